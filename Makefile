@@ -1,0 +1,43 @@
+# make serve: install what is missing, build, start ips-host on a demo root.
+# make test:  the same set-up, then every test (also the platform and frame
+#             unit tests under AddressSanitizer and UndefinedBehaviorSanitizer).
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+JOBS ?= $(shell nproc)
+DEMO_ROOT ?= $(CURDIR)/demo-root
+LISTEN ?= 127.0.0.1:8080
+
+.PHONY: deps build test unit-asan serve demo bench clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j$(JOBS)
+
+unit-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DIPS_SANITIZE=ON -DIPS_UNIT_ONLY=ON
+	cmake --build $(ASAN_BUILD) -j$(JOBS) --target unit-tests
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	$(MAKE) unit-asan
+
+demo: build
+	rm -rf $(DEMO_ROOT)
+	$(BUILD)/ips-data --root $(DEMO_ROOT) demo
+
+serve: demo
+	@echo
+	@echo "Try it:"
+	@echo "  curl -s -d 'datosh=000000000012345ABCDEFGHIJKLMN|EMPRESA|01|11001|0000' http://$(LISTEN)/city-code-lookup"
+	@echo
+	$(BUILD)/ips-host --root $(DEMO_ROOT) --listen $(LISTEN) --modules $(BUILD)/modules --pages $(CURDIR)/pages
+
+bench: build
+	@for b in $(BUILD)/bench-*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DEMO_ROOT)

@@ -1,0 +1,121 @@
+// Fixed-width text and numbers: the vocabulary every endpoint speaks.
+//
+// Text fields are left-aligned and padded with blanks.  Digit fields hold
+// zoned decimals: one ASCII digit per byte, right-aligned with leading zeros;
+// a signed field carries its sign in the high half of its last byte (0x4 for
+// plus or zero, 0x5 for minus), so zero in ten digits is "000000000@" and -125
+// in five digits is "0012U".  Moves follow COBOL's MOVE rules: text is cut or
+// padded on the right; numbers are aligned on the decimal point, losing
+// high-order digits and low-order decimals that do not fit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ips {
+
+// ---- text --------------------------------------------------------------
+
+// `s` cut or blank-padded to `n` characters.
+std::string fit(std::string_view s, size_t n);
+// MOVE of text into a field of `n` bytes at `dst`.
+void move_text(char* dst, size_t n, std::string_view s);
+// `s` without its trailing blanks.
+std::string_view rtrim(std::string_view s);
+// `s` without leading and trailing blanks.
+std::string_view trim(std::string_view s);
+// True when every byte is a blank (an empty text is blank).
+bool is_blank(std::string_view s);
+// Every `from` byte of `s` replaced by `to`.
+void replace_all(std::string& s, char from, char to);
+// Every occurrence of `from` replaced by `to` (same length or not).
+std::string replace_text(std::string_view s, std::string_view from, std::string_view to);
+// Text up to (not including) the first blank; all of `s` when it has none.
+std::string_view up_to_blank(std::string_view s);
+// Upper-cases a-z only (accented letters and other bytes stay).
+std::string upper_ascii(std::string_view s);
+
+// ---- exact decimals ------------------------------------------------------
+
+// An exact decimal number: an integer count of 10^-scale units.  Enough for
+// 30 digits; money never goes through floating point.
+class Decimal {
+ public:
+  constexpr Decimal() = default;
+  constexpr Decimal(__int128 units, int scale) : units_(units), scale_(scale) {}
+  static constexpr Decimal whole(long long v) { return Decimal(v, 0); }
+
+  __int128 units() const { return units_; }
+  int scale() const { return scale_; }
+  bool is_zero() const { return units_ == 0; }
+  bool negative() const { return units_ < 0; }
+
+  // The same value with `scale` decimals: extra decimals are cut (truncated
+  // toward zero, as a MOVE does), missing ones are zeros.
+  Decimal rescaled(int scale) const;
+  // Rounded half away from zero to `scale` decimals (ROUNDED).
+  Decimal rounded(int scale) const;
+  // The whole part, truncated toward zero.
+  long long to_int() const;
+  Decimal abs() const { return Decimal(units_ < 0 ? -units_ : units_, scale_); }
+
+  friend Decimal operator+(const Decimal& a, const Decimal& b);
+  friend Decimal operator-(const Decimal& a, const Decimal& b);
+  friend Decimal operator*(const Decimal& a, const Decimal& b);
+  Decimal operator-() const { return Decimal(-units_, scale_); }
+  // a / b with `scale` decimals, truncated; b must not be zero.
+  static Decimal divide(const Decimal& a, const Decimal& b, int scale);
+  friend int compare(const Decimal& a, const Decimal& b);
+  friend bool operator==(const Decimal& a, const Decimal& b) { return compare(a, b) == 0; }
+  friend bool operator<(const Decimal& a, const Decimal& b) { return compare(a, b) < 0; }
+  friend bool operator>(const Decimal& a, const Decimal& b) { return compare(a, b) > 0; }
+  friend bool operator<=(const Decimal& a, const Decimal& b) { return compare(a, b) <= 0; }
+  friend bool operator>=(const Decimal& a, const Decimal& b) { return compare(a, b) >= 0; }
+
+  // Plain text: "-12.50", "0", "3.1".
+  std::string str() const;
+
+ private:
+  __int128 units_ = 0;
+  int scale_ = 0;
+};
+
+// The runtime's text-to-number conversion, as used for request items and
+// imported fields: leading and trailing blanks skipped, an optional sign
+// ("+" or "-", in front or behind), digits with at most one decimal point;
+// any other character is passed over.  An empty or blank text is zero.
+Decimal text_to_number(std::string_view s);
+// The same, keeping only the whole part and dropping the sign.
+Decimal text_to_unsigned_whole(std::string_view s);
+
+// ---- zoned digit fields --------------------------------------------------
+
+// MOVE of a number into an unsigned field of `n` digits with `decimals` of
+// them after the point: sign dropped, high-order digits lost.
+void move_unsigned(char* dst, size_t n, int decimals, const Decimal& v);
+// MOVE into a signed field: the last byte carries the sign.
+void move_signed(char* dst, size_t n, int decimals, const Decimal& v);
+// The value of an unsigned field.  A byte that is not a digit counts as the
+// low half of its code (a blank reads 0), as the runtime reads a bad field.
+Decimal read_unsigned(const char* src, size_t n, int decimals);
+// The value of a signed field (sign in the high half of the last byte; a
+// plain ASCII digit there reads as plus).
+Decimal read_signed(const char* src, size_t n, int decimals);
+// `n` digits of an unsigned whole number, leading zeros: digits(7, 3) = "007".
+std::string digits(long long v, size_t n);
+// A numeric field copied into an answer or key made unsigned: every byte
+// copied, the last one keeps only its digit (a blank becomes "0").
+std::string unsigned_image(std::string_view field);
+// True when every byte is "0".."9".
+bool all_digits(std::string_view s);
+
+// ---- edited numbers ------------------------------------------------------
+
+// The value edited by a COBOL picture: 9 Z * , . B 0 / + - CR DB $ and
+// repetitions such as "Z(5)9.99".  Floating "+", "-" and "$" strings,
+// zero suppression up to the decimal point, BLANK WHEN ZERO for pictures
+// of only Z's and editing characters.  The point is ".".
+std::string edit(const Decimal& v, std::string_view picture);
+
+}  // namespace ips

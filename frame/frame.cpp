@@ -1,0 +1,614 @@
+#include "frame/frame.h"
+
+#include <sys/time.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <exception>
+
+#include "platform/common/settings.h"
+#include "records/archivo-sesion.h"
+#include "records/archivo-usuarios.h"
+#include "records/archivo-usunet.h"
+
+namespace ips {
+
+namespace {
+
+constexpr const char* kPlainPage = "..\\PAGINAS\\RECIBIDOS.ASPX";
+constexpr const char* kListPage = "..\\PAGINAS\\RECIBIDOSLISTADO.ASPX";
+constexpr const char* kErrorPage = "..\\PAGINAS\\RECIBIDOSPLANO.ASPX";
+constexpr const char* kTaxPage = "..\\PAGINAS\\RECIBIDOSTAX.ASPX";
+constexpr const char* kFrameworksPage = "..\\..\\FRAMEWORKS\\PAGINAS\\RECIBIDOS.ASPX";
+
+#define IPS_WHERE_STR2(x) #x
+#define IPS_WHERE_STR(x) IPS_WHERE_STR2(x)
+#define IPS_WHERE __FILE__ ":" IPS_WHERE_STR(__LINE__)
+
+// The widths of the message record of a build.
+struct MessageShape {
+  size_t code, text, detail;
+  char separator;
+};
+
+MessageShape message_shape(const FrameBuild& b) {
+  switch (b.era) {
+    case Era::Current: return {4, 1000, 1000, '"'};
+    case Era::Frame2020: return b.long_message ? MessageShape{4, 1000, 1000, '"'} : MessageShape{2, 100, 1000, '|'};
+    case Era::Late2019: return {4, 1000, 50, '"'};
+    case Era::TaxPage: return {2, 100, 1000, '|'};
+    case Era::OlderPageSet: return {2, 100, 1000, '|'};
+  }
+  return {4, 1000, 1000, '"'};
+}
+
+}  // namespace
+
+std::string join(std::initializer_list<std::string_view> fields) {
+  std::string out;
+  bool first = true;
+  for (std::string_view f : fields) {
+    if (!first) out.push_back('|');
+    out.append(f);
+    first = false;
+  }
+  return out;
+}
+
+// ---- File ---------------------------------------------------------------------
+
+File::File(Request& req, const Layout& layout) : rec(layout), name(100), req_(req), f_(layout.spec()) {}
+
+File::File(Request& req, const Layout& layout, const NameField& n)
+    : rec(layout), name(n), req_(req), f_(layout.spec()) {}
+
+File::~File() = default;  // the runtime closes a file still open
+
+Status File::open(OpenMode mode) {
+  if (name.refused()) {
+    status_ = files::status::kMissing;
+  } else {
+    status_ = f_.open(name.name(), mode);
+  }
+  req_.last_status_ = status_;
+  return status_;
+}
+
+bool File::open_input_or_missing() {
+  Status s = open(OpenMode::Input);
+  if (s == files::status::kMissing) return false;
+  check(s);
+  return true;
+}
+
+bool File::open_io_or_missing() {
+  Status s = open(OpenMode::InputOutput);
+  if (s == files::status::kMissing) return false;
+  check(s);
+  return true;
+}
+
+void File::open_input_creating() {
+  if (open_input_or_missing()) return;
+  open_output();
+  close();
+  open_input();
+}
+
+void File::close() {
+  status_ = f_.close();
+  req_.last_status_ = status_;
+  check(status_);
+}
+
+bool File::read(int k) {
+  status_ = f_.read(rec.data(), k);
+  req_.last_status_ = status_;
+  if (status_ == files::status::kNotFound) return false;
+  check(status_);
+  return true;
+}
+
+bool File::next() {
+  status_ = f_.read_next(rec.data());
+  req_.last_status_ = status_;
+  if (status_ == files::status::kAtEnd) return false;
+  if (status_ == files::status::kDuplicateAlt) return true;
+  check(status_);
+  return true;
+}
+
+bool File::previous() {
+  status_ = f_.read_previous(rec.data());
+  req_.last_status_ = status_;
+  if (status_ == files::status::kAtEnd) return false;
+  check(status_);
+  return true;
+}
+
+bool File::start(int k, Relation rel, uint32_t length) {
+  if (length == 0) length = rec.layout().keys.at(static_cast<size_t>(k)).length;
+  status_ = f_.start(rec.data(), k, rel, length);
+  req_.last_status_ = status_;
+  if (status_ == files::status::kNotFound) return false;
+  check(status_);
+  return true;
+}
+
+bool File::write() {
+  status_ = f_.write(rec.data());
+  req_.last_status_ = status_;
+  if (status_ == files::status::kDuplicate) return false;
+  if (status_ == files::status::kDuplicateAlt) return true;
+  check(status_);
+  return true;
+}
+
+bool File::rewrite() {
+  status_ = f_.rewrite(rec.data());
+  req_.last_status_ = status_;
+  if (status_ == files::status::kNotFound) return false;
+  if (status_ == files::status::kDuplicateAlt) return true;
+  check(status_);
+  return true;
+}
+
+bool File::erase() {
+  status_ = f_.erase(rec.data());
+  req_.last_status_ = status_;
+  if (status_ == files::status::kNotFound) return false;
+  check(status_);
+  return true;
+}
+
+bool File::read_line(std::string* line) {
+  uint32_t len = 0;
+  status_ = f_.read_line(rec.data(), &len);
+  req_.last_status_ = status_;
+  if (status_ == files::status::kAtEnd) return false;
+  check(status_);
+  if (line) line->assign(rec.data(), std::min<size_t>(len, rec.size()));
+  return true;
+}
+
+void File::write_line(std::string_view line) {
+  rec.assign(line);
+  status_ = f_.write_line(rec.data(), static_cast<uint32_t>(std::min(line.size(), rec.size())));
+  req_.last_status_ = status_;
+  check(status_);
+}
+
+void File::check(Status s) {
+  if (s.ok()) return;
+  fail(s);
+}
+
+void File::fail(Status s) {
+  if (routine) throw RoutineFailure{s, name.field()};
+  std::string code(s.str());
+  code += "  ";
+  req_.fail(code, error_text.empty() ? name.field() : error_text,
+            error_detail.empty() ? req_.identifier() : error_detail);
+}
+
+// ---- Request -------------------------------------------------------------------
+
+Request::Request(IPS_ECB* ecb, const Endpoint& endpoint)
+    : endpoint_(&endpoint),
+      scope_(std::make_unique<files::RequestScope>()),
+      block_(std::make_unique<web::WebBlock>()),
+      session_(std::make_unique<Record>(rec::ARCHIVO_SESION)),
+      web_config_(std::make_unique<Record>(rec::ARCHIVO_USUNET)),
+      company_(std::make_unique<Record>(rec::ARCHIVO_USUARIOS)),
+      data_root_(100),
+      company_root_(100),
+      third_party_file_(50, ' ') {
+  std::memset(block_.get(), 0, sizeof(web::WebBlock));
+  block_->ecb = ecb;
+}
+
+Request::~Request() = default;
+
+void Request::web_call(int rc, const char* where) {
+  if (rc != 0) throw WebCallFailed{where};
+}
+
+std::string_view Request::item(size_t index) const {
+  if (index >= items_.size()) return {};
+  return items_[index];
+}
+
+std::string_view Request::item(std::string_view name) const {
+  const auto& list = endpoint_->items;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (name == list[i].name) return items_[i];
+  return {};
+}
+
+long long Request::item_number(std::string_view name) const { return text_to_number(item(name)).to_int(); }
+
+std::string_view Request::session_key() const {
+  return endpoint_->session_item < 0 ? std::string_view() : item(static_cast<size_t>(endpoint_->session_item));
+}
+
+std::string_view Request::company_dir() const {
+  return endpoint_->company_item < 0 ? std::string_view() : item(static_cast<size_t>(endpoint_->company_item));
+}
+
+std::string Request::field(std::string_view name, size_t width) {
+  move_text(block_->field_name, sizeof(block_->field_name), name);
+  web_call(web::COBW3_GET_VALUE(block_.get()), IPS_WHERE);
+  return std::string(block_->value, std::min(width, sizeof(block_->value))) +
+         std::string(width > sizeof(block_->value) ? width - sizeof(block_->value) : 0, ' ');
+}
+
+std::vector<std::string> split_items(std::string_view buf, const std::vector<Item>& list) {
+  std::vector<std::string> out(list.size());
+  for (size_t i = 0; i < list.size(); ++i)
+    out[i] = list[i].number ? std::string(list[i].width, '0') : std::string(list[i].width, ' ');
+  size_t pos = 0;
+  for (size_t i = 0; i < list.size() && pos < buf.size(); ++i) {
+    size_t bar = buf.find('|', pos);
+    bool last = bar == std::string_view::npos;
+    std::string_view piece = buf.substr(pos, last ? std::string_view::npos : bar - pos);
+    if (list[i].number) {
+      move_unsigned(out[i].data(), list[i].width, 0, text_to_unsigned_whole(piece));
+    } else {
+      move_text(out[i].data(), list[i].width, piece);
+    }
+    if (last) break;
+    pos = bar + 1;
+  }
+  return out;
+}
+
+void Request::split() { items_ = split_items(buffer_, endpoint_->items); }
+
+void Request::take_clock() {
+  std::string fixed = settings::get("test-clock", "");
+  if (fixed.size() >= 14 && all_digits(std::string_view(fixed).substr(0, 14))) {
+    date_ = fixed.substr(0, 8);
+    time_ = fixed.substr(8, 6);
+    return;
+  }
+  time_t t = ::time(nullptr);
+  struct tm lt;
+  localtime_r(&t, &lt);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%04d%02d%02d", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday);
+  date_ = buf;
+  std::snprintf(buf, sizeof buf, "%02d%02d%02d", lt.tm_hour, lt.tm_min, lt.tm_sec);
+  time_ = buf;
+}
+
+std::string Request::time_hundredths() const {
+  struct timeval tv;
+  gettimeofday(&tv, nullptr);
+  struct tm lt;
+  localtime_r(&tv.tv_sec, &lt);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%02d%02d%02d%02d", lt.tm_hour, lt.tm_min, lt.tm_sec,
+                static_cast<int>(tv.tv_usec / 10000));
+  return buf;
+}
+
+std::string Request::operator_code() const { return session_->str(rec::sesion::OPERADOR); }
+
+std::string Request::setting(std::string_view name, std::string_view fallback) {
+  return settings::get(name, fallback);
+}
+std::string Request::temp_folder() { return settings::get("temp-folder", "C:\\ZELTRIO\\TEMP\\"); }
+std::string Request::export_folder() { return settings::get("export-folder", "C:\\ZELTRIO\\EXPORTAR\\"); }
+std::string Request::flat_file_folder() { return settings::get("flat-file-folder", "C:\\ZELTRIO\\PLANOS\\"); }
+
+std::string Request::module_folder() {
+  block_->info_code = '4';
+  web_call(web::COBW3_GET_REQUEST_INFO(block_.get()), IPS_WHERE);
+  int32_t n = std::max<int32_t>(0, std::min<int32_t>(block_->result_length, 256));
+  return std::string(block_->result, static_cast<size_t>(n));
+}
+
+std::string Request::web_folder() const {
+  switch (build().folder) {
+    case WebFolder::Fixed: return settings::get("web-data-folder", "D:\\WEB\\MAIN-NOVAL\\DATOS\\");
+    case WebFolder::Oldest: return settings::get("oldest-web-data-folder", "D:\\prognoval\\DATOS\\");
+    case WebFolder::Newest: return std::string(up_to_blank(webdir_)) + "\\..\\..\\DATOS\\";
+  }
+  return {};
+}
+
+// Session check: of the session records of the request's identifier the first
+// stays and every later one is deleted; none answers "KQ-2" / "UM".
+void Request::check_session() {
+  File sesion(*this, rec::ARCHIVO_SESION);
+  sesion.name.set(web_folder() + "KQ-SESION.DAT");
+  if (build().description_names) sesion.error_text = rec::ARCHIVO_SESION.name;
+  sesion.open_io();
+  std::string copy = fit(session_key(), 29) + "    ";
+  sesion.rec.put(rec::sesion::LLAVE, copy.substr(0, 29));
+  std::string wanted = copy.substr(0, 15);
+
+  bool first = true;
+  bool found = sesion.start(0, build().session_equal ? Relation::Equal : Relation::GreaterEqual, 15);
+  while (found && sesion.next()) {
+    if (read_unsigned(sesion.rec.data(), 15, 0) != read_unsigned(wanted.data(), 15, 0)) break;
+    if (first) {
+      session_->assign(sesion.rec.bytes());
+      first = false;
+    } else {
+      sesion.erase_must();
+    }
+  }
+  sesion.close();
+  if (!first) return;
+
+  switch (build().era) {
+    case Era::Current: fail("KQ-2", "UM", copy);
+    case Era::Frame2020:
+    case Era::Late2019:
+    case Era::TaxPage: fail("KQ", fit(session_key(), 29), "Sesion no valida!");
+    case Era::OlderPageSet: {
+      std::string shortrec = fit("Sesion no Valida!", 50) + "| " + fit(copy, 50) + "| " + fit("Kq", 50);
+      answer_through(shortrec, kPlainPage);
+      throw ErrorExit{};
+    }
+  }
+}
+
+[[noreturn]] void Request::missing_config(bool created) {
+  const MissingConfig& m = build().missing;
+  const std::string& text = created ? m.text_created : m.text_blank;
+  if (build().era == Era::OlderPageSet) {
+    std::string shortrec = fit(created ? "Validacion de Usuario" : "Validacion de Sesion", 50) + "| " +
+                           fit("Falta configurar usuarios", 50) + "| " + fit("Kq", 50);
+    answer_through(shortrec, kPlainPage);
+    throw ErrorExit{};
+  }
+  fail(m.code, text, m.detail_identifier ? identifier() : std::string("Kq"));
+}
+
+// Web configuration: the first record of ARCHIVO-USUNET; a blank user item
+// means the installation is not configured.
+void Request::read_web_config() {
+  File usunet(*this, rec::ARCHIVO_USUNET);
+  usunet.name.set(web_folder() + "KQ-ARCHUSU.DAT");
+  if (build().description_names) usunet.error_text = rec::ARCHIVO_USUNET.name;
+  if (build().create == ConfigCreate::AnswerOnly) {
+    if (!usunet.open_input_or_missing()) missing_config(true);
+  } else if (build().create != ConfigCreate::None) {
+    if (!usunet.open_input_or_missing()) {
+      if (build().create == ConfigCreate::OrderB) {
+        usunet.open_output();
+        usunet.close();
+        usunet.open_io();
+      } else {
+        usunet.open_output();
+      }
+      usunet.rec.initialize();
+      if (build().create_sets_dot) usunet.rec.put(rec::usunet::USUARIO, ".");
+      usunet.write_must();
+      usunet.close();
+      missing_config(true);
+    }
+  } else {
+    usunet.open_input();
+  }
+  usunet.rec.put(rec::usunet::LLAVE, "0");
+  bool any = usunet.next();
+  if (!any) usunet.check(files::status::kAtEnd);
+  usunet.close();
+  web_config_->assign(usunet.rec.bytes());
+  if (!build().config_test) return;
+  if (is_blank(web_config_->get(rec::usunet::USUARIO))) missing_config(false);
+  if (build().config_zero_test && web_config_->num(rec::usunet::NUMERO).is_zero()) missing_config(false);
+}
+
+// Data root: "\\", the server-and-share item with its first "/" as "\", and
+// a "\" in place of the first blank after it; company root: the data root
+// followed by the company directory.
+void Request::build_roots() {
+  std::string server(web_config_->get(rec::usunet::SERVIDOR));
+  if (build().all_slashes) {
+    replace_all(server, '/', '\\');
+  } else {
+    size_t slash = server.find('/');
+    if (slash != std::string::npos) server[slash] = '\\';
+  }
+  web_config_->put(rec::usunet::SERVIDOR, server);
+  data_root_.set("\\\\");
+  data_root_.append(server);
+  data_root_.put_at_first_blank('\\');
+  company_root_ = data_root_;
+  company_root_.append_item(company_dir());
+}
+
+NameField Request::build_name(bool company, std::string_view relative, size_t width) const {
+  NameField n(width);
+  n.set("\\\\");
+  std::string server(web_config_->get(rec::usunet::SERVIDOR));
+  n.append(server);
+  n.put_at_first_blank('\\');
+  if (company) n.append_item(company_dir());
+  n.append(relative);
+  return n;
+}
+
+NameField Request::data_name(std::string_view relative, size_t width) const {
+  return build_name(false, relative, width);
+}
+
+NameField Request::company_name(std::string_view relative, size_t width) const {
+  return build_name(true, relative, width);
+}
+
+void Request::read_company_record() {
+  File usuarios(*this, rec::ARCHIVO_USUARIOS, company_name("\\CONTROL\\KQ-ARCHUSU.DAT"));
+  usuarios.error_detail = build().company_detail;
+  usuarios.open_input();
+  company_->clear();
+  usuarios.rec.clear();
+  if (usuarios.next()) company_->assign(usuarios.rec.bytes());
+  usuarios.close();
+  third_party_file_ = company_->str(rec::usuarios::ARCHIVO_TERCEROS);
+}
+
+NameField Request::third_party_name() const {
+  NameField n = data_root_;
+  n.append(third_party_file_);
+  return n;
+}
+
+NameField Request::patient_name() const {
+  NameField n = third_party_name();
+  n.replace_first("KQ-ARCHTER.DAT", "KQ-PACIE.DAT  ");
+  return n;
+}
+
+// ---- answers -------------------------------------------------------------------
+
+void Request::set_cnv(std::string_view name, std::string_view value) {
+  move_text(block_->cnv_name, sizeof(block_->cnv_name), name);
+  move_text(block_->cnv_value, sizeof(block_->cnv_value), value);
+  web_call(web::COBW3_SET_CNV(block_.get()), IPS_WHERE);
+}
+
+void Request::set_repeat(std::string_view name, std::string_view value) {
+  move_text(block_->cnv_name, sizeof(block_->cnv_name), name);
+  move_text(block_->cnv_value, sizeof(block_->cnv_value), value);
+  web_call(web::COBW3_SET_REPEAT(block_.get()), IPS_WHERE);
+  repeats_sent_ = true;
+}
+
+void Request::output_step(std::string_view template_name) {
+  block_->info_code = '4';
+  web_call(web::COBW3_GET_REQUEST_INFO(block_.get()), IPS_WHERE);
+  std::memset(block_->template_path, ' ', sizeof(block_->template_path));
+  NameField path(sizeof(block_->template_path));
+  int32_t n = std::max<int32_t>(0, std::min<int32_t>(block_->result_length, 256));
+  std::string built(block_->result, static_cast<size_t>(n));
+  built += "\\";
+  built += up_to_blank(fit(template_name, 60));
+  move_text(block_->template_path, sizeof(block_->template_path), built);
+  web_call(web::COBW3_PUT_HTML(block_.get()), IPS_WHERE);
+}
+
+void Request::send(std::string_view template_name) {
+  output_step(template_name);
+  answered_ = true;
+}
+
+void Request::answer(std::string_view record) {
+  answer_through(record, build().era == Era::TaxPage ? kFrameworksPage : kPlainPage);
+}
+
+void Request::answer_through(std::string_view record, std::string_view template_name) {
+  set_cnv("datosrecibidos", record);
+  send(template_name);
+}
+
+void Request::line(std::string_view text) { set_repeat("datosrecibidos", fit(text, 1024)); }
+
+void Request::star_line(std::string_view text) {
+  std::string l = fit(text, 1024);
+  replace_all(l, '*', '"');
+  set_repeat("datosrecibidos", l);
+}
+
+void Request::end_list() {
+  set_cnv("statuscode", "00");
+  set_cnv("programa-id", identifier());
+  send(kListPage);
+}
+
+void Request::fail(std::string_view code, std::string_view text, std::string_view detail) {
+  message_.code = std::string(code);
+  message_.text = std::string(text);
+  message_.detail = std::string(detail);
+  throw ErrorExit{};
+}
+
+void Request::fail_kq1(std::string_view number) { fail("KQ-1", number, identifier()); }
+void Request::fail_kq1(std::string_view number, std::string_view detail) { fail("KQ-1", number, detail); }
+
+// The error exit: the message record becomes the error page.
+void Request::error_exit() {
+  MessageShape shape = message_shape(build());
+  std::string code = fit(message_.code, shape.code);
+  std::string text = fit(message_.text, shape.text);
+  std::string detail = fit(message_.detail, shape.detail);
+  Era era = build().era;
+  if (era != Era::TaxPage && era != Era::OlderPageSet) {
+    for (std::string* s : {&code, &text, &detail}) {
+      replace_all(*s, '\\', '/');
+      if (era == Era::Current) replace_all(*s, '\0', ' ');
+    }
+  }
+  switch (era) {
+    case Era::OlderPageSet: {
+      std::string rec = code + "|" + text + "|" + detail;
+      set_cnv("datosrecibidos", rec.substr(0, 1024));
+      send(kPlainPage);
+      return;
+    }
+    case Era::TaxPage:
+      set_cnv("statuscode", code);
+      set_repeat("datosrecibidos", text);
+      set_cnv("programa-id", detail);
+      send(kTaxPage);
+      return;
+    default:
+      set_cnv("statuscode", code);
+      set_cnv("datosrecibidos", text);
+      set_cnv("programa-id", detail);
+      send(kErrorPage);
+      return;
+  }
+}
+
+// ---- the road ------------------------------------------------------------------
+
+int Request::run() {
+  const FrameBuild& b = build();
+  try {
+    try {
+      web_call(web::COBW3_INIT(block_.get()), IPS_WHERE);
+      std::string v = field("datosh", 1024);
+      buffer_ = v.substr(0, std::min<size_t>(b.buffer, 1024));
+      split();
+      take_clock();
+      if (b.folder == WebFolder::Newest) webdir_ = fit(module_folder(), 50);
+      if (b.session_check && endpoint_->session_item >= 0) check_session();
+      read_web_config();
+      build_roots();
+      if (b.company_record) read_company_record();
+      endpoint_->work(*this);
+    } catch (const ErrorExit&) {
+      if (!answered_) error_exit();
+    } catch (const RoutineFailure& f) {
+      // A routine's failure that its caller did not take.
+      message_ = {std::string(f.status.str()) + "  ", f.name, identifier()};
+      if (!answered_) error_exit();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: unexpected failure: %s\n", identifier().c_str(), e.what());
+      message_ = {"99  ", "ERROR INTERNO", identifier()};
+      if (!answered_) error_exit();
+    }
+    web_call(web::COBW3_FREE(block_.get()), IPS_WHERE);
+  } catch (const WebCallFailed& w) {
+    std::fprintf(stderr, "%s: web interface call failed at %s\n", identifier().c_str(), w.where);
+  }
+  return 1;
+}
+
+int run_endpoint(IPS_ECB* ecb, const Endpoint& endpoint) {
+  try {
+    Request req(ecb, endpoint);
+    return req.run();
+  } catch (...) {
+    std::fprintf(stderr, "%s: request failed before it could be answered\n", endpoint.identifier.c_str());
+    return 1;
+  }
+}
+
+}  // namespace ips

@@ -1,0 +1,352 @@
+// The request frame: the road every endpoint runs, from the web server's call
+// to the one page it answers.
+//
+//   1. bind the web interface block, read "datosh" and split it into items;
+//   2. take the request clock;
+//   3. check the session (ARCHIVO-SESION);
+//   4. read the web configuration record (ARCHIVO-USUNET);
+//   5. build the data root and the company root (and read the company record
+//      where the endpoint needs it);
+//   6. the endpoint's own work;
+//   7. answer: plain, list or error, through a page template.
+//
+// An endpoint is a table (its identifier, its items, its frame build) and a
+// work function.  The work function reads like its description: it opens its
+// files, says at each call which outcomes it handles, and answers.  Every
+// other outcome goes to the file's error procedure, which fills the message
+// record and unwinds to the error exit.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/fixed.h"
+#include "frame/names.h"
+#include "frame/record.h"
+#include "platform/files/record_file.h"
+#include "platform/web/cobw3.h"
+
+namespace ips {
+
+using files::OpenMode;
+using files::Relation;
+using files::Status;
+
+// ---- the frame's builds ---------------------------------------------------
+
+// How a build answers its errors and which page set it uses.
+enum class Era {
+  Current,       // error page RECIBIDOSPLANO, message record 4 / 1000 / 1000
+  Frame2020,     // like Current without the NUL replacement; short message record unless long_message
+  Late2019,      // like Frame2020, message record 4 / 1000 / 50
+  TaxPage,       // error through RECIBIDOSTAX, plain answers through the FRAMEWORKS page
+  OlderPageSet,  // the message record itself is the plain answer
+};
+
+// Where the session and web configuration files are.
+enum class WebFolder {
+  Fixed,   // the setting web-data-folder, "D:\WEB\MAIN-NOVAL\DATOS\"
+  Oldest,  // the setting oldest-web-data-folder, "D:\prognoval\DATOS\"
+  Newest,  // "..\..\DATOS\" beside the module folder
+};
+
+// What a missing web configuration file makes the build do.
+enum class ConfigCreate {
+  None,    // the "35" goes to the file error procedure
+  OrderA,  // open output, write the initialised record, close
+  OrderB,  // open output, close, open i-o, write, close
+  AnswerOnly,  // the "35" is answered as the missing configuration; nothing is created
+};
+
+struct MissingConfig {
+  std::string code = "Vali";           // "Vali", "KQ-2" or "Va"
+  bool detail_identifier = false;      // detail: the identifier (else "Kq")
+  std::string text_blank = "Falta configurar usuario";    // blank user item
+  std::string text_created = "Falta configurar usuario";  // after creating the file
+};
+
+struct FrameBuild {
+  size_t buffer = 1024;                 // how much of "datosh" is taken
+  Era era = Era::Current;
+  bool long_message = false;            // Frame2020: keep the 4/1000/1000 message record
+  WebFolder folder = WebFolder::Fixed;
+  bool session_check = true;
+  bool session_equal = false;           // position with "=" instead of ">="
+  ConfigCreate create = ConfigCreate::None;
+  bool create_sets_dot = false;         // the created record's user item is "."
+  bool config_zero_test = false;        // also refuse a zero 10-digit item at 61
+  bool config_test = true;              // test the user item at all
+  MissingConfig missing;
+  bool all_slashes = false;             // every "/" of the server item becomes "\"
+  bool company_record = false;          // read the company record (ARCHIVO-USUARIOS)
+  bool mid_2021 = true;                 // path table of the builds from mid-2021 on
+  // The session and web configuration files' error answers name the file
+  // description ("ARCHIVO-SESION", "ARCHIVO-USUNET") instead of the full name.
+  bool description_names = false;
+  // Detail of the company record file's error answers (empty: the identifier).
+  std::string company_detail;
+};
+
+// ---- items ----------------------------------------------------------------
+
+struct Item {
+  const char* name;
+  uint16_t width;
+  bool number = false;   // unsigned digits: text-to-number, low digits kept
+};
+
+// The first items of the usual request forms.
+inline constexpr Item kSessionKey{"session-key", 29};
+inline constexpr Item kCompanyDir{"company-dir", 30};
+inline constexpr Item kPathPiece{"path-piece", 9};
+
+// Cuts a request buffer on "|" into the items: each item's text runs to the
+// next "|" or the buffer's end; text items are cut or blank-padded, number
+// items take the text-to-number value's low digits; items the buffer does not
+// carry are blank (zero).
+std::vector<std::string> split_items(std::string_view buffer, const std::vector<Item>& items);
+
+// ---- the endpoint's table ---------------------------------------------------
+
+class Request;
+using Work = void (*)(Request&);
+
+struct Endpoint {
+  std::string identifier;          // sent as "programa-id" and as error detail
+  std::vector<Item> items;         // every item of "datosh", in order
+  int session_item = 0;            // index of the session key item (-1: none)
+  int company_item = 1;            // index of the company directory item (-1: none)
+  FrameBuild frame;
+  Work work = nullptr;
+};
+
+// ---- the message record ----------------------------------------------------
+
+struct Message {
+  std::string code;
+  std::string text;
+  std::string detail;
+};
+
+// Thrown by the error procedures and the frame's checks; caught by the road,
+// which answers the error.  Endpoints never catch it.
+struct ErrorExit {};
+// Thrown when a web interface call fails; the road logs where.
+struct WebCallFailed {
+  const char* where;
+};
+// A shared routine's file failure: the routine turns it into its return code
+// and message.
+struct RoutineFailure {
+  Status status;
+  std::string name;
+};
+
+// ---- files --------------------------------------------------------------------
+
+// One file description of an endpoint: its record area, its name field and
+// its error procedure.
+class File {
+ public:
+  File(Request& req, const Layout& layout);
+  File(Request& req, const Layout& layout, const NameField& name);
+  ~File();
+
+  Record rec;
+  NameField name;
+  // Detail of this file's error answers (default: the endpoint's identifier).
+  std::string error_detail;
+  // Text of this file's error answers (default: the full name field).
+  std::string error_text;
+  // In a shared routine: failures become RoutineFailure instead of answers.
+  bool routine = false;
+
+  void open_input() { check(open(OpenMode::Input)); }
+  void open_io() { check(open(OpenMode::InputOutput)); }
+  void open_output() { check(open(OpenMode::Output)); }
+  void open_extend() { check(open(OpenMode::Extend)); }
+  // Open for input; false on "35" (the caller creates the file).
+  bool open_input_or_missing();
+  bool open_io_or_missing();
+  // Open input; on "35" create the file empty (open output, close) and open input.
+  void open_input_creating();
+  void close();
+
+  // Read by key `k` (taken from the record area): false when not found.
+  bool read(int k = 0);
+  // Read by key without an invalid-key branch.
+  void read_must(int k = 0) { check(status_ = f_.read(rec.data(), k)); }
+  // Read next: false at end of file.
+  bool next();
+  bool previous();
+  // Start on key `k` compared on `length` bytes (0: the whole key): false when none.
+  bool start(int k, Relation rel, uint32_t length = 0);
+  // Write: false when the prime key exists.
+  bool write();
+  void write_must() { check(status_ = f_.write(rec.data())); }
+  // Rewrite / delete the record with the area's prime key: false when absent.
+  bool rewrite();
+  void rewrite_must() { check(status_ = f_.rewrite(rec.data())); }
+  bool erase();
+  void erase_must() { check(status_ = f_.erase(rec.data())); }
+
+  // Line-sequential files.
+  bool read_line(std::string* line);
+  void write_line(std::string_view line);
+
+  Status status() const { return status_; }
+  bool is_open() const { return f_.is_open(); }
+  const std::string& local_path() const { return f_.local_path(); }
+
+  // The error procedure: answers `s` (unless "00") and does not return.
+  void check(Status s);
+
+ private:
+  Status open(OpenMode mode);
+  [[noreturn]] void fail(Status s);
+
+  Request& req_;
+  files::RecordFile f_;
+  Status status_;
+};
+
+// ---- the request: the working storage of one call -----------------------------
+
+class Request {
+ public:
+  Request(IPS_ECB* ecb, const Endpoint& endpoint);
+  ~Request();
+  Request(const Request&) = delete;
+  Request& operator=(const Request&) = delete;
+
+  const Endpoint& endpoint() const { return *endpoint_; }
+  const std::string& identifier() const { return endpoint_->identifier; }
+  const FrameBuild& build() const { return endpoint_->frame; }
+
+  // Items of "datosh", at their width (number items as digits).
+  std::string_view item(size_t index) const;
+  std::string_view item(std::string_view name) const;
+  long long item_number(std::string_view name) const;
+  const std::string& datosh() const { return buffer_; }
+  std::string_view session_key() const;   // 29 characters
+  std::string_view company_dir() const;   // 30 characters
+
+  // A named form field: its first `width` characters, blank padded.
+  std::string field(std::string_view name, size_t width = 1024);
+
+  // The request clock.
+  const std::string& date() const { return date_; }   // YYYYMMDD
+  const std::string& time() const { return time_; }   // HHMMSS
+  std::string now14() const { return date_ + time_; }
+  // The time of day with hundredths (8 digits), read when asked.
+  std::string time_hundredths() const;
+
+  // The session record the check kept, and its operator (4 characters at 29;
+  // blank when no check ran).
+  const Record& session() const { return *session_; }
+  std::string operator_code() const;
+
+  // The web configuration record (ARCHIVO-USUNET) and the company record.
+  const Record& web_config() const { return *web_config_; }
+  Record& company() { return *company_; }
+
+  // Names.  The roots are built in 100-character fields; `data_name` and
+  // `company_name` build a file's full name in a field of `width`.
+  const NameField& data_root() const { return data_root_; }
+  const NameField& company_root() const { return company_root_; }
+  NameField data_name(std::string_view relative, size_t width = 100) const;
+  NameField company_name(std::string_view relative, size_t width = 100) const;
+  // The third-party file of the company record, and the patient file made
+  // from it ("KQ-ARCHTER.DAT" -> "KQ-PACIE.DAT").
+  NameField third_party_name() const;
+  NameField patient_name() const;
+  // The web data folder of this build ("D:\WEB\MAIN-NOVAL\DATOS\").
+  std::string web_folder() const;
+  // The module folder (COBW3_GET_REQUEST_INFO "4"), without final "\".
+  std::string module_folder();
+  // A folder setting of the machine: temp, export, flat-file.
+  static std::string temp_folder();
+  static std::string export_folder();
+  static std::string flat_file_folder();
+  static std::string setting(std::string_view name, std::string_view fallback);
+
+  // ---- answers ----
+  // Plain answer: "datosrecibidos" := record, through RECIBIDOS.ASPX (or the
+  // template given).
+  void answer(std::string_view record);
+  void answer_through(std::string_view record, std::string_view template_name);
+  // One list line (cut or padded to 1024) as a repeated "datosrecibidos".
+  void line(std::string_view text);
+  // A star-quote line: every "*" becomes a double quote first.
+  void star_line(std::string_view text);
+  // Ends a list: "statuscode" "00", "programa-id", RECIBIDOSLISTADO.ASPX.
+  void end_list();
+  // Sets one conversion (for answers of their own form).
+  void set_cnv(std::string_view name, std::string_view value);
+  void set_repeat(std::string_view name, std::string_view value);
+  // Sends the page `template_name` ("..\PAGINAS\RECIBIDOS.ASPX") now.
+  void send(std::string_view template_name);
+  bool answered() const { return answered_; }
+
+  // ---- errors: fill the message record and go to the error exit ----
+  [[noreturn]] void fail(std::string_view code, std::string_view text, std::string_view detail);
+  // "KQ-1" with a message number and the identifier.
+  [[noreturn]] void fail_kq1(std::string_view number);
+  [[noreturn]] void fail_kq1(std::string_view number, std::string_view detail);
+  Message& message() { return message_; }
+
+  // The road (used by the module entry point).
+  int run();
+
+  // File bookkeeping.
+  Status& last_status() { return last_status_; }
+
+ private:
+  friend class File;
+  void web_call(int rc, const char* where);
+  void split();
+  void take_clock();
+  void check_session();
+  void read_web_config();
+  void build_roots();
+  void read_company_record();
+  void error_exit();
+  void output_step(std::string_view template_name);
+  NameField build_name(bool company, std::string_view relative, size_t width) const;
+  [[noreturn]] void missing_config(bool created);
+
+  const Endpoint* endpoint_;
+  std::unique_ptr<files::RequestScope> scope_;
+  std::unique_ptr<web::WebBlock> block_;
+  std::string buffer_;
+  std::vector<std::string> items_;
+  std::string date_, time_;
+  std::unique_ptr<Record> session_, web_config_, company_;
+  NameField data_root_, company_root_;
+  std::string third_party_file_;   // 50 characters from the company record
+  std::string webdir_;
+  Message message_;
+  Status last_status_;
+  bool answered_ = false;
+  bool repeats_sent_ = false;
+};
+
+// Runs one request of `endpoint` (the module's HttpExtensionProc).
+int run_endpoint(IPS_ECB* ecb, const Endpoint& endpoint);
+
+// The answer record: the fields joined by "|".
+std::string join(std::initializer_list<std::string_view> fields);
+
+}  // namespace ips
+
+// The three entry points of a module, calling the frame with `endpoint`.
+#define IPS_MODULE(endpoint)                                                                         \
+  extern "C" __attribute__((visibility("default"))) int GetExtensionVersion(HSE_VERSION_INFO*) {     \
+    return 1;                                                                                        \
+  }                                                                                                  \
+  extern "C" __attribute__((visibility("default"))) int HttpExtensionProc(IPS_ECB* ecb) {            \
+    return ::ips::run_endpoint(ecb, endpoint);                                                       \
+  }                                                                                                  \
+  extern "C" __attribute__((visibility("default"))) int TerminateExtension(uint32_t) { return 1; }

@@ -1,0 +1,73 @@
+#include "frame/maintain.h"
+
+namespace ips {
+
+SaveAction save_action(std::string_view code) {
+  if (code == "8") return SaveAction::Modify;
+  if (code == "9") return SaveAction::Delete;
+  return SaveAction::Create;
+}
+
+const char* save_text(SaveAction a) {
+  switch (a) {
+    case SaveAction::Create: return "REGISTRO GRABADO";
+    case SaveAction::Modify: return "REGISTRO MODIFICADO";
+    case SaveAction::Delete: return "REGISTRO BORRADO";
+  }
+  return "";
+}
+
+SaveResult save_record(File& file, SaveAction action, std::string_view key,
+                       const std::function<void(Record&)>& fill) {
+  const files::KeySpec& k = file.rec.layout().keys[0];
+  file.rec.initialize();
+  file.rec.put(k.offset, k.length, key);
+  bool found = file.read();
+  switch (action) {
+    case SaveAction::Create:
+      if (found) return SaveResult::Exists;
+      file.rec.initialize();
+      file.rec.put(k.offset, k.length, key);
+      if (fill) fill(file.rec);
+      file.write_must();
+      return SaveResult::Done;
+    case SaveAction::Modify:
+      if (!found) return SaveResult::Missing;
+      if (fill) fill(file.rec);
+      file.rec.put(k.offset, k.length, key);
+      file.rewrite_must();
+      return SaveResult::Done;
+    case SaveAction::Delete:
+      if (!found) return SaveResult::Missing;
+      file.erase_must();
+      return SaveResult::Done;
+  }
+  return SaveResult::Done;
+}
+
+SaveResult save_by_code(File& file, std::string_view code, std::string_view key,
+                        const std::function<void(Record&)>& fill) {
+  SaveResult r = save_record(file, save_action(code), key, fill);
+  if (r == SaveResult::Exists && code != "7") file.check(files::status::kDuplicate);
+  return r;
+}
+
+bool save_or_create(File& file, std::string_view key, const std::function<void(Record&)>& create,
+                    const std::function<void(Record&)>& change) {
+  const files::KeySpec& k = file.rec.layout().keys[0];
+  file.rec.initialize();
+  file.rec.put(k.offset, k.length, key);
+  if (file.read()) {
+    if (change) change(file.rec);
+    file.rec.put(k.offset, k.length, key);
+    file.rewrite_must();
+    return false;
+  }
+  file.rec.initialize();
+  file.rec.put(k.offset, k.length, key);
+  if (create) create(file.rec);
+  file.write_must();
+  return true;
+}
+
+}  // namespace ips

@@ -1,0 +1,85 @@
+#include "frame/names.h"
+
+#include <cstring>
+
+#include "frame/fixed.h"
+
+namespace ips {
+
+std::string NameField::name() const { return std::string(rtrim(text_)); }
+
+void NameField::set(std::string_view s) {
+  move_text(text_.data(), text_.size(), s);
+  refused_ = false;
+}
+
+bool NameField::append(std::string_view piece) {
+  if (refused_) return false;  // a refused name stays as it was
+  size_t n = piece.size(), w = text_.size();
+  if (n == 0) return true;
+  for (size_t p = 0; p + n <= w; ++p) {
+    bool blanks = true;
+    for (size_t i = 0; i < n; ++i)
+      if (text_[p + i] != ' ') {
+        blanks = false;
+        p += i;  // no run can start before the non-blank just seen
+        break;
+      }
+    if (blanks) {
+      std::memcpy(text_.data() + p, piece.data(), n);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool NameField::fill(std::string_view placeholder, std::string_view value) {
+  size_t at = text_.find(placeholder);
+  if (placeholder.empty() || at == std::string::npos) return false;
+  std::memcpy(text_.data() + at, value.data(), std::min(value.size(), placeholder.size()));
+  return true;
+}
+
+bool NameField::replace_first(std::string_view from, std::string_view to) {
+  size_t at = text_.find(from);
+  if (from.empty() || at == std::string::npos) return false;
+  std::string rep = fit(to, from.size());
+  std::memcpy(text_.data() + at, rep.data(), rep.size());
+  return true;
+}
+
+bool NameField::replace_first_char(char from, char to) {
+  size_t at = text_.find(from);
+  if (at == std::string::npos) return false;
+  text_[at] = to;
+  return true;
+}
+
+bool NameField::put_at_first_blank(char c) {
+  size_t at = text_.find(' ');
+  if (at == std::string::npos) return false;
+  text_[at] = c;
+  return true;
+}
+
+bool safe_name_piece(std::string_view piece) {
+  return piece.find_first_of("\\/:") == std::string_view::npos && piece.find("..") == std::string_view::npos;
+}
+
+bool NameField::append_item(std::string_view piece) {
+  if (!safe_name_piece(piece)) {
+    refused_ = true;
+    return false;
+  }
+  return append(piece);
+}
+
+bool NameField::fill_item(std::string_view placeholder, std::string_view value) {
+  if (!safe_name_piece(value)) {
+    refused_ = true;
+    return false;
+  }
+  return fill(placeholder, value);
+}
+
+}  // namespace ips

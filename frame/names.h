@@ -1,0 +1,59 @@
+// Full file names built in fixed-width name fields.
+//
+// `append` puts a piece in place of the first run of as many blanks as the
+// piece has characters; `fill` puts a value over the first occurrence of a
+// placeholder.  A piece or value that comes from the request passes the
+// checked forms: one that holds "\", "/", ":" or ".." builds no name, and the
+// file named by the field is then answered as missing ("35") without being
+// looked for.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ips {
+
+class NameField {
+ public:
+  explicit NameField(size_t width = 100) : text_(width, ' ') {}
+  NameField(size_t width, std::string_view initial) : text_(width, ' ') { set(initial); }
+
+  size_t width() const { return text_.size(); }
+  // The field's whole width, blanks included (what an error answer shows).
+  const std::string& field() const { return text_; }
+  // The name: the field without its trailing blanks.
+  std::string name() const;
+
+  // Replaces the field's content (cut or blank-padded).
+  void set(std::string_view s);
+  void clear() { set(""); }
+
+  // name-append: false when no run of blanks is long enough (nothing placed).
+  bool append(std::string_view piece);
+  // name-fill: false when the placeholder does not occur.
+  bool fill(std::string_view placeholder, std::string_view value);
+  // Replaces the first occurrence of `from` by `to` (same width), e.g.
+  // "KQ-ARCHTER.DAT" by "KQ-PACIE.DAT  ".
+  bool replace_first(std::string_view from, std::string_view to);
+  // Turns the first `from` character into `to`.
+  bool replace_first_char(char from, char to);
+  // Replaces the first blank by `c`.
+  bool put_at_first_blank(char c);
+
+  // Checked forms for values that come from the request.
+  bool append_item(std::string_view piece);
+  bool fill_item(std::string_view placeholder, std::string_view value);
+
+  // Marks the name as refused: the file is answered as missing.
+  void refuse() { refused_ = true; }
+  bool refused() const { return refused_; }
+
+ private:
+  std::string text_;
+  bool refused_ = false;
+};
+
+// True when a request value may go into a file name: no "\", "/", ":" and no "..".
+bool safe_name_piece(std::string_view piece);
+
+}  // namespace ips

@@ -1,0 +1,100 @@
+#include "frame/record.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+namespace ips {
+
+namespace {
+std::mutex& registry_mutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, const Layout*, std::less<>>& registry() {
+  static std::map<std::string, const Layout*, std::less<>> r;
+  return r;
+}
+}  // namespace
+
+void register_layout(const Layout* layout) {
+  std::lock_guard<std::mutex> g(registry_mutex());
+  registry()[layout->name] = layout;
+}
+
+const Layout* find_layout(std::string_view name) {
+  std::lock_guard<std::mutex> g(registry_mutex());
+  auto it = registry().find(name);
+  return it == registry().end() ? nullptr : it->second;
+}
+
+std::vector<const Layout*> all_layouts() {
+  std::lock_guard<std::mutex> g(registry_mutex());
+  std::vector<const Layout*> out;
+  for (auto& [n, l] : registry()) out.push_back(l);
+  return out;
+}
+
+Record::Record(const Layout& layout) : layout_(&layout), bytes_(layout.length, ' ') {}
+
+std::string_view Record::bytes(uint32_t offset, uint32_t width) const {
+  if (offset >= bytes_.size()) return {};
+  return std::string_view(bytes_).substr(offset, std::min<size_t>(width, bytes_.size() - offset));
+}
+
+void Record::clear() { std::fill(bytes_.begin(), bytes_.end(), ' '); }
+
+void Record::initialize() {
+  clear();
+  for (const Field& f : layout_->fields)
+    if (f.kind != Kind::Text) set(f, Decimal(0, f.decimals));
+}
+
+void Record::assign(std::string_view raw) { move_text(bytes_.data(), bytes_.size(), raw); }
+
+std::string_view Record::get(const Field& f) const { return bytes(f.offset, f.width); }
+
+Decimal Record::num(const Field& f) const {
+  std::string_view b = get(f);
+  if (f.kind == Kind::Signed) return read_signed(b.data(), b.size(), f.decimals);
+  return read_unsigned(b.data(), b.size(), f.decimals);
+}
+
+void Record::set(const Field& f, std::string_view value) {
+  if (f.kind == Kind::Text) {
+    put(f, value);
+    return;
+  }
+  Decimal v = text_to_number(value);
+  set(f, v);
+}
+
+void Record::set(const Field& f, const Decimal& value) {
+  if (f.offset + f.width > bytes_.size()) return;
+  char* dst = bytes_.data() + f.offset;
+  switch (f.kind) {
+    case Kind::Signed: move_signed(dst, f.width, f.decimals, value); break;
+    case Kind::Unsigned: move_unsigned(dst, f.width, f.decimals, value); break;
+    case Kind::Text: {
+      std::string d(f.width, '0');
+      move_unsigned(d.data(), f.width, f.decimals, value);
+      std::copy(d.begin(), d.end(), dst);
+      break;
+    }
+  }
+}
+
+void Record::put(const Field& f, std::string_view raw) { put(f.offset, f.width, raw); }
+
+void Record::put(uint32_t offset, uint32_t width, std::string_view raw) {
+  if (offset >= bytes_.size()) return;
+  width = std::min<uint32_t>(width, static_cast<uint32_t>(bytes_.size() - offset));
+  move_text(bytes_.data() + offset, width, raw);
+}
+
+std::string_view Record::key(int k) const {
+  const auto& ks = layout_->keys.at(static_cast<size_t>(k));
+  return bytes(ks.offset, ks.length);
+}
+
+}  // namespace ips

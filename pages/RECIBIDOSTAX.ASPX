@@ -1,0 +1,1 @@
+{"statuscode":"{{statuscode}}","datosrecibidos":"{{datosrecibidos}}","programa-id":"{{programa-id}}"}

@@ -1,0 +1,109 @@
+// The storage engine behind indexed files.  The record-file runtime talks to
+// an indexed file only through IndexedStore (one connection to one file) and
+// Engine (which makes those connections); SQLite is the engine today.
+//
+// Keys are compared as bytes (memcmp order).  Every record carries, per key
+// with duplicates, a write sequence: records with equal key values come back
+// in the order of that sequence, so duplicates read back in the order they
+// were written, and a rewrite that changes such a key gives the record a new
+// sequence (it moves to the end of its new duplicates).  Keys without
+// duplicates (the prime key, unique alternates) report sequence 0.
+//
+// A position in a key is the pair (key value, sequence); every seek is "the
+// first record after / at-or-after / before / at-or-before a pair", which is
+// what lets a scan go on across changes made through other handles.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/files/record_file.h"
+
+namespace ips::files {
+
+class IndexedStore;
+
+enum class Seek {
+  After,       // the first record whose (key, sequence) is greater than the pair
+  AtOrAfter,   // ... greater or equal
+  Before,      // the last record whose (key, sequence) is less than the pair
+  AtOrBefore,  // ... less or equal
+};
+
+inline constexpr int64_t kSeqLowest = INT64_MIN;   // before every sequence
+inline constexpr int64_t kSeqHighest = INT64_MAX;  // after every sequence
+
+// Told before an engine waits for another connection (a writer holding the
+// file), so that the waiting request can first commit what it holds.
+class WaitListener {
+ public:
+  virtual void before_wait(IndexedStore* waiting) = 0;
+
+ protected:
+  ~WaitListener() = default;
+};
+
+// Who a file is on disk: used to notice that a pooled connection points to a
+// file that was removed and made anew.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// One connection to one indexed file.  Used by one thread at a time.
+class IndexedStore {
+ public:
+  virtual ~IndexedStore() = default;
+
+  // Serve `spec` on a file that already holds records of a layout: "39" when
+  // its record length or keys differ or it holds no layout at all.
+  virtual Status attach(const FileSpec& spec) = 0;
+  // Like attach, but a file without a layout gets `spec` (committed at once).
+  virtual Status attach_or_create(const FileSpec& spec) = 0;
+  // Empty the file and give it `spec`, inside the pending write transaction.
+  virtual Status reset(const FileSpec& spec) = 0;
+
+  // The first record whose key `key` equals `value` (the key's full length).
+  // Fills `area` (record_length bytes) and *seq.  "23" when there is none.
+  virtual Status find(int key, const char* value, char* area, int64_t* seq) = 0;
+  // The record next to the pair (value, seq) in key `key` in the direction
+  // `how`; `value` has the key's full length.  "23" when there is none.
+  virtual Status seek(int key, Seek how, const char* value, int64_t seq, char* area,
+                      int64_t* seq_out) = 0;
+
+  // Changes, all inside one write transaction opened at the first of them.
+  virtual Status insert(const char* area) = 0;  // "22" prime or unique key taken, "02"
+  virtual Status update(const char* area) = 0;  // by prime key: "23" absent, "22", "02"
+  virtual Status remove(const char* area) = 0;  // by prime key: "23" absent
+
+  virtual bool in_transaction() const = 0;
+  virtual Status commit() = 0;
+  virtual void rollback() = 0;
+
+  virtual void set_wait_listener(WaitListener* listener) = 0;
+  virtual FileIdentity identity() const = 0;
+  // What went wrong in the last operation that failed ("" when nothing did).
+  virtual const std::string& error() const = 0;
+};
+
+class Engine {
+ public:
+  virtual ~Engine() = default;
+
+  // "00" when the file exists, "35" when it does not, "37" when the system
+  // refuses the access that `writing` asks for.
+  virtual Status probe(const std::string& path, bool writing, FileIdentity* id) = 0;
+  // Connects to the file; `create` makes it when missing.  "39" when the file
+  // is not one of this engine's files, "30" on any other failure.
+  virtual std::unique_ptr<IndexedStore> connect(const std::string& path, bool create,
+                                                Status* status, std::string* error) = 0;
+  // Removes the file and whatever the engine keeps beside it.  No connection
+  // to it may be open.
+  virtual Status remove(const std::string& path) = 0;
+};
+
+Engine& default_engine();
+
+}  // namespace ips::files

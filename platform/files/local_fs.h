@@ -1,0 +1,23 @@
+// Local file-system helpers of the record-file runtime (not for programs).
+#pragma once
+
+#include <string>
+
+#include "platform/files/engine.h"
+#include "platform/files/record_file.h"
+
+namespace ips::files {
+
+// "00" when the file exists and allows the access, "35" when it is missing,
+// "37" when its permission bits (or the system) refuse the access or it is a
+// folder.
+Status probe_local(const std::string& path, bool writing, FileIdentity* id);
+
+// Makes the folders above `path` that do not exist yet.  "00", "37" when the
+// system refuses, "30" otherwise.
+Status make_parent_folders(const std::string& path);
+
+// Forgets what the name mapping remembers of the folders (after configure).
+void clear_name_cache();
+
+}  // namespace ips::files

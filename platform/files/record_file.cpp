@@ -1,0 +1,894 @@
+// The record-file runtime: handles, requests, record locks and the pool of
+// indexed-file connections.
+//
+// Within a request (RequestScope) every handle on one indexed file uses one
+// connection (a FileLink), so the handles see each other's writes at once.
+// The writes of a link form one transaction, opened at the first write and
+// committed when the last handle of the file in the request closes, when the
+// request ends, or before the request waits for anything.  Connections go
+// back to a pool per file at the end of the request.
+//
+// Record locks: a read through a handle opened for update locks the record
+// (file + prime key) for the request until the handle's next operation.  A
+// rewrite or delete of that record keeps the lock until its transaction is
+// committed, so no other request reads the record before the change is
+// visible to it.  A request never waits for its own locks.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/files/engine.h"
+#include "platform/files/local_fs.h"
+#include "platform/files/record_file.h"
+
+namespace ips::files {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+RuntimeConfig& runtime_config() {
+  static RuntimeConfig* c = new RuntimeConfig;  // set once, read by every request
+  return *c;
+}
+
+thread_local RequestScope* tl_scope = nullptr;
+
+// ---------------------------------------------------------------- locks
+
+class LockTable {
+ public:
+  bool try_lock(const std::string& name, const void* owner) {
+    std::lock_guard<std::mutex> l(m_);
+    return take(name, owner);
+  }
+
+  // Waits until the lock is free or the deadline passes; true when taken.
+  bool wait_lock(const std::string& name, const void* owner, Clock::time_point deadline) {
+    std::unique_lock<std::mutex> l(m_);
+    ++waiters_;
+    bool taken = false;
+    for (;;) {
+      if (take(name, owner)) {
+        taken = true;
+        break;
+      }
+      if (Clock::now() >= deadline) break;
+      cv_.wait_until(l, deadline);
+    }
+    --waiters_;
+    return taken;
+  }
+
+  void unlock(const std::string& name, const void* owner) {
+    bool wake = false;
+    {
+      std::lock_guard<std::mutex> l(m_);
+      auto it = held_.find(name);
+      if (it != held_.end() && it->second.owner == owner && --it->second.count == 0) {
+        held_.erase(it);
+        wake = waiters_ > 0;
+      }
+    }
+    if (wake) cv_.notify_all();
+  }
+
+ private:
+  bool take(const std::string& name, const void* owner) {
+    auto [it, fresh] = held_.try_emplace(name, Entry{owner, 1});
+    if (fresh) return true;
+    if (it->second.owner != owner) return false;
+    ++it->second.count;
+    return true;
+  }
+
+  struct Entry {
+    const void* owner;
+    int count;
+  };
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::unordered_map<std::string, Entry> held_;
+  int waiters_ = 0;
+};
+
+LockTable& locks() {
+  static LockTable* t = new LockTable;  // lives as long as the process
+  return *t;
+}
+
+// ---------------------------------------------------------------- pool
+
+constexpr size_t kIdlePerFile = 32;
+constexpr size_t kIdleTotal = 1024;
+
+class Pool {
+ public:
+  // An idle connection to the file `id`, or nullptr.
+  std::unique_ptr<IndexedStore> checkout(const std::string& path, const FileIdentity& id) {
+    std::vector<std::unique_ptr<IndexedStore>> stale;
+    std::unique_ptr<IndexedStore> found;
+    {
+      std::lock_guard<std::mutex> l(m_);
+      auto it = idle_.find(path);
+      if (it == idle_.end()) return nullptr;
+      auto& list = it->second;
+      while (!list.empty() && !found) {
+        std::unique_ptr<IndexedStore> s = std::move(list.back());
+        list.pop_back();
+        --total_;
+        if (s->identity() == id) {
+          found = std::move(s);
+        } else {
+          stale.push_back(std::move(s));  // the file was removed and made anew
+        }
+      }
+    }
+    return found;  // `stale` closes outside the lock
+  }
+
+  void checkin(const std::string& path, std::unique_ptr<IndexedStore> store) {
+    if (!store) return;
+    if (store->in_transaction()) store->rollback();
+    store->set_wait_listener(nullptr);
+    {
+      std::lock_guard<std::mutex> l(m_);
+      auto& list = idle_[path];
+      if (list.size() < kIdlePerFile && total_ < kIdleTotal) {
+        list.push_back(std::move(store));
+        ++total_;
+        return;
+      }
+    }
+    store.reset();  // the pool is full: close it outside the lock
+  }
+
+  // Closes the idle connections of one file (all files when path is empty).
+  void purge(const std::string& path) {
+    std::vector<std::unique_ptr<IndexedStore>> closing;
+    {
+      std::lock_guard<std::mutex> l(m_);
+      for (auto it = idle_.begin(); it != idle_.end();) {
+        if (path.empty() || it->first == path) {
+          for (auto& s : it->second) closing.push_back(std::move(s));
+          total_ -= it->second.size();
+          it = idle_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+  }
+
+ private:
+  std::mutex m_;
+  std::unordered_map<std::string, std::vector<std::unique_ptr<IndexedStore>>> idle_;
+  size_t total_ = 0;
+};
+
+Pool& pool() {
+  static Pool* p = new Pool;  // lives as long as the process
+  return *p;
+}
+
+// Makes a connection: an idle one when the pool has one for this file.
+std::unique_ptr<IndexedStore> connect(const std::string& path, const FileIdentity* id, bool create,
+                                      Status* st, std::string* error) {
+  if (id) {
+    if (auto s = pool().checkout(path, *id)) {
+      *st = status::kOk;
+      return s;
+    }
+  }
+  return default_engine().connect(path, create, st, error);
+}
+
+std::string lock_name(const std::string& path, const char* key, uint32_t length) {
+  std::string n;
+  n.reserve(path.size() + 1 + length);
+  n.append(path);
+  n.push_back('\0');
+  n.append(key, length);
+  return n;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- links
+
+// One connection to one indexed file, shared by the handles of a request.
+struct FileLink {
+  std::string path;
+  std::unique_ptr<IndexedStore> store;
+  const void* owner = nullptr;       // lock owner: the request, or the standalone handle
+  int handles = 0;                   // open handles using the link
+  std::vector<std::string> dirty;    // locks of changed records, kept until the commit
+  Status failed = status::kOk;       // a commit that failed before the handles learnt of it
+  std::string failed_detail;
+
+  Status commit() {
+    Status st = status::kOk;
+    if (store && store->in_transaction()) {
+      st = store->commit();
+      if (!st.ok() && failed.ok()) {
+        failed = st;
+        failed_detail = store->error();
+      }
+    }
+    for (const std::string& n : dirty) locks().unlock(n, owner);
+    dirty.clear();
+    return st;
+  }
+};
+
+struct RequestScope::State final : WaitListener {
+  std::unordered_map<std::string, std::unique_ptr<FileLink>> links;
+  std::vector<RecordFile*> open;  // handles opened in the request and not yet closed
+
+  void before_wait(IndexedStore* waiting) override {
+    for (auto& [path, link] : links)
+      if (link->store.get() != waiting) link->commit();
+  }
+
+  Status commit_all() {
+    Status result = status::kOk;
+    for (auto& [path, link] : links) {
+      Status st = link->commit();
+      if (!st.ok() && result.ok()) result = st;
+      if (!link->failed.ok() && result.ok()) result = link->failed;
+    }
+    return result;
+  }
+
+  Status finish() {
+    while (!open.empty()) open.back()->close();
+    Status result = commit_all();
+    for (auto& [path, link] : links) pool().checkin(path, std::move(link->store));
+    links.clear();
+    return result;
+  }
+};
+
+enum class Pos { BeforeFirst, At, Undefined, Ended };
+
+struct OpenFile {
+  OpenMode mode = OpenMode::Input;
+  std::string local;
+  RequestScope::State* scope = nullptr;  // nullptr: standalone handle
+  const void* owner = nullptr;
+  FileLink* link = nullptr;              // indexed files
+  std::unique_ptr<FileLink> own_link;    // standalone handles keep their link
+
+  // Indexed position: the key of reference and the pair (value, sequence)
+  // of the record last returned or found by start.
+  int key = 0;
+  Pos pos = Pos::BeforeFirst;
+  bool inclusive = false;  // the next read returns the record at the pair itself
+  std::string pos_value;
+  int64_t pos_seq = 0;
+  bool read_ok = false;    // the last operation was a successful read
+  bool holds_lock = false;
+  std::string lock;        // the lock held since the last read
+  std::string scratch, scratch2, probe;
+
+  // Sequential files.
+  FILE* fp = nullptr;
+  off_t last_offset = -1;
+  bool at_end = false;
+  char* line = nullptr;
+  size_t line_cap = 0;
+
+  ~OpenFile() {
+    if (fp) std::fclose(fp);
+    std::free(line);
+  }
+};
+
+namespace {
+
+void release_lock(OpenFile& of) {
+  if (of.holds_lock) locks().unlock(of.lock, of.owner);
+  of.holds_lock = false;
+}
+
+// Commits what the request (or the standalone handle) holds, before it waits.
+void commit_before_wait(OpenFile& of) {
+  if (of.scope)
+    of.scope->commit_all();
+  else if (of.link)
+    of.link->commit();
+}
+
+Status fail(std::string* error, Status st, std::string text) {
+  *error = std::move(text);
+  return st;
+}
+
+Status open_error(int err) {
+  if (err == ENOENT || err == ENOTDIR) return status::kMissing;
+  if (err == EACCES || err == EPERM || err == EROFS || err == EISDIR) return status::kNoPermission;
+  return status::kPermanent;
+}
+
+bool writes(OpenMode m) { return m != OpenMode::Input; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- config
+
+void configure(const RuntimeConfig& c) {
+  runtime_config() = c;
+  clear_name_cache();
+  pool().purge("");
+}
+
+const RuntimeConfig& config() { return runtime_config(); }
+
+// ---------------------------------------------------------------- RecordFile
+
+RecordFile::RecordFile(FileSpec spec) : spec_(std::move(spec)) {}
+
+RecordFile::~RecordFile() {
+  if (open_) close();
+}
+
+const std::string& RecordFile::local_path() const {
+  static const std::string none;
+  return open_ ? open_->local : none;
+}
+
+namespace {
+
+// Opens the link of `of` on an indexed file and serves the program's spec.
+Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
+  const bool create_ok = of.mode == OpenMode::Output || of.mode == OpenMode::Extend;
+  FileIdentity id;
+  Status st = default_engine().probe(of.local, writes(of.mode), &id);
+  bool missing = st == status::kMissing;
+  if (missing) {
+    if (!create_ok) return fail(error, st, "the file does not exist");
+    st = make_parent_folders(of.local);
+    if (!st.ok()) return fail(error, st, "cannot make the folders of the file");
+  } else if (!st.ok()) {
+    return fail(error, st, st == status::kNoPermission ? "the file refuses this access" : "cannot reach the file");
+  }
+
+  FileLink* link = nullptr;
+  bool fresh = false;
+  if (of.scope) {
+    auto it = of.scope->links.find(of.local);
+    if (it != of.scope->links.end() && it->second->store &&
+        (it->second->handles > 0 || (!missing && it->second->store->identity() == id))) {
+      link = it->second.get();
+    } else if (it != of.scope->links.end()) {
+      // The request's connection points to a file that was removed since.
+      it->second->commit();
+      pool().checkin(of.local, std::move(it->second->store));
+      of.scope->links.erase(it);
+    }
+  }
+  if (!link) {
+    auto made = std::make_unique<FileLink>();
+    made->path = of.local;
+    made->owner = of.owner;
+    std::string why;
+    made->store = connect(of.local, missing ? nullptr : &id, create_ok, &st, &why);
+    if (!made->store && st == status::kAttributes && of.mode == OpenMode::Output) {
+      // Not an indexed file: output replaces it.
+      pool().purge(of.local);
+      default_engine().remove(of.local);
+      made->store = default_engine().connect(of.local, true, &st, &why);
+    }
+    if (!made->store) return fail(error, st, why);
+    made->store->set_wait_listener(of.scope);
+    link = made.get();
+    fresh = true;
+    if (of.scope) {
+      of.scope->links[of.local] = std::move(made);
+    } else {
+      of.own_link = std::move(made);
+    }
+  }
+
+  switch (of.mode) {
+    case OpenMode::Input:
+    case OpenMode::InputOutput: st = link->store->attach(spec); break;
+    case OpenMode::Extend: st = link->store->attach_or_create(spec); break;
+    case OpenMode::Output: st = link->store->reset(spec); break;
+  }
+  if (!st.ok()) {
+    *error = link->store->error();
+    if (fresh && link->handles == 0) {
+      if (link->store->in_transaction()) link->store->rollback();
+      if (of.scope) {
+        pool().checkin(of.local, std::move(of.scope->links[of.local]->store));
+        of.scope->links.erase(of.local);
+      } else {
+        pool().checkin(of.local, std::move(of.own_link->store));
+        of.own_link.reset();
+      }
+    }
+    return st;
+  }
+  of.link = link;
+  ++link->handles;
+  return status::kOk;
+}
+
+Status open_sequential(const FileSpec& spec, OpenFile& of, std::string* error) {
+  const char* how = nullptr;
+  switch (of.mode) {
+    case OpenMode::Input: how = "rb"; break;
+    case OpenMode::Output: how = "wb"; break;
+    case OpenMode::Extend: how = "ab"; break;
+    case OpenMode::InputOutput:
+      if (spec.org == Organization::LineSequential)
+        return fail(error, status::kNoPermission, "a line-sequential file cannot be opened for update");
+      how = "r+b";
+      break;
+  }
+  Status st = probe_local(of.local, writes(of.mode), nullptr);
+  if (st == status::kMissing) {
+    if (of.mode == OpenMode::Input || of.mode == OpenMode::InputOutput)
+      return fail(error, st, "the file does not exist");
+    st = make_parent_folders(of.local);
+    if (!st.ok()) return fail(error, st, "cannot make the folders of the file");
+  } else if (!st.ok()) {
+    return fail(error, st, "the file refuses this access");
+  }
+  of.fp = std::fopen(of.local.c_str(), how);
+  if (!of.fp) return fail(error, open_error(errno), std::strerror(errno));
+  return status::kOk;
+}
+
+bool can_read(OpenMode m) { return m == OpenMode::Input || m == OpenMode::InputOutput; }
+
+}  // namespace
+
+Status RecordFile::open(std::string_view windows_name, OpenMode mode) {
+  error_.clear();
+  if (open_) return fail(&error_, status::kAlreadyOpen, "the file is open already");
+  while (!windows_name.empty() && windows_name.back() == ' ') windows_name.remove_suffix(1);
+  auto of = std::make_unique<OpenFile>();
+  of->mode = mode;
+  if (!map_windows_name(windows_name, &of->local))
+    return fail(&error_, status::kMissing, "the name does not lead to a file below the data root");
+  RequestScope* scope = RequestScope::current();
+  of->scope = scope ? scope->state() : nullptr;
+  of->owner = of->scope ? static_cast<const void*>(of->scope) : static_cast<const void*>(of.get());
+  Status st;
+  if (spec_.org == Organization::Indexed) {
+    if (spec_.keys.empty() || spec_.record_length == 0)
+      return fail(&error_, status::kAttributes, "an indexed file needs a record length and a prime key");
+    st = open_indexed(spec_, *of, &error_);
+  } else {
+    st = open_sequential(spec_, *of, &error_);
+  }
+  if (!st.ok()) return st;
+  if (of->scope) of->scope->open.push_back(this);
+  open_ = std::move(of);
+  return status::kOk;
+}
+
+Status RecordFile::close() {
+  error_.clear();
+  if (!open_) return fail(&error_, status::kNotOpen, "the file is not open");
+  OpenFile& of = *open_;
+  Status st = status::kOk;
+  if (of.link) {
+    release_lock(of);
+    FileLink& link = *of.link;
+    if (--link.handles == 0) {
+      st = link.commit();
+      if (!st.ok()) error_ = link.failed_detail;
+    }
+    if (st.ok() && !link.failed.ok()) {
+      st = link.failed;
+      error_ = link.failed_detail;
+    }
+    link.failed = status::kOk;
+    if (of.own_link) pool().checkin(of.local, std::move(of.own_link->store));
+  } else if (of.fp) {
+    int rc = std::fclose(of.fp);
+    of.fp = nullptr;
+    if (rc != 0) st = fail(&error_, status::kPermanent, std::strerror(errno));
+  }
+  if (of.scope) {
+    auto& v = of.scope->open;
+    auto it = std::find(v.begin(), v.end(), this);
+    if (it != v.end()) v.erase(it);
+  }
+  open_.reset();
+  return st;
+}
+
+namespace {
+
+// Reads a record with `fetch` (into of.scratch) and, on a handle opened for
+// update, locks it.  When another request holds the lock, the request first
+// commits what it holds, then waits (lock_wait_ms at most) and reads again:
+// the record may have changed or gone meanwhile.
+template <class Fetch>
+Status fetch_locked(const FileSpec& spec, OpenFile& of, int64_t* seq, std::string* error, Fetch fetch) {
+  const bool locking = of.mode == OpenMode::InputOutput;
+  const KeySpec& prime = spec.keys[0];
+  bool have_deadline = false;
+  Clock::time_point deadline;
+  for (;;) {
+    Status st = fetch(of.scratch.data(), seq);
+    if (!st.ok()) return st;
+    if (!locking) return st;
+    std::string name = lock_name(of.local, of.scratch.data() + prime.offset, prime.length);
+    if (locks().try_lock(name, of.owner)) {
+      of.lock = std::move(name);
+      of.holds_lock = true;
+      return st;
+    }
+    if (!have_deadline) {
+      deadline = Clock::now() + std::chrono::milliseconds(std::max(0, config().lock_wait_ms));
+      have_deadline = true;
+    }
+    commit_before_wait(of);
+    if (!locks().wait_lock(name, of.owner, deadline))
+      return fail(error, status::kLocked, "the record is locked by another request");
+    int64_t seq2 = 0;
+    st = fetch(of.scratch2.data(), &seq2);
+    if (st.ok() && std::memcmp(of.scratch2.data() + prime.offset, of.scratch.data() + prime.offset,
+                               prime.length) == 0) {
+      std::swap(of.scratch, of.scratch2);
+      *seq = seq2;
+      of.lock = std::move(name);
+      of.holds_lock = true;
+      return st;
+    }
+    locks().unlock(name, of.owner);
+    if (!st.ok() && st != status::kNotFound) return st;
+  }
+}
+
+void prepare_buffers(const FileSpec& spec, OpenFile& of) {
+  if (of.scratch.size() != spec.record_length) {
+    of.scratch.assign(spec.record_length, ' ');
+    of.scratch2.assign(spec.record_length, ' ');
+  }
+}
+
+void set_position(const FileSpec& spec, OpenFile& of, int key, int64_t seq, bool inclusive) {
+  const KeySpec& ks = spec.keys[key];
+  of.key = key;
+  of.pos = Pos::At;
+  of.pos_value.assign(of.scratch.data() + ks.offset, ks.length);
+  of.pos_seq = seq;
+  of.inclusive = inclusive;
+}
+
+Status engine_error(OpenFile& of, Status st, std::string* error) {
+  if (!st.successful() && error->empty()) *error = of.link->store->error();
+  return st;
+}
+
+}  // namespace
+
+Status RecordFile::read(char* area, int key) {
+  error_.clear();
+  if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
+  OpenFile& of = *open_;
+  if (spec_.org != Organization::Indexed) return fail(&error_, status::kNotInput, "a read by key needs an indexed file");
+  release_lock(of);
+  of.read_ok = false;
+  if (key < 0 || static_cast<size_t>(key) >= spec_.keys.size())
+    return fail(&error_, status::kPermanent, "the file has no key " + std::to_string(key));
+  prepare_buffers(spec_, of);
+  const KeySpec& ks = spec_.keys[key];
+  of.probe.assign(area + ks.offset, ks.length);
+  int64_t seq = 0;
+  IndexedStore* store = of.link->store.get();
+  Status st = fetch_locked(spec_, of, &seq, &error_, [&](char* into, int64_t* s) {
+    return store->find(key, of.probe.data(), into, s);
+  });
+  if (st == status::kLocked) return st;
+  if (!st.ok()) {
+    of.pos = Pos::Undefined;
+    if (st == status::kNotFound) return fail(&error_, st, "no record with that key");
+    return engine_error(of, st, &error_);
+  }
+  std::memcpy(area, of.scratch.data(), spec_.record_length);
+  set_position(spec_, of, key, seq, false);
+  of.read_ok = true;
+  return st;
+}
+
+Status RecordFile::start(const char* area, int key, Relation rel, uint32_t length) {
+  error_.clear();
+  if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
+  OpenFile& of = *open_;
+  if (spec_.org != Organization::Indexed) return fail(&error_, status::kNotInput, "start needs an indexed file");
+  release_lock(of);
+  of.read_ok = false;
+  if (key < 0 || static_cast<size_t>(key) >= spec_.keys.size())
+    return fail(&error_, status::kPermanent, "the file has no key " + std::to_string(key));
+  prepare_buffers(spec_, of);
+  const KeySpec& ks = spec_.keys[key];
+  if (length == 0 || length > ks.length) length = ks.length;
+  // The leading part compared, filled out to the key's length so that the
+  // comparison of whole keys gives the comparison of their leading parts.
+  const bool high = rel == Relation::Greater || rel == Relation::LessEqual;
+  of.probe.assign(area + ks.offset, length);
+  of.probe.resize(ks.length, high ? '\xff' : '\0');
+  Seek how = Seek::AtOrAfter;
+  int64_t seq = kSeqLowest;
+  switch (rel) {
+    case Relation::Equal:
+    case Relation::GreaterEqual: how = Seek::AtOrAfter; seq = kSeqLowest; break;
+    case Relation::Greater: how = Seek::After; seq = kSeqHighest; break;
+    case Relation::Less: how = Seek::Before; seq = kSeqLowest; break;
+    case Relation::LessEqual: how = Seek::AtOrBefore; seq = kSeqHighest; break;
+  }
+  int64_t found_seq = 0;
+  Status st = of.link->store->seek(key, how, of.probe.data(), seq, of.scratch.data(), &found_seq);
+  if (st.ok() && rel == Relation::Equal &&
+      std::memcmp(of.scratch.data() + ks.offset, area + ks.offset, length) != 0)
+    st = status::kNotFound;
+  if (!st.ok()) {
+    of.pos = Pos::Undefined;
+    if (st == status::kNotFound) return fail(&error_, st, "no record stands in that relation");
+    return engine_error(of, st, &error_);
+  }
+  set_position(spec_, of, key, found_seq, true);
+  return st;
+}
+
+namespace {
+
+Status read_indexed(const FileSpec& spec, OpenFile& of, char* area, bool forward, std::string* error) {
+  release_lock(of);
+  of.read_ok = false;
+  if (of.pos == Pos::Undefined || of.pos == Pos::Ended)
+    return fail(error, status::kPastEnd, "no next record: the file is at its end or not positioned");
+  prepare_buffers(spec, of);
+  IndexedStore* store = of.link->store.get();
+  const int key = of.key;
+  const uint32_t klen = spec.keys[key].length;
+  Seek how;
+  if (of.pos == Pos::BeforeFirst) {
+    if (!forward) {
+      of.pos = Pos::Ended;
+      return fail(error, status::kAtEnd, "no record before the first");
+    }
+    of.pos_value.assign(klen, '\0');
+    of.pos_seq = kSeqLowest;
+    how = Seek::AtOrAfter;
+  } else if (forward) {
+    how = of.inclusive ? Seek::AtOrAfter : Seek::After;
+  } else {
+    how = of.inclusive ? Seek::AtOrBefore : Seek::Before;
+  }
+  int64_t seq = 0;
+  Status st = fetch_locked(spec, of, &seq, error, [&](char* into, int64_t* s) {
+    return store->seek(key, how, of.pos_value.data(), of.pos_seq, into, s);
+  });
+  if (st == status::kLocked) return st;
+  if (st == status::kNotFound) {
+    of.pos = Pos::Ended;
+    return fail(error, status::kAtEnd, "end of file");
+  }
+  if (!st.ok()) {
+    if (error->empty()) *error = store->error();
+    return st;
+  }
+  std::memcpy(area, of.scratch.data(), spec.record_length);
+  set_position(spec, of, key, seq, false);
+  of.read_ok = true;
+  return st;
+}
+
+Status read_record_sequential(const FileSpec& spec, OpenFile& of, char* area, std::string* error) {
+  of.read_ok = false;
+  if (of.at_end) return fail(error, status::kPastEnd, "read after the end of the file");
+  off_t at = ftello(of.fp);
+  size_t n = std::fread(area, 1, spec.record_length, of.fp);
+  if (n == 0) {
+    if (std::ferror(of.fp)) return fail(error, status::kPermanent, std::strerror(errno));
+    of.at_end = true;
+    return fail(error, status::kAtEnd, "end of file");
+  }
+  of.last_offset = at;
+  of.read_ok = true;
+  if (n < spec.record_length) {
+    std::memset(area + n, ' ', spec.record_length - n);
+    return fail(error, status::kShortRecord, "the last record is cut short");
+  }
+  return status::kOk;
+}
+
+Status read_line_sequential(const FileSpec& spec, OpenFile& of, char* area, uint32_t* length,
+                            std::string* error) {
+  if (of.at_end) return fail(error, status::kPastEnd, "read after the end of the file");
+  ssize_t n = getdelim(&of.line, &of.line_cap, '\n', of.fp);
+  if (n < 0) {
+    if (std::ferror(of.fp)) return fail(error, status::kPermanent, std::strerror(errno));
+    of.at_end = true;
+    return fail(error, status::kAtEnd, "end of file");
+  }
+  size_t len = static_cast<size_t>(n);
+  if (len && of.line[len - 1] == '\n') --len;
+  if (len && of.line[len - 1] == '\r') --len;
+  size_t put = std::min<size_t>(len, spec.record_length);
+  std::memcpy(area, of.line, put);
+  std::memset(area + put, ' ', spec.record_length - put);
+  if (length) *length = static_cast<uint32_t>(put);
+  return status::kOk;
+}
+
+}  // namespace
+
+Status RecordFile::read_next(char* area) {
+  error_.clear();
+  if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
+  OpenFile& of = *open_;
+  switch (spec_.org) {
+    case Organization::Indexed: return read_indexed(spec_, of, area, true, &error_);
+    case Organization::RecordSequential: return read_record_sequential(spec_, of, area, &error_);
+    case Organization::LineSequential: return read_line_sequential(spec_, of, area, nullptr, &error_);
+  }
+  return status::kPermanent;
+}
+
+Status RecordFile::read_previous(char* area) {
+  error_.clear();
+  if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
+  if (spec_.org != Organization::Indexed)
+    return fail(&error_, status::kNotInput, "read previous needs an indexed file");
+  return read_indexed(spec_, *open_, area, false, &error_);
+}
+
+Status RecordFile::read_line(char* area, uint32_t* line_length) {
+  error_.clear();
+  if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
+  if (spec_.org != Organization::LineSequential)
+    return fail(&error_, status::kNotInput, "read line needs a line-sequential file");
+  return read_line_sequential(spec_, *open_, area, line_length, &error_);
+}
+
+Status RecordFile::write(const char* area) {
+  error_.clear();
+  if (!open_) return fail(&error_, status::kNotOutput, "the file is not open");
+  OpenFile& of = *open_;
+  if (spec_.org == Organization::LineSequential) return write_line(area, spec_.record_length);
+  if (spec_.org == Organization::RecordSequential) {
+    if (of.mode != OpenMode::Output && of.mode != OpenMode::Extend)
+      return fail(&error_, status::kNotOutput, "the file is not open for output or extend");
+    of.read_ok = false;
+    if (std::fwrite(area, 1, spec_.record_length, of.fp) != spec_.record_length)
+      return fail(&error_, status::kPermanent, std::strerror(errno));
+    return status::kOk;
+  }
+  if (of.mode == OpenMode::Input) return fail(&error_, status::kNotOutput, "the file is open for input");
+  release_lock(of);
+  of.read_ok = false;
+  Status st = of.link->store->insert(area);
+  if (st == status::kDuplicate) return fail(&error_, st, "a record with that key exists");
+  return engine_error(of, st, &error_);
+}
+
+Status RecordFile::write_line(const char* area, uint32_t length) {
+  error_.clear();
+  if (!open_ || (open_->mode != OpenMode::Output && open_->mode != OpenMode::Extend))
+    return fail(&error_, status::kNotOutput, "the file is not open for output or extend");
+  if (spec_.org != Organization::LineSequential)
+    return fail(&error_, status::kNotOutput, "write line needs a line-sequential file");
+  while (length > 0 && area[length - 1] == ' ') --length;
+  FILE* fp = open_->fp;
+  const std::string& end = config().line_end;
+  if ((length && std::fwrite(area, 1, length, fp) != length) ||
+      (!end.empty() && std::fwrite(end.data(), 1, end.size(), fp) != end.size()))
+    return fail(&error_, status::kPermanent, std::strerror(errno));
+  return status::kOk;
+}
+
+namespace {
+
+// What a rewrite or delete does with the lock of the record read before it:
+// the changed record stays locked until the change is committed.
+void settle_lock(const FileSpec& spec, OpenFile& of, const char* area, Status st) {
+  if (!of.holds_lock) return;
+  const KeySpec& prime = spec.keys[0];
+  bool same = of.lock.size() >= prime.length &&
+              std::memcmp(of.lock.data() + of.lock.size() - prime.length, area + prime.offset,
+                          prime.length) == 0;
+  if (st.successful() && same && of.link->store->in_transaction()) {
+    of.link->dirty.push_back(std::move(of.lock));
+    of.holds_lock = false;
+  } else {
+    release_lock(of);
+  }
+}
+
+}  // namespace
+
+Status RecordFile::rewrite(const char* area) {
+  error_.clear();
+  if (!open_ || open_->mode != OpenMode::InputOutput)
+    return fail(&error_, status::kNotIO, "the file is not open for update");
+  OpenFile& of = *open_;
+  if (spec_.org == Organization::LineSequential)
+    return fail(&error_, status::kNotIO, "a line-sequential file is not rewritten");
+  if (!of.read_ok) {
+    release_lock(of);
+    return fail(&error_, status::kNoPriorRead, "rewrite without a successful read before it");
+  }
+  of.read_ok = false;
+  if (spec_.org == Organization::RecordSequential) {
+    if (fseeko(of.fp, of.last_offset, SEEK_SET) != 0 ||
+        std::fwrite(area, 1, spec_.record_length, of.fp) != spec_.record_length ||
+        std::fflush(of.fp) != 0)
+      return fail(&error_, status::kPermanent, std::strerror(errno));
+    return status::kOk;
+  }
+  Status st = of.link->store->update(area);
+  settle_lock(spec_, of, area, st);
+  if (st == status::kNotFound) return fail(&error_, st, "no record with the area's key");
+  if (st == status::kDuplicate) return fail(&error_, st, "an alternate key without duplicates is taken");
+  return engine_error(of, st, &error_);
+}
+
+Status RecordFile::erase(const char* area) {
+  error_.clear();
+  if (!open_ || open_->mode != OpenMode::InputOutput)
+    return fail(&error_, status::kNotIO, "the file is not open for update");
+  OpenFile& of = *open_;
+  if (spec_.org != Organization::Indexed)
+    return fail(&error_, status::kNotIO, "records are deleted from indexed files only");
+  if (!of.read_ok) {
+    release_lock(of);
+    return fail(&error_, status::kNoPriorRead, "delete without a successful read before it");
+  }
+  of.read_ok = false;
+  Status st = of.link->store->remove(area);
+  settle_lock(spec_, of, area, st);
+  if (st == status::kNotFound) return fail(&error_, st, "no record with the area's key");
+  return engine_error(of, st, &error_);
+}
+
+// ---------------------------------------------------------------- RequestScope
+
+RequestScope::RequestScope() : state_(std::make_unique<State>()), previous_(tl_scope) { tl_scope = this; }
+
+RequestScope::~RequestScope() {
+  state_->finish();
+  tl_scope = previous_;
+}
+
+RequestScope* RequestScope::current() { return tl_scope; }
+
+Status RequestScope::commit() { return state_->commit_all(); }
+
+Status RequestScope::finish() { return state_->finish(); }
+
+// ---------------------------------------------------------------- helpers
+
+bool file_exists(std::string_view windows_name) {
+  std::string local;
+  if (!map_windows_name(windows_name, &local)) return false;
+  struct stat st;
+  return ::stat(local.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+Status remove_file(std::string_view windows_name) {
+  std::string local;
+  if (!map_windows_name(windows_name, &local)) return status::kMissing;
+  pool().purge(local);
+  return default_engine().remove(local);
+}
+
+}  // namespace ips::files

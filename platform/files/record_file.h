@@ -1,0 +1,185 @@
+// The record-file runtime: indexed, record-sequential and line-sequential
+// files addressed by their Windows names, with COBOL file statuses.
+//
+// Indexed files live in one SQLite database each (keys as indexed columns,
+// WAL journal); sequential files are plain files.  Every operation returns the
+// two-character file status; nothing here throws.
+//
+// Durability: the writes of a request are committed when the handle that made
+// them is closed, when the request ends (RequestScope), or before the request
+// waits for anything (a record lock, another writer), so a request never holds
+// a write transaction while it waits.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ips::files {
+
+// A two-character COBOL file status ("00", "10", "23", "35", ...).
+class Status {
+ public:
+  constexpr Status() : c_{'0', '0'} {}
+  constexpr Status(char a, char b) : c_{a, b} {}
+  static constexpr Status of(const char (&s)[3]) { return Status(s[0], s[1]); }
+
+  bool ok() const { return c_[0] == '0' && c_[1] == '0'; }
+  // "0x": the operation was done ("02" and "04" carry a remark with it).
+  bool successful() const { return c_[0] == '0'; }
+  std::string_view str() const { return std::string_view(c_, 2); }
+  bool operator==(const Status& o) const { return c_[0] == o.c_[0] && c_[1] == o.c_[1]; }
+  bool operator!=(const Status& o) const { return !(*this == o); }
+  bool is(std::string_view s) const { return s.size() == 2 && s[0] == c_[0] && s[1] == c_[1]; }
+
+ private:
+  char c_[2];
+};
+
+namespace status {
+inline constexpr Status kOk{'0', '0'};
+inline constexpr Status kDuplicateAlt{'0', '2'};   // write/rewrite done, alternate key duplicated
+inline constexpr Status kShortRecord{'0', '4'};    // record-sequential read of a cut last record
+inline constexpr Status kAtEnd{'1', '0'};          // read next past the last record
+inline constexpr Status kKeyChanged{'2', '1'};     // sequence error / prime key changed
+inline constexpr Status kDuplicate{'2', '2'};      // write of a prime key that exists
+inline constexpr Status kNotFound{'2', '3'};       // read by key / start found nothing
+inline constexpr Status kPermanent{'3', '0'};      // disk or engine fault
+inline constexpr Status kMissing{'3', '5'};        // open input/update of a missing file
+inline constexpr Status kNoPermission{'3', '7'};   // open refused by the operating system
+inline constexpr Status kAttributes{'3', '9'};     // file exists with another record length or keys
+inline constexpr Status kAlreadyOpen{'4', '1'};
+inline constexpr Status kNotOpen{'4', '2'};        // close of a file that is not open
+inline constexpr Status kNoPriorRead{'4', '3'};    // rewrite/delete without a successful read
+inline constexpr Status kPastEnd{'4', '6'};        // read next after end of file or failed start
+inline constexpr Status kNotInput{'4', '7'};       // read/start on a file not open input or i-o
+inline constexpr Status kNotOutput{'4', '8'};      // write on a file not open output, i-o or extend
+inline constexpr Status kNotIO{'4', '9'};          // rewrite/delete on a file not open i-o
+inline constexpr Status kLocked{'5', '1'};         // record locked by another request (after waiting)
+}  // namespace status
+
+enum class Organization { Indexed, RecordSequential, LineSequential };
+enum class OpenMode { Input, Output, InputOutput, Extend };
+enum class Relation { Equal, Greater, GreaterEqual, Less, LessEqual };
+
+struct KeySpec {
+  uint32_t offset = 0;
+  uint32_t length = 0;
+  bool duplicates = false;
+};
+
+// What a program's file description says about a file.
+struct FileSpec {
+  Organization org = Organization::Indexed;
+  uint32_t record_length = 0;   // line sequential: the record area's width
+  std::vector<KeySpec> keys;    // indexed: keys[0] is the prime key, 1.. alternates
+};
+
+// Runtime settings, set once per process before any file is opened.
+struct RuntimeConfig {
+  std::string root;            // local folder under which Windows names are mapped
+  int lock_wait_ms = 5000;     // how long a read for update waits for a locked record
+  int busy_wait_ms = 10000;    // how long a writer waits for another request's transaction
+  std::string line_end = "\r\n";  // what ends a line written to a line-sequential file
+};
+void configure(const RuntimeConfig& config);
+const RuntimeConfig& config();
+
+// The one place where a Windows name becomes a local path.
+//   "\\SERVER\SHARE\A\B"  -> <root>/SERVER/SHARE/A/B
+//   "D:\A\B"              -> <root>/D/A/B
+//   "\A\B" or "A\B"       -> <root>/C/A/B  (no drive: drive C)
+// "/" counts as "\", doubled separators count once, "." is dropped and ".."
+// climbs one folder.  Each folder and the file name are matched against what
+// exists case-insensitively; a piece that does not exist keeps its spelling.
+// Returns false (and leaves *local alone) when ".." would climb above the
+// drive or share, or the name is empty.
+bool map_windows_name(std::string_view windows_name, std::string* local);
+
+class Engine;       // storage engine behind indexed files (SQLite today)
+struct OpenFile;    // the state of one open handle
+
+// One file description of a program: open it, work on it, close it.  The
+// record area belongs to the caller and is passed to each operation; it must
+// be spec.record_length bytes long.
+class RecordFile {
+ public:
+  explicit RecordFile(FileSpec spec);
+  ~RecordFile();  // closes the file when still open
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  const FileSpec& spec() const { return spec_; }
+  bool is_open() const { return open_ != nullptr; }
+
+  // Opens under a Windows name.  Output creates the file empty (replacing it);
+  // Input and InputOutput on a missing file give "35"; Extend appends to a
+  // sequential file (creating it) and works as InputOutput-for-writes on an
+  // indexed one.
+  Status open(std::string_view windows_name, OpenMode mode);
+  Status close();
+
+  // Indexed files.
+  Status read(char* area, int key = 0);            // by key taken from the area; 23 not found
+  Status start(const char* area, int key, Relation rel, uint32_t length);  // 23 none
+  Status read_next(char* area);                    // 10 at end (all organisations)
+  Status read_previous(char* area);                // 10 at the beginning
+  Status write(const char* area);                  // 22 prime key taken; sequential: appends
+  Status rewrite(const char* area);                // same prime key as in the area; 43 without a read
+  Status erase(const char* area);                  // delete the record with the area's prime key
+
+  // Line-sequential files: read_next fills the area with the line, blank
+  // padded (cut at the area's width) and sets *line_length; write writes the
+  // area without trailing blanks, then the line end.
+  Status read_line(char* area, uint32_t* line_length);
+  Status write_line(const char* area, uint32_t length);
+
+  // The local path the file was opened under (empty when not open).
+  const std::string& local_path() const;
+
+  // Why the last operation failed, for the log ("" after a success).
+  const std::string& error_detail() const { return error_; }
+
+ private:
+  FileSpec spec_;
+  std::unique_ptr<OpenFile> open_;
+  std::string error_;
+};
+
+// One request's share of the runtime.  Create one on the request's thread
+// before its first open; on destruction it closes every file the request left
+// open (committing its writes), releases its record locks and hands its
+// database connections back to the pool.
+class RequestScope {
+ public:
+  RequestScope();
+  ~RequestScope();
+  RequestScope(const RequestScope&) = delete;
+  RequestScope& operator=(const RequestScope&) = delete;
+
+  // The scope of the calling thread, or nullptr.
+  static RequestScope* current();
+
+  // Commits every pending write of the request now; files stay open.  Call
+  // it (or finish) before the answer is sent.  "30" when a commit failed.
+  Status commit();
+  // Ends the request's use of files now: what the destructor does (close the
+  // files left open, commit, release locks, hand connections back).  The
+  // scope stays usable for new opens.  "30" when a commit failed.
+  Status finish();
+
+  struct State;
+  State* state() { return state_.get(); }
+
+ private:
+  std::unique_ptr<State> state_;
+  RequestScope* previous_;
+};
+
+// Test and tool helpers.
+bool file_exists(std::string_view windows_name);
+Status remove_file(std::string_view windows_name);
+
+}  // namespace ips::files

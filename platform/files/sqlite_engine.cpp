@@ -1,0 +1,734 @@
+// Indexed files as SQLite databases: one database per data file, the record
+// in a blob column, each key in an indexed column of its own, and for each
+// key with duplicates a write-sequence column beside it.  The record length
+// and the keys are kept in the table ips_layout so that a program with
+// another file description finds out ("39").  WAL journal with
+// synchronous=NORMAL: a committed transaction survives the death of the
+// process.
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/files/engine.h"
+#include "platform/files/local_fs.h"
+
+namespace ips::files {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Commits made in this process wake the writers that wait for a file, so a
+// waiting writer does not sleep longer than it must; writers of other
+// processes are noticed by polling.
+class CommitSignal {
+ public:
+  void notify() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      ++epoch_;
+    }
+    cv_.notify_all();
+  }
+  uint64_t epoch() {
+    std::lock_guard<std::mutex> l(m_);
+    return epoch_;
+  }
+  void wait(uint64_t seen, Clock::time_point until) {
+    std::unique_lock<std::mutex> l(m_);
+    cv_.wait_until(l, until, [&] { return epoch_ != seen; });
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  uint64_t epoch_ = 0;
+};
+
+CommitSignal& commit_signal() {
+  static CommitSignal* s = new CommitSignal;  // lives as long as the process
+  return *s;
+}
+
+constexpr int kPageSize = 8192;          // three 2,000-byte records a page
+constexpr int kCacheKiB = 4096;          // page cache per connection
+constexpr int64_t kMmapBytes = 1 << 30;  // map the file instead of reading it
+constexpr int64_t kWalLimit = 64 << 20;  // a WAL file is cut back to this after a checkpoint
+
+std::string encode_keys(const std::vector<KeySpec>& keys) {
+  std::string s;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i) s += ',';
+    s += std::to_string(keys[i].offset) + ':' + std::to_string(keys[i].length) + ':' +
+         (keys[i].duplicates && i > 0 ? '1' : '0');
+  }
+  return s;
+}
+
+bool same_spec(const FileSpec& a, const FileSpec& b) {
+  return a.record_length == b.record_length && encode_keys(a.keys) == encode_keys(b.keys);
+}
+
+// Statement slots of one key.
+enum Slot { kFind, kGreater, kGreaterEqual, kLess, kLessEqual, kExists, kSlots };
+
+class SqliteStore final : public IndexedStore {
+ public:
+  SqliteStore(sqlite3* db, FileIdentity id) : db_(db), id_(id) {
+    sqlite3_busy_handler(db_, &SqliteStore::busy_callback, this);
+  }
+  ~SqliteStore() override {
+    if (in_txn_) rollback();
+    clear_statements();
+    finalize(&begin_);
+    finalize(&commit_);
+    finalize(&rollback_);
+    finalize(&layout_get_);
+    finalize(&seq_get_);
+    finalize(&seq_put_);
+    sqlite3_close_v2(db_);
+  }
+
+  Status attach(const FileSpec& spec) override {
+    error_.clear();
+    bool present = false;
+    FileSpec found;
+    Status st = read_layout(&present, &found);
+    if (!st.ok()) return st;
+    if (!present) {
+      error_ = "the file holds no record layout";
+      return status::kAttributes;
+    }
+    if (!same_spec(found, spec)) {
+      error_ = "the file was made with record length " + std::to_string(found.record_length) +
+               " and keys " + encode_keys(found.keys) + ", the program says " +
+               std::to_string(spec.record_length) + " and " + encode_keys(spec.keys);
+      return status::kAttributes;
+    }
+    use_spec(spec);
+    return status::kOk;
+  }
+
+  Status attach_or_create(const FileSpec& spec) override {
+    error_.clear();
+    bool present = false;
+    FileSpec found;
+    Status st = read_layout(&present, &found);
+    if (!st.ok()) return st;
+    if (present) return attach(spec);
+    bool mine = !in_txn_;
+    st = ensure_transaction();
+    if (!st.ok()) return st;
+    st = read_layout(&present, &found);  // someone may have made it meanwhile
+    if (st.ok() && !present) st = create_schema(spec, /*drop_old=*/false);
+    if (!st.ok()) {
+      if (mine) rollback();
+      return st;
+    }
+    if (mine) {
+      st = commit();
+      if (!st.ok()) return st;
+    }
+    return attach(spec);
+  }
+
+  Status reset(const FileSpec& spec) override {
+    error_.clear();
+    Status st = ensure_transaction();
+    if (!st.ok()) return st;
+    bool present = false;
+    FileSpec found;
+    st = read_layout(&present, &found);
+    if (!st.ok()) return st;
+    if (present && same_spec(found, spec)) {
+      use_spec(spec);
+      if (exec("DELETE FROM records") != SQLITE_OK) return fail("emptying the file");
+      return status::kOk;
+    }
+    clear_statements();
+    st = create_schema(spec, /*drop_old=*/true);
+    if (!st.ok()) return st;
+    use_spec(spec);
+    return status::kOk;
+  }
+
+  Status find(int key, const char* value, char* area, int64_t* seq) override {
+    sqlite3_stmt* s = statement(key, kFind);
+    if (!s) return fail("preparing a read");
+    sqlite3_bind_blob(s, 1, value, static_cast<int>(spec_.keys[key].length), SQLITE_STATIC);
+    return fetch(s, key, area, seq);
+  }
+
+  Status seek(int key, Seek how, const char* value, int64_t seq, char* area,
+              int64_t* seq_out) override {
+    Slot slot;
+    if (has_seq(key)) {
+      slot = how == Seek::After       ? kGreater
+             : how == Seek::AtOrAfter ? kGreaterEqual
+             : how == Seek::Before    ? kLess
+                                      : kLessEqual;
+    } else {
+      // Records of a unique key stand at sequence 0.
+      switch (how) {
+        case Seek::After: slot = seq < 0 ? kGreaterEqual : kGreater; break;
+        case Seek::AtOrAfter: slot = seq <= 0 ? kGreaterEqual : kGreater; break;
+        case Seek::Before: slot = seq > 0 ? kLessEqual : kLess; break;
+        default: slot = seq >= 0 ? kLessEqual : kLess; break;
+      }
+    }
+    sqlite3_stmt* s = statement(key, slot);
+    if (!s) return fail("preparing a read");
+    sqlite3_bind_blob(s, 1, value, static_cast<int>(spec_.keys[key].length), SQLITE_STATIC);
+    if (has_seq(key)) sqlite3_bind_int64(s, 2, seq);
+    return fetch(s, key, area, seq_out);
+  }
+
+  Status insert(const char* area) override {
+    error_.clear();
+    Status st = ensure_transaction();
+    if (!st.ok()) return st;
+    bool duplicated = false;
+    for (size_t k = 1; k < spec_.keys.size(); ++k) {
+      if (!has_seq(static_cast<int>(k))) continue;
+      int rc = exists(static_cast<int>(k), area);
+      if (rc < 0) return fail("reading a key");
+      duplicated = duplicated || rc > 0;
+    }
+    if (!insert_ && !prepare(&insert_, insert_sql())) return fail("preparing a write");
+    int n = 1;
+    for (size_t k = 0; k < spec_.keys.size(); ++k) {
+      bind_key(insert_, n++, static_cast<int>(k), area);
+      if (has_seq(static_cast<int>(k))) sqlite3_bind_int64(insert_, n++, next_seq_);
+    }
+    sqlite3_bind_blob(insert_, n, area, static_cast<int>(spec_.record_length), SQLITE_STATIC);
+    int rc = sqlite3_step(insert_);
+    sqlite3_reset(insert_);
+    if (rc == SQLITE_DONE) {
+      ++next_seq_;
+      return duplicated ? status::kDuplicateAlt : status::kOk;
+    }
+    if ((rc & 0xff) == SQLITE_CONSTRAINT) {
+      error_ = sqlite3_errmsg(db_);
+      return status::kDuplicate;
+    }
+    return fail_rc(rc, "writing a record");
+  }
+
+  Status update(const char* area) override {
+    error_.clear();
+    Status st = ensure_transaction();
+    if (!st.ok()) return st;
+    if (spec_.keys.size() == 1) {
+      if (!update_ && !prepare(&update_, "UPDATE records SET data = ?2 WHERE k0 = ?1"))
+        return fail("preparing a rewrite");
+      bind_key(update_, 1, 0, area);
+      sqlite3_bind_blob(update_, 2, area, static_cast<int>(spec_.record_length), SQLITE_STATIC);
+      int rc = sqlite3_step(update_);
+      sqlite3_reset(update_);
+      if (rc != SQLITE_DONE) return fail_rc(rc, "rewriting a record");
+      return sqlite3_changes(db_) == 0 ? status::kNotFound : status::kOk;
+    }
+    // Read the record's alternate keys as they stand, to keep the place of
+    // each unchanged key with duplicates and move each changed one to the end.
+    if (!select_old_ && !prepare(&select_old_, select_old_sql())) return fail("preparing a rewrite");
+    bind_key(select_old_, 1, 0, area);
+    int rc = sqlite3_step(select_old_);
+    if (rc == SQLITE_DONE) {
+      sqlite3_reset(select_old_);
+      return status::kNotFound;
+    }
+    if (rc != SQLITE_ROW) {
+      sqlite3_reset(select_old_);
+      return fail_rc(rc, "rewriting a record");
+    }
+    int64_t rowid = sqlite3_column_int64(select_old_, 0);
+    old_seq_.assign(spec_.keys.size(), 0);
+    changed_.assign(spec_.keys.size(), false);
+    int col = 1;
+    for (size_t k = 1; k < spec_.keys.size(); ++k) {
+      const KeySpec& ks = spec_.keys[k];
+      const void* old = sqlite3_column_blob(select_old_, col);
+      int len = sqlite3_column_bytes(select_old_, col);
+      ++col;
+      changed_[k] = !(len == static_cast<int>(ks.length) && std::memcmp(old, area + ks.offset, ks.length) == 0);
+      if (has_seq(static_cast<int>(k))) old_seq_[k] = sqlite3_column_int64(select_old_, col++);
+    }
+    sqlite3_reset(select_old_);
+    bool duplicated = false, moved = false;
+    for (size_t k = 1; k < spec_.keys.size(); ++k) {
+      if (!has_seq(static_cast<int>(k)) || !changed_[k]) continue;
+      int e = exists(static_cast<int>(k), area);
+      if (e < 0) return fail("reading a key");
+      duplicated = duplicated || e > 0;
+      old_seq_[k] = next_seq_;
+      moved = true;
+    }
+    if (!update_ && !prepare(&update_, update_sql())) return fail("preparing a rewrite");
+    int n = 1;
+    for (size_t k = 1; k < spec_.keys.size(); ++k) {
+      bind_key(update_, n++, static_cast<int>(k), area);
+      if (has_seq(static_cast<int>(k))) sqlite3_bind_int64(update_, n++, old_seq_[k]);
+    }
+    sqlite3_bind_blob(update_, n++, area, static_cast<int>(spec_.record_length), SQLITE_STATIC);
+    sqlite3_bind_int64(update_, n, rowid);
+    rc = sqlite3_step(update_);
+    sqlite3_reset(update_);
+    if (rc == SQLITE_DONE) {
+      if (moved) ++next_seq_;
+      return duplicated ? status::kDuplicateAlt : status::kOk;
+    }
+    if ((rc & 0xff) == SQLITE_CONSTRAINT) {
+      error_ = sqlite3_errmsg(db_);
+      return status::kDuplicate;
+    }
+    return fail_rc(rc, "rewriting a record");
+  }
+
+  Status remove(const char* area) override {
+    error_.clear();
+    Status st = ensure_transaction();
+    if (!st.ok()) return st;
+    if (!delete_ && !prepare(&delete_, "DELETE FROM records WHERE k0 = ?1"))
+      return fail("preparing a delete");
+    bind_key(delete_, 1, 0, area);
+    int rc = sqlite3_step(delete_);
+    sqlite3_reset(delete_);
+    if (rc != SQLITE_DONE) return fail_rc(rc, "deleting a record");
+    return sqlite3_changes(db_) == 0 ? status::kNotFound : status::kOk;
+  }
+
+  bool in_transaction() const override { return in_txn_; }
+
+  Status commit() override {
+    if (!in_txn_) return status::kOk;
+    if (next_seq_ != seq_at_begin_ && layout_present_) {
+      if (!seq_put_ && !prepare(&seq_put_, "UPDATE ips_layout SET next_seq = ?1 WHERE id = 1"))
+        return fail_and_rollback("preparing a commit");
+      sqlite3_bind_int64(seq_put_, 1, next_seq_);
+      int rc = sqlite3_step(seq_put_);
+      sqlite3_reset(seq_put_);
+      if (rc != SQLITE_DONE) return fail_and_rollback("committing");
+    }
+    if (!commit_ && !prepare(&commit_, "COMMIT")) return fail_and_rollback("preparing a commit");
+    int rc = sqlite3_step(commit_);
+    sqlite3_reset(commit_);
+    if (rc != SQLITE_DONE) {
+      Status st = fail_rc(rc, "committing");
+      rollback();
+      return st;
+    }
+    in_txn_ = false;
+    commit_signal().notify();
+    return status::kOk;
+  }
+
+  void rollback() override {
+    if (!sqlite3_get_autocommit(db_)) {
+      if (rollback_ || prepare(&rollback_, "ROLLBACK")) {
+        sqlite3_step(rollback_);
+        sqlite3_reset(rollback_);
+      }
+    }
+    in_txn_ = false;
+    commit_signal().notify();
+  }
+
+  void set_wait_listener(WaitListener* listener) override { listener_ = listener; }
+  FileIdentity identity() const override { return id_; }
+  const std::string& error() const override { return error_; }
+
+ private:
+  bool has_seq(int key) const { return key > 0 && spec_.keys[key].duplicates; }
+
+  static void finalize(sqlite3_stmt** s) {
+    if (*s) sqlite3_finalize(*s);
+    *s = nullptr;
+  }
+
+  bool prepare(sqlite3_stmt** slot, const std::string& sql) {
+    int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
+                                SQLITE_PREPARE_PERSISTENT, slot, nullptr);
+    if (rc != SQLITE_OK) {
+      *slot = nullptr;
+      return false;
+    }
+    return true;
+  }
+
+  int exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+
+  Status fail(const char* what) { return fail_rc(sqlite3_errcode(db_), what); }
+
+  Status fail_rc(int rc, const char* what) {
+    error_ = std::string(what) + ": " + sqlite3_errstr(rc) + " (" + sqlite3_errmsg(db_) + ")";
+    if ((rc & 0xff) == SQLITE_NOTADB) return status::kAttributes;
+    // A failed statement may have ended the transaction by itself.
+    if (in_txn_ && sqlite3_get_autocommit(db_)) in_txn_ = false;
+    return status::kPermanent;
+  }
+
+  Status fail_and_rollback(const char* what) {
+    Status st = fail(what);
+    rollback();
+    return st;
+  }
+
+  void clear_statements() {
+    for (auto& s : key_stmts_) finalize(&s);
+    key_stmts_.clear();
+    finalize(&insert_);
+    finalize(&update_);
+    finalize(&select_old_);
+    finalize(&delete_);
+  }
+
+  void use_spec(const FileSpec& spec) {
+    if (has_spec_ && same_spec(spec, spec_)) return;
+    clear_statements();
+    spec_ = spec;
+    has_spec_ = true;
+    key_stmts_.assign(spec_.keys.size() * kSlots, nullptr);
+  }
+
+  static std::string kcol(size_t k) { return "k" + std::to_string(k); }
+  static std::string scol(size_t k) { return "s" + std::to_string(k); }
+
+  std::string insert_sql() const {
+    std::string cols, vals;
+    int n = 1;
+    for (size_t k = 0; k < spec_.keys.size(); ++k) {
+      cols += kcol(k) + ", ";
+      vals += "?" + std::to_string(n++) + ", ";
+      if (has_seq(static_cast<int>(k))) {
+        cols += scol(k) + ", ";
+        vals += "?" + std::to_string(n++) + ", ";
+      }
+    }
+    return "INSERT INTO records(" + cols + "data) VALUES (" + vals + "?" + std::to_string(n) + ")";
+  }
+
+  std::string select_old_sql() const {
+    std::string cols = "id";
+    for (size_t k = 1; k < spec_.keys.size(); ++k) {
+      cols += ", " + kcol(k);
+      if (has_seq(static_cast<int>(k))) cols += ", " + scol(k);
+    }
+    return "SELECT " + cols + " FROM records WHERE k0 = ?1";
+  }
+
+  std::string update_sql() const {
+    std::string set;
+    int n = 1;
+    for (size_t k = 1; k < spec_.keys.size(); ++k) {
+      set += kcol(k) + " = ?" + std::to_string(n++) + ", ";
+      if (has_seq(static_cast<int>(k))) set += scol(k) + " = ?" + std::to_string(n++) + ", ";
+    }
+    set += "data = ?" + std::to_string(n++);
+    return "UPDATE records SET " + set + " WHERE id = ?" + std::to_string(n);
+  }
+
+  std::string key_sql(int key, Slot slot) const {
+    std::string k = kcol(key);
+    bool seq = has_seq(key);
+    std::string s = seq ? scol(key) : "";
+    std::string cols = seq ? "data, " + s : "data";
+    std::string pair = seq ? "(" + k + ", " + s + ")" : k;
+    std::string arg = seq ? "(?1, ?2)" : "?1";
+    std::string asc = seq ? k + ", " + s : k;
+    std::string desc = seq ? k + " DESC, " + s + " DESC" : k + " DESC";
+    switch (slot) {
+      case kFind:
+        return "SELECT " + cols + " FROM records WHERE " + k + " = ?1" +
+               (seq ? " ORDER BY " + s + " LIMIT 1" : "");
+      case kGreater:
+        return "SELECT " + cols + " FROM records WHERE " + pair + " > " + arg + " ORDER BY " + asc + " LIMIT 1";
+      case kGreaterEqual:
+        return "SELECT " + cols + " FROM records WHERE " + pair + " >= " + arg + " ORDER BY " + asc + " LIMIT 1";
+      case kLess:
+        return "SELECT " + cols + " FROM records WHERE " + pair + " < " + arg + " ORDER BY " + desc + " LIMIT 1";
+      case kLessEqual:
+        return "SELECT " + cols + " FROM records WHERE " + pair + " <= " + arg + " ORDER BY " + desc + " LIMIT 1";
+      default:
+        return "SELECT 1 FROM records WHERE " + k + " = ?1 LIMIT 1";
+    }
+  }
+
+  sqlite3_stmt* statement(int key, Slot slot) {
+    sqlite3_stmt*& s = key_stmts_[static_cast<size_t>(key) * kSlots + slot];
+    if (!s) prepare(&s, key_sql(key, slot));
+    return s;
+  }
+
+  void bind_key(sqlite3_stmt* s, int n, int key, const char* area) {
+    const KeySpec& ks = spec_.keys[key];
+    sqlite3_bind_blob(s, n, area + ks.offset, static_cast<int>(ks.length), SQLITE_STATIC);
+  }
+
+  // 1 when a record with the area's value of key `key` exists, 0 when not, -1 on failure.
+  int exists(int key, const char* area) {
+    sqlite3_stmt* s = statement(key, kExists);
+    if (!s) return -1;
+    bind_key(s, 1, key, area);
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc == SQLITE_ROW ? 1 : rc == SQLITE_DONE ? 0 : -1;
+  }
+
+  Status fetch(sqlite3_stmt* s, int key, char* area, int64_t* seq) {
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+      const void* data = sqlite3_column_blob(s, 0);
+      size_t n = static_cast<size_t>(sqlite3_column_bytes(s, 0));
+      size_t len = spec_.record_length;
+      if (n >= len) {
+        std::memcpy(area, data, len);
+      } else {
+        if (n) std::memcpy(area, data, n);
+        std::memset(area + n, ' ', len - n);
+      }
+      *seq = has_seq(key) ? sqlite3_column_int64(s, 1) : 0;
+      sqlite3_reset(s);
+      return status::kOk;
+    }
+    sqlite3_reset(s);
+    if (rc == SQLITE_DONE) return status::kNotFound;
+    return fail_rc(rc, "reading a record");
+  }
+
+  Status read_layout(bool* present, FileSpec* found) {
+    *present = false;
+    if (!layout_get_) {
+      int rc = sqlite3_prepare_v3(db_, "SELECT record_length, keys FROM ips_layout WHERE id = 1", -1,
+                                  SQLITE_PREPARE_PERSISTENT, &layout_get_, nullptr);
+      if (rc != SQLITE_OK) {
+        layout_get_ = nullptr;
+        if ((rc & 0xff) == SQLITE_ERROR) {  // no such table: the file holds no layout
+          layout_present_ = false;
+          return status::kOk;
+        }
+        return fail_rc(rc, "reading the file's layout");
+      }
+    }
+    int rc = sqlite3_step(layout_get_);
+    if (rc == SQLITE_ROW) {
+      found->record_length = static_cast<uint32_t>(sqlite3_column_int64(layout_get_, 0));
+      const char* keys = reinterpret_cast<const char*>(sqlite3_column_text(layout_get_, 1));
+      found->keys.clear();
+      for (const char* p = keys ? keys : ""; *p;) {
+        KeySpec ks;
+        char* end = nullptr;
+        ks.offset = static_cast<uint32_t>(std::strtoul(p, &end, 10));
+        p = end + (*end == ':');
+        ks.length = static_cast<uint32_t>(std::strtoul(p, &end, 10));
+        p = end + (*end == ':');
+        ks.duplicates = *p == '1';
+        while (*p && *p != ',') ++p;
+        if (*p == ',') ++p;
+        found->keys.push_back(ks);
+      }
+      *present = true;
+    }
+    sqlite3_reset(layout_get_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+      if ((rc & 0xff) == SQLITE_ERROR || (rc & 0xff) == SQLITE_SCHEMA) {
+        // The table went away under the statement: make it again next time.
+        finalize(&layout_get_);
+        layout_present_ = false;
+        return status::kOk;
+      }
+      return fail_rc(rc, "reading the file's layout");
+    }
+    layout_present_ = *present;
+    return status::kOk;
+  }
+
+  Status create_schema(const FileSpec& spec, bool drop_old) {
+    if (spec.keys.empty() || spec.record_length == 0) {
+      error_ = "an indexed file needs a record length and a prime key";
+      return status::kAttributes;
+    }
+    for (const KeySpec& k : spec.keys) {
+      if (k.length == 0 || k.offset + k.length > spec.record_length) {
+        error_ = "a key lies outside the record";
+        return status::kAttributes;
+      }
+    }
+    std::string sql =
+        "CREATE TABLE IF NOT EXISTS ips_layout(id INTEGER PRIMARY KEY CHECK (id = 1), "
+        "record_length INTEGER NOT NULL, keys TEXT NOT NULL, next_seq INTEGER NOT NULL);";
+    if (drop_old) sql += "DROP TABLE IF EXISTS records;";
+    sql += "CREATE TABLE records(id INTEGER PRIMARY KEY";
+    for (size_t k = 0; k < spec.keys.size(); ++k) {
+      sql += ", " + kcol(k) + " BLOB NOT NULL";
+      if (k > 0 && spec.keys[k].duplicates) sql += ", " + scol(k) + " INTEGER NOT NULL";
+    }
+    sql += ", data BLOB NOT NULL);";
+    for (size_t k = 0; k < spec.keys.size(); ++k) {
+      bool dup = k > 0 && spec.keys[k].duplicates;
+      sql += std::string("CREATE ") + (dup ? "" : "UNIQUE ") + "INDEX records_" + kcol(k) +
+             " ON records(" + kcol(k) + (dup ? ", " + scol(k) : "") + ");";
+    }
+    if (next_seq_ < 1) next_seq_ = 1;
+    sql += "INSERT OR REPLACE INTO ips_layout(id, record_length, keys, next_seq) VALUES (1, " +
+           std::to_string(spec.record_length) + ", '" + encode_keys(spec.keys) + "', " +
+           std::to_string(next_seq_) + ");";
+    finalize(&layout_get_);
+    if (exec(sql.c_str()) != SQLITE_OK) return fail("making the file");
+    layout_present_ = true;
+    seq_at_begin_ = next_seq_;
+    return status::kOk;
+  }
+
+  Status ensure_transaction() {
+    if (in_txn_) return status::kOk;
+    if (!begin_ && !prepare(&begin_, "BEGIN IMMEDIATE")) return fail("starting a transaction");
+    int rc = sqlite3_step(begin_);
+    sqlite3_reset(begin_);
+    if (rc != SQLITE_DONE) {
+      Status st = fail_rc(rc, "starting a transaction");
+      if ((rc & 0xff) == SQLITE_BUSY)
+        error_ = "another request kept the file busy longer than " +
+                 std::to_string(config().busy_wait_ms) + " ms";
+      return st;
+    }
+    in_txn_ = true;
+    next_seq_ = 1;
+    if (!seq_get_) prepare(&seq_get_, "SELECT next_seq FROM ips_layout WHERE id = 1");
+    if (seq_get_) {
+      if (sqlite3_step(seq_get_) == SQLITE_ROW) next_seq_ = sqlite3_column_int64(seq_get_, 0);
+      sqlite3_reset(seq_get_);
+    }
+    seq_at_begin_ = next_seq_;
+    return status::kOk;
+  }
+
+  static int busy_callback(void* self, int count) {
+    return static_cast<SqliteStore*>(self)->on_busy(count);
+  }
+
+  // Another connection holds the file.  First let the request commit what
+  // it holds elsewhere (so two requests never wait for each other), then
+  // wait, waking at each commit in this process, until busy_wait_ms.
+  int on_busy(int count) {
+    Clock::time_point now = Clock::now();
+    if (count == 0) {
+      busy_deadline_ = now + std::chrono::milliseconds(std::max(0, config().busy_wait_ms));
+      if (listener_) listener_->before_wait(this);
+      seen_epoch_ = commit_signal().epoch();
+      return 1;
+    }
+    if (now >= busy_deadline_) return 0;
+    uint64_t epoch = commit_signal().epoch();
+    if (epoch != seen_epoch_) {
+      seen_epoch_ = epoch;
+      return 1;
+    }
+    auto step = std::chrono::milliseconds(std::min(count, 20));
+    commit_signal().wait(seen_epoch_, std::min(busy_deadline_, now + step));
+    seen_epoch_ = commit_signal().epoch();
+    return 1;
+  }
+
+  sqlite3* db_;
+  FileIdentity id_;
+  FileSpec spec_;
+  bool has_spec_ = false;
+  std::vector<sqlite3_stmt*> key_stmts_;
+  sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* update_ = nullptr;
+  sqlite3_stmt* select_old_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  sqlite3_stmt* layout_get_ = nullptr;
+  sqlite3_stmt* seq_get_ = nullptr;
+  sqlite3_stmt* seq_put_ = nullptr;
+  bool in_txn_ = false;
+  bool layout_present_ = false;
+  int64_t next_seq_ = 1;
+  int64_t seq_at_begin_ = 1;
+  std::vector<int64_t> old_seq_;
+  std::vector<bool> changed_;
+  WaitListener* listener_ = nullptr;
+  Clock::time_point busy_deadline_{};
+  uint64_t seen_epoch_ = 0;
+  std::string error_;
+};
+
+class SqliteEngine final : public Engine {
+ public:
+  Status probe(const std::string& path, bool writing, FileIdentity* id) override {
+    return probe_local(path, writing, id);
+  }
+
+  std::unique_ptr<IndexedStore> connect(const std::string& path, bool create, Status* status,
+                                        std::string* error) override {
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    auto give_up = [&](Status st, const char* what) -> std::unique_ptr<IndexedStore> {
+      if (error) *error = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+      if (db) sqlite3_close_v2(db);
+      *status = st;
+      return nullptr;
+    };
+    if (rc != SQLITE_OK) return give_up(status::kPermanent, "opening the file");
+    sqlite3_extended_result_codes(db, 1);
+    if (create) {
+      std::string ps = "PRAGMA page_size = " + std::to_string(kPageSize);
+      sqlite3_exec(db, ps.c_str(), nullptr, nullptr, nullptr);
+    }
+    // Switching to WAL reads the file's header: a file that is not a
+    // database shows here.
+    std::string mode;
+    rc = sqlite3_exec(
+        db, "PRAGMA journal_mode = WAL",
+        [](void* out, int, char** values, char**) {
+          if (values && values[0]) *static_cast<std::string*>(out) = values[0];
+          return 0;
+        },
+        &mode, nullptr);
+    if ((rc & 0xff) == SQLITE_NOTADB) return give_up(status::kAttributes, "not an indexed file");
+    if (rc != SQLITE_OK) return give_up(status::kPermanent, "opening the file");
+    if (mode != "wal") return give_up(status::kPermanent, "the file cannot keep a WAL journal");
+    std::string pragmas = "PRAGMA synchronous = NORMAL; PRAGMA temp_store = MEMORY;"
+                          "PRAGMA cache_size = -" + std::to_string(kCacheKiB) + ";"
+                          "PRAGMA mmap_size = " + std::to_string(kMmapBytes) + ";"
+                          "PRAGMA journal_size_limit = " + std::to_string(kWalLimit) + ";";
+    rc = sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return give_up(status::kPermanent, "setting up the file");
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return give_up(status::kPermanent, "the file went away");
+    *status = status::kOk;
+    return std::make_unique<SqliteStore>(
+        db, FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+  }
+
+  Status remove(const std::string& path) override {
+    bool missing = false;
+    if (::unlink(path.c_str()) != 0) {
+      if (errno != ENOENT) return errno == EACCES || errno == EPERM ? status::kNoPermission : status::kPermanent;
+      missing = true;
+    }
+    for (const char* side : {"-wal", "-shm", "-journal"}) ::unlink((path + side).c_str());
+    return missing ? status::kMissing : status::kOk;
+  }
+};
+
+}  // namespace
+
+Engine& default_engine() {
+  static SqliteEngine* e = new SqliteEngine;
+  return *e;
+}
+
+}  // namespace ips::files

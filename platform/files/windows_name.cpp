@@ -1,0 +1,248 @@
+// Windows names to local paths, and the local file-system helpers.
+//
+// Programs name their files the way the system did on Windows: drive letters,
+// servers and shares, backslashes, any mix of capitals.  Here a name becomes
+// a path below the configured root, matching each folder and the file name
+// against what exists without regard to case.  Opens happen on every
+// request, so what a lookup finds is remembered: whole names that resolved
+// to an existing file, and the listing of each folder that had to be
+// searched (trusted until the folder changes).
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/files/local_fs.h"
+#include "platform/files/record_file.h"
+
+namespace ips::files {
+namespace {
+
+constexpr size_t kMaxNames = 8192;    // whole names remembered
+constexpr size_t kMaxFolders = 4096;  // folder listings remembered
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lowered(const std::string& s) {
+  std::string r(s);
+  for (char& c : r) c = lower(c);
+  return r;
+}
+
+bool is_sep(char c) { return c == '\\' || c == '/'; }
+
+struct Folder {
+  timespec mtime{};
+  ino_t inode = 0;
+  bool trusted = false;                                  // the listing may be reused
+  std::unordered_map<std::string, std::string> by_case;  // lower-case name -> name on disk
+};
+
+class NameCache {
+ public:
+  bool lookup_name(const std::string& windows, std::string* local) {
+    std::shared_lock l(m_);
+    auto it = names_.find(windows);
+    if (it == names_.end()) return false;
+    *local = it->second;
+    return true;
+  }
+
+  void remember_name(const std::string& windows, const std::string& local) {
+    std::unique_lock l(m_);
+    if (names_.size() >= kMaxNames) names_.clear();
+    names_[windows] = local;
+  }
+
+  // The name in folder `dir` that equals `piece` but for case, if any.
+  bool find_case(const std::string& dir, const std::string& piece, std::string* actual) {
+    struct stat ds;
+    if (::stat(dir.c_str(), &ds) != 0 || !S_ISDIR(ds.st_mode)) return false;
+    std::string key = lowered(piece);
+    {
+      std::shared_lock l(m_);
+      auto it = folders_.find(dir);
+      if (it != folders_.end() && it->second.trusted && it->second.inode == ds.st_ino &&
+          it->second.mtime.tv_sec == ds.st_mtim.tv_sec &&
+          it->second.mtime.tv_nsec == ds.st_mtim.tv_nsec) {
+        auto f = it->second.by_case.find(key);
+        if (f == it->second.by_case.end()) return false;
+        *actual = f->second;
+        return true;
+      }
+    }
+    Folder folder;
+    folder.mtime = ds.st_mtim;
+    folder.inode = ds.st_ino;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return false;
+    while (dirent* e = ::readdir(d)) {
+      std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      auto [it, fresh] = folder.by_case.emplace(lowered(name), name);
+      if (!fresh && name < it->second) it->second = name;  // the same choice every time
+    }
+    ::closedir(d);
+    // A folder changed in the same clock tick as the listing may change again
+    // without its time moving: such a listing is used once and not kept.
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    double age = static_cast<double>(now.tv_sec - ds.st_mtim.tv_sec) +
+                 static_cast<double>(now.tv_nsec - ds.st_mtim.tv_nsec) / 1e9;
+    folder.trusted = age > 0.05;
+    bool found = false;
+    auto f = folder.by_case.find(key);
+    if (f != folder.by_case.end()) {
+      *actual = f->second;
+      found = true;
+    }
+    std::unique_lock l(m_);
+    if (folders_.size() >= kMaxFolders) folders_.clear();
+    folders_[dir] = std::move(folder);
+    return found;
+  }
+
+  void clear() {
+    std::unique_lock l(m_);
+    names_.clear();
+    folders_.clear();
+  }
+
+ private:
+  std::shared_mutex m_;
+  std::unordered_map<std::string, std::string> names_;
+  std::unordered_map<std::string, Folder> folders_;
+};
+
+NameCache& cache() {
+  static NameCache* c = new NameCache;  // lives as long as the process
+  return *c;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// Splits a Windows name into the pieces below the root: the drive (or the
+// server and the share) and the folders and file name under it, with "."
+// dropped and ".." applied.  False when ".." climbs above the drive or
+// share, or when there is nothing to name.
+bool split_name(std::string_view name, std::vector<std::string>* pieces) {
+  size_t i = 0, n = name.size();
+  size_t base = 0;  // pieces that ".." may not remove
+  auto next_piece = [&](std::string* out) {
+    while (i < n && is_sep(name[i])) ++i;
+    size_t b = i;
+    while (i < n && !is_sep(name[i])) ++i;
+    *out = std::string(name.substr(b, i - b));
+    return !out->empty();
+  };
+  if (n >= 2 && is_sep(name[0]) && is_sep(name[1])) {
+    std::string server, share;
+    if (!next_piece(&server) || !next_piece(&share)) return false;
+    if (server == "." || server == ".." || share == "." || share == "..") return false;
+    pieces->push_back(server);
+    pieces->push_back(share);
+    base = 2;
+  } else if (n >= 2 && name[1] == ':' &&
+             ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
+    char drive = name[0] >= 'a' ? static_cast<char>(name[0] - 'a' + 'A') : name[0];
+    pieces->push_back(std::string(1, drive));
+    base = 1;
+    i = 2;
+  } else {
+    pieces->push_back("C");
+    base = 1;
+  }
+  std::string piece;
+  while (i < n) {
+    if (!next_piece(&piece)) break;
+    if (piece == ".") continue;
+    if (piece == "..") {
+      if (pieces->size() <= base) return false;
+      pieces->pop_back();
+      continue;
+    }
+    pieces->push_back(piece);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool map_windows_name(std::string_view windows_name, std::string* local) {
+  while (!windows_name.empty() && (windows_name.back() == ' ' || windows_name.back() == '\0'))
+    windows_name.remove_suffix(1);
+  const std::string& root = config().root;
+  if (windows_name.empty() || root.empty()) return false;
+  std::string key(windows_name);
+  std::string path;
+  if (cache().lookup_name(key, &path) && exists(path)) {
+    *local = std::move(path);
+    return true;
+  }
+  std::vector<std::string> pieces;
+  if (!split_name(windows_name, &pieces)) return false;
+  path = root;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  bool found_all = true;
+  for (const std::string& piece : pieces) {
+    std::string candidate = path + "/" + piece;
+    if (found_all && !exists(candidate)) {
+      std::string actual;
+      if (cache().find_case(path, piece, &actual)) {
+        candidate = path + "/" + actual;
+      } else {
+        found_all = false;  // this piece and those below it keep their spelling
+      }
+    }
+    path = std::move(candidate);
+  }
+  if (found_all) cache().remember_name(key, path);
+  *local = std::move(path);
+  return true;
+}
+
+void clear_name_cache() { cache().clear(); }
+
+Status probe_local(const std::string& path, bool writing, FileIdentity* id) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return status::kMissing;
+    return errno == EACCES ? status::kNoPermission : status::kPermanent;
+  }
+  if (S_ISDIR(st.st_mode)) return status::kNoPermission;
+  // The permission bits count even for a user whom the system lets through,
+  // like the read-only attribute on the system these names come from.
+  if ((st.st_mode & 0444) == 0 || (writing && (st.st_mode & 0222) == 0))
+    return status::kNoPermission;
+  if (::access(path.c_str(), writing ? (R_OK | W_OK) : R_OK) != 0) return status::kNoPermission;
+  if (id) *id = FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return status::kOk;
+}
+
+Status make_parent_folders(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return status::kOk;
+  std::string dir = path.substr(0, slash);
+  if (exists(dir)) return status::kOk;
+  for (size_t p = 1; p <= dir.size(); ++p) {
+    if (p < dir.size() && dir[p] != '/') continue;
+    std::string part = dir.substr(0, p);
+    if (::mkdir(part.c_str(), 0775) != 0 && errno != EEXIST) {
+      return errno == EACCES || errno == EPERM || errno == EROFS ? status::kNoPermission
+                                                                  : status::kPermanent;
+    }
+  }
+  return status::kOk;
+}
+
+}  // namespace ips::files

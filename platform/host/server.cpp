@@ -1,0 +1,328 @@
+#include "platform/host/server.h"
+
+#include <microhttpd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "platform/web/web_state.h"
+
+namespace ips::host {
+
+using Clock = std::chrono::steady_clock;
+
+void log_line(const std::string& line) {
+  std::string out = line;
+  out += '\n';
+  const char* p = out.data();
+  size_t left = out.size();
+  while (left > 0) {
+    ssize_t n = ::write(STDERR_FILENO, p, left);
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+namespace {
+
+std::string now_text() {
+  auto now = std::chrono::system_clock::now();
+  std::time_t t = std::chrono::system_clock::to_time_t(now);
+  long ms = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  std::tm tm;
+  ::gmtime_r(&t, &tm);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03ldZ", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
+  return buf;
+}
+
+// A name as it may appear in the log: what the client asked for, with
+// anything unusual replaced, so that a request cannot write into the log.
+std::string loggable(std::string_view s) {
+  std::string out;
+  for (char c : s.substr(0, 80)) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                 c == '-' || c == '_' || c == '.' || c == '/';
+    out += plain ? c : '?';
+  }
+  if (s.size() > 80) out += "...";
+  return out.empty() ? "-" : out;
+}
+
+bool ends_with_dll(std::string_view s) {
+  if (s.size() < 4) return false;
+  std::string_view tail = s.substr(s.size() - 4);
+  return tail[0] == '.' && (tail[1] == 'd' || tail[1] == 'D') && (tail[2] == 'l' || tail[2] == 'L') &&
+         (tail[3] == 'l' || tail[3] == 'L');
+}
+
+}  // namespace
+
+struct Server::Request {
+  Server* server = nullptr;
+  Clock::time_point started = Clock::now();
+  std::string query;             // the raw query string, without "?"
+  bool headers_seen = false;     // the access handler has seen this request
+  bool counted = false;          // counted among the running requests
+  std::string log_name = "-";    // what the log calls the module
+  std::string method;
+  const Module* module = nullptr;
+  std::string body;
+  bool too_large = false;
+  int answered = 0;              // the HTTP status queued, 0 before
+
+  // What the module sent through SendResponse.
+  bool sent = false;
+  int status = 0;
+  std::string content_type;
+  std::string response;
+};
+
+namespace {
+
+int send_response(IPS_ECB* ecb, int http_status, const char* content_type, const void* body,
+                  size_t length) {
+  if (!ecb || !ecb->ConnID) return -1;
+  auto* r = static_cast<Server::Request*>(ecb->ConnID);
+  if (r->sent || http_status < 100 || http_status > 599 || (length > 0 && !body)) return -1;
+  try {
+    r->content_type = content_type && *content_type ? content_type : "text/html";
+    r->response.assign(static_cast<const char*>(body), length);
+  } catch (...) {
+    return -1;
+  }
+  r->sent = true;
+  r->status = http_status;
+  ecb->dwHttpStatusCode = http_status;
+  return 0;
+}
+
+}  // namespace
+
+struct Callbacks {
+  static void* on_uri(void* cls, const char* uri, MHD_Connection*) {
+    auto* r = new (std::nothrow) Server::Request;
+    if (!r) return nullptr;
+    r->server = static_cast<Server*>(cls);
+    if (const char* q = uri ? std::strchr(uri, '?') : nullptr) r->query = q + 1;
+    return r;
+  }
+
+  static MHD_Result answer(MHD_Connection* c, Server::Request* r, int status,
+                           const std::string& content_type, const std::string& body) {
+    MHD_Response* resp = MHD_create_response_from_buffer(
+        body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
+    if (!resp) return MHD_NO;
+    MHD_add_response_header(resp, MHD_HTTP_HEADER_CONTENT_TYPE, content_type.c_str());
+    if (r->server->stopping_.load()) MHD_add_response_header(resp, MHD_HTTP_HEADER_CONNECTION, "close");
+    if (status == MHD_HTTP_METHOD_NOT_ALLOWED) MHD_add_response_header(resp, MHD_HTTP_HEADER_ALLOW, "GET, POST");
+    MHD_Result ok = MHD_queue_response(c, static_cast<unsigned>(status), resp);
+    MHD_destroy_response(resp);
+    if (ok == MHD_YES) r->answered = status;
+    return ok;
+  }
+
+  static MHD_Result text(MHD_Connection* c, Server::Request* r, int status, const char* message) {
+    return answer(c, r, status, "text/plain; charset=ISO-8859-1", std::string(message) + "\n");
+  }
+
+  static MHD_Result on_request(void* cls, MHD_Connection* c, const char* url, const char* method,
+                               const char*, const char* upload_data, size_t* upload_data_size,
+                               void** con_cls) {
+    Server* server = static_cast<Server*>(cls);
+    auto* r = static_cast<Server::Request*>(*con_cls);
+    if (!r) {
+      r = new (std::nothrow) Server::Request;
+      if (!r) return MHD_NO;
+      r->server = server;
+      *con_cls = r;
+    }
+    try {
+      if (!r->headers_seen) return first_call(server, c, r, url, method);
+      if (r->answered) {  // answered before the body came in: drop it
+        *upload_data_size = 0;
+        return MHD_YES;
+      }
+      if (*upload_data_size > 0) {
+        if (!r->too_large) {
+          if (r->body.size() + *upload_data_size > server->config_.body_limit) {
+            r->too_large = true;
+            std::string().swap(r->body);
+          } else {
+            r->body.append(upload_data, *upload_data_size);
+          }
+        }
+        *upload_data_size = 0;
+        return MHD_YES;
+      }
+      if (r->too_large) return text(c, r, MHD_HTTP_CONTENT_TOO_LARGE, "request body too large");
+      return run_module(server, c, r);
+    } catch (...) {
+      log_line("ips-host: " + r->log_name + ": internal error while answering");
+      if (!r->answered && r->headers_seen) return text(c, r, 500, "internal server error");
+      return MHD_NO;
+    }
+  }
+
+  static MHD_Result first_call(Server* server, MHD_Connection* c, Server::Request* r,
+                               const char* url, const char* method) {
+    r->headers_seen = true;
+    r->method = method ? method : "";
+    server->request_started();
+    r->counted = true;
+
+    std::string_view path = url ? url : "";
+    r->log_name = loggable(path.substr(path.empty() || path[0] != '/' ? 0 : 1));
+    if (r->method != "GET" && r->method != "POST")
+      return text(c, r, MHD_HTTP_METHOD_NOT_ALLOWED, "method not allowed");
+    if (path.empty() || path[0] != '/') return text(c, r, MHD_HTTP_NOT_FOUND, "not found");
+    std::string_view name = path.substr(1);
+    if (ends_with_dll(name)) name.remove_suffix(4);
+
+    std::string error;
+    switch (server->modules_.get(name, &r->module, &error)) {
+      case ModuleRegistry::Lookup::kFound:
+        break;
+      case ModuleRegistry::Lookup::kUnknown:
+        return text(c, r, MHD_HTTP_NOT_FOUND, "not found");
+      case ModuleRegistry::Lookup::kFailed:
+        log_line("ips-host: " + r->log_name + ": " + error);
+        return text(c, r, 500, "module not available");
+    }
+    r->log_name = std::string(name);
+
+    if (const char* length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
+      char* end = nullptr;
+      unsigned long long n = std::strtoull(length, &end, 10);
+      if (end != length && n > server->config_.body_limit)
+        return text(c, r, MHD_HTTP_CONTENT_TOO_LARGE, "request body too large");
+      if (end != length && r->method == "POST" && n > 0) r->body.reserve(static_cast<size_t>(n));
+    }
+    return MHD_YES;
+  }
+
+  static MHD_Result run_module(Server* server, MHD_Connection* c, Server::Request* r) {
+    const char* content_type = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_TYPE);
+    IPS_ECB ecb;
+    std::memset(&ecb, 0, sizeof ecb);
+    ecb.cbSize = sizeof ecb;
+    ecb.ConnID = r;
+    ecb.lpszMethod = r->method.c_str();
+    ecb.lpszModule = r->module->name.c_str();
+    ecb.lpszQueryString = r->query.c_str();
+    ecb.lpszContentType = content_type ? content_type : "";
+    ecb.lpbData = reinterpret_cast<const unsigned char*>(r->body.data());
+    ecb.cbTotalBytes = r->body.size();
+    ecb.lpszPagesDir = server->config_.pages_dir.c_str();
+    ecb.SendResponse = send_response;
+
+    int result = 0;
+    bool threw = false;
+    try {
+      result = r->module->proc(&ecb);
+    } catch (...) {
+      threw = true;
+    }
+    web::release_state(&ecb);
+    std::string().swap(r->body);
+
+    if (threw) log_line("ips-host: " + r->log_name + ": the module let an exception escape");
+    else if (result != 1) log_line("ips-host: " + r->log_name + ": HttpExtensionProc returned " + std::to_string(result));
+    if (!r->sent) {
+      log_line("ips-host: " + r->log_name + ": runtime error: the request ended without an answer");
+      return text(c, r, 500, "runtime error: the request ended without an answer");
+    }
+    return answer(c, r, r->status, r->content_type, r->response);
+  }
+
+  static void on_completed(void* cls, MHD_Connection*, void** con_cls, MHD_RequestTerminationCode) {
+    auto* r = static_cast<Server::Request*>(*con_cls);
+    *con_cls = nullptr;
+    if (!r) return;
+    Server* server = static_cast<Server*>(cls);
+    if (r->headers_seen) {
+      double ms = std::chrono::duration<double, std::milli>(Clock::now() - r->started).count();
+      char tail[64];
+      std::snprintf(tail, sizeof tail, " %.3f ms", ms);
+      std::string line = now_text() + " " + (r->method.empty() ? "-" : loggable(r->method)) + " " +
+                         r->log_name + " " + (r->answered ? std::to_string(r->answered) : "-") + tail;
+      log_line(line);
+    }
+    bool counted = r->counted;
+    delete r;
+    if (counted) server->request_finished();
+  }
+
+  static void on_mhd_log(void*, const char* fmt, va_list ap) {
+    char buf[512];
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    size_t n = std::strlen(buf);
+    while (n > 0 && buf[n - 1] == '\n') buf[--n] = '\0';
+    log_line(std::string("ips-host: http: ") + buf);
+  }
+};
+
+Server::Server(ServerConfig config, ModuleRegistry& modules)
+    : config_(std::move(config)), modules_(modules) {}
+
+Server::~Server() {
+  if (daemon_) MHD_stop_daemon(daemon_);
+}
+
+bool Server::start(std::string* error) {
+  unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_ERROR_LOG;
+  if (config_.address.ss_family == AF_INET6) flags |= MHD_USE_IPv6;
+  MHD_OptionItem options[] = {
+      {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&Callbacks::on_mhd_log), nullptr},
+      {MHD_OPTION_SOCK_ADDR, 0, &config_.address},
+      {MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(config_.threads), nullptr},
+      {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::on_uri), this},
+      {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::on_completed), this},
+      {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(config_.idle_timeout_s), nullptr},
+      {MHD_OPTION_CONNECTION_LIMIT, 4000, nullptr},
+      {MHD_OPTION_END, 0, nullptr},
+  };
+  daemon_ = MHD_start_daemon(flags, 0, nullptr, nullptr, &Callbacks::on_request, this,
+                             MHD_OPTION_ARRAY, options, MHD_OPTION_END);
+  if (!daemon_) {
+    *error = "cannot listen on " + config_.listen_text;
+    return false;
+  }
+  const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
+  port_ = info ? info->port : 0;
+  return true;
+}
+
+void Server::request_started() {
+  std::lock_guard lock(active_mutex_);
+  ++active_;
+}
+
+void Server::request_finished() {
+  std::lock_guard lock(active_mutex_);
+  --active_;
+  active_changed_.notify_all();
+}
+
+void Server::stop(int wait_ms) {
+  if (!daemon_) return;
+  stopping_.store(true);
+  MHD_socket listener = MHD_quiesce_daemon(daemon_);
+  if (listener != MHD_INVALID_SOCKET) ::close(listener);
+  {
+    std::unique_lock lock(active_mutex_);
+    active_changed_.wait_for(lock, std::chrono::milliseconds(wait_ms), [this] { return active_ == 0; });
+    if (active_ > 0) log_line("ips-host: " + std::to_string(active_) + " requests still running at stop");
+  }
+  MHD_stop_daemon(daemon_);
+  daemon_ = nullptr;
+}
+
+}  // namespace ips::host

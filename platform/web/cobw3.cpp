@@ -1,0 +1,198 @@
+// The seven web interface calls.  Each returns 0 and clears the block's
+// status when done; on failure both carry the same non-zero code.  Nothing
+// here throws: a failure is reported to the caller.
+#include "platform/web/cobw3.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+
+#include "platform/web/web_state.h"
+
+namespace ips::web {
+namespace {
+
+// Status codes of a failed call.
+constexpr int kNotBound = 1;        // no block, no request, or COBW3_INIT not called
+constexpr int kBadArgument = 2;     // empty conversion name, unknown request-information code
+constexpr int kNoTemplate = 3;      // the page template does not exist or cannot be read
+constexpr int kCannotSend = 4;      // the request offers no way to answer
+constexpr int kNoMemory = 5;
+
+constexpr const char* kContentType = "text/html; charset=ISO-8859-1";
+
+// A fixed-width area without its trailing blanks (and NUL bytes, which a
+// block cleared to zeros leaves after a name that was not padded).
+std::string_view significant(const char* area, size_t width) {
+  size_t n = width;
+  while (n > 0 && (area[n - 1] == ' ' || area[n - 1] == '\0')) --n;
+  return std::string_view(area, n);
+}
+
+void put_padded(char* area, size_t width, std::string_view s) {
+  size_t n = std::min(width, s.size());
+  std::memcpy(area, s.data(), n);
+  std::memset(area + n, ' ', width - n);
+}
+
+int done(WebBlock* b) {
+  b->status = 0;
+  return 0;
+}
+
+int failed(WebBlock* b, int code) {
+  if (b) b->status = code;
+  return code;
+}
+
+// Where each template path named by a program lies, so that the folders are
+// searched once and not on every request.
+struct ResolvedNames {
+  std::shared_mutex mutex;
+  std::map<std::string, std::string, std::less<>> local;
+};
+
+ResolvedNames& resolved_names() {
+  static ResolvedNames r;
+  return r;
+}
+
+constexpr size_t kMaxResolvedNames = 4096;
+
+bool resolve_cached(const std::string& pages_dir, const std::string& folder, std::string_view path,
+                    bool refresh, std::string* local) {
+  std::string key = pages_dir;
+  key += '\0';
+  key += folder;
+  key += '\0';
+  for (char c : path) key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : (c == '/' ? '\\' : c);
+  ResolvedNames& names = resolved_names();
+  if (!refresh) {
+    std::shared_lock lock(names.mutex);
+    auto it = names.local.find(key);
+    if (it != names.local.end()) {
+      *local = it->second;
+      return true;
+    }
+  }
+  if (!resolve_template(pages_dir, folder, path, local)) return false;
+  std::unique_lock lock(names.mutex);
+  if (names.local.size() >= kMaxResolvedNames) names.local.clear();
+  names.local[key] = *local;
+  return true;
+}
+
+}  // namespace
+
+RequestState* state_of(const IPS_ECB* ecb) {
+  return ecb ? static_cast<RequestState*>(ecb->lpWebState) : nullptr;
+}
+
+void release_state(IPS_ECB* ecb) {
+  if (!ecb || !ecb->lpWebState) return;
+  delete static_cast<RequestState*>(ecb->lpWebState);
+  ecb->lpWebState = nullptr;
+}
+
+int COBW3_INIT(WebBlock* block) {
+  if (!block || !block->ecb) return failed(block, kNotBound);
+  try {
+    auto* state = new RequestState(parse_request(*block->ecb));
+    release_state(block->ecb);
+    block->ecb->lpWebState = state;
+    return done(block);
+  } catch (...) {
+    return failed(block, kNoMemory);
+  }
+}
+
+int COBW3_GET_VALUE(WebBlock* block) {
+  if (!block) return kNotBound;
+  const RequestState* state = state_of(block->ecb);
+  if (!state) return failed(block, kNotBound);
+  std::string_view name = significant(block->field_name, sizeof block->field_name);
+  const std::string* value = state->field(name);
+  put_padded(block->value, sizeof block->value, value ? std::string_view(*value) : std::string_view());
+  return done(block);
+}
+
+int COBW3_GET_REQUEST_INFO(WebBlock* block) {
+  if (!block) return kNotBound;
+  if (block->info_code != '4') return failed(block, kBadArgument);
+  try {
+    std::string folder = module_folder();
+    size_t n = std::min(folder.size(), sizeof block->result);
+    put_padded(block->result, sizeof block->result, std::string_view(folder).substr(0, n));
+    block->result_length = static_cast<int32_t>(n);
+    return done(block);
+  } catch (...) {
+    return failed(block, kNoMemory);
+  }
+}
+
+int COBW3_SET_CNV(WebBlock* block) {
+  if (!block) return kNotBound;
+  RequestState* state = state_of(block->ecb);
+  if (!state) return failed(block, kNotBound);
+  std::string_view name = significant(block->cnv_name, sizeof block->cnv_name);
+  if (name.empty()) return failed(block, kBadArgument);
+  try {
+    state->set_conversion(name, significant(block->cnv_value, sizeof block->cnv_value));
+    return done(block);
+  } catch (...) {
+    return failed(block, kNoMemory);
+  }
+}
+
+int COBW3_SET_REPEAT(WebBlock* block) {
+  if (!block) return kNotBound;
+  RequestState* state = state_of(block->ecb);
+  if (!state) return failed(block, kNotBound);
+  std::string_view name = significant(block->cnv_name, sizeof block->cnv_name);
+  if (name.empty()) return failed(block, kBadArgument);
+  try {
+    state->add_repeat(name, significant(block->cnv_value, sizeof block->cnv_value));
+    return done(block);
+  } catch (...) {
+    return failed(block, kNoMemory);
+  }
+}
+
+int COBW3_PUT_HTML(WebBlock* block) {
+  if (!block) return kNotBound;
+  IPS_ECB* ecb = block->ecb;
+  const RequestState* state = state_of(ecb);
+  if (!state) return failed(block, kNotBound);
+  if (!ecb->SendResponse) return failed(block, kCannotSend);
+  if (!ecb->lpszPagesDir || !*ecb->lpszPagesDir) return failed(block, kNoTemplate);
+  try {
+    std::string_view path = significant(block->template_path, sizeof block->template_path);
+    std::string pages_dir = ecb->lpszPagesDir;
+    std::string folder = module_folder();
+    std::string local;
+    if (!resolve_cached(pages_dir, folder, path, false, &local)) return failed(block, kNoTemplate);
+    std::shared_ptr<const PageTemplate> page = load_template(local);
+    if (!page) {
+      // The page may have been moved or renamed since it was first found.
+      if (!resolve_cached(pages_dir, folder, path, true, &local)) return failed(block, kNoTemplate);
+      page = load_template(local);
+      if (!page) return failed(block, kNoTemplate);
+    }
+    std::string body = state->fill(*page);
+    ecb->SendResponse(ecb, 200, kContentType, body.data(), body.size());
+    return done(block);
+  } catch (...) {
+    return failed(block, kNoMemory);
+  }
+}
+
+int COBW3_FREE(WebBlock* block) {
+  if (!block) return kNotBound;
+  if (!state_of(block->ecb)) return failed(block, kNotBound);
+  release_state(block->ecb);
+  return done(block);
+}
+
+}  // namespace ips::web

@@ -1,0 +1,276 @@
+// Page templates: finding the page a program names, parsing it once and
+// filling it on every request.
+#include <dirent.h>
+#include <limits.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+#include <sstream>
+
+#include "platform/common/settings.h"
+#include "platform/web/web_state.h"
+
+namespace ips::web {
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+std::string lower_copy(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = lower(c);
+  return out;
+}
+
+std::string backslashes(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c == '/') c = '\\';
+  return out;
+}
+
+bool is_dir(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool is_regular(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The entry of `dir` spelt like `name` without regard to case: the exact
+// spelling when it exists, else the first entry that matches.
+bool find_entry(const std::string& dir, const std::string& name, bool want_dir, std::string* found) {
+  std::string exact = dir + "/" + name;
+  if (want_dir ? is_dir(exact) : is_regular(exact)) {
+    *found = exact;
+    return true;
+  }
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return false;
+  bool ok = false;
+  while (struct dirent* e = ::readdir(d)) {
+    std::string_view entry = e->d_name;
+    if (entry == "." || entry == ".." || !iequals(entry, name)) continue;
+    std::string candidate = dir + "/" + std::string(entry);
+    if (want_dir ? is_dir(candidate) : is_regular(candidate)) {
+      *found = candidate;
+      ok = true;
+      break;
+    }
+  }
+  ::closedir(d);
+  return ok;
+}
+
+bool real_path(const std::string& p, std::string* out) {
+  char buf[PATH_MAX];
+  if (!::realpath(p.c_str(), buf)) return false;
+  *out = buf;
+  return true;
+}
+
+struct CachedPage {
+  struct timespec mtime;
+  off_t size;
+  ino_t inode;
+  std::shared_ptr<const PageTemplate> page;
+};
+
+struct PageCache {
+  std::shared_mutex mutex;
+  std::map<std::string, CachedPage, std::less<>> pages;
+};
+
+PageCache& page_cache() {
+  static PageCache c;
+  return c;
+}
+
+bool same_file(const CachedPage& c, const struct stat& st) {
+  return c.mtime.tv_sec == st.st_mtim.tv_sec && c.mtime.tv_nsec == st.st_mtim.tv_nsec &&
+         c.size == st.st_size && c.inode == st.st_ino;
+}
+
+bool slot_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_' || c == '.';
+}
+
+}  // namespace
+
+std::string module_folder() {
+  std::string folder = settings::get("module-folder", kDefaultModuleFolder);
+  while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  return folder;
+}
+
+bool resolve_template(std::string_view pages_dir, std::string_view module_folder,
+                      std::string_view template_path, std::string* local) {
+  if (pages_dir.empty()) return false;
+  std::string path = backslashes(template_path);
+  std::string prefix = backslashes(module_folder);
+  while (!prefix.empty() && prefix.back() == '\\') prefix.pop_back();
+
+  std::string_view rest = path;
+  if (!prefix.empty() && rest.size() >= prefix.size() &&
+      iequals(rest.substr(0, prefix.size()), prefix) &&
+      (rest.size() == prefix.size() || rest[prefix.size()] == '\\'))
+    rest.remove_prefix(prefix.size());
+
+  std::vector<std::string> parts;
+  size_t pos = 0;
+  while (pos <= rest.size()) {
+    size_t sep = rest.find('\\', pos);
+    if (sep == std::string_view::npos) sep = rest.size();
+    std::string_view part = rest.substr(pos, sep - pos);
+    if (part.find('\0') != std::string_view::npos) return false;
+    if (!part.empty() && part != "." && part != "..") parts.emplace_back(part);
+    pos = sep + 1;
+  }
+  if (!parts.empty() && iequals(parts.front(), "PAGINAS")) parts.erase(parts.begin());
+  if (parts.empty()) return false;
+
+  std::string base(pages_dir);
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  std::string current = base;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::string next;
+    if (!find_entry(current, parts[i], i + 1 < parts.size(), &next)) return false;
+    current = next;
+  }
+
+  // Links inside the pages folder may not lead out of it.
+  std::string real_base, real_page;
+  if (!real_path(base, &real_base) || !real_path(current, &real_page)) return false;
+  if (real_base != "/" &&
+      (real_page.size() <= real_base.size() || real_page.compare(0, real_base.size(), real_base) != 0 ||
+       real_page[real_base.size()] != '/'))
+    return false;
+  *local = current;
+  return true;
+}
+
+PageTemplate::PageTemplate(std::string_view text) {
+  std::string literal;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '{' && i + 1 < text.size() && text[i + 1] == '{') {
+      size_t j = i + 2;
+      while (j < text.size() && slot_char(text[j])) ++j;
+      if (j > i + 2 && j + 1 < text.size() && text[j] == '}' && text[j + 1] == '}') {
+        if (!literal.empty()) pieces_.push_back({false, std::move(literal)});
+        literal.clear();
+        pieces_.push_back({true, lower_copy(text.substr(i + 2, j - i - 2))});
+        i = j + 2;
+        continue;
+      }
+    }
+    literal += text[i++];
+  }
+  if (!literal.empty()) pieces_.push_back({false, std::move(literal)});
+}
+
+std::shared_ptr<const PageTemplate> load_template(const std::string& local_path) {
+  struct stat st;
+  if (::stat(local_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  PageCache& cache = page_cache();
+  {
+    std::shared_lock lock(cache.mutex);
+    auto it = cache.pages.find(local_path);
+    if (it != cache.pages.end() && same_file(it->second, st)) return it->second.page;
+  }
+  std::ifstream in(local_path, std::ios::binary);
+  if (!in) return nullptr;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return nullptr;
+  auto page = std::make_shared<const PageTemplate>(text.str());
+  std::unique_lock lock(cache.mutex);
+  cache.pages[local_path] = CachedPage{st.st_mtim, st.st_size, st.st_ino, page};
+  return page;
+}
+
+// ---- the request's conversions ----------------------------------------------
+
+const std::string* RequestState::field(std::string_view name) const {
+  for (const auto& f : fields_)
+    if (f.first == name) return &f.second;
+  return nullptr;
+}
+
+RequestState::Conversion* RequestState::find(std::string_view lower_name) {
+  for (auto& c : conversions_)
+    if (c.name == lower_name) return &c;
+  return nullptr;
+}
+
+const RequestState::Conversion* RequestState::find(std::string_view lower_name) const {
+  for (const auto& c : conversions_)
+    if (c.name == lower_name) return &c;
+  return nullptr;
+}
+
+void RequestState::set_conversion(std::string_view name, std::string_view value) {
+  std::string key = lower_copy(name);
+  Conversion* c = find(key);
+  if (!c) {
+    conversions_.push_back(Conversion{key, {}, false});
+    c = &conversions_.back();
+  }
+  c->values.assign(1, std::string(value));
+  c->repeated = false;
+}
+
+void RequestState::add_repeat(std::string_view name, std::string_view value) {
+  std::string key = lower_copy(name);
+  Conversion* c = find(key);
+  if (!c) {
+    conversions_.push_back(Conversion{key, {}, true});
+    c = &conversions_.back();
+  }
+  if (!c->repeated) {
+    c->values.clear();
+    c->repeated = true;
+  }
+  c->values.emplace_back(value);
+}
+
+std::string RequestState::fill(const PageTemplate& page) const {
+  size_t size = 0;
+  for (const auto& p : page.pieces()) {
+    if (!p.slot) {
+      size += p.text.size();
+    } else if (const Conversion* c = find(p.text)) {
+      for (const auto& v : c->values) size += v.size() + 1;
+    }
+  }
+  std::string out;
+  out.reserve(size);
+  for (const auto& p : page.pieces()) {
+    if (!p.slot) {
+      out += p.text;
+      continue;
+    }
+    const Conversion* c = find(p.text);
+    if (!c) continue;
+    for (size_t i = 0; i < c->values.size(); ++i) {
+      if (i > 0) out += '\n';
+      out += c->values[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace ips::web

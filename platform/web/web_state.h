@@ -1,0 +1,110 @@
+// Inside the web interface library: the posted form, the page templates and
+// the state one request keeps between its calls.  The host and the tests use
+// these directly; endpoint programs use only the seven calls of cobw3.h.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/web/ips_ecb.h"
+
+namespace ips::web {
+
+// The module folder that request-information code "4" answers when nothing
+// is configured: the data folder "..\..\DATOS\" and the pages "..\PAGINAS\"
+// are found beside it.
+inline constexpr std::string_view kDefaultModuleFolder = "D:\\WEB\\MAIN-NOVAL\\BIN\\ISAPI";
+// The configured module folder (setting "module-folder").
+std::string module_folder();
+
+// ---- the posted form ------------------------------------------------------
+
+// Form fields in the order the request carries them; names and values are
+// raw bytes after decoding.
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+// "a=1&b=x+y%21": '+' is a blank, %XX a byte; a malformed escape stays as
+// written; a piece without "=" is a field with an empty value.
+void parse_urlencoded(std::string_view text, FormFields* out);
+
+// A multipart/form-data body with the boundary taken from the content type.
+// Every part with a name (file parts included) is a field.  Returns false
+// when the content type has no boundary or the body does not follow it; the
+// parts read before the fault stay in *out.
+bool parse_multipart(std::string_view content_type, std::string_view body, FormFields* out);
+
+// All the fields of a request: the posted body first, then the query string.
+FormFields parse_request(const IPS_ECB& ecb);
+
+// ---- page templates -------------------------------------------------------
+
+// Turns a template path as the program names it (a Windows name: the module
+// folder, "\" and a relative name such as "..\PAGINAS\RECIBIDOS.ASPX") into a
+// page file under pages_dir.  The module folder prefix (when present) is
+// taken off, "." and ".." are dropped and so is one leading "PAGINAS"; the
+// remaining folders and file name are matched without regard to case.  The
+// result always lies inside pages_dir (links that lead out of it are
+// refused).  Returns false when no such page exists.
+bool resolve_template(std::string_view pages_dir, std::string_view module_folder,
+                      std::string_view template_path, std::string* local);
+
+// A parsed page: literal text and "{{name}}" slots.
+class PageTemplate {
+ public:
+  explicit PageTemplate(std::string_view text);
+
+  struct Piece {
+    bool slot;          // true: a conversion name (lower case); false: literal text
+    std::string text;
+  };
+  const std::vector<Piece>& pieces() const { return pieces_; }
+
+ private:
+  std::vector<Piece> pieces_;
+};
+
+// The parsed page of a file, from a cache keyed by path and modification
+// time.  nullptr when the file cannot be read.
+std::shared_ptr<const PageTemplate> load_template(const std::string& local_path);
+
+// ---- one request's state --------------------------------------------------
+
+class RequestState {
+ public:
+  explicit RequestState(FormFields fields) : fields_(std::move(fields)) {}
+
+  // The first field of that name, or nullptr.
+  const std::string* field(std::string_view name) const;
+
+  // A plain value replaces whatever the name had (its repeats included); a
+  // repeat adds one occurrence (after a plain value it starts a new list).
+  void set_conversion(std::string_view name, std::string_view value);
+  void add_repeat(std::string_view name, std::string_view value);
+
+  // The template filled with the conversions: a plain value as it is, the
+  // occurrences of a repeat one per line, an unset name as nothing.
+  std::string fill(const PageTemplate& page) const;
+
+ private:
+  struct Conversion {
+    std::string name;                 // lower case
+    std::vector<std::string> values;  // one for a plain value
+    bool repeated = false;
+  };
+  Conversion* find(std::string_view lower_name);
+  const Conversion* find(std::string_view lower_name) const;
+
+  FormFields fields_;
+  std::vector<Conversion> conversions_;
+};
+
+// The state bound to a request by COBW3_INIT, or nullptr.
+RequestState* state_of(const IPS_ECB* ecb);
+// Releases what COBW3_INIT created when the program did not call COBW3_FREE
+// (the host calls it after every request).
+void release_state(IPS_ECB* ecb);
+
+}  // namespace ips::web

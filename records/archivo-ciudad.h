@@ -1,0 +1,27 @@
+// ARCHIVO-CIUDAD: cities (DANE municipality codes); a record whose
+// municipality part is "000" names a department.
+#pragma once
+#include "frame/record.h"
+
+namespace ips::rec {
+
+inline const Layout ARCHIVO_CIUDAD{
+    "ARCHIVO-CIUDAD", Organization::Indexed, 1048,
+    {{0, 5, false}, {8, 20, true}},
+    {unsigned_digits(0, 5)},
+    "PROG\\DATOS\\KQ-ARCHCIUD.DAT"};
+
+namespace ciudad {
+inline constexpr Field CODIGO = unsigned_digits(0, 5, 0, "COD-CIUD");
+inline constexpr Field DEPARTAMENTO = unsigned_digits(0, 2, 0, "DPTO-CIUD");
+inline constexpr Field MUNICIPIO = unsigned_digits(2, 3, 0, "MUNI-CIUD");
+inline constexpr Field NOMBRE = text(8, 20, "NOMBRE-CIUD");
+inline constexpr Field CARACTER_31 = text(31, 1);
+}  // namespace ciudad
+
+// The key of the department record of a city: its first two digits and "000".
+inline std::string department_key(std::string_view city_code) {
+  return std::string(city_code.substr(0, 2)) + "000";
+}
+
+}  // namespace ips::rec

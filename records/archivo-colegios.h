@@ -1,0 +1,26 @@
+// ARCHIVO-COLEGIOS: schools; the school code is type, city code and sequence.
+#pragma once
+#include "frame/record.h"
+
+namespace ips::rec {
+
+inline const Layout ARCHIVO_COLEGIOS{
+    "ARCHIVO-COLEGIOS", Organization::Indexed, 2118,
+    {{0, 12, false}, {12, 50, true}},
+    {unsigned_digits(1, 5), unsigned_digits(6, 6), unsigned_digits(72, 5), unsigned_digits(77, 1)},
+    "PROG\\DATOS\\KQ-COLEG.DAT"};
+
+namespace colegios {
+inline constexpr Field CODIGO = text(0, 12, "COD-COLEGIO");
+inline constexpr Field TIPO = text(0, 1, "TIPO");
+inline constexpr Field CIUDAD = unsigned_digits(1, 5, 0, "CIUDAD");
+inline constexpr Field SECU = unsigned_digits(6, 6, 0, "SECU");
+inline constexpr Field DESCRIP = text(12, 50, "DESCRIP");
+inline constexpr Field NUCLEO = text(62, 10, "NUCLEO");
+inline constexpr Field CIUDAD_2 = unsigned_digits(72, 5);
+inline constexpr Field ZONA = unsigned_digits(77, 1, 0, "ZONA");
+inline constexpr Field DIRECCION = text(78, 30, "DIRECCION");
+inline constexpr Field TELEFONO = text(108, 10, "TELEFONO");
+}  // namespace colegios
+
+}  // namespace ips::rec

@@ -1,0 +1,21 @@
+// ARCHIVO-ENTIDADES: health entities (insurers and payers) by their code.
+#pragma once
+#include "frame/record.h"
+
+namespace ips::rec {
+
+inline const Layout ARCHIVO_ENTIDADES{
+    "ARCHIVO-ENTIDADES", Organization::Indexed, 587,
+    {{0, 6, false}, {6, 70, true}},
+    {unsigned_digits(76, 10)},
+    "PROG\\DATOS\\KQ-ARCHENT.DAT"};
+
+namespace entidades {
+inline constexpr Field CODIGO = text(0, 6, "COD-ENT");
+inline constexpr Field NOMBRE = text(6, 70, "NOMBRE-ENT");
+inline constexpr Field NIT = unsigned_digits(76, 10, 0, "NIT-ENT");
+inline constexpr Field DV = text(86, 1, "DV-ENT");
+inline constexpr Field RUBRO = text(87, 19, "RUBRO-ENT");
+}  // namespace entidades
+
+}  // namespace ips::rec

@@ -1,0 +1,15 @@
+// ARCHIVO-PAISES-RIPS: countries for the RIPS reports.
+#pragma once
+#include "frame/record.h"
+
+namespace ips::rec {
+
+inline const Layout ARCHIVO_PAISES_RIPS{
+    "ARCHIVO-PAISES-RIPS", Organization::Indexed, 2033, {{0, 3, false}}, {}, "PROG\\DATOS\\KQ-PAIRIP.DAT"};
+
+namespace paises {
+inline constexpr Field CODIGO = text(0, 3, "COD-PAIS");
+inline constexpr Field NOMBRE = text(3, 30, "NOMBRE-PAIS");
+}  // namespace paises
+
+}  // namespace ips::rec

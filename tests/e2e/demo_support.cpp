@@ -1,0 +1,86 @@
+#include "tests/e2e/demo_support.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/files/record_file.h"
+
+namespace ips::test {
+
+void lay_demo(const std::string& root) {
+  std::string cmd = std::string(IPS_DATA_BIN) + " --root '" + root + "' demo > /dev/null";
+  if (std::system(cmd.c_str()) != 0) throw std::runtime_error("ips-data demo failed on " + root);
+}
+
+void use_root(const std::string& root) {
+  files::RuntimeConfig c;
+  c.root = root;
+  files::configure(c);
+}
+
+std::string datosh(std::initializer_list<std::string_view> items) {
+  std::string out;
+  bool first = true;
+  for (auto i : items) {
+    if (!first) out += '|';
+    out += i;
+    first = false;
+  }
+  return out;
+}
+
+ErrorPage error_page(const std::string& body) {
+  ErrorPage p;
+  const std::string a = "{\"statuscode\":\"", b = "\",\"datosrecibidos\":\"", c = "\",\"programa-id\":\"", d = "\"}";
+  if (body.rfind(a, 0) != 0) return p;
+  size_t ib = body.find(b, a.size());
+  size_t ic = ib == std::string::npos ? ib : body.rfind(c);
+  if (ib == std::string::npos || ic == std::string::npos || body.size() < d.size() ||
+      body.compare(body.size() - d.size(), d.size(), d) != 0)
+    return p;
+  p.statuscode = body.substr(a.size(), ib - a.size());
+  p.datosrecibidos = body.substr(ib + b.size(), ic - ib - b.size());
+  p.programa_id = body.substr(ic + c.size(), body.size() - d.size() - ic - c.size());
+  p.parsed = true;
+  return p;
+}
+
+std::vector<std::string> records_of(std::string_view name, const Layout& layout) {
+  std::vector<std::string> out;
+  files::RecordFile f(layout.spec());
+  if (!f.open(name, files::OpenMode::Input).ok()) return out;
+  std::string rec(layout.length, ' ');
+  while (f.read_next(rec.data()).ok()) out.push_back(rec);
+  f.close();
+  return out;
+}
+
+void write_records(std::string_view name, const Layout& layout, const std::vector<std::string>& records) {
+  files::RecordFile f(layout.spec());
+  if (!f.open(name, files::OpenMode::Output).ok()) throw std::runtime_error("cannot create " + std::string(name));
+  for (const std::string& r : records) {
+    std::string rec(layout.length, ' ');
+    rec.replace(0, std::min(r.size(), rec.size()), r.substr(0, rec.size()));
+    files::Status s = f.write(rec.data());
+    if (!s.ok() && s != files::status::kDuplicateAlt)
+      throw std::runtime_error("cannot write into " + std::string(name) + ": " + std::string(s.str()));
+  }
+  f.close();
+}
+
+void remove_file(std::string_view name) { files::remove_file(name); }
+
+std::string local(std::string_view name) {
+  std::string path;
+  files::map_windows_name(name, &path);
+  return path;
+}
+
+void DemoTest::start_demo(HostOptions options) {
+  start(std::move(options));
+  if (!host_) return;
+  lay_demo(host_->root());
+  use_root(host_->root());
+}
+
+}  // namespace ips::test

@@ -1,0 +1,55 @@
+// End-to-end tests on the demo data root: a host whose root holds the demo
+// installation (ips-data demo), and helpers to read its answers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "frame/record.h"
+#include "tests/e2e/host_fixture.h"
+#include "tools/ips-data/demo.h"
+
+namespace ips::test {
+
+inline const std::string kSession = demo::kSessionKey;
+inline const std::string kCompany = demo::kCompany;
+
+// Lays the demo installation into `root` with the ips-data tool.
+void lay_demo(const std::string& root);
+// Points this test process's record-file runtime at `root`, to seed or read
+// records beside the running host.
+void use_root(const std::string& root);
+
+// "a|b|c"
+std::string datosh(std::initializer_list<std::string_view> items);
+
+// The error page (RECIBIDOSPLANO.ASPX): its three conversions.
+struct ErrorPage {
+  bool parsed = false;
+  std::string statuscode, datosrecibidos, programa_id;
+};
+ErrorPage error_page(const std::string& body);
+
+// Records of a file under the root, in prime-key order (empty when missing).
+std::vector<std::string> records_of(std::string_view windows_name, const Layout& layout);
+// Replaces a file's records (creating it).
+void write_records(std::string_view windows_name, const Layout& layout, const std::vector<std::string>& records);
+// Removes a file.
+void remove_file(std::string_view windows_name);
+
+// The local path of a Windows name under the root.
+std::string local(std::string_view windows_name);
+
+// One host per suite on a fresh demo root.
+class DemoTest : public HostTest {
+ public:
+  static void SetUpTestSuite() { start_demo(); }
+
+ protected:
+  static void start_demo(HostOptions options = {});
+  static Response call(const std::string& module, const std::string& datosh_value) {
+    return post(module, {{"datosh", datosh_value}});
+  }
+};
+
+}  // namespace ips::test

@@ -1,0 +1,115 @@
+// form-echo: a module for the host's end-to-end tests.  The posted field
+// "fields" names other fields, separated by ","; the answer lists each as
+// "name=value" (the value area without its trailing blanks), one line each,
+// through RECIBIDOSLISTADO.ASPX.  It shows what reaches a module through
+// COBW3_GET_VALUE, byte for byte.  Further fields steer it:
+//   template  another template name than "..\PAGINAS\RECIBIDOSLISTADO.ASPX"
+//   silent    non-blank: end the request without sending anything
+//   sleep-ms  wait that long before answering
+// GetExtensionVersion and TerminateExtension say on stderr that they ran.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/web/cobw3.h"
+
+namespace {
+
+using namespace ips::web;
+
+void put(char* area, size_t width, std::string_view text) {
+  size_t n = std::min(width, text.size());
+  std::memcpy(area, text.data(), n);
+  std::memset(area + n, ' ', width - n);
+}
+
+std::string_view without_blanks(const char* area, size_t width) {
+  size_t n = width;
+  while (n > 0 && area[n - 1] == ' ') --n;
+  return std::string_view(area, n);
+}
+
+// The value of a field, without trailing blanks.
+bool value_of(WebBlock* block, const char* name, std::string* value) {
+  put(block->field_name, sizeof block->field_name, name);
+  if (COBW3_GET_VALUE(block) != 0) return false;
+  *value = std::string(without_blanks(block->value, sizeof block->value));
+  return true;
+}
+
+bool failed(int rc, const char* call) {
+  if (rc == 0) return false;
+  std::fprintf(stderr, "form-echo: %s failed (status %d)\n", call, rc);
+  return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) int GetExtensionVersion(HSE_VERSION_INFO*) {
+  std::fprintf(stderr, "form-echo: GetExtensionVersion\n");
+  return 1;
+}
+
+__attribute__((visibility("default"))) int TerminateExtension(uint32_t flags) {
+  std::fprintf(stderr, "form-echo: TerminateExtension %u\n", static_cast<unsigned>(flags));
+  return 1;
+}
+
+__attribute__((visibility("default"))) int HttpExtensionProc(IPS_ECB* ecb) {
+  WebBlock block;
+  std::memset(&block, 0, sizeof block);
+  block.ecb = ecb;
+  if (failed(COBW3_INIT(&block), "COBW3_INIT")) return 1;
+
+  std::string names, template_name, silent, sleep_ms;
+  if (!value_of(&block, "fields", &names) || !value_of(&block, "template", &template_name) ||
+      !value_of(&block, "silent", &silent) || !value_of(&block, "sleep-ms", &sleep_ms)) {
+    std::fprintf(stderr, "form-echo: COBW3_GET_VALUE failed\n");
+    return 1;
+  }
+  if (!sleep_ms.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(sleep_ms.c_str())));
+  if (!silent.empty()) {
+    COBW3_FREE(&block);
+    return 1;
+  }
+  if (template_name.empty()) template_name = "..\\PAGINAS\\RECIBIDOSLISTADO.ASPX";
+
+  size_t pos = 0;
+  while (!names.empty() && pos <= names.size()) {
+    size_t comma = names.find(',', pos);
+    if (comma == std::string::npos) comma = names.size();
+    std::string name = names.substr(pos, comma - pos);
+    pos = comma + 1;
+    put(block.field_name, sizeof block.field_name, name);
+    if (failed(COBW3_GET_VALUE(&block), "COBW3_GET_VALUE")) return 1;
+    std::string line = name + "=" + std::string(without_blanks(block.value, sizeof block.value));
+    put(block.cnv_name, sizeof block.cnv_name, "datosrecibidos");
+    put(block.cnv_value, sizeof block.cnv_value, line);
+    if (failed(COBW3_SET_REPEAT(&block), "COBW3_SET_REPEAT")) return 1;
+  }
+  put(block.cnv_name, sizeof block.cnv_name, "statuscode");
+  put(block.cnv_value, sizeof block.cnv_value, "00");
+  if (failed(COBW3_SET_CNV(&block), "COBW3_SET_CNV")) return 1;
+  put(block.cnv_name, sizeof block.cnv_name, "programa-id");
+  put(block.cnv_value, sizeof block.cnv_value, "form-echo");
+  if (failed(COBW3_SET_CNV(&block), "COBW3_SET_CNV")) return 1;
+
+  block.info_code = '4';
+  if (failed(COBW3_GET_REQUEST_INFO(&block), "COBW3_GET_REQUEST_INFO")) return 1;
+  std::string path(block.result, static_cast<size_t>(std::clamp<int32_t>(block.result_length, 0, 256)));
+  path += "\\" + template_name;
+  put(block.template_path, sizeof block.template_path, path);
+  if (failed(COBW3_PUT_HTML(&block), "COBW3_PUT_HTML")) return 1;
+
+  failed(COBW3_FREE(&block), "COBW3_FREE");
+  return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,439 @@
+#include "tests/e2e/host_fixture.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace ips::test {
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool send_all(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Reads more bytes into buf; false at end of stream or on error.
+bool read_more(int fd, std::string* buf) {
+  char chunk[16384];
+  for (;;) {
+    ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    buf->append(chunk, static_cast<size_t>(n));
+    return true;
+  }
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+std::string Response::header(std::string_view name) const {
+  auto it = headers.find(lower(name));
+  return it == headers.end() ? std::string() : it->second;
+}
+
+std::string url_encode(std::string_view s) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+        c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string url_encode(const Fields& fields) {
+  std::string out;
+  for (const auto& [name, value] : fields) {
+    if (!out.empty()) out += '&';
+    out += url_encode(name) + "=" + url_encode(value);
+  }
+  return out;
+}
+
+std::string multipart_body(const Fields& fields, std::string* content_type) {
+  std::mt19937_64 rng(std::random_device{}());
+  std::string boundary;
+  for (;;) {
+    std::ostringstream b;
+    b << "----ips-test-" << std::hex << rng();
+    boundary = b.str();
+    bool clash = false;
+    for (const auto& f : fields)
+      if (f.second.find(boundary) != std::string::npos) clash = true;
+    if (!clash) break;
+  }
+  std::string body;
+  for (const auto& [name, value] : fields) {
+    body += "--" + boundary + "\r\n";
+    body += "Content-Disposition: form-data; name=\"" + name + "\"\r\n\r\n";
+    body += value + "\r\n";
+  }
+  body += "--" + boundary + "--\r\n";
+  *content_type = "multipart/form-data; boundary=" + boundary;
+  return body;
+}
+
+// ---- HttpConnection -----------------------------------------------------------
+
+HttpConnection::~HttpConnection() { close(); }
+
+void HttpConnection::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool HttpConnection::connect_now(std::string* error) {
+  close();
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    *error = std::string("socket: ") + std::strerror(errno);
+    return false;
+  }
+  timeval tv{60, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port_);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    *error = std::string("connect: ") + std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+Response HttpConnection::request(const std::string& method, const std::string& target, const std::string& body,
+                                 const Headers& headers, bool keep_alive) {
+  std::string req = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) + "\r\n";
+  bool has_length = false;
+  for (const auto& [name, value] : headers) {
+    req += name + ": " + value + "\r\n";
+    if (lower(name) == "content-length" || lower(name) == "transfer-encoding") has_length = true;
+  }
+  if (!has_length && (method == "POST" || !body.empty())) req += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  if (!keep_alive) req += "Connection: close\r\n";
+  req += "\r\n";
+  req += body;
+
+  Response r;
+  // A kept connection may have been closed by the server meanwhile: one
+  // retry on a fresh connection when nothing at all came back.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    bool reused = fd_ >= 0;
+    if (fd_ < 0 && !connect_now(&r.error)) return r;
+    std::string buf;
+    if (!send_all(fd_, req)) {
+      close();
+      if (reused) continue;
+      r.error = "send failed";
+      return r;
+    }
+    size_t header_end;
+    while ((header_end = buf.find("\r\n\r\n")) == std::string::npos) {
+      if (!read_more(fd_, &buf)) {
+        close();
+        if (buf.empty() && reused) break;
+        r.error = buf.empty() ? "connection closed without an answer" : "connection closed inside the headers";
+        return r;
+      }
+    }
+    if (header_end == std::string::npos) continue;  // retry
+
+    std::istringstream head(buf.substr(0, header_end));
+    std::string line;
+    std::getline(head, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string version;
+    {
+      std::istringstream status_line(line);
+      status_line >> version >> r.status;
+    }
+    while (std::getline(head, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      size_t colon = line.find(':');
+      if (colon == std::string::npos) continue;
+      std::string value = line.substr(colon + 1);
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.erase(0, 1);
+      r.headers[lower(line.substr(0, colon))] = value;
+    }
+    std::string rest = buf.substr(header_end + 4);
+    bool close_after = !keep_alive || lower(r.header("connection")) == "close" || version == "HTTP/1.0";
+
+    if (method == "HEAD" || r.status == 204 || r.status == 304 || (r.status >= 100 && r.status < 200)) {
+      // no body
+    } else if (lower(r.header("transfer-encoding")).find("chunked") != std::string::npos) {
+      size_t pos = 0;
+      for (;;) {
+        size_t eol;
+        while ((eol = rest.find("\r\n", pos)) == std::string::npos)
+          if (!read_more(fd_, &rest)) {
+            close();
+            r.error = "connection closed inside a chunked body";
+            r.status = 0;
+            return r;
+          }
+        size_t size = std::strtoul(rest.substr(pos, eol - pos).c_str(), nullptr, 16);
+        pos = eol + 2;
+        if (size == 0) {
+          // trailers up to an empty line
+          while (rest.find("\r\n", pos) == std::string::npos)
+            if (!read_more(fd_, &rest)) break;
+          break;
+        }
+        while (rest.size() < pos + size + 2)
+          if (!read_more(fd_, &rest)) {
+            close();
+            r.error = "connection closed inside a chunk";
+            r.status = 0;
+            return r;
+          }
+        r.body += rest.substr(pos, size);
+        pos += size + 2;
+      }
+    } else if (!r.header("content-length").empty()) {
+      size_t length = std::strtoul(r.header("content-length").c_str(), nullptr, 10);
+      while (rest.size() < length)
+        if (!read_more(fd_, &rest)) {
+          close();
+          r.error = "connection closed inside the body";
+          r.status = 0;
+          return r;
+        }
+      r.body = rest.substr(0, length);
+    } else {
+      while (read_more(fd_, &rest)) {
+      }
+      r.body = rest;
+      close_after = true;
+    }
+    if (close_after) close();
+    return r;
+  }
+  r.error = "the server closed the connection";
+  return r;
+}
+
+// ---- Host ---------------------------------------------------------------------
+
+Host::Host(HostOptions options) {
+  char tmpl[] = "/tmp/ips-e2e-XXXXXX";
+  if (!::mkdtemp(tmpl)) throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
+  folder_ = tmpl;
+  root_ = folder_ + "/root";
+  log_path_ = folder_ + "/host.log";
+  std::filesystem::create_directories(root_);
+
+  std::string settings_path = folder_ + "/host.conf";
+  {
+    std::ofstream conf(settings_path);
+    for (const auto& [name, value] : options.settings) conf << name << " = " << value << "\n";
+  }
+
+  std::vector<std::string> args = {IPS_HOST_BIN,  "--root",   root_,         "--listen",    "127.0.0.1:0",
+                                   "--modules",   IPS_MODULE_DIR, "--pages", IPS_PAGES_DIR, "--settings",
+                                   settings_path};
+  for (const auto& a : options.args) args.push_back(a);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "IPS_", 4) != 0) env.emplace_back(*e);
+  for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
+
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  int log_fd = ::open(log_path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (log_fd < 0) throw std::runtime_error("cannot create " + log_path_);
+  pid_t parent = ::getpid();
+  pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(log_fd);
+    throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+  }
+  if (pid == 0) {
+    // Only async-signal-safe calls from here to exec.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(127);
+    int null_fd = ::open("/dev/null", O_RDONLY);
+    if (null_fd >= 0) ::dup2(null_fd, 0);
+    ::dup2(log_fd, 1);
+    ::dup2(log_fd, 2);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(log_fd);
+  pid_ = pid;
+
+  // Wait for "ips-host listening on 127.0.0.1:PORT".
+  const std::string marker = "ips-host listening on 127.0.0.1:";
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    std::string text = log();
+    size_t at = text.find(marker);
+    if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
+      port_ = static_cast<uint16_t>(std::strtoul(text.c_str() + at + marker.size(), nullptr, 10));
+      break;
+    }
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      stopped_ = true;
+      exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      std::string why = "ips-host exited with " + std::to_string(exit_status_) + " before listening:\n" + text;
+      std::filesystem::remove_all(folder_);
+      throw std::runtime_error(why);
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      stop(2000);
+      std::string why = "ips-host did not start listening:\n" + log();
+      std::filesystem::remove_all(folder_);
+      throw std::runtime_error(why);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // And that it takes connections.
+  HttpConnection probe(port_);
+  Response r = probe.request("GET", "/", "", {}, false);
+  if (r.status == 0) {
+    stop(2000);
+    std::string why = "ips-host does not answer on port " + std::to_string(port_) + ": " + r.error + "\n" + log();
+    std::filesystem::remove_all(folder_);
+    throw std::runtime_error(why);
+  }
+}
+
+Host::~Host() {
+  stop();
+  if (!std::getenv("IPS_E2E_KEEP")) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+}
+
+std::string Host::log() const { return read_file(log_path_); }
+
+int Host::stop(int wait_ms) {
+  if (stopped_ || pid_ <= 0) return exit_status_;
+  ::kill(pid_, SIGTERM);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  int status = 0;
+  for (;;) {
+    pid_t done = ::waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+      exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      break;
+    }
+    if (done < 0 && errno != EINTR) {
+      exit_status_ = -1;
+      break;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+      exit_status_ = -1;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  stopped_ = true;
+  pid_ = -1;
+  return exit_status_;
+}
+
+Response Host::request(const std::string& method, const std::string& target, const std::string& body,
+                       const Headers& headers) {
+  HttpConnection c(port_);
+  return c.request(method, target, body, headers, false);
+}
+
+Response Host::post(const std::string& module, const Fields& fields) {
+  return raw_post(module, url_encode(fields), "application/x-www-form-urlencoded");
+}
+
+Response Host::post_multipart(const std::string& module, const Fields& fields) {
+  std::string type;
+  std::string body = multipart_body(fields, &type);
+  return raw_post(module, body, type);
+}
+
+Response Host::get(const std::string& module, const std::string& query) {
+  return request("GET", "/" + module + (query.empty() ? "" : "?" + query));
+}
+
+Response Host::raw_post(const std::string& module, const std::string& body, const std::string& content_type) {
+  Headers h;
+  if (!content_type.empty()) h.emplace_back("Content-Type", content_type);
+  return request("POST", "/" + module, body, h);
+}
+
+// ---- HostTest -----------------------------------------------------------------
+
+void HostTest::start(HostOptions options) {
+  host_.reset();
+  start_error_.clear();
+  try {
+    host_ = std::make_unique<Host>(std::move(options));
+  } catch (const std::exception& e) {
+    start_error_ = e.what();
+  }
+}
+
+void HostTest::SetUp() {
+  if (!host_) GTEST_FAIL() << "the host did not start: " << start_error_;
+}
+
+}  // namespace ips::test

@@ -1,0 +1,141 @@
+// End-to-end tests: a real ips-host on 127.0.0.1 over a temp data root, and a
+// small HTTP/1.1 client to talk to it.
+//
+//   class CityLookup : public ips::test::HostTest {};   // one host per suite
+//   TEST_F(CityLookup, Finds) {
+//     auto r = post("city-code-lookup", {{"datosh", "..."}});
+//     EXPECT_EQ(r.status, 200);
+//   }
+//
+// A suite that needs settings of its own starts its host itself:
+//   static void SetUpTestSuite() { start({.settings = {{"body-limit", "100"}}}); }
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace ips::test {
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+struct Response {
+  int status = 0;  // 0: no HTTP answer at all (see error)
+  std::string body;
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string error;                           // why there is no answer
+
+  std::string header(std::string_view name) const;
+};
+
+// "a b&c" -> "a+b%26c"
+std::string url_encode(std::string_view s);
+std::string url_encode(const Fields& fields);
+// A multipart/form-data body; *content_type gets the matching header value.
+std::string multipart_body(const Fields& fields, std::string* content_type);
+
+// One HTTP/1.1 connection to 127.0.0.1:port, kept open between requests
+// (reopened when the server closed it).
+class HttpConnection {
+ public:
+  explicit HttpConnection(uint16_t port) : port_(port) {}
+  ~HttpConnection();
+  HttpConnection(const HttpConnection&) = delete;
+  HttpConnection& operator=(const HttpConnection&) = delete;
+
+  // target is the request line's target, e.g. "/fixed-page?x=1".
+  Response request(const std::string& method, const std::string& target, const std::string& body = "",
+                   const Headers& headers = {}, bool keep_alive = true);
+  void close();
+
+ private:
+  bool connect_now(std::string* error);
+  uint16_t port_;
+  int fd_ = -1;
+};
+
+struct HostOptions {
+  std::vector<std::pair<std::string, std::string>> settings = {};  // written to the host's settings file
+  std::vector<std::pair<std::string, std::string>> env = {};       // added to the host's environment
+  std::vector<std::string> args = {};                              // added to its command line
+};
+
+// A running ips-host in a temp folder of its own (the folder holds the data
+// root, the settings file and the host's log).  Throws std::runtime_error when
+// the host does not come up.
+class Host {
+ public:
+  explicit Host(HostOptions options = {});
+  ~Host();  // stops the host and removes the temp folder
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  const std::string& root() const { return root_; }  // the data root (--root)
+  const std::string& folder() const { return folder_; }
+  uint16_t port() const { return port_; }
+  pid_t pid() const { return pid_; }
+  bool running() const { return pid_ > 0; }
+
+  // What the host wrote to stderr so far (the access log among it).
+  std::string log() const;
+
+  // SIGTERM, then waits for the exit: the exit code, 128 + the signal when it
+  // was killed, -1 when it had to be killed after the wait.  Once stopped it
+  // answers the same again.
+  int stop(int wait_ms = 30000);
+
+  Response post(const std::string& module, const Fields& fields);
+  Response post_multipart(const std::string& module, const Fields& fields);
+  Response get(const std::string& module, const std::string& query);
+  Response raw_post(const std::string& module, const std::string& body, const std::string& content_type);
+  // Any request; target like "/NAME?query".
+  Response request(const std::string& method, const std::string& target, const std::string& body = "",
+                   const Headers& headers = {});
+
+ private:
+  std::string folder_;
+  std::string root_;
+  std::string log_path_;
+  pid_t pid_ = -1;
+  uint16_t port_ = 0;
+  int exit_status_ = 0;
+  bool stopped_ = false;
+};
+
+// gtest fixture base: one host for the whole suite.
+class HostTest : public ::testing::Test {
+ public:
+  static void SetUpTestSuite() { start(); }
+  static void TearDownTestSuite() { host_.reset(); }
+
+ protected:
+  // Starts the suite's host (stopping one that runs).  A host that does not
+  // come up fails the suite's tests with its log.
+  static void start(HostOptions options = {});
+  static Host& host() { return *host_; }
+
+  void SetUp() override;
+
+  static Response post(const std::string& module, const Fields& fields) { return host_->post(module, fields); }
+  static Response post_multipart(const std::string& module, const Fields& fields) {
+    return host_->post_multipart(module, fields);
+  }
+  static Response get(const std::string& module, const std::string& query) { return host_->get(module, query); }
+  static Response raw_post(const std::string& module, const std::string& body, const std::string& content_type) {
+    return host_->raw_post(module, body, content_type);
+  }
+
+  static inline std::unique_ptr<Host> host_;
+  static inline std::string start_error_;
+};
+
+}  // namespace ips::test

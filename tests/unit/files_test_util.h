@@ -1,0 +1,104 @@
+// Helpers of the record-file tests: a fresh data root per test and records
+// of a small layout.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files/record_file.h"
+
+namespace ips::files::testing {
+
+// A data root in a temp folder, configured for the test and removed after it.
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "ips-files-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+    RuntimeConfig c;
+    c.root = root_;
+    c.lock_wait_ms = 2000;
+    c.busy_wait_ms = 2000;
+    tune(c);
+    configure(c);
+  }
+  void TearDown() override {
+    configure(RuntimeConfig{});
+    std::error_code ec;
+    std::filesystem::permissions(root_, std::filesystem::perms::all, ec);
+    std::filesystem::remove_all(root_, ec);
+  }
+  // Lets a test change the settings before they are applied.
+  virtual void tune(RuntimeConfig&) {}
+
+  // The local path of a name below the root ("D/DATA/X.DAT").
+  std::string local(const std::string& rel) const { return root_ + "/" + rel; }
+
+  std::string root_;
+};
+
+// The layout used by most tests: 40-byte records, prime key at 0 (8 bytes),
+// alternate key 1 at 8 (6 bytes, duplicates), alternate key 2 at 14 (4
+// bytes, no duplicates), the rest data.
+inline FileSpec test_spec() {
+  FileSpec s;
+  s.org = Organization::Indexed;
+  s.record_length = 40;
+  s.keys = {{0, 8, false}, {8, 6, true}, {14, 4, false}};
+  return s;
+}
+
+inline std::string fit(std::string s, size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+// A value of the unique alternate key that no other record of the test has.
+inline std::string unique_alt() {
+  static std::atomic<unsigned> next{0};
+  static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  unsigned n = next++;
+  std::string s(4, '0');
+  for (int i = 3; i >= 0; --i, n /= 62) s[i] = digits[n % 62];
+  return s;
+}
+
+inline std::string rec(const std::string& prime, const std::string& alt1 = "",
+                       const std::string& alt2 = "", const std::string& data = "") {
+  return fit(prime, 8) + fit(alt1, 6) + fit(alt2.empty() ? unique_alt() : alt2, 4) + fit(data, 22);
+}
+
+inline std::string prime_of(const std::string& r) {
+  std::string p = r.substr(0, 8);
+  while (!p.empty() && p.back() == ' ') p.pop_back();
+  return p;
+}
+
+inline std::string data_of(const std::string& r) {
+  std::string d = r.substr(18);
+  while (!d.empty() && d.back() == ' ') d.pop_back();
+  return d;
+}
+
+// Reads on with read_next until "10" (or another status), at most `limit`.
+inline std::vector<std::string> scan(RecordFile& f, size_t limit = 1000) {
+  std::vector<std::string> out;
+  std::string area(f.spec().record_length, ' ');
+  while (out.size() < limit) {
+    Status st = f.read_next(area.data());
+    if (!st.ok()) {
+      if (!st.is("10")) out.push_back("status " + std::string(st.str()));
+      break;
+    }
+    out.push_back(prime_of(area));
+  }
+  return out;
+}
+
+}  // namespace ips::files::testing

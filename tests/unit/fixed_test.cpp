@@ -1,0 +1,119 @@
+// The fixed-width vocabulary: text moves, exact decimals, zoned fields.
+#include <gtest/gtest.h>
+
+#include "frame/fixed.h"
+
+using namespace ips;
+
+TEST(Text, FitCutsAndPads) {
+  EXPECT_EQ(fit("ABC", 5), "ABC  ");
+  EXPECT_EQ(fit("ABCDEFG", 5), "ABCDE");
+  EXPECT_EQ(fit("", 3), "   ");
+  EXPECT_EQ(fit(" 11001", 5), " 1100");  // leading blanks stay
+}
+
+TEST(Text, TrimAndBlank) {
+  EXPECT_EQ(rtrim("AB  "), "AB");
+  EXPECT_EQ(trim("  AB  "), "AB");
+  EXPECT_TRUE(is_blank("    "));
+  EXPECT_TRUE(is_blank(""));
+  EXPECT_FALSE(is_blank("   X"));
+  EXPECT_EQ(up_to_blank("D:\\WEB X"), "D:\\WEB");
+  EXPECT_EQ(upper_ascii("abc\xe1z"), "ABC\xe1Z");
+  EXPECT_EQ(replace_text("a*b*c", "*", "\""), "a\"b\"c");
+}
+
+struct NumberCase {
+  const char* text;
+  size_t width;
+  int decimals;
+  bool is_signed;
+  const char* stored;
+};
+
+class MoveNumber : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(MoveNumber, StoresZonedDigits) {
+  const NumberCase& c = GetParam();
+  std::string f(c.width, '?');
+  Decimal v = text_to_number(c.text);
+  if (c.is_signed)
+    move_signed(f.data(), c.width, c.decimals, v);
+  else
+    move_unsigned(f.data(), c.width, c.decimals, v);
+  EXPECT_EQ(f, c.stored) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MoveNumber,
+    ::testing::Values(NumberCase{"123", 10, 0, false, "0000000123"},   // right-aligned, leading zeros
+                      NumberCase{"12345", 4, 0, false, "2345"},        // high-order digits lost
+                      NumberCase{"-7", 3, 0, false, "007"},            // unsigned drops the sign
+                      NumberCase{"", 4, 0, false, "0000"},             // empty is zero
+                      NumberCase{"0", 10, 0, true, "000000000@"},      // signed zero
+                      NumberCase{"-125", 5, 0, true, "0012U"},         // minus in the last byte
+                      NumberCase{"125", 5, 0, true, "0012E"},          // plus in the last byte
+                      NumberCase{"-0", 3, 0, true, "00@"},             // minus zero is stored as zero
+                      NumberCase{"1550", 4, 2, false, "5000"},         // 1550 into 99V99 keeps 50.00
+                      NumberCase{"12.345", 5, 2, false, "01234"},      // decimals cut, not rounded
+                      NumberCase{"  42  ", 3, 0, false, "042"},        // blanks around
+                      NumberCase{"-3.5", 4, 1, true, "003U"}));
+
+TEST(Zoned, ReadsBack) {
+  EXPECT_EQ(read_signed("0012U", 5, 0), Decimal::whole(-125));
+  EXPECT_EQ(read_signed("000000000@", 10, 0), Decimal::whole(0));
+  EXPECT_EQ(read_signed("0012E", 5, 0), Decimal::whole(125));
+  EXPECT_EQ(read_signed("00125", 5, 0), Decimal::whole(125));  // a plain digit reads plus
+  EXPECT_EQ(read_unsigned("0050", 4, 2), text_to_number("0.50"));
+  EXPECT_EQ(read_unsigned("  12", 4, 0), Decimal::whole(12));  // blanks read as zeros
+  EXPECT_EQ(unsigned_image("0012U"), "00125");
+  EXPECT_EQ(unsigned_image("001 "), "0010");
+  EXPECT_EQ(digits(7, 3), "007");
+  EXPECT_TRUE(all_digits("0123"));
+  EXPECT_FALSE(all_digits("01 3"));
+}
+
+TEST(Decimal, ExactArithmetic) {
+  Decimal a = text_to_number("0.10"), b = text_to_number("0.20");
+  EXPECT_EQ((a + b).str(), "0.30");
+  EXPECT_EQ((text_to_number("19.99") * Decimal::whole(3)).str(), "59.97");
+  EXPECT_EQ(Decimal::divide(Decimal::whole(10), Decimal::whole(3), 2).str(), "3.33");
+  EXPECT_EQ(text_to_number("2.345").rounded(2).str(), "2.35");
+  EXPECT_EQ(text_to_number("-2.345").rounded(2).str(), "-2.35");
+  EXPECT_EQ(text_to_number("-2.349").rescaled(2).str(), "-2.34");
+  EXPECT_TRUE(text_to_number("1.50") == text_to_number("1.5"));
+  EXPECT_TRUE(text_to_number("-1") < Decimal::whole(0));
+  // Amounts beyond 64 bits stay exact.
+  Decimal big = text_to_number("123456789012345678.99");
+  EXPECT_EQ((big + big).str(), "246913578024691357.98");
+}
+
+struct EditCase {
+  const char* value;
+  const char* picture;
+  const char* shown;
+};
+
+class Edit : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(Edit, ShowsThePicture) {
+  const EditCase& c = GetParam();
+  EXPECT_EQ(edit(text_to_number(c.value), c.picture), c.shown) << c.value << " " << c.picture;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Edit,
+                         ::testing::Values(EditCase{"0.5", "ZZZ.ZZ", "   .50"},
+                                           EditCase{"0", "ZZZ.ZZ", "      "},
+                                           EditCase{"12.5", "ZZ9.99", " 12.50"},
+                                           EditCase{"0", "ZZ9.99", "  0.00"},
+                                           EditCase{"1234567.8", "ZZZ,ZZZ,ZZ9.99", "  1,234,567.80"},
+                                           EditCase{"12", "999", "012"},
+                                           EditCase{"-12.3", "-ZZ9.9", "- 12.3"},
+                                           EditCase{"12.3", "-ZZ9.9", "  12.3"},
+                                           EditCase{"-5", "ZZ9CR", "  5CR"},
+                                           EditCase{"5", "ZZ9CR", "  5  "},
+                                           EditCase{"-1234", "----9", "-1234"},
+                                           EditCase{"-12", "----9", "  -12"},
+                                           EditCase{"42", "$$$9", " $42"},
+                                           EditCase{"42", "***9", "**42"},
+                                           EditCase{"1234", "Z(5)9", "  1234"}));

@@ -1,0 +1,187 @@
+// KQ-LETTER and the answer-line conversion, with text in the three encodings
+// the data store really holds: code page 850, UTF-8 and Latin-1.  The CP850
+// and Latin-1 bytes are made by iconv from the UTF-8 text of the test, so the
+// expectations do not rest on hand-typed byte values.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "routines/kq-letter.h"
+
+namespace {
+using namespace ips::routines;
+
+std::string recode(const std::string& utf8, const char* to) {
+  iconv_t cd = iconv_open(to, "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open");
+  std::string in = utf8, out(in.size() * 4 + 4, '\0');
+  char* ip = in.data();
+  char* op = out.data();
+  size_t il = in.size(), ol = out.size();
+  size_t rc = iconv(cd, &ip, &il, &op, &ol);
+  iconv_close(cd);
+  if (rc == static_cast<size_t>(-1)) throw std::runtime_error("iconv");
+  out.resize(out.size() - ol);
+  return out;
+}
+std::string cp850(const std::string& utf8) { return recode(utf8, "CP850"); }
+std::string latin1(const std::string& utf8) { return recode(utf8, "ISO-8859-1"); }
+
+std::string pad(std::string s) {
+  s.resize(kLetterText, ' ');
+  return s;
+}
+
+std::string letter(const std::string& text, LetterForm form = {}) {
+  KqLetterBlock b(text);
+  b.form = form;
+  KQ_LETTER(b);
+  return b.str();
+}
+
+const char* const kSpanish = "Peña Núñez, María José: acción Ángel Éxito Índice Óscar Úrsula ÑAME";
+
+TEST(KqLetter, PlainAsciiComesBackUnchanged) {
+  std::string t = pad("GOMEZ PEREZ JUAN {\"COD\":\"0001\"} 0123456789 ~!@#$%^&()");
+  EXPECT_EQ(letter(t), t);
+}
+
+TEST(KqLetter, Cp850LettersBecomeLatin1WithoutShift) {
+  std::string in = pad(cp850(kSpanish));
+  EXPECT_EQ(letter(in), pad(latin1(kSpanish)));
+}
+
+TEST(KqLetter, Utf8LettersBecomeLatin1AndTheTextMovesLeft) {
+  std::string utf8 = kSpanish;
+  std::string out = letter(pad(utf8));
+  std::string want = latin1(kSpanish);
+  EXPECT_EQ(out.substr(0, want.size()), want);
+  // One blank more at the end for every pair.
+  EXPECT_EQ(out.substr(want.size()), std::string(kLetterText - want.size(), ' '));
+  EXPECT_EQ(out.size(), kLetterText);
+}
+
+TEST(KqLetter, JoseMovesOnePlaceLeft) {
+  std::string in = pad(std::string("Jos\xC3\xA9") + "X" + std::string(1017, 'y') + "Z");
+  std::string out = letter(in);
+  EXPECT_EQ(out.substr(0, 5), "Jos\xE9X");
+  EXPECT_EQ(out.substr(1022), "Z ");
+}
+
+TEST(KqLetter, MixedEncodingsInOneLine) {
+  std::string in = pad(cp850("Muñoz") + " " + std::string("Muñoz") + " " + latin1("Muñoz"));
+  // Latin-1 ñ (F1) is no CP850 source byte and passes.
+  EXPECT_EQ(letter(in), pad(latin1("Muñoz Muñoz Muñoz")));
+}
+
+// Latin-1 bytes that are also CP850 source bytes are converted again.
+TEST(KqLetter, Latin1BytesThatAreCp850SourcesAreConvertedAgain) {
+  struct Case { const char* utf8; unsigned char out; };
+  const Case cases[] = {{"é", 0xDA}, {"à", 0xD3}, {"Ö", 0xCD}, {"\u00A0", 0xE1}, {"¡", 0xED}, {"¢", 0xF3},
+                        {"£", 0xFA}, {"¤", 0xF1}, {"¥", 0xD1}, {"µ", 0xC1}};
+  for (const Case& c : cases) {
+    std::string out = letter(pad(latin1(c.utf8)));
+    EXPECT_EQ(static_cast<unsigned char>(out[0]), c.out) << c.utf8;
+  }
+  // Latin-1 letters that are no source byte pass unchanged.
+  std::string keep = latin1("áíóúñÁÉÍÓÚÑ");
+  EXPECT_EQ(letter(pad(keep)), pad(keep));
+}
+
+TEST(KqLetter, C2IsBlankedAndTheNextByteConvertedAlone) {
+  EXPECT_EQ(letter(pad("\xC2\xA0x")), pad(" \xE1x"));
+  EXPECT_EQ(letter(pad("a°b")), pad("a \xB0" "b"));  // "°" is C2 B0
+}
+
+TEST(KqLetter, C3WithAnUnknownPartnerBecomesOneBlank) {
+  EXPECT_EQ(letter(pad("Mü")), pad("M "));  // C3 BC
+  EXPECT_EQ(letter(pad("a\xC3\xC3\xA1z")), pad("a \xEDz"));  // C3 C3 -> blank; A1 read as CP850
+}
+
+TEST(KqLetter, LoneContinuationByteIsReadAsCp850) {
+  EXPECT_EQ(letter(pad("\xA1")), pad("\xED"));
+}
+
+TEST(KqLetter, OneFIsBlankedWithoutShift) {
+  EXPECT_EQ(letter(pad("A\x1F" "B")), pad("A B"));
+}
+
+// The last byte of the area is a C3: no byte after the area is read, and the
+// position becomes a blank.  The block sits between guard bytes that would
+// show up if the routine read past it.
+TEST(KqLetter, C3InTheLastPositionReadsNothingPastTheArea) {
+  struct Guarded {
+    KqLetterBlock b;
+    char guard[16];
+  } g;
+  std::memset(g.b.text, 'a', kLetterText);
+  g.b.text[kLetterText - 1] = '\xC3';
+  std::memset(g.guard, '\xA9', sizeof g.guard);  // an é partner, if it were read
+  KQ_LETTER(g.b);
+  EXPECT_EQ(std::string(g.b.text, kLetterText), std::string(kLetterText - 1, 'a') + " ");
+  EXPECT_EQ(std::string(g.guard, sizeof g.guard), std::string(sizeof g.guard, '\xA9'));
+  // The same through the line conversion, on a heap string of exactly 1024.
+  std::string line(kLetterText - 1, 'b');
+  line.push_back('\xC3');
+  EXPECT_EQ(convert_answer_line(line), std::string(kLetterText - 1, 'b') + " ");
+}
+
+TEST(KqLetter, EveryCallStartsFresh) {
+  // A long UTF-8 text shifts everything; the next call on a short one must
+  // not show anything of it.
+  std::string first;
+  for (int i = 0; i < 400; ++i) first += "ñ";
+  letter(pad(first));
+  EXPECT_EQ(letter(pad("ABC")), pad("ABC"));
+}
+
+// The older forms are options of the same routine.
+TEST(KqLetter, FormsKeepTheStrayBytes) {
+  std::string in = pad("a\x1F" "b\xC2" "c" + cp850("ñ"));
+  EXPECT_EQ(letter(in, {true, true}), pad("a b c\xF1"));
+  EXPECT_EQ(letter(in, {true, false}), pad("a b\xC2" "c\xF1"));
+  EXPECT_EQ(letter(in, {false, false}), pad("a\x1F" "b\xC2" "c\xF1"));
+}
+
+// ---- the answer-line conversion --------------------------------------------
+
+TEST(AnswerLine, NulAndBackslashAreReplacedBeforeTheLetters) {
+  std::string in = pad(std::string("C:\\DATOS\\", 9) + std::string(1, '\0') + "x" + cp850("ñ"));
+  EXPECT_EQ(convert_answer_line(in), pad("C:/DATOS/ x\xF1"));
+}
+
+TEST(AnswerLine, SqueezeMakesEveryRunOneBlank) {
+  EXPECT_EQ(convert_answer_line(pad("A   B"), line_form::kSqueezed), pad("A B"));
+  EXPECT_EQ(convert_answer_line(pad("   lead  and   trail"), line_form::kSqueezed), pad(" lead and trail"));
+  // A line that ends in blanks keeps one at its end (the padding).
+  EXPECT_EQ(convert_answer_line(pad("X"), line_form::kSqueezed), pad("X"));
+  // Without the switch the blanks stay.
+  EXPECT_EQ(convert_answer_line(pad("A   B")), pad("A   B"));
+}
+
+TEST(AnswerLine, SqueezeRunsAfterTheLetterConversion) {
+  // The C2 that becomes a blank joins the blank run.
+  EXPECT_EQ(convert_answer_line(pad("A \xC2 B"), line_form::kSqueezed), pad("A B"));
+}
+
+TEST(AnswerLine, ShortLinesArePaddedLongOnesCut) {
+  EXPECT_EQ(convert_answer_line("abc"), pad("abc"));
+  EXPECT_EQ(convert_answer_line(std::string(1100, 'q')), std::string(kLetterText, 'q'));
+}
+
+TEST(AnswerLine, NulOnlyFormKeepsTheBackslashes) {
+  std::string in = pad(std::string("a\\b") + std::string(1, '\0') + "\x1F");
+  EXPECT_EQ(convert_answer_line(in, line_form::kNulOnly), pad("a\\b \x1F"));
+  EXPECT_EQ(convert_answer_line(in, line_form::kKeepStrays), pad("a/b \x1F"));
+  EXPECT_EQ(convert_answer_line(in, line_form::kKeepC2), pad("a/b  "));
+}
+
+TEST(AnswerLine, Utf8ShiftsLeaveBlanksThatTheSqueezeFolds) {
+  std::string in = pad(std::string("Pe\xC3\xB1" "a") + "  x");
+  EXPECT_EQ(convert_answer_line(in, line_form::kSqueezed), pad("Pe\xF1" "a x"));
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// Cutting "datosh" into items.
+#include <gtest/gtest.h>
+
+#include "frame/frame.h"
+
+using namespace ips;
+
+namespace {
+const std::vector<Item> kLookup = {kSessionKey, kCompanyDir, {"month", 2}, {"code", 5}, {"piece", 4}};
+const std::vector<Item> kNumber = {kSessionKey, kCompanyDir, {"month", 2}, {"code", 4, true}, {"piece", 4}};
+
+std::vector<std::string> split(std::string buffer, const std::vector<Item>& items, size_t width = 100) {
+  buffer.resize(width, ' ');
+  return split_items(buffer, items);
+}
+}  // namespace
+
+TEST(Split, FiveWellFormedItems) {
+  auto v = split("000000000012345ABCDEFGHIJKLMN|EMPRESA|01|11001|0000|EXTRA", kLookup);
+  EXPECT_EQ(v[0], "000000000012345ABCDEFGHIJKLMN");
+  EXPECT_EQ(v[1], fit("EMPRESA", 30));
+  EXPECT_EQ(v[2], "01");
+  EXPECT_EQ(v[3], "11001");
+  EXPECT_EQ(v[4], "0000");  // the sixth item has no effect
+}
+
+TEST(Split, NoBarFillsTheFirstItemOnly) {
+  auto v = split("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", kNumber);
+  EXPECT_EQ(v[0], "ABCDEFGHIJKLMNOPQRSTUVWXYZ012");
+  EXPECT_EQ(v[1], std::string(30, ' '));
+  EXPECT_EQ(v[3], "0000");
+}
+
+TEST(Split, EmptyItemsAreBlankOrZero) {
+  auto v = split("K||01||X", kNumber);
+  EXPECT_EQ(v[1], std::string(30, ' '));
+  EXPECT_EQ(v[3], "0000");
+  EXPECT_EQ(v[4], "X   ");
+}
+
+TEST(Split, ItemsAreCutAndKeepLeadingBlanks) {
+  EXPECT_EQ(split("K|E|01|1100199|P", kLookup)[3], "11001");
+  EXPECT_EQ(split("K|E|01| 11001|P", kLookup)[3], " 1100");
+  EXPECT_EQ(split("K|E|01|12345|P", kNumber)[3], "2345");
+  EXPECT_EQ(split("K|E|01|21|P", kNumber)[3], "0021");
+  EXPECT_EQ(split("K|E|01|-21|P", kNumber)[3], "0021");
+}
+
+TEST(Split, BarBeyondTheBufferIsNotSeen) {
+  std::string d = "K|" + std::string(120, 'E') + "|01|11001|0000";
+  auto v = split(d.substr(0, 100), kLookup);
+  EXPECT_EQ(v[1], std::string(30, 'E'));
+  EXPECT_EQ(v[2], "  ");
+  EXPECT_EQ(v[3], "     ");
+}
+
+TEST(Split, TrailingBarEndsTheSplit) {
+  std::string b = "K|";
+  auto v = split_items(b, kLookup);
+  EXPECT_EQ(v[0], fit("K", 29));
+  EXPECT_EQ(v[1], std::string(30, ' '));
+}

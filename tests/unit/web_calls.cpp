@@ -1,0 +1,385 @@
+// The seven web interface calls on a request of our own: a control block
+// whose SendResponse keeps what was sent, and a pages folder in a temp dir.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/web/cobw3.h"
+#include "platform/web/web_state.h"
+
+namespace ips::web {
+namespace {
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+struct Sent {
+  int calls = 0;
+  int status = 0;
+  std::string content_type;
+  std::string body;
+};
+
+int keep_answer(IPS_ECB* ecb, int status, const char* content_type, const void* body, size_t length) {
+  auto* sent = static_cast<Sent*>(ecb->ConnID);
+  ++sent->calls;
+  sent->status = status;
+  sent->content_type = content_type;
+  sent->body.assign(static_cast<const char*>(body), length);
+  return 0;
+}
+
+void write_file(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// A pages folder like the one the system ships.
+class PagesFolder {
+ public:
+  PagesFolder() {
+    char tmpl[] = "/tmp/ips-web-test-XXXXXX";
+    dir_ = ::mkdtemp(tmpl);
+    pages_ = (fs::path(dir_) / "pages").string();
+    write("RECIBIDOS.ASPX", "{{datosrecibidos}}");
+    write("RECIBIDOSLISTADO.ASPX", "{{datosrecibidos}}");
+    write("RECIBIDOSPLANO.ASPX",
+          "{\"statuscode\":\"{{statuscode}}\",\"datosrecibidos\":\"{{datosrecibidos}}\","
+          "\"programa-id\":\"{{programa-id}}\"}");
+    write("FRAMEWORKS/PAGINAS/RECIBIDOS.ASPX", "fw:{{datosrecibidos}}");
+  }
+  ~PagesFolder() { fs::remove_all(dir_); }
+  void write(const std::string& rel, const std::string& text) { write_file(fs::path(pages_) / rel, text); }
+  const std::string& path() const { return pages_; }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_, pages_;
+};
+
+void put(char* area, size_t width, std::string_view text) {
+  size_t n = std::min(width, text.size());
+  std::memcpy(area, text.data(), n);
+  std::memset(area + n, ' ', width - n);
+}
+
+// One request: its control block, its web interface block and what it sent.
+class Request {
+ public:
+  Request(const std::string& pages, std::string method = "POST", std::string query = "",
+          std::string body = "", std::string content_type = "application/x-www-form-urlencoded")
+      : method_(std::move(method)), query_(std::move(query)), body_(std::move(body)),
+        content_type_(std::move(content_type)), pages_(pages) {
+    std::memset(&ecb, 0, sizeof ecb);
+    ecb.cbSize = sizeof ecb;
+    ecb.ConnID = &sent;
+    ecb.lpszMethod = method_.c_str();
+    ecb.lpszModule = "test";
+    ecb.lpszQueryString = query_.c_str();
+    ecb.lpszContentType = content_type_.c_str();
+    ecb.lpbData = reinterpret_cast<const unsigned char*>(body_.data());
+    ecb.cbTotalBytes = body_.size();
+    ecb.lpszPagesDir = pages_.c_str();
+    ecb.SendResponse = keep_answer;
+    std::memset(&block, 0, sizeof block);
+    block.ecb = &ecb;
+  }
+  ~Request() { release_state(&ecb); }
+
+  int init() { return COBW3_INIT(&block); }
+  std::string value(std::string_view name) {
+    put(block.field_name, sizeof block.field_name, name);
+    EXPECT_EQ(COBW3_GET_VALUE(&block), 0);
+    return std::string(block.value, sizeof block.value);
+  }
+  int cnv(std::string_view name, std::string_view value) {
+    put(block.cnv_name, sizeof block.cnv_name, name);
+    put(block.cnv_value, sizeof block.cnv_value, value);
+    return COBW3_SET_CNV(&block);
+  }
+  int repeat(std::string_view name, std::string_view value) {
+    put(block.cnv_name, sizeof block.cnv_name, name);
+    put(block.cnv_value, sizeof block.cnv_value, value);
+    return COBW3_SET_REPEAT(&block);
+  }
+  // The output step: the module folder, "\" and the template name.
+  int send(std::string_view template_name) {
+    block.info_code = '4';
+    EXPECT_EQ(COBW3_GET_REQUEST_INFO(&block), 0);
+    std::string path(block.result, static_cast<size_t>(block.result_length));
+    path += "\\";
+    path += template_name;
+    put(block.template_path, sizeof block.template_path, path);
+    return COBW3_PUT_HTML(&block);
+  }
+
+  IPS_ECB ecb;
+  WebBlock block;
+  Sent sent;
+
+ private:
+  std::string method_, query_, body_, content_type_, pages_;
+};
+
+std::string blanks(size_t n) { return std::string(n, ' '); }
+
+class WebCalls : public ::testing::Test {
+ protected:
+  PagesFolder pages;
+};
+
+TEST_F(WebCalls, GetValuePadsCutsAndBlanks) {
+  std::string long_value(1500, 'x');
+  long_value[1023] = 'y';
+  std::string body = "datosh=123%7CABC&long=" + long_value + "&nul=a%00b&latin=%C1%F1&blank=+";
+  Request r(pages.path(), "POST", "", body);
+  ASSERT_EQ(r.init(), 0);
+  struct Case {
+    std::string name;
+    std::string want;
+  } cases[] = {
+      {"datosh", "123|ABC" + blanks(1017)},
+      {"long", std::string(1023, 'x') + "y"},  // cut at 1024
+      {"nul", "a\0b"s + blanks(1021)},
+      {"latin", "\xc1\xf1" + blanks(1022)},
+      {"blank", blanks(1024)},
+      {"absent", blanks(1024)},
+      {"DATOSH", blanks(1024)},  // field names are matched as written
+  };
+  for (const auto& c : cases) {
+    std::string got = r.value(c.name);
+    EXPECT_EQ(got, c.want) << c.name;
+    EXPECT_EQ(r.block.status, 0);
+  }
+  // A name that is not padded (the rest of a block cleared to zeros) reads the same.
+  std::memset(r.block.field_name, 0, sizeof r.block.field_name);
+  std::memcpy(r.block.field_name, "datosh", 6);
+  ASSERT_EQ(COBW3_GET_VALUE(&r.block), 0);
+  EXPECT_EQ(std::string(r.block.value, 7), "123|ABC");
+}
+
+TEST_F(WebCalls, FieldsFromQueryAndMultipart) {
+  Request get(pages.path(), "GET", "datosh=q%7C1&x=2", "", "");
+  ASSERT_EQ(get.init(), 0);
+  EXPECT_EQ(get.value("datosh").substr(0, 5), "q|1  ");
+  EXPECT_EQ(get.value("x").substr(0, 2), "2 ");
+
+  std::string body = "--b1\r\nContent-Disposition: form-data; name=\"datosh\"\r\n\r\nm|2\r\n--b1--\r\n";
+  Request post(pages.path(), "POST", "", body, "multipart/form-data; boundary=b1");
+  ASSERT_EQ(post.init(), 0);
+  EXPECT_EQ(post.value("datosh"), "m|2" + blanks(1021));
+}
+
+TEST_F(WebCalls, CallsOutsideABoundRequestFail) {
+  Request r(pages.path());
+  // Before COBW3_INIT.
+  put(r.block.field_name, sizeof r.block.field_name, "datosh");
+  EXPECT_NE(COBW3_GET_VALUE(&r.block), 0);
+  EXPECT_NE(r.block.status, 0);
+  EXPECT_NE(r.cnv("datosrecibidos", "x"), 0);
+  EXPECT_NE(r.repeat("datosrecibidos", "x"), 0);
+  EXPECT_NE(COBW3_PUT_HTML(&r.block), 0);
+  EXPECT_NE(COBW3_FREE(&r.block), 0);
+  // Bound, then released: the block is not usable any more.
+  ASSERT_EQ(r.init(), 0);
+  EXPECT_EQ(r.block.status, 0);
+  ASSERT_EQ(COBW3_FREE(&r.block), 0);
+  EXPECT_EQ(r.ecb.lpWebState, nullptr);
+  EXPECT_NE(COBW3_FREE(&r.block), 0);
+  EXPECT_NE(r.cnv("datosrecibidos", "x"), 0);
+  EXPECT_EQ(r.sent.calls, 0);
+  // No control block at all.
+  WebBlock empty;
+  std::memset(&empty, 0, sizeof empty);
+  EXPECT_NE(COBW3_INIT(&empty), 0);
+  EXPECT_NE(empty.status, 0);
+  // An empty conversion name is refused.
+  ASSERT_EQ(r.init(), 0);
+  EXPECT_NE(r.cnv("", "x"), 0);
+  EXPECT_NE(r.repeat("", "x"), 0);
+}
+
+TEST_F(WebCalls, RequestInfoFour) {
+  Request r(pages.path());
+  ASSERT_EQ(r.init(), 0);
+  std::memset(r.block.result, 'z', sizeof r.block.result);
+  r.block.info_code = '4';
+  ASSERT_EQ(COBW3_GET_REQUEST_INFO(&r.block), 0);
+  std::string folder = "D:\\WEB\\MAIN-NOVAL\\BIN\\ISAPI";
+  EXPECT_EQ(r.block.result_length, static_cast<int32_t>(folder.size()));
+  EXPECT_EQ(std::string(r.block.result, sizeof r.block.result), folder + blanks(256 - folder.size()));
+
+  // The setting moves it; the template path built from it still finds the pages.
+  ::setenv("IPS_MODULE_FOLDER", "E:\\OTRO\\SITIO\\BIN", 1);
+  ASSERT_EQ(COBW3_GET_REQUEST_INFO(&r.block), 0);
+  EXPECT_EQ(std::string(r.block.result, static_cast<size_t>(r.block.result_length)), "E:\\OTRO\\SITIO\\BIN");
+  ASSERT_EQ(r.cnv("datosrecibidos", "00|MOVED"), 0);
+  EXPECT_EQ(r.send("..\\PAGINAS\\RECIBIDOS.ASPX"), 0);
+  ::unsetenv("IPS_MODULE_FOLDER");
+  EXPECT_EQ(r.sent.body, "00|MOVED");
+
+  for (char code : {'1', '0', '\0', ' '}) {
+    r.block.info_code = code;
+    r.block.status = 0;
+    EXPECT_NE(COBW3_GET_REQUEST_INFO(&r.block), 0) << int(code);
+    EXPECT_NE(r.block.status, 0);
+  }
+}
+
+TEST_F(WebCalls, PlainAnswer) {
+  Request r(pages.path());
+  ASSERT_EQ(r.init(), 0);
+  ASSERT_EQ(r.cnv("datosrecibidos", "00|BOGOTA D.C.   "), 0);
+  ASSERT_EQ(r.send("..\\PAGINAS\\RECIBIDOS.ASPX"), 0);
+  EXPECT_EQ(r.block.status, 0);
+  EXPECT_EQ(r.sent.calls, 1);
+  EXPECT_EQ(r.sent.status, 200);
+  EXPECT_EQ(r.sent.content_type, "text/html; charset=ISO-8859-1");
+  EXPECT_EQ(r.sent.body, "00|BOGOTA D.C.");  // trailing blanks do not reach the page
+  EXPECT_EQ(COBW3_FREE(&r.block), 0);
+}
+
+TEST_F(WebCalls, ListAnswerAndErrorAfterLines) {
+  {
+    Request r(pages.path());
+    ASSERT_EQ(r.init(), 0);
+    for (const char* line : {"{\"CIUDADES\":[", "{\"cod\":\"05001\"},", "{\"cod\":\"05002\"}", "]}"})
+      ASSERT_EQ(r.repeat("datosrecibidos", line), 0);
+    ASSERT_EQ(r.cnv("statuscode", "00"), 0);
+    ASSERT_EQ(r.cnv("programa-id", "city-list"), 0);
+    ASSERT_EQ(r.send("..\\PAGINAS\\RECIBIDOSLISTADO.ASPX"), 0);
+    EXPECT_EQ(r.sent.body, "{\"CIUDADES\":[\n{\"cod\":\"05001\"},\n{\"cod\":\"05002\"}\n]}");
+  }
+  {
+    // A failure after some lines: the error's plain value replaces them.
+    Request r(pages.path());
+    ASSERT_EQ(r.init(), 0);
+    ASSERT_EQ(r.repeat("datosrecibidos", "{\"CIUDADES\":["), 0);
+    ASSERT_EQ(r.repeat("datosrecibidos", "{\"cod\":\"05001\"},"), 0);
+    ASSERT_EQ(r.cnv("statuscode", "30  "), 0);
+    ASSERT_EQ(r.cnv("datosrecibidos", "D:/WEB/MAIN-NOVAL/DATOS/KQ-CIUDAD.DAT" + blanks(60)), 0);
+    ASSERT_EQ(r.cnv("programa-id", "city-list"), 0);
+    ASSERT_EQ(r.send("..\\PAGINAS\\RECIBIDOSPLANO.ASPX"), 0);
+    EXPECT_EQ(r.sent.body,
+              "{\"statuscode\":\"30\",\"datosrecibidos\":\"D:/WEB/MAIN-NOVAL/DATOS/KQ-CIUDAD.DAT\","
+              "\"programa-id\":\"city-list\"}");
+  }
+  {
+    // A repeat after a plain value starts a list of its own; a later plain
+    // value of the same name replaces the earlier one.
+    Request r(pages.path());
+    ASSERT_EQ(r.init(), 0);
+    ASSERT_EQ(r.cnv("datosrecibidos", "plain"), 0);
+    ASSERT_EQ(r.repeat("datosrecibidos", "a"), 0);
+    ASSERT_EQ(r.repeat("datosrecibidos", "b"), 0);
+    ASSERT_EQ(r.cnv("statuscode", "01"), 0);
+    ASSERT_EQ(r.cnv("statuscode", "00"), 0);
+    ASSERT_EQ(r.send("..\\PAGINAS\\RECIBIDOSPLANO.ASPX"), 0);
+    EXPECT_EQ(r.sent.body, "{\"statuscode\":\"00\",\"datosrecibidos\":\"a\nb\",\"programa-id\":\"\"}");
+  }
+}
+
+TEST_F(WebCalls, FillingCopiesEverythingElse) {
+  pages.write("OTRA.HTML",
+              "<p>{{datosrecibidos}}</p>{{ datosrecibidos }}{{}}{{unset}}{datosrecibidos}"
+              "{{{datosrecibidos}}}{{datos recibidos}}{{statuscode");
+  Request r(pages.path());
+  ASSERT_EQ(r.init(), 0);
+  ASSERT_EQ(r.cnv("DATOSRECIBIDOS", "v"), 0);  // conversion names without regard to case
+  ASSERT_EQ(r.cnv("statuscode", "00"), 0);
+  ASSERT_EQ(r.send("..\\PAGINAS\\OTRA.HTML"), 0);
+  EXPECT_EQ(r.sent.body,
+            "<p>v</p>{{ datosrecibidos }}{{}}{datosrecibidos}{v}{{datos recibidos}}{{statuscode");
+}
+
+TEST_F(WebCalls, TemplatePlaces) {
+  struct Case {
+    std::string path;  // as the program builds it after the module folder and "\"
+    std::string want;
+  } cases[] = {
+      {"..\\PAGINAS\\RECIBIDOS.ASPX", "00|A"},
+      {"..\\paginas\\recibidos.aspx", "00|A"},
+      {"..\\..\\FRAMEWORKS\\PAGINAS\\RECIBIDOS.ASPX", "fw:00|A"},
+      {"../PAGINAS/RECIBIDOS.ASPX", "00|A"},
+  };
+  for (const auto& c : cases) {
+    Request r(pages.path());
+    ASSERT_EQ(r.init(), 0);
+    ASSERT_EQ(r.cnv("datosrecibidos", "00|A"), 0);
+    EXPECT_EQ(r.send(c.path), 0) << c.path;
+    EXPECT_EQ(r.sent.body, c.want) << c.path;
+  }
+}
+
+TEST_F(WebCalls, MissingTemplateFailsAndSendsNothing) {
+  for (std::string path : {"..\\PAGINAS\\NOEXISTE.ASPX", "..\\PAGINAS\\", "..\\PAGINAS\\RECIBIDOS.ASPX\\X",
+                           "..\\..\\..\\..\\etc\\passwd"}) {
+    Request r(pages.path());
+    ASSERT_EQ(r.init(), 0);
+    EXPECT_NE(r.send(path), 0) << path;
+    EXPECT_NE(r.block.status, 0);
+    EXPECT_EQ(r.sent.calls, 0);
+  }
+  // Without a pages folder nothing can be found.
+  Request r("");
+  ASSERT_EQ(r.init(), 0);
+  EXPECT_NE(r.send("..\\PAGINAS\\RECIBIDOS.ASPX"), 0);
+  EXPECT_EQ(r.sent.calls, 0);
+}
+
+TEST_F(WebCalls, ChangedTemplateIsReadAgain) {
+  pages.write("CAMBIA.ASPX", "one:{{datosrecibidos}}");
+  auto answer = [&] {
+    Request r(pages.path());
+    EXPECT_EQ(r.init(), 0);
+    EXPECT_EQ(r.cnv("datosrecibidos", "x"), 0);
+    EXPECT_EQ(r.send("..\\PAGINAS\\CAMBIA.ASPX"), 0);
+    return r.sent.body;
+  };
+  EXPECT_EQ(answer(), "one:x");
+  EXPECT_EQ(answer(), "one:x");
+  pages.write("CAMBIA.ASPX", "two:{{datosrecibidos}}");  // same size, new time
+  fs::last_write_time(fs::path(pages.path()) / "CAMBIA.ASPX",
+                      fs::file_time_type::clock::now() + std::chrono::seconds(5));
+  EXPECT_EQ(answer(), "two:x");
+  // Renamed to another spelling: found again.
+  fs::rename(fs::path(pages.path()) / "CAMBIA.ASPX", fs::path(pages.path()) / "cambia.aspx");
+  EXPECT_EQ(answer(), "two:x");
+  fs::remove(fs::path(pages.path()) / "cambia.aspx");
+  Request gone(pages.path());
+  ASSERT_EQ(gone.init(), 0);
+  EXPECT_NE(gone.send("..\\PAGINAS\\CAMBIA.ASPX"), 0);
+}
+
+TEST_F(WebCalls, RequestsKeepTheirOwnState) {
+  // Two requests bound at once, on two threads, never see each other's fields
+  // or conversions.
+  auto run = [&](const std::string& tag, std::string* out) {
+    for (int i = 0; i < 200; ++i) {
+      Request r(pages.path(), "POST", "", "datosh=" + tag);
+      EXPECT_EQ(r.init(), 0);
+      std::string v = r.value("datosh");
+      EXPECT_EQ(r.cnv("datosrecibidos", v), 0);
+      EXPECT_EQ(r.send("..\\PAGINAS\\RECIBIDOS.ASPX"), 0);
+      EXPECT_EQ(COBW3_FREE(&r.block), 0);
+      if (r.sent.body != tag) *out = r.sent.body;
+    }
+  };
+  std::string bad_a, bad_b;
+  std::thread a(run, "AAA", &bad_a), b(run, "BBB", &bad_b);
+  a.join();
+  b.join();
+  EXPECT_EQ(bad_a, "");
+  EXPECT_EQ(bad_b, "");
+}
+
+}  // namespace
+}  // namespace ips::web

@@ -1,0 +1,76 @@
+#include "tools/ips-data/demo.h"
+
+#include <cstdio>
+#include <map>
+
+#include "platform/files/record_file.h"
+
+namespace ips::demo {
+
+namespace {
+std::map<std::string, Step>& steps() {
+  static std::map<std::string, Step> s;
+  return s;
+}
+}  // namespace
+
+StepRegistrar::StepRegistrar(const char* name, Step step) { steps()[name] = std::move(step); }
+
+bool Writer::put(std::string_view name, const Layout& layout, const Record& record) {
+  return put(name, layout, record.bytes());
+}
+
+bool Writer::put(std::string_view name, const Layout& layout, std::string_view raw) {
+  files::RecordFile f(layout.spec());
+  files::Status s = f.open(name, files::OpenMode::InputOutput);
+  if (s == files::status::kMissing) s = f.open(name, files::OpenMode::Output);
+  if (!s.ok()) {
+    std::fprintf(stderr, "ips-data demo: open %.*s: %.2s\n", static_cast<int>(name.size()), name.data(),
+                 s.str().data());
+    return ok = false;
+  }
+  std::string rec(layout.length, ' ');
+  rec.replace(0, std::min(raw.size(), rec.size()), raw.substr(0, rec.size()));
+  s = layout.org == Organization::LineSequential ? f.write_line(rec.data(), static_cast<uint32_t>(raw.size()))
+                                                 : f.write(rec.data());
+  if (s == files::status::kDuplicate) {
+    // Laying the demo again refreshes its records.
+    if (f.read(rec.data()).ok()) {
+      rec.replace(0, std::min(raw.size(), rec.size()), raw.substr(0, rec.size()));
+      s = f.rewrite(rec.data());
+    }
+  }
+  if (!s.ok() && s != files::status::kDuplicateAlt) {
+    std::fprintf(stderr, "ips-data demo: write %.*s: %.2s\n", static_cast<int>(name.size()), name.data(),
+                 s.str().data());
+    ok = false;
+  }
+  f.close();
+  return ok;
+}
+
+bool Writer::create(std::string_view name, const Layout& layout) {
+  files::RecordFile f(layout.spec());
+  files::Status s = f.open(name, files::OpenMode::Output);
+  if (s.ok()) s = f.close();
+  if (!s.ok()) ok = false;
+  return s.ok();
+}
+
+std::string Writer::data(std::string_view relative) { return std::string(kDataRoot) + std::string(relative); }
+
+std::string Writer::company(std::string_view relative) {
+  return std::string(kDataRoot) + kCompany + std::string(relative);
+}
+
+int build(const std::string& root) {
+  Writer w;
+  for (auto& [name, step] : steps()) step(w);
+  if (!w.ok) return 1;
+  std::printf("demo root: %s\n", root.c_str());
+  std::printf("session key: %s\n", kSessionKey);
+  std::printf("company directory: %s\n", kCompany);
+  return 0;
+}
+
+}  // namespace ips::demo

@@ -1,0 +1,49 @@
+// The demo data root: a configured installation with one company, one open
+// session and a few records in every master.  Each subsystem adds its own
+// records through a demo step.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "frame/record.h"
+
+namespace ips::demo {
+
+// The demo's fixed names.
+inline constexpr const char* kServer = "DEMO/DATOS";          // server-and-share item
+inline constexpr const char* kDataRoot = "\\\\DEMO\\DATOS\\";  // the data root it gives
+inline constexpr const char* kCompany = "EMPRESA";             // company directory
+inline constexpr const char* kSessionKey = "000000000012345ABCDEFGHIJKLMN";
+inline constexpr const char* kOperator = "ADMI";
+inline constexpr const char* kWebFolder = "D:\\WEB\\MAIN-NOVAL\\DATOS\\";
+
+// Writes records into files of the demo root.
+class Writer {
+ public:
+  // Adds `record` (cut or blank-padded to the layout's length) to the file
+  // `name` (a Windows full name), creating the file when missing.  Returns
+  // false and reports on stderr when the file cannot take it.
+  bool put(std::string_view name, const Layout& layout, const Record& record);
+  bool put(std::string_view name, const Layout& layout, std::string_view raw);
+  // An empty file.
+  bool create(std::string_view name, const Layout& layout);
+  // The full name of a data-root or company-root file.
+  static std::string data(std::string_view relative);
+  static std::string company(std::string_view relative);
+  bool ok = true;
+};
+
+using Step = std::function<void(Writer&)>;
+struct StepRegistrar {
+  StepRegistrar(const char* name, Step step);
+};
+// Registers a demo step, run in the order of the names.
+#define IPS_DEMO_STEP(name, fn) static ::ips::demo::StepRegistrar ips_demo_step_##fn(name, fn)
+
+// Builds the demo under `root` (already configured); prints the session key
+// and a curl line.  Returns the process exit code.
+int build(const std::string& root);
+
+}  // namespace ips::demo
