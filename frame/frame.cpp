@@ -365,7 +365,7 @@ void Request::check_session() {
     answer_through(shortrec, kPlainPage);
     throw ErrorExit{};
   }
-  fail(m.code, text, m.detail_identifier ? identifier() : std::string("Kq"));
+  fail(m.code, text, !m.detail.empty() ? m.detail : m.detail_identifier ? identifier() : std::string("Kq"));
 }
 
 // Web configuration: the first record of ARCHIVO-USUNET; a blank user item

@@ -65,6 +65,7 @@ struct MissingConfig {
   bool detail_identifier = false;      // detail: the identifier (else "Kq")
   std::string text_blank = "Falta configurar usuario";    // blank user item
   std::string text_created = "Falta configurar usuario";  // after creating the file
+  std::string detail;                  // when not empty: the detail, whatever detail_identifier says
 };
 
 struct FrameBuild {

@@ -1,39 +1,8 @@
 #include "frame/record.h"
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 
 namespace ips {
-
-namespace {
-std::mutex& registry_mutex() {
-  static std::mutex m;
-  return m;
-}
-std::map<std::string, const Layout*, std::less<>>& registry() {
-  static std::map<std::string, const Layout*, std::less<>> r;
-  return r;
-}
-}  // namespace
-
-void register_layout(const Layout* layout) {
-  std::lock_guard<std::mutex> g(registry_mutex());
-  registry()[layout->name] = layout;
-}
-
-const Layout* find_layout(std::string_view name) {
-  std::lock_guard<std::mutex> g(registry_mutex());
-  auto it = registry().find(name);
-  return it == registry().end() ? nullptr : it->second;
-}
-
-std::vector<const Layout*> all_layouts() {
-  std::lock_guard<std::mutex> g(registry_mutex());
-  std::vector<const Layout*> out;
-  for (auto& [n, l] : registry()) out.push_back(l);
-  return out;
-}
 
 Record::Record(const Layout& layout) : layout_(&layout), bytes_(layout.length, ' ') {}
 

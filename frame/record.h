@@ -53,7 +53,8 @@ struct Layout {
   files::FileSpec spec() const { return files::FileSpec{org, length, keys}; }
 };
 
-// Registry of every layout the system knows: name -> layout.
+// Registry of every layout the system knows: name -> layout (it lives in
+// the records library, with the layouts).
 void register_layout(const Layout* layout);
 const Layout* find_layout(std::string_view name);
 std::vector<const Layout*> all_layouts();

@@ -1,4 +1,9 @@
-// Registers the layouts of the frame and the small masters.
+// The registry of layouts (name -> layout), and the layouts of the frame and
+// the small masters.  The registry lives with the layouts so that every
+// program that looks a layout up loads them all.
+#include <map>
+#include <mutex>
+
 #include "records/archivo-barrios.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-clasipaci.h"
@@ -12,6 +17,38 @@
 #include "records/archivo-usuarios.h"
 #include "records/archivo-usunet.h"
 #include "records/patologias-cronicas.h"
+
+namespace ips {
+namespace {
+std::mutex& registry_mutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, const Layout*, std::less<>>& registry() {
+  static std::map<std::string, const Layout*, std::less<>> r;
+  return r;
+}
+}  // namespace
+
+void register_layout(const Layout* layout) {
+  std::lock_guard<std::mutex> g(registry_mutex());
+  registry()[layout->name] = layout;
+}
+
+const Layout* find_layout(std::string_view name) {
+  std::lock_guard<std::mutex> g(registry_mutex());
+  auto it = registry().find(name);
+  return it == registry().end() ? nullptr : it->second;
+}
+
+std::vector<const Layout*> all_layouts() {
+  std::lock_guard<std::mutex> g(registry_mutex());
+  std::vector<const Layout*> out;
+  for (auto& [n, l] : registry()) out.push_back(l);
+  return out;
+}
+
+}  // namespace ips
 
 namespace ips::rec {
 IPS_REGISTER_LAYOUT(ARCHIVO_SESION);

@@ -383,7 +383,6 @@ class SqliteStore final : public IndexedStore {
 
   void clear_statements() {
     for (auto& s : key_stmts_) finalize(&s);
-    key_stmts_.clear();
     finalize(&insert_);
     finalize(&update_);
     finalize(&select_old_);
@@ -395,7 +394,7 @@ class SqliteStore final : public IndexedStore {
     clear_statements();
     spec_ = spec;
     has_spec_ = true;
-    key_stmts_.assign(spec_.keys.size() * kSlots, nullptr);
+    key_stmts_.assign(spec_.keys.size() * kSlots, nullptr);  // prepared at first use
   }
 
   static std::string kcol(size_t k) { return "k" + std::to_string(k); }

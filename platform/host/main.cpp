@@ -22,7 +22,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -100,6 +102,28 @@ bool parse_listen(const std::string& text, ips::host::ServerConfig* config, std:
   return true;
 }
 
+// An integer setting within [low, high]; a value that is not such a number
+// stops the start rather than being taken for the default.
+bool int_setting(const char* name, long fallback, long low, long high, long* out, std::string* error) {
+  std::string text = ips::settings::get(name, "");
+  size_t b = text.find_first_not_of(" \t");
+  if (b == std::string::npos) {
+    *out = fallback;
+    return true;
+  }
+  text = text.substr(b, text.find_last_not_of(" \t") - b + 1);
+  errno = 0;
+  char* end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || end == text.c_str() || *end != '\0' || v < low || v > high) {
+    *error = std::string("the setting ") + name + " must be a number from " + std::to_string(low) + " to " +
+             std::to_string(high) + ", not \"" + text + "\"";
+    return false;
+  }
+  *out = v;
+  return true;
+}
+
 int fail(const std::string& message) {
   log_line("ips-host: " + message);
   return 2;
@@ -150,22 +174,23 @@ int main(int argc, char** argv) {
 
   ips::host::ServerConfig config;
   if (!parse_listen(settings::get("listen", "127.0.0.1:8080"), &config, &error)) return fail(error);
-  long threads = settings::get_int("threads", 16);
-  long body_limit = settings::get_int("body-limit", 4194304);
-  long idle_timeout = settings::get_int("idle-timeout", 60);
-  long stop_wait_ms = settings::get_int("stop-wait-ms", 30000);
-  if (threads < 1 || threads > 1024) return fail("threads must be 1 to 1024");
-  if (body_limit < 0) return fail("body-limit must not be negative");
-  if (idle_timeout < 0 || stop_wait_ms < 0) return fail("idle-timeout and stop-wait-ms must not be negative");
+  long threads, body_limit, idle_timeout, stop_wait_ms, lock_wait_ms, busy_wait_ms;
+  ips::files::RuntimeConfig files;
+  if (!int_setting("threads", 16, 1, 1024, &threads, &error) ||
+      !int_setting("body-limit", 4194304, 0, LONG_MAX, &body_limit, &error) ||
+      !int_setting("idle-timeout", 60, 0, 86400, &idle_timeout, &error) ||
+      !int_setting("stop-wait-ms", 30000, 0, 3600000, &stop_wait_ms, &error) ||
+      !int_setting("lock-wait-ms", files.lock_wait_ms, 0, INT_MAX, &lock_wait_ms, &error) ||
+      !int_setting("busy-wait-ms", files.busy_wait_ms, 0, INT_MAX, &busy_wait_ms, &error))
+    return fail(error);
   config.threads = static_cast<unsigned>(threads);
   config.body_limit = static_cast<size_t>(body_limit);
   config.idle_timeout_s = static_cast<unsigned>(idle_timeout);
   config.pages_dir = pages_dir;
 
-  ips::files::RuntimeConfig files;
   files.root = root;
-  files.lock_wait_ms = static_cast<int>(settings::get_int("lock-wait-ms", files.lock_wait_ms));
-  files.busy_wait_ms = static_cast<int>(settings::get_int("busy-wait-ms", files.busy_wait_ms));
+  files.lock_wait_ms = static_cast<int>(lock_wait_ms);
+  files.busy_wait_ms = static_cast<int>(busy_wait_ms);
   ips::files::configure(files);
 
   // The stop signals are taken by this thread alone; the server's threads,

@@ -68,6 +68,7 @@ bool ends_with_dll(std::string_view s) {
 struct Server::Request {
   Server* server = nullptr;
   Clock::time_point started = Clock::now();
+  std::string path;              // the raw path, as the request line has it
   std::string query;             // the raw query string, without "?"
   bool headers_seen = false;     // the access handler has seen this request
   bool counted = false;          // counted among the running requests
@@ -111,7 +112,10 @@ struct Callbacks {
     auto* r = new (std::nothrow) Server::Request;
     if (!r) return nullptr;
     r->server = static_cast<Server*>(cls);
-    if (const char* q = uri ? std::strchr(uri, '?') : nullptr) r->query = q + 1;
+    std::string_view target = uri ? uri : "";
+    size_t q = target.find('?');
+    r->path = std::string(target.substr(0, q));
+    if (q != std::string_view::npos) r->query = std::string(target.substr(q + 1));
     return r;
   }
 
@@ -133,7 +137,7 @@ struct Callbacks {
     return answer(c, r, status, "text/plain; charset=ISO-8859-1", std::string(message) + "\n");
   }
 
-  static MHD_Result on_request(void* cls, MHD_Connection* c, const char* url, const char* method,
+  static MHD_Result on_request(void* cls, MHD_Connection* c, const char* /*url*/, const char* method,
                                const char*, const char* upload_data, size_t* upload_data_size,
                                void** con_cls) {
     Server* server = static_cast<Server*>(cls);
@@ -145,7 +149,7 @@ struct Callbacks {
       *con_cls = r;
     }
     try {
-      if (!r->headers_seen) return first_call(server, c, r, url, method);
+      if (!r->headers_seen) return first_call(server, c, r, method);
       if (r->answered) {  // answered before the body came in: drop it
         *upload_data_size = 0;
         return MHD_YES;
@@ -171,14 +175,16 @@ struct Callbacks {
     }
   }
 
+  // The module's name is read from the path as the client wrote it, before
+  // any %-decoding: a name is plain letters, digits and "-", nothing else.
   static MHD_Result first_call(Server* server, MHD_Connection* c, Server::Request* r,
-                               const char* url, const char* method) {
+                               const char* method) {
     r->headers_seen = true;
     r->method = method ? method : "";
     server->request_started();
     r->counted = true;
 
-    std::string_view path = url ? url : "";
+    std::string_view path = r->path;
     r->log_name = loggable(path.substr(path.empty() || path[0] != '/' ? 0 : 1));
     if (r->method != "GET" && r->method != "POST")
       return text(c, r, MHD_HTTP_METHOD_NOT_ALLOWED, "method not allowed");

@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -33,13 +35,24 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-bool send_all(int fd, const std::string& data) {
+// Sends the request in pieces and stops early when the server answers before
+// the whole body went out (a 413, a 404): the answer is read all the same.
+// False when the connection failed before the server said anything.
+bool send_request(int fd, const std::string& data) {
   size_t done = 0;
   while (done < data.size()) {
-    ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+    size_t piece = std::min<size_t>(data.size() - done, 65536);
+    ssize_t n = ::send(fd, data.data() + done, piece, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      pollfd p{fd, POLLIN, 0};
+      return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+    }
     done += static_cast<size_t>(n);
+    if (done < data.size()) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) return true;
+    }
   }
   return true;
 }
@@ -174,7 +187,7 @@ Response HttpConnection::request(const std::string& method, const std::string& t
     bool reused = fd_ >= 0;
     if (fd_ < 0 && !connect_now(&r.error)) return r;
     std::string buf;
-    if (!send_all(fd_, req)) {
+    if (!send_request(fd_, req)) {
       close();
       if (reused) continue;
       r.error = "send failed";

@@ -92,7 +92,7 @@ TEST(HostLifecycle, ModuleFolderSettingStillFindsThePages) {
 
 TEST(HostLifecycle, BadSettingsStopTheStart) {
   for (auto settings : std::vector<std::vector<std::pair<std::string, std::string>>>{
-           {{"threads", "0"}}, {{"listen", "nonsense"}}, {{"body-limit", "-1"}}}) {
+           {{"threads", "0"}}, {{"threads", "many"}}, {{"body-limit", "-1"}}, {{"lock-wait-ms", "5s"}}}) {
     try {
       Host host({.settings = settings});
       ADD_FAILURE() << "started with " << settings[0].first << " = " << settings[0].second;
@@ -100,12 +100,15 @@ TEST(HostLifecycle, BadSettingsStopTheStart) {
       EXPECT_NE(std::string(e.what()).find("exited with 2"), std::string::npos) << e.what();
     }
   }
-  // A settings line that is not "name = value".
-  try {
-    Host host({.args = {"--settings", "/dev/null/none"}});
-    ADD_FAILURE() << "started with an unreadable settings file";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("exited with 2"), std::string::npos) << e.what();
+  // A settings file that cannot be read; a listen address that is no address.
+  for (std::vector<std::string> args : {std::vector<std::string>{"--settings", "/dev/null/none"},
+                                        std::vector<std::string>{"--listen", "nonsense"}}) {
+    try {
+      Host host({.args = args});
+      ADD_FAILURE() << "started with " << args[0] << " " << args[1];
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("exited with 2"), std::string::npos) << e.what();
+    }
   }
 }
 

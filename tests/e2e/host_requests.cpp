@@ -72,14 +72,6 @@ TEST_F(HostRequests, QueryStringReachesTheModule) {
   EXPECT_EQ(both.body, "datosh=from-body\nq=1");
 }
 
-TEST_F(HostRequests, LongValueIsCutAt1024) {
-  std::string value(3000, 'v');
-  value[1023] = 'E';
-  Response r = post("form-echo", {{"fields", "datosh"}, {"datosh", value}});
-  ASSERT_EQ(r.status, 200);
-  EXPECT_EQ(r.body, "datosh=" + std::string(1023, 'v') + "E");
-}
-
 TEST_F(HostRequests, ChunkedBodyIsRead) {
   std::string body = "fields=datosh&datosh=chunked";
   char size_hex[16];

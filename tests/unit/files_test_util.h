@@ -37,6 +37,7 @@ class FilesTest : public ::testing::Test {
   // Lets a test change the settings before they are applied.
   virtual void tune(RuntimeConfig&) {}
 
+ public:
   // The local path of a name below the root ("D/DATA/X.DAT").
   std::string local(const std::string& rel) const { return root_ + "/" + rel; }
 

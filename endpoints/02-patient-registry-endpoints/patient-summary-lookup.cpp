@@ -1,0 +1,107 @@
+// patient-summary-lookup: a short summary of one patient with the name of the
+// patient's neighbourhood, as one 330-character record of 21 fields, each
+// followed by "|".  A patient not on file is answered "01" and blanks.
+//
+// The older build deployed as patient-summary-lookup-legacy (IPS_LEGACY)
+// takes 100 characters of "datosh" with an 8-character company directory,
+// builds 70-character names, reads the 6103-byte record under the company
+// root, reads no neighbourhood and answers 141 characters: the status, the
+// identification, the community and reservation codes, the e-mail and the
+// creation and change stamps as one piece.
+#include "frame/frame.h"
+
+#ifdef IPS_LEGACY
+#include "records/archivo-pacientes-6103.h"
+#else
+#include "records/archivo-barrios.h"
+#include "records/archivo-pacientes.h"
+#endif
+
+namespace {
+using namespace ips;
+
+#ifdef IPS_LEGACY
+const Layout& kPatients = rec::ARCHIVO_PACIENTES_6103;
+namespace P = rec::pacientes_6103;
+#else
+const Layout& kPatients = rec::ARCHIVO_PACIENTES;
+namespace P = rec::pacientes;
+#endif
+
+// A stamp date shows zeros while its month is blanks or zeros (a record never
+// changed since its creation).
+std::string stamp_date(std::string_view date) {
+  std::string_view month = date.substr(4, 2);
+  bool empty = (month[0] == ' ' || month[0] == '0') && (month[1] == ' ' || month[1] == '0');
+  return empty ? std::string(date.size(), '0') : std::string(date);
+}
+
+void work(Request& req) {
+#ifdef IPS_LEGACY
+  File patients(req, kPatients, req.company_name(kPatients.default_name, 70));
+#else
+  File patients(req, kPatients, req.patient_name());
+  File hoods(req, rec::ARCHIVO_BARRIOS, req.data_name(rec::ARCHIVO_BARRIOS.default_name));
+#endif
+  patients.open_input();
+#ifndef IPS_LEGACY
+  hoods.open_input();
+#endif
+  patients.rec.initialize();
+  patients.rec.put(P::COD, req.item("id"));
+  bool found = patients.read();
+  const Record& p = patients.rec;
+
+  // Every field of the answer comes from the record read, or is blank.
+  auto raw = [&](const Field& f) { return found ? std::string(p.get(f)) : std::string(f.width, ' '); };
+  auto digit = [&](const Field& f) { return found ? unsigned_image(p.get(f)) : std::string(f.width, ' '); };
+
+#ifdef IPS_LEGACY
+  std::string answer = join({found ? "00" : "01", raw(P::COD), digit(P::NOM_COMUNIDAD), digit(P::NOM_RESGUARDO),
+                             raw(P::E_MAIL), raw(P::AUDITORIA)}) + "|";
+#else
+  std::string hood(rec::barrios::NOMBRE.width, ' ');
+  if (found) {
+    hoods.rec.clear();
+    hoods.rec.put(rec::barrios::LLAVE, p.get(P::COD_BARRIO));
+    if (hoods.read()) hood = hoods.rec.str(rec::barrios::NOMBRE);
+  }
+  std::string fecha_corr = found ? stamp_date(p.get(P::FECHA_CORR)) : std::string(P::FECHA_CORR.width, ' ');
+  std::string answer =
+      join({found ? "00" : "01", raw(P::NOMBRE).substr(0, 45), digit(P::NOM_COMUNIDAD), digit(P::NOM_RESGUARDO),
+            raw(P::E_MAIL), raw(P::OPER_CREA), raw(P::FECHA_CREA), raw(P::HORA_CREA), raw(P::OPER_CORR), fecha_corr,
+            raw(P::HORA_CORR), raw(P::TIPO_ID_ACOMP), digit(P::ID_ACOMP), raw(P::_1ER_NOMAC), raw(P::_2DO_NOMAC),
+            raw(P::_1ER_APELA), raw(P::_2DO_APELA), raw(P::TEL_ACOM), raw(P::COD_BARRIO), hood,
+            raw(P::BLOQUEO_HC)}) +
+      "|";
+  hoods.close();
+#endif
+  patients.close();
+  req.answer(answer);
+}
+
+FrameBuild frame() {
+  FrameBuild f;
+  f.session_equal = true;
+  f.company_record = true;
+#ifdef IPS_LEGACY
+  f.buffer = 100;
+  f.era = Era::Frame2020;
+  f.missing = {"Va", false, "Falta configurar usuario", "Falta configurar usuario"};
+#else
+  f.all_slashes = true;
+  f.missing = {"Vali", false, "Falta configurar usuario", "Falta configurar usuario"};
+#endif
+  return f;
+}
+
+#ifdef IPS_LEGACY
+const Endpoint kEndpoint{
+    "patient-summary-lookup-legacy", {kSessionKey, {"company-dir", 8}, {"piece", 2}, {"id", 15}}, 0, 1, frame(), work};
+#else
+const Endpoint kEndpoint{"patient-summary-lookup", {kSessionKey, kCompanyDir, kPathPiece, {"id", 15}}, 0, 1, frame(),
+                         work};
+#endif
+}  // namespace
+
+IPS_MODULE(kEndpoint)

@@ -1,0 +1,97 @@
+// patient-base-list: the patients of the second patient base (the patient file
+// of the company folder named by the setting "second-patient-base", "BASE09"),
+// whatever company the request names, as the JSON list "PACIBASE09": all of
+// them or those whose name holds the search text.  The list closes with one
+// row of blank values.  Rows are sent as built: no text conversion.
+#include "endpoints/04-patient-lookups/patient-row.h"
+#include "records/archivo-usunet.h"
+
+namespace {
+using namespace ips;
+using namespace ips::patient_lookups;
+namespace pa = rec::pacientes;
+
+constexpr Item kFilter{"filter", 2};
+constexpr Item kSearch{"search-text", 10};
+constexpr Item kUnused{"unused", 2};
+
+void send(Request& req, std::string text) {
+  replace_all(text, '\0', ' ');
+  req.line(text);
+}
+
+// "\\", the server-and-share item with every "/" as "\", "\", the second
+// base's folder and "\CONTROL\KQ-PACIE.DAT".
+NameField second_base(Request& req) {
+  std::string server(req.web_config().get(rec::usunet::SERVIDOR));
+  replace_all(server, '/', '\\');
+  NameField n(100, "\\\\");
+  n.append(server);
+  n.put_at_first_blank('\\');
+  n.append_item(Request::setting("second-patient-base", "BASE09"));
+  n.append("\\CONTROL\\KQ-PACIE.DAT");
+  return n;
+}
+
+void work(Request& req) {
+  const std::string id = req.identifier();
+  File ciudad(req, rec::ARCHIVO_CIUDAD, req.data_name(rec::ARCHIVO_CIUDAD.default_name));
+  File entidades(req, rec::ARCHIVO_ENTIDADES, req.data_name(rec::ARCHIVO_ENTIDADES.default_name));
+  File ocupaciones(req, rec::ARCHIVO_OCUPACIONES, req.data_name(rec::ARCHIVO_OCUPACIONES.default_name));
+  File pacientes(req, rec::ARCHIVO_PACIENTES, second_base(req));
+  ciudad.error_detail = id + "- CIUD";
+  entidades.error_detail = id + "- ENTI";
+  ocupaciones.error_detail = id + "- OCU";
+  pacientes.error_detail = id + "- PAC";
+
+  ciudad.open_input();
+  entidades.open_input();
+  ocupaciones.open_input();
+  pacientes.open_input();
+
+  const bool filtering = filter_on(req.item(kFilter.name));
+  const std::string pattern = name_pattern(req.item(kSearch.name));
+
+  send(req, "{\"PACIBASE09\":[");
+  RowFiles lookups{ciudad, entidades, ocupaciones};
+  std::string last_cod(15, ' ');  // the "COD" of the last row built
+  while (pacientes.next()) {
+    std::string_view cod = pacientes.rec.get(pa::COD);
+    if (cod.find_first_not_of(' ') == std::string_view::npos ||
+        cod.find_first_not_of('\0') == std::string_view::npos)
+      continue;
+    if (cod == last_cod) continue;
+    if (filtering && !name_contains(pacientes.rec.get(pa::NOMBRE), pattern)) continue;
+    std::string row = patient_row(pacientes.rec, lookups, kBaseListStyle, ',');
+    last_cod = row.substr(8, 15);
+    send(req, row);
+  }
+  send(req, blank_row(kBaseListStyle) + "]}");
+
+  pacientes.close();
+  ocupaciones.close();
+  entidades.close();
+  ciudad.close();
+  req.end_list();
+}
+
+FrameBuild frame() {
+  FrameBuild f;
+  f.create = ConfigCreate::OrderB;
+  f.missing.code = "KQ-2";
+  f.missing.detail_identifier = true;
+  f.company_record = true;
+  f.company_detail = "patient-search-list- USU";
+  return f;
+}
+
+// The list answers under the identifier of the patient search list.
+const Endpoint kEndpoint{"patient-search-list",
+                         {kSessionKey, kCompanyDir, kPathPiece, kFilter, kSearch, kUnused},
+                         0,
+                         1,
+                         frame(),
+                         work};
+}  // namespace
+
+IPS_MODULE(kEndpoint)

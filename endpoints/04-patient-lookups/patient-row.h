@@ -1,0 +1,266 @@
+// What the patient lookups share: keyed reads by a stored code, the name
+// search of the patient lists, and the patient row (one fixed 796-character
+// JSON element per patient) that the patient search list and the second-base
+// patient list answer, each in its own style.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "frame/frame.h"
+#include "records/archivo-ciudad.h"
+#include "records/archivo-entidades.h"
+#include "records/archivo-ocupaciones.h"
+#include "records/archivo-pacientes.h"
+
+namespace ips::patient_lookups {
+
+// Puts `key` (cut or blank-padded) into the file's prime key and reads by it:
+// false when no record has it.
+inline bool read_by_key(File& f, std::string_view key) {
+  const files::KeySpec& k = f.rec.layout().keys.at(0);
+  f.rec.put(k.offset, k.length, key);
+  return f.read(0);
+}
+
+// The name of the record keyed `key`, or blanks when there is none.
+inline std::string name_or_blank(File& f, std::string_view key, const Field& name) {
+  if (read_by_key(f, key)) return f.rec.str(name);
+  return std::string(name.width, ' ');
+}
+
+// The filter switch: "0" (then a blank) or two blanks list every patient.
+inline bool filter_on(std::string_view filter_switch) {
+  std::string s = fit(filter_switch, 2);
+  return !(s == "0 " || s == "  ");
+}
+
+// The name pattern: the search text up to its last non-blank character but
+// never shorter than 3; the whole ten characters when the tenth is not blank.
+inline std::string name_pattern(std::string_view search_text) {
+  std::string s = fit(search_text, 10);
+  size_t n = 10;
+  if (s[9] == ' ') {
+    size_t last = s.find_last_not_of(' ');
+    n = last == std::string::npos ? 0 : last + 1;
+    if (n < 3) n = 3;
+  }
+  return s.substr(0, n);
+}
+
+// The pattern anywhere in the 54 stored characters of the name, byte for byte.
+inline bool name_contains(std::string_view name54, std::string_view pattern) {
+  return name54.find(pattern) != std::string_view::npos;
+}
+
+// The digit that the low four bits of a stored byte give ("0" for a blank).
+inline char digit_of(char c) { return static_cast<char>(0x30 | (static_cast<unsigned char>(c) & 0x0F)); }
+inline int nibble(char c) { return static_cast<unsigned char>(c) & 0x0F; }
+
+// ---- the patient row ----------------------------------------------------------
+
+inline constexpr size_t kRowLength = 796;
+
+struct RowStyle {
+  bool dash_to_zero;       // "COD": each "-" becomes "0"
+  bool x_cleaning;         // name, address, companion: '"' and '*' to "X", 9D to A5
+  const char* companion_key;
+};
+
+// The patient search list: double quotes of the name and companion as blanks.
+inline constexpr RowStyle kSearchListStyle{false, false, "ACOMPANANTE"};
+// The second-base list.
+inline constexpr RowStyle kBaseListStyle{true, true, "ACOMPA\x9D" "ANTE"};
+
+namespace decode {
+
+inline std::string record_origin(char c) {
+  switch (c) {
+    case '1': return fit("En base datos activo", 22);
+    case '2': return fit("En base datos inactivo", 22);
+    case '3': return fit("Creado por un operador", 22);
+    default: return std::string(22, ' ');
+  }
+}
+
+inline std::string civil_status(char c) {
+  const char* word = "";
+  switch (c) {
+    case 'S': word = " - Soltero"; break;
+    case 'C': word = " - Casado"; break;
+    case 'U': word = " - Union libr"; break;
+    case 'V': word = " - Viudo"; break;
+    case 'D': word = " - Separado"; break;
+    default: break;
+  }
+  return fit(std::string(1, c) + word, 14);
+}
+
+inline std::string sex(char c) {
+  if (c == 'F') return fit("F  FEMENINO", 12);
+  if (c == 'M') return fit("M  MASCULINO", 12);
+  return std::string(12, ' ');
+}
+
+inline std::string regime(char c) {
+  const char* word = "";
+  switch (c) {
+    case 'C': word = "CONTRIBUTIVO"; break;
+    case 'S': word = "SUBSIDIADO"; break;
+    case 'V': word = "VINCULADO"; break;
+    case 'P': word = "PARTICULAR"; break;
+    case 'O': word = "OTRO TIPO"; break;
+    case 'D': word = "DESPLAZADO"; break;
+    default: break;
+  }
+  return fit(word, 18);
+}
+
+// The affiliate type, compared as a number: a blank counts as 0.
+inline std::string affiliate_type(char c) {
+  static constexpr const char* kWords[7] = {"SIN DETERMIN", "COTIZANTE",    "BENEFICIARIO", "COT.PENSION.",
+                                            "ADICIONAL",    "CABEZA FAMIL", "GRUPO FAMIL."};
+  int n = nibble(c);
+  return fit(n <= 6 ? kWords[n] : "", 12);
+}
+
+inline std::string relationship(std::string_view code2) {
+  std::string code = fit(code2, 2);
+  const char* word = "";
+  if (code == "01") word = " CONYUGUE";
+  else if (code == "02") word = " HIJO";
+  else if (code == "03") word = " PADRES";
+  else if (code == "04") word = " 2 GRADO";
+  else if (code == "05") word = " 3 GRADO";
+  else if (code == "06") word = " < 12";
+  else if (code == "07") word = " SUEGRO";
+  return fit(code + word, 15);
+}
+
+// The expiry date as "Mar 05/2022"; a month outside 1 to 12 gives blanks.
+inline std::string expiry(std::string_view date8) {
+  static constexpr const char* kMonths[12] = {"Ene", "Feb", "Mar", "Abr", "May", "Jun",
+                                              "Jul", "Agt", "Sep", "Oct", "Nov", "Dic"};
+  std::string d = fit(date8, 8);
+  int month = nibble(d[4]) * 10 + nibble(d[5]);
+  if (month < 1 || month > 12) return std::string(11, ' ');
+  return std::string(kMonths[month - 1]) + " " + d.substr(6, 2) + "/" + d.substr(0, 4);
+}
+
+}  // namespace decode
+
+inline void x_clean(std::string& s) {
+  for (char& c : s) {
+    if (c == '"' || c == '*') c = 'X';
+    else if (c == '\x9D') c = '\xA5';
+  }
+}
+
+// The lookup files a row reads.
+struct RowFiles {
+  File& ciudad;
+  File& entidades;
+  File& ocupaciones;
+};
+
+// Builds the row of the patient in `p`; `last` is the row's last character
+// ("," for a patient).
+inline std::string patient_row(const Record& p, RowFiles files, const RowStyle& style, char last = ',') {
+  namespace pa = rec::pacientes;
+
+  std::string entity = p.str(pa::EPS);
+  std::string entity_name = name_or_blank(files.entidades, entity, rec::entidades::NOMBRE);
+
+  // The occupation record's name is cleared before the read.
+  files.ocupaciones.rec.put(rec::ocupaciones::NOMBRE, "");
+  std::string occupation = std::string(p.get(pa::OCUP_V8));
+  std::string occupation_name = name_or_blank(files.ocupaciones, occupation, rec::ocupaciones::NOMBRE);
+
+  std::string city = std::string(p.get(pa::CIUDAD));
+  std::string city_name = name_or_blank(files.ciudad, city, rec::ciudad::NOMBRE);
+
+  std::string cod = p.str(pa::COD);
+  std::string name = p.str(pa::NOMBRE);
+  std::string address = p.str(pa::DIRECC);
+  std::string companion = p.str(pa::APELLIDOS_ACOMP);
+  if (style.dash_to_zero) replace_all(cod, '-', '0');
+  if (style.x_cleaning) {
+    x_clean(name);
+    x_clean(address);
+    x_clean(companion);
+  } else {
+    replace_all(name, '"', ' ');
+    replace_all(companion, '"', ' ');
+  }
+
+  std::string row;
+  row.reserve(kRowLength);
+  auto slot = [&row](const char* literal, std::string_view value, size_t width) {
+    row += literal;
+    row += fit(value, width);
+  };
+  slot("{\"COD\":\"", cod, 15);
+  slot("\",\"NOMBRE\":\"", name, 54);
+  slot("\",\"EPS\":\"", entity + "  " + entity_name.substr(0, 66), 74);
+  slot("\",\"DERECHO\":\"", decode::record_origin(p.get(pa::DERECHO)[0]), 22);
+  slot("\",\"NACIMIENTO\":\"", p.get(pa::NACIM), 8);
+  slot("\",\"CIVIL\":\"", decode::civil_status(p.get(pa::EST_CIV)[0]), 14);
+  slot("\",\"SEXO\":\"", decode::sex(p.get(pa::SEXO)[0]), 12);
+  slot("\",\"OCUPACION\":\"", occupation + " - " + occupation_name + " ", 128);
+  slot("\",\"TIPO\":\"", decode::regime(p.get(pa::TIPO)[0]), 18);
+  slot("\",\"TIPO_AFIL\":\"", decode::affiliate_type(p.get(pa::TIPO_AFIL)[0]), 12);
+  slot("\",\"NRO_AFIL\":\"", p.get(pa::NRO_AFIL), 15);
+  slot("\",\"PARENTESCO\":\"", decode::relationship(p.get(pa::PARENT)), 15);
+  slot("\",\"ESTRATO\":\"", std::string(1, digit_of(p.get(pa::ESTRATO)[0])), 1);
+  slot("\",\"FECHA_VENC\": \"", decode::expiry(p.get(pa::FECHA_VENCE)), 11);
+  slot("\",\"DIRECCION\":\"", address, 30);
+  slot("\",\"TEL\":\"", p.get(pa::TELEFONO), 10);
+  slot("\",\"CIUDAD\":\"", city + " - " + city_name.substr(0, 18), 26);
+  row += "\",\"";
+  row += style.companion_key;
+  slot("\":\"", companion, 30);
+  slot("\",\"CAB_FAMI\":\"", std::string(1, digit_of(p.get(pa::CABEZA_FAM)[0])), 1);
+  slot("\",\"CLASIFICAC\":\"", p.get(pa::CLASIF), 2);
+  slot("\",\"ID-COTIZANTE\":\"", p.get(pa::ID_COTIZ), 15);
+  row += "\"}";
+  row.push_back(last);
+  replace_all(row, '\0', ' ');
+  return row;
+}
+
+// The closing row of the second-base list: every value blank, "ESTRATO" and
+// "CAB_FAMI" "0", a blank as the last character.
+inline std::string blank_row(const RowStyle& style) {
+  std::string row;
+  auto slot = [&row](const char* literal, size_t width) {
+    row += literal;
+    row += std::string(width, ' ');
+  };
+  slot("{\"COD\":\"", 15);
+  slot("\",\"NOMBRE\":\"", 54);
+  slot("\",\"EPS\":\"", 74);
+  slot("\",\"DERECHO\":\"", 22);
+  slot("\",\"NACIMIENTO\":\"", 8);
+  slot("\",\"CIVIL\":\"", 14);
+  slot("\",\"SEXO\":\"", 12);
+  slot("\",\"OCUPACION\":\"", 128);
+  slot("\",\"TIPO\":\"", 18);
+  slot("\",\"TIPO_AFIL\":\"", 12);
+  slot("\",\"NRO_AFIL\":\"", 15);
+  slot("\",\"PARENTESCO\":\"", 15);
+  row += "\",\"ESTRATO\":\"0";
+  slot("\",\"FECHA_VENC\": \"", 11);
+  slot("\",\"DIRECCION\":\"", 30);
+  slot("\",\"TEL\":\"", 10);
+  slot("\",\"CIUDAD\":\"", 26);
+  row += "\",\"";
+  row += style.companion_key;
+  slot("\":\"", 30);
+  row += "\",\"CAB_FAMI\":\"0";
+  slot("\",\"CLASIFICAC\":\"", 2);
+  slot("\",\"ID-COTIZANTE\":\"", 15);
+  row += "\"} ";
+  return row;
+}
+
+}  // namespace ips::patient_lookups

@@ -1,0 +1,132 @@
+// patient-search-list: the company's patients in identification order as the
+// JSON list "PACIENTES", all of them or those whose name holds the search
+// text.  Patients whose name begins with "*" are shown only to a privileged
+// operator who is the operator of the request's session.  Every line goes
+// through the answer-line conversion (accented letters to Latin-1).
+#include <optional>
+
+#include "endpoints/04-patient-lookups/patient-row.h"
+#include "records/archivo-usuarios.h"
+#include "records/archivo-usunet.h"
+#include "routines/kq-letter.h"
+
+namespace {
+using namespace ips;
+using namespace ips::patient_lookups;
+namespace pa = rec::pacientes;
+
+constexpr Item kFilter{"filter", 2};
+constexpr Item kSearch{"search-text", 10};
+constexpr Item kBase{"base", 2};
+constexpr Item kOperator{"operator", 4};
+
+void send(Request& req, std::string_view text) {
+  req.line(routines::convert_answer_line(text, routines::line_form::kStandard));
+}
+
+// The privileged operators: the setting "privileged-operators", four-character
+// codes separated by commas (none by default).
+bool privileged(Request& req) {
+  std::string op = fit(req.item(kOperator.name), 4);
+  if (is_blank(op) || op != fit(req.operator_code(), 4)) return false;
+  std::string list = Request::setting("privileged-operators", "");
+  size_t pos = 0;
+  while (pos <= list.size()) {
+    size_t comma = list.find(',', pos);
+    std::string_view code = trim(std::string_view(list).substr(pos, comma == std::string::npos ? std::string::npos
+                                                                                               : comma - pos));
+    if (!code.empty() && fit(code, 4) == op) return true;
+    if (comma == std::string::npos) break;
+    pos = comma + 1;
+  }
+  return false;
+}
+
+// The patient file: the company's, or under the base selector "RM" the file
+// of the same name on the second patient server.
+NameField patient_file(Request& req) {
+  if (fit(req.item(kBase.name), 2) != "RM") return req.patient_name();
+  std::string server(req.web_config().get(rec::usunet::SERVIDOR_PACIENTES));
+  size_t slash = server.find('/');
+  if (slash != std::string::npos) server[slash] = '\\';
+  std::string third = req.company().str(rec::usuarios::ARCHIVO_TERCEROS);
+  NameField n(100, "\\\\");
+  n.append(server);
+  // The stored item or the stored file name carries the separator; when
+  // neither does, one is put between them.
+  std::string_view srv = rtrim(server);
+  if (!srv.empty() && srv.back() != '\\' && srv.back() != '/' && third[0] != '\\' && third[0] != '/')
+    n.append("\\");
+  n.append(third);
+  n.replace_first("KQ-ARCHTER.DAT", "KQ-PACIE.DAT  ");
+  return n;
+}
+
+void work(Request& req) {
+  const std::string id = req.identifier();
+  File ciudad(req, rec::ARCHIVO_CIUDAD, req.data_name(rec::ARCHIVO_CIUDAD.default_name));
+  File entidades(req, rec::ARCHIVO_ENTIDADES, req.data_name(rec::ARCHIVO_ENTIDADES.default_name));
+  File ocupaciones(req, rec::ARCHIVO_OCUPACIONES, req.data_name(rec::ARCHIVO_OCUPACIONES.default_name));
+  File pacientes(req, rec::ARCHIVO_PACIENTES, patient_file(req));
+  ciudad.error_detail = id + "- CIUD";
+  entidades.error_detail = id + "- ENTI";
+  ocupaciones.error_detail = id + "- OCU";
+  pacientes.error_detail = id + "- PAC";
+
+  ciudad.open_input();
+  entidades.open_input();
+  ocupaciones.open_input();
+  pacientes.open_input();
+
+  const bool filtering = filter_on(req.item(kFilter.name));
+  const std::string pattern = name_pattern(req.item(kSearch.name));
+  const bool sees_restricted = privileged(req);
+
+  send(req, "{\"PACIENTES\":[");
+  std::optional<std::string> held;
+  RowFiles lookups{ciudad, entidades, ocupaciones};
+  while (pacientes.next()) {
+    std::string_view cod = pacientes.rec.get(pa::COD);
+    if (cod.find_first_not_of(' ') == std::string_view::npos ||
+        cod.find_first_not_of('\0') == std::string_view::npos)
+      continue;
+    std::string_view name = pacientes.rec.get(pa::NOMBRE);
+    if (filtering && !name_contains(name, pattern)) continue;
+    if (name[0] == '*' && !sees_restricted) continue;
+    if (held) send(req, *held);
+    held = patient_row(pacientes.rec, lookups, kSearchListStyle, ',');
+  }
+  if (held) {
+    std::string last = *held;
+    last.back() = ' ';
+    send(req, last + "]}");
+  } else {
+    send(req, "]}");
+  }
+
+  pacientes.close();
+  ocupaciones.close();
+  entidades.close();
+  ciudad.close();
+  req.end_list();
+}
+
+FrameBuild frame() {
+  FrameBuild f;
+  f.create = ConfigCreate::AnswerOnly;
+  f.missing.code = "KQ-2";
+  f.missing.detail_identifier = true;
+  f.company_record = true;
+  f.company_detail = "patient-search-list- USU";
+  return f;
+}
+
+const Endpoint kEndpoint{"patient-search-list",
+                         {kSessionKey, kCompanyDir, kPathPiece, kFilter, kSearch, kBase, kOperator},
+                         0,
+                         1,
+                         frame(),
+                         work};
+}  // namespace
+
+IPS_MODULE(kEndpoint)

@@ -1,0 +1,32 @@
+// Calendar dates written as eight digits, YYYYMMDD: checks and day
+// arithmetic by the Gregorian calendar (month and year boundaries, leap years
+// every fourth year but not in the hundreds unless in the four hundreds).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ips::dates {
+
+bool is_leap_year(int year);
+// Days of `month` (1 to 12) in `year`; 0 for any other month.
+int days_in_month(int year, int month);
+// True for eight digits naming a day that exists (year 0001 to 9999).
+bool valid_date(std::string_view yyyymmdd);
+
+// The day `days` days after (before, when negative) the date; "" when the
+// date is not valid or the result leaves the years 0001 to 9999.
+std::string add_days(std::string_view yyyymmdd, long long days);
+// The calendar day before / after the date ("20210401" -> "20210331").
+std::string previous_day(std::string_view yyyymmdd);
+std::string next_day(std::string_view yyyymmdd);
+// Calendar days from `from` to `to` (negative when `to` is earlier); both
+// must be valid dates (0 otherwise).
+long long days_between(std::string_view from, std::string_view to);
+
+// The clock as fourteen digits YYYYMMDDHHMMSS, by the rule of the request
+// clock: the setting "test-clock" when it holds fourteen digits, else the
+// server's local time.  For code that runs without a request's clock.
+std::string now14();
+
+}  // namespace ips::dates

@@ -1,0 +1,19 @@
+// ARCHIVO-DIVISION: the divisions of a company, kept outside the system; one
+// 522-byte record per two-character code, the description as alternate key.
+#pragma once
+#include "frame/record.h"
+
+namespace ips::rec {
+
+namespace division {
+inline constexpr Field CODIGO = text(0, 2, "COD_DIV");
+inline constexpr Field DESCRIPCION = text(2, 20, "DESCRIP_DIV");
+}  // namespace division
+
+inline const Layout ARCHIVO_DIVISION{
+    "ARCHIVO-DIVISION", Organization::Indexed, 522,
+    {{0, 2, false}, {2, 20, true}},
+    {division::CODIGO, division::DESCRIPCION},
+    "\\CONTROL\\KQ-DIVIS.DAT"};
+
+}  // namespace ips::rec
