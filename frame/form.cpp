@@ -45,22 +45,23 @@ void put_value(Record& rec, const MapEntry& e, std::string_view value) {
   rec.set(f, n);
 }
 
-void fill_from_items(Record& rec, const std::vector<std::string>& items, size_t first, const FieldMap& map) {
+void fill_from_items(Record& rec, const std::vector<std::string>& items, size_t first, const FieldMap& map,
+                     size_t present) {
   for (size_t i = 0; i < map.size(); ++i) {
-    const MapEntry& e = map[i];
     size_t at = first + i;
-    if (at < items.size()) {
-      put_value(rec, e, items[at]);
-    } else {
-      put_value(rec, e, e.take == Take::Number ? std::string_view("0") : std::string_view());
-    }
+    if (at >= present || at >= items.size()) break;
+    put_value(rec, map[i], items[at]);
   }
+}
+
+size_t items_present(std::string_view buffer) {
+  return static_cast<size_t>(std::count(buffer.begin(), buffer.end(), '|')) + 1;
 }
 
 void fill_from_items(Record& rec, const Request& req, size_t first, const FieldMap& map) {
   std::vector<std::string> items;
   for (size_t i = 0; i < first + map.size(); ++i) items.emplace_back(req.item(i));
-  fill_from_items(rec, items, first, map);
+  fill_from_items(rec, items, first, map, items_present(req.datosh()));
 }
 
 void fill_from_form(Record& rec, Request& req, const FieldMap& map) {

@@ -7,6 +7,7 @@
 // fields the form covers.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -64,8 +65,14 @@ std::vector<Item> map_items(std::vector<Item> head, const FieldMap& map);
 // Puts one value into its field as the entry says.
 void put_value(Record& rec, const MapEntry& e, std::string_view value);
 // Items `first`, `first + 1`, ... (as split by split_items) into the record,
-// one per map entry; items the request did not carry are blank or zero.
-void fill_from_items(Record& rec, const std::vector<std::string>& items, size_t first, const FieldMap& map);
+// one per map entry, in map order (so of two entries on the same bytes the
+// later one stays).  Only the `present` items the request carried are placed:
+// the fields of the others keep what the record holds (blank or zero in an
+// initialised image).
+void fill_from_items(Record& rec, const std::vector<std::string>& items, size_t first, const FieldMap& map,
+                     size_t present = SIZE_MAX);
+// How many "|"-separated items a request buffer carries.
+size_t items_present(std::string_view buffer);
 void fill_from_items(Record& rec, const Request& req, size_t first, const FieldMap& map);
 // Named form fields into the record, fetched one by one in map order.
 void fill_from_form(Record& rec, Request& req, const FieldMap& map);

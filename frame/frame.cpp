@@ -43,6 +43,11 @@ MessageShape message_shape(const FrameBuild& b) {
   return {4, 1000, 1000, '"'};
 }
 
+// The page of a build's plain answers: the older page set may name its own.
+std::string plain_page(const FrameBuild& b) {
+  return b.era == Era::OlderPageSet && !b.older_page.empty() ? b.older_page : std::string(kPlainPage);
+}
+
 }  // namespace
 
 std::string join(std::initializer_list<std::string_view> fields) {
@@ -324,6 +329,7 @@ void Request::check_session() {
   File sesion(*this, rec::ARCHIVO_SESION);
   sesion.name.set(web_folder() + "KQ-SESION.DAT");
   if (build().description_names) sesion.error_text = rec::ARCHIVO_SESION.name;
+  sesion.error_detail = build().frame_detail;
   sesion.open_io();
   std::string copy = fit(session_key(), 29) + "    ";
   sesion.rec.put(rec::sesion::LLAVE, copy.substr(0, 29));
@@ -344,13 +350,13 @@ void Request::check_session() {
   if (!first) return;
 
   switch (build().era) {
-    case Era::Current: fail("KQ-2", "UM", copy);
+    case Era::Current: fail("KQ-2", build().session_text.empty() ? "UM" : build().session_text, copy);
     case Era::Frame2020:
     case Era::Late2019:
     case Era::TaxPage: fail("KQ", fit(session_key(), 29), "Sesion no valida!");
     case Era::OlderPageSet: {
       std::string shortrec = fit("Sesion no Valida!", 50) + "| " + fit(copy, 50) + "| " + fit("Kq", 50);
-      answer_through(shortrec, kPlainPage);
+      answer_through(shortrec, plain_page(build()));
       throw ErrorExit{};
     }
   }
@@ -359,13 +365,14 @@ void Request::check_session() {
 [[noreturn]] void Request::missing_config(bool created) {
   const MissingConfig& m = build().missing;
   const std::string& text = created ? m.text_created : m.text_blank;
-  if (build().era == Era::OlderPageSet) {
+  if (build().era == Era::OlderPageSet && !m.as_error_record) {
     std::string shortrec = fit(created ? "Validacion de Usuario" : "Validacion de Sesion", 50) + "| " +
                            fit("Falta configurar usuarios", 50) + "| " + fit("Kq", 50);
-    answer_through(shortrec, kPlainPage);
+    answer_through(shortrec, plain_page(build()));
     throw ErrorExit{};
   }
-  fail(m.code, text, !m.detail.empty() ? m.detail : m.detail_identifier ? identifier() : std::string("Kq"));
+  const std::string& over = build().missing_detail;
+  fail(m.code, text, !over.empty() ? over : m.detail_identifier ? identifier() : std::string("Kq"));
 }
 
 // Web configuration: the first record of ARCHIVO-USUNET; a blank user item
@@ -374,6 +381,7 @@ void Request::read_web_config() {
   File usunet(*this, rec::ARCHIVO_USUNET);
   usunet.name.set(web_folder() + "KQ-ARCHUSU.DAT");
   if (build().description_names) usunet.error_text = rec::ARCHIVO_USUNET.name;
+  usunet.error_detail = build().frame_detail;
   if (build().create == ConfigCreate::AnswerOnly) {
     if (!usunet.open_input_or_missing()) missing_config(true);
   } else if (build().create != ConfigCreate::None) {
@@ -499,7 +507,7 @@ void Request::send(std::string_view template_name) {
 }
 
 void Request::answer(std::string_view record) {
-  answer_through(record, build().era == Era::TaxPage ? kFrameworksPage : kPlainPage);
+  answer_through(record, build().era == Era::TaxPage ? std::string(kFrameworksPage) : plain_page(build()));
 }
 
 void Request::answer_through(std::string_view record, std::string_view template_name) {
@@ -548,7 +556,7 @@ void Request::error_exit() {
     case Era::OlderPageSet: {
       std::string rec = code + "|" + text + "|" + detail;
       set_cnv("datosrecibidos", rec.substr(0, 1024));
-      send(kPlainPage);
+      send(plain_page(build()));
       return;
     }
     case Era::TaxPage:

@@ -17,6 +17,7 @@
 // record and unwinds to the error exit.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,7 +66,9 @@ struct MissingConfig {
   bool detail_identifier = false;      // detail: the identifier (else "Kq")
   std::string text_blank = "Falta configurar usuario";    // blank user item
   std::string text_created = "Falta configurar usuario";  // after creating the file
-  std::string detail;                  // when not empty: the detail, whatever detail_identifier says
+  // OlderPageSet: answer through the error record (code, text, detail) instead
+  // of the validation record.
+  bool as_error_record = false;
 };
 
 struct FrameBuild {
@@ -80,6 +83,7 @@ struct FrameBuild {
   bool config_zero_test = false;        // also refuse a zero 10-digit item at 61
   bool config_test = true;              // test the user item at all
   MissingConfig missing;
+  std::string missing_detail;           // when not empty: the detail of the missing-configuration answer
   bool all_slashes = false;             // every "/" of the server item becomes "\"
   bool company_record = false;          // read the company record (ARCHIVO-USUARIOS)
   bool mid_2021 = true;                 // path table of the builds from mid-2021 on
@@ -88,6 +92,13 @@ struct FrameBuild {
   bool description_names = false;
   // Detail of the company record file's error answers (empty: the identifier).
   std::string company_detail;
+  // OlderPageSet: the page of every answer (empty: "..\PAGINAS\RECIBIDOS.ASPX").
+  std::string older_page;
+  // Detail of the session and web configuration files' error answers (empty:
+  // the identifier).
+  std::string frame_detail;
+  // Text of the Current build's no-session answer "KQ-2" (empty: "UM").
+  std::string session_text;
 };
 
 // ---- items ----------------------------------------------------------------
@@ -112,7 +123,7 @@ std::vector<std::string> split_items(std::string_view buffer, const std::vector<
 // ---- the endpoint's table ---------------------------------------------------
 
 class Request;
-using Work = void (*)(Request&);
+using Work = std::function<void(Request&)>;
 
 struct Endpoint {
   std::string identifier;          // sent as "programa-id" and as error detail

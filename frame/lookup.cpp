@@ -16,6 +16,13 @@ FrameBuild lookup_frame(bool legacy, bool long_message) {
   return b;
 }
 
+Endpoint lookup_endpoint(const char* identifier, const Lookup& lookup, uint16_t code_width, bool number,
+                         bool legacy, bool long_message) {
+  const Lookup* l = &lookup;
+  return Endpoint{identifier, lookup_items(code_width, number), 0, 1, lookup_frame(legacy, long_message),
+                  [l](Request& req) { run_lookup(req, *l); }};
+}
+
 void run_lookup(Request& req, const Lookup& lookup) {
   NameField name = lookup.company_root ? req.company_name(lookup.relative, lookup.name_width)
                                        : req.data_name(lookup.relative, lookup.name_width);

@@ -28,5 +28,16 @@ std::vector<Item> lookup_items(uint16_t code_width, bool number);
 FrameBuild lookup_frame(bool legacy, bool long_message = false);
 // Reads the code (item 3) in `lookup`'s file and answers.
 void run_lookup(Request& req, const Lookup& lookup);
+// The endpoint of a lookup module: its identifier, its code item and which
+// build it is.  `lookup` must outlive the module (a constant of its source).
+Endpoint lookup_endpoint(const char* identifier, const Lookup& lookup, uint16_t code_width, bool number,
+                         bool legacy, bool long_message = false);
+
+// True in the module built as the older build (the -legacy deliverable).
+#ifdef IPS_LEGACY
+inline constexpr bool kLegacyBuild = true;
+#else
+inline constexpr bool kLegacyBuild = false;
+#endif
 
 }  // namespace ips

@@ -70,4 +70,11 @@ bool save_or_create(File& file, std::string_view key, const std::function<void(R
   return true;
 }
 
+void answer_done_page(Request& req, std::string_view text) {
+  req.set_cnv("statuscode", "00");
+  req.set_cnv("datosrecibidos", text);
+  req.set_cnv("programa-id", req.identifier());
+  req.send("..\\PAGINAS\\RECIBIDOSPLANO.ASPX");
+}
+
 }  // namespace ips

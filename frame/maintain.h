@@ -47,4 +47,9 @@ SaveResult save_by_code(File& file, std::string_view code, std::string_view key,
 bool save_or_create(File& file, std::string_view key, const std::function<void(Record&)>& create,
                     const std::function<void(Record&)>& change);
 
+// The answer of a done or refused action in the error page's form:
+// "statuscode" "00", "datosrecibidos" the text and "programa-id" the
+// identifier, in that order, through "..\PAGINAS\RECIBIDOSPLANO.ASPX".
+void answer_done_page(Request& req, std::string_view text);
+
 }  // namespace ips

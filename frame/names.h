@@ -43,6 +43,9 @@ class NameField {
   // Checked forms for values that come from the request.
   bool append_item(std::string_view piece);
   bool fill_item(std::string_view placeholder, std::string_view value);
+  // A path piece of the request ("\CONTROL\"): folders between backslashes
+  // may pass, but nothing that leaves the root it is joined to.
+  bool append_path_item(std::string_view piece);
 
   // Marks the name as refused: the file is answered as missing.
   void refuse() { refused_ = true; }
@@ -55,5 +58,8 @@ class NameField {
 
 // True when a request value may go into a file name: no "\", "/", ":" and no "..".
 bool safe_name_piece(std::string_view piece);
+// True when a request path piece may go into a file name: backslashes between
+// folder names, but no "/", ":", NUL and no "..".
+bool safe_path_piece(std::string_view piece);
 
 }  // namespace ips

@@ -6,17 +6,8 @@
 namespace {
 using namespace ips;
 
-#ifdef IPS_LEGACY
-constexpr bool kLegacy = true;
-#else
-constexpr bool kLegacy = false;
-#endif
-
 const Lookup kLookup{&rec::PATOLOGIAS_CRONICAS, "PROG\\DATOS\\KQ-CRONI.DAT", false, 70, {{rec::cronicas::DESCRIPCION}}};
-
-void work(Request& req) { run_lookup(req, kLookup); }
-
-const Endpoint kEndpoint{"chronic-condition-lookup-legacy", lookup_items(3, false), 0, 1, lookup_frame(kLegacy), work};
+const Endpoint kEndpoint = lookup_endpoint("chronic-condition-lookup-legacy", kLookup, 3, false, kLegacyBuild);
 }  // namespace
 
 IPS_MODULE(kEndpoint)

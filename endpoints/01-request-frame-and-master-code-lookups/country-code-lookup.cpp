@@ -6,17 +6,8 @@
 namespace {
 using namespace ips;
 
-#ifdef IPS_LEGACY
-constexpr bool kLegacy = true;
-#else
-constexpr bool kLegacy = false;
-#endif
-
 const Lookup kLookup{&rec::ARCHIVO_PAISES_RIPS, "PROG\\DATOS\\KQ-PAIRIP.DAT", false, 70, {{rec::paises::NOMBRE}}};
-
-void work(Request& req) { run_lookup(req, kLookup); }
-
-const Endpoint kEndpoint{"country-code-lookup-legacy", lookup_items(3, false), 0, 1, lookup_frame(kLegacy), work};
+const Endpoint kEndpoint = lookup_endpoint("country-code-lookup-legacy", kLookup, 3, false, kLegacyBuild);
 }  // namespace
 
 IPS_MODULE(kEndpoint)

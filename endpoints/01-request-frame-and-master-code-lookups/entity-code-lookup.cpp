@@ -6,17 +6,9 @@
 namespace {
 using namespace ips;
 
-#ifdef IPS_LEGACY
-constexpr bool kLegacy = true;
-#else
-constexpr bool kLegacy = false;
-#endif
-
-const Lookup kLookup{&rec::ARCHIVO_ENTIDADES, "PROG\\DATOS\\KQ-ARCHENT.DAT", false, 100, {{rec::entidades::NOMBRE}, {rec::entidades::NIT, true}, {rec::entidades::DV}}};
-
-void work(Request& req) { run_lookup(req, kLookup); }
-
-const Endpoint kEndpoint{"entity-code-lookup-legacy", lookup_items(6, false), 0, 1, lookup_frame(kLegacy), work};
+const Lookup kLookup{&rec::ARCHIVO_ENTIDADES, "PROG\\DATOS\\KQ-ARCHENT.DAT", false, 100,
+                     {{rec::entidades::NOMBRE}, {rec::entidades::NIT, true}, {rec::entidades::DV}}};
+const Endpoint kEndpoint = lookup_endpoint("entity-code-lookup-legacy", kLookup, 6, false, kLegacyBuild);
 }  // namespace
 
 IPS_MODULE(kEndpoint)

@@ -6,17 +6,8 @@
 namespace {
 using namespace ips;
 
-#ifdef IPS_LEGACY
-constexpr bool kLegacy = true;
-#else
-constexpr bool kLegacy = false;
-#endif
-
 const Lookup kLookup{&rec::ARCHIVO_OCUPACIONES, "PROG\\DATOS\\KQ-ARCHOCU.DAT", false, 70, {{rec::ocupaciones::NOMBRE}}};
-
-void work(Request& req) { run_lookup(req, kLookup); }
-
-const Endpoint kEndpoint{"occupation-code-lookup-legacy", lookup_items(4, true), 0, 1, lookup_frame(kLegacy), work};
+const Endpoint kEndpoint = lookup_endpoint("occupation-code-lookup-legacy", kLookup, 4, true, kLegacyBuild);
 }  // namespace
 
 IPS_MODULE(kEndpoint)

@@ -6,23 +6,11 @@
 namespace {
 using namespace ips;
 
-#ifdef IPS_LEGACY
-const Lookup kLookup{&rec::ARCHIVO_PROFESIONALES_2556, "\\CONTROL\\KQ-ARCHPROF.DAT", true, 70,
-                     {{rec::profesionales::NOMBRE_2556}}};
-#else
-const Lookup kLookup{&rec::ARCHIVO_PROFESIONALES, "\\CONTROL\\KQ-ARCHPROF.DAT", true, 70,
-                     {{rec::profesionales::NOMBRE}}};
-#endif
-
-void work(Request& req) { run_lookup(req, kLookup); }
-
-#ifdef IPS_LEGACY
-constexpr bool kLegacy = true;
-#else
-constexpr bool kLegacy = false;
-#endif
-const Endpoint kEndpoint{"professional-code-lookup-legacy", lookup_items(10, true), 0, 1, lookup_frame(kLegacy),
-                         work};
+const Lookup kLookup = kLegacyBuild ? Lookup{&rec::ARCHIVO_PROFESIONALES_2556, "\\CONTROL\\KQ-ARCHPROF.DAT", true, 70,
+                                             {{rec::profesionales::NOMBRE_2556}}}
+                                    : Lookup{&rec::ARCHIVO_PROFESIONALES, "\\CONTROL\\KQ-ARCHPROF.DAT", true, 70,
+                                             {{rec::profesionales::NOMBRE}}};
+const Endpoint kEndpoint = lookup_endpoint("professional-code-lookup-legacy", kLookup, 10, true, kLegacyBuild);
 }  // namespace
 
 IPS_MODULE(kEndpoint)

@@ -28,6 +28,7 @@ const Layout& kPatients = rec::ARCHIVO_PACIENTES;
 namespace P = rec::pacientes;
 #endif
 
+#ifndef IPS_LEGACY
 // A stamp date shows zeros while its month is blanks or zeros (a record never
 // changed since its creation).
 std::string stamp_date(std::string_view date) {
@@ -35,6 +36,7 @@ std::string stamp_date(std::string_view date) {
   bool empty = (month[0] == ' ' || month[0] == '0') && (month[1] == ' ' || month[1] == '0');
   return empty ? std::string(date.size(), '0') : std::string(date);
 }
+#endif
 
 void work(Request& req) {
 #ifdef IPS_LEGACY

@@ -46,11 +46,24 @@ thread_local RequestScope* tl_scope = nullptr;
 
 // ---------------------------------------------------------------- locks
 
+// Every release is stamped (per bucket of lock names), so a request that
+// read a record before it took the record's lock can tell whether the lock
+// was released meanwhile, i.e. whether the record may have changed after
+// its read began.
 class LockTable {
  public:
-  bool try_lock(const std::string& name, const void* owner) {
+  uint64_t stamp() {
     std::lock_guard<std::mutex> l(m_);
-    return take(name, owner);
+    return clock_;
+  }
+
+  // Takes the lock when it is free or the owner's; *unchanged tells whether
+  // no release of it happened after `since`.
+  bool try_lock(const std::string& name, const void* owner, uint64_t since, bool* unchanged) {
+    std::lock_guard<std::mutex> l(m_);
+    if (!take(name, owner)) return false;
+    *unchanged = released_[bucket(name)] <= since;
+    return true;
   }
 
   // Waits until the lock is free or the deadline passes; true when taken.
@@ -77,6 +90,7 @@ class LockTable {
       auto it = held_.find(name);
       if (it != held_.end() && it->second.owner == owner && --it->second.count == 0) {
         held_.erase(it);
+        released_[bucket(name)] = ++clock_;
         wake = waiters_ > 0;
       }
     }
@@ -92,14 +106,19 @@ class LockTable {
     return true;
   }
 
+  static size_t bucket(const std::string& name) { return std::hash<std::string>{}(name) % kBuckets; }
+
   struct Entry {
     const void* owner;
     int count;
   };
+  static constexpr size_t kBuckets = 4096;
   std::mutex m_;
   std::condition_variable cv_;
   std::unordered_map<std::string, Entry> held_;
   int waiters_ = 0;
+  uint64_t clock_ = 0;
+  uint64_t released_[kBuckets] = {};
 };
 
 LockTable& locks() {
@@ -525,22 +544,28 @@ Status fetch_locked(const FileSpec& spec, OpenFile& of, int64_t* seq, std::strin
   bool have_deadline = false;
   Clock::time_point deadline;
   for (;;) {
+    uint64_t since = locking ? locks().stamp() : 0;
     Status st = fetch(of.scratch.data(), seq);
     if (!st.ok()) return st;
     if (!locking) return st;
     std::string name = lock_name(of.local, of.scratch.data() + prime.offset, prime.length);
-    if (locks().try_lock(name, of.owner)) {
-      of.lock = std::move(name);
-      of.holds_lock = true;
-      return st;
+    bool unchanged = false;
+    if (locks().try_lock(name, of.owner, since, &unchanged)) {
+      if (unchanged) {
+        of.lock = std::move(name);
+        of.holds_lock = true;
+        return st;
+      }
+      // Its lock was released after the read began: read it again under the lock.
+    } else {
+      if (!have_deadline) {
+        deadline = Clock::now() + std::chrono::milliseconds(std::max(0, config().lock_wait_ms));
+        have_deadline = true;
+      }
+      commit_before_wait(of);
+      if (!locks().wait_lock(name, of.owner, deadline))
+        return fail(error, status::kLocked, "the record is locked by another request");
     }
-    if (!have_deadline) {
-      deadline = Clock::now() + std::chrono::milliseconds(std::max(0, config().lock_wait_ms));
-      have_deadline = true;
-    }
-    commit_before_wait(of);
-    if (!locks().wait_lock(name, of.owner, deadline))
-      return fail(error, status::kLocked, "the record is locked by another request");
     int64_t seq2 = 0;
     st = fetch(of.scratch2.data(), &seq2);
     if (st.ok() && std::memcmp(of.scratch2.data() + prime.offset, of.scratch.data() + prime.offset,

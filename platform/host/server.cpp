@@ -1,6 +1,7 @@
 #include "platform/host/server.h"
 
 #include <microhttpd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include "platform/web/web_state.h"
 
@@ -266,6 +268,17 @@ struct Callbacks {
     if (counted) server->request_finished();
   }
 
+  static void on_connection(void* cls, MHD_Connection* c, void**, MHD_ConnectionNotificationCode code) {
+    Server* server = static_cast<Server*>(cls);
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (!info) return;
+    std::lock_guard lock(server->connections_mutex_);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED)
+      server->connections_.insert(info->connect_fd);
+    else
+      server->connections_.erase(info->connect_fd);
+  }
+
   static void on_mhd_log(void*, const char* fmt, va_list ap) {
     char buf[512];
     std::vsnprintf(buf, sizeof buf, fmt, ap);
@@ -291,6 +304,7 @@ bool Server::start(std::string* error) {
       {MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(config_.threads), nullptr},
       {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::on_uri), this},
       {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::on_completed), this},
+      {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&Callbacks::on_connection), this},
       {MHD_OPTION_CONNECTION_TIMEOUT, static_cast<intptr_t>(config_.idle_timeout_s), nullptr},
       {MHD_OPTION_CONNECTION_LIMIT, 4000, nullptr},
       {MHD_OPTION_END, 0, nullptr},
@@ -317,14 +331,39 @@ void Server::request_finished() {
   active_changed_.notify_all();
 }
 
+// Whether some open connection holds bytes nobody has read yet: a request
+// that came in while its worker thread was busy with another one.
+bool Server::requests_waiting() {
+  std::lock_guard lock(connections_mutex_);
+  for (int fd : connections_) {
+    int pending = 0;
+    if (::ioctl(fd, FIONREAD, &pending) == 0 && pending > 0) return true;
+  }
+  return false;
+}
+
 void Server::stop(int wait_ms) {
   if (!daemon_) return;
-  stopping_.store(true);
+  stopping_.store(true);  // from now on every answer closes its connection
   MHD_socket listener = MHD_quiesce_daemon(daemon_);
   if (listener != MHD_INVALID_SOCKET) ::close(listener);
+
+  // Let the running requests finish, and those already sent on an open
+  // connection.  The quiet state must hold for a few looks in a row: a worker
+  // takes a waiting request off its socket a moment before it counts it.
+  auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
+  int quiet = 0;
+  while (quiet < 3 && Clock::now() < deadline) {
+    {
+      std::unique_lock lock(active_mutex_);
+      active_changed_.wait_until(lock, deadline, [this] { return active_ == 0; });
+      if (active_ > 0) break;
+    }
+    quiet = requests_waiting() ? 0 : quiet + 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(quiet == 0 ? 5 : 2));
+  }
   {
-    std::unique_lock lock(active_mutex_);
-    active_changed_.wait_for(lock, std::chrono::milliseconds(wait_ms), [this] { return active_ == 0; });
+    std::lock_guard lock(active_mutex_);
     if (active_ > 0) log_line("ips-host: " + std::to_string(active_) + " requests still running at stop");
   }
   MHD_stop_daemon(daemon_);

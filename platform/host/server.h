@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "platform/host/modules.h"
@@ -55,7 +56,13 @@ class Server {
   std::atomic<bool> stopping_{false};
   std::mutex active_mutex_;
   std::condition_variable active_changed_;
-  long active_ = 0;
+  long active_ = 0;  // requests between their headers and their last byte out
+
+  // The open connections' sockets: a stop waits for requests that have
+  // arrived on them but not yet reached a worker thread.
+  std::mutex connections_mutex_;
+  std::set<int> connections_;
+  bool requests_waiting();
 };
 
 // One line on stderr, written in one piece so that lines of concurrent

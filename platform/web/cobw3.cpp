@@ -33,7 +33,7 @@ std::string_view significant(const char* area, size_t width) {
 
 void put_padded(char* area, size_t width, std::string_view s) {
   size_t n = std::min(width, s.size());
-  std::memcpy(area, s.data(), n);
+  if (n > 0) std::memcpy(area, s.data(), n);
   std::memset(area + n, ' ', width - n);
 }
 

@@ -195,6 +195,19 @@ TEST_F(WebConfig, BlankUserItemAnswersVali) {
   EXPECT_EQ(call("city-code-lookup", lookup("11001")).body, "00|BOGOTA              |S");
 }
 
+TEST_F(WebConfig, OlderBuildsAnswerWithTheirMessageRecord) {
+  write_records(usunet_file(), rec::ARCHIVO_USUNET, {configured("")});
+  // A two-character code field cuts "Vali" to "Va"; the older city lookup
+  // keeps the four-character record of the current frame.
+  EXPECT_EQ(error_page(call("school-code-lookup-legacy", lookup("O11001000001")).body).statuscode, "Va");
+  EXPECT_EQ(error_page(call("city-code-lookup-legacy", lookup("11001")).body).statuscode, "Vali");
+  remove_file(usunet_file());
+  ErrorPage e = error_page(call("entity-code-lookup-legacy", lookup("EPS001")).body);
+  EXPECT_EQ(e.statuscode, "35");
+  EXPECT_EQ(e.datosrecibidos, "D:/WEB/MAIN-NOVAL/DATOS/KQ-ARCHUSU.DAT");
+  EXPECT_EQ(e.programa_id, "entity-code-lookup-legacy");
+}
+
 TEST_F(WebConfig, LookupsDoNotCreateAMissingFile) {
   remove_file(usunet_file());
   ErrorPage e = error_page(call("city-code-lookup", lookup("11001")).body);

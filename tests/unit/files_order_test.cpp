@@ -69,14 +69,16 @@ TEST_F(OrderTest, StartRelationsOnPrimeAndAlternateKeys) {
       {1, Relation::LessEqual, "W", 1, {"23"}},
       // alternate key without duplicates (values given to the records below)
   };
-  RecordFile f(test_spec());
+  const FileSpec spec = test_spec();
+  RecordFile f(spec);
   ASSERT_TRUE(f.open(kFile, OpenMode::Input).ok());
   for (const StartCase& c : cases) {
     SCOPED_TRACE("key " + std::to_string(c.key) + " value '" + c.value + "' length " +
                  std::to_string(c.length) + " relation " + std::to_string(static_cast<int>(c.rel)));
     std::string area = rec("");
-    const KeySpec& ks = test_spec().keys[c.key];
+    const KeySpec& ks = spec.keys[c.key];
     area.replace(ks.offset, ks.length, fit(c.value, ks.length));
+    const std::string before = area;
     Status st = f.start(area.data(), c.key, c.rel, c.length);
     if (c.expect == Keys{"23"}) {
       EXPECT_EQ(st.str(), "23");
@@ -84,11 +86,7 @@ TEST_F(OrderTest, StartRelationsOnPrimeAndAlternateKeys) {
       continue;
     }
     ASSERT_TRUE(st.ok()) << st.str();
-    EXPECT_EQ(area, [&] {
-      std::string a = rec("");
-      a.replace(ks.offset, ks.length, fit(c.value, ks.length));
-      return a;
-    }()) << "start leaves the record area alone";
+    EXPECT_EQ(area, before) << "start leaves the record area alone";
     EXPECT_EQ(scan(f, c.expect.size()), c.expect);
   }
 }
@@ -105,8 +103,9 @@ TEST_F(OrderTest, StartOnAUniqueAlternateKey) {
   std::string a = rec("", "", "U6");
   ASSERT_TRUE(f.start(a.data(), 2, Relation::GreaterEqual, 4).ok());
   EXPECT_EQ(scan(f), (Keys{"K3", "K2", "K1"}));
-  ASSERT_TRUE(f.start(a.data(), 2, Relation::Less, 2).ok());  // "U " < all: the last below "U"? none
-  EXPECT_EQ(scan(f, 1), (Keys{"K4"}));
+  ASSERT_TRUE(f.start(a.data(), 2, Relation::Less, 4).ok());  // the last below "U6"
+  EXPECT_EQ(scan(f), (Keys{"K4", "K3", "K2", "K1"}));
+  EXPECT_EQ(f.start(a.data(), 2, Relation::Less, 1).str(), "23");
   a = rec("", "", "U7");
   ASSERT_TRUE(f.read(a.data(), 2).ok());
   EXPECT_EQ(prime_of(a), "K2");
@@ -163,7 +162,7 @@ TEST_F(OrderTest, ReadPreviousGoesBackFromThePosition) {
   RecordFile f(test_spec());
   ASSERT_TRUE(f.open(kFile, OpenMode::Input).ok());
   std::string a = rec("P");
-  ASSERT_TRUE(f.start(a.data(), 0, Relation::LessEqual, 1).ok());
+  ASSERT_TRUE(f.start(a.data(), 0, Relation::Less, 1).ok());
   Keys back;
   while (f.read_previous(a.data()).ok()) back.push_back(prime_of(a));
   EXPECT_EQ(back, (Keys{"AC100000", "AB200000", "AB100000", "AA200000", "AA100000"}));
@@ -189,30 +188,109 @@ TEST_F(OrderTest, ScanGoesOnWhileAnotherHandleOfTheRequestChangesTheFile) {
   ASSERT_TRUE(upd.open(kFile, OpenMode::InputOutput).ok());
   Keys seen;
   std::string a = rec(""), u;
+  auto change = [&](const std::string& key, const std::string& data) {
+    u = rec(key);
+    ASSERT_TRUE(upd.read(u.data()).ok()) << key;
+    u.replace(18, 22, fit(data, 22));
+    ASSERT_TRUE(upd.rewrite(u.data()).successful()) << key;
+  };
   while (in.read_next(a.data()).ok()) {
     std::string key = prime_of(a);
     seen.push_back(key + ":" + data_of(a));
-    u = a;
-    ASSERT_TRUE(upd.read(u.data()).ok());
-    u.replace(18, 7, fit("changed", 7));
-    ASSERT_TRUE(upd.rewrite(u.data()).successful());
+    change(key, "seen");  // the record just returned
     if (key == "K20") {
-      u = rec("K40");  // delete one ahead of the scan
+      u = rec("K40");  // ahead of the scan: gone before it gets there
       ASSERT_TRUE(upd.read(u.data()).ok());
       ASSERT_TRUE(upd.erase(u.data()).ok());
-      ASSERT_TRUE(upd.write(rec("K45", "G", "", "new").data()).successful());  // ahead
-      ASSERT_TRUE(upd.write(rec("K05", "G", "", "new").data()).successful());  // behind
+      ASSERT_TRUE(upd.write(rec("K45", "G", "", "new").data()).successful());  // ahead: met
+      ASSERT_TRUE(upd.write(rec("K05", "G", "", "new").data()).successful());  // behind: not met
+      change("K50", "ahead");
     }
-    if (key == "K30") {
-      u = a;  // delete the record just returned: the scan goes on after it
+    if (key == "K30") {  // the record just returned goes: the scan goes on after it
+      u = rec("K30");
       ASSERT_TRUE(upd.read(u.data()).ok());
       ASSERT_TRUE(upd.erase(u.data()).ok());
     }
   }
-  EXPECT_EQ(seen, (Keys{"K10:", "K20:", "K30:changed", "K45:new", "K50:", "K60:"}));
-  // "K30:changed": the input handle read it after the rewrite of K20's
-  // turn?  No: each record is rewritten after it was read; K30 shows the
-  // rewrite because... see below.
+  EXPECT_EQ(seen, (Keys{"K10:", "K20:", "K30:", "K45:new", "K50:ahead", "K60:"}));
+  ASSERT_TRUE(in.close().ok());
+  ASSERT_TRUE(in.open(kFile, OpenMode::Input).ok());
+  seen.clear();
+  while (in.read_next(a.data()).ok()) seen.push_back(prime_of(a) + ":" + data_of(a));
+  EXPECT_EQ(seen, (Keys{"K05:new", "K10:seen", "K20:seen", "K45:seen", "K50:seen", "K60:seen"}));
+}
+
+TEST_F(OrderTest, AlternateKeyScanMeetsARecordMovedAheadOfIt) {
+  RequestScope scope;
+  RecordFile in(test_spec()), upd(test_spec());
+  ASSERT_TRUE(upd.open(kFile, OpenMode::Output).ok());
+  for (const char* p : {"K1", "K2", "K3", "K4"}) ASSERT_TRUE(upd.write(rec(p, "G").data()).successful());
+  ASSERT_TRUE(upd.close().ok());
+  ASSERT_TRUE(in.open(kFile, OpenMode::Input).ok());
+  ASSERT_TRUE(upd.open(kFile, OpenMode::InputOutput).ok());
+  std::string a = rec("", "G"), u;
+  ASSERT_TRUE(in.start(a.data(), 1, Relation::GreaterEqual, 6).ok());
+  Keys seen;
+  while (in.read_next(a.data()).ok() && seen.size() < 10) {
+    std::string key = prime_of(a);
+    seen.push_back(key + "/" + a.substr(8, 1));
+    if (key == "K1" || key == "K2") {
+      u = a;
+      ASSERT_TRUE(upd.read(u.data()).ok());
+      u[8] = key == "K1" ? 'H' : 'F';  // ahead of the scan, behind it
+      ASSERT_TRUE(upd.rewrite(u.data()).successful());
+    }
+  }
+  EXPECT_EQ(seen, (Keys{"K1/G", "K2/G", "K3/G", "K4/G", "K1/H"}));
+}
+
+TEST_F(OrderTest, HandlesOfOneRequestSeeEachOtherAndOthersSeeTheCommit) {
+  RecordFile setup(test_spec());
+  ASSERT_TRUE(setup.open(kFile, OpenMode::Output).ok());
+  ASSERT_TRUE(setup.close().ok());
+
+  RequestScope first;
+  RecordFile w(test_spec()), r(test_spec());
+  ASSERT_TRUE(w.open(kFile, OpenMode::InputOutput).ok());
+  ASSERT_TRUE(r.open(kFile, OpenMode::Input).ok());
+  ASSERT_TRUE(w.write(rec("N1", "G", "", "one").data()).ok());
+  std::string a = rec("N1");
+  ASSERT_TRUE(r.read(a.data()).ok()) << "a handle of the same request sees the write at once";
+  EXPECT_EQ(data_of(a), "one");
+  {
+    RequestScope second;  // another request: sees only what is committed
+    RecordFile o(test_spec());
+    ASSERT_TRUE(o.open(kFile, OpenMode::Input).ok());
+    a = rec("N1");
+    EXPECT_EQ(o.read(a.data()).str(), "23");
+    ASSERT_TRUE(w.close().ok());  // r is still open: nothing is committed yet
+    EXPECT_EQ(o.read(a.data()).str(), "23");
+    ASSERT_TRUE(r.close().ok());  // the last handle of the file: commit
+    EXPECT_TRUE(o.read(a.data()).ok());
+  }
+  // A file left open is closed, and its writes committed, when the request ends.
+  {
+    RequestScope third;
+    RecordFile left(test_spec());
+    ASSERT_TRUE(left.open(kFile, OpenMode::InputOutput).ok());
+    ASSERT_TRUE(left.write(rec("N2").data()).ok());
+    third.finish();
+    EXPECT_FALSE(left.is_open());
+  }
+  RecordFile check(test_spec());
+  ASSERT_TRUE(check.open(kFile, OpenMode::Input).ok());
+  EXPECT_EQ(scan(check), (Keys{"N1", "N2"}));
+}
+
+TEST_F(OrderTest, StandaloneHandleCommitsOnClose) {
+  ASSERT_EQ(RequestScope::current(), nullptr);
+  RecordFile w(test_spec()), r(test_spec());
+  ASSERT_TRUE(w.open(kFile, OpenMode::Output).ok());
+  ASSERT_TRUE(w.write(rec("S1", "A").data()).ok());
+  ASSERT_TRUE(w.write(rec("S2", "B").data()).ok());
+  ASSERT_TRUE(w.close().ok());
+  ASSERT_TRUE(r.open(kFile, OpenMode::Input).ok());
+  EXPECT_EQ(scan(r), (Keys{"S1", "S2"}));
 }
 
 }  // namespace

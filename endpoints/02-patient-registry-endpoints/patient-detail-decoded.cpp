@@ -1,0 +1,284 @@
+// patient-detail-decoded: one patient for display, its coded fields turned
+// into text.  Six codes are looked up in their masters (city, occupation,
+// school, entity, third party, professional), the contributor's name comes
+// from the patient file itself, and five one-character codes are decoded by
+// the tables below.  The answer record has 71 items, each followed by "|",
+// 1054 characters; a conversion value holds 1024 of them, so the
+// professional's name arrives with its first 21 characters and the final "|"
+// is not sent.  A patient not on file is answered "01" and blank items.
+//
+// The older build deployed as patient-detail-decoded-legacy (IPS_LEGACY)
+// reads the 6103-byte patient record and the 2556-byte professional record
+// and answers the stored codes instead of their texts, the name as one item,
+// the dates as stored, the school for any code, and a code that its master
+// does not have in place of the master's name.
+#include "frame/frame.h"
+#include "records/archivo-ciudad.h"
+#include "records/archivo-colegios.h"
+#include "records/archivo-entidades.h"
+#include "records/archivo-ocupaciones.h"
+#include "records/archivo-profesionales.h"
+#include "records/archivo-terceros.h"
+
+#ifdef IPS_LEGACY
+#include "records/archivo-pacientes-6103.h"
+#else
+#include "records/archivo-pacientes.h"
+#endif
+
+namespace {
+using namespace ips;
+
+#ifdef IPS_LEGACY
+const Layout& kPatients = rec::ARCHIVO_PACIENTES_6103;
+namespace P = rec::pacientes_6103;
+const Layout& kProfessionals = rec::ARCHIVO_PROFESIONALES_2556;
+const Field kProfessionalName = rec::profesionales::NOMBRE_2556;
+#else
+const Layout& kPatients = rec::ARCHIVO_PACIENTES;
+namespace P = rec::pacientes;
+const Layout& kProfessionals = rec::ARCHIVO_PROFESIONALES;
+const Field kProfessionalName = rec::profesionales::NOMBRE;
+#endif
+
+#ifndef IPS_LEGACY
+struct Code {
+  char code;
+  const char* text;
+};
+
+// The first entry whose code matches gives the text; none gives blanks.
+std::string decode(std::initializer_list<Code> table, char code, size_t width) {
+  for (const Code& c : table)
+    if (c.code == code) return fit(c.text, width);
+  return std::string(width, ' ');
+}
+
+std::string marital_status(char c) {
+  return decode({{'S', "S - SOLTERO"}, {'C', "C - CASADO"}, {'U', "U - UNION LIB"}, {'V', "V - VIUDO"},
+                 {'D', "D - SEPARADO"}},
+                c, 18);
+}
+
+std::string education_level(char c) {
+  return decode({{'1', "1 - NINGUNO"}, {'2', "2 - PRE-ESCOL"}, {'3', "3 - PRIMARIA."}, {'4', "4 - SECUNDAR."},
+                 {'5', "5 - BACH.BASI"}, {'6', "6 - BACH.TECN"}, {'7', "7 - NORMALIST"}, {'8', "8 - TEC.PROFE"},
+                 {'9', "9 - TECNOLOGI"}, {'A', "A - PROFESION"}, {'B', "B - ESPECIALI"}, {'C', "C - MAESTRIA."},
+                 {'D', "D - DOCTORADO"}},
+                c, 20);
+}
+
+std::string regime(char c) {
+  return decode({{'C', "C - CONTRIBUTIVO"}, {'S', "S - SUBSIDIADO"}, {'V', "V - VINCULADO"}, {'P', "P - PARTICULAR"},
+                 {'O', "O - OTRO TIPO"}, {'D', "D - DESPLAZ CONT"}, {'E', "E - DESPLAZ SUBS"},
+                 {'F', "F - DESPLAZ VINC"}},
+                c, 18);
+}
+
+std::string ethnic_group(char c) {
+  return decode({{'1', "1 - INDIGE"}, {'2', "2 - RAIZAL"}, {'3', "3 - GITANO"}, {'4', "4 - AFROCO"}, {'5', "5 - ROM"},
+                 {'6', "6 - MESTIZO"}, {'9', "9 - NO APL"}},
+                c, 18);
+}
+
+// The affiliate type is compared as a one-digit number: a blank is 0.
+std::string affiliate_type(std::string_view stored) {
+  char digit = unsigned_image(stored)[0];
+  return decode({{'1', "1 - COTIZANTE"}, {'2', "2 - BENEFICIARIO"}, {'3', "3 - COT. PENSIONAD"},
+                 {'4', "4 - UPC ADICIONAL"}, {'5', "5 - CABEZA FAMILIA"}, {'6', "6 - GRUPO FAMILIAR"},
+                 {'0', "0 - SIN DETERMINAR"}},
+                digit, 18);
+}
+
+// A date shows zeros while its month is two blanks or "00".
+std::string shown_date(std::string_view date) {
+  std::string_view month = date.substr(4, 2);
+  return month == "  " || month == "00" ? std::string(date.size(), '0') : std::string(date);
+}
+
+#endif
+
+// One master read by prime key: its name, or `missing` when the code is not on file.
+std::string master_name(File& master, const Field& key, std::string_view code, const Field& name,
+                        std::string_view missing) {
+  master.rec.initialize();
+  master.rec.put(key, code);
+  return master.read() ? master.rec.str(name) : fit(missing, name.width);
+}
+
+void work(Request& req) {
+  File patients(req, kPatients, req.patient_name());
+  File cities(req, rec::ARCHIVO_CIUDAD, req.data_name(rec::ARCHIVO_CIUDAD.default_name));
+  File occupations(req, rec::ARCHIVO_OCUPACIONES, req.data_name(rec::ARCHIVO_OCUPACIONES.default_name));
+  File entities(req, rec::ARCHIVO_ENTIDADES, req.data_name(rec::ARCHIVO_ENTIDADES.default_name));
+  File third_parties(req, rec::ARCHIVO_TERCEROS, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
+  File professionals(req, kProfessionals, req.company_name(kProfessionals.default_name));
+  File schools(req, rec::ARCHIVO_COLEGIOS, req.data_name(rec::ARCHIVO_COLEGIOS.default_name));
+  for (File* f : {&patients, &cities, &occupations, &entities, &third_parties, &professionals, &schools})
+    f->open_input();
+
+  patients.rec.initialize();
+  patients.rec.put(P::COD, req.item("id"));
+  bool found = patients.read();
+  const Record p = patients.rec;  // the requested patient, kept while the contributor is read
+
+  std::vector<std::string> items;
+  auto add = [&](std::string_view v) { items.emplace_back(v); };
+  auto raw = [&](const Field& f) { add(p.get(f)); };
+  auto digit = [&](const Field& f) { add(unsigned_image(p.get(f))); };
+  [[maybe_unused]] auto code = [&](const Field& f) { return p.get(f)[0]; };
+
+  add(found ? "00" : "01");
+  {
+    std::string ciudad(p.get(P::CIUDAD));
+    std::string ocup = unsigned_image(p.get(P::OCUP_V8));
+    std::string instituto(p.get(P::INSTITUTO));
+    std::string eps(p.get(P::EPS));
+    std::string id_cotiz(p.get(P::ID_COTIZ));
+    std::string nit = unsigned_image(p.get(P::NIT_FACT));
+    std::string medico = unsigned_image(p.get(P::MED_FAMI));
+#ifdef IPS_LEGACY
+    // A code its master does not have stands in the name's place.
+    const std::string_view no_city = ciudad, no_occupation = ocup, no_entity = eps, no_school = instituto;
+    const std::string_view no_contributor = id_cotiz, no_third_party = nit, no_professional = medico;
+#else
+    const std::string_view no_city = "NO EXISTE CIUDAD", no_occupation = "NO EXISTE OCUPACION",
+                           no_entity = "NO EXISTE ENTIDAD", no_school = "*";
+    const std::string_view no_contributor = "", no_third_party = "", no_professional = "";
+#endif
+    raw(P::COD);
+    raw(P::TIPO_ID);
+    raw(P::LUGAR_ID);
+#ifdef IPS_LEGACY
+    raw(P::NOMBRE);
+#else
+    raw(P::_1ER_APEL);
+    raw(P::_2DO_APEL);
+    raw(P::_1ER_NOM);
+    raw(P::_2DO_NOM);
+#endif
+    raw(P::NACIM);
+    raw(P::GRP_SANG_RH);
+    raw(P::SEXO);
+#ifdef IPS_LEGACY
+    raw(P::EST_CIV);
+    raw(P::NIV_ESTUD);
+#else
+    add(marital_status(code(P::EST_CIV)));
+    add(education_level(code(P::NIV_ESTUD)));
+#endif
+    raw(P::ZONA);
+    raw(P::PADRE);
+    raw(P::MADRE);
+    raw(P::DIRECC);
+    add(fit(p.get(P::TELEFONO), 12));
+    add(fit(p.get(P::CEL), 12));
+    add(ciudad);
+    add(master_name(cities, rec::ciudad::CODIGO, ciudad, rec::ciudad::NOMBRE, no_city));
+    add(ocup);
+    add(master_name(occupations, rec::ocupaciones::CODIGO, ocup, rec::ocupaciones::NOMBRE, no_occupation));
+    raw(P::PAIS_ORIG);
+    digit(P::ESTRATO);
+    raw(P::COPAGO);
+#ifdef IPS_LEGACY
+    raw(P::TIPO);
+#else
+    add(regime(code(P::TIPO)));
+#endif
+    add(instituto);
+#ifdef IPS_LEGACY
+    add(master_name(schools, rec::colegios::CODIGO, instituto, rec::colegios::DESCRIP, no_school));
+    raw(P::ETNIA);
+    raw(P::TIPO_AFIL);
+#else
+    if (is_blank(instituto)) {
+      add(fit("COLEGIO NO ASIGNADO", rec::colegios::DESCRIP.width));
+    } else {
+      add(master_name(schools, rec::colegios::CODIGO, instituto, rec::colegios::DESCRIP, no_school));
+    }
+    add(ethnic_group(code(P::ETNIA)));
+    add(affiliate_type(p.get(P::TIPO_AFIL)));
+#endif
+    raw(P::PORTABILIDAD);
+    digit(P::CIUDAD_ASEG);
+    add(eps);
+    add(master_name(entities, rec::entidades::CODIGO, eps, rec::entidades::NOMBRE, no_entity));
+    raw(P::CONTRATO);
+#ifdef IPS_LEGACY
+    raw(P::FECHA_AFIL);
+    raw(P::FICHA);
+    raw(P::NRO_AFIL);
+    raw(P::FECHA_VENCE);
+#else
+    add(shown_date(p.get(P::FECHA_AFIL)));
+    raw(P::FICHA);
+    raw(P::NRO_AFIL);
+    add(shown_date(p.get(P::FECHA_VENCE)));
+#endif
+    raw(P::FECHA_DEMAN_INDU);
+    raw(P::DEMAN_INDU);
+    add(id_cotiz);
+    add(master_name(patients, P::COD, id_cotiz, P::NOMBRE, no_contributor));
+    digit(P::PARENT);
+    raw(P::VICTI_CONFLICTO);
+    raw(P::PROG_ESP);
+    raw(P::ALT_COS);
+    raw(P::TUTELA);
+    raw(P::EMPRESA);
+    raw(P::CRONICO);
+    digit(P::PATOL_CRONIC);
+    raw(P::CLASIF);
+    raw(P::CERT_ESTUD);
+    digit(P::PERI_ESTUD);
+    raw(P::ULT_MAMO);
+    raw(P::CERT_ECONO);
+    digit(P::PERI_ECO);
+    raw(P::MULTICONSUL);
+    raw(P::RESTRICCIONES);
+    raw(P::VICT_ABUSO_SEX);
+    raw(P::DERECHO);
+    raw(P::OBSERV);
+    raw(P::DISCAP);
+    raw(P::EMB_ALTO_RIESG);
+    add(nit);
+    add(master_name(third_parties, rec::terceros::NIT, nit, rec::terceros::NOMBRE, no_third_party));
+    raw(P::FECHA_NIT);
+    raw(P::ANTECED_CANCER);
+    add(medico);
+    add(master_name(professionals, rec::profesionales::CODIGO, medico, kProfessionalName, no_professional));
+  }
+
+  // A patient not on file: every item blank at its width, nothing of the
+  // area (which holds only the requested key) reaches the answer.
+  if (!found)
+    for (size_t i = 1; i < items.size(); ++i) items[i].assign(items[i].size(), ' ');
+  std::string answer;
+  for (const std::string& i : items) answer += i + "|";
+  for (File* f : {&patients, &cities, &occupations, &entities, &third_parties, &professionals, &schools}) f->close();
+  req.answer(answer.substr(0, 1024));
+}
+
+FrameBuild frame() {
+  FrameBuild f;
+  f.session_equal = true;
+  f.company_record = true;
+#ifdef IPS_LEGACY
+  f.buffer = 100;
+  f.era = Era::Frame2020;
+  f.missing = {"Va", false, "Falta configurar usuario", "Falta configurar usuario"};
+#else
+  f.missing = {"Vali", false, "Falta configurar usuario", "Falta configurar usuario"};
+#endif
+  return f;
+}
+
+#ifdef IPS_LEGACY
+const Endpoint kEndpoint{
+    "patient-detail-decoded-legacy", {kSessionKey, kCompanyDir, {"piece", 2}, {"id", 15}}, 0, 1, frame(), work};
+#else
+const Endpoint kEndpoint{"patient-detail-decoded", {kSessionKey, kCompanyDir, kPathPiece, {"id", 15}}, 0, 1, frame(),
+                         work};
+#endif
+}  // namespace
+
+IPS_MODULE(kEndpoint)

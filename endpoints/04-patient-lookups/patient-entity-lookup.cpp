@@ -1,0 +1,66 @@
+// patient-entity-lookup: the name and insurer code of one patient of the
+// second patient base (the company folder named by the setting
+// "second-patient-base", "BASE09"), whatever company the request names, as
+// one JSON line.  The entity, occupation and city files are opened and closed
+// only: a missing one fails the request.
+#include "endpoints/04-patient-lookups/patient-row.h"
+#include "records/archivo-usunet.h"
+
+namespace {
+using namespace ips;
+using namespace ips::patient_lookups;
+namespace pa = rec::pacientes;
+
+constexpr Item kPatient{"patient", 15};
+
+// "\\", the server-and-share item with every "/" as "\", "\", the second
+// base's folder and "\CONTROL\KQ-PACIE.DAT".
+NameField second_base(Request& req) {
+  std::string server(req.web_config().get(rec::usunet::SERVIDOR));
+  replace_all(server, '/', '\\');
+  NameField n(100, "\\\\");
+  n.append(server);
+  n.append("\\");
+  n.append_item(Request::setting("second-patient-base", "BASE09"));
+  n.append("\\CONTROL\\KQ-PACIE.DAT");
+  return n;
+}
+
+void work(Request& req) {
+  File pacientes(req, rec::ARCHIVO_PACIENTES, second_base(req));
+  File ocupaciones(req, rec::ARCHIVO_OCUPACIONES, req.data_name(rec::ARCHIVO_OCUPACIONES.default_name));
+  File entidades(req, rec::ARCHIVO_ENTIDADES, req.data_name(rec::ARCHIVO_ENTIDADES.default_name));
+  File ciudad(req, rec::ARCHIVO_CIUDAD, req.data_name(rec::ARCHIVO_CIUDAD.default_name));
+  pacientes.open_input();
+  ocupaciones.open_input();
+  entidades.open_input();
+  ciudad.open_input();
+
+  if (!read_by_key(pacientes, req.item(kPatient.name))) req.fail_kq1("01");
+
+  std::string line = "{\"BASE09\":[{\"PACIENTE\":\"" + pacientes.rec.str(pa::NOMBRE) + "\",\"EPS\":\"" +
+                     pacientes.rec.str(pa::EPS) + "\"}]}";
+  req.line(fit(line, 1000));
+
+  pacientes.close();
+  ocupaciones.close();
+  entidades.close();
+  ciudad.close();
+  req.end_list();
+}
+
+FrameBuild frame() {
+  FrameBuild f;
+  f.create = ConfigCreate::OrderA;
+  f.missing.code = "Vali";
+  f.missing.text_created = "Falta configurar usuarios";
+  f.missing.text_blank = "Falta configurar usuario";
+  f.company_record = true;
+  return f;
+}
+
+const Endpoint kEndpoint{"patient-entity-lookup", {kSessionKey, kCompanyDir, kPathPiece, kPatient}, 0, 1, frame(),
+                         work};
+}  // namespace
+
+IPS_MODULE(kEndpoint)

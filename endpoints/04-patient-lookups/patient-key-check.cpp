@@ -1,0 +1,45 @@
+// patient-key-check: is this key in the company's patient file?  Answers
+// "00|name|affiliation type|" or "01|blanks|0|" as one plain record.
+#include "endpoints/04-patient-lookups/patient-row.h"
+
+namespace {
+using namespace ips;
+using namespace ips::patient_lookups;
+namespace pa = rec::pacientes;
+
+constexpr Item kPath{"path-piece", 2};
+constexpr Item kPatient{"patient", 15};
+
+void work(Request& req) {
+  // "\\", the server-and-share item with every "/" as "\", "\", the company
+  // directory and "\CONTROL\KQ-PACIE.DAT", in a field that holds it whole.
+  File pacientes(req, rec::ARCHIVO_PACIENTES, req.company_name("\\CONTROL\\KQ-PACIE.DAT"));
+  pacientes.open_input();
+
+  std::string answer;
+  if (read_by_key(pacientes, req.item(kPatient.name))) {
+    answer = join({"00", pacientes.rec.get(pa::NOMBRE), std::string(1, digit_of(pacientes.rec.get(pa::TIPO_AFIL)[0])),
+                   ""});
+  } else {
+    answer = join({"01", std::string(54, ' '), "0", ""});
+  }
+  pacientes.close();
+  req.answer(answer);
+}
+
+FrameBuild frame() {
+  FrameBuild f;
+  f.buffer = 500;
+  f.create = ConfigCreate::None;
+  f.description_names = true;
+  f.missing.code = "KQ-2";
+  f.missing.detail_identifier = true;
+  f.missing.text_blank = "Falta configurar usuarios";
+  f.all_slashes = true;
+  return f;
+}
+
+const Endpoint kEndpoint{"patient-key-check", {kSessionKey, kCompanyDir, kPath, kPatient}, 0, 1, frame(), work};
+}  // namespace
+
+IPS_MODULE(kEndpoint)

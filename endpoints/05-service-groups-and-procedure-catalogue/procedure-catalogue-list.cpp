@@ -1,0 +1,208 @@
+// procedure-catalogue-list: the procedure catalogue (ARCHIVO-CUPS) as the
+// JSON list "LISTADO": every procedure, or those of one service group, in
+// code order, optionally only those whose ledger account matches an account
+// or an account prefix.  Each group met is introduced by a group line with
+// the group's name and percentage (ARCHIVO-GR-SER).  The company type of the
+// company record picks which of a procedure's three accounts is its account.
+// The list ends with a blank element.
+#include "frame/frame.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-gr-ser.h"
+#include "records/archivo-maestros.h"
+#include "records/archivo-usuarios.h"
+#include "records/regcont.h"
+
+namespace {
+using namespace ips;
+namespace c = rec::cups;
+namespace g = rec::gr_ser;
+
+// One list element: 288 characters, eleven pairs at fixed widths, then the
+// separator ("," on a line of the list, a blank in the closing element).
+struct Element {
+  std::string group, code, description, type, account, abbreviation, duration, div1, div2, nopos, cis;
+
+  std::string line(char separator) const {
+    std::string out = "{";
+    auto pair = [&](const char* key, const std::string& value, size_t width, bool first = false) {
+      if (!first) out += ',';
+      out += '"';
+      out += key;
+      out += "\":\"";
+      out += fit(value, width);
+      out += '"';
+    };
+    pair("COD_L", group, 2, true);
+    pair("COD_SER_L", code, 12);
+    std::string d = fit(description, 84);
+    replace_all(d, '"', ' ');
+    pair("DESCRIPCION_L", d, 84);
+    pair("TIPO_L", type, 18);
+    pair("CTA_L", account, 11);
+    pair("ABREV_L", abbreviation, 5);
+    pair("DURACION_L", duration, 3);
+    pair("DIV1_L", div1, 2);
+    pair("DIV2_L", div2, 2);
+    pair("NOPOS_L", nopos, 1);
+    pair("CIS_L", cis, 1);
+    out += '}';
+    out += separator;
+    replace_all(out, '\0', ' ');
+    return out;
+  }
+};
+
+std::string type_text(long long type) {
+  switch (type) {
+    case 1: return "CIRUG";
+    case 2: return "LABOR";
+    case 3: return "R X";
+    case 4: return "OTROS";
+    case 5: return "CONSU";
+    case 6: return "PATOL";
+    case 7: return "P Y P";
+    default: return "";  // an unknown type shows no text
+  }
+}
+
+// The account entry the company type picks; a type that picks none reads as
+// a blank account.
+std::string account_of(const Record& p, std::string_view company_type) {
+  if (company_type == "1" || company_type == "3") return p.str(c::CTA_CONTAB_1);
+  if (company_type == "2") return p.str(c::CTA_CONTAB_2);
+  if (company_type == "4" || company_type == "6") return p.str(c::CTA_CONTAB_3);
+  return std::string(11, ' ');
+}
+
+// The account filter: how many leading characters of the account the item
+// names (0: no filter), and the account-master key that it names.
+struct Filter {
+  size_t compared = 0;
+  std::string account;
+  std::string master_key;
+};
+
+Filter account_filter(std::string_view item) {
+  Filter f;
+  f.account = fit(item, 11);
+  if (f.account.compare(0, 4, "****") == 0) return f;
+  if (f.account.compare(4, 2, "**") == 0) {
+    f.compared = 4;
+    f.master_key = f.account.substr(0, 4) + "0000000" + "2";
+  } else if (f.account[6] == '*') {
+    f.compared = 6;
+    f.master_key = f.account.substr(0, 6) + "00000" + "3";
+  } else {
+    f.compared = 11;
+    f.master_key = f.account + "4";
+  }
+  return f;
+}
+
+void work(Request& req) {
+  std::string company_type = req.company().str(rec::usuarios::MARCA_297);
+
+  File grupos(req, rec::ARCHIVO_GR_SER, req.company_name(rec::ARCHIVO_GR_SER.default_name));
+  File cups(req, rec::ARCHIVO_CUPS, req.data_name(rec::ARCHIVO_CUPS.default_name));
+  // The control record file is named by the request's path piece ("\CONTROL\").
+  NameField regcont_name = req.company_root();
+  regcont_name.append_path_item(rtrim(req.item("path-piece")));
+  regcont_name.append("KQ-REGCONT.DAT");
+  File regcont(req, rec::REGCONT, regcont_name);
+
+  grupos.open_input();
+  cups.open_input();
+  regcont.open_input();
+  regcont.next();  // an empty file is no error; nothing of the record is used
+  regcont.close();
+
+  req.line("{\"LISTADO\":[");
+
+  std::string group(req.item("group"));
+  bool one_group = group != "**";
+  if (one_group) {
+    grupos.rec.clear();
+    grupos.rec.put(g::CODIGO, group);
+    if (!grupos.read()) req.fail("KQ-2", "NO EXISTE GRUPO SERVICIO", req.identifier());
+  }
+
+  Filter filter = account_filter(req.item("account"));
+  if (filter.compared > 0) {
+    File maestros(req, rec::ARCHIVO_MAESTROS, req.company_name(rec::ARCHIVO_MAESTROS.default_name));
+    maestros.open_input();
+    maestros.rec.put(rec::maestros::LLAVE, filter.master_key);
+    maestros.read();  // an account missing from the chart is no error
+    maestros.close();
+  }
+
+  if (one_group) {
+    cups.rec.clear();
+    cups.rec.put(c::GRUPO, group);
+    if (!cups.start(0, Relation::Equal, 2)) req.fail("KQ-2", "08", req.identifier());
+  }
+
+  std::string remembered(2, ' ');  // the group of the last group line, blank at the start
+  while (cups.next()) {
+    const Record& p = cups.rec;
+    std::string code_group = p.str(c::GRUPO);
+    if (one_group && code_group != group) break;
+    std::string account = account_of(p, company_type);
+    if (filter.compared > 0 && account.compare(0, filter.compared, filter.account, 0, filter.compared) != 0)
+      continue;
+    std::string type = type_text(p.whole(c::TIPO_CUPS));
+
+    if (code_group != remembered) {
+      Element head;
+      head.group = code_group;
+      grupos.rec.clear();
+      grupos.rec.put(g::CODIGO, code_group);
+      if (grupos.read()) {
+        head.description = fit(grupos.rec.get(g::DESCRIPCION), 81) + edit(grupos.rec.num(g::PORCENTAJE), "ZZZ");
+      } else {
+        head.description = std::string(30, '*');  // no group record: no percentage either
+      }
+      head.type = type;
+      req.line(head.line(','));
+      remembered = code_group;
+    }
+
+    Element e;
+    e.group = code_group;
+    e.code = p.str(c::CODIGO);
+    e.description = p.str(c::DESCRIP);
+    e.type = type;
+    e.account = account;
+    e.abbreviation = p.str(c::ABREVE);
+    e.duration = edit(p.num(c::DURACION), "ZZZ");
+    e.div1 = p.str(c::DIV1);
+    e.div2 = p.str(c::DIV2);
+    e.nopos = p.str(c::NOPOS);
+    e.cis = p.str(c::CIS);
+    req.line(e.line(','));
+  }
+
+  req.line(Element{}.line(' ') + "]}");
+  grupos.close();
+  cups.close();
+  req.end_list();
+}
+
+FrameBuild frame() {
+  FrameBuild f;
+  f.buffer = 100;
+  f.create = ConfigCreate::OrderA;
+  f.missing.text_created = "Falta configurar usuarios";
+  f.all_slashes = true;
+  f.company_record = true;
+  return f;
+}
+
+const Endpoint kEndpoint{"procedure-catalogue-list",
+                         {kSessionKey, kCompanyDir, kPathPiece, {"group", 2}, {"account", 11}},
+                         0,
+                         1,
+                         frame(),
+                         work};
+}  // namespace
+
+IPS_MODULE(kEndpoint)

@@ -1,0 +1,214 @@
+// procedure-detail: one procedure of the catalogue (ARCHIVO-CUPS) as the JSON
+// list "CUPS" with one element: the stored fields at full width, the texts of
+// its type and co-payment class, and the names that the division, third-party,
+// account and cost-centre files give to the codes it holds (or a fixed
+// not-found text).  The element goes out in six lines; the ledger accounts are
+// the list "CTA_CONTAB" of six elements, the last three blank.
+#include "frame/frame.h"
+#include "records/archivo-costo.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-division.h"
+#include "records/archivo-maestros.h"
+#include "records/archivo-terceros.h"
+
+namespace {
+using namespace ips;
+namespace c = rec::cups;
+
+// One pair: the key in quotes, a colon, `blanks` blanks and the value in
+// quotes; a comma first unless it opens its object.
+void pair(std::string& out, const char* key, std::string_view value, size_t width, size_t blanks = 0,
+          bool first = false) {
+  if (!first) out += ',';
+  out += '"';
+  out += key;
+  out += "\":";
+  out.append(blanks, ' ');
+  out += '"';
+  out += fit(value, width);
+  out += '"';
+}
+
+std::string type_text(long long type) {
+  switch (type) {
+    case 1: return "1 - CIRUGIA";
+    case 2: return "2 - LABORATORIO";
+    case 3: return "3 - RX-ECOGRAFIAS";
+    case 4: return "4 - OTROS SERVICIOS";
+    case 5: return "5 - CONSULTAS Y TERA";
+    case 7: return "7 - PROMOCION Y PREV";
+    default: return "";
+  }
+}
+
+std::string copay_text(std::string_view cls) {
+  if (cls == "1") return "1 - COPAGO";
+  if (cls == "2") return "2 - CUOTA MODER";
+  if (cls == "3") return "3 - NO APLICA";
+  return "";
+}
+
+// The account elements of one line: major account, sub-account, the whole
+// account and the auxiliary; the first element's major account stands four
+// blanks after its colon, the others' one.
+std::string accounts_line(const std::string (&accounts)[3]) {
+  std::string out;
+  for (int i = 0; i < 3; ++i) {
+    const std::string& a = accounts[i];
+    if (i > 0) out += ',';
+    out += '{';
+    pair(out, "MAY_CUP", a.substr(0, 4), 4, i == 0 ? 4 : 1, true);
+    pair(out, "SCTA_CUP", a.substr(4, 2), 2);
+    pair(out, "CTA_CONTAB_CUP", a, 11);
+    pair(out, "AUXIL_CUP", a.substr(6, 5), 5);
+    out += '}';
+  }
+  return out;
+}
+
+// A line as it is sent: NUL bytes as blanks.
+std::string sendable(std::string s) {
+  replace_all(s, '\0', ' ');
+  return s;
+}
+
+void work(Request& req) {
+  File cups(req, rec::ARCHIVO_CUPS, req.data_name("/PROG/DATOS/KQ-ARCHCUPS.DAT"));
+  File costo(req, rec::ARCHIVO_COSTO, req.company_name(rec::ARCHIVO_COSTO.default_name));
+  File maestros(req, rec::ARCHIVO_MAESTROS, req.company_name(rec::ARCHIVO_MAESTROS.default_name));
+  File division(req, rec::ARCHIVO_DIVISION, req.company_name(rec::ARCHIVO_DIVISION.default_name));
+  File terceros(req, rec::ARCHIVO_TERCEROS, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
+  cups.open_input();
+  costo.open_input();
+  maestros.open_input();
+  division.open_input();
+  terceros.open_input();
+  auto close_all = [&] {
+    cups.close();
+    costo.close();
+    maestros.close();
+    division.close();
+    terceros.close();
+  };
+
+  req.line("{\"CUPS\":[");
+
+  cups.rec.clear();
+  cups.rec.put(c::LLAVE, req.item("procedure-code").substr(0, 12));
+  if (!cups.read()) {
+    close_all();
+    req.fail_kq1("01");
+  }
+  const Record& p = cups.rec;
+
+  // A division's name: blank code, no read; not on file, its own text.
+  auto division_name = [&](const Field& code, std::string_view missing) -> std::string {
+    if (is_blank(p.get(code))) return "";
+    division.rec.clear();
+    division.rec.put(rec::division::CODIGO, p.get(code));
+    if (!division.read()) return std::string(missing);
+    return division.rec.str(rec::division::DESCRIPCION).substr(0, 15);
+  };
+  std::string div1 = division_name(c::DIV1, "NO EXISTE DIVIS");
+  std::string div2 = division_name(c::DIV2, std::string(15, '*'));
+
+  // The other share's third party: zero (or blank) means none.
+  std::string third;
+  Decimal nit = p.num(c::NIT_OTR);
+  if (!nit.is_zero()) {
+    terceros.rec.clear();
+    terceros.rec.set(rec::terceros::NIT, nit);
+    third = terceros.read() ? terceros.rec.str(rec::terceros::NOMBRE) : "NO EXISTE TERCENO EXISTE TERCENO EXISTE TERCENO EX";
+  }
+
+  // The other share's account, read at auxiliary level.
+  std::string account_name;
+  if (!is_blank(p.get(c::CTA_OTR))) {
+    maestros.rec.clear();
+    maestros.rec.put(rec::maestros::LLAVE, rec::maestros::auxiliary_key(p.get(c::CTA_OTR)));
+    account_name = maestros.read() ? maestros.rec.str(rec::maestros::NOMBRE) : "NO EXISTE CTAMAE";
+  }
+
+  std::string cost_name = "NO EXISTE COSTO";
+  if (!is_blank(p.get(c::COSTO))) {
+    costo.rec.clear();
+    costo.rec.put(rec::costo::CODIGO, p.get(c::COSTO));
+    if (costo.read()) cost_name = costo.rec.str(rec::costo::NOMBRE);
+  }
+
+  std::string med = p.str(c::MED_100);
+  if (is_blank(med)) med = "N";
+
+  std::string first = "{";
+  pair(first, "LLAVE", p.get(c::LLAVE), 12, 0, true);
+  pair(first, "DESCRIP", p.get(c::DESCRIP), 100);
+  pair(first, "TIPO_CUPS", type_text(p.whole(c::TIPO_CUPS)), 20, 3);
+  pair(first, "ABREVE", p.get(c::ABREVE), 5, 1);
+  pair(first, "DIV1", p.get(c::DIV1), 2);
+  pair(first, "DESCRIP_DIV1", div1, 15);
+  pair(first, "DIV2", p.get(c::DIV2), 2);
+  pair(first, "DESCRIP_DIV2", div2, 15);
+  pair(first, "COPAGO", copay_text(p.get(c::COPAGO)), 15);
+  pair(first, "NOPOS", p.get(c::NOPOS), 1);
+  pair(first, "DURACION", p.get(c::DURACION), 3);
+  pair(first, "NIVEL", p.get(c::NIVEL), 1);
+  pair(first, "NIT_OTR", p.get(c::NIT_OTR), 10);
+  pair(first, "DESCRIP_NIT", third, 50, 4);
+  pair(first, "MED_100", med, 1);
+  pair(first, "CTA_OTR", p.get(c::CTA_OTR), 11);
+  pair(first, "NOMBRE_MAE", account_name, 30);
+  pair(first, "DIAGN", p.get(c::DIAGN), 1);
+  pair(first, "SEXO", p.get(c::SEXO), 1);
+  pair(first, "EDAD_MIN", p.get(c::EDAD_MIN), 3);
+  pair(first, "EDAD_MAX", p.get(c::EDAD_MAX), 3);
+  pair(first, "UND_EDAD", p.get(c::UND_EDAD), 1);
+  pair(first, "COSTO", p.get(c::COSTO), 4);
+  pair(first, "DESCRIPCOSTO", cost_name, 20);
+  first += ',';
+
+  // The other share's percentage: "12.50", " 5.50", "  .50", blank at zero;
+  // a sign carried in the last digit is not shown.
+  std::string second;
+  pair(second, "PORC_CL", p.get(c::PORC_CL), 3, 0, true);
+  pair(second, "PORC_OTR", edit(p.num(c::PORC_OTR), "ZZ.ZZ"), 5);
+  pair(second, "CIS", p.get(c::CIS), 1);
+  pair(second, "OPER_ELAB", p.get(c::OPER_ELAB), 4);
+  pair(second, "FECHA_ELAB", p.get(c::FECHA_ELAB), 8);
+  pair(second, "HORA_ELAB", p.get(c::HORA_ELAB), 4);
+  pair(second, "OPER_MOD", p.get(c::OPER_MOD), 4, 1);
+  pair(second, "FECHA_MOD", p.get(c::FECHA_MOD), 8, 1);
+  pair(second, "HORA_MOD", p.get(c::HORA_MOD), 4, 1);
+  pair(second, "ESTADO", "00", 2, 1);
+  second += ",\"CTA_CONTAB\":[";
+
+  const std::string accounts[3] = {p.str(c::CTA_CONTAB_1), p.str(c::CTA_CONTAB_2), p.str(c::CTA_CONTAB_3)};
+  const std::string blank[3] = {std::string(11, ' '), std::string(11, ' '), std::string(11, ' ')};
+
+  req.line(sendable(first));
+  req.line(sendable(second));
+  req.line(sendable(accounts_line(accounts) + ","));
+  req.line(sendable(accounts_line(blank) + " "));
+  req.line("]}]}");
+
+  close_all();
+  req.end_list();
+}
+
+FrameBuild frame() {
+  FrameBuild f;
+  f.create = ConfigCreate::OrderB;
+  f.all_slashes = true;
+  f.missing.code = "KQ-2";
+  f.missing.detail_identifier = true;
+  return f;
+}
+
+const Endpoint kEndpoint{"procedure-detail",
+                         {kSessionKey, kCompanyDir, kPathPiece, {"procedure-code", 15}},
+                         0,
+                         1,
+                         frame(),
+                         work};
+}  // namespace
+
+IPS_MODULE(kEndpoint)

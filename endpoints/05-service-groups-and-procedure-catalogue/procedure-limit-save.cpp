@@ -1,0 +1,93 @@
+// procedure-limit-save: the procedures a payer blocks (ARCHIVO-LIMI-CUP).  A
+// query (query mark "1") answers the operator and date recorded with one
+// payer-and-procedure key; otherwise "7" records the key with the request's
+// operator and date, "9" removes it, and any other action code takes the
+// create road, where a key on file meets the write's duplicate key.  There is
+// no modify: a limit is created and deleted, never rewritten.  Neither part
+// of the key is looked up.
+#include "frame/maintain.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-gr-ser.h"
+#include "records/archivo-limi-cup.h"
+#include "records/archivo-terceros.h"
+#include "records/archivo-usuarios.h"
+
+namespace {
+using namespace ips;
+namespace l = rec::limi_cup;
+
+void work(Request& req) {
+  // The third-party file is named by the company record; a company file
+  // without a record names none, and is answered as its own failure.
+  if (is_blank(req.company().get(rec::usuarios::ARCHIVO_TERCEROS))) {
+    req.fail(std::string(files::status::kAtEnd.str()) + "  ",
+             req.company_name(rec::ARCHIVO_USUARIOS.default_name).field(), req.identifier());
+  }
+
+  File grupos(req, rec::ARCHIVO_GR_SER, req.company_name(rec::ARCHIVO_GR_SER.default_name));
+  File cups(req, rec::ARCHIVO_CUPS, req.data_name(rec::ARCHIVO_CUPS.default_name));
+  File terceros(req, rec::ARCHIVO_TERCEROS, req.third_party_name());
+  File limites(req, rec::ARCHIVO_LIMI_CUP, req.company_name(rec::ARCHIVO_LIMI_CUP.default_name));
+  // Opened only so that a company missing one of them is answered before any
+  // limit is read.
+  grupos.open_input();
+  cups.open_input();
+  terceros.open_input();
+  limites.open_input();
+  auto close_all = [&] {
+    for (File* f : {&grupos, &cups, &terceros, &limites})
+      if (f->is_open()) f->close();
+  };
+
+  std::string_view key = req.item("limit-key");
+  std::string line;
+  if (req.item("query") == "1") {
+    limites.rec.clear();
+    limites.rec.put(l::LLAVE, key);
+    if (!limites.read()) {
+      close_all();
+      req.fail("KQ-1", "01", "ERROR");
+    }
+    line = "{\"LIMICUPS\":[{\"OPERARIO\":\"" + limites.rec.str(l::OPERADOR) + "\",\"FECHA_ACT\":\"" +
+           limites.rec.str(l::FECHA) + "\"}]}";
+  } else {
+    // "9" deletes; every other code creates, refused only for "7".
+    std::string_view action = req.item("action");
+    SaveAction a = action == "9" ? SaveAction::Delete : SaveAction::Create;
+    limites.close();
+    limites.open_io();
+    SaveResult result = save_record(limites, a, key, [&](Record& r) {
+      r.put(l::OPERADOR, req.item("operator"));
+      r.put(l::FECHA, req.item("date"));
+    });
+    if (result == SaveResult::Exists && action != "7") limites.check(files::status::kDuplicate);
+    if (result != SaveResult::Done) {
+      close_all();
+      req.fail("KQ-1", "99", "ERROR");
+    }
+    line = "\"PROCESO TERMINADO\"";
+  }
+  close_all();
+  req.line(line);
+  req.end_list();
+}
+
+FrameBuild frame() {
+  FrameBuild f;
+  f.create = ConfigCreate::OrderB;
+  f.company_record = true;
+  f.missing.code = "KQ-2";
+  f.missing.detail_identifier = true;
+  return f;
+}
+
+const Endpoint kEndpoint{"procedure-limit-save",
+                         {kSessionKey, kCompanyDir, kPathPiece, {"query", 1}, {"action", 1}, {"limit-key", 22},
+                          {"operator", 4}, {"date", 8}},
+                         0,
+                         1,
+                         frame(),
+                         work};
+}  // namespace
+
+IPS_MODULE(kEndpoint)

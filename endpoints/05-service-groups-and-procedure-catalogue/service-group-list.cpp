@@ -1,0 +1,54 @@
+// service-group-list: every service group of a company (ARCHIVO-GR-SER) as
+// the JSON list "LISTADO", in code order: code, description, the clinic's
+// percentage, the third parties' percentage and their account.  The list ends
+// with a blank element.
+#include "frame/frame.h"
+#include "records/archivo-gr-ser.h"
+
+namespace {
+using namespace ips;
+namespace g = rec::gr_ser;
+
+// One element: 142 characters, the values at full width; the percentages
+// edited as "ZZZ.ZZ" (the clinic's whole percent, the third parties' tenths:
+// the digits 005 show "   .50"); the separator "," after a group, a blank in
+// the closing element.
+std::string element(std::string_view code, std::string description, std::string_view clinic,
+                    std::string_view third, std::string_view account, char separator) {
+  replace_all(description, '"', ' ');
+  std::string out = "{\"COD_GRSER_L\":\"" + fit(code, 2) + "\",\"DESCRIP_GRSER_L\":\"" + fit(description, 30) +
+                    "\",\"PORCEN_L\":\"" + fit(clinic, 6) + "\",\"PORCEN_OTR_L\":\"" + fit(third, 6) +
+                    "\",\"OTR_CTA_L\":\"" + fit(account, 11) + "\"}" + separator;
+  replace_all(out, '\0', ' ');
+  return out;
+}
+
+void work(Request& req) {
+  File grupos(req, rec::ARCHIVO_GR_SER, req.company_name(rec::ARCHIVO_GR_SER.default_name));
+  grupos.open_input();
+  req.line("{\"LISTADO\":[");
+  while (grupos.next()) {
+    const Record& r = grupos.rec;
+    req.line(element(r.get(g::CODIGO), r.str(g::DESCRIPCION), edit(r.num(g::PORCENTAJE), "ZZZ.ZZ"),
+                     edit(r.num(g::PORCENTAJE_OTR), "ZZZ.ZZ"), r.get(g::CUENTA_OTR), ','));
+  }
+  req.line(element("", "", "", "", "", ' ') + "]}");
+  grupos.close();
+  req.end_list();
+}
+
+FrameBuild frame() {
+  FrameBuild f;
+  f.buffer = 100;
+  f.create = ConfigCreate::OrderA;
+  f.missing.text_created = "Falta configurar usuarios";
+  f.all_slashes = true;
+  f.company_record = true;  // read only so that a company without it is answered
+  f.description_names = true;
+  return f;
+}
+
+const Endpoint kEndpoint{"service-group-list", {kSessionKey, kCompanyDir, kPathPiece}, 0, 1, frame(), work};
+}  // namespace
+
+IPS_MODULE(kEndpoint)

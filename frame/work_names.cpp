@@ -1,0 +1,53 @@
+#include "frame/work_names.h"
+
+#include "frame/fixed.h"
+
+namespace ips {
+
+NameField work_file_name(std::string_view folder, std::string_view stem, std::string_view operator_code,
+                         std::string_view now14, size_t width) {
+  NameField n(width, std::string(folder) + std::string(stem));
+  std::string op = fit(operator_code, 4);
+  if (!n.fill_item("OOOO", op)) n.fill_item("AAAA", op);
+  if (n.refused()) return n;
+  if (!n.fill("AAAAMMDDHHmmss", now14.substr(0, 14))) n.fill("T1T1T1", now14.substr(8, 6));
+  return n;
+}
+
+NameField numbered_work_file_name(std::string_view folder, std::string_view stem, std::string_view operator_code,
+                                  std::string_view number, size_t width) {
+  NameField n(width, std::string(folder) + std::string(stem));
+  n.fill_item("AAAA", fit(operator_code, 4));
+  n.fill_item("nnnnnn", fit(number, 6));
+  return n;
+}
+
+NameField file_in_folder(std::string_view folder, std::string_view file_name, size_t width) {
+  NameField n(width, folder);
+  n.append_item(rtrim(file_name));
+  return n;
+}
+
+NameField json_file_name(std::string_view data_root, std::string_view kind, std::string_view session_key) {
+  NameField n(90, rtrim(data_root));
+  n.append("PROG\\DATOS\\JSON\\");
+  n.append("JKQ-" + std::string(kind) + "-" + std::string(29, 'X') + ".JSON");
+  n.fill_item(std::string(29, 'X'), fit(session_key, 29));
+  return n;
+}
+
+NameField json_temp_file_name(std::string_view temp_folder, std::string_view operator_code,
+                              std::string_view date8, std::string_view time8, std::string* short_name) {
+  std::string op = fit(operator_code, 4);
+  std::string shortn = op + "_" + fit(date8, 8) + fit(time8, 8) + ".JSON";
+  NameField n(100, temp_folder);
+  if (!safe_name_piece(op)) {
+    n.refuse();
+  } else {
+    n.append(shortn);
+  }
+  if (short_name) *short_name = shortn;
+  return n;
+}
+
+}  // namespace ips

@@ -1,0 +1,44 @@
+// Names of files outside the data store: work files in the temp folder,
+// exports, imports and JSON answer files.  A name is a template whose
+// placeholder letters take values of the request; every value from the request
+// passes the checked form, so one that holds "\", "/", ":" or ".." builds no
+// name and the file is answered as missing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "frame/names.h"
+
+namespace ips {
+
+// Characters some endpoints replace in texts.
+namespace chars {
+inline constexpr char kQuote = '"';
+inline constexpr char kCR = '\x0D';
+inline constexpr char kLF = '\x0A';
+inline constexpr char kCp850SmallNTilde = '\xA4';
+inline constexpr char kCp850CapitalNTilde = '\xA5';
+inline constexpr const char* kCp850CapitalAcute = "\xB5\x90\xD6\xE0\xE9";          // A E I O U
+inline constexpr const char* kLatin1Accented = "\xE1\xE9\xED\xF3\xFA\xD1\xF1";     // a e i o u N n
+}  // namespace chars
+
+// A work file of the temp folder: `folder` + `stem`, with "AAAA" (or "OOOO")
+// filled by the operator code, then "T1T1T1" by the time of day (6 digits)
+// or "AAAAMMDDHHmmss" by the date and time (14 digits).
+NameField work_file_name(std::string_view folder, std::string_view stem, std::string_view operator_code,
+                         std::string_view now14, size_t width = 100);
+// The same with "nnnnnn" filled by a six-character number of the request.
+NameField numbered_work_file_name(std::string_view folder, std::string_view stem, std::string_view operator_code,
+                                  std::string_view number, size_t width = 100);
+// A file named by the request in a folder (an uploaded text file).
+NameField file_in_folder(std::string_view folder, std::string_view file_name, size_t width = 100);
+// The JSON answer file of the data-folder form: data root + "PROG\DATOS\JSON\"
+// + "JKQ-" + kind + "-" + session key + ".JSON", in a 90-character field.
+NameField json_file_name(std::string_view data_root, std::string_view kind, std::string_view session_key);
+// The temp-folder form: folder + operator + "_" + date (8) + time with
+// hundredths (8) + ".JSON"; *short_name gets the part from the operator on.
+NameField json_temp_file_name(std::string_view temp_folder, std::string_view operator_code,
+                              std::string_view date8, std::string_view time8, std::string* short_name);
+
+}  // namespace ips

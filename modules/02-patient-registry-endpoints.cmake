@@ -1,0 +1,10 @@
+# Patient registry endpoints.
+set(S endpoints/02-patient-registry-endpoints)
+foreach(m patient-exists-check patient-record-lookup patient-summary-lookup patient-detail-decoded)
+  ips_module(${m} SOURCE ${S}/${m}.cpp)
+  ips_module(${m}-legacy SOURCE ${S}/${m}.cpp OPTIONS IPS_LEGACY)
+endforeach()
+ips_module(patient-record-save SOURCE ${S}/patient-record-save.cpp)
+ips_module(patient-record-edit SOURCE ${S}/patient-record-save.cpp OPTIONS IPS_LEGACY)
+ips_module(patient-record-save-checked SOURCE ${S}/patient-record-save-checked.cpp)
+ips_module(patient-quick-update SOURCE ${S}/patient-quick-update.cpp)

@@ -1,0 +1,11 @@
+# Patient lookups.
+set(S endpoints/04-patient-lookups)
+ips_module(patient-full-record SOURCE ${S}/patient-full-record.cpp ROUTINES KQ-LETTER)
+ips_module(patient-search-list SOURCE ${S}/patient-search-list.cpp ROUTINES KQ-LETTER)
+ips_module(patient-base-list SOURCE ${S}/patient-base-list.cpp)
+ips_module(duplicate-patient-search SOURCE ${S}/duplicate-patient-search.cpp)
+ips_module(duplicate-patient-variant SOURCE ${S}/duplicate-patient-search.cpp OPTIONS IPS_DUPLICATE_VARIANT)
+ips_module(patient-entity-lookup SOURCE ${S}/patient-entity-lookup.cpp)
+ips_module(patient-family-group SOURCE ${S}/patient-family-group.cpp)
+ips_module(displaced-person-lookup SOURCE ${S}/displaced-person-lookup.cpp)
+ips_module(patient-key-check SOURCE ${S}/patient-key-check.cpp)

@@ -1,0 +1,11 @@
+# Service groups and procedure catalogue.
+set(S endpoints/05-service-groups-and-procedure-catalogue)
+ips_module(procedure-save SOURCE ${S}/procedure-save.cpp)
+ips_module(procedure-code-edit-old SOURCE ${S}/procedure-save.cpp OPTIONS IPS_OLD)
+ips_module(procedure-code-edit-older SOURCE ${S}/procedure-save.cpp OPTIONS IPS_OLDER)
+ips_module(procedure-detail SOURCE ${S}/procedure-detail.cpp)
+ips_module(procedure-catalogue-list SOURCE ${S}/procedure-catalogue-list.cpp)
+ips_module(service-group-save SOURCE ${S}/service-group-save.cpp)
+ips_module(service-group-save-legacy SOURCE ${S}/service-group-save.cpp OPTIONS IPS_LEGACY)
+ips_module(service-group-list SOURCE ${S}/service-group-list.cpp)
+ips_module(procedure-limit-save SOURCE ${S}/procedure-limit-save.cpp)

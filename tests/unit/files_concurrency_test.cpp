@@ -1,0 +1,280 @@
+// Many requests at once: record locks that keep a read-add-rewrite exact,
+// requests that commit before they wait (no deadlock), and writes that
+// survive a kill of the process.
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <latch>
+#include <set>
+#include <thread>
+
+#include "tests/unit/files_test_util.h"
+
+namespace ips::files::testing {
+namespace {
+
+// The counter file: key "COUNTER" and a 12-digit number.
+FileSpec counter_spec() {
+  FileSpec s;
+  s.record_length = 20;
+  s.keys = {{0, 8, false}};
+  return s;
+}
+
+// The log file: one record per event, key = thread and step.
+FileSpec log_spec() {
+  FileSpec s;
+  s.record_length = 40;
+  s.keys = {{0, 10, false}, {10, 12, true}};
+  return s;
+}
+
+constexpr const char* kCounter = "D:\\DATA\\COUNTER.DAT";
+constexpr const char* kLog = "D:\\DATA\\LOG.DAT";
+
+class ConcurrencyTest : public FilesTest {
+ public:
+  void tune(RuntimeConfig& c) override {
+    c.lock_wait_ms = 30000;
+    c.busy_wait_ms = 30000;
+  }
+};
+
+std::string counter_record(long n) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "COUNTER %012ld", n);
+  return std::string(buf, 20);
+}
+
+// Each increment is a request of its own: it writes an event to the log
+// (holding the log's write transaction), reads the counter for update
+// (waiting for other requests' locks), rewrites it, and writes a second log
+// event with the number it got.  Half of the requests close their files,
+// the others leave them to the end of the request.
+TEST_F(ConcurrencyTest, CounterReadAddRewriteNeverHandsOutANumberTwice) {
+  {
+    RecordFile c(counter_spec()), l(log_spec());
+    ASSERT_TRUE(c.open(kCounter, OpenMode::Output).ok());
+    ASSERT_TRUE(c.write(counter_record(0).data()).ok());
+    ASSERT_TRUE(c.close().ok());
+    ASSERT_TRUE(l.open(kLog, OpenMode::Output).ok());
+    ASSERT_TRUE(l.close().ok());
+  }
+  constexpr int kThreads = 16, kSteps = 200;
+  std::vector<std::vector<long>> got(kThreads);
+  std::vector<std::string> failures(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &got, &failures] {
+      auto check = [&](Status st, const char* what, int step) {
+        if (!st.successful() && failures[t].empty())
+          failures[t] = std::string(what) + " step " + std::to_string(step) + ": " + std::string(st.str());
+        return st.successful();
+      };
+      for (int i = 0; i < kSteps; ++i) {
+        RequestScope scope;
+        RecordFile counter(counter_spec()), log(log_spec());
+        char key[16];
+        std::snprintf(key, sizeof key, "%02d%04dA", t, i);
+        std::string ev = fit(std::string(key, 7), 10) + fit("start", 30);
+        if (!check(log.open(kLog, OpenMode::Extend), "open log", i)) return;
+        if (!check(log.write(ev.data()), "write log", i)) return;
+        if (!check(counter.open(kCounter, OpenMode::InputOutput), "open counter", i)) return;
+        std::string area = counter_record(0);
+        if (!check(counter.read(area.data()), "read counter", i)) return;
+        long n = std::stol(area.substr(8, 12)) + 1;
+        area = counter_record(n);
+        if (!check(counter.rewrite(area.data()), "rewrite counter", i)) return;
+        got[t].push_back(n);
+        key[6] = 'B';
+        char num[24];
+        std::snprintf(num, sizeof num, "%012ld", n);
+        ev = fit(std::string(key, 7), 10) + std::string(num, 12) + fit("", 18);
+        if (!check(log.write(ev.data()), "write log", i)) return;
+        if (i % 2 == 0) {
+          if (!check(counter.close(), "close counter", i)) return;
+          if (!check(log.close(), "close log", i)) return;
+        }
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], "") << "thread " << t;
+
+  std::vector<long> all;
+  for (auto& v : got) all.insert(all.end(), v.begin(), v.end());
+  std::sort(all.begin(), all.end());
+  ASSERT_EQ(all.size(), static_cast<size_t>(kThreads * kSteps));
+  for (size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i], static_cast<long>(i + 1)) << "number handed out twice or lost";
+
+  RecordFile c(counter_spec());
+  ASSERT_TRUE(c.open(kCounter, OpenMode::Input).ok());
+  std::string area = counter_record(0);
+  ASSERT_TRUE(c.read(area.data()).ok());
+  EXPECT_EQ(area, counter_record(kThreads * kSteps));
+  RecordFile l(log_spec());
+  ASSERT_TRUE(l.open(kLog, OpenMode::Input).ok());
+  EXPECT_EQ(scan(l, 100000).size(), static_cast<size_t>(2 * kThreads * kSteps));
+}
+
+// Two requests each hold one file's write transaction and then write to the
+// other's file.  Each commits what it holds before it waits, so both go on.
+TEST_F(ConcurrencyTest, WritersCommitBeforeTheyWaitSoNeitherWaitsForTheOther) {
+  for (const char* name : {"D:\\DATA\\ONE.DAT", "D:\\DATA\\TWO.DAT"}) {
+    RecordFile f(test_spec());
+    ASSERT_TRUE(f.open(name, OpenMode::Output).ok());
+    ASSERT_TRUE(f.close().ok());
+  }
+  std::latch both_hold(2);
+  Status results[2][2];
+  auto request = [&](int me, const char* mine, const char* other) {
+    RequestScope scope;
+    RecordFile a(test_spec()), b(test_spec());
+    a.open(mine, OpenMode::InputOutput);
+    b.open(other, OpenMode::InputOutput);
+    results[me][0] = a.write(rec(me ? "R1" : "R0", "X").data());
+    both_hold.arrive_and_wait();
+    results[me][1] = b.write(rec(me ? "S1" : "S0", "Y").data());
+  };
+  std::thread t0(request, 0, "D:\\DATA\\ONE.DAT", "D:\\DATA\\TWO.DAT");
+  std::thread t1(request, 1, "D:\\DATA\\TWO.DAT", "D:\\DATA\\ONE.DAT");
+  t0.join();
+  t1.join();
+  for (int r = 0; r < 2; ++r)
+    for (int w = 0; w < 2; ++w) EXPECT_EQ(results[r][w].str(), "00") << "request " << r << " write " << w;
+  RecordFile one(test_spec());
+  ASSERT_TRUE(one.open("D:\\DATA\\ONE.DAT", OpenMode::Input).ok());
+  EXPECT_EQ(scan(one), (std::vector<std::string>{"R0", "S1"}));
+}
+
+// A request that waits for another's record lock first commits its own
+// writes, so a third request sees them while it waits.
+TEST_F(ConcurrencyTest, RequestCommitsItsWritesBeforeWaitingForALock) {
+  {
+    RecordFile f(test_spec());
+    ASSERT_TRUE(f.open("D:\\DATA\\M.DAT", OpenMode::Output).ok());
+    ASSERT_TRUE(f.write(rec("HOT", "H").data()).ok());
+    ASSERT_TRUE(f.close().ok());
+  }
+  RequestScope holder;
+  RecordFile h(test_spec());
+  ASSERT_TRUE(h.open("D:\\DATA\\M.DAT", OpenMode::InputOutput).ok());
+  std::string a = rec("HOT");
+  ASSERT_TRUE(h.read(a.data()).ok());
+  std::latch wrote(1);
+  Status waited;
+  std::thread waiter([&] {
+    RequestScope scope;
+    RecordFile f(test_spec());
+    Status st = f.open("D:\\DATA\\M.DAT", OpenMode::InputOutput);
+    if (st.ok()) st = f.write(rec("NEW", "N").data());
+    wrote.count_down();
+    EXPECT_EQ(st.str(), "00");
+    std::string b = rec("HOT");
+    waited = f.read(b.data());  // waits for `holder`
+  });
+  wrote.wait();
+  // Until the waiter waits, its write is not committed; once it waits, it is.
+  bool seen = false;
+  for (int i = 0; i < 2000 && !seen; ++i) {
+    RequestScope other;
+    RecordFile r(test_spec());
+    ASSERT_TRUE(r.open("D:\\DATA\\M.DAT", OpenMode::Input).ok());
+    std::string b = rec("NEW");
+    seen = r.read(b.data()).ok();
+    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(seen);
+  ASSERT_TRUE(h.close().ok());  // the lock goes: the waiter gets the record
+  waiter.join();
+  EXPECT_EQ(waited.str(), "00");
+}
+
+FileSpec big_spec() {
+  FileSpec s;
+  s.record_length = 2000;
+  s.keys = {{0, 10, false}, {10, 10, true}};
+  return s;
+}
+
+std::string big_record(int n, char fill) {
+  char key[16];
+  std::snprintf(key, sizeof key, "%010d", n);
+  std::string r(2000, fill);
+  r.replace(0, 10, key);
+  r.replace(10, 10, fit(std::to_string(n % 7), 10));
+  return r;
+}
+
+// A child process writes and commits, then writes more (enough to spill
+// into the journal) without committing, and is killed with SIGKILL.  What it
+// committed is there, what it did not is not, and the file is sound.
+TEST_F(ConcurrencyTest, CommittedWritesSurviveAKillOfTheProcess) {
+  constexpr int kClosed = 1500, kCommitted = 500, kLost = 6000;
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(ready[0]);
+    RequestScope scope;
+    RecordFile f(big_spec());
+    bool ok = f.open("D:\\DATA\\BIG.DAT", OpenMode::Output).ok();
+    for (int i = 0; i < kClosed && ok; ++i) ok = f.write(big_record(i, 'a').data()).successful();
+    ok = ok && f.close().ok();  // committed by the close
+    RecordFile g(big_spec());
+    ok = ok && g.open("D:\\DATA\\BIG.DAT", OpenMode::InputOutput).ok();
+    for (int i = kClosed; i < kClosed + kCommitted && ok; ++i) ok = g.write(big_record(i, 'b').data()).successful();
+    ok = ok && scope.commit().ok();  // committed by the request
+    for (int i = kClosed + kCommitted; i < kClosed + kCommitted + kLost && ok; ++i)
+      ok = g.write(big_record(i, 'c').data()).successful();
+    std::string r = big_record(7, ' ');
+    ok = ok && g.read(r.data()).ok();
+    r = big_record(7, 'z');
+    ok = ok && g.rewrite(r.data()).successful();  // not committed either
+    char c = ok ? 'y' : 'n';
+    if (::write(ready[1], &c, 1) != 1) _exit(2);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  kill(pid, SIGKILL);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  ASSERT_EQ(c, 'y') << "the child's writes failed";
+  ASSERT_TRUE(WIFSIGNALED(wstatus));
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(local("D/DATA/BIG.DAT").c_str(), &db), SQLITE_OK);
+  std::string check;
+  sqlite3_exec(
+      db, "PRAGMA integrity_check",
+      [](void* out, int, char** v, char**) {
+        *static_cast<std::string*>(out) += v[0] ? v[0] : "";
+        return 0;
+      },
+      &check, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(check, "ok");
+
+  RecordFile f(big_spec());
+  ASSERT_TRUE(f.open("D:\\DATA\\BIG.DAT", OpenMode::Input).ok());
+  std::string area(2000, ' ');
+  int n = 0;
+  Status st;
+  while ((st = f.read_next(area.data())).ok()) {
+    ASSERT_EQ(area, big_record(n, n < kClosed ? 'a' : 'b')) << "record " << n;
+    ++n;
+  }
+  EXPECT_EQ(st.str(), "10");
+  EXPECT_EQ(n, kClosed + kCommitted);
+}
+
+}  // namespace
+}  // namespace ips::files::testing

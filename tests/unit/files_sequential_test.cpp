@@ -1,0 +1,134 @@
+// Line-sequential and record-sequential files.
+#include <fstream>
+#include <sstream>
+
+#include "tests/unit/files_test_util.h"
+
+namespace ips::files::testing {
+namespace {
+
+class SequentialTest : public FilesTest {
+ protected:
+  std::string contents(const std::string& rel) {
+    std::ifstream in(local(rel), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+};
+
+FileSpec lines(uint32_t width) { return FileSpec{Organization::LineSequential, width, {}}; }
+
+TEST_F(SequentialTest, LineWriteDropsTrailingBlanksAndEndsWithTheLineEnd) {
+  RecordFile f(lines(10));
+  ASSERT_TRUE(f.open("D:\\OUT\\A.CSV", OpenMode::Output).ok());
+  ASSERT_TRUE(f.write_line("ab;cd     ", 10).ok());
+  ASSERT_TRUE(f.write_line("          ", 10).ok());
+  ASSERT_TRUE(f.write_line("  x  ", 5).ok());
+  ASSERT_TRUE(f.write("0123456789").ok());  // write = the whole area as a line
+  ASSERT_TRUE(f.close().ok());
+  EXPECT_EQ(contents("D/OUT/A.CSV"), "ab;cd\r\n\r\n  x\r\n0123456789\r\n");
+
+  ASSERT_TRUE(f.open("D:\\OUT\\A.CSV", OpenMode::Extend).ok());
+  ASSERT_TRUE(f.write_line("more", 4).ok());
+  ASSERT_TRUE(f.close().ok());
+  EXPECT_EQ(contents("D/OUT/A.CSV"), "ab;cd\r\n\r\n  x\r\n0123456789\r\nmore\r\n");
+
+  ASSERT_TRUE(f.open("D:\\OUT\\A.CSV", OpenMode::Output).ok());  // output empties it
+  ASSERT_TRUE(f.close().ok());
+  EXPECT_EQ(contents("D/OUT/A.CSV"), "");
+}
+
+TEST_F(SequentialTest, LineEndComesFromTheSettings) {
+  RuntimeConfig c = config();
+  c.line_end = "\n";
+  configure(c);
+  RecordFile f(lines(8));
+  ASSERT_TRUE(f.open("D:\\OUT\\B.TXT", OpenMode::Extend).ok());  // extend makes it
+  ASSERT_TRUE(f.write_line("one     ", 8).ok());
+  ASSERT_TRUE(f.close().ok());
+  EXPECT_EQ(contents("D/OUT/B.TXT"), "one\n");
+}
+
+TEST_F(SequentialTest, LineReadStripsTheLineEndAndFitsTheArea) {
+  std::filesystem::create_directories(local("D/IN"));
+  std::ofstream(local("D/IN/L.TXT"), std::ios::binary)
+      << "short\r\n"
+      << "unix\n"
+      << "\r\n"
+      << "a line longer than the area\r\n"
+      << "cr\rinside\n"
+      << "last without end";
+  RecordFile f(lines(8));
+  ASSERT_TRUE(f.open("d:\\in\\l.txt", OpenMode::Input).ok());
+  struct Want {
+    std::string area;
+    uint32_t length;
+  };
+  const std::vector<Want> want = {{"short   ", 5}, {"unix    ", 4}, {"        ", 0},
+                                  {"a line l", 8}, {"cr\rinsid", 8}, {"last wit", 8}};
+  std::string area(8, '#');
+  for (const Want& w : want) {
+    uint32_t len = 99;
+    ASSERT_TRUE(f.read_line(area.data(), &len).ok());
+    EXPECT_EQ(area, w.area);
+    EXPECT_EQ(len, w.length);
+  }
+  uint32_t len = 0;
+  EXPECT_EQ(f.read_line(area.data(), &len).str(), "10");
+  EXPECT_EQ(f.read_line(area.data(), &len).str(), "46");
+  ASSERT_TRUE(f.close().ok());
+  // read_next reads lines too.
+  ASSERT_TRUE(f.open("D:\\IN\\L.TXT", OpenMode::Input).ok());
+  ASSERT_TRUE(f.read_next(area.data()).ok());
+  EXPECT_EQ(area, "short   ");
+}
+
+TEST_F(SequentialTest, EmptyLineFileIsAtItsEndAtOnce) {
+  std::filesystem::create_directories(local("D/IN"));
+  std::ofstream(local("D/IN/E.TXT"));
+  RecordFile f(lines(8));
+  ASSERT_TRUE(f.open("D:\\IN\\E.TXT", OpenMode::Input).ok());
+  std::string area(8, ' ');
+  EXPECT_EQ(f.read_next(area.data()).str(), "10");
+}
+
+TEST_F(SequentialTest, RecordSequentialKeepsFixedRecordsInTheOrderWritten) {
+  FileSpec spec{Organization::RecordSequential, 6, {}};
+  RecordFile f(spec);
+  ASSERT_TRUE(f.open("D:\\WORK\\R.DAT", OpenMode::Output).ok());
+  for (const char* r : {"AAAAAA", "BBBBBB", "CC  CC"}) ASSERT_TRUE(f.write(r).ok());
+  ASSERT_TRUE(f.close().ok());
+  ASSERT_TRUE(f.open("D:\\WORK\\R.DAT", OpenMode::Extend).ok());
+  ASSERT_TRUE(f.write("DDDDDD").ok());
+  ASSERT_TRUE(f.close().ok());
+  EXPECT_EQ(contents("D/WORK/R.DAT"), "AAAAAABBBBBBCC  CCDDDDDD");
+
+  // Update: rewrite the record just read.
+  ASSERT_TRUE(f.open("D:\\WORK\\R.DAT", OpenMode::InputOutput).ok());
+  std::string area(6, ' ');
+  EXPECT_EQ(f.rewrite("xxxxxx").str(), "43");
+  ASSERT_TRUE(f.read_next(area.data()).ok());
+  ASSERT_TRUE(f.read_next(area.data()).ok());
+  EXPECT_EQ(area, "BBBBBB");
+  ASSERT_TRUE(f.rewrite("bbbbbb").ok());
+  ASSERT_TRUE(f.read_next(area.data()).ok());
+  EXPECT_EQ(area, "CC  CC");
+  EXPECT_EQ(f.write("EEEEEE").str(), "48");
+  EXPECT_EQ(f.erase("CC  CC").str(), "49");
+  ASSERT_TRUE(f.close().ok());
+  EXPECT_EQ(contents("D/WORK/R.DAT"), "AAAAAAbbbbbbCC  CCDDDDDD");
+
+  // A cut last record is read blank-padded with "04".
+  std::ofstream(local("D/WORK/R.DAT"), std::ios::app) << "EEE";
+  ASSERT_TRUE(f.open("D:\\WORK\\R.DAT", OpenMode::Input).ok());
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(f.read_next(area.data()).ok());
+  EXPECT_EQ(f.read_next(area.data()).str(), "04");
+  EXPECT_EQ(area, "EEE   ");
+  EXPECT_EQ(f.read_next(area.data()).str(), "10");
+  EXPECT_EQ(f.read_next(area.data()).str(), "46");
+  EXPECT_EQ(f.start(area.data(), 0, Relation::Equal, 1).str(), "47");
+}
+
+}  // namespace
+}  // namespace ips::files::testing

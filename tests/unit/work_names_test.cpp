@@ -1,0 +1,54 @@
+// Names of work files, exports and JSON answer files.
+#include <gtest/gtest.h>
+
+#include "frame/work_names.h"
+
+using namespace ips;
+
+TEST(WorkNames, TemplatesTakeOperatorAndTime) {
+  struct Case {
+    const char* stem;
+    const char* op;
+    const char* now;
+    const char* name;
+  };
+  for (Case c : {Case{"AAAAT1T1T1.TMP", "ABCD", "20210304100507", "C:\\ZELTRIO\\TEMP\\ABCD100507.TMP"},
+                 Case{"AAAAT1T1T12.TMP", "ABCD", "20210304100507", "C:\\ZELTRIO\\TEMP\\ABCD1005072.TMP"},
+                 Case{"OOOOAAAAMMDDHHmmss.TMP", "ABCD", "20210304050607", "C:\\ZELTRIO\\TEMP\\ABCD20210304050607.TMP"},
+                 Case{"AAAAT1T1T1T1.TMP", "ABCD", "20210304100507", "C:\\ZELTRIO\\TEMP\\ABCD100507T1.TMP"},
+                 Case{"AAAAT1T1T1.TMP", "", "20210304100507", "C:\\ZELTRIO\\TEMP\\    100507.TMP"}}) {
+    NameField n = work_file_name("C:\\ZELTRIO\\TEMP\\", c.stem, c.op, c.now);
+    EXPECT_FALSE(n.refused()) << c.stem;
+    EXPECT_EQ(n.name(), c.name) << c.stem;
+  }
+  EXPECT_EQ(numbered_work_file_name("C:\\ZELTRIO\\TEMP\\", "AAAAAFnnnnnn.TMP", "ABCD", "000123").name(),
+            "C:\\ZELTRIO\\TEMP\\ABCDAF000123.TMP");
+}
+
+TEST(WorkNames, RequestValuesWithPathCharactersBuildNoName) {
+  for (const char* op : {"A\\BC", "A/BC", "A:BC", "A..B"}) {
+    EXPECT_TRUE(work_file_name("C:\\ZELTRIO\\TEMP\\", "AAAAT1T1T1.TMP", op, "20210304100507").refused()) << op;
+    EXPECT_TRUE(numbered_work_file_name("C:\\ZELTRIO\\TEMP\\", "AAAAAFnnnnnn.TMP", "ABCD", op).refused()) << op;
+  }
+  EXPECT_TRUE(file_in_folder("C:\\ZELTRIO\\TEMP\\", "..\\..\\WINDOWS\\X.TXT").refused());
+  EXPECT_EQ(file_in_folder("C:\\ZELTRIO\\TEMP\\", "LLAVES.TXT   ").name(), "C:\\ZELTRIO\\TEMP\\LLAVES.TXT");
+  EXPECT_TRUE(json_file_name("\\\\SRV\\DATOS\\", "TIPOSER", "0000000000123/5XXXXXXXXXXXXXX").refused());
+}
+
+TEST(WorkNames, JsonAnswerFiles) {
+  std::string key = "000000000012345ABCDEFGHIJKLMN";
+  NameField j = json_file_name("\\\\SRV\\DATOS\\", "TIPOSER", key);
+  EXPECT_EQ(j.name(), "\\\\SRV\\DATOS\\PROG\\DATOS\\JSON\\JKQ-TIPOSER-" + key + ".JSON");
+  EXPECT_EQ(j.width(), 90u);
+  std::string shortn;
+  NameField t = json_temp_file_name("C:\\ZELTRIO\\TEMP\\", "ABCD", "20210304", "10050799", &shortn);
+  EXPECT_EQ(shortn, "ABCD_2021030410050799.JSON");
+  EXPECT_EQ(shortn.size(), 26u);
+  EXPECT_EQ(t.name().size(), 42u);
+}
+
+TEST(WorkNames, AppendOfAPieceTooLongLeavesTheNameIncomplete) {
+  NameField n(70, std::string(50, 'X'));
+  EXPECT_FALSE(n.append("\\CONTROL\\KQ-ARCHPROF.DA"));  // 23 characters
+  EXPECT_EQ(n.name(), std::string(50, 'X'));
+}
