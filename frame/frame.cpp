@@ -111,7 +111,7 @@ bool File::read(int k) {
   status_ = f_.read(rec.data(), k);
   req_.last_status_ = status_;
   if (status_ == files::status::kNotFound) return false;
-  check(status_);
+  check_done(status_);  // "02": found, more records carry the same alternate key
   return true;
 }
 
@@ -502,6 +502,15 @@ void Request::output_step(std::string_view template_name) {
 }
 
 void Request::send(std::string_view template_name) {
+  // Every write of the request is committed before its answer goes out, also
+  // those of files the error road left open.
+  files::Status committed = scope_->commit();
+  if (!committed.ok() && !answered_ && template_name != kErrorPage) {
+    // A write that cannot be committed is answered as failed, never as done.
+    message_ = {std::string(committed.str()) + "  ", "ERROR AL GRABAR", identifier()};
+    error_exit();
+    return;
+  }
   output_step(template_name);
   answered_ = true;
 }

@@ -189,7 +189,7 @@ class File {
   // Read by key `k` (taken from the record area): false when not found.
   bool read(int k = 0);
   // Read by key without an invalid-key branch.
-  void read_must(int k = 0) { check(status_ = f_.read(rec.data(), k)); }
+  void read_must(int k = 0) { check_done(status_ = f_.read(rec.data(), k)); }
   // Read next: false at end of file.
   bool next();
   bool previous();
@@ -197,10 +197,11 @@ class File {
   bool start(int k, Relation rel, uint32_t length = 0);
   // Write: false when the prime key exists.
   bool write();
-  void write_must() { check(status_ = f_.write(rec.data())); }
+  // (A duplicate alternate key, "02", is a done write.)
+  void write_must() { check_done(status_ = f_.write(rec.data())); }
   // Rewrite / delete the record with the area's prime key: false when absent.
   bool rewrite();
-  void rewrite_must() { check(status_ = f_.rewrite(rec.data())); }
+  void rewrite_must() { check_done(status_ = f_.rewrite(rec.data())); }
   bool erase();
   void erase_must() { check(status_ = f_.erase(rec.data())); }
 
@@ -214,6 +215,11 @@ class File {
 
   // The error procedure: answers `s` (unless "00") and does not return.
   void check(Status s);
+  // The same for a write or rewrite, where "02" (a duplicate alternate key)
+  // is done too.
+  void check_done(Status s) {
+    if (s != files::status::kDuplicateAlt) check(s);
+  }
 
  private:
   Status open(OpenMode mode);

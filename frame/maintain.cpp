@@ -2,6 +2,20 @@
 
 namespace ips {
 
+namespace {
+// The change itself.  A duplicate alternate key ("02") is a done write; a key
+// taken or gone meanwhile is the file's "22" or "23" error answer.
+void write_new(File& file) {
+  if (!file.write()) file.check(files::status::kDuplicate);
+}
+void rewrite_read(File& file) {
+  if (!file.rewrite()) file.check(files::status::kNotFound);
+}
+void erase_read(File& file) {
+  if (!file.erase()) file.check(files::status::kNotFound);
+}
+}  // namespace
+
 SaveAction save_action(std::string_view code) {
   if (code == "8") return SaveAction::Modify;
   if (code == "9") return SaveAction::Delete;
@@ -29,17 +43,17 @@ SaveResult save_record(File& file, SaveAction action, std::string_view key,
       file.rec.initialize();
       file.rec.put(k.offset, k.length, key);
       if (fill) fill(file.rec);
-      file.write_must();
+      write_new(file);
       return SaveResult::Done;
     case SaveAction::Modify:
       if (!found) return SaveResult::Missing;
       if (fill) fill(file.rec);
       file.rec.put(k.offset, k.length, key);
-      file.rewrite_must();
+      rewrite_read(file);
       return SaveResult::Done;
     case SaveAction::Delete:
       if (!found) return SaveResult::Missing;
-      file.erase_must();
+      erase_read(file);
       return SaveResult::Done;
   }
   return SaveResult::Done;
@@ -60,13 +74,13 @@ bool save_or_create(File& file, std::string_view key, const std::function<void(R
   if (file.read()) {
     if (change) change(file.rec);
     file.rec.put(k.offset, k.length, key);
-    file.rewrite_must();
+    rewrite_read(file);
     return false;
   }
   file.rec.initialize();
   file.rec.put(k.offset, k.length, key);
   if (create) create(file.rec);
-  file.write_must();
+  write_new(file);
   return true;
 }
 

@@ -12,6 +12,7 @@
 // module also holds the routine PLAN-PACESE, which no module calls.
 #include <string>
 
+#include "frame/frame.h"
 #include "frame/csv.h"
 #include "frame/dates.h"
 #include "frame/json_text.h"

@@ -6,6 +6,7 @@
 // company record picks which of a procedure's three accounts is its account.
 // The list ends with a blank element.
 #include "frame/frame.h"
+#include "frame/json_text.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-maestros.h"
@@ -18,7 +19,10 @@ namespace c = rec::cups;
 namespace g = rec::gr_ser;
 
 // One list element: 288 characters, eleven pairs at fixed widths, then the
-// separator ("," on a line of the list, a blank in the closing element).
+// separator ("," on a line of the list, a blank in the closing element).  A
+// double quote of the description is shown as a blank; any other byte that
+// JSON cannot carry in a string as stored (a backslash, a control byte) is
+// escaped or blanked.
 struct Element {
   std::string group, code, description, type, account, abbreviation, duration, div1, div2, nopos, cis;
 
@@ -29,7 +33,7 @@ struct Element {
       out += '"';
       out += key;
       out += "\":\"";
-      out += fit(value, width);
+      out += json_text(fit(value, width));
       out += '"';
     };
     pair("COD_L", group, 2, true);

@@ -5,6 +5,7 @@
 // not-found text).  The element goes out in six lines; the ledger accounts are
 // the list "CTA_CONTAB" of six elements, the last three blank.
 #include "frame/frame.h"
+#include "frame/json_text.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-division.h"
@@ -16,7 +17,9 @@ using namespace ips;
 namespace c = rec::cups;
 
 // One pair: the key in quotes, a colon, `blanks` blanks and the value in
-// quotes; a comma first unless it opens its object.
+// quotes; a comma first unless it opens its object.  Values go out as stored
+// at their full widths; only a stored double quote or backslash is escaped
+// and a control byte sent as a blank, so that the line stays JSON.
 void pair(std::string& out, const char* key, std::string_view value, size_t width, size_t blanks = 0,
           bool first = false) {
   if (!first) out += ',';
@@ -25,7 +28,7 @@ void pair(std::string& out, const char* key, std::string_view value, size_t widt
   out += "\":";
   out.append(blanks, ' ');
   out += '"';
-  out += fit(value, width);
+  out += json_text(fit(value, width));
   out += '"';
 }
 

@@ -5,6 +5,7 @@
 // create road, where a key on file meets the write's duplicate key.  There is
 // no modify: a limit is created and deleted, never rewritten.  Neither part
 // of the key is looked up.
+#include "frame/json_text.h"
 #include "frame/maintain.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-gr-ser.h"
@@ -48,8 +49,10 @@ void work(Request& req) {
       close_all();
       req.fail("KQ-1", "01", "ERROR");
     }
-    line = "{\"LIMICUPS\":[{\"OPERARIO\":\"" + limites.rec.str(l::OPERADOR) + "\",\"FECHA_ACT\":\"" +
-           limites.rec.str(l::FECHA) + "\"}]}";
+    // The stored values as they are; only what JSON cannot carry as stored is
+    // escaped (a double quote, a backslash) or blanked (a control byte).
+    line = "{\"LIMICUPS\":[{\"OPERARIO\":\"" + json_text(limites.rec.get(l::OPERADOR)) + "\",\"FECHA_ACT\":\"" +
+           json_text(limites.rec.get(l::FECHA)) + "\"}]}";
   } else {
     // "9" deletes; every other code creates, refused only for "7".
     std::string_view action = req.item("action");

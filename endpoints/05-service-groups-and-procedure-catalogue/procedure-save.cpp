@@ -82,9 +82,12 @@ const size_t kShareAt = kFirstAt + kFirst.size();
 const size_t kSecondAt = kShareAt + 1;
 
 // The items into the record: the two runs of the maps and the other share's
-// percentage between them.
+// percentage between them.  Every field is written: an item the request does
+// not reach is blank (zero for digits), never what the record held.
 void fill_items(Record& r, const Request& req) {
-  fill_from_items(r, req, kFirstAt, kFirst);
+  std::vector<std::string> items;
+  for (size_t i = 0; i < req.endpoint().items.size(); ++i) items.emplace_back(req.item(i));
+  fill_from_items(r, items, kFirstAt, kFirst);
 #if defined(IPS_OLD)
   // Five characters read as a number with its decimals: "15.50" is 15.50.
   r.set(c::PORC_OTR, text_to_number(req.item(kShareAt)));
@@ -94,7 +97,7 @@ void fill_items(Record& r, const Request& req) {
   // on this rule, so a percentage with decimals cannot be saved here.
   r.set(c::PORC_OTR, text_to_unsigned_whole(req.item(kShareAt)));
 #endif
-  fill_from_items(r, req, kSecondAt, kSecond);
+  fill_from_items(r, items, kSecondAt, kSecond);
 }
 
 #if defined(IPS_OLDER)

@@ -3,6 +3,7 @@
 // percentage, the third parties' percentage and their account.  The list ends
 // with a blank element.
 #include "frame/frame.h"
+#include "frame/json_text.h"
 #include "records/archivo-gr-ser.h"
 
 namespace {
@@ -12,14 +13,16 @@ namespace g = rec::gr_ser;
 // One element: 142 characters, the values at full width; the percentages
 // edited as "ZZZ.ZZ" (the clinic's whole percent, the third parties' tenths:
 // the digits 005 show "   .50"); the separator "," after a group, a blank in
-// the closing element.
+// the closing element.  A double quote of the description is shown as a
+// blank; a stored backslash or double quote elsewhere is escaped and a
+// control byte (NUL among them) sent as a blank, so that the line stays JSON.
 std::string element(std::string_view code, std::string description, std::string_view clinic,
                     std::string_view third, std::string_view account, char separator) {
   replace_all(description, '"', ' ');
-  std::string out = "{\"COD_GRSER_L\":\"" + fit(code, 2) + "\",\"DESCRIP_GRSER_L\":\"" + fit(description, 30) +
-                    "\",\"PORCEN_L\":\"" + fit(clinic, 6) + "\",\"PORCEN_OTR_L\":\"" + fit(third, 6) +
-                    "\",\"OTR_CTA_L\":\"" + fit(account, 11) + "\"}" + separator;
-  replace_all(out, '\0', ' ');
+  std::string out = "{\"COD_GRSER_L\":\"" + json_text(fit(code, 2)) + "\",\"DESCRIP_GRSER_L\":\"" +
+                    json_text(fit(description, 30)) + "\",\"PORCEN_L\":\"" + fit(clinic, 6) +
+                    "\",\"PORCEN_OTR_L\":\"" + fit(third, 6) + "\",\"OTR_CTA_L\":\"" + json_text(fit(account, 11)) +
+                    "\"}" + separator;
   return out;
 }
 

@@ -36,8 +36,12 @@ std::vector<Item> items() {
   return map_items({kSessionKey, kCompany, {"path-piece", 2}, {"action", 1}, {"group", 2}}, kGroup);
 }
 
+// All five fields are set: an item the request does not reach is blank (zero
+// for the clinic percentage).
 void build(Record& r, const Request& req) {
-  fill_from_items(r, req, 5, kGroup);
+  std::vector<std::string> items;
+  for (size_t i = 0; i < req.endpoint().items.size(); ++i) items.emplace_back(req.item(i));
+  fill_from_items(r, items, 5, kGroup);
   r.put(g::PORCENTAJE_OTR, unsigned_image(r.get(g::PORCENTAJE_OTR)));
 }
 

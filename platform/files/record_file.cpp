@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -49,76 +50,81 @@ thread_local RequestScope* tl_scope = nullptr;
 // Every release is stamped (per bucket of lock names), so a request that
 // read a record before it took the record's lock can tell whether the lock
 // was released meanwhile, i.e. whether the record may have changed after
-// its read began.
+// its read began.  The table is split in shards by lock name.
 class LockTable {
  public:
-  uint64_t stamp() {
-    std::lock_guard<std::mutex> l(m_);
-    return clock_;
-  }
+  uint64_t stamp() const { return clock_.load(); }
 
   // Takes the lock when it is free or the owner's; *unchanged tells whether
   // no release of it happened after `since`.
   bool try_lock(const std::string& name, const void* owner, uint64_t since, bool* unchanged) {
-    std::lock_guard<std::mutex> l(m_);
-    if (!take(name, owner)) return false;
-    *unchanged = released_[bucket(name)] <= since;
+    size_t h = std::hash<std::string>{}(name);
+    Shard& s = shards_[h % kShards];
+    std::lock_guard<std::mutex> l(s.m);
+    if (!s.take(name, owner)) return false;
+    *unchanged = s.released[(h / kShards) % kBuckets] <= since;
     return true;
   }
 
   // Waits until the lock is free or the deadline passes; true when taken.
   bool wait_lock(const std::string& name, const void* owner, Clock::time_point deadline) {
-    std::unique_lock<std::mutex> l(m_);
-    ++waiters_;
+    Shard& s = shards_[std::hash<std::string>{}(name) % kShards];
+    std::unique_lock<std::mutex> l(s.m);
+    ++s.waiters;
     bool taken = false;
     for (;;) {
-      if (take(name, owner)) {
+      if (s.take(name, owner)) {
         taken = true;
         break;
       }
       if (Clock::now() >= deadline) break;
-      cv_.wait_until(l, deadline);
+      s.cv.wait_until(l, deadline);
     }
-    --waiters_;
+    --s.waiters;
     return taken;
   }
 
   void unlock(const std::string& name, const void* owner) {
+    size_t h = std::hash<std::string>{}(name);
+    Shard& s = shards_[h % kShards];
     bool wake = false;
     {
-      std::lock_guard<std::mutex> l(m_);
-      auto it = held_.find(name);
-      if (it != held_.end() && it->second.owner == owner && --it->second.count == 0) {
-        held_.erase(it);
-        released_[bucket(name)] = ++clock_;
-        wake = waiters_ > 0;
+      std::lock_guard<std::mutex> l(s.m);
+      auto it = s.held.find(name);
+      if (it != s.held.end() && it->second.owner == owner && --it->second.count == 0) {
+        s.held.erase(it);
+        s.released[(h / kShards) % kBuckets] = ++clock_;
+        wake = s.waiters > 0;
       }
     }
-    if (wake) cv_.notify_all();
+    if (wake) s.cv.notify_all();
   }
 
  private:
-  bool take(const std::string& name, const void* owner) {
-    auto [it, fresh] = held_.try_emplace(name, Entry{owner, 1});
-    if (fresh) return true;
-    if (it->second.owner != owner) return false;
-    ++it->second.count;
-    return true;
-  }
-
-  static size_t bucket(const std::string& name) { return std::hash<std::string>{}(name) % kBuckets; }
+  static constexpr size_t kShards = 64;
+  static constexpr size_t kBuckets = 256;
 
   struct Entry {
     const void* owner;
     int count;
   };
-  static constexpr size_t kBuckets = 4096;
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::unordered_map<std::string, Entry> held_;
-  int waiters_ = 0;
-  uint64_t clock_ = 0;
-  uint64_t released_[kBuckets] = {};
+  struct Shard {
+    std::mutex m;
+    std::condition_variable cv;
+    std::unordered_map<std::string, Entry> held;
+    int waiters = 0;
+    uint64_t released[kBuckets] = {};
+
+    bool take(const std::string& name, const void* owner) {
+      auto [it, fresh] = held.try_emplace(name, Entry{owner, 1});
+      if (fresh) return true;
+      if (it->second.owner != owner) return false;
+      ++it->second.count;
+      return true;
+    }
+  };
+  Shard shards_[kShards];
+  std::atomic<uint64_t> clock_{0};
 };
 
 LockTable& locks() {

@@ -305,9 +305,20 @@ class SqliteStore final : public IndexedStore {
     return sqlite3_changes(db_) == 0 ? status::kNotFound : status::kOk;
   }
 
-  bool in_transaction() const override { return in_txn_; }
+  bool in_transaction() const override { return in_txn_ || undone_; }
 
   Status commit() override {
+    Status st = commit_pending();
+    if (undone_ && st.ok()) {
+      error_ = "a failure undid earlier writes of the request";
+      st = status::kPermanent;
+    }
+    undone_ = false;
+    return st;
+  }
+
+ private:
+  Status commit_pending() {
     if (!in_txn_) return status::kOk;
     if (next_seq_ != seq_at_begin_ && layout_present_) {
       if (!seq_put_ && !prepare(&seq_put_, "UPDATE ips_layout SET next_seq = ?1 WHERE id = 1"))
@@ -330,7 +341,9 @@ class SqliteStore final : public IndexedStore {
     return status::kOk;
   }
 
+ public:
   void rollback() override {
+    undone_ = false;
     if (!sqlite3_get_autocommit(db_)) {
       if (rollback_ || prepare(&rollback_, "ROLLBACK")) {
         sqlite3_step(rollback_);
@@ -370,8 +383,12 @@ class SqliteStore final : public IndexedStore {
   Status fail_rc(int rc, const char* what) {
     error_ = std::string(what) + ": " + sqlite3_errstr(rc) + " (" + sqlite3_errmsg(db_) + ")";
     if ((rc & 0xff) == SQLITE_NOTADB) return status::kAttributes;
-    // A failed statement may have ended the transaction by itself.
-    if (in_txn_ && sqlite3_get_autocommit(db_)) in_txn_ = false;
+    // A failed statement may have undone the transaction by itself: the
+    // commit that the runtime makes later must not report success.
+    if (in_txn_ && sqlite3_get_autocommit(db_)) {
+      in_txn_ = false;
+      undone_ = true;
+    }
     return status::kPermanent;
   }
 
@@ -652,6 +669,7 @@ class SqliteStore final : public IndexedStore {
   sqlite3_stmt* seq_get_ = nullptr;
   sqlite3_stmt* seq_put_ = nullptr;
   bool in_txn_ = false;
+  bool undone_ = false;  // a failure undid the transaction; the commit reports it
   bool layout_present_ = false;
   int64_t next_seq_ = 1;
   int64_t seq_at_begin_ = 1;

@@ -19,6 +19,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +54,22 @@ std::string exe_folder() {
 bool is_dir(const std::string& p) {
   struct stat st;
   return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The folder's absolute name (as given when it has none).
+std::string absolute(const std::string& p) {
+  char buf[PATH_MAX];
+  return ::realpath(p.c_str(), buf) ? std::string(buf) : p;
+}
+
+// Every connection and every open data file takes a descriptor: take all
+// the system allows.
+void raise_file_limit() {
+  rlimit lim;
+  if (::getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < lim.rlim_max) {
+    lim.rlim_cur = lim.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &lim);
+  }
 }
 
 // "HOST:PORT" or "[V6]:PORT" into a socket address.
@@ -171,6 +188,8 @@ int main(int argc, char** argv) {
   if (!is_dir(modules_dir)) return fail("the modules folder " + modules_dir + " is not a folder");
   std::string pages_dir = settings::get("pages", exe_folder() + "/pages");
   if (!is_dir(pages_dir)) return fail("the pages folder " + pages_dir + " is not a folder");
+  modules_dir = absolute(modules_dir);
+  pages_dir = absolute(pages_dir);
 
   ips::host::ServerConfig config;
   if (!parse_listen(settings::get("listen", "127.0.0.1:8080"), &config, &error)) return fail(error);
@@ -188,7 +207,7 @@ int main(int argc, char** argv) {
   config.idle_timeout_s = static_cast<unsigned>(idle_timeout);
   config.pages_dir = pages_dir;
 
-  files.root = root;
+  files.root = absolute(root);
   files.lock_wait_ms = static_cast<int>(lock_wait_ms);
   files.busy_wait_ms = static_cast<int>(busy_wait_ms);
   ips::files::configure(files);
@@ -201,6 +220,7 @@ int main(int argc, char** argv) {
   sigaddset(&stop_signals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
+  raise_file_limit();
 
   ips::host::ModuleRegistry modules(modules_dir);
   ips::host::Server server(config, modules);

@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -211,7 +212,9 @@ struct Callbacks {
       unsigned long long n = std::strtoull(length, &end, 10);
       if (end != length && n > server->config_.body_limit)
         return text(c, r, MHD_HTTP_CONTENT_TOO_LARGE, "request body too large");
-      if (end != length && r->method == "POST" && n > 0) r->body.reserve(static_cast<size_t>(n));
+      // Room for the body as announced, but not more than a little ahead of
+      // what has actually come in.
+      if (end != length && n > 0) r->body.reserve(static_cast<size_t>(std::min<unsigned long long>(n, 65536)));
     }
     return MHD_YES;
   }

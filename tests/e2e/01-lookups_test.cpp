@@ -269,7 +269,7 @@ TEST_F(Lookups, ConcurrentClientsEachGetTheirOwnAnswer) {
       {"76001", "00|CALI                |S"}, {"99999", "01|                    |"}};
   std::atomic<int> wrong{0}, done{0};
   std::vector<std::thread> clients;
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   for (int t = 0; t < 64; ++t)
     clients.emplace_back([&, t] {
       HttpConnection c(host().port());

@@ -22,7 +22,8 @@ bool Writer::put(std::string_view name, const Layout& layout, const Record& reco
 
 bool Writer::put(std::string_view name, const Layout& layout, std::string_view raw) {
   files::RecordFile f(layout.spec());
-  files::Status s = f.open(name, files::OpenMode::InputOutput);
+  bool indexed = layout.org == Organization::Indexed;
+  files::Status s = f.open(name, indexed ? files::OpenMode::InputOutput : files::OpenMode::Extend);
   if (s == files::status::kMissing) s = f.open(name, files::OpenMode::Output);
   if (!s.ok()) {
     std::fprintf(stderr, "ips-data demo: open %.*s: %.2s\n", static_cast<int>(name.size()), name.data(),

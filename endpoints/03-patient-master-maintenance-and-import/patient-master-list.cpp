@@ -1,0 +1,89 @@
+// patient-master-list: walks the whole patient master and lists, as the JSON
+// list "PACIENTES", the patients whose identification type does not fit
+// their age today (KQ-EDAD), among those whose record carries the operator
+// and the date of its last correction.  Each listed patient is answered with
+// the identification, the name and the birth date.  Reads only.
+//
+// It answers as "patient-search-list".
+#include <string>
+
+#include "frame/frame.h"
+#include "frame/dates.h"
+#include "frame/json_text.h"
+#include "records/archivo-pacientes.h"
+#include "routines/kq-edad.h"
+
+namespace {
+using namespace ips;
+namespace pac = rec::pacientes;
+
+bool one_of(std::string_view type, std::initializer_list<std::string_view> list) {
+  for (std::string_view t : list)
+    if (type == t) return true;
+  return false;
+}
+
+// The eight rules: does any hold for this identification type, identification
+// and age code?  Ages in years are strict: at exactly 18, 7 or 10 years the
+// rules of those limits do not hold.
+bool type_misfits_age(std::string_view type, std::string_view id, std::string_view age) {
+  const bool years = age[0] == 'A';
+  const int n = (age[1] - '0') * 100 + (age[2] - '0') * 10 + (age[3] - '0');
+  const bool in_range = id > std::string_view("000000003000000") && id < std::string_view("000000009000000");
+  if (!one_of(type, {"RC ", "MSI", "CE ", "CN "}) && in_range && (!years || n < 15)) return true;
+  if (type == "TI " && ((years && n < 7) || age[0] == 'M' || age[0] == 'D')) return true;
+  if (one_of(type, {"RC ", "TI ", "NUI", "MSI", "CN "}) && years && n > 18) return true;
+  if (one_of(type, {"CC ", "ASI"}) && (!years || n < 18)) return true;
+  if (type == "RC " && years && n > 10) return true;
+  return false;
+}
+
+std::string line_of(std::string_view id, std::string_view name, std::string_view born, char separator) {
+  return "{\"COD\":\"" + json_text(id) + "\",\"NOMBRE\":\"" + json_text(name) + "\",\"NACIMIENTO\":\"" +
+         json_text(born) + "\"}" + separator;
+}
+
+void work(Request& req) {
+  File pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name());
+  pacientes.error_detail = "patient-search-list- PAC";
+  pacientes.open_input();
+  req.line("{\"PACIENTES\":[");
+
+  // One block for the whole walk: the routine's remembered value carries
+  // from one patient to the next, as it does within one request.
+  routines::KqEdadBlock edad;
+  const Record& r = pacientes.rec;
+  while (pacientes.next()) {
+    std::string_view id = r.get(pac::COD), born = r.get(pac::NACIM);
+    if (id == std::string(15, '0') || is_blank(id)) continue;
+    if (born == "00000000" || is_blank(born)) continue;
+    // The clock is read for every patient: a walk past midnight takes the
+    // new day from then on.
+    edad.set_dates(born, dates::now14().substr(0, 8));
+    routines::KQ_EDAD(edad);
+    if (!type_misfits_age(r.get(pac::TIPO_ID), id, edad.age_code())) continue;
+    if (is_blank(r.get(pac::OPER_CORR))) continue;
+    if (!(r.get(pac::FECHA_CORR) > std::string_view("0       "))) continue;
+    req.line(line_of(id, r.get(pac::NOMBRE), born, ','));
+  }
+  req.line(line_of(std::string(15, ' '), std::string(54, ' '), "00000000", ' ') + "]}");
+  pacientes.close();
+  req.end_list();
+}
+
+FrameBuild frame() {
+  FrameBuild f;
+  f.create = ConfigCreate::AnswerOnly;
+  f.missing.code = "KQ-2";
+  f.missing.detail_identifier = true;
+  f.missing.text_blank = "Falta configurar usuario";
+  f.missing.text_created = "Falta configurar usuario";
+  f.company_record = true;
+  f.company_detail = "patient-search-list- USU";
+  return f;
+}
+
+const Endpoint kEndpoint{"patient-search-list", {kSessionKey, kCompanyDir, kPathPiece}, 0, 1, frame(), work};
+}  // namespace
+
+IPS_MODULE(kEndpoint)

@@ -1,0 +1,98 @@
+// patient-rekey-fix: repairs the company's patient file in place.
+//   mode "1"  key repair, then the name repair: every patient key is brought
+//             to its normal form (blanks and NUL bytes removed, the rest
+//             right-aligned in fifteen places, "0" on the left); a patient
+//             whose key changes moves to the new key, and one whose new key
+//             another patient holds is dropped when its own key holds a blank;
+//   mode "2"  name repair: every double quote of every patient's name becomes
+//             a blank; every record is rewritten and listed by its key.
+// Any other mode changes nothing and answers an empty success.
+//
+// It answers as "invoice-print-header".
+#include <string>
+
+#include "frame/frame.h"
+#include "frame/json_text.h"
+#include "records/archivo-pacientes.h"
+
+namespace {
+using namespace ips;
+namespace pac = rec::pacientes;
+
+// The normal form of a patient key: the characters that are neither blank
+// nor NUL, in their order, right-aligned in fifteen places, "0" in front.
+std::string normal_key(std::string_view old) {
+  std::string kept;
+  for (char c : old)
+    if (c != ' ' && c != '\0') kept += c;
+  return std::string(15 - kept.size(), '0') + kept;
+}
+
+// The walk reads the file in key order through one handle while the other
+// reads by key and writes the moved records: the walk goes on past the
+// record it deletes and meets again, later, a moved record whose new key
+// lies ahead of it (its key is then normal and it finds itself).
+void key_repair(Request& req) {
+  File pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name());
+  File pacientes_w(req, rec::ARCHIVO_PACIENTES, req.patient_name());
+  pacientes.open_io();
+  pacientes_w.open_io();
+  while (pacientes.next()) {
+    std::string old = pacientes.rec.str(pac::COD);
+    std::string key = normal_key(old);
+    pacientes_w.rec.clear();
+    pacientes_w.rec.put(pac::COD, key);
+    if (!pacientes_w.read()) {
+      // The copy is written before the old record goes, so a failure leaves
+      // the patient under one key at least.
+      pacientes_w.rec.assign(pacientes.rec.bytes());
+      pacientes_w.rec.put(pac::COD, key);
+      pacientes_w.write_must();
+      pacientes.erase_must();
+    } else if (old.find(' ') != std::string::npos) {
+      pacientes.erase_must();
+    }
+  }
+  pacientes.close();
+  pacientes_w.close();
+}
+
+// The rows are held back one record, so that the last one goes without its
+// comma and the list closes.
+void name_repair(Request& req) {
+  File pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name());
+  pacientes.open_io();
+  req.line("{\"PACIENTES\":[");
+  std::string pending;
+  while (pacientes.next()) {
+    if (!pending.empty()) req.line(pending + ",");
+    pending = "[{\"PACIENTE\":\"" + json_text(pacientes.rec.get(pac::COD)) + "\"}]";
+    std::string name = pacientes.rec.str(pac::NOMBRE);
+    replace_all(name, '"', ' ');
+    pacientes.rec.put(pac::NOMBRE, name);
+    pacientes.rewrite_must();
+  }
+  if (!pending.empty()) req.line(pending);
+  req.line("]}");
+  pacientes.close();
+}
+
+void work(Request& req) {
+  char mode = req.item("modo")[0];
+  if (mode == '1') key_repair(req);
+  if (mode == '1' || mode == '2') name_repair(req);
+  req.end_list();
+}
+
+FrameBuild frame() {
+  FrameBuild f;
+  f.description_names = true;
+  f.company_record = true;
+  return f;
+}
+
+const Endpoint kEndpoint{"invoice-print-header", {kSessionKey, kCompanyDir, kPathPiece, {"modo", 1}}, 0, 1, frame(),
+                         work};
+}  // namespace
+
+IPS_MODULE(kEndpoint)
