@@ -7,6 +7,7 @@
 #include <ctime>
 #include <exception>
 
+#include "frame/json.h"
 #include "platform/common/settings.h"
 #include "records/archivo-sesion.h"
 #include "records/archivo-usuarios.h"
@@ -528,7 +529,7 @@ void Request::line(std::string_view text) { set_repeat("datosrecibidos", fit(tex
 
 void Request::star_line(std::string_view text) {
   std::string l = fit(text, 1024);
-  replace_all(l, '*', '"');
+  star_quotes(l);
   set_repeat("datosrecibidos", l);
 }
 

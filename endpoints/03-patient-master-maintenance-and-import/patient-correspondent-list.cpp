@@ -24,7 +24,7 @@ std::string sequence(std::string_view stored) {
   return s;
 }
 
-// One note: 111 characters when its values need no escape.  The blanks
+// One note: 111 characters.  The blanks
 // after each colon are legal white space of the JSON text.
 std::string note_of(const Record& r, char separator) {
   return "{\"ID\":\"" + json_text(r.get(corr::PACIENTE)) + "\",\"FECHA\":      \"" + json_text(r.get(corr::FECHA)) +

@@ -12,9 +12,9 @@
 // module also holds the routine PLAN-PACESE, which no module calls.
 #include <string>
 
-#include "frame/frame.h"
 #include "frame/csv.h"
 #include "frame/dates.h"
+#include "frame/frame.h"
 #include "frame/json_text.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"

@@ -12,9 +12,9 @@
 // It answers as "ARRE"; its file error answers carry "cash-receipt-posting".
 #include <string>
 
-#include "frame/frame.h"
 #include "frame/csv.h"
 #include "frame/dates.h"
+#include "frame/frame.h"
 #include "frame/json_text.h"
 #include "records/archivo-pacientes.h"
 #include "routines/kq-edad.h"

@@ -7,8 +7,8 @@
 // It answers as "patient-search-list".
 #include <string>
 
-#include "frame/frame.h"
 #include "frame/dates.h"
+#include "frame/frame.h"
 #include "frame/json_text.h"
 #include "records/archivo-pacientes.h"
 #include "routines/kq-edad.h"

@@ -41,20 +41,19 @@ Values filled_values(const Record& r) {
   return {r.str(pa::NOMBRE), r.str(pa::COD), r.str(pa::EPS), r.str(pa::NACIM), std::string(r.bytes(83, 3)) + "  "};
 }
 
-// The 147-character element, star-quote JSON in the first build.
+// The 147-character element, star-quote JSON in the first build; the stored
+// values keep their width and cannot break the line.
 std::string element(const Values& v, char separator) {
-  std::string e = "{*NOMBRES*:*" + fit(v.name, 54) + "*,*CEDULA*:*" + fit(v.id, 15) + "*,*EPS*:*" + fit(v.eps, 6) +
-                  "*,*FECHA*:*" + fit(v.birth, 8) + "*,*CIUDA*: *" + fit(v.city, 5) + "*}" + separator;
-  replace_all(e, '\0', ' ');
   if (kVariant) {
     // Written with plain quotes: an asterisk stored in a value stays.
-    std::string plain = "{\"NOMBRES\":\"" + fit(v.name, 54) + "\",\"CEDULA\":\"" + fit(v.id, 15) + "\",\"EPS\":\"" +
-                        fit(v.eps, 6) + "\",\"FECHA\":\"" + fit(v.birth, 8) + "\",\"CIUDA\": \"" + fit(v.city, 5) +
-                        "\"}" + separator;
-    replace_all(plain, '\0', ' ');
-    return plain;
+    return "{\"NOMBRES\":\"" + json_text(fit(v.name, 54)) + "\",\"CEDULA\":\"" + json_text(fit(v.id, 15)) +
+           "\",\"EPS\":\"" + json_text(fit(v.eps, 6)) + "\",\"FECHA\":\"" + json_text(fit(v.birth, 8)) +
+           "\",\"CIUDA\": \"" + json_text(fit(v.city, 5)) + "\"}" + separator;
   }
-  replace_all(e, '*', '"');
+  std::string e = "{*NOMBRES*:*" + star_text(fit(v.name, 54)) + "*,*CEDULA*:*" + star_text(fit(v.id, 15)) +
+                  "*,*EPS*:*" + star_text(fit(v.eps, 6)) + "*,*FECHA*:*" + star_text(fit(v.birth, 8)) +
+                  "*,*CIUDA*: *" + star_text(fit(v.city, 5)) + "*}" + separator;
+  star_quotes(e);
   return e;
 }
 

@@ -44,12 +44,13 @@ struct Member {
 
 // The 321-character element: star-quote pieces, every "*" then a double quote.
 std::string element(std::string_view patient_name, const Member& m, char separator) {
-  std::string e = "{*PACIENTE*:    *" + fit(patient_name, 54) + "*,*APEL1*:   *" + m.apel1 + "*,*APEL2*:   *" +
-                  m.apel2 + "*,*NOMB1*:       *" + m.nomb1 + "*,*MOMB2*:     *" + m.nomb2 +
-                  "*,*CEDULA*:     *" + m.cedula + "*,*EPS*:        *" + m.eps + "*,*NACIM*:    *" + m.nacim +
-                  "*,*PARENT*:    *" + m.parent + "*,*ESTADO*:  *" + m.estado + "*}" + separator;
-  replace_all(e, '*', '"');
-  replace_all(e, '\0', ' ');
+  std::string e = "{*PACIENTE*:    *" + star_text(fit(patient_name, 54)) + "*,*APEL1*:   *" + star_text(m.apel1) +
+                  "*,*APEL2*:   *" + star_text(m.apel2) + "*,*NOMB1*:       *" + star_text(m.nomb1) +
+                  "*,*MOMB2*:     *" + star_text(m.nomb2) + "*,*CEDULA*:     *" + star_text(m.cedula) +
+                  "*,*EPS*:        *" + star_text(m.eps) + "*,*NACIM*:    *" + star_text(m.nacim) +
+                  "*,*PARENT*:    *" + star_text(m.parent) + "*,*ESTADO*:  *" + star_text(m.estado) + "*}" +
+                  separator;
+  star_quotes(e);
   return e;
 }
 

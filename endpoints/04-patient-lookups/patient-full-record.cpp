@@ -171,7 +171,7 @@ void work(Request& req) {
   Element e;
   e.slot("COD", p.get(pa::COD), 15);
   e.slot("TIPO-ID", p.get(pa::TIPO_ID), 3);
-  e.slot("DESCRIP", p.get(pa::NOMBRE), 54);
+  e.slot("DESCRIP", json_text(p.get(pa::NOMBRE)), 54);
   e.slot("NOM-PACI1", cleaned(pa::_1ER_NOM, star_quote), 12);
   e.slot("NOM-PACI2", cleaned(pa::_2DO_NOM, star_quote), 12);
   e.slot("APELL-PACI1", cleaned(pa::_1ER_APEL, star_quote), 15);
@@ -191,7 +191,7 @@ void work(Request& req) {
   e.slot("CONTRATO", p.get(pa::CONTRATO), 15);
   e.slot("FICHA", p.get(pa::FICHA), 6);
   e.slot("ESTRATO", p.get(pa::ESTRATO), 1);
-  e.slot("ACOMPA", p.get(pa::APELLIDOS_ACOMP), 30);
+  e.slot("ACOMPA", json_text(p.get(pa::APELLIDOS_ACOMP)), 30);
   e.slot("CLASIF", p.get(pa::CLASIF), 2);
   e.slot("EST-CIV", p.get(pa::EST_CIV), 1);
   e.slot("TELEFONO", p.get(pa::TELEFONO), 12);

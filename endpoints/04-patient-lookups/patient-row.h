@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "frame/frame.h"
+#include "frame/json.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-entidades.h"
 #include "records/archivo-ocupaciones.h"

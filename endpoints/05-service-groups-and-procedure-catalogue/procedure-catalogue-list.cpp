@@ -6,7 +6,7 @@
 // company record picks which of a procedure's three accounts is its account.
 // The list ends with a blank element.
 #include "frame/frame.h"
-#include "frame/json_text.h"
+#include "frame/json.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-maestros.h"

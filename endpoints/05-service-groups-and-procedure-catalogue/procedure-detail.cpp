@@ -5,7 +5,7 @@
 // not-found text).  The element goes out in six lines; the ledger accounts are
 // the list "CTA_CONTAB" of six elements, the last three blank.
 #include "frame/frame.h"
-#include "frame/json_text.h"
+#include "frame/json.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-division.h"

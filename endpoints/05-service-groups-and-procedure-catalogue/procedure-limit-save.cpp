@@ -5,7 +5,7 @@
 // create road, where a key on file meets the write's duplicate key.  There is
 // no modify: a limit is created and deleted, never rewritten.  Neither part
 // of the key is looked up.
-#include "frame/json_text.h"
+#include "frame/json.h"
 #include "frame/maintain.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-gr-ser.h"

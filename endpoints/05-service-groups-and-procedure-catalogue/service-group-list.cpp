@@ -3,7 +3,7 @@
 // percentage, the third parties' percentage and their account.  The list ends
 // with a blank element.
 #include "frame/frame.h"
-#include "frame/json_text.h"
+#include "frame/json.h"
 #include "records/archivo-gr-ser.h"
 
 namespace {

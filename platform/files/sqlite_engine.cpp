@@ -741,10 +741,27 @@ class SqliteEngine final : public Engine {
   }
 };
 
+// SQLite's process-wide settings, made once before its first use.  Each
+// connection is used by one thread at a time (a request, or the pool
+// between requests), so SQLite keeps no mutex of its own per connection;
+// and it keeps no count of the memory it uses, a count that every
+// allocation of every connection would otherwise update under one mutex.
+// When SQLite was started already (by a test that opened a database
+// itself, say) these settings are refused and its defaults stay, which is
+// slower and as correct.
+void configure_sqlite() {
+  sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  sqlite3_initialize();
+}
+
 }  // namespace
 
 Engine& default_engine() {
-  static SqliteEngine* e = new SqliteEngine;
+  static SqliteEngine* e = [] {
+    configure_sqlite();
+    return new SqliteEngine;
+  }();
   return *e;
 }
 

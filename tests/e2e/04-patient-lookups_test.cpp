@@ -406,15 +406,19 @@ TEST_F(PatientLookups, FullRecordBlanksTheConfiguredCompanion) {
   EXPECT_EQ(s(e["APEL1_ACOMP"]), " ");
 }
 
-// A double quote in a name part is blanked there; the whole name keeps it.
-TEST_F(PatientLookups, FullRecordBlanksQuotesInTheNameParts) {
+// A double quote in a name is blanked, in the name parts and in the whole
+// name, so the record stays JSON.
+TEST_F(PatientLookups, FullRecordBlanksQuotesInTheNames) {
   P p = full_patient();
   p.set(pa::_1ER_NOM, "PEDRO\"");
   patients({p});
   std::string joined;
-  for (const std::string& l : list_lines(call("patient-full-record", full_record("000000079100001")).body)) joined += l;
+  Response r = call("patient-full-record", full_record("000000079100001"));
+  for (const std::string& l : list_lines(r.body)) joined += l;
   EXPECT_NE(joined.find("\"NOM-PACI1\":\"PEDRO \","), std::string::npos) << joined;
-  EXPECT_NE(joined.find("LOPEZ PEDRO\" JOSE"), std::string::npos) << joined;
+  EXPECT_NE(joined.find("LOPEZ PEDRO JOSE"), std::string::npos) << joined;  // blanks squeezed
+  json j = parse_list(r.body, true);
+  EXPECT_EQ(s(j["REG-PACI"][0]["NOM-PACI1"]).substr(0, 6), "PEDRO ");
 }
 
 TEST_F(PatientLookups, FullRecordWithoutThePatientFileAnswers35) {
@@ -732,10 +736,10 @@ TEST_F(PatientLookups, DuplicateSearchAnswersOneElement) {
   // Case and blanks count.
   d = duplicates("duplicate-patient-search", duplicate("torres", "DIAZ", "ANA", "", "", "19900101"));
   EXPECT_EQ(s(d[0]["FECHA"]), "00000000");
-  // An asterisk stored in a name comes out as a double quote: the line is
-  // then no JSON, as the front end has always received it.
-  Response r = call("duplicate-patient-search", duplicate("ROJAS*", "PEREZ", "LUIS", "", "", "20000202"));
-  EXPECT_NE(r.body.find("\"NOMBRES\":\"ROJAS\"         PEREZ"), std::string::npos) << r.body;
+  // An asterisk stored in a name stays an asterisk: only the line's own
+  // stars become quotes, so the list is still JSON.
+  d = duplicates("duplicate-patient-search", duplicate("ROJAS*", "PEREZ", "LUIS", "", "", "20000202"));
+  EXPECT_EQ(s(d[0]["NOMBRES"]).substr(0, 6), "ROJAS*");
 }
 
 TEST_F(PatientLookups, DuplicateVariantListsEveryDuplicate) {
@@ -838,12 +842,14 @@ TEST_F(PatientLookups, FamilyGroupListsTheMembers) {
   EXPECT_EQ(s(m[3]["CEDULA"]), std::string(15, ' '));
 }
 
-TEST_F(PatientLookups, FamilyGroupStarInAValueBecomesAQuote) {
+TEST_F(PatientLookups, FamilyGroupKeepsStarsAndQuotesOfValuesOutOfTheJson) {
   const std::string head = "000000079100001";
-  patients({P("000000079100003", "GARCIA*", "RUIZ", "LUIS").set(pa::ID_COTIZ, head)});
+  patients({P("000000079100003", "GARCIA*", "RU\"IZ", "LUIS").set(pa::ID_COTIZ, head)});
   Response r = call("patient-family-group", family(head));
-  EXPECT_NE(r.body.find("\"APEL1\":   \"GARCIA\"        \""), std::string::npos) << r.body;
   EXPECT_NE(r.body.find("\"PACIENTE\":    \"NO EXISTE PAC" + std::string(41, ' ') + "\""), std::string::npos);
+  json m = parse_list(r.body)["FAMILIAR"];
+  EXPECT_EQ(s(m[0]["APEL1"]), "GARCIA*" + std::string(8, ' '));
+  EXPECT_EQ(s(m[0]["APEL2"]), "RU IZ" + std::string(10, ' '));
 }
 
 TEST_F(PatientLookups, FamilyGroupEmptyAndMissingFile) {
