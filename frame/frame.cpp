@@ -191,6 +191,11 @@ void File::check(Status s) {
 }
 
 void File::fail(Status s) {
+  // Faults of the disk or the engine are logged with the runtime's reason
+  // (the answer carries only the status and the file's name).
+  if (s.str()[0] == '3' && s != files::status::kMissing && !f_.error_detail().empty())
+    std::fprintf(stderr, "%s: file status %.2s on %s: %s\n", req_.identifier().c_str(), s.str().data(),
+                 name.name().c_str(), f_.error_detail().c_str());
   if (routine) throw RoutineFailure{s, name.field()};
   std::string code(s.str());
   code += "  ";

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "frame/frame.h"
-#include "frame/json_text.h"
+#include "frame/json.h"
 #include "records/corresponsalia-pacientes.h"
 
 namespace {

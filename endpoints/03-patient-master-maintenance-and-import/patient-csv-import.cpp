@@ -15,7 +15,7 @@
 #include "frame/csv.h"
 #include "frame/dates.h"
 #include "frame/frame.h"
-#include "frame/json_text.h"
+#include "frame/json.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-terceros.h"

@@ -15,7 +15,7 @@
 #include "frame/csv.h"
 #include "frame/dates.h"
 #include "frame/frame.h"
-#include "frame/json_text.h"
+#include "frame/json.h"
 #include "records/archivo-pacientes.h"
 #include "routines/kq-edad.h"
 

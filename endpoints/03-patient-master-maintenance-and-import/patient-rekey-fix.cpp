@@ -12,7 +12,7 @@
 #include <string>
 
 #include "frame/frame.h"
-#include "frame/json_text.h"
+#include "frame/json.h"
 #include "records/archivo-pacientes.h"
 
 namespace {

@@ -20,9 +20,9 @@ namespace g = rec::gr_ser;
 
 // One list element: 288 characters, eleven pairs at fixed widths, then the
 // separator ("," on a line of the list, a blank in the closing element).  A
-// double quote of the description is shown as a blank; any other byte that
-// JSON cannot carry in a string as stored (a backslash, a control byte) is
-// escaped or blanked.
+// double quote of the description is shown as a blank; of the other bytes a
+// JSON string cannot carry, a backslash goes out as "/" and a control byte
+// as a blank, so every value keeps its width.
 struct Element {
   std::string group, code, description, type, account, abbreviation, duration, div1, div2, nopos, cis;
 

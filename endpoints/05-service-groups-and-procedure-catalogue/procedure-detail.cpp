@@ -18,8 +18,8 @@ namespace c = rec::cups;
 
 // One pair: the key in quotes, a colon, `blanks` blanks and the value in
 // quotes; a comma first unless it opens its object.  Values go out as stored
-// at their full widths; only a stored double quote or backslash is escaped
-// and a control byte sent as a blank, so that the line stays JSON.
+// at their full widths, but for the bytes a JSON string cannot carry: a
+// double quote or a control byte is sent as a blank, a backslash as "/".
 void pair(std::string& out, const char* key, std::string_view value, size_t width, size_t blanks = 0,
           bool first = false) {
   if (!first) out += ',';
@@ -67,12 +67,6 @@ std::string accounts_line(const std::string (&accounts)[3]) {
     out += '}';
   }
   return out;
-}
-
-// A line as it is sent: NUL bytes as blanks.
-std::string sendable(std::string s) {
-  replace_all(s, '\0', ' ');
-  return s;
 }
 
 void work(Request& req) {
@@ -187,10 +181,10 @@ void work(Request& req) {
   const std::string accounts[3] = {p.str(c::CTA_CONTAB_1), p.str(c::CTA_CONTAB_2), p.str(c::CTA_CONTAB_3)};
   const std::string blank[3] = {std::string(11, ' '), std::string(11, ' '), std::string(11, ' ')};
 
-  req.line(sendable(first));
-  req.line(sendable(second));
-  req.line(sendable(accounts_line(accounts) + ","));
-  req.line(sendable(accounts_line(blank) + " "));
+  req.line(first);
+  req.line(second);
+  req.line(accounts_line(accounts) + ",");
+  req.line(accounts_line(blank) + " ");
   req.line("]}]}");
 
   close_all();

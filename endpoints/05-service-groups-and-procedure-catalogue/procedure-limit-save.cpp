@@ -49,8 +49,8 @@ void work(Request& req) {
       close_all();
       req.fail("KQ-1", "01", "ERROR");
     }
-    // The stored values as they are; only what JSON cannot carry as stored is
-    // escaped (a double quote, a backslash) or blanked (a control byte).
+    // The stored values at their widths; a byte a JSON string cannot carry
+    // goes out as a blank (a backslash as "/").
     line = "{\"LIMICUPS\":[{\"OPERARIO\":\"" + json_text(limites.rec.get(l::OPERADOR)) + "\",\"FECHA_ACT\":\"" +
            json_text(limites.rec.get(l::FECHA)) + "\"}]}";
   } else {

@@ -14,8 +14,8 @@ namespace g = rec::gr_ser;
 // edited as "ZZZ.ZZ" (the clinic's whole percent, the third parties' tenths:
 // the digits 005 show "   .50"); the separator "," after a group, a blank in
 // the closing element.  A double quote of the description is shown as a
-// blank; a stored backslash or double quote elsewhere is escaped and a
-// control byte (NUL among them) sent as a blank, so that the line stays JSON.
+// blank; of the other bytes a JSON string cannot carry, a backslash goes out
+// as "/" and a control byte (NUL among them) as a blank.
 std::string element(std::string_view code, std::string description, std::string_view clinic,
                     std::string_view third, std::string_view account, char separator) {
   replace_all(description, '"', ' ');

@@ -181,8 +181,8 @@ TEST_F(PatientMasterList, NamesGoOutAsValidJson) {
   put_patients({q});
   json j = parse(list());
   ASSERT_EQ(j["PACIENTES"].size(), 2u);
-  // Quotes and backslashes escaped, NUL bytes as blanks.
-  EXPECT_EQ(j["PACIENTES"][0]["NOMBRE"], fit("O\"NEIL\\X   ANA", 54));
+  // A quote and NUL bytes as blanks, a backslash as "/".
+  EXPECT_EQ(j["PACIENTES"][0]["NOMBRE"], fit("O NEIL/X   ANA", 54));
 }
 
 TEST_F(PatientMasterList, FailuresAreAnswered) {
@@ -308,7 +308,8 @@ TEST_F(PatientRekeyFix, KeysComeToTheirNormalForm) {
     EXPECT_EQ(rows[i][0]["PACIENTE"], shown) << i;
   }
   auto lines = lines_of(r.body);
-  EXPECT_EQ(lines[1], "[{\"PACIENTE\":\"" + keys[0] + "\"}],");
+  ASSERT_EQ(keys[0], nul_taken);  // NUL sorts first; it goes out as a blank
+  EXPECT_EQ(lines[1], "[{\"PACIENTE\":\"0000000000 5555\"}],");
   EXPECT_EQ(lines[lines.size() - 2], "[{\"PACIENTE\":\"" + keys.back() + "\"}]");
   EXPECT_EQ(lines.back(), "]}");
 }
@@ -513,7 +514,7 @@ TEST_F(PatientCorrespondentList, StoredBytesGoOutAsValidJson) {
   ASSERT_EQ(a.size(), 2u);
   EXPECT_EQ(a[0]["ID"], "00000*123456789");  // a stored "*" stays a "*"
   EXPECT_EQ(a[0]["SEC"], "01");              // the last digit from its low four bits
-  EXPECT_EQ(a[0]["OPER"], "A\"B\\");         // escaped
+  EXPECT_EQ(a[0]["OPER"], "A B/");           // a quote as a blank, a backslash as "/"
   EXPECT_EQ(a[1]["ID"], "000002 23456789");  // NUL as a blank
   EXPECT_EQ(a[1]["FECHA"], "2020 415");      // date and time as stored
   EXPECT_EQ(a[1]["SEC"], "10");

@@ -188,9 +188,12 @@ TEST_F(ProcedureDetail, TheOtherSharePercentageIsEdited) {
 
 TEST_F(ProcedureDetail, TheCodeIsTakenAtTwelveCharactersAndValuesAsStored) {
   EXPECT_EQ(record("902210      XYZ")["LLAVE"], "902210      ");
-  // A stored double quote or backslash comes back as stored, through JSON.
+  // A stored double quote goes out as a blank and a backslash as "/": the
+  // line stays JSON and the value keeps its width.
   Procedure("990004").put(c::DESCRIP, "PROTESIS 3\" TIPO A\\B").store();
-  EXPECT_EQ(record("990004")["DESCRIP"], fit("PROTESIS 3\" TIPO A\\B", 100));
+  Response r = detail("990004");
+  EXPECT_EQ(r.body.size(), detail("902210").body.size());
+  EXPECT_EQ(json::parse(r.body)["CUPS"][0]["DESCRIP"], fit("PROTESIS 3  TIPO A/B", 100));
 }
 
 TEST_F(ProcedureDetail, Errors) {
@@ -355,7 +358,7 @@ TEST_F(CatalogueList, StoredTextThatJsonCannotCarryAndUnknownTypes) {
   Procedure("930001").put(c::DESCRIP, "SONDA 3\" CON \\ BARRA").put(c::TIPO_CUPS, "9").put(c::CTA_CONTAB_1, "99999999999").store();
   json e = elements(list("**", "99999999999"));
   ASSERT_EQ(e.size(), 2u);
-  EXPECT_EQ(e[1]["DESCRIPCION_L"], fit("SONDA 3  CON \\ BARRA", 84));  // the quote shown as a blank
+  EXPECT_EQ(e[1]["DESCRIPCION_L"], fit("SONDA 3  CON / BARRA", 84));  // the quote as a blank, "\\" as "/"
   EXPECT_EQ(e[1]["TIPO_L"], std::string(18, ' '));                       // no text for type 9
   remove_record(kCatalogue, rec::ARCHIVO_CUPS, "930001");
 }

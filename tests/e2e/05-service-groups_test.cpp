@@ -297,7 +297,7 @@ TEST_F(ServiceGroupList, StoredBytesThatJsonCannotCarry) {
   json e = elements(list());
   ASSERT_EQ(e.size(), 2u);
   EXPECT_EQ(e[0]["COD_GRSER_L"], "6 ");
-  EXPECT_EQ(e[0]["DESCRIP_GRSER_L"], fit("TUBO 3  A\\B", 30));  // the quote as a blank
+  EXPECT_EQ(e[0]["DESCRIP_GRSER_L"], fit("TUBO 3  A/B", 30));  // the quote as a blank, "\\" as "/"
   EXPECT_EQ(e[0]["OTR_CTA_L"], fit("28", 11));
 }
 

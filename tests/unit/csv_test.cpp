@@ -1,6 +1,7 @@
 // Reading outside systems' CSV lines: the split at commas, the checks of a
 // whole line and of number fields, and the line reader over a real file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
