@@ -20,23 +20,17 @@
 #include "records/archivo-profesionales.h"
 #include "records/archivo-terceros.h"
 
-#ifdef IPS_LEGACY
-#include "records/archivo-pacientes-6103.h"
-#else
-#include "records/archivo-pacientes.h"
-#endif
+#include "endpoints/02-patient-registry-endpoints/patient-build.h"
 
 namespace {
 using namespace ips;
 
+using namespace ips::patient_build;
+
 #ifdef IPS_LEGACY
-const Layout& kPatients = rec::ARCHIVO_PACIENTES_6103;
-namespace P = rec::pacientes_6103;
 const Layout& kProfessionals = rec::ARCHIVO_PROFESIONALES_2556;
 const Field kProfessionalName = rec::profesionales::NOMBRE_2556;
 #else
-const Layout& kPatients = rec::ARCHIVO_PACIENTES;
-namespace P = rec::pacientes;
 const Layout& kProfessionals = rec::ARCHIVO_PROFESIONALES;
 const Field kProfessionalName = rec::profesionales::NOMBRE;
 #endif
@@ -107,7 +101,7 @@ std::string master_name(File& master, const Field& key, std::string_view code, c
 }
 
 void work(Request& req) {
-  File patients(req, kPatients, req.patient_name());
+  File patients(req, kPatients, patient_file(req));
   File cities(req, rec::ARCHIVO_CIUDAD, req.data_name(rec::ARCHIVO_CIUDAD.default_name));
   File occupations(req, rec::ARCHIVO_OCUPACIONES, req.data_name(rec::ARCHIVO_OCUPACIONES.default_name));
   File entities(req, rec::ARCHIVO_ENTIDADES, req.data_name(rec::ARCHIVO_ENTIDADES.default_name));

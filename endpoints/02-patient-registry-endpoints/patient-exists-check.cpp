@@ -8,29 +8,15 @@
 // answers its failures in the plain page.
 #include "frame/frame.h"
 
-#ifdef IPS_LEGACY
-#include "records/archivo-pacientes-6103.h"
-#else
-#include "records/archivo-pacientes.h"
-#endif
+#include "endpoints/02-patient-registry-endpoints/patient-build.h"
 
 namespace {
 using namespace ips;
 
-#ifdef IPS_LEGACY
-const Layout& kPatients = rec::ARCHIVO_PACIENTES_6103;
-namespace P = rec::pacientes_6103;
-#else
-const Layout& kPatients = rec::ARCHIVO_PACIENTES;
-namespace P = rec::pacientes;
-#endif
+using namespace ips::patient_build;
 
 void work(Request& req) {
-#ifdef IPS_LEGACY
-  File patients(req, kPatients, req.company_name(kPatients.default_name));
-#else
-  File patients(req, kPatients, req.patient_name());
-#endif
+  File patients(req, kPatients, patient_file(req));
   patients.open_input();
   std::string status = "00";
   patients.rec.initialize();

@@ -14,22 +14,12 @@
 #include "frame/form.h"
 #include "frame/maintain.h"
 
-#ifdef IPS_LEGACY
-#include "records/archivo-pacientes-6103.h"
-#else
-#include "records/archivo-pacientes.h"
-#endif
+#include "endpoints/02-patient-registry-endpoints/patient-build.h"
 
 namespace {
 using namespace ips;
 
-#ifdef IPS_LEGACY
-const Layout& kPatients = rec::ARCHIVO_PACIENTES_6103;
-namespace P = rec::pacientes_6103;
-#else
-const Layout& kPatients = rec::ARCHIVO_PACIENTES;
-namespace P = rec::pacientes;
-#endif
+using namespace ips::patient_build;
 
 // Items 5 on, in order.  Text items land as they come, also on date, time and
 // code fields; number items keep the low-order digits of their value.
@@ -74,11 +64,9 @@ void work(Request& req) {
   image.initialize();
   fill_from_items(image, req, kFirstRecordItem, kItems);
 
+  File patients(req, kPatients, patient_file(req));
 #ifdef IPS_LEGACY
-  File patients(req, kPatients, req.company_name(kPatients.default_name));
   patients.error_detail = "patient-record-edit";
-#else
-  File patients(req, kPatients, req.patient_name());
 #endif
   std::string action(req.item("action"));
   patients.open_io();

@@ -10,23 +10,15 @@
 // creation and change stamps as one piece.
 #include "frame/frame.h"
 
-#ifdef IPS_LEGACY
-#include "records/archivo-pacientes-6103.h"
-#else
+#ifndef IPS_LEGACY
 #include "records/archivo-barrios.h"
-#include "records/archivo-pacientes.h"
 #endif
+#include "endpoints/02-patient-registry-endpoints/patient-build.h"
 
 namespace {
 using namespace ips;
 
-#ifdef IPS_LEGACY
-const Layout& kPatients = rec::ARCHIVO_PACIENTES_6103;
-namespace P = rec::pacientes_6103;
-#else
-const Layout& kPatients = rec::ARCHIVO_PACIENTES;
-namespace P = rec::pacientes;
-#endif
+using namespace ips::patient_build;
 
 #ifndef IPS_LEGACY
 // A stamp date shows zeros while its month is blanks or zeros (a record never
@@ -39,10 +31,8 @@ std::string stamp_date(std::string_view date) {
 #endif
 
 void work(Request& req) {
-#ifdef IPS_LEGACY
-  File patients(req, kPatients, req.company_name(kPatients.default_name, 70));
-#else
-  File patients(req, kPatients, req.patient_name());
+  File patients(req, kPatients, patient_file(req, 70));
+#ifndef IPS_LEGACY
   File hoods(req, rec::ARCHIVO_BARRIOS, req.data_name(rec::ARCHIVO_BARRIOS.default_name));
 #endif
   patients.open_input();
