@@ -14,6 +14,8 @@
 // what lets a scan go on across changes made through other handles.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,6 +62,14 @@ class IndexedStore {
   // Serve `spec` on a file that already holds records of a layout: "39" when
   // its record length or keys differ or it holds no layout at all.
   virtual Status attach(const FileSpec& spec) = 0;
+  // Like attach, and the read in which the layout was checked is kept
+  // running for the next find or seek on this connection, which reads in it
+  // and ends it: an open followed at once by a read reads the file once.
+  // Anything else done on the connection ends it first; so does
+  // end_held_read.  With a write transaction pending it is plain attach.
+  virtual Status attach_held(const FileSpec& spec) = 0;
+  virtual bool holds_read() const = 0;
+  virtual void end_held_read() = 0;
   // Like attach, but a file without a layout gets `spec` (committed at once).
   virtual Status attach_or_create(const FileSpec& spec) = 0;
   // Empty the file and give it `spec`, inside the pending write transaction.
@@ -93,8 +103,10 @@ class Engine {
   virtual ~Engine() = default;
 
   // "00" when the file exists, "35" when it does not, "37" when the system
-  // refuses the access that `writing` asks for.
-  virtual Status probe(const std::string& path, bool writing, FileIdentity* id) = 0;
+  // refuses the access that `writing` asks for.  `known`: what stat told of
+  // the path a moment ago, or nullptr.
+  virtual Status probe(const std::string& path, bool writing, FileIdentity* id,
+                       const struct stat* known) = 0;
   // Connects to the file; `create` makes it when missing.  "39" when the file
   // is not one of this engine's files, "30" on any other failure.
   virtual std::unique_ptr<IndexedStore> connect(const std::string& path, bool create,

@@ -1,7 +1,10 @@
 // Local file-system helpers of the record-file runtime (not for programs).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
+#include <string_view>
 
 #include "platform/files/engine.h"
 #include "platform/files/record_file.h"
@@ -10,8 +13,15 @@ namespace ips::files {
 
 // "00" when the file exists and allows the access, "35" when it is missing,
 // "37" when its permission bits (or the system) refuse the access or it is a
-// folder.
-Status probe_local(const std::string& path, bool writing, FileIdentity* id);
+// folder.  `known`: what stat told of the path a moment ago (nullptr: look).
+Status probe_local(const std::string& path, bool writing, FileIdentity* id,
+                   const struct stat* known = nullptr);
+
+// map_windows_name, and when the name was one remembered from before, what
+// stat told of its file on the way (*have_found; false: nothing was told, the
+// caller looks itself).
+bool map_windows_name_stat(std::string_view windows_name, std::string* local, struct stat* found,
+                           bool* have_found);
 
 // Makes the folders above `path` that do not exist yet.  "00", "37" when the
 // system refuses, "30" otherwise.

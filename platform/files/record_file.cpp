@@ -13,6 +13,7 @@
 // rewrite or delete of that record keeps the lock until its transaction is
 // committed, so no other request reads the record before the change is
 // visible to it.  A request never waits for its own locks.
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -47,29 +49,87 @@ thread_local RequestScope* tl_scope = nullptr;
 
 // ---------------------------------------------------------------- locks
 
-// Every release is stamped (per bucket of lock names), so a request that
-// read a record before it took the record's lock can tell whether the lock
-// was released meanwhile, i.e. whether the record may have changed after
-// its read began.  The table is split in shards by lock name.
+// A mutex that spins a little before it sleeps (glibc's adaptive kind):
+// the lock table's critical sections are a few map operations, and many
+// requests may watch one hot record's shard at once.
+class AdaptiveMutex {
+ public:
+  AdaptiveMutex() {
+    pthread_mutexattr_t a;
+    pthread_mutexattr_init(&a);
+    pthread_mutexattr_settype(&a, PTHREAD_MUTEX_ADAPTIVE_NP);
+    pthread_mutex_init(&m_, &a);
+    pthread_mutexattr_destroy(&a);
+  }
+  ~AdaptiveMutex() { pthread_mutex_destroy(&m_); }
+  AdaptiveMutex(const AdaptiveMutex&) = delete;
+  AdaptiveMutex& operator=(const AdaptiveMutex&) = delete;
+  void lock() { pthread_mutex_lock(&m_); }
+  void unlock() { pthread_mutex_unlock(&m_); }
+
+ private:
+  pthread_mutex_t m_;
+};
+
+// The release of a lock whose record was changed under it is stamped (per
+// bucket of lock names), so a request that read a record before it took the
+// record's lock can tell whether the record may have changed after its read
+// began: a change is made under the record's lock, and that lock is kept
+// until the change is committed.  The release of a lock that only guarded a
+// read leaves no stamp: nothing changed.  The table is split in shards by
+// lock name.
 class LockTable {
  public:
   uint64_t stamp() const { return clock_.load(); }
 
   // Takes the lock when it is free or the owner's; *unchanged tells whether
-  // no release of it happened after `since`.
+  // no changed record of its bucket was released after `since`.
   bool try_lock(const std::string& name, const void* owner, uint64_t since, bool* unchanged) {
-    size_t h = std::hash<std::string>{}(name);
-    Shard& s = shards_[h % kShards];
-    std::lock_guard<std::mutex> l(s.m);
+    const size_t h = std::hash<std::string>{}(name);
+    Shard& s = shard_of(h);
+    std::lock_guard<AdaptiveMutex> l(s.m);
     if (!s.take(name, owner)) return false;
-    *unchanged = s.released[(h / kShards) % kBuckets] <= since;
+    *unchanged = s.released[bucket_of(h)] <= since;
     return true;
   }
 
   // Waits until the lock is free or the deadline passes; true when taken.
-  bool wait_lock(const std::string& name, const void* owner, Clock::time_point deadline) {
-    Shard& s = shards_[std::hash<std::string>{}(name) % kShards];
-    std::unique_lock<std::mutex> l(s.m);
+  // A record lock is mostly held for a moment (from one operation of a
+  // handle to its next), so the wait first watches the shard for a few
+  // microseconds, trying again at each release in it, and only then sleeps
+  // until a release wakes it.  Taken while watching, *unchanged tells what
+  // try_lock tells; taken after a sleep, it is false (the caller reads the
+  // record again).
+  bool wait_lock(const std::string& name, const void* owner, uint64_t since, Clock::time_point deadline,
+                 bool* unchanged) {
+    const size_t h = std::hash<std::string>{}(name);
+    Shard& s = shard_of(h);
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point spin_end = std::min(deadline, start + kSpin);
+    const Clock::time_point yield_from = start + kSpinBusy;
+    for (;;) {
+      const uint32_t frees = s.frees.load(std::memory_order_acquire);
+      {
+        std::lock_guard<AdaptiveMutex> l(s.m);
+        if (s.take(name, owner)) {
+          *unchanged = s.released[bucket_of(h)] <= since;
+          return true;
+        }
+      }
+      // Watch for the next release in the shard.
+      Clock::time_point now = Clock::now();
+      while (s.frees.load(std::memory_order_relaxed) == frees && now < spin_end) {
+        if (now < yield_from) {
+          for (int i = 0; i < 32; ++i) cpu_relax();
+        } else {
+          std::this_thread::yield();
+        }
+        now = Clock::now();
+      }
+      if (now >= spin_end) break;
+    }
+    *unchanged = false;
+    std::unique_lock<AdaptiveMutex> l(s.m);
     ++s.waiters;
     bool taken = false;
     for (;;) {
@@ -84,17 +144,22 @@ class LockTable {
     return taken;
   }
 
-  void unlock(const std::string& name, const void* owner) {
-    size_t h = std::hash<std::string>{}(name);
-    Shard& s = shards_[h % kShards];
+  // Gives the lock up; `changed`: the owner changed the record under it.
+  void unlock(const std::string& name, const void* owner, bool changed = false) {
+    const size_t h = std::hash<std::string>{}(name);
+    Shard& s = shard_of(h);
     bool wake = false;
     {
-      std::lock_guard<std::mutex> l(s.m);
+      std::lock_guard<AdaptiveMutex> l(s.m);
       auto it = s.held.find(name);
-      if (it != s.held.end() && it->second.owner == owner && --it->second.count == 0) {
-        s.held.erase(it);
-        s.released[(h / kShards) % kBuckets] = ++clock_;
-        wake = s.waiters > 0;
+      if (it != s.held.end() && it->second.owner == owner) {
+        it->second.changed = it->second.changed || changed;
+        if (--it->second.count == 0) {
+          if (it->second.changed) s.released[bucket_of(h)] = ++clock_;
+          s.free(it);
+          s.frees.fetch_add(1, std::memory_order_release);
+          wake = s.waiters > 0;
+        }
       }
     }
     if (wake) s.cv.notify_all();
@@ -103,26 +168,66 @@ class LockTable {
  private:
   static constexpr size_t kShards = 64;
   static constexpr size_t kBuckets = 256;
+  static constexpr std::chrono::microseconds kSpin{50};      // watching, before a sleep
+  static constexpr std::chrono::microseconds kSpinBusy{10};  // of which busy, then yielding
+
+  static void cpu_relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+  }
 
   struct Entry {
     const void* owner;
     int count;
+    bool changed;
   };
-  struct Shard {
-    std::mutex m;
-    std::condition_variable cv;
-    std::unordered_map<std::string, Entry> held;
+  using Held = std::unordered_map<std::string, Entry>;
+  // The nodes of freed locks are kept (a few per shard) for the next locks,
+  // so that taking a lock allocates nothing under the shard's mutex once
+  // the shard has served a few.
+  static constexpr size_t kSpareNodes = 8;
+
+  struct alignas(64) Shard {
+    AdaptiveMutex m;
+    std::condition_variable_any cv;
+    Held held;
+    std::vector<Held::node_type> spare;
     int waiters = 0;
+    std::atomic<uint32_t> frees{0};  // locks of the shard freed so far
     uint64_t released[kBuckets] = {};
 
     bool take(const std::string& name, const void* owner) {
-      auto [it, fresh] = held.try_emplace(name, Entry{owner, 1});
-      if (fresh) return true;
-      if (it->second.owner != owner) return false;
-      ++it->second.count;
+      auto it = held.find(name);
+      if (it != held.end()) {
+        if (it->second.owner != owner) return false;
+        ++it->second.count;
+        return true;
+      }
+      if (spare.empty()) {
+        held.emplace(name, Entry{owner, 1, false});
+      } else {
+        Held::node_type node = std::move(spare.back());
+        spare.pop_back();
+        node.key().assign(name);
+        node.mapped() = Entry{owner, 1, false};
+        held.insert(std::move(node));
+      }
       return true;
     }
+
+    // Frees the lock the iterator points to.
+    void free(Held::iterator it) {
+      Held::node_type node = held.extract(it);
+      if (spare.size() < kSpareNodes) spare.push_back(std::move(node));
+    }
   };
+
+  Shard& shard_of(size_t h) { return shards_[h % kShards]; }
+  static size_t bucket_of(size_t h) { return (h / kShards) % kBuckets; }
+
   Shard shards_[kShards];
   std::atomic<uint64_t> clock_{0};
 };
@@ -136,7 +241,13 @@ LockTable& locks() {
 
 constexpr size_t kIdlePerFile = 32;
 constexpr size_t kIdleTotal = 1024;
+constexpr size_t kPoolShards = 16;
 
+// The idle connections, split in shards by thread: a thread hands its
+// connections back to its own shard and takes them from there, so the
+// worker threads of a host, each serving request after request on the same
+// files, do not queue for one mutex.  (A thread whose shard has no idle
+// connection to a file makes a new one.)
 class Pool {
  public:
   // An idle connection to the file `id`, or nullptr.
@@ -144,14 +255,15 @@ class Pool {
     std::vector<std::unique_ptr<IndexedStore>> stale;
     std::unique_ptr<IndexedStore> found;
     {
-      std::lock_guard<std::mutex> l(m_);
-      auto it = idle_.find(path);
-      if (it == idle_.end()) return nullptr;
+      Shard& sh = own_shard();
+      std::lock_guard<std::mutex> l(sh.m);
+      auto it = sh.idle.find(path);
+      if (it == sh.idle.end()) return nullptr;
       auto& list = it->second;
       while (!list.empty() && !found) {
         std::unique_ptr<IndexedStore> s = std::move(list.back());
         list.pop_back();
-        --total_;
+        total_.fetch_sub(1, std::memory_order_relaxed);
         if (s->identity() == id) {
           found = std::move(s);
         } else {
@@ -164,14 +276,16 @@ class Pool {
 
   void checkin(const std::string& path, std::unique_ptr<IndexedStore> store) {
     if (!store) return;
+    store->end_held_read();
     if (store->in_transaction()) store->rollback();
     store->set_wait_listener(nullptr);
     {
-      std::lock_guard<std::mutex> l(m_);
-      auto& list = idle_[path];
-      if (list.size() < kIdlePerFile && total_ < kIdleTotal) {
+      Shard& sh = own_shard();
+      std::lock_guard<std::mutex> l(sh.m);
+      auto& list = sh.idle[path];
+      if (list.size() < kIdlePerFile && total_.load(std::memory_order_relaxed) < kIdleTotal) {
         list.push_back(std::move(store));
-        ++total_;
+        total_.fetch_add(1, std::memory_order_relaxed);
         return;
       }
     }
@@ -181,13 +295,13 @@ class Pool {
   // Closes the idle connections of one file (all files when path is empty).
   void purge(const std::string& path) {
     std::vector<std::unique_ptr<IndexedStore>> closing;
-    {
-      std::lock_guard<std::mutex> l(m_);
-      for (auto it = idle_.begin(); it != idle_.end();) {
+    for (Shard& sh : shards_) {
+      std::lock_guard<std::mutex> l(sh.m);
+      for (auto it = sh.idle.begin(); it != sh.idle.end();) {
         if (path.empty() || it->first == path) {
           for (auto& s : it->second) closing.push_back(std::move(s));
-          total_ -= it->second.size();
-          it = idle_.erase(it);
+          total_.fetch_sub(it->second.size(), std::memory_order_relaxed);
+          it = sh.idle.erase(it);
         } else {
           ++it;
         }
@@ -196,9 +310,18 @@ class Pool {
   }
 
  private:
-  std::mutex m_;
-  std::unordered_map<std::string, std::vector<std::unique_ptr<IndexedStore>>> idle_;
-  size_t total_ = 0;
+  struct Shard {
+    std::mutex m;
+    std::unordered_map<std::string, std::vector<std::unique_ptr<IndexedStore>>> idle;
+  };
+  Shard& own_shard() {
+    thread_local const size_t index = next_index_.fetch_add(1, std::memory_order_relaxed) % kPoolShards;
+    return shards_[index];
+  }
+
+  Shard shards_[kPoolShards];
+  std::atomic<size_t> total_{0};
+  std::atomic<size_t> next_index_{0};
 };
 
 Pool& pool() {
@@ -250,7 +373,7 @@ struct FileLink {
         failed_detail = store->error();
       }
     }
-    for (const std::string& n : dirty) locks().unlock(n, owner);
+    for (const std::string& n : dirty) locks().unlock(n, owner, /*changed=*/true);
     dirty.clear();
     return st;
   }
@@ -260,12 +383,37 @@ struct RequestScope::State final : WaitListener {
   std::unordered_map<std::string, std::unique_ptr<FileLink>> links;
   std::vector<RecordFile*> open;  // handles opened in the request and not yet closed
 
+  // The read that the request's last open left running on its link for the
+  // first read of that handle (IndexedStore::attach_held).  Whatever else
+  // the request does with files first ends it, so that read sees the file
+  // as it stood when the open checked it, and nothing of the request came
+  // in between.
+  FileLink* held = nullptr;
+  const OpenFile* held_for = nullptr;
+
+  void end_held() {
+    if (!held) return;
+    if (held->store) held->store->end_held_read();
+    held = nullptr;
+    held_for = nullptr;
+  }
+  // Before an operation of handle `user` (nullptr: anything else): true
+  // when it is the first read of the handle the read is held for.
+  bool settle(const OpenFile* user) {
+    if (!held) return false;
+    if (user && held_for == user) return true;
+    end_held();
+    return false;
+  }
+
   void before_wait(IndexedStore* waiting) override {
+    if (held && held->store.get() != waiting) end_held();
     for (auto& [path, link] : links)
       if (link->store.get() != waiting) link->commit();
   }
 
   Status commit_all() {
+    end_held();
     Status result = status::kOk;
     for (auto& [path, link] : links) {
       Status st = link->commit();
@@ -276,6 +424,7 @@ struct RequestScope::State final : WaitListener {
   }
 
   Status finish() {
+    end_held();
     while (!open.empty()) open.back()->close();
     Status result = commit_all();
     for (auto& [path, link] : links) pool().checkin(path, std::move(link->store));
@@ -305,6 +454,9 @@ struct OpenFile {
   bool holds_lock = false;
   std::string lock;        // the lock held since the last read
   std::string scratch, scratch2, probe;
+  uint64_t held_since = 0;  // the lock stamp taken before the open's read began
+  struct stat seen {};     // what stat told of `local` while its name was mapped
+  bool have_seen = false;
 
   // Sequential files.
   FILE* fp = nullptr;
@@ -320,6 +472,34 @@ struct OpenFile {
 };
 
 namespace {
+
+// Ends a read that an open of the calling thread's request left running,
+// unless `of` is the handle it is held for: then true (the operation, a
+// read, may read in it).  Every operation calls it first.
+bool settle_held(const OpenFile* of) {
+  bool mine = false;
+  RequestScope* current = RequestScope::current();
+  if (current) mine = current->state()->settle(of);
+  if (of && of->scope && (!current || of->scope != current->state())) mine = of->scope->settle(of);
+  return mine;
+}
+
+// For a read of a handle: settles the held read and, when the read may read
+// in it, ends it when the read is over (whether it got to read or not).
+class HeldRead {
+ public:
+  explicit HeldRead(OpenFile* of) : of_(of), mine_(settle_held(of)) {}
+  ~HeldRead() {
+    if (mine_) of_->scope->end_held();
+  }
+  HeldRead(const HeldRead&) = delete;
+  HeldRead& operator=(const HeldRead&) = delete;
+  bool mine() const { return mine_; }
+
+ private:
+  OpenFile* of_;
+  bool mine_;
+};
 
 void release_lock(OpenFile& of) {
   if (of.holds_lock) locks().unlock(of.lock, of.owner);
@@ -378,7 +558,7 @@ namespace {
 Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
   const bool create_ok = of.mode == OpenMode::Output || of.mode == OpenMode::Extend;
   FileIdentity id;
-  Status st = default_engine().probe(of.local, writes(of.mode), &id);
+  Status st = default_engine().probe(of.local, writes(of.mode), &id, of.have_seen ? &of.seen : nullptr);
   bool missing = st == status::kMissing;
   if (missing) {
     if (!create_ok) return fail(error, st, "the file does not exist");
@@ -425,9 +605,17 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
     }
   }
 
+  uint64_t since = 0;
   switch (of.mode) {
     case OpenMode::Input:
-    case OpenMode::InputOutput: st = link->store->attach(spec); break;
+    case OpenMode::InputOutput:
+      if (of.scope) {
+        since = locks().stamp();
+        st = link->store->attach_held(spec);
+      } else {
+        st = link->store->attach(spec);
+      }
+      break;
     case OpenMode::Extend: st = link->store->attach_or_create(spec); break;
     case OpenMode::Output: st = link->store->reset(spec); break;
   }
@@ -447,6 +635,11 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
   }
   of.link = link;
   ++link->handles;
+  if (of.scope && link->store->holds_read()) {
+    of.scope->held = link;
+    of.scope->held_for = &of;
+    of.held_since = since;
+  }
   return status::kOk;
 }
 
@@ -462,7 +655,7 @@ Status open_sequential(const FileSpec& spec, OpenFile& of, std::string* error) {
       how = "r+b";
       break;
   }
-  Status st = probe_local(of.local, writes(of.mode), nullptr);
+  Status st = probe_local(of.local, writes(of.mode), nullptr, of.have_seen ? &of.seen : nullptr);
   if (st == status::kMissing) {
     if (of.mode == OpenMode::Input || of.mode == OpenMode::InputOutput)
       return fail(error, st, "the file does not exist");
@@ -481,12 +674,13 @@ bool can_read(OpenMode m) { return m == OpenMode::Input || m == OpenMode::InputO
 }  // namespace
 
 Status RecordFile::open(std::string_view windows_name, OpenMode mode) {
+  settle_held(nullptr);
   error_.clear();
   if (open_) return fail(&error_, status::kAlreadyOpen, "the file is open already");
   while (!windows_name.empty() && windows_name.back() == ' ') windows_name.remove_suffix(1);
   auto of = std::make_unique<OpenFile>();
   of->mode = mode;
-  if (!map_windows_name(windows_name, &of->local))
+  if (!map_windows_name_stat(windows_name, &of->local, &of->seen, &of->have_seen))
     return fail(&error_, status::kMissing, "the name does not lead to a file below the data root");
   RequestScope* scope = RequestScope::current();
   of->scope = scope ? scope->state() : nullptr;
@@ -506,6 +700,7 @@ Status RecordFile::open(std::string_view windows_name, OpenMode mode) {
 }
 
 Status RecordFile::close() {
+  settle_held(nullptr);
   error_.clear();
   if (!open_) return fail(&error_, status::kNotOpen, "the file is not open");
   OpenFile& of = *open_;
@@ -541,16 +736,22 @@ namespace {
 
 // Reads a record with `fetch` (into of.scratch) and, on a handle opened for
 // update, locks it.  When another request holds the lock, the request first
-// commits what it holds, then waits (lock_wait_ms at most) and reads again:
-// the record may have changed or gone meanwhile.
+// commits what it holds, then waits (lock_wait_ms at most).  The record is
+// read again under the lock when it may have changed or gone since the first
+// read: when a changed record of its bucket was released meanwhile, or the
+// wait had to sleep.
+// `in_held`: the first read is made in the read its open left running, which
+// began after the stamp of of.held_since.
 template <class Fetch>
-Status fetch_locked(const FileSpec& spec, OpenFile& of, int64_t* seq, std::string* error, Fetch fetch) {
+Status fetch_locked(const FileSpec& spec, OpenFile& of, bool in_held, int64_t* seq, std::string* error,
+                    Fetch fetch) {
   const bool locking = of.mode == OpenMode::InputOutput;
   const KeySpec& prime = spec.keys[0];
   bool have_deadline = false;
   Clock::time_point deadline;
   for (;;) {
-    uint64_t since = locking ? locks().stamp() : 0;
+    uint64_t since = !locking ? 0 : in_held ? of.held_since : locks().stamp();
+    in_held = false;
     Status st = fetch(of.scratch.data(), seq);
     if (!st.ok()) return st;
     if (!locking) return st;
@@ -569,8 +770,13 @@ Status fetch_locked(const FileSpec& spec, OpenFile& of, int64_t* seq, std::strin
         have_deadline = true;
       }
       commit_before_wait(of);
-      if (!locks().wait_lock(name, of.owner, deadline))
+      if (!locks().wait_lock(name, of.owner, since, deadline, &unchanged))
         return fail(error, status::kLocked, "the record is locked by another request");
+      if (unchanged) {
+        of.lock = std::move(name);
+        of.holds_lock = true;
+        return st;
+      }
     }
     int64_t seq2 = 0;
     st = fetch(of.scratch2.data(), &seq2);
@@ -611,6 +817,7 @@ Status engine_error(OpenFile& of, Status st, std::string* error) {
 }  // namespace
 
 Status RecordFile::read(char* area, int key) {
+  HeldRead held(open_.get());
   error_.clear();
   if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
   OpenFile& of = *open_;
@@ -624,7 +831,7 @@ Status RecordFile::read(char* area, int key) {
   of.probe.assign(area + ks.offset, ks.length);
   int64_t seq = 0;
   IndexedStore* store = of.link->store.get();
-  Status st = fetch_locked(spec_, of, &seq, &error_, [&](char* into, int64_t* s) {
+  Status st = fetch_locked(spec_, of, held.mine(), &seq, &error_, [&](char* into, int64_t* s) {
     return store->find(key, of.probe.data(), into, s);
   });
   if (st == status::kLocked) return st;
@@ -640,6 +847,7 @@ Status RecordFile::read(char* area, int key) {
 }
 
 Status RecordFile::start(const char* area, int key, Relation rel, uint32_t length) {
+  HeldRead held(open_.get());
   error_.clear();
   if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
   OpenFile& of = *open_;
@@ -681,7 +889,8 @@ Status RecordFile::start(const char* area, int key, Relation rel, uint32_t lengt
 
 namespace {
 
-Status read_indexed(const FileSpec& spec, OpenFile& of, char* area, bool forward, std::string* error) {
+Status read_indexed(const FileSpec& spec, OpenFile& of, char* area, bool forward, bool in_held,
+                    std::string* error) {
   release_lock(of);
   of.read_ok = false;
   if (of.pos == Pos::Undefined || of.pos == Pos::Ended)
@@ -705,7 +914,7 @@ Status read_indexed(const FileSpec& spec, OpenFile& of, char* area, bool forward
     how = of.inclusive ? Seek::AtOrBefore : Seek::Before;
   }
   int64_t seq = 0;
-  Status st = fetch_locked(spec, of, &seq, error, [&](char* into, int64_t* s) {
+  Status st = fetch_locked(spec, of, in_held, &seq, error, [&](char* into, int64_t* s) {
     return store->seek(key, how, of.pos_value.data(), of.pos_seq, into, s);
   });
   if (st == status::kLocked) return st;
@@ -764,11 +973,12 @@ Status read_line_sequential(const FileSpec& spec, OpenFile& of, char* area, uint
 }  // namespace
 
 Status RecordFile::read_next(char* area) {
+  HeldRead held(open_.get());
   error_.clear();
   if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
   OpenFile& of = *open_;
   switch (spec_.org) {
-    case Organization::Indexed: return read_indexed(spec_, of, area, true, &error_);
+    case Organization::Indexed: return read_indexed(spec_, of, area, true, held.mine(), &error_);
     case Organization::RecordSequential: return read_record_sequential(spec_, of, area, &error_);
     case Organization::LineSequential: return read_line_sequential(spec_, of, area, nullptr, &error_);
   }
@@ -776,14 +986,16 @@ Status RecordFile::read_next(char* area) {
 }
 
 Status RecordFile::read_previous(char* area) {
+  HeldRead held(open_.get());
   error_.clear();
   if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
   if (spec_.org != Organization::Indexed)
     return fail(&error_, status::kNotInput, "read previous needs an indexed file");
-  return read_indexed(spec_, *open_, area, false, &error_);
+  return read_indexed(spec_, *open_, area, false, held.mine(), &error_);
 }
 
 Status RecordFile::read_line(char* area, uint32_t* line_length) {
+  settle_held(nullptr);
   error_.clear();
   if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
   if (spec_.org != Organization::LineSequential)
@@ -792,6 +1004,7 @@ Status RecordFile::read_line(char* area, uint32_t* line_length) {
 }
 
 Status RecordFile::write(const char* area) {
+  settle_held(nullptr);
   error_.clear();
   if (!open_) return fail(&error_, status::kNotOutput, "the file is not open");
   OpenFile& of = *open_;
@@ -813,6 +1026,7 @@ Status RecordFile::write(const char* area) {
 }
 
 Status RecordFile::write_line(const char* area, uint32_t length) {
+  settle_held(nullptr);
   error_.clear();
   if (!open_ || (open_->mode != OpenMode::Output && open_->mode != OpenMode::Extend))
     return fail(&error_, status::kNotOutput, "the file is not open for output or extend");
@@ -848,6 +1062,7 @@ void settle_lock(const FileSpec& spec, OpenFile& of, const char* area, Status st
 }  // namespace
 
 Status RecordFile::rewrite(const char* area) {
+  settle_held(nullptr);
   error_.clear();
   if (!open_ || open_->mode != OpenMode::InputOutput)
     return fail(&error_, status::kNotIO, "the file is not open for update");
@@ -874,6 +1089,7 @@ Status RecordFile::rewrite(const char* area) {
 }
 
 Status RecordFile::erase(const char* area) {
+  settle_held(nullptr);
   error_.clear();
   if (!open_ || open_->mode != OpenMode::InputOutput)
     return fail(&error_, status::kNotIO, "the file is not open for update");
@@ -909,6 +1125,7 @@ Status RequestScope::finish() { return state_->finish(); }
 // ---------------------------------------------------------------- helpers
 
 bool file_exists(std::string_view windows_name) {
+  settle_held(nullptr);
   std::string local;
   if (!map_windows_name(windows_name, &local)) return false;
   struct stat st;
@@ -916,6 +1133,7 @@ bool file_exists(std::string_view windows_name) {
 }
 
 Status remove_file(std::string_view windows_name) {
+  settle_held(nullptr);
   std::string local;
   if (!map_windows_name(windows_name, &local)) return status::kMissing;
   pool().purge(local);

@@ -5,14 +5,17 @@
 // another file description finds out ("39").  WAL journal with
 // synchronous=NORMAL: a committed transaction survives the death of the
 // process.
+#include <pthread.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -28,29 +31,29 @@ using Clock = std::chrono::steady_clock;
 
 // Commits made in this process wake the writers that wait for a file, so a
 // waiting writer does not sleep longer than it must; writers of other
-// processes are noticed by polling.
+// processes are noticed by polling.  A commit with nobody waiting costs one
+// atomic add.
 class CommitSignal {
  public:
   void notify() {
-    {
-      std::lock_guard<std::mutex> l(m_);
-      ++epoch_;
-    }
+    epoch_.fetch_add(1);
+    if (waiters_.load() == 0) return;
+    std::lock_guard<std::mutex> l(m_);  // a waiter between its look and its sleep holds it
     cv_.notify_all();
   }
-  uint64_t epoch() {
-    std::lock_guard<std::mutex> l(m_);
-    return epoch_;
-  }
+  uint64_t epoch() const { return epoch_.load(); }
   void wait(uint64_t seen, Clock::time_point until) {
     std::unique_lock<std::mutex> l(m_);
-    cv_.wait_until(l, until, [&] { return epoch_ != seen; });
+    waiters_.fetch_add(1);
+    cv_.wait_until(l, until, [&] { return epoch_.load() != seen; });
+    waiters_.fetch_sub(1);
   }
 
  private:
   std::mutex m_;
   std::condition_variable cv_;
-  uint64_t epoch_ = 0;
+  std::atomic<uint64_t> epoch_{0};
+  std::atomic<int> waiters_{0};
 };
 
 CommitSignal& commit_signal() {
@@ -73,8 +76,15 @@ std::string encode_keys(const std::vector<KeySpec>& keys) {
   return s;
 }
 
+// Whether the two describe the same file: what encode_keys keeps is equal.
 bool same_spec(const FileSpec& a, const FileSpec& b) {
-  return a.record_length == b.record_length && encode_keys(a.keys) == encode_keys(b.keys);
+  if (a.record_length != b.record_length || a.keys.size() != b.keys.size()) return false;
+  for (size_t i = 0; i < a.keys.size(); ++i) {
+    const KeySpec& x = a.keys[i];
+    const KeySpec& y = b.keys[i];
+    if (x.offset != y.offset || x.length != y.length || (i > 0 && x.duplicates != y.duplicates)) return false;
+  }
+  return true;
 }
 
 // Statement slots of one key.
@@ -86,9 +96,11 @@ class SqliteStore final : public IndexedStore {
     sqlite3_busy_handler(db_, &SqliteStore::busy_callback, this);
   }
   ~SqliteStore() override {
+    end_held_read();
     if (in_txn_) rollback();
     clear_statements();
     finalize(&begin_);
+    finalize(&begin_read_);
     finalize(&commit_);
     finalize(&rollback_);
     finalize(&layout_get_);
@@ -98,6 +110,40 @@ class SqliteStore final : public IndexedStore {
   }
 
   Status attach(const FileSpec& spec) override {
+    end_held_read();
+    return check_layout(spec);
+  }
+
+  Status attach_held(const FileSpec& spec) override {
+    end_held_read();
+    if (in_txn_ || undone_ || !sqlite3_get_autocommit(db_)) return check_layout(spec);
+    if (!begin_read_ && !prepare(&begin_read_, "BEGIN DEFERRED")) return fail("starting a read");
+    int rc = sqlite3_step(begin_read_);
+    sqlite3_reset(begin_read_);
+    if (rc != SQLITE_DONE) return fail_rc(rc, "starting a read");
+    held_ = true;
+    Status st = check_layout(spec);
+    if (!st.ok() || sqlite3_get_autocommit(db_)) end_held_read();
+    return st;
+  }
+
+  bool holds_read() const override { return held_; }
+
+  void end_held_read() override {
+    if (!held_) return;
+    held_ = false;
+    if (sqlite3_get_autocommit(db_)) return;  // a failure ended it already
+    if (commit_ || prepare(&commit_, "COMMIT")) {
+      int rc = sqlite3_step(commit_);
+      sqlite3_reset(commit_);
+      if (rc == SQLITE_DONE) return;
+    }
+    // A read holds nothing worth keeping: end it whatever way works.
+    exec("ROLLBACK");
+  }
+
+ private:
+  Status check_layout(const FileSpec& spec) {
     error_.clear();
     bool present = false;
     FileSpec found;
@@ -117,7 +163,9 @@ class SqliteStore final : public IndexedStore {
     return status::kOk;
   }
 
+ public:
   Status attach_or_create(const FileSpec& spec) override {
+    end_held_read();
     error_.clear();
     bool present = false;
     FileSpec found;
@@ -141,6 +189,7 @@ class SqliteStore final : public IndexedStore {
   }
 
   Status reset(const FileSpec& spec) override {
+    end_held_read();
     error_.clear();
     Status st = ensure_transaction();
     if (!st.ok()) return st;
@@ -162,9 +211,14 @@ class SqliteStore final : public IndexedStore {
 
   Status find(int key, const char* value, char* area, int64_t* seq) override {
     sqlite3_stmt* s = statement(key, kFind);
-    if (!s) return fail("preparing a read");
+    if (!s) {
+      end_held_read();
+      return fail("preparing a read");
+    }
     sqlite3_bind_blob(s, 1, value, static_cast<int>(spec_.keys[key].length), SQLITE_STATIC);
-    return fetch(s, key, area, seq);
+    Status st = fetch(s, key, area, seq);
+    end_held_read();
+    return st;
   }
 
   Status seek(int key, Seek how, const char* value, int64_t seq, char* area,
@@ -185,10 +239,15 @@ class SqliteStore final : public IndexedStore {
       }
     }
     sqlite3_stmt* s = statement(key, slot);
-    if (!s) return fail("preparing a read");
+    if (!s) {
+      end_held_read();
+      return fail("preparing a read");
+    }
     sqlite3_bind_blob(s, 1, value, static_cast<int>(spec_.keys[key].length), SQLITE_STATIC);
     if (has_seq(key)) sqlite3_bind_int64(s, 2, seq);
-    return fetch(s, key, area, seq_out);
+    Status st = fetch(s, key, area, seq_out);
+    end_held_read();
+    return st;
   }
 
   Status insert(const char* area) override {
@@ -308,6 +367,7 @@ class SqliteStore final : public IndexedStore {
   bool in_transaction() const override { return in_txn_ || undone_; }
 
   Status commit() override {
+    end_held_read();
     Status st = commit_pending();
     if (undone_ && st.ok()) {
       error_ = "a failure undid earlier writes of the request";
@@ -343,6 +403,7 @@ class SqliteStore final : public IndexedStore {
 
  public:
   void rollback() override {
+    end_held_read();
     undone_ = false;
     if (!sqlite3_get_autocommit(db_)) {
       if (rollback_ || prepare(&rollback_, "ROLLBACK")) {
@@ -605,6 +666,7 @@ class SqliteStore final : public IndexedStore {
 
   Status ensure_transaction() {
     if (in_txn_) return status::kOk;
+    end_held_read();
     if (!begin_ && !prepare(&begin_, "BEGIN IMMEDIATE")) return fail("starting a transaction");
     int rc = sqlite3_step(begin_);
     sqlite3_reset(begin_);
@@ -663,12 +725,14 @@ class SqliteStore final : public IndexedStore {
   sqlite3_stmt* select_old_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* begin_read_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
   sqlite3_stmt* layout_get_ = nullptr;
   sqlite3_stmt* seq_get_ = nullptr;
   sqlite3_stmt* seq_put_ = nullptr;
   bool in_txn_ = false;
+  bool held_ = false;    // a read left running by attach_held for the next find or seek
   bool undone_ = false;  // a failure undid the transaction; the commit reports it
   bool layout_present_ = false;
   int64_t next_seq_ = 1;
@@ -683,8 +747,8 @@ class SqliteStore final : public IndexedStore {
 
 class SqliteEngine final : public Engine {
  public:
-  Status probe(const std::string& path, bool writing, FileIdentity* id) override {
-    return probe_local(path, writing, id);
+  Status probe(const std::string& path, bool writing, FileIdentity* id, const struct stat* known) override {
+    return probe_local(path, writing, id, known);
   }
 
   std::unique_ptr<IndexedStore> connect(const std::string& path, bool create, Status* status,
@@ -700,6 +764,10 @@ class SqliteEngine final : public Engine {
     };
     if (rc != SQLITE_OK) return give_up(status::kPermanent, "opening the file");
     sqlite3_extended_result_codes(db, 1);
+    // Other requests may be opening or writing the file right now: setting
+    // it up waits for them as any writer does (the store's own busy handler
+    // takes over once it is made).
+    sqlite3_busy_timeout(db, config().busy_wait_ms);
     if (create) {
       std::string ps = "PRAGMA page_size = " + std::to_string(kPageSize);
       sqlite3_exec(db, ps.c_str(), nullptr, nullptr, nullptr);
@@ -749,7 +817,64 @@ class SqliteEngine final : public Engine {
 // When SQLite was started already (by a test that opened a database
 // itself, say) these settings are refused and its defaults stay, which is
 // slower and as correct.
+// SQLite's mutexes: glibc's adaptive mutexes, which spin a little before
+// they sleep.  What SQLite guards with them is short (the shared-memory
+// locks of a file's WAL index, taken twice by every read), and under load a
+// thread that sleeps on such a mutex costs the system more than the wait.
+struct SpinMutexes {
+  static constexpr int kStatic = 12;  // SQLITE_MUTEX_STATIC_MAIN .. STATIC_VFS3
+};
+
+}  // namespace
+}  // namespace ips::files
+
+struct sqlite3_mutex {
+  pthread_mutex_t m;
+};
+
+namespace ips::files {
+namespace {
+
+sqlite3_mutex g_static_mutexes[SpinMutexes::kStatic];
+
+void init_mutex(sqlite3_mutex* p, bool recursive) {
+  pthread_mutexattr_t a;
+  pthread_mutexattr_init(&a);
+  pthread_mutexattr_settype(&a, recursive ? PTHREAD_MUTEX_RECURSIVE : PTHREAD_MUTEX_ADAPTIVE_NP);
+  pthread_mutex_init(&p->m, &a);
+  pthread_mutexattr_destroy(&a);
+}
+
+int mutex_init() {
+  for (auto& m : g_static_mutexes) init_mutex(&m, false);
+  return SQLITE_OK;
+}
+int mutex_end() { return SQLITE_OK; }
+sqlite3_mutex* mutex_alloc(int type) {
+  if (type == SQLITE_MUTEX_FAST || type == SQLITE_MUTEX_RECURSIVE) {
+    auto* p = static_cast<sqlite3_mutex*>(std::malloc(sizeof(sqlite3_mutex)));
+    if (p) init_mutex(p, type == SQLITE_MUTEX_RECURSIVE);
+    return p;
+  }
+  int i = type - 2;
+  if (i < 0 || i >= SpinMutexes::kStatic) return nullptr;
+  return &g_static_mutexes[i];
+}
+void mutex_free(sqlite3_mutex* p) {
+  pthread_mutex_destroy(&p->m);
+  std::free(p);
+}
+void mutex_enter(sqlite3_mutex* p) { pthread_mutex_lock(&p->m); }
+int mutex_try(sqlite3_mutex* p) { return pthread_mutex_trylock(&p->m) == 0 ? SQLITE_OK : SQLITE_BUSY; }
+void mutex_leave(sqlite3_mutex* p) { pthread_mutex_unlock(&p->m); }
+int mutex_held(sqlite3_mutex*) { return 1; }
+int mutex_notheld(sqlite3_mutex*) { return 1; }
+
+const sqlite3_mutex_methods kMutexMethods = {mutex_init, mutex_end,  mutex_alloc,   mutex_free, mutex_enter,
+                                             mutex_try,  mutex_leave, mutex_held, mutex_notheld};
+
 void configure_sqlite() {
+  sqlite3_config(SQLITE_CONFIG_MUTEX, &kMutexMethods);
   sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
   sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   sqlite3_initialize();

@@ -5,12 +5,15 @@
 // a path below the configured root, matching each folder and the file name
 // against what exists without regard to case.  Opens happen on every
 // request, so what a lookup finds is remembered: whole names that resolved
-// to an existing file, and the listing of each folder that had to be
-// searched (trusted until the folder changes).
+// to an existing file (by each worker thread for itself, so that opens on
+// many threads share no lock), and the listing of each folder that had to be
+// searched (trusted until the folder changes).  A remembered name is used
+// only while its file exists.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <mutex>
@@ -25,7 +28,7 @@
 namespace ips::files {
 namespace {
 
-constexpr size_t kMaxNames = 8192;    // whole names remembered
+constexpr size_t kMaxNames = 4096;    // whole names remembered by a thread
 constexpr size_t kMaxFolders = 4096;  // folder listings remembered
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -45,22 +48,52 @@ struct Folder {
   std::unordered_map<std::string, std::string> by_case;  // lower-case name -> name on disk
 };
 
+// Bumped by clear_name_cache: a thread's remembered names of an older
+// generation are dropped at its next lookup.
+std::atomic<uint64_t> g_generation{0};
+
+class ThreadNames {
+ public:
+  const std::string* lookup(std::string_view windows) {
+    check_generation();
+    auto it = names_.find(windows);
+    return it == names_.end() ? nullptr : &it->second;
+  }
+
+  void remember(std::string_view windows, const std::string& local) {
+    check_generation();
+    if (names_.size() >= kMaxNames) names_.clear();
+    names_.insert_or_assign(std::string(windows), local);
+  }
+
+  void forget(std::string_view windows) {
+    auto it = names_.find(windows);
+    if (it != names_.end()) names_.erase(it);
+  }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  void check_generation() {
+    uint64_t g = g_generation.load(std::memory_order_acquire);
+    if (g != generation_) {
+      names_.clear();
+      generation_ = g;
+    }
+  }
+  uint64_t generation_ = 0;
+  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> names_;
+};
+
+ThreadNames& thread_names() {
+  thread_local ThreadNames names;
+  return names;
+}
+
 class NameCache {
  public:
-  bool lookup_name(const std::string& windows, std::string* local) {
-    std::shared_lock l(m_);
-    auto it = names_.find(windows);
-    if (it == names_.end()) return false;
-    *local = it->second;
-    return true;
-  }
-
-  void remember_name(const std::string& windows, const std::string& local) {
-    std::unique_lock l(m_);
-    if (names_.size() >= kMaxNames) names_.clear();
-    names_[windows] = local;
-  }
-
   // The name in folder `dir` that equals `piece` but for case, if any.
   bool find_case(const std::string& dir, const std::string& piece, std::string* actual) {
     struct stat ds;
@@ -111,13 +144,12 @@ class NameCache {
 
   void clear() {
     std::unique_lock l(m_);
-    names_.clear();
     folders_.clear();
+    g_generation.fetch_add(1, std::memory_order_acq_rel);
   }
 
  private:
   std::shared_mutex m_;
-  std::unordered_map<std::string, std::string> names_;
   std::unordered_map<std::string, Folder> folders_;
 };
 
@@ -179,16 +211,29 @@ bool split_name(std::string_view name, std::vector<std::string>* pieces) {
 }  // namespace
 
 bool map_windows_name(std::string_view windows_name, std::string* local) {
+  return map_windows_name_stat(windows_name, local, nullptr, nullptr);
+}
+
+bool map_windows_name_stat(std::string_view windows_name, std::string* local, struct stat* found,
+                           bool* have_found) {
+  if (have_found) *have_found = false;
   while (!windows_name.empty() && (windows_name.back() == ' ' || windows_name.back() == '\0'))
     windows_name.remove_suffix(1);
   const std::string& root = config().root;
   if (windows_name.empty() || root.empty()) return false;
-  std::string key(windows_name);
-  std::string path;
-  if (cache().lookup_name(key, &path) && exists(path)) {
-    *local = std::move(path);
-    return true;
+  ThreadNames& names = thread_names();
+  if (const std::string* known = names.lookup(windows_name)) {
+    struct stat st;
+    if (::stat(known->c_str(), &st) == 0) {
+      if (found) *found = st;
+      if (have_found) *have_found = true;
+      *local = *known;
+      return true;
+    }
+    names.forget(windows_name);
   }
+  const std::string key(windows_name);
+  std::string path;
   std::vector<std::string> pieces;
   if (!split_name(windows_name, &pieces)) return false;
   path = root;
@@ -206,16 +251,18 @@ bool map_windows_name(std::string_view windows_name, std::string* local) {
     }
     path = std::move(candidate);
   }
-  if (found_all) cache().remember_name(key, path);
+  if (found_all) names.remember(key, path);
   *local = std::move(path);
   return true;
 }
 
 void clear_name_cache() { cache().clear(); }
 
-Status probe_local(const std::string& path, bool writing, FileIdentity* id) {
+Status probe_local(const std::string& path, bool writing, FileIdentity* id, const struct stat* known) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
+  if (known) {
+    st = *known;
+  } else if (::stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return status::kMissing;
     return errno == EACCES ? status::kNoPermission : status::kPermanent;
   }

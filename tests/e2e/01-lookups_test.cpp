@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -54,7 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"professional-code-lookup", "000079555444", "00|RODRIGUEZ ANA MARIA"},  // last 10 digits
         LookupCase{"professional-code-lookup", "", "01|"},
         LookupCase{"patient-class-lookup-legacy", "01", "00|CONTRIBUTIVO"},
-        LookupCase{"country-code-lookup-legacy", "862", "00|VENEZUELA"}));
+        LookupCase{"country-code-lookup-legacy", "862", "00|VENEZUELA"}),
+    [](const ::testing::TestParamInfo<LookupCase>& info) {
+      std::string n = std::string(info.param.module) + "_" + info.param.code + "_" + std::to_string(info.index);
+      for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
 
 // Answers keep the record's full width: the found city answer is 25 characters
 // and the not-found one is blanks of the same widths; a lookup after a found

@@ -194,6 +194,100 @@ TEST_F(ConcurrencyTest, RequestCommitsItsWritesBeforeWaitingForALock) {
   EXPECT_EQ(waited.str(), "00");
 }
 
+// Another request, on a thread of its own: changes the data of a record of
+// `name`, then (when `also` is given) writes a record to `also`.
+void change_elsewhere(const char* name, const std::string& prime, const std::string& data,
+                      const char* also = nullptr) {
+  std::string failure;
+  std::thread other([&] {
+    RequestScope scope;
+    RecordFile g(test_spec());
+    std::string area = rec(prime);
+    if (!g.open(name, OpenMode::InputOutput).ok() || !g.read(area.data()).ok()) {
+      failure = "read for update";
+      return;
+    }
+    area.replace(18, 22, fit(data, 22));
+    if (!g.rewrite(area.data()).ok() || !g.close().ok()) {
+      failure = "rewrite";
+      return;
+    }
+    if (!also) return;
+    RecordFile h(test_spec());
+    if (!h.open(also, OpenMode::InputOutput).ok() || !h.write(rec("LATER").data()).ok() || !h.close().ok())
+      failure = "write to the second file";
+  });
+  other.join();
+  ASSERT_EQ(failure, "");
+}
+
+// The first read after an open may be made in the same look at the file as
+// the open's.  A change another request commits between the two is still
+// what a read for update gets (or the read-add-rewrite would lose it), and
+// what any read gets once the request has seen something that came after
+// that change.
+TEST_F(ConcurrencyTest, FirstReadAfterAnOpenSeesWhatWasCommittedSinceTheOpen) {
+  constexpr const char* kMain = "D:\\DATA\\M.DAT";
+  constexpr const char* kOther = "D:\\DATA\\N.DAT";
+  {
+    RecordFile f(test_spec()), g(test_spec());
+    ASSERT_TRUE(f.open(kMain, OpenMode::Output).ok());
+    ASSERT_TRUE(f.write(rec("HOT", "", "", "1").data()).ok());
+    ASSERT_TRUE(f.close().ok());
+    ASSERT_TRUE(g.open(kOther, OpenMode::Output).ok());
+    ASSERT_TRUE(g.close().ok());
+  }
+  {
+    RequestScope scope;
+    RecordFile f(test_spec());
+    ASSERT_TRUE(f.open(kMain, OpenMode::InputOutput).ok());
+    change_elsewhere(kMain, "HOT", "2");
+    std::string area = rec("HOT");
+    ASSERT_TRUE(f.read(area.data()).ok());
+    EXPECT_EQ(data_of(area), "2") << "read for update right after the open";
+  }
+  {
+    RequestScope scope;
+    RecordFile f(test_spec()), later(test_spec());
+    ASSERT_TRUE(f.open(kMain, OpenMode::Input).ok());
+    change_elsewhere(kMain, "HOT", "3", kOther);
+    ASSERT_TRUE(later.open(kOther, OpenMode::Input).ok());
+    std::string seen = rec("LATER");
+    ASSERT_TRUE(later.read(seen.data()).ok());
+    std::string area = rec("HOT");
+    ASSERT_TRUE(f.read(area.data()).ok());
+    EXPECT_EQ(data_of(area), "3") << "read after the request saw a later write";
+  }
+}
+
+// A file removed and made anew behind the runtime's back (by another
+// process, say) is read anew, not through a connection kept from before.
+TEST_F(ConcurrencyTest, KeptConnectionToAFileRemovedAndMadeAnewIsNotUsed) {
+  constexpr const char* kMain = "D:\\DATA\\M.DAT";
+  auto make = [&](const char* prime) {
+    std::thread maker([&] {  // a thread of its own, so its connection is not kept here
+      RecordFile f(test_spec());
+      ASSERT_TRUE(f.open(kMain, OpenMode::Output).ok());
+      ASSERT_TRUE(f.write(rec(prime).data()).ok());
+      ASSERT_TRUE(f.close().ok());
+    });
+    maker.join();
+  };
+  make("OLD");
+  {
+    RequestScope scope;
+    RecordFile f(test_spec());
+    ASSERT_TRUE(f.open(kMain, OpenMode::Input).ok());
+    EXPECT_EQ(scan(f), (std::vector<std::string>{"OLD"}));
+  }
+  for (const char* side : {"", "-wal", "-shm"}) std::filesystem::remove(local("D/DATA/M.DAT") + side);
+  make("NEW");
+  RequestScope scope;
+  RecordFile f(test_spec());
+  ASSERT_TRUE(f.open(kMain, OpenMode::Input).ok());
+  EXPECT_EQ(scan(f), (std::vector<std::string>{"NEW"}));
+}
+
 FileSpec big_spec() {
   FileSpec s;
   s.record_length = 2000;
