@@ -34,26 +34,15 @@ NameField second_base(Request& req) {
 }
 
 void work(Request& req) {
-  const std::string id = req.identifier();
-  File ciudad(req, rec::ARCHIVO_CIUDAD, req.data_name(rec::ARCHIVO_CIUDAD.default_name));
-  File entidades(req, rec::ARCHIVO_ENTIDADES, req.data_name(rec::ARCHIVO_ENTIDADES.default_name));
-  File ocupaciones(req, rec::ARCHIVO_OCUPACIONES, req.data_name(rec::ARCHIVO_OCUPACIONES.default_name));
-  File pacientes(req, rec::ARCHIVO_PACIENTES, second_base(req));
-  ciudad.error_detail = id + "- CIUD";
-  entidades.error_detail = id + "- ENTI";
-  ocupaciones.error_detail = id + "- OCU";
-  pacientes.error_detail = id + "- PAC";
-
-  ciudad.open_input();
-  entidades.open_input();
-  ocupaciones.open_input();
-  pacientes.open_input();
+  ListFiles files(req, second_base(req));
+  File& pacientes = files.pacientes;
+  files.open();
 
   const bool filtering = filter_on(req.item(kFilter.name));
   const std::string pattern = name_pattern(req.item(kSearch.name));
 
   send(req, "{\"PACIBASE09\":[");
-  RowFiles lookups{ciudad, entidades, ocupaciones};
+  RowFiles lookups = files.lookups();
   std::string last_cod(15, ' ');  // the "COD" of the last row built
   while (pacientes.next()) {
     std::string_view cod = pacientes.rec.get(pa::COD);
@@ -68,10 +57,7 @@ void work(Request& req) {
   }
   send(req, blank_row(kBaseListStyle) + "]}");
 
-  pacientes.close();
-  ocupaciones.close();
-  entidades.close();
-  ciudad.close();
+  files.close();
   req.end_list();
 }
 

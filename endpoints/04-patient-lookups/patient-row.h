@@ -164,6 +164,38 @@ struct RowFiles {
   File& ocupaciones;
 };
 
+// The files of a patient list: the patients and the three masters its rows
+// decode, each answering its errors with the identifier and its file tag.
+// They open in this order and close in the reverse one.
+struct ListFiles {
+  ListFiles(Request& req, const NameField& patients)
+      : ciudad(req, rec::ARCHIVO_CIUDAD, req.data_name(rec::ARCHIVO_CIUDAD.default_name)),
+        entidades(req, rec::ARCHIVO_ENTIDADES, req.data_name(rec::ARCHIVO_ENTIDADES.default_name)),
+        ocupaciones(req, rec::ARCHIVO_OCUPACIONES, req.data_name(rec::ARCHIVO_OCUPACIONES.default_name)),
+        pacientes(req, rec::ARCHIVO_PACIENTES, patients) {
+    const std::string& id = req.identifier();
+    ciudad.error_detail = id + "- CIUD";
+    entidades.error_detail = id + "- ENTI";
+    ocupaciones.error_detail = id + "- OCU";
+    pacientes.error_detail = id + "- PAC";
+  }
+  void open() {
+    ciudad.open_input();
+    entidades.open_input();
+    ocupaciones.open_input();
+    pacientes.open_input();
+  }
+  void close() {
+    pacientes.close();
+    ocupaciones.close();
+    entidades.close();
+    ciudad.close();
+  }
+  RowFiles lookups() { return {ciudad, entidades, ocupaciones}; }
+
+  File ciudad, entidades, ocupaciones, pacientes;
+};
+
 // Builds the row of the patient in `p`; `last` is the row's last character
 // ("," for a patient).
 inline std::string patient_row(const Record& p, RowFiles files, const RowStyle& style, char last = ',') {

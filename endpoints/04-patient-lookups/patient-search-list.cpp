@@ -63,20 +63,9 @@ NameField patient_file(Request& req) {
 }
 
 void work(Request& req) {
-  const std::string id = req.identifier();
-  File ciudad(req, rec::ARCHIVO_CIUDAD, req.data_name(rec::ARCHIVO_CIUDAD.default_name));
-  File entidades(req, rec::ARCHIVO_ENTIDADES, req.data_name(rec::ARCHIVO_ENTIDADES.default_name));
-  File ocupaciones(req, rec::ARCHIVO_OCUPACIONES, req.data_name(rec::ARCHIVO_OCUPACIONES.default_name));
-  File pacientes(req, rec::ARCHIVO_PACIENTES, patient_file(req));
-  ciudad.error_detail = id + "- CIUD";
-  entidades.error_detail = id + "- ENTI";
-  ocupaciones.error_detail = id + "- OCU";
-  pacientes.error_detail = id + "- PAC";
-
-  ciudad.open_input();
-  entidades.open_input();
-  ocupaciones.open_input();
-  pacientes.open_input();
+  ListFiles files(req, patient_file(req));
+  File& pacientes = files.pacientes;
+  files.open();
 
   const bool filtering = filter_on(req.item(kFilter.name));
   const std::string pattern = name_pattern(req.item(kSearch.name));
@@ -84,7 +73,7 @@ void work(Request& req) {
 
   send(req, "{\"PACIENTES\":[");
   std::optional<std::string> held;
-  RowFiles lookups{ciudad, entidades, ocupaciones};
+  RowFiles lookups = files.lookups();
   while (pacientes.next()) {
     std::string_view cod = pacientes.rec.get(pa::COD);
     if (cod.find_first_not_of(' ') == std::string_view::npos ||
@@ -104,10 +93,7 @@ void work(Request& req) {
     send(req, "]}");
   }
 
-  pacientes.close();
-  ocupaciones.close();
-  entidades.close();
-  ciudad.close();
+  files.close();
   req.end_list();
 }
 

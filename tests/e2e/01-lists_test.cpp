@@ -12,18 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-std::vector<std::string> lines_of(const std::string& body) {
-  std::vector<std::string> out;
-  size_t pos = 0;
-  while (pos <= body.size()) {
-    size_t nl = body.find('\n', pos);
-    out.push_back(body.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos));
-    if (nl == std::string::npos) break;
-    pos = nl + 1;
-  }
-  return out;
-}
-
 std::string barrio(std::string_view key, std::string_view name, std::string_view comuna, char zona) {
   Record r(rec::ARCHIVO_BARRIOS);
   r.put(rec::barrios::LLAVE, key);

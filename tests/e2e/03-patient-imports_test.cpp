@@ -25,18 +25,6 @@ const std::string kPatientFile = std::string(demo::kDataRoot) + kCompany + "\\CO
 const std::string kHeaderFile = std::string(demo::kDataRoot) + kCompany + "\\CONTROL\\KQ-NUMER.DAT";
 const std::string kPlanos = "C:\\ZELTRIO\\PLANOS\\";
 
-std::vector<std::string> lines_of(const std::string& body) {
-  std::vector<std::string> out;
-  size_t pos = 0;
-  while (pos <= body.size()) {
-    size_t nl = body.find('\n', pos);
-    out.push_back(body.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos));
-    if (nl == std::string::npos) break;
-    pos = nl + 1;
-  }
-  return out;
-}
-
 // A flat file with these lines ("\r\n" after each), replacing it.
 void write_flat(const std::string& windows_name, const std::vector<std::string>& lines) {
   std::filesystem::path p = local(windows_name);

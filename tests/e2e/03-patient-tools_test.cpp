@@ -24,18 +24,6 @@ namespace co = rec::corresponsalia;
 const std::string kPatientFile = std::string(demo::kDataRoot) + kCompany + "\\CONTROL\\KQ-PACIE.DAT";
 const std::string kUsunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
 
-std::vector<std::string> lines_of(const std::string& body) {
-  std::vector<std::string> out;
-  size_t pos = 0;
-  while (pos <= body.size()) {
-    size_t nl = body.find('\n', pos);
-    out.push_back(body.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos));
-    if (nl == std::string::npos) break;
-    pos = nl + 1;
-  }
-  return out;
-}
-
 json parse(const Response& r) {
   EXPECT_EQ(r.status, 200);
   json j = json::parse(r.body, nullptr, false);

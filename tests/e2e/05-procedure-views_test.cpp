@@ -27,22 +27,6 @@ namespace c = rec::cups;
 
 const std::string kCatalogue = demo::Writer::data(rec::ARCHIVO_CUPS.default_name);
 
-// Adds (or replaces) one record of a file beside the host.
-void put_record(const std::string& name, const Layout& layout, const std::string& raw) {
-  files::RecordFile f(layout.spec());
-  files::Status s = f.open(name, files::OpenMode::InputOutput);
-  if (s == files::status::kMissing) s = f.open(name, files::OpenMode::Output);
-  ASSERT_TRUE(s.ok()) << name << " " << s.str();
-  std::string area = fit(raw, layout.length);
-  s = f.write(area.data());
-  if (s == files::status::kDuplicate) {
-    std::string old = area;
-    ASSERT_TRUE(f.read(old.data()).ok());
-    s = f.rewrite(area.data());
-  }
-  EXPECT_TRUE(s.ok() || s == files::status::kDuplicateAlt) << s.str();
-  f.close();
-}
 
 void remove_record(const std::string& name, const Layout& layout, const std::string& key) {
   files::RecordFile f(layout.spec());

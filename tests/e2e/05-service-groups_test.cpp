@@ -32,21 +32,6 @@ const std::string kCompanyFile = demo::Writer::company(rec::ARCHIVO_USUARIOS.def
 const std::string kUsunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
 const std::string kUnknownSession = "999999999999999XXXXXXXXXXXXXX";
 
-void put_record(const std::string& name, const Layout& layout, const std::string& raw) {
-  files::RecordFile f(layout.spec());
-  files::Status s = f.open(name, files::OpenMode::InputOutput);
-  if (s == files::status::kMissing) s = f.open(name, files::OpenMode::Output);
-  ASSERT_TRUE(s.ok()) << name << " " << s.str();
-  std::string area = fit(raw, layout.length);
-  s = f.write(area.data());
-  if (s == files::status::kDuplicate) {
-    std::string old = area;
-    ASSERT_TRUE(f.read(old.data()).ok());
-    s = f.rewrite(area.data());
-  }
-  EXPECT_TRUE(s.ok() || s == files::status::kDuplicateAlt) << s.str();
-  f.close();
-}
 
 std::string stored(const std::string& name, const Layout& layout, std::string_view key) {
   for (const std::string& r : records_of(name, layout))

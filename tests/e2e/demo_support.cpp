@@ -1,5 +1,7 @@
 #include "tests/e2e/demo_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -66,6 +68,35 @@ void write_records(std::string_view name, const Layout& layout, const std::vecto
       throw std::runtime_error("cannot write into " + std::string(name) + ": " + std::string(s.str()));
   }
   f.close();
+}
+
+void put_record(std::string_view name, const Layout& layout, std::string_view raw) {
+  files::RecordFile f(layout.spec());
+  files::Status s = f.open(name, files::OpenMode::InputOutput);
+  if (s == files::status::kMissing) s = f.open(name, files::OpenMode::Output);
+  ASSERT_TRUE(s.ok()) << name << " " << s.str();
+  std::string area(layout.length, ' ');
+  area.replace(0, std::min(raw.size(), area.size()), raw.substr(0, area.size()));
+  s = f.write(area.data());
+  if (s == files::status::kDuplicate) {
+    std::string old = area;
+    ASSERT_TRUE(f.read(old.data()).ok());
+    s = f.rewrite(area.data());
+  }
+  EXPECT_TRUE(s.ok() || s == files::status::kDuplicateAlt) << s.str();
+  f.close();
+}
+
+std::vector<std::string> lines_of(const std::string& body) {
+  std::vector<std::string> out;
+  size_t pos = 0;
+  while (pos <= body.size()) {
+    size_t nl = body.find('\n', pos);
+    out.push_back(body.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos));
+    if (nl == std::string::npos) break;
+    pos = nl + 1;
+  }
+  return out;
 }
 
 void remove_file(std::string_view name) { files::remove_file(name); }

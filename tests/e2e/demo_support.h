@@ -34,6 +34,11 @@ ErrorPage error_page(const std::string& body);
 std::vector<std::string> records_of(std::string_view windows_name, const Layout& layout);
 // Replaces a file's records (creating it).
 void write_records(std::string_view windows_name, const Layout& layout, const std::vector<std::string>& records);
+// Adds one record to a file beside the host, or replaces the record of its
+// key (creating the file).
+void put_record(std::string_view windows_name, const Layout& layout, std::string_view raw);
+// The lines of a page, split at "\n".
+std::vector<std::string> lines_of(const std::string& body);
 // Removes a file.
 void remove_file(std::string_view windows_name);
 
