@@ -1,6 +1,8 @@
 // The master-code lookups over HTTP on the demo root.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -291,6 +293,30 @@ TEST_F(Lookups, ConcurrentClientsEachGetTheirOwnAnswer) {
   for (auto& c : clients) c.join();
   EXPECT_EQ(wrong.load(), 0);
   EXPECT_GT(done.load(), 64);
+}
+
+}  // namespace
+}  // namespace ips::test
+
+namespace ips::test {
+namespace {
+
+// What a request wrote before its answer went out survives the death of the
+// host: the session check's deletes are there after a kill -9.
+class Durability : public DemoTest {};
+
+TEST_F(Durability, WritesOfAnAnsweredRequestSurviveAKill) {
+  const std::string file = std::string(demo::kWebFolder) + "KQ-SESION.DAT";
+  std::vector<std::string> sessions;
+  for (int i = 0; i < 50; ++i) sessions.push_back("000000000000077" + fit(std::to_string(1000 + i), 14));
+  write_records(file, rec::ARCHIVO_SESION, sessions);
+  Response r = call("city-code-lookup", datosh({sessions[7], kCompany, "01", "11001", "0000"}));
+  ASSERT_EQ(r.body, "00|BOGOTA              |S");
+  ASSERT_EQ(::kill(host().pid(), SIGKILL), 0);
+  host().stop();
+  auto left = records_of(file, rec::ARCHIVO_SESION);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].substr(0, 29), sessions[0]);
 }
 
 }  // namespace
