@@ -1,13 +1,13 @@
 # make serve: install what is missing, build, start ips-host on a demo root.
-# make test:  the same set-up, then every test (also the platform and frame
-#             unit tests under AddressSanitizer and UndefinedBehaviorSanitizer).
+# make test:  the same set-up, then every test, and every test once more
+#             under AddressSanitizer and UndefinedBehaviorSanitizer.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 DEMO_ROOT ?= $(CURDIR)/demo-root
 LISTEN ?= 127.0.0.1:8080
 
-.PHONY: deps build test unit-asan serve demo bench clean
+.PHONY: deps build test asan serve demo bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -16,14 +16,18 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j$(JOBS)
 
-unit-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DIPS_SANITIZE=ON -DIPS_UNIT_ONLY=ON
-	cmake --build $(ASAN_BUILD) -j$(JOBS) --target unit-tests
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS)
+# Every test once more with AddressSanitizer and UndefinedBehaviorSanitizer:
+# the unit tests of the platform and the frame, and the end-to-end tests on a
+# sanitized host and sanitized modules.
+asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DIPS_SANITIZE=ON -DIPS_BENCH=OFF -DIPS_UNIT_ONLY=OFF
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS) -R '^unit[.]'
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$(JOBS) -R '^e2e[.]'
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
-	$(MAKE) unit-asan
+	$(MAKE) asan
 
 demo: build
 	rm -rf $(DEMO_ROOT)

@@ -463,11 +463,12 @@ struct FormCase {
 };
 
 TEST_F(PatientSaves, FormSaveConvertsTheNumberFields) {
+  const std::string long_address(40, 'D');
   const std::vector<FormCase> cases = {
       {"ocup", "12", "012"},          {"ocup", "-12", "012"},           {"ocup", "1234", "123"},
       {"estrato", "3.7", "3"},        {"valor_parage", "-1500", "000000150P"},
       {"valor_parage", "125.9", "000000012E"}, {"valor_parage", "0", "000000000@"},
-      {"id_acomp", "1234567890123456", "123456789012345"}, {"direcc", std::string(40, 'D').c_str(), ""},
+      {"id_acomp", "1234567890123456", "123456789012345"}, {"direcc", long_address.c_str(), ""},
       {"nacim", "1990-01-01", "1990-01-"}, {"observ_nota_pac2", "sin cambio", "sin cambio"},
       {"nit_fact", "", "0000000000"},
   };
