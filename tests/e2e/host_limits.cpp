@@ -1,5 +1,7 @@
 // ips-host: the POST body limit.
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/host_fixture.h"
 
@@ -50,7 +52,12 @@ TEST_F(HostBodyLimit, A413ReachesNoModule) {
   Response r = host().request("POST", "/form-echo", body_of(2000) + "&silent=1", kForm);
   EXPECT_EQ(r.status, 413);
   // A module that had run would have answered 500 (silent): there is none.
+  // (The access-log line is written once the answer is out: wait for it.)
   std::string log = host().log();
+  for (int i = 0; i < 200 && log.find("form-echo 413") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    log = host().log();
+  }
   EXPECT_EQ(log.find("form-echo: runtime error"), std::string::npos) << log;
   EXPECT_EQ(log.find("form-echo 500"), std::string::npos) << log;
   EXPECT_NE(log.find("form-echo 413"), std::string::npos) << log;
