@@ -59,7 +59,10 @@ TEST(HostLifecycle, RunningRequestsFinishBeforeTheStop) {
     slow.emplace_back([&, i] {
       answers[i] = host.post("form-echo", {{"fields", "n"}, {"n", std::to_string(i)}, {"sleep-ms", "1500"}});
     });
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // all four inside the module
+  // Wait until all four are inside the module.
+  for (int i = 0; i < 1000 && count(host.log(), "form-echo: sleeping") < 4; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(count(host.log(), "form-echo: sleeping"), 4u);
   auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(host.stop(), 0);
   EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));

@@ -121,9 +121,12 @@ TEST_F(HostRequests, AccessLogNamesModuleAndStatusOnly) {
   ASSERT_EQ(host().request("GET", "/nope?datosh=" + secret).status, 404);
   // The log line is written when the answer has gone out; give it a moment.
   std::string log;
-  for (int i = 0; i < 100; ++i) {
+  // Each line is written by the thread that answered, so wait for all three.
+  for (int i = 0; i < 500; ++i) {
     log = host().log();
-    if (log.find(" 404 ") != std::string::npos) break;
+    if (log.find(" 404 ") != std::string::npos && log.find(" POST fixed-page 200 ") != std::string::npos &&
+        log.find(" GET fixed-page 200 ") != std::string::npos)
+      break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_NE(log.find(" POST fixed-page 200 "), std::string::npos) << log;

@@ -74,7 +74,10 @@ __attribute__((visibility("default"))) int HttpExtensionProc(IPS_ECB* ecb) {
     std::fprintf(stderr, "form-echo: COBW3_GET_VALUE failed\n");
     return 1;
   }
-  if (!sleep_ms.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(sleep_ms.c_str())));
+  if (!sleep_ms.empty()) {
+    std::fprintf(stderr, "form-echo: sleeping\n");  // tests wait for this line
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(sleep_ms.c_str())));
+  }
   if (!silent.empty()) {
     COBW3_FREE(&block);
     return 1;
