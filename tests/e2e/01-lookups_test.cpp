@@ -75,6 +75,17 @@ TEST_F(Lookups, NotFoundAfterFoundCarriesNoData) {
   EXPECT_EQ(r.body.find_first_not_of(" |", 3), std::string::npos) << r.body;
 }
 
+TEST_F(Lookups, AnswersUnderEveryFormOfTheRequest) {
+  const std::string want = "00|BOGOTA              |S";
+  EXPECT_EQ(get("city-code-lookup", "datosh=" + url_encode(lookup("11001"))).body, want);
+  EXPECT_EQ(post_multipart("city-code-lookup", {{"datosh", lookup("11001")}}).body, want);
+  EXPECT_EQ(host().request("POST", "/city-code-lookup.dll", "datosh=" + url_encode(lookup("11001")),
+                           {{"Content-Type", "application/x-www-form-urlencoded"}})
+                .body,
+            want);
+  EXPECT_EQ(post("no-such-lookup", {{"datosh", lookup("11001")}}).status, 404);
+}
+
 TEST_F(Lookups, UnknownSessionIsRefused) {
   Response r = call("city-code-lookup", datosh({"999999999999999XXXXXXXXXXXXXX", kCompany, "01", "11001", "0000"}));
   ErrorPage e = error_page(r.body);
