@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 DEMO_ROOT ?= $(CURDIR)/demo-root
 LISTEN ?= 127.0.0.1:8080
 
-.PHONY: deps build test asan serve demo bench clean
+.PHONY: deps build test asan serve bench-serve demo bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -39,6 +39,13 @@ serve: demo
 	@echo "  curl -s -d 'datosh=000000000012345ABCDEFGHIJKLMN|EMPRESA|01|11001|0000' http://$(LISTEN)/city-code-lookup"
 	@echo
 	$(BUILD)/ips-host --root $(DEMO_ROOT) --listen $(LISTEN) --modules $(BUILD)/modules --pages $(CURDIR)/pages
+
+# A host on the demo root whose modules folder also holds the fixed-page
+# module that bench/wrk-lookup.sh compares with.
+bench-serve: demo
+	rm -rf $(BUILD)/bench-modules && mkdir -p $(BUILD)/bench-modules
+	ln -s $(CURDIR)/$(BUILD)/modules/*.so $(CURDIR)/$(BUILD)/test-modules/*.so $(BUILD)/bench-modules/
+	$(BUILD)/ips-host --root $(DEMO_ROOT) --listen $(LISTEN) --modules $(BUILD)/bench-modules --pages $(CURDIR)/pages
 
 bench: build
 	@for b in $(BUILD)/bench-*; do echo "== $$b"; $$b; done

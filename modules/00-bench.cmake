@@ -1,3 +1,4 @@
-# Modules of the host's own tests and benchmarks.
-ips_module(fixed-page SOURCE bench/fixed-page/fixed-page.cpp)
-ips_module(form-echo SOURCE tests/e2e/form-echo/form-echo.cpp)
+# Modules of the host's own tests and benchmarks (built into test-modules/,
+# not deliverables).
+ips_module(fixed-page TEST SOURCE bench/fixed-page/fixed-page.cpp)
+ips_module(form-echo TEST SOURCE tests/e2e/form-echo/form-echo.cpp)

@@ -294,8 +294,18 @@ Host::Host(HostOptions options) {
     for (const auto& [name, value] : options.settings) conf << name << " = " << value << "\n";
   }
 
+  // The host's modules folder: the deliverables and the test modules.
+  std::string modules = folder_ + "/modules";
+  std::filesystem::create_directories(modules);
+  for (const char* dir : {IPS_MODULE_DIR, IPS_TEST_MODULE_DIR})
+    for (const auto& m : std::filesystem::directory_iterator(dir))
+      if (m.path().extension() == ".so") {
+        std::error_code ec;
+        std::filesystem::create_symlink(m.path(), modules + "/" + m.path().filename().string(), ec);
+      }
+
   std::vector<std::string> args = {IPS_HOST_BIN,  "--root",   root_,         "--listen",    "127.0.0.1:0",
-                                   "--modules",   IPS_MODULE_DIR, "--pages", IPS_PAGES_DIR, "--settings",
+                                   "--modules",   modules,  "--pages", IPS_PAGES_DIR, "--settings",
                                    settings_path};
   for (const auto& a : options.args) args.push_back(a);
   std::vector<std::string> env;
