@@ -44,7 +44,7 @@ serve: demo
 # module that bench/wrk-lookup.sh compares with.
 bench-serve: demo
 	rm -rf $(BUILD)/bench-modules && mkdir -p $(BUILD)/bench-modules
-	ln -s $(CURDIR)/$(BUILD)/modules/*.so $(CURDIR)/$(BUILD)/test-modules/*.so $(BUILD)/bench-modules/
+	ln -sf $(CURDIR)/$(BUILD)/modules/*.so $(CURDIR)/$(BUILD)/test-modules/*.so $(BUILD)/bench-modules/
 	$(BUILD)/ips-host --root $(DEMO_ROOT) --listen $(LISTEN) --modules $(BUILD)/bench-modules --pages $(CURDIR)/pages
 
 bench: build
