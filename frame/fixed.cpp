@@ -38,6 +38,10 @@ bool is_blank(std::string_view s) {
   return true;
 }
 
+bool is_unwritten(std::string_view s) {
+  return s.find_first_not_of(' ') == std::string_view::npos || s.find_first_not_of('\0') == std::string_view::npos;
+}
+
 void replace_all(std::string& s, char from, char to) {
   for (char& c : s)
     if (c == from) c = to;

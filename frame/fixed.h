@@ -27,6 +27,8 @@ std::string_view rtrim(std::string_view s);
 std::string_view trim(std::string_view s);
 // True when every byte is a blank (an empty text is blank).
 bool is_blank(std::string_view s);
+// True when a field was never written: all blanks or all NUL bytes.
+bool is_unwritten(std::string_view s);
 // Every `from` byte of `s` replaced by `to`.
 void replace_all(std::string& s, char from, char to);
 // Every occurrence of `from` replaced by `to` (same length or not).

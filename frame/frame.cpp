@@ -448,6 +448,14 @@ NameField Request::build_name(bool company, std::string_view relative, size_t wi
   return n;
 }
 
+NameField Request::server_name(size_t width) const {
+  std::string server(web_config_->get(rec::usunet::SERVIDOR));
+  replace_all(server, '/', '\\');
+  NameField n(width, "\\\\");
+  n.append(server);
+  return n;
+}
+
 NameField Request::data_name(std::string_view relative, size_t width) const {
   return build_name(false, relative, width);
 }

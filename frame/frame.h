@@ -69,6 +69,22 @@ struct MissingConfig {
   // OlderPageSet: answer through the error record (code, text, detail) instead
   // of the validation record.
   bool as_error_record = false;
+
+  // The two usual forms: "KQ-2" with the endpoint's identifier as detail and
+  // one text for both conditions; "Vali" with "Kq" and a text for each.
+  static MissingConfig identified(std::string text = "Falta configurar usuario") {
+    MissingConfig m;
+    m.code = "KQ-2";
+    m.detail_identifier = true;
+    m.text_blank = m.text_created = std::move(text);
+    return m;
+  }
+  static MissingConfig vali(std::string blank, std::string created) {
+    MissingConfig m;
+    m.text_blank = std::move(blank);
+    m.text_created = std::move(created);
+    return m;
+  }
 };
 
 struct FrameBuild {
@@ -276,6 +292,9 @@ class Request {
   const NameField& company_root() const { return company_root_; }
   NameField data_name(std::string_view relative, size_t width = 100) const;
   NameField company_name(std::string_view relative, size_t width = 100) const;
+  // "\\" and the server-and-share item with every "/" as "\": the start of
+  // the names that some endpoints build themselves from the item.
+  NameField server_name(size_t width = 100) const;
   // The third-party file of the company record, and the patient file made
   // from it ("KQ-ARCHTER.DAT" -> "KQ-PACIE.DAT").
   NameField third_party_name() const;

@@ -3,7 +3,6 @@
 #include "frame/frame.h"
 #include "records/archivo-barrios.h"
 #include "records/archivo-ciudad.h"
-#include "records/archivo-usunet.h"
 
 namespace {
 using namespace ips;
@@ -23,10 +22,7 @@ std::string element(std::string_view key, std::string_view name, std::string_vie
 void work(Request& req) {
   // The neighbourhood file: "\\", the server item with every "/" as "\", then
   // "\PROG\DATOS\KQ-BARRIO-P.DAT".
-  std::string server(req.web_config().get(rec::usunet::SERVIDOR));
-  replace_all(server, '/', '\\');
-  NameField name(100, "\\\\");
-  name.append(server);
+  NameField name = req.server_name();
   name.append("\\PROG\\DATOS\\KQ-BARRIO-P.DAT");
 
   File barrios(req, rec::ARCHIVO_BARRIOS, name);
@@ -55,7 +51,7 @@ void work(Request& req) {
 FrameBuild frame() {
   FrameBuild f;
   f.create = ConfigCreate::OrderA;
-  f.missing.text_created = "Falta configurar usuarios";
+  f.missing = MissingConfig::vali("Falta configurar usuario", "Falta configurar usuarios");
   f.company_record = true;
   f.all_slashes = true;
   return f;

@@ -32,9 +32,7 @@ void work(Request& req) {
 FrameBuild frame() {
   FrameBuild f;
   f.create = ConfigCreate::OrderA;
-  f.missing.code = "KQ-2";
-  f.missing.detail_identifier = true;
-  f.missing.text_blank = f.missing.text_created = "Falta configurar usuarios";
+  f.missing = MissingConfig::identified("Falta configurar usuarios");
   f.all_slashes = true;
   return f;
 }

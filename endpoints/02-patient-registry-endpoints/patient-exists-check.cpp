@@ -30,7 +30,7 @@ FrameBuild frame() {
   FrameBuild f;
   f.session_equal = true;
   f.create = ConfigCreate::OrderA;
-  f.missing = {"Vali", false, "Falta configurar usuarios", "Falta configurar usuarios"};
+  f.missing = MissingConfig::vali("Falta configurar usuarios", "Falta configurar usuarios");
 #ifdef IPS_LEGACY
   f.buffer = 100;
   f.era = Era::OlderPageSet;

@@ -177,7 +177,7 @@ void update_header(File& numeracion, const Line& l) {
   std::string marca = h.str(num::MARCA);
   if (marca != " " && marca != "T") return;
   std::string given = l.nombre_1.substr(0, 10);
-  if (is_blank(given) || given.find_first_not_of('\0') == std::string::npos) given = l.nombre_2.substr(0, 10);
+  if (is_unwritten(given)) given = l.nombre_2.substr(0, 10);
   h.put(num::ID_PACIENTE, l.id);
   h.put(num::NOMBRE_PACIENTE, l.apellido_1 + l.apellido_2 + given);
   numeracion.rewrite_must();

@@ -74,10 +74,7 @@ void work(Request& req) {
 FrameBuild frame() {
   FrameBuild f;
   f.create = ConfigCreate::AnswerOnly;
-  f.missing.code = "KQ-2";
-  f.missing.detail_identifier = true;
-  f.missing.text_blank = "Falta configurar usuario";
-  f.missing.text_created = "Falta configurar usuario";
+  f.missing = MissingConfig::identified();
   f.company_record = true;
   f.company_detail = "patient-search-list- USU";
   return f;

@@ -103,9 +103,7 @@ FrameBuild frame() {
   f.buffer = kVariant ? 1024 : 1000;
   f.create = ConfigCreate::None;
   f.description_names = true;
-  f.missing.code = "KQ-2";
-  f.missing.detail_identifier = true;
-  f.missing.text_blank = "Falta configurar usuarios";
+  f.missing = MissingConfig::identified("Falta configurar usuarios");
   f.all_slashes = !kVariant;
   f.company_record = kVariant;
   return f;

@@ -23,10 +23,7 @@ void send(Request& req, std::string text) {
 // "\\", the server-and-share item with every "/" as "\", "\", the second
 // base's folder and "\CONTROL\KQ-PACIE.DAT".
 NameField second_base(Request& req) {
-  std::string server(req.web_config().get(rec::usunet::SERVIDOR));
-  replace_all(server, '/', '\\');
-  NameField n(100, "\\\\");
-  n.append(server);
+  NameField n = req.server_name();
   n.put_at_first_blank('\\');
   n.append_item(Request::setting("second-patient-base", "BASE09"));
   n.append("\\CONTROL\\KQ-PACIE.DAT");
@@ -46,9 +43,7 @@ void work(Request& req) {
   std::string last_cod(15, ' ');  // the "COD" of the last row built
   while (pacientes.next()) {
     std::string_view cod = pacientes.rec.get(pa::COD);
-    if (cod.find_first_not_of(' ') == std::string_view::npos ||
-        cod.find_first_not_of('\0') == std::string_view::npos)
-      continue;
+    if (is_unwritten(cod)) continue;
     if (cod == last_cod) continue;
     if (filtering && !name_contains(pacientes.rec.get(pa::NOMBRE), pattern)) continue;
     std::string row = patient_row(pacientes.rec, lookups, kBaseListStyle, ',');
@@ -64,8 +59,7 @@ void work(Request& req) {
 FrameBuild frame() {
   FrameBuild f;
   f.create = ConfigCreate::OrderB;
-  f.missing.code = "KQ-2";
-  f.missing.detail_identifier = true;
+  f.missing = MissingConfig::identified();
   f.company_record = true;
   f.company_detail = "patient-search-list- USU";
   return f;

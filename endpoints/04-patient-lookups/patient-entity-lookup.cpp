@@ -16,10 +16,7 @@ constexpr Item kPatient{"patient", 15};
 // "\\", the server-and-share item with every "/" as "\", "\", the second
 // base's folder and "\CONTROL\KQ-PACIE.DAT".
 NameField second_base(Request& req) {
-  std::string server(req.web_config().get(rec::usunet::SERVIDOR));
-  replace_all(server, '/', '\\');
-  NameField n(100, "\\\\");
-  n.append(server);
+  NameField n = req.server_name();
   n.append("\\");
   n.append_item(Request::setting("second-patient-base", "BASE09"));
   n.append("\\CONTROL\\KQ-PACIE.DAT");
@@ -52,9 +49,7 @@ void work(Request& req) {
 FrameBuild frame() {
   FrameBuild f;
   f.create = ConfigCreate::OrderA;
-  f.missing.code = "Vali";
-  f.missing.text_created = "Falta configurar usuarios";
-  f.missing.text_blank = "Falta configurar usuario";
+  f.missing = MissingConfig::vali("Falta configurar usuario", "Falta configurar usuarios");
   f.company_record = true;
   return f;
 }

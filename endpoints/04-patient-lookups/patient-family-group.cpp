@@ -97,9 +97,7 @@ void work(Request& req) {
 FrameBuild frame() {
   FrameBuild f;
   f.create = ConfigCreate::OrderA;
-  f.missing.code = "Vali";
-  f.missing.text_created = "Falta configurar usuarios";
-  f.missing.text_blank = "Falta configurar usuario";
+  f.missing = MissingConfig::vali("Falta configurar usuario", "Falta configurar usuarios");
   f.company_record = true;
   return f;
 }

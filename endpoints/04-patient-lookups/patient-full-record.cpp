@@ -320,8 +320,7 @@ void work(Request& req) {
 FrameBuild frame() {
   FrameBuild f;
   f.create = ConfigCreate::OrderA;
-  f.missing.code = "KQ-2";
-  f.missing.detail_identifier = true;
+  f.missing = MissingConfig::identified();
   f.company_record = true;
   return f;
 }

@@ -76,9 +76,7 @@ void work(Request& req) {
   RowFiles lookups = files.lookups();
   while (pacientes.next()) {
     std::string_view cod = pacientes.rec.get(pa::COD);
-    if (cod.find_first_not_of(' ') == std::string_view::npos ||
-        cod.find_first_not_of('\0') == std::string_view::npos)
-      continue;
+    if (is_unwritten(cod)) continue;
     std::string_view name = pacientes.rec.get(pa::NOMBRE);
     if (filtering && !name_contains(name, pattern)) continue;
     if (name[0] == '*' && !sees_restricted) continue;
@@ -100,8 +98,7 @@ void work(Request& req) {
 FrameBuild frame() {
   FrameBuild f;
   f.create = ConfigCreate::AnswerOnly;
-  f.missing.code = "KQ-2";
-  f.missing.detail_identifier = true;
+  f.missing = MissingConfig::identified();
   f.company_record = true;
   f.company_detail = "patient-search-list- USU";
   return f;

@@ -195,7 +195,7 @@ FrameBuild frame() {
   FrameBuild f;
   f.buffer = 100;
   f.create = ConfigCreate::OrderA;
-  f.missing.text_created = "Falta configurar usuarios";
+  f.missing = MissingConfig::vali("Falta configurar usuario", "Falta configurar usuarios");
   f.all_slashes = true;
   f.company_record = true;
   return f;

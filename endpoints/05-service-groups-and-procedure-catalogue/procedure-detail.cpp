@@ -195,8 +195,7 @@ FrameBuild frame() {
   FrameBuild f;
   f.create = ConfigCreate::OrderB;
   f.all_slashes = true;
-  f.missing.code = "KQ-2";
-  f.missing.detail_identifier = true;
+  f.missing = MissingConfig::identified();
   return f;
 }
 

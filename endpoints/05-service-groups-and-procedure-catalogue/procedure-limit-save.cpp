@@ -79,8 +79,7 @@ FrameBuild frame() {
   FrameBuild f;
   f.create = ConfigCreate::OrderB;
   f.company_record = true;
-  f.missing.code = "KQ-2";
-  f.missing.detail_identifier = true;
+  f.missing = MissingConfig::identified();
   return f;
 }
 

@@ -203,8 +203,7 @@ FrameBuild frame() {
   f.era = Era::Frame2020;
   f.long_message = true;
 #endif
-  f.missing.code = "KQ-2";
-  f.missing.detail_identifier = true;
+  f.missing = MissingConfig::identified();
 #endif
   return f;
 }

@@ -44,7 +44,7 @@ FrameBuild frame() {
   FrameBuild f;
   f.buffer = 100;
   f.create = ConfigCreate::OrderA;
-  f.missing.text_created = "Falta configurar usuarios";
+  f.missing = MissingConfig::vali("Falta configurar usuario", "Falta configurar usuarios");
   f.all_slashes = true;
   f.company_record = true;  // read only so that a company without it is answered
   f.description_names = true;

@@ -117,3 +117,11 @@ INSTANTIATE_TEST_SUITE_P(Table, Edit,
                                            EditCase{"42", "$$$9", " $42"},
                                            EditCase{"42", "***9", "**42"},
                                            EditCase{"1234", "Z(5)9", "  1234"}));
+
+TEST(Text, UnwrittenFields) {
+  EXPECT_TRUE(is_unwritten("   "));
+  EXPECT_TRUE(is_unwritten(std::string(3, '\0')));
+  EXPECT_TRUE(is_unwritten(""));
+  EXPECT_FALSE(is_unwritten(std::string(" \0", 2)));  // a mix is a value
+  EXPECT_FALSE(is_unwritten("  1"));
+}
