@@ -255,6 +255,12 @@ std::string Request::field(std::string_view name, size_t width) {
          std::string(width > sizeof(block_->value) ? width - sizeof(block_->value) : 0, ' ');
 }
 
+std::optional<std::string> Request::field_if(std::string_view name, size_t width) {
+  std::string value = field(name, width);
+  if (block_->found != '1') return std::nullopt;
+  return value;
+}
+
 std::vector<std::string> split_items(std::string_view buf, const std::vector<Item>& list) {
   std::vector<std::string> out(list.size());
   for (size_t i = 0; i < list.size(); ++i)

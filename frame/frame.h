@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -280,8 +281,13 @@ class Request {
   std::string_view session_key() const;   // 29 characters
   std::string_view company_dir() const;   // 30 characters
 
-  // A named form field: its first `width` characters, blank padded.
+  // A named form field: its first `width` characters, blank padded (blank
+  // when the request does not carry it).
   std::string field(std::string_view name, size_t width = 1024);
+  // The same, only when the request carries the field (the web interface's
+  // found indicator): no value for a field that is absent, a blank-padded
+  // value for one that is present, also when it is empty.
+  std::optional<std::string> field_if(std::string_view name, size_t width = 1024);
 
   // The request clock.
   const std::string& date() const { return date_; }   // YYYYMMDD

@@ -1,9 +1,16 @@
 // frame-probe: a module of the end-to-end tests that runs the request frame
 // and answers what the frame left it.
 //
+// field-presence-probe: the current build; its work reads the named fields
+// "F-001" to "F-003" only when the request carries them and answers one list
+// line per field: "F-00n=" and its value without trailing blanks, or
+// "F-00n absent".
+//
 // IPS_OLDER_PAGE_SET (older-page-set-probe): the older page set's build
 // (session key 29 | company 8 | month 2); its work answers "00|" and the
 // operator of the session the check kept.
+#include <string>
+
 #include "frame/frame.h"
 
 namespace {
@@ -18,6 +25,16 @@ const Endpoint kEndpoint{"older-page-set-probe",
                          1,
                          older_page_set_build(100),
                          work};
+#else
+void work(Request& req) {
+  for (const char* name : {"F-001", "F-002", "F-003"}) {
+    std::optional<std::string> value = req.field_if(name, 20);
+    req.line(value ? std::string(name) + "=" + std::string(rtrim(*value)) : std::string(name) + " absent");
+  }
+  req.end_list();
+}
+
+const Endpoint kEndpoint{"field-presence-probe", {kSessionKey, kCompanyDir, kPathPiece}, 0, 1, FrameBuild{}, work};
 #endif
 }  // namespace
 
