@@ -22,6 +22,7 @@ constexpr const char* kListPage = "..\\PAGINAS\\RECIBIDOSLISTADO.ASPX";
 constexpr const char* kErrorPage = "..\\PAGINAS\\RECIBIDOSPLANO.ASPX";
 constexpr const char* kTaxPage = "..\\PAGINAS\\RECIBIDOSTAX.ASPX";
 constexpr const char* kFrameworksPage = "..\\..\\FRAMEWORKS\\PAGINAS\\RECIBIDOS.ASPX";
+constexpr const char* kOlderErrorPage = "..\\..\\PAGINAS\\ERROR.HTML";
 
 #define IPS_WHERE_STR2(x) #x
 #define IPS_WHERE_STR(x) IPS_WHERE_STR2(x)
@@ -254,6 +255,12 @@ std::string Request::field(std::string_view name, size_t width) {
          std::string(width > sizeof(block_->value) ? width - sizeof(block_->value) : 0, ' ');
 }
 
+std::optional<std::string> Request::field_if(std::string_view name, size_t width) {
+  std::string value = field(name, width);
+  if (block_->found != '1') return std::nullopt;
+  return value;
+}
+
 std::vector<std::string> split_items(std::string_view buf, const std::vector<Item>& list) {
   std::vector<std::string> out(list.size());
   for (size_t i = 0; i < list.size(); ++i)
@@ -329,6 +336,13 @@ std::string Request::web_folder() const {
   return {};
 }
 
+// An older page set's session has expired when it began on an earlier day,
+// or when the current hour is past its hour plus 3.
+bool Request::session_expired(const Record& session) const {
+  if (session.num(rec::sesion::FECHA) < read_unsigned(date_.data(), 8, 0)) return true;
+  return read_unsigned(time_.data(), 2, 0) > session.num(rec::sesion::HORA) + Decimal::whole(3);
+}
+
 // Session check: of the session records of the request's identifier the first
 // stays and every later one is deleted; none answers "KQ-2" / "UM".
 void Request::check_session() {
@@ -345,6 +359,13 @@ void Request::check_session() {
   bool found = sesion.start(0, build().session_equal ? Relation::Equal : Relation::GreaterEqual, 15);
   while (found && sesion.next()) {
     if (read_unsigned(sesion.rec.data(), 15, 0) != read_unsigned(wanted.data(), 15, 0)) break;
+    if (build().session_expiry && session_expired(sesion.rec)) {
+      std::string id = sesion.rec.str(rec::sesion::IDENTIFICADOR);
+      sesion.erase_must();
+      sesion.close();
+      answer_error_page("Sesion ha Caducado!", id);
+      throw ErrorExit{};
+    }
     if (first) {
       session_->assign(sesion.rec.bytes());
       first = false;
@@ -538,6 +559,14 @@ void Request::answer_through(std::string_view record, std::string_view template_
   send(template_name);
 }
 
+void Request::answer_error_page(std::string_view error, std::string_view message) {
+  set_cnv("ID-H", std::string(10, ' '));
+  set_cnv("ERROR-H", fit(error, 60));
+  set_cnv("MENSAJE1-H", fit(message, 2000).substr(0, 1024));
+  set_cnv("MENSAJE2-H", std::string(60, ' '));
+  send(kOlderErrorPage);
+}
+
 void Request::line(std::string_view text) { set_repeat("datosrecibidos", fit(text, 1024)); }
 
 void Request::star_line(std::string_view text) {
@@ -595,6 +624,22 @@ void Request::error_exit() {
       send(kErrorPage);
       return;
   }
+}
+
+// ---- the frame's builds ------------------------------------------------------
+
+FrameBuild older_page_set_build(size_t buffer) {
+  FrameBuild f;
+  f.buffer = buffer;
+  f.era = Era::OlderPageSet;
+  f.folder = WebFolder::Oldest;
+  f.older_page = kFrameworksPage;
+  f.session_expiry = true;
+  f.create = ConfigCreate::OrderB;
+  f.create_sets_dot = true;
+  f.missing.code = "Va";
+  f.missing.as_error_record = true;
+  return f;
 }
 
 // ---- the road ------------------------------------------------------------------

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,7 +116,20 @@ struct FrameBuild {
   std::string frame_detail;
   // Text of the Current build's no-session answer "KQ-2" (empty: "UM").
   std::string session_text;
+  // The older page set's session check: a session record of the request's
+  // identifier that began before today, or whose hour plus 3 is below the
+  // current hour, is deleted and the request is answered through the error
+  // page ERROR.HTML ("Sesion ha Caducado!" and the identifier).
+  bool session_expiry = false;
 };
+
+// The older page set's build: the first `buffer` characters of "datosh"; the
+// session and web configuration files in the oldest web data folder; the
+// session check that deletes an expired session; a missing web configuration
+// created (its user item ".") and answered "Va" / "Falta configurar usuario" /
+// "Kq"; every answer, errors included, is "datosrecibidos" through
+// "..\..\FRAMEWORKS\PAGINAS\RECIBIDOS.ASPX".
+FrameBuild older_page_set_build(size_t buffer = 100);
 
 // ---- items ----------------------------------------------------------------
 
@@ -267,8 +281,13 @@ class Request {
   std::string_view session_key() const;   // 29 characters
   std::string_view company_dir() const;   // 30 characters
 
-  // A named form field: its first `width` characters, blank padded.
+  // A named form field: its first `width` characters, blank padded (blank
+  // when the request does not carry it).
   std::string field(std::string_view name, size_t width = 1024);
+  // The same, only when the request carries the field (the web interface's
+  // found indicator): no value for a field that is absent, a blank-padded
+  // value for one that is present, also when it is empty.
+  std::optional<std::string> field_if(std::string_view name, size_t width = 1024);
 
   // The request clock.
   const std::string& date() const { return date_; }   // YYYYMMDD
@@ -325,6 +344,10 @@ class Request {
   void set_repeat(std::string_view name, std::string_view value);
   // Sends the page `template_name` ("..\PAGINAS\RECIBIDOS.ASPX") now.
   void send(std::string_view template_name);
+  // The older page set's error page "..\..\PAGINAS\ERROR.HTML": "ID-H"
+  // blank, "ERROR-H" the error (60 characters), "MENSAJE1-H" the message (the
+  // first 1024 of 2000 characters), "MENSAJE2-H" blank.
+  void answer_error_page(std::string_view error, std::string_view message);
   bool answered() const { return answered_; }
 
   // ---- errors: fill the message record and go to the error exit ----
@@ -346,6 +369,7 @@ class Request {
   void split();
   void take_clock();
   void check_session();
+  bool session_expired(const Record& session) const;
   void read_web_config();
   void build_roots();
   void read_company_record();

@@ -115,6 +115,7 @@ int COBW3_GET_VALUE(WebBlock* block) {
   std::string_view name = significant(block->field_name, sizeof block->field_name);
   const std::string* value = state->field(name);
   put_padded(block->value, sizeof block->value, value ? std::string_view(*value) : std::string_view());
+  block->found = value ? '1' : '0';
   return done(block);
 }
 

@@ -15,6 +15,7 @@ struct WebBlock {
   int32_t status;               // 0: the last call succeeded
   char field_name[1024];        // COBW3_GET_VALUE: the form field asked for
   char value[1024];             //   its value, blank padded (all blanks when absent)
+  char found;                   //   "1" when the request carries the field, "0" when not
   char template_path[256];      // COBW3_PUT_HTML: the page template to fill
   char cnv_name[30];            // COBW3_SET_CNV / COBW3_SET_REPEAT: conversion name
   char cnv_value[1024];         //   and value

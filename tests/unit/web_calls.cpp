@@ -139,24 +139,30 @@ class WebCalls : public ::testing::Test {
 TEST_F(WebCalls, GetValuePadsCutsAndBlanks) {
   std::string long_value(1500, 'x');
   long_value[1023] = 'y';
-  std::string body = "datosh=123%7CABC&long=" + long_value + "&nul=a%00b&latin=%C1%F1&blank=+";
+  std::string body = "datosh=123%7CABC&long=" + long_value + "&nul=a%00b&latin=%C1%F1&blank=+&empty=&bare";
   Request r(pages.path(), "POST", "", body);
   ASSERT_EQ(r.init(), 0);
   struct Case {
     std::string name;
     std::string want;
+    char found;  // the found indicator: the request carries the field
   } cases[] = {
-      {"datosh", "123|ABC" + blanks(1017)},
-      {"long", std::string(1023, 'x') + "y"},  // cut at 1024
-      {"nul", "a\0b"s + blanks(1021)},
-      {"latin", "\xc1\xf1" + blanks(1022)},
-      {"blank", blanks(1024)},
-      {"absent", blanks(1024)},
-      {"DATOSH", blanks(1024)},  // field names are matched as written
+      {"datosh", "123|ABC" + blanks(1017), '1'},
+      {"long", std::string(1023, 'x') + "y", '1'},  // cut at 1024
+      {"nul", "a\0b"s + blanks(1021), '1'},
+      {"latin", "\xc1\xf1" + blanks(1022), '1'},
+      {"blank", blanks(1024), '1'},  // carried, with a blank value
+      {"empty", blanks(1024), '1'},  // carried, empty
+      {"bare", blanks(1024), '1'},   // a name without "=" is carried too
+      {"absent", blanks(1024), '0'},
+      {"DATOSH", blanks(1024), '0'},  // field names are matched as written
+      {"datosh", "123|ABC" + blanks(1017), '1'},  // an absent field before sets nothing of the next
   };
   for (const auto& c : cases) {
+    r.block.found = 'x';
     std::string got = r.value(c.name);
     EXPECT_EQ(got, c.want) << c.name;
+    EXPECT_EQ(r.block.found, c.found) << c.name;
     EXPECT_EQ(r.block.status, 0);
   }
   // A name that is not padded (the rest of a block cleared to zeros) reads the same.

@@ -30,6 +30,16 @@ void frame(Writer& w) {
   u.put(rec::usunet::SERVIDOR, kServer);
   w.put(std::string(kWebFolder) + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUNET, u);
 
+  // The oldest web data folder, of the older builds: the same installation,
+  // the demo session, and a session of the older page set that began on a
+  // day and at an hour that do not pass (its check expires the others).
+  w.put(std::string(kOldestWebFolder) + "KQ-SESION.DAT", rec::ARCHIVO_SESION, s);
+  Record older(rec::ARCHIVO_SESION);
+  older.put(rec::sesion::LLAVE, kOlderSessionKey);
+  older.put(rec::sesion::OPERADOR, kOperator);
+  w.put(std::string(kOldestWebFolder) + "KQ-SESION.DAT", rec::ARCHIVO_SESION, older);
+  w.put(std::string(kOldestWebFolder) + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUNET, u);
+
   Record c(rec::ARCHIVO_USUARIOS);
   c.initialize();
   c.put(rec::usuarios::LLAVE, "CLINICA DEMO IPS");

@@ -122,24 +122,6 @@ void procedures(Writer& w) {
   limit.put(rec::limi_cup::FECHA, "20240201");
   w.put(Writer::company(rec::ARCHIVO_LIMI_CUP.default_name), rec::ARCHIVO_LIMI_CUP, limit);
 
-  // The older service-group save finds its session and web configuration in
-  // the oldest web data folder.
-  const std::string oldest = "D:\\prognoval\\DATOS\\";
-  if (!files::file_exists(oldest + "KQ-SESION.DAT")) {
-    Record s(rec::ARCHIVO_SESION);
-    s.put(rec::sesion::LLAVE, kSessionKey);
-    s.put(rec::sesion::OPERADOR, kOperator);
-    w.put(oldest + "KQ-SESION.DAT", rec::ARCHIVO_SESION, s);
-  }
-  if (!files::file_exists(oldest + "KQ-ARCHUSU.DAT")) {
-    Record u(rec::ARCHIVO_USUNET);
-    u.initialize();
-    u.put(rec::usunet::USUARIO, "DEMO");
-    u.set(rec::usunet::NUMERO, 1);
-    u.put(rec::usunet::SERVIDOR, kServer);
-    w.put(oldest + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUNET, u);
-  }
-
   // The company type picks the first of a procedure's ledger accounts.
   files::RecordFile company(rec::ARCHIVO_USUARIOS.spec());
   std::string name = Writer::company(rec::ARCHIVO_USUARIOS.default_name);

@@ -18,6 +18,10 @@ inline constexpr const char* kCompany = "EMPRESA";             // company direct
 inline constexpr const char* kSessionKey = "000000000012345ABCDEFGHIJKLMN";
 inline constexpr const char* kOperator = "ADMI";
 inline constexpr const char* kWebFolder = "D:\\WEB\\MAIN-NOVAL\\DATOS\\";
+inline constexpr const char* kOldestWebFolder = "D:\\prognoval\\DATOS\\";
+// A session of the older page set: identifier, the day and the hour it began
+// (31 December 9999 at 23, so that it never expires), four further characters.
+inline constexpr const char* kOlderSessionKey = "0000000000123469999123123WEB1";
 
 // Writes records into files of the demo root.
 class Writer {

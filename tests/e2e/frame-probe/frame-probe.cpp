@@ -1,0 +1,41 @@
+// frame-probe: a module of the end-to-end tests that runs the request frame
+// and answers what the frame left it.
+//
+// field-presence-probe: the current build; its work reads the named fields
+// "F-001" to "F-003" only when the request carries them and answers one list
+// line per field: "F-00n=" and its value without trailing blanks, or
+// "F-00n absent".
+//
+// IPS_OLDER_PAGE_SET (older-page-set-probe): the older page set's build
+// (session key 29 | company 8 | month 2); its work answers "00|" and the
+// operator of the session the check kept.
+#include <string>
+
+#include "frame/frame.h"
+
+namespace {
+using namespace ips;
+
+#ifdef IPS_OLDER_PAGE_SET
+void work(Request& req) { req.answer("00|" + req.operator_code()); }
+
+const Endpoint kEndpoint{"older-page-set-probe",
+                         {kSessionKey, {"company-dir", 8}, {"month", 2}},
+                         0,
+                         1,
+                         older_page_set_build(100),
+                         work};
+#else
+void work(Request& req) {
+  for (const char* name : {"F-001", "F-002", "F-003"}) {
+    std::optional<std::string> value = req.field_if(name, 20);
+    req.line(value ? std::string(name) + "=" + std::string(rtrim(*value)) : std::string(name) + " absent");
+  }
+  req.end_list();
+}
+
+const Endpoint kEndpoint{"field-presence-probe", {kSessionKey, kCompanyDir, kPathPiece}, 0, 1, FrameBuild{}, work};
+#endif
+}  // namespace
+
+IPS_MODULE(kEndpoint)
