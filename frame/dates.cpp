@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "frame/fixed.h"
 #include "platform/common/settings.h"
 
 namespace ips::dates {
@@ -102,6 +103,12 @@ std::string now14() {
   std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday,
                 lt.tm_hour, lt.tm_min, lt.tm_sec);
   return buf;
+}
+
+std::string zero_if_no_month(std::string_view d) {
+  if (d.size() < 6) return std::string(d);
+  bool no_month = digit_value(d[4]) == 0 && digit_value(d[5]) == 0;
+  return no_month ? std::string(d.size(), '0') : std::string(d);
 }
 
 }  // namespace ips::dates

@@ -24,6 +24,12 @@ std::string next_day(std::string_view yyyymmdd);
 // must be valid dates (0 otherwise).
 long long days_between(std::string_view from, std::string_view to);
 
+// A date whose month (the two characters after the year) is two blanks or
+// numerically zero (each character's digit is 0: "00", " 0", "0 ") is taken
+// as zeros, as many as the date has characters; any other date stays as it
+// is.  This is how a stored date that was never set is shown.
+std::string zero_if_no_month(std::string_view yyyymmdd);
+
 // The clock as fourteen digits YYYYMMDDHHMMSS, by the rule of the request
 // clock: the setting "test-clock" when it holds fourteen digits, else the
 // server's local time.  For code that runs without a request's clock.

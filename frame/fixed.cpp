@@ -203,7 +203,7 @@ void move_signed(char* dst, size_t n, int decimals, const Decimal& v) {
 
 Decimal read_unsigned(const char* src, size_t n, int decimals) {
   __int128 u = 0;
-  for (size_t i = 0; i < n; ++i) u = u * 10 + (static_cast<unsigned char>(src[i]) & 0x0F) % 10;
+  for (size_t i = 0; i < n; ++i) u = u * 10 + digit_value(src[i]);
   return Decimal(u, decimals);
 }
 
@@ -223,11 +223,13 @@ std::string digits(long long v, size_t n) {
 
 std::string unsigned_image(std::string_view field) {
   std::string out(field);
-  if (!out.empty()) {
-    unsigned char last = static_cast<unsigned char>(out.back());
-    out.back() = static_cast<char>('0' + (last & 0x0F) % 10);
-  }
+  if (!out.empty()) out.back() = as_digit(out.back());
   return out;
+}
+
+std::string zero_padded(std::string_view s, size_t n) {
+  if (s.size() >= n) return std::string(s.substr(s.size() - n));
+  return std::string(n - s.size(), '0') + std::string(s);
 }
 
 bool all_digits(std::string_view s) {

@@ -93,21 +93,36 @@ Decimal text_to_unsigned_whole(std::string_view s);
 
 // ---- zoned digit fields --------------------------------------------------
 
+// The one rule for a byte in a digit position: it stands for the digit of
+// its low four bits.  A digit is itself; a blank, "@" and "P" (a zoned sign
+// on zero) stand for 0; "A".."I" and "Q".."Y" (zoned signs) for 1..9.  A byte
+// whose low four bits are above 9 stands for that value (10..15), as the
+// runtime reads it: it is not brought into 0..9.
+inline int digit_value(char c) { return static_cast<unsigned char>(c) & 0x0F; }
+// The byte written as a digit character: the zone of the digits ("0" =
+// hexadecimal 30) with the byte's low four bits.  A digit stays, a blank
+// becomes "0", a zoned sign loses its sign.
+inline char as_digit(char c) { return static_cast<char>(0x30 | digit_value(c)); }
+
 // MOVE of a number into an unsigned field of `n` digits with `decimals` of
 // them after the point: sign dropped, high-order digits lost.
 void move_unsigned(char* dst, size_t n, int decimals, const Decimal& v);
 // MOVE into a signed field: the last byte carries the sign.
 void move_signed(char* dst, size_t n, int decimals, const Decimal& v);
-// The value of an unsigned field.  A byte that is not a digit counts as the
-// low half of its code (a blank reads 0), as the runtime reads a bad field.
+// The value of an unsigned field; every byte counts as digit_value of it
+// (a blank reads 0), as the runtime reads a bad field.
 Decimal read_unsigned(const char* src, size_t n, int decimals);
 // The value of a signed field (sign in the high half of the last byte; a
 // plain ASCII digit there reads as plus).
 Decimal read_signed(const char* src, size_t n, int decimals);
-// `n` digits of an unsigned whole number, leading zeros: digits(7, 3) = "007".
+// `n` digits of an unsigned whole number, leading zeros: digits(7, 3) = "007"
+// (high-order digits that do not fit are lost, as in a MOVE).
 std::string digits(long long v, size_t n);
+// Text right-aligned in `n` characters with "0" in front: zero_padded("123",
+// 5) = "00123"; a longer text keeps its last `n` characters.
+std::string zero_padded(std::string_view s, size_t n);
 // A numeric field copied into an answer or key made unsigned: every byte
-// copied, the last one keeps only its digit (a blank becomes "0").
+// copied, the last one as_digit (a blank becomes "0").
 std::string unsigned_image(std::string_view field);
 // True when every byte is "0".."9".
 bool all_digits(std::string_view s);

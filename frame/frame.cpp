@@ -7,6 +7,7 @@
 #include <ctime>
 #include <exception>
 
+#include "frame/endpoint.h"
 #include "frame/json.h"
 #include "platform/common/settings.h"
 #include "records/archivo-sesion.h"
@@ -37,7 +38,7 @@ struct MessageShape {
 MessageShape message_shape(const FrameBuild& b) {
   switch (b.era) {
     case Era::Current: return {4, 1000, 1000, '"'};
-    case Era::Frame2020: return b.long_message ? MessageShape{4, 1000, 1000, '"'} : MessageShape{2, 100, 1000, '|'};
+    case Era::Of2020: return b.long_message ? MessageShape{4, 1000, 1000, '"'} : MessageShape{2, 100, 1000, '|'};
     case Era::Late2019: return {4, 1000, 50, '"'};
     case Era::TaxPage: return {2, 100, 1000, '|'};
     case Era::OlderPageSet: return {2, 100, 1000, '|'};
@@ -47,7 +48,7 @@ MessageShape message_shape(const FrameBuild& b) {
 
 // The page of a build's plain answers: the older page set may name its own.
 std::string plain_page(const FrameBuild& b) {
-  return b.era == Era::OlderPageSet && !b.older_page.empty() ? b.older_page : std::string(kPlainPage);
+  return b.era == Era::OlderPageSet && !b.older_page.empty() ? std::string(b.older_page) : std::string(kPlainPage);
 }
 
 }  // namespace
@@ -115,6 +116,12 @@ bool File::read(int k) {
   if (status_ == files::status::kNotFound) return false;
   check_done(status_);  // "02": found, more records carry the same alternate key
   return true;
+}
+
+bool File::read_by_key(std::string_view key, int k) {
+  const files::KeySpec& spec = rec.layout().keys.at(static_cast<size_t>(k));
+  rec.put(spec.offset, spec.length, key);
+  return read(k);
 }
 
 bool File::next() {
@@ -218,9 +225,17 @@ Request::Request(IPS_ECB* ecb, const Endpoint& endpoint)
       third_party_file_(50, ' ') {
   std::memset(block_.get(), 0, sizeof(web::WebBlock));
   block_->ecb = ecb;
+  for (size_t i = 0; i < endpoint.items.size(); ++i) {
+    std::string_view name = endpoint.items[i].name;
+    if (name == kSessionKey.name && session_item_ < 0) session_item_ = static_cast<int>(i);
+    if (name == kCompanyDir.name && company_item_ < 0) company_item_ = static_cast<int>(i);
+  }
 }
 
 Request::~Request() = default;
+
+const std::string& Request::identifier() const { return endpoint_->identifier; }
+const FrameBuild& Request::build() const { return endpoint_->frame; }
 
 void Request::web_call(int rc, const char* where) {
   if (rc != 0) throw WebCallFailed{where};
@@ -241,11 +256,11 @@ std::string_view Request::item(std::string_view name) const {
 long long Request::item_number(std::string_view name) const { return text_to_number(item(name)).to_int(); }
 
 std::string_view Request::session_key() const {
-  return endpoint_->session_item < 0 ? std::string_view() : item(static_cast<size_t>(endpoint_->session_item));
+  return session_item_ < 0 ? std::string_view() : item(static_cast<size_t>(session_item_));
 }
 
 std::string_view Request::company_dir() const {
-  return endpoint_->company_item < 0 ? std::string_view() : item(static_cast<size_t>(endpoint_->company_item));
+  return company_item_ < 0 ? std::string_view() : item(static_cast<size_t>(company_item_));
 }
 
 std::string Request::field(std::string_view name, size_t width) {
@@ -378,7 +393,7 @@ void Request::check_session() {
 
   switch (build().era) {
     case Era::Current: fail("KQ-2", build().session_text.empty() ? "UM" : build().session_text, copy);
-    case Era::Frame2020:
+    case Era::Of2020:
     case Era::Late2019:
     case Era::TaxPage: fail("KQ", fit(session_key(), 29), "Sesion no valida!");
     case Era::OlderPageSet: {
@@ -391,15 +406,14 @@ void Request::check_session() {
 
 [[noreturn]] void Request::missing_config(bool created) {
   const MissingConfig& m = build().missing;
-  const std::string& text = created ? m.text_created : m.text_blank;
+  std::string_view text = created ? m.text_created : m.text_blank;
   if (build().era == Era::OlderPageSet && !m.as_error_record) {
     std::string shortrec = fit(created ? "Validacion de Usuario" : "Validacion de Sesion", 50) + "| " +
                            fit("Falta configurar usuarios", 50) + "| " + fit("Kq", 50);
     answer_through(shortrec, plain_page(build()));
     throw ErrorExit{};
   }
-  const std::string& over = build().missing_detail;
-  fail(m.code, text, !over.empty() ? over : m.detail_identifier ? identifier() : std::string("Kq"));
+  fail(m.code, text, m.detail.empty() ? std::string_view(identifier()) : m.detail);
 }
 
 // Web configuration: the first record of ARCHIVO-USUNET; a blank user item
@@ -413,7 +427,7 @@ void Request::read_web_config() {
     if (!usunet.open_input_or_missing()) missing_config(true);
   } else if (build().create != ConfigCreate::None) {
     if (!usunet.open_input_or_missing()) {
-      if (build().create == ConfigCreate::OrderB) {
+      if (build().create == ConfigCreate::WriteOnUpdate) {
         usunet.open_output();
         usunet.close();
         usunet.open_io();
@@ -626,21 +640,6 @@ void Request::error_exit() {
   }
 }
 
-// ---- the frame's builds ------------------------------------------------------
-
-FrameBuild older_page_set_build(size_t buffer) {
-  FrameBuild f;
-  f.buffer = buffer;
-  f.era = Era::OlderPageSet;
-  f.folder = WebFolder::Oldest;
-  f.older_page = kFrameworksPage;
-  f.session_expiry = true;
-  f.create = ConfigCreate::OrderB;
-  f.create_sets_dot = true;
-  f.missing.code = "Va";
-  f.missing.as_error_record = true;
-  return f;
-}
 
 // ---- the road ------------------------------------------------------------------
 
@@ -654,7 +653,7 @@ int Request::run() {
       split();
       take_clock();
       if (b.folder == WebFolder::Newest) webdir_ = fit(module_folder(), 50);
-      if (b.session_check && endpoint_->session_item >= 0) check_session();
+      if (b.session_check && session_item_ >= 0) check_session();
       read_web_config();
       build_roots();
       if (b.company_record) read_company_record();

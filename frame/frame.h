@@ -36,100 +36,10 @@ using files::OpenMode;
 using files::Relation;
 using files::Status;
 
-// ---- the frame's builds ---------------------------------------------------
-
-// How a build answers its errors and which page set it uses.
-enum class Era {
-  Current,       // error page RECIBIDOSPLANO, message record 4 / 1000 / 1000
-  Frame2020,     // like Current without the NUL replacement; short message record unless long_message
-  Late2019,      // like Frame2020, message record 4 / 1000 / 50
-  TaxPage,       // error through RECIBIDOSTAX, plain answers through the FRAMEWORKS page
-  OlderPageSet,  // the message record itself is the plain answer
-};
-
-// Where the session and web configuration files are.
-enum class WebFolder {
-  Fixed,   // the setting web-data-folder, "D:\WEB\MAIN-NOVAL\DATOS\"
-  Oldest,  // the setting oldest-web-data-folder, "D:\prognoval\DATOS\"
-  Newest,  // "..\..\DATOS\" beside the module folder
-};
-
-// What a missing web configuration file makes the build do.
-enum class ConfigCreate {
-  None,    // the "35" goes to the file error procedure
-  OrderA,  // open output, write the initialised record, close
-  OrderB,  // open output, close, open i-o, write, close
-  AnswerOnly,  // the "35" is answered as the missing configuration; nothing is created
-};
-
-struct MissingConfig {
-  std::string code = "Vali";           // "Vali", "KQ-2" or "Va"
-  bool detail_identifier = false;      // detail: the identifier (else "Kq")
-  std::string text_blank = "Falta configurar usuario";    // blank user item
-  std::string text_created = "Falta configurar usuario";  // after creating the file
-  // OlderPageSet: answer through the error record (code, text, detail) instead
-  // of the validation record.
-  bool as_error_record = false;
-
-  // The two usual forms: "KQ-2" with the endpoint's identifier as detail and
-  // one text for both conditions; "Vali" with "Kq" and a text for each.
-  static MissingConfig identified(std::string text = "Falta configurar usuario") {
-    MissingConfig m;
-    m.code = "KQ-2";
-    m.detail_identifier = true;
-    m.text_blank = m.text_created = std::move(text);
-    return m;
-  }
-  static MissingConfig vali(std::string blank, std::string created) {
-    MissingConfig m;
-    m.text_blank = std::move(blank);
-    m.text_created = std::move(created);
-    return m;
-  }
-};
-
-struct FrameBuild {
-  size_t buffer = 1024;                 // how much of "datosh" is taken
-  Era era = Era::Current;
-  bool long_message = false;            // Frame2020: keep the 4/1000/1000 message record
-  WebFolder folder = WebFolder::Fixed;
-  bool session_check = true;
-  bool session_equal = false;           // position with "=" instead of ">="
-  ConfigCreate create = ConfigCreate::None;
-  bool create_sets_dot = false;         // the created record's user item is "."
-  bool config_zero_test = false;        // also refuse a zero 10-digit item at 61
-  bool config_test = true;              // test the user item at all
-  MissingConfig missing;
-  std::string missing_detail;           // when not empty: the detail of the missing-configuration answer
-  bool all_slashes = false;             // every "/" of the server item becomes "\"
-  bool company_record = false;          // read the company record (ARCHIVO-USUARIOS)
-  bool mid_2021 = true;                 // path table of the builds from mid-2021 on
-  // The session and web configuration files' error answers name the file
-  // description ("ARCHIVO-SESION", "ARCHIVO-USUNET") instead of the full name.
-  bool description_names = false;
-  // Detail of the company record file's error answers (empty: the identifier).
-  std::string company_detail;
-  // OlderPageSet: the page of every answer (empty: "..\PAGINAS\RECIBIDOS.ASPX").
-  std::string older_page;
-  // Detail of the session and web configuration files' error answers (empty:
-  // the identifier).
-  std::string frame_detail;
-  // Text of the Current build's no-session answer "KQ-2" (empty: "UM").
-  std::string session_text;
-  // The older page set's session check: a session record of the request's
-  // identifier that began before today, or whose hour plus 3 is below the
-  // current hour, is deleted and the request is answered through the error
-  // page ERROR.HTML ("Sesion ha Caducado!" and the identifier).
-  bool session_expiry = false;
-};
-
-// The older page set's build: the first `buffer` characters of "datosh"; the
-// session and web configuration files in the oldest web data folder; the
-// session check that deletes an expired session; a missing web configuration
-// created (its user item ".") and answered "Va" / "Falta configurar usuario" /
-// "Kq"; every answer, errors included, is "datosrecibidos" through
-// "..\..\FRAMEWORKS\PAGINAS\RECIBIDOS.ASPX".
-FrameBuild older_page_set_build(size_t buffer = 100);
+// The frame's builds (frame/builds.h) and an endpoint's table
+// (frame/endpoint.h): the road only needs to know they exist.
+struct FrameBuild;
+struct Endpoint;
 
 // ---- items ----------------------------------------------------------------
 
@@ -150,19 +60,8 @@ inline constexpr Item kPathPiece{"path-piece", 9};
 // carry are blank (zero).
 std::vector<std::string> split_items(std::string_view buffer, const std::vector<Item>& items);
 
-// ---- the endpoint's table ---------------------------------------------------
-
 class Request;
 using Work = std::function<void(Request&)>;
-
-struct Endpoint {
-  std::string identifier;          // sent as "programa-id" and as error detail
-  std::vector<Item> items;         // every item of "datosh", in order
-  int session_item = 0;            // index of the session key item (-1: none)
-  int company_item = 1;            // index of the company directory item (-1: none)
-  FrameBuild frame;
-  Work work = nullptr;
-};
 
 // ---- the message record ----------------------------------------------------
 
@@ -218,6 +117,10 @@ class File {
 
   // Read by key `k` (taken from the record area): false when not found.
   bool read(int k = 0);
+  // Read by key `k` after putting `key` (cut or blank-padded) into that
+  // key's bytes of the record area; the rest of the area stays as it is.
+  // False when not found.
+  bool read_by_key(std::string_view key, int k = 0);
   // Read by key without an invalid-key branch.
   void read_must(int k = 0) { check_done(status_ = f_.read(rec.data(), k)); }
   // Read next: false at end of file.
@@ -270,8 +173,8 @@ class Request {
   Request& operator=(const Request&) = delete;
 
   const Endpoint& endpoint() const { return *endpoint_; }
-  const std::string& identifier() const { return endpoint_->identifier; }
-  const FrameBuild& build() const { return endpoint_->frame; }
+  const std::string& identifier() const;
+  const FrameBuild& build() const;
 
   // Items of "datosh", at their width (number items as digits).
   std::string_view item(size_t index) const;
@@ -379,6 +282,8 @@ class Request {
   [[noreturn]] void missing_config(bool created);
 
   const Endpoint* endpoint_;
+  int session_item_ = -1;   // the items named "session-key" and "company-dir"
+  int company_item_ = -1;
   std::unique_ptr<files::RequestScope> scope_;
   std::unique_ptr<web::WebBlock> block_;
   std::string buffer_;
@@ -402,7 +307,8 @@ std::string join(std::initializer_list<std::string_view> fields);
 
 }  // namespace ips
 
-// The three entry points of a module, calling the frame with `endpoint`.
+// The three entry points of a module, calling the frame with `endpoint`
+// (an Endpoint of frame/endpoint.h).
 #define IPS_MODULE(endpoint)                                                                         \
   extern "C" __attribute__((visibility("default"))) int GetExtensionVersion(HSE_VERSION_INFO*) {     \
     return 1;                                                                                        \

@@ -1,5 +1,8 @@
 #include "frame/json.h"
 
+#include "frame/fixed.h"
+#include "frame/record.h"
+
 namespace ips {
 
 namespace {
@@ -32,6 +35,41 @@ void star_quotes(std::string& line) {
     else if (c == kStarMark)
       c = '*';
   }
+}
+
+JsonElement& JsonElement::pair(std::string_view key, std::string_view value, size_t width, Spacing s) {
+  text_ += text_.empty() ? '{' : ',';
+  text_.append(s.before_key, ' ');
+  text_ += '"';
+  text_ += key;
+  text_ += "\":";
+  text_.append(s.after_colon, ' ');
+  text_ += '"';
+  std::string v = fit(value, width);
+  switch (values_) {
+    case Values::Json: v = json_text(v); break;
+    case Values::NulAsBlank: replace_all(v, '\0', ' '); break;
+    case Values::AsStored: break;
+  }
+  text_ += v;
+  text_ += '"';
+  return *this;
+}
+
+JsonElement& JsonElement::pair(std::string_view key, const Record& r, const Field& f, Spacing s) {
+  return pair(key, r.get(f), f.width, s);
+}
+
+JsonElement& JsonElement::literal(std::string_view t) {
+  text_ += t;
+  return *this;
+}
+
+std::string JsonElement::text(char separator, bool close) const {
+  std::string out = text_;
+  if (close) out += '}';
+  out += separator;
+  return out;
 }
 
 }  // namespace ips

@@ -7,10 +7,14 @@
 // quote, a value's own "*" is kept as "*".
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace ips {
+
+class Record;
+struct Field;
 
 // A value for a line written with plain double quotes.
 std::string json_text(std::string_view value);
@@ -20,5 +24,52 @@ std::string star_text(std::string_view value);
 // Turns the "*" of a star-quote line into double quotes, leaving the stars of
 // values placed with star_text.
 void star_quotes(std::string& line);
+
+
+// ---- fixed-width elements -------------------------------------------------
+
+// How an element's values go out.
+enum class Values {
+  Json,        // json_text: a quote or a control byte as a blank, a backslash as "/"
+  NulAsBlank,  // as stored, NUL bytes as blanks (lists that have always sent backslashes and quotes)
+  AsStored,    // as stored
+};
+
+// Blanks an element has around a pair: after the comma before the key, and
+// after the colon ("NOMBRE":     "...").  They are part of what the system
+// has always answered, so each list keeps its own.
+struct Spacing {
+  size_t before_key = 0;
+  size_t after_colon = 0;
+};
+
+// One element of a JSON list, built pair by pair with every value cut or
+// blank-padded to its width, so that an element has the same length
+// whatever the record holds:
+//
+//   JsonElement e;
+//   e.pair("LLAVE", r.get(b::LLAVE), 11).pair("NOMBRE", name, 50, {.after_colon = 5});
+//   list.add(e);     // {"LLAVE":"...","NOMBRE":     "..."},
+class JsonElement {
+ public:
+  explicit JsonElement(Values values = Values::Json) : values_(values) {}
+
+  // "KEY":"value", the value at `width`; the first pair opens the element.
+  JsonElement& pair(std::string_view key, std::string_view value, size_t width, Spacing s = {});
+  // A record field, as stored, at the field's width.
+  JsonElement& pair(std::string_view key, const Record& r, const Field& f, Spacing s = {});
+  // A literal of the element's own (a nested list's "[" and "]", a pair
+  // written differently), placed as it stands.
+  JsonElement& literal(std::string_view text);
+
+  // The element closed with "}" (when `close` is set) and followed by the
+  // separator: "," between elements, a blank after the last one.
+  std::string text(char separator = ',', bool close = true) const;
+  bool empty() const { return text_.empty(); }
+
+ private:
+  Values values_;
+  std::string text_;
+};
 
 }  // namespace ips

@@ -2,36 +2,22 @@
 
 namespace ips {
 
-std::vector<Item> lookup_items(uint16_t code_width, bool number) {
-  return {kSessionKey, kCompanyDir, {"month", 2}, {"code", code_width, number}, {"piece", 4}};
+std::vector<Item> lookup_items(const Item& code) {
+  return {kSessionKey, kCompanyDir, {"month", 2}, code, {"piece", 4}};
 }
 
-FrameBuild lookup_frame(bool legacy, bool long_message) {
-  FrameBuild b;
-  b.buffer = 100;
-  if (legacy) {
-    b.era = Era::Frame2020;
-    b.long_message = long_message;
-  }
-  return b;
-}
-
-Endpoint lookup_endpoint(const char* identifier, const Lookup& lookup, uint16_t code_width, bool number,
-                         bool legacy, bool long_message) {
+Endpoint lookup_endpoint(const char* identifier, const FrameBuild& frame, const Lookup& lookup) {
   const Lookup* l = &lookup;
-  return Endpoint{identifier, lookup_items(code_width, number), 0, 1, lookup_frame(legacy, long_message),
-                  [l](Request& req) { run_lookup(req, *l); }};
+  return Endpoint{identifier, lookup_items(lookup.code), frame, [l](Request& req) { run_lookup(req, *l); }};
 }
 
 void run_lookup(Request& req, const Lookup& lookup) {
-  NameField name = lookup.company_root ? req.company_name(lookup.relative, lookup.name_width)
-                                       : req.data_name(lookup.relative, lookup.name_width);
+  NameField name = lookup.under == Root::Company ? req.company_name(lookup.file, lookup.name_width)
+                                                 : req.data_name(lookup.file, lookup.name_width);
   File master(req, *lookup.layout, name);
   master.open_input();
   master.rec.initialize();
-  const files::KeySpec& key = lookup.layout->keys[0];
-  master.rec.put(key.offset, key.length, req.item(3));
-  bool found = master.read();
+  bool found = master.read_by_key(req.item(lookup.code.name));
   std::string answer = found ? "00" : "01";
   for (const LookupField& f : lookup.answer) {
     answer += '|';

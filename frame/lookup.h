@@ -1,10 +1,16 @@
 // The master-code lookup: one keyed read of a small master file, answered as
-// "00" and the record's fields, or "01" and blanks of the same widths.
+// "00" and the record's fields, or "01" and blanks of the same widths.  A
+// lookup module is a table:
+//
+//   const Lookup kCities{.layout = &rec::ARCHIVO_CIUDAD, .file = "PROG\\DATOS\\KQ-ARCHCIUD.DAT",
+//                        .under = Root::Data, .name_width = 100, .code = {"code", 5},
+//                        .answer = {{rec::ciudad::NOMBRE}}};
+//   const Endpoint kCityCodeLookup = lookup_endpoint("city-code-lookup-legacy", kLookupFrame, kCities);
 #pragma once
 
 #include <vector>
 
-#include "frame/frame.h"
+#include "frame/endpoint.h"
 
 namespace ips {
 
@@ -13,31 +19,32 @@ struct LookupField {
   bool plain_digits = false;  // a digit field sent unsigned (its sign dropped)
 };
 
+// The root a file's relative name is under.
+enum class Root { Data, Company };
+
 struct Lookup {
   const Layout* layout;
-  const char* relative;       // the file's name under its root
-  bool company_root;          // under the company root (else the data root)
-  size_t name_width;          // the name field's width (70 or 100)
+  const char* file;           // the file's name under its root
+  Root under = Root::Data;
+  size_t name_width = 100;    // the name field's width (70 or 100)
+  Item code;                  // the code item: its width, and whether it is a number
   std::vector<LookupField> answer;
 };
 
 // The items of every lookup: session key | company | month | code | piece.
-std::vector<Item> lookup_items(uint16_t code_width, bool number);
-// The lookup's frame builds: the current one and the older one deployed
-// under the "-legacy" name.
-FrameBuild lookup_frame(bool legacy, bool long_message = false);
-// Reads the code (item 3) in `lookup`'s file and answers.
-void run_lookup(Request& req, const Lookup& lookup);
-// The endpoint of a lookup module: its identifier, its code item and which
-// build it is.  `lookup` must outlive the module (a constant of its source).
-Endpoint lookup_endpoint(const char* identifier, const Lookup& lookup, uint16_t code_width, bool number,
-                         bool legacy, bool long_message = false);
+std::vector<Item> lookup_items(const Item& code);
 
-// True in the module built as the older build (the -legacy deliverable).
-#ifdef IPS_LEGACY
-inline constexpr bool kLegacyBuild = true;
-#else
-inline constexpr bool kLegacyBuild = false;
-#endif
+// The lookups' builds: 100 characters of "datosh", the current frame; the
+// older builds deployed under the "-legacy" names run the 2020 frame, some
+// of them with the current frame's message record.
+inline constexpr FrameBuild kLookupFrame = frames::current({.buffer = 100});
+inline constexpr FrameBuild kLookupFrame2020 = frames::of_2020({.buffer = 100});
+inline constexpr FrameBuild kLookupFrame2020LongMessage = frames::of_2020_long_message({.buffer = 100});
+
+// Reads the code item in `lookup`'s file and answers.
+void run_lookup(Request& req, const Lookup& lookup);
+// The endpoint of a lookup module.  `lookup` must outlive the module (a
+// constant of its source).
+Endpoint lookup_endpoint(const char* identifier, const FrameBuild& frame, const Lookup& lookup);
 
 }  // namespace ips

@@ -1,5 +1,7 @@
 #include "frame/paths.h"
 
+#include "frame/builds.h"
+
 namespace ips {
 
 const std::vector<PathEntry>& path_table() {

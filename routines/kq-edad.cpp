@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "frame/fixed.h"
+
 namespace ips::routines {
 
 namespace {
@@ -12,7 +14,7 @@ constexpr uint16_t kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 27
 // bits, so a blank reads as 0.
 uint64_t digits_of(const char* p, size_t n) {
   uint64_t v = 0;
-  for (size_t i = 0; i < n; ++i) v = v * 10 + (static_cast<unsigned char>(p[i]) & 0x0F);
+  for (size_t i = 0; i < n; ++i) v = v * 10 + static_cast<uint64_t>(digit_value(p[i]));
   return v;
 }
 
@@ -46,6 +48,8 @@ void fit8(char* dst, std::string_view s) {
 }
 
 }  // namespace
+
+int KqEdadBlock::count() const { return digit_value(age[1]) * 100 + digit_value(age[2]) * 10 + digit_value(age[3]); }
 
 KqEdadBlock::KqEdadBlock() {
   std::memset(birth, ' ', sizeof birth);

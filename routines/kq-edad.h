@@ -28,6 +28,12 @@ struct KqEdadBlock {
   // Sets both dates (cut or blank-padded to 8) and leaves days_before alone.
   void set_dates(std::string_view birth_date, std::string_view reference_date);
   std::string age_code() const { return std::string(age, 4); }
+  // The age's unit letter: 'A' years, 'M' months, 'D' days; a blank when the
+  // reference date is before the birth date.
+  char unit() const { return age[0]; }
+  bool in_years() const { return age[0] == 'A'; }
+  // The age's three digits as a number (each by the digit rule of frame/fixed).
+  int count() const;
 };
 
 void KQ_EDAD(KqEdadBlock& block);

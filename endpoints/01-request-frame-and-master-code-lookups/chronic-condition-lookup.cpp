@@ -6,8 +6,16 @@
 namespace {
 using namespace ips;
 
-const Lookup kLookup{&rec::PATOLOGIAS_CRONICAS, "PROG\\DATOS\\KQ-CRONI.DAT", false, 70, {{rec::cronicas::DESCRIPCION}}};
-const Endpoint kEndpoint = lookup_endpoint("chronic-condition-lookup-legacy", kLookup, 3, false, kLegacyBuild);
+const Lookup kConditions{.layout = &rec::PATOLOGIAS_CRONICAS, .file = "PROG\\DATOS\\KQ-CRONI.DAT", .name_width = 70,
+                         .code = {"code", 3}, .answer = {{rec::cronicas::DESCRIPCION}}};
+const Endpoint kChronicConditionLookup =
+    lookup_endpoint("chronic-condition-lookup-legacy", kLookupFrame, kConditions);
+const Endpoint kChronicConditionLookupLegacy =
+    lookup_endpoint("chronic-condition-lookup-legacy", kLookupFrame2020, kConditions);
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+#ifdef IPS_LEGACY
+IPS_MODULE(kChronicConditionLookupLegacy)
+#else
+IPS_MODULE(kChronicConditionLookup)
+#endif

@@ -6,10 +6,17 @@
 namespace {
 using namespace ips;
 
-const Lookup kLookup{&rec::ARCHIVO_CIUDAD, "PROG\\DATOS\\KQ-ARCHCIUD.DAT", false, 100,
-                     kLegacyBuild ? std::vector<LookupField>{{rec::ciudad::NOMBRE}}
-                                  : std::vector<LookupField>{{rec::ciudad::NOMBRE}, {rec::ciudad::CARACTER_31}}};
-const Endpoint kEndpoint = lookup_endpoint("city-code-lookup-legacy", kLookup, 5, false, kLegacyBuild, true);
+const Lookup kCities{.layout = &rec::ARCHIVO_CIUDAD, .file = "PROG\\DATOS\\KQ-ARCHCIUD.DAT", .name_width = 100,
+                     .code = {"code", 5}, .answer = {{rec::ciudad::NOMBRE}, {rec::ciudad::CARACTER_31}}};
+const Lookup kCitiesLegacy{.layout = &rec::ARCHIVO_CIUDAD, .file = "PROG\\DATOS\\KQ-ARCHCIUD.DAT",
+                           .name_width = 100, .code = {"code", 5}, .answer = {{rec::ciudad::NOMBRE}}};
+const Endpoint kCityCodeLookup = lookup_endpoint("city-code-lookup-legacy", kLookupFrame, kCities);
+const Endpoint kCityCodeLookupLegacy =
+    lookup_endpoint("city-code-lookup-legacy", kLookupFrame2020LongMessage, kCitiesLegacy);
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+#ifdef IPS_LEGACY
+IPS_MODULE(kCityCodeLookupLegacy)
+#else
+IPS_MODULE(kCityCodeLookup)
+#endif

@@ -6,8 +6,14 @@
 namespace {
 using namespace ips;
 
-const Lookup kLookup{&rec::ARCHIVO_PAISES_RIPS, "PROG\\DATOS\\KQ-PAIRIP.DAT", false, 70, {{rec::paises::NOMBRE}}};
-const Endpoint kEndpoint = lookup_endpoint("country-code-lookup-legacy", kLookup, 3, false, kLegacyBuild);
+const Lookup kCountries{.layout = &rec::ARCHIVO_PAISES_RIPS, .file = "PROG\\DATOS\\KQ-PAIRIP.DAT", .name_width = 70,
+                        .code = {"code", 3}, .answer = {{rec::paises::NOMBRE}}};
+const Endpoint kCountryCodeLookup = lookup_endpoint("country-code-lookup-legacy", kLookupFrame, kCountries);
+const Endpoint kCountryCodeLookupLegacy = lookup_endpoint("country-code-lookup-legacy", kLookupFrame2020, kCountries);
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+#ifdef IPS_LEGACY
+IPS_MODULE(kCountryCodeLookupLegacy)
+#else
+IPS_MODULE(kCountryCodeLookup)
+#endif

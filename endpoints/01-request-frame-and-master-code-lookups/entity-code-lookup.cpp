@@ -6,9 +6,15 @@
 namespace {
 using namespace ips;
 
-const Lookup kLookup{&rec::ARCHIVO_ENTIDADES, "PROG\\DATOS\\KQ-ARCHENT.DAT", false, 100,
-                     {{rec::entidades::NOMBRE}, {rec::entidades::NIT, true}, {rec::entidades::DV}}};
-const Endpoint kEndpoint = lookup_endpoint("entity-code-lookup-legacy", kLookup, 6, false, kLegacyBuild);
+const Lookup kEntities{.layout = &rec::ARCHIVO_ENTIDADES, .file = "PROG\\DATOS\\KQ-ARCHENT.DAT", .name_width = 100,
+                       .code = {"code", 6},
+                       .answer = {{rec::entidades::NOMBRE}, {rec::entidades::NIT, true}, {rec::entidades::DV}}};
+const Endpoint kEntityCodeLookup = lookup_endpoint("entity-code-lookup-legacy", kLookupFrame, kEntities);
+const Endpoint kEntityCodeLookupLegacy = lookup_endpoint("entity-code-lookup-legacy", kLookupFrame2020, kEntities);
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+#ifdef IPS_LEGACY
+IPS_MODULE(kEntityCodeLookupLegacy)
+#else
+IPS_MODULE(kEntityCodeLookup)
+#endif

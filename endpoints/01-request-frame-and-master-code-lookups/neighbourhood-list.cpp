@@ -1,6 +1,6 @@
 // neighbourhood-list: every record of ARCHIVO-BARRIOS as the JSON list
 // "BARRIOS", in key order: key, name, commune and urban or rural zone.
-#include "frame/frame.h"
+#include "frame/endpoint.h"
 #include "records/archivo-barrios.h"
 #include "records/archivo-ciudad.h"
 
@@ -48,16 +48,12 @@ void work(Request& req) {
   req.end_list();
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.create = ConfigCreate::OrderA;
-  f.missing = MissingConfig::vali("Falta configurar usuario", "Falta configurar usuarios");
-  f.company_record = true;
-  f.all_slashes = true;
-  return f;
-}
-
-const Endpoint kEndpoint{"neighbourhood-list", {kSessionKey, kCompanyDir, kPathPiece}, 0, 1, frame(), work};
+const Endpoint kNeighbourhoodList{"neighbourhood-list", {kSessionKey, kCompanyDir, kPathPiece},
+                                  frames::current({.create = ConfigCreate::WriteOnOutput,
+                                                   .missing = missing::vali(missing::kUser, missing::kUsers),
+                                                   .all_slashes = true,
+                                                   .company_record = true}),
+                                  work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kNeighbourhoodList)

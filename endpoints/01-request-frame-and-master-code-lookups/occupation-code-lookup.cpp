@@ -6,8 +6,15 @@
 namespace {
 using namespace ips;
 
-const Lookup kLookup{&rec::ARCHIVO_OCUPACIONES, "PROG\\DATOS\\KQ-ARCHOCU.DAT", false, 70, {{rec::ocupaciones::NOMBRE}}};
-const Endpoint kEndpoint = lookup_endpoint("occupation-code-lookup-legacy", kLookup, 4, true, kLegacyBuild);
+const Lookup kOccupations{.layout = &rec::ARCHIVO_OCUPACIONES, .file = "PROG\\DATOS\\KQ-ARCHOCU.DAT",
+                          .name_width = 70, .code = {"code", 4, true}, .answer = {{rec::ocupaciones::NOMBRE}}};
+const Endpoint kOccupationCodeLookup = lookup_endpoint("occupation-code-lookup-legacy", kLookupFrame, kOccupations);
+const Endpoint kOccupationCodeLookupLegacy =
+    lookup_endpoint("occupation-code-lookup-legacy", kLookupFrame2020, kOccupations);
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+#ifdef IPS_LEGACY
+IPS_MODULE(kOccupationCodeLookupLegacy)
+#else
+IPS_MODULE(kOccupationCodeLookup)
+#endif

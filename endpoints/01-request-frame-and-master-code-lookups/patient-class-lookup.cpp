@@ -6,8 +6,14 @@
 namespace {
 using namespace ips;
 
-const Lookup kLookup{&rec::ARCHIVO_CLASIPACI, "\\CONTROL\\KQ-CLASPACI.DAT", true, 70, {{rec::clasipaci::NOMBRE}}};
-const Endpoint kEndpoint = lookup_endpoint("patient-class-lookup-legacy", kLookup, 2, false, kLegacyBuild);
+const Lookup kClasses{.layout = &rec::ARCHIVO_CLASIPACI, .file = "\\CONTROL\\KQ-CLASPACI.DAT", .under = Root::Company,
+                      .name_width = 70, .code = {"code", 2}, .answer = {{rec::clasipaci::NOMBRE}}};
+const Endpoint kPatientClassLookup = lookup_endpoint("patient-class-lookup-legacy", kLookupFrame, kClasses);
+const Endpoint kPatientClassLookupLegacy = lookup_endpoint("patient-class-lookup-legacy", kLookupFrame2020, kClasses);
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+#ifdef IPS_LEGACY
+IPS_MODULE(kPatientClassLookupLegacy)
+#else
+IPS_MODULE(kPatientClassLookup)
+#endif

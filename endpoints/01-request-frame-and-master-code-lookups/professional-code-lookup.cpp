@@ -6,11 +6,20 @@
 namespace {
 using namespace ips;
 
-const Lookup kLookup = kLegacyBuild ? Lookup{&rec::ARCHIVO_PROFESIONALES_2556, "\\CONTROL\\KQ-ARCHPROF.DAT", true, 70,
-                                             {{rec::profesionales::NOMBRE_2556}}}
-                                    : Lookup{&rec::ARCHIVO_PROFESIONALES, "\\CONTROL\\KQ-ARCHPROF.DAT", true, 70,
-                                             {{rec::profesionales::NOMBRE}}};
-const Endpoint kEndpoint = lookup_endpoint("professional-code-lookup-legacy", kLookup, 10, true, kLegacyBuild);
+const Lookup kProfessionals{.layout = &rec::ARCHIVO_PROFESIONALES, .file = "\\CONTROL\\KQ-ARCHPROF.DAT",
+                            .under = Root::Company, .name_width = 70, .code = {"code", 10, true},
+                            .answer = {{rec::profesionales::NOMBRE}}};
+const Lookup kProfessionals2556{.layout = &rec::ARCHIVO_PROFESIONALES_2556, .file = "\\CONTROL\\KQ-ARCHPROF.DAT",
+                                .under = Root::Company, .name_width = 70, .code = {"code", 10, true},
+                                .answer = {{rec::profesionales::NOMBRE_2556}}};
+const Endpoint kProfessionalCodeLookup =
+    lookup_endpoint("professional-code-lookup-legacy", kLookupFrame, kProfessionals);
+const Endpoint kProfessionalCodeLookupLegacy =
+    lookup_endpoint("professional-code-lookup-legacy", kLookupFrame2020, kProfessionals2556);
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+#ifdef IPS_LEGACY
+IPS_MODULE(kProfessionalCodeLookupLegacy)
+#else
+IPS_MODULE(kProfessionalCodeLookup)
+#endif

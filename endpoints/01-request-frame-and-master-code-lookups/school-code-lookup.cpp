@@ -6,8 +6,14 @@
 namespace {
 using namespace ips;
 
-const Lookup kLookup{&rec::ARCHIVO_COLEGIOS, "PROG\\DATOS\\KQ-COLEG.DAT", false, 70, {{rec::colegios::DESCRIP}}};
-const Endpoint kEndpoint = lookup_endpoint("school-code-lookup-legacy", kLookup, 12, false, kLegacyBuild);
+const Lookup kSchools{.layout = &rec::ARCHIVO_COLEGIOS, .file = "PROG\\DATOS\\KQ-COLEG.DAT", .name_width = 70,
+                      .code = {"code", 12}, .answer = {{rec::colegios::DESCRIP}}};
+const Endpoint kSchoolCodeLookup = lookup_endpoint("school-code-lookup-legacy", kLookupFrame, kSchools);
+const Endpoint kSchoolCodeLookupLegacy = lookup_endpoint("school-code-lookup-legacy", kLookupFrame2020, kSchools);
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+#ifdef IPS_LEGACY
+IPS_MODULE(kSchoolCodeLookupLegacy)
+#else
+IPS_MODULE(kSchoolCodeLookup)
+#endif

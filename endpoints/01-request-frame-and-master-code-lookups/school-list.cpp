@@ -1,6 +1,6 @@
 // school-list: every record of ARCHIVO-COLEGIOS as the JSON list "COLEGIOS",
 // in key order (type, city, sequence).
-#include "frame/frame.h"
+#include "frame/endpoint.h"
 #include "records/archivo-colegios.h"
 
 namespace {
@@ -29,15 +29,11 @@ void work(Request& req) {
   req.end_list();
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.create = ConfigCreate::OrderA;
-  f.missing = MissingConfig::identified("Falta configurar usuarios");
-  f.all_slashes = true;
-  return f;
-}
-
-const Endpoint kEndpoint{"school-list", {kSessionKey, kCompanyDir, kPathPiece}, 0, 1, frame(), work};
+const Endpoint kSchoolList{"school-list", {kSessionKey, kCompanyDir, kPathPiece},
+                           frames::current({.create = ConfigCreate::WriteOnOutput,
+                                            .missing = missing::kq2_identified(missing::kUsers),
+                                            .all_slashes = true}),
+                           work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kSchoolList)

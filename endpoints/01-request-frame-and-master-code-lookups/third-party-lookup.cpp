@@ -8,9 +8,17 @@
 namespace {
 using namespace ips;
 
-const Lookup kLookup{&rec::ARCHIVO_TERCEROS, "\\CONTROL\\KQ-ARCHTER.DAT", true, kLegacyBuild ? 70u : 100u,
-                     {{rec::terceros::NOMBRE}}};
-const Endpoint kEndpoint = lookup_endpoint("third-party-lookup-legacy", kLookup, 10, false, kLegacyBuild);
+const Lookup kThirdParties{.layout = &rec::ARCHIVO_TERCEROS, .file = "\\CONTROL\\KQ-ARCHTER.DAT", .under = Root::Company,
+                           .name_width = 100, .code = {"code", 10}, .answer = {{rec::terceros::NOMBRE}}};
+const Lookup kThirdParties70{.layout = &rec::ARCHIVO_TERCEROS, .file = "\\CONTROL\\KQ-ARCHTER.DAT",
+                             .under = Root::Company, .name_width = 70, .code = {"code", 10},
+                             .answer = {{rec::terceros::NOMBRE}}};
+const Endpoint kThirdPartyLookup = lookup_endpoint("third-party-lookup-legacy", kLookupFrame, kThirdParties);
+const Endpoint kThirdPartyLookupLegacy = lookup_endpoint("third-party-lookup-legacy", kLookupFrame2020, kThirdParties70);
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+#ifdef IPS_LEGACY
+IPS_MODULE(kThirdPartyLookupLegacy)
+#else
+IPS_MODULE(kThirdPartyLookup)
+#endif

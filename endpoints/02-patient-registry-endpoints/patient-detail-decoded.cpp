@@ -12,7 +12,7 @@
 // and answers the stored codes instead of their texts, the name as one item,
 // the dates as stored, the school for any code, and a code that its master
 // does not have in place of the master's name.
-#include "frame/frame.h"
+#include "frame/endpoint.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-colegios.h"
 #include "records/archivo-entidades.h"
@@ -252,27 +252,16 @@ void work(Request& req) {
   req.answer(answer.substr(0, 1024));
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.session_equal = true;
-  f.company_record = true;
-#ifdef IPS_LEGACY
-  f.buffer = 100;
-  f.era = Era::Frame2020;
-  f.missing = {"Va", false, "Falta configurar usuario", "Falta configurar usuario"};
-#else
-  f.missing = {"Vali", false, "Falta configurar usuario", "Falta configurar usuario"};
-#endif
-  return f;
-}
-
-#ifdef IPS_LEGACY
-const Endpoint kEndpoint{
-    "patient-detail-decoded-legacy", {kSessionKey, kCompanyDir, {"piece", 2}, {"id", 15}}, 0, 1, frame(), work};
-#else
-const Endpoint kEndpoint{"patient-detail-decoded", {kSessionKey, kCompanyDir, kPathPiece, {"id", 15}}, 0, 1, frame(),
-                         work};
-#endif
+const Endpoint kPatientDetailDecoded{
+    "patient-detail-decoded", {kSessionKey, kCompanyDir, kPathPiece, {"id", 15}},
+    frames::current({.session_equal = true, .missing = missing::vali(), .company_record = true}), work};
+const Endpoint kPatientDetailDecodedLegacy{
+    "patient-detail-decoded-legacy", {kSessionKey, kCompanyDir, {"piece", 2}, {"id", 15}},
+    frames::of_2020({.buffer = 100, .session_equal = true, .missing = missing::va(), .company_record = true}), work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+#ifdef IPS_LEGACY
+IPS_MODULE(kPatientDetailDecodedLegacy)
+#else
+IPS_MODULE(kPatientDetailDecoded)
+#endif

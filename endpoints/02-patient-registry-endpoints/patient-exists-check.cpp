@@ -6,7 +6,7 @@
 // 100 characters of "datosh" with an 8-character company directory, names
 // the patient file under the company root, describes the 6103-byte record and
 // answers its failures in the plain page.
-#include "frame/frame.h"
+#include "frame/endpoint.h"
 
 #include "endpoints/02-patient-registry-endpoints/patient-build.h"
 
@@ -26,26 +26,23 @@ void work(Request& req) {
   req.answer(status);
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.session_equal = true;
-  f.create = ConfigCreate::OrderA;
-  f.missing = MissingConfig::vali("Falta configurar usuarios", "Falta configurar usuarios");
-#ifdef IPS_LEGACY
-  f.buffer = 100;
-  f.era = Era::OlderPageSet;
-#else
-  f.company_record = true;
-#endif
-  return f;
-}
-
-#ifdef IPS_LEGACY
-const Endpoint kEndpoint{
-    "patient-exists-check-legacy", {kSessionKey, {"company-dir", 8}, {"piece", 2}, {"id", 15}}, 0, 1, frame(), work};
-#else
-const Endpoint kEndpoint{"patient-exists-check", {kSessionKey, kCompanyDir, kPathPiece, {"id", 15}}, 0, 1, frame(), work};
-#endif
+const Endpoint kPatientExistsCheck{"patient-exists-check", {kSessionKey, kCompanyDir, kPathPiece, {"id", 15}},
+                                   frames::current({.session_equal = true,
+                                                    .create = ConfigCreate::WriteOnOutput,
+                                                    .missing = missing::vali(missing::kUsers),
+                                                    .company_record = true}),
+                                   work};
+const Endpoint kPatientExistsCheckLegacy{"patient-exists-check-legacy",
+                                         {kSessionKey, {"company-dir", 8}, {"piece", 2}, {"id", 15}},
+                                         frames::older_page_set({.buffer = 100,
+                                                                 .session_equal = true,
+                                                                 .create = ConfigCreate::WriteOnOutput,
+                                                                 .missing = missing::vali(missing::kUsers)}),
+                                         work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+#ifdef IPS_LEGACY
+IPS_MODULE(kPatientExistsCheckLegacy)
+#else
+IPS_MODULE(kPatientExistsCheck)
+#endif

@@ -7,6 +7,7 @@
 // The change is one rewrite of the record read, so a failed write leaves the
 // patient as it was (a delete followed by a write would lose the patient
 // when the write failed).
+#include "frame/endpoint.h"
 #include "frame/form.h"
 #include "frame/maintain.h"
 #include "records/archivo-pacientes.h"
@@ -54,20 +55,15 @@ void work(Request& req) {
   req.send("..\\PAGINAS\\RECIBIDOSPLANO.ASPX");
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.session_equal = true;
-  f.create = ConfigCreate::OrderB;
-  f.create_sets_dot = true;
-  f.missing = {"KQ-2", false, "Falta configurar usuario", "Falta configurar usuario"};
-  f.missing_detail = "diagnosis-code-list";
-  f.company_record = true;
-  f.company_detail = "intake-sheet USU";
-  return f;
-}
-
 // The build answers its frame's file errors with the identifier "intake-sheet".
-const Endpoint kEndpoint{"intake-sheet", {kSessionKey, kCompanyDir, kPathPiece}, 0, 1, frame(), work};
+const Endpoint kIntakeSheet{"intake-sheet", {kSessionKey, kCompanyDir, kPathPiece},
+                            frames::current({.session_equal = true,
+                                             .create = ConfigCreate::WriteOnUpdate,
+                                             .create_sets_dot = true,
+                                             .missing = {.code = "KQ-2", .detail = "diagnosis-code-list"},
+                                             .company_record = true,
+                                             .company_detail = "intake-sheet USU"}),
+                            work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kIntakeSheet)

@@ -6,7 +6,7 @@
 // 100 characters of "datosh" with an 8-character company directory, names the
 // patient file under the company root, reads the 6103-byte record and answers
 // its errors with the short message record of its time.
-#include "frame/frame.h"
+#include "frame/endpoint.h"
 
 #include "endpoints/02-patient-registry-endpoints/patient-build.h"
 
@@ -33,27 +33,17 @@ void work(Request& req) {
   req.answer(answer);
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.session_equal = true;
-#ifdef IPS_LEGACY
-  f.buffer = 100;
-  f.era = Era::Frame2020;
-  f.missing = {"Va", false, "Falta configurar usuario", "Falta configurar usuario"};
-#else
-  f.missing = {"KQ-2", false, "Falta configurar usuario", "Falta configurar usuario"};
-  f.company_record = true;
-#endif
-  return f;
-}
-
-#ifdef IPS_LEGACY
-const Endpoint kEndpoint{
-    "patient-record-lookup-legacy", {kSessionKey, {"company-dir", 8}, {"piece", 2}, {"id", 15}}, 0, 1, frame(), work};
-#else
-const Endpoint kEndpoint{"patient-record-lookup", {kSessionKey, kCompanyDir, kPathPiece, {"id", 15}}, 0, 1, frame(),
-                         work};
-#endif
+const Endpoint kPatientRecordLookup{
+    "patient-record-lookup", {kSessionKey, kCompanyDir, kPathPiece, {"id", 15}},
+    frames::current({.session_equal = true, .missing = missing::kq2(), .company_record = true}), work};
+const Endpoint kPatientRecordLookupLegacy{"patient-record-lookup-legacy",
+                                          {kSessionKey, {"company-dir", 8}, {"piece", 2}, {"id", 15}},
+                                          frames::of_2020({.buffer = 100, .session_equal = true, .missing = missing::va()}),
+                                          work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+#ifdef IPS_LEGACY
+IPS_MODULE(kPatientRecordLookupLegacy)
+#else
+IPS_MODULE(kPatientRecordLookup)
+#endif

@@ -3,6 +3,7 @@
 // from 93 positional items, answered "PROCESO TERMINADO" as a list line; any
 // other operation: look a school code up and answer its name.  The item table
 // below is the whole mapping of items to record fields.
+#include "frame/endpoint.h"
 #include "frame/form.h"
 #include "frame/maintain.h"
 #include "records/archivo-colegios.h"
@@ -73,19 +74,14 @@ void work(Request& req) {
   req.end_list();
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.session_equal = true;
-  f.create = ConfigCreate::OrderA;
-  f.missing = {"Vali", false, "Falta configurar usuarios", "Falta configurar usuarios"};
-  f.company_record = true;
-  return f;
-}
-
-const Endpoint kEndpoint{
+const Endpoint kPatientRecordSaveChecked{
     "patient-record-save-checked",
-    map_items({kSessionKey, kCompanyDir, kPathPiece, {"operation", 1}, {"school", 12}, {"action", 1}}, kItems), 0, 1,
-    frame(), work};
+    map_items({kSessionKey, kCompanyDir, kPathPiece, {"operation", 1}, {"school", 12}, {"action", 1}}, kItems),
+    frames::current({.session_equal = true,
+                     .create = ConfigCreate::WriteOnOutput,
+                     .missing = missing::vali(missing::kUsers),
+                     .company_record = true}),
+    work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kPatientRecordSaveChecked)

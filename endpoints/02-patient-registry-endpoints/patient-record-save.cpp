@@ -11,6 +11,7 @@
 // names, neighbourhood, history lock or COVID-19 result; the companion's
 // surnames as one item; 12-character telephones), names the patient file
 // under the company root and answers through the FRAMEWORKS page.
+#include "frame/endpoint.h"
 #include "frame/form.h"
 #include "frame/maintain.h"
 
@@ -82,30 +83,26 @@ void work(Request& req) {
 #endif
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.session_equal = true;
-  f.create = ConfigCreate::OrderB;
-  f.create_sets_dot = true;
-#ifdef IPS_LEGACY
-  f.buffer = 1000;
-  f.era = Era::Frame2020;
-  f.missing = {"Va", false, "Falta configurar usuario", "Falta configurar usuario"};
-#else
-  f.missing = {"Vali", false, "Falta configurar usuario", "Falta configurar usuario"};
-  f.company_record = true;
-#endif
-  return f;
-}
-
-#ifdef IPS_LEGACY
-const Endpoint kEndpoint{"patient-record-edit",
-                         map_items({kSessionKey, kCompanyDir, {"piece", 2}, {"action", 1}}, kItems), 0, 1, frame(),
-                         work};
-#else
-const Endpoint kEndpoint{"patient-record-save", map_items({kSessionKey, kCompanyDir, kPathPiece, {"action", 1}}, kItems),
-                         0, 1, frame(), work};
-#endif
+const Endpoint kPatientRecordSave{"patient-record-save",
+                                  map_items({kSessionKey, kCompanyDir, kPathPiece, {"action", 1}}, kItems),
+                                  frames::current({.session_equal = true,
+                                                   .create = ConfigCreate::WriteOnUpdate,
+                                                   .create_sets_dot = true,
+                                                   .missing = missing::vali(),
+                                                   .company_record = true}),
+                                  work};
+const Endpoint kPatientRecordEdit{"patient-record-edit",
+                                  map_items({kSessionKey, kCompanyDir, {"piece", 2}, {"action", 1}}, kItems),
+                                  frames::of_2020({.buffer = 1000,
+                                                   .session_equal = true,
+                                                   .create = ConfigCreate::WriteOnUpdate,
+                                                   .create_sets_dot = true,
+                                                   .missing = missing::va()}),
+                                  work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+#ifdef IPS_LEGACY
+IPS_MODULE(kPatientRecordEdit)
+#else
+IPS_MODULE(kPatientRecordSave)
+#endif

@@ -8,7 +8,7 @@
 // root, reads no neighbourhood and answers 141 characters: the status, the
 // identification, the community and reservation codes, the e-mail and the
 // creation and change stamps as one piece.
-#include "frame/frame.h"
+#include "frame/endpoint.h"
 
 #ifndef IPS_LEGACY
 #include "records/archivo-barrios.h"
@@ -72,28 +72,17 @@ void work(Request& req) {
   req.answer(answer);
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.session_equal = true;
-  f.company_record = true;
-#ifdef IPS_LEGACY
-  f.buffer = 100;
-  f.era = Era::Frame2020;
-  f.missing = {"Va", false, "Falta configurar usuario", "Falta configurar usuario"};
-#else
-  f.all_slashes = true;
-  f.missing = {"Vali", false, "Falta configurar usuario", "Falta configurar usuario"};
-#endif
-  return f;
-}
-
-#ifdef IPS_LEGACY
-const Endpoint kEndpoint{
-    "patient-summary-lookup-legacy", {kSessionKey, {"company-dir", 8}, {"piece", 2}, {"id", 15}}, 0, 1, frame(), work};
-#else
-const Endpoint kEndpoint{"patient-summary-lookup", {kSessionKey, kCompanyDir, kPathPiece, {"id", 15}}, 0, 1, frame(),
-                         work};
-#endif
+const Endpoint kPatientSummaryLookup{
+    "patient-summary-lookup", {kSessionKey, kCompanyDir, kPathPiece, {"id", 15}},
+    frames::current({.session_equal = true, .missing = missing::vali(), .all_slashes = true, .company_record = true}),
+    work};
+const Endpoint kPatientSummaryLookupLegacy{
+    "patient-summary-lookup-legacy", {kSessionKey, {"company-dir", 8}, {"piece", 2}, {"id", 15}},
+    frames::of_2020({.buffer = 100, .session_equal = true, .missing = missing::va(), .company_record = true}), work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+#ifdef IPS_LEGACY
+IPS_MODULE(kPatientSummaryLookupLegacy)
+#else
+IPS_MODULE(kPatientSummaryLookup)
+#endif

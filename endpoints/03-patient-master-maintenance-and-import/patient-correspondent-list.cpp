@@ -8,7 +8,7 @@
 // two-character path piece, "Sesion no valida!" for an unknown session.
 #include <string>
 
-#include "frame/frame.h"
+#include "frame/endpoint.h"
 #include "frame/json.h"
 #include "records/corresponsalia-pacientes.h"
 
@@ -52,18 +52,13 @@ void work(Request& req) {
   req.end_list();
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.buffer = 100;
-  f.session_text = "Sesion no valida!";
-  f.create = ConfigCreate::OrderA;
-  f.missing.text_created = "Falta configurar usuarios";
-  f.missing.text_blank = "Falta configurar usuario";
-  f.all_slashes = true;
-  return f;
-}
-
-const Endpoint kEndpoint{"patient-correspondent-list", {kSessionKey, kCompanyDir, {"piece", 2}}, 0, 1, frame(), work};
+const Endpoint kPatientCorrespondentList{"patient-correspondent-list", {kSessionKey, kCompanyDir, {"piece", 2}},
+                                         frames::current({.buffer = 100,
+                                                          .session_text = "Sesion no valida!",
+                                                          .create = ConfigCreate::WriteOnOutput,
+                                                          .missing = missing::vali(missing::kUser, missing::kUsers),
+                                                          .all_slashes = true}),
+                                         work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kPatientCorrespondentList)

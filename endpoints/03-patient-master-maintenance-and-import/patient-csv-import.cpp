@@ -14,7 +14,7 @@
 
 #include "frame/csv.h"
 #include "frame/dates.h"
-#include "frame/frame.h"
+#include "frame/endpoint.h"
 #include "frame/json.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
@@ -226,18 +226,11 @@ void work(Request& req) {
   req.end_list();
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.session_check = false;
-  f.create = ConfigCreate::OrderA;
-  f.missing.code = "KQ-2";
-  f.missing.text_created = "Falta configurar usuarios";
-  f.config_test = false;
-  f.company_record = true;
-  return f;
-}
-
-const Endpoint kEndpoint{"bill-detail-import", {kCompanyDir, kPathPiece}, -1, 0, frame(), work};
+const Endpoint kBillDetailImport{"bill-detail-import", {kCompanyDir, kPathPiece},
+                                 frames::no_session_import({.create = ConfigCreate::WriteOnOutput,
+                                                            .missing = missing::kq2(missing::kUser, missing::kUsers),
+                                                            .company_record = true}),
+                                 work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kBillDetailImport)

@@ -14,7 +14,7 @@
 
 #include "frame/csv.h"
 #include "frame/dates.h"
-#include "frame/frame.h"
+#include "frame/endpoint.h"
 #include "frame/json.h"
 #include "records/archivo-pacientes.h"
 #include "routines/kq-edad.h"
@@ -144,21 +144,13 @@ void work(Request& req) {
   req.end_list();
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.description_names = true;
-  f.frame_detail = kFileDetail;
-  f.company_detail = kFileDetail;
-  f.company_record = true;
-  return f;
-}
-
-const Endpoint kEndpoint{"ARRE",
-                         {kSessionKey, kCompanyDir, kPathPiece, {"modo", 1}, {"paciente", 15}, {"nacimiento", 64}},
-                         0,
-                         1,
-                         frame(),
-                         work};
+const Endpoint kArre{"ARRE",
+                     {kSessionKey, kCompanyDir, kPathPiece, {"modo", 1}, {"paciente", 15}, {"nacimiento", 64}},
+                     frames::current({.company_record = true,
+                                      .description_names = true,
+                                      .frame_detail = kFileDetail,
+                                      .company_detail = kFileDetail}),
+                     work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kArre)

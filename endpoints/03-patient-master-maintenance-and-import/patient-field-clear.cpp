@@ -4,7 +4,7 @@
 //
 // It answers as "invoice-print-header"; a patient not on file is answered
 // "KQ-1" / "01" as "patient-full-record".
-#include "frame/frame.h"
+#include "frame/endpoint.h"
 #include "records/archivo-pacientes.h"
 
 namespace {
@@ -24,15 +24,8 @@ void work(Request& req) {
   req.end_list();
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.description_names = true;
-  f.company_record = true;
-  return f;
-}
-
-const Endpoint kEndpoint{"invoice-print-header", {kSessionKey, kCompanyDir, kPathPiece, {"paciente", 15}}, 0, 1,
-                         frame(), work};
+const Endpoint kInvoicePrintHeader{"invoice-print-header", {kSessionKey, kCompanyDir, kPathPiece, {"paciente", 15}},
+                                   frames::current({.company_record = true, .description_names = true}), work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kInvoicePrintHeader)

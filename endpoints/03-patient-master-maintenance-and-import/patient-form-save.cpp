@@ -3,6 +3,7 @@
 // identification, and one form field per record field carries its value under
 // the field's own name, all 118 of them.  The success answer comes through the
 // error-answer page: "00", the action code and the endpoint's identifier.
+#include "frame/endpoint.h"
 #include "frame/form.h"
 #include "frame/maintain.h"
 #include "records/archivo-pacientes.h"
@@ -62,17 +63,12 @@ void work(Request& req) {
   req.send("..\\PAGINAS\\RECIBIDOSPLANO.ASPX");
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.folder = WebFolder::Newest;
-  f.session_equal = true;
-  f.config_zero_test = true;
-  f.missing = {"KQ-2", true, "Falta configurar usuarios", "Falta configurar usuarios"};
-  f.company_record = true;
-  return f;
-}
-
-const Endpoint kEndpoint{"patient-form-save", {kSessionKey, kCompanyDir, kPathPiece}, 0, 1, frame(), work};
+const Endpoint kPatientFormSave{"patient-form-save", {kSessionKey, kCompanyDir, kPathPiece},
+                                frames::newest({.session_equal = true,
+                                                .missing = missing::kq2_identified(missing::kUsers),
+                                                .config_zero_test = true,
+                                                .company_record = true}),
+                                work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kPatientFormSave)

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frame/dates.h"
-#include "frame/frame.h"
+#include "frame/endpoint.h"
 #include "frame/json.h"
 #include "records/archivo-pacientes.h"
 #include "routines/kq-edad.h"
@@ -71,16 +71,13 @@ void work(Request& req) {
   req.end_list();
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.create = ConfigCreate::AnswerOnly;
-  f.missing = MissingConfig::identified();
-  f.company_record = true;
-  f.company_detail = "patient-search-list- USU";
-  return f;
-}
-
-const Endpoint kEndpoint{"patient-search-list", {kSessionKey, kCompanyDir, kPathPiece}, 0, 1, frame(), work};
+// It answers as "patient-search-list".
+const Endpoint kPatientMasterList{"patient-search-list", {kSessionKey, kCompanyDir, kPathPiece},
+                                  frames::current({.create = ConfigCreate::AnswerOnly,
+                                                   .missing = missing::kq2_identified(),
+                                                   .company_record = true,
+                                                   .company_detail = "patient-search-list- USU"}),
+                                  work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kPatientMasterList)

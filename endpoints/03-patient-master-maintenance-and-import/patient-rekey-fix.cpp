@@ -11,7 +11,7 @@
 // It answers as "invoice-print-header".
 #include <string>
 
-#include "frame/frame.h"
+#include "frame/endpoint.h"
 #include "frame/json.h"
 #include "records/archivo-pacientes.h"
 
@@ -84,15 +84,8 @@ void work(Request& req) {
   req.end_list();
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.description_names = true;
-  f.company_record = true;
-  return f;
-}
-
-const Endpoint kEndpoint{"invoice-print-header", {kSessionKey, kCompanyDir, kPathPiece, {"modo", 1}}, 0, 1, frame(),
-                         work};
+const Endpoint kInvoicePrintHeader{"invoice-print-header", {kSessionKey, kCompanyDir, kPathPiece, {"modo", 1}},
+                                   frames::current({.company_record = true, .description_names = true}), work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kInvoicePrintHeader)

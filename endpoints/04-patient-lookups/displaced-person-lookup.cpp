@@ -1,7 +1,7 @@
 // displaced-person-lookup: the company's whole displaced-persons register
 // (ARCHIVO-DESPLAZADOS) as the JSON list "DESPLAZADO", in identity-number
 // order, closed by one element of blank values.
-#include "frame/frame.h"
+#include "frame/endpoint.h"
 #include "records/archivo-desplazados.h"
 
 namespace {
@@ -43,15 +43,11 @@ void work(Request& req) {
   req.end_list();
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.create = ConfigCreate::OrderA;
-  f.missing = MissingConfig::identified("Falta configurar usuarios");
-  f.all_slashes = true;
-  return f;
-}
-
-const Endpoint kEndpoint{"displaced-person-lookup", {kSessionKey, kCompanyDir, kPathPiece}, 0, 1, frame(), work};
+const Endpoint kDisplacedPersonLookup{"displaced-person-lookup", {kSessionKey, kCompanyDir, kPathPiece},
+                                      frames::current({.create = ConfigCreate::WriteOnOutput,
+                                                       .missing = missing::kq2_identified(missing::kUsers),
+                                                       .all_slashes = true}),
+                                      work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kDisplacedPersonLookup)

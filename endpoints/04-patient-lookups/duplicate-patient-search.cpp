@@ -7,6 +7,7 @@
 // duplicate-patient-variant) lists every duplicate, reads the whole run of the
 // name, takes its patient file from the company record and writes its JSON
 // with plain double quotes.
+#include "frame/endpoint.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
 
 namespace {
@@ -98,23 +99,25 @@ void work(Request& req) {
   req.end_list();
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.buffer = kVariant ? 1024 : 1000;
-  f.create = ConfigCreate::None;
-  f.description_names = true;
-  f.missing = MissingConfig::identified("Falta configurar usuarios");
-  f.all_slashes = !kVariant;
-  f.company_record = kVariant;
-  return f;
-}
-
-const Endpoint kEndpoint{"duplicate-patient-search",
-                         {kSessionKey, kCompanyDir, kPath, kSurname1, kSurname2, kName1, kName2, kPatient, kBirth},
-                         0,
-                         1,
-                         frame(),
-                         work};
+// Both builds answer as "duplicate-patient-search".
+const Endpoint kDuplicatePatientSearch{
+    "duplicate-patient-search",
+    {kSessionKey, kCompanyDir, {"path-piece", 2}, kSurname1, kSurname2, kName1, kName2, kPatient, kBirth},
+    frames::current({.buffer = 1000,
+                     .missing = missing::kq2_identified(missing::kUsers),
+                     .all_slashes = true,
+                     .description_names = true}),
+    work};
+const Endpoint kDuplicatePatientVariant{
+    "duplicate-patient-search",
+    {kSessionKey, kCompanyDir, kPathPiece, kSurname1, kSurname2, kName1, kName2, kPatient, kBirth},
+    frames::current(
+        {.missing = missing::kq2_identified(missing::kUsers), .company_record = true, .description_names = true}),
+    work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+#ifdef IPS_DUPLICATE_VARIANT
+IPS_MODULE(kDuplicatePatientVariant)
+#else
+IPS_MODULE(kDuplicatePatientSearch)
+#endif

@@ -3,6 +3,7 @@
 // whatever company the request names, as the JSON list "PACIBASE09": all of
 // them or those whose name holds the search text.  The list closes with one
 // row of blank values.  Rows are sent as built: no text conversion.
+#include "frame/endpoint.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
 #include "records/archivo-usunet.h"
 
@@ -56,22 +57,14 @@ void work(Request& req) {
   req.end_list();
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.create = ConfigCreate::OrderB;
-  f.missing = MissingConfig::identified();
-  f.company_record = true;
-  f.company_detail = "patient-search-list- USU";
-  return f;
-}
-
 // The list answers under the identifier of the patient search list.
-const Endpoint kEndpoint{"patient-search-list",
-                         {kSessionKey, kCompanyDir, kPathPiece, kFilter, kSearch, kUnused},
-                         0,
-                         1,
-                         frame(),
-                         work};
+const Endpoint kPatientBaseList{"patient-search-list",
+                                {kSessionKey, kCompanyDir, kPathPiece, kFilter, kSearch, kUnused},
+                                frames::current({.create = ConfigCreate::WriteOnUpdate,
+                                                 .missing = missing::kq2_identified(),
+                                                 .company_record = true,
+                                                 .company_detail = "patient-search-list- USU"}),
+                                work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kPatientBaseList)

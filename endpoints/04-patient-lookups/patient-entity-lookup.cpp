@@ -3,6 +3,7 @@
 // "second-patient-base", "BASE09"), whatever company the request names, as
 // one JSON line.  The entity, occupation and city files are opened and closed
 // only: a missing one fails the request.
+#include "frame/endpoint.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
 #include "records/archivo-usunet.h"
 
@@ -46,16 +47,11 @@ void work(Request& req) {
   req.end_list();
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.create = ConfigCreate::OrderA;
-  f.missing = MissingConfig::vali("Falta configurar usuario", "Falta configurar usuarios");
-  f.company_record = true;
-  return f;
-}
-
-const Endpoint kEndpoint{"patient-entity-lookup", {kSessionKey, kCompanyDir, kPathPiece, kPatient}, 0, 1, frame(),
-                         work};
+const Endpoint kPatientEntityLookup{"patient-entity-lookup", {kSessionKey, kCompanyDir, kPathPiece, kPatient},
+                                    frames::current({.create = ConfigCreate::WriteOnOutput,
+                                                     .missing = missing::vali(missing::kUser, missing::kUsers),
+                                                     .company_record = true}),
+                                    work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kPatientEntityLookup)

@@ -3,6 +3,7 @@
 // list "FAMILIAR": each member's name parts, identification, insurer, birth
 // date, relationship and affiliation state, with the requested patient's name
 // in every element.  An empty group is answered "KQ-1" / "08".
+#include "frame/endpoint.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
 
 namespace {
@@ -94,16 +95,11 @@ void work(Request& req) {
   req.end_list();
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.create = ConfigCreate::OrderA;
-  f.missing = MissingConfig::vali("Falta configurar usuario", "Falta configurar usuarios");
-  f.company_record = true;
-  return f;
-}
-
-const Endpoint kEndpoint{"patient-family-group", {kSessionKey, kCompanyDir, kPathPiece, kPatient, kUnused}, 0, 1,
-                         frame(), work};
+const Endpoint kPatientFamilyGroup{"patient-family-group", {kSessionKey, kCompanyDir, kPathPiece, kPatient, kUnused},
+                                   frames::current({.create = ConfigCreate::WriteOnOutput,
+                                                    .missing = missing::vali(missing::kUser, missing::kUsers),
+                                                    .company_record = true}),
+                                   work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kPatientFamilyGroup)

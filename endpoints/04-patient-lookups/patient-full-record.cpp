@@ -5,6 +5,7 @@
 // characters, each through the answer-line conversion with the blank squeeze.
 #include <vector>
 
+#include "frame/endpoint.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
 #include "records/archivo-barrios.h"
 #include "records/archivo-colegios.h"
@@ -317,20 +318,11 @@ void work(Request& req) {
   req.end_list();
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.create = ConfigCreate::OrderA;
-  f.missing = MissingConfig::identified();
-  f.company_record = true;
-  return f;
-}
-
-const Endpoint kEndpoint{"patient-full-record",
-                         {kSessionKey, kCompanyDir, kPathPiece, kPatient, kNotFoundSwitch},
-                         0,
-                         1,
-                         frame(),
-                         work};
+const Endpoint kPatientFullRecord{"patient-full-record", {kSessionKey, kCompanyDir, kPathPiece, kPatient, kNotFoundSwitch},
+                                  frames::current({.create = ConfigCreate::WriteOnOutput,
+                                                   .missing = missing::kq2_identified(),
+                                                   .company_record = true}),
+                                  work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kPatientFullRecord)

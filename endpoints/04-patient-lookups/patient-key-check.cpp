@@ -1,5 +1,6 @@
 // patient-key-check: is this key in the company's patient file?  Answers
 // "00|name|affiliation type|" or "01|blanks|0|" as one plain record.
+#include "frame/endpoint.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
 
 namespace {
@@ -27,17 +28,12 @@ void work(Request& req) {
   req.answer(answer);
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.buffer = 500;
-  f.create = ConfigCreate::None;
-  f.description_names = true;
-  f.missing = MissingConfig::identified("Falta configurar usuarios");
-  f.all_slashes = true;
-  return f;
-}
-
-const Endpoint kEndpoint{"patient-key-check", {kSessionKey, kCompanyDir, kPath, kPatient}, 0, 1, frame(), work};
+const Endpoint kPatientKeyCheck{"patient-key-check", {kSessionKey, kCompanyDir, kPath, kPatient},
+                                frames::current({.buffer = 500,
+                                                 .missing = missing::kq2_identified(missing::kUsers),
+                                                 .all_slashes = true,
+                                                 .description_names = true}),
+                                work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kPatientKeyCheck)

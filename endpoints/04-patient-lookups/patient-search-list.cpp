@@ -5,6 +5,7 @@
 // through the answer-line conversion (accented letters to Latin-1).
 #include <optional>
 
+#include "frame/endpoint.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
 #include "records/archivo-usuarios.h"
 #include "records/archivo-usunet.h"
@@ -95,21 +96,13 @@ void work(Request& req) {
   req.end_list();
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.create = ConfigCreate::AnswerOnly;
-  f.missing = MissingConfig::identified();
-  f.company_record = true;
-  f.company_detail = "patient-search-list- USU";
-  return f;
-}
-
-const Endpoint kEndpoint{"patient-search-list",
-                         {kSessionKey, kCompanyDir, kPathPiece, kFilter, kSearch, kBase, kOperator},
-                         0,
-                         1,
-                         frame(),
-                         work};
+const Endpoint kPatientSearchList{"patient-search-list",
+                                  {kSessionKey, kCompanyDir, kPathPiece, kFilter, kSearch, kBase, kOperator},
+                                  frames::current({.create = ConfigCreate::AnswerOnly,
+                                                   .missing = missing::kq2_identified(),
+                                                   .company_record = true,
+                                                   .company_detail = "patient-search-list- USU"}),
+                                  work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kPatientSearchList)

@@ -5,7 +5,7 @@
 // the group's name and percentage (ARCHIVO-GR-SER).  The company type of the
 // company record picks which of a procedure's three accounts is its account.
 // The list ends with a blank element.
-#include "frame/frame.h"
+#include "frame/endpoint.h"
 #include "frame/json.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-gr-ser.h"
@@ -191,22 +191,14 @@ void work(Request& req) {
   req.end_list();
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.buffer = 100;
-  f.create = ConfigCreate::OrderA;
-  f.missing = MissingConfig::vali("Falta configurar usuario", "Falta configurar usuarios");
-  f.all_slashes = true;
-  f.company_record = true;
-  return f;
-}
-
-const Endpoint kEndpoint{"procedure-catalogue-list",
-                         {kSessionKey, kCompanyDir, kPathPiece, {"group", 2}, {"account", 11}},
-                         0,
-                         1,
-                         frame(),
-                         work};
+const Endpoint kProcedureCatalogueList{"procedure-catalogue-list",
+                                       {kSessionKey, kCompanyDir, kPathPiece, {"group", 2}, {"account", 11}},
+                                       frames::current({.buffer = 100,
+                                                        .create = ConfigCreate::WriteOnOutput,
+                                                        .missing = missing::vali(missing::kUser, missing::kUsers),
+                                                        .all_slashes = true,
+                                                        .company_record = true}),
+                                       work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kProcedureCatalogueList)

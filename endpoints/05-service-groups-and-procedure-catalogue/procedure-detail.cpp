@@ -4,7 +4,7 @@
 // account and cost-centre files give to the codes it holds (or a fixed
 // not-found text).  The element goes out in six lines; the ledger accounts are
 // the list "CTA_CONTAB" of six elements, the last three blank.
-#include "frame/frame.h"
+#include "frame/endpoint.h"
 #include "frame/json.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-cups.h"
@@ -133,8 +133,7 @@ void work(Request& req) {
     if (costo.read()) cost_name = costo.rec.str(rec::costo::NOMBRE);
   }
 
-  std::string med = p.str(c::MED_100);
-  if (is_blank(med)) med = "N";
+  const std::string med = is_blank(p.get(c::MED_100)) ? std::string(1, 'N') : p.str(c::MED_100);
 
   std::string first = "{";
   pair(first, "LLAVE", p.get(c::LLAVE), 12, 0, true);
@@ -191,20 +190,11 @@ void work(Request& req) {
   req.end_list();
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.create = ConfigCreate::OrderB;
-  f.all_slashes = true;
-  f.missing = MissingConfig::identified();
-  return f;
-}
-
-const Endpoint kEndpoint{"procedure-detail",
-                         {kSessionKey, kCompanyDir, kPathPiece, {"procedure-code", 15}},
-                         0,
-                         1,
-                         frame(),
-                         work};
+const Endpoint kProcedureDetail{"procedure-detail", {kSessionKey, kCompanyDir, kPathPiece, {"procedure-code", 15}},
+                                frames::current({.create = ConfigCreate::WriteOnUpdate,
+                                                 .missing = missing::kq2_identified(),
+                                                 .all_slashes = true}),
+                                work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kProcedureDetail)

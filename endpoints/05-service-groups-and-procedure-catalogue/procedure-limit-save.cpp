@@ -5,6 +5,7 @@
 // create road, where a key on file meets the write's duplicate key.  There is
 // no modify: a limit is created and deleted, never rewritten.  Neither part
 // of the key is looked up.
+#include "frame/endpoint.h"
 #include "frame/json.h"
 #include "frame/maintain.h"
 #include "records/archivo-cups.h"
@@ -75,21 +76,13 @@ void work(Request& req) {
   req.end_list();
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.create = ConfigCreate::OrderB;
-  f.company_record = true;
-  f.missing = MissingConfig::identified();
-  return f;
-}
-
-const Endpoint kEndpoint{"procedure-limit-save",
-                         {kSessionKey, kCompanyDir, kPathPiece, {"query", 1}, {"action", 1}, {"limit-key", 22},
-                          {"operator", 4}, {"date", 8}},
-                         0,
-                         1,
-                         frame(),
-                         work};
+const Endpoint kProcedureLimitSave{"procedure-limit-save",
+                                   {kSessionKey, kCompanyDir, kPathPiece, {"query", 1}, {"action", 1}, {"limit-key", 22},
+                                    {"operator", 4}, {"date", 8}},
+                                   frames::current({.create = ConfigCreate::WriteOnUpdate,
+                                                    .missing = missing::kq2_identified(),
+                                                    .company_record = true}),
+                                   work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kProcedureLimitSave)

@@ -14,6 +14,7 @@
 //             creation or the change fields;
 //   IPS_OLDER (procedure-code-edit-older): the oldest request, without
 //             duration and audit items, answered through the older page set.
+#include "frame/endpoint.h"
 #include "frame/form.h"
 #include "frame/maintain.h"
 #include "records/archivo-cups.h"
@@ -26,7 +27,6 @@ constexpr Item kAction{"action", 1};
 constexpr Item kCode{"procedure-code", 12};
 
 #if defined(IPS_OLDER)
-constexpr const char* kIdentifier = "procedure-code-edit-older";
 constexpr const char* kCreated = "REGISTRO CREADO";
 const std::vector<Item> kHead{kSessionKey, kCompanyDir, {"path-piece", 2}, kAction, kCode};
 const FieldMap kFirst{copy(c::DESCRIP), number(c::TIPO_CUPS), copy(c::ABREVE),   copy(c::NIVEL),
@@ -38,7 +38,6 @@ const FieldMap kSecond{copy(c::CTA_OTR),      number(c::NIT_OTR), copy(c::CTA_CO
                        copy(c::CTA_CONTAB_3), copy(c::DIV1),      copy(c::DIV2)};
 const std::vector<Item> kTail{};
 #elif defined(IPS_OLD)
-constexpr const char* kIdentifier = "procedure-code-edit-old";
 constexpr const char* kCreated = "REGISTRO CREADO";
 const std::vector<Item> kHead{kSessionKey, kCompanyDir, kPathPiece, kAction, kCode};
 const FieldMap kFirst{copy(c::DESCRIP), number(c::TIPO_CUPS), copy(c::ABREVE),   copy(c::NIVEL),
@@ -50,7 +49,6 @@ const FieldMap kSecond{number(c::NIT_OTR),    copy(c::CTA_OTR), copy(c::CTA_CONT
                        copy(c::CTA_CONTAB_3), copy(c::DIV1),    copy(c::DIV2)};
 const std::vector<Item> kTail{{"operator", 4}};
 #else
-constexpr const char* kIdentifier = "procedure-save";
 constexpr const char* kCreated = "REGISTRO GRABADO";
 const std::vector<Item> kHead{kSessionKey, kCompanyDir, kPathPiece, kAction, kCode};
 // The description item is 51 characters; the field's last 29 stay blank.
@@ -187,28 +185,28 @@ void work(Request& req) {
 #endif
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.create = ConfigCreate::OrderB;
-  f.all_slashes = true;
-#if defined(IPS_OLDER)
-  f.buffer = 200;
-  f.era = Era::OlderPageSet;
-  f.missing.code = "Va";
-  f.missing.as_error_record = true;
-#else
-  f.buffer = 1024;
-#if defined(IPS_OLD)
-  f.buffer = 1000;
-  f.era = Era::Frame2020;
-  f.long_message = true;
-#endif
-  f.missing = MissingConfig::identified();
-#endif
-  return f;
-}
-
-const Endpoint kEndpoint{kIdentifier, items(), 0, 1, frame(), work};
+const Endpoint kProcedureSave{
+    "procedure-save", items(),
+    frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = missing::kq2_identified(), .all_slashes = true}),
+    work};
+const Endpoint kProcedureCodeEditOld{"procedure-code-edit-old", items(),
+                                     frames::of_2020_long_message({.buffer = 1000,
+                                                                   .create = ConfigCreate::WriteOnUpdate,
+                                                                   .missing = missing::kq2_identified(),
+                                                                   .all_slashes = true}),
+                                     work};
+const Endpoint kProcedureCodeEditOlder{"procedure-code-edit-older", items(),
+                                       frames::older_page_set({.buffer = 200,
+                                                               .create = ConfigCreate::WriteOnUpdate,
+                                                               .missing = missing::va_error_record(),
+                                                               .all_slashes = true}),
+                                       work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+#if defined(IPS_OLDER)
+IPS_MODULE(kProcedureCodeEditOlder)
+#elif defined(IPS_OLD)
+IPS_MODULE(kProcedureCodeEditOld)
+#else
+IPS_MODULE(kProcedureSave)
+#endif

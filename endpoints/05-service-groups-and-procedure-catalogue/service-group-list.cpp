@@ -2,7 +2,7 @@
 // the JSON list "LISTADO", in code order: code, description, the clinic's
 // percentage, the third parties' percentage and their account.  The list ends
 // with a blank element.
-#include "frame/frame.h"
+#include "frame/endpoint.h"
 #include "frame/json.h"
 #include "records/archivo-gr-ser.h"
 
@@ -40,18 +40,15 @@ void work(Request& req) {
   req.end_list();
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.buffer = 100;
-  f.create = ConfigCreate::OrderA;
-  f.missing = MissingConfig::vali("Falta configurar usuario", "Falta configurar usuarios");
-  f.all_slashes = true;
-  f.company_record = true;  // read only so that a company without it is answered
-  f.description_names = true;
-  return f;
-}
-
-const Endpoint kEndpoint{"service-group-list", {kSessionKey, kCompanyDir, kPathPiece}, 0, 1, frame(), work};
+// The company record is read only so that a company without it is answered.
+const Endpoint kServiceGroupList{"service-group-list", {kSessionKey, kCompanyDir, kPathPiece},
+                                 frames::current({.buffer = 100,
+                                                  .create = ConfigCreate::WriteOnOutput,
+                                                  .missing = missing::vali(missing::kUser, missing::kUsers),
+                                                  .all_slashes = true,
+                                                  .company_record = true,
+                                                  .description_names = true}),
+                                 work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+IPS_MODULE(kServiceGroupList)

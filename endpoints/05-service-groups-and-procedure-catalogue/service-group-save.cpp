@@ -9,6 +9,7 @@
 // IPS_LEGACY (service-group-save-legacy): the older build, with an
 // 8-character company directory, the oldest web data folder and the older
 // page set: every answer is "datosrecibidos" through the frameworks page.
+#include "frame/endpoint.h"
 #include "frame/form.h"
 #include "frame/maintain.h"
 #include "records/archivo-gr-ser.h"
@@ -18,11 +19,9 @@ using namespace ips;
 namespace g = rec::gr_ser;
 
 #ifdef IPS_LEGACY
-constexpr const char* kIdentifier = "service-group-save-legacy";
 constexpr Item kCompany{"company-dir", 8};
 constexpr size_t kNameWidth = 60;
 #else
-constexpr const char* kIdentifier = "service-group-save";
 constexpr Item kCompany = kCompanyDir;
 constexpr size_t kNameWidth = 100;
 #endif
@@ -70,24 +69,17 @@ void work(Request& req) {
 #endif
 }
 
-FrameBuild frame() {
-  FrameBuild f;
-  f.create = ConfigCreate::OrderB;
-#ifdef IPS_LEGACY
-  f.buffer = 150;
-  f.era = Era::OlderPageSet;
-  f.folder = WebFolder::Oldest;
-  f.older_page = "..\\..\\FRAMEWORKS\\PAGINAS\\RECIBIDOS.ASPX";
-  f.missing.code = "Va";
-  f.missing.as_error_record = true;
-#else
-  f.missing.code = "Kq-2";
-  f.missing.detail_identifier = true;
-#endif
-  return f;
-}
-
-const Endpoint kEndpoint{kIdentifier, items(), 0, 1, frame(), work};
+const Endpoint kServiceGroupSave{
+    "service-group-save", items(),
+    frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = {.code = "Kq-2", .detail = {}}}), work};
+const Endpoint kServiceGroupSaveLegacy{
+    "service-group-save-legacy", items(),
+    frames::oldest({.buffer = 150, .create = ConfigCreate::WriteOnUpdate, .missing = missing::va_error_record()}),
+    work};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+#ifdef IPS_LEGACY
+IPS_MODULE(kServiceGroupSaveLegacy)
+#else
+IPS_MODULE(kServiceGroupSave)
+#endif

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "frame/csv.h"
+#include "frame/endpoint.h"
 #include "platform/files/record_file.h"
 
 using namespace ips;
@@ -105,7 +106,7 @@ class CsvReader : public ::testing::Test {
 };
 
 const Layout kWide{"CSV-READER-TEST", Organization::LineSequential, 11, {}, {}, ""};
-const Endpoint kNoEndpoint{"csv-reader-test", {}, -1, -1, FrameBuild{}, nullptr};
+const Endpoint kNoEndpoint{"csv-reader-test", {}, frames::current(), nullptr};
 
 }  // namespace
 

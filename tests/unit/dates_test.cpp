@@ -93,3 +93,15 @@ TEST(Dates, ClockFollowsTheTestClockSetting) {
   ASSERT_EQ(now.size(), 14u);
   EXPECT_TRUE(dates::valid_date(now.substr(0, 8))) << now;
 }
+
+// A date whose month is blank or numerically zero shows as zeros.
+TEST(Dates, DateWithoutMonthIsZeros) {
+  EXPECT_EQ(dates::zero_if_no_month("2021  15"), "00000000");
+  EXPECT_EQ(dates::zero_if_no_month("20210015"), "00000000");
+  EXPECT_EQ(dates::zero_if_no_month("2021 015"), "00000000");
+  EXPECT_EQ(dates::zero_if_no_month("20210 15"), "00000000");
+  EXPECT_EQ(dates::zero_if_no_month("        "), "00000000");
+  EXPECT_EQ(dates::zero_if_no_month("20211015"), "20211015");
+  EXPECT_EQ(dates::zero_if_no_month("202101  "), "202101  ");  // a blank day stays
+  EXPECT_EQ(dates::zero_if_no_month("2021O115"), "2021O115");  // "O" is not a zero
+}

@@ -125,3 +125,40 @@ TEST(Text, UnwrittenFields) {
   EXPECT_FALSE(is_unwritten(std::string(" \0", 2)));  // a mix is a value
   EXPECT_FALSE(is_unwritten("  1"));
 }
+
+// The one digit rule: a byte in a digit position stands for its low four bits.
+TEST(Zoned, DigitOfAByteIsItsLowFourBits) {
+  struct Case {
+    char byte;
+    int value;
+    char digit;
+  };
+  const Case cases[] = {
+      {'7', 7, '7'}, {' ', 0, '0'},   // a digit stays, a blank is 0
+      {'@', 0, '0'}, {'A', 1, '1'}, {'I', 9, '9'},  // zoned plus signs (0x4n)
+      {'P', 0, '0'}, {'Q', 1, '1'}, {'Y', 9, '9'},  // zoned minus signs (0x5n)
+      {'\0', 0, '0'},
+      // Low bits above 9 are kept, not brought into 0..9: '-' is 0x2D.
+      {'-', 13, '='}, {'J', 10, ':'},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(digit_value(c.byte), c.value) << "byte " << int(c.byte);
+    EXPECT_EQ(as_digit(c.byte), c.digit) << "byte " << int(c.byte);
+  }
+  // Every reader of digits follows it: a field read as a number, its
+  // unsigned image.
+  EXPECT_EQ(read_unsigned("1 A", 3, 0).to_int(), 101);
+  EXPECT_EQ(read_signed("01Q", 3, 0).to_int(), -11);
+  EXPECT_EQ(read_unsigned("1J", 2, 0).to_int(), 20);
+  EXPECT_EQ(unsigned_image("12@"), "120");
+  EXPECT_EQ(unsigned_image("12Y"), "129");
+  EXPECT_EQ(unsigned_image("12-"), "12=");
+}
+
+TEST(Zoned, ZeroPaddedKeepsTheLastCharacters) {
+  EXPECT_EQ(zero_padded("123", 5), "00123");
+  EXPECT_EQ(zero_padded("", 3), "000");
+  EXPECT_EQ(zero_padded("1234567", 5), "34567");
+  EXPECT_EQ(zero_padded("AB", 4), "00AB");  // text too: the key repairs pad keys so
+  EXPECT_EQ(digits(1234567, 5), "34567");
+}

@@ -108,4 +108,24 @@ TEST(KqEdad, SetsOnlyTheFourAgeCharacters) {
   EXPECT_EQ(b.age_code(), "A021");
 }
 
+// The age read back as its unit and its count.
+TEST(KqEdad, AgeAccessorsReadTheCode) {
+  KqEdadBlock years("20000101", "20210901");
+  KQ_EDAD(years);
+  EXPECT_EQ(years.unit(), 'A');
+  EXPECT_TRUE(years.in_years());
+  EXPECT_EQ(years.count(), 21);
+
+  KqEdadBlock days("20210825", "20210901");
+  KQ_EDAD(days);
+  EXPECT_EQ(days.unit(), 'D');
+  EXPECT_FALSE(days.in_years());
+  EXPECT_EQ(days.count(), 7);
+
+  KqEdadBlock unborn("20220101", "20210901");
+  KQ_EDAD(unborn);
+  EXPECT_EQ(unborn.unit(), ' ');
+  EXPECT_EQ(unborn.count(), 0);
+}
+
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "frame/frame.h"
+#include "frame/endpoint.h"
 #include "platform/common/settings.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-ciudad.h"
@@ -26,7 +26,7 @@ const std::string kCompanyFile = "\\\\SERVER\\SHARE\\EMPRESA1\\CONTROL\\KQ-ARCHU
 const std::string kPatientFile = "\\\\SERVER\\SHARE\\EMPRESA1\\CONTROL\\KQ-PACIE.DAT";
 const std::string kCityFile = "\\\\SERVER\\SHARE\\PROG\\DATOS\\KQ-ARCHCIUD.DAT";
 const std::string kSchoolFile = "\\\\SERVER\\SHARE\\PROG\\DATOS\\KQ-COLEG.DAT";
-const Endpoint kCaller{"plan-pacese-test", {}, -1, -1, FrameBuild{}, nullptr};
+const Endpoint kCaller{"plan-pacese-test", {}, frames::current(), nullptr};
 
 void put_records(const std::string& name, const Layout& layout, const std::vector<Record>& records) {
   files::RecordFile f(layout.spec());

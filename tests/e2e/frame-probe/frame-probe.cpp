@@ -11,7 +11,7 @@
 // operator of the session the check kept.
 #include <string>
 
-#include "frame/frame.h"
+#include "frame/endpoint.h"
 
 namespace {
 using namespace ips;
@@ -21,9 +21,7 @@ void work(Request& req) { req.answer("00|" + req.operator_code()); }
 
 const Endpoint kEndpoint{"older-page-set-probe",
                          {kSessionKey, {"company-dir", 8}, {"month", 2}},
-                         0,
-                         1,
-                         older_page_set_build(100),
+                         frames::oldest_expiring(100),
                          work};
 #else
 void work(Request& req) {
@@ -34,7 +32,7 @@ void work(Request& req) {
   req.end_list();
 }
 
-const Endpoint kEndpoint{"field-presence-probe", {kSessionKey, kCompanyDir, kPathPiece}, 0, 1, FrameBuild{}, work};
+const Endpoint kEndpoint{"field-presence-probe", {kSessionKey, kCompanyDir, kPathPiece}, frames::current(), work};
 #endif
 }  // namespace
 

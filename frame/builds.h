@@ -1,0 +1,206 @@
+// The frame's builds, by name.  Every endpoint runs one build of the request
+// frame; the builds differ in how they answer errors, where they find the web
+// data folder and what they do with a missing web configuration.  A build is
+// a preset of its era with the endpoint's few differences given by name:
+//
+//   constexpr FrameBuild kFrame = frames::current({
+//       .create = ConfigCreate::WriteOnOutput,
+//       .missing = missing::vali(missing::kUser, missing::kUsers),
+//       .all_slashes = true});
+//
+// Options are listed in the order of the road (designated initialisers must
+// keep it).  A new endpoint uses frames::current.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace ips {
+
+// How a build answers its errors and which page set it uses.
+enum class Era {
+  Current,       // error page RECIBIDOSPLANO, message record 4 / 1000 / 1000
+  Of2020,        // like Current without the NUL replacement; message record 2 / 100 / 1000 unless long
+  Late2019,      // like Of2020, message record 4 / 1000 / 50
+  TaxPage,       // errors through RECIBIDOSTAX, plain answers through the FRAMEWORKS page
+  OlderPageSet,  // the message record itself is the plain answer
+};
+
+// Where the session and web configuration files are.
+enum class WebFolder {
+  Fixed,   // the setting web-data-folder, "D:\WEB\MAIN-NOVAL\DATOS\"
+  Oldest,  // the setting oldest-web-data-folder, "D:\prognoval\DATOS\"
+  Newest,  // "..\..\DATOS\" beside the module folder
+};
+
+// What a missing web configuration file makes the build do.
+enum class ConfigCreate {
+  None,             // the "35" goes to the file error procedure
+  WriteOnOutput,    // open output, write the initialised record, close
+  WriteOnUpdate,    // open output, close, open i-o, write, close
+  AnswerOnly,       // the "35" is answered as the missing configuration; nothing is created
+};
+
+// The missing-configuration answer: code, text and detail.  The named forms
+// below are the ones the system uses; an endpoint names its form.
+struct MissingConfig {
+  std::string_view code = "Vali";
+  std::string_view detail = "Kq";  // empty: the endpoint's identifier
+  std::string_view text_blank = "Falta configurar usuario";    // blank user item
+  std::string_view text_created = "Falta configurar usuario";  // after creating the file
+  // Older page set: answer through the message record (code, text, detail)
+  // instead of the short heading record.
+  bool as_error_record = false;
+};
+
+namespace missing {
+
+inline constexpr std::string_view kUser = "Falta configurar usuario";
+inline constexpr std::string_view kUsers = "Falta configurar usuarios";
+
+// "Vali", the text, "Kq".
+constexpr MissingConfig vali(std::string_view text = kUser) { return {"Vali", "Kq", text, text}; }
+// "Vali" with a text for the blank user item and one for the created file.
+constexpr MissingConfig vali(std::string_view blank, std::string_view created) {
+  return {"Vali", "Kq", blank, created};
+}
+// "KQ-2", the text, the endpoint's identifier.
+constexpr MissingConfig kq2_identified(std::string_view text = kUser) { return {"KQ-2", "", text, text}; }
+// "KQ-2", the text, "Kq".
+constexpr MissingConfig kq2(std::string_view text = kUser) { return {"KQ-2", "Kq", text, text}; }
+constexpr MissingConfig kq2(std::string_view blank, std::string_view created) {
+  return {"KQ-2", "Kq", blank, created};
+}
+// "Va", "Falta configurar usuario", "Kq": builds whose message record has a
+// two-character code.
+constexpr MissingConfig va() { return {"Va", "Kq", kUser, kUser}; }
+// The older page set's message record form ("Va", "Falta configurar
+// usuario", "Kq") in place of its heading record.
+constexpr MissingConfig va_error_record() { return {"Va", "Kq", kUser, kUser, true}; }
+
+}  // namespace missing
+
+// What an endpoint chooses within its build, in the order of the road.
+struct FrameOptions {
+  size_t buffer = 1024;                 // how much of "datosh" is taken
+  bool session_equal = false;           // session records positioned with "=" instead of ">="
+  std::string_view session_text = {};   // text of the no-session answer "KQ-2" (empty: "UM")
+  ConfigCreate create = ConfigCreate::None;
+  bool create_sets_dot = false;         // the created record's user item is "."
+  MissingConfig missing = {};
+  bool config_zero_test = false;        // also refuse a zero 10-digit item at 61
+  bool all_slashes = false;             // every "/" of the server item becomes "\"
+  bool company_record = false;          // read the company record (ARCHIVO-USUARIOS)
+  // The session and web configuration files' error answers name the file
+  // description ("ARCHIVO-SESION", "ARCHIVO-USUNET") instead of the full name.
+  bool description_names = false;
+  // Detail of the session and web configuration files' error answers (empty:
+  // the identifier).
+  std::string_view frame_detail = {};
+  // Detail of the company record file's error answers (empty: the identifier).
+  std::string_view company_detail = {};
+};
+
+// A build: its era's fixed traits and the endpoint's options.
+struct FrameBuild : FrameOptions {
+  Era era = Era::Current;
+  bool long_message = false;            // Of2020: the current frame's 4/1000/1000 message record
+  WebFolder folder = WebFolder::Fixed;
+  bool session_check = true;            // run the session check (when the request has a session key)
+  bool config_test = true;              // test the user item at all
+  bool mid_2021 = true;                 // path table of the builds from mid-2021 on
+  std::string_view older_page = {};     // OlderPageSet: the page of every answer (empty: RECIBIDOS.ASPX)
+  // The older page set's session check: a session record of the request's
+  // identifier that began before today, or whose hour plus 3 is below the
+  // current hour, is deleted and the request is answered through the error
+  // page ERROR.HTML ("Sesion ha Caducado!" and the identifier).
+  bool session_expiry = false;
+};
+
+// The presets.
+namespace frames {
+
+// The current frame.
+constexpr FrameBuild current(FrameOptions o = {}) { return FrameBuild{o}; }
+
+// The newest frame: the current one, with the session and web configuration
+// files beside the module's folder ("..\..\DATOS\").
+constexpr FrameBuild newest(FrameOptions o = {}) {
+  FrameBuild b{o};
+  b.folder = WebFolder::Newest;
+  return b;
+}
+
+// A flat-file import: no session key, no session check, and no test of the
+// web configuration's user item.
+constexpr FrameBuild no_session_import(FrameOptions o = {}) {
+  FrameBuild b{o};
+  b.session_check = false;
+  b.config_test = false;
+  return b;
+}
+
+// The 2020 frame: no NUL replacement, the short message record (code 2,
+// text 100, detail 1000).
+constexpr FrameBuild of_2020(FrameOptions o = {}) {
+  FrameBuild b{o};
+  b.era = Era::Of2020;
+  return b;
+}
+
+// The 2020 frame with the current frame's message record (4 / 1000 / 1000).
+constexpr FrameBuild of_2020_long_message(FrameOptions o = {}) {
+  FrameBuild b = of_2020(o);
+  b.long_message = true;
+  return b;
+}
+
+// The late-2019 frame: message record 4 / 1000 / 50.
+constexpr FrameBuild late_2019(FrameOptions o = {}) {
+  FrameBuild b{o};
+  b.era = Era::Late2019;
+  return b;
+}
+
+// The tax-page frame: errors through "..\PAGINAS\RECIBIDOSTAX.ASPX", plain
+// answers through the FRAMEWORKS page.
+constexpr FrameBuild tax_page(FrameOptions o = {}) {
+  FrameBuild b{o};
+  b.era = Era::TaxPage;
+  return b;
+}
+
+// The older page set: every answer, errors included, through
+// "..\PAGINAS\RECIBIDOS.ASPX".
+constexpr FrameBuild older_page_set(FrameOptions o = {}) {
+  FrameBuild b{o};
+  b.era = Era::OlderPageSet;
+  return b;
+}
+
+// The oldest frame: the older page set through
+// "..\..\FRAMEWORKS\PAGINAS\RECIBIDOS.ASPX", the web data folder
+// "D:\prognoval\DATOS\".
+constexpr FrameBuild oldest(FrameOptions o = {}) {
+  FrameBuild b = older_page_set(o);
+  b.folder = WebFolder::Oldest;
+  b.older_page = "..\\..\\FRAMEWORKS\\PAGINAS\\RECIBIDOS.ASPX";
+  return b;
+}
+
+// The oldest frame of the catalogue screens: the first `buffer` characters
+// of "datosh"; the session check deletes an expired session and answers it on
+// ERROR.HTML; a missing web configuration is created (its user item ".") and
+// answered "Va" / "Falta configurar usuario" / "Kq" through the message record.
+constexpr FrameBuild oldest_expiring(size_t buffer = 100) {
+  FrameBuild b = oldest({.buffer = buffer,
+                         .create = ConfigCreate::WriteOnUpdate,
+                         .create_sets_dot = true,
+                         .missing = missing::va_error_record()});
+  b.session_expiry = true;
+  return b;
+}
+
+}  // namespace frames
+
+}  // namespace ips

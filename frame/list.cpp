@@ -1,0 +1,51 @@
+#include "frame/list.h"
+
+namespace ips {
+
+JsonList::JsonList(Request& req, std::string_view name, ListForm form) : req_(req), form_(form) {
+  send("{\"" + std::string(name) + "\":[");
+}
+
+JsonList JsonList::opened_with(Request& req, std::string_view opening, ListForm form) {
+  JsonList l(req, form);
+  l.send(opening);
+  return l;
+}
+
+void JsonList::send(std::string_view line) {
+  std::string l = fit(line, form_.line_width);
+  req_.line(form_.convert ? form_.convert(l) : l);
+}
+
+void JsonList::add_line(std::string_view line) {
+  if (!form_.last_without_comma) {
+    send(line);
+    return;
+  }
+  if (held_) send(*held_);
+  held_ = std::string(line);
+}
+
+void JsonList::close_line(std::string_view closing) {
+  if (held_) send(*held_);
+  held_.reset();
+  if (form_.close_on_same_line) {
+    send(std::string(closing) + "]}");
+  } else {
+    send(closing);
+    send("]}");
+  }
+}
+
+void JsonList::close() {
+  if (held_) {
+    std::string last = *held_;
+    held_.reset();
+    if (!last.empty() && last.back() == ',') last.back() = ' ';
+    close_line(last);
+    return;
+  }
+  send("]}");
+}
+
+}  // namespace ips

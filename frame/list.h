@@ -1,0 +1,67 @@
+// The JSON list answer: an opening line, one line per element, a closing and
+// "]}", sent as the repeated "datosrecibidos" of the list page.
+//
+//   JsonList list(req, "COLEGIOS");             // {"COLEGIOS":[
+//   while (colegios.next()) list.add(element(colegios.rec));
+//   list.close(element(blank));                  // the blank element, then "]}"
+//   req.end_list();
+//
+// Each list keeps the form the system has always answered: whether "]}"
+// follows the closing element on its line or on a line of its own, how wide
+// the endpoint's working line is (a longer line is cut there), and a
+// conversion every line goes through.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "frame/frame.h"
+#include "frame/json.h"
+
+namespace ips {
+
+struct ListForm {
+  // "]}" on the closing element's line (else on a line of its own).
+  bool close_on_same_line = false;
+  // The endpoint's working line: a line longer than this is cut to it (the
+  // page line itself holds 1024).
+  size_t line_width = 1024;
+  // Each element line goes out only once the next one is known, so that the
+  // last element carries a blank instead of the comma and no closing element
+  // follows it.
+  bool last_without_comma = false;
+  // A conversion of every line before it is sent (KQ-LETTER's answer line).
+  std::string (*convert)(std::string_view line) = nullptr;
+};
+
+class JsonList {
+ public:
+  // Sends the opening line {"NAME":[.
+  JsonList(Request& req, std::string_view name, ListForm form = {});
+  // Sends an opening line of the list's own.
+  static JsonList opened_with(Request& req, std::string_view opening, ListForm form = {});
+
+  // One element followed by ",".
+  void add(const JsonElement& e) { add_line(e.text(',')); }
+  // One element line as built by the endpoint (its separator included).
+  void add_line(std::string_view line);
+  // The closing: the blank (or otherwise fixed) closing element followed by a
+  // blank, then "]}".
+  void close(const JsonElement& closing) { close_line(closing.text(' ')); }
+  void close_line(std::string_view closing);
+  // The closing without a closing element: "]}" (after the held last element
+  // in a last_without_comma list).
+  void close();
+
+  // A line of the list's own, sent in the list's form.
+  void send(std::string_view line);
+
+ private:
+  JsonList(Request& req, ListForm form) : req_(req), form_(form) {}
+  Request& req_;
+  ListForm form_;
+  std::optional<std::string> held_;
+};
+
+}  // namespace ips

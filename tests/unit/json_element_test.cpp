@@ -1,0 +1,35 @@
+// The fixed-width JSON element: every value at its width, the pairs' spacing
+// as given, the values cleaned as the element says.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/json.h"
+#include "frame/record.h"
+
+using namespace ips;
+using namespace std::string_literals;
+
+TEST(JsonElement, ValuesKeepTheirWidth) {
+  JsonElement e;
+  e.pair("COD", "12", 4).pair("NOMBRE", "ANA", 6, {.after_colon = 3}).pair("X", "toolong", 3, {.before_key = 1});
+  EXPECT_EQ(e.text(','), "{\"COD\":\"12  \",\"NOMBRE\":   \"ANA   \", \"X\":\"too\"},");
+  EXPECT_EQ(e.text(' '), "{\"COD\":\"12  \",\"NOMBRE\":   \"ANA   \", \"X\":\"too\"} ");
+  EXPECT_EQ(e.text(',', false), "{\"COD\":\"12  \",\"NOMBRE\":   \"ANA   \", \"X\":\"too\",");
+}
+
+TEST(JsonElement, ValuesAreCleanedAsTheElementSays) {
+  const std::string stored = "a\"b\\c\0d*"s;
+  EXPECT_EQ(JsonElement(Values::Json).pair("K", stored, 8).text(' '), "{\"K\":\"a b/c d*\"} ");
+  EXPECT_EQ(JsonElement(Values::NulAsBlank).pair("K", stored, 8).text(' '), "{\"K\":\"a\"b\\c d*\"} ");
+  EXPECT_EQ(JsonElement(Values::AsStored).pair("K", stored, 8).text(' '), "{\"K\":\"" + stored + "\"} ");
+}
+
+TEST(JsonElement, RecordFieldsGoAtTheirWidthAndLiteralsAsTheyStand) {
+  Layout l{"T", Organization::Indexed, 10, {{0, 4, false}}, {}, ""};
+  Record r(l);
+  r.assign("AB  CDEFGH");
+  JsonElement e;
+  e.pair("A", r, text(0, 4)).literal(",\"L\":[]").pair("B", r, text(4, 2));
+  EXPECT_EQ(e.text(','), "{\"A\":\"AB  \",\"L\":[],\"B\":\"CD\"},");
+}
