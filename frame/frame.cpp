@@ -66,10 +66,22 @@ std::string join(std::initializer_list<std::string_view> fields) {
 
 // ---- File ---------------------------------------------------------------------
 
-File::File(Request& req, const Layout& layout) : rec(layout), name(100), req_(req), f_(layout.spec()) {}
+namespace {
 
-File::File(Request& req, const Layout& layout, const NameField& n)
-    : rec(layout), name(n), req_(req), f_(layout.spec()) {}
+files::FileSpec spec_of(const Layout& layout, const FileOptions& options) {
+  files::FileSpec spec = layout.spec();
+  spec.access = options.access;
+  spec.optional = options.optional;
+  return spec;
+}
+
+}  // namespace
+
+File::File(Request& req, const Layout& layout, FileOptions options)
+    : rec(layout), name(100), req_(req), f_(spec_of(layout, options)) {}
+
+File::File(Request& req, const Layout& layout, const NameField& n, FileOptions options)
+    : rec(layout), name(n), req_(req), f_(spec_of(layout, options)) {}
 
 File::~File() = default;  // the runtime closes a file still open
 
@@ -114,7 +126,7 @@ bool File::read(int k) {
   status_ = f_.read(rec.data(), k);
   req_.last_status_ = status_;
   if (status_ == files::status::kNotFound) return false;
-  check_done(status_);  // "02": found, more records carry the same alternate key
+  check(status_);
   return true;
 }
 
@@ -128,7 +140,6 @@ bool File::next() {
   status_ = f_.read_next(rec.data());
   req_.last_status_ = status_;
   if (status_ == files::status::kAtEnd) return false;
-  if (status_ == files::status::kDuplicateAlt) return true;
   check(status_);
   return true;
 }
@@ -154,7 +165,6 @@ bool File::write() {
   status_ = f_.write(rec.data());
   req_.last_status_ = status_;
   if (status_ == files::status::kDuplicate) return false;
-  if (status_ == files::status::kDuplicateAlt) return true;
   check(status_);
   return true;
 }
@@ -163,7 +173,6 @@ bool File::rewrite() {
   status_ = f_.rewrite(rec.data());
   req_.last_status_ = status_;
   if (status_ == files::status::kNotFound) return false;
-  if (status_ == files::status::kDuplicateAlt) return true;
   check(status_);
   return true;
 }
@@ -194,7 +203,7 @@ void File::write_line(std::string_view line) {
 }
 
 void File::check(Status s) {
-  if (s.ok()) return;
+  if (s.successful()) return;
   fail(s);
 }
 

@@ -87,12 +87,22 @@ struct RoutineFailure {
 
 // ---- files --------------------------------------------------------------------
 
+// What a file description says beside its layout: how the records are
+// reached and whether the file may be missing (files::FileSpec tells the
+// rules).  A file that an open for extend or update must make when it is
+// missing is optional.
+struct FileOptions {
+  files::Access access = files::Access::Dynamic;
+  bool optional = false;
+};
+
 // One file description of an endpoint: its record area, its name field and
-// its error procedure.
+// its error procedure.  Every status beginning with "0" is a done operation
+// ("02" a duplicated alternate key, "05" an optional file that was missing).
 class File {
  public:
-  File(Request& req, const Layout& layout);
-  File(Request& req, const Layout& layout, const NameField& name);
+  File(Request& req, const Layout& layout, FileOptions options = {});
+  File(Request& req, const Layout& layout, const NameField& name, FileOptions options = {});
   ~File();
 
   Record rec;
@@ -122,7 +132,7 @@ class File {
   // False when not found.
   bool read_by_key(std::string_view key, int k = 0);
   // Read by key without an invalid-key branch.
-  void read_must(int k = 0) { check_done(status_ = f_.read(rec.data(), k)); }
+  void read_must(int k = 0) { check(status_ = f_.read(rec.data(), k)); }
   // Read next: false at end of file.
   bool next();
   bool previous();
@@ -130,11 +140,10 @@ class File {
   bool start(int k, Relation rel, uint32_t length = 0);
   // Write: false when the prime key exists.
   bool write();
-  // (A duplicate alternate key, "02", is a done write.)
-  void write_must() { check_done(status_ = f_.write(rec.data())); }
+  void write_must() { check(status_ = f_.write(rec.data())); }
   // Rewrite / delete the record with the area's prime key: false when absent.
   bool rewrite();
-  void rewrite_must() { check_done(status_ = f_.rewrite(rec.data())); }
+  void rewrite_must() { check(status_ = f_.rewrite(rec.data())); }
   bool erase();
   void erase_must() { check(status_ = f_.erase(rec.data())); }
 
@@ -146,13 +155,9 @@ class File {
   bool is_open() const { return f_.is_open(); }
   const std::string& local_path() const { return f_.local_path(); }
 
-  // The error procedure: answers `s` (unless "00") and does not return.
+  // The error procedure: answers `s` (unless it begins with "0") and does
+  // not return.
   void check(Status s);
-  // The same for a write or rewrite, where "02" (a duplicate alternate key)
-  // is done too.
-  void check_done(Status s) {
-    if (s != files::status::kDuplicateAlt) check(s);
-  }
 
  private:
   Status open(OpenMode mode);

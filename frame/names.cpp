@@ -63,7 +63,8 @@ bool NameField::put_at_first_blank(char c) {
 }
 
 bool safe_name_piece(std::string_view piece) {
-  return piece.find_first_of("\\/:") == std::string_view::npos && piece.find("..") == std::string_view::npos;
+  return piece.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos &&
+         piece.find("..") == std::string_view::npos;
 }
 
 bool NameField::append_item(std::string_view piece) {

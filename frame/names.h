@@ -3,7 +3,7 @@
 // `append` puts a piece in place of the first run of as many blanks as the
 // piece has characters; `fill` puts a value over the first occurrence of a
 // placeholder.  A piece or value that comes from the request passes the
-// checked forms: one that holds "\", "/", ":" or ".." builds no name, and the
+// checked forms: one that holds "\", "/", ":", NUL or ".." builds no name, and the
 // file named by the field is then answered as missing ("35") without being
 // looked for.
 #pragma once
@@ -56,7 +56,7 @@ class NameField {
   bool refused_ = false;
 };
 
-// True when a request value may go into a file name: no "\", "/", ":" and no "..".
+// True when a request value may go into a file name: no "\", "/", ":", NUL and no "..".
 bool safe_name_piece(std::string_view piece);
 // True when a request path piece may go into a file name: backslashes between
 // folder names, but no "/", ":", NUL and no "..".

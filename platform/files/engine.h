@@ -83,6 +83,11 @@ class IndexedStore {
   virtual Status seek(int key, Seek how, const char* value, int64_t seq, char* area,
                       int64_t* seq_out) = 0;
 
+  // Whether a record of key `key` with the value `value` stands after
+  // (`forward`) or before the pair (value, seq): false for keys without
+  // duplicates.
+  virtual Status equal_follows(int key, bool forward, const char* value, int64_t seq, bool* found) = 0;
+
   // Changes, all inside one write transaction opened at the first of them.
   virtual Status insert(const char* area) = 0;  // "22" prime or unique key taken, "02"
   virtual Status update(const char* area) = 0;  // by prime key: "23" absent, "22", "02"

@@ -10,9 +10,11 @@
 //
 // Record locks: a read through a handle opened for update locks the record
 // (file + prime key) for the request until the handle's next operation.  A
-// rewrite or delete of that record keeps the lock until its transaction is
-// committed, so no other request reads the record before the change is
-// visible to it.  A request never waits for its own locks.
+// rewrite or delete takes the lock of the record it changes (the one just
+// read, or the one the area's prime key names) and keeps it until its
+// transaction is committed, so no other request reads or changes the record
+// before the change is visible to it.  A request never waits for its own
+// locks.
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -451,6 +453,10 @@ struct OpenFile {
   std::string pos_value;
   int64_t pos_seq = 0;
   bool read_ok = false;    // the last operation was a successful read
+  std::string read_prime;  // sequential access: the prime key of that read
+  std::string last_written;  // sequential access: the prime key written last
+  bool order_known = false;  // last_written holds the key the next write must pass
+  bool absent = false;     // an optional file opened for input that was not there
   bool holds_lock = false;
   std::string lock;        // the lock held since the last read
   std::string scratch, scratch2, probe;
@@ -520,7 +526,7 @@ Status fail(std::string* error, Status st, std::string text) {
 }
 
 Status open_error(int err) {
-  if (err == ENOENT || err == ENOTDIR) return status::kMissing;
+  if (err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG) return status::kMissing;
   if (err == EACCES || err == EPERM || err == EROFS || err == EISDIR) return status::kNoPermission;
   return status::kPermanent;
 }
@@ -556,11 +562,17 @@ namespace {
 
 // Opens the link of `of` on an indexed file and serves the program's spec.
 Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
-  const bool create_ok = of.mode == OpenMode::Output || of.mode == OpenMode::Extend;
   FileIdentity id;
   Status st = default_engine().probe(of.local, writes(of.mode), &id, of.have_seen ? &of.seen : nullptr);
-  bool missing = st == status::kMissing;
+  const bool missing = st == status::kMissing;
+  // A missing optional file is made by update and extend.
+  const bool made_optional = missing && spec.optional && of.mode != OpenMode::Output;
+  const bool create_ok = of.mode == OpenMode::Output || made_optional;
   if (missing) {
+    if (spec.optional && of.mode == OpenMode::Input) {
+      of.absent = true;
+      return status::kOptionalAbsent;
+    }
     if (!create_ok) return fail(error, st, "the file does not exist");
     st = make_parent_folders(of.local);
     if (!st.ok()) return fail(error, st, "cannot make the folders of the file");
@@ -606,7 +618,7 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
   }
 
   uint64_t since = 0;
-  switch (of.mode) {
+  switch (made_optional ? OpenMode::Extend : of.mode) {
     case OpenMode::Input:
     case OpenMode::InputOutput:
       if (of.scope) {
@@ -640,7 +652,7 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
     of.scope->held_for = &of;
     of.held_since = since;
   }
-  return status::kOk;
+  return made_optional ? status::kOptionalAbsent : status::kOk;
 }
 
 Status open_sequential(const FileSpec& spec, OpenFile& of, std::string* error) {
@@ -656,17 +668,22 @@ Status open_sequential(const FileSpec& spec, OpenFile& of, std::string* error) {
       break;
   }
   Status st = probe_local(of.local, writes(of.mode), nullptr, of.have_seen ? &of.seen : nullptr);
-  if (st == status::kMissing) {
-    if (of.mode == OpenMode::Input || of.mode == OpenMode::InputOutput)
-      return fail(error, st, "the file does not exist");
+  const bool missing = st == status::kMissing;
+  if (missing) {
+    if (spec.optional && of.mode == OpenMode::Input) {
+      of.absent = true;
+      return status::kOptionalAbsent;
+    }
+    if (of.mode != OpenMode::Output && !spec.optional) return fail(error, st, "the file does not exist");
     st = make_parent_folders(of.local);
     if (!st.ok()) return fail(error, st, "cannot make the folders of the file");
+    if (of.mode == OpenMode::InputOutput) how = "w+b";  // made, then read and rewritten
   } else if (!st.ok()) {
     return fail(error, st, "the file refuses this access");
   }
   of.fp = std::fopen(of.local.c_str(), how);
   if (!of.fp) return fail(error, open_error(errno), std::strerror(errno));
-  return status::kOk;
+  return missing && of.mode != OpenMode::Output ? status::kOptionalAbsent : status::kOk;
 }
 
 bool can_read(OpenMode m) { return m == OpenMode::Input || m == OpenMode::InputOutput; }
@@ -693,10 +710,10 @@ Status RecordFile::open(std::string_view windows_name, OpenMode mode) {
   } else {
     st = open_sequential(spec_, *of, &error_);
   }
-  if (!st.ok()) return st;
+  if (!st.successful()) return st;
   if (of->scope) of->scope->open.push_back(this);
   open_ = std::move(of);
-  return status::kOk;
+  return st;
 }
 
 Status RecordFile::close() {
@@ -814,6 +831,23 @@ Status engine_error(OpenFile& of, Status st, std::string* error) {
   return st;
 }
 
+// After a successful read of the record in of.scratch at (its value, seq) of
+// key `key`: "02" when the key allows duplicates and the next record in the
+// reading direction has the same value, else "00".  The read also tells a
+// sequential-access handle which record a rewrite or delete acts on.
+Status finish_read(const FileSpec& spec, OpenFile& of, int key, int64_t seq, bool forward, std::string* error) {
+  if (spec.access == Access::Sequential) {
+    const KeySpec& prime = spec.keys[0];
+    of.read_prime.assign(of.scratch.data() + prime.offset, prime.length);
+  }
+  const KeySpec& ks = spec.keys[key];
+  if (key == 0 || !ks.duplicates) return status::kOk;
+  bool more = false;
+  Status st = of.link->store->equal_follows(key, forward, of.scratch.data() + ks.offset, seq, &more);
+  if (!st.ok()) return engine_error(of, st, error);
+  return more ? status::kDuplicateAlt : status::kOk;
+}
+
 }  // namespace
 
 Status RecordFile::read(char* area, int key) {
@@ -826,6 +860,10 @@ Status RecordFile::read(char* area, int key) {
   of.read_ok = false;
   if (key < 0 || static_cast<size_t>(key) >= spec_.keys.size())
     return fail(&error_, status::kPermanent, "the file has no key " + std::to_string(key));
+  if (of.absent) {
+    of.pos = Pos::Undefined;
+    return fail(&error_, status::kNotFound, "the optional file is not there");
+  }
   prepare_buffers(spec_, of);
   const KeySpec& ks = spec_.keys[key];
   of.probe.assign(area + ks.offset, ks.length);
@@ -839,6 +877,12 @@ Status RecordFile::read(char* area, int key) {
     of.pos = Pos::Undefined;
     if (st == status::kNotFound) return fail(&error_, st, "no record with that key");
     return engine_error(of, st, &error_);
+  }
+  st = finish_read(spec_, of, key, seq, true, &error_);
+  if (!st.successful()) {
+    release_lock(of);
+    of.pos = Pos::Undefined;
+    return st;
   }
   std::memcpy(area, of.scratch.data(), spec_.record_length);
   set_position(spec_, of, key, seq, false);
@@ -856,6 +900,10 @@ Status RecordFile::start(const char* area, int key, Relation rel, uint32_t lengt
   of.read_ok = false;
   if (key < 0 || static_cast<size_t>(key) >= spec_.keys.size())
     return fail(&error_, status::kPermanent, "the file has no key " + std::to_string(key));
+  if (of.absent) {
+    of.pos = Pos::Undefined;
+    return fail(&error_, status::kNotFound, "the optional file is not there");
+  }
   prepare_buffers(spec_, of);
   const KeySpec& ks = spec_.keys[key];
   if (length == 0 || length > ks.length) length = ks.length;
@@ -895,6 +943,10 @@ Status read_indexed(const FileSpec& spec, OpenFile& of, char* area, bool forward
   of.read_ok = false;
   if (of.pos == Pos::Undefined || of.pos == Pos::Ended)
     return fail(error, status::kPastEnd, "no next record: the file is at its end or not positioned");
+  if (of.absent) {
+    of.pos = Pos::Ended;
+    return fail(error, status::kAtEnd, "the optional file is not there");
+  }
   prepare_buffers(spec, of);
   IndexedStore* store = of.link->store.get();
   const int key = of.key;
@@ -926,6 +978,11 @@ Status read_indexed(const FileSpec& spec, OpenFile& of, char* area, bool forward
     if (error->empty()) *error = store->error();
     return st;
   }
+  st = finish_read(spec, of, key, seq, forward, error);
+  if (!st.successful()) {
+    release_lock(of);
+    return st;
+  }
   std::memcpy(area, of.scratch.data(), spec.record_length);
   set_position(spec, of, key, seq, false);
   of.read_ok = true;
@@ -935,6 +992,10 @@ Status read_indexed(const FileSpec& spec, OpenFile& of, char* area, bool forward
 Status read_record_sequential(const FileSpec& spec, OpenFile& of, char* area, std::string* error) {
   of.read_ok = false;
   if (of.at_end) return fail(error, status::kPastEnd, "read after the end of the file");
+  if (!of.fp) {  // an optional file that is not there
+    of.at_end = true;
+    return fail(error, status::kAtEnd, "end of file");
+  }
   off_t at = ftello(of.fp);
   size_t n = std::fread(area, 1, spec.record_length, of.fp);
   if (n == 0) {
@@ -954,6 +1015,10 @@ Status read_record_sequential(const FileSpec& spec, OpenFile& of, char* area, st
 Status read_line_sequential(const FileSpec& spec, OpenFile& of, char* area, uint32_t* length,
                             std::string* error) {
   if (of.at_end) return fail(error, status::kPastEnd, "read after the end of the file");
+  if (!of.fp) {  // an optional file that is not there
+    of.at_end = true;
+    return fail(error, status::kAtEnd, "end of file");
+  }
   ssize_t n = getdelim(&of.line, &of.line_cap, '\n', of.fp);
   if (n < 0) {
     if (std::ferror(of.fp)) return fail(error, status::kPermanent, std::strerror(errno));
@@ -1003,6 +1068,87 @@ Status RecordFile::read_line(char* area, uint32_t* line_length) {
   return read_line_sequential(spec_, *open_, area, line_length, &error_);
 }
 
+namespace {
+
+// The lock of the record that a rewrite or delete of an indexed file changes:
+// the file and the prime key in `area`.  The handle holds it already when
+// its last read read that record; otherwise it is taken now, whatever the
+// handle read before, and when another request holds it the request first
+// commits what it holds, then waits (lock_wait_ms at most: "51").
+Status lock_target(const FileSpec& spec, OpenFile& of, const char* area, std::string* error) {
+  const KeySpec& prime = spec.keys[0];
+  const char* key = area + prime.offset;
+  if (of.holds_lock && of.lock.size() >= prime.length &&
+      std::memcmp(of.lock.data() + of.lock.size() - prime.length, key, prime.length) == 0)
+    return status::kOk;
+  release_lock(of);
+  std::string name = lock_name(of.local, key, prime.length);
+  bool unchanged = false;
+  if (!locks().try_lock(name, of.owner, 0, &unchanged)) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, config().lock_wait_ms));
+    commit_before_wait(of);
+    if (!locks().wait_lock(name, of.owner, 0, deadline, &unchanged))
+      return fail(error, status::kLocked, "the record is locked by another request");
+  }
+  of.lock = std::move(name);
+  of.holds_lock = true;
+  return status::kOk;
+}
+
+// After the change: a changed record stays locked until the change is
+// committed; a failed change gives the lock up.
+void settle_lock(OpenFile& of, Status st) {
+  if (!of.holds_lock) return;
+  if (st.successful() && of.link->store->in_transaction()) {
+    of.link->dirty.push_back(std::move(of.lock));
+    of.holds_lock = false;
+  } else {
+    release_lock(of);
+  }
+}
+
+// What a rewrite or delete of an indexed file in sequential access needs:
+// that the handle's last operation was a successful read ("43"), and for a
+// rewrite that the area's prime key is still the one read ("21").
+Status check_sequential_change(const FileSpec& spec, OpenFile& of, bool after_read, const char* area,
+                               bool rewriting, std::string* error) {
+  if (!after_read) {
+    release_lock(of);
+    return fail(error, status::kNoPriorRead,
+                rewriting ? "rewrite without a successful read before it" : "delete without a successful read before it");
+  }
+  const KeySpec& prime = spec.keys[0];
+  if (rewriting && (of.read_prime.size() != prime.length ||
+                    std::memcmp(of.read_prime.data(), area + prime.offset, prime.length) != 0)) {
+    release_lock(of);
+    return fail(error, status::kKeyChanged, "the prime key was changed since the read");
+  }
+  return status::kOk;
+}
+
+// A write in sequential access: its prime key must be above the last one
+// written through the handle, and in extend above the file's highest ("21").
+Status check_ascending(const FileSpec& spec, OpenFile& of, const char* area, std::string* error) {
+  const KeySpec& prime = spec.keys[0];
+  if (!of.order_known && of.mode == OpenMode::Extend) {
+    prepare_buffers(spec, of);
+    of.probe.assign(prime.length, '\xff');
+    int64_t seq = 0;
+    Status st = of.link->store->seek(0, Seek::AtOrBefore, of.probe.data(), kSeqHighest, of.scratch2.data(), &seq);
+    if (st.ok()) {
+      of.last_written.assign(of.scratch2.data() + prime.offset, prime.length);
+      of.order_known = true;
+    } else if (st != status::kNotFound) {
+      return engine_error(of, st, error);
+    }
+  }
+  if (of.order_known && std::memcmp(area + prime.offset, of.last_written.data(), prime.length) <= 0)
+    return fail(error, status::kKeyChanged, "the prime key is not above the last one written");
+  return status::kOk;
+}
+
+}  // namespace
+
 Status RecordFile::write(const char* area) {
   settle_held(nullptr);
   error_.clear();
@@ -1020,8 +1166,18 @@ Status RecordFile::write(const char* area) {
   if (of.mode == OpenMode::Input) return fail(&error_, status::kNotOutput, "the file is open for input");
   release_lock(of);
   of.read_ok = false;
+  const bool in_order = spec_.access == Access::Sequential && of.mode != OpenMode::InputOutput;
+  if (in_order) {
+    Status st = check_ascending(spec_, of, area, &error_);
+    if (!st.ok()) return st;
+  }
   Status st = of.link->store->insert(area);
   if (st == status::kDuplicate) return fail(&error_, st, "a record with that key exists");
+  if (in_order && st.successful()) {
+    const KeySpec& prime = spec_.keys[0];
+    of.last_written.assign(area + prime.offset, prime.length);
+    of.order_known = true;
+  }
   return engine_error(of, st, &error_);
 }
 
@@ -1041,26 +1197,6 @@ Status RecordFile::write_line(const char* area, uint32_t length) {
   return status::kOk;
 }
 
-namespace {
-
-// What a rewrite or delete does with the lock of the record read before it:
-// the changed record stays locked until the change is committed.
-void settle_lock(const FileSpec& spec, OpenFile& of, const char* area, Status st) {
-  if (!of.holds_lock) return;
-  const KeySpec& prime = spec.keys[0];
-  bool same = of.lock.size() >= prime.length &&
-              std::memcmp(of.lock.data() + of.lock.size() - prime.length, area + prime.offset,
-                          prime.length) == 0;
-  if (st.successful() && same && of.link->store->in_transaction()) {
-    of.link->dirty.push_back(std::move(of.lock));
-    of.holds_lock = false;
-  } else {
-    release_lock(of);
-  }
-}
-
-}  // namespace
-
 Status RecordFile::rewrite(const char* area) {
   settle_held(nullptr);
   error_.clear();
@@ -1069,20 +1205,25 @@ Status RecordFile::rewrite(const char* area) {
   OpenFile& of = *open_;
   if (spec_.org == Organization::LineSequential)
     return fail(&error_, status::kNotIO, "a line-sequential file is not rewritten");
-  if (!of.read_ok) {
-    release_lock(of);
-    return fail(&error_, status::kNoPriorRead, "rewrite without a successful read before it");
-  }
+  const bool after_read = of.read_ok;
   of.read_ok = false;
   if (spec_.org == Organization::RecordSequential) {
+    if (!after_read) return fail(&error_, status::kNoPriorRead, "rewrite without a successful read before it");
     if (fseeko(of.fp, of.last_offset, SEEK_SET) != 0 ||
         std::fwrite(area, 1, spec_.record_length, of.fp) != spec_.record_length ||
         std::fflush(of.fp) != 0)
       return fail(&error_, status::kPermanent, std::strerror(errno));
     return status::kOk;
   }
-  Status st = of.link->store->update(area);
-  settle_lock(spec_, of, area, st);
+  Status st;
+  if (spec_.access == Access::Sequential) {
+    st = check_sequential_change(spec_, of, after_read, area, true, &error_);
+    if (!st.ok()) return st;
+  }
+  st = lock_target(spec_, of, area, &error_);
+  if (!st.ok()) return st;
+  st = of.link->store->update(area);
+  settle_lock(of, st);
   if (st == status::kNotFound) return fail(&error_, st, "no record with the area's key");
   if (st == status::kDuplicate) return fail(&error_, st, "an alternate key without duplicates is taken");
   return engine_error(of, st, &error_);
@@ -1096,13 +1237,23 @@ Status RecordFile::erase(const char* area) {
   OpenFile& of = *open_;
   if (spec_.org != Organization::Indexed)
     return fail(&error_, status::kNotIO, "records are deleted from indexed files only");
-  if (!of.read_ok) {
-    release_lock(of);
-    return fail(&error_, status::kNoPriorRead, "delete without a successful read before it");
-  }
+  const bool after_read = of.read_ok;
   of.read_ok = false;
-  Status st = of.link->store->remove(area);
-  settle_lock(spec_, of, area, st);
+  Status st;
+  const char* target = area;
+  if (spec_.access == Access::Sequential) {
+    st = check_sequential_change(spec_, of, after_read, area, false, &error_);
+    if (!st.ok()) return st;
+    // The record read, whatever the area holds now.
+    prepare_buffers(spec_, of);
+    std::memcpy(of.scratch2.data(), area, spec_.record_length);
+    std::memcpy(of.scratch2.data() + spec_.keys[0].offset, of.read_prime.data(), spec_.keys[0].length);
+    target = of.scratch2.data();
+  }
+  st = lock_target(spec_, of, target, &error_);
+  if (!st.ok()) return st;
+  st = of.link->store->remove(target);
+  settle_lock(of, st);
   if (st == status::kNotFound) return fail(&error_, st, "no record with the area's key");
   return engine_error(of, st, &error_);
 }

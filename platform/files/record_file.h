@@ -40,19 +40,20 @@ class Status {
 
 namespace status {
 inline constexpr Status kOk{'0', '0'};
-inline constexpr Status kDuplicateAlt{'0', '2'};   // write/rewrite done, alternate key duplicated
+inline constexpr Status kDuplicateAlt{'0', '2'};   // done; an alternate key's value is duplicated
 inline constexpr Status kShortRecord{'0', '4'};    // record-sequential read of a cut last record
+inline constexpr Status kOptionalAbsent{'0', '5'}; // open of an optional file that was not there
 inline constexpr Status kAtEnd{'1', '0'};          // read next past the last record
 inline constexpr Status kKeyChanged{'2', '1'};     // sequence error / prime key changed
 inline constexpr Status kDuplicate{'2', '2'};      // write of a prime key that exists
 inline constexpr Status kNotFound{'2', '3'};       // read by key / start found nothing
-inline constexpr Status kPermanent{'3', '0'};      // disk or engine fault
-inline constexpr Status kMissing{'3', '5'};        // open input/update of a missing file
+inline constexpr Status kPermanent{'3', '0'};      // disk or engine fault, a full disk
+inline constexpr Status kMissing{'3', '5'};        // open of a missing file, or of a name that names none
 inline constexpr Status kNoPermission{'3', '7'};   // open refused by the operating system
 inline constexpr Status kAttributes{'3', '9'};     // file exists with another record length or keys
 inline constexpr Status kAlreadyOpen{'4', '1'};
 inline constexpr Status kNotOpen{'4', '2'};        // close of a file that is not open
-inline constexpr Status kNoPriorRead{'4', '3'};    // rewrite/delete without a successful read
+inline constexpr Status kNoPriorRead{'4', '3'};    // sequential access: rewrite/delete without a read
 inline constexpr Status kPastEnd{'4', '6'};        // read next after end of file or failed start
 inline constexpr Status kNotInput{'4', '7'};       // read/start on a file not open input or i-o
 inline constexpr Status kNotOutput{'4', '8'};      // write on a file not open output, i-o or extend
@@ -62,6 +63,17 @@ inline constexpr Status kLocked{'5', '1'};         // record locked by another r
 
 enum class Organization { Indexed, RecordSequential, LineSequential };
 enum class OpenMode { Input, Output, InputOutput, Extend };
+// How a program reaches the records of an indexed file (sequential files
+// are always read and written in order).
+//   Sequential: in prime-key order.  A rewrite or delete acts on the record
+//     the handle's last operation read ("43" when it was no successful read);
+//     a rewrite that changes the prime key, and a write of a prime key not
+//     above the last one written (in extend: not above the file's highest),
+//     answer "21".
+//   Random, Dynamic: by key.  A rewrite or delete acts on the record whose
+//     prime key is in the record area, read before or not ("23" when there
+//     is none).
+enum class Access { Sequential, Random, Dynamic };
 enum class Relation { Equal, Greater, GreaterEqual, Less, LessEqual };
 
 struct KeySpec {
@@ -75,6 +87,11 @@ struct FileSpec {
   Organization org = Organization::Indexed;
   uint32_t record_length = 0;   // line sequential: the record area's width
   std::vector<KeySpec> keys;    // indexed: keys[0] is the prime key, 1.. alternates
+  Access access = Access::Dynamic;
+  // An optional file may be missing: an open for input answers "05" and the
+  // file reads as empty; an open for update or extend makes it and answers
+  // "05".  A file that is not optional answers "35" in every mode but output.
+  bool optional = false;
 };
 
 // Runtime settings, set once per process before any file is opened.
@@ -94,8 +111,10 @@ const RuntimeConfig& config();
 // "/" counts as "\", doubled separators count once, "." is dropped and ".."
 // climbs one folder.  Each folder and the file name are matched against what
 // exists case-insensitively; a piece that does not exist keeps its spelling.
-// Returns false (and leaves *local alone) when ".." would climb above the
-// drive or share, or the name is empty.
+// Trailing blanks and NULs are padding.  Returns false (and leaves *local
+// alone) when the name is empty, holds a NUL before its end, names "." or
+// ".." as its server or share, climbs with ".." above its drive or share, or
+// has a piece longer than a file name may be.
 bool map_windows_name(std::string_view windows_name, std::string* local);
 
 class Engine;       // storage engine behind indexed files (SQLite today)
@@ -115,20 +134,24 @@ class RecordFile {
   bool is_open() const { return open_ != nullptr; }
 
   // Opens under a Windows name.  Output creates the file empty (replacing it);
-  // Input and InputOutput on a missing file give "35"; Extend appends to a
-  // sequential file (creating it) and works as InputOutput-for-writes on an
-  // indexed one.
+  // Input, InputOutput and Extend on a missing file give "35", or "05" when
+  // the file is optional (see FileSpec).  Extend appends to a sequential
+  // file and works as InputOutput-for-writes on an indexed one.
   Status open(std::string_view windows_name, OpenMode mode);
   Status close();
 
-  // Indexed files.
+  // Indexed files.  A read along an alternate key with duplicates (by key,
+  // next or previous) answers "02" when the record after it in the reading
+  // direction has the same value of that key.  A rewrite or delete waits for
+  // the lock another request holds on the record it changes ("51" after
+  // lock_wait_ms), as a read for update does.
   Status read(char* area, int key = 0);            // by key taken from the area; 23 not found
   Status start(const char* area, int key, Relation rel, uint32_t length);  // 23 none
   Status read_next(char* area);                    // 10 at end (all organisations)
   Status read_previous(char* area);                // 10 at the beginning
   Status write(const char* area);                  // 22 prime key taken; sequential: appends
-  Status rewrite(const char* area);                // same prime key as in the area; 43 without a read
-  Status erase(const char* area);                  // delete the record with the area's prime key
+  Status rewrite(const char* area);                // the record of the area's prime key (see Access)
+  Status erase(const char* area);                  // delete it (see Access)
 
   // Line-sequential files: read_next fills the area with the line, blank
   // padded (cut at the area's width) and sets *line_length; write writes the

@@ -88,7 +88,7 @@ bool same_spec(const FileSpec& a, const FileSpec& b) {
 }
 
 // Statement slots of one key.
-enum Slot { kFind, kGreater, kGreaterEqual, kLess, kLessEqual, kExists, kSlots };
+enum Slot { kFind, kGreater, kGreaterEqual, kLess, kLessEqual, kExists, kEqualAfter, kEqualBefore, kSlots };
 
 class SqliteStore final : public IndexedStore {
  public:
@@ -248,6 +248,20 @@ class SqliteStore final : public IndexedStore {
     Status st = fetch(s, key, area, seq_out);
     end_held_read();
     return st;
+  }
+
+  Status equal_follows(int key, bool forward, const char* value, int64_t seq, bool* found) override {
+    *found = false;
+    if (!has_seq(key)) return status::kOk;
+    sqlite3_stmt* s = statement(key, forward ? kEqualAfter : kEqualBefore);
+    if (!s) return fail("preparing a read");
+    sqlite3_bind_blob(s, 1, value, static_cast<int>(spec_.keys[key].length), SQLITE_STATIC);
+    sqlite3_bind_int64(s, 2, seq);
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail_rc(rc, "reading a key");
+    *found = rc == SQLITE_ROW;
+    return status::kOk;
   }
 
   Status insert(const char* area) override {
@@ -533,6 +547,10 @@ class SqliteStore final : public IndexedStore {
         return "SELECT " + cols + " FROM records WHERE " + pair + " < " + arg + " ORDER BY " + desc + " LIMIT 1";
       case kLessEqual:
         return "SELECT " + cols + " FROM records WHERE " + pair + " <= " + arg + " ORDER BY " + desc + " LIMIT 1";
+      case kEqualAfter:
+        return "SELECT 1 FROM records WHERE " + k + " = ?1 AND " + s + " > ?2 LIMIT 1";
+      case kEqualBefore:
+        return "SELECT 1 FROM records WHERE " + k + " = ?1 AND " + s + " < ?2 LIMIT 1";
       default:
         return "SELECT 1 FROM records WHERE " + k + " = ?1 LIMIT 1";
     }

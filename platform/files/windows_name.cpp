@@ -10,6 +10,7 @@
 // searched (trusted until the folder changes).  A remembered name is used
 // only while its file exists.
 #include <dirent.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,7 +167,8 @@ bool exists(const std::string& path) {
 // Splits a Windows name into the pieces below the root: the drive (or the
 // server and the share) and the folders and file name under it, with "."
 // dropped and ".." applied.  False when ".." climbs above the drive or
-// share, or when there is nothing to name.
+// share, when the server or share is "." or "..", when a piece is longer
+// than a file name may be, or when there is nothing to name.
 bool split_name(std::string_view name, std::vector<std::string>* pieces) {
   size_t i = 0, n = name.size();
   size_t base = 0;  // pieces that ".." may not remove
@@ -177,10 +179,12 @@ bool split_name(std::string_view name, std::vector<std::string>* pieces) {
     *out = std::string(name.substr(b, i - b));
     return !out->empty();
   };
+  auto too_long = [](const std::string& piece) { return piece.size() > NAME_MAX; };
   if (n >= 2 && is_sep(name[0]) && is_sep(name[1])) {
     std::string server, share;
     if (!next_piece(&server) || !next_piece(&share)) return false;
     if (server == "." || server == ".." || share == "." || share == "..") return false;
+    if (too_long(server) || too_long(share)) return false;
     pieces->push_back(server);
     pieces->push_back(share);
     base = 2;
@@ -203,6 +207,7 @@ bool split_name(std::string_view name, std::vector<std::string>* pieces) {
       pieces->pop_back();
       continue;
     }
+    if (too_long(piece)) return false;
     pieces->push_back(piece);
   }
   return true;
@@ -221,6 +226,8 @@ bool map_windows_name_stat(std::string_view windows_name, std::string* local, st
     windows_name.remove_suffix(1);
   const std::string& root = config().root;
   if (windows_name.empty() || root.empty()) return false;
+  // The system would cut the name at a NUL and open another file: no name.
+  if (windows_name.find('\0') != std::string_view::npos) return false;
   ThreadNames& names = thread_names();
   if (const std::string* known = names.lookup(windows_name)) {
     struct stat st;
@@ -263,7 +270,7 @@ Status probe_local(const std::string& path, bool writing, FileIdentity* id, cons
   if (known) {
     st = *known;
   } else if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return status::kMissing;
+    if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return status::kMissing;
     return errno == EACCES ? status::kNoPermission : status::kPermanent;
   }
   if (S_ISDIR(st.st_mode)) return status::kNoPermission;
@@ -285,6 +292,7 @@ Status make_parent_folders(const std::string& path) {
     if (p < dir.size() && dir[p] != '/') continue;
     std::string part = dir.substr(0, p);
     if (::mkdir(part.c_str(), 0775) != 0 && errno != EEXIST) {
+      if (errno == ENAMETOOLONG) return status::kMissing;
       return errno == EACCES || errno == EPERM || errno == EROFS ? status::kNoPermission
                                                                   : status::kPermanent;
     }

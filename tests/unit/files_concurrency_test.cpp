@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <latch>
 #include <set>
@@ -54,17 +55,20 @@ std::string counter_record(long n) {
 // (holding the log's write transaction), reads the counter for update
 // (waiting for other requests' locks), rewrites it, and writes a second log
 // event with the number it got.  Half of the requests close their files,
-// the others leave them to the end of the request.
+// the others leave them to the end of the request.  Half of them rewrite
+// through the handle that read the counter, the others through a second
+// handle that read another record last (a rewrite by key).
 TEST_F(ConcurrencyTest, CounterReadAddRewriteNeverHandsOutANumberTwice) {
   {
     RecordFile c(counter_spec()), l(log_spec());
     ASSERT_TRUE(c.open(kCounter, OpenMode::Output).ok());
     ASSERT_TRUE(c.write(counter_record(0).data()).ok());
+    ASSERT_TRUE(c.write(std::string("OTHER   ", 8).append(12, '0').data()).ok());
     ASSERT_TRUE(c.close().ok());
     ASSERT_TRUE(l.open(kLog, OpenMode::Output).ok());
     ASSERT_TRUE(l.close().ok());
   }
-  constexpr int kThreads = 16, kSteps = 200;
+  constexpr int kThreads = 64, kSteps = 50;
   std::vector<std::vector<long>> got(kThreads);
   std::vector<std::string> failures(kThreads);
   std::vector<std::thread> threads;
@@ -77,7 +81,8 @@ TEST_F(ConcurrencyTest, CounterReadAddRewriteNeverHandsOutANumberTwice) {
       };
       for (int i = 0; i < kSteps; ++i) {
         RequestScope scope;
-        RecordFile counter(counter_spec()), log(log_spec());
+        RecordFile counter(counter_spec()), log(log_spec()), second(counter_spec());
+        const bool by_key = (t + i) % 2 == 1;
         char key[16];
         std::snprintf(key, sizeof key, "%02d%04dA", t, i);
         std::string ev = fit(std::string(key, 7), 10) + fit("start", 30);
@@ -88,7 +93,14 @@ TEST_F(ConcurrencyTest, CounterReadAddRewriteNeverHandsOutANumberTwice) {
         if (!check(counter.read(area.data()), "read counter", i)) return;
         long n = std::stol(area.substr(8, 12)) + 1;
         area = counter_record(n);
-        if (!check(counter.rewrite(area.data()), "rewrite counter", i)) return;
+        if (by_key) {
+          std::string other = "OTHER   " + std::string(12, '0');
+          if (!check(second.open(kCounter, OpenMode::InputOutput), "open second", i)) return;
+          if (!check(second.read(other.data()), "read other", i)) return;
+          if (!check(second.rewrite(area.data()), "rewrite counter by key", i)) return;
+        } else {
+          if (!check(counter.rewrite(area.data()), "rewrite counter", i)) return;
+        }
         got[t].push_back(n);
         key[6] = 'B';
         char num[24];
@@ -119,6 +131,141 @@ TEST_F(ConcurrencyTest, CounterReadAddRewriteNeverHandsOutANumberTwice) {
   RecordFile l(log_spec());
   ASSERT_TRUE(l.open(kLog, OpenMode::Input).ok());
   EXPECT_EQ(scan(l, 100000).size(), static_cast<size_t>(2 * kThreads * kSteps));
+}
+
+// A rewrite or delete honours the lock of the record it changes, whatever
+// record its handle read before.  Request A reads K001 for update; request B
+// reads J001 through its handle, puts K001 in the record area and rewrites
+// (or deletes) it.  B waits for A: when A keeps the record past lock_wait_ms
+// B answers "51" and changes nothing; when A rewrites and ends meanwhile, B's
+// change comes after A's and is the one that stays.
+class RecordLockTest : public FilesTest {};
+
+TEST_F(RecordLockTest, RewriteAndDeleteWaitForTheLockOfTheRecordTheyChange) {
+  constexpr const char* kMain = "D:\\DATA\\M.DAT";
+  struct Case {
+    bool erase;         // B deletes K001 instead of rewriting it
+    bool holder_keeps;  // A holds K001 until B has answered
+    int lock_wait_ms;
+    const char* b_status;
+    const char* k001_after;  // data of K001 at the end ("" for gone)
+  };
+  const Case cases[] = {
+      {false, true, 200, "51", "A"},
+      {true, true, 200, "51", "A"},
+      {false, false, 20000, "00", "B"},
+      {true, false, 20000, "00", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.erase ? "delete" : "rewrite") + (c.holder_keeps ? ", holder keeps" : ", holder ends"));
+    TearDown();
+    SetUp();
+    RuntimeConfig conf = config();
+    conf.lock_wait_ms = c.lock_wait_ms;
+    configure(conf);
+    {
+      RecordFile f(test_spec());
+      ASSERT_TRUE(f.open(kMain, OpenMode::Output).ok());
+      ASSERT_TRUE(f.write(rec("K001", "K", "", "0").data()).ok());
+      ASSERT_TRUE(f.write(rec("J001", "J", "", "0").data()).ok());
+      ASSERT_TRUE(f.close().ok());
+    }
+    std::latch a_holds(1), b_answered(1);
+    std::atomic<bool> a_done{false}, b_before_a{false};
+    Status a_status, b_status;
+    std::thread a([&] {
+      RequestScope scope;
+      RecordFile f(test_spec());
+      std::string area = rec("K001");
+      if (!f.open(kMain, OpenMode::InputOutput).ok() || !f.read(area.data()).ok()) return a_holds.count_down();
+      a_holds.count_down();
+      if (c.holder_keeps) {
+        b_answered.wait();
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // B is waiting by now
+      }
+      area.replace(18, 22, fit("A", 22));
+      a_status = f.rewrite(area.data());
+      f.close();  // commits and gives the lock up
+      a_done = true;
+    });
+    std::thread b([&] {
+      a_holds.wait();
+      RequestScope scope;
+      RecordFile f(test_spec());
+      std::string area = rec("J001");
+      if (f.open(kMain, OpenMode::InputOutput).ok() && f.read(area.data()).ok()) {
+        area = rec("K001", "K", "", "B");
+        b_status = c.erase ? f.erase(area.data()) : f.rewrite(area.data());
+      }
+      b_before_a = !a_done;
+      b_answered.count_down();
+    });
+    a.join();
+    b.join();
+    EXPECT_EQ(a_status.str(), "00");
+    EXPECT_EQ(b_status.str(), c.b_status);
+    if (!c.holder_keeps) {
+      EXPECT_FALSE(b_before_a) << "B was answered while A held the record";
+    }
+    RecordFile r(test_spec());
+    ASSERT_TRUE(r.open(kMain, OpenMode::Input).ok());
+    std::string area = rec("K001");
+    Status st = r.read(area.data());
+    if (*c.k001_after) {
+      ASSERT_TRUE(st.ok()) << st.str();
+      EXPECT_EQ(data_of(area), c.k001_after);
+    } else {
+      EXPECT_EQ(st.str(), "23");
+    }
+    area = rec("J001");
+    ASSERT_TRUE(r.read(area.data()).ok());
+    EXPECT_EQ(data_of(area), "0");
+  }
+}
+
+// The lock a rewrite by key takes is the request's: another handle of the
+// same request that holds the record does not make it wait, and the record
+// stays locked for other requests until the change is committed.
+TEST_F(RecordLockTest, RewriteByKeyKeepsTheRecordLockedUntilTheCommit) {
+  constexpr const char* kMain = "D:\\DATA\\M.DAT";
+  RuntimeConfig conf = config();
+  conf.lock_wait_ms = 100;
+  configure(conf);
+  {
+    RecordFile f(test_spec());
+    ASSERT_TRUE(f.open(kMain, OpenMode::Output).ok());
+    ASSERT_TRUE(f.write(rec("K001", "K", "", "0").data()).ok());
+    ASSERT_TRUE(f.close().ok());
+  }
+  RequestScope first;
+  RecordFile reader(test_spec()), writer(test_spec());
+  std::string area = rec("K001");
+  ASSERT_TRUE(reader.open(kMain, OpenMode::InputOutput).ok());
+  ASSERT_TRUE(reader.read(area.data()).ok());
+  ASSERT_TRUE(writer.open(kMain, OpenMode::InputOutput).ok());
+  auto t0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(writer.rewrite(rec("K001", "K", "", "1").data()).str(), "00");
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(50));
+  ASSERT_TRUE(reader.close().ok());  // the read's lock goes; the change's stays
+  Status other;
+  std::thread t([&] {
+    RequestScope second;
+    RecordFile g(test_spec());
+    g.open(kMain, OpenMode::InputOutput);
+    other = g.rewrite(rec("K001", "K", "", "2").data());
+  });
+  t.join();
+  EXPECT_EQ(other.str(), "51");
+  ASSERT_TRUE(writer.close().ok());  // committed: the lock goes
+  std::thread u([&] {
+    RequestScope second;
+    RecordFile g(test_spec());
+    g.open(kMain, OpenMode::InputOutput);
+    other = g.rewrite(rec("K001", "K", "", "2").data());
+  });
+  u.join();
+  EXPECT_EQ(other.str(), "00");
 }
 
 // Two requests each hold one file's write transaction and then write to the

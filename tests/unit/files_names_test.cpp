@@ -1,6 +1,10 @@
 // Windows names to local paths: case, separators, servers and shares,
 // drives, "." and "..", names without a drive.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <fstream>
+#include <map>
 
 #include "tests/unit/files_test_util.h"
 
@@ -87,6 +91,133 @@ TEST_F(NamesTest, FindsAFileWhoseSpellingChangedOrThatCameLater) {
   EXPECT_TRUE(std::filesystem::exists(local("D/TEMP/new/Lines.csv")));
   ASSERT_TRUE(f.open("D:\\TEMP\\NEW\\LINES.CSV", OpenMode::Input).ok());
   EXPECT_EQ(f.local_path(), local("D/TEMP/new/Lines.csv"));
+}
+
+// Hostile names: each maps inside the root or is refused ("35"), and no
+// open of any of them, in any mode, touches the canary folder beside the
+// root or makes anything outside the root.
+class HostileNamesTest : public FilesTest {
+ protected:
+  void tune(RuntimeConfig& c) override { c.root = c.root + "/root"; }
+  void SetUp() override {
+    FilesTest::SetUp();
+    base_ = root_;
+    root_ = config().root;
+    std::filesystem::create_directories(root_ + "/D/DATA");
+    RuntimeConfig outside = config();
+    outside.root = base_;  // to lay the canary's indexed file
+    configure(outside);
+    {
+      RecordFile f(test_spec());
+      ASSERT_TRUE(f.open("\\\\CANARY\\X\\SECRET.DAT", OpenMode::Output).ok());
+      ASSERT_TRUE(f.write(rec("S1").data()).ok());
+      ASSERT_TRUE(f.close().ok());
+    }
+    std::ofstream(base_ + "/CANARY/NOTE.TXT") << "canary\n";
+    RuntimeConfig inside = config();
+    inside.root = root_;
+    configure(inside);  // closes the connection to the canary's file
+  }
+  void TearDown() override {
+    root_ = base_;
+    FilesTest::TearDown();
+  }
+
+  // Every file below `dir` with its size and modification time.
+  static std::map<std::string, std::string> listing(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+      struct stat st;
+      ::lstat(e.path().c_str(), &st);
+      out[e.path().string()] = std::to_string(st.st_size) + "@" + std::to_string(st.st_mtim.tv_sec) + "." +
+                               std::to_string(st.st_mtim.tv_nsec);
+    }
+    return out;
+  }
+
+  std::string base_;  // holds the root and, beside it, the canary
+};
+
+TEST_F(HostileNamesTest, EveryNameMapsInsideTheRootOrIsRefused) {
+  const std::string nul(1, '\0');
+  const std::string long_piece(256, 'X');
+  const std::vector<std::pair<std::string, bool>> names = {  // name, mapped
+      {"\\\\..\\X\\SHARE\\X.DAT", false},
+      {"\\\\..\\CANARY\\X\\SECRET.DAT", false},
+      {"\\\\X\\..\\CANARY\\X\\SECRET.DAT", false},
+      {"\\\\.\\CANARY\\X\\SECRET.DAT", false},
+      {"\\\\SRV\\.\\X.DAT", false},
+      {"//../CANARY/X/SECRET.DAT", false},
+      {"\\\\SRV\\SHARE\\..\\..\\CANARY\\X\\SECRET.DAT", false},
+      {"\\\\SRV\\SHARE\\A\\..\\..\\..\\CANARY\\X\\SECRET.DAT", false},
+      {"D:\\..\\CANARY\\X\\SECRET.DAT", false},
+      {"D:\\..\\..\\CANARY\\X\\SECRET.DAT", false},
+      {"D:\\DATA\\..\\..\\..\\CANARY\\NOTE.TXT", false},
+      {"..\\CANARY\\X\\SECRET.DAT", false},
+      {"..\\..\\CANARY\\X\\SECRET.DAT", false},
+      {"C:..\\CANARY\\NOTE.TXT", false},
+      {"/../CANARY/NOTE.TXT", false},
+      {"\\..\\..\\CANARY\\NOTE.TXT", false},
+      {"D:\\DATA" + nul + "\\..\\..\\..\\CANARY\\X\\SECRET.DAT", false},
+      {"D:\\DATA\\X.DAT" + nul + "Y", false},
+      {nul + "D:\\DATA\\X.DAT", false},
+      {"D:\\DATA\\" + long_piece, false},
+      {"\\\\" + long_piece + "\\SHARE\\X.DAT", false},
+      {"\\\\SRV\\" + long_piece + "\\X.DAT", false},
+      {"\\\\SRV", false},
+      {"", false},
+      {"D:\\DATA\\X.DAT" + nul + nul + "  ", true},  // padding after the name
+      {"D:\\DATA\\" + std::string(255, 'X'), true},
+      {"/etc/passwd", true},
+      {"//etc/passwd", true},
+      {"\\\\?\\C:\\CANARY\\X\\SECRET.DAT", true},
+      {"D:\\CANARY\\X\\SECRET.DAT", true},
+      {"D:\\DATA\\.. \\X.DAT", true},
+      {"D:\\DATA\\...\\X.DAT", true},
+      {"D:\\DATA\\..X\\Y.DAT", true},
+      {"D:\\%2e%2e\\%2e%2e\\CANARY\\X\\SECRET.DAT", true},
+      {"D:\\DATA\\..\\..\\D\\DATA\\X.DAT", false},
+      {"D:\\DATA\\..\\X.DAT", true},
+      {"~\\..\\X.DAT", true},
+      {"\\\\SRV\\SHARE:\\X.DAT", true},
+  };
+  const auto canary_before = listing(base_ + "/CANARY");
+  const std::string canonical_root = std::filesystem::canonical(root_).string() + "/";
+  for (const auto& [name, mapped] : names) {
+    SCOPED_TRACE(::testing::PrintToString(name));
+    std::string local = "untouched";
+    bool ok = map_windows_name(name, &local);
+    EXPECT_EQ(ok, mapped);
+    if (ok) {
+      std::string resolved = std::filesystem::weakly_canonical(local).string();
+      EXPECT_EQ(resolved.rfind(canonical_root, 0), 0u) << resolved;
+    } else {
+      EXPECT_EQ(local, "untouched");
+    }
+    for (FileSpec s : {test_spec(), FileSpec{Organization::LineSequential, 20, {}},
+                       FileSpec{Organization::RecordSequential, 20, {}}}) {
+      for (bool optional : {false, true}) {
+        s.optional = optional;
+        for (OpenMode m : {OpenMode::Output, OpenMode::Extend, OpenMode::InputOutput, OpenMode::Input}) {
+          RecordFile f(s);
+          Status st = f.open(name, m);
+          if (!mapped) {
+            EXPECT_EQ(st.str(), "35");
+          }
+          if (f.is_open()) {
+            std::string a(s.record_length, 'h');
+            f.write(a.data());
+            f.close();
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(listing(base_ + "/CANARY"), canary_before);
+  std::vector<std::string> beside;
+  for (const auto& e : std::filesystem::directory_iterator(base_)) beside.push_back(e.path().filename().string());
+  std::sort(beside.begin(), beside.end());
+  EXPECT_EQ(beside, (std::vector<std::string>{"CANARY", "root"}));
 }
 
 }  // namespace

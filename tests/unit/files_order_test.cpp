@@ -120,7 +120,7 @@ TEST_F(OrderTest, DuplicatesComeBackInTheOrderWritten) {
   // Read by the alternate key gives the first written of its duplicates,
   // and read next goes on in that key's order.
   std::string a = rec("", "X1");
-  ASSERT_TRUE(f.read(a.data(), 1).ok());
+  ASSERT_EQ(f.read(a.data(), 1).str(), "02");  // more records carry X1
   EXPECT_EQ(prime_of(a), "P5");
   EXPECT_EQ(scan(f, 3), (Keys{"P1", "P3", "AB200000"}));
   // A rewrite that keeps the key keeps the place; one that changes it moves
@@ -151,7 +151,7 @@ TEST_F(OrderTest, DuplicatesComeBackInTheOrderWritten) {
   RecordFile g(test_spec());
   ASSERT_TRUE(g.open(kFile, OpenMode::Input).ok());
   a = rec("", "X1");
-  ASSERT_TRUE(g.read(a.data(), 1).ok());
+  ASSERT_EQ(g.read(a.data(), 1).str(), "02");
   EXPECT_EQ(prime_of(a), "P1");
   EXPECT_EQ(data_of(a), "data");
   EXPECT_EQ(scan(g, 3), (Keys{"P3", "P5", "P0"}));
@@ -231,7 +231,7 @@ TEST_F(OrderTest, AlternateKeyScanMeetsARecordMovedAheadOfIt) {
   std::string a = rec("", "G"), u;
   ASSERT_TRUE(in.start(a.data(), 1, Relation::GreaterEqual, 6).ok());
   Keys seen;
-  while (in.read_next(a.data()).ok() && seen.size() < 10) {
+  while (in.read_next(a.data()).successful() && seen.size() < 10) {
     std::string key = prime_of(a);
     seen.push_back(key + "/" + a.substr(8, 1));
     if (key == "K1" || key == "K2") {

@@ -43,8 +43,10 @@ TEST_F(SequentialTest, LineEndComesFromTheSettings) {
   RuntimeConfig c = config();
   c.line_end = "\n";
   configure(c);
-  RecordFile f(lines(8));
-  ASSERT_TRUE(f.open("D:\\OUT\\B.TXT", OpenMode::Extend).ok());  // extend makes it
+  FileSpec optional = lines(8);
+  optional.optional = true;
+  RecordFile f(optional);
+  ASSERT_EQ(f.open("D:\\OUT\\B.TXT", OpenMode::Extend).str(), "05");  // extend makes an optional file
   ASSERT_TRUE(f.write_line("one     ", 8).ok());
   ASSERT_TRUE(f.close().ok());
   EXPECT_EQ(contents("D/OUT/B.TXT"), "one\n");

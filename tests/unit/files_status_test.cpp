@@ -36,6 +36,17 @@ struct Case {
   std::function<Status(StatusTest&)> run;
 };
 
+FileSpec sequential_spec() {
+  FileSpec s = test_spec();
+  s.access = Access::Sequential;
+  return s;
+}
+
+FileSpec optional_spec(FileSpec s = test_spec()) {
+  s.optional = true;
+  return s;
+}
+
 Status open_read(RecordFile& f, OpenMode m, const std::string& key) {
   Status st = f.open(kMain, m);
   if (!st.ok()) return st;
@@ -49,6 +60,13 @@ std::vector<Case> cases() {
        [](StatusTest&) {
          RecordFile f(test_spec());
          return f.open(kMain, OpenMode::Input);
+       }},
+      {"read by an alternate key whose value a later record has too", "02",
+       [](StatusTest&) {
+         RecordFile f(test_spec());
+         f.open(kMain, OpenMode::Input);
+         std::string a = rec("", "X1");
+         return f.read(a.data(), 1);
        }},
       {"write with a duplicated alternate key", "02",
        [](StatusTest&) {
@@ -65,6 +83,16 @@ std::vector<Case> cases() {
          a.replace(8, 6, fit("X1", 6));
          return f.rewrite(a.data());
        }},
+      {"open input of a missing optional file", "05",
+       [](StatusTest&) {
+         RecordFile f(optional_spec());
+         return f.open("D:\\DATA\\NONE.DAT", OpenMode::Input);
+       }},
+      {"open extend of a missing optional line-sequential file", "05",
+       [](StatusTest&) {
+         RecordFile f(optional_spec(FileSpec{Organization::LineSequential, 80, {}}));
+         return f.open("D:\\DATA\\NONE.TXT", OpenMode::Extend);
+       }},
       {"read next past the last record", "10",
        [](StatusTest&) {
          RecordFile f(test_spec());
@@ -72,6 +100,25 @@ std::vector<Case> cases() {
          f.open(kMain, OpenMode::Input);
          for (int i = 0; i < 3; ++i) f.read_next(a.data());
          return f.read_next(a.data());
+       }},
+      {"sequential access: rewrite with the prime key changed since the read", "21",
+       [](StatusTest&) {
+         RecordFile f(sequential_spec());
+         open_read(f, OpenMode::InputOutput, "A1");
+         return f.rewrite(rec("B1").data());
+       }},
+      {"sequential access: write below the last key written", "21",
+       [](StatusTest&) {
+         RecordFile f(sequential_spec());
+         f.open(kMain, OpenMode::Output);
+         f.write(rec("B1").data());
+         return f.write(rec("A1").data());
+       }},
+      {"sequential access: extend with a key below the file's highest", "21",
+       [](StatusTest&) {
+         RecordFile f(sequential_spec());
+         f.open(kMain, OpenMode::Extend);
+         return f.write(rec("B2").data());
        }},
       {"write of a prime key that exists", "22",
        [](StatusTest&) {
@@ -150,6 +197,26 @@ std::vector<Case> cases() {
        [](StatusTest&) {
          RecordFile f(test_spec());
          return f.open("D:\\DATA\\NONE.DAT", OpenMode::InputOutput);
+       }},
+      {"open extend of a missing file", "35",
+       [](StatusTest&) {
+         RecordFile f(test_spec());
+         return f.open("D:\\DATA\\NONE.DAT", OpenMode::Extend);
+       }},
+      {"open extend of a missing line-sequential file", "35",
+       [](StatusTest&) {
+         RecordFile f(FileSpec{Organization::LineSequential, 80, {}});
+         return f.open("D:\\DATA\\NONE.TXT", OpenMode::Extend);
+       }},
+      {"open of a name with a NUL inside", "35",
+       [](StatusTest&) {
+         RecordFile f(test_spec());
+         return f.open(std::string("D:\\DATA") + '\0' + "\\MAIN.DAT", OpenMode::Input);
+       }},
+      {"open of a name whose piece is longer than a file name may be", "35",
+       [](StatusTest&) {
+         RecordFile f(test_spec());
+         return f.open("D:\\DATA\\" + std::string(300, 'X') + ".DAT", OpenMode::Output);
        }},
       {"open input of a missing line-sequential file", "35",
        [](StatusTest&) {
@@ -238,34 +305,34 @@ std::vector<Case> cases() {
          f.close();
          return f.close();
        }},
-      {"rewrite without a read", "43",
+      {"sequential access: rewrite without a read", "43",
        [](StatusTest&) {
-         RecordFile f(test_spec());
+         RecordFile f(sequential_spec());
          f.open(kMain, OpenMode::InputOutput);
          return f.rewrite(rec("A1").data());
        }},
-      {"delete without a read", "43",
+      {"sequential access: delete without a read", "43",
        [](StatusTest&) {
-         RecordFile f(test_spec());
+         RecordFile f(sequential_spec());
          f.open(kMain, OpenMode::InputOutput);
          return f.erase(rec("A1").data());
        }},
-      {"rewrite after a failed read", "43",
+      {"sequential access: rewrite after a failed read", "43",
        [](StatusTest&) {
-         RecordFile f(test_spec());
+         RecordFile f(sequential_spec());
          open_read(f, OpenMode::InputOutput, "ZZ");
          return f.rewrite(rec("A1").data());
        }},
-      {"rewrite after a read and a write", "43",
+      {"sequential access: rewrite after a read and a write", "43",
        [](StatusTest&) {
-         RecordFile f(test_spec());
+         RecordFile f(sequential_spec());
          open_read(f, OpenMode::InputOutput, "A1");
          f.write(rec("D1").data());
          return f.rewrite(rec("A1").data());
        }},
-      {"second delete after one read", "43",
+      {"sequential access: second delete after one read", "43",
        [](StatusTest&) {
-         RecordFile f(test_spec());
+         RecordFile f(sequential_spec());
          open_read(f, OpenMode::InputOutput, "A1");
          f.erase(rec("A1").data());
          return f.erase(rec("A1").data());

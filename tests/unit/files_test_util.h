@@ -87,13 +87,14 @@ inline std::string data_of(const std::string& r) {
   return d;
 }
 
-// Reads on with read_next until "10" (or another status), at most `limit`.
+// Reads on with read_next until "10" (or another status that is not a
+// success), at most `limit`.
 inline std::vector<std::string> scan(RecordFile& f, size_t limit = 1000) {
   std::vector<std::string> out;
   std::string area(f.spec().record_length, ' ');
   while (out.size() < limit) {
     Status st = f.read_next(area.data());
-    if (!st.ok()) {
+    if (!st.successful()) {
       if (!st.is("10")) out.push_back("status " + std::string(st.str()));
       break;
     }
