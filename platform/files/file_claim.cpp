@@ -15,9 +15,11 @@ namespace ips::files {
 
 Status FileClaim::take(std::string_view windows_name, int wait_ms) {
   release();
-  std::string local;
-  if (!map_windows_name(windows_name, &local)) return status::kPermanent;
-  const std::string companion = local + "-lock";
+  // The companion's own name is mapped, so that another spelling of the
+  // name finds the companion that exists.
+  std::string companion;
+  if (windows_name.empty() || !map_windows_name(std::string(windows_name) + "-lock", &companion))
+    return status::kPermanent;
   Status made = make_parent_folders(companion);
   if (!made.ok()) return made;
   int fd = ::open(companion.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
