@@ -109,7 +109,12 @@ struct FrameBuild : FrameOptions {
   bool session_check = true;            // run the session check (when the request has a session key)
   bool config_test = true;              // test the user item at all
   bool mid_2021 = true;                 // path table of the builds from mid-2021 on
-  std::string_view older_page = {};     // OlderPageSet: the page of every answer (empty: RECIBIDOS.ASPX)
+  // The page of the plain answers (empty: RECIBIDOS.ASPX); in the
+  // OlderPageSet, the page of every answer.
+  std::string_view older_page = {};
+  // Current era: the no-session answer "KQ-2" carries the session key (and
+  // 4 blanks) as text and "Sesion no valida!" as detail.
+  bool session_key_text = false;
   // The older page set's session check: a session record of the request's
   // identifier that began before today, or whose hour plus 3 is below the
   // current hour, is deleted and the request is answered through the error
@@ -152,6 +157,17 @@ constexpr FrameBuild of_2020(FrameOptions o = {}) {
 constexpr FrameBuild of_2020_long_message(FrameOptions o = {}) {
   FrameBuild b = of_2020(o);
   b.long_message = true;
+  return b;
+}
+
+// The 2020 frame of the older tariff screens: the current frame's error
+// answers, the plain answers through "..\..\FRAMEWORKS\PAGINAS\RECIBIDOS.ASPX",
+// and a missing session answered "KQ-2" with the session key and
+// "Sesion no valida!".
+constexpr FrameBuild frameworks_2020(FrameOptions o = {}) {
+  FrameBuild b{o};
+  b.older_page = "..\\..\\FRAMEWORKS\\PAGINAS\\RECIBIDOS.ASPX";
+  b.session_key_text = true;
   return b;
 }
 

@@ -395,4 +395,22 @@ std::string edit(const Decimal& value, std::string_view picture) {
   return out;
 }
 
+std::string edit_stored_digits(std::string_view field, size_t whole, size_t decimals) {
+  std::string plain = unsigned_image(field);
+  size_t have = plain.size() >= decimals ? plain.size() - decimals : 0;
+  std::string int_part = plain.substr(0, have), dec_part = plain.substr(have);
+  if (int_part.size() < whole) int_part.insert(0, whole - int_part.size(), '0');
+  int_part = int_part.substr(int_part.size() - whole);
+  dec_part.insert(0, decimals - dec_part.size(), '0');
+  auto zero_or_blank = [](char c) { return c == '0' || c == ' '; };
+  if (std::all_of(int_part.begin(), int_part.end(), zero_or_blank) &&
+      std::all_of(dec_part.begin(), dec_part.end(), zero_or_blank))
+    return std::string(whole + 1 + decimals, ' ');
+  for (char& c : int_part) {
+    if (!zero_or_blank(c)) break;
+    c = ' ';
+  }
+  return int_part + "." + dec_part;
+}
+
 }  // namespace ips

@@ -135,4 +135,13 @@ bool all_digits(std::string_view s);
 // of only Z's and editing characters.  The point is ".".
 std::string edit(const Decimal& v, std::string_view picture);
 
+// A digit field's stored characters edited "Z...Z.99" as they stand (no
+// conversion to a number first): the last character made a plain digit
+// (unsigned_image), the whole part taken at `whole` positions ("0" in front
+// when the field has fewer), every "0" or blank before its first other
+// character shown as a blank, then "." and the `decimals` last characters.
+// All blanks when every character is "0" or blank.  The 14 characters
+// "00000000123450" at 13 whole positions give "         1234.50".
+std::string edit_stored_digits(std::string_view field, size_t whole, size_t decimals);
+
 }  // namespace ips

@@ -46,9 +46,10 @@ MessageShape message_shape(const FrameBuild& b) {
   return {4, 1000, 1000, '"'};
 }
 
-// The page of a build's plain answers: the older page set may name its own.
+// The page of a build's plain answers: a build may name its own (the older
+// page set, the page of all its answers).
 std::string plain_page(const FrameBuild& b) {
-  return b.era == Era::OlderPageSet && !b.older_page.empty() ? std::string(b.older_page) : std::string(kPlainPage);
+  return !b.older_page.empty() ? std::string(b.older_page) : std::string(kPlainPage);
 }
 
 }  // namespace
@@ -401,7 +402,9 @@ void Request::check_session() {
   if (!first) return;
 
   switch (build().era) {
-    case Era::Current: fail("KQ-2", build().session_text.empty() ? "UM" : build().session_text, copy);
+    case Era::Current:
+      if (build().session_key_text) fail("KQ-2", copy, "Sesion no valida!");
+      fail("KQ-2", build().session_text.empty() ? "UM" : build().session_text, copy);
     case Era::Of2020:
     case Era::Late2019:
     case Era::TaxPage: fail("KQ", fit(session_key(), 29), "Sesion no valida!");

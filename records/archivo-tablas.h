@@ -22,6 +22,8 @@ inline constexpr Field TIPO = unsigned_digits(2, 1, 0, "TIPO");
 inline constexpr Field CODSERTAB = text(3, 12, "CODSERTAB");
 inline constexpr Field GRSERTAB = text(3, 2, "GRSERTAB");
 inline constexpr Field CDSER = text(5, 10, "CDSER");
+// The key after the tariff code: the type and the service code.
+inline constexpr Field TIPO_CODSER = text(2, 13);
 inline constexpr Field DESCRIPTAB = text(15, 30, "DESCRIPTAB");
 inline constexpr Field FORMA_LIQ = unsigned_digits(45, 1, 0, "FORMA_LIQ");
 inline constexpr Field MONTO = unsigned_digits(46, 14, 2, "MONTO");

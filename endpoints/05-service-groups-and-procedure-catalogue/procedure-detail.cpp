@@ -4,6 +4,10 @@
 // account and cost-centre files give to the codes it holds (or a fixed
 // not-found text).  The element goes out in six lines; the ledger accounts are
 // the list "CTA_CONTAB" of six elements, the last three blank.
+//
+// The older build procedure-record-view-old (IPS_OLD) answers the record
+// alone, one JSON object in one line, and looks nothing up; a code not on
+// file is answered with "ESTADO" "01", the requested code and blanks.
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "records/archivo-costo.h"
@@ -16,6 +20,73 @@ namespace {
 using namespace ips;
 namespace c = rec::cups;
 
+#ifdef IPS_OLD
+// The older build: the record alone, one object in one line.
+void work(Request& req) {
+  File cups(req, rec::ARCHIVO_CUPS, req.data_name("/PROG/DATOS/KQ-ARCHCUPS.DAT"));
+  cups.open_input();
+  cups.rec.clear();
+  cups.rec.put(c::LLAVE, req.item("procedure-code").substr(0, 12));
+  const bool found = cups.read();
+  cups.close();
+
+  // A code not on file: its key and blanks.
+  Record p(rec::ARCHIVO_CUPS);
+  p.clear();
+  if (found) {
+    p.assign(cups.rec.bytes());
+  } else {
+    p.put(c::LLAVE, req.item("procedure-code").substr(0, 12));
+  }
+  // The description's own quotes and stars go out as blanks; a blank or zero
+  // type as "1", a blank co-payment class as "3".
+  std::string description = p.str(c::DESCRIP);
+  replace_all(description, '*', ' ');
+  std::string type, copay = p.str(c::COPAGO);
+  if (found) {
+    type = p.whole(c::TIPO_CUPS) == 0 ? "1" : digits(p.whole(c::TIPO_CUPS), 1);
+    if (is_blank(copay)) copay = "3";
+  }
+
+  // The three accounts, separated by a comma and two blanks.
+  std::string accounts;
+  for (const Field& f : {c::CTA_CONTAB_1, c::CTA_CONTAB_2, c::CTA_CONTAB_3}) {
+    std::string a = p.str(f);
+    if (!accounts.empty()) accounts += ",  ";
+    JsonElement account;
+    account.pair("MAY_CUP", a.substr(0, 4), 4).pair("SCTA_CUP", a.substr(4, 2), 2);
+    account.pair("CTA_CONTAB_CUP", a, 11).pair("AUXIL_CUP", a.substr(6, 5), 5);
+    std::string closed = account.text(' ');
+    closed.pop_back();  // the separators are the list's own
+    accounts += closed;
+  }
+
+  const Spacing one{.after_colon = 1};
+  JsonElement e;
+  e.pair("LLAVE", p, c::LLAVE).pair("DESCRIP", description, 100);
+  e.literal(",\"LLAVE_ALT\":[\"" + json_text(fit(type, 9)) + "\",\"" + json_text(p.get(c::ABREVE)) + "\"]");
+  e.literal(",\"CTA_CONTAB\":[" + accounts + " ]");
+  e.pair("DIV1", p, c::DIV1).pair("DIV2", p, c::DIV2).pair("COPAGO", copay, 1).pair("NOPOS", p, c::NOPOS);
+  e.pair("DURACION", p, c::DURACION).pair("NIVEL", p, c::NIVEL).pair("NIT_OTR", p, c::NIT_OTR);
+  e.pair("MED_100", p, c::MED_100).pair("CTA_OTR", p, c::CTA_OTR).pair("DIAGN", p, c::DIAGN);
+  e.pair("SEXO", p, c::SEXO).pair("EDAD_MIN", p, c::EDAD_MIN).pair("EDAD_MAX", p, c::EDAD_MAX);
+  e.pair("UND_EDAD", p, c::UND_EDAD).pair("COSTO", p, c::COSTO).pair("PORC_CL", p, c::PORC_CL);
+  e.pair("PORC_OTR", p.get(c::PORC_OTR), 5).pair("CIS", p, c::CIS).pair("OPER_ELAB", p, c::OPER_ELAB);
+  e.pair("FECHA_ELAB", p, c::FECHA_ELAB).pair("HORA_ELAB", p, c::HORA_ELAB);
+  e.pair("OPER_MOD", p, c::OPER_MOD, one).pair("FECHA_MOD", p, c::FECHA_MOD, one);
+  e.pair("HORA_MOD", p, c::HORA_MOD, one).pair("ESTADO", found ? "00" : "01", 2, one);
+  req.line(fit(e.text(' '), 900));
+  req.end_list();
+}
+
+const Endpoint kProcedureRecordViewOld{"procedure-record-view-old",
+                                       {kSessionKey, kCompanyDir, kPathPiece, {"procedure-code", 15}},
+                                       frames::of_2020_long_message({.buffer = 1000,
+                                                                     .create = ConfigCreate::WriteOnUpdate,
+                                                                     .missing = missing::kq2_identified(),
+                                                                     .all_slashes = true}),
+                                       work};
+#else
 // One pair: the key in quotes, a colon, `blanks` blanks and the value in
 // quotes; a comma first unless it opens its object.  Values go out as stored
 // at their full widths, but for the bytes a JSON string cannot carry: a
@@ -195,6 +266,11 @@ const Endpoint kProcedureDetail{"procedure-detail", {kSessionKey, kCompanyDir, k
                                                  .missing = missing::kq2_identified(),
                                                  .all_slashes = true}),
                                 work};
+#endif
 }  // namespace
 
+#ifdef IPS_OLD
+IPS_MODULE(kProcedureRecordViewOld)
+#else
 IPS_MODULE(kProcedureDetail)
+#endif

@@ -1,0 +1,12 @@
+# Tariff-table editing, copy and increase, and the tariff screens' checks.
+set(S endpoints/06-tariff-table-editing)
+ips_module(tariff-entry-save SOURCE ${S}/tariff-entry-save.cpp)
+ips_module(tariff-entry-load SOURCE ${S}/tariff-entry-load.cpp)
+ips_module(tariff-increase-apply SOURCE ${S}/tariff-increase-apply.cpp)
+ips_module(tariff-table-copy SOURCE ${S}/tariff-table-copy.cpp)
+ips_module(tariff-table-update-old SOURCE ${S}/tariff-table-update.cpp)
+ips_module(tariff-table-update-older SOURCE ${S}/tariff-table-update.cpp OPTIONS IPS_OLDER)
+ips_module(tariff-table-copy-check SOURCE ${S}/tariff-table-copy-check.cpp)
+ips_module(tariff-export-check-legacy SOURCE ${S}/tariff-table-copy-check.cpp OPTIONS IPS_LEGACY)
+ips_module(tariff-entry-procedure-check SOURCE ${S}/tariff-entry-procedure-check.cpp)
+ips_module(tariff-entry-group-check SOURCE ${S}/tariff-entry-group-check.cpp)

@@ -1,0 +1,41 @@
+// Exclusive claims on file names: a request that uses one fixed file of the
+// machine across several opens and closes (a work file shared by every
+// company, emptied at its start) claims the name first, so that no other
+// request uses the file until the claim is given up.
+//
+// A claim is an exclusive flock on a companion file beside the file (its
+// local path followed by "-lock", as the engine keeps "-wal" and "-shm"
+// beside an indexed file), so it holds between the requests of one process
+// and between processes (a second host, the tools) alike.  The companion
+// file stays; a claim ends with its holder, also when the process dies.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/files/record_file.h"
+
+namespace ips::files {
+
+class FileClaim {
+ public:
+  FileClaim() = default;
+  ~FileClaim() { release(); }
+  FileClaim(const FileClaim&) = delete;
+  FileClaim& operator=(const FileClaim&) = delete;
+
+  // Claims `windows_name`, waiting up to `wait_ms` while another claim holds
+  // it.  Before it waits, the calling request's pending writes are committed.
+  // "00" when taken, "51" when still held by another at the end of the wait,
+  // "37" when the system refuses the companion file, "30" on other faults.
+  // A claim already held by this object is given up first.
+  Status take(std::string_view windows_name, int wait_ms);
+  // Gives the claim up (nothing when none is held).
+  void release();
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace ips::files
