@@ -99,7 +99,7 @@ bool File::open_io_or_missing() {
 
 void File::open_input_creating() {
   if (open_input_or_missing()) return;
-  open_output();
+  open_extend();
   close();
   open_input();
 }
@@ -392,7 +392,9 @@ void Request::check_session() {
   if (!first) return;
 
   switch (build().era) {
-    case Era::Current: fail("KQ-2", build().session_text.empty() ? "UM" : build().session_text, copy);
+    case Era::Current:
+      if (build().session_kq) fail("KQ", copy.substr(0, 29), "Sesion no valida!");
+      fail("KQ-2", build().session_text.empty() ? "UM" : build().session_text, copy);
     case Era::Of2020:
     case Era::Late2019:
     case Era::TaxPage: fail("KQ", fit(session_key(), 29), "Sesion no valida!");
