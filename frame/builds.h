@@ -85,6 +85,7 @@ struct FrameOptions {
   size_t buffer = 1024;                 // how much of "datosh" is taken
   bool session_equal = false;           // session records positioned with "=" instead of ">="
   std::string_view session_text = {};   // text of the no-session answer "KQ-2" (empty: "UM")
+  bool session_kq = false;              // the no-session answer is "KQ" / the session key / "Sesion no valida!"
   ConfigCreate create = ConfigCreate::None;
   bool create_sets_dot = false;         // the created record's user item is "."
   MissingConfig missing = {};

@@ -112,7 +112,7 @@ bool File::open_io_or_missing() {
 
 void File::open_input_creating() {
   if (open_input_or_missing()) return;
-  open_output();
+  open_extend();
   close();
   open_input();
 }
@@ -404,6 +404,7 @@ void Request::check_session() {
   switch (build().era) {
     case Era::Current:
       if (build().session_key_text) fail("KQ-2", copy, "Sesion no valida!");
+      if (build().session_kq) fail("KQ", copy.substr(0, 29), "Sesion no valida!");
       fail("KQ-2", build().session_text.empty() ? "UM" : build().session_text, copy);
     case Era::Of2020:
     case Era::Late2019:

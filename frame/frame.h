@@ -121,7 +121,8 @@ class File {
   // Open for input; false on "35" (the caller creates the file).
   bool open_input_or_missing();
   bool open_io_or_missing();
-  // Open input; on "35" create the file empty (open output, close) and open input.
+  // Open input; on "35" create the file empty (open extend, close: a file
+  // another request made meanwhile is left as it is) and open input.
   void open_input_creating();
   void close();
 

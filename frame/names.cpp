@@ -11,6 +11,7 @@ std::string NameField::name() const { return std::string(rtrim(text_)); }
 void NameField::set(std::string_view s) {
   move_text(text_.data(), text_.size(), s);
   refused_ = false;
+  short_ = false;
 }
 
 bool NameField::append(std::string_view piece) {
@@ -30,6 +31,7 @@ bool NameField::append(std::string_view piece) {
       return true;
     }
   }
+  short_ = true;
   return false;
 }
 

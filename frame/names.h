@@ -50,10 +50,14 @@ class NameField {
   // Marks the name as refused: the file is answered as missing.
   void refuse() { refused_ = true; }
   bool refused() const { return refused_; }
+  // False once a piece found no run of blanks long enough for it, so that
+  // the name lacks that piece.
+  bool whole() const { return !short_; }
 
  private:
   std::string text_;
   bool refused_ = false;
+  bool short_ = false;
 };
 
 // True when a request value may go into a file name: no "\", "/", ":", NUL and no "..".

@@ -150,8 +150,11 @@ class SqliteStore final : public IndexedStore {
     Status st = read_layout(&present, &found);
     if (!st.ok()) return st;
     if (!present) {
-      error_ = "the file holds no record layout";
-      return status::kAttributes;
+      // A database without its layout is a file another request is still
+      // making (its layout is written in the same transaction that makes it):
+      // until then the file is not there.
+      error_ = "the file holds no record layout yet";
+      return status::kMissing;
     }
     if (!same_spec(found, spec)) {
       error_ = "the file was made with record length " + std::to_string(found.record_length) +

@@ -287,6 +287,12 @@ std::vector<Case> cases() {
          RecordFile f(test_spec());
          return f.open("D:\\DATA\\TEXT.DAT", OpenMode::Input);
        }},
+      {"open input of an indexed file that is still being made (no layout yet)", "35",
+       [](StatusTest& t) {
+         std::ofstream(t.local("D/DATA/NEW.DAT"));
+         RecordFile f(test_spec());
+         return f.open("D:\\DATA\\NEW.DAT", OpenMode::Input);
+       }},
       {"open of a file that is open", "41",
        [](StatusTest&) {
          RecordFile f(test_spec());

@@ -17,8 +17,15 @@ TEST(NameField, AppendPlacesPieceAfterText) {
 
 TEST(NameField, AppendThatDoesNotFitPlacesNothing) {
   NameField n(70, std::string(50, 'X'));
+  EXPECT_TRUE(n.whole());
   EXPECT_FALSE(n.append(std::string(23, 'P')));
   EXPECT_EQ(n.name(), std::string(50, 'X'));
+  // The name remembers that it lacks a piece, also after a later piece fits.
+  EXPECT_FALSE(n.whole());
+  EXPECT_TRUE(n.append("Y"));
+  EXPECT_FALSE(n.whole());
+  n.set("OTRO");
+  EXPECT_TRUE(n.whole());
 }
 
 TEST(NameField, FillReplacesFirstOccurrenceOnly) {

@@ -1,0 +1,5 @@
+# Tariff names, tariff agreements with their surgery fees, drug tariffs.
+set(S endpoints/07-tariff-names-and-drug-tariffs)
+ips_module(tariff-name-save SOURCE ${S}/tariff-name-save.cpp)
+ips_module(tariff-name-edit-old SOURCE ${S}/tariff-name-save.cpp OPTIONS IPS_OLD)
+ips_module(tariff-name-save-legacy SOURCE ${S}/tariff-name-save.cpp OPTIONS IPS_LEGACY)
