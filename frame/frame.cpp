@@ -112,8 +112,18 @@ bool File::open_io_or_missing() {
 
 void File::open_input_creating() {
   if (open_input_or_missing()) return;
-  open_extend();
-  close();
+  // Made through an optional description of the same file: an open for
+  // extend makes a missing file ("05") and leaves one that another request
+  // made meanwhile as it is.
+  files::FileSpec spec = f_.spec();
+  spec.optional = true;
+  files::RecordFile maker(spec);
+  status_ = maker.open(name.name(), OpenMode::Extend);
+  req_.last_status_ = status_;
+  check(status_);
+  status_ = maker.close();
+  req_.last_status_ = status_;
+  check(status_);
   open_input();
 }
 

@@ -16,6 +16,7 @@
 // check, and answers of its own through the frameworks page: a 54-character
 // record, "88" for a refused action, and a modify that changes nothing
 // rewrites nothing.
+#include "frame/endpoint.h"
 #include "frame/maintain.h"
 #include "records/archivo-nombre-tar.h"
 
@@ -122,27 +123,21 @@ void work(Request& req) {
 #endif
 }
 
-FrameBuild frame() {
 #ifdef IPS_LEGACY
-  return older_page_set_build(500);
+constexpr FrameBuild kFrame = frames::oldest_expiring(500);
 #else
-  FrameBuild f;
-  f.buffer = 500;
-  f.session_equal = true;
-  f.create = ConfigCreate::OrderB;
-  f.create_sets_dot = true;
+constexpr FrameBuild kFrame = frames::current({.buffer = 500,
+                                               .session_equal = true,
 #ifdef IPS_OLD
-  f.session_kq = true;
+                                               .session_kq = true,
 #endif
-  return f;
+                                               .create = ConfigCreate::WriteOnUpdate,
+                                               .create_sets_dot = true});
 #endif
-}
 
 const Endpoint kEndpoint{kIdentifier,
                          {kSessionKey, kCompany, {"path-piece", 2}, {"action", 1}, {"tariff", 2}, {"name", 25}},
-                         0,
-                         1,
-                         frame(),
+                         kFrame,
                          work};
 }  // namespace
 

@@ -186,8 +186,8 @@ TEST_F(RecordLockTest, RewriteAndDeleteWaitForTheLockOfTheRecordTheyChange) {
       }
       area.replace(18, 22, fit("A", 22));
       a_status = f.rewrite(area.data());
-      f.close();  // commits and gives the lock up
-      a_done = true;
+      a_done = true;  // set while the lock is still held: B cannot be answered before it
+      f.close();      // commits and gives the lock up
     });
     std::thread b([&] {
       a_holds.wait();

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <functional>
 
-#include "frame/frame.h"
+#include "frame/endpoint.h"
 #include "platform/files/record_file.h"
 
 using namespace ips;
@@ -20,7 +20,7 @@ namespace {
 // alternate key 2 at 14 (4, unique).
 const Layout kLayout{"TEST-FILE", Organization::Indexed, 40, {{0, 8, false}, {8, 6, true}, {14, 4, false}}, {}, ""};
 const Layout kRecords{"TEST-RECORDS", Organization::RecordSequential, 10, {}, {}, ""};
-const Endpoint kCaller{"file-calls-test", {}, -1, -1, FrameBuild{}, nullptr};
+const Endpoint kCaller{"file-calls-test", {}, frames::current(), nullptr};
 const char* kName = "D:\\DATA\\T.DAT";
 
 class FileCalls : public ::testing::Test {
