@@ -220,6 +220,9 @@ int main(int argc, char** argv) {
   sigaddset(&stop_signals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
+  // A write past a file-size limit fails like one on a full disk (the file
+  // answers a failing status) instead of ending the host.
+  ::signal(SIGXFSZ, SIG_IGN);
   raise_file_limit();
 
   ips::host::ModuleRegistry modules(modules_dir);

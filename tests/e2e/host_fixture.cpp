@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -322,6 +323,7 @@ Host::Host(HostOptions options) {
   int log_fd = ::open(log_path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (log_fd < 0) throw std::runtime_error("cannot create " + log_path_);
   pid_t parent = ::getpid();
+  const rlimit size_limit = {options.file_size_limit, options.file_size_limit};
   pid_t pid = ::fork();
   if (pid < 0) {
     ::close(log_fd);
@@ -335,6 +337,7 @@ Host::Host(HostOptions options) {
     if (null_fd >= 0) ::dup2(null_fd, 0);
     ::dup2(log_fd, 1);
     ::dup2(log_fd, 2);
+    if (size_limit.rlim_cur > 0 && ::setrlimit(RLIMIT_FSIZE, &size_limit) != 0) ::_exit(126);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }

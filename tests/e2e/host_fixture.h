@@ -67,6 +67,7 @@ struct HostOptions {
   std::vector<std::pair<std::string, std::string>> settings = {};  // written to the host's settings file
   std::vector<std::pair<std::string, std::string>> env = {};       // added to the host's environment
   std::vector<std::string> args = {};                              // added to its command line
+  uint64_t file_size_limit = 0;  // the host's RLIMIT_FSIZE in bytes, as a full disk (0: none)
 };
 
 // A running ips-host in a temp folder of its own (the folder holds the data

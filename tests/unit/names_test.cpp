@@ -49,7 +49,10 @@ TEST(NameField, FillReplacesFirstOccurrenceOnly) {
 }
 
 TEST(NameField, CheckedFormsRefuseRequestPathCharacters) {
-  for (const char* bad : {"..\\..\\x", "C:", "A/B", "A\\B", "..", "X..Y"}) {
+  const std::string nul(1, '\0');
+  for (const std::string& bad : {std::string("..\\..\\x"), std::string("C:"), std::string("A/B"),
+                                 std::string("A\\B"), std::string(".."), std::string("X..Y"), "EMPRESA" + nul,
+                                 nul + "EMPRESA", "EMP" + nul + "RESA   "}) {
     NameField n(100, "\\\\SRV\\DATOS\\");
     EXPECT_FALSE(n.append_item(bad)) << bad;
     EXPECT_TRUE(n.refused()) << bad;
@@ -62,6 +65,12 @@ TEST(NameField, CheckedFormsRefuseRequestPathCharacters) {
   NameField op(100, "C:\\ZELTRIO\\TEMP\\AAAAT1T1T1.TMP");
   EXPECT_FALSE(op.fill_item("AAAA", "A:\\B"));
   EXPECT_TRUE(op.refused());
+  NameField zero(100, "C:\\ZELTRIO\\TEMP\\AAAAT1T1T1.TMP");
+  EXPECT_FALSE(zero.fill_item("AAAA", std::string("AD\0I", 4)));
+  EXPECT_TRUE(zero.refused());
+  NameField piece(100, "\\\\SRV\\DATOS");
+  EXPECT_FALSE(piece.append_path_item(std::string("\\CON\0TROL\\", 10)));
+  EXPECT_TRUE(piece.refused());
 }
 
 TEST(NameField, ReplaceFirstKeepsWidth) {

@@ -1,0 +1,110 @@
+// The record-file runtime under a running host: a disk that fills up, and
+// request items that would name a file outside the data root.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "records/archivo-gr-ser.h"
+#include "tests/e2e/demo_support.h"
+
+namespace ips::test {
+namespace {
+
+const std::string kGroups = demo::Writer::company(rec::ARCHIVO_GR_SER.default_name);
+
+// A host whose files may not grow past 1 MiB: the service-group file's
+// journal reaches it after a few dozen saves.
+class FullDisk : public DemoTest {
+ public:
+  static void SetUpTestSuite() { start_demo({.file_size_limit = 1 << 20}); }
+};
+
+TEST_F(FullDisk, SavesPastTheLimitAnswerAFailureAndTheHostKeepsServing) {
+  std::vector<std::string> saved;
+  ErrorPage failed;
+  for (int i = 0; i < 36 * 10 && !failed.parsed; ++i) {
+    const std::string code = std::string(1, "QRSTUVWXYZ"[i / 36]) + "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[i % 36];
+    ErrorPage p = error_page(
+        call("service-group-save", datosh({kSession, kCompany, "01", "7", code, "GRUPO LLENO", "1", "001", "1"})).body);
+    ASSERT_TRUE(p.parsed);
+    if (p.statuscode == "00") {
+      saved.push_back(code);
+    } else {
+      failed = p;
+    }
+  }
+  ASSERT_TRUE(failed.parsed) << "no save failed after " << saved.size();
+  EXPECT_GT(saved.size(), 3u);
+  EXPECT_EQ(failed.statuscode, "30");
+  EXPECT_EQ(failed.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-GRUPOSER.DAT");
+  EXPECT_EQ(failed.programa_id, "service-group-save");
+  EXPECT_NE(host().log().find("service-group-save: file status 30 on"), std::string::npos) << host().log();
+
+  // Later saves fail the same way; the host answers the reads as before.
+  ErrorPage again = error_page(
+      call("service-group-save", datosh({kSession, kCompany, "01", "7", "P0", "GRUPO LLENO", "1", "001", "1"})).body);
+  EXPECT_EQ(again.statuscode, "30");
+  EXPECT_EQ(call("city-code-lookup", datosh({kSession, kCompany, "01", "11001", "0000"})).body,
+            "00|BOGOTA              |S");
+  EXPECT_TRUE(host().running());
+
+  // Every save that was answered done is in the file, and nothing else.
+  std::vector<std::string> stored;
+  for (const std::string& r : records_of(kGroups, rec::ARCHIVO_GR_SER))
+    if (r.compare(2, 11, "GRUPO LLENO") == 0) stored.push_back(r.substr(0, 2));
+  EXPECT_EQ(stored, saved);
+}
+
+// Company items that would name a file outside the data root, or hold a
+// NUL, build no name: the missing-file answer, and nothing beside the root
+// (the canary folder) is opened or made.
+class HostileItems : public DemoTest {};
+
+std::map<std::string, std::string> listing(const std::string& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    struct stat st;
+    ::lstat(e.path().c_str(), &st);
+    out[e.path().string()] =
+        std::to_string(st.st_size) + "@" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+  }
+  return out;
+}
+
+TEST_F(HostileItems, CompanyItemsNameNothingOutsideTheRoot) {
+  const std::string canary = host().folder() + "/CANARY";
+  std::filesystem::create_directories(canary + "/CONTROL");
+  std::ofstream(canary + "/CONTROL/KQ-ARCHCLASI.DAT") << "canary";
+  const auto before = listing(canary);
+  const std::string nul(1, '\0');
+  for (const std::string& bad :
+       {std::string("EMPRESA") + nul, nul + "EMPRESA", "EMP" + nul + "RESA", std::string("..\\..\\..\\CANARY"),
+        std::string("\\..\\..\\..\\CANARY"), std::string("../../../CANARY"), std::string(".."),
+        std::string("C:\\CANARY"), std::string("\\\\..\\CANARY")}) {
+    SCOPED_TRACE(::testing::PrintToString(bad));
+    for (const char* module : {"patient-class-lookup", "service-group-save"}) {
+      std::string d = std::string(module) == "service-group-save"
+                          ? datosh({kSession, bad, "01", "7", "H1", "HOSTIL", "1", "001", "1"})
+                          : datosh({kSession, bad, "01", "01", "0000"});
+      ErrorPage e = error_page(call(module, d).body);
+      ASSERT_TRUE(e.parsed) << module;
+      EXPECT_EQ(e.statuscode, "35") << module;
+      EXPECT_EQ(e.datosrecibidos, "//DEMO/DATOS/") << module;
+    }
+  }
+  EXPECT_EQ(listing(canary), before);
+  std::vector<std::string> beside;
+  for (const auto& e : std::filesystem::directory_iterator(host().folder()))
+    if (e.is_directory()) beside.push_back(e.path().filename().string());
+  std::sort(beside.begin(), beside.end());
+  EXPECT_EQ(beside, (std::vector<std::string>{"CANARY", "modules", "root"}));
+}
+
+}  // namespace
+}  // namespace ips::test
