@@ -38,7 +38,10 @@ void star_quotes(std::string& line) {
 }
 
 JsonElement& JsonElement::pair(std::string_view key, std::string_view value, size_t width, Spacing s) {
-  text_ += text_.empty() ? '{' : ',';
+  if (!text_.empty())
+    text_ += ',';
+  else if (!continued_)
+    text_ += '{';
   text_.append(s.before_key, ' ');
   text_ += '"';
   text_ += key;
@@ -63,13 +66,6 @@ JsonElement& JsonElement::pair(std::string_view key, const Record& r, const Fiel
 JsonElement& JsonElement::literal(std::string_view t) {
   text_ += t;
   return *this;
-}
-
-std::string JsonElement::text(char separator, bool close) const {
-  std::string out = text_;
-  if (close) out += '}';
-  out += separator;
-  return out;
 }
 
 }  // namespace ips

@@ -53,6 +53,13 @@ struct Spacing {
 class JsonElement {
  public:
   explicit JsonElement(Values values = Values::Json) : values_(values) {}
+  // The later part of an element sent over several lines: its first pair
+  // opens nothing.
+  static JsonElement continued(Values values = Values::Json) {
+    JsonElement e(values);
+    e.continued_ = true;
+    return e;
+  }
 
   // "KEY":"value", the value at `width`; the first pair opens the element.
   JsonElement& pair(std::string_view key, std::string_view value, size_t width, Spacing s = {});
@@ -62,13 +69,19 @@ class JsonElement {
   // written differently), placed as it stands.
   JsonElement& literal(std::string_view text);
 
-  // The element closed with "}" (when `close` is set) and followed by the
-  // separator: "," between elements, a blank after the last one.
-  std::string text(char separator = ',', bool close = true) const;
+  // The element closed with "}".
+  std::string closed() const { return text_ + '}'; }
+  // The element closed and followed by the separator: "," between elements,
+  // a blank after the last one.
+  std::string text(char separator = ',') const { return closed() + separator; }
+  // The pairs so far, neither closed nor followed by a separator (an element
+  // sent over several lines).
+  const std::string& pairs() const { return text_; }
   bool empty() const { return text_.empty(); }
 
  private:
   Values values_;
+  bool continued_ = false;
   std::string text_;
 };
 

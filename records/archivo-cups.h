@@ -47,6 +47,10 @@ inline constexpr Field OPER_MOD = text(2200, 4, "OPER_MOD");
 inline constexpr Field FECHA_MOD = unsigned_digits(2204, 8, 0, "FECHA_MOD");
 inline constexpr Field HORA_MOD = text(2212, 4, "HORA_MOD");
 
+// The two reserved stretches.
+inline constexpr Field RESERVADO_1 = text(184, 2000);
+inline constexpr Field RESERVADO_2 = text(2216, 1000);
+
 // The three ledger accounts; a reader uses the one its company type picks.
 inline constexpr Field CTA_CONTAB[3] = {CTA_CONTAB_1, CTA_CONTAB_2, CTA_CONTAB_3};
 }  // namespace cups

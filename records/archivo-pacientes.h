@@ -151,6 +151,9 @@ inline constexpr Field TEL_ACOMP_COMPLETO = text(1334, 12);   // tel_indic_acom 
 inline constexpr Field PAGARE_FACTURA = text(1551, 7);        // pref_fact_pagare nro_fact_pagare
 inline constexpr Field AUDITORIA = text(12040, 32);           // oper_crea .. hora_corr
 inline constexpr Field MES_FECHA_CORR = text(12064, 2);       // the month of fecha_corr
+inline constexpr Field MUNICIPIO = text(83, 3);               // the municipality part of ciudad
+inline constexpr Field NOMBRES_ACOMP = text(1586, 24);        // _1er_nomac _2do_nomac
+inline constexpr Field FACTURA_NOTA_PAC2 = text(7033, 7);     // prefijo_nota_pac2 numero_nota_pac2
 
 // The reserved areas (no endpoint reads or writes them by themselves).
 inline constexpr Field RESERVADO_1 = text(227, 887);

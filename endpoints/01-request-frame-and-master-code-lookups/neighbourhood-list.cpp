@@ -1,6 +1,7 @@
 // neighbourhood-list: every record of ARCHIVO-BARRIOS as the JSON list
 // "BARRIOS", in key order: key, name, commune and urban or rural zone.
 #include "frame/endpoint.h"
+#include "frame/list.h"
 #include "records/archivo-barrios.h"
 #include "records/archivo-ciudad.h"
 
@@ -8,14 +9,14 @@ namespace {
 using namespace ips;
 namespace b = rec::barrios;
 
-// One element: 154 characters, values at full width; the separator slot is
-// "," after a neighbourhood and a blank in the closing element.
-std::string element(std::string_view key, std::string_view name, std::string_view commune, std::string_view zone,
-                    char separator) {
-  std::string e = "{\"LLAVE\": \"" + fit(key, 11) + "\",\"NOMBRE\":     \"" + fit(name, 50) +
-                  "\",\"COMUNA\":     \"" + fit(commune, 3) + "\",\"ZONA\":       \"" + fit(zone, 25) + "\"}" +
-                  separator;
-  replace_all(e, '\0', ' ');
+// One element: 154 characters, values at full width, stored bytes as they
+// are but for NUL bytes (as blanks).
+JsonElement element(std::string_view key, std::string_view name, std::string_view commune, std::string_view zone) {
+  JsonElement e(Values::NulAsBlank);
+  e.pair("LLAVE", key, 11, {.after_colon = 1})
+      .pair("NOMBRE", name, 50, {.after_colon = 5})
+      .pair("COMUNA", commune, 3, {.after_colon = 5})
+      .pair("ZONA", zone, 25, {.after_colon = 7});
   return e;
 }
 
@@ -31,17 +32,14 @@ void work(Request& req) {
   ciudad.open_input();
 
   barrios.rec.initialize();
-  req.line("{\"BARRIOS\":[");
+  JsonList list(req, "BARRIOS", {.close_on_same_line = true});
   while (barrios.next()) {
     std::string nombre = barrios.rec.str(b::NOMBRE);
     replace_all(nombre, '"', ' ');
-    replace_all(nombre, '\0', ' ');
-    barrios.rec.put(b::NOMBRE, nombre);
-    std::string comuna = unsigned_image(barrios.rec.get(b::COMUNA));
     const char* zona = barrios.rec.whole(b::ZONA) == 1 ? "URBAN" : "RURAL";
-    req.line(element(barrios.rec.get(b::LLAVE), nombre, comuna, zona, ','));
+    list.add(element(barrios.rec.get(b::LLAVE), nombre, unsigned_image(barrios.rec.get(b::COMUNA)), zona));
   }
-  req.line(element("00000000000", "", "000", "", ' ') + "]}");
+  list.close(element("00000000000", "", "000", ""));
 
   barrios.close();
   ciudad.close();

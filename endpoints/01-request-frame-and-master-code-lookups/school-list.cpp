@@ -1,30 +1,35 @@
 // school-list: every record of ARCHIVO-COLEGIOS as the JSON list "COLEGIOS",
 // in key order (type, city, sequence).
 #include "frame/endpoint.h"
+#include "frame/list.h"
 #include "records/archivo-colegios.h"
 
 namespace {
 using namespace ips;
 namespace c = rec::colegios;
 
-// One element: 218 characters, every value at its full width.
-std::string element(const Record* r, char separator) {
-  auto v = [&](const Field& f) { return r ? std::string(r->get(f)) : std::string(f.width, ' '); };
-  std::string e = "{\"TIPO\":\"" + v(c::TIPO) + "\",\"CIUDAD\":       \"" + v(c::CIUDAD) + "\",\"SECU\":\"" +
-                  v(c::SECU) + "\",\"NUCLEO\":\"" + v(c::NUCLEO) + "\",\"DESCRIP\":\"" + v(c::DESCRIP) +
-                  "\",\"ZONA\":\"" + v(c::ZONA) + "\",\"DIRECCION\":\"" + v(c::DIRECCION) + "\",\"TELEFONO\":\"" +
-                  v(c::TELEFONO) + "\"}" + separator;
-  replace_all(e, '\0', ' ');
+// One element: 218 characters, every value at its full width, as stored but
+// for NUL bytes (as blanks); the closing element is all blanks.
+JsonElement element(const Record* r) {
+  auto v = [&](const Field& f) { return r ? r->get(f) : std::string_view(); };
+  JsonElement e(Values::NulAsBlank);
+  e.pair("TIPO", v(c::TIPO), c::TIPO.width)
+      .pair("CIUDAD", v(c::CIUDAD), c::CIUDAD.width, {.after_colon = 7})
+      .pair("SECU", v(c::SECU), c::SECU.width)
+      .pair("NUCLEO", v(c::NUCLEO), c::NUCLEO.width)
+      .pair("DESCRIP", v(c::DESCRIP), c::DESCRIP.width)
+      .pair("ZONA", v(c::ZONA), c::ZONA.width)
+      .pair("DIRECCION", v(c::DIRECCION), c::DIRECCION.width)
+      .pair("TELEFONO", v(c::TELEFONO), c::TELEFONO.width);
   return e;
 }
 
 void work(Request& req) {
   File colegios(req, rec::ARCHIVO_COLEGIOS, req.data_name(rec::ARCHIVO_COLEGIOS.default_name));
   colegios.open_input();
-  req.line("{\"COLEGIOS\":[");
-  while (colegios.next()) req.line(element(&colegios.rec, ','));
-  req.line(element(nullptr, ' '));
-  req.line("]}");
+  JsonList list(req, "COLEGIOS");
+  while (colegios.next()) list.add(element(&colegios.rec));
+  list.close(element(nullptr));
   colegios.close();
   req.end_list();
 }

@@ -12,6 +12,7 @@
 // and answers the stored codes instead of their texts, the name as one item,
 // the dates as stored, the school for any code, and a code that its master
 // does not have in place of the master's name.
+#include "frame/dates.h"
 #include "frame/endpoint.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-colegios.h"
@@ -77,27 +78,20 @@ std::string ethnic_group(char c) {
 
 // The affiliate type is compared as a one-digit number: a blank is 0.
 std::string affiliate_type(std::string_view stored) {
-  char digit = unsigned_image(stored)[0];
+  char digit = as_digit(stored[0]);
   return decode({{'1', "1 - COTIZANTE"}, {'2', "2 - BENEFICIARIO"}, {'3', "3 - COT. PENSIONAD"},
                  {'4', "4 - UPC ADICIONAL"}, {'5', "5 - CABEZA FAMILIA"}, {'6', "6 - GRUPO FAMILIAR"},
                  {'0', "0 - SIN DETERMINAR"}},
                 digit, 18);
 }
 
-// A date shows zeros while its month is two blanks or "00".
-std::string shown_date(std::string_view date) {
-  std::string_view month = date.substr(4, 2);
-  return month == "  " || month == "00" ? std::string(date.size(), '0') : std::string(date);
-}
-
 #endif
 
 // One master read by prime key: its name, or `missing` when the code is not on file.
-std::string master_name(File& master, const Field& key, std::string_view code, const Field& name,
+std::string master_name(File& master, std::string_view code, const Field& name,
                         std::string_view missing) {
   master.rec.initialize();
-  master.rec.put(key, code);
-  return master.read() ? master.rec.str(name) : fit(missing, name.width);
+  return master.read_by_key(code) ? master.rec.str(name) : fit(missing, name.width);
 }
 
 void work(Request& req) {
@@ -168,9 +162,9 @@ void work(Request& req) {
     add(fit(p.get(P::TELEFONO), 12));
     add(fit(p.get(P::CEL), 12));
     add(ciudad);
-    add(master_name(cities, rec::ciudad::CODIGO, ciudad, rec::ciudad::NOMBRE, no_city));
+    add(master_name(cities, ciudad, rec::ciudad::NOMBRE, no_city));
     add(ocup);
-    add(master_name(occupations, rec::ocupaciones::CODIGO, ocup, rec::ocupaciones::NOMBRE, no_occupation));
+    add(master_name(occupations, ocup, rec::ocupaciones::NOMBRE, no_occupation));
     raw(P::PAIS_ORIG);
     digit(P::ESTRATO);
     raw(P::COPAGO);
@@ -181,14 +175,14 @@ void work(Request& req) {
 #endif
     add(instituto);
 #ifdef IPS_LEGACY
-    add(master_name(schools, rec::colegios::CODIGO, instituto, rec::colegios::DESCRIP, no_school));
+    add(master_name(schools, instituto, rec::colegios::DESCRIP, no_school));
     raw(P::ETNIA);
     raw(P::TIPO_AFIL);
 #else
     if (is_blank(instituto)) {
       add(fit("COLEGIO NO ASIGNADO", rec::colegios::DESCRIP.width));
     } else {
-      add(master_name(schools, rec::colegios::CODIGO, instituto, rec::colegios::DESCRIP, no_school));
+      add(master_name(schools, instituto, rec::colegios::DESCRIP, no_school));
     }
     add(ethnic_group(code(P::ETNIA)));
     add(affiliate_type(p.get(P::TIPO_AFIL)));
@@ -196,7 +190,7 @@ void work(Request& req) {
     raw(P::PORTABILIDAD);
     digit(P::CIUDAD_ASEG);
     add(eps);
-    add(master_name(entities, rec::entidades::CODIGO, eps, rec::entidades::NOMBRE, no_entity));
+    add(master_name(entities, eps, rec::entidades::NOMBRE, no_entity));
     raw(P::CONTRATO);
 #ifdef IPS_LEGACY
     raw(P::FECHA_AFIL);
@@ -204,15 +198,15 @@ void work(Request& req) {
     raw(P::NRO_AFIL);
     raw(P::FECHA_VENCE);
 #else
-    add(shown_date(p.get(P::FECHA_AFIL)));
+    add(dates::zero_if_no_month(p.get(P::FECHA_AFIL)));
     raw(P::FICHA);
     raw(P::NRO_AFIL);
-    add(shown_date(p.get(P::FECHA_VENCE)));
+    add(dates::zero_if_no_month(p.get(P::FECHA_VENCE)));
 #endif
     raw(P::FECHA_DEMAN_INDU);
     raw(P::DEMAN_INDU);
     add(id_cotiz);
-    add(master_name(patients, P::COD, id_cotiz, P::NOMBRE, no_contributor));
+    add(master_name(patients, id_cotiz, P::NOMBRE, no_contributor));
     digit(P::PARENT);
     raw(P::VICTI_CONFLICTO);
     raw(P::PROG_ESP);
@@ -235,11 +229,11 @@ void work(Request& req) {
     raw(P::DISCAP);
     raw(P::EMB_ALTO_RIESG);
     add(nit);
-    add(master_name(third_parties, rec::terceros::NIT, nit, rec::terceros::NOMBRE, no_third_party));
+    add(master_name(third_parties, nit, rec::terceros::NOMBRE, no_third_party));
     raw(P::FECHA_NIT);
     raw(P::ANTECED_CANCER);
     add(medico);
-    add(master_name(professionals, rec::profesionales::CODIGO, medico, kProfessionalName, no_professional));
+    add(master_name(professionals, medico, kProfessionalName, no_professional));
   }
 
   // A patient not on file: every item blank at its width, nothing of the

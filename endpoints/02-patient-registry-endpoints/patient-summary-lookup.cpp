@@ -8,6 +8,7 @@
 // root, reads no neighbourhood and answers 141 characters: the status, the
 // identification, the community and reservation codes, the e-mail and the
 // creation and change stamps as one piece.
+#include "frame/dates.h"
 #include "frame/endpoint.h"
 
 #ifndef IPS_LEGACY
@@ -19,16 +20,6 @@ namespace {
 using namespace ips;
 
 using namespace ips::patient_build;
-
-#ifndef IPS_LEGACY
-// A stamp date shows zeros while its month is blanks or zeros (a record never
-// changed since its creation).
-std::string stamp_date(std::string_view date) {
-  std::string_view month = date.substr(4, 2);
-  bool empty = (month[0] == ' ' || month[0] == '0') && (month[1] == ' ' || month[1] == '0');
-  return empty ? std::string(date.size(), '0') : std::string(date);
-}
-#endif
 
 void work(Request& req) {
   File patients(req, kPatients, patient_file(req, 70));
@@ -55,10 +46,9 @@ void work(Request& req) {
   std::string hood(rec::barrios::NOMBRE.width, ' ');
   if (found) {
     hoods.rec.clear();
-    hoods.rec.put(rec::barrios::LLAVE, p.get(P::COD_BARRIO));
-    if (hoods.read()) hood = hoods.rec.str(rec::barrios::NOMBRE);
+    if (hoods.read_by_key(p.get(P::COD_BARRIO))) hood = hoods.rec.str(rec::barrios::NOMBRE);
   }
-  std::string fecha_corr = found ? stamp_date(p.get(P::FECHA_CORR)) : std::string(P::FECHA_CORR.width, ' ');
+  std::string fecha_corr = found ? dates::zero_if_no_month(p.get(P::FECHA_CORR)) : std::string(P::FECHA_CORR.width, ' ');
   std::string answer =
       join({found ? "00" : "01", raw(P::NOMBRE).substr(0, 45), digit(P::NOM_COMUNIDAD), digit(P::NOM_RESGUARDO),
             raw(P::E_MAIL), raw(P::OPER_CREA), raw(P::FECHA_CREA), raw(P::HORA_CREA), raw(P::OPER_CORR), fecha_corr,

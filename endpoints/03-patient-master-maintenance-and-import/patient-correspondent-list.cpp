@@ -9,45 +9,36 @@
 #include <string>
 
 #include "frame/endpoint.h"
-#include "frame/json.h"
+#include "frame/list.h"
 #include "records/corresponsalia-pacientes.h"
 
 namespace {
 using namespace ips;
 namespace corr = rec::corresponsalia;
 
-// The sequence number moved as a two-digit number: its last character keeps
-// only its digit (a blank becomes "0").
-std::string sequence(std::string_view stored) {
-  std::string s(stored);
-  s[1] = static_cast<char>('0' + (static_cast<unsigned char>(s[1]) & 0x0F));
-  return s;
-}
+// The sequence number moved as a two-digit number: its last character
+// becomes the digit of its low four bits (a blank becomes "0").
+std::string sequence(std::string_view stored) { return unsigned_image(stored); }
 
-// One note: 111 characters.  The blanks
-// after each colon are legal white space of the JSON text.
-std::string note_of(const Record& r, char separator) {
-  return "{\"ID\":\"" + json_text(r.get(corr::PACIENTE)) + "\",\"FECHA\":      \"" + json_text(r.get(corr::FECHA)) +
-         "\",\"SEC\":        \"" + json_text(sequence(r.get(corr::SECUENCIA))) + "\",\"OPER\":       \"" +
-         json_text(r.get(corr::OPERADOR)) + "\",\"HORA\":       \"" + json_text(r.get(corr::HORA)) + "\"}" +
-         separator;
+// One note: 111 characters.  The blanks after each colon are legal white
+// space of the JSON text.
+JsonElement note_of(const Record& r) {
+  JsonElement e;
+  e.pair("ID", r, corr::PACIENTE)
+      .pair("FECHA", r, corr::FECHA, {.after_colon = 6})
+      .pair("SEC", sequence(r.get(corr::SECUENCIA)), corr::SECUENCIA.width, {.after_colon = 8})
+      .pair("OPER", r, corr::OPERADOR, {.after_colon = 7})
+      .pair("HORA", r, corr::HORA, {.after_colon = 7});
+  return e;
 }
 
 void work(Request& req) {
   File notas(req, rec::CORRESPONSALIA_PACIENTES, req.data_name(rec::CORRESPONSALIA_PACIENTES.default_name));
   notas.open_input();
-  req.line("{\"patient-correspondent-list\":[");
-  // A note's line goes once it is known whether another follows: the last
-  // one carries a blank instead of the comma.
-  bool held = false;
-  std::string line;
-  while (notas.next()) {
-    if (held) req.line(line);
-    line = note_of(notas.rec, ',');
-    held = true;
-  }
-  if (held) req.line(line.substr(0, line.size() - 1) + " ");
-  req.line("]}");
+  // The last note carries a blank instead of the comma.
+  JsonList list(req, "patient-correspondent-list", {.last_without_comma = true});
+  while (notas.next()) list.add(note_of(notas.rec));
+  list.close();
   notas.close();
   req.end_list();
 }

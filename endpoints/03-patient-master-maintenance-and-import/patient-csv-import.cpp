@@ -15,7 +15,7 @@
 #include "frame/csv.h"
 #include "frame/dates.h"
 #include "frame/endpoint.h"
-#include "frame/json.h"
+#include "frame/list.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-terceros.h"
@@ -68,7 +68,7 @@ bool identification(std::string_view field, std::string* key) {
   if ((whole.empty() && decimals.empty()) || !all_digits(whole) || !all_digits(decimals)) return false;
   while (!whole.empty() && whole.front() == '0') whole.remove_prefix(1);
   if (whole.empty() || whole.size() > 15) return false;
-  *key = std::string(15 - whole.size(), '0') + std::string(whole);
+  *key = zero_padded(whole, 15);
   return true;
 }
 
@@ -128,15 +128,19 @@ std::string take_line(const csv::LineReader& reader, Line* l) {
 }
 
 // One element of the list: the patient's name (54) and identification (15)
-// as stored, then the separator.
-std::string element(std::string_view name, std::string_view id, char separator) {
-  return "{\"PACIENTE\":\"" + json_text(fit(name, 54)) + "\",\"ID_PACIENTE\":\"" + json_text(fit(id, 15)) + "\"}" +
-         separator;
+// as stored.
+JsonElement element(std::string_view name, std::string_view id) {
+  JsonElement e;
+  e.pair("PACIENTE", name, 54).pair("ID_PACIENTE", id, 15);
+  return e;
 }
 
-std::string refused(long number, std::string_view why) {
-  return "{\"PACIENTE\":\"" + std::string(54, ' ') + "\",\"ID_PACIENTE\":\"" + std::string(15, ' ') +
-         "\",\"LINEA\":\"" + std::to_string(number) + "\",\"ERROR\":\"" + std::string(why) + "\"},";
+// A refused line: blank patient, the line's number and why.
+JsonElement refused(long number, std::string_view why) {
+  std::string n = std::to_string(number);
+  JsonElement e = element("", "");
+  e.pair("LINEA", n, n.size()).pair("ERROR", why, why.size());
+  return e;
 }
 
 // The patient of the line: created when not on file, else given the line's
@@ -202,22 +206,21 @@ void work(Request& req) {
   pacientes.open_io();
   numeracion.open_io();
 
-  req.line("{\"SALUD-PLANO\":[");
+  JsonList list(req, "SALUD-PLANO");
   csv::LineReader reader(plano, d::kLineWidth);
   while (reader.next()) {
     Line l;
     std::string why = take_line(reader, &l);
     if (!why.empty()) {
-      req.line(refused(reader.number(), why));
+      list.add(refused(reader.number(), why));
       continue;
     }
     store_patient(pacientes, l);
-    std::string answer = element(pacientes.rec.get(pac::NOMBRE), pacientes.rec.get(pac::COD), ',');
+    JsonElement answer = element(pacientes.rec.get(pac::NOMBRE), pacientes.rec.get(pac::COD));
     if (l.clase == "FVC") update_header(numeracion, l);
-    req.line(answer);
+    list.add(answer);
   }
-  req.line(element("", "", ' '));
-  req.line("]}");
+  list.close(element("", ""));
 
   plano.close();
   terceros.close();

@@ -15,7 +15,7 @@
 #include "frame/csv.h"
 #include "frame/dates.h"
 #include "frame/endpoint.h"
-#include "frame/json.h"
+#include "frame/list.h"
 #include "records/archivo-pacientes.h"
 #include "routines/kq-edad.h"
 
@@ -31,18 +31,20 @@ constexpr size_t kLineWidth = 30;
 const Layout kPlanoCar{"PLANO-CAR", Organization::LineSequential, kLineWidth + 1, {}, {}, ""};
 
 // One result element: the status text (the message and the identification,
-// 50 characters) and the separator.
-std::string element(std::string_view status, char separator) {
-  return "{\"ESTADO\":\"" + json_text(fit(status, 50)) + "\"}" + separator;
+// 50 characters).
+JsonElement element(std::string_view status) {
+  JsonElement e;
+  e.pair("ESTADO", status, 50);
+  return e;
 }
 
 // The type the age gives: 18 years and more "CC " (a national, whose country
 // of origin is blank) or "CE "; 7 to 17 years "TI "; under 7 years "RC ";
 // ages in months or days "CN ".  A birth date after today (blank unit)
 // gives none.
-std::string type_for_age(std::string_view age, std::string_view country) {
-  int n = (age[1] - '0') * 100 + (age[2] - '0') * 10 + (age[3] - '0');
-  switch (age[0]) {
+std::string type_for_age(const routines::KqEdadBlock& age, std::string_view country) {
+  int n = age.count();
+  switch (age.unit()) {
     case 'A':
       if (n >= 18) return is_blank(country) ? "CC " : "CE ";
       if (n >= 7) return "TI ";
@@ -81,7 +83,7 @@ void update_from_file(Request& req, char mode) {
   plano.error_detail = pacientes.error_detail = kFileDetail;
   plano.open_input();
   pacientes.open_io();
-  req.line("{\"PACIENTES\":[");
+  JsonList list(req, "PACIENTES");
 
   routines::KqEdadBlock edad;
   csv::LineReader reader(plano, kLineWidth);
@@ -100,17 +102,16 @@ void update_from_file(Request& req, char mode) {
         } else {
           edad.set_dates(r.get(pac::NACIM), dates::now14().substr(0, 8));
           routines::KQ_EDAD(edad);
-          std::string type = type_for_age(edad.age_code(), r.get(pac::PAIS_ORIG));
+          std::string type = type_for_age(edad, r.get(pac::PAIS_ORIG));
           if (!type.empty()) r.put(pac::TIPO_ID, type);
         }
         pacientes.rewrite_must();
         status = "PACIENTE ACTUALIZADO" + r.str(pac::COD);
       }
     }
-    req.line(element(status, ','));
+    list.add(element(status));
   }
-  req.line(element("", ' '));
-  req.line("]}");
+  list.close(element(""));
   plano.close();
   pacientes.close();
   req.end_list();
@@ -121,8 +122,7 @@ void update_from_file(Request& req, char mode) {
 void update_birth_date(Request& req) {
   std::string_view given = trim(req.item("nacimiento"));
   if (!all_digits(given)) req.fail("Vali", "FECHA DE NACIMIENTO NO NUMERICA", req.identifier());
-  std::string date = std::string(given.size() < 8 ? 8 - given.size() : 0, '0') +
-                     std::string(given.substr(given.size() > 8 ? given.size() - 8 : 0));
+  std::string date = zero_padded(given, 8);
 
   File pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name());
   pacientes.error_detail = kFileDetail;

@@ -9,7 +9,7 @@
 
 #include "frame/dates.h"
 #include "frame/endpoint.h"
-#include "frame/json.h"
+#include "frame/list.h"
 #include "records/archivo-pacientes.h"
 #include "routines/kq-edad.h"
 
@@ -26,28 +26,30 @@ bool one_of(std::string_view type, std::initializer_list<std::string_view> list)
 // The eight rules: does any hold for this identification type, identification
 // and age code?  Ages in years are strict: at exactly 18, 7 or 10 years the
 // rules of those limits do not hold.
-bool type_misfits_age(std::string_view type, std::string_view id, std::string_view age) {
-  const bool years = age[0] == 'A';
-  const int n = (age[1] - '0') * 100 + (age[2] - '0') * 10 + (age[3] - '0');
+bool type_misfits_age(std::string_view type, std::string_view id, const routines::KqEdadBlock& age) {
+  const bool years = age.in_years();
+  const int n = age.count();
+  const char unit = age.unit();
   const bool in_range = id > std::string_view("000000003000000") && id < std::string_view("000000009000000");
   if (!one_of(type, {"RC ", "MSI", "CE ", "CN "}) && in_range && (!years || n < 15)) return true;
-  if (type == "TI " && ((years && n < 7) || age[0] == 'M' || age[0] == 'D')) return true;
+  if (type == "TI " && ((years && n < 7) || unit == 'M' || unit == 'D')) return true;
   if (one_of(type, {"RC ", "TI ", "NUI", "MSI", "CN "}) && years && n > 18) return true;
   if (one_of(type, {"CC ", "ASI"}) && (!years || n < 18)) return true;
   if (type == "RC " && years && n > 10) return true;
   return false;
 }
 
-std::string line_of(std::string_view id, std::string_view name, std::string_view born, char separator) {
-  return "{\"COD\":\"" + json_text(id) + "\",\"NOMBRE\":\"" + json_text(name) + "\",\"NACIMIENTO\":\"" +
-         json_text(born) + "\"}" + separator;
+JsonElement element(std::string_view id, std::string_view name, std::string_view born) {
+  JsonElement e;
+  e.pair("COD", id, pac::COD.width).pair("NOMBRE", name, pac::NOMBRE.width).pair("NACIMIENTO", born, pac::NACIM.width);
+  return e;
 }
 
 void work(Request& req) {
   File pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name());
   pacientes.error_detail = "patient-search-list- PAC";
   pacientes.open_input();
-  req.line("{\"PACIENTES\":[");
+  JsonList list(req, "PACIENTES", {.close_on_same_line = true});
 
   // One block for the whole walk: the routine's remembered value carries
   // from one patient to the next, as it does within one request.
@@ -61,12 +63,12 @@ void work(Request& req) {
     // new day from then on.
     edad.set_dates(born, dates::now14().substr(0, 8));
     routines::KQ_EDAD(edad);
-    if (!type_misfits_age(r.get(pac::TIPO_ID), id, edad.age_code())) continue;
+    if (!type_misfits_age(r.get(pac::TIPO_ID), id, edad)) continue;
     if (is_blank(r.get(pac::OPER_CORR))) continue;
     if (!(r.get(pac::FECHA_CORR) > std::string_view("0       "))) continue;
-    req.line(line_of(id, r.get(pac::NOMBRE), born, ','));
+    list.add(element(id, r.get(pac::NOMBRE), born));
   }
-  req.line(line_of(std::string(15, ' '), std::string(54, ' '), "00000000", ' ') + "]}");
+  list.close(element("", "", "00000000"));
   pacientes.close();
   req.end_list();
 }

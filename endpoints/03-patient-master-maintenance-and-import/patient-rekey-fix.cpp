@@ -12,7 +12,7 @@
 #include <string>
 
 #include "frame/endpoint.h"
-#include "frame/json.h"
+#include "frame/list.h"
 #include "records/archivo-pacientes.h"
 
 namespace {
@@ -25,7 +25,7 @@ std::string normal_key(std::string_view old) {
   std::string kept;
   for (char c : old)
     if (c != ' ' && c != '\0') kept += c;
-  return std::string(15 - kept.size(), '0') + kept;
+  return zero_padded(kept, pac::COD.width);
 }
 
 // The walk reads the file in key order through one handle while the other
@@ -57,23 +57,22 @@ void key_repair(Request& req) {
   pacientes_w.close();
 }
 
-// The rows are held back one record, so that the last one goes without its
-// comma and the list closes.
+// Each patient is listed as a list of one element; the last one goes
+// without its comma.
 void name_repair(Request& req) {
   File pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name());
   pacientes.open_io();
-  req.line("{\"PACIENTES\":[");
-  std::string pending;
+  JsonList list(req, "PACIENTES", {.last_without_comma = true});
   while (pacientes.next()) {
-    if (!pending.empty()) req.line(pending + ",");
-    pending = "[{\"PACIENTE\":\"" + json_text(pacientes.rec.get(pac::COD)) + "\"}]";
+    JsonElement e;
+    e.pair("PACIENTE", pacientes.rec, pac::COD);
+    list.add_line("[" + e.closed() + "],");
     std::string name = pacientes.rec.str(pac::NOMBRE);
     replace_all(name, '"', ' ');
     pacientes.rec.put(pac::NOMBRE, name);
     pacientes.rewrite_must();
   }
-  if (!pending.empty()) req.line(pending);
-  req.line("]}");
+  list.close();
   pacientes.close();
 }
 

@@ -2,23 +2,25 @@
 // (ARCHIVO-DESPLAZADOS) as the JSON list "DESPLAZADO", in identity-number
 // order, closed by one element of blank values.
 #include "frame/endpoint.h"
+#include "frame/list.h"
 #include "records/archivo-desplazados.h"
 
 namespace {
 using namespace ips;
 namespace d = rec::desplazados;
 
-// The 147-character element.
-std::string element(std::string_view cedula, std::string_view apel1, std::string_view apel2, std::string_view nom1,
-                    std::string_view nom2, char separator) {
-  std::string e = "{\"CEDULA\":\"" + fit(cedula, 15) + "\",\"PRIAPELLIDO\":\"" + fit(apel1, 15) +
-                  "\",\"SEGAPELLIDO\":\"" + fit(apel2, 15) + "\",\"PRINOMBRE\":\"" + fit(nom1, 12) +
-                  "\",\"SEGNOMBRE\":\"" + fit(nom2, 12) + "\"}" + separator;
-  replace_all(e, '\0', ' ');
+// The 147-character element, the values as stored but for NUL bytes (as
+// blanks); the closing element is all blanks.
+JsonElement element(const Record* r) {
+  auto v = [&](const Field& f) { return r ? r->get(f) : std::string_view(); };
+  JsonElement e(Values::NulAsBlank);
+  e.pair("CEDULA", v(d::CEDULA), d::CEDULA.width)
+      .pair("PRIAPELLIDO", v(d::_1ER_APEL), d::_1ER_APEL.width)
+      .pair("SEGAPELLIDO", v(d::_2DO_APEL), d::_2DO_APEL.width)
+      .pair("PRINOMBRE", v(d::_1ER_NOM), d::_1ER_NOM.width)
+      .pair("SEGNOMBRE", v(d::_2DO_NOM), d::_2DO_NOM.width);
   return e;
 }
-
-void send(Request& req, std::string_view text) { req.line(fit(text, 500)); }
 
 void work(Request& req) {
   // The register under the company root, named in a field wide enough for the
@@ -30,14 +32,10 @@ void work(Request& req) {
   register_file.error_detail = register_file.name.field();
   register_file.open_input();
 
-  send(req, "{\"DESPLAZADO\":[");
-  while (register_file.next()) {
-    const Record& r = register_file.rec;
-    send(req, element(r.get(d::CEDULA), r.get(d::_1ER_APEL), r.get(d::_2DO_APEL), r.get(d::_1ER_NOM),
-                      r.get(d::_2DO_NOM), ','));
-  }
-  send(req, element("", "", "", "", "", ' '));
-  send(req, "]}");
+  // Lines are built in 500 characters.
+  JsonList list(req, "DESPLAZADO", {.line_width = 500});
+  while (register_file.next()) list.add(element(&register_file.rec));
+  list.close(element(nullptr));
 
   register_file.close();
   req.end_list();

@@ -3,12 +3,12 @@
 // one element: the last duplicate met before the scan ends, the cleared
 // element when no patient has the name, or blank values.
 //
-// The second build (IPS_DUPLICATE_VARIANT, deployed as
-// duplicate-patient-variant) lists every duplicate, reads the whole run of the
-// name, takes its patient file from the company record and writes its JSON
-// with plain double quotes.
+// The second build (deployed as duplicate-patient-variant) lists every
+// duplicate, reads the whole run of the name and takes its patient file from
+// the company record.
 #include "frame/endpoint.h"
-#include "endpoints/04-patient-lookups/patient-row.h"
+#include "frame/list.h"
+#include "records/archivo-pacientes.h"
 
 namespace {
 using namespace ips;
@@ -21,79 +21,70 @@ constexpr Item kName2{"name-2", 12};
 constexpr Item kPatient{"patient", 15};
 constexpr Item kBirth{"birth-date", 8};
 
-#ifdef IPS_DUPLICATE_VARIANT
-constexpr bool kVariant = true;
-constexpr size_t kWorkLine = 1024;
-constexpr Item kPath{"path-piece", 9};
-#else
-constexpr bool kVariant = false;
-constexpr size_t kWorkLine = 200;
-constexpr Item kPath{"path-piece", 2};
-#endif
+// What the two builds do differently.
+struct Build {
+  bool every_duplicate;         // list each duplicate and read the whole run of the name
+  size_t work_line;             // the working line the lines are built in
+  bool from_company_record;     // the patient file the company record names
+};
+constexpr Build kFirstBuild{.every_duplicate = false, .work_line = 200, .from_company_record = false};
+constexpr Build kVariantBuild{.every_duplicate = true, .work_line = 1024, .from_company_record = true};
 
 struct Values {
   std::string name, id, eps, birth, city;
 };
 
-Values blank_values() { return {std::string(54, ' '), std::string(15, ' '), std::string(6, ' '), std::string(8, ' '),
-                                std::string(5, ' ')}; }
-Values cleared_values() { return {std::string(54, ' '), std::string(15, ' '), std::string(6, ' '), "00000000", "00000"}; }
+const Values kBlank{};
+const Values kCleared{"", "", "", "00000000", "00000"};
 Values filled_values(const Record& r) {
-  return {r.str(pa::NOMBRE), r.str(pa::COD), r.str(pa::EPS), r.str(pa::NACIM), std::string(r.bytes(83, 3)) + "  "};
+  return {r.str(pa::NOMBRE), r.str(pa::COD), r.str(pa::EPS), r.str(pa::NACIM), r.str(pa::MUNICIPIO) + "  "};
 }
 
-// The 147-character element, star-quote JSON in the first build; the stored
-// values keep their width and cannot break the line.
-std::string element(const Values& v, char separator) {
-  if (kVariant) {
-    // Written with plain quotes: an asterisk stored in a value stays.
-    return "{\"NOMBRES\":\"" + json_text(fit(v.name, 54)) + "\",\"CEDULA\":\"" + json_text(fit(v.id, 15)) +
-           "\",\"EPS\":\"" + json_text(fit(v.eps, 6)) + "\",\"FECHA\":\"" + json_text(fit(v.birth, 8)) +
-           "\",\"CIUDA\": \"" + json_text(fit(v.city, 5)) + "\"}" + separator;
-  }
-  std::string e = "{*NOMBRES*:*" + star_text(fit(v.name, 54)) + "*,*CEDULA*:*" + star_text(fit(v.id, 15)) +
-                  "*,*EPS*:*" + star_text(fit(v.eps, 6)) + "*,*FECHA*:*" + star_text(fit(v.birth, 8)) +
-                  "*,*CIUDA*: *" + star_text(fit(v.city, 5)) + "*}" + separator;
-  star_quotes(e);
+// The 147-character element; the stored values keep their width and cannot
+// break the line.
+JsonElement element(const Values& v) {
+  JsonElement e;
+  e.pair("NOMBRES", v.name, pa::NOMBRE.width)
+      .pair("CEDULA", v.id, pa::COD.width)
+      .pair("EPS", v.eps, pa::EPS.width)
+      .pair("FECHA", v.birth, pa::NACIM.width)
+      .pair("CIUDA", v.city, 5, {.after_colon = 1});
   return e;
 }
 
-void send(Request& req, std::string_view text) { req.line(fit(text, kWorkLine)); }
-
-NameField patient_file(Request& req) {
-  if (kVariant) return req.patient_name();
+NameField patient_file(Request& req, const Build& b) {
+  if (b.from_company_record) return req.patient_name();
   // "\\", the server-and-share item with every "/" as "\", "\", the company
   // directory and "\CONTROL\KQ-PACIE.DAT".
   return req.company_name("\\CONTROL\\KQ-PACIE.DAT");
 }
 
-void work(Request& req) {
+void work(Request& req, const Build& b) {
   const std::string wanted_name = fit(req.item(kSurname1.name), 15) + fit(req.item(kSurname2.name), 15) +
                                   fit(req.item(kName1.name), 12) + fit(req.item(kName2.name), 12);
   const std::string wanted_birth = fit(req.item(kBirth.name), 8);
   const std::string own_id = fit(req.item(kPatient.name), 15);
 
-  File pacientes(req, rec::ARCHIVO_PACIENTES, patient_file(req));
+  File pacientes(req, rec::ARCHIVO_PACIENTES, patient_file(req, b));
   pacientes.open_input();
-  send(req, "{\"DUPLICADO\":[");
+  JsonList list(req, "DUPLICADO", {.line_width = b.work_line});
 
-  Values v = blank_values();
+  Values v = kBlank;
   pacientes.rec.put(pa::NOMBRE, wanted_name);
   if (!pacientes.start(1, Relation::Equal)) {
-    v = cleared_values();
+    v = kCleared;
   } else {
     while (pacientes.next()) {
       // Past the run of the requested name nothing can match any more.
       if (pacientes.rec.get(pa::NOMBRE) != wanted_name) break;
-      if (!kVariant && pacientes.rec.get(pa::COD) == own_id) break;
+      if (!b.every_duplicate && pacientes.rec.get(pa::COD) == own_id) break;
       if (pacientes.rec.get(pa::NACIM) != wanted_birth) continue;
       v = filled_values(pacientes.rec);
-      if (kVariant) send(req, element(v, ','));
+      if (b.every_duplicate) list.add(element(v));
     }
-    if (kVariant) v = cleared_values();
+    if (b.every_duplicate) v = kCleared;
   }
-  send(req, element(v, ' '));
-  send(req, "]}");
+  list.close(element(v));
 
   pacientes.close();
   req.end_list();
@@ -107,13 +98,13 @@ const Endpoint kDuplicatePatientSearch{
                      .missing = missing::kq2_identified(missing::kUsers),
                      .all_slashes = true,
                      .description_names = true}),
-    work};
+    [](Request& req) { work(req, kFirstBuild); }};
 const Endpoint kDuplicatePatientVariant{
     "duplicate-patient-search",
     {kSessionKey, kCompanyDir, kPathPiece, kSurname1, kSurname2, kName1, kName2, kPatient, kBirth},
     frames::current(
         {.missing = missing::kq2_identified(missing::kUsers), .company_record = true, .description_names = true}),
-    work};
+    [](Request& req) { work(req, kVariantBuild); }};
 }  // namespace
 
 #ifdef IPS_DUPLICATE_VARIANT

@@ -4,6 +4,7 @@
 // them or those whose name holds the search text.  The list closes with one
 // row of blank values.  Rows are sent as built: no text conversion.
 #include "frame/endpoint.h"
+#include "frame/list.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
 #include "records/archivo-usunet.h"
 
@@ -15,11 +16,6 @@ namespace pa = rec::pacientes;
 constexpr Item kFilter{"filter", 2};
 constexpr Item kSearch{"search-text", 10};
 constexpr Item kUnused{"unused", 2};
-
-void send(Request& req, std::string text) {
-  replace_all(text, '\0', ' ');
-  req.line(text);
-}
 
 // "\\", the server-and-share item with every "/" as "\", "\", the second
 // base's folder and "\CONTROL\KQ-PACIE.DAT".
@@ -39,7 +35,7 @@ void work(Request& req) {
   const bool filtering = filter_on(req.item(kFilter.name));
   const std::string pattern = name_pattern(req.item(kSearch.name));
 
-  send(req, "{\"PACIBASE09\":[");
+  JsonList list(req, "PACIBASE09", {.close_on_same_line = true});
   RowFiles lookups = files.lookups();
   std::string last_cod(15, ' ');  // the "COD" of the last row built
   while (pacientes.next()) {
@@ -47,11 +43,10 @@ void work(Request& req) {
     if (is_unwritten(cod)) continue;
     if (cod == last_cod) continue;
     if (filtering && !name_contains(pacientes.rec.get(pa::NOMBRE), pattern)) continue;
-    std::string row = patient_row(pacientes.rec, lookups, kBaseListStyle, ',');
-    last_cod = row.substr(8, 15);
-    send(req, row);
+    list.add(patient_row(pacientes.rec, lookups, kBaseListStyle));
+    last_cod = row_cod(pacientes.rec, kBaseListStyle);
   }
-  send(req, blank_row(kBaseListStyle) + "]}");
+  list.close(blank_row(kBaseListStyle));
 
   files.close();
   req.end_list();

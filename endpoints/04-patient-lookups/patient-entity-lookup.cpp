@@ -34,11 +34,12 @@ void work(Request& req) {
   entidades.open_input();
   ciudad.open_input();
 
-  if (!read_by_key(pacientes, req.item(kPatient.name))) req.fail_kq1("01");
+  if (!pacientes.read_by_key(req.item(kPatient.name))) req.fail_kq1("01");
 
-  std::string line = "{\"BASE09\":[{\"PACIENTE\":\"" + pacientes.rec.str(pa::NOMBRE) + "\",\"EPS\":\"" +
-                     pacientes.rec.str(pa::EPS) + "\"}]}";
-  req.line(fit(line, 1000));
+  // One line in 1000 characters: the list of one element, values as stored.
+  JsonElement e(Values::AsStored);
+  e.pair("PACIENTE", pacientes.rec, pa::NOMBRE).pair("EPS", pacientes.rec, pa::EPS);
+  req.line(fit("{\"BASE09\":[" + e.closed() + "]}", 1000));
 
   pacientes.close();
   ocupaciones.close();

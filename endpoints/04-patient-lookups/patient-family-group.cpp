@@ -5,6 +5,7 @@
 // in every element.  An empty group is answered "KQ-1" / "08".
 #include "frame/endpoint.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
+#include "frame/list.h"
 
 namespace {
 using namespace ips;
@@ -38,34 +39,34 @@ std::string state_text(std::string_view code) {
 }
 
 struct Member {
-  std::string apel1 = std::string(15, ' '), apel2 = std::string(15, ' '), nomb1 = std::string(12, ' '),
-              nomb2 = std::string(12, ' '), cedula = std::string(15, ' '), eps = std::string(6, ' '),
-              nacim = std::string(8, ' '), parent = std::string(10, ' '), estado = std::string(13, ' ');
+  std::string apel1, apel2, nomb1, nomb2, cedula, eps, nacim, parent, estado;
 };
 
-// The 321-character element: star-quote pieces, every "*" then a double quote.
-std::string element(std::string_view patient_name, const Member& m, char separator) {
-  std::string e = "{*PACIENTE*:    *" + star_text(fit(patient_name, 54)) + "*,*APEL1*:   *" + star_text(m.apel1) +
-                  "*,*APEL2*:   *" + star_text(m.apel2) + "*,*NOMB1*:       *" + star_text(m.nomb1) +
-                  "*,*MOMB2*:     *" + star_text(m.nomb2) + "*,*CEDULA*:     *" + star_text(m.cedula) +
-                  "*,*EPS*:        *" + star_text(m.eps) + "*,*NACIM*:    *" + star_text(m.nacim) +
-                  "*,*PARENT*:    *" + star_text(m.parent) + "*,*ESTADO*:  *" + star_text(m.estado) + "*}" +
-                  separator;
-  star_quotes(e);
+// The 321-character element.
+JsonElement element(std::string_view patient_name, const Member& m) {
+  JsonElement e;
+  e.pair("PACIENTE", patient_name, pa::NOMBRE.width, {.after_colon = 4})
+      .pair("APEL1", m.apel1, pa::_1ER_APEL.width, {.after_colon = 3})
+      .pair("APEL2", m.apel2, pa::_2DO_APEL.width, {.after_colon = 3})
+      .pair("NOMB1", m.nomb1, pa::_1ER_NOM.width, {.after_colon = 7})
+      .pair("MOMB2", m.nomb2, pa::_2DO_NOM.width, {.after_colon = 5})
+      .pair("CEDULA", m.cedula, pa::COD.width, {.after_colon = 5})
+      .pair("EPS", m.eps, pa::EPS.width, {.after_colon = 8})
+      .pair("NACIM", m.nacim, pa::NACIM.width, {.after_colon = 4})
+      .pair("PARENT", m.parent, 10, {.after_colon = 4})
+      .pair("ESTADO", m.estado, 13, {.after_colon = 2});
   return e;
 }
 
-void send(Request& req, std::string_view text) { req.line(fit(text, 1000)); }
-
 void work(Request& req) {
   const std::string wanted = fit(req.item(kPatient.name), 15);
-  send(req, "{\"FAMILIAR\":[");
+  JsonList list(req, "FAMILIAR", {.line_width = 1000});
 
   File pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name());
   pacientes.open_input();
 
-  std::string patient_name = fit("NO EXISTE PAC", 54);
-  if (read_by_key(pacientes, wanted)) patient_name = pacientes.rec.str(pa::NOMBRE);
+  std::string patient_name = "NO EXISTE PAC";
+  if (pacientes.read_by_key(wanted)) patient_name = pacientes.rec.str(pa::NOMBRE);
 
   pacientes.rec.put(pa::ID_COTIZ, wanted);
   if (!pacientes.start(3, Relation::Equal)) {
@@ -86,10 +87,9 @@ void work(Request& req) {
     m.nacim = r.str(pa::NACIM);
     m.parent = relationship_text(r.get(pa::PARENT));
     m.estado = state_text(r.get(pa::DERECHO));
-    send(req, element(patient_name, m, ','));
+    list.add(element(patient_name, m));
   }
-  send(req, element("", Member{}, ' '));
-  send(req, "]}");
+  list.close(element("", Member{}));
 
   pacientes.close();
   req.end_list();

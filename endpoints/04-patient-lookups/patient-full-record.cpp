@@ -7,6 +7,7 @@
 
 #include "frame/endpoint.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
+#include "frame/dates.h"
 #include "records/archivo-barrios.h"
 #include "records/archivo-colegios.h"
 #include "records/archivo-profesionales.h"
@@ -21,53 +22,18 @@ namespace pa = rec::pacientes;
 constexpr Item kPatient{"patient", 15};
 constexpr Item kNotFoundSwitch{"not-found-switch", 2};
 
-// The answer element: literal pieces and value slots of fixed width.
-class Element {
- public:
-  // A value after the usual literal `","KEY":"` (the first: `{"KEY":"`).
-  void slot(const char* key, std::string_view value, size_t width) {
-    text_ += text_.empty() ? "{\"" : "\",\"";
-    text_ += key;
-    text_ += "\":\"";
-    text_ += fit(value, width);
-  }
-  // A value after a literal of its own.
-  void slot_after(const char* literal, std::string_view value, size_t width) {
-    text_ += literal;
-    text_ += fit(value, width);
-  }
-  std::string& text() { return text_; }
-
- private:
-  std::string text_;
-};
-
 void blank_chars(std::string& s, std::string_view which) {
   for (char& c : s)
     if (which.find(c) != std::string_view::npos) c = ' ';
 }
 
-// Dates answered as eight zeros when their month is blank or zero.
-std::string zero_date(std::string_view date8) {
-  std::string d = fit(date8, 8);
-  bool no_month = (d[4] == ' ' || d[4] == '0') && (d[5] == ' ' || d[5] == '0');
-  return no_month ? std::string(8, '0') : d;
-}
-
 // The promissory note amount: digits right-aligned in 10, leading zeros as
 // blanks, no sign; zero gives blanks.
-std::string edited_amount(const Record& p) {
-  Decimal v = p.num(pa::VALOR_PARAGE);
-  long long n = v.to_int();
-  if (n < 0) n = -n;
-  if (n == 0) return std::string(10, ' ');
-  std::string d = std::to_string(n);
-  return std::string(10 - std::min<size_t>(10, d.size()), ' ') + d.substr(d.size() > 10 ? d.size() - 10 : 0);
-}
+std::string edited_amount(const Record& p) { return edit(p.num(pa::VALOR_PARAGE), "Z(10)"); }
 
 // The name of the record keyed `key` cut or padded to `width`, or `missing`.
 std::string lookup(File& f, std::string_view key, const Field& name, size_t width, std::string_view missing) {
-  if (read_by_key(f, key)) return fit(f.rec.get(name), width);
+  if (f.read_by_key(key)) return fit(f.rec.get(name), width);
   return fit(missing, width);
 }
 
@@ -87,7 +53,7 @@ struct Insurers {
   std::string name(std::string_view code) {
     if (open) {
       try {
-        if (read_by_key(f, code)) return fit(f.rec.get(rec::entidades::NOMBRE), 50);
+        if (f.read_by_key(code)) return fit(f.rec.get(rec::entidades::NOMBRE), 50);
       } catch (const RoutineFailure&) {
       }
     }
@@ -107,7 +73,7 @@ struct Insurers {
 bool blanked_companion(std::string_view id15) {
   std::string setting(trim(Request::setting("blanked-companion-id", "")));
   if (setting.empty() || !all_digits(setting) || setting.size() > 15) return false;
-  return std::string(15 - setting.size(), '0') + setting == fit(id15, 15);
+  return zero_padded(setting, 15) == fit(id15, 15);
 }
 
 void work(Request& req) {
@@ -133,7 +99,7 @@ void work(Request& req) {
 
   // 1. The patient.
   pacientes.rec.initialize();
-  if (!read_by_key(pacientes, req.item(kPatient.name))) {
+  if (!pacientes.read_by_key(req.item(kPatient.name))) {
     std::string sw = fit(req.item(kNotFoundSwitch.name), 2);
     if (sw == "1 " || sw == "  ") req.fail_kq1("01");
     pacientes.rec.initialize();
@@ -169,138 +135,136 @@ void work(Request& req) {
   std::string apel1_acomp = cleaned(pa::_1ER_APELA, companion_first);
   if (blanked_companion(p.get(pa::ID_ACOMP))) apel1_acomp = "";
 
-  Element e;
-  e.slot("COD", p.get(pa::COD), 15);
-  e.slot("TIPO-ID", p.get(pa::TIPO_ID), 3);
-  e.slot("DESCRIP", json_text(p.get(pa::NOMBRE)), 54);
-  e.slot("NOM-PACI1", cleaned(pa::_1ER_NOM, star_quote), 12);
-  e.slot("NOM-PACI2", cleaned(pa::_2DO_NOM, star_quote), 12);
-  e.slot("APELL-PACI1", cleaned(pa::_1ER_APEL, star_quote), 15);
-  e.slot("APELL-PACI2", cleaned(pa::_2DO_APEL, star_quote), 15);
-  e.slot("NACIM", p.get(pa::NACIM), 8);
-  e.slot("SEXO", p.get(pa::SEXO), 1);
-  e.slot("CIUDAD", city, 9);
-  e.slot("DESCRIP-CIUDAD", city_name, 20);
-  e.slot("ZONA", p.get(pa::ZONA), 9);
-  e.slot("TIPO", p.get(pa::TIPO), 1);
-  e.slot("EPS", p.get(pa::EPS), 6);
-  e.slot_after("\",\"NOMBRE-EPS\":   \"", insurer_name, 50);
-  e.slot("TIPO-AFIL", p.get(pa::TIPO_AFIL), 1);
-  e.slot("NRO-AFIL", p.get(pa::NRO_AFIL), 15);
-  e.slot("ID-COTIZ", p.get(pa::ID_COTIZ), 15);
-  e.slot_after("\",\"NOMBRE-COTIZ\": \"", contributor_name, 54);
-  e.slot("CONTRATO", p.get(pa::CONTRATO), 15);
-  e.slot("FICHA", p.get(pa::FICHA), 6);
-  e.slot("ESTRATO", p.get(pa::ESTRATO), 1);
-  e.slot("ACOMPA", json_text(p.get(pa::APELLIDOS_ACOMP)), 30);
-  e.slot("CLASIF", p.get(pa::CLASIF), 2);
-  e.slot("EST-CIV", p.get(pa::EST_CIV), 1);
-  e.slot("TELEFONO", p.get(pa::TELEFONO), 12);
-  e.slot("DIRECC", cleaned(pa::DIRECC, star_quote_nul), 30);
-  e.slot("OCUP", p.get(pa::OCUP), 3);
-  e.slot("DERECHO", p.get(pa::DERECHO), 1);
-  e.slot("CRONICO", p.get(pa::CRONICO), 1);
-  e.slot("PARENT", p.get(pa::PARENT), 2);
-  e.slot("EMPRESA", p.get(pa::EMPRESA), 30);
-  e.slot("OBSERV", p.get(pa::OBSERV), 50);
-  e.slot("NOV", p.get(pa::NOV), 1);
-  e.slot("FECHA-NOV", p.get(pa::FECHA_NOV), 8);
-  e.slot("FECHA-VENCE", zero_date(p.get(pa::FECHA_VENCE)), 8);
-  e.slot_after("\",\"FECHA-AFIL\":    \"", zero_date(p.get(pa::FECHA_AFIL)), 8);
-  e.slot("REST-APLI", p.get(pa::REST_APLI), 1);
-  e.slot("REST-DROG", p.get(pa::REST_DROG), 1);
-  e.slot("REST-CIRU", p.get(pa::REST_CIRU), 1);
-  e.slot("REST-LABO", p.get(pa::REST_LABO), 1);
-  e.slot("REST-IMAG", p.get(pa::REST_IMAG), 1);
-  e.slot("REST-ESTA", p.get(pa::REST_ESTA), 1);
-  e.slot("REST-CONS", p.get(pa::REST_CONS), 1);
-  e.slot("REST-TERF", p.get(pa::REST_TERF), 1);
-  e.slot("REST-TERO", p.get(pa::REST_TERO), 1);
-  e.slot("REST-ODON", p.get(pa::REST_ODON), 1);
-  e.slot("REST-PYP", p.get(pa::REST_PYP), 1);
-  e.slot("GRP-SANG", p.get(pa::GRP_SANG), 2);
-  e.slot("RH", p.get(pa::RH), 1);
-  e.slot("ULT-MAMO", p.get(pa::ULT_MAMO), 6);
-  e.slot("NIT-FACT", p.get(pa::NIT_FACT), 10);
-  e.slot_after("\",\"DESCRIP-NIT-FACT\": \"", billing_name, 50);
-  e.slot("FECHA-NIT", p.get(pa::FECHA_NIT), 8);
-  e.slot("ANTECED-CANCER", p.get(pa::ANTECED_CANCER), 1);
-  e.slot("ETNIA", p.get(pa::ETNIA), 1);
-  e.slot("PADRE", p.get(pa::PADRE), 30);
-  e.slot("MADRE", p.get(pa::MADRE), 30);
-  e.slot("CEL", p.get(pa::CEL), 12);
-  e.slot("TEL-ACOM", p.get(pa::TEL_ACOM), 10);
-  e.slot("COPAGO", p.get(pa::COPAGO), 1);
-  e.slot("ALT-COS", p.get(pa::ALT_COS), 1);
-  e.slot("EMB-ALTO-RIESG", p.get(pa::EMB_ALTO_RIESG), 1);
-  e.slot("NIV-ESTUD", p.get(pa::NIV_ESTUD), 1);
-  e.slot("CERT-ESTUD", p.get(pa::CERT_ESTUD), 6);
-  e.slot("FECHA-RET", zero_date(p.get(pa::FECHA_RET)), 8);
-  e.slot("E-MAIL", p.get(pa::E_MAIL), 80);
-  e.slot("MED-FAMI", p.get(pa::MED_FAMI), 10);
-  e.slot("NOMBRE-MED-FAMI", doctor_name, 50);
-  e.slot("INSTITUTO", p.get(pa::INSTITUTO), 12);
-  e.slot_after("\",\"DESCRIP-INST\":   \"", school_name, 50);
-  e.slot("PATOL-CRONIC", p.get(pa::PATOL_CRONIC), 3);
-  e.slot("PERI-ESTUD", p.get(pa::PERI_ESTUD), 1);
-  e.slot("CERT-ECONO", p.get(pa::CERT_ECONO), 6);
-  e.slot("PERI-ECO", p.get(pa::PERI_ECO), 1);
-  e.slot("ETNIA-IND", p.get(pa::ETNIA_IND), 2);
-  e.slot("TIPO-POBL", p.get(pa::TIPO_POBL), 2);
-  e.slot("DISCAP", p.get(pa::DISCAP), 1);
-  e.slot("CABEZA-FAM", p.get(pa::CABEZA_FAM), 1);
-  e.slot("TUTELA", p.get(pa::TUTELA), 1);
-  e.slot("OCUP-V8", p.get(pa::OCUP_V8), 4);
-  e.slot_after("\",\"NOMBRE-OCUP\":   \"", occupation_name, 50);
-  e.slot("PROG-ESP", p.get(pa::PROG_ESP), 1);
-  e.slot("MULTICONSUL", p.get(pa::MULTICONSUL), 1);
-  e.slot("COD-ORIGEN", p.get(pa::COD_ORIGEN), 15);
-  e.slot("DEMAN-INDU", p.get(pa::DEMAN_INDU), 1);
-  e.slot("FECHA-DEMAN-INDU", zero_date(p.get(pa::FECHA_DEMAN_INDU)), 8);
-  e.slot("VICTI-CONFLICTO", p.get(pa::VICTI_CONFLICTO), 1);
-  e.slot("BLOQUEO-HC", p.get(pa::BLOQUEO_HC), 1);
-  e.slot("NOM-COMUNIDAD", p.get(pa::NOM_COMUNIDAD), 3);
-  e.slot("NOM-RESGUARDO", p.get(pa::NOM_RESGUARDO), 3);
-  e.slot("PAIS-ORIG", p.get(pa::PAIS_ORIG), 3);
-  e.slot("CONT-WEB", p.get(pa::CONT_WEB), 8);
-  e.slot("REGIS-WEB", p.get(pa::REGIS_WEB), 1);
-  e.slot("PORTABILIDAD", p.get(pa::PORTABILIDAD), 1);
-  e.slot("CIUDAD-ASEG", p.get(pa::CIUDAD_ASEG), 5);
-  e.slot("VICT-ABUSO-SEX", p.get(pa::VICT_ABUSO_SEX), 1);
-  e.slot("LUGAR-ID", p.get(pa::LUGAR_ID), 5);
-  e.slot("CANDID-PYP", p.get(pa::CANDIDATO_PYP), 1);
-  e.slot("DIABETES", p.get(pa::DIABETES), 1);
-  e.slot("FINALID-PYP", p.get(pa::FINALIDAD_PYP), 2);
-  e.slot_after("\",\"PAGARE\":  \"", p.get(pa::TIENE_PAGARE), 1);
-  e.slot("FACT-PAGARE", p.get(pa::PAGARE_FACTURA), 7);
-  e.slot_after("\",\"VALOR-PAGARE\":   \"", edited_amount(p), 15);
-  e.slot_after("\",\"TIPO-ID-ACOMP\":  \"", p.get(pa::TIPO_ID_ACOMP), 3);
-  e.slot_after("\",\"NOM-ACOMP2\":  \"", p.bytes(1586, 24), 24);
-  e.slot_after("\",\"COD-BARRIO\":  \"", p.get(pa::COD_BARRIO), 11);
-  e.slot_after("\",\"DESCRIP-BARRIO\": \"", hood_name, 50);
-  e.slot_after("\",\"FECHA-NOTA\":  \"", zero_date(p.get(pa::FECHA_NOTA_PAC2)), 8);
-  e.slot_after("\",\"OPER-OBSE-NOTA\": \"", p.get(pa::OPER_OBSE_NOTA_PAC2), 4);
-  e.slot_after("\",\"FACT-NOTA\":   \"", p.bytes(7033, 7), 11);
-  e.slot_after("\", \"OPER-CREA\":\"", p.get(pa::OPER_CREA), 4);
-  e.slot("FECHA-CREA", p.get(pa::FECHA_CREA), 8);
-  e.slot("HORA-CREA", p.get(pa::HORA_CREA), 4);
-  e.slot("OPER-CORR", p.get(pa::OPER_CORR), 4);
-  e.slot("FECHA-CORR", zero_date(p.get(pa::FECHA_CORR)), 8);
-  e.slot("HORA-CORR", p.get(pa::HORA_CORR), 4);
-  e.slot("ID-ACOMP", p.get(pa::ID_ACOMP), 15);
-  e.slot_after("\",", "", 67);
-  e.slot_after("\"OBSERV-NOTA\":  \"", p.get(pa::OBSERV_NOTA_PAC2), 400);
-  e.slot("DESCRIP-DEPA", department_name, 20);
-  e.slot("RESULT_COVID", p.get(pa::RESULTADO_COVID19), 1);
-  e.slot("APEL1_ACOMP", apel1_acomp, 15);
-  e.slot("APEL2_ACOMP", cleaned(pa::_2DO_APELA, star_quote), 15);
-  e.slot("NOMB1_ACOMP", cleaned(pa::_1ER_NOMAC, star_quote), 12);
-  e.slot("NOMB2_ACOMP", cleaned(pa::_2DO_NOMAC, star_quote), 12);
-  e.text() += "\"}]}";
+  // Stored bytes as they are but for NUL bytes (as blanks).
+  JsonElement e(Values::NulAsBlank);
+  e.pair("COD", p.get(pa::COD), 15);
+  e.pair("TIPO-ID", p.get(pa::TIPO_ID), 3);
+  e.pair("DESCRIP", json_text(p.get(pa::NOMBRE)), 54);
+  e.pair("NOM-PACI1", cleaned(pa::_1ER_NOM, star_quote), 12);
+  e.pair("NOM-PACI2", cleaned(pa::_2DO_NOM, star_quote), 12);
+  e.pair("APELL-PACI1", cleaned(pa::_1ER_APEL, star_quote), 15);
+  e.pair("APELL-PACI2", cleaned(pa::_2DO_APEL, star_quote), 15);
+  e.pair("NACIM", p.get(pa::NACIM), 8);
+  e.pair("SEXO", p.get(pa::SEXO), 1);
+  e.pair("CIUDAD", city, 9);
+  e.pair("DESCRIP-CIUDAD", city_name, 20);
+  e.pair("ZONA", p.get(pa::ZONA), 9);
+  e.pair("TIPO", p.get(pa::TIPO), 1);
+  e.pair("EPS", p.get(pa::EPS), 6);
+  e.pair("NOMBRE-EPS", insurer_name, 50, {.after_colon = 3});
+  e.pair("TIPO-AFIL", p.get(pa::TIPO_AFIL), 1);
+  e.pair("NRO-AFIL", p.get(pa::NRO_AFIL), 15);
+  e.pair("ID-COTIZ", p.get(pa::ID_COTIZ), 15);
+  e.pair("NOMBRE-COTIZ", contributor_name, 54, {.after_colon = 1});
+  e.pair("CONTRATO", p.get(pa::CONTRATO), 15);
+  e.pair("FICHA", p.get(pa::FICHA), 6);
+  e.pair("ESTRATO", p.get(pa::ESTRATO), 1);
+  e.pair("ACOMPA", json_text(p.get(pa::APELLIDOS_ACOMP)), 30);
+  e.pair("CLASIF", p.get(pa::CLASIF), 2);
+  e.pair("EST-CIV", p.get(pa::EST_CIV), 1);
+  e.pair("TELEFONO", p.get(pa::TELEFONO), 12);
+  e.pair("DIRECC", cleaned(pa::DIRECC, star_quote_nul), 30);
+  e.pair("OCUP", p.get(pa::OCUP), 3);
+  e.pair("DERECHO", p.get(pa::DERECHO), 1);
+  e.pair("CRONICO", p.get(pa::CRONICO), 1);
+  e.pair("PARENT", p.get(pa::PARENT), 2);
+  e.pair("EMPRESA", p.get(pa::EMPRESA), 30);
+  e.pair("OBSERV", p.get(pa::OBSERV), 50);
+  e.pair("NOV", p.get(pa::NOV), 1);
+  e.pair("FECHA-NOV", p.get(pa::FECHA_NOV), 8);
+  e.pair("FECHA-VENCE", dates::zero_if_no_month(p.get(pa::FECHA_VENCE)), 8);
+  e.pair("FECHA-AFIL", dates::zero_if_no_month(p.get(pa::FECHA_AFIL)), 8, {.after_colon = 4});
+  e.pair("REST-APLI", p.get(pa::REST_APLI), 1);
+  e.pair("REST-DROG", p.get(pa::REST_DROG), 1);
+  e.pair("REST-CIRU", p.get(pa::REST_CIRU), 1);
+  e.pair("REST-LABO", p.get(pa::REST_LABO), 1);
+  e.pair("REST-IMAG", p.get(pa::REST_IMAG), 1);
+  e.pair("REST-ESTA", p.get(pa::REST_ESTA), 1);
+  e.pair("REST-CONS", p.get(pa::REST_CONS), 1);
+  e.pair("REST-TERF", p.get(pa::REST_TERF), 1);
+  e.pair("REST-TERO", p.get(pa::REST_TERO), 1);
+  e.pair("REST-ODON", p.get(pa::REST_ODON), 1);
+  e.pair("REST-PYP", p.get(pa::REST_PYP), 1);
+  e.pair("GRP-SANG", p.get(pa::GRP_SANG), 2);
+  e.pair("RH", p.get(pa::RH), 1);
+  e.pair("ULT-MAMO", p.get(pa::ULT_MAMO), 6);
+  e.pair("NIT-FACT", p.get(pa::NIT_FACT), 10);
+  e.pair("DESCRIP-NIT-FACT", billing_name, 50, {.after_colon = 1});
+  e.pair("FECHA-NIT", p.get(pa::FECHA_NIT), 8);
+  e.pair("ANTECED-CANCER", p.get(pa::ANTECED_CANCER), 1);
+  e.pair("ETNIA", p.get(pa::ETNIA), 1);
+  e.pair("PADRE", p.get(pa::PADRE), 30);
+  e.pair("MADRE", p.get(pa::MADRE), 30);
+  e.pair("CEL", p.get(pa::CEL), 12);
+  e.pair("TEL-ACOM", p.get(pa::TEL_ACOM), 10);
+  e.pair("COPAGO", p.get(pa::COPAGO), 1);
+  e.pair("ALT-COS", p.get(pa::ALT_COS), 1);
+  e.pair("EMB-ALTO-RIESG", p.get(pa::EMB_ALTO_RIESG), 1);
+  e.pair("NIV-ESTUD", p.get(pa::NIV_ESTUD), 1);
+  e.pair("CERT-ESTUD", p.get(pa::CERT_ESTUD), 6);
+  e.pair("FECHA-RET", dates::zero_if_no_month(p.get(pa::FECHA_RET)), 8);
+  e.pair("E-MAIL", p.get(pa::E_MAIL), 80);
+  e.pair("MED-FAMI", p.get(pa::MED_FAMI), 10);
+  e.pair("NOMBRE-MED-FAMI", doctor_name, 50);
+  e.pair("INSTITUTO", p.get(pa::INSTITUTO), 12);
+  e.pair("DESCRIP-INST", school_name, 50, {.after_colon = 3});
+  e.pair("PATOL-CRONIC", p.get(pa::PATOL_CRONIC), 3);
+  e.pair("PERI-ESTUD", p.get(pa::PERI_ESTUD), 1);
+  e.pair("CERT-ECONO", p.get(pa::CERT_ECONO), 6);
+  e.pair("PERI-ECO", p.get(pa::PERI_ECO), 1);
+  e.pair("ETNIA-IND", p.get(pa::ETNIA_IND), 2);
+  e.pair("TIPO-POBL", p.get(pa::TIPO_POBL), 2);
+  e.pair("DISCAP", p.get(pa::DISCAP), 1);
+  e.pair("CABEZA-FAM", p.get(pa::CABEZA_FAM), 1);
+  e.pair("TUTELA", p.get(pa::TUTELA), 1);
+  e.pair("OCUP-V8", p.get(pa::OCUP_V8), 4);
+  e.pair("NOMBRE-OCUP", occupation_name, 50, {.after_colon = 3});
+  e.pair("PROG-ESP", p.get(pa::PROG_ESP), 1);
+  e.pair("MULTICONSUL", p.get(pa::MULTICONSUL), 1);
+  e.pair("COD-ORIGEN", p.get(pa::COD_ORIGEN), 15);
+  e.pair("DEMAN-INDU", p.get(pa::DEMAN_INDU), 1);
+  e.pair("FECHA-DEMAN-INDU", dates::zero_if_no_month(p.get(pa::FECHA_DEMAN_INDU)), 8);
+  e.pair("VICTI-CONFLICTO", p.get(pa::VICTI_CONFLICTO), 1);
+  e.pair("BLOQUEO-HC", p.get(pa::BLOQUEO_HC), 1);
+  e.pair("NOM-COMUNIDAD", p.get(pa::NOM_COMUNIDAD), 3);
+  e.pair("NOM-RESGUARDO", p.get(pa::NOM_RESGUARDO), 3);
+  e.pair("PAIS-ORIG", p.get(pa::PAIS_ORIG), 3);
+  e.pair("CONT-WEB", p.get(pa::CONT_WEB), 8);
+  e.pair("REGIS-WEB", p.get(pa::REGIS_WEB), 1);
+  e.pair("PORTABILIDAD", p.get(pa::PORTABILIDAD), 1);
+  e.pair("CIUDAD-ASEG", p.get(pa::CIUDAD_ASEG), 5);
+  e.pair("VICT-ABUSO-SEX", p.get(pa::VICT_ABUSO_SEX), 1);
+  e.pair("LUGAR-ID", p.get(pa::LUGAR_ID), 5);
+  e.pair("CANDID-PYP", p.get(pa::CANDIDATO_PYP), 1);
+  e.pair("DIABETES", p.get(pa::DIABETES), 1);
+  e.pair("FINALID-PYP", p.get(pa::FINALIDAD_PYP), 2);
+  e.pair("PAGARE", p.get(pa::TIENE_PAGARE), 1, {.after_colon = 2});
+  e.pair("FACT-PAGARE", p.get(pa::PAGARE_FACTURA), 7);
+  e.pair("VALOR-PAGARE", edited_amount(p), 15, {.after_colon = 3});
+  e.pair("TIPO-ID-ACOMP", p.get(pa::TIPO_ID_ACOMP), 3, {.after_colon = 2});
+  e.pair("NOM-ACOMP2", p.get(pa::NOMBRES_ACOMP), 24, {.after_colon = 2});
+  e.pair("COD-BARRIO", p.get(pa::COD_BARRIO), 11, {.after_colon = 2});
+  e.pair("DESCRIP-BARRIO", hood_name, 50, {.after_colon = 1});
+  e.pair("FECHA-NOTA", dates::zero_if_no_month(p.get(pa::FECHA_NOTA_PAC2)), 8, {.after_colon = 2});
+  e.pair("OPER-OBSE-NOTA", p.get(pa::OPER_OBSE_NOTA_PAC2), 4, {.after_colon = 1});
+  e.pair("FACT-NOTA", p.get(pa::FACTURA_NOTA_PAC2), 11, {.after_colon = 3});
+  e.pair("OPER-CREA", p.get(pa::OPER_CREA), 4, {.before_key = 1});
+  e.pair("FECHA-CREA", p.get(pa::FECHA_CREA), 8);
+  e.pair("HORA-CREA", p.get(pa::HORA_CREA), 4);
+  e.pair("OPER-CORR", p.get(pa::OPER_CORR), 4);
+  e.pair("FECHA-CORR", dates::zero_if_no_month(p.get(pa::FECHA_CORR)), 8);
+  e.pair("HORA-CORR", p.get(pa::HORA_CORR), 4);
+  e.pair("ID-ACOMP", p.get(pa::ID_ACOMP), 15);
+  e.pair("OBSERV-NOTA", p.get(pa::OBSERV_NOTA_PAC2), 400, {.before_key = 67, .after_colon = 2});
+  e.pair("DESCRIP-DEPA", department_name, 20);
+  e.pair("RESULT_COVID", p.get(pa::RESULTADO_COVID19), 1);
+  e.pair("APEL1_ACOMP", apel1_acomp, 15);
+  e.pair("APEL2_ACOMP", cleaned(pa::_2DO_APELA, star_quote), 15);
+  e.pair("NOMB1_ACOMP", cleaned(pa::_1ER_NOMAC, star_quote), 12);
+  e.pair("NOMB2_ACOMP", cleaned(pa::_2DO_NOMAC, star_quote), 12);
 
   // 4. The answer text in lines of 1024; blank lines are not sent.
-  std::string answer = "{\"REG-PACI\":[" + e.text();
-  replace_all(answer, '\0', ' ');
+  std::string answer = "{\"REG-PACI\":[" + e.closed() + "]}";
   for (size_t at = 0; at < answer.size(); at += routines::kLetterText) {
     std::string line = fit(std::string_view(answer).substr(at, routines::kLetterText), routines::kLetterText);
     if (is_blank(line)) continue;

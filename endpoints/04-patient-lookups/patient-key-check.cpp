@@ -18,11 +18,10 @@ void work(Request& req) {
   pacientes.open_input();
 
   std::string answer;
-  if (read_by_key(pacientes, req.item(kPatient.name))) {
-    answer = join({"00", pacientes.rec.get(pa::NOMBRE), std::string(1, digit_of(pacientes.rec.get(pa::TIPO_AFIL)[0])),
-                   ""});
+  if (pacientes.read_by_key(req.item(kPatient.name))) {
+    answer = join({"00", pacientes.rec.get(pa::NOMBRE), unsigned_image(pacientes.rec.get(pa::TIPO_AFIL)), ""});
   } else {
-    answer = join({"01", std::string(54, ' '), "0", ""});
+    answer = join({"01", fit("", pa::NOMBRE.width), "0", ""});
   }
   pacientes.close();
   req.answer(answer);

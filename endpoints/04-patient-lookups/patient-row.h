@@ -16,17 +16,9 @@
 
 namespace ips::patient_lookups {
 
-// Puts `key` (cut or blank-padded) into the file's prime key and reads by it:
-// false when no record has it.
-inline bool read_by_key(File& f, std::string_view key) {
-  const files::KeySpec& k = f.rec.layout().keys.at(0);
-  f.rec.put(k.offset, k.length, key);
-  return f.read(0);
-}
-
 // The name of the record keyed `key`, or blanks when there is none.
 inline std::string name_or_blank(File& f, std::string_view key, const Field& name) {
-  if (read_by_key(f, key)) return f.rec.str(name);
+  if (f.read_by_key(key)) return f.rec.str(name);
   return std::string(name.width, ' ');
 }
 
@@ -53,10 +45,6 @@ inline std::string name_pattern(std::string_view search_text) {
 inline bool name_contains(std::string_view name54, std::string_view pattern) {
   return name54.find(pattern) != std::string_view::npos;
 }
-
-// The digit that the low four bits of a stored byte give ("0" for a blank).
-inline char digit_of(char c) { return static_cast<char>(0x30 | (static_cast<unsigned char>(c) & 0x0F)); }
-inline int nibble(char c) { return static_cast<unsigned char>(c) & 0x0F; }
 
 // ---- the patient row ----------------------------------------------------------
 
@@ -121,7 +109,7 @@ inline std::string regime(char c) {
 inline std::string affiliate_type(char c) {
   static constexpr const char* kWords[7] = {"SIN DETERMIN", "COTIZANTE",    "BENEFICIARIO", "COT.PENSION.",
                                             "ADICIONAL",    "CABEZA FAMIL", "GRUPO FAMIL."};
-  int n = nibble(c);
+  int n = digit_value(c);
   return fit(n <= 6 ? kWords[n] : "", 12);
 }
 
@@ -143,7 +131,7 @@ inline std::string expiry(std::string_view date8) {
   static constexpr const char* kMonths[12] = {"Ene", "Feb", "Mar", "Abr", "May", "Jun",
                                               "Jul", "Agt", "Sep", "Oct", "Nov", "Dic"};
   std::string d = fit(date8, 8);
-  int month = nibble(d[4]) * 10 + nibble(d[5]);
+  int month = digit_value(d[4]) * 10 + digit_value(d[5]);
   if (month < 1 || month > 12) return std::string(11, ' ');
   return std::string(kMonths[month - 1]) + " " + d.substr(6, 2) + "/" + d.substr(0, 4);
 }
@@ -196,9 +184,50 @@ struct ListFiles {
   File ciudad, entidades, ocupaciones, pacientes;
 };
 
-// Builds the row of the patient in `p`; `last` is the row's last character
-// ("," for a patient).
-inline std::string patient_row(const Record& p, RowFiles files, const RowStyle& style, char last = ',') {
+// The row's values, each at its slot's width.
+struct RowValues {
+  std::string cod, name, eps, derecho, nacim, civil, sexo, ocupacion, tipo, tipo_afil, nro_afil, parentesco,
+      estrato, fecha_venc, direccion, tel, ciudad, companion, cab_fami, clasif, id_cotiz;
+};
+
+// The 796-character element of the values; stored bytes as they are but for
+// NUL bytes (as blanks).
+inline JsonElement row_element(const RowValues& v, const RowStyle& style) {
+  JsonElement e(Values::NulAsBlank);
+  e.pair("COD", v.cod, 15)
+      .pair("NOMBRE", v.name, 54)
+      .pair("EPS", v.eps, 74)
+      .pair("DERECHO", v.derecho, 22)
+      .pair("NACIMIENTO", v.nacim, 8)
+      .pair("CIVIL", v.civil, 14)
+      .pair("SEXO", v.sexo, 12)
+      .pair("OCUPACION", v.ocupacion, 128)
+      .pair("TIPO", v.tipo, 18)
+      .pair("TIPO_AFIL", v.tipo_afil, 12)
+      .pair("NRO_AFIL", v.nro_afil, 15)
+      .pair("PARENTESCO", v.parentesco, 15)
+      .pair("ESTRATO", v.estrato, 1)
+      .pair("FECHA_VENC", v.fecha_venc, 11, {.after_colon = 1})
+      .pair("DIRECCION", v.direccion, 30)
+      .pair("TEL", v.tel, 10)
+      .pair("CIUDAD", v.ciudad, 26)
+      .pair(style.companion_key, v.companion, 30)
+      .pair("CAB_FAMI", v.cab_fami, 1)
+      .pair("CLASIFICAC", v.clasif, 2)
+      .pair("ID-COTIZANTE", v.id_cotiz, 15);
+  return e;
+}
+
+// The "COD" value of a patient's row.
+inline std::string row_cod(const Record& p, const RowStyle& style) {
+  std::string cod = p.str(rec::pacientes::COD);
+  if (style.dash_to_zero) replace_all(cod, '-', '0');
+  replace_all(cod, '\0', ' ');
+  return cod;
+}
+
+// The row of the patient in `p`.
+inline JsonElement patient_row(const Record& p, RowFiles files, const RowStyle& style) {
   namespace pa = rec::pacientes;
 
   std::string entity = p.str(pa::EPS);
@@ -206,94 +235,51 @@ inline std::string patient_row(const Record& p, RowFiles files, const RowStyle& 
 
   // The occupation record's name is cleared before the read.
   files.ocupaciones.rec.put(rec::ocupaciones::NOMBRE, "");
-  std::string occupation = std::string(p.get(pa::OCUP_V8));
+  std::string occupation = p.str(pa::OCUP_V8);
   std::string occupation_name = name_or_blank(files.ocupaciones, occupation, rec::ocupaciones::NOMBRE);
 
-  std::string city = std::string(p.get(pa::CIUDAD));
+  std::string city = p.str(pa::CIUDAD);
   std::string city_name = name_or_blank(files.ciudad, city, rec::ciudad::NOMBRE);
 
-  std::string cod = p.str(pa::COD);
-  std::string name = p.str(pa::NOMBRE);
-  std::string address = p.str(pa::DIRECC);
-  std::string companion = p.str(pa::APELLIDOS_ACOMP);
-  if (style.dash_to_zero) replace_all(cod, '-', '0');
+  RowValues v;
+  v.cod = row_cod(p, style);
+  v.name = p.str(pa::NOMBRE);
+  v.direccion = p.str(pa::DIRECC);
+  v.companion = p.str(pa::APELLIDOS_ACOMP);
   if (style.x_cleaning) {
-    x_clean(name);
-    x_clean(address);
-    x_clean(companion);
+    x_clean(v.name);
+    x_clean(v.direccion);
+    x_clean(v.companion);
   } else {
-    replace_all(name, '"', ' ');
-    replace_all(companion, '"', ' ');
+    replace_all(v.name, '"', ' ');
+    replace_all(v.companion, '"', ' ');
   }
-
-  std::string row;
-  row.reserve(kRowLength);
-  auto slot = [&row](const char* literal, std::string_view value, size_t width) {
-    row += literal;
-    row += fit(value, width);
-  };
-  slot("{\"COD\":\"", cod, 15);
-  slot("\",\"NOMBRE\":\"", name, 54);
-  slot("\",\"EPS\":\"", entity + "  " + entity_name.substr(0, 66), 74);
-  slot("\",\"DERECHO\":\"", decode::record_origin(p.get(pa::DERECHO)[0]), 22);
-  slot("\",\"NACIMIENTO\":\"", p.get(pa::NACIM), 8);
-  slot("\",\"CIVIL\":\"", decode::civil_status(p.get(pa::EST_CIV)[0]), 14);
-  slot("\",\"SEXO\":\"", decode::sex(p.get(pa::SEXO)[0]), 12);
-  slot("\",\"OCUPACION\":\"", occupation + " - " + occupation_name + " ", 128);
-  slot("\",\"TIPO\":\"", decode::regime(p.get(pa::TIPO)[0]), 18);
-  slot("\",\"TIPO_AFIL\":\"", decode::affiliate_type(p.get(pa::TIPO_AFIL)[0]), 12);
-  slot("\",\"NRO_AFIL\":\"", p.get(pa::NRO_AFIL), 15);
-  slot("\",\"PARENTESCO\":\"", decode::relationship(p.get(pa::PARENT)), 15);
-  slot("\",\"ESTRATO\":\"", std::string(1, digit_of(p.get(pa::ESTRATO)[0])), 1);
-  slot("\",\"FECHA_VENC\": \"", decode::expiry(p.get(pa::FECHA_VENCE)), 11);
-  slot("\",\"DIRECCION\":\"", address, 30);
-  slot("\",\"TEL\":\"", p.get(pa::TELEFONO), 10);
-  slot("\",\"CIUDAD\":\"", city + " - " + city_name.substr(0, 18), 26);
-  row += "\",\"";
-  row += style.companion_key;
-  slot("\":\"", companion, 30);
-  slot("\",\"CAB_FAMI\":\"", std::string(1, digit_of(p.get(pa::CABEZA_FAM)[0])), 1);
-  slot("\",\"CLASIFICAC\":\"", p.get(pa::CLASIF), 2);
-  slot("\",\"ID-COTIZANTE\":\"", p.get(pa::ID_COTIZ), 15);
-  row += "\"}";
-  row.push_back(last);
-  replace_all(row, '\0', ' ');
-  return row;
+  v.eps = entity + "  " + entity_name.substr(0, 66);
+  v.derecho = decode::record_origin(p.get(pa::DERECHO)[0]);
+  v.nacim = p.str(pa::NACIM);
+  v.civil = decode::civil_status(p.get(pa::EST_CIV)[0]);
+  v.sexo = decode::sex(p.get(pa::SEXO)[0]);
+  v.ocupacion = occupation + " - " + occupation_name + " ";
+  v.tipo = decode::regime(p.get(pa::TIPO)[0]);
+  v.tipo_afil = decode::affiliate_type(p.get(pa::TIPO_AFIL)[0]);
+  v.nro_afil = p.str(pa::NRO_AFIL);
+  v.parentesco = decode::relationship(p.get(pa::PARENT));
+  v.estrato = unsigned_image(p.get(pa::ESTRATO));
+  v.fecha_venc = decode::expiry(p.get(pa::FECHA_VENCE));
+  v.tel = p.str(pa::TELEFONO);
+  v.ciudad = city + " - " + city_name.substr(0, 18);
+  v.cab_fami = unsigned_image(p.get(pa::CABEZA_FAM));
+  v.clasif = p.str(pa::CLASIF);
+  v.id_cotiz = p.str(pa::ID_COTIZ);
+  return row_element(v, style);
 }
 
 // The closing row of the second-base list: every value blank, "ESTRATO" and
-// "CAB_FAMI" "0", a blank as the last character.
-inline std::string blank_row(const RowStyle& style) {
-  std::string row;
-  auto slot = [&row](const char* literal, size_t width) {
-    row += literal;
-    row += std::string(width, ' ');
-  };
-  slot("{\"COD\":\"", 15);
-  slot("\",\"NOMBRE\":\"", 54);
-  slot("\",\"EPS\":\"", 74);
-  slot("\",\"DERECHO\":\"", 22);
-  slot("\",\"NACIMIENTO\":\"", 8);
-  slot("\",\"CIVIL\":\"", 14);
-  slot("\",\"SEXO\":\"", 12);
-  slot("\",\"OCUPACION\":\"", 128);
-  slot("\",\"TIPO\":\"", 18);
-  slot("\",\"TIPO_AFIL\":\"", 12);
-  slot("\",\"NRO_AFIL\":\"", 15);
-  slot("\",\"PARENTESCO\":\"", 15);
-  row += "\",\"ESTRATO\":\"0";
-  slot("\",\"FECHA_VENC\": \"", 11);
-  slot("\",\"DIRECCION\":\"", 30);
-  slot("\",\"TEL\":\"", 10);
-  slot("\",\"CIUDAD\":\"", 26);
-  row += "\",\"";
-  row += style.companion_key;
-  slot("\":\"", 30);
-  row += "\",\"CAB_FAMI\":\"0";
-  slot("\",\"CLASIFICAC\":\"", 2);
-  slot("\",\"ID-COTIZANTE\":\"", 15);
-  row += "\"} ";
-  return row;
+// "CAB_FAMI" "0".
+inline JsonElement blank_row(const RowStyle& style) {
+  RowValues v;
+  v.estrato = v.cab_fami = "0";
+  return row_element(v, style);
 }
 
 }  // namespace ips::patient_lookups

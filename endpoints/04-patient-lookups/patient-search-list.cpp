@@ -3,9 +3,8 @@
 // text.  Patients whose name begins with "*" are shown only to a privileged
 // operator who is the operator of the request's session.  Every line goes
 // through the answer-line conversion (accented letters to Latin-1).
-#include <optional>
-
 #include "frame/endpoint.h"
+#include "frame/list.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
 #include "records/archivo-usuarios.h"
 #include "records/archivo-usunet.h"
@@ -21,8 +20,9 @@ constexpr Item kSearch{"search-text", 10};
 constexpr Item kBase{"base", 2};
 constexpr Item kOperator{"operator", 4};
 
-void send(Request& req, std::string_view text) {
-  req.line(routines::convert_answer_line(text, routines::line_form::kStandard));
+// Every line goes through the answer-line conversion.
+std::string converted(std::string_view line) {
+  return routines::convert_answer_line(line, routines::line_form::kStandard);
 }
 
 // The privileged operators: the setting "privileged-operators", four-character
@@ -72,8 +72,8 @@ void work(Request& req) {
   const std::string pattern = name_pattern(req.item(kSearch.name));
   const bool sees_restricted = privileged(req);
 
-  send(req, "{\"PACIENTES\":[");
-  std::optional<std::string> held;
+  // The last patient's row carries a blank instead of the comma, and "]}".
+  JsonList list(req, "PACIENTES", {.close_on_same_line = true, .last_without_comma = true, .convert = converted});
   RowFiles lookups = files.lookups();
   while (pacientes.next()) {
     std::string_view cod = pacientes.rec.get(pa::COD);
@@ -81,16 +81,9 @@ void work(Request& req) {
     std::string_view name = pacientes.rec.get(pa::NOMBRE);
     if (filtering && !name_contains(name, pattern)) continue;
     if (name[0] == '*' && !sees_restricted) continue;
-    if (held) send(req, *held);
-    held = patient_row(pacientes.rec, lookups, kSearchListStyle, ',');
+    list.add(patient_row(pacientes.rec, lookups, kSearchListStyle));
   }
-  if (held) {
-    std::string last = *held;
-    last.back() = ' ';
-    send(req, last + "]}");
-  } else {
-    send(req, "]}");
-  }
+  list.close();
 
   files.close();
   req.end_list();

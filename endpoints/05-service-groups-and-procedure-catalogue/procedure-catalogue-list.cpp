@@ -6,7 +6,7 @@
 // company record picks which of a procedure's three accounts is its account.
 // The list ends with a blank element.
 #include "frame/endpoint.h"
-#include "frame/json.h"
+#include "frame/list.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-maestros.h"
@@ -18,41 +18,24 @@ using namespace ips;
 namespace c = rec::cups;
 namespace g = rec::gr_ser;
 
-// One list element: 288 characters, eleven pairs at fixed widths, then the
-// separator ("," on a line of the list, a blank in the closing element).  A
-// double quote of the description is shown as a blank; of the other bytes a
-// JSON string cannot carry, a backslash goes out as "/" and a control byte
-// as a blank, so every value keeps its width.
+// One list element: 288 characters, eleven pairs at fixed widths.
 struct Element {
   std::string group, code, description, type, account, abbreviation, duration, div1, div2, nopos, cis;
 
-  std::string line(char separator) const {
-    std::string out = "{";
-    auto pair = [&](const char* key, const std::string& value, size_t width, bool first = false) {
-      if (!first) out += ',';
-      out += '"';
-      out += key;
-      out += "\":\"";
-      out += json_text(fit(value, width));
-      out += '"';
-    };
-    pair("COD_L", group, 2, true);
-    pair("COD_SER_L", code, 12);
-    std::string d = fit(description, 84);
-    replace_all(d, '"', ' ');
-    pair("DESCRIPCION_L", d, 84);
-    pair("TIPO_L", type, 18);
-    pair("CTA_L", account, 11);
-    pair("ABREV_L", abbreviation, 5);
-    pair("DURACION_L", duration, 3);
-    pair("DIV1_L", div1, 2);
-    pair("DIV2_L", div2, 2);
-    pair("NOPOS_L", nopos, 1);
-    pair("CIS_L", cis, 1);
-    out += '}';
-    out += separator;
-    replace_all(out, '\0', ' ');
-    return out;
+  JsonElement json() const {
+    JsonElement e;
+    e.pair("COD_L", group, 2)
+        .pair("COD_SER_L", code, 12)
+        .pair("DESCRIPCION_L", description, 84)
+        .pair("TIPO_L", type, 18)
+        .pair("CTA_L", account, 11)
+        .pair("ABREV_L", abbreviation, 5)
+        .pair("DURACION_L", duration, 3)
+        .pair("DIV1_L", div1, 2)
+        .pair("DIV2_L", div2, 2)
+        .pair("NOPOS_L", nopos, 1)
+        .pair("CIS_L", cis, 1);
+    return e;
   }
 };
 
@@ -75,7 +58,7 @@ std::string account_of(const Record& p, std::string_view company_type) {
   if (company_type == "1" || company_type == "3") return p.str(c::CTA_CONTAB_1);
   if (company_type == "2") return p.str(c::CTA_CONTAB_2);
   if (company_type == "4" || company_type == "6") return p.str(c::CTA_CONTAB_3);
-  return std::string(11, ' ');
+  return fit("", c::CTA_CONTAB_1.width);
 }
 
 // The account filter: how many leading characters of the account the item
@@ -120,7 +103,7 @@ void work(Request& req) {
   regcont.next();  // an empty file is no error; nothing of the record is used
   regcont.close();
 
-  req.line("{\"LISTADO\":[");
+  JsonList list(req, "LISTADO", {.close_on_same_line = true});
 
   std::string group(req.item("group"));
   bool one_group = group != "**";
@@ -166,7 +149,7 @@ void work(Request& req) {
         head.description = std::string(30, '*');  // no group record: no percentage either
       }
       head.type = type;
-      req.line(head.line(','));
+      list.add(head.json());
       remembered = code_group;
     }
 
@@ -182,10 +165,10 @@ void work(Request& req) {
     e.div2 = p.str(c::DIV2);
     e.nopos = p.str(c::NOPOS);
     e.cis = p.str(c::CIS);
-    req.line(e.line(','));
+    list.add(e.json());
   }
 
-  req.line(Element{}.line(' ') + "]}");
+  list.close(Element{}.json());
   grupos.close();
   cups.close();
   req.end_list();

@@ -5,11 +5,11 @@
 // not-found text).  The element goes out in six lines; the ledger accounts are
 // the list "CTA_CONTAB" of six elements, the last three blank.
 //
-// The older build procedure-record-view-old (IPS_OLD) answers the record
+// The older build procedure-record-view-old answers the record
 // alone, one JSON object in one line, and looks nothing up; a code not on
 // file is answered with "ESTADO" "01", the requested code and blanks.
 #include "frame/endpoint.h"
-#include "frame/json.h"
+#include "frame/list.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-division.h"
@@ -20,9 +20,8 @@ namespace {
 using namespace ips;
 namespace c = rec::cups;
 
-#ifdef IPS_OLD
 // The older build: the record alone, one object in one line.
-void work(Request& req) {
+void record_alone(Request& req) {
   File cups(req, rec::ARCHIVO_CUPS, req.data_name("/PROG/DATOS/KQ-ARCHCUPS.DAT"));
   cups.open_input();
   cups.rec.clear();
@@ -56,9 +55,7 @@ void work(Request& req) {
     JsonElement account;
     account.pair("MAY_CUP", a.substr(0, 4), 4).pair("SCTA_CUP", a.substr(4, 2), 2);
     account.pair("CTA_CONTAB_CUP", a, 11).pair("AUXIL_CUP", a.substr(6, 5), 5);
-    std::string closed = account.text(' ');
-    closed.pop_back();  // the separators are the list's own
-    accounts += closed;
+    accounts += account.closed();  // the separators are the list's own
   }
 
   const Spacing one{.after_colon = 1};
@@ -77,30 +74,6 @@ void work(Request& req) {
   e.pair("HORA_MOD", p, c::HORA_MOD, one).pair("ESTADO", found ? "00" : "01", 2, one);
   req.line(fit(e.text(' '), 900));
   req.end_list();
-}
-
-const Endpoint kProcedureRecordViewOld{"procedure-record-view-old",
-                                       {kSessionKey, kCompanyDir, kPathPiece, {"procedure-code", 15}},
-                                       frames::of_2020_long_message({.buffer = 1000,
-                                                                     .create = ConfigCreate::WriteOnUpdate,
-                                                                     .missing = missing::kq2_identified(),
-                                                                     .all_slashes = true}),
-                                       work};
-#else
-// One pair: the key in quotes, a colon, `blanks` blanks and the value in
-// quotes; a comma first unless it opens its object.  Values go out as stored
-// at their full widths, but for the bytes a JSON string cannot carry: a
-// double quote or a control byte is sent as a blank, a backslash as "/".
-void pair(std::string& out, const char* key, std::string_view value, size_t width, size_t blanks = 0,
-          bool first = false) {
-  if (!first) out += ',';
-  out += '"';
-  out += key;
-  out += "\":";
-  out.append(blanks, ' ');
-  out += '"';
-  out += json_text(fit(value, width));
-  out += '"';
 }
 
 std::string type_text(long long type) {
@@ -129,13 +102,13 @@ std::string accounts_line(const std::string (&accounts)[3]) {
   std::string out;
   for (int i = 0; i < 3; ++i) {
     const std::string& a = accounts[i];
+    JsonElement e;
+    e.pair("MAY_CUP", a.substr(0, 4), 4, {.after_colon = i == 0 ? 4u : 1u})
+        .pair("SCTA_CUP", a.substr(4, 2), 2)
+        .pair("CTA_CONTAB_CUP", a, 11)
+        .pair("AUXIL_CUP", a.substr(6, 5), 5);
     if (i > 0) out += ',';
-    out += '{';
-    pair(out, "MAY_CUP", a.substr(0, 4), 4, i == 0 ? 4 : 1, true);
-    pair(out, "SCTA_CUP", a.substr(4, 2), 2);
-    pair(out, "CTA_CONTAB_CUP", a, 11);
-    pair(out, "AUXIL_CUP", a.substr(6, 5), 5);
-    out += '}';
+    out += e.closed();
   }
   return out;
 }
@@ -159,7 +132,7 @@ void work(Request& req) {
     terceros.close();
   };
 
-  req.line("{\"CUPS\":[");
+  JsonList list(req, "CUPS");
 
   cups.rec.clear();
   cups.rec.put(c::LLAVE, req.item("procedure-code").substr(0, 12));
@@ -206,56 +179,58 @@ void work(Request& req) {
 
   const std::string med = is_blank(p.get(c::MED_100)) ? std::string(1, 'N') : p.str(c::MED_100);
 
-  std::string first = "{";
-  pair(first, "LLAVE", p.get(c::LLAVE), 12, 0, true);
-  pair(first, "DESCRIP", p.get(c::DESCRIP), 100);
-  pair(first, "TIPO_CUPS", type_text(p.whole(c::TIPO_CUPS)), 20, 3);
-  pair(first, "ABREVE", p.get(c::ABREVE), 5, 1);
-  pair(first, "DIV1", p.get(c::DIV1), 2);
-  pair(first, "DESCRIP_DIV1", div1, 15);
-  pair(first, "DIV2", p.get(c::DIV2), 2);
-  pair(first, "DESCRIP_DIV2", div2, 15);
-  pair(first, "COPAGO", copay_text(p.get(c::COPAGO)), 15);
-  pair(first, "NOPOS", p.get(c::NOPOS), 1);
-  pair(first, "DURACION", p.get(c::DURACION), 3);
-  pair(first, "NIVEL", p.get(c::NIVEL), 1);
-  pair(first, "NIT_OTR", p.get(c::NIT_OTR), 10);
-  pair(first, "DESCRIP_NIT", third, 50, 4);
-  pair(first, "MED_100", med, 1);
-  pair(first, "CTA_OTR", p.get(c::CTA_OTR), 11);
-  pair(first, "NOMBRE_MAE", account_name, 30);
-  pair(first, "DIAGN", p.get(c::DIAGN), 1);
-  pair(first, "SEXO", p.get(c::SEXO), 1);
-  pair(first, "EDAD_MIN", p.get(c::EDAD_MIN), 3);
-  pair(first, "EDAD_MAX", p.get(c::EDAD_MAX), 3);
-  pair(first, "UND_EDAD", p.get(c::UND_EDAD), 1);
-  pair(first, "COSTO", p.get(c::COSTO), 4);
-  pair(first, "DESCRIPCOSTO", cost_name, 20);
-  first += ',';
+  // The element's stored fields at their full widths.
+  JsonElement first;
+  first.pair("LLAVE", p, c::LLAVE)
+      .pair("DESCRIP", p.get(c::DESCRIP), 100)
+      .pair("TIPO_CUPS", type_text(p.whole(c::TIPO_CUPS)), 20, {.after_colon = 3})
+      .pair("ABREVE", p, c::ABREVE, {.after_colon = 1})
+      .pair("DIV1", p, c::DIV1)
+      .pair("DESCRIP_DIV1", div1, 15)
+      .pair("DIV2", p, c::DIV2)
+      .pair("DESCRIP_DIV2", div2, 15)
+      .pair("COPAGO", copay_text(p.get(c::COPAGO)), 15)
+      .pair("NOPOS", p, c::NOPOS)
+      .pair("DURACION", p, c::DURACION)
+      .pair("NIVEL", p, c::NIVEL)
+      .pair("NIT_OTR", p, c::NIT_OTR)
+      .pair("DESCRIP_NIT", third, 50, {.after_colon = 4})
+      .pair("MED_100", med, 1)
+      .pair("CTA_OTR", p, c::CTA_OTR)
+      .pair("NOMBRE_MAE", account_name, 30)
+      .pair("DIAGN", p, c::DIAGN)
+      .pair("SEXO", p, c::SEXO)
+      .pair("EDAD_MIN", p, c::EDAD_MIN)
+      .pair("EDAD_MAX", p, c::EDAD_MAX)
+      .pair("UND_EDAD", p, c::UND_EDAD)
+      .pair("COSTO", p, c::COSTO)
+      .pair("DESCRIPCOSTO", cost_name, 20);
 
   // The other share's percentage: "12.50", " 5.50", "  .50", blank at zero;
   // a sign carried in the last digit is not shown.
-  std::string second;
-  pair(second, "PORC_CL", p.get(c::PORC_CL), 3, 0, true);
-  pair(second, "PORC_OTR", edit(p.num(c::PORC_OTR), "ZZ.ZZ"), 5);
-  pair(second, "CIS", p.get(c::CIS), 1);
-  pair(second, "OPER_ELAB", p.get(c::OPER_ELAB), 4);
-  pair(second, "FECHA_ELAB", p.get(c::FECHA_ELAB), 8);
-  pair(second, "HORA_ELAB", p.get(c::HORA_ELAB), 4);
-  pair(second, "OPER_MOD", p.get(c::OPER_MOD), 4, 1);
-  pair(second, "FECHA_MOD", p.get(c::FECHA_MOD), 8, 1);
-  pair(second, "HORA_MOD", p.get(c::HORA_MOD), 4, 1);
-  pair(second, "ESTADO", "00", 2, 1);
-  second += ",\"CTA_CONTAB\":[";
+  JsonElement second = JsonElement::continued();
+  second.pair("PORC_CL", p, c::PORC_CL)
+      .pair("PORC_OTR", edit(p.num(c::PORC_OTR), "ZZ.ZZ"), 5)
+      .pair("CIS", p, c::CIS)
+      .pair("OPER_ELAB", p, c::OPER_ELAB)
+      .pair("FECHA_ELAB", p, c::FECHA_ELAB)
+      .pair("HORA_ELAB", p, c::HORA_ELAB)
+      .pair("OPER_MOD", p, c::OPER_MOD, {.after_colon = 1})
+      .pair("FECHA_MOD", p, c::FECHA_MOD, {.after_colon = 1})
+      .pair("HORA_MOD", p, c::HORA_MOD, {.after_colon = 1})
+      .pair("ESTADO", "00", 2, {.after_colon = 1})
+      .literal(",\"CTA_CONTAB\":[");
 
   const std::string accounts[3] = {p.str(c::CTA_CONTAB_1), p.str(c::CTA_CONTAB_2), p.str(c::CTA_CONTAB_3)};
-  const std::string blank[3] = {std::string(11, ' '), std::string(11, ' '), std::string(11, ' ')};
+  const std::string blank[3] = {fit("", 11), fit("", 11), fit("", 11)};
 
-  req.line(first);
-  req.line(second);
-  req.line(accounts_line(accounts) + ",");
-  req.line(accounts_line(blank) + " ");
-  req.line("]}]}");
+  // The element goes out in lines of its own: the two lines of fields, the
+  // accounts, the blank accounts, and the closing of both lists.
+  list.send(first.pairs() + ",");
+  list.send(second.pairs());
+  list.send(accounts_line(accounts) + ",");
+  list.send(accounts_line(blank) + " ");
+  list.send("]}]}");
 
   close_all();
   req.end_list();
@@ -266,7 +241,13 @@ const Endpoint kProcedureDetail{"procedure-detail", {kSessionKey, kCompanyDir, k
                                                  .missing = missing::kq2_identified(),
                                                  .all_slashes = true}),
                                 work};
-#endif
+const Endpoint kProcedureRecordViewOld{"procedure-record-view-old",
+                                       {kSessionKey, kCompanyDir, kPathPiece, {"procedure-code", 15}},
+                                       frames::of_2020_long_message({.buffer = 1000,
+                                                                     .create = ConfigCreate::WriteOnUpdate,
+                                                                     .missing = missing::kq2_identified(),
+                                                                     .all_slashes = true}),
+                                       record_alone};
 }  // namespace
 
 #ifdef IPS_OLD

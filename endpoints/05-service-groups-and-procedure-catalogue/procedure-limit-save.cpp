@@ -45,15 +45,15 @@ void work(Request& req) {
   std::string line;
   if (req.item("query") == "1") {
     limites.rec.clear();
-    limites.rec.put(l::LLAVE, key);
-    if (!limites.read()) {
+    if (!limites.read_by_key(key)) {
       close_all();
       req.fail("KQ-1", "01", "ERROR");
     }
     // The stored values at their widths; a byte a JSON string cannot carry
     // goes out as a blank (a backslash as "/").
-    line = "{\"LIMICUPS\":[{\"OPERARIO\":\"" + json_text(limites.rec.get(l::OPERADOR)) + "\",\"FECHA_ACT\":\"" +
-           json_text(limites.rec.get(l::FECHA)) + "\"}]}";
+    JsonElement e;
+    e.pair("OPERARIO", limites.rec, l::OPERADOR).pair("FECHA_ACT", limites.rec, l::FECHA);
+    line = "{\"LIMICUPS\":[" + e.closed() + "]}";
   } else {
     // "9" deletes; every other code creates, refused only for "7".
     std::string_view action = req.item("action");

@@ -3,7 +3,7 @@
 // percentage, the third parties' percentage and their account.  The list ends
 // with a blank element.
 #include "frame/endpoint.h"
-#include "frame/json.h"
+#include "frame/list.h"
 #include "records/archivo-gr-ser.h"
 
 namespace {
@@ -12,30 +12,28 @@ namespace g = rec::gr_ser;
 
 // One element: 142 characters, the values at full width; the percentages
 // edited as "ZZZ.ZZ" (the clinic's whole percent, the third parties' tenths:
-// the digits 005 show "   .50"); the separator "," after a group, a blank in
-// the closing element.  A double quote of the description is shown as a
-// blank; of the other bytes a JSON string cannot carry, a backslash goes out
-// as "/" and a control byte (NUL among them) as a blank.
-std::string element(std::string_view code, std::string description, std::string_view clinic,
-                    std::string_view third, std::string_view account, char separator) {
-  replace_all(description, '"', ' ');
-  std::string out = "{\"COD_GRSER_L\":\"" + json_text(fit(code, 2)) + "\",\"DESCRIP_GRSER_L\":\"" +
-                    json_text(fit(description, 30)) + "\",\"PORCEN_L\":\"" + fit(clinic, 6) +
-                    "\",\"PORCEN_OTR_L\":\"" + fit(third, 6) + "\",\"OTR_CTA_L\":\"" + json_text(fit(account, 11)) +
-                    "\"}" + separator;
-  return out;
+// the digits 005 show "   .50").
+JsonElement element(std::string_view code, std::string_view description, std::string_view clinic,
+                    std::string_view third, std::string_view account) {
+  JsonElement e;
+  e.pair("COD_GRSER_L", code, g::CODIGO.width)
+      .pair("DESCRIP_GRSER_L", description, g::DESCRIPCION.width)
+      .pair("PORCEN_L", clinic, 6)
+      .pair("PORCEN_OTR_L", third, 6)
+      .pair("OTR_CTA_L", account, g::CUENTA_OTR.width);
+  return e;
 }
 
 void work(Request& req) {
   File grupos(req, rec::ARCHIVO_GR_SER, req.company_name(rec::ARCHIVO_GR_SER.default_name));
   grupos.open_input();
-  req.line("{\"LISTADO\":[");
+  JsonList list(req, "LISTADO", {.close_on_same_line = true});
   while (grupos.next()) {
     const Record& r = grupos.rec;
-    req.line(element(r.get(g::CODIGO), r.str(g::DESCRIPCION), edit(r.num(g::PORCENTAJE), "ZZZ.ZZ"),
-                     edit(r.num(g::PORCENTAJE_OTR), "ZZZ.ZZ"), r.get(g::CUENTA_OTR), ','));
+    list.add(element(r.get(g::CODIGO), r.get(g::DESCRIPCION), edit(r.num(g::PORCENTAJE), "ZZZ.ZZ"),
+                     edit(r.num(g::PORCENTAJE_OTR), "ZZZ.ZZ"), r.get(g::CUENTA_OTR)));
   }
-  req.line(element("", "", "", "", "", ' ') + "]}");
+  list.close(element("", "", "", "", ""));
   grupos.close();
   req.end_list();
 }

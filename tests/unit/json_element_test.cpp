@@ -15,7 +15,10 @@ TEST(JsonElement, ValuesKeepTheirWidth) {
   e.pair("COD", "12", 4).pair("NOMBRE", "ANA", 6, {.after_colon = 3}).pair("X", "toolong", 3, {.before_key = 1});
   EXPECT_EQ(e.text(','), "{\"COD\":\"12  \",\"NOMBRE\":   \"ANA   \", \"X\":\"too\"},");
   EXPECT_EQ(e.text(' '), "{\"COD\":\"12  \",\"NOMBRE\":   \"ANA   \", \"X\":\"too\"} ");
-  EXPECT_EQ(e.text(',', false), "{\"COD\":\"12  \",\"NOMBRE\":   \"ANA   \", \"X\":\"too\",");
+  EXPECT_EQ(e.pairs(), "{\"COD\":\"12  \",\"NOMBRE\":   \"ANA   \", \"X\":\"too\"");
+  JsonElement more = JsonElement::continued();
+  more.pair("Y", "1", 1);
+  EXPECT_EQ(more.pairs(), "\"Y\":\"1\"");
 }
 
 TEST(JsonElement, ValuesAreCleanedAsTheElementSays) {
