@@ -13,11 +13,9 @@ void work(Request& req) {
   grupos.error_text = req.identifier();
   grupos.error_detail = grupos.name.field();
   grupos.open_input();
-  grupos.rec.clear();
-  grupos.rec.put(g::CODIGO, req.item("group"));
   std::string status = "00";
   std::string description(30, ' ');
-  if (grupos.read()) {
+  if (grupos.read_by_key(req.item("group"))) {
     description = grupos.rec.str(g::DESCRIPCION);
   } else {
     status = "01";

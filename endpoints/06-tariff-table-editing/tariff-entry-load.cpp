@@ -27,9 +27,7 @@ void work(Request& req) {
   std::string status = "00";
   Record entry(rec::ARCHIVO_TABLAS);
   entry.clear();
-  tablas.rec.clear();
-  tablas.rec.put(t::LLAVE, req.item("entry-key"));
-  if (tablas.read()) {
+  if (tablas.read_by_key(req.item("entry-key"))) {
     entry.assign(tablas.rec.bytes());
   } else {
     status = "01";
@@ -38,9 +36,7 @@ void work(Request& req) {
 
   // The division's description, or its code when it is not on file.
   std::string division_name = fit(entry.get(t::DIVTAB), 20);
-  division.rec.clear();
-  division.rec.put(rec::division::CODIGO, entry.get(t::DIVTAB));
-  if (division.read()) division_name = division.rec.str(rec::division::DESCRIPCION);
+  if (division.read_by_key(entry.get(t::DIVTAB))) division_name = division.rec.str(rec::division::DESCRIPCION);
 
   tablas.close();
   division.close();

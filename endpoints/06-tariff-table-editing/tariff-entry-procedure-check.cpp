@@ -14,12 +14,10 @@ void work(Request& req) {
   cups.error_text = req.identifier();
   cups.error_detail = cups.name.field();
   cups.open_input();
-  cups.rec.clear();
-  cups.rec.put(c::LLAVE, req.item("procedure-code"));
   std::string status = "00";
   Record found(rec::ARCHIVO_CUPS);
   found.clear();
-  if (cups.read()) {
+  if (cups.read_by_key(req.item("procedure-code"))) {
     found.assign(cups.rec.bytes());
   } else {
     status = "01";

@@ -10,14 +10,14 @@
 // digits) is listed with a zero result and its amount unchanged.
 #include "endpoints/06-tariff-table-editing/tariff-raise.h"
 #include "frame/endpoint.h"
-#include "frame/json.h"
+#include "frame/list.h"
 #include "records/archivo-tablas.h"
 
 namespace {
 using namespace ips;
 namespace t = rec::tablas;
 
-// One 214-character entry line, written with "*" for the double quote.
+// One 214-character entry line.
 struct Line {
   std::string status = "  ";
   std::string group = "  ";
@@ -31,9 +31,10 @@ struct Line {
   char separator = ' ';
 
   std::string text() const {
-    return "{*ESTADO*:*" + status + "*,*GRSERTAB*: *" + group + "*,*DESCRIPTAB*:*" + description +
-           "*,*CODTAB*: *" + tariff + "*,*CODSERTAB*:*" + service + "*,*FORMA_LIQ*:*" + form + "*,*MONTO*:*" +
-           amount + "*,*RESULTADO*:*" + result + "*,*MONTODES*:*" + raised + "*}" + separator;
+    return "{\"ESTADO\":\"" + status + "\",\"GRSERTAB\": \"" + group + "\",\"DESCRIPTAB\":\"" + description +
+           "\",\"CODTAB\": \"" + tariff + "\",\"CODSERTAB\":\"" + service + "\",\"FORMA_LIQ\":\"" + form +
+           "\",\"MONTO\":\"" + amount + "\",\"RESULTADO\":\"" + result + "\",\"MONTODES\":\"" + raised + "\"}" +
+           separator;
   }
 };
 
@@ -53,15 +54,15 @@ void work(Request& req) {
 
   File tablas(req, rec::ARCHIVO_TABLAS, req.company_name(rec::ARCHIVO_TABLAS.default_name));
   tablas.open_io();
-  req.star_line("{*INCREMENTO*:[");
+  JsonList list(req, "INCREMENTO");
 
   tablas.rec.clear();
   tablas.rec.put(t::CODTAB, tariff);
   if (!tablas.start(0, Relation::Equal, 2)) {
     Line none;
     none.status = "01";
-    req.star_line(none.text());
-    req.line("]}");
+    list.add_line(none.text());
+    list.close();
     tablas.close();
     req.end_list();
     return;
@@ -74,12 +75,12 @@ void work(Request& req) {
 
     Line l;
     l.status = "00";
-    l.group = star_text(e.get(t::GRSERTAB));
+    l.group = json_text(e.get(t::GRSERTAB));
     l.description = listed_description(e.get(t::DESCRIPTAB));
-    l.tariff = star_text(e.get(t::CODTAB));
-    l.service = star_text(e.get(t::CODSERTAB));
-    l.form = star_text(e.get(t::FORMA_LIQ));
-    l.amount = star_text(e.get(t::MONTO));
+    l.tariff = json_text(e.get(t::CODTAB));
+    l.service = json_text(e.get(t::CODSERTAB));
+    l.form = json_text(e.get(t::FORMA_LIQ));
+    l.amount = json_text(e.get(t::MONTO));
     l.raised = l.amount;
     l.separator = ',';
     if (e.whole(t::FORMA_LIQ) == 3) {
@@ -91,11 +92,10 @@ void work(Request& req) {
         l.raised = e.str(t::MONTO);
       }
     }
-    req.star_line(l.text());
+    list.add_line(l.text());
   }
 
-  req.star_line(Line{}.text());
-  req.line("]}");
+  list.close_line(Line{}.text());
   tablas.close();
   req.end_list();
 }

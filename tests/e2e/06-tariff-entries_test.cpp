@@ -177,6 +177,18 @@ TEST_F(TariffEntrySave, ErrorsOfTheFrameAndTheFile) {
   tariffs({});
 }
 
+TEST_F(TariffEntrySave, AMissingWebConfigurationIsCreatedWithADot) {
+  Saved keep(kUsunet, rec::ARCHIVO_USUNET);
+  remove_file(kUsunet);
+  ErrorPage e = error_page(call("tariff-entry-save", kSession + "|EMPRESA|01|7|015890201").body);
+  EXPECT_EQ(e.statuscode, "Vali");
+  EXPECT_EQ(e.datosrecibidos, "Falta configurar usuario");
+  EXPECT_EQ(e.programa_id, "Kq");
+  std::vector<std::string> created = records_of(kUsunet, rec::ARCHIVO_USUNET);
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(created[0].substr(0, 61), "0." + std::string(59, ' '));
+}
+
 // ---- tariff-entry-load ------------------------------------------------------------
 
 class TariffEntryLoad : public DemoTest {

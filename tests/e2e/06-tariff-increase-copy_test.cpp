@@ -11,6 +11,7 @@
 
 #include "frame/fixed.h"
 #include "platform/files/file_claim.h"
+#include "records/archivo-usunet.h"
 #include "tests/e2e/tariff_support.h"
 
 namespace ips::test {
@@ -193,6 +194,23 @@ TEST_F(TariffIncrease, AMissingFileIsAnError) {
   EXPECT_EQ(e.programa_id, "tariff-increase-apply");
   EXPECT_FALSE(files::file_exists(tariff_file()));
   tariffs({});
+}
+
+TEST_F(TariffIncrease, AMissingWebConfigurationIsCreatedBlank) {
+  const std::string usunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
+  std::vector<std::string> config = records_of(usunet, rec::ARCHIVO_USUNET);
+  remove_file(usunet);
+  ErrorPage e = error_page(call("tariff-increase-apply", datosh({kSession, kCompany, "01", "01", "**", "0500"})).body);
+  EXPECT_EQ(e.statuscode, "Vali");
+  EXPECT_EQ(e.datosrecibidos, "Falta configurar usuarios");
+  EXPECT_EQ(e.programa_id, "Kq");
+  std::vector<std::string> created = records_of(usunet, rec::ARCHIVO_USUNET);
+  ASSERT_EQ(created.size(), 1u);
+  EXPECT_EQ(created[0].substr(0, 61), "0" + std::string(60, ' '));
+  // Blank, it is refused the same way.
+  e = error_page(call("tariff-increase-apply", datosh({kSession, kCompany, "01", "01", "**", "0500"})).body);
+  EXPECT_EQ(e.datosrecibidos, "Falta configurar usuarios");
+  write_records(usunet, rec::ARCHIVO_USUNET, config);
 }
 
 // ---- tariff-table-copy ---------------------------------------------------------------
