@@ -6,3 +6,8 @@ ips_module(specialty-procedure-detail SOURCE ${S}/specialty-procedure-detail.cpp
 ips_module(specialty-procedure-view-old SOURCE ${S}/specialty-procedure-detail.cpp OPTIONS IPS_OLD)
 ips_module(specialty-procedure-table SOURCE ${S}/specialty-procedure-table.cpp)
 ips_module(specialty-procedure-table-old SOURCE ${S}/specialty-procedure-table.cpp OPTIONS IPS_OLD)
+ips_module(capitation-group-save SOURCE ${S}/capitation-group-save.cpp)
+ips_module(capitation-group-lookup SOURCE ${S}/capitation-group-lookup.cpp)
+ips_module(hospital-care-save SOURCE ${S}/hospital-care-save.cpp)
+ips_module(hospital-care-lookup SOURCE ${S}/hospital-care-lookup.cpp)
+ips_module(care-unit-update SOURCE ${S}/care-unit-update.cpp)
