@@ -121,6 +121,13 @@ struct FrameBuild : FrameOptions {
   // current hour, is deleted and the request is answered through the error
   // page ERROR.HTML ("Sesion ha Caducado!" and the identifier).
   bool session_expiry = false;
+  // The older page set's data paths: "datosh" names the data server (the
+  // item "data-server"), and the data root is two backslashes, that server,
+  // "\", the share of the setting older-data-share ("ZLT$") and "\"; the
+  // company root follows with the company directory.  The web configuration
+  // record plays no part in them, and the company record is named in a
+  // 60-character field.
+  bool request_server = false;
 };
 
 // The presets.
@@ -215,6 +222,16 @@ constexpr FrameBuild oldest_expiring(size_t buffer = 100) {
                          .create_sets_dot = true,
                          .missing = missing::va_error_record()});
   b.session_expiry = true;
+  return b;
+}
+
+// The oldest catalogue frame whose "datosh" names the data server: after the
+// session key come the data server (18 characters), the company directory
+// (8) and a month number (2), and the files are those of that server's share
+// "ZLT$" (request_server).
+constexpr FrameBuild oldest_expiring_on_server(size_t buffer = 100) {
+  FrameBuild b = oldest_expiring(buffer);
+  b.request_server = true;
   return b;
 }
 

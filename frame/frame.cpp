@@ -480,6 +480,15 @@ void Request::read_web_config() {
 // a "\" in place of the first blank after it; company root: the data root
 // followed by the company directory.
 void Request::build_roots() {
+  if (build().request_server) {
+    // The older page set's form: the request's data server and the share.
+    data_root_.set("\\\\");
+    data_root_.append_item(rtrim(item("data-server")));
+    data_root_.append("\\" + settings::get("older-data-share", "ZLT$") + "\\");
+    company_root_ = data_root_;
+    company_root_.append_item(rtrim(company_dir()));
+    return;
+  }
   std::string server(web_config_->get(rec::usunet::SERVIDOR));
   if (build().all_slashes) {
     replace_all(server, '/', '\\');
@@ -496,6 +505,12 @@ void Request::build_roots() {
 }
 
 NameField Request::build_name(bool company, std::string_view relative, size_t width) const {
+  if (build().request_server) {
+    NameField n(width, (company ? company_root_ : data_root_).name());
+    if ((company ? company_root_ : data_root_).refused()) n.refuse();
+    n.append(relative);
+    return n;
+  }
   NameField n(width);
   n.set("\\\\");
   std::string server(web_config_->get(rec::usunet::SERVIDOR));
@@ -523,7 +538,8 @@ NameField Request::company_name(std::string_view relative, size_t width) const {
 }
 
 void Request::read_company_record() {
-  File usuarios(*this, rec::ARCHIVO_USUARIOS, company_name("\\CONTROL\\KQ-ARCHUSU.DAT"));
+  File usuarios(*this, rec::ARCHIVO_USUARIOS,
+                company_name("\\CONTROL\\KQ-ARCHUSU.DAT", build().request_server ? 60 : 100));
   usuarios.error_detail = build().company_detail;
   usuarios.open_input();
   company_->clear();

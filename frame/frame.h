@@ -53,6 +53,11 @@ struct Item {
 inline constexpr Item kSessionKey{"session-key", 29};
 inline constexpr Item kCompanyDir{"company-dir", 30};
 inline constexpr Item kPathPiece{"path-piece", 9};
+// The older page set's items after the session key when "datosh" names the
+// data server (frames::oldest_expiring_on_server).
+inline constexpr Item kDataServer{"data-server", 18};
+inline constexpr Item kOlderCompanyDir{"company-dir", 8};
+inline constexpr Item kMonth{"month", 2};
 
 // Cuts a request buffer on "|" into the items: each item's text runs to the
 // next "|" or the buffer's end; text items are cut or blank-padded, number

@@ -9,6 +9,11 @@
 // IPS_OLDER_PAGE_SET (older-page-set-probe): the older page set's build
 // (session key 29 | company 8 | month 2); its work answers "00|" and the
 // operator of the session the check kept.
+//
+// IPS_OLDER_SERVER (older-server-probe): the older page set's build whose
+// "datosh" names the data server (session key 29 | server 18 | company 8 |
+// month 2); its work answers "00|", the data root, "|", the full name of the
+// company's "\CONTROL\KQ-UNSER.DAT" and "|R" when that name was refused.
 #include <string>
 
 #include "frame/endpoint.h"
@@ -16,7 +21,17 @@
 namespace {
 using namespace ips;
 
-#ifdef IPS_OLDER_PAGE_SET
+#if defined(IPS_OLDER_SERVER)
+void work(Request& req) {
+  NameField n = req.company_name("\\CONTROL\\KQ-UNSER.DAT", 60);
+  req.answer("00|" + req.data_root().name() + "|" + n.name() + (n.refused() ? "|R" : ""));
+}
+
+const Endpoint kEndpoint{"older-server-probe",
+                         {kSessionKey, kDataServer, kOlderCompanyDir, kMonth},
+                         frames::oldest_expiring_on_server(100),
+                         work};
+#elif defined(IPS_OLDER_PAGE_SET)
 void work(Request& req) { req.answer("00|" + req.operator_code()); }
 
 const Endpoint kEndpoint{"older-page-set-probe",

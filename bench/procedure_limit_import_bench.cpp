@@ -1,0 +1,203 @@
+// The blocked-procedure import on files of 25,000, 50,000 and 100,000 lines:
+// the module procedure-limit-import loaded as the host loads it and called
+// with one request, over a temp data root holding 20,000 third parties and
+// 10,000 procedures.  Nine lines in ten name a third party and a procedure on
+// file (some pairs more than once); the tenth names an unknown procedure.
+// Each iteration starts from an empty limit file.  The complexity fit tells
+// whether the cost grows linearly with the lines.
+//
+// Run from the build folder (it loads modules/procedure-limit-import.so
+// beside the executable): ./bench-procedure_limit_import_bench
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frame/fixed.h"
+#include "platform/common/settings.h"
+#include "platform/files/record_file.h"
+#include "platform/web/ips_ecb.h"
+#include "platform/web/web_state.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-limi-cup.h"
+#include "records/archivo-sesion.h"
+#include "records/archivo-terceros.h"
+#include "records/archivo-usuarios.h"
+#include "records/archivo-usunet.h"
+#include "records/regcont.h"
+
+namespace {
+
+using namespace ips;
+namespace fs = std::filesystem;
+
+constexpr int kThirdParties = 20000;
+constexpr int kProcedures = 10000;
+const std::string kRoot = "\\\\BENCH\\DATOS\\";
+const std::string kCompany = "\\\\BENCH\\DATOS\\EMPRESA\\CONTROL\\";
+const std::string kSession = "000000000012345ABCDEFGHIJKLMN";
+
+std::string g_dir;
+PFN_HTTPEXTENSIONPROC g_proc = nullptr;
+std::string g_body;
+
+void die(const char* what) {
+  std::fprintf(stderr, "procedure limit import bench: %s\n", what);
+  std::exit(1);
+}
+
+void put_records(const std::string& name, const Layout& layout, const std::vector<std::string>& records) {
+  files::RecordFile f(layout.spec());
+  if (!f.open(name, files::OpenMode::Output).ok()) die(("cannot create " + name).c_str());
+  for (const std::string& r : records) {
+    files::Status s = f.write(r.data());
+    if (!s.ok() && s != files::status::kDuplicateAlt) die(("cannot write " + name).c_str());
+  }
+  if (!f.close().ok()) die("close");
+}
+
+long long third_party(int i) { return 800000000LL + 7LL * i; }
+std::string procedure(int i) { return digits(100000 + 3 * i, 6); }
+
+void lay_file(int lines) {
+  std::string path = g_dir + "/root/C/ZELTRIO/LIMITES-" + std::to_string(lines) + ".TXT";
+  std::ofstream out(path, std::ios::binary);
+  unsigned seed = 12345;
+  for (int i = 0; i < lines; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    int t = static_cast<int>((seed >> 8) % kThirdParties);
+    int p = static_cast<int>((seed >> 4) % kProcedures);
+    out << third_party(t) << ',' << (i % 10 == 9 ? std::string("999999") : procedure(p)) << ",\r\n";
+  }
+}
+
+void lay_out() {
+  char tmpl[] = "/tmp/limit-import-bench-XXXXXX";
+  if (!mkdtemp(tmpl)) die("mkdtemp");
+  g_dir = tmpl;
+  files::RuntimeConfig c;
+  c.root = g_dir + "/root";
+  files::configure(c);
+  settings::set("test-clock", "20240315080000");
+
+  fs::create_directories(g_dir + "/pages");
+  std::ofstream(g_dir + "/pages/RECIBIDOSLISTADO.ASPX") << "{{datosrecibidos}}";
+  std::ofstream(g_dir + "/pages/RECIBIDOSPLANO.ASPX")
+      << "{\"statuscode\":\"{{statuscode}}\",\"datosrecibidos\":\"{{datosrecibidos}}\",\"programa-id\":\"{{programa-id}}\"}";
+
+  Record s(rec::ARCHIVO_SESION);
+  s.put(rec::sesion::LLAVE, kSession);
+  put_records("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-SESION.DAT", rec::ARCHIVO_SESION, {std::string(s.bytes())});
+  Record u(rec::ARCHIVO_USUNET);
+  u.initialize();
+  u.put(rec::usunet::USUARIO, "BENCH");
+  u.put(rec::usunet::SERVIDOR, "BENCH/DATOS");
+  put_records("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-ARCHUSU.DAT", rec::ARCHIVO_USUNET, {std::string(u.bytes())});
+  Record e(rec::ARCHIVO_USUARIOS);
+  e.initialize();
+  e.put(rec::usuarios::LLAVE, "BENCH");
+  e.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT");
+  put_records(kCompany + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, {std::string(e.bytes())});
+  put_records(kCompany + "KQ-REGCONT.DAT", rec::REGCONT, {std::string(26, '0')});
+
+  std::vector<std::string> parties, procedures;
+  for (int i = 0; i < kThirdParties; ++i) {
+    Record t(rec::ARCHIVO_TERCEROS);
+    t.initialize();
+    t.set(rec::terceros::NIT, third_party(i));
+    t.put(rec::terceros::NOMBRE, "TERCERO " + std::to_string(i));
+    parties.emplace_back(t.bytes());
+  }
+  put_records(kCompany + "KQ-ARCHTER.DAT", rec::ARCHIVO_TERCEROS, parties);
+  for (int i = 0; i < kProcedures; ++i) {
+    Record p(rec::ARCHIVO_CUPS);
+    p.initialize();
+    p.put(rec::cups::LLAVE, procedure(i));
+    p.put(rec::cups::DESCRIP, "PROCEDIMIENTO " + std::to_string(i));
+    procedures.emplace_back(p.bytes());
+  }
+  put_records(kRoot + "PROG\\DATOS\\KQ-ARCHCUPS.DAT", rec::ARCHIVO_CUPS, procedures);
+
+  fs::create_directories(c.root + "/C/ZELTRIO");
+  for (int n : {25000, 50000, 100000}) lay_file(n);
+
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) die("readlink");
+  exe[n] = 0;
+  std::string module = fs::path(exe).parent_path().string() + "/modules/procedure-limit-import.so";
+  void* h = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!h) die(dlerror());
+  g_proc = reinterpret_cast<PFN_HTTPEXTENSIONPROC>(dlsym(h, "HttpExtensionProc"));
+  if (!g_proc) die("no HttpExtensionProc");
+}
+
+int keep(IPS_ECB*, int, const char*, const void* body, size_t length) {
+  g_body.assign(static_cast<const char*>(body), length);
+  return 0;
+}
+
+void import_once(int lines) {
+  std::string body = "datosh=" + kSession + "%7CEMPRESA%7C%5CCONTROL%5C%7CLIMITES-" + std::to_string(lines) + ".TXT";
+  std::string pages = g_dir + "/pages";
+  IPS_ECB ecb;
+  std::memset(&ecb, 0, sizeof ecb);
+  ecb.cbSize = sizeof ecb;
+  ecb.lpszMethod = "POST";
+  ecb.lpszModule = "procedure-limit-import";
+  ecb.lpszQueryString = "";
+  ecb.lpszContentType = "application/x-www-form-urlencoded";
+  ecb.lpbData = reinterpret_cast<const unsigned char*>(body.data());
+  ecb.cbTotalBytes = body.size();
+  ecb.lpszPagesDir = pages.c_str();
+  ecb.SendResponse = keep;
+  g_proc(&ecb);
+  web::release_state(&ecb);
+}
+
+void BM_ImportLines(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    put_records(kCompany + "KQ-LIMICUP.DAT", rec::ARCHIVO_LIMI_CUP, {});
+    state.ResumeTiming();
+    import_once(lines);
+  }
+  // The answer: the opening line, one entry per accepted line, the closing ones.
+  size_t answered = 0;
+  for (char ch : g_body) answered += ch == '\n';
+  if (answered != static_cast<size_t>(lines - lines / 10 + 2) || g_body.find("\"5O\"") == std::string::npos)
+    die(g_body.substr(0, 300).c_str());
+  state.counters["lines"] = lines;
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(lines) * state.iterations(), benchmark::Counter::kIsRate);
+  state.SetComplexityN(lines);
+}
+BENCHMARK(BM_ImportLines)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime()
+    ->Complexity(benchmark::oN);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  lay_out();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  fs::remove_all(g_dir, ec);
+  return 0;
+}
