@@ -6,6 +6,10 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 DEMO_ROOT ?= $(CURDIR)/demo-root
 LISTEN ?= 127.0.0.1:8080
+# What the end-to-end tests' hosts record of the modules they loaded.
+LOADS = $(abspath $(BUILD))/module-loads
+# Ninja for a new build folder when it is there; a folder keeps its generator.
+generator = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja))
 
 .PHONY: deps build test asan serve bench-serve demo bench clean
 
@@ -13,20 +17,24 @@ deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) $(call generator,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j$(JOBS)
 
 # Every test once more with AddressSanitizer and UndefinedBehaviorSanitizer:
 # the unit tests of the platform and the frame, and the end-to-end tests on a
 # sanitized host and sanitized modules.
 asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DIPS_SANITIZE=ON -DIPS_BENCH=OFF -DIPS_UNIT_ONLY=OFF
+	cmake -S . -B $(ASAN_BUILD) $(call generator,$(ASAN_BUILD)) -DCMAKE_BUILD_TYPE=Debug -DIPS_SANITIZE=ON -DIPS_BENCH=OFF -DIPS_UNIT_ONLY=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS) -R '^unit[.]'
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$(JOBS) -R '^e2e[.]'
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS) -L '^unit$$'
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$(JOBS) -L '^e2e$$'
 
+# Every test, then the check that every module listed was built and loaded
+# by some end-to-end test, then the sanitizer pass.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	rm -rf $(LOADS) && mkdir -p $(LOADS)
+	cd $(BUILD) && IPS_E2E_LOADS=$(LOADS) ctest --output-on-failure -j$(JOBS)
+	bash tests/modules-loaded.sh $(BUILD) $(LOADS)
 	$(MAKE) asan
 
 demo: build

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cctype>
-#include <chrono>
 #include <thread>
 
 #include "frame/fixed.h"
@@ -57,7 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"professional-code-lookup", "000079555444", "00|RODRIGUEZ ANA MARIA"},  // last 10 digits
         LookupCase{"professional-code-lookup", "", "01|"},
         LookupCase{"patient-class-lookup-legacy", "01", "00|CONTRIBUTIVO"},
-        LookupCase{"country-code-lookup-legacy", "862", "00|VENEZUELA"}),
+        LookupCase{"country-code-lookup-legacy", "862", "00|VENEZUELA"},
+        LookupCase{"chronic-condition-lookup-legacy", "001", "00|HIPERTENSION ARTERIAL"},
+        LookupCase{"occupation-code-lookup-legacy", "21", "00|MEDICOS GENERALES"},
+        LookupCase{"third-party-lookup-legacy", "0900123456", "00|CLINICA DEMO IPS"},
+        LookupCase{"third-party-lookup-legacy", "900123456", "01|"}),
     [](const ::testing::TestParamInfo<LookupCase>& info) {
       std::string n = std::string(info.param.module) + "_" + info.param.code + "_" + std::to_string(info.index);
       for (char& c : n)
@@ -68,6 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
 // Answers keep the record's full width: the found city answer is 25 characters
 // and the not-found one is blanks of the same widths; a lookup after a found
 // one never shows the earlier record.
+// The older professional build reads the older company's 2556-byte records.
+TEST_F(Lookups, OlderProfessionalBuildReadsTheOlderLayout) {
+  EXPECT_EQ(call("professional-code-lookup-legacy", datosh({kSession, "ANTIGUA", "01", "123", "0000"})).body,
+            "00|GOMEZ PEREZ JUAN CARLOS");
+  EXPECT_EQ(call("professional-code-lookup-legacy", datosh({kSession, "ANTIGUA", "01", "124", "0000"})).body, "01|");
+}
+
 TEST_F(Lookups, NotFoundAfterFoundCarriesNoData) {
   EXPECT_EQ(call("entity-code-lookup", lookup("EPS002")).body.substr(0, 12), "00|NUEVA EPS");
   Response r = call("entity-code-lookup", lookup("ZZZ999"));
@@ -287,13 +297,14 @@ TEST_F(Lookups, ConcurrentClientsEachGetTheirOwnAnswer) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"11001", "00|BOGOTA              |S"}, {"05001", "00|MEDELLIN            |S"},
       {"76001", "00|CALI                |S"}, {"99999", "01|                    |"}};
+  // 64 clients on kept connections, 40 requests each, the cases in turn.
+  constexpr int kClients = 64, kRequests = 40;
   std::atomic<int> wrong{0}, done{0};
   std::vector<std::thread> clients;
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (int t = 0; t < 64; ++t)
+  for (int t = 0; t < kClients; ++t)
     clients.emplace_back([&, t] {
       HttpConnection c(host().port());
-      for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
+      for (int i = 0; i < kRequests; ++i) {
         const auto& [code, want] = cases[static_cast<size_t>(t + i) % cases.size()];
         Response r = c.request("POST", "/city-code-lookup", "datosh=" + url_encode(lookup(code)),
                                {{"Content-Type", "application/x-www-form-urlencoded"}});
@@ -303,7 +314,7 @@ TEST_F(Lookups, ConcurrentClientsEachGetTheirOwnAnswer) {
     });
   for (auto& c : clients) c.join();
   EXPECT_EQ(wrong.load(), 0);
-  EXPECT_GT(done.load(), 64);
+  EXPECT_EQ(done.load(), kClients * kRequests);
 }
 
 }  // namespace

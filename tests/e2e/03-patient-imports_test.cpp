@@ -159,30 +159,22 @@ TEST_F(PatientCsvImport, CreatesPatientsFromThePreviousDaysFile) {
   EXPECT_EQ(b.get(pa::CIUDAD), "05001");  // department 5 and municipality 1 as numbers
 }
 
-TEST_F(PatientCsvImport, ThePreviousDayCrossesMonthsYearsAndLeapDays) {
-  struct Case {
-    const char* clock;
-    const char* file_date;
-  } cases[] = {
-      {"20210401080000", "20210331"},
-      {"20210301080000", "20210228"},
-      {"20200301080000", "20200229"},
-      {"20210101080000", "20201231"},
-  };
-  for (const Case& c : cases) {
-    start_demo({.settings = {{"test-clock", c.clock}}});
-    put_patients({});
-    write_records(kHeaderFile, rec::ARCHIVO_NUMERACION, {});
-    // The file the day-of-month subtraction would name on the first of a month.
-    std::string wrong = std::string(c.clock).substr(0, 6) + "01";
-    write_flat(detail_file(wrong), {person("2000000001", "1990-01-01", "MAL", "", "DIA", "LEIDO")});
-    write_flat(detail_file(c.file_date), {person("2000000002", "1990-01-01", "BUEN", "", "DIA", "LEIDO")});
-    json l = list(import());
-    ASSERT_EQ(l.size(), 2u) << c.clock;
-    EXPECT_EQ(l[0]["ID_PACIENTE"], "000002000000002") << c.clock;
-    EXPECT_EQ(patients().count("000002000000001"), 0u) << c.clock;
-  }
-  start_demo({.settings = {{"test-clock", "20210427101500"}}});
+// The day before the first of March of a leap year: the file of 29 February,
+// not the one the day-of-month subtraction would name.  (The other month,
+// year and leap-day crossings are the date vocabulary's own tests.)
+class PatientCsvImportOnTheFirstOfMarch : public PatientCsvImport {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", "20200301080000"}}}); }
+};
+
+TEST_F(PatientCsvImportOnTheFirstOfMarch, ReadsTheFileOfTheDayBefore) {
+  write_flat(detail_file("20200301"), {person("2000000001", "1990-01-01", "MAL", "", "DIA", "LEIDO")});
+  write_flat(detail_file("20200229"), {person("2000000002", "1990-01-01", "BUEN", "", "DIA", "LEIDO")});
+  json l = list(import());
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[0]["ID_PACIENTE"], "000002000000002");
+  EXPECT_EQ(patients().count("000002000000001"), 0u);
+  EXPECT_EQ(patients().count("000002000000002"), 1u);
 }
 
 TEST_F(PatientCsvImport, AnEmptyFileAnswersTheClosingElementAlone) {
@@ -417,16 +409,19 @@ TEST_F(PatientCsvImport, NeedsNoSessionAndCreatesAMissingWebConfiguration) {
   write_records(sesion, rec::ARCHIVO_SESION, sessions);
 }
 
-TEST_F(PatientCsvImport, ReadsFromTheFlatFileFolderSetting) {
-  start_demo({.settings = {{"test-clock", "20210427101500"}, {"flat-file-folder", "D:\\IMPORTS\\PLANOS"}}});
-  put_patients({});
-  write_records(kHeaderFile, rec::ARCHIVO_NUMERACION, {});
+class PatientCsvImportFromAnotherFolder : public PatientCsvImport {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20210427101500"}, {"flat-file-folder", "D:\\IMPORTS\\PLANOS"}}});
+  }
+};
+
+TEST_F(PatientCsvImportFromAnotherFolder, ReadsFromTheFlatFileFolderSetting) {
   write_flat("D:\\IMPORTS\\PLANOS\\FACT-ESE\\DetalleFE20210426.csv",
              {person("93000001", "1990-01-01", "OTRA", "", "CARPETA", "")});
   json l = list(import());
   ASSERT_EQ(l.size(), 2u);
   EXPECT_EQ(l[0]["ID_PACIENTE"], "000000093000001");
-  start_demo({.settings = {{"test-clock", "20210427101500"}}});
 }
 
 // ---- the patient update from CSV ------------------------------------------------

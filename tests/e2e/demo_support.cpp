@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "platform/files/record_file.h"
@@ -12,6 +13,59 @@ namespace ips::test {
 void lay_demo(const std::string& root) {
   std::string cmd = std::string(IPS_DATA_BIN) + " --root '" + root + "' demo > /dev/null";
   if (std::system(cmd.c_str()) != 0) throw std::runtime_error("ips-data demo failed on " + root);
+}
+
+namespace {
+
+// Removes a tree, giving back first the permissions a test may have taken.
+void remove_tree(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::remove_all(path, ec) != static_cast<std::uintmax_t>(-1) && !ec) return;
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+  for (auto it = fs::recursive_directory_iterator(path, fs::directory_options::skip_permission_denied, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path, ec);
+}
+
+// The demo installation this process laid, once, for every test to copy.
+class DemoTemplate {
+ public:
+  ~DemoTemplate() {
+    if (!folder_.empty()) remove_tree(folder_);
+  }
+  const std::string& root() {
+    if (root_.empty()) {
+      folder_ = make_temp_folder("ips-demo");
+      lay_demo(folder_ + "/root");
+      root_ = folder_ + "/root";
+    }
+    return root_;
+  }
+
+ private:
+  std::string folder_, root_;
+};
+
+DemoTemplate& demo_template() {
+  static DemoTemplate t;
+  return t;
+}
+
+}  // namespace
+
+void copy_demo(const std::string& root) {
+  namespace fs = std::filesystem;
+  const std::string& from = demo_template().root();
+  // The old root goes away whole and the copy gets new files: connections
+  // the host keeps to the old files see that their file was made anew.
+  std::string old = root + ".old";
+  remove_tree(old);
+  std::error_code ec;
+  if (fs::exists(root, ec)) fs::rename(root, old);
+  fs::copy(from, root, fs::copy_options::recursive);
+  remove_tree(old);
 }
 
 void use_root(const std::string& root) {
@@ -108,10 +162,24 @@ std::string local(std::string_view name) {
 }
 
 void DemoTest::start_demo(HostOptions options) {
+  fresh_root_.clear();
   start(std::move(options));
   if (!host_) return;
-  lay_demo(host_->root());
+  copy_demo(host_->root());
   use_root(host_->root());
+  fresh_root_ = host_->root();
+}
+
+void DemoTest::SetUp() {
+  HostTest::SetUp();
+  if (!host_) return;
+  // The root the suite started with serves its first test; every later test
+  // gets a fresh copy of the demo.
+  if (fresh_root_ != host_->root()) {
+    copy_demo(host_->root());
+    use_root(host_->root());
+  }
+  fresh_root_.clear();
 }
 
 }  // namespace ips::test

@@ -16,6 +16,9 @@ inline const std::string kCompany = demo::kCompany;
 
 // Lays the demo installation into `root` with the ips-data tool.
 void lay_demo(const std::string& root);
+// Makes `root` a fresh copy of the demo installation, which this process
+// lays once (the folder is replaced whole, whatever was in it).
+void copy_demo(const std::string& root);
 // Points this test process's record-file runtime at `root`, to seed or read
 // records beside the running host.
 void use_root(const std::string& root);
@@ -45,16 +48,30 @@ void remove_file(std::string_view windows_name);
 // The local path of a Windows name under the root.
 std::string local(std::string_view windows_name);
 
-// One host per suite on a fresh demo root.
+// One host per suite on the demo root, and a fresh copy of the demo root for
+// every test: a test may write what it likes.  This process's record-file
+// runtime works on the same root (records_of, put_record ...).
+//
+//   class MySubsystem : public DemoTest {};             // the default settings
+//   class MyClocked : public DemoTest {                  // settings of its own
+//    public:
+//     static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", "20240101120000"}}}); }
+//   };
+// A test that needs other settings belongs to a suite of those settings: no
+// test restarts the host.  A fixture's own SetUp calls DemoTest::SetUp first.
 class DemoTest : public HostTest {
  public:
   static void SetUpTestSuite() { start_demo(); }
 
  protected:
   static void start_demo(HostOptions options = {});
+  void SetUp() override;
   static Response call(const std::string& module, const std::string& datosh_value) {
     return post(module, {{"datosh", datosh_value}});
   }
+
+ private:
+  static inline std::string fresh_root_;  // a root no test has used yet
 };
 
 }  // namespace ips::test

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -132,6 +133,18 @@ std::string multipart_body(const Fields& fields, std::string* content_type) {
   body += "--" + boundary + "--\r\n";
   *content_type = "multipart/form-data; boundary=" + boundary;
   return body;
+}
+
+std::string make_temp_folder(const std::string& stem) {
+  // TMPDIR when it is set (CTest sets it), else the memory file system where
+  // there is one: SQLite's syncs cost nothing there.
+  std::filesystem::path base = "/dev/shm";
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::error_code ec;
+  if ((tmpdir && *tmpdir) || !std::filesystem::is_directory(base, ec)) base = std::filesystem::temp_directory_path();
+  std::string tmpl = (base / (stem + "-XXXXXX")).string();
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp " + tmpl + ": " + std::strerror(errno));
+  return tmpl;
 }
 
 // ---- HttpConnection -----------------------------------------------------------
@@ -282,9 +295,7 @@ Response HttpConnection::request(const std::string& method, const std::string& t
 // ---- Host ---------------------------------------------------------------------
 
 Host::Host(HostOptions options) {
-  char tmpl[] = "/tmp/ips-e2e-XXXXXX";
-  if (!::mkdtemp(tmpl)) throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
-  folder_ = tmpl;
+  folder_ = make_temp_folder("ips-e2e");
   root_ = folder_ + "/root";
   log_path_ = folder_ + "/host.log";
   std::filesystem::create_directories(root_);
@@ -384,6 +395,7 @@ Host::Host(HostOptions options) {
 
 Host::~Host() {
   stop();
+  record_loads();
   if (!std::getenv("IPS_E2E_KEEP")) {
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
@@ -391,6 +403,31 @@ Host::~Host() {
 }
 
 std::string Host::log() const { return read_file(log_path_); }
+
+std::set<std::string> Host::modules_answered() const {
+  // Access-log lines end "METHOD NAME STATUS DURATION ms"; NAME is the
+  // module's own name when one was found.
+  std::set<std::string> out;
+  std::istringstream in(log());
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    if (w.size() >= 5 && w.back() == "ms" && w[w.size() - 3] == "200") out.insert(w[w.size() - 4]);
+  }
+  return out;
+}
+
+void Host::record_loads() const {
+  const char* dir = std::getenv("IPS_E2E_LOADS");
+  if (!dir || !*dir) return;
+  std::set<std::string> names = modules_answered();
+  if (names.empty()) return;
+  std::string path = std::string(dir) + "/" + std::to_string(::getpid()) + "-" + std::to_string(port_) + ".txt";
+  std::ofstream out(path, std::ios::app);
+  for (const std::string& n : names) out << n << "\n";
+}
 
 int Host::stop(int wait_ms) {
   if (stopped_ || pid_ <= 0) return exit_status_;
@@ -451,6 +488,7 @@ Response Host::raw_post(const std::string& module, const std::string& body, cons
 void HostTest::start(HostOptions options) {
   host_.reset();
   start_error_.clear();
+  options_ = options;
   try {
     host_ = std::make_unique<Host>(std::move(options));
   } catch (const std::exception& e) {
@@ -459,6 +497,9 @@ void HostTest::start(HostOptions options) {
 }
 
 void HostTest::SetUp() {
+  // A test before this one stopped the suite's host (a kill, a stop): this
+  // one gets a fresh host with the suite's options.
+  if (host_ && !host_->running()) start(options_);
   if (!host_) GTEST_FAIL() << "the host did not start: " << start_error_;
 }
 

@@ -9,6 +9,8 @@
 //
 // A suite that needs settings of its own starts its host itself:
 //   static void SetUpTestSuite() { start({.settings = {{"body-limit", "100"}}}); }
+// Each suite runs as one test of CTest, its tests one after another in one
+// process; a test that stops the host gets the next test a fresh one.
 #pragma once
 
 #include <sys/types.h>
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,6 +39,10 @@ struct Response {
 
   std::string header(std::string_view name) const;
 };
+
+// A new folder named stem-XXXXXX under TMPDIR, or /dev/shm when TMPDIR is not
+// set and there is one, or else the system's temp folder.
+std::string make_temp_folder(const std::string& stem);
 
 // "a b&c" -> "a+b%26c"
 std::string url_encode(std::string_view s);
@@ -88,6 +95,8 @@ class Host {
 
   // What the host wrote to stderr so far (the access log among it).
   std::string log() const;
+  // The modules that answered a request with 200, by the access log.
+  std::set<std::string> modules_answered() const;
 
   // SIGTERM, then waits for the exit: the exit code, 128 + the signal when it
   // was killed, -1 when it had to be killed after the wait.  Once stopped it
@@ -103,6 +112,10 @@ class Host {
                    const Headers& headers = {});
 
  private:
+  // With IPS_E2E_LOADS naming a folder, adds the modules that answered to a
+  // file of it (tests/modules-loaded.sh reads them).
+  void record_loads() const;
+
   std::string folder_;
   std::string root_;
   std::string log_path_;
@@ -137,6 +150,7 @@ class HostTest : public ::testing::Test {
 
   static inline std::unique_ptr<Host> host_;
   static inline std::string start_error_;
+  static inline HostOptions options_;  // of the last start
 };
 
 }  // namespace ips::test

@@ -476,9 +476,9 @@ TEST_F(StatusTest, LockedRecordIsReadWithoutWaitByInputHandlesAndTheOwningReques
   EXPECT_TRUE(open_read(same, OpenMode::InputOutput, "B1").ok());
   RequestScope second;
   RecordFile reader(test_spec());
-  auto t0 = std::chrono::steady_clock::now();
+  // A reader that waited for the lock would get "51" once lock_wait_ms is
+  // over, the holder holding it all along.
   EXPECT_TRUE(open_read(reader, OpenMode::Input, "B1").ok());
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(50));
   // The lock goes with the holder's next operation: then the other request gets it.
   RecordFile updater(test_spec());
   ASSERT_TRUE(updater.open(kMain, OpenMode::InputOutput).ok());

@@ -308,6 +308,7 @@ TEST_F(PlanPacese, FileFailuresComeBackInTheBlock) {
       {kCityFile, "NOM-CIUDA-ECBL-LNK"},
       {kSchoolFile, "NOM-COL-ECBL-LNK"},
   };
+  TearDown();  // each case sets up a root of its own
   for (const Case& c : cases) {
     SetUp();
     files::remove_file(c.remove);

@@ -1,6 +1,5 @@
 // ips-host under many clients at once.
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,8 +12,8 @@ namespace {
 class HostLoad : public HostTest {};
 
 TEST_F(HostLoad, SixtyFourClientsAllAnswered) {
-  constexpr int kClients = 64;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  // 64 clients on kept connections, 200 requests each.
+  constexpr int kClients = 64, kRequests = 200;
   std::atomic<long> answered{0}, wrong{0};
   std::vector<std::string> first_fault(kClients);
   std::vector<std::thread> clients;
@@ -22,7 +21,7 @@ TEST_F(HostLoad, SixtyFourClientsAllAnswered) {
     clients.emplace_back([&, id] {
       HttpConnection c(host().port());
       const Headers form = {{"Content-Type", "application/x-www-form-urlencoded"}};
-      for (long n = 0; std::chrono::steady_clock::now() < until; ++n) {
+      for (long n = 0; n < kRequests; ++n) {
         // Even clients ask the fixed page; odd ones get their own value back,
         // so that an answer meant for another request would show.
         std::string want, got;
@@ -48,8 +47,7 @@ TEST_F(HostLoad, SixtyFourClientsAllAnswered) {
   for (auto& t : clients) t.join();
   EXPECT_EQ(wrong.load(), 0);
   for (int id = 0; id < kClients; ++id) EXPECT_EQ(first_fault[id], "") << "client " << id;
-  EXPECT_GT(answered.load(), kClients);
-  RecordProperty("requests", static_cast<int>(answered.load()));
+  EXPECT_EQ(answered.load(), kClients * kRequests);
 }
 
 TEST_F(HostLoad, FreshConnectionsAtOnce) {

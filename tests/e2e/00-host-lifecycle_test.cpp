@@ -73,17 +73,12 @@ TEST(HostLifecycle, RunningRequestsFinishBeforeTheStop) {
   }
 }
 
+// (That the file's body-limit alone applies is HostBodyLimit's test.)
 TEST(HostLifecycle, EnvironmentOverridesTheFile) {
   const Headers form = {{"Content-Type", "application/x-www-form-urlencoded"}};
   std::string body = "fields=a&a=" + std::string(200, 'x');
-  {
-    Host host({.settings = {{"body-limit", "100"}}});
-    EXPECT_EQ(host.request("POST", "/form-echo", body, form).status, 413);
-  }
-  {
-    Host host({.settings = {{"body-limit", "100"}}, .env = {{"IPS_BODY_LIMIT", "100000"}}});
-    EXPECT_EQ(host.request("POST", "/form-echo", body, form).status, 200);
-  }
+  Host host({.settings = {{"body-limit", "100"}}, .env = {{"IPS_BODY_LIMIT", "100000"}}});
+  EXPECT_EQ(host.request("POST", "/form-echo", body, form).status, 200);
 }
 
 TEST(HostLifecycle, ModuleFolderSettingStillFindsThePages) {
