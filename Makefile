@@ -1,6 +1,7 @@
-# make serve: install what is missing, build, start ips-host on a demo root.
-# make test:  the same set-up, then every test, and every test once more
-#             under AddressSanitizer and UndefinedBehaviorSanitizer.
+# make serve: install what serving needs, build, start ips-host on a demo root.
+# make test:  install what the tests need too, build, every test, and every
+#             test once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# make bench: install the benchmark tools too, build, run the benchmarks.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
@@ -10,53 +11,71 @@ LISTEN ?= 127.0.0.1:8080
 LOADS = $(abspath $(BUILD))/module-loads
 # Ninja for a new build folder when it is there; a folder keeps its generator.
 generator = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja))
+CONFIGURE = cmake -S . -B $(BUILD) $(call generator,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build test asan serve bench-serve demo bench clean
+.PHONY: deps deps-test deps-bench build test-build test asan serve bench-serve demo bench clean
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh serve
 
+deps-test:
+	@bash scripts/install-deps.sh serve test
+
+deps-bench:
+	@bash scripts/install-deps.sh serve bench
+
+# What serving needs: the host, the tool, the modules.
 build: deps
-	cmake -S . -B $(BUILD) $(call generator,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CONFIGURE) -DIPS_TESTS=OFF -DIPS_BENCH=OFF
+	cmake --build $(BUILD) -j$(JOBS)
+
+test-build: deps-test
+	$(CONFIGURE) -DIPS_TESTS=ON
 	cmake --build $(BUILD) -j$(JOBS)
 
 # Every test once more with AddressSanitizer and UndefinedBehaviorSanitizer:
 # the unit tests of the platform and the frame, and the end-to-end tests on a
 # sanitized host and sanitized modules.
-asan: deps
-	cmake -S . -B $(ASAN_BUILD) $(call generator,$(ASAN_BUILD)) -DCMAKE_BUILD_TYPE=Debug -DIPS_SANITIZE=ON -DIPS_BENCH=OFF -DIPS_UNIT_ONLY=OFF
+asan: deps-test
+	cmake -S . -B $(ASAN_BUILD) $(call generator,$(ASAN_BUILD)) -DCMAKE_BUILD_TYPE=Debug -DIPS_SANITIZE=ON -DIPS_TESTS=ON -DIPS_BENCH=OFF -DIPS_UNIT_ONLY=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS) -L '^unit$$'
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$(JOBS) -L '^e2e$$'
 
 # Every test, then the check that every module listed was built and loaded
 # by some end-to-end test, then the sanitizer pass.
-test: build
+test: test-build
 	rm -rf $(LOADS) && mkdir -p $(LOADS)
 	cd $(BUILD) && IPS_E2E_LOADS=$(LOADS) ctest --output-on-failure -j$(JOBS)
 	bash tests/modules-loaded.sh $(BUILD) $(LOADS)
 	$(MAKE) asan
 
+# A fresh demo root; not under a host that serves it (the host holds the
+# root's lock file while it runs).
 demo: build
+	@if [ -e $(DEMO_ROOT)/.ips-lock ] && ! flock -n $(DEMO_ROOT)/.ips-lock true; then \
+	  echo "$(DEMO_ROOT) is served by a host (pid $$(cut -d' ' -f1 $(DEMO_ROOT)/.ips-lock)): stop it first"; exit 3; fi
 	rm -rf $(DEMO_ROOT)
 	$(BUILD)/ips-data --root $(DEMO_ROOT) demo
 
 serve: demo
 	@echo
-	@echo "Try it:"
+	@echo "Try it (README.md, \"Calling an endpoint\", has one example of each kind):"
 	@echo "  curl -s -d 'datosh=000000000012345ABCDEFGHIJKLMN|EMPRESA|01|11001|0000' http://$(LISTEN)/city-code-lookup"
 	@echo
 	$(BUILD)/ips-host --root $(DEMO_ROOT) --listen $(LISTEN) --modules $(BUILD)/modules --pages $(CURDIR)/pages
 
 # A host on the demo root whose modules folder also holds the fixed-page
 # module that bench/wrk-lookup.sh compares with.
-bench-serve: demo
+bench-serve: deps-bench demo
 	rm -rf $(BUILD)/bench-modules && mkdir -p $(BUILD)/bench-modules
 	ln -sf $(CURDIR)/$(BUILD)/modules/*.so $(CURDIR)/$(BUILD)/test-modules/*.so $(BUILD)/bench-modules/
 	$(BUILD)/ips-host --root $(DEMO_ROOT) --listen $(LISTEN) --modules $(BUILD)/bench-modules --pages $(CURDIR)/pages
 
-bench: build
-	@for b in $(BUILD)/bench-*; do echo "== $$b"; $$b; done
+bench: deps-bench
+	$(CONFIGURE) -DIPS_BENCH=ON
+	cmake --build $(BUILD) -j$(JOBS)
+	@for b in $(BUILD)/bench-*; do [ -f $$b ] && [ -x $$b ] || continue; echo "== $$b"; $$b; done
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(DEMO_ROOT)

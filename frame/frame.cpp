@@ -9,6 +9,7 @@
 
 #include "frame/endpoint.h"
 #include "frame/json.h"
+#include "platform/common/log.h"
 #include "platform/common/settings.h"
 #include "records/archivo-sesion.h"
 #include "records/archivo-usuarios.h"
@@ -222,8 +223,8 @@ void File::fail(Status s) {
   // Faults of the disk or the engine are logged with the runtime's reason
   // (the answer carries only the status and the file's name).
   if (s.str()[0] == '3' && s != files::status::kMissing && !f_.error_detail().empty())
-    std::fprintf(stderr, "%s: file status %.2s on %s: %s\n", req_.identifier().c_str(), s.str().data(),
-                 name.name().c_str(), f_.error_detail().c_str());
+    log::line(req_.identifier() + ": file status " + std::string(s.str()) + " on " + name.name() + ": " +
+              f_.error_detail());
   if (routine) throw RoutineFailure{s, name.field()};
   std::string code(s.str());
   code += "  ";
@@ -704,13 +705,13 @@ int Request::run() {
       message_ = {std::string(f.status.str()) + "  ", f.name, identifier()};
       if (!answered_) error_exit();
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s: unexpected failure: %s\n", identifier().c_str(), e.what());
+      log::line(identifier() + ": unexpected failure: " + e.what());
       message_ = {"99  ", "ERROR INTERNO", identifier()};
       if (!answered_) error_exit();
     }
     web_call(web::COBW3_FREE(block_.get()), IPS_WHERE);
   } catch (const WebCallFailed& w) {
-    std::fprintf(stderr, "%s: web interface call failed at %s\n", identifier().c_str(), w.where);
+    log::line(identifier() + ": web interface call failed at " + w.where);
   }
   return 1;
 }
@@ -720,7 +721,7 @@ int run_endpoint(IPS_ECB* ecb, const Endpoint& endpoint) {
     Request req(ecb, endpoint);
     return req.run();
   } catch (...) {
-    std::fprintf(stderr, "%s: request failed before it could be answered\n", endpoint.identifier.c_str());
+    log::line(endpoint.identifier + ": request failed before it could be answered");
     return 1;
   }
 }

@@ -3,6 +3,7 @@
 // worker thread while nothing writes them.
 #include "platform/common/settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -11,14 +12,23 @@
 #include <mutex>
 #include <shared_mutex>
 #include <sstream>
+#include <vector>
+
+extern char** environ;
 
 namespace ips::settings {
 namespace {
 
+struct FileValue {
+  std::string value;
+  int line = 0;
+};
+
 struct Store {
   std::shared_mutex mutex;
-  std::map<std::string, std::string, std::less<>> from_file;
-  std::map<std::string, std::string, std::less<>> from_set;  // wins over the file
+  std::string path;                                               // the file read last
+  std::map<std::string, FileValue, std::less<>> from_file;
+  std::map<std::string, std::string, std::less<>> from_set;      // wins over the rest
 };
 
 Store& store() {
@@ -34,24 +44,15 @@ std::string key_of(std::string_view name) {
   return k;
 }
 
-std::string env_name_of(std::string_view name) {
-  std::string e = "IPS_";
-  for (char c : name) {
-    if (c == '-')
-      e += '_';
-    else if (c >= 'a' && c <= 'z')
-      e += static_cast<char>(c - 'a' + 'A');
-    else
-      e += c;
-  }
-  return e;
-}
-
 std::string_view strip(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
   while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
   return s.substr(b, e - b);
+}
+
+bool all_digits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // One line of the file.  Returns false for a line that is neither blank, a
@@ -86,40 +87,207 @@ bool parse_line(std::string_view line, std::string* name, std::string* value, bo
   return true;
 }
 
+// Edit distance, for "did you mean" (names are short).
+size_t distance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// The declared name nearest to `name` (compared as `as` makes them), or "".
+template <typename As>
+std::string nearest(std::string_view name, As as) {
+  std::string best;
+  size_t best_distance = 3;  // two edits at most
+  for (const Declared& d : declared()) {
+    size_t n = distance(key_of(name), key_of(as(d.name)));
+    if (n < best_distance) {
+      best_distance = n;
+      best = as(d.name);
+    }
+  }
+  return best;
+}
+
+std::string known_names() {
+  std::string out;
+  for (const Declared& d : declared()) {
+    if (!out.empty()) out += ", ";
+    out += d.name;
+  }
+  return out;
+}
+
+std::string unknown(const std::string& where, std::string_view name, bool as_env) {
+  std::string suggestion = as_env ? nearest(name, [](const char* n) { return env_name_of(n); })
+                                  : nearest(name, [](const char* n) { return std::string(n); });
+  std::string msg = where + (as_env ? " names no setting" : ": unknown setting \"" + std::string(name) + "\"");
+  if (!suggestion.empty()) msg += " (did you mean " + suggestion + "?)";
+  return msg + "; the known settings: " + known_names();
+}
+
+std::string malformed(const std::string& where, std::string_view name, std::string_view value,
+                      const std::string& why) {
+  return where + ": the setting " + std::string(name) + " must be " + why + ", not \"" + std::string(value) + "\"";
+}
+
+bool valid_clock(std::string_view v) {
+  if (v.size() != 14 || !all_digits(v)) return false;
+  auto n = [&](size_t at, size_t len) { return std::atoi(std::string(v.substr(at, len)).c_str()); };
+  int year = n(0, 4), month = n(4, 2), day = n(6, 2), hour = n(8, 2), minute = n(10, 2), second = n(12, 2);
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1 || month < 1 || month > 12 || day < 1) return false;
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  int days = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+  return day <= days && hour < 24 && minute < 60 && second < 60;
+}
+
+bool valid_address(std::string_view v) {
+  size_t colon = v.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  std::string_view port = v.substr(colon + 1);
+  if (!all_digits(port) || port.size() > 5 || std::atol(std::string(port).c_str()) > 65535) return false;
+  std::string_view host = v.substr(0, colon);
+  if (host.front() == '[') return host.size() > 2 && host.back() == ']';
+  return host.find(':') == std::string_view::npos && host.find_first_of(" \t/") == std::string_view::npos;
+}
+
+bool valid_integer(std::string_view v, long low, long high) {
+  std::string text(v);
+  if (text.empty() || !(all_digits(text) || (text[0] == '-' && all_digits(text.substr(1))))) return false;
+  errno = 0;
+  char* end = nullptr;
+  long n = std::strtol(text.c_str(), &end, 10);
+  return errno == 0 && *end == '\0' && n >= low && n <= high;
+}
+
+bool valid_codes(std::string_view v, long width) {
+  if (strip(v).empty()) return true;
+  size_t pos = 0;
+  for (;;) {
+    size_t comma = v.find(',', pos);
+    std::string_view code = strip(v.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos));
+    if (code.empty() || static_cast<long>(code.size()) > width || code.find_first_of(" \t") != std::string_view::npos)
+      return false;
+    if (comma == std::string_view::npos) return true;
+    pos = comma + 1;
+  }
+}
+
 }  // namespace
 
+std::string env_name_of(std::string_view name) {
+  std::string e = "IPS_";
+  for (char c : name) {
+    if (c == '-')
+      e += '_';
+    else if (c >= 'a' && c <= 'z')
+      e += static_cast<char>(c - 'a' + 'A');
+    else
+      e += c;
+  }
+  return e;
+}
+
+const Declared* find_declared(std::string_view name) {
+  std::string key = key_of(name);
+  for (const Declared& d : declared())
+    if (key == d.name) return &d;
+  return nullptr;
+}
+
+std::string form_of(const Kind& kind) {
+  switch (kind.form) {
+    case Kind::kText: return "any text";
+    case Kind::kLocalFolder: return "a folder of this machine";
+    case Kind::kWindowsFolder: return "a Windows folder name ending in \"\\\"";
+    case Kind::kWindowsName: return "a Windows name";
+    case Kind::kInteger: return "a number from " + std::to_string(kind.low) + " to " + std::to_string(kind.high);
+    case Kind::kAddress: return "HOST:PORT (a port from 0 to 65535; 0: any free port)";
+    case Kind::kClock: return "empty or a date and time YYYYMMDDHHMMSS";
+    case Kind::kDigits:
+      return kind.low == kind.high ? "empty or " + std::to_string(kind.low) + " digits"
+                                   : "empty or " + std::to_string(kind.low) + " to " + std::to_string(kind.high) +
+                                         " digits";
+    case Kind::kCodes:
+      return "empty or codes of up to " + std::to_string(kind.high) + " characters separated by \",\"";
+  }
+  return "?";
+}
+
+bool valid(const Kind& kind, std::string_view value, std::string* why) {
+  bool ok = true;
+  switch (kind.form) {
+    case Kind::kText:
+    case Kind::kLocalFolder:
+      ok = true;
+      break;
+    case Kind::kWindowsFolder:
+      ok = !value.empty() && (value.back() == '\\' || value.back() == '/');
+      break;
+    case Kind::kWindowsName:
+      ok = !strip(value).empty();
+      break;
+    case Kind::kInteger:
+      ok = valid_integer(value, kind.low, kind.high);
+      break;
+    case Kind::kAddress:
+      ok = valid_address(value);
+      break;
+    case Kind::kClock:
+      ok = value.empty() || valid_clock(value);
+      break;
+    case Kind::kDigits:
+      ok = value.empty() || (all_digits(value) && static_cast<long>(value.size()) >= kind.low &&
+                             static_cast<long>(value.size()) <= kind.high);
+      break;
+    case Kind::kCodes:
+      ok = valid_codes(value, kind.high);
+      break;
+  }
+  if (!ok && why) *why = form_of(kind);
+  return ok;
+}
+
 bool load(const std::string& path, std::string* error) {
-  std::map<std::string, std::string, std::less<>> values;
+  std::map<std::string, FileValue, std::less<>> values;
+  auto failed = [&](std::string message) {
+    if (error) *error = std::move(message);
+    return false;
+  };
   if (!path.empty()) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      if (error) *error = "cannot read the settings file " + path;
-      return false;
-    }
+    if (!in) return failed("cannot read the settings file " + path);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
       ++number;
+      std::string where = path + ":" + std::to_string(number);
       std::string name, value;
       bool empty = false;
-      if (!parse_line(line, &name, &value, &empty)) {
-        if (error) {
-          std::ostringstream msg;
-          msg << path << ":" << number << ": not a \"name = value\" line";
-          *error = msg.str();
-        }
-        return false;
-      }
-      if (!empty) values[name] = value;
+      if (!parse_line(line, &name, &value, &empty)) return failed(where + ": not a \"name = value\" line");
+      if (empty) continue;
+      const Declared* d = find_declared(name);
+      if (!d) return failed(unknown(where, name, false));
+      std::string why;
+      if (!valid(d->kind, value, &why)) return failed(malformed(where, name, value, why));
+      values[name] = FileValue{value, number};
     }
-    if (in.bad()) {
-      if (error) *error = "error reading the settings file " + path;
-      return false;
-    }
+    if (in.bad()) return failed("error reading the settings file " + path);
   }
   Store& s = store();
   std::unique_lock lock(s.mutex);
   s.from_file.swap(values);
+  s.path = path;
   return true;
 }
 
@@ -130,13 +298,21 @@ void set(std::string_view name, std::string_view value) {
 }
 
 std::string get(std::string_view name, std::string_view fallback) {
-  if (const char* env = std::getenv(env_name_of(name).c_str())) return env;
   std::string key = key_of(name);
   Store& s = store();
+  {
+    std::shared_lock lock(s.mutex);
+    if (auto it = s.from_set.find(key); it != s.from_set.end()) return it->second;
+  }
+  if (const char* env = std::getenv(env_name_of(name).c_str())) return env;
   std::shared_lock lock(s.mutex);
-  if (auto it = s.from_set.find(key); it != s.from_set.end()) return it->second;
-  if (auto it = s.from_file.find(key); it != s.from_file.end()) return it->second;
+  if (auto it = s.from_file.find(key); it != s.from_file.end()) return it->second.value;
   return std::string(fallback);
+}
+
+std::string get(std::string_view name) {
+  const Declared* d = find_declared(name);
+  return get(name, d ? d->fallback : "");
 }
 
 long get_int(std::string_view name, long fallback) {
@@ -149,6 +325,136 @@ long get_int(std::string_view name, long fallback) {
   long n = std::strtol(digits.c_str(), &end, 10);
   if (errno == ERANGE || end == digits.c_str() || *end != '\0') return fallback;
   return n;
+}
+
+bool check(std::string* error) {
+  auto failed = [&](std::string message) {
+    if (error) *error = std::move(message);
+    return false;
+  };
+  std::span<const Declared> all = declared();
+  for (size_t i = 0; i < all.size(); ++i)
+    for (size_t j = i + 1; j < all.size(); ++j)
+      if (std::string_view(all[i].name) == all[j].name)
+        return failed(std::string("the setting ") + all[i].name + " is declared twice: " + all[i].file + ":" +
+                      std::to_string(all[i].line) + " and " + all[j].file + ":" + std::to_string(all[j].line));
+  for (char** e = environ; e && *e; ++e) {
+    std::string_view entry = *e;
+    if (entry.substr(0, 4) != "IPS_") continue;
+    size_t eq = entry.find('=');
+    std::string_view var = entry.substr(0, eq);
+    std::string_view value = eq == std::string_view::npos ? std::string_view() : entry.substr(eq + 1);
+    const Declared* found = nullptr;
+    for (const Declared& d : all)
+      if (env_name_of(d.name) == var) found = &d;
+    std::string where = "the environment variable " + std::string(var);
+    if (!found) return failed(unknown(where, var, true));
+    std::string why;
+    if (!valid(found->kind, value, &why)) return failed(malformed(where, found->name, value, why));
+  }
+  Store& s = store();
+  std::shared_lock lock(s.mutex);
+  for (const auto& [name, value] : s.from_set) {
+    const Declared* d = find_declared(name);
+    if (!d) return failed(unknown("--" + name, name, false));
+    std::string why;
+    if (!valid(d->kind, value, &why)) return failed(malformed("--" + name, name, value, why));
+  }
+  return true;
+}
+
+std::string source_of(std::string_view name) {
+  std::string key = key_of(name);
+  Store& s = store();
+  std::shared_lock lock(s.mutex);
+  if (s.from_set.count(key)) return "--" + key;
+  std::string var = env_name_of(key);
+  if (std::getenv(var.c_str())) return "the environment variable " + var;
+  if (auto it = s.from_file.find(key); it != s.from_file.end())
+    return s.path + ":" + std::to_string(it->second.line);
+  return "the default";
+}
+
+namespace {
+
+// A value as the settings file writes it: quoted when it has blanks at
+// either end or a "#".
+std::string file_value(std::string_view v) {
+  if (v.empty() || (v.find('#') == std::string_view::npos && v.front() != ' ' && v.back() != ' ')) return std::string(v);
+  return "\"" + std::string(v) + "\"";
+}
+
+// What the setting holds, and its form.
+std::string description(const Declared& d) {
+  std::string out = d.what;
+  if (d.kind.form != Kind::kText && d.kind.form != Kind::kLocalFolder) out += "; " + form_of(d.kind);
+  return out;
+}
+
+// Lines of at most `width` characters, each starting with `lead`.
+std::string wrapped(const std::string& text, const std::string& lead, size_t width) {
+  std::string out, line;
+  std::istringstream words(text);
+  std::string word;
+  while (words >> word) {
+    if (!line.empty() && lead.size() + line.size() + 1 + word.size() > width) {
+      out += lead + line + "\n";
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) out += lead + line + "\n";
+  return out;
+}
+
+// The folder of a declaration file: "platform/host/settings.def" -> "platform/host".
+std::string group_of(const Declared& d) {
+  std::string f = d.file;
+  size_t slash = f.rfind('/');
+  return slash == std::string::npos ? f : f.substr(0, slash);
+}
+
+}  // namespace
+
+std::string example_file() {
+  std::string out =
+      "# Settings of ips-host: every setting, commented out, with its default.\n"
+      "# One \"name = value\" a line; \"#\" starts a comment; a value with blanks\n"
+      "# at either end or a \"#\" in it goes in double quotes.  Uncomment and set\n"
+      "# what this installation needs (root at least).  The environment overrides\n"
+      "# this file (IPS_ and the name in capitals, \"_\" for \"-\": IPS_TEMP_FOLDER);\n"
+      "# the flags --root, --listen, --modules and --pages override both.  A name\n"
+      "# that is not below, or a value of the wrong form, stops the start.\n"
+      "#\n"
+      "# Made from the settings declarations by: ips-host --print-settings\n";
+  std::string group;
+  for (const Declared& d : declared()) {
+    if (group_of(d) != group) {
+      group = group_of(d);
+      out += "\n# ---- " + group + "\n";
+    }
+    out += "\n" + wrapped(description(d), "# ", 78);
+    out += "# " + std::string(d.name) + " =" + (*d.fallback ? " " + file_value(d.fallback) : "") + "\n";
+  }
+  return out;
+}
+
+std::string markdown_table() {
+  auto cell = [](std::string s) {
+    std::string out;
+    for (char c : s) {
+      if (c == '|') out += '\\';
+      out += c;
+    }
+    return out;
+  };
+  std::string out = "| setting | default | what it holds |\n|---|---|---|\n";
+  for (const Declared& d : declared()) {
+    std::string fallback = *d.fallback ? "`" + std::string(d.fallback) + "`" : "(empty)";
+    out += "| `" + std::string(d.name) + "` | " + cell(fallback) + " | " + cell(description(d)) + " |\n";
+  }
+  return out;
 }
 
 }  // namespace ips::settings

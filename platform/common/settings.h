@@ -1,23 +1,110 @@
 // Installation settings: one "name = value" a line, "#" starts a comment.
-// The environment overrides the file: IPS_ followed by the name in capitals
-// with "-" as "_" (temp-folder -> IPS_TEMP_FOLDER).  A setting nobody set
-// reads its default.
+//
+// Every setting is declared once, beside the code that reads it: one line
+//
+//   IPS_SETTING("temp-folder", "C:\\ZELTRIO\\TEMP\\", windows_folder, "work files")
+//
+// in a file of that subsystem whose name ends in "settings.def" (under
+// platform/, frame/, routines/, endpoints/ or tools/; the build gathers them
+// all).  The arguments: the name, its default, the form its values take (the
+// kinds below) and what it holds, as the README's settings table says it.
+// A name that no file declares is refused in the settings file and in the
+// environment, and a value not of its form stops the host at start.
+//
+// Layers, strongest first: the host's flags (set()), the environment (IPS_
+// and the name in capitals with "_" for "-": temp-folder is IPS_TEMP_FOLDER),
+// the settings file, the declared default.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace ips::settings {
 
-// Reads the file (an empty path reads none).  Returns false with *error set
-// when the file cannot be read or holds a line that is not "name = value".
+// The form a setting's values take.
+struct Kind {
+  enum Form {
+    kText,           // anything
+    kLocalFolder,    // a folder of this machine (the host checks it exists)
+    kWindowsFolder,  // a Windows folder name ending in "\"
+    kWindowsName,    // a Windows name, not empty
+    kInteger,        // a whole number from low to high
+    kAddress,        // HOST:PORT (or [V6]:PORT), port 0 to 65535
+    kClock,          // empty, or 14 digits YYYYMMDDHHMMSS of a real date and time
+    kDigits,         // empty, or low to high digits
+    kCodes,          // empty, or codes of 1 to high characters separated by ","
+  };
+  Form form = kText;
+  long low = 0;
+  long high = 0;
+};
+
+// The kinds as the declaration lines write them.
+namespace kinds {
+inline constexpr Kind text{Kind::kText};
+inline constexpr Kind local_folder{Kind::kLocalFolder};
+inline constexpr Kind windows_folder{Kind::kWindowsFolder};
+inline constexpr Kind windows_name{Kind::kWindowsName};
+inline constexpr Kind address{Kind::kAddress};
+inline constexpr Kind date_time{Kind::kClock};
+constexpr Kind integer(long low, long high) { return Kind{Kind::kInteger, low, high}; }
+constexpr Kind digits(long low, long high) { return Kind{Kind::kDigits, low, high}; }
+constexpr Kind codes(long width) { return Kind{Kind::kCodes, 1, width}; }
+}  // namespace kinds
+
+// One declared setting.
+struct Declared {
+  const char* name;
+  const char* fallback;  // the default value ("" for none)
+  Kind kind;
+  const char* what;      // what it holds
+  const char* file;      // the declaration file, relative to the source tree
+  int line;              // its line there
+};
+
+// Every declared setting: the host's first, then the platform's, the
+// frame's, the routines', the endpoints' (by declaration file and line).
+std::span<const Declared> declared();
+const Declared* find_declared(std::string_view name);
+
+// Whether `value` has the form `kind` asks for; *why (when not) says what
+// form that is.
+bool valid(const Kind& kind, std::string_view value, std::string* why);
+// The form in words: "a number from 1 to 1024".
+std::string form_of(const Kind& kind);
+
+// "temp-folder" -> "IPS_TEMP_FOLDER"
+std::string env_name_of(std::string_view name);
+
+// Reads the settings file (an empty path reads none).  Returns false with
+// *error set, and keeps the values read before, when the file cannot be read
+// or holds a line that is not "name = value", a name that is not declared or
+// a value not of its setting's form; the message names the file and the
+// line (and, for an unknown name, the known ones).
 bool load(const std::string& path, std::string* error);
 
-// Sets one value (the host's command-line flags, tests).
+// Sets one value (the host's command-line flags, tests); the strongest layer.
 void set(std::string_view name, std::string_view value);
 
-// The value of a setting: environment, then file or set(), then fallback.
+// The value in force: a flag, then the environment, then the file, then
+// `fallback`.  The second form falls back to the declared default.
 std::string get(std::string_view name, std::string_view fallback);
+std::string get(std::string_view name);
 long get_int(std::string_view name, long fallback);
+
+// The checks of a start, after load() and the flags: every IPS_ variable of
+// the environment names a declared setting, and every value set by a flag or
+// the environment has its setting's form.  Returns false with *error set.
+bool check(std::string* error);
+
+// Where the value in force comes from, for messages: "--listen", "the
+// environment variable IPS_LISTEN", "FILE:LINE", "the default".
+std::string source_of(std::string_view name);
+
+// The example settings file: every setting with its default (commented),
+// and the settings table of the README, both made from the declarations.
+std::string example_file();
+std::string markdown_table();
 
 }  // namespace ips::settings

@@ -119,6 +119,8 @@ class Engine {
   // Removes the file and whatever the engine keeps beside it.  No connection
   // to it may be open.
   virtual Status remove(const std::string& path) = 0;
+  // Whether the file has a journal beside it that is not yet folded in.
+  virtual bool journal_left(const std::string& /*path*/) { return false; }
 };
 
 Engine& default_engine();

@@ -294,13 +294,15 @@ class Pool {
     store.reset();  // the pool is full: close it outside the lock
   }
 
-  // Closes the idle connections of one file (all files when path is empty).
-  void purge(const std::string& path) {
+  // Closes the idle connections of one file (all files when path is empty);
+  // *closed (when given) gets the paths of the files closed.
+  void purge(const std::string& path, std::vector<std::string>* closed = nullptr) {
     std::vector<std::unique_ptr<IndexedStore>> closing;
     for (Shard& sh : shards_) {
       std::lock_guard<std::mutex> l(sh.m);
       for (auto it = sh.idle.begin(); it != sh.idle.end();) {
         if (path.empty() || it->first == path) {
+          if (closed && !it->second.empty()) closed->push_back(it->first);
           for (auto& s : it->second) closing.push_back(std::move(s));
           total_.fetch_sub(it->second.size(), std::memory_order_relaxed);
           it = sh.idle.erase(it);
@@ -1281,6 +1283,18 @@ bool file_exists(std::string_view windows_name) {
   if (!map_windows_name(windows_name, &local)) return false;
   struct stat st;
   return ::stat(local.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::vector<std::string> close_all() {
+  settle_held(nullptr);
+  std::vector<std::string> closed;
+  pool().purge("", &closed);  // the last connection to a file folds its journal in
+  std::sort(closed.begin(), closed.end());
+  closed.erase(std::unique(closed.begin(), closed.end()), closed.end());
+  std::vector<std::string> left;
+  for (const std::string& path : closed)
+    if (default_engine().journal_left(path)) left.push_back(path);
+  return left;
 }
 
 Status remove_file(std::string_view windows_name) {

@@ -201,6 +201,14 @@ class RequestScope {
   RequestScope* previous_;
 };
 
+// Closes every connection the process keeps to indexed files between
+// requests; the last connection to a file folds the file's journal into it,
+// so that a stopped data root is plain files that can be copied one by one.
+// Call it when no request runs any more (a host at its stop, a tool at its
+// end).  Returns the local paths of the files that still have a journal
+// beside them (another process has them open).
+std::vector<std::string> close_all();
+
 // Test and tool helpers.
 bool file_exists(std::string_view windows_name);
 Status remove_file(std::string_view windows_name);

@@ -819,6 +819,11 @@ class SqliteEngine final : public Engine {
         db, FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
   }
 
+  bool journal_left(const std::string& path) override {
+    struct stat st;
+    return ::stat((path + "-wal").c_str(), &st) == 0 && st.st_size > 0;
+  }
+
   Status remove(const std::string& path) override {
     bool missing = false;
     if (::unlink(path.c_str()) != 0) {

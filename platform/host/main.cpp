@@ -1,21 +1,11 @@
 // ips-host: the web server that loads the endpoint modules and hands each
-// request to one of them.
+// request to one of them.  Usage and exit statuses: kUsage below.
 //
-//   ips-host --root DIR [--listen HOST:PORT] [--modules DIR] [--pages DIR]
-//            [--settings FILE]
-//
-// Settings read here (file, then flags for root, listen, modules and pages;
-// the environment over both, see settings.h):
-//   root            local folder under which Windows names are mapped
-//   listen          HOST:PORT, default 127.0.0.1:8080 (port 0: any free port)
-//   modules         folder of the NAME.so modules, default "modules" beside ips-host
-//   pages           folder of the page templates, default "pages" beside ips-host
-//   threads         worker threads, default 16
-//   body-limit      largest POST body in bytes, default 4194304
-//   idle-timeout    seconds before an idle connection is closed, default 60
-//   stop-wait-ms    how long a stop waits for running requests, default 30000
-//   lock-wait-ms, busy-wait-ms   waits of the record-file runtime
+// Its settings are declared in settings.def beside this file; the flags
+// --root, --listen, --modules and --pages set the settings of those names,
+// over the environment and the settings file.
 #include <arpa/inet.h>
+#include <getopt.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -25,22 +15,59 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/common/log.h"
 #include "platform/common/settings.h"
+#include "platform/common/version.h"
 #include "platform/files/record_file.h"
+#include "platform/files/root_lock.h"
 #include "platform/host/modules.h"
 #include "platform/host/server.h"
+
+#ifndef IPS_DEFAULT_PAGES
+#define IPS_DEFAULT_PAGES "pages"
+#endif
 
 namespace {
 
 using ips::host::log_line;
 
+// Exit statuses.
+enum Exit {
+  kStopped = 0,       // stopped cleanly: every request finished, every data file closed
+  kStoppedUnclean = 1,  // stopped, but requests were cut off or a data file kept its journal
+  kBadStart = 2,      // the command line or the settings are wrong
+  kRootInUse = 3,     // another program holds the data root
+  kCannotListen = 4,  // the address cannot be listened on
+};
+
 constexpr const char* kUsage =
-    "usage: ips-host --root DIR [--listen HOST:PORT] [--modules DIR] [--pages DIR] [--settings FILE]";
+    "usage: ips-host [--root DIR] [--listen HOST:PORT] [--modules DIR] [--pages DIR]\n"
+    "                [--settings FILE]\n"
+    "       ips-host --print-settings | --help | --version\n"
+    "\n"
+    "Serves the endpoint modules of the modules folder over HTTP, each request\n"
+    "on a data root of record files.  Stops cleanly on SIGTERM, SIGINT or SIGHUP.\n"
+    "\n"
+    "  --root DIR         the data root (required here or in the settings)\n"
+    "  --listen HOST:PORT address and port, default 127.0.0.1:8080 (port 0: any free one)\n"
+    "  --modules DIR      folder of the NAME.so modules, default modules/ beside ips-host\n"
+    "  --pages DIR        folder of the page templates, default the source tree's pages/\n"
+    "  --settings FILE    the settings file (one \"name = value\" a line)\n"
+    "  --print-settings   print every setting with its default, as a settings file\n"
+    "  --help, --version\n"
+    "\n"
+    "Flags override the environment (IPS_NAME), which overrides the settings file.\n"
+    "\n"
+    "Exit status: 0 stopped cleanly; 1 stopped, but requests were cut off at\n"
+    "stop-wait-ms or a data file kept its journal; 2 the command line or the\n"
+    "settings are wrong; 3 another program holds the data root; 4 the address\n"
+    "cannot be listened on.\n";
 
 std::string exe_folder() {
   char buf[PATH_MAX];
@@ -106,7 +133,7 @@ bool parse_listen(const std::string& text, ips::host::ServerConfig* config, std:
     hints.ai_family = AF_UNSPEC;
     addrinfo* found = nullptr;
     if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) {
-      *error = "cannot resolve \"" + host + "\"";
+      *error = "cannot resolve \"" + host + "\" (the setting listen, from " + ips::settings::source_of("listen") + ")";
       return false;
     }
     std::memcpy(&config->address, found->ai_addr, found->ai_addrlen);
@@ -115,35 +142,18 @@ bool parse_listen(const std::string& text, ips::host::ServerConfig* config, std:
     else v6->sin6_port = htons(static_cast<uint16_t>(port));
     ::freeaddrinfo(found);
   }
-  config->listen_text = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+  config->listen_text = text;
+  config->host_text = host.find(':') != std::string::npos ? "[" + host + "]" : host;
   return true;
 }
 
-// An integer setting within [low, high]; a value that is not such a number
-// stops the start rather than being taken for the default.
-bool int_setting(const char* name, long fallback, long low, long high, long* out, std::string* error) {
-  std::string text = ips::settings::get(name, "");
-  size_t b = text.find_first_not_of(" \t");
-  if (b == std::string::npos) {
-    *out = fallback;
-    return true;
-  }
-  text = text.substr(b, text.find_last_not_of(" \t") - b + 1);
-  errno = 0;
-  char* end = nullptr;
-  long v = std::strtol(text.c_str(), &end, 10);
-  if (errno != 0 || end == text.c_str() || *end != '\0' || v < low || v > high) {
-    *error = std::string("the setting ") + name + " must be a number from " + std::to_string(low) + " to " +
-             std::to_string(high) + ", not \"" + text + "\"";
-    return false;
-  }
-  *out = v;
-  return true;
-}
+// A number setting; its value was checked against its declared range when
+// the settings were read.
+long number_setting(const char* name) { return std::strtol(ips::settings::get(name).c_str(), nullptr, 10); }
 
-int fail(const std::string& message) {
+int fail(int status, const std::string& message) {
   log_line("ips-host: " + message);
-  return 2;
+  return status;
 }
 
 }  // namespace
@@ -151,65 +161,104 @@ int fail(const std::string& message) {
 int main(int argc, char** argv) {
   namespace settings = ips::settings;
 
+  // The command line.
+  enum { kRoot = 1000, kListen, kModules, kPages, kSettings, kPrintSettings, kHelp, kVersion };
+  const option options[] = {
+      {"root", required_argument, nullptr, kRoot},
+      {"listen", required_argument, nullptr, kListen},
+      {"modules", required_argument, nullptr, kModules},
+      {"pages", required_argument, nullptr, kPages},
+      {"settings", required_argument, nullptr, kSettings},
+      {"print-settings", no_argument, nullptr, kPrintSettings},
+      {"help", no_argument, nullptr, kHelp},
+      {"version", no_argument, nullptr, kVersion},
+      {nullptr, 0, nullptr, 0},
+  };
+  auto needs = [](int id) -> std::string {
+    switch (id) {
+      case kRoot: return "--root needs a folder";
+      case kListen: return "--listen needs an address HOST:PORT";
+      case kModules: return "--modules needs a folder";
+      case kPages: return "--pages needs a folder";
+      case kSettings: return "--settings needs a file";
+    }
+    return "an option needs a value";
+  };
   std::string settings_file;
   std::vector<std::pair<std::string, std::string>> flags;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      log_line(kUsage);
-      return 0;
+  ::opterr = 0;
+  for (;;) {
+    int index = -1;
+    int c = ::getopt_long(argc, argv, ":h", options, &index);
+    if (c == -1) break;
+    switch (c) {
+      case kRoot: flags.emplace_back("root", ::optarg); break;
+      case kListen: flags.emplace_back("listen", ::optarg); break;
+      case kModules: flags.emplace_back("modules", ::optarg); break;
+      case kPages: flags.emplace_back("pages", ::optarg); break;
+      case kSettings: settings_file = ::optarg; break;
+      case kPrintSettings:
+        std::fputs(settings::example_file().c_str(), stdout);
+        return 0;
+      case 'h':
+      case kHelp:
+        std::fputs(kUsage, stdout);
+        return 0;
+      case kVersion:
+        std::printf("ips-host %s\n", ips::kVersion);
+        return 0;
+      case ':':
+        return fail(kBadStart, needs(::optopt) + " (see ips-host --help)");
+      default:
+        return fail(kBadStart, std::string("unknown option ") + argv[::optind - 1] + " (see ips-host --help)");
     }
-    std::string name, value;
-    size_t eq = arg.find('=');
-    if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      name = arg.substr(2, eq - 2);
-      value = arg.substr(eq + 1);
-    } else if (arg.rfind("--", 0) == 0 && i + 1 < argc) {
-      name = arg.substr(2);
-      value = argv[++i];
-    } else {
-      return fail(std::string("unexpected argument \"") + arg + "\"\n" + kUsage);
-    }
-    if (name == "settings") settings_file = value;
-    else if (name == "root" || name == "listen" || name == "modules" || name == "pages")
-      flags.emplace_back(name, value);
-    else
-      return fail("unknown flag --" + name + "\n" + kUsage);
   }
+  if (::optind < argc) return fail(kBadStart, std::string("unexpected argument \"") + argv[::optind] + "\" (see ips-host --help)");
 
+  // The settings: the file, the flags over the environment over the file,
+  // every value of its form.
   std::string error;
-  if (!settings::load(settings_file, &error)) return fail(error);
+  if (!settings::load(settings_file, &error)) return fail(kBadStart, error);
   for (const auto& [name, value] : flags) settings::set(name, value);
+  if (!settings::check(&error)) return fail(kBadStart, error);
 
-  std::string root = settings::get("root", "");
-  if (root.empty()) return fail("no data root: give --root DIR or the setting root");
-  if (!is_dir(root)) return fail("the data root " + root + " is not a folder");
-  std::string modules_dir = settings::get("modules", exe_folder() + "/modules");
-  if (!is_dir(modules_dir)) return fail("the modules folder " + modules_dir + " is not a folder");
-  std::string pages_dir = settings::get("pages", exe_folder() + "/pages");
-  if (!is_dir(pages_dir)) return fail("the pages folder " + pages_dir + " is not a folder");
+  std::string root = settings::get("root");
+  if (root.empty()) return fail(kBadStart, "no data root: give --root DIR or the setting root");
+  if (!is_dir(root)) return fail(kBadStart, "the data root " + root + " (from " + settings::source_of("root") + ") is not a folder");
+  std::string modules_dir = settings::get("modules");
+  bool default_modules = modules_dir.empty();
+  if (default_modules) modules_dir = exe_folder() + "/modules";
+  if (!is_dir(modules_dir))
+    return fail(kBadStart, "the modules folder " + modules_dir + " (from " + settings::source_of("modules") + ") is not a folder");
+  std::string pages_dir = settings::get("pages");
+  bool default_pages = pages_dir.empty();
+  if (default_pages) pages_dir = IPS_DEFAULT_PAGES;
+  if (!is_dir(pages_dir))
+    return fail(kBadStart, "the pages folder " + pages_dir + " (from " + settings::source_of("pages") + ") is not a folder");
+  root = absolute(root);
   modules_dir = absolute(modules_dir);
   pages_dir = absolute(pages_dir);
 
   ips::host::ServerConfig config;
-  if (!parse_listen(settings::get("listen", "127.0.0.1:8080"), &config, &error)) return fail(error);
-  long threads, body_limit, idle_timeout, stop_wait_ms, lock_wait_ms, busy_wait_ms;
-  ips::files::RuntimeConfig files;
-  if (!int_setting("threads", 16, 1, 1024, &threads, &error) ||
-      !int_setting("body-limit", 4194304, 0, LONG_MAX, &body_limit, &error) ||
-      !int_setting("idle-timeout", 60, 0, 86400, &idle_timeout, &error) ||
-      !int_setting("stop-wait-ms", 30000, 0, 3600000, &stop_wait_ms, &error) ||
-      !int_setting("lock-wait-ms", files.lock_wait_ms, 0, INT_MAX, &lock_wait_ms, &error) ||
-      !int_setting("busy-wait-ms", files.busy_wait_ms, 0, INT_MAX, &busy_wait_ms, &error))
-    return fail(error);
-  config.threads = static_cast<unsigned>(threads);
-  config.body_limit = static_cast<size_t>(body_limit);
-  config.idle_timeout_s = static_cast<unsigned>(idle_timeout);
+  if (!parse_listen(settings::get("listen"), &config, &error)) return fail(kBadStart, error);
+  config.threads = static_cast<unsigned>(number_setting("threads"));
+  config.body_limit = static_cast<size_t>(number_setting("body-limit"));
+  config.idle_timeout_s = static_cast<unsigned>(number_setting("idle-timeout"));
   config.pages_dir = pages_dir;
+  long stop_wait_ms = number_setting("stop-wait-ms");
 
-  files.root = absolute(root);
-  files.lock_wait_ms = static_cast<int>(lock_wait_ms);
-  files.busy_wait_ms = static_cast<int>(busy_wait_ms);
+  // One host per data root.
+  ips::files::RootLock root_lock;
+  std::string holder;
+  if (!root_lock.take(root, "ips-host", &holder, &error)) {
+    if (holder.empty()) return fail(kBadStart, error);
+    return fail(kRootInUse, error + "; one host serves a data root at a time");
+  }
+
+  ips::files::RuntimeConfig files;
+  files.root = root;
+  files.lock_wait_ms = static_cast<int>(number_setting("lock-wait-ms"));
+  files.busy_wait_ms = static_cast<int>(number_setting("busy-wait-ms"));
   ips::files::configure(files);
 
   // The stop signals are taken by this thread alone; the server's threads,
@@ -218,6 +267,7 @@ int main(int argc, char** argv) {
   sigemptyset(&stop_signals);
   sigaddset(&stop_signals, SIGTERM);
   sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
   // A write past a file-size limit fails like one on a full disk (the file
@@ -225,17 +275,29 @@ int main(int argc, char** argv) {
   ::signal(SIGXFSZ, SIG_IGN);
   raise_file_limit();
 
+  log_line(std::string("ips-host ") + ips::kVersion + ": data root " + root + "; modules " + modules_dir +
+           (default_modules ? " (the default)" : "") + "; pages " + pages_dir +
+           (default_pages ? " (the default)" : "") +
+           (settings_file.empty() ? "; no settings file" : "; settings " + settings_file));
+
   ips::host::ModuleRegistry modules(modules_dir);
   ips::host::Server server(config, modules);
-  if (!server.start(&error)) return fail(error);
-  log_line("ips-host listening on " + config.listen_text + ":" + std::to_string(server.port()));
+  if (!server.start(&error)) return fail(kCannotListen, error);
+  ips::log::start(static_cast<size_t>(number_setting("log-buffer-lines")), "ips-host");
+  log_line("ips-host listening on " + config.host_text + ":" + std::to_string(server.port()));
 
   int signal_number = 0;
   while (sigwait(&stop_signals, &signal_number) != 0) {
   }
-  log_line(std::string("ips-host: ") + (signal_number == SIGINT ? "SIGINT" : "SIGTERM") + ", stopping");
-  server.stop(static_cast<int>(stop_wait_ms));
+  const char* signal_name = signal_number == SIGINT ? "SIGINT" : signal_number == SIGHUP ? "SIGHUP" : "SIGTERM";
+  log_line(std::string("ips-host: ") + signal_name + ", stopping");
+  bool finished = server.stop(static_cast<int>(stop_wait_ms));
   modules.terminate_all();
-  log_line("ips-host: stopped");
-  return 0;
+  std::vector<std::string> journals = ips::files::close_all();
+  for (const std::string& path : journals)
+    log_line("ips-host: " + path + " keeps its journal (another process has it open)");
+  bool clean = finished && journals.empty();
+  log_line(clean ? "ips-host: stopped" : "ips-host: stopped, not cleanly");
+  ips::log::stop(2000);
+  return clean ? kStopped : kStoppedUnclean;
 }

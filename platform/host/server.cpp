@@ -1,10 +1,14 @@
 #include "platform/host/server.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <microhttpd.h>
+#include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -12,24 +16,14 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/common/log.h"
 #include "platform/web/web_state.h"
 
 namespace ips::host {
 
 using Clock = std::chrono::steady_clock;
 
-void log_line(const std::string& line) {
-  std::string out = line;
-  out += '\n';
-  const char* p = out.data();
-  size_t left = out.size();
-  while (left > 0) {
-    ssize_t n = ::write(STDERR_FILENO, p, left);
-    if (n <= 0) return;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-}
+void log_line(const std::string& line) { log::line(line); }
 
 namespace {
 
@@ -59,6 +53,31 @@ std::string loggable(std::string_view s) {
   return out.empty() ? "-" : out;
 }
 
+// The client's address as the log shows it: "127.0.0.1", "::1".
+std::string client_of(MHD_Connection* c) {
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  if (!info || !info->client_addr) return "-";
+  char buf[INET6_ADDRSTRLEN] = "-";
+  const sockaddr* a = info->client_addr;
+  if (a->sa_family == AF_INET)
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a)->sin_addr, buf, sizeof buf);
+  else if (a->sa_family == AF_INET6)
+    ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr, buf, sizeof buf);
+  return buf;
+}
+
+// The application's status of an answer, for the log: the "statuscode" the
+// endpoint set (the code of an error answer), "00" when it set none.
+std::string application_status(const std::string* statuscode) {
+  if (!statuscode) return "00";
+  std::string_view s = *statuscode;
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  if (s.empty()) return "00";
+  std::string out;
+  for (char c : s.substr(0, 8)) out += (c > ' ' && c < 127) ? c : '?';
+  return out;
+}
+
 bool ends_with_dll(std::string_view s) {
   if (s.size() < 4) return false;
   std::string_view tail = s.substr(s.size() - 4);
@@ -76,6 +95,8 @@ struct Server::Request {
   bool headers_seen = false;     // the access handler has seen this request
   bool counted = false;          // counted among the running requests
   std::string log_name = "-";    // what the log calls the module
+  std::string client = "-";      // the client's address
+  std::string note;              // what went wrong, for the end of the log line
   std::string method;
   const Module* module = nullptr;
   std::string body;
@@ -87,6 +108,7 @@ struct Server::Request {
   int status = 0;
   std::string content_type;
   std::string response;
+  std::string app_status = "-";  // the answer's own status (application_status)
 };
 
 namespace {
@@ -102,6 +124,8 @@ int send_response(IPS_ECB* ecb, int http_status, const char* content_type, const
   } catch (...) {
     return -1;
   }
+  const web::RequestState* state = web::state_of(ecb);
+  r->app_status = application_status(state ? state->conversion("statuscode") : nullptr);
   r->sent = true;
   r->status = http_status;
   ecb->dwHttpStatusCode = http_status;
@@ -172,7 +196,7 @@ struct Callbacks {
       if (r->too_large) return text(c, r, MHD_HTTP_CONTENT_TOO_LARGE, "request body too large");
       return run_module(server, c, r);
     } catch (...) {
-      log_line("ips-host: " + r->log_name + ": internal error while answering");
+      r->note = "internal error while answering";
       if (!r->answered && r->headers_seen) return text(c, r, 500, "internal server error");
       return MHD_NO;
     }
@@ -184,6 +208,7 @@ struct Callbacks {
                                const char* method) {
     r->headers_seen = true;
     r->method = method ? method : "";
+    r->client = client_of(c);
     server->request_started();
     r->counted = true;
 
@@ -202,7 +227,7 @@ struct Callbacks {
       case ModuleRegistry::Lookup::kUnknown:
         return text(c, r, MHD_HTTP_NOT_FOUND, "not found");
       case ModuleRegistry::Lookup::kFailed:
-        log_line("ips-host: " + r->log_name + ": " + error);
+        r->note = error;
         return text(c, r, 500, "module not available");
     }
     r->log_name = std::string(name);
@@ -244,10 +269,10 @@ struct Callbacks {
     web::release_state(&ecb);
     std::string().swap(r->body);
 
-    if (threw) log_line("ips-host: " + r->log_name + ": the module let an exception escape");
-    else if (result != 1) log_line("ips-host: " + r->log_name + ": HttpExtensionProc returned " + std::to_string(result));
+    if (threw) r->note = "the module let an exception escape";
+    else if (result != 1) r->note = "HttpExtensionProc returned " + std::to_string(result);
     if (!r->sent) {
-      log_line("ips-host: " + r->log_name + ": runtime error: the request ended without an answer");
+      r->note += std::string(r->note.empty() ? "" : "; ") + "runtime error: the request ended without an answer";
       return text(c, r, 500, "runtime error: the request ended without an answer");
     }
     return answer(c, r, r->status, r->content_type, r->response);
@@ -262,8 +287,11 @@ struct Callbacks {
       double ms = std::chrono::duration<double, std::milli>(Clock::now() - r->started).count();
       char tail[64];
       std::snprintf(tail, sizeof tail, " %.3f ms", ms);
-      std::string line = now_text() + " " + (r->method.empty() ? "-" : loggable(r->method)) + " " +
-                         r->log_name + " " + (r->answered ? std::to_string(r->answered) : "-") + tail;
+      // time client method module HTTP-status answer-status duration [what went wrong]
+      std::string line = now_text() + " " + r->client + " " + (r->method.empty() ? "-" : loggable(r->method)) + " " +
+                         r->log_name + " " + (r->answered ? std::to_string(r->answered) : "-") + " " +
+                         (r->sent ? r->app_status : "-") + tail;
+      if (!r->note.empty()) line += ": " + r->note;
       log_line(line);
     }
     bool counted = r->counted;
@@ -298,12 +326,43 @@ Server::~Server() {
   if (daemon_) MHD_stop_daemon(daemon_);
 }
 
+// The listening socket, bound here so that a failure names the address
+// asked for and the reason.
+static int open_listener(const ServerConfig& config, uint16_t* port, std::string* error) {
+  const sockaddr* address = reinterpret_cast<const sockaddr*>(&config.address);
+  int fd = ::socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) {
+    *error = "cannot listen on " + config.listen_text + ": " + std::strerror(errno);
+    return -1;
+  }
+  int one = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  if (::bind(fd, address, config.address_length) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+    int e = errno;
+    *error = "cannot listen on " + config.listen_text + ": " + std::strerror(e);
+    if (e == EADDRINUSE) *error += " (another program, or another ips-host, listens there)";
+    if (e == EACCES) *error += " (ports below 1024 need privileges; put a reverse proxy in front)";
+    ::close(fd);
+    return -1;
+  }
+  sockaddr_storage bound{};
+  socklen_t length = sizeof bound;
+  *port = 0;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) == 0) {
+    if (bound.ss_family == AF_INET) *port = ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+    if (bound.ss_family == AF_INET6) *port = ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port);
+  }
+  return fd;
+}
+
 bool Server::start(std::string* error) {
+  int listener = open_listener(config_, &port_, error);
+  if (listener < 0) return false;
   unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_ERROR_LOG;
   if (config_.address.ss_family == AF_INET6) flags |= MHD_USE_IPv6;
   MHD_OptionItem options[] = {
       {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&Callbacks::on_mhd_log), nullptr},
-      {MHD_OPTION_SOCK_ADDR, 0, &config_.address},
+      {MHD_OPTION_LISTEN_SOCKET, listener, nullptr},
       {MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(config_.threads), nullptr},
       {MHD_OPTION_URI_LOG_CALLBACK, reinterpret_cast<intptr_t>(&Callbacks::on_uri), this},
       {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&Callbacks::on_completed), this},
@@ -315,11 +374,10 @@ bool Server::start(std::string* error) {
   daemon_ = MHD_start_daemon(flags, 0, nullptr, nullptr, &Callbacks::on_request, this,
                              MHD_OPTION_ARRAY, options, MHD_OPTION_END);
   if (!daemon_) {
-    *error = "cannot listen on " + config_.listen_text;
+    ::close(listener);
+    *error = "cannot serve on " + config_.listen_text + " (see the lines above)";
     return false;
   }
-  const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
-  port_ = info ? info->port : 0;
   return true;
 }
 
@@ -345,8 +403,8 @@ bool Server::requests_waiting() {
   return false;
 }
 
-void Server::stop(int wait_ms) {
-  if (!daemon_) return;
+bool Server::stop(int wait_ms) {
+  if (!daemon_) return true;
   stopping_.store(true);  // from now on every answer closes its connection
   MHD_socket listener = MHD_quiesce_daemon(daemon_);
   if (listener != MHD_INVALID_SOCKET) ::close(listener);
@@ -365,12 +423,17 @@ void Server::stop(int wait_ms) {
     quiet = requests_waiting() ? 0 : quiet + 1;
     std::this_thread::sleep_for(std::chrono::milliseconds(quiet == 0 ? 5 : 2));
   }
+  bool finished = true;
   {
     std::lock_guard lock(active_mutex_);
-    if (active_ > 0) log_line("ips-host: " + std::to_string(active_) + " requests still running at stop");
+    if (active_ > 0) {
+      log_line("ips-host: " + std::to_string(active_) + " requests still running at stop");
+      finished = false;
+    }
   }
   MHD_stop_daemon(daemon_);
   daemon_ = nullptr;
+  return finished;
 }
 
 }  // namespace ips::host

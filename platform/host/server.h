@@ -21,7 +21,8 @@ namespace ips::host {
 struct ServerConfig {
   sockaddr_storage address{};   // where to listen
   socklen_t address_length = 0;
-  std::string listen_text;      // HOST as given, for the log line
+  std::string listen_text;      // HOST:PORT as asked for, for messages
+  std::string host_text;        // HOST alone ("[V6]" for a V6 address)
   unsigned threads = 16;        // worker threads
   size_t body_limit = 4194304;  // larger POST bodies get 413
   std::string pages_dir;        // local folder of the page templates
@@ -39,8 +40,8 @@ class Server {
   uint16_t port() const { return port_; }
 
   // Stops accepting, lets the running requests finish (up to wait_ms), then
-  // closes every connection.
-  void stop(int wait_ms);
+  // closes every connection.  False when requests were still running.
+  bool stop(int wait_ms);
 
   struct Request;  // one HTTP request on its way through the server
 
@@ -65,8 +66,7 @@ class Server {
   bool requests_waiting();
 };
 
-// One line on stderr, written in one piece so that lines of concurrent
-// requests do not mix.
+// One line of the host's log (platform/common/log.h).
 void log_line(const std::string& line);
 
 }  // namespace ips::host

@@ -222,6 +222,11 @@ const RequestState::Conversion* RequestState::find(std::string_view lower_name) 
   return nullptr;
 }
 
+const std::string* RequestState::conversion(std::string_view name) const {
+  const Conversion* c = find(lower_copy(name));
+  return c && !c->values.empty() ? &c->values.front() : nullptr;
+}
+
 void RequestState::set_conversion(std::string_view name, std::string_view value) {
   std::string key = lower_copy(name);
   Conversion* c = find(key);

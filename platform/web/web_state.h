@@ -83,6 +83,9 @@ class RequestState {
   // repeat adds one occurrence (after a plain value it starts a new list).
   void set_conversion(std::string_view name, std::string_view value);
   void add_repeat(std::string_view name, std::string_view value);
+  // The value of a conversion (the first occurrence of a repeat), or
+  // nullptr when the request has not set it.
+  const std::string* conversion(std::string_view name) const;
 
   // The template filled with the conversions: a plain value as it is, the
   // occurrences of a repeat one per line, an unset name as nothing.

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/e2e/demo_support.h"
+
 namespace {
 
 struct ToolRun {
@@ -34,6 +36,11 @@ class IpsData : public ::testing::Test {
     int st = std::system(cmd.c_str());
     ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(out), slurp(err)};
     return r;
+  }
+  ToolRun shell(const std::string& command) {
+    std::string out = dir_ + "/out", err = dir_ + "/err";
+    int st = std::system((command + " < /dev/null > '" + out + "' 2> '" + err + "'").c_str());
+    return ToolRun{WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(out), slurp(err)};
   }
   static std::string slurp(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
@@ -83,7 +90,68 @@ TEST_F(IpsData, CreateAndMissingFiles) {
   // A layout that does not match the file's is refused.
   ToolRun wrong = run(std::string("dump ") + kCities + " ARCHIVO-ENTIDADES");
   EXPECT_EQ(wrong.code, 1);
-  EXPECT_NE(wrong.err.find("39"), std::string::npos) << wrong.err;
+  EXPECT_NE(wrong.err.find("file status 39: the file's record length or keys differ from the layout"),
+            std::string::npos)
+      << wrong.err;
+}
+
+// An existing file is not emptied unless the command says so.
+TEST_F(IpsData, CreateRefusesAnExistingFileUnlessReplaceIsGiven) {
+  ASSERT_EQ(run(std::string("load ") + kCities + " ARCHIVO-CIUDAD", "11001   BOGOTA\n").code, 0);
+  ToolRun again = run(std::string("create ") + kCities + " ARCHIVO-CIUDAD");
+  EXPECT_EQ(again.code, 1);
+  EXPECT_NE(again.err.find("exists already; give --replace to empty it"), std::string::npos) << again.err;
+  EXPECT_EQ(run(std::string("dump ") + kCities).out.substr(0, 14), "11001   BOGOTA");
+  ToolRun replaced = run(std::string("create --replace ") + kCities + " ARCHIVO-CIUDAD");
+  EXPECT_EQ(replaced.code, 0) << replaced.err;
+  EXPECT_EQ(run(std::string("dump ") + kCities).out, "");
+  // --replace also replaces a file of another layout.
+  EXPECT_EQ(run(std::string("create ") + kCities + " ARCHIVO-ENTIDADES").code, 1);
+  EXPECT_EQ(run(std::string("create ") + kCities + " ARCHIVO-ENTIDADES --replace").code, 0);
+  EXPECT_EQ(run(std::string("dump ") + kCities + " ARCHIVO-ENTIDADES").code, 0);
+}
+
+// The tool leaves plain files: nothing of a file waits in a journal beside it.
+TEST_F(IpsData, LoadLeavesNoJournal) {
+  ASSERT_EQ(run(std::string("load ") + kCities + " ARCHIVO-CIUDAD", "11001   BOGOTA\n05001   MEDELLIN\n").code, 0);
+  std::string file = dir_ + "/root/SRV/DATOS/PROG/DATOS/KQ-ARCHCIUD.DAT";
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_FALSE(std::filesystem::exists(file + "-wal"));
+  EXPECT_FALSE(std::filesystem::exists(file + "-shm"));
+}
+
+TEST_F(IpsData, CommandLine) {
+  const std::string tool = IPS_DATA_BIN;
+  ToolRun help = shell(tool + " --help");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("usage: ips-data --root DIR create NAME LAYOUT [--replace]"), std::string::npos);
+  EXPECT_NE(help.out.find("Exit status: 0 done"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  ToolRun version = shell(tool + " --version");
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.rfind("ips-data ", 0), 0u) << version.out;
+  ToolRun layouts = shell(tool + " layouts");  // no data root needed
+  EXPECT_EQ(layouts.code, 0) << layouts.err;
+  EXPECT_NE(layouts.out.find("ARCHIVO-CIUDAD 1048\n"), std::string::npos);
+  struct Case {
+    std::string args;
+    const char* message;
+  } cases[] = {
+      {"--root", "--root needs a folder"},
+      {"dump x", "dump needs --root DIR"},
+      {"--root /tmp/x create x", "create takes a file name and a layout"},
+      {"--root /tmp/x load", "load takes a file name and a layout"},
+      {"--root /tmp/x dump a b c", "dump takes a file name (and its layout)"},
+      {"--root /tmp/x frobnicate", "unknown command \"frobnicate\""},
+      {"--root /tmp/x --bogus dump x", "unknown option --bogus"},
+      {"--root /tmp/x --replace dump x", "--replace goes with create only"},
+      {"", "no command given"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = shell(tool + " " + c.args);
+    EXPECT_EQ(r.code, 2) << c.args;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << " -> " << r.err;
+  }
 }
 
 TEST_F(IpsData, DemoPrintsTheSessionKey) {
@@ -95,3 +163,87 @@ TEST_F(IpsData, DemoPrintsTheSessionKey) {
 }
 
 }  // namespace
+
+// ---- on a root that a host serves --------------------------------------------
+
+namespace served {
+
+using ips::test::datosh;
+using ips::test::Host;
+using ips::test::kCompany;
+using ips::test::kSession;
+
+ToolRun tool(const std::string& args) {
+  char tmpl[] = "/tmp/ips-data-run-XXXXXX";
+  std::string dir = ::mkdtemp(tmpl);
+  int st = std::system((std::string(IPS_DATA_BIN) + " " + args + " < /dev/null > " + dir + "/out 2> " + dir + "/err").c_str());
+  std::ifstream o(dir + "/out", std::ios::binary), e(dir + "/err", std::ios::binary);
+  ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, std::string(std::istreambuf_iterator<char>(o), {}),
+            std::string(std::istreambuf_iterator<char>(e), {})};
+  std::filesystem::remove_all(dir);
+  return r;
+}
+
+const std::string kCityFile = "'\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-ARCHCIUD.DAT'";
+
+std::string city(Host& h) {
+  return h.post("city-code-lookup", {{"datosh", datosh({kSession, kCompany, "01", "11001", "0000"})}}).body;
+}
+
+// A create on a file the host serves left the lookups answering "01".
+TEST(IpsDataServed, CreateLeavesAServedFileAloneAndReplaceWaitsForTheStop) {
+  Host host;
+  ips::test::lay_demo(host.root());
+  ASSERT_EQ(city(host), "00|BOGOTA              |S");
+  ToolRun create = tool("--root " + host.root() + " create " + kCityFile + " ARCHIVO-CIUDAD");
+  EXPECT_EQ(create.code, 1);
+  EXPECT_NE(create.err.find("exists already"), std::string::npos) << create.err;
+  ToolRun replace = tool("--root " + host.root() + " create --replace " + kCityFile + " ARCHIVO-CIUDAD");
+  EXPECT_EQ(replace.code, 3);
+  EXPECT_NE(replace.err.find("is in use by ips-host, pid " + std::to_string(host.pid()) + "; stop it first"),
+            std::string::npos)
+      << replace.err;
+  EXPECT_EQ(city(host), "00|BOGOTA              |S");
+  ASSERT_EQ(host.stop(), 0);
+  EXPECT_EQ(tool("--root " + host.root() + " create --replace " + kCityFile + " ARCHIVO-CIUDAD").code, 0);
+  EXPECT_EQ(tool("--root " + host.root() + " dump " + kCityFile).out, "");
+}
+
+// A copy of the root taken while the host serves and writes holds what was
+// answered as saved, as plain files.
+TEST(IpsDataServed, BackupWhileServed) {
+  Host host;
+  ips::test::lay_demo(host.root());
+  auto save = [&](const char* code) {
+    return ips::test::error_page(
+               host.post("service-group-save",
+                         {{"datosh", datosh({kSession, kCompany, "01", "7", code, "COPIA", "1", "001", "1"})}})
+                   .body)
+        .statuscode;
+  };
+  ASSERT_EQ(save("91"), "00");
+  char tmpl[] = "/tmp/ips-backup-XXXXXX";
+  std::string base = ::mkdtemp(tmpl);
+  std::string copy = base + "/copy";
+  ToolRun backup = tool("--root " + host.root() + " backup " + copy);
+  EXPECT_EQ(backup.code, 0) << backup.err;
+  EXPECT_NE(backup.err.find("indexed and"), std::string::npos) << backup.err;
+  ASSERT_EQ(save("92"), "00");  // after the copy: not in it
+  const std::string groups = "'\\\\DEMO\\DATOS\\EMPRESA\\CONTROL\\KQ-GRUPOSER.DAT'";
+  std::string dumped = tool("--root " + copy + " dump " + groups).out;
+  EXPECT_NE(dumped.find("91COPIA"), std::string::npos);
+  EXPECT_EQ(dumped.find("92COPIA"), std::string::npos);
+  EXPECT_EQ(city(host), "00|BOGOTA              |S");
+  for (const auto& e : std::filesystem::recursive_directory_iterator(copy)) {
+    std::string p = e.path().string();
+    EXPECT_FALSE(p.ends_with("-wal") || p.ends_with("-shm") || p.ends_with(".ips-lock")) << p;
+  }
+  // The copy goes into a new folder, outside the root.
+  EXPECT_EQ(tool("--root " + host.root() + " backup " + copy).code, 1);
+  ToolRun inside = tool("--root " + host.root() + " backup " + host.root() + "/copy");
+  EXPECT_EQ(inside.code, 1);
+  EXPECT_NE(inside.err.find("cannot lie inside the data root"), std::string::npos) << inside.err;
+  std::filesystem::remove_all(base);
+}
+
+}  // namespace served

@@ -405,8 +405,9 @@ Host::~Host() {
 std::string Host::log() const { return read_file(log_path_); }
 
 std::set<std::string> Host::modules_answered() const {
-  // Access-log lines end "METHOD NAME STATUS DURATION ms"; NAME is the
-  // module's own name when one was found.
+  // Access-log lines read "TIME CLIENT METHOD NAME STATUS ANSWER-STATUS
+  // DURATION ms", then what went wrong, if anything; NAME is the module's
+  // own name when one was found.
   std::set<std::string> out;
   std::istringstream in(log());
   std::string line;
@@ -414,7 +415,7 @@ std::set<std::string> Host::modules_answered() const {
     std::istringstream words(line);
     std::vector<std::string> w;
     for (std::string x; words >> x;) w.push_back(x);
-    if (w.size() >= 5 && w.back() == "ms" && w[w.size() - 3] == "200") out.insert(w[w.size() - 4]);
+    if (w.size() >= 8 && w[0].ends_with("Z") && w[4] == "200" && w[7].rfind("ms", 0) == 0) out.insert(w[3]);
   }
   return out;
 }

@@ -1,4 +1,4 @@
-// Installation settings: the file, set() and the environment.
+// Installation settings: the file, the layers and the start checks.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -6,8 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/common/settings.h"
+
+extern char** environ;
 
 namespace ips::settings {
 namespace {
@@ -17,6 +21,11 @@ namespace fs = std::filesystem;
 class Settings : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The tests set the IPS_ variables they need; none from outside.
+    std::vector<std::string> ours;
+    for (char** e = environ; *e; ++e)
+      if (std::string_view(*e).substr(0, 4) == "IPS_") ours.emplace_back(std::string_view(*e).substr(0, std::string_view(*e).find('=')));
+    for (const auto& v : ours) ::unsetenv(v.c_str());
     char tmpl[] = "/tmp/ips-settings-XXXXXX";
     dir_ = ::mkdtemp(tmpl);
   }
@@ -38,100 +47,183 @@ TEST_F(Settings, FileLines) {
   std::string error;
   ASSERT_TRUE(load(file("# a comment\n"
                         "\n"
-                        "wt-folder = D:\\WEB\\MAIN-NOVAL\\BIN\\ISAPI\n"
-                        "  wt-spaces\t=\t  inner  spaces  \r\n"
-                        "wt-empty =\n"
-                        "wt-comment = value # trailing comment\n"
-                        "wt-quoted = \"  keeps # and blanks \"  # comment\n"
-                        "WT-Upper = 7\n"
-                        "wt-eq = a=b\n"
-                        "wt-dup = first\n"
-                        "wt-dup = second"),  // no final line end
+                        "module-folder = D:\\WEB\\MAIN-NOVAL\\BIN\\ISAPI\n"
+                        "  second-patient-base\t=\t  inner  spaces  \r\n"
+                        "blanked-companion-id =\n"
+                        "temp-folder = C:\\T\\ # trailing comment\n"
+                        "oldest-web-data-folder = \"  keeps # and\\\"  # comment\n"
+                        "THREADS = 7\n"
+                        "web-data-folder = a=b\\\n"
+                        "flat-file-folder = first\\\n"
+                        "flat-file-folder = second\\"),  // no final line end
                    &error))
       << error;
   struct Case {
     const char* name;
     const char* want;
   } cases[] = {
-      {"wt-folder", "D:\\WEB\\MAIN-NOVAL\\BIN\\ISAPI"},
-      {"wt-spaces", "inner  spaces"},
-      {"wt-empty", ""},
-      {"wt-comment", "value"},
-      {"wt-quoted", "  keeps # and blanks "},
-      {"wt-upper", "7"},
-      {"WT-UPPER", "7"},
-      {"wt-eq", "a=b"},
-      {"wt-dup", "second"},
-      {"wt-missing", "fallback"},
+      {"module-folder", "D:\\WEB\\MAIN-NOVAL\\BIN\\ISAPI"},
+      {"second-patient-base", "inner  spaces"},
+      {"blanked-companion-id", ""},
+      {"temp-folder", "C:\\T\\"},
+      {"oldest-web-data-folder", "  keeps # and\\"},
+      {"threads", "7"},
+      {"THREADS", "7"},
+      {"web-data-folder", "a=b\\"},
+      {"flat-file-folder", "second\\"},
+      {"export-folder", "fallback"},
   };
   for (const auto& c : cases) EXPECT_EQ(get(c.name, "fallback"), c.want) << c.name;
-  EXPECT_EQ(get_int("wt-upper", 0), 7);
+  EXPECT_EQ(get_int("threads", 0), 7);
+  // Without a fallback of its own a setting falls back to its declared default.
+  EXPECT_EQ(get("export-folder"), "C:\\ZELTRIO\\EXPORTAR\\");
+  EXPECT_EQ(source_of("threads"), dir_ + "/s0.conf:8");
+  EXPECT_EQ(source_of("export-folder"), "the default");
 }
 
-TEST_F(Settings, BadFiles) {
-  std::string error;
-  for (const char* text : {"just words\n", "= value\n", "two words = x\n", "a = \"unclosed\n",
-                           "a = \"x\" junk\n", "ok = 1\nbroken\n"}) {
-    error.clear();
-    EXPECT_FALSE(load(file(text), &error)) << text;
-    EXPECT_FALSE(error.empty()) << text;
+// Every fault of a settings file stops the load with a message naming the
+// file, the line and what is wrong.
+TEST_F(Settings, FileErrors) {
+  struct Case {
+    const char* text;
+    const char* line;       // ":N:" expected in the message
+    const char* mentions;   // and this
+  } cases[] = {
+      {"just words\n", ":1:", "not a \"name = value\" line"},
+      {"= value\n", ":1:", "not a \"name = value\""},
+      {"two words = x\n", ":1:", "not a \"name = value\""},
+      {"threads = \"unclosed\n", ":1:", "not a \"name = value\""},
+      {"threads = \"4\" junk\n", ":1:", "not a \"name = value\""},
+      {"threads = 1\nbroken\n", ":2:", "not a \"name = value\""},
+      // Unknown names: the nearest known one, and all of them.
+      {"# misspelt\nlistn = 127.0.0.1:18090\n", ":2:", "unknown setting \"listn\" (did you mean listen?)"},
+      {"listn = 127.0.0.1:18090\n", ":1:", "the known settings: root, listen, modules, pages, threads"},
+      {"nothing-like-it = 1\n", ":1:", "unknown setting \"nothing-like-it\"; the known settings:"},
+      // Values of the wrong form.
+      {"test-clock = tomorrow\n", ":1:", "test-clock must be empty or a date and time YYYYMMDDHHMMSS, not \"tomorrow\""},
+      {"test-clock = 20240230120000\n", ":1:", "not \"20240230120000\""},
+      {"test-clock = 2024022912000\n", ":1:", "YYYYMMDDHHMMSS"},
+      {"threads = 0\n", ":1:", "threads must be a number from 1 to 1024, not \"0\""},
+      {"threads = many\n", ":1:", "not \"many\""},
+      {"threads = 1025\n", ":1:", "from 1 to 1024"},
+      {"body-limit = -1\n", ":1:", "body-limit must be a number"},
+      {"lock-wait-ms = 5s\n", ":1:", "lock-wait-ms must be a number"},
+      {"idle-timeout = 99999999999999999999999\n", ":1:", "idle-timeout must be a number"},
+      {"listen = nonsense\n", ":1:", "listen must be HOST:PORT"},
+      {"listen = 127.0.0.1:65536\n", ":1:", "listen must be HOST:PORT"},
+      {"listen = 127.0.0.1:\n", ":1:", "listen must be HOST:PORT"},
+      {"temp-folder = C:\\ZELTRIO\\TEMP\n", ":1:", "temp-folder must be a Windows folder name ending in \"\\\""},
+      {"module-folder =\n", ":1:", "module-folder must be a Windows name"},
+      {"import-client-city-code = 5001\n", ":1:", "must be empty or 5 digits, not \"5001\""},
+      {"import-client-tax-number = 900.123.456\n", ":1:", "must be empty or 1 to 18 digits"},
+      {"pathology-ledger-account-1 = 412504000501\n", ":1:", "must be empty or 1 to 11 digits"},
+      {"privileged-operators = ADMI,TOOLONG\n", ":1:", "codes of up to 4 characters"},
+      {"privileged-operators = ADMI,,JUAN\n", ":1:", "privileged-operators must be"},
+  };
+  for (const auto& c : cases) {
+    std::string path = file(c.text);
+    std::string error;
+    EXPECT_FALSE(load(path, &error)) << c.text;
+    EXPECT_EQ(error.rfind(path + c.line, 0), 0u) << c.text << " -> " << error;
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << c.text << " -> " << error;
   }
+  std::string error;
   EXPECT_FALSE(load(dir_ + "/does-not-exist.conf", &error));
   EXPECT_NE(error.find("does-not-exist.conf"), std::string::npos);
-  // The line that is wrong is named.
-  EXPECT_FALSE(load(file("a = 1\nb = 2\nthird line\n"), &error));
-  EXPECT_NE(error.find(":3:"), std::string::npos) << error;
+}
+
+TEST_F(Settings, GoodValuesOfEachForm) {
+  std::string error;
+  ASSERT_TRUE(load(file("test-clock = 20240229235959\n"
+                        "listen = [::1]:0\n"
+                        "threads = 1024\n"
+                        "privileged-operators = ADMI, JUAN ,X\n"
+                        "import-client-city-code = 05001\n"
+                        "import-client-tax-number =\n"
+                        "root = /srv/ips/root\n"),
+                   &error))
+      << error;
+  EXPECT_EQ(get("listen"), "[::1]:0");
+  EXPECT_EQ(get("privileged-operators"), "ADMI, JUAN ,X");
 }
 
 TEST_F(Settings, FailedLoadKeepsTheOldValues) {
   std::string error;
-  ASSERT_TRUE(load(file("wt-keep = 1\n"), &error));
-  EXPECT_FALSE(load(file("wt-keep = 2\nnonsense\n"), &error));
-  EXPECT_EQ(get("wt-keep", ""), "1");
+  ASSERT_TRUE(load(file("threads = 1\n"), &error));
+  EXPECT_FALSE(load(file("threads = 2\nnonsense\n"), &error));
+  EXPECT_FALSE(load(file("threads = 3\nlistn = x\n"), &error));
+  EXPECT_EQ(get("threads", ""), "1");
   // A new file replaces the old one's values entirely.
-  ASSERT_TRUE(load(file("wt-other = 3\n"), &error));
-  EXPECT_EQ(get("wt-keep", "gone"), "gone");
+  ASSERT_TRUE(load(file("idle-timeout = 3\n"), &error));
+  EXPECT_EQ(get("threads", "gone"), "gone");
   ASSERT_TRUE(load("", &error));
-  EXPECT_EQ(get("wt-other", "gone"), "gone");
+  EXPECT_EQ(get("idle-timeout", "gone"), "gone");
 }
 
-TEST_F(Settings, EnvironmentThenSetThenFile) {
+// Flags over the environment over the file.
+TEST_F(Settings, FlagThenEnvironmentThenFile) {
   std::string error;
-  ASSERT_TRUE(load(file("wt-layer = file\nwt-file-only = file\nwt-env-file = file\n"), &error));
-  set("wt-layer", "flag");
-  set("WT-set-only", "flag");
-  ::setenv("IPS_WT_LAYER", "env", 1);
-  ::setenv("IPS_WT_ENV_FILE", "env", 1);
-  EXPECT_EQ(get("wt-layer", ""), "env");
-  EXPECT_EQ(get("wt-env-file", ""), "env");
-  EXPECT_EQ(get("wt-file-only", ""), "file");
-  EXPECT_EQ(get("wt-set-only", ""), "flag");
-  ::unsetenv("IPS_WT_LAYER");
-  ::unsetenv("IPS_WT_ENV_FILE");
-  EXPECT_EQ(get("wt-layer", ""), "flag");   // set() wins over the file
-  EXPECT_EQ(get("wt-env-file", ""), "file");
+  ASSERT_TRUE(load(file("threads = 1\nidle-timeout = 1\nbody-limit = 1\n"), &error));
+  ::setenv("IPS_THREADS", "2", 1);
+  ::setenv("IPS_IDLE_TIMEOUT", "2", 1);
+  set("threads", "3");
+  EXPECT_EQ(get("threads", ""), "3");
+  EXPECT_EQ(source_of("threads"), "--threads");
+  EXPECT_EQ(get("idle-timeout", ""), "2");
+  EXPECT_EQ(source_of("idle-timeout"), "the environment variable IPS_IDLE_TIMEOUT");
+  EXPECT_EQ(get("body-limit", ""), "1");
+  ::unsetenv("IPS_THREADS");
+  ::unsetenv("IPS_IDLE_TIMEOUT");
+  EXPECT_EQ(get("threads", ""), "3");
+  EXPECT_EQ(get("idle-timeout", ""), "1");
   // Loading a file later does not undo set().
-  ASSERT_TRUE(load(file("wt-layer = later-file\n"), &error));
-  EXPECT_EQ(get("wt-layer", ""), "flag");
+  ASSERT_TRUE(load(file("threads = 4\n"), &error));
+  EXPECT_EQ(get("threads", ""), "3");
   // An empty environment value is a value.
-  ::setenv("IPS_WT_FILE_ONLY", "", 1);
-  EXPECT_EQ(get("wt-file-only", "fallback"), "");
-  ::unsetenv("IPS_WT_FILE_ONLY");
+  ::setenv("IPS_SECOND_PATIENT_BASE", "", 1);
+  EXPECT_EQ(get("second-patient-base", "fallback"), "");
+  ::unsetenv("IPS_SECOND_PATIENT_BASE");
+}
+
+// What the start checks beyond the file: the environment's IPS_ variables
+// and the flags.
+TEST_F(Settings, StartChecks) {
+  std::string error;
+  EXPECT_TRUE(check(&error)) << error;
+  struct Case {
+    const char* variable;
+    const char* value;
+    const char* mentions;
+  } cases[] = {
+      {"IPS_LISTN", "127.0.0.1:1", "the environment variable IPS_LISTN names no setting (did you mean IPS_LISTEN?)"},
+      {"IPS_NOTHING_OF_THE_KIND", "1", "IPS_NOTHING_OF_THE_KIND names no setting; the known settings: root"},
+      {"IPS_TEST_CLOCK", "tomorrow", "the environment variable IPS_TEST_CLOCK: the setting test-clock must be"},
+      {"IPS_THREADS", "0", "IPS_THREADS: the setting threads must be a number from 1 to 1024, not \"0\""},
+  };
+  for (const auto& c : cases) {
+    ::setenv(c.variable, c.value, 1);
+    error.clear();
+    EXPECT_FALSE(check(&error)) << c.variable;
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << c.variable << " -> " << error;
+    ::unsetenv(c.variable);
+  }
+  set("listen", "nonsense");
+  EXPECT_FALSE(check(&error));
+  EXPECT_NE(error.find("--listen: the setting listen must be HOST:PORT"), std::string::npos) << error;
+  set("listen", "127.0.0.1:0");
+  EXPECT_TRUE(check(&error)) << error;
 }
 
 TEST_F(Settings, Integers) {
   std::string error;
-  ASSERT_TRUE(load(file("wt-n = 16\nwt-neg = -5\nwt-bad = 12abc\nwt-blank =\nwt-huge = 99999999999999999999999\n"),
-                   &error));
-  EXPECT_EQ(get_int("wt-n", 1), 16);
-  EXPECT_EQ(get_int("wt-neg", 1), -5);
-  EXPECT_EQ(get_int("wt-bad", 1), 1);
-  EXPECT_EQ(get_int("wt-blank", 1), 1);
-  EXPECT_EQ(get_int("wt-huge", 1), 1);
-  EXPECT_EQ(get_int("wt-none", 42), 42);
-  ::setenv("IPS_WT_N", "32", 1);
-  EXPECT_EQ(get_int("wt-n", 1), 32);
-  ::unsetenv("IPS_WT_N");
+  ASSERT_TRUE(load(file("stop-wait-ms = 16\n"), &error));
+  EXPECT_EQ(get_int("stop-wait-ms", 1), 16);
+  EXPECT_EQ(get_int("busy-wait-ms", 42), 42);
+  ::setenv("IPS_STOP_WAIT_MS", "32", 1);
+  EXPECT_EQ(get_int("stop-wait-ms", 1), 32);
+  ::setenv("IPS_STOP_WAIT_MS", "12abc", 1);
+  EXPECT_EQ(get_int("stop-wait-ms", 1), 1);
+  ::unsetenv("IPS_STOP_WAIT_MS");
 }
 
 }  // namespace

@@ -1,20 +1,22 @@
-// ips-data: create, load and dump record files under a data root, and lay
-// out a demo root.
-//
-//   ips-data --root DIR create NAME LAYOUT   an empty file of LAYOUT
-//   ips-data --root DIR load NAME LAYOUT     records from standard input, one a line
-//   ips-data --root DIR dump NAME [LAYOUT]   each record and a newline, in prime-key order
-//   ips-data --root DIR layouts              the layouts it knows
-//   ips-data --root DIR demo                 a demo data root; prints the session key
+// ips-data: create, load and dump record files under a data root, copy a
+// root while it is served, and lay out a demo root.  Usage and exit
+// statuses: kUsage below.
 //
 // NAME is a Windows full name ("\\DEMO\DATOS\PROG\DATOS\KQ-ARCHCIUD.DAT").
+#include <getopt.h>
+
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "frame/record.h"
+#include "platform/common/version.h"
+#include "platform/files/backup.h"
 #include "platform/files/record_file.h"
+#include "platform/files/root_lock.h"
+#include "platform/files/status_meaning.h"
 #include "tools/ips-data/demo.h"
 
 namespace {
@@ -24,34 +26,71 @@ using ips::files::OpenMode;
 using ips::files::RecordFile;
 using ips::files::Status;
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: ips-data --root DIR create NAME LAYOUT\n"
-               "       ips-data --root DIR load NAME LAYOUT   (records on standard input)\n"
-               "       ips-data --root DIR dump NAME [LAYOUT]\n"
-               "       ips-data --root DIR layouts\n"
-               "       ips-data --root DIR demo\n");
-  return 2;
+// Exit statuses.
+enum Exit {
+  kDone = 0,
+  kNotDone = 1,    // done in part or not at all: the messages say what
+  kBadUsage = 2,   // the command line is wrong
+  kRootInUse = 3,  // a host serves the data root (create --replace)
+};
+
+constexpr const char* kUsage =
+    "usage: ips-data --root DIR create NAME LAYOUT [--replace]   an empty file of LAYOUT\n"
+    "       ips-data --root DIR load NAME LAYOUT     records from standard input, one a line\n"
+    "       ips-data --root DIR dump NAME [LAYOUT]   every record and a newline, in prime-key order\n"
+    "       ips-data --root DIR backup DEST          a copy of the whole root, also while it is served\n"
+    "       ips-data --root DIR demo                 the demo data root; prints the session key\n"
+    "       ips-data layouts                         the layouts it knows, with their record lengths\n"
+    "       ips-data --help | --version\n"
+    "\n"
+    "NAME is a Windows full name, e.g. '\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-ARCHCIUD.DAT'.\n"
+    "create refuses a file that exists, unless --replace is given; --replace\n"
+    "refuses a data root that a host serves.\n"
+    "\n"
+    "Exit status: 0 done; 1 done in part or not at all (the messages say what);\n"
+    "2 the command line is wrong; 3 a host serves the data root.\n";
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "ips-data: %s (see ips-data --help)\n", message.c_str());
+  return kBadUsage;
 }
 
-const Layout* layout_or_die(const std::string& name) {
+const Layout* layout_or_complain(const std::string& name) {
   const Layout* l = ips::find_layout(name);
   if (!l) std::fprintf(stderr, "ips-data: unknown layout %s (see: ips-data layouts)\n", name.c_str());
   return l;
 }
 
 int fail(const char* what, const std::string& name, Status s) {
-  std::fprintf(stderr, "ips-data: %s %s: file status %.2s\n", what, name.c_str(), s.str().data());
-  return 1;
+  std::fprintf(stderr, "ips-data: %s %s: file status %s\n", what, name.c_str(), ips::files::explained(s).c_str());
+  return kNotDone;
 }
 
-int create(const std::string& name, const Layout& l) {
+// Takes the data root for a command that must not run under a host.
+bool take_root(ips::files::RootLock* lock, const std::string& root, int* rc) {
+  std::string holder, error;
+  if (lock->take(root, "ips-data", &holder, &error)) return true;
+  std::fprintf(stderr, "ips-data: %s%s\n", error.c_str(), holder.empty() ? "" : "; stop it first");
+  *rc = holder.empty() ? kNotDone : kRootInUse;
+  return false;
+}
+
+int create(const std::string& root, const std::string& name, const Layout& l, bool replace) {
+  ips::files::RootLock lock;
+  if (ips::files::file_exists(name)) {
+    if (!replace) {
+      std::fprintf(stderr, "ips-data: %s exists already; give --replace to empty it\n", name.c_str());
+      return kNotDone;
+    }
+    int rc = kDone;
+    if (!take_root(&lock, root, &rc)) return rc;
+  }
   RecordFile f(l.spec());
   Status s = f.open(name, OpenMode::Output);
   if (!s.ok()) return fail("create", name, s);
   s = f.close();
   if (!s.ok()) return fail("close", name, s);
-  return 0;
+  return kDone;
 }
 
 int load(const std::string& name, const Layout& l) {
@@ -61,7 +100,7 @@ int load(const std::string& name, const Layout& l) {
   if (!s.ok()) return fail("open", name, s);
   std::string line;
   long number = 0, loaded = 0;
-  int rc = 0;
+  int rc = kDone;
   while (std::getline(std::cin, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -72,10 +111,10 @@ int load(const std::string& name, const Layout& l) {
                    : f.write(rec.data());
     if (w == ips::files::status::kDuplicate) {
       std::fprintf(stderr, "ips-data: line %ld: key already in %s\n", number, name.c_str());
-      rc = 1;
+      rc = kNotDone;
     } else if (!w.ok() && w != ips::files::status::kDuplicateAlt) {
-      std::fprintf(stderr, "ips-data: line %ld: file status %.2s\n", number, w.str().data());
-      rc = 1;
+      std::fprintf(stderr, "ips-data: line %ld: file status %s\n", number, ips::files::explained(w).c_str());
+      rc = kNotDone;
     } else {
       ++loaded;
     }
@@ -90,7 +129,7 @@ int dump(const std::string& name, const Layout* given) {
   const Layout* l = given;
   if (!ips::files::file_exists(name)) {
     std::fprintf(stderr, "ips-data: %s: no such file\n", name.c_str());
-    return 1;
+    return kNotDone;
   }
   if (!l) {
     // Find the layout by the file's stored attributes: try every known one.
@@ -104,8 +143,8 @@ int dump(const std::string& name, const Layout* given) {
       }
     }
     if (!l) {
-      std::fprintf(stderr, "ips-data: %s: give its layout\n", name.c_str());
-      return 1;
+      std::fprintf(stderr, "ips-data: %s: no known layout fits the file; give its layout\n", name.c_str());
+      return kNotDone;
     }
   }
   RecordFile f(l->spec());
@@ -121,47 +160,111 @@ int dump(const std::string& name, const Layout* given) {
     std::fputc('\n', stdout);
   }
   f.close();
-  return 0;
+  return kDone;
+}
+
+int backup(const std::string& root, const std::string& dest) {
+  ips::files::BackupReport report;
+  std::string error;
+  if (!ips::files::backup_root(root, dest, &report, &error)) {
+    std::fprintf(stderr, "ips-data: %s\n", error.c_str());
+    return kNotDone;
+  }
+  for (const std::string& f : report.failed) std::fprintf(stderr, "ips-data: not copied: %s\n", f.c_str());
+  std::fprintf(stderr, "ips-data: %ld indexed and %ld other files copied into %s\n", report.indexed, report.plain,
+               dest.c_str());
+  return report.failed.empty() ? kDone : kNotDone;
+}
+
+// What each command takes after its name: the least and the most words, and
+// how to say it when some are missing.
+struct Command {
+  const char* name;
+  size_t least, most;
+  bool needs_root;
+  const char* takes;
+};
+constexpr Command kCommands[] = {
+    {"create", 2, 2, true, "a file name and a layout"},
+    {"load", 2, 2, true, "a file name and a layout"},
+    {"dump", 1, 2, true, "a file name (and its layout)"},
+    {"backup", 1, 1, true, "the folder to copy into"},
+    {"demo", 0, 0, true, "nothing more"},
+    {"layouts", 0, 0, false, "nothing more"},
+};
+
+int run(const std::string& root, const std::string& cmd, const std::vector<std::string>& args, bool replace) {
+  if (cmd == "layouts") {
+    for (const Layout* l : ips::all_layouts()) std::printf("%s %u\n", l->name.c_str(), l->length);
+    return kDone;
+  }
+  if (cmd == "demo") return ips::demo::build(root) == 0 ? kDone : kNotDone;
+  if (cmd == "backup") return backup(root, args[0]);
+  if (cmd == "create" || cmd == "load") {
+    const Layout* l = layout_or_complain(args[1]);
+    if (!l) return kBadUsage;
+    return cmd == "create" ? create(root, args[0], *l, replace) : load(args[0], *l);
+  }
+  const Layout* l = nullptr;  // dump
+  if (args.size() > 1 && !(l = layout_or_complain(args[1]))) return kBadUsage;
+  return dump(args[0], l);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  enum { kRoot = 1000, kReplace, kHelp, kVersion };
+  const option options[] = {
+      {"root", required_argument, nullptr, kRoot},
+      {"replace", no_argument, nullptr, kReplace},
+      {"help", no_argument, nullptr, kHelp},
+      {"version", no_argument, nullptr, kVersion},
+      {nullptr, 0, nullptr, 0},
+  };
   std::string root;
-  int i = 1;
-  while (i < argc && std::strncmp(argv[i], "--", 2) == 0) {
-    if (std::strcmp(argv[i], "--root") == 0 && i + 1 < argc) {
-      root = argv[i + 1];
-      i += 2;
-    } else {
-      return usage();
+  bool replace = false;
+  ::opterr = 0;
+  for (;;) {
+    int c = ::getopt_long(argc, argv, ":h", options, nullptr);
+    if (c == -1) break;
+    switch (c) {
+      case kRoot: root = ::optarg; break;
+      case kReplace: replace = true; break;
+      case 'h':
+      case kHelp:
+        std::fputs(kUsage, stdout);
+        return kDone;
+      case kVersion:
+        std::printf("ips-data %s\n", ips::kVersion);
+        return kDone;
+      case ':':
+        return usage_error("--root needs a folder");
+      default:
+        return usage_error(std::string("unknown option ") + argv[::optind - 1]);
     }
   }
-  if (root.empty() || i >= argc) return usage();
-  ips::files::RuntimeConfig cfg;
-  cfg.root = root;
-  ips::files::configure(cfg);
-  std::string cmd = argv[i++];
-  auto arg = [&](int k) { return i + k < argc ? std::string(argv[i + k]) : std::string(); };
-  if (cmd == "layouts") {
-    for (const Layout* l : ips::all_layouts()) std::printf("%s %u\n", l->name.c_str(), l->length);
-    return 0;
+  if (::optind >= argc) return usage_error("no command given");
+  std::string cmd = argv[::optind++];
+  std::vector<std::string> args(argv + ::optind, argv + argc);
+  const Command* command = nullptr;
+  for (const Command& k : kCommands)
+    if (cmd == k.name) command = &k;
+  if (!command) return usage_error("unknown command \"" + cmd + "\"");
+  if (args.size() < command->least || args.size() > command->most)
+    return usage_error(cmd + " takes " + command->takes);
+  for (const std::string& a : args)
+    if (a.empty()) return usage_error(cmd + " takes " + command->takes + ", not an empty word");
+  if (replace && cmd != "create") return usage_error("--replace goes with create only");
+  if (command->needs_root && root.empty()) return usage_error(cmd + " needs --root DIR");
+
+  if (!root.empty()) {
+    ips::files::RuntimeConfig cfg;
+    cfg.root = root;
+    ips::files::configure(cfg);
   }
-  if (cmd == "demo") return ips::demo::build(root);
-  if (cmd == "create" || cmd == "load") {
-    if (arg(0).empty() || arg(1).empty()) return usage();
-    const Layout* l = layout_or_die(arg(1));
-    if (!l) return 2;
-    return cmd == "create" ? create(arg(0), *l) : load(arg(0), *l);
-  }
-  if (cmd == "dump") {
-    if (arg(0).empty()) return usage();
-    const Layout* l = nullptr;
-    if (!arg(1).empty()) {
-      l = layout_or_die(arg(1));
-      if (!l) return 2;
-    }
-    return dump(arg(0), l);
-  }
-  return usage();
+  int rc = run(root, cmd, args, replace);
+  // Close every file, so that the root is left as plain files.
+  for (const std::string& path : ips::files::close_all())
+    std::fprintf(stderr, "ips-data: %s keeps its journal (another process has it open)\n", path.c_str());
+  return rc;
 }

@@ -1,0 +1,114 @@
+#include "platform/files/backup.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/files/root_lock.h"
+
+namespace ips::files {
+namespace fs = std::filesystem;
+namespace {
+
+bool ends_with(const std::string& s, const char* tail) {
+  size_t n = std::strlen(tail);
+  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// An indexed file is an SQLite database: its first 16 bytes say so.
+bool is_indexed(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  char head[16] = {};
+  in.read(head, sizeof head);
+  return in.gcount() == 16 && std::memcmp(head, "SQLite format 3", 16) == 0;
+}
+
+bool copy_indexed(const fs::path& from, const fs::path& to, std::string* why) {
+  sqlite3* src = nullptr;
+  sqlite3* dst = nullptr;
+  auto done = [&](bool ok, const std::string& what) {
+    if (!ok) *why = what;
+    if (src) sqlite3_close_v2(src);
+    if (dst) sqlite3_close_v2(dst);
+    return ok;
+  };
+  if (sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    return done(false, std::string("opening it: ") + sqlite3_errmsg(src));
+  sqlite3_busy_timeout(src, 10000);
+  if (sqlite3_open_v2(to.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    return done(false, std::string("making the copy: ") + sqlite3_errmsg(dst));
+  sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
+  if (!b) return done(false, std::string("starting the copy: ") + sqlite3_errmsg(dst));
+  int rc;
+  // All pages in one step: the copy reads one snapshot of the file; writers
+  // of a WAL file go on meanwhile.
+  while ((rc = sqlite3_backup_step(b, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
+  sqlite3_backup_finish(b);
+  if (rc != SQLITE_DONE) return done(false, std::string("copying: ") + sqlite3_errstr(rc));
+  return done(true, "");
+}
+
+}  // namespace
+
+bool backup_root(const std::string& root, const std::string& dest, BackupReport* report, std::string* error) {
+  std::error_code ec;
+  fs::path from = fs::weakly_canonical(root, ec);
+  if (ec || !fs::is_directory(from)) {
+    *error = "the data root " + root + " is not a folder";
+    return false;
+  }
+  fs::path to = fs::weakly_canonical(dest, ec);
+  if (ec) {
+    *error = "cannot use " + dest + ": " + ec.message();
+    return false;
+  }
+  auto [a, b] = std::mismatch(from.begin(), from.end(), to.begin(), to.end());
+  if (a == from.end()) {
+    *error = "the copy " + dest + " cannot lie inside the data root";
+    return false;
+  }
+  if (fs::exists(to) && !(fs::is_directory(to) && fs::is_empty(to))) {
+    *error = dest + " exists already: the copy goes into a new folder";
+    return false;
+  }
+  fs::create_directories(to, ec);
+  if (ec) {
+    *error = "cannot make " + dest + ": " + ec.message();
+    return false;
+  }
+  for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const fs::path& p = it->path();
+    fs::path rel = fs::relative(p, from);
+    fs::path target = to / rel;
+    std::string name = p.filename().string();
+    std::error_code fe;
+    if (it->is_directory(fe)) {
+      fs::create_directories(target, fe);
+      if (fe) report->failed.push_back(rel.string() + ": " + fe.message());
+      continue;
+    }
+    if (!it->is_regular_file(fe)) continue;
+    if (name == RootLock::kFileName || ends_with(name, "-wal") || ends_with(name, "-shm") ||
+        ends_with(name, "-journal"))
+      continue;  // the engine's side files: the copy of the file takes in what they hold
+    std::string why;
+    if (is_indexed(p)) {
+      if (copy_indexed(p, target, &why)) ++report->indexed;
+      else report->failed.push_back(rel.string() + ": " + why);
+    } else {
+      fs::copy_file(p, target, fs::copy_options::overwrite_existing, fe);
+      if (fe) report->failed.push_back(rel.string() + ": " + fe.message());
+      else ++report->plain;
+    }
+  }
+  if (ec) {
+    *error = "cannot read the data root: " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ips::files

@@ -1,0 +1,85 @@
+#include "platform/files/root_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace ips::files {
+namespace {
+
+std::string lock_path(const std::string& root) { return root + "/" + RootLock::kFileName; }
+
+// "1234 ips-host\n" -> "ips-host, pid 1234".  The owner writes it a moment
+// after it took the lock: wait a little for it.
+std::string owner_of(int fd) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    char buf[256];
+    ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+    if (n > 0) {
+      std::string text(buf, static_cast<size_t>(n));
+      size_t end = text.find('\n');
+      if (end != std::string::npos) {
+        text.resize(end);
+        size_t blank = text.find(' ');
+        if (blank == std::string::npos) return "pid " + text;
+        return text.substr(blank + 1) + ", pid " + text.substr(0, blank);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return "a process that did not say its pid";
+}
+
+}  // namespace
+
+RootLock::~RootLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+}
+
+bool RootLock::take(const std::string& root, const std::string& program, std::string* holder, std::string* error) {
+  holder->clear();
+  std::string path = lock_path(root);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    *error = "cannot make the lock file " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int e = errno;
+    if (e == EWOULDBLOCK) {
+      *holder = owner_of(fd);
+      *error = "the data root " + root + " is in use by " + *holder;
+    } else {
+      *error = "cannot lock " + path + ": " + std::strerror(e);
+    }
+    ::close(fd);
+    return false;
+  }
+  std::string text = std::to_string(::getpid()) + " " + program + "\n";
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
+    *error = "cannot write the lock file " + path + ": " + std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+  return true;
+}
+
+std::string RootLock::holder(const std::string& root) {
+  int fd = ::open(lock_path(root).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string who;
+  if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) who = owner_of(fd);
+  }
+  ::close(fd);  // and with it the shared lock, when it was taken
+  return who;
+}
+
+}  // namespace ips::files

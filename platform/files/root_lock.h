@@ -1,0 +1,34 @@
+// One program at a time owns a data root: ips-host for as long as it runs,
+// ips-data while it lays a demo or replaces a file.  Record locks are held
+// per process, so two hosts on one root could hand one number out twice.
+// The lock is a lock file in the root (".ips-lock"), held locked (flock) for
+// as long as its owner runs; the system lets go of it when the owner ends,
+// however it ends.  The file names its owner ("1234 ips-host").
+#pragma once
+
+#include <string>
+
+namespace ips::files {
+
+class RootLock {
+ public:
+  RootLock() = default;
+  ~RootLock();
+  RootLock(const RootLock&) = delete;
+  RootLock& operator=(const RootLock&) = delete;
+
+  // Takes the root for `program`.  Returns false when another process holds
+  // it (*holder: "ips-host, pid 1234") or the lock file cannot be made
+  // (*error says why, *holder stays empty).
+  bool take(const std::string& root, const std::string& program, std::string* holder, std::string* error);
+
+  // Who holds the root now: "ips-host, pid 1234", or "" when nobody does.
+  static std::string holder(const std::string& root);
+
+  static constexpr const char* kFileName = ".ips-lock";
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace ips::files

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Remakes the example settings file (scripts/ips-host.conf) and the README's
+# settings table from the settings.def declarations, after a setting was
+# added or changed.  Run from the repository, after a build.
+set -euo pipefail
+BUILD=${BUILD:-build}
+cmake --build "$BUILD" --target unit-tests -j"${JOBS:-8}"
+UPDATE_SETTINGS_DOCS=1 "$BUILD/unit-tests" --gtest_filter='DeclaredSettings.*' --gtest_brief=1

@@ -1,0 +1,146 @@
+// The declared settings: the table itself, every setting the source reads is
+// declared (with the same default), and the example settings file and the
+// README's table are the ones the declarations make.
+//
+// After adding or changing a declaration, remake the two documents with
+//   UPDATE_SETTINGS_DOCS=1 build/unit-tests --gtest_filter='DeclaredSettings.*'
+// (scripts/update-settings-docs.sh).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/common/settings.h"
+
+namespace ips::settings {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSource = IPS_SOURCE_DIR;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool updating() {
+  const char* v = std::getenv("UPDATE_SETTINGS_DOCS");
+  return v && *v && std::string(v) != "0";
+}
+
+std::string unescape(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size()) ++i;
+    out += s[i];
+  }
+  return out;
+}
+
+TEST(DeclaredSettings, TableIsWellFormed) {
+  std::set<std::string> names;
+  ASSERT_FALSE(declared().empty());
+  for (const Declared& d : declared()) {
+    std::string where = std::string(d.file) + ":" + std::to_string(d.line) + " " + d.name;
+    EXPECT_TRUE(std::regex_match(d.name, std::regex("[a-z][a-z0-9]*(-[a-z0-9]+)*"))) << where;
+    EXPECT_TRUE(names.insert(d.name).second) << where << ": declared twice";
+    std::string why;
+    EXPECT_TRUE(valid(d.kind, d.fallback, &why)) << where << ": its default is not " << why;
+    EXPECT_NE(std::string(d.what), "") << where;
+    EXPECT_TRUE(std::string(d.file).ends_with("settings.def")) << where;
+    EXPECT_EQ(find_declared(d.name), &d) << where;
+  }
+}
+
+// Every setting the source reads by name is declared, with the default the
+// reader falls back to, and every declared setting is read somewhere.
+TEST(DeclaredSettings, EverySettingReadIsDeclared) {
+  const std::regex read(
+      R"re((?:settings::get(?:_int)?|setting|number_setting)\s*\(\s*"([^"]*)"(?:\s*,\s*"((?:[^"\\]|\\.)*)"\s*\))?)re");
+  std::set<std::string> seen;
+  long files = 0;
+  for (const char* top : {"platform", "frame", "routines", "endpoints", "tools"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(kSource + "/" + top)) {
+      std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      ++files;
+      std::string text = slurp(entry.path());
+      std::string rel = fs::relative(entry.path(), kSource).string();
+      for (auto it = std::sregex_iterator(text.begin(), text.end(), read); it != std::sregex_iterator(); ++it) {
+        std::string name = (*it)[1];
+        const Declared* d = find_declared(name);
+        EXPECT_NE(d, nullptr) << rel << " reads the setting \"" << name
+                              << "\", which no settings.def declares (add an IPS_SETTING line to the "
+                                 "settings.def of its subsystem)";
+        if (!d) continue;
+        seen.insert(d->name);
+        if ((*it)[2].matched) {
+          EXPECT_EQ(unescape((*it)[2]), d->fallback)
+              << rel << " falls back to another default for \"" << name << "\" than " << d->file << " declares";
+        }
+      }
+    }
+  }
+  EXPECT_GT(files, 50);
+  for (const Declared& d : declared())
+    EXPECT_TRUE(seen.count(d.name)) << d.file << ":" << d.line << " declares \"" << d.name
+                                    << "\", which nothing reads by name";
+}
+
+// The example settings file is the one the declarations make.
+TEST(DeclaredSettings, ExampleFileIsCurrent) {
+  fs::path path = kSource + "/scripts/ips-host.conf";
+  std::string want = example_file();
+  if (updating()) std::ofstream(path, std::ios::binary) << want;
+  EXPECT_EQ(slurp(path), want) << path << " is not the one the declarations make; remake it with "
+                                          "scripts/update-settings-docs.sh";
+  // And it loads: every line in it is a settings line once uncommented.
+  std::string uncommented;
+  std::istringstream lines(want);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_match(line, m, std::regex("# ([a-z0-9-]+) =(.*)"))) uncommented += m[1].str() + " =" + m[2].str() + "\n";
+  }
+  fs::path copy = fs::temp_directory_path() / ("ips-example-" + std::to_string(::getpid()) + ".conf");
+  std::ofstream(copy, std::ios::binary) << uncommented;
+  std::string error;
+  EXPECT_TRUE(load(copy.string(), &error)) << error;
+  for (const Declared& d : declared()) EXPECT_EQ(get(d.name, "?"), d.fallback) << d.name;
+  load("", &error);
+  fs::remove(copy);
+}
+
+// The README's settings table is the one the declarations make.
+TEST(DeclaredSettings, ReadmeTableIsCurrent) {
+  const std::string begin = "<!-- settings table: made from the settings.def files -->\n";
+  const std::string end = "<!-- end of the settings table -->\n";
+  fs::path path = kSource + "/README.md";
+  std::string readme = slurp(path);
+  size_t b = readme.find(begin);
+  size_t e = readme.find(end);
+  ASSERT_NE(b, std::string::npos) << "README.md has no line " << begin;
+  ASSERT_NE(e, std::string::npos) << "README.md has no line " << end;
+  ASSERT_LT(b, e);
+  std::string want = markdown_table();
+  std::string have = readme.substr(b + begin.size(), e - b - begin.size());
+  if (updating() && have != want) {
+    readme.replace(b + begin.size(), e - b - begin.size(), want);
+    std::ofstream(path, std::ios::binary) << readme;
+    have = want;
+  }
+  EXPECT_EQ(have, want) << "README.md's settings table is not the one the declarations make; remake it with "
+                           "scripts/update-settings-docs.sh";
+}
+
+}  // namespace
+}  // namespace ips::settings
