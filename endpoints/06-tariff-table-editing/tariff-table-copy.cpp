@@ -33,9 +33,11 @@ void work(Request& req) {
   File tablas(req, rec::ARCHIVO_TABLAS, req.company_name(rec::ARCHIVO_TABLAS.default_name));
   File salida(req, rec::ARCHIVO_SALIDA, NameField(70, Request::export_folder() + "KQ-TABLA.DAT"));
 
-  // First pass: the source tariff into the emptied transfer file.
-  tablas.open_input();
+  // First pass: the source tariff into the emptied transfer file.  The lock
+  // comes first, so that a copy that waited for another reads the tariff
+  // table as that one left it.
   SharedFileLock lock(salida);
+  tablas.open_input();
   salida.open_output();
   salida.close();
   salida.open_io();
