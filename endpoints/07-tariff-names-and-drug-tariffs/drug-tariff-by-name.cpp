@@ -12,30 +12,16 @@
 #include <cstring>
 
 #include "frame/endpoint.h"
+#include "endpoints/07-tariff-names-and-drug-tariffs/control-record.h"
 #include "frame/json.h"
 #include "records/archivo-nombre-tar.h"
 #include "records/archivo-tarifas.h"
-#include "records/regcont.h"
 #include "records/tabla-medicamentos.h"
 #include "routines/tariff-table-update-old-d.h"
 
 namespace {
 using namespace ips;
 namespace m = rec::tabmed;
-
-// The accounting control record file: the data root, the company directory,
-// the path piece and "KQ-REGCONT.DAT", each at the first run of blanks that
-// takes it.  Its first record is read and nothing of it used.
-void read_control_record(Request& req) {
-  NameField name = req.data_root();
-  name.append_item(req.company_dir());
-  name.append_path_item(req.item("path-piece"));
-  name.append("KQ-REGCONT.DAT");
-  File regcont(req, rec::REGCONT, name);
-  regcont.open_input();
-  regcont.next();
-  regcont.close();
-}
 
 // Positions the drug tariff table at the source tariff's first entry; a
 // tariff without entries is answered "KQ-1" / "08".
