@@ -337,6 +337,9 @@ void Request::take_clock() {
 }
 
 std::string Request::time_hundredths() const {
+  // The fixed clock of the tests: its time and no hundredths.
+  std::string fixed = settings::get("test-clock", "");
+  if (fixed.size() >= 14 && all_digits(std::string_view(fixed).substr(0, 14))) return time_ + "00";
   struct timeval tv;
   gettimeofday(&tv, nullptr);
   struct tm lt;

@@ -207,7 +207,8 @@ class Request {
   const std::string& date() const { return date_; }   // YYYYMMDD
   const std::string& time() const { return time_; }   // HHMMSS
   std::string now14() const { return date_ + time_; }
-  // The time of day with hundredths (8 digits), read when asked.
+  // The time of day with hundredths (8 digits), read when asked (with the
+  // fixed test clock: its time and "00").
   std::string time_hundredths() const;
 
   // The session record the check kept, and its operator (4 characters at 29;

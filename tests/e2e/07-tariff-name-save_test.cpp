@@ -101,10 +101,13 @@ TEST_F(TariffNameSave, CodeAndNameAsSent) {
   std::string d = request("7", "62", "NOMBRE") + std::string(600, ' ');
   d.replace(499, 1, "|");
   expect_done(d);
-  std::string late = kSession + "|EMPRESA|" + std::string(470, 'P') + "|7|63|TARDE";
-  ErrorPage p = save(late);
+  EXPECT_EQ(stored("62"), record("62", "NOMBRE"));
+  // Items that begin after the 500th character are blank: a blank action
+  // code takes the create road with a blank code and name.
+  expect_done(kSession + "|EMPRESA|" + std::string(470, 'P') + "|7|63|TARDE");
   EXPECT_EQ(stored("63"), "");
-  (void)p;
+  EXPECT_EQ(stored("  "), record("  ", ""));
+  expect_done(request("9", "  "));
 }
 
 TEST_F(TariffNameSave, AMissingCatalogueIsCreatedEmptyOnTheFirstSave) {

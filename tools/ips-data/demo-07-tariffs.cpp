@@ -1,6 +1,10 @@
 // Demo records of the tariffs: three tariff names, two tariff agreements with
-// their surgery fee rows, drug tariffs under both and the articles they name.
+// their surgery fee rows, drug tariffs under both and the articles they name;
+// and, when the tariff tables have none, two tariff-table entries for the
+// surgery tariff screen.
+#include "platform/files/record_file.h"
 #include "records/archivo-nombre-tar.h"
+#include "records/archivo-tablas.h"
 #include "records/archivo-tarifas.h"
 #include "records/maestro-articulos.h"
 #include "records/tabla-medicamentos.h"
@@ -36,7 +40,7 @@ void tariffs(Writer& w) {
     r.set(t::PORCTABTAR(1), percent);
     for (int row = 1; row <= 2; ++row)
       for (int k = 0; k < t::kFees; ++k) r.set(t::FEE(row, k), Decimal::whole(100000LL * row + 10000LL * k));
-    r.set(t::SAL_MIN, 1300000LL);
+    r.set(t::SAL_MIN, 908526LL);
     r.set(t::BASE_MED, 1);
     r.set(t::PORC_PO, 10);
     r.put(t::ACUERDO, "S");
@@ -51,6 +55,19 @@ void tariffs(Writer& w) {
     r.put(rec::maesart::ARTICULO, article);
     r.put(rec::maesart::ART_DESCRIPCION, name);
     w.put(Writer::company(rec::MAESTRO_ARTICULOS.default_name), rec::MAESTRO_ARTICULOS, r);
+  }
+
+  const std::string tables = Writer::company(rec::ARCHIVO_TABLAS.default_name);
+  if (!files::file_exists(tables)) {
+    for (auto [key, name, form] : {std::tuple{"011871121", "RX TORAX EN CIRUGIA", 2},
+                                   std::tuple{"025890201", "CONSULTA SOAT", 3}}) {
+      Record r(rec::ARCHIVO_TABLAS);
+      r.initialize();
+      r.put(rec::tablas::LLAVE, key);
+      r.put(rec::tablas::DESCRIPTAB, name);
+      r.set(rec::tablas::FORMA_LIQ, form);
+      w.put(tables, rec::ARCHIVO_TABLAS, r);
+    }
   }
 
   namespace m = rec::tabmed;
