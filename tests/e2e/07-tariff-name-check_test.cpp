@@ -29,9 +29,10 @@ struct Build {
 
 class TariffNameCheck : public DemoTest, public ::testing::WithParamInterface<Build> {
  protected:
-  static void SetUpTestSuite() {
-    start_demo();
-    use_root(host().root());
+  // Every test but the suite's first gets a fresh copy of the demo root:
+  // the catalogue records go into each.
+  void SetUp() override {
+    DemoTest::SetUp();
     put_record(kCatalogue, rec::ARCHIVO_NOMBRE_TAR, "22" + kFullName);
     put_record(kCatalogue, rec::ARCHIVO_NOMBRE_TAR, "  " + fit("SIN CODIGO", 25));
   }
