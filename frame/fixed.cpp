@@ -10,13 +10,14 @@ namespace ips {
 
 std::string fit(std::string_view s, size_t n) {
   std::string out(n, ' ');
-  std::memcpy(out.data(), s.data(), std::min(n, s.size()));
+  size_t k = std::min(n, s.size());
+  if (k > 0) std::memcpy(out.data(), s.data(), k);  // an empty view may have no data
   return out;
 }
 
 void move_text(char* dst, size_t n, std::string_view s) {
   size_t k = std::min(n, s.size());
-  std::memcpy(dst, s.data(), k);
+  if (k > 0) std::memcpy(dst, s.data(), k);
   if (k < n) std::memset(dst + k, ' ', n - k);
 }
 

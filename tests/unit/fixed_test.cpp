@@ -162,3 +162,11 @@ TEST(Zoned, ZeroPaddedKeepsTheLastCharacters) {
   EXPECT_EQ(zero_padded("AB", 4), "00AB");  // text too: the key repairs pad keys so
   EXPECT_EQ(digits(1234567, 5), "34567");
 }
+
+// An empty view (which may carry no data at all) moves as blanks.
+TEST(FixedText, EmptyViewMovesAsBlanks) {
+  EXPECT_EQ(ips::fit(std::string_view(), 3), "   ");
+  char area[3] = {'x', 'y', 'z'};
+  ips::move_text(area, 3, std::string_view());
+  EXPECT_EQ(std::string(area, 3), "   ");
+}
