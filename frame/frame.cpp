@@ -113,6 +113,7 @@ bool File::open_io_or_missing() {
 
 void File::open_input_creating() {
   if (open_input_or_missing()) return;
+  if (name.refused()) check(status_);  // a refused name names no file to make
   // Made through an optional description of the same file: an open for
   // extend makes a missing file ("05") and leaves one that another request
   // made meanwhile as it is.

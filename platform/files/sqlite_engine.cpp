@@ -19,6 +19,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files/engine.h"
@@ -794,15 +795,24 @@ class SqliteEngine final : public Engine {
       sqlite3_exec(db, ps.c_str(), nullptr, nullptr, nullptr);
     }
     // Switching to WAL reads the file's header: a file that is not a
-    // database shows here.
+    // database shows here.  Requests that make the same missing file at
+    // once all switch it; the switch needs the file to itself for a moment,
+    // and SQLite answers the others "busy" at once instead of waiting (they
+    // hold a read of it): they try again until busy_wait_ms.
     std::string mode;
-    rc = sqlite3_exec(
-        db, "PRAGMA journal_mode = WAL",
-        [](void* out, int, char** values, char**) {
-          if (values && values[0]) *static_cast<std::string*>(out) = values[0];
-          return 0;
-        },
-        &mode, nullptr);
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(std::max(0, config().busy_wait_ms));
+    for (int attempt = 1;; ++attempt) {
+      mode.clear();
+      rc = sqlite3_exec(
+          db, "PRAGMA journal_mode = WAL",
+          [](void* out, int, char** values, char**) {
+            if (values && values[0]) *static_cast<std::string*>(out) = values[0];
+            return 0;
+          },
+          &mode, nullptr);
+      if ((rc & 0xff) != SQLITE_BUSY || Clock::now() >= until) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(attempt, 10)));
+    }
     if ((rc & 0xff) == SQLITE_NOTADB) return give_up(status::kAttributes, "not an indexed file");
     if (rc != SQLITE_OK) return give_up(status::kPermanent, "opening the file");
     if (mode != "wal") return give_up(status::kPermanent, "the file cannot keep a WAL journal");

@@ -268,6 +268,43 @@ TEST_F(RecordLockTest, RewriteByKeyKeepsTheRecordLockedUntilTheCommit) {
   EXPECT_EQ(other.str(), "00");
 }
 
+// Many requests make the same missing optional file at once (an open for
+// extend), or open it for input while it is being made: each open answers
+// "05" or "00" ("35" for input before it is there), none fails, and every
+// record written is kept.
+TEST_F(ConcurrencyTest, RequestsMakingOneMissingFileAtOnceAllGetIt) {
+  constexpr const char* kNew = "D:\\DATA\\NEW.DAT";
+  FileSpec optional = test_spec();
+  optional.optional = true;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    remove_file(kNew);
+    constexpr int kRequests = 8;
+    std::vector<std::string> failures(kRequests);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kRequests; ++t)
+      threads.emplace_back([&, t] {
+        RequestScope scope;
+        if (t % 4 == 3) {
+          RecordFile reader(test_spec());
+          Status st = reader.open(kNew, OpenMode::Input);
+          if (!st.ok() && !st.is("35")) failures[t] = "input " + std::string(st.str()) + " " + reader.error_detail();
+          return;
+        }
+        RecordFile f(optional);
+        Status st = f.open(kNew, OpenMode::Extend);
+        if (st.successful()) st = f.write(rec("R" + std::to_string(t)).data());
+        if (st.successful()) st = f.close();
+        if (!st.successful()) failures[t] = "extend " + std::string(st.str()) + " " + f.error_detail();
+      });
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < kRequests; ++t) EXPECT_EQ(failures[t], "") << "request " << t;
+    RecordFile r(test_spec());
+    ASSERT_TRUE(r.open(kNew, OpenMode::Input).ok());
+    EXPECT_EQ(scan(r), (std::vector<std::string>{"R0", "R1", "R2", "R4", "R5", "R6"}));
+  }
+}
+
 // Two requests each hold one file's write transaction and then write to the
 // other's file.  Each commits what it holds before it waits, so both go on.
 TEST_F(ConcurrencyTest, WritersCommitBeforeTheyWaitSoNeitherWaitsForTheOther) {

@@ -154,6 +154,32 @@ TEST_F(FileCalls, EveryCallGoesOnWithAStatusBeginningWithZero) {
   }
 }
 
+// Open input, creating: a missing file that is not optional is made empty
+// (through an optional description of it) and opened; one that is there is
+// opened as it stands.
+TEST_F(FileCalls, OpenInputCreatingMakesAMissingFileAndKeepsOneThatIsThere) {
+  {
+    Request req(nullptr, kCaller);
+    File f(req, kLayout, NameField(100, kName));
+    f.open_input_creating();
+    EXPECT_EQ(f.status().str(), "00");
+    EXPECT_TRUE(files::file_exists(kName));
+    EXPECT_FALSE(f.next());
+    f.close();
+  }
+  seed();
+  Request req(nullptr, kCaller);
+  File f(req, kLayout, NameField(100, kName));
+  f.open_input_creating();
+  ASSERT_TRUE(f.next());
+  EXPECT_EQ(f.rec.bytes(0, 2), "A1");
+  // A name the checked builder refused is answered as missing, and nothing is made.
+  File refused(req, kLayout, NameField(100, "D:\\DATA\\"));
+  refused.name.append_item("..");
+  EXPECT_THROW(refused.open_input_creating(), ErrorExit);
+  EXPECT_EQ(req.message().code, "35  ");
+}
+
 // A record-sequential read of a last record cut short answers "04": done.
 TEST_F(FileCalls, NextOfACutLastRecordGoesOn) {
   std::filesystem::create_directories(root_ + "/D/DATA");
