@@ -21,7 +21,7 @@ bool any_entry(std::string_view list, F matches) {
 
 bool listed_code(std::string_view list, std::string_view code) {
   if (is_blank(code)) return false;
-  return any_entry(list, [&](std::string_view e) { return fit(e, code.size()) == code; });
+  return any_entry(list, [&](std::string_view e) { return e.size() <= code.size() && fit(e, code.size()) == code; });
 }
 
 bool listed_number(std::string_view list, const Decimal& number) {

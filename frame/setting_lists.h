@@ -12,9 +12,9 @@ namespace ips {
 
 class Request;
 
-// True when `code` is one of the list's codes: each entry cut or
-// blank-padded to the code's width and compared exactly.  A blank code is
-// never listed.
+// True when `code` is one of the list's codes: each entry blank-padded to
+// the code's width and compared exactly (an entry longer than the code lists
+// nothing).  A blank code is never listed.
 bool listed_code(std::string_view list, std::string_view code);
 // True when `number` equals one of the list's numbers (entries of digits
 // only; any other entry lists nothing).

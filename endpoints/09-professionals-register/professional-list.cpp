@@ -133,9 +133,7 @@ std::string element(const Record& r, std::string_view code, const Company& compa
       .pair("DATO_NORM", flag(p::DATO_NORM), 1)
       .pair("DATO_ASOCI", flag(p::DATO_ASOCI), 1)
       .literal(",\"TABLA\":[");
-  std::string text = e.text(' ', false);
-  text.pop_back();  // the element goes on with the day list
-  return text;
+  return e.pairs();  // the element goes on with the day list
 }
 
 // One day of the timetable: 293 characters with the "," (days 1 to 6) or

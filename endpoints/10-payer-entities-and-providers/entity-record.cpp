@@ -24,7 +24,7 @@ void work(Request& req) {
       .pair("NIT-ENT", r, e::NIT)
       .pair("DV-ENT", r, e::DV, {.after_colon = 2})
       .pair("RUBRO-ENT", r, e::RUBRO);
-  req.line("{\"REG-ENT\":[" + el.text(']') + "}");
+  req.line("{\"REG-ENT\":[" + el.closed() + "]}");
 
   entidades.close();
   req.end_list();
