@@ -41,7 +41,7 @@ void work(Request& req) {
 }
 
 const Endpoint kProfessionalBriefView{
-    "professional-code-lookup-legacy", {kSessionKey, kCompanyDir, {"piece", 2}, kCode, {"piece-2", 4}},
+    "professional-code-lookup-legacy", {kSessionKey, kCompanyDir, {"piece", 2}, kCode, {"tail-piece", 4}},
     frames::current({.buffer = 100, .missing = missing::vali()}), work};
 }  // namespace
 

@@ -57,7 +57,7 @@ void work(Request& req) {
 }
 
 const Endpoint kProviderList{"provider-list",
-                             {kSessionKey, kCompanyDir, {"piece", 2}, {"code", 12}, {"piece-2", 4}},
+                             {kSessionKey, kCompanyDir, {"piece", 2}, {"code", 12}, {"tail-piece", 4}},
                              frames::current({.buffer = 100,
                                               .create = ConfigCreate::WriteOnOutput,
                                               .missing = missing::vali(missing::kUser, missing::kUsers),

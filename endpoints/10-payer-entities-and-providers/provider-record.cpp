@@ -42,7 +42,7 @@ void work(Request& req) {
   req.end_list();
 }
 
-const Endpoint kProviderRecord{"provider-record", {kSessionKey, kCompanyDir, {"piece", 2}, kCode, {"piece-2", 4}},
+const Endpoint kProviderRecord{"provider-record", {kSessionKey, kCompanyDir, {"piece", 2}, kCode, {"tail-piece", 4}},
                                frames::current({.buffer = 100,
                                                 .create = ConfigCreate::WriteOnOutput,
                                                 .missing = missing::vali(missing::kUser, missing::kUsers),
