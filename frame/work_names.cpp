@@ -22,6 +22,14 @@ NameField numbered_work_file_name(std::string_view folder, std::string_view stem
   return n;
 }
 
+NameField session_file_name(std::string_view folder, std::string_view prefix, std::string_view session_key,
+                            std::string_view suffix, size_t width) {
+  const std::string placeholder(29, 'X');
+  NameField n(width, std::string(folder) + std::string(prefix) + placeholder + std::string(suffix));
+  if (!n.fill_item(placeholder, fit(session_key, 29))) n.refuse();
+  return n;
+}
+
 NameField file_in_folder(std::string_view folder, std::string_view file_name, size_t width) {
   NameField n(width, folder);
   n.append_item(rtrim(file_name));

@@ -31,6 +31,11 @@ NameField work_file_name(std::string_view folder, std::string_view stem, std::st
 // The same with "nnnnnn" filled by a six-character number of the request.
 NameField numbered_work_file_name(std::string_view folder, std::string_view stem, std::string_view operator_code,
                                   std::string_view number, size_t width = 100);
+// A text file of the temp folder named by the request's session key:
+// `folder` + `prefix` + the 29-character key + `suffix`
+// ("C:\ZELTRIO\TEMP\DATOS-TABLA-HVQ203-" ... ".TXT").
+NameField session_file_name(std::string_view folder, std::string_view prefix, std::string_view session_key,
+                            std::string_view suffix, size_t width = 100);
 // A file named by the request in a folder (an uploaded text file).
 NameField file_in_folder(std::string_view folder, std::string_view file_name, size_t width = 100);
 // The JSON answer file of the data-folder form: data root + "PROG\DATOS\JSON\"

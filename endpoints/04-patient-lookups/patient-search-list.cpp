@@ -5,6 +5,7 @@
 // through the answer-line conversion (accented letters to Latin-1).
 #include "frame/endpoint.h"
 #include "frame/list.h"
+#include "frame/setting_lists.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
 #include "records/archivo-usuarios.h"
 #include "records/archivo-usunet.h"
@@ -23,24 +24,6 @@ constexpr Item kOperator{"operator", 4};
 // Every line goes through the answer-line conversion.
 std::string converted(std::string_view line) {
   return routines::convert_answer_line(line, routines::line_form::kStandard);
-}
-
-// The privileged operators: the setting "privileged-operators", four-character
-// codes separated by commas (none by default).
-bool privileged(Request& req) {
-  std::string op = fit(req.item(kOperator.name), 4);
-  if (is_blank(op) || op != fit(req.operator_code(), 4)) return false;
-  std::string list = Request::setting("privileged-operators", "");
-  size_t pos = 0;
-  while (pos <= list.size()) {
-    size_t comma = list.find(',', pos);
-    std::string_view code = trim(std::string_view(list).substr(pos, comma == std::string::npos ? std::string::npos
-                                                                                               : comma - pos));
-    if (!code.empty() && fit(code, 4) == op) return true;
-    if (comma == std::string::npos) break;
-    pos = comma + 1;
-  }
-  return false;
 }
 
 // The patient file: the company's, or under the base selector "RM" the file
@@ -70,7 +53,7 @@ void work(Request& req) {
 
   const bool filtering = filter_on(req.item(kFilter.name));
   const std::string pattern = name_pattern(req.item(kSearch.name));
-  const bool sees_restricted = privileged(req);
+  const bool sees_restricted = privileged_operator(req, req.item(kOperator.name));
 
   // The last patient's row carries a blank instead of the comma, and "]}".
   JsonList list(req, "PACIENTES", {.close_on_same_line = true, .last_without_comma = true, .convert = converted});

@@ -1,0 +1,74 @@
+// service-unit-list: the care units of a company (ARCHIVO-UNID-SERV) with
+// their ages, cost centre (and its name from ARCHIVO-COSTO) and state, as
+// stored and in words.  With "paso" "1" it answers the one unit that
+// "codigo" names as a bare element (a code not on file answers "No se
+// encontro unidad servicio", state "N", blank ages and cost centre);
+// otherwise the list "UNSERV" in code order, the last element closed by "]}"
+// on its line (an empty file: "]}" alone).  Every line goes through the
+// answer-line conversion with the blank squeeze (the bytes 1F and C2 pass).
+#include "frame/endpoint.h"
+#include "frame/list.h"
+#include "records/archivo-costo.h"
+#include "records/archivo-unid-serv.h"
+#include "routines/kq-letter.h"
+
+namespace {
+using namespace ips;
+namespace u = rec::unid_serv;
+
+constexpr size_t kLineWidth = 1000;
+constexpr routines::LineForm kUnitLine{{false, false}, true, true, true};
+
+std::string convert(std::string_view line) { return routines::convert_answer_line(line, kUnitLine); }
+
+// One element, 184 characters and its separator.  A cost centre not on file
+// is named by its code.
+JsonElement element(const Record& r, File* costo) {
+  std::string cost_name;
+  if (costo) cost_name = costo->read_by_key(r.get(u::CENCOS)) ? costo->rec.str(rec::costo::NOMBRE) : r.str(u::CENCOS);
+  JsonElement el;
+  el.pair("COD", r, u::CODIGO)
+      .pair("DESCRIP", r, u::DESCRIP)
+      .pair("EDADMAX", r, u::LIMITE_MAX)
+      .pair("EDADMIN", r, u::LIMITE_MIN)
+      .pair("CENCOS", r, u::CENCOS, {.after_colon = 1})
+      .pair("ESTADO", r, u::ESTADO, {.after_colon = 1})
+      .pair("DESCRIPEST", r.get(u::ESTADO) == u::kActive ? "ACTIVA" : "INACTIVA", 10)
+      .pair("DESCRIPCOSTO", cost_name, 20);
+  return el;
+}
+
+void work(Request& req) {
+  const bool single = req.field("paso", 2) == "1 ";
+  const std::string code = digits(text_to_unsigned_whole(req.field("codigo", 2)).to_int(), 2);
+  File unidades(req, rec::ARCHIVO_UNID_SERV, req.company_name(rec::ARCHIVO_UNID_SERV.default_name));
+  File costo(req, rec::ARCHIVO_COSTO, req.company_name(rec::ARCHIVO_COSTO.default_name));
+  unidades.open_input();
+  costo.open_input();
+
+  if (single) {
+    unidades.rec.clear();
+    bool found = unidades.read_by_key(code);
+    if (!found) {
+      unidades.rec.clear();
+      unidades.rec.put(u::CODIGO, code);
+      unidades.rec.put(u::DESCRIP, "No se encontro unidad servicio");
+      unidades.rec.put(u::ESTADO, "N");
+    }
+    req.line(convert(fit(element(unidades.rec, found ? &costo : nullptr).text(' '), kLineWidth)));
+  } else {
+    JsonList list(req, "UNSERV",
+                  {.close_on_same_line = true, .line_width = kLineWidth, .last_without_comma = true, .convert = convert});
+    while (unidades.next()) list.add(element(unidades.rec, &costo));
+    list.close();
+  }
+  unidades.close();
+  costo.close();
+  req.end_list();
+}
+
+const Endpoint kServiceUnitList{"service-unit-list", {kSessionKey, kCompanyDir, kPathPiece},
+                                frames::current({.missing = missing::kq2_identified()}), work};
+}  // namespace
+
+IPS_MODULE(kServiceUnitList)
