@@ -59,8 +59,7 @@ std::vector<std::string> host_environment() {
 // Runs a program with the shell in that environment, its output and errors
 // caught apart.
 ToolRun run(const std::string& command) {
-  char tmpl[] = "/tmp/ips-run-XXXXXX";
-  std::string dir = ::mkdtemp(tmpl);
+  std::string dir = ips::test::make_temp_folder("ips-run");
   std::string unset;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "IPS_", 4) == 0) unset += " -u " + std::string(*e).substr(0, std::string(*e).find('='));
@@ -173,8 +172,7 @@ TEST(HostOperations, CleanStopLeavesPlainFilesThatCopyAlone) {
   EXPECT_EQ(files_under(host.root(), "-wal"), std::vector<std::string>{});
   EXPECT_EQ(files_under(host.root(), "-shm"), std::vector<std::string>{});
 
-  char tmpl[] = "/tmp/ips-copy-XXXXXX";
-  std::string copy = ::mkdtemp(tmpl);
+  std::string copy = ips::test::make_temp_folder("ips-copy");
   for (const std::string& f : files_under(host.root(), ".DAT")) {
     fs::path to = copy / fs::relative(f, host.root());
     fs::create_directories(to.parent_path());
@@ -330,8 +328,7 @@ TEST(HostOperations, ReadmeExamplesAnswerAsShown) {
 // requests are answered all the same; the lines beyond the log's buffer are
 // dropped and counted, and the count reaches the log once it is read again.
 TEST(HostOperations, UnreadLogHoldsNoRequest) {
-  char tmpl[] = "/tmp/ips-flood-XXXXXX";
-  std::string dir = ::mkdtemp(tmpl);
+  std::string dir = ips::test::make_temp_folder("ips-flood");
   fs::create_directories(dir + "/root");
   std::ofstream(dir + "/host.conf") << "log-buffer-lines = 16\nthreads = 4\n";
   int pipe_fds[2];

@@ -174,8 +174,7 @@ using ips::test::kCompany;
 using ips::test::kSession;
 
 ToolRun tool(const std::string& args) {
-  char tmpl[] = "/tmp/ips-data-run-XXXXXX";
-  std::string dir = ::mkdtemp(tmpl);
+  std::string dir = ips::test::make_temp_folder("ips-data-run");
   int st = std::system((std::string(IPS_DATA_BIN) + " " + args + " < /dev/null > " + dir + "/out 2> " + dir + "/err").c_str());
   std::ifstream o(dir + "/out", std::ios::binary), e(dir + "/err", std::ios::binary);
   ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, std::string(std::istreambuf_iterator<char>(o), {}),
@@ -222,8 +221,7 @@ TEST(IpsDataServed, BackupWhileServed) {
         .statuscode;
   };
   ASSERT_EQ(save("91"), "00");
-  char tmpl[] = "/tmp/ips-backup-XXXXXX";
-  std::string base = ::mkdtemp(tmpl);
+  std::string base = ips::test::make_temp_folder("ips-backup");
   std::string copy = base + "/copy";
   ToolRun backup = tool("--root " + host.root() + " backup " + copy);
   EXPECT_EQ(backup.code, 0) << backup.err;
