@@ -67,12 +67,17 @@ std::string client_of(MHD_Connection* c) {
 }
 
 // The application's status of an answer, for the log: the "statuscode" the
-// endpoint set (the code of an error answer), "00" when it set none.
-std::string application_status(const std::string* statuscode) {
-  if (!statuscode) return "00";
-  std::string_view s = *statuscode;
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  if (s.empty()) return "00";
+// endpoint set (the code of an error answer), "ERROR" for the error page of
+// the older page set (its "ERROR-H" text), "00" when it set neither.
+std::string application_status(const web::RequestState* state) {
+  auto significant = [](const std::string* v) {
+    std::string_view s = v ? std::string_view(*v) : std::string_view();
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+  };
+  if (!state) return "00";
+  std::string_view s = significant(state->conversion("statuscode"));
+  if (s.empty()) return significant(state->conversion("error-h")).empty() ? "00" : "ERROR";
   std::string out;
   for (char c : s.substr(0, 8)) out += (c > ' ' && c < 127) ? c : '?';
   return out;
@@ -124,8 +129,7 @@ int send_response(IPS_ECB* ecb, int http_status, const char* content_type, const
   } catch (...) {
     return -1;
   }
-  const web::RequestState* state = web::state_of(ecb);
-  r->app_status = application_status(state ? state->conversion("statuscode") : nullptr);
+  r->app_status = application_status(web::state_of(ecb));
   r->sent = true;
   r->status = http_status;
   ecb->dwHttpStatusCode = http_status;

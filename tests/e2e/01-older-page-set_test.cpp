@@ -4,7 +4,9 @@
 // with the error page ERROR.HTML.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "frame/fixed.h"
 #include "records/archivo-sesion.h"
@@ -77,6 +79,20 @@ TEST_F(OlderSessionCheck, AnExpiredSessionIsDeletedAndAnsweredWithTheErrorPage) 
     EXPECT_EQ(r.body, expired_page(e.id)) << e.id;
     EXPECT_FALSE(stored(e.id)) << e.id;
   }
+}
+
+// The host's access log tells this error answer from a good one, although
+// both are HTTP 200.
+TEST_F(OlderSessionCheck, TheAccessLogShowsTheErrorPage) {
+  std::string key = session("000000000077721", "20240314", "10");
+  add(key);
+  ASSERT_EQ(probe(key.substr(0, 29)).body, expired_page("000000000077721"));
+  std::string log = host().log();
+  for (int i = 0; i < 400 && log.find(" POST older-page-set-probe 200 ERROR ") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    log = host().log();
+  }
+  EXPECT_NE(log.find(" POST older-page-set-probe 200 ERROR "), std::string::npos) << log;
 }
 
 TEST_F(OlderSessionCheck, TheCheckIsOnTheIdentifierNotOnTheWholeKey) {
