@@ -177,7 +177,6 @@ class DrugTariffCopyFailure : public DemoTest {
 };
 
 TEST_F(DrugTariffCopyFailure, AFailureOfTheRoutineIsAnsweredAsAFileError) {
-  use_root(host().root());
   std::vector<std::string> before = entries_of("02");
   {
     files::RecordFile other(rec::TABLA_MEDICAMENTOS.spec());
