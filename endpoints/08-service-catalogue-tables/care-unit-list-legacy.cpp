@@ -49,19 +49,21 @@ void write_default_units(File& unidades, const Record& company) {
   }
 }
 
-// One element of the care-unit list, "*" standing for the double quote.
-std::string unit_line(std::string_view code, std::string_view name, std::string_view min_unit,
-                      std::string_view min_age, std::string_view max_unit, std::string_view max_age,
-                      std::string_view cost, std::string_view state, char separator) {
-  return "{*COD*:*" + star_text(code) + "*,*DESCRIP*:*" + star_text(name) + "*,*UNIDEDADMIN*:*" +
-         star_text(min_unit) + "*,*EDADMIN*:*" + star_text(min_age) + "*,*UNIDEDADMAX*:*" + star_text(max_unit) +
-         "*,*EDADMAX*:*" + star_text(max_age) + "*,*CENCOS*:*" + star_text(cost) + "*,*ESTADO*:*" +
-         std::string(state) + "*}" + separator;
+// One element of the care-unit list.  (The lines are those that the star
+// form of the older screens gives, "*" turned into the double quote.)
+JsonElement unit_element(std::string_view code, std::string_view name, std::string_view min_unit,
+                         std::string_view min_age, std::string_view max_unit, std::string_view max_age,
+                         std::string_view cost, std::string_view state) {
+  JsonElement e;
+  e.pair("COD", code, 2).pair("DESCRIP", name, 30).pair("UNIDEDADMIN", min_unit, 1).pair("EDADMIN", min_age, 3);
+  e.pair("UNIDEDADMAX", max_unit, 1).pair("EDADMAX", max_age, 3).pair("CENCOS", cost, 4).pair("ESTADO", state, 8);
+  return e;
 }
 
-std::string cost_line(std::string_view code, std::string_view name, std::string_view description, char separator) {
-  return "{*COD*:*" + star_text(code) + "*,*NOMBRE*:*" + star_text(name) + "*,*DESCRIP*:*" +
-         star_text(description) + "*}" + separator;
+JsonElement cost_element(std::string_view code, std::string_view name, std::string_view description) {
+  JsonElement e;
+  e.pair("COD", code, 4).pair("NOMBRE", name, 20).pair("DESCRIP", description, 30);
+  return e;
 }
 
 // A list file, written whole under its hold.
@@ -77,11 +79,7 @@ class ListFile {
     file_.hold();
     file_.open_output();
   }
-  // Writes the line, every "*" of it a double quote.
-  void write(std::string line) {
-    star_quotes(line);
-    file_.write_line(line);
-  }
+  void write(std::string_view line) { file_.write_line(line); }
   void close() {
     file_.close();
     file_.release_hold();
@@ -107,31 +105,32 @@ void work(Request& req) {
   costos.open_input();
 
   ListFile units(req, "UNIATEN");
-  units.write("{*UNIDSERV*:[");
+  units.write("{\"UNIDSERV\":[");
   const Record& r = unidades.rec;
   while (unidades.next()) {
     if (is_unwritten(r.get(u::CODIGO))) continue;
-    units.write(unit_line(r.get(u::CODIGO), r.get(u::DESCRIP), r.get(u::UNID_EDAD_MIN),
-                          unsigned_image(r.get(u::EDAD_MIN)), r.get(u::UNID_EDAD_MAX),
-                          unsigned_image(r.get(u::EDAD_MAX)), r.get(u::CENCOS),
-                          r.get(u::ESTADO) == u::kActive ? "ACTIVA  " : "INACTIVA", ','));
+    units.write(unit_element(r.get(u::CODIGO), r.get(u::DESCRIP), r.get(u::UNID_EDAD_MIN),
+                             unsigned_image(r.get(u::EDAD_MIN)), r.get(u::UNID_EDAD_MAX),
+                             unsigned_image(r.get(u::EDAD_MAX)), r.get(u::CENCOS),
+                             r.get(u::ESTADO) == u::kActive ? "ACTIVA" : "INACTIVA")
+                    .text(','));
   }
-  units.write(unit_line("00", std::string(30, ' '), " ", "000", " ", "000", "    ", "        ", ' '));
+  units.write(unit_element("00", "", "", "000", "", "000", "", "").text(' '));
   units.write("]}");
   unidades.close();
   units.close();
 
   ListFile centres(req, "ARCHCOS");
-  centres.write("{*COSTO*:[");
+  centres.write("{\"COSTO\":[");
   const Record& k = costos.rec;
   std::string previous;
   while (costos.next()) {
     std::string code = k.str(c::CODIGO);
     if (is_unwritten(code) || code == previous) continue;
     previous = code;
-    centres.write(cost_line(code, k.get(c::NOMBRE), k.get(c::DESCRIPCION), ','));
+    centres.write(cost_element(code, k.get(c::NOMBRE), k.get(c::DESCRIPCION)).text(','));
   }
-  centres.write(cost_line("    ", std::string(20, ' '), std::string(30, ' '), ' '));
+  centres.write(cost_element("", "", "").text(' '));
   centres.write("]}");
   costos.close();
   centres.close();
