@@ -39,7 +39,6 @@ void write_default_units(File& unidades, const Record& company) {
   const bool halfway_client = !client.empty() && text_to_number(client) == company.num(rec::usuarios::NIT);
   Record& r = unidades.rec;
   r.initialize();
-  r.put(u::FECHA, "");
   r.put(u::ESTADO, u::kDefaultState);
   for (const u::DefaultUnit& d : u::kDefaultUnits) {
     r.put(u::CODIGO, d.code);
