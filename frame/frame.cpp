@@ -129,6 +129,13 @@ void File::open_input_creating() {
   open_input();
 }
 
+void File::hold() {
+  if (name.refused()) return;  // a refused name opens nothing
+  status_ = hold_.take(name.name());
+  req_.last_status_ = status_;
+  check(status_);
+}
+
 void File::close() {
   status_ = f_.close();
   req_.last_status_ = status_;

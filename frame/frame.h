@@ -27,6 +27,7 @@
 #include "frame/fixed.h"
 #include "frame/names.h"
 #include "frame/record.h"
+#include "platform/files/file_hold.h"
 #include "platform/files/record_file.h"
 #include "platform/web/cobw3.h"
 
@@ -157,6 +158,14 @@ class File {
   bool read_line(std::string* line);
   void write_line(std::string_view line);
 
+  // Holds the file's name against the same hold of other requests until
+  // release_hold() or the end of the File, for work that must not interleave
+  // with theirs: making a missing file with its first records, writing a line
+  // file that another request may write too.  A hold not got within
+  // lock-wait-ms is answered as the file's "51".
+  void hold();
+  void release_hold() { hold_.release(); }
+
   Status status() const { return status_; }
   bool is_open() const { return f_.is_open(); }
   const std::string& local_path() const { return f_.local_path(); }
@@ -170,6 +179,7 @@ class File {
   [[noreturn]] void fail(Status s);
 
   Request& req_;
+  files::FileHold hold_;  // given up after the file is closed
   files::RecordFile f_;
   Status status_;
 };

@@ -44,6 +44,16 @@ NameField json_file_name(std::string_view data_root, std::string_view kind, std:
   return n;
 }
 
+NameField older_list_file_name(std::string_view server, std::string_view folder, std::string_view kind,
+                               std::string_view session_key) {
+  NameField n(90, "\\\\");
+  n.append_item(rtrim(server));
+  n.append("\\" + std::string(folder));
+  n.append("JKQ-" + std::string(kind) + "-" + std::string(29, 'X') + ".JSON");
+  n.fill_item(std::string(29, 'X'), fit(session_key, 29));
+  return n;
+}
+
 NameField json_temp_file_name(std::string_view temp_folder, std::string_view operator_code,
                               std::string_view date8, std::string_view time8, std::string* short_name) {
   std::string op = fit(operator_code, 4);

@@ -41,6 +41,11 @@ NameField file_in_folder(std::string_view folder, std::string_view file_name, si
 // The JSON answer file of the data-folder form: data root + "PROG\DATOS\JSON\"
 // + "JKQ-" + kind + "-" + session key + ".JSON", in a 90-character field.
 NameField json_file_name(std::string_view data_root, std::string_view kind, std::string_view session_key);
+// The list file of the older page set on the request's data server: "\\",
+// the server, "\", `folder` (the server's list folder, "ZLTNOVAL$\TEMP\"),
+// "JKQ-" + kind + "-" + session key + ".JSON", in a 90-character field.
+NameField older_list_file_name(std::string_view server, std::string_view folder, std::string_view kind,
+                               std::string_view session_key);
 // The temp-folder form: folder + operator + "_" + date (8) + time with
 // hundredths (8) + ".JSON"; *short_name gets the part from the operator on.
 NameField json_temp_file_name(std::string_view temp_folder, std::string_view operator_code,

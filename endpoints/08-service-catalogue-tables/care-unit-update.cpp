@@ -47,7 +47,53 @@ const Endpoint kCareUnitUpdate{
     "care-unit-update", map_items({kSessionKey, kCompanyDir, {"path-piece", 2}}, kUnit),
     frames::current({.buffer = 150, .create = ConfigCreate::WriteOnUpdate, .create_sets_dot = true}), work};
 
+#else
+
+// The older build's items: the code and the ages as numbers (an item the
+// request does not reach: code "00", ages "000", the rest blank).
+const std::vector<Item> kItems{kSessionKey,         kDataServer,        kOlderCompanyDir, kMonth,
+                               {"code", 2, true},   {"name", 30},       {"min-unit", 1},  {"min-age", 3, true},
+                               {"max-unit", 1},     {"max-age", 3, true}, {"cost", 4},    {"state", 1}};
+
+void work(Request& req) {
+  // The first 45 characters, then blanks: no operator and no date.
+  Record image(rec::ARCHIVO_UNID_SERV);
+  image.clear();
+  image.put(u::CODIGO, req.item("code"));
+  image.put(u::DESCRIP, req.item("name"));
+  image.put(u::UNID_EDAD_MIN, req.item("min-unit"));
+  image.put(u::EDAD_MIN, req.item("min-age"));
+  image.put(u::UNID_EDAD_MAX, req.item("max-unit"));
+  image.put(u::EDAD_MAX, req.item("max-age"));
+  image.put(u::CENCOS, req.item("cost"));
+  image.put(u::ESTADO, req.item("state"));
+
+  File unidades(req, rec::ARCHIVO_UNID_SERV, req.company_name(rec::ARCHIVO_UNID_SERV.default_name, 60));
+  unidades.error_detail = "care-unit-update";
+  unidades.open_io();
+  const bool found = unidades.read_by_key(image.get(u::CODIGO));
+  // A unit that already holds these values is not written again.
+  if (found && unidades.rec.bytes() != image.bytes()) {
+    unidades.rec.assign(image.bytes());
+    if (!unidades.rewrite()) unidades.check(files::status::kNotFound);
+  }
+  unidades.close();
+  req.answer(found ? "00|" + fit("REGISTRO MODIFICADO", 30) : "99|" + fit("ERROR", 30));
+}
+
+constexpr FrameBuild older_frame() {
+  FrameBuild b = frames::oldest_expiring_on_server(102);
+  b.frame_detail = "care-unit-update";
+  return b;
+}
+
+const Endpoint kCareUnitUpdateLegacy{"care-unit-update-legacy", kItems, older_frame(), work};
+
 #endif
 }  // namespace
 
+#ifdef IPS_LEGACY
+IPS_MODULE(kCareUnitUpdateLegacy)
+#else
 IPS_MODULE(kCareUnitUpdate)
+#endif

@@ -18,7 +18,7 @@
 // skipped; what a line holds beyond 300 characters is not read.
 #include "frame/dates.h"
 #include "frame/endpoint.h"
-#include "frame/json.h"
+#include "frame/list.h"
 #include "frame/work_names.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-limi-cup.h"
@@ -86,10 +86,11 @@ std::string third_party_key(const std::string& number) {
   return key;
 }
 
-// One entry of the answer: 68 characters.
-std::string entry(std::string_view number, std::string_view code, std::string_view result, char separator) {
-  return "{\"SUC\":       \"" + std::string(number) + "\",\"CL\":   \"" + json_text(code) + "\",\"INVALID\":\"" +
-         std::string(result) + "\"}" + separator;
+// One entry of the answer: 68 characters with its separator.
+JsonElement entry(std::string_view number, std::string_view code, std::string_view result) {
+  JsonElement e;
+  e.pair("SUC", number, 12, {.after_colon = 7}).pair("CL", code, 12, {.after_colon = 3}).pair("INVALID", result, 2);
+  return e;
 }
 
 void work(Request& req) {
@@ -117,7 +118,7 @@ void work(Request& req) {
   terceros.open_input();
   limites.open_io();
   bool rejected = false;
-  req.line("{\"BLOQUEADOS\":[");
+  JsonList list(req, "BLOQUEADOS");
 
   std::string line;
   while (plano.read_line(&line)) {
@@ -145,10 +146,9 @@ void work(Request& req) {
       limites.rec.put(l::FECHA, dates::now14().substr(2, 6));
       limites.write_must();
     }
-    req.line(entry(p.number, p.code, "  ", ','));
+    list.add(entry(p.number, p.code, "  "));
   }
-  req.line(entry(std::string(12, ' '), std::string(12, ' '), rejected ? "5O" : "39", ' '));
-  req.line("]}");
+  list.close(entry("", "", rejected ? "5O" : "39"));
 
   plano.close();
   limites.close();

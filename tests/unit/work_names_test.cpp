@@ -52,3 +52,15 @@ TEST(WorkNames, AppendOfAPieceTooLongLeavesTheNameIncomplete) {
   EXPECT_FALSE(n.append("\\CONTROL\\KQ-ARCHPROF.DA"));  // 23 characters
   EXPECT_EQ(n.name(), std::string(50, 'X'));
 }
+
+TEST(WorkNames, OlderListFilesOnTheRequestsServer) {
+  std::string key = "000000000012345ABCDEFGHIJKLMN";
+  NameField n = older_list_file_name("SRV01             ", "ZLTNOVAL$\\TEMP\\", "UNIATEN", key);
+  EXPECT_EQ(n.name(), "\\\\SRV01\\ZLTNOVAL$\\TEMP\\JKQ-UNIATEN-" + key + ".JSON");
+  EXPECT_EQ(n.width(), 90u);
+  // An 18-character server still fits.
+  EXPECT_EQ(older_list_file_name(std::string(18, 'S'), "ZLTNOVAL$\\TEMP\\", "ARCHCOS", key).name().size(), 82u);
+  EXPECT_TRUE(older_list_file_name("..", "ZLTNOVAL$\\TEMP\\", "UNIATEN", key).refused());
+  EXPECT_TRUE(older_list_file_name("SRV\\C$", "ZLTNOVAL$\\TEMP\\", "UNIATEN", key).refused());
+  EXPECT_TRUE(older_list_file_name("SRV01", "ZLTNOVAL$\\TEMP\\", "UNIATEN", "0000000000123/5..XXXXXXXXXXXX").refused());
+}

@@ -80,7 +80,6 @@ void service_tables(Writer& w) {
     r.initialize();
     r.put(u::CODIGO, d.code);
     r.put(u::DESCRIP, d.description);
-    r.put(u::FECHA, "");
     r.put(u::ESTADO, std::string_view(d.code) <= "05" ? u::kActive : u::kDefaultState);
     if (std::string_view(d.code) == "02") {
       r.put(u::LIMITE_MIN, "A000");

@@ -1,0 +1,63 @@
+#include "platform/files/file_hold.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+
+namespace ips::files {
+
+namespace {
+
+struct Holds {
+  std::mutex m;
+  std::condition_variable freed;
+  std::set<std::string> names;
+};
+
+Holds& holds() {
+  static Holds h;
+  return h;
+}
+
+std::string key_of(std::string_view windows_name) {
+  std::string path;
+  if (!map_windows_name(windows_name, &path)) path = std::string(windows_name);
+  std::transform(path.begin(), path.end(), path.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  return path;
+}
+
+}  // namespace
+
+Status FileHold::take(std::string_view windows_name) {
+  release();
+  std::string key = key_of(windows_name);
+  Holds& h = holds();
+  std::unique_lock<std::mutex> l(h.m);
+  if (h.names.count(key)) {
+    // Nothing of this request waits uncommitted while another one works.
+    l.unlock();
+    if (RequestScope* scope = RequestScope::current()) scope->commit();
+    l.lock();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(config().lock_wait_ms);
+    if (!h.freed.wait_until(l, deadline, [&] { return h.names.count(key) == 0; })) return status::kLocked;
+  }
+  h.names.insert(key);
+  key_ = std::move(key);
+  return status::kOk;
+}
+
+void FileHold::release() {
+  if (key_.empty()) return;
+  Holds& h = holds();
+  {
+    std::lock_guard<std::mutex> l(h.m);
+    h.names.erase(key_);
+  }
+  h.freed.notify_all();
+  key_.clear();
+}
+
+}  // namespace ips::files

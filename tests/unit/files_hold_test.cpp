@@ -1,0 +1,57 @@
+// FileHold: requests that hold the same file name take turns; a hold not
+// got in time is "51"; names are matched as Windows names are.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/files/file_hold.h"
+#include "tests/unit/files_test_util.h"
+
+namespace ips::files::testing {
+namespace {
+
+class FileHoldTest : public FilesTest {
+ protected:
+  void tune(RuntimeConfig& c) override { c.lock_wait_ms = 300; }
+};
+
+TEST_F(FileHoldTest, ASecondHolderWaitsForTheFirst) {
+  FileHold first;
+  ASSERT_TRUE(first.take("\\\\SRV\\ZLT$\\EMP\\CONTROL\\KQ-UNSER.DAT").ok());
+  std::atomic<bool> got{false};
+  std::thread other([&] {
+    FileHold second;
+    // The same name written otherwise: the same file.
+    Status s = second.take("\\\\srv\\zlt$\\emp\\control\\kq-unser.dat");
+    got = s.ok();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(got.load());
+  first.release();
+  other.join();
+  EXPECT_TRUE(got.load());
+}
+
+TEST_F(FileHoldTest, AHoldNotGotInTimeIs51AndOtherNamesDoNotWait) {
+  FileHold first;
+  ASSERT_TRUE(first.take("C:\\ZELTRIO\\A.JSON").ok());
+  Status late;
+  std::thread other([&] {
+    FileHold second;
+    late = second.take("C:\\ZELTRIO\\A.JSON");
+  });
+  other.join();
+  EXPECT_EQ(late, status::kLocked);
+  FileHold elsewhere;
+  EXPECT_TRUE(elsewhere.take("C:\\ZELTRIO\\B.JSON").ok());
+  // Ending a hold frees it.
+  { FileHold scoped; }
+  first.release();
+  FileHold again;
+  EXPECT_TRUE(again.take("C:\\ZELTRIO\\A.JSON").ok());
+}
+
+}  // namespace
+}  // namespace ips::files::testing
