@@ -7,11 +7,11 @@
 // a catalogue gets an empty one on its first save.  Done and refused alike
 // are answered through the error page: "00" / "Proceso terminado!" or "KQ-1".
 //
-// IPS_OLD (tariff-name-edit-old): the older build with an 8-character company
+// tariff-name-edit-old: the older build with an 8-character company
 // directory; a missing session is answered "KQ" / the session key / "Sesion
 // no valida!".
 //
-// IPS_LEGACY (tariff-name-save-legacy): the older page set's build with an
+// tariff-name-save-legacy: the older page set's build with an
 // 8-character company directory: the oldest web data folder and its session
 // check, and answers of its own through the frameworks page: a 54-character
 // record, "88" for a refused action, and a modify that changes nothing
@@ -24,18 +24,12 @@ namespace {
 using namespace ips;
 namespace t = rec::nombre_tar;
 
-#if defined(IPS_LEGACY)
-constexpr const char* kIdentifier = "tariff-name-save-legacy";
-#elif defined(IPS_OLD)
-constexpr const char* kIdentifier = "tariff-name-edit-old";
-#else
-constexpr const char* kIdentifier = "tariff-name-save";
-#endif
-#if defined(IPS_LEGACY) || defined(IPS_OLD)
-constexpr Item kCompany{"company-dir", 8};
-#else
-constexpr Item kCompany = kCompanyDir;
-#endif
+// The older page set's build answers in a record of its own.
+struct Build {
+  bool own_answers;
+};
+constexpr Build kCurrent{.own_answers = false};
+constexpr Build kLegacy{.own_answers = true};
 
 enum class Road { Create, Modify, Delete, Refuse };
 
@@ -53,14 +47,15 @@ void fill(Record& r, const Request& req) {
   r.put(t::DESCRIP, req.item("name"));
 }
 
-#ifdef IPS_LEGACY
 void answer(Request& req, std::string_view status, std::string_view text, std::string_view identifier) {
   req.answer(fit(status, 2) + "|" + fit(text, 30) + "|" + fit(identifier, 20));
 }
-#endif
 
-void work(Request& req) {
+void work(Request& req, const Build& b) {
   File catalogue(req, rec::ARCHIVO_NOMBRE_TAR, req.company_name(rec::ARCHIVO_NOMBRE_TAR.default_name, 60));
+  // A data root and company directory that leave no room for the file's own
+  // name in the 60 characters name no file: nothing is opened or created.
+  if (!catalogue.name.whole()) catalogue.check(files::status::kPermanent);
   // A data root and company directory that leave no room for the file's own
   // name in the 60 characters name no file: nothing is opened or created.
   if (!catalogue.name.whole()) catalogue.check(files::status::kPermanent);
@@ -72,21 +67,17 @@ void work(Request& req) {
   Road r = road(req.item("action"), found);
   if (r == Road::Refuse) {
     catalogue.close();
-#ifdef IPS_LEGACY
-    answer(req, "88", found ? "Error - Dato ya Esta Creado" : "Error - Dato NO Esta Creado", kIdentifier);
+    if (!b.own_answers) req.fail("KQ-1", "ERROR AL GRABAR GRUPO-SERV", req.identifier());
+    answer(req, "88", found ? "Error - Dato ya Esta Creado" : "Error - Dato NO Esta Creado", req.identifier());
     return;
-#else
-    req.fail("KQ-1", "ERROR AL GRABAR GRUPO-SERV", req.identifier());
-#endif
   }
-#ifdef IPS_LEGACY
-  if (r == Road::Modify && catalogue.rec.get(t::COD) == req.item("tariff") &&
+  // A modify that changes nothing rewrites nothing.
+  if (b.own_answers && r == Road::Modify && catalogue.rec.get(t::COD) == req.item("tariff") &&
       catalogue.rec.get(t::DESCRIP) == req.item("name")) {
     catalogue.close();
     answer(req, "", "", "");
     return;
   }
-#endif
   catalogue.close();
 
   // The change, on the file reopened for update: a code written, or gone,
@@ -112,33 +103,43 @@ void work(Request& req) {
   }
   catalogue.close();
 
-#ifdef IPS_LEGACY
+  if (!b.own_answers) {
+    answer_done_page(req, "Proceso terminado!");
+    return;
+  }
   answer(req, "00",
          r == Road::Create   ? "REGISTRO GRABADO"
          : r == Road::Modify ? "REGISTRO MODIFICADO"
                              : "REGISTRO BORRADO",
          "");
-#else
-  answer_done_page(req, "Proceso terminado!");
-#endif
 }
 
-#ifdef IPS_LEGACY
-constexpr FrameBuild kFrame = frames::oldest_expiring(500);
-#else
-constexpr FrameBuild kFrame = frames::current({.buffer = 500,
-                                               .session_equal = true,
-#ifdef IPS_OLD
-                                               .session_kq = true,
-#endif
-                                               .create = ConfigCreate::WriteOnUpdate,
-                                               .create_sets_dot = true});
-#endif
+std::vector<Item> items(const Item& company) {
+  return {kSessionKey, company, {"path-piece", 2}, {"action", 1}, {"tariff", 2}, {"name", 25}};
+}
 
-const Endpoint kEndpoint{kIdentifier,
-                         {kSessionKey, kCompany, {"path-piece", 2}, {"action", 1}, {"tariff", 2}, {"name", 25}},
-                         kFrame,
-                         work};
+const Endpoint kTariffNameSave{"tariff-name-save", items(kCompanyDir),
+                               frames::current({.buffer = 500,
+                                                .session_equal = true,
+                                                .create = ConfigCreate::WriteOnUpdate,
+                                                .create_sets_dot = true}),
+                               [](Request& req) { work(req, kCurrent); }};
+// A missing session is answered "KQ" / the session key / "Sesion no valida!".
+const Endpoint kTariffNameEditOld{"tariff-name-edit-old", items({"company-dir", 8}),
+                                  frames::current({.buffer = 500,
+                                                   .session_equal = true,
+                                                   .session_kq = true,
+                                                   .create = ConfigCreate::WriteOnUpdate,
+                                                   .create_sets_dot = true}),
+                                  [](Request& req) { work(req, kCurrent); }};
+const Endpoint kTariffNameSaveLegacy{"tariff-name-save-legacy", items({"company-dir", 8}),
+                                     frames::oldest_expiring(500), [](Request& req) { work(req, kLegacy); }};
 }  // namespace
 
-IPS_MODULE(kEndpoint)
+#if defined(IPS_LEGACY)
+IPS_MODULE(kTariffNameSaveLegacy)
+#elif defined(IPS_OLD)
+IPS_MODULE(kTariffNameEditOld)
+#else
+IPS_MODULE(kTariffNameSave)
+#endif
