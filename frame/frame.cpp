@@ -267,7 +267,7 @@ const std::string& Request::identifier() const { return endpoint_->identifier; }
 const FrameBuild& Request::build() const { return endpoint_->frame; }
 
 void Request::web_call(int rc, const char* where) {
-  if (rc != 0) throw WebCallFailed{where};
+  if (rc != 0) throw WebCallFailed{where, web::last_failure_reason()};
 }
 
 std::string_view Request::item(size_t index) const {
@@ -605,7 +605,9 @@ void Request::send(std::string_view template_name) {
   // Every write of the request is committed before its answer goes out, also
   // those of files the error road left open.
   files::Status committed = scope_->commit();
-  if (!committed.ok() && !answered_ && template_name != kErrorPage) {
+  // The error exit's own page goes out whatever its commit gives: it answers
+  // a failure already, and a file still open would fail the commit again.
+  if (!committed.ok() && !answered_ && !in_error_exit_ && template_name != kErrorPage) {
     // A write that cannot be committed is answered as failed, never as done.
     message_ = {std::string(committed.str()) + "  ", "ERROR AL GRABAR", identifier()};
     error_exit();
@@ -658,6 +660,8 @@ void Request::fail_kq1(std::string_view number, std::string_view detail) { fail(
 
 // The error exit: the message record becomes the error page.
 void Request::error_exit() {
+  if (in_error_exit_) return;
+  in_error_exit_ = true;
   MessageShape shape = message_shape(build());
   std::string code = fit(message_.code, shape.code);
   std::string text = fit(message_.text, shape.text);
@@ -722,7 +726,7 @@ int Request::run() {
     }
     web_call(web::COBW3_FREE(block_.get()), IPS_WHERE);
   } catch (const WebCallFailed& w) {
-    log::line(identifier() + ": web interface call failed at " + w.where);
+    log::line(identifier() + ": web interface call failed at " + w.where + ": " + w.reason);
   }
   return 1;
 }
@@ -731,6 +735,9 @@ int run_endpoint(IPS_ECB* ecb, const Endpoint& endpoint) {
   try {
     Request req(ecb, endpoint);
     return req.run();
+  } catch (const std::exception& e) {
+    log::line(endpoint.identifier + ": request failed before it could be answered: " + e.what());
+    return 1;
   } catch (...) {
     log::line(endpoint.identifier + ": request failed before it could be answered");
     return 1;

@@ -80,9 +80,10 @@ struct Message {
 // Thrown by the error procedures and the frame's checks; caught by the road,
 // which answers the error.  Endpoints never catch it.
 struct ErrorExit {};
-// Thrown when a web interface call fails; the road logs where.
+// Thrown when a web interface call fails; the road logs where and why.
 struct WebCallFailed {
   const char* where;
+  std::string reason;
 };
 // A shared routine's file failure: the routine turns it into its return code
 // and message.
@@ -318,6 +319,7 @@ class Request {
   Message message_;
   Status last_status_;
   bool answered_ = false;
+  bool in_error_exit_ = false;  // the error exit runs once
   bool repeats_sent_ = false;
 };
 

@@ -7,19 +7,29 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 #include <shared_mutex>
+#include <stdexcept>
+#include <string>
 
 #include "platform/web/web_state.h"
 
 namespace ips::web {
 namespace {
 
-// Status codes of a failed call.
-constexpr int kNotBound = 1;        // no block, no request, or COBW3_INIT not called
-constexpr int kBadArgument = 2;     // empty conversion name, unknown request-information code
-constexpr int kNoTemplate = 3;      // the page template does not exist or cannot be read
-constexpr int kCannotSend = 4;      // the request offers no way to answer
-constexpr int kNoMemory = 5;
+// Why the last call of the thread failed.
+thread_local std::string t_reason;
+
+const char* reason_of(int code) {
+  switch (code) {
+    case kNotBound: return "the block is bound to no request";
+    case kBadArgument: return "bad argument";
+    case kNoTemplate: return "the page template cannot be read";
+    case kCannotSend: return "the request offers no way to answer";
+    case kNoMemory: return "no memory";
+    default: return "failed";
+  }
+}
 
 constexpr const char* kContentType = "text/html; charset=ISO-8859-1";
 
@@ -39,12 +49,32 @@ void put_padded(char* area, size_t width, std::string_view s) {
 
 int done(WebBlock* b) {
   b->status = 0;
+  t_reason.clear();
   return 0;
 }
 
-int failed(WebBlock* b, int code) {
+int failed(WebBlock* b, int code, const char* reason = nullptr) {
   if (b) b->status = code;
+  try {
+    t_reason = reason ? reason : reason_of(code);
+  } catch (...) {
+    t_reason.clear();
+  }
   return code;
+}
+
+// A call that met an exception: an allocation that failed is "no memory",
+// any other keeps its own reason.
+int failed_on_exception(WebBlock* b) {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return failed(b, kNoMemory);
+  } catch (const std::exception& e) {
+    return failed(b, kFailed, e.what());
+  } catch (...) {
+    return failed(b, kFailed, "an exception that is no std::exception");
+  }
 }
 
 // Where each template path named by a program lies, so that the folders are
@@ -104,7 +134,7 @@ int COBW3_INIT(WebBlock* block) {
     block->ecb->lpWebState = state;
     return done(block);
   } catch (...) {
-    return failed(block, kNoMemory);
+    return failed_on_exception(block);
   }
 }
 
@@ -129,7 +159,7 @@ int COBW3_GET_REQUEST_INFO(WebBlock* block) {
     block->result_length = static_cast<int32_t>(n);
     return done(block);
   } catch (...) {
-    return failed(block, kNoMemory);
+    return failed_on_exception(block);
   }
 }
 
@@ -143,7 +173,7 @@ int COBW3_SET_CNV(WebBlock* block) {
     state->set_conversion(name, significant(block->cnv_value, sizeof block->cnv_value));
     return done(block);
   } catch (...) {
-    return failed(block, kNoMemory);
+    return failed_on_exception(block);
   }
 }
 
@@ -157,7 +187,7 @@ int COBW3_SET_REPEAT(WebBlock* block) {
     state->add_repeat(name, significant(block->cnv_value, sizeof block->cnv_value));
     return done(block);
   } catch (...) {
-    return failed(block, kNoMemory);
+    return failed_on_exception(block);
   }
 }
 
@@ -185,7 +215,7 @@ int COBW3_PUT_HTML(WebBlock* block) {
     ecb->SendResponse(ecb, 200, kContentType, body.data(), body.size());
     return done(block);
   } catch (...) {
-    return failed(block, kNoMemory);
+    return failed_on_exception(block);
   }
 }
 
@@ -195,5 +225,7 @@ int COBW3_FREE(WebBlock* block) {
   release_state(block->ecb);
   return done(block);
 }
+
+const char* last_failure_reason() { return t_reason.c_str(); }
 
 }  // namespace ips::web

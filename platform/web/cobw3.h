@@ -33,4 +33,16 @@ int COBW3_SET_REPEAT(WebBlock* block);
 int COBW3_PUT_HTML(WebBlock* block);
 int COBW3_FREE(WebBlock* block);
 
+// Status codes of a failed call.
+inline constexpr int kNotBound = 1;        // no block, no request, or COBW3_INIT not called
+inline constexpr int kBadArgument = 2;     // empty conversion name, unknown request-information code
+inline constexpr int kNoTemplate = 3;      // the page template does not exist or cannot be read
+inline constexpr int kCannotSend = 4;      // the request offers no way to answer
+inline constexpr int kNoMemory = 5;        // an allocation failed
+inline constexpr int kFailed = 6;          // anything else went wrong inside the call
+
+// Why the last call of this thread failed, in words ("" after a call that
+// was done): what the runtime's error report names beside the statement.
+const char* last_failure_reason();
+
 }  // namespace ips::web

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -339,6 +341,32 @@ TEST_F(WebCalls, MissingTemplateFailsAndSendsNothing) {
   ASSERT_EQ(r.init(), 0);
   EXPECT_NE(r.send("..\\PAGINAS\\RECIBIDOS.ASPX"), 0);
   EXPECT_EQ(r.sent.calls, 0);
+}
+
+// A call that meets an exception fails with the exception's own reason;
+// only an allocation that failed is "no memory".
+TEST_F(WebCalls, AFailureKeepsItsReason) {
+  Request r(pages.path());
+  ASSERT_EQ(r.init(), 0);
+  ASSERT_EQ(r.cnv("datosrecibidos", "x"), 0);
+  EXPECT_STREQ(last_failure_reason(), "");
+
+  r.ecb.SendResponse = [](IPS_ECB*, int, const char*, const void*, size_t) -> int {
+    throw std::runtime_error("the connection is gone");
+  };
+  EXPECT_EQ(r.send("..\\PAGINAS\\RECIBIDOS.ASPX"), kFailed);
+  EXPECT_EQ(r.block.status, kFailed);
+  EXPECT_STREQ(last_failure_reason(), "the connection is gone");
+
+  r.ecb.SendResponse = [](IPS_ECB*, int, const char*, const void*, size_t) -> int { throw std::bad_alloc(); };
+  EXPECT_EQ(r.send("..\\PAGINAS\\RECIBIDOS.ASPX"), kNoMemory);
+  EXPECT_STREQ(last_failure_reason(), "no memory");
+
+  // A failure without an exception names itself; a call that is done clears it.
+  EXPECT_EQ(r.send("..\\PAGINAS\\NO-SUCH.ASPX"), kNoTemplate);
+  EXPECT_STREQ(last_failure_reason(), "the page template cannot be read");
+  EXPECT_EQ(r.cnv("datosrecibidos", "y"), 0);
+  EXPECT_STREQ(last_failure_reason(), "");
 }
 
 TEST_F(WebCalls, ChangedTemplateIsReadAgain) {
