@@ -41,14 +41,36 @@ constexpr Field signed_digits(uint32_t offset, uint32_t width, uint8_t decimals 
 
 using files::Organization;
 
-// A record layout: the file description of one kind of record.
+// A key of a layout: the field (or group of fields) it is made of.
+enum class Duplicates : bool { No = false, Allowed = true };
+inline constexpr Duplicates kDuplicates = Duplicates::Allowed;
+constexpr files::KeySpec key(const Field& f, Duplicates d = Duplicates::No) {
+  return files::KeySpec{f.offset, f.width, d == Duplicates::Allowed};
+}
+
+// A record layout: the file description of one kind of record, declared
+// once after its fields:
+//
+//   inline const Layout ARCHIVO_CIUDAD{
+//       "ARCHIVO-CIUDAD", Organization::Indexed, 1048,
+//       {key(ciudad::CODIGO), key(ciudad::NOMBRE, kDuplicates)},
+//       {ciudad::CODIGO, ciudad::NOMBRE, ciudad::CARACTER_31},
+//       "PROG\\DATOS\\KQ-ARCHCIUD.DAT",
+//       {ciudad::DEPARTAMENTO, ciudad::MUNICIPIO}};
+//   IPS_REGISTER_LAYOUT(ARCHIVO_CIUDAD);
 struct Layout {
   std::string name;                    // "ARCHIVO-CIUDAD"
   Organization org = Organization::Indexed;
   uint32_t length = 0;
   std::vector<files::KeySpec> keys;    // keys[0]: prime key
-  std::vector<Field> fields;           // digit fields first of all: what INITIALIZE sets to zero
+  // The elementary fields, none over another: INITIALIZE gives blanks and
+  // zeros (in their signed form) in the digit ones.
+  std::vector<Field> fields;
   std::string default_name;            // relative name, e.g. "PROG\DATOS\KQ-ARCHCIUD.DAT"
+  // Fields made of, or laid over, elementary fields (a key of several
+  // fields, another reading of the same bytes): read and written as one
+  // piece, untouched by INITIALIZE.
+  std::vector<Field> groups = {};
 
   files::FileSpec spec() const { return files::FileSpec{org, length, keys}; }
 };
@@ -59,12 +81,19 @@ void register_layout(const Layout* layout);
 const Layout* find_layout(std::string_view name);
 std::vector<const Layout*> all_layouts();
 
-// Registers a layout at load time: `IPS_LAYOUT(ARCHIVO_CIUDAD)` after its
-// definition in a records/*.cpp file.
+// Registers a layout with the registry: `IPS_REGISTER_LAYOUT(ARCHIVO_CIUDAD);`
+// after its definition in its header.  The records library compiles every
+// header of records/ once with IPS_LAYOUT_REGISTRY (a list the build makes
+// from the folder), so a new layout header registers itself; elsewhere the
+// line is empty.
 struct LayoutRegistrar {
   explicit LayoutRegistrar(const Layout& l) { register_layout(&l); }
 };
-#define IPS_REGISTER_LAYOUT(var) static ::ips::LayoutRegistrar ips_registrar_##var(var)
+#ifdef IPS_LAYOUT_REGISTRY
+#define IPS_REGISTER_LAYOUT(var) static const ::ips::LayoutRegistrar ips_registrar_##var(var)
+#else
+#define IPS_REGISTER_LAYOUT(var) static_assert(true, "")
+#endif
 
 // A record area: the bytes of one record of a layout.
 class Record {

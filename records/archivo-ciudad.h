@@ -5,12 +5,6 @@
 
 namespace ips::rec {
 
-inline const Layout ARCHIVO_CIUDAD{
-    "ARCHIVO-CIUDAD", Organization::Indexed, 1048,
-    {{0, 5, false}, {8, 20, true}},
-    {unsigned_digits(0, 5)},
-    "PROG\\DATOS\\KQ-ARCHCIUD.DAT"};
-
 namespace ciudad {
 inline constexpr Field CODIGO = unsigned_digits(0, 5, 0, "COD-CIUD");
 inline constexpr Field DEPARTAMENTO = unsigned_digits(0, 2, 0, "DPTO-CIUD");
@@ -18,6 +12,14 @@ inline constexpr Field MUNICIPIO = unsigned_digits(2, 3, 0, "MUNI-CIUD");
 inline constexpr Field NOMBRE = text(8, 20, "NOMBRE-CIUD");
 inline constexpr Field CARACTER_31 = text(31, 1);
 }  // namespace ciudad
+
+inline const Layout ARCHIVO_CIUDAD{
+    "ARCHIVO-CIUDAD", Organization::Indexed, 1048,
+    {key(ciudad::CODIGO), key(ciudad::NOMBRE, kDuplicates)},
+    {ciudad::CODIGO, ciudad::NOMBRE, ciudad::CARACTER_31},
+    "PROG\\DATOS\\KQ-ARCHCIUD.DAT",
+    {ciudad::DEPARTAMENTO, ciudad::MUNICIPIO}};
+IPS_REGISTER_LAYOUT(ARCHIVO_CIUDAD);
 
 // The key of the department record of a city: its first two digits and "000".
 inline std::string department_key(std::string_view city_code) {

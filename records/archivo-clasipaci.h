@@ -4,12 +4,16 @@
 
 namespace ips::rec {
 
-inline const Layout ARCHIVO_CLASIPACI{
-    "ARCHIVO-CLASIPACI", Organization::Indexed, 2042, {{0, 2, false}}, {}, "\\CONTROL\\KQ-CLASPACI.DAT"};
-
 namespace clasipaci {
 inline constexpr Field CODIGO = text(0, 2, "COD");
 inline constexpr Field NOMBRE = text(2, 40, "NOMBRE-CLASE");
 }  // namespace clasipaci
+
+inline const Layout ARCHIVO_CLASIPACI{
+    "ARCHIVO-CLASIPACI", Organization::Indexed, 2042,
+    {key(clasipaci::CODIGO)},
+    {clasipaci::CODIGO, clasipaci::NOMBRE},
+    "\\CONTROL\\KQ-CLASPACI.DAT"};
+IPS_REGISTER_LAYOUT(ARCHIVO_CLASIPACI);
 
 }  // namespace ips::rec

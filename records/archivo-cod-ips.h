@@ -28,9 +28,11 @@ inline constexpr Field NUMERO_217 = unsigned_digits(217, 10);
 
 inline const Layout ARCHIVO_COD_IPS{
     "ARCHIVO-COD-IPS", Organization::Indexed, 717,
-    {{0, 12, false}, {12, 80, true}},
+    {key(cod_ips::COD), key(cod_ips::DESCRIP, kDuplicates)},
     {cod_ips::COD, cod_ips::DESCRIP, cod_ips::DIRECCION, cod_ips::TEL, cod_ips::DPTO, cod_ips::MUNICIPIO,
      cod_ips::FUNCIONARIO, cod_ips::CARGO, cod_ips::DATO_207, cod_ips::DATO_211, cod_ips::NUMERO_217},
-    "PROG\\DATOS\\KQ-CODIP.DAT"};
+    "PROG\\DATOS\\KQ-CODIP.DAT",
+    {cod_ips::DESCRIP_1, cod_ips::DESCRIP_2, cod_ips::CODCIUDAD}};
+IPS_REGISTER_LAYOUT(ARCHIVO_COD_IPS);
 
 }  // namespace ips::rec

@@ -4,12 +4,6 @@
 
 namespace ips::rec {
 
-inline const Layout ARCHIVO_COLEGIOS{
-    "ARCHIVO-COLEGIOS", Organization::Indexed, 2118,
-    {{0, 12, false}, {12, 50, true}},
-    {unsigned_digits(1, 5), unsigned_digits(6, 6), unsigned_digits(72, 5), unsigned_digits(77, 1)},
-    "PROG\\DATOS\\KQ-COLEG.DAT"};
-
 namespace colegios {
 inline constexpr Field CODIGO = text(0, 12, "COD-COLEGIO");
 inline constexpr Field TIPO = text(0, 1, "TIPO");
@@ -22,5 +16,14 @@ inline constexpr Field ZONA = unsigned_digits(77, 1, 0, "ZONA");
 inline constexpr Field DIRECCION = text(78, 30, "DIRECCION");
 inline constexpr Field TELEFONO = text(108, 10, "TELEFONO");
 }  // namespace colegios
+
+inline const Layout ARCHIVO_COLEGIOS{
+    "ARCHIVO-COLEGIOS", Organization::Indexed, 2118,
+    {key(colegios::CODIGO), key(colegios::DESCRIP, kDuplicates)},
+    {colegios::TIPO, colegios::CIUDAD, colegios::SECU, colegios::DESCRIP, colegios::NUCLEO, colegios::CIUDAD_2,
+     colegios::ZONA, colegios::DIRECCION, colegios::TELEFONO},
+    "PROG\\DATOS\\KQ-COLEG.DAT",
+    {colegios::CODIGO}};
+IPS_REGISTER_LAYOUT(ARCHIVO_COLEGIOS);
 
 }  // namespace ips::rec

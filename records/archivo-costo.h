@@ -13,8 +13,9 @@ inline constexpr Field DESCRIPCION = text(24, 30, "DESCRIP_COSTO");
 
 inline const Layout ARCHIVO_COSTO{
     "ARCHIVO-COSTO", Organization::Indexed, 167,
-    {{0, 4, false}},
+    {key(costo::CODIGO)},
     {costo::CODIGO, costo::NOMBRE, costo::DESCRIPCION},
     "\\CONTROL\\KQ-ARCHCOS.DAT"};
+IPS_REGISTER_LAYOUT(ARCHIVO_COSTO);
 
 }  // namespace ips::rec

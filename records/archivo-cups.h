@@ -53,11 +53,12 @@ inline constexpr Field RESERVADO_2 = text(2216, 1000);
 
 // The three ledger accounts; a reader uses the one its company type picks.
 inline constexpr Field CTA_CONTAB[3] = {CTA_CONTAB_1, CTA_CONTAB_2, CTA_CONTAB_3};
+inline constexpr Field ALTERNA_2 = text(92, 6);
 }  // namespace cups
 
 inline const Layout ARCHIVO_CUPS{
     "ARCHIVO-CUPS", Organization::Indexed, 3216,
-    {{0, 12, false}, {12, 80, true}, {92, 6, true}},
+    {key(cups::LLAVE), key(cups::DESCRIP, kDuplicates), key(cups::ALTERNA_2, kDuplicates)},
     {cups::LLAVE,      cups::DESCRIP,      cups::TIPO_CUPS,    cups::ABREVE,   cups::CTA_CONTAB_1,
      cups::CTA_CONTAB_2, cups::CTA_CONTAB_3, cups::DIV2,        cups::COPAGO,   cups::NOPOS,
      cups::DURACION,   cups::NIVEL,        cups::DIV1,         cups::NIT_OTR,  cups::MED_100,
@@ -65,6 +66,8 @@ inline const Layout ARCHIVO_CUPS{
      cups::UND_EDAD,   cups::PORC_CL,      cups::COSTO,        cups::CIS,      cups::PORC_OTR,
      cups::OPER_ELAB,  cups::FECHA_ELAB,   cups::HORA_ELAB,    cups::OPER_MOD, cups::FECHA_MOD,
      cups::HORA_MOD},
-    "PROG\\DATOS\\KQ-ARCHCUPS.DAT"};
+    "PROG\\DATOS\\KQ-ARCHCUPS.DAT",
+    {cups::GRUPO, cups::CODIGO, cups::ALTERNA_2, cups::RESERVADO_1, cups::RESERVADO_2}};
+IPS_REGISTER_LAYOUT(ARCHIVO_CUPS);
 
 }  // namespace ips::rec

@@ -7,12 +7,6 @@
 
 namespace ips::rec {
 
-inline const Layout ARCHIVO_DESPLAZADOS{
-    "ARCHIVO-DESPLAZADOS", Organization::Indexed, 2182,
-    {{0, 15, false}, {15, 54, true}},
-    {},
-    "\\CONTROL\\KQ-DESPL.DAT"};
-
 namespace desplazados {
 inline constexpr Field CEDULA = text(0, 15, "cedula");
 inline constexpr Field _1ER_APEL = text(15, 15, "_1er_apel");
@@ -21,5 +15,14 @@ inline constexpr Field _1ER_NOM = text(45, 12, "_1er_nom");
 inline constexpr Field _2DO_NOM = text(57, 12, "_2do_nom");
 inline constexpr Field NOMBRE = text(15, 54);  // the four parts (alternate key 1)
 }  // namespace desplazados
+
+inline const Layout ARCHIVO_DESPLAZADOS{
+    "ARCHIVO-DESPLAZADOS", Organization::Indexed, 2182,
+    {key(desplazados::CEDULA), key(desplazados::NOMBRE, kDuplicates)},
+    {desplazados::CEDULA, desplazados::_1ER_APEL, desplazados::_2DO_APEL, desplazados::_1ER_NOM,
+     desplazados::_2DO_NOM},
+    "\\CONTROL\\KQ-DESPL.DAT",
+    {desplazados::NOMBRE}};
+IPS_REGISTER_LAYOUT(ARCHIVO_DESPLAZADOS);
 
 }  // namespace ips::rec

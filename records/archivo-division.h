@@ -12,8 +12,9 @@ inline constexpr Field DESCRIPCION = text(2, 20, "DESCRIP_DIV");
 
 inline const Layout ARCHIVO_DIVISION{
     "ARCHIVO-DIVISION", Organization::Indexed, 522,
-    {{0, 2, false}, {2, 20, true}},
+    {key(division::CODIGO), key(division::DESCRIPCION, kDuplicates)},
     {division::CODIGO, division::DESCRIPCION},
     "\\CONTROL\\KQ-DIVIS.DAT"};
+IPS_REGISTER_LAYOUT(ARCHIVO_DIVISION);
 
 }  // namespace ips::rec

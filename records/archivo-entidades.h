@@ -4,12 +4,6 @@
 
 namespace ips::rec {
 
-inline const Layout ARCHIVO_ENTIDADES{
-    "ARCHIVO-ENTIDADES", Organization::Indexed, 587,
-    {{0, 6, false}, {6, 70, true}},
-    {unsigned_digits(76, 10)},
-    "PROG\\DATOS\\KQ-ARCHENT.DAT"};
-
 namespace entidades {
 inline constexpr Field CODIGO = text(0, 6, "COD-ENT");
 inline constexpr Field NOMBRE = text(6, 70, "NOMBRE-ENT");
@@ -17,5 +11,12 @@ inline constexpr Field NIT = unsigned_digits(76, 10, 0, "NIT-ENT");
 inline constexpr Field DV = text(86, 1, "DV-ENT");
 inline constexpr Field RUBRO = text(87, 19, "RUBRO-ENT");
 }  // namespace entidades
+
+inline const Layout ARCHIVO_ENTIDADES{
+    "ARCHIVO-ENTIDADES", Organization::Indexed, 587,
+    {key(entidades::CODIGO), key(entidades::NOMBRE, kDuplicates)},
+    {entidades::CODIGO, entidades::NOMBRE, entidades::NIT, entidades::DV, entidades::RUBRO},
+    "PROG\\DATOS\\KQ-ARCHENT.DAT"};
+IPS_REGISTER_LAYOUT(ARCHIVO_ENTIDADES);
 
 }  // namespace ips::rec

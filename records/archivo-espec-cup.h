@@ -28,9 +28,10 @@ constexpr Field slot(int i) { return text(static_cast<uint32_t>(12 + 3 * (i - 1)
 
 inline const Layout ARCHIVO_ESPEC_CUP{
     "ARCHIVO-ESPEC-CUP", Organization::Indexed, 2180,
-    {{0, 12, false}},
+    {key(espec_cup::CODIGO)},
     {espec_cup::CODIGO, espec_cup::TAB_ESPECCUPS, espec_cup::OPER, espec_cup::FECHA, espec_cup::SEXO,
      espec_cup::ATIENDE, espec_cup::PYP, espec_cup::TIP_PROC, espec_cup::FINALIDAD},
     "PROG\\DATOS\\KQ-ESP-CUP.DAT"};
+IPS_REGISTER_LAYOUT(ARCHIVO_ESPEC_CUP);
 
 }  // namespace ips::rec

@@ -14,8 +14,9 @@ inline constexpr Field COSTO = text(73, 4, "COSTO");
 
 inline const Layout ARCHIVO_ESPECIALIDAD{
     "ARCHIVO-ESPECIALIDAD", Organization::Indexed, 2077,
-    {{0, 3, false}, {3, 70, true}},
+    {key(especialidad::COD_ESP), key(especialidad::DESCRIP_ESP, kDuplicates)},
     {especialidad::COD_ESP, especialidad::DESCRIP_ESP, especialidad::COSTO},
     "PROG\\DATOS\\KQ-ARCHESP.DAT"};
+IPS_REGISTER_LAYOUT(ARCHIVO_ESPECIALIDAD);
 
 }  // namespace ips::rec

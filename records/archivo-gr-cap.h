@@ -28,9 +28,10 @@ inline constexpr Field kKinds[8] = {PROCED, LABORAT, IMAGEN, OTRS_SER, CONSULT, 
 
 inline const Layout ARCHIVO_GR_CAP{
     "ARCHIVO-GR-CAP", Organization::Indexed, 2066,
-    {{0, 2, false}},
+    {key(gr_cap::CODIGO)},
     {gr_cap::CODIGO, gr_cap::DESCRIP, gr_cap::PROCED, gr_cap::LABORAT, gr_cap::IMAGEN, gr_cap::OTRS_SER,
      gr_cap::CONSULT, gr_cap::PATOLG, gr_cap::PROMYPREV, gr_cap::MEDICM, gr_cap::MARCA_9},
     "\\CONTROL\\KQ-GRUPOCAP.DAT"};
+IPS_REGISTER_LAYOUT(ARCHIVO_GR_CAP);
 
 }  // namespace ips::rec

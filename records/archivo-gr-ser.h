@@ -18,8 +18,9 @@ inline constexpr Field CUENTA_OTR = text(41, 11, "OTR_CTA");
 
 inline const Layout ARCHIVO_GR_SER{
     "ARCHIVO-GR-SER", Organization::Indexed, 2052,
-    {{0, 2, false}},
+    {key(gr_ser::CODIGO)},
     {gr_ser::CODIGO, gr_ser::DESCRIPCION, gr_ser::PORCENTAJE, gr_ser::PORCENTAJE_OTR, gr_ser::CUENTA_OTR},
     "\\CONTROL\\KQ-GRUPOSER.DAT"};
+IPS_REGISTER_LAYOUT(ARCHIVO_GR_SER);
 
 }  // namespace ips::rec

@@ -17,8 +17,10 @@ inline constexpr Field FECHA = text(2026, 8, "FECHA_ACT");
 
 inline const Layout ARCHIVO_LIMI_CUP{
     "ARCHIVO-LIMI-CUP", Organization::Indexed, 2034,
-    {{0, 22, false}, {10, 12, true}},
+    {key(limi_cup::LLAVE), key(limi_cup::CUPS, kDuplicates)},
     {limi_cup::NIT, limi_cup::CUPS, limi_cup::OPERADOR, limi_cup::FECHA},
-    "\\CONTROL\\KQ-LIMICUP.DAT"};
+    "\\CONTROL\\KQ-LIMICUP.DAT",
+    {limi_cup::LLAVE}};
+IPS_REGISTER_LAYOUT(ARCHIVO_LIMI_CUP);
 
 }  // namespace ips::rec

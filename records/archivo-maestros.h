@@ -20,12 +20,15 @@ inline constexpr Field NOMBRE = text(12, 30, "NOMBRE_MAE");
 
 // The key of an account at auxiliary level: the 11 characters and "4".
 inline std::string auxiliary_key(std::string_view account) { return std::string(account.substr(0, 11)) + "4"; }
+inline constexpr Field ALTERNA_2 = text(104, 20);
 }  // namespace maestros
 
 inline const Layout ARCHIVO_MAESTROS{
     "ARCHIVO-MAESTROS", Organization::Indexed, 1152,
-    {{0, 12, false}, {12, 30, true}, {104, 20, true}},
-    {},
-    "\\CONTROL\\KQ-ARCHMAE.DAT"};
+    {key(maestros::LLAVE), key(maestros::NOMBRE, kDuplicates), key(maestros::ALTERNA_2, kDuplicates)},
+    {maestros::CUENTA, maestros::NIVEL, maestros::NOMBRE, maestros::ALTERNA_2},
+    "\\CONTROL\\KQ-ARCHMAE.DAT",
+    {maestros::LLAVE}};
+IPS_REGISTER_LAYOUT(ARCHIVO_MAESTROS);
 
 }  // namespace ips::rec

@@ -15,8 +15,10 @@ inline constexpr Field RESERVADO = text(27, 2000);
 
 inline const Layout ARCHIVO_NOMBRE_TAR{
     "ARCHIVO-NOMBRE-TAR", Organization::Indexed, 2027,
-    {{0, 2, false}},
+    {key(nombre_tar::COD)},
     {nombre_tar::COD, nombre_tar::DESCRIP},
-    "\\CONTROL\\KQ-GRUPOTAR.DAT"};
+    "\\CONTROL\\KQ-GRUPOTAR.DAT",
+    {nombre_tar::RESERVADO}};
+IPS_REGISTER_LAYOUT(ARCHIVO_NOMBRE_TAR);
 
 }  // namespace ips::rec

@@ -122,6 +122,7 @@ inline constexpr Field OPER_CORR = text(6087, 4, "oper_corr");
 inline constexpr Field FECHA_CORR = unsigned_digits(6091, 8, 0, "fecha_corr");
 inline constexpr Field HORA_CORR = unsigned_digits(6099, 4, 0, "hora_corr");
 
+// Groups of fields read or written as one piece.
 inline constexpr Field NOMBRE = text(18, 54);           // _1er_apel _2do_apel _1er_nom _2do_nom
 inline constexpr Field APELLIDOS_ACOMP = text(147, 30);  // _1er_apela _2do_apela
 inline constexpr Field RESTRICCIONES = text(336, 11);    // rest_apli .. rest_pyp
@@ -132,7 +133,8 @@ inline constexpr Field MES_FECHA_CORR = text(6095, 2);   // the month of fecha_c
 
 inline const Layout ARCHIVO_PACIENTES_6103{
     "ARCHIVO-PACIENTES-6103", Organization::Indexed, 6103,
-    {{0, 15, false}, {18, 54, true}, {88, 6, true}, {110, 15, true}},
+    {key(pacientes_6103::COD), key(pacientes_6103::NOMBRE, kDuplicates), key(pacientes_6103::EPS, kDuplicates),
+     key(pacientes_6103::ID_COTIZ, kDuplicates)},
     {
     pacientes_6103::COD, pacientes_6103::TIPO_ID, pacientes_6103::_1ER_APEL, pacientes_6103::_2DO_APEL,
     pacientes_6103::_1ER_NOM, pacientes_6103::_2DO_NOM, pacientes_6103::NACIM, pacientes_6103::SEXO,
@@ -165,6 +167,9 @@ inline const Layout ARCHIVO_PACIENTES_6103{
     pacientes_6103::HORA_CREA, pacientes_6103::OPER_CORR, pacientes_6103::FECHA_CORR,
     pacientes_6103::HORA_CORR,
     },
-    "\\CONTROL\\KQ-PACIE.DAT"};
+    "\\CONTROL\\KQ-PACIE.DAT",
+    {pacientes_6103::NOMBRE, pacientes_6103::APELLIDOS_ACOMP, pacientes_6103::RESTRICCIONES,
+     pacientes_6103::GRP_SANG_RH, pacientes_6103::AUDITORIA, pacientes_6103::MES_FECHA_CORR}};
+IPS_REGISTER_LAYOUT(ARCHIVO_PACIENTES_6103);
 
 }  // namespace ips::rec

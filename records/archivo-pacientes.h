@@ -163,7 +163,8 @@ inline constexpr Field RESERVADO_3 = text(7040, 5000);
 
 inline const Layout ARCHIVO_PACIENTES{
     "ARCHIVO-PACIENTES", Organization::Indexed, 12072,
-    {{0, 15, false}, {18, 54, true}, {88, 6, true}, {110, 15, true}},
+    {key(pacientes::COD), key(pacientes::NOMBRE, kDuplicates), key(pacientes::EPS, kDuplicates),
+     key(pacientes::ID_COTIZ, kDuplicates)},
     {
     pacientes::COD, pacientes::TIPO_ID, pacientes::_1ER_APEL, pacientes::_2DO_APEL, pacientes::_1ER_NOM,
     pacientes::_2DO_NOM, pacientes::NACIM, pacientes::SEXO, pacientes::CIUDAD, pacientes::ZONA,
@@ -193,7 +194,12 @@ inline const Layout ARCHIVO_PACIENTES{
     pacientes::PREFIJO_NOTA_PAC2, pacientes::NUMERO_NOTA_PAC2, pacientes::OPER_CREA, pacientes::FECHA_CREA,
     pacientes::HORA_CREA, pacientes::OPER_CORR, pacientes::FECHA_CORR, pacientes::HORA_CORR,
     },
-    "\\CONTROL\\KQ-PACIE.DAT"};
+    "\\CONTROL\\KQ-PACIE.DAT",
+    {pacientes::NOMBRE, pacientes::APELLIDOS_ACOMP, pacientes::RESTRICCIONES, pacientes::GRP_SANG_RH,
+     pacientes::TEL_ACOMP_COMPLETO, pacientes::PAGARE_FACTURA, pacientes::AUDITORIA, pacientes::MES_FECHA_CORR,
+     pacientes::MUNICIPIO, pacientes::NOMBRES_ACOMP, pacientes::FACTURA_NOTA_PAC2, pacientes::RESERVADO_1,
+     pacientes::RESERVADO_2, pacientes::RESERVADO_3}};
+IPS_REGISTER_LAYOUT(ARCHIVO_PACIENTES);
 
 namespace pacientes {
 // The 118 fields in record order.

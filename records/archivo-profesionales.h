@@ -101,6 +101,10 @@ constexpr Field intmintab(int d, int s) {
 inline constexpr Field CODIGO = unsigned_digits(0, 10, 0, "COD-PROF");
 inline constexpr Field NOMBRE = text(10, 50, "NOMBRE-PROF");
 inline constexpr Field NOMBRE_2556 = text(10, 30, "NOMBRE-PROF");
+// The alternate keys 2 and 3 of the 2556-byte record: its attending type and
+// its branch and city, 20 bytes earlier than in the current record.
+inline constexpr Field ATIENDE_2556 = text(486, 1, "ATIENDE");
+inline constexpr Field SUCURSAL_CIUDAD_2556 = text(537, 7, "SUCURSAL-CIUDAD");
 
 // Every field of the record, in record order.
 inline std::vector<Field> fields() {
@@ -121,16 +125,22 @@ inline std::vector<Field> fields() {
 
 inline const Layout ARCHIVO_PROFESIONALES{
     "ARCHIVO-PROFESIONALES", Organization::Indexed, 2576,
-    {{0, 10, false}, {10, 50, true}, {506, 1, true}, {557, 7, true}},
+    {key(profesionales::IDENTIFICACION), key(profesionales::DESCRIP, kDuplicates),
+     key(profesionales::ATIENDE, kDuplicates), key(profesionales::SUCURSAL_CIUDAD, kDuplicates)},
     profesionales::fields(),
-    "\\CONTROL\\KQ-ARCHPROF.DAT"};
+    "\\CONTROL\\KQ-ARCHPROF.DAT",
+    {profesionales::CODIGO, profesionales::NOMBRE, profesionales::TABLA, profesionales::SUCURSAL_CIUDAD}};
+IPS_REGISTER_LAYOUT(ARCHIVO_PROFESIONALES);
 
 // The older 2556-byte layout of the same file, whose name has 30 characters.
 inline const Layout ARCHIVO_PROFESIONALES_2556{
     "ARCHIVO-PROFESIONALES-2556", Organization::Indexed, 2556,
-    {{0, 10, false}, {10, 30, true}, {486, 1, true}, {537, 7, true}},
-    {unsigned_digits(0, 10)},
+    {key(profesionales::CODIGO), key(profesionales::NOMBRE_2556, kDuplicates),
+     key(profesionales::ATIENDE_2556, kDuplicates), key(profesionales::SUCURSAL_CIUDAD_2556, kDuplicates)},
+    {profesionales::CODIGO, profesionales::NOMBRE_2556, profesionales::ATIENDE_2556,
+     profesionales::SUCURSAL_CIUDAD_2556},
     "\\CONTROL\\KQ-ARCHPROF.DAT"};
+IPS_REGISTER_LAYOUT(ARCHIVO_PROFESIONALES_2556);
 
 // The oldest form of the file, 2928 bytes: the key, a 30-character name (the
 // one alternate key), and in its first 928 bytes the fields of the current
@@ -204,9 +214,10 @@ inline std::vector<Field> fields() {
 
 inline const Layout ARCHIVO_PROFESIONALES_2928{
     "ARCHIVO-PROFESIONALES-2928", Organization::Indexed, 2928,
-    {{0, 10, false}, {10, 30, true}},
+    {key(profesionales_2928::IDENTIFICACION), key(profesionales_2928::DESCRIP, kDuplicates)},
     profesionales_2928::fields(),
     "\\CONTROL\\KQ-ARCHPROF.DAT"};
+IPS_REGISTER_LAYOUT(ARCHIVO_PROFESIONALES_2928);
 
 // The schedule text file the oldest maintenance reads, written outside the
 // system into the temp folder as "DATOS-TABLA-HVQ203-" + session key +

@@ -14,8 +14,9 @@ inline constexpr Field NOMBRE = text(2, 25, "NOMBRE");
 
 inline const Layout ARCHIVO_SERV_HOSP{
     "ARCHIVO-SERV-HOSP", Organization::Indexed, 2027,
-    {{0, 2, false}},
+    {key(serv_hosp::CODIGO)},
     {serv_hosp::CODIGO, serv_hosp::NOMBRE},
     "PROG\\DATOS\\KQ-SERVHOS.DAT"};
+IPS_REGISTER_LAYOUT(ARCHIVO_SERV_HOSP);
 
 }  // namespace ips::rec

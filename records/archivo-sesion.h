@@ -4,12 +4,6 @@
 
 namespace ips::rec {
 
-inline const Layout ARCHIVO_SESION{
-    "ARCHIVO-SESION", Organization::Indexed, 1094,
-    {{0, 29, false}},
-    {},
-    "KQ-SESION.DAT"};
-
 namespace sesion {
 inline constexpr Field LLAVE = text(0, 29, "LLAVE-SESION");
 inline constexpr Field IDENTIFICADOR = unsigned_digits(0, 15, 0, "ID-SESION");
@@ -19,5 +13,13 @@ inline constexpr Field FECHA = unsigned_digits(15, 8, 0, "FECHA-SESION");
 inline constexpr Field HORA = unsigned_digits(23, 2, 0, "HORA-SESION");
 inline constexpr Field OPERADOR = text(29, 4, "OPERADOR-SESION");
 }  // namespace sesion
+
+inline const Layout ARCHIVO_SESION{
+    "ARCHIVO-SESION", Organization::Indexed, 1094,
+    {key(sesion::LLAVE)},
+    {sesion::LLAVE, sesion::OPERADOR},
+    "KQ-SESION.DAT",
+    {sesion::IDENTIFICADOR, sesion::FECHA, sesion::HORA}};
+IPS_REGISTER_LAYOUT(ARCHIVO_SESION);
 
 }  // namespace ips::rec

@@ -15,8 +15,9 @@ inline constexpr Field ALM_PREF = text(22, 5, "ALM_PREF");
 
 inline const Layout ARCHIVO_SUCUR{
     "ARCHIVO-SUCUR", Organization::Indexed, 72,
-    {{0, 2, false}},
+    {key(sucur::SUCURSAL)},
     {sucur::SUCURSAL, sucur::DESCSUC, sucur::ALM_PREF},
     "\\CONTROL\\KQ-SUCUR.DAT"};
+IPS_REGISTER_LAYOUT(ARCHIVO_SUCUR);
 
 }  // namespace ips::rec

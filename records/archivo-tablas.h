@@ -55,12 +55,15 @@ inline constexpr Field RESERVADO_3 = text(343, 2000);
 
 inline const Layout ARCHIVO_TABLAS{
     "ARCHIVO-TABLAS", Organization::Indexed, 2343,
-    {{0, 15, false}, {15, 30, true}, {81, 11, true}},
+    {key(tablas::LLAVE), key(tablas::DESCRIPTAB, kDuplicates), key(tablas::CODRIPSTAB, kDuplicates)},
     {tablas::LLAVE,     tablas::DESCRIPTAB, tablas::FORMA_LIQ, tablas::MONTO,     tablas::CTATAB,
      tablas::CODPAQINT, tablas::CODRIPSTAB, tablas::MARCATAB,  tablas::NUMTAB,    tablas::INCREM,
      tablas::DIVTAB,    tablas::CONC_EXT,   tablas::CIFRA1TAB, tablas::CIFRA2TAB, tablas::CIFRA3TAB,
      tablas::CIFRA4TAB, tablas::CIFRA5TAB,  tablas::OPERTAB,   tablas::FECHATAB},
-    "\\CONTROL\\KQ-TABLA.DAT"};
+    "\\CONTROL\\KQ-TABLA.DAT",
+    {tablas::CODTAB, tablas::TIPO_CODSER, tablas::TIPO, tablas::CODSERTAB, tablas::GRSERTAB, tablas::CDSER,
+     tablas::RESERVADO_1, tablas::RESERVADO_2, tablas::RESERVADO_3}};
+IPS_REGISTER_LAYOUT(ARCHIVO_TABLAS);
 
 namespace salida {
 // Bytes 0-334 are the entry's, field for field (tablas::*); the date is short.
@@ -71,8 +74,9 @@ inline constexpr Field FECHA = unsigned_digits(335, 6, 0, "FECHA");
 
 inline const Layout ARCHIVO_SALIDA{
     "ARCHIVO-SALIDA", Organization::Indexed, 341,
-    {{0, 15, false}, {15, 30, true}, {81, 11, true}},
-    {},
+    {key(tablas::LLAVE), key(tablas::DESCRIPTAB, kDuplicates), key(tablas::CODRIPSTAB, kDuplicates)},
+    {tablas::LLAVE, tablas::DESCRIPTAB, tablas::CODRIPSTAB},
     "C:\\ZELTRIO\\EXPORTAR\\KQ-TABLA.DAT"};
+IPS_REGISTER_LAYOUT(ARCHIVO_SALIDA);
 
 }  // namespace ips::rec

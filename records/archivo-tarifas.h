@@ -52,6 +52,8 @@ inline std::vector<Field> fields() {
 }  // namespace tarifas
 
 inline const Layout ARCHIVO_TARIFAS{
-    "ARCHIVO-TARIFAS", Organization::Indexed, 2429, {{0, 2, false}}, tarifas::fields(), "\\CONTROL\\KQ-ARCHTAR.DAT"};
+    "ARCHIVO-TARIFAS", Organization::Indexed, 2429, {key(tarifas::COD)}, tarifas::fields(), "\\CONTROL\\KQ-ARCHTAR.DAT",
+    {tarifas::RESERVADO}};
+IPS_REGISTER_LAYOUT(ARCHIVO_TARIFAS);
 
 }  // namespace ips::rec

@@ -5,16 +5,6 @@
 namespace ips::rec {
 
 // Digit stretches of a record initialised as a whole.
-inline const Layout ARCHIVO_TERCEROS{
-    "ARCHIVO-TERCEROS", Organization::Indexed, 5916,
-    {{0, 10, false}, {10, 50, true}, {147, 2, true}},
-    {unsigned_digits(0, 10), unsigned_digits(110, 3), unsigned_digits(122, 6), unsigned_digits(137, 12),
-     unsigned_digits(161, 12), unsigned_digits(205, 31), unsigned_digits(348, 8), unsigned_digits(771, 10),
-     unsigned_digits(791, 23), unsigned_digits(866, 3), unsigned_digits(899, 16), unsigned_digits(916, 10),
-     unsigned_digits(956, 10), unsigned_digits(1097, 1), unsigned_digits(1109, 8), unsigned_digits(1131, 6),
-     unsigned_digits(1334, 4), unsigned_digits(1381, 1), unsigned_digits(1386, 10), unsigned_digits(1551, 25),
-     unsigned_digits(3241, 1), unsigned_digits(3243, 35)},
-    "\\CONTROL\\KQ-ARCHTER.DAT"};
 
 namespace terceros {
 inline constexpr Field NIT = unsigned_digits(0, 10, 0, "NIT");
@@ -39,6 +29,42 @@ inline constexpr Field NOMBRE_PERSONA = text(396, 30, "NOMB1TER");
 inline constexpr Field EMAIL = text(814, 50);
 inline constexpr Field INDICATIVO = text(1098, 3, "INDIC_TER");
 inline constexpr Field EMAIL_FACTURA = text(1137, 60);
+inline constexpr Field ITEM_110 = unsigned_digits(110, 3);
+inline constexpr Field ITEM_122 = unsigned_digits(122, 6);
+inline constexpr Field ITEM_137 = unsigned_digits(137, 12);
+inline constexpr Field ITEM_161 = unsigned_digits(161, 12);
+inline constexpr Field ITEM_205 = unsigned_digits(205, 31);
+inline constexpr Field ITEM_348 = unsigned_digits(348, 8);
+inline constexpr Field ITEM_771 = unsigned_digits(771, 10);
+inline constexpr Field ITEM_791 = unsigned_digits(791, 23);
+inline constexpr Field ITEM_866 = unsigned_digits(866, 3);
+inline constexpr Field ITEM_899 = unsigned_digits(899, 16);
+inline constexpr Field ITEM_916 = unsigned_digits(916, 10);
+inline constexpr Field ITEM_956 = unsigned_digits(956, 10);
+inline constexpr Field ITEM_1097 = unsigned_digits(1097, 1);
+inline constexpr Field ITEM_1109 = unsigned_digits(1109, 8);
+inline constexpr Field ITEM_1131 = unsigned_digits(1131, 6);
+inline constexpr Field ITEM_1334 = unsigned_digits(1334, 4);
+inline constexpr Field ITEM_1381 = unsigned_digits(1381, 1);
+inline constexpr Field ITEM_1386 = unsigned_digits(1386, 10);
+inline constexpr Field ITEM_1551 = unsigned_digits(1551, 25);
+inline constexpr Field ITEM_3241 = unsigned_digits(3241, 1);
+inline constexpr Field ITEM_3243 = unsigned_digits(3243, 35);
 }  // namespace terceros
+
+inline const Layout ARCHIVO_TERCEROS{
+    "ARCHIVO-TERCEROS", Organization::Indexed, 5916,
+    {key(terceros::NIT), key(terceros::NOMBRE, kDuplicates), key(terceros::GRUPO, kDuplicates)},
+    {terceros::NIT, terceros::NOMBRE_1, terceros::NOMBRE_2, terceros::DIRECCION, terceros::DV, terceros::ZONA,
+     terceros::ITEM_110, terceros::TIPO_ID, terceros::CONVENIO, terceros::ITEM_122, terceros::ITEM_137,
+     terceros::VENDEDOR, terceros::ENTIDAD, terceros::ITEM_161, terceros::ITEM_205, terceros::REFERENCIA,
+     terceros::ITEM_348, terceros::APELLIDO_1, terceros::APELLIDO_2, terceros::NOMBRE_PERSONA, terceros::ITEM_771,
+     terceros::ITEM_791, terceros::EMAIL, terceros::ITEM_866, terceros::ITEM_899, terceros::ITEM_916,
+     terceros::ITEM_956, terceros::ITEM_1097, terceros::INDICATIVO, terceros::ITEM_1109, terceros::ITEM_1131,
+     terceros::EMAIL_FACTURA, terceros::ITEM_1334, terceros::ITEM_1381, terceros::ITEM_1386, terceros::ITEM_1551,
+     terceros::ITEM_3241, terceros::ITEM_3243},
+    "\\CONTROL\\KQ-ARCHTER.DAT",
+    {terceros::NOMBRE, terceros::TELEFONO, terceros::NIT_FACTURA, terceros::GRUPO, terceros::CIUDAD}};
+IPS_REGISTER_LAYOUT(ARCHIVO_TERCEROS);
 
 }  // namespace ips::rec

@@ -68,9 +68,11 @@ inline constexpr const char* kHalfwayHouseClientName = "HOGAR DE PASO";
 
 inline const Layout ARCHIVO_UNID_SERV{
     "ARCHIVO-UNID-SERV", Organization::Indexed, 2245,
-    {{0, 2, false}},
+    {key(unid_serv::CODIGO)},
     {unid_serv::CODIGO, unid_serv::DESCRIP, unid_serv::UNID_EDAD_MIN, unid_serv::EDAD_MIN, unid_serv::UNID_EDAD_MAX,
      unid_serv::EDAD_MAX, unid_serv::CENCOS, unid_serv::ESTADO, unid_serv::OPER, unid_serv::FECHA},
-    "\\CONTROL\\KQ-UNSER.DAT"};
+    "\\CONTROL\\KQ-UNSER.DAT",
+    {unid_serv::PRIMEROS_45, unid_serv::LIMITE_MIN, unid_serv::LIMITE_MAX}};
+IPS_REGISTER_LAYOUT(ARCHIVO_UNID_SERV);
 
 }  // namespace ips::rec

@@ -5,12 +5,6 @@
 
 namespace ips::rec {
 
-inline const Layout ARCHIVO_USUARIOS{
-    "ARCHIVO-USUARIOS", Organization::Indexed, 2643,
-    {{0, 50, false}, {292, 1, true}, {509, 6, true}, {552, 6, true}},
-    {unsigned_digits(50, 10), unsigned_digits(136, 2)},
-    "\\CONTROL\\KQ-ARCHUSU.DAT"};
-
 namespace usuarios {
 inline constexpr Field LLAVE = text(0, 50, "NOMBRE-USU");
 inline constexpr Field NIT = unsigned_digits(50, 10, 0, "NIT-USU");
@@ -20,6 +14,18 @@ inline constexpr Field CODIGO_136 = unsigned_digits(136, 2);
 inline constexpr Field ALTERNA_1 = text(292, 1);
 inline constexpr Field MARCA_297 = text(297, 1);
 inline constexpr Field ARCHIVO_TERCEROS = text(378, 50, "NOMBRE-ARCH-TERCEROS");
+inline constexpr Field ALTERNA_2 = text(509, 6);
+inline constexpr Field ALTERNA_3 = text(552, 6);
 }  // namespace usuarios
+
+inline const Layout ARCHIVO_USUARIOS{
+    "ARCHIVO-USUARIOS", Organization::Indexed, 2643,
+    {key(usuarios::LLAVE), key(usuarios::ALTERNA_1, kDuplicates), key(usuarios::ALTERNA_2, kDuplicates),
+     key(usuarios::ALTERNA_3, kDuplicates)},
+    {usuarios::LLAVE, usuarios::NIT, usuarios::ITEM_111, usuarios::ITEM_131, usuarios::CODIGO_136,
+     usuarios::ALTERNA_1, usuarios::MARCA_297, usuarios::ARCHIVO_TERCEROS, usuarios::ALTERNA_2,
+     usuarios::ALTERNA_3},
+    "\\CONTROL\\KQ-ARCHUSU.DAT"};
+IPS_REGISTER_LAYOUT(ARCHIVO_USUARIOS);
 
 }  // namespace ips::rec

@@ -6,12 +6,6 @@
 
 namespace ips::rec {
 
-inline const Layout CORRESPONSALIA_PACIENTES{
-    "CORRESPONSALIA-PACIENTES", Organization::Indexed, 7733,
-    {{0, 25, false}, {15, 8, true}, {25, 4, true}},
-    {unsigned_digits(15, 8), unsigned_digits(23, 2), unsigned_digits(29, 4)},
-    "PROG\\DATOS\\KQ-patient-correspondent-list.DAT"};
-
 namespace corresponsalia {
 inline constexpr Field LLAVE = text(0, 25, "LLAVE-CORR");
 inline constexpr Field PACIENTE = text(0, 15, "ID-CORR");
@@ -24,5 +18,14 @@ inline constexpr Field TEXTO = text(33, 5700, "TEXTO-CORR");
 inline constexpr uint32_t kLineas = 60;
 inline constexpr uint32_t kAnchoLinea = 95;
 }  // namespace corresponsalia
+
+inline const Layout CORRESPONSALIA_PACIENTES{
+    "CORRESPONSALIA-PACIENTES", Organization::Indexed, 7733,
+    {key(corresponsalia::LLAVE), key(corresponsalia::FECHA, kDuplicates), key(corresponsalia::OPERADOR, kDuplicates)},
+    {corresponsalia::PACIENTE, corresponsalia::FECHA, corresponsalia::SECUENCIA, corresponsalia::OPERADOR,
+     corresponsalia::HORA, corresponsalia::TEXTO},
+    "PROG\\DATOS\\KQ-patient-correspondent-list.DAT",
+    {corresponsalia::LLAVE}};
+IPS_REGISTER_LAYOUT(CORRESPONSALIA_PACIENTES);
 
 }  // namespace ips::rec

@@ -40,5 +40,6 @@ inline constexpr size_t kLastUsed = 16;
 // line, so that a longer line shows.
 inline const Layout PLANO_DETALLE_FE{
     "PLANO-DETALLE-FE", Organization::LineSequential, detalle_fe::kLineWidth + 1, {}, {}, ""};
+IPS_REGISTER_LAYOUT(PLANO_DETALLE_FE);
 
 }  // namespace ips::rec

@@ -18,14 +18,22 @@ inline constexpr Field ARTICULO = text(1, 15);  // group and number: the drug ta
 inline constexpr Field ART_CLASE = text(16, 2, "ART-CLASE");
 inline constexpr Field ART_CODIGO_ALT = text(18, 15, "ART-CODIGO-ALT");
 inline constexpr Field ART_DESCRIPCION = text(33, 50, "ART-DESCRIPCION");
+inline constexpr Field ALTERNA_4 = text(158, 2);
+inline constexpr Field ALTERNA_5 = text(173, 1);
+inline constexpr Field ALTERNA_6 = text(174, 5);
+inline constexpr Field ALTERNA_7 = text(241, 8);
 }  // namespace maesart
 
 inline const Layout MAESTRO_ARTICULOS{
     "MAESTRO-ARTICULOS", Organization::Indexed, 8233,
-    {{0, 18, false}, {16, 2, true}, {18, 15, true}, {33, 50, true}, {158, 2, true}, {173, 1, true},
-     {174, 5, true}, {241, 8, true}},
+    {key(maesart::ART_CODIGO), key(maesart::ART_CLASE, kDuplicates), key(maesart::ART_CODIGO_ALT, kDuplicates),
+     key(maesart::ART_DESCRIPCION, kDuplicates), key(maesart::ALTERNA_4, kDuplicates), key(maesart::ALTERNA_5,
+     kDuplicates), key(maesart::ALTERNA_6, kDuplicates), key(maesart::ALTERNA_7, kDuplicates)},
     {maesart::ART_TIPO, maesart::ART_GRUPO, maesart::ART_NUMERO, maesart::ART_CLASE, maesart::ART_CODIGO_ALT,
      maesart::ART_DESCRIPCION},
-    "\\CONTROL\\KQ-MAESART.DAT"};
+    "\\CONTROL\\KQ-MAESART.DAT",
+    {maesart::ART_CODIGO, maesart::ARTICULO, maesart::ALTERNA_4, maesart::ALTERNA_5, maesart::ALTERNA_6,
+     maesart::ALTERNA_7}};
+IPS_REGISTER_LAYOUT(MAESTRO_ARTICULOS);
 
 }  // namespace ips::rec

@@ -7,5 +7,6 @@ namespace ips::rec {
 
 inline const Layout REGCONT{
     "REGCONT", Organization::RecordSequential, 26, {}, {}, "\\CONTROL\\KQ-REGCONT.DAT"};
+IPS_REGISTER_LAYOUT(REGCONT);
 
 }  // namespace ips::rec

@@ -33,9 +33,12 @@ inline constexpr Field PORCE_MAX_SIGNO = signed_digits(54, 6, 2, "PORCE_MAX");
 
 inline const Layout TABLA_MEDICAMENTOS{
     "TABLA-MEDICAMENTOS", Organization::Indexed, 2544,
-    {{0, 17, false}, {2, 15, true}},
+    {key(tabmed::LLAVE), key(tabmed::ARTICULO, kDuplicates)},
     {tabmed::TARIF, tabmed::ARTICULO, tabmed::MONTO, tabmed::REGUL, tabmed::VLR_LIMITE, tabmed::PORCE_MIN,
      tabmed::PORCE_MAX},
-    "\\CONTROL\\KQ-TABMED.DAT"};
+    "\\CONTROL\\KQ-TABMED.DAT",
+    {tabmed::DATOS, tabmed::LLAVE, tabmed::MONTO_SIGNO, tabmed::VLR_LIMITE_SIGNO, tabmed::PORCE_MIN_SIGNO,
+     tabmed::PORCE_MAX_SIGNO}};
+IPS_REGISTER_LAYOUT(TABLA_MEDICAMENTOS);
 
 }  // namespace ips::rec
