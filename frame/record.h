@@ -54,7 +54,7 @@ constexpr files::KeySpec key(const Field& f, Duplicates d = Duplicates::No) {
 //   inline const Layout ARCHIVO_CIUDAD{
 //       "ARCHIVO-CIUDAD", Organization::Indexed, 1048,
 //       {key(ciudad::CODIGO), key(ciudad::NOMBRE, kDuplicates)},
-//       {ciudad::CODIGO, ciudad::NOMBRE, ciudad::CARACTER_31},
+//       {ciudad::CODIGO, ciudad::NOMBRE, ciudad::INDICADOR},
 //       "PROG\\DATOS\\KQ-ARCHCIUD.DAT",
 //       {ciudad::DEPARTAMENTO, ciudad::MUNICIPIO}};
 //   IPS_REGISTER_LAYOUT(ARCHIVO_CIUDAD);

@@ -10,13 +10,15 @@ inline constexpr Field CODIGO = unsigned_digits(0, 5, 0, "COD-CIUD");
 inline constexpr Field DEPARTAMENTO = unsigned_digits(0, 2, 0, "DPTO-CIUD");
 inline constexpr Field MUNICIPIO = unsigned_digits(2, 3, 0, "MUNI-CIUD");
 inline constexpr Field NOMBRE = text(8, 20, "NOMBRE-CIUD");
-inline constexpr Field CARACTER_31 = text(31, 1);
+// One character the city lookup answers after the name; the system gives it
+// no meaning of its own.
+inline constexpr Field INDICADOR = text(31, 1);
 }  // namespace ciudad
 
 inline const Layout ARCHIVO_CIUDAD{
     "ARCHIVO-CIUDAD", Organization::Indexed, 1048,
     {key(ciudad::CODIGO), key(ciudad::NOMBRE, kDuplicates)},
-    {ciudad::CODIGO, ciudad::NOMBRE, ciudad::CARACTER_31},
+    {ciudad::CODIGO, ciudad::NOMBRE, ciudad::INDICADOR},
     "PROG\\DATOS\\KQ-ARCHCIUD.DAT",
     {ciudad::DEPARTAMENTO, ciudad::MUNICIPIO}};
 IPS_REGISTER_LAYOUT(ARCHIVO_CIUDAD);

@@ -7,7 +7,7 @@ namespace {
 using namespace ips;
 
 const Lookup kCities{.layout = &rec::ARCHIVO_CIUDAD, .file = "PROG\\DATOS\\KQ-ARCHCIUD.DAT", .name_width = 100,
-                     .code = {"code", 5}, .answer = {{rec::ciudad::NOMBRE}, {rec::ciudad::CARACTER_31}}};
+                     .code = {"code", 5}, .answer = {{rec::ciudad::NOMBRE}, {rec::ciudad::INDICADOR}}};
 const Lookup kCitiesLegacy{.layout = &rec::ARCHIVO_CIUDAD, .file = "PROG\\DATOS\\KQ-ARCHCIUD.DAT",
                            .name_width = 100, .code = {"code", 5}, .answer = {{rec::ciudad::NOMBRE}}};
 const Endpoint kCityCodeLookup = lookup_endpoint("city-code-lookup-legacy", kLookupFrame, kCities);

@@ -87,7 +87,7 @@ Filter account_filter(std::string_view item) {
 }
 
 void work(Request& req) {
-  std::string company_type = req.company().str(rec::usuarios::MARCA_297);
+  std::string company_type = req.company().str(rec::usuarios::TIPO_EMPRESA);
 
   File grupos(req, rec::ARCHIVO_GR_SER, req.company_name(rec::ARCHIVO_GR_SER.default_name));
   File cups(req, rec::ARCHIVO_CUPS, req.data_name(rec::ARCHIVO_CUPS.default_name));

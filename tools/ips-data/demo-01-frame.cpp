@@ -55,7 +55,7 @@ void masters(Writer& w) {
     Record r(rec::ARCHIVO_CIUDAD);
     r.put(rec::ciudad::CODIGO, x.code);
     r.put(rec::ciudad::NOMBRE, x.name);
-    r.put(rec::ciudad::CARACTER_31, "S");
+    r.put(rec::ciudad::INDICADOR, "S");
     w.put(Writer::data(rec::ARCHIVO_CIUDAD.default_name), rec::ARCHIVO_CIUDAD, r);
   }
   for (auto [code, name] : {std::pair{"170", "COLOMBIA"}, std::pair{"862", "VENEZUELA"}}) {

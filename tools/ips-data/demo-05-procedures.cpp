@@ -127,8 +127,8 @@ void procedures(Writer& w) {
   std::string name = Writer::company(rec::ARCHIVO_USUARIOS.default_name);
   if (company.open(name, files::OpenMode::InputOutput).ok()) {
     Record c(rec::ARCHIVO_USUARIOS);
-    if (company.read_next(c.data()).ok() && is_blank(c.get(rec::usuarios::MARCA_297))) {
-      c.put(rec::usuarios::MARCA_297, "1");
+    if (company.read_next(c.data()).ok() && is_blank(c.get(rec::usuarios::TIPO_EMPRESA))) {
+      c.put(rec::usuarios::TIPO_EMPRESA, "1");
       if (!company.rewrite(c.data()).ok()) w.ok = false;
     }
     company.close();
