@@ -2,7 +2,7 @@
 // tariff table (ARCHIVO-TABLAS) holds an entry of a tariff code: "00" when
 // an entry's key begins with the code, "08" when none does.  No entry is read.
 //
-// The older build tariff-export-check-legacy (IPS_LEGACY) answers "01" for
+// The older build tariff-export-check-legacy answers "01" for
 // none, repeats the code in its answer and answers a missing session with
 // "Sesion no valida!".
 #include "frame/endpoint.h"
@@ -12,31 +12,32 @@ namespace {
 using namespace ips;
 namespace t = rec::tablas;
 
-#ifdef IPS_LEGACY
-constexpr const char* kNone = "01";
-#else
-constexpr const char* kNone = "08";
-#endif
+// What the older build answers differently.
+struct Build {
+  const char* none;     // the status when no entry has the code
+  bool repeats_code;    // the code after the status
+};
+constexpr Build kCurrent{.none = "08", .repeats_code = false};
+constexpr Build kLegacy{.none = "01", .repeats_code = true};
 
-void work(Request& req) {
+void work(Request& req, const Build& b) {
   File tablas(req, rec::ARCHIVO_TABLAS, req.company_name(rec::ARCHIVO_TABLAS.default_name));
   tablas.error_text = req.identifier();
   tablas.error_detail = tablas.name.field();
   tablas.open_input();
   tablas.rec.clear();
   tablas.rec.put(t::CODTAB, req.item("tariff"));
-  std::string status = tablas.start(0, Relation::Equal, 2) ? "00" : kNone;
+  std::string status = tablas.start(0, Relation::Equal, 2) ? "00" : b.none;
   tablas.close();
-#ifdef IPS_LEGACY
-  req.answer(join({status, req.item("tariff"), ""}));
-#else
-  req.answer(join({status, ""}));
-#endif
+  if (b.repeats_code) {
+    req.answer(join({status, req.item("tariff"), ""}));
+  } else {
+    req.answer(join({status, ""}));
+  }
 }
 
 const std::vector<Item> kItems = {kSessionKey, kCompanyDir, {"item-3", 2}, {"tariff", 2}, {"item-5", 4}};
 
-#ifdef IPS_LEGACY
 const Endpoint kTariffExportCheckLegacy{"tariff-export-check-legacy", kItems,
                                         frames::current({.buffer = 100,
                                                          .session_equal = true,
@@ -46,8 +47,7 @@ const Endpoint kTariffExportCheckLegacy{"tariff-export-check-legacy", kItems,
                                                          .missing = missing::vali(),
                                                          .all_slashes = true,
                                                          .description_names = true}),
-                                        work};
-#else
+                                        [](Request& req) { work(req, kLegacy); }};
 const Endpoint kTariffTableCopyCheck{"tariff-table-copy-check", kItems,
                                      frames::current({.buffer = 100,
                                                       .session_equal = true,
@@ -56,8 +56,7 @@ const Endpoint kTariffTableCopyCheck{"tariff-table-copy-check", kItems,
                                                       .missing = missing::vali(),
                                                       .all_slashes = true,
                                                       .description_names = true}),
-                                     work};
-#endif
+                                     [](Request& req) { work(req, kCurrent); }};
 }  // namespace
 
 #ifdef IPS_LEGACY

@@ -5,9 +5,10 @@
 // the percentage of the request as the tariff increase raises one amount, and
 // the entry is rewritten.  Either way the answer is "CORRECTO".
 //
-// The two builds differ in their error answers: -older (IPS_OLDER) answers
+// The two builds differ in their error answers: -older answers
 // through RECIBIDOSTAX.ASPX with 2-character codes and the file's name held in
-// 60 characters, as they stand; -old through RECIBIDOSPLANO.ASPX.
+// 60 characters, as they stand; -old through RECIBIDOSPLANO.ASPX.  The
+// width of the name field is the work's only difference.
 #include "endpoints/06-tariff-table-editing/tariff-raise.h"
 #include "frame/endpoint.h"
 #include "records/archivo-tablas.h"
@@ -16,18 +17,12 @@ namespace {
 using namespace ips;
 namespace t = rec::tablas;
 
-#ifdef IPS_OLDER
-constexpr size_t kNameWidth = 60;
-#else
-constexpr size_t kNameWidth = 100;
-#endif
-
-void work(Request& req) {
+void work(Request& req, size_t name_width) {
   const std::string_view tariff = req.item("tariff");
   const Decimal percent = read_unsigned(req.item("percent").data(), 4, 2);
   const int multiple = tariff::rounding_multiple(tariff);
 
-  File tablas(req, rec::ARCHIVO_TABLAS, req.company_name(rec::ARCHIVO_TABLAS.default_name, kNameWidth));
+  File tablas(req, rec::ARCHIVO_TABLAS, req.company_name(rec::ARCHIVO_TABLAS.default_name, name_width));
   tablas.open_io();
   tablas.rec.clear();
   tablas.rec.put(t::CODTAB, tariff);
@@ -48,23 +43,20 @@ void work(Request& req) {
 const std::vector<Item> kItems = {kSessionKey,       kCompanyDir, {"item-3", 2},     {"tariff", 2},
                                   {"item-5", 1, true}, {"entry-code", 13}, {"percent", 4}};
 
-#ifdef IPS_OLDER
 const Endpoint kTariffTableUpdateOlder{"tariff-table-update-older", kItems,
                                        frames::tax_page({.buffer = 150,
                                                          .session_equal = true,
                                                          .create = ConfigCreate::WriteOnUpdate,
                                                          .create_sets_dot = true,
                                                          .missing = missing::va()}),
-                                       work};
-#else
+                                       [](Request& req) { work(req, 60); }};
 const Endpoint kTariffTableUpdateOld{"tariff-table-update-older", kItems,
                                      frames::frameworks_2020({.buffer = 150,
                                                               .session_equal = true,
                                                               .create = ConfigCreate::WriteOnUpdate,
                                                               .create_sets_dot = true,
                                                               .missing = missing::vali()}),
-                                     work};
-#endif
+                                     [](Request& req) { work(req, 100); }};
 }  // namespace
 
 #ifdef IPS_OLDER
