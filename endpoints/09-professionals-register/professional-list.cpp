@@ -66,7 +66,7 @@ struct Company {
 
 Company company_of(Request& req) {
   Decimal nit = req.company().num(rec::usuarios::NIT);
-  std::string type = req.company().str(rec::usuarios::MARCA_297);
+  std::string type = req.company().str(rec::usuarios::TIPO_EMPRESA);
   return {listed_number(Request::setting("data-flag-clients", ""), nit),
           listed_number(Request::setting("full-schedule-clients", ""), nit),
           type == "4" || type == "6" ? Request::setting("withholding-major-account-4-6", "2436")

@@ -481,7 +481,7 @@ TEST_F(ProfessionalList, TheCompanyTypeChoosesTheMajorAccount) {
   for (auto [type, want] : {std::pair{"4", "2436"}, std::pair{"6", "2436"}, std::pair{" ", "2365"}}) {
     Record c(rec::ARCHIVO_USUARIOS);
     c.assign(records_of(kCompanyFile, rec::ARCHIVO_USUARIOS).at(0));
-    c.put(rec::usuarios::MARCA_297, type);
+    c.put(rec::usuarios::TIPO_EMPRESA, type);
     put_record(kCompanyFile, rec::ARCHIVO_USUARIOS, c.bytes());
     EXPECT_EQ(s(entry(list("0000000123"))["MAYORRET"]), want) << type;
   }
