@@ -57,7 +57,7 @@ TEST(Layouts, EveryLayoutKeepsItsShape) {
       auto is_key = [&](const Field& f) { return f.offset == key.offset && f.width == key.length; };
       bool named = std::any_of(l->fields.begin(), l->fields.end(), is_key) ||
                    std::any_of(l->groups.begin(), l->groups.end(), is_key);
-      EXPECT_TRUE(named) << "key " << k << " (" << key.offset << ", " << key.length
+      EXPECT_TRUE(named) << l->name << ": key " << k << " (" << key.offset << ", " << key.length
                          << ") is no field or group of the layout";
     }
   }

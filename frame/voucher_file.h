@@ -1,0 +1,31 @@
+// The file of a service voucher.  A company keeps its vouchers in one file
+// per voucher class, the third character of the voucher key: the company
+// root, "\CONTROL\", a prefix, the class digit and ".DAT".  The class digit
+// is the character's low four bits under the digit zone (a digit stays
+// itself, a blank gives 0, "A" gives 1).  The prefix follows a file type:
+// "B" the external vouchers ("KQ-FACEX-"), "C" "KQ-FACCO-", anything else
+// the service vouchers ("KQ-FACSA-").
+//
+//   File facturas(req, rec::FACTURA_SERVICIOS, voucher_file_name(req, key));
+#pragma once
+
+#include <string_view>
+
+#include "frame/names.h"
+
+namespace ips {
+
+class Request;
+
+// The class digit of a voucher key (its third character; "0" when the key is
+// shorter).
+char voucher_class_digit(std::string_view voucher_key);
+// "\CONTROL\KQ-FACSA-4.DAT" for a class-4 key (type "A").
+std::string voucher_file_relative(std::string_view voucher_key, char file_type = 'A');
+// The voucher file's full name under the request's company root, in a
+// 100-character field.  The class digit passes the checked name builder: a
+// key whose third character gives no name piece (":") names a file that is
+// answered as missing.
+NameField voucher_file_name(const Request& req, std::string_view voucher_key, char file_type = 'A');
+
+}  // namespace ips
