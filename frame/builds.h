@@ -216,14 +216,17 @@ constexpr FrameBuild oldest(FrameOptions o = {}) {
 // of "datosh"; the session check deletes an expired session and answers it on
 // ERROR.HTML; a missing web configuration is created (its user item ".") and
 // answered "Va" / "Falta configurar usuario" / "Kq" through the message record.
-constexpr FrameBuild oldest_expiring(size_t buffer = 100) {
-  FrameBuild b = oldest({.buffer = buffer,
-                         .create = ConfigCreate::WriteOnUpdate,
-                         .create_sets_dot = true,
-                         .missing = missing::va_error_record()});
+// The options name the endpoint's other differences (their create and
+// missing-configuration choices are the preset's).
+constexpr FrameBuild oldest_expiring(FrameOptions o = {.buffer = 100}) {
+  o.create = ConfigCreate::WriteOnUpdate;
+  o.create_sets_dot = true;
+  o.missing = missing::va_error_record();
+  FrameBuild b = oldest(o);
   b.session_expiry = true;
   return b;
 }
+constexpr FrameBuild oldest_expiring(size_t buffer) { return oldest_expiring(FrameOptions{.buffer = buffer}); }
 
 // The oldest catalogue frame whose "datosh" names the data server: after the
 // session key come the data server (18 characters), the company directory

@@ -77,17 +77,9 @@ void work(Request& req) {
   req.answer("00|" + fit(short_name.substr(0, 21), 28));
 }
 
-FrameBuild frame() {
-  FrameBuild b = frames::oldest_expiring(100);
-  b.all_slashes = true;
-  b.description_names = true;
-  return b;
-}
-
-const Endpoint kTariffNameListLegacy{"tariff-name-list-legacy",
-                                     {kSessionKey, kCompanyDir, {"path-piece", 2}, {"operator", 4}},
-                                     frame(),
-                                     work};
+const Endpoint kTariffNameListLegacy{
+    "tariff-name-list-legacy", {kSessionKey, kCompanyDir, {"path-piece", 2}, {"operator", 4}},
+    frames::oldest_expiring({.buffer = 100, .all_slashes = true, .description_names = true}), work};
 }  // namespace
 
 IPS_MODULE(kTariffNameListLegacy)

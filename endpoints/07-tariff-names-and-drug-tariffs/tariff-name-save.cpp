@@ -56,9 +56,6 @@ void work(Request& req, const Build& b) {
   // A data root and company directory that leave no room for the file's own
   // name in the 60 characters name no file: nothing is opened or created.
   if (!catalogue.name.whole()) catalogue.check(files::status::kPermanent);
-  // A data root and company directory that leave no room for the file's own
-  // name in the 60 characters name no file: nothing is opened or created.
-  if (!catalogue.name.whole()) catalogue.check(files::status::kPermanent);
 
   catalogue.open_input_creating();
   catalogue.rec.clear();

@@ -82,7 +82,7 @@ Pair split_line(std::string_view line) {
 // digit's zone.
 std::string third_party_key(const std::string& number) {
   std::string key = number.substr(2, 10);
-  key[9] = static_cast<char>((static_cast<unsigned char>(key[9]) & 0x0F) | 0x30);
+  key[9] = as_digit(key[9]);
   return key;
 }
 
