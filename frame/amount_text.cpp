@@ -72,4 +72,60 @@ std::optional<Decimal> amount_text(std::string_view text, int digits, int decima
   return value_of(significant, fraction.substr(0, static_cast<size_t>(decimals)), decimals);
 }
 
+std::optional<Decimal> money_text(std::string_view text, int decimals) {
+  std::string_view t = trim(text);
+  if (t.empty()) return Decimal(0, decimals);
+  bool negative = false, signed_ = false;
+  auto take_sign = [&](std::string_view& s) {
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+      negative = s.front() == '-';
+      signed_ = true;
+      s = trim(s.substr(1));
+    }
+  };
+  auto take_currency = [](std::string_view& s) {
+    if (!s.empty() && s.front() == '$') s = trim(s.substr(1));
+  };
+  // The front: [sign] [$] or [$] [sign].
+  take_sign(t);
+  take_currency(t);
+  if (!signed_) take_sign(t);
+  // The back: a sign, "CR" or "DB".
+  std::string_view back;
+  size_t end = t.size();
+  while (end > 0 && !is_digit(t[end - 1]) && t[end - 1] != '.') --end;
+  back = trim(t.substr(end));
+  t = trim(t.substr(0, end));
+  if (!back.empty()) {
+    if (signed_) return std::nullopt;
+    std::string b = upper_ascii(back);
+    if (b == "+") {
+    } else if (b == "-" || b == "CR" || b == "DB") {
+      negative = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  // The number: digits and commas, then the decimals.
+  std::string whole;
+  size_t i = 0;
+  for (; i < t.size() && t[i] != '.'; ++i) {
+    if (is_digit(t[i])) {
+      whole += t[i];
+    } else if (t[i] != ',' || whole.empty()) {
+      return std::nullopt;
+    }
+  }
+  std::string_view fraction = i < t.size() ? t.substr(i + 1) : std::string_view();
+  for (char c : fraction)
+    if (!is_digit(c)) return std::nullopt;
+  if (whole.empty() && fraction.empty()) return std::nullopt;
+  size_t first_digit = whole.find_first_not_of('0');
+  std::string_view significant =
+      first_digit == std::string::npos ? std::string_view() : std::string_view(whole).substr(first_digit);
+  if (significant.size() > 30) significant = significant.substr(significant.size() - 30);
+  Decimal v = value_of(significant, fraction.substr(0, static_cast<size_t>(decimals)), decimals);
+  return negative && !v.is_zero() ? -v : v;
+}
+
 }  // namespace ips

@@ -22,4 +22,14 @@ std::optional<Decimal> whole_number_text(std::string_view text, int digits);
 // second point, a misplaced ",") or has more than `digits` whole digits.
 std::optional<Decimal> amount_text(std::string_view text, int digits, int decimals);
 
+// A money amount as the voucher screens send it: blanks around it; an
+// optional "$"; one optional sign, "+" or "-" before the number (before or
+// after the "$") or after it, or "CR" or "DB" after it for a negative value;
+// digits, "," between them ignored, "." before the decimals.  Decimals beyond
+// `decimals` are dropped, not rounded; the whole part is kept whole (a MOVE
+// into the field drops the high-order digits that do not fit).  A blank text
+// is zero; zero is never negative.  Nothing when the text is no such amount
+// (a letter, two signs, a second point, no digit at all).
+std::optional<Decimal> money_text(std::string_view text, int decimals);
+
 }  // namespace ips

@@ -74,5 +74,55 @@ TEST(AmountText, WholeNumbers) {
   }
 }
 
+struct MoneyCase {
+  const char* text;
+  const char* value;  // nullptr: refused
+};
+
+TEST(MoneyText, TheVoucherScreensAmounts) {
+  const MoneyCase cases[] = {
+      {"$ 1,234.50", "1234.50"},
+      {"-12.345", "-12.34"},  // the third decimal dropped, not rounded
+      {"12.345-", "-12.34"},
+      {"  +7  ", "7.00"},
+      {"7+", "7.00"},
+      {"-$5", "-5.00"},
+      {"$-5", "-5.00"},
+      {"$ - 5", "-5.00"},
+      {"25CR", "-25.00"},
+      {"25 db", "-25.00"},
+      {"1,2,3", "123.00"},  // "," is ignored wherever it stands among the digits
+      {".5", "0.50"},
+      {"5.", "5.00"},
+      {"", "0.00"},
+      {"     ", "0.00"},
+      {"-0", "0.00"},
+      {"-0.001", "0.00"},
+      {"1234567890123456.78", "1234567890123456.78"},  // the field's MOVE drops what does not fit
+      {"12A3", nullptr},
+      {"ABC", nullptr},
+      {"--5", nullptr},
+      {"-5-", nullptr},
+      {"+5CR", nullptr},
+      {"5-CR", nullptr},
+      {"1.2.3", nullptr},
+      {",5", nullptr},
+      {"$", nullptr},
+      {"-", nullptr},
+      {"$$5", nullptr},
+      {"5 5", nullptr},
+  };
+  for (const MoneyCase& c : cases) {
+    std::optional<Decimal> v = money_text(c.text, 2);
+    if (!c.value) {
+      EXPECT_FALSE(v.has_value()) << "\"" << c.text << "\" gave " << v->str();
+    } else {
+      ASSERT_TRUE(v.has_value()) << "\"" << c.text << "\" refused";
+      EXPECT_EQ(v->str(), c.value) << c.text;
+    }
+  }
+  EXPECT_FALSE(money_text("-0", 2)->negative());
+}
+
 }  // namespace
 }  // namespace ips
