@@ -15,6 +15,20 @@ inline constexpr Field ALTERNA_1 = text(292, 1);
 // The company type: it picks which of a procedure's ledger accounts is the
 // company's; several endpoints compare it with "1".
 inline constexpr Field TIPO_EMPRESA = text(297, 1);
+// The stock flags.  "S": an issue is valued at the average cost even above
+// its unit sale price.
+inline constexpr Field COSTO_SOBRE_VENTA = text(275, 1, "USU-COSTO-SOBRE-VENTA");
+// "S": the articles of type digit 0 carry no cost.
+inline constexpr Field TIPO0_SIN_COSTO = text(278, 1, "USU-TIPO0-SIN-COSTO");
+// How the sale prices priced after a purchase are rounded: "3" to tens, "4"
+// to hundreds, "5" to thousands.
+inline constexpr Field REDONDEO_PRECIO = text(279, 1, "USU-REDONDEO-PRECIO");
+// "S" stock is kept per pharmacy lot, "N" not; anything else: kept by the
+// drugstore company types "4" and "6".
+inline constexpr Field MANEJA_LOTES = text(630, 1, "USU-MANEJA-LOTES");
+// The company's own branch code: the two characters at 136 as they stand
+// (blank counts as "00").
+inline constexpr Field SUCURSAL = text(136, 2, "USU-SUCURSAL");
 inline constexpr Field ARCHIVO_TERCEROS = text(378, 50, "NOMBRE-ARCH-TERCEROS");
 inline constexpr Field ALTERNA_2 = text(509, 6);
 inline constexpr Field ALTERNA_3 = text(552, 6);
@@ -25,9 +39,11 @@ inline const Layout ARCHIVO_USUARIOS{
     {key(usuarios::LLAVE), key(usuarios::ALTERNA_1, kDuplicates), key(usuarios::ALTERNA_2, kDuplicates),
      key(usuarios::ALTERNA_3, kDuplicates)},
     {usuarios::LLAVE, usuarios::NIT, usuarios::ITEM_111, usuarios::ITEM_131, usuarios::CODIGO_136,
-     usuarios::ALTERNA_1, usuarios::TIPO_EMPRESA, usuarios::ARCHIVO_TERCEROS, usuarios::ALTERNA_2,
-     usuarios::ALTERNA_3},
-    "\\CONTROL\\KQ-ARCHUSU.DAT"};
+     usuarios::COSTO_SOBRE_VENTA, usuarios::TIPO0_SIN_COSTO, usuarios::REDONDEO_PRECIO, usuarios::ALTERNA_1,
+     usuarios::TIPO_EMPRESA, usuarios::ARCHIVO_TERCEROS, usuarios::ALTERNA_2, usuarios::ALTERNA_3,
+     usuarios::MANEJA_LOTES},
+    "\\CONTROL\\KQ-ARCHUSU.DAT",
+    {usuarios::SUCURSAL}};
 IPS_REGISTER_LAYOUT(ARCHIVO_USUARIOS);
 
 }  // namespace ips::rec
