@@ -585,6 +585,11 @@ TEST_F(TariffList, MissingFileAndTheFrame) {
 
   copy_demo(host().root());
   expect_error(call("tariff-list", datosh({kUnknownSession, kCompany})), "KQ-2", "UM", kUnknownSession);
+  // A web configuration file without its record: the file description's name.
+  std::vector<std::string> config = records_of(kUsunet, rec::ARCHIVO_USUNET);
+  write_records(kUsunet, rec::ARCHIVO_USUNET, {});
+  expect_error(list(), "10", "ARCHIVO-USUNET", "tariff-list-01");
+  write_records(kUsunet, rec::ARCHIVO_USUNET, config);
   set_config("", 1);
   expect_error(list(), "Vali", "Falta configurar usuario", "Kq");
   remove_file(kUsunet);
@@ -709,6 +714,10 @@ TEST_F(ServiceGroupLookup, MissingFileAndTheFrame) {
     expect_error(lookup(f), "35", "service-group-lookup", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-GRUPOSER.DAT");
   copy_demo(host().root());
   expect_error(lookup({}, datosh({kUnknownSession, kCompany})), "KQ-2", "UM", kUnknownSession);
+  std::vector<std::string> config = records_of(kUsunet, rec::ARCHIVO_USUNET);
+  write_records(kUsunet, rec::ARCHIVO_USUNET, {});
+  expect_error(lookup(), "10", "ARCHIVO-USUNET", "service-group-lookup");
+  write_records(kUsunet, rec::ARCHIVO_USUNET, config);
   set_config("", 1);
   expect_error(lookup(), "KQ-1", "Falta configurar usuario", "service-group-lookup");
   set_config("DEMO", 0);
