@@ -51,6 +51,10 @@ struct MissingConfig {
   // Older page set: answer through the message record (code, text, detail)
   // instead of the short heading record.
   bool as_error_record = false;
+  // A code and detail of their own for the answer after creating the file
+  // (empty: `code` and `detail`).
+  std::string_view created_code = {};
+  std::string_view created_detail = {};
 };
 
 namespace missing {
@@ -77,6 +81,9 @@ constexpr MissingConfig va() { return {"Va", "Kq", kUser, kUser}; }
 // The older page set's message record form ("Va", "Falta configurar
 // usuario", "Kq") in place of its heading record.
 constexpr MissingConfig va_error_record() { return {"Va", "Kq", kUser, kUser, true}; }
+// "KQ-1", "Falta configurar usuario", the endpoint's identifier for a blank
+// (or zero) configuration; "Vali", the same text, "Kq" after creating the file.
+constexpr MissingConfig kq1_identified_vali_created() { return {"KQ-1", "", kUser, kUser, false, "Vali", "Kq"}; }
 
 }  // namespace missing
 
@@ -91,6 +98,7 @@ struct FrameOptions {
   MissingConfig missing = {};
   bool config_zero_test = false;        // also refuse a zero 10-digit item at 61
   bool all_slashes = false;             // every "/" of the server item becomes "\"
+  bool keep_slashes = false;            // the server item goes into the roots unchanged
   bool company_record = false;          // read the company record (ARCHIVO-USUARIOS)
   // The session and web configuration files' error answers name the file
   // description ("ARCHIVO-SESION", "ARCHIVO-USUNET") instead of the full name.

@@ -448,7 +448,12 @@ void Request::check_session() {
     answer_through(shortrec, plain_page(build()));
     throw ErrorExit{};
   }
-  fail(m.code, text, m.detail.empty() ? std::string_view(identifier()) : m.detail);
+  std::string_view code = m.code, detail = m.detail;
+  if (created && !m.created_code.empty()) {
+    code = m.created_code;
+    detail = m.created_detail;
+  }
+  fail(code, text, detail.empty() ? std::string_view(identifier()) : detail);
 }
 
 // Web configuration: the first record of ARCHIVO-USUNET; a blank user item
@@ -488,9 +493,10 @@ void Request::read_web_config() {
   if (build().config_zero_test && web_config_->num(rec::usunet::NUMERO).is_zero()) missing_config(false);
 }
 
-// Data root: "\\", the server-and-share item with its first "/" as "\", and
-// a "\" in place of the first blank after it; company root: the data root
-// followed by the company directory.
+// Data root: "\\", the server-and-share item with its first "/" as "\" (every
+// "/", or none, where the build says so), and a "\" in place of the first
+// blank after it; company root: the data root followed by the company
+// directory.
 void Request::build_roots() {
   if (build().request_server) {
     // The older page set's form: the request's data server and the share.
@@ -504,7 +510,7 @@ void Request::build_roots() {
   std::string server(web_config_->get(rec::usunet::SERVIDOR));
   if (build().all_slashes) {
     replace_all(server, '/', '\\');
-  } else {
+  } else if (!build().keep_slashes) {
     size_t slash = server.find('/');
     if (slash != std::string::npos) server[slash] = '\\';
   }

@@ -37,6 +37,17 @@ void star_quotes(std::string& line) {
   }
 }
 
+std::string latin1_enye_to_cp850(std::string_view value) {
+  std::string out(value);
+  for (char& c : out) {
+    if (c == '\xD1')
+      c = '\xA5';
+    else if (c == '\xF1')
+      c = '\xA4';
+  }
+  return out;
+}
+
 JsonElement& JsonElement::pair(std::string_view key, std::string_view value, size_t width, Spacing s) {
   if (!text_.empty())
     text_ += ',';

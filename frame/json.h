@@ -24,6 +24,10 @@ std::string star_text(std::string_view value);
 // Turns the "*" of a star-quote line into double quotes, leaving the stars of
 // values placed with star_text.
 void star_quotes(std::string& line);
+// The Latin-1 letters "\xD1" and "\xF1" (capital and small N with tilde) as
+// the code-page-850 bytes A5 and A4 that the older screens show; every other
+// byte as it is.
+std::string latin1_enye_to_cp850(std::string_view value);
 
 
 // ---- fixed-width elements -------------------------------------------------

@@ -26,15 +26,20 @@ void JsonList::add_line(std::string_view line) {
   held_ = std::string(line);
 }
 
-void JsonList::close_line(std::string_view closing) {
+void JsonList::close_line(std::string_view closing, std::string_view end) {
   if (held_) send(*held_);
   held_.reset();
   if (form_.close_on_same_line) {
-    send(std::string(closing) + "]}");
+    send(std::string(closing) + std::string(end));
   } else {
     send(closing);
-    send("]}");
+    send(end);
   }
+}
+
+void JsonList::single(Request& req, const JsonElement& e, ListForm form) {
+  JsonList l(req, form);
+  l.send(e.text(' '));
 }
 
 void JsonList::close() {

@@ -47,15 +47,20 @@ class JsonList {
   // One element line as built by the endpoint (its separator included).
   void add_line(std::string_view line);
   // The closing: the blank (or otherwise fixed) closing element followed by a
-  // blank, then "]}".
+  // blank, then "]}" (or the list's own end, "]}]}" after an element that
+  // opens a nested list).
   void close(const JsonElement& closing) { close_line(closing.text(' ')); }
-  void close_line(std::string_view closing);
+  void close_line(std::string_view closing, std::string_view end = "]}");
   // The closing without a closing element: "]}" (after the held last element
   // in a last_without_comma list).
   void close();
 
   // A line of the list's own, sent in the list's form.
   void send(std::string_view line);
+
+  // The single answer of a list endpoint asked for one entry: the element
+  // followed by a blank as the only line, no opening line and no closing.
+  static void single(Request& req, const JsonElement& e, ListForm form = {});
 
  private:
   JsonList(Request& req, ListForm form) : req_(req), form_(form) {}

@@ -36,3 +36,9 @@ TEST(JsonElement, RecordFieldsGoAtTheirWidthAndLiteralsAsTheyStand) {
   e.pair("A", r, text(0, 4)).literal(",\"L\":[]").pair("B", r, text(4, 2));
   EXPECT_EQ(e.text(','), "{\"A\":\"AB  \",\"L\":[],\"B\":\"CD\"},");
 }
+
+TEST(JsonElement, LatinEnyeAsTheOlderScreensShowIt) {
+  EXPECT_EQ(latin1_enye_to_cp850("PE\xD1" "A NI\xF1" "O \xC1\xA5"), "PE\xA5" "A NI\xA4" "O \xC1\xA5");
+  // With the JSON value rule: a quote and NUL as blanks, the letters in CP850.
+  EXPECT_EQ(JsonElement().pair("D", latin1_enye_to_cp850("A\"\xD1\0"s), 4).text(' '), "{\"D\":\"A \xA5 \"} ");
+}
