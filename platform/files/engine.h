@@ -60,14 +60,19 @@ class IndexedStore {
   virtual ~IndexedStore() = default;
 
   // Serve `spec` on a file that already holds records of a layout: "39" when
-  // its record length or keys differ or it holds no layout at all.
+  // its record length or keys differ or it holds no layout at all.  A
+  // connection checks a layout once and then only that the file's schema
+  // has not changed since.
   virtual Status attach(const FileSpec& spec) = 0;
   // Like attach, and the read in which the layout was checked is kept
-  // running for the next find or seek on this connection, which reads in it
-  // and ends it: an open followed at once by a read reads the file once.
-  // Anything else done on the connection ends it first; so does
-  // end_held_read.  With a write transaction pending it is plain attach.
+  // running (see begin_read).  With a write transaction pending it is plain
+  // attach.
   virtual Status attach_held(const FileSpec& spec) = 0;
+  // Starts a read that stays running: every find, seek and equal_follows
+  // after it reads the file as it stood at the first of them, until
+  // end_held_read, a change, a commit or a rollback ends it.  Without a held
+  // read (and outside a write transaction) each read reads on its own.
+  virtual Status begin_read() = 0;
   virtual bool holds_read() const = 0;
   virtual void end_held_read() = 0;
   // Like attach, but a file without a layout gets `spec` (committed at once).
@@ -96,6 +101,13 @@ class IndexedStore {
   virtual bool in_transaction() const = 0;
   virtual Status commit() = 0;
   virtual void rollback() = 0;
+  // Writes pending since the transaction began (inserts, updates, removes).
+  virtual uint64_t pending_changes() const = 0;
+  // Folds the journal into the file when it has grown past a few megabytes
+  // (readers that still need older pages keep those in it).  Called after a
+  // commit, when the request holds no record lock, so that nobody waits for
+  // it; a failure leaves the journal as it is and is not an error.
+  virtual void checkpoint_if_due() = 0;
 
   virtual void set_wait_listener(WaitListener* listener) = 0;
   virtual FileIdentity identity() const = 0;
@@ -112,9 +124,11 @@ class Engine {
   // the path a moment ago, or nullptr.
   virtual Status probe(const std::string& path, bool writing, FileIdentity* id,
                        const struct stat* known) = 0;
-  // Connects to the file; `create` makes it when missing.  "39" when the file
-  // is not one of this engine's files, "30" on any other failure.
-  virtual std::unique_ptr<IndexedStore> connect(const std::string& path, bool create,
+  // Connects to the file; `create` makes it when missing (a file made for
+  // records that take `record_bytes` with their keys, when known, gets pages
+  // that hold one record whole).  "39" when the file is not one of this engine's files,
+  // "30" on any other failure.
+  virtual std::unique_ptr<IndexedStore> connect(const std::string& path, bool create, uint32_t record_bytes,
                                                 Status* status, std::string* error) = 0;
   // Removes the file and whatever the engine keeps beside it.  No connection
   // to it may be open.

@@ -5,8 +5,12 @@
 // connection (a FileLink), so the handles see each other's writes at once.
 // The writes of a link form one transaction, opened at the first write and
 // committed when the last handle of the file in the request closes, when the
-// request ends, or before the request waits for anything.  Connections go
-// back to a pool per file at the end of the request.
+// request ends, before the request waits for anything, or after every
+// thousand changes (so that batch work keeps the journal small).  The reads
+// of a link form one read, from the first of them until a change through the
+// link, the last close, a commit of the request or a wait: a request reads
+// each file as it stood at its first read of it.  Connections go back to a
+// pool per file at the end of the request.
 //
 // Record locks: a read through a handle opened for update locks the record
 // (file + prime key) for the request until the handle's next operation.  A
@@ -333,17 +337,25 @@ Pool& pool() {
   return *p;
 }
 
+// A record's bytes with its keys, what the engine sizes a new file's pages by.
+uint32_t record_bytes(const FileSpec& spec) {
+  uint32_t n = spec.record_length;
+  for (const KeySpec& k : spec.keys) n += k.length + 9;
+  return n;
+}
+
 // Makes a connection: an idle one when the pool has one for this file.
 std::unique_ptr<IndexedStore> connect(const std::string& path, const FileIdentity* id, bool create,
-                                      Status* st, std::string* error) {
+                                      const FileSpec& spec, Status* st, std::string* error) {
   if (id) {
     if (auto s = pool().checkout(path, *id)) {
       *st = status::kOk;
       return s;
     }
   }
-  return default_engine().connect(path, create, st, error);
+  return default_engine().connect(path, create, record_bytes(spec), st, error);
 }
+
 
 std::string lock_name(const std::string& path, const char* key, uint32_t length) {
   std::string n;
@@ -367,11 +379,14 @@ struct FileLink {
   std::vector<std::string> dirty;    // locks of changed records, kept until the commit
   Status failed = status::kOk;       // a commit that failed before the handles learnt of it
   std::string failed_detail;
+  uint64_t read_since = 0;           // the lock stamp taken before the held read began
 
   Status commit() {
     Status st = status::kOk;
+    bool committed = false;
     if (store && store->in_transaction()) {
       st = store->commit();
+      committed = true;
       if (!st.ok() && failed.ok()) {
         failed = st;
         failed_detail = store->error();
@@ -379,7 +394,12 @@ struct FileLink {
     }
     for (const std::string& n : dirty) locks().unlock(n, owner, /*changed=*/true);
     dirty.clear();
+    if (committed && st.ok()) store->checkpoint_if_due();
     return st;
+  }
+
+  void end_read() {
+    if (store) store->end_held_read();
   }
 };
 
@@ -387,37 +407,24 @@ struct RequestScope::State final : WaitListener {
   std::unordered_map<std::string, std::unique_ptr<FileLink>> links;
   std::vector<RecordFile*> open;  // handles opened in the request and not yet closed
 
-  // The read that the request's last open left running on its link for the
-  // first read of that handle (IndexedStore::attach_held).  Whatever else
-  // the request does with files first ends it, so that read sees the file
-  // as it stood when the open checked it, and nothing of the request came
-  // in between.
-  FileLink* held = nullptr;
-  const OpenFile* held_for = nullptr;
-
-  void end_held() {
-    if (!held) return;
-    if (held->store) held->store->end_held_read();
-    held = nullptr;
-    held_for = nullptr;
-  }
-  // Before an operation of handle `user` (nullptr: anything else): true
-  // when it is the first read of the handle the read is held for.
-  bool settle(const OpenFile* user) {
-    if (!held) return false;
-    if (user && held_for == user) return true;
-    end_held();
-    return false;
+  // Ends the reads the request holds, so that what it reads next is the
+  // files as they stand then.
+  void end_reads(const IndexedStore* except = nullptr) {
+    for (auto& [path, link] : links)
+      if (link->store.get() != except) link->end_read();
   }
 
+  // Before a wait the request holds neither changes nor reads: others may
+  // wait for the first, and the second would keep it from seeing what it
+  // waited for.
   void before_wait(IndexedStore* waiting) override {
-    if (held && held->store.get() != waiting) end_held();
+    end_reads(waiting);
     for (auto& [path, link] : links)
       if (link->store.get() != waiting) link->commit();
   }
 
   Status commit_all() {
-    end_held();
+    end_reads();
     Status result = status::kOk;
     for (auto& [path, link] : links) {
       Status st = link->commit();
@@ -428,7 +435,6 @@ struct RequestScope::State final : WaitListener {
   }
 
   Status finish() {
-    end_held();
     while (!open.empty()) open.back()->close();
     Status result = commit_all();
     for (auto& [path, link] : links) pool().checkin(path, std::move(link->store));
@@ -462,7 +468,6 @@ struct OpenFile {
   bool holds_lock = false;
   std::string lock;        // the lock held since the last read
   std::string scratch, scratch2, probe;
-  uint64_t held_since = 0;  // the lock stamp taken before the open's read began
   struct stat seen {};     // what stat told of `local` while its name was mapped
   bool have_seen = false;
 
@@ -481,33 +486,33 @@ struct OpenFile {
 
 namespace {
 
-// Ends a read that an open of the calling thread's request left running,
-// unless `of` is the handle it is held for: then true (the operation, a
-// read, may read in it).  Every operation calls it first.
-bool settle_held(const OpenFile* of) {
-  bool mine = false;
-  RequestScope* current = RequestScope::current();
-  if (current) mine = current->state()->settle(of);
-  if (of && of->scope && (!current || of->scope != current->state())) mine = of->scope->settle(of);
-  return mine;
+// Before a read of an indexed file: the lock stamp that no release of a
+// changed record may pass for what the read returns to be current.  A
+// request's handle reads in its link's held read (started now when none
+// runs); a standalone handle reads on its own, at once.
+uint64_t read_stamp(OpenFile& of) {
+  FileLink& link = *of.link;
+  IndexedStore& store = *link.store;
+  if (store.in_transaction() || !of.scope) return locks().stamp();
+  if (!store.holds_read()) {
+    link.read_since = locks().stamp();
+    store.begin_read();
+  }
+  return link.read_since;
 }
 
-// For a read of a handle: settles the held read and, when the read may read
-// in it, ends it when the read is over (whether it got to read or not).
-class HeldRead {
- public:
-  explicit HeldRead(OpenFile* of) : of_(of), mine_(settle_held(of)) {}
-  ~HeldRead() {
-    if (mine_) of_->scope->end_held();
-  }
-  HeldRead(const HeldRead&) = delete;
-  HeldRead& operator=(const HeldRead&) = delete;
-  bool mine() const { return mine_; }
+// Ends the held read of the handle's link, so that the next read sees the
+// file as it stands now.
+void fresh_read(OpenFile& of) {
+  if (of.scope && of.link->store->holds_read()) of.link->end_read();
+}
 
- private:
-  OpenFile* of_;
-  bool mine_;
-};
+// After a change through the handle's link: a transaction that has grown
+// large is committed as it goes.
+void commit_if_large(OpenFile& of) {
+  FileLink& link = *of.link;
+  if (link.store->pending_changes() >= kChangesPerCommit) link.commit();
+}
 
 void release_lock(OpenFile& of) {
   if (of.holds_lock) locks().unlock(of.lock, of.owner);
@@ -601,12 +606,12 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
     made->path = of.local;
     made->owner = of.owner;
     std::string why;
-    made->store = connect(of.local, missing ? nullptr : &id, create_ok, &st, &why);
+    made->store = connect(of.local, missing ? nullptr : &id, create_ok, spec, &st, &why);
     if (!made->store && st == status::kAttributes && of.mode == OpenMode::Output) {
       // Not an indexed file: output replaces it.
       pool().purge(of.local);
       default_engine().remove(of.local);
-      made->store = default_engine().connect(of.local, true, &st, &why);
+      made->store = default_engine().connect(of.local, true, record_bytes(spec), &st, &why);
     }
     if (!made->store) return fail(error, st, why);
     made->store->set_wait_listener(of.scope);
@@ -619,12 +624,12 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
     }
   }
 
-  uint64_t since = 0;
   switch (made_optional ? OpenMode::Extend : of.mode) {
     case OpenMode::Input:
     case OpenMode::InputOutput:
       if (of.scope) {
-        since = locks().stamp();
+        // The check of the layout is the first read of the request's read.
+        if (!link->store->holds_read() && !link->store->in_transaction()) link->read_since = locks().stamp();
         st = link->store->attach_held(spec);
       } else {
         st = link->store->attach(spec);
@@ -649,11 +654,6 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
   }
   of.link = link;
   ++link->handles;
-  if (of.scope && link->store->holds_read()) {
-    of.scope->held = link;
-    of.scope->held_for = &of;
-    of.held_since = since;
-  }
   return made_optional ? status::kOptionalAbsent : status::kOk;
 }
 
@@ -693,7 +693,6 @@ bool can_read(OpenMode m) { return m == OpenMode::Input || m == OpenMode::InputO
 }  // namespace
 
 Status RecordFile::open(std::string_view windows_name, OpenMode mode) {
-  settle_held(nullptr);
   error_.clear();
   if (open_) return fail(&error_, status::kAlreadyOpen, "the file is open already");
   while (!windows_name.empty() && windows_name.back() == ' ') windows_name.remove_suffix(1);
@@ -719,7 +718,6 @@ Status RecordFile::open(std::string_view windows_name, OpenMode mode) {
 }
 
 Status RecordFile::close() {
-  settle_held(nullptr);
   error_.clear();
   if (!open_) return fail(&error_, status::kNotOpen, "the file is not open");
   OpenFile& of = *open_;
@@ -728,6 +726,7 @@ Status RecordFile::close() {
     release_lock(of);
     FileLink& link = *of.link;
     if (--link.handles == 0) {
+      link.end_read();
       st = link.commit();
       if (!st.ok()) error_ = link.failed_detail;
     }
@@ -759,18 +758,14 @@ namespace {
 // read again under the lock when it may have changed or gone since the first
 // read: when a changed record of its bucket was released meanwhile, or the
 // wait had to sleep.
-// `in_held`: the first read is made in the read its open left running, which
-// began after the stamp of of.held_since.
 template <class Fetch>
-Status fetch_locked(const FileSpec& spec, OpenFile& of, bool in_held, int64_t* seq, std::string* error,
-                    Fetch fetch) {
+Status fetch_locked(const FileSpec& spec, OpenFile& of, int64_t* seq, std::string* error, Fetch fetch) {
   const bool locking = of.mode == OpenMode::InputOutput;
   const KeySpec& prime = spec.keys[0];
   bool have_deadline = false;
   Clock::time_point deadline;
   for (;;) {
-    uint64_t since = !locking ? 0 : in_held ? of.held_since : locks().stamp();
-    in_held = false;
+    uint64_t since = read_stamp(of);
     Status st = fetch(of.scratch.data(), seq);
     if (!st.ok()) return st;
     if (!locking) return st;
@@ -797,6 +792,9 @@ Status fetch_locked(const FileSpec& spec, OpenFile& of, bool in_held, int64_t* s
         return st;
       }
     }
+    // The second read sees the file as it stands now.
+    fresh_read(of);
+    read_stamp(of);
     int64_t seq2 = 0;
     st = fetch(of.scratch2.data(), &seq2);
     if (st.ok() && std::memcmp(of.scratch2.data() + prime.offset, of.scratch.data() + prime.offset,
@@ -853,7 +851,6 @@ Status finish_read(const FileSpec& spec, OpenFile& of, int key, int64_t seq, boo
 }  // namespace
 
 Status RecordFile::read(char* area, int key) {
-  HeldRead held(open_.get());
   error_.clear();
   if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
   OpenFile& of = *open_;
@@ -871,7 +868,7 @@ Status RecordFile::read(char* area, int key) {
   of.probe.assign(area + ks.offset, ks.length);
   int64_t seq = 0;
   IndexedStore* store = of.link->store.get();
-  Status st = fetch_locked(spec_, of, held.mine(), &seq, &error_, [&](char* into, int64_t* s) {
+  Status st = fetch_locked(spec_, of, &seq, &error_, [&](char* into, int64_t* s) {
     return store->find(key, of.probe.data(), into, s);
   });
   if (st == status::kLocked) return st;
@@ -893,7 +890,6 @@ Status RecordFile::read(char* area, int key) {
 }
 
 Status RecordFile::start(const char* area, int key, Relation rel, uint32_t length) {
-  HeldRead held(open_.get());
   error_.clear();
   if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
   OpenFile& of = *open_;
@@ -924,6 +920,7 @@ Status RecordFile::start(const char* area, int key, Relation rel, uint32_t lengt
     case Relation::LessEqual: how = Seek::AtOrBefore; seq = kSeqHighest; break;
   }
   int64_t found_seq = 0;
+  read_stamp(of);
   Status st = of.link->store->seek(key, how, of.probe.data(), seq, of.scratch.data(), &found_seq);
   if (st.ok() && rel == Relation::Equal &&
       std::memcmp(of.scratch.data() + ks.offset, area + ks.offset, length) != 0)
@@ -939,8 +936,7 @@ Status RecordFile::start(const char* area, int key, Relation rel, uint32_t lengt
 
 namespace {
 
-Status read_indexed(const FileSpec& spec, OpenFile& of, char* area, bool forward, bool in_held,
-                    std::string* error) {
+Status read_indexed(const FileSpec& spec, OpenFile& of, char* area, bool forward, std::string* error) {
   release_lock(of);
   of.read_ok = false;
   if (of.pos == Pos::Undefined || of.pos == Pos::Ended)
@@ -968,7 +964,7 @@ Status read_indexed(const FileSpec& spec, OpenFile& of, char* area, bool forward
     how = of.inclusive ? Seek::AtOrBefore : Seek::Before;
   }
   int64_t seq = 0;
-  Status st = fetch_locked(spec, of, in_held, &seq, error, [&](char* into, int64_t* s) {
+  Status st = fetch_locked(spec, of, &seq, error, [&](char* into, int64_t* s) {
     return store->seek(key, how, of.pos_value.data(), of.pos_seq, into, s);
   });
   if (st == status::kLocked) return st;
@@ -1040,12 +1036,11 @@ Status read_line_sequential(const FileSpec& spec, OpenFile& of, char* area, uint
 }  // namespace
 
 Status RecordFile::read_next(char* area) {
-  HeldRead held(open_.get());
   error_.clear();
   if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
   OpenFile& of = *open_;
   switch (spec_.org) {
-    case Organization::Indexed: return read_indexed(spec_, of, area, true, held.mine(), &error_);
+    case Organization::Indexed: return read_indexed(spec_, of, area, true, &error_);
     case Organization::RecordSequential: return read_record_sequential(spec_, of, area, &error_);
     case Organization::LineSequential: return read_line_sequential(spec_, of, area, nullptr, &error_);
   }
@@ -1053,16 +1048,14 @@ Status RecordFile::read_next(char* area) {
 }
 
 Status RecordFile::read_previous(char* area) {
-  HeldRead held(open_.get());
   error_.clear();
   if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
   if (spec_.org != Organization::Indexed)
     return fail(&error_, status::kNotInput, "read previous needs an indexed file");
-  return read_indexed(spec_, *open_, area, false, held.mine(), &error_);
+  return read_indexed(spec_, *open_, area, false, &error_);
 }
 
 Status RecordFile::read_line(char* area, uint32_t* line_length) {
-  settle_held(nullptr);
   error_.clear();
   if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
   if (spec_.org != Organization::LineSequential)
@@ -1136,6 +1129,7 @@ Status check_ascending(const FileSpec& spec, OpenFile& of, const char* area, std
     prepare_buffers(spec, of);
     of.probe.assign(prime.length, '\xff');
     int64_t seq = 0;
+    fresh_read(of);
     Status st = of.link->store->seek(0, Seek::AtOrBefore, of.probe.data(), kSeqHighest, of.scratch2.data(), &seq);
     if (st.ok()) {
       of.last_written.assign(of.scratch2.data() + prime.offset, prime.length);
@@ -1152,7 +1146,6 @@ Status check_ascending(const FileSpec& spec, OpenFile& of, const char* area, std
 }  // namespace
 
 Status RecordFile::write(const char* area) {
-  settle_held(nullptr);
   error_.clear();
   if (!open_) return fail(&error_, status::kNotOutput, "the file is not open");
   OpenFile& of = *open_;
@@ -1180,11 +1173,11 @@ Status RecordFile::write(const char* area) {
     of.last_written.assign(area + prime.offset, prime.length);
     of.order_known = true;
   }
+  if (st.successful()) commit_if_large(of);
   return engine_error(of, st, &error_);
 }
 
 Status RecordFile::write_line(const char* area, uint32_t length) {
-  settle_held(nullptr);
   error_.clear();
   if (!open_ || (open_->mode != OpenMode::Output && open_->mode != OpenMode::Extend))
     return fail(&error_, status::kNotOutput, "the file is not open for output or extend");
@@ -1200,7 +1193,6 @@ Status RecordFile::write_line(const char* area, uint32_t length) {
 }
 
 Status RecordFile::rewrite(const char* area) {
-  settle_held(nullptr);
   error_.clear();
   if (!open_ || open_->mode != OpenMode::InputOutput)
     return fail(&error_, status::kNotIO, "the file is not open for update");
@@ -1226,13 +1218,13 @@ Status RecordFile::rewrite(const char* area) {
   if (!st.ok()) return st;
   st = of.link->store->update(area);
   settle_lock(of, st);
+  if (st.successful()) commit_if_large(of);
   if (st == status::kNotFound) return fail(&error_, st, "no record with the area's key");
   if (st == status::kDuplicate) return fail(&error_, st, "an alternate key without duplicates is taken");
   return engine_error(of, st, &error_);
 }
 
 Status RecordFile::erase(const char* area) {
-  settle_held(nullptr);
   error_.clear();
   if (!open_ || open_->mode != OpenMode::InputOutput)
     return fail(&error_, status::kNotIO, "the file is not open for update");
@@ -1256,6 +1248,7 @@ Status RecordFile::erase(const char* area) {
   if (!st.ok()) return st;
   st = of.link->store->remove(target);
   settle_lock(of, st);
+  if (st.successful()) commit_if_large(of);
   if (st == status::kNotFound) return fail(&error_, st, "no record with the area's key");
   return engine_error(of, st, &error_);
 }
@@ -1278,7 +1271,6 @@ Status RequestScope::finish() { return state_->finish(); }
 // ---------------------------------------------------------------- helpers
 
 bool file_exists(std::string_view windows_name) {
-  settle_held(nullptr);
   std::string local;
   if (!map_windows_name(windows_name, &local)) return false;
   struct stat st;
@@ -1286,7 +1278,6 @@ bool file_exists(std::string_view windows_name) {
 }
 
 std::vector<std::string> close_all() {
-  settle_held(nullptr);
   std::vector<std::string> closed;
   pool().purge("", &closed);  // the last connection to a file folds its journal in
   std::sort(closed.begin(), closed.end());
@@ -1298,7 +1289,6 @@ std::vector<std::string> close_all() {
 }
 
 Status remove_file(std::string_view windows_name) {
-  settle_held(nullptr);
   std::string local;
   if (!map_windows_name(windows_name, &local)) return status::kMissing;
   pool().purge(local);

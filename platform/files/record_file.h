@@ -6,9 +6,16 @@
 // two-character file status; nothing here throws.
 //
 // Durability: the writes of a request are committed when the handle that made
-// them is closed, when the request ends (RequestScope), or before the request
+// them is closed, when the request ends (RequestScope), before the request
 // waits for anything (a record lock, another writer), so a request never holds
-// a write transaction while it waits.
+// a write transaction while it waits, and as the request goes, after every
+// kChangesPerCommit changes to one file, so that batch work keeps its journal
+// small.
+//
+// Reads: a request reads each indexed file in one read of the file, from its
+// first read until a change the request makes to it, its last close, a
+// commit or a wait; a commit to the file by another request in between starts
+// the read anew, so that every read sees what is committed.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +25,9 @@
 #include <vector>
 
 namespace ips::files {
+
+// Changes to one file after which a request's writes are committed as it goes.
+inline constexpr uint64_t kChangesPerCommit = 1000;
 
 // A two-character COBOL file status ("00", "10", "23", "35", ...).
 class Status {

@@ -4,7 +4,12 @@
 // and the keys are kept in the table ips_layout so that a program with
 // another file description finds out ("39").  WAL journal with
 // synchronous=NORMAL: a committed transaction survives the death of the
-// process.
+// process.  The journal is folded into the file after the commits that let
+// it grow past a few megabytes (checkpoint_if_due), never inside a commit.
+//
+// No memory map: SQLite drops a connection's map of a file whenever another
+// connection has committed to it, which under many writers costs more than
+// the reads it saves.
 #include <pthread.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -20,6 +25,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/files/engine.h"
@@ -62,10 +68,49 @@ CommitSignal& commit_signal() {
   return *s;
 }
 
-constexpr int kPageSize = 8192;          // three 2,000-byte records a page
+// The commits made to one file in this process, counted once as each
+// begins and once as it ends, so that a read held since a count has seen
+// every commit to the file as long as the count is the same.  Shared by the
+// connections to the file (by its identity: a file made anew counts anew).
+struct FileCommits {
+  std::atomic<uint64_t> count{0};
+};
+
+std::shared_ptr<FileCommits> commits_of(const FileIdentity& id) {
+  struct Hash {
+    size_t operator()(const FileIdentity& i) const { return std::hash<uint64_t>{}(i.inode * 31 + i.device); }
+  };
+  static std::mutex* m = new std::mutex;
+  static auto* files = new std::unordered_map<FileIdentity, std::weak_ptr<FileCommits>, Hash>;
+  std::lock_guard<std::mutex> l(*m);
+  std::weak_ptr<FileCommits>& slot = (*files)[id];
+  std::shared_ptr<FileCommits> c = slot.lock();
+  if (!c) {
+    if (files->size() > 4096) {
+      for (auto it = files->begin(); it != files->end();) it = it->second.expired() ? files->erase(it) : std::next(it);
+    }
+    c = std::make_shared<FileCommits>();
+    (*files)[id] = c;
+  }
+  return c;
+}
+
 constexpr int kCacheKiB = 4096;          // page cache per connection
-constexpr int64_t kMmapBytes = 1 << 30;  // map the file instead of reading it
+constexpr int kSpillPages = 16384;       // dirty pages a transaction keeps before it spills
 constexpr int64_t kWalLimit = 64 << 20;  // a WAL file is cut back to this after a checkpoint
+constexpr int kCheckpointFrames = 2000;  // journal pages that make a checkpoint due
+
+// The page size of a new file: the smallest from 4 KiB up whose leaf holds
+// one record whole (`record_bytes`: the record with its keys, and the cell's
+// own bytes), so that a rewrite writes one small page; 8 KiB when the record
+// length is unknown.
+int page_size_for(uint32_t record_bytes) {
+  if (record_bytes == 0) return 8192;
+  const uint64_t cell = static_cast<uint64_t>(record_bytes) + 64;
+  int page = 4096;
+  while (page < 65536 && cell > static_cast<uint64_t>(page - 35)) page *= 2;
+  return page;
+}
 
 std::string encode_keys(const std::vector<KeySpec>& keys) {
   std::string s;
@@ -93,8 +138,10 @@ enum Slot { kFind, kGreater, kGreaterEqual, kLess, kLessEqual, kExists, kEqualAf
 
 class SqliteStore final : public IndexedStore {
  public:
-  SqliteStore(sqlite3* db, FileIdentity id) : db_(db), id_(id) {
+  SqliteStore(sqlite3* db, FileIdentity id) : db_(db), id_(id), commits_(commits_of(id)) {
     sqlite3_busy_handler(db_, &SqliteStore::busy_callback, this);
+    // In place of SQLite's own checkpoint inside the commit.
+    sqlite3_wal_hook(db_, &SqliteStore::wal_callback, this);
   }
   ~SqliteStore() override {
     end_held_read();
@@ -105,30 +152,56 @@ class SqliteStore final : public IndexedStore {
     finalize(&commit_);
     finalize(&rollback_);
     finalize(&layout_get_);
+    finalize(&cookie_get_);
     finalize(&seq_get_);
     finalize(&seq_put_);
     sqlite3_close_v2(db_);
   }
 
   Status attach(const FileSpec& spec) override {
+    if (held_ || in_txn_) return check_layout(spec);
+    // The check reads in one read of its own, so that what it remembers
+    // (the layout and the schema it was read under) belongs together.
+    Status st = begin_read();
+    if (!st.ok()) return check_layout(spec);
+    st = check_layout(spec);
     end_held_read();
-    return check_layout(spec);
+    return st;
   }
 
   Status attach_held(const FileSpec& spec) override {
-    end_held_read();
-    if (in_txn_ || undone_ || !sqlite3_get_autocommit(db_)) return check_layout(spec);
+    if (held_ || in_txn_ || undone_) return check_layout(spec);
+    Status st = begin_read();
+    if (!st.ok()) return check_layout(spec);
+    st = check_layout(spec);
+    if (!st.ok() || sqlite3_get_autocommit(db_)) end_held_read();
+    return st;
+  }
+
+  Status begin_read() override {
+    if (held_ || in_txn_ || undone_ || !sqlite3_get_autocommit(db_)) return status::kOk;
+    read_count_ = commits_->count.load(std::memory_order_acquire);
     if (!begin_read_ && !prepare(&begin_read_, "BEGIN DEFERRED")) return fail("starting a read");
     int rc = sqlite3_step(begin_read_);
     sqlite3_reset(begin_read_);
     if (rc != SQLITE_DONE) return fail_rc(rc, "starting a read");
     held_ = true;
-    Status st = check_layout(spec);
-    if (!st.ok() || sqlite3_get_autocommit(db_)) end_held_read();
-    return st;
+    return status::kOk;
   }
 
   bool holds_read() const override { return held_; }
+
+ private:
+  // Before a read in the held read: a commit to the file since it began
+  // ends it, so that every read sees what is committed.
+  void keep_read_current() {
+    if (held_ && commits_->count.load(std::memory_order_acquire) != read_count_) {
+      end_held_read();
+      begin_read();
+    }
+  }
+
+ public:
 
   void end_held_read() override {
     if (!held_) return;
@@ -146,6 +219,15 @@ class SqliteStore final : public IndexedStore {
  private:
   Status check_layout(const FileSpec& spec) {
     error_.clear();
+    // Checked on this connection before, and the schema is the one it was
+    // checked under: the layout table only changes with the schema.
+    int64_t cookie = -1;
+    const bool have_cookie = schema_cookie(&cookie);
+    if (verified_ && have_cookie && cookie == verified_cookie_ && same_spec(spec, verified_spec_)) {
+      use_spec(spec);
+      return status::kOk;
+    }
+    verified_ = false;
     bool present = false;
     FileSpec found;
     Status st = read_layout(&present, &found);
@@ -164,7 +246,28 @@ class SqliteStore final : public IndexedStore {
       return status::kAttributes;
     }
     use_spec(spec);
+    if (have_cookie) {
+      verified_ = true;
+      verified_cookie_ = cookie;
+      verified_spec_ = spec;
+    }
     return status::kOk;
+  }
+
+  // The file's schema cookie, which every change of its tables moves.
+  bool schema_cookie(int64_t* cookie) {
+    if (!cookie_get_) {
+      if (sqlite3_prepare_v3(db_, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &cookie_get_, nullptr) !=
+          SQLITE_OK) {
+        cookie_get_ = nullptr;
+        return false;
+      }
+    }
+    int rc = sqlite3_step(cookie_get_);
+    bool ok = rc == SQLITE_ROW;
+    if (ok) *cookie = sqlite3_column_int64(cookie_get_, 0);
+    sqlite3_reset(cookie_get_);
+    return ok;
   }
 
  public:
@@ -214,15 +317,11 @@ class SqliteStore final : public IndexedStore {
   }
 
   Status find(int key, const char* value, char* area, int64_t* seq) override {
+    keep_read_current();
     sqlite3_stmt* s = statement(key, kFind);
-    if (!s) {
-      end_held_read();
-      return fail("preparing a read");
-    }
+    if (!s) return fail("preparing a read");
     sqlite3_bind_blob(s, 1, value, static_cast<int>(spec_.keys[key].length), SQLITE_STATIC);
-    Status st = fetch(s, key, area, seq);
-    end_held_read();
-    return st;
+    return fetch(s, key, area, seq);
   }
 
   Status seek(int key, Seek how, const char* value, int64_t seq, char* area,
@@ -242,16 +341,12 @@ class SqliteStore final : public IndexedStore {
         default: slot = seq >= 0 ? kLessEqual : kLess; break;
       }
     }
+    keep_read_current();
     sqlite3_stmt* s = statement(key, slot);
-    if (!s) {
-      end_held_read();
-      return fail("preparing a read");
-    }
+    if (!s) return fail("preparing a read");
     sqlite3_bind_blob(s, 1, value, static_cast<int>(spec_.keys[key].length), SQLITE_STATIC);
     if (has_seq(key)) sqlite3_bind_int64(s, 2, seq);
-    Status st = fetch(s, key, area, seq_out);
-    end_held_read();
-    return st;
+    return fetch(s, key, area, seq_out);
   }
 
   Status equal_follows(int key, bool forward, const char* value, int64_t seq, bool* found) override {
@@ -290,6 +385,7 @@ class SqliteStore final : public IndexedStore {
     sqlite3_reset(insert_);
     if (rc == SQLITE_DONE) {
       ++next_seq_;
+      ++changes_;
       return duplicated ? status::kDuplicateAlt : status::kOk;
     }
     if ((rc & 0xff) == SQLITE_CONSTRAINT) {
@@ -311,10 +407,26 @@ class SqliteStore final : public IndexedStore {
       int rc = sqlite3_step(update_);
       sqlite3_reset(update_);
       if (rc != SQLITE_DONE) return fail_rc(rc, "rewriting a record");
-      return sqlite3_changes(db_) == 0 ? status::kNotFound : status::kOk;
+      if (sqlite3_changes(db_) == 0) return status::kNotFound;
+      ++changes_;
+      return status::kOk;
     }
-    // Read the record's alternate keys as they stand, to keep the place of
-    // each unchanged key with duplicates and move each changed one to the end.
+    // Mostly a rewrite leaves the alternate keys as they are: then the
+    // record alone is replaced, in one statement, and no index is touched.
+    if (!update_same_ && !prepare(&update_same_, update_same_sql())) return fail("preparing a rewrite");
+    bind_key(update_same_, 1, 0, area);
+    sqlite3_bind_blob(update_same_, 2, area, static_cast<int>(spec_.record_length), SQLITE_STATIC);
+    for (size_t k = 1; k < spec_.keys.size(); ++k) bind_key(update_same_, static_cast<int>(k) + 2, static_cast<int>(k), area);
+    int same = sqlite3_step(update_same_);
+    sqlite3_reset(update_same_);
+    if (same != SQLITE_DONE) return fail_rc(same, "rewriting a record");
+    if (sqlite3_changes(db_) > 0) {
+      ++changes_;
+      return status::kOk;
+    }
+    // Absent, or an alternate key changes: read the record's alternate keys
+    // as they stand, to keep the place of each unchanged key with duplicates
+    // and move each changed one to the end.
     if (!select_old_ && !prepare(&select_old_, select_old_sql())) return fail("preparing a rewrite");
     bind_key(select_old_, 1, 0, area);
     int rc = sqlite3_step(select_old_);
@@ -360,6 +472,7 @@ class SqliteStore final : public IndexedStore {
     sqlite3_reset(update_);
     if (rc == SQLITE_DONE) {
       if (moved) ++next_seq_;
+      ++changes_;
       return duplicated ? status::kDuplicateAlt : status::kOk;
     }
     if ((rc & 0xff) == SQLITE_CONSTRAINT) {
@@ -379,10 +492,21 @@ class SqliteStore final : public IndexedStore {
     int rc = sqlite3_step(delete_);
     sqlite3_reset(delete_);
     if (rc != SQLITE_DONE) return fail_rc(rc, "deleting a record");
-    return sqlite3_changes(db_) == 0 ? status::kNotFound : status::kOk;
+    if (sqlite3_changes(db_) == 0) return status::kNotFound;
+    ++changes_;
+    return status::kOk;
   }
 
   bool in_transaction() const override { return in_txn_ || undone_; }
+  uint64_t pending_changes() const override { return in_txn_ ? changes_ : 0; }
+
+  void checkpoint_if_due() override {
+    if (wal_frames_ < kCheckpointFrames || in_txn_) return;
+    end_held_read();
+    wal_frames_ = 0;
+    // Passive: copies what no reader still needs, waits for nobody.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
 
   Status commit() override {
     end_held_read();
@@ -407,8 +531,10 @@ class SqliteStore final : public IndexedStore {
       if (rc != SQLITE_DONE) return fail_and_rollback("committing");
     }
     if (!commit_ && !prepare(&commit_, "COMMIT")) return fail_and_rollback("preparing a commit");
+    commits_->count.fetch_add(1, std::memory_order_acq_rel);
     int rc = sqlite3_step(commit_);
     sqlite3_reset(commit_);
+    commits_->count.fetch_add(1, std::memory_order_acq_rel);
     if (rc != SQLITE_DONE) {
       Status st = fail_rc(rc, "committing");
       rollback();
@@ -481,6 +607,7 @@ class SqliteStore final : public IndexedStore {
     for (auto& s : key_stmts_) finalize(&s);
     finalize(&insert_);
     finalize(&update_);
+    finalize(&update_same_);
     finalize(&select_old_);
     finalize(&delete_);
   }
@@ -517,6 +644,12 @@ class SqliteStore final : public IndexedStore {
       if (has_seq(static_cast<int>(k))) cols += ", " + scol(k);
     }
     return "SELECT " + cols + " FROM records WHERE k0 = ?1";
+  }
+
+  std::string update_same_sql() const {
+    std::string where = "k0 = ?1";
+    for (size_t k = 1; k < spec_.keys.size(); ++k) where += " AND " + kcol(k) + " = ?" + std::to_string(k + 2);
+    return "UPDATE records SET data = ?2 WHERE " + where;
   }
 
   std::string update_sql() const {
@@ -700,6 +833,7 @@ class SqliteStore final : public IndexedStore {
       return st;
     }
     in_txn_ = true;
+    changes_ = 0;
     next_seq_ = 1;
     if (!seq_get_) prepare(&seq_get_, "SELECT next_seq FROM ips_layout WHERE id = 1");
     if (seq_get_) {
@@ -708,6 +842,12 @@ class SqliteStore final : public IndexedStore {
     }
     seq_at_begin_ = next_seq_;
     return status::kOk;
+  }
+
+  // After each commit: how many pages the journal holds.
+  static int wal_callback(void* self, sqlite3*, const char*, int frames) {
+    static_cast<SqliteStore*>(self)->wal_frames_ = frames;
+    return SQLITE_OK;
   }
 
   static int busy_callback(void* self, int count) {
@@ -739,11 +879,14 @@ class SqliteStore final : public IndexedStore {
 
   sqlite3* db_;
   FileIdentity id_;
+  std::shared_ptr<FileCommits> commits_;
+  uint64_t read_count_ = 0;  // the file's commit count when the held read began
   FileSpec spec_;
   bool has_spec_ = false;
   std::vector<sqlite3_stmt*> key_stmts_;
   sqlite3_stmt* insert_ = nullptr;
   sqlite3_stmt* update_ = nullptr;
+  sqlite3_stmt* update_same_ = nullptr;
   sqlite3_stmt* select_old_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
@@ -751,12 +894,19 @@ class SqliteStore final : public IndexedStore {
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
   sqlite3_stmt* layout_get_ = nullptr;
+  sqlite3_stmt* cookie_get_ = nullptr;
   sqlite3_stmt* seq_get_ = nullptr;
   sqlite3_stmt* seq_put_ = nullptr;
   bool in_txn_ = false;
   bool held_ = false;    // a read left running by attach_held for the next find or seek
   bool undone_ = false;  // a failure undid the transaction; the commit reports it
   bool layout_present_ = false;
+  // The layout this connection checked, and the schema cookie it was read under.
+  bool verified_ = false;
+  int64_t verified_cookie_ = -1;
+  FileSpec verified_spec_;
+  uint64_t changes_ = 0;   // changes of the pending transaction
+  int wal_frames_ = 0;     // pages in the journal after the last commit seen
   int64_t next_seq_ = 1;
   int64_t seq_at_begin_ = 1;
   std::vector<int64_t> old_seq_;
@@ -773,8 +923,8 @@ class SqliteEngine final : public Engine {
     return probe_local(path, writing, id, known);
   }
 
-  std::unique_ptr<IndexedStore> connect(const std::string& path, bool create, Status* status,
-                                        std::string* error) override {
+  std::unique_ptr<IndexedStore> connect(const std::string& path, bool create, uint32_t record_bytes,
+                                        Status* status, std::string* error) override {
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -791,7 +941,7 @@ class SqliteEngine final : public Engine {
     // takes over once it is made).
     sqlite3_busy_timeout(db, config().busy_wait_ms);
     if (create) {
-      std::string ps = "PRAGMA page_size = " + std::to_string(kPageSize);
+      std::string ps = "PRAGMA page_size = " + std::to_string(page_size_for(record_bytes));
       sqlite3_exec(db, ps.c_str(), nullptr, nullptr, nullptr);
     }
     // Switching to WAL reads the file's header: a file that is not a
@@ -818,7 +968,8 @@ class SqliteEngine final : public Engine {
     if (mode != "wal") return give_up(status::kPermanent, "the file cannot keep a WAL journal");
     std::string pragmas = "PRAGMA synchronous = NORMAL; PRAGMA temp_store = MEMORY;"
                           "PRAGMA cache_size = -" + std::to_string(kCacheKiB) + ";"
-                          "PRAGMA mmap_size = " + std::to_string(kMmapBytes) + ";"
+                          "PRAGMA cache_spill = " + std::to_string(kSpillPages) + ";"
+                          "PRAGMA mmap_size = 0;"
                           "PRAGMA journal_size_limit = " + std::to_string(kWalLimit) + ";";
     rc = sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return give_up(status::kPermanent, "setting up the file");

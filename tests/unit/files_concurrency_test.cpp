@@ -488,11 +488,13 @@ std::string big_record(int n, char fill) {
   return r;
 }
 
-// A child process writes and commits, then writes more (enough to spill
-// into the journal) without committing, and is killed with SIGKILL.  What it
+// A child process writes and commits, then writes more, of which the
+// request commits what it has gone through as it goes, and is killed with
+// SIGKILL before its last writes and a rewrite are committed.  What it
 // committed is there, what it did not is not, and the file is sound.
 TEST_F(ConcurrencyTest, CommittedWritesSurviveAKillOfTheProcess) {
-  constexpr int kClosed = 1500, kCommitted = 500, kLost = 6000;
+  constexpr int kClosed = 1500, kCommitted = 500;
+  constexpr int kAsItGoes = 2 * static_cast<int>(kChangesPerCommit), kLost = 500;
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   pid_t pid = fork();
@@ -508,7 +510,7 @@ TEST_F(ConcurrencyTest, CommittedWritesSurviveAKillOfTheProcess) {
     ok = ok && g.open("D:\\DATA\\BIG.DAT", OpenMode::InputOutput).ok();
     for (int i = kClosed; i < kClosed + kCommitted && ok; ++i) ok = g.write(big_record(i, 'b').data()).successful();
     ok = ok && scope.commit().ok();  // committed by the request
-    for (int i = kClosed + kCommitted; i < kClosed + kCommitted + kLost && ok; ++i)
+    for (int i = kClosed + kCommitted; i < kClosed + kCommitted + kAsItGoes + kLost && ok; ++i)
       ok = g.write(big_record(i, 'c').data()).successful();
     std::string r = big_record(7, ' ');
     ok = ok && g.read(r.data()).ok();
@@ -547,11 +549,11 @@ TEST_F(ConcurrencyTest, CommittedWritesSurviveAKillOfTheProcess) {
   int n = 0;
   Status st;
   while ((st = f.read_next(area.data())).ok()) {
-    ASSERT_EQ(area, big_record(n, n < kClosed ? 'a' : 'b')) << "record " << n;
+    ASSERT_EQ(area, big_record(n, n < kClosed ? 'a' : n < kClosed + kCommitted ? 'b' : 'c')) << "record " << n;
     ++n;
   }
   EXPECT_EQ(st.str(), "10");
-  EXPECT_EQ(n, kClosed + kCommitted);
+  EXPECT_EQ(n, kClosed + kCommitted + kAsItGoes);
 }
 
 }  // namespace
