@@ -98,7 +98,7 @@ std::shared_ptr<FileCommits> commits_of(const FileIdentity& id) {
 constexpr int kCacheKiB = 4096;          // page cache per connection
 constexpr int kSpillPages = 16384;       // dirty pages a transaction keeps before it spills
 constexpr int64_t kWalLimit = 64 << 20;  // a WAL file is cut back to this after a checkpoint
-constexpr int kCheckpointFrames = 2000;  // journal pages that make a checkpoint due
+constexpr int64_t kCheckpointBytes = 32 << 20;  // journal bytes that make a checkpoint due
 
 // The page size of a new file: the smallest from 4 KiB up whose leaf holds
 // one record whole (`record_bytes`: the record with its keys, and the cell's
@@ -138,7 +138,8 @@ enum Slot { kFind, kGreater, kGreaterEqual, kLess, kLessEqual, kExists, kEqualAf
 
 class SqliteStore final : public IndexedStore {
  public:
-  SqliteStore(sqlite3* db, FileIdentity id) : db_(db), id_(id), commits_(commits_of(id)) {
+  SqliteStore(sqlite3* db, FileIdentity id, int64_t page_size)
+      : db_(db), id_(id), commits_(commits_of(id)), page_size_(page_size) {
     sqlite3_busy_handler(db_, &SqliteStore::busy_callback, this);
     // In place of SQLite's own checkpoint inside the commit.
     sqlite3_wal_hook(db_, &SqliteStore::wal_callback, this);
@@ -501,7 +502,7 @@ class SqliteStore final : public IndexedStore {
   uint64_t pending_changes() const override { return in_txn_ ? changes_ : 0; }
 
   void checkpoint_if_due() override {
-    if (wal_frames_ < kCheckpointFrames || in_txn_) return;
+    if (static_cast<int64_t>(wal_frames_) * page_size_ < kCheckpointBytes || in_txn_) return;
     end_held_read();
     wal_frames_ = 0;
     // Passive: copies what no reader still needs, waits for nobody.
@@ -907,6 +908,7 @@ class SqliteStore final : public IndexedStore {
   FileSpec verified_spec_;
   uint64_t changes_ = 0;   // changes of the pending transaction
   int wal_frames_ = 0;     // pages in the journal after the last commit seen
+  int64_t page_size_ = 8192;
   int64_t next_seq_ = 1;
   int64_t seq_at_begin_ = 1;
   std::vector<int64_t> old_seq_;
@@ -975,9 +977,17 @@ class SqliteEngine final : public Engine {
     if (rc != SQLITE_OK) return give_up(status::kPermanent, "setting up the file");
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return give_up(status::kPermanent, "the file went away");
+    int64_t page_size = 8192;
+    sqlite3_exec(
+        db, "PRAGMA page_size",
+        [](void* out, int, char** values, char**) {
+          if (values && values[0]) *static_cast<int64_t*>(out) = std::atoll(values[0]);
+          return 0;
+        },
+        &page_size, nullptr);
     *status = status::kOk;
     return std::make_unique<SqliteStore>(
-        db, FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+        db, FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}, page_size);
   }
 
   bool journal_left(const std::string& path) override {
