@@ -213,6 +213,34 @@ bool split_name(std::string_view name, std::vector<std::string>* pieces) {
   return true;
 }
 
+// What the system lets this process do with a file, asked once per thread
+// for each file as stat describes it (a change of its owner, mode or inode
+// asks again).
+bool access_allowed(const std::string& path, const struct stat& st, bool writing) {
+  struct Seen {
+    dev_t device;
+    ino_t inode;
+    mode_t mode;
+    uid_t uid;
+    gid_t gid;
+    timespec ctime;
+    int8_t read = -1, write = -1;  // -1 not asked, 0 refused, 1 allowed
+  };
+  thread_local std::unordered_map<std::string, Seen> seen;
+  Seen& s = seen[path];
+  if (s.device != st.st_dev || s.inode != st.st_ino || s.mode != st.st_mode || s.uid != st.st_uid ||
+      s.gid != st.st_gid || s.ctime.tv_sec != st.st_ctim.tv_sec || s.ctime.tv_nsec != st.st_ctim.tv_nsec) {
+    if (seen.size() > kMaxNames) {
+      seen.clear();
+      return ::access(path.c_str(), writing ? (R_OK | W_OK) : R_OK) == 0;
+    }
+    s = Seen{st.st_dev, st.st_ino, st.st_mode, st.st_uid, st.st_gid, st.st_ctim};
+  }
+  int8_t& known = writing ? s.write : s.read;
+  if (known < 0) known = ::access(path.c_str(), writing ? (R_OK | W_OK) : R_OK) == 0 ? 1 : 0;
+  return known == 1;
+}
+
 }  // namespace
 
 bool map_windows_name(std::string_view windows_name, std::string* local) {
@@ -278,7 +306,7 @@ Status probe_local(const std::string& path, bool writing, FileIdentity* id, cons
   // like the read-only attribute on the system these names come from.
   if ((st.st_mode & 0444) == 0 || (writing && (st.st_mode & 0222) == 0))
     return status::kNoPermission;
-  if (::access(path.c_str(), writing ? (R_OK | W_OK) : R_OK) != 0) return status::kNoPermission;
+  if (!access_allowed(path, st, writing)) return status::kNoPermission;
   if (id) *id = FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   return status::kOk;
 }

@@ -114,6 +114,21 @@ struct Server::Request {
   std::string content_type;
   std::string response;
   std::string app_status = "-";  // the answer's own status (application_status)
+  // Or what it sent through SendResponseSource: the answer as it is made.
+  struct Source {
+    void* source = nullptr;
+    size_t (*next)(void*, uint64_t, char*, size_t) = nullptr;
+    void (*release)(void*) = nullptr;
+    uint64_t length = 0;
+  };
+  Source* source = nullptr;  // the Request's until the answer takes it
+
+  ~Request() {
+    if (source) {
+      source->release(source->source);
+      delete source;
+    }
+  }
 };
 
 namespace {
@@ -136,6 +151,40 @@ int send_response(IPS_ECB* ecb, int http_status, const char* content_type, const
   return 0;
 }
 
+int send_response_source(IPS_ECB* ecb, int http_status, const char* content_type, uint64_t length, void* source,
+                         size_t (*next)(void*, uint64_t, char*, size_t), void (*release)(void*)) {
+  auto* r = ecb && ecb->ConnID ? static_cast<Server::Request*>(ecb->ConnID) : nullptr;
+  if (!r || r->sent || http_status < 100 || http_status > 599 || !next || !release) {
+    if (release) release(source);
+    return -1;
+  }
+  try {
+    r->content_type = content_type && *content_type ? content_type : "text/html";
+    r->source = new Server::Request::Source{source, next, release, length};
+  } catch (...) {
+    release(source);
+    return -1;
+  }
+  r->app_status = application_status(web::state_of(ecb));
+  r->sent = true;
+  r->status = http_status;
+  ecb->dwHttpStatusCode = http_status;
+  return 0;
+}
+
+// MHD's side of a source: pieces on the connection's thread, then the release.
+ssize_t read_source(void* cls, uint64_t pos, char* buf, size_t max) {
+  auto* s = static_cast<Server::Request::Source*>(cls);
+  size_t n = s->next(s->source, pos, buf, max);
+  return n > 0 ? static_cast<ssize_t>(n) : MHD_CONTENT_READER_END_WITH_ERROR;
+}
+
+void free_source(void* cls) {
+  auto* s = static_cast<Server::Request::Source*>(cls);
+  s->release(s->source);
+  delete s;
+}
+
 }  // namespace
 
 struct Callbacks {
@@ -150,11 +199,18 @@ struct Callbacks {
     return r;
   }
 
-  static MHD_Result answer(MHD_Connection* c, Server::Request* r, int status,
-                           const std::string& content_type, const std::string& body) {
+  // `kept`: the body lives until the request is completed (the module's
+  // answer), so it is sent from where it is.
+  static MHD_Result answer(MHD_Connection* c, Server::Request* r, int status, const std::string& content_type,
+                           const std::string& body, bool kept = false) {
     MHD_Response* resp = MHD_create_response_from_buffer(
-        body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
+        body.size(), const_cast<char*>(body.data()), kept ? MHD_RESPMEM_PERSISTENT : MHD_RESPMEM_MUST_COPY);
     if (!resp) return MHD_NO;
+    return queue(c, r, status, content_type, resp);
+  }
+
+  static MHD_Result queue(MHD_Connection* c, Server::Request* r, int status, const std::string& content_type,
+                          MHD_Response* resp) {
     MHD_add_response_header(resp, MHD_HTTP_HEADER_CONTENT_TYPE, content_type.c_str());
     if (r->server->stopping_.load()) MHD_add_response_header(resp, MHD_HTTP_HEADER_CONNECTION, "close");
     if (status == MHD_HTTP_METHOD_NOT_ALLOWED) MHD_add_response_header(resp, MHD_HTTP_HEADER_ALLOW, "GET, POST");
@@ -262,6 +318,7 @@ struct Callbacks {
     ecb.cbTotalBytes = r->body.size();
     ecb.lpszPagesDir = server->config_.pages_dir.c_str();
     ecb.SendResponse = send_response;
+    ecb.SendResponseSource = send_response_source;
 
     int result = 0;
     bool threw = false;
@@ -279,7 +336,14 @@ struct Callbacks {
       r->note += std::string(r->note.empty() ? "" : "; ") + "runtime error: the request ended without an answer";
       return text(c, r, 500, "runtime error: the request ended without an answer");
     }
-    return answer(c, r, r->status, r->content_type, r->response);
+    if (r->source) {
+      MHD_Response* resp =
+          MHD_create_response_from_callback(r->source->length, 64 * 1024, read_source, r->source, free_source);
+      if (!resp) return MHD_NO;
+      r->source = nullptr;  // MHD's now: free_source releases it
+      return queue(c, r, r->status, r->content_type, resp);
+    }
+    return answer(c, r, r->status, r->content_type, r->response, /*kept=*/true);
   }
 
   static void on_completed(void* cls, MHD_Connection*, void** con_cls, MHD_RequestTerminationCode) {

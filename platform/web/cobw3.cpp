@@ -4,6 +4,7 @@
 #include "platform/web/cobw3.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -191,10 +192,29 @@ int COBW3_SET_REPEAT(WebBlock* block) {
   }
 }
 
+namespace {
+
+// Answers from this size on go out as they are made, when the host takes
+// them so: the host then holds about one answer, not three.
+constexpr uint64_t kStreamFrom = 1 << 20;
+
+bool takes_sources(const IPS_ECB* ecb) {
+  return ecb->cbSize >= offsetof(IPS_ECB, SendResponseSource) + sizeof(ecb->SendResponseSource) &&
+         ecb->SendResponseSource != nullptr;
+}
+
+size_t next_piece(void* source, uint64_t at, char* out, size_t room) {
+  return static_cast<RequestState::Source*>(source)->next(at, out, room);
+}
+
+void release_source(void* source) { delete static_cast<RequestState::Source*>(source); }
+
+}  // namespace
+
 int COBW3_PUT_HTML(WebBlock* block) {
   if (!block) return kNotBound;
   IPS_ECB* ecb = block->ecb;
-  const RequestState* state = state_of(ecb);
+  RequestState* state = state_of(ecb);
   if (!state) return failed(block, kNotBound);
   if (!ecb->SendResponse) return failed(block, kCannotSend);
   if (!ecb->lpszPagesDir || !*ecb->lpszPagesDir) return failed(block, kNoTemplate);
@@ -210,6 +230,12 @@ int COBW3_PUT_HTML(WebBlock* block) {
       if (!resolve_cached(pages_dir, folder, path, true, &local)) return failed(block, kNoTemplate);
       page = load_template(local);
       if (!page) return failed(block, kNoTemplate);
+    }
+    const uint64_t length = state->fill_length(*page);
+    if (length >= kStreamFrom && takes_sources(ecb)) {
+      RequestState::Source* source = state->take_answer(*page).release();
+      ecb->SendResponseSource(ecb, 200, kContentType, length, source, next_piece, release_source);
+      return done(block);
     }
     std::string body = state->fill(*page);
     ecb->SendResponse(ecb, 200, kContentType, body.data(), body.size());

@@ -28,6 +28,15 @@ struct IPS_ECB {
                       const void* body, size_t length);
   int dwHttpStatusCode;            /* set by SendResponse */
   void* lpWebState;                /* the web interface library's state of this request */
+  /* Sends a large answer as it is made, in place of SendResponse: `length`
+   * bytes in all, which the host asks `source` for piece by piece once the
+   * module has returned (`next` fills up to `room` bytes at `out` with the
+   * answer's bytes from `at` on and returns how many), then hands it to
+   * `release`.  The source is the host's from the call on, also when the call
+   * fails (non-zero).  NULL: the host takes whole answers only. */
+  int (*SendResponseSource)(IPS_ECB* ecb, int http_status, const char* content_type, uint64_t length,
+                            void* source, size_t (*next)(void* source, uint64_t at, char* out, size_t room),
+                            void (*release)(void* source));
 };
 
 typedef struct HSE_VERSION_INFO {

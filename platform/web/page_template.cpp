@@ -4,7 +4,11 @@
 #include <limits.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -86,11 +90,21 @@ struct CachedPage {
   off_t size;
   ino_t inode;
   std::shared_ptr<const PageTemplate> page;
+  // When the file was last looked at (steady clock, nanoseconds): a page is
+  // looked at again at most once a second.
+  std::atomic<int64_t> checked{0};
 };
+
+constexpr int64_t kRecheckNs = 1000000000;
+
+int64_t steady_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 struct PageCache {
   std::shared_mutex mutex;
-  std::map<std::string, CachedPage, std::less<>> pages;
+  std::map<std::string, std::unique_ptr<CachedPage>, std::less<>> pages;
 };
 
 PageCache& page_cache() {
@@ -183,13 +197,23 @@ PageTemplate::PageTemplate(std::string_view text) {
 }
 
 std::shared_ptr<const PageTemplate> load_template(const std::string& local_path) {
-  struct stat st;
-  if (::stat(local_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   PageCache& cache = page_cache();
+  const int64_t now = steady_ns();
   {
     std::shared_lock lock(cache.mutex);
     auto it = cache.pages.find(local_path);
-    if (it != cache.pages.end() && same_file(it->second, st)) return it->second.page;
+    if (it != cache.pages.end() && now - it->second->checked.load(std::memory_order_relaxed) < kRecheckNs)
+      return it->second->page;
+  }
+  struct stat st;
+  if (::stat(local_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  {
+    std::shared_lock lock(cache.mutex);
+    auto it = cache.pages.find(local_path);
+    if (it != cache.pages.end() && same_file(*it->second, st)) {
+      it->second->checked.store(now, std::memory_order_relaxed);
+      return it->second->page;
+    }
   }
   std::ifstream in(local_path, std::ios::binary);
   if (!in) return nullptr;
@@ -197,8 +221,14 @@ std::shared_ptr<const PageTemplate> load_template(const std::string& local_path)
   text << in.rdbuf();
   if (in.bad()) return nullptr;
   auto page = std::make_shared<const PageTemplate>(text.str());
+  auto entry = std::make_unique<CachedPage>();
+  entry->mtime = st.st_mtim;
+  entry->size = st.st_size;
+  entry->inode = st.st_ino;
+  entry->page = page;
+  entry->checked.store(now, std::memory_order_relaxed);
   std::unique_lock lock(cache.mutex);
-  cache.pages[local_path] = CachedPage{st.st_mtim, st.st_size, st.st_ino, page};
+  cache.pages[local_path] = std::move(entry);
   return page;
 }
 
@@ -276,6 +306,80 @@ std::string RequestState::fill(const PageTemplate& page) const {
     }
   }
   return out;
+}
+
+uint64_t RequestState::fill_length(const PageTemplate& page) const {
+  uint64_t size = 0;
+  for (const auto& p : page.pieces()) {
+    if (!p.slot) {
+      size += p.text.size();
+    } else if (const Conversion* c = find(p.text)) {
+      for (size_t i = 0; i < c->values.size(); ++i) size += c->values[i].size() + (i > 0 ? 1 : 0);
+    }
+  }
+  return size;
+}
+
+std::unique_ptr<RequestState::Source> RequestState::take_answer(const PageTemplate& page) {
+  auto src = std::make_unique<Source>();
+  // A repeat named by more than one slot is copied into all but its last.
+  std::vector<std::pair<const Conversion*, int>> left;
+  for (const auto& p : page.pieces()) {
+    if (!p.slot) continue;
+    const Conversion* c = find(p.text);
+    if (!c) continue;
+    auto it = std::find_if(left.begin(), left.end(), [&](const auto& e) { return e.first == c; });
+    if (it == left.end()) left.push_back({c, 1});
+    else ++it->second;
+  }
+  for (const auto& p : page.pieces()) {
+    if (!p.slot) {
+      src->pieces_.push_back({p.text, false});
+      continue;
+    }
+    Conversion* c = find(p.text);
+    if (!c || c->values.empty()) continue;
+    if (!c->repeated) {
+      src->pieces_.push_back({c->values.front(), false});
+      continue;
+    }
+    auto it = std::find_if(left.begin(), left.end(), [&](const auto& e) { return e.first == c; });
+    const bool last = --it->second == 0;
+    for (size_t i = 0; i < c->values.size(); ++i) {
+      if (i > 0) src->pieces_.back().line_end = true;
+      src->pieces_.push_back({last ? std::move(c->values[i]) : c->values[i], false});
+    }
+    if (last) {
+      c->values.clear();
+      c->values.shrink_to_fit();
+    }
+  }
+  return src;
+}
+
+size_t RequestState::Source::next(uint64_t at, char* out, size_t room) {
+  if (at != at_) return 0;  // pieces go out in order only
+  size_t done = 0;
+  while (done < room && piece_ < pieces_.size()) {
+    Piece& p = pieces_[piece_];
+    if (offset_ < p.text.size()) {
+      size_t n = std::min(room - done, p.text.size() - offset_);
+      std::memcpy(out + done, p.text.data() + offset_, n);
+      done += n;
+      offset_ += n;
+      continue;
+    }
+    if (p.line_end && offset_ == p.text.size()) {
+      out[done++] = '\n';
+      ++offset_;
+      continue;
+    }
+    std::string().swap(p.text);  // out: its memory goes back
+    ++piece_;
+    offset_ = 0;
+  }
+  at_ += done;
+  return done;
 }
 
 }  // namespace ips::web

@@ -67,7 +67,8 @@ class PageTemplate {
 };
 
 // The parsed page of a file, from a cache keyed by path and modification
-// time.  nullptr when the file cannot be read.
+// time; a cached page's file is looked at again at most once a second.
+// nullptr when the file cannot be read.
 std::shared_ptr<const PageTemplate> load_template(const std::string& local_path);
 
 // ---- one request's state --------------------------------------------------
@@ -90,6 +91,30 @@ class RequestState {
   // The template filled with the conversions: a plain value as it is, the
   // occurrences of a repeat one per line, an unset name as nothing.
   std::string fill(const PageTemplate& page) const;
+  // The length of that answer.
+  uint64_t fill_length(const PageTemplate& page) const;
+
+  // The same answer as a source that hands it out piece by piece, taking
+  // the occurrences of the repeats with it (each is freed once it is out):
+  // the state keeps its plain values only.
+  class Source {
+   public:
+    // Up to `room` bytes from `at` on (`at` goes on from where the last
+    // piece ended); how many.
+    size_t next(uint64_t at, char* out, size_t room);
+
+   private:
+    friend class RequestState;
+    struct Piece {
+      std::string text;
+      bool line_end = false;  // a line end follows
+    };
+    std::vector<Piece> pieces_;
+    size_t piece_ = 0;    // the piece being handed out
+    size_t offset_ = 0;   // bytes of it already out (its line end last)
+    uint64_t at_ = 0;
+  };
+  std::unique_ptr<Source> take_answer(const PageTemplate& page);
 
  private:
   struct Conversion {

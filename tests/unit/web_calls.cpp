@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/web/cobw3.h"
 #include "platform/web/web_state.h"
@@ -369,7 +370,74 @@ TEST_F(WebCalls, AFailureKeepsItsReason) {
   EXPECT_STREQ(last_failure_reason(), "");
 }
 
-TEST_F(WebCalls, ChangedTemplateIsReadAgain) {
+// A source taken by SendResponseSource, read out the way the host does:
+// pieces of at most `piece` bytes in order, then released.
+struct Streamed {
+  int calls = 0;
+  uint64_t length = 0;
+  std::string body;
+};
+// What one request sent, either way (the control block's ConnID).
+struct Both {
+  Sent sent;
+  Streamed streamed;
+};
+size_t g_piece = 4096;
+int keep_source(IPS_ECB* ecb, int, const char*, uint64_t length, void* source,
+                size_t (*next)(void*, uint64_t, char*, size_t), void (*release)(void*)) {
+  Streamed* streamed = &static_cast<Both*>(ecb->ConnID)->streamed;
+  ++streamed->calls;
+  streamed->length = length;
+  std::string buf(g_piece, '\0');
+  for (size_t n; (n = next(source, streamed->body.size(), buf.data(), buf.size())) > 0;) streamed->body.append(buf, 0, n);
+  release(source);
+  return 0;
+}
+
+// A large answer goes out as a source when the host takes one: the same
+// bytes as the whole answer, a repeat's lines one a line, also when a repeat
+// fills two slots; a small answer still goes out whole.
+TEST_F(WebCalls, LargeAnswerGoesOutPieceByPieceAsTheWholeWouldHave) {
+  pages.write("DOS.ASPX", "[{{datosrecibidos}}]{{statuscode}}<{{datosrecibidos}}>");
+  std::vector<std::string> lines;
+  for (int i = 0; i < 3000; ++i) lines.push_back(std::to_string(i) + std::string(700 + i % 300, 'a' + i % 26));
+  auto fill = [&](Request& r, bool large) {
+    EXPECT_EQ(r.init(), 0);
+    EXPECT_EQ(r.cnv("statuscode", "00"), 0);
+    for (size_t i = 0; i < (large ? lines.size() : 3); ++i) EXPECT_EQ(r.repeat("datosrecibidos", lines[i]), 0);
+  };
+  for (size_t piece : {size_t{1}, size_t{777}, size_t{65536}}) {
+    g_piece = piece;
+    Both whole_out, streamed_out;
+    Request whole(pages.path()), streamed(pages.path());
+    fill(whole, true);
+    fill(streamed, true);
+    whole.ecb.ConnID = &whole_out.sent;
+    streamed.ecb.ConnID = &streamed_out.sent;
+    streamed.ecb.SendResponseSource = keep_source;
+    ASSERT_EQ(whole.send("..\\PAGINAS\\DOS.ASPX"), 0);
+    ASSERT_EQ(streamed.send("..\\PAGINAS\\DOS.ASPX"), 0);
+    ASSERT_EQ(whole_out.sent.calls, 1);
+    EXPECT_GT(whole_out.sent.body.size(), size_t{2} << 20);
+    EXPECT_EQ(streamed_out.sent.calls, 0);
+    ASSERT_EQ(streamed_out.streamed.calls, 1);
+    EXPECT_EQ(streamed_out.streamed.length, whole_out.sent.body.size());
+    EXPECT_TRUE(streamed_out.streamed.body == whole_out.sent.body) << "pieces of " << piece;
+  }
+  Both out;
+  Request small(pages.path());
+  fill(small, false);
+  small.ecb.ConnID = &out.sent;
+  small.ecb.SendResponseSource = keep_source;
+  ASSERT_EQ(small.send("..\\PAGINAS\\DOS.ASPX"), 0);
+  EXPECT_EQ(out.streamed.calls, 0);
+  EXPECT_EQ(out.sent.body, "[" + lines[0] + "\n" + lines[1] + "\n" + lines[2] + "]00<" + lines[0] + "\n" + lines[1] +
+                               "\n" + lines[2] + ">");
+}
+
+// A page is looked at again at most once a second: a change shows within a
+// second, and the pages of the requests in between come from what was read.
+TEST_F(WebCalls, ChangedTemplateIsReadAgainWithinASecond) {
   pages.write("CAMBIA.ASPX", "one:{{datosrecibidos}}");
   auto answer = [&] {
     Request r(pages.path());
@@ -378,16 +446,20 @@ TEST_F(WebCalls, ChangedTemplateIsReadAgain) {
     EXPECT_EQ(r.send("..\\PAGINAS\\CAMBIA.ASPX"), 0);
     return r.sent.body;
   };
-  EXPECT_EQ(answer(), "one:x");
+  const auto past_a_second = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1050)); };
   EXPECT_EQ(answer(), "one:x");
   pages.write("CAMBIA.ASPX", "two:{{datosrecibidos}}");  // same size, new time
   fs::last_write_time(fs::path(pages.path()) / "CAMBIA.ASPX",
                       fs::file_time_type::clock::now() + std::chrono::seconds(5));
+  EXPECT_EQ(answer(), "one:x") << "looked at less than a second ago";
+  past_a_second();
   EXPECT_EQ(answer(), "two:x");
-  // Renamed to another spelling: found again.
+  // Renamed to another spelling, then removed: found again, then not at all.
   fs::rename(fs::path(pages.path()) / "CAMBIA.ASPX", fs::path(pages.path()) / "cambia.aspx");
+  past_a_second();
   EXPECT_EQ(answer(), "two:x");
   fs::remove(fs::path(pages.path()) / "cambia.aspx");
+  past_a_second();
   Request gone(pages.path());
   ASSERT_EQ(gone.init(), 0);
   EXPECT_NE(gone.send("..\\PAGINAS\\CAMBIA.ASPX"), 0);
