@@ -1,7 +1,7 @@
 // Batch work at 10,000 and 100,000: what bench/side-by-side.sh runs to see
 // that the cost per line stays flat and the journals stay small.
 //
-//   bench-batch_scale import LINES
+//   bench-batch_scale [import LINES]  (without arguments: 10,000 lines)
 //     The invoice-detail patient import (modules/patient-csv-import.so beside
 //     this program, loaded as the host loads it) on a file of LINES lines,
 //     over a temp data root holding LINES/2 patients (half the lines name one
@@ -212,6 +212,7 @@ int patients(const std::string& root, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 1) return import(10000);
   if (argc == 3 && std::string(argv[1]) == "import") return import(std::atoi(argv[2]));
   if (argc == 4 && std::string(argv[1]) == "patients") return patients(argv[2], std::atoi(argv[3]));
   std::fprintf(stderr, "usage: bench-batch_scale import LINES | patients ROOT N\n");

@@ -83,10 +83,10 @@ void read_next(benchmark::State& state, int key) {
   if (!f.start(a.data(), key, Relation::GreaterEqual, 0).ok()) std::abort();
   for (auto _ : state) {
     Status st = f.read_next(a.data());
-    if (!st.ok()) {
+    if (!st.successful()) {
       a.replace(0, 22, std::string(22, '0'));
       if (!f.start(a.data(), key, Relation::GreaterEqual, 0).ok()) std::abort();
-      if (!f.read_next(a.data()).ok()) std::abort();
+      if (!f.read_next(a.data()).successful()) std::abort();
     }
     benchmark::DoNotOptimize(a.data());
   }
