@@ -90,6 +90,19 @@ bool NameField::append_path_item(std::string_view piece) {
   return append(piece);
 }
 
+bool safe_folder_piece(std::string_view piece) {
+  return piece.find_first_of(std::string_view(":\0", 2)) == std::string_view::npos &&
+         piece.find("..") == std::string_view::npos;
+}
+
+bool NameField::append_folder_item(std::string_view piece) {
+  if (!safe_folder_piece(piece)) {
+    refused_ = true;
+    return false;
+  }
+  return append(piece);
+}
+
 bool NameField::fill_item(std::string_view placeholder, std::string_view value) {
   if (!safe_name_piece(value)) {
     refused_ = true;

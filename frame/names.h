@@ -46,6 +46,10 @@ class NameField {
   // A path piece of the request ("\CONTROL\"): folders between backslashes
   // may pass, but nothing that leaves the root it is joined to.
   bool append_path_item(std::string_view piece);
+  // A stock folder of the request ("\CONTROL\", or a month folder written
+  // with slashes, "/ENE/"): folders between either separator may pass, but
+  // nothing that leaves the root it is joined to.
+  bool append_folder_item(std::string_view piece);
 
   // Marks the name as refused: the file is answered as missing.
   void refuse() { refused_ = true; }
@@ -65,5 +69,8 @@ bool safe_name_piece(std::string_view piece);
 // True when a request path piece may go into a file name: backslashes between
 // folder names, but no "/", ":", NUL and no "..".
 bool safe_path_piece(std::string_view piece);
+// True when a request stock folder may go into a file name: "\" or "/"
+// between folder names, but no ":", NUL and no "..".
+bool safe_folder_piece(std::string_view piece);
 
 }  // namespace ips

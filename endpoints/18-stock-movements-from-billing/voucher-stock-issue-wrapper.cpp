@@ -1,0 +1,68 @@
+// voucher-stock-issue-wrapper: issues from stock a run of service vouchers of
+// branch "01" and class "0", from the first number up, each through
+// voucher-stock-issue-RUTINA; the run ends once a voucher numbered above the
+// last number has been issued (so one voucher past the last), or after
+// 999999, or at the first voucher missing ("KQ-2" / "01") or failing.
+// Answers "PROCESO TERMINADO" through the error page's template.
+//
+// Built with IPS_OLDER it is voucher-stock-issue-older: each voucher goes
+// through the older build of voucher-stock-issue, whose failures are
+// answered "KQ-1" with its message.
+#include "frame/endpoint.h"
+#include "frame/maintain.h"
+#include "records/factura-servicios.h"
+#include "routines/stock-rules.h"
+#include "routines/voucher-stock-issue.h"
+
+namespace {
+using namespace ips;
+
+#ifdef IPS_OLDER
+constexpr bool kOlder = true;
+#else
+constexpr bool kOlder = false;
+#endif
+
+void work(Request& req) {
+  auto block = std::make_unique<routines::VoucherStockIssueBlock>();
+  block->set_server(req.server_name(30).field());
+  block->set_directory("\\" + std::string(req.company_dir()));
+  block->set_piece(req.item("path-piece"));
+
+  File facturas(req, rec::FACTURA_SERVICIOS, req.company_name(rec::FACTURA_SERVICIOS.default_name));
+  facturas.open_input();
+  long long number = req.item_number("first");
+  const long long last = req.item_number("last");
+  for (;;) {
+    facturas.rec.clear();
+    if (!facturas.read_by_key("010" + digits(number, 6))) req.fail("KQ-2", "01", req.identifier());
+    block->set_voucher(facturas.rec.bytes());
+    if (kOlder) {
+      routines::VOUCHER_STOCK_ISSUE_OLDER(req, *block);
+    } else {
+      routines::VOUCHER_STOCK_ISSUE_RUTINA(req, *block);
+    }
+    if (stock::failed(block->return_code())) {
+      if (kOlder) req.fail("KQ-1", block->file_message(), req.identifier());
+      req.fail(block->return_code() + "  ", block->file_message(), "voucher-stock-issue-RUTINA");
+    }
+    // The run never wraps from 999999 to 000000.
+    if (number > last || number >= 999999) break;
+    ++number;
+  }
+  facturas.close();
+  answer_done_page(req, "PROCESO TERMINADO");
+}
+
+const Endpoint kWrapper{
+    "voucher-stock-issue",
+    {kSessionKey, kCompanyDir, kPathPiece, {"first", 6, true}, {"last", 6, true}},
+    frames::current({.buffer = 500,
+                     .create = ConfigCreate::WriteOnOutput,
+                     .missing = missing::kq2_identified(missing::kUsers),
+                     .all_slashes = true,
+                     .company_record = true}),
+    work};
+}  // namespace
+
+IPS_MODULE(kWrapper)

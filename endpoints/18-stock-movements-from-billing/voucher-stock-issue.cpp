@@ -1,0 +1,30 @@
+// voucher-stock-issue: issues the drug and supply lines of one billed service
+// voucher from stock (routines/voucher-stock-issue.h): its earlier movements
+// removed with their balances rebuilt, one movement per issuable line with
+// its item-day settled.  Answers "00" through the error page's template with
+// the record: status of the last removal pass | voucher key | invoice key |
+// last movement removed | quantity and voucher number of a diagnostic stop |
+// last movement stored |.
+#include "frame/endpoint.h"
+#include "frame/maintain.h"
+#include "routines/voucher-stock-issue.h"
+
+namespace {
+using namespace ips;
+
+void work(Request& req) {
+  stock::IssueAnswer answer = stock::issue_voucher_endpoint(req, req.item("voucher-key"), req.item("path-piece"));
+  answer_done_page(req, answer.record());
+}
+
+const Endpoint kVoucherStockIssue{
+    "voucher-stock-issue",
+    {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}, {"digit", 1, true}},
+    frames::current({.buffer = 500,
+                     .create = ConfigCreate::WriteOnOutput,
+                     .missing = missing::kq2_identified(missing::kUsers),
+                     .all_slashes = true}),
+    work};
+}  // namespace
+
+IPS_MODULE(kVoucherStockIssue)

@@ -1,0 +1,15 @@
+# Shared routines of the stock movements from billing: the rules they share
+# (costing, issue codes, names), the balance rebuild, the item-day settle, the
+# voucher stock issue (its routine form, voucher-stock-issue-RUTINA and the
+# older build), the lot balance valuation and the movement existence check.
+ips_routine(stock-rules routines/stock-rules.cpp)
+ips_routine(stock-balance-update routines/stock-balance-update.cpp)
+target_link_libraries(routine-stock-balance-update PUBLIC routine-stock-rules)
+ips_routine(stock-posting-old-D routines/stock-posting-old-d.cpp)
+target_link_libraries(routine-stock-posting-old-D PUBLIC routine-stock-rules)
+ips_routine(voucher-stock-issue routines/voucher-stock-issue.cpp)
+target_link_libraries(routine-voucher-stock-issue PUBLIC routine-stock-balance-update routine-stock-posting-old-D)
+ips_routine(voucher-stock-issue-SALDO routines/voucher-stock-issue-saldo.cpp)
+target_link_libraries(routine-voucher-stock-issue-SALDO PUBLIC routine-stock-rules)
+ips_routine(stock-movement-exists-check routines/stock-movement-exists-check.cpp)
+target_link_libraries(routine-stock-movement-exists-check PUBLIC routine-stock-rules)

@@ -1,0 +1,225 @@
+// The stock movements from billing over HTTP on the demo root: the issue of a
+// billed voucher (its movements, its settled day, a second issue that
+// replaces the first), the run of the wrapper and of its older build, the
+// reversal, the balance rebuild, the existence check, the stock document
+// steps (document numbers under the counter's lock, the drug code, the
+// balance check) and the record save.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "records/archivo-saldos.h"
+#include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
+#include "records/movimiento-invent.h"
+#include "tests/e2e/demo_support.h"
+
+namespace ips::test {
+namespace {
+
+namespace m = rec::movinv;
+namespace s = rec::saldos;
+
+const std::string kMovements = demo::Writer::company("\\CONTROL\\KQ-MOVINV.DAT");
+const std::string kBalances = demo::Writer::company("\\CONTROL\\KQ-SALDO.DAT");
+const std::string kVouchers = demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT");
+const std::string kArticles = demo::Writer::company("\\CONTROL\\KQ-MAESART.DAT");
+const std::string kAcetaminofen = "ALM01" "0MQACETAMINOFEN 01";
+
+std::vector<Record> movements() {
+  std::vector<Record> out;
+  for (const std::string& raw : records_of(kMovements, rec::MOVIMIENTO_INVENT)) {
+    Record r(rec::MOVIMIENTO_INVENT);
+    r.assign(raw);
+    out.push_back(r);
+  }
+  return out;
+}
+
+Record balance(const std::string& key) {
+  Record r(rec::ARCHIVO_SALDOS);
+  r.clear();
+  for (const std::string& raw : records_of(kBalances, rec::ARCHIVO_SALDOS))
+    if (raw.substr(0, 32) == key) r.assign(raw);
+  return r;
+}
+
+class StockMovements : public DemoTest {
+ protected:
+  static ErrorPage plain(const std::string& module, const std::string& d) { return error_page(call(module, d).body); }
+  static ErrorPage issue(std::string_view key = "010000100", std::string_view piece = "\\CONTROL\\") {
+    return plain("voucher-stock-issue", datosh({kSession, kCompany, piece, key, "0"}));
+  }
+  // A copy of the demo voucher under another number.
+  static void voucher(std::string_view number) {
+    Record v(rec::FACTURA_SERVICIOS);
+    v.assign(records_of(kVouchers, rec::FACTURA_SERVICIOS).at(0));
+    v.put(rec::factura_servicios::NRO, number);
+    put_record(kVouchers, rec::FACTURA_SERVICIOS, v.bytes());
+  }
+};
+
+TEST_F(StockMovements, AnIssueWritesOneMovementPerLineAndSettlesItsDay) {
+  ErrorPage p = issue();
+  ASSERT_TRUE(p.parsed);
+  EXPECT_EQ(p.statuscode, "00");
+  EXPECT_EQ(p.datosrecibidos.substr(0, 69),
+            "01|010000100|A000100|            |              |      |201000100002|");
+  EXPECT_EQ(p.programa_id, "voucher-stock-issue");
+  std::vector<Record> mv = movements();
+  ASSERT_EQ(mv.size(), 2u);
+  std::set<std::string> docs{mv[0].str(m::DOCUMENTO), mv[1].str(m::DOCUMENTO)};
+  EXPECT_EQ(docs, (std::set<std::string>{"201000100001", "201000100002"}));
+  Record first = mv[0].str(m::DOCUMENTO) == "201000100001" ? mv[0] : mv[1];
+  EXPECT_EQ(first.str(m::ITEM), kAcetaminofen + "000000000");
+  EXPECT_EQ(first.str(m::FECHA), "20240305");
+  EXPECT_EQ(first.num(m::CANTIDAD), Decimal(200, 2));
+  EXPECT_EQ(first.num(m::VLR_VENTA), Decimal(60000, 2));
+  // Valued at the article's last cost (no stock yet): 2 x 120.00.
+  EXPECT_EQ(first.num(m::VALOR), Decimal(24000, 2));
+  EXPECT_EQ(first.str(m::FACTURA_REF), "000100 FAC");
+  EXPECT_EQ(first.str(m::TIPO_DOC), "FACT. ");
+  EXPECT_EQ(first.str(m::CENTRO_COSTO), "0000");
+  Record b = balance(kAcetaminofen + "000000000");
+  EXPECT_EQ(b.num(s::CANT_SALIDA(5)), Decimal(200, 2));
+  EXPECT_EQ(b.num(s::VLR_SALIDA(5)), Decimal(24000, 2));
+}
+
+TEST_F(StockMovements, ASecondIssueReplacesTheFirstAndTheReversalAnnulsIt) {
+  issue();
+  ErrorPage again = issue();
+  EXPECT_EQ(again.datosrecibidos.substr(0, 3), "00|");
+  EXPECT_EQ(again.datosrecibidos.substr(21, 12), "201000100002");
+  ASSERT_EQ(movements().size(), 2u);
+  EXPECT_EQ(balance(kAcetaminofen + "000000000").num(s::CANT_SALIDA(5)), Decimal(200, 2));
+
+  Response r = call("voucher-stock-issue-undo", datosh({kSession, kCompany, "\\CONTROL\\", "010000100"}));
+  std::vector<std::string> lines = lines_of(r.body);
+  ASSERT_FALSE(lines.empty()) << r.body;
+  EXPECT_NE(r.body.find("\"PROCESO TERMINADO\""), std::string::npos) << r.body;
+  std::vector<Record> mv = movements();
+  ASSERT_EQ(mv.size(), 1u);
+  EXPECT_EQ(mv[0].str(m::DOCUMENTO), "201000100001");
+  EXPECT_EQ(mv[0].str(m::TIPO_DOC), "ANULAD");
+  EXPECT_TRUE(mv[0].num(m::CANTIDAD).is_zero());
+  EXPECT_TRUE(balance(kAcetaminofen + "000000000").num(s::CANT_SALIDA(5)).is_zero());
+}
+
+TEST_F(StockMovements, AMissingVoucherAndAFolderThatLeavesTheCompany) {
+  ErrorPage p = issue("010999999");
+  EXPECT_EQ(p.statuscode, "KQ-2");
+  EXPECT_EQ(p.datosrecibidos, "01");
+  ErrorPage q = issue("010000100", "\\..\\..\\");
+  EXPECT_EQ(q.statuscode.substr(0, 2), "35");
+  EXPECT_TRUE(movements().empty());
+}
+
+TEST_F(StockMovements, TheWrapperIssuesARunAndOnePastTheLast) {
+  voucher("000101");
+  ErrorPage p = plain("voucher-stock-issue-wrapper", datosh({kSession, kCompany, "\\CONTROL\\", "100", "100"}));
+  EXPECT_EQ(p.statuscode, "00");
+  EXPECT_EQ(p.datosrecibidos, "PROCESO TERMINADO");
+  EXPECT_EQ(movements().size(), 4u);
+  // The next voucher of the run is missing.
+  ErrorPage q = plain("voucher-stock-issue-wrapper", datosh({kSession, kCompany, "\\CONTROL\\", "101", "101"}));
+  EXPECT_EQ(q.statuscode, "KQ-2");
+  EXPECT_EQ(q.datosrecibidos, "01");
+}
+
+TEST_F(StockMovements, TheOlderRunPostsItsLinesItself) {
+  voucher("000101");
+  ErrorPage p = plain("voucher-stock-issue-older", datosh({kSession, kCompany, "\\CONTROL\\", "100", "100"}));
+  EXPECT_EQ(p.statuscode, "00") << p.datosrecibidos;
+  EXPECT_EQ(movements().size(), 4u);
+  Record b = balance(kAcetaminofen + "000000000");
+  EXPECT_EQ(b.num(s::CANT_SALIDA(5)), Decimal(400, 2));
+}
+
+TEST_F(StockMovements, TheRebuildPostsTheItemsMovementsIntoItsRecord) {
+  issue();
+  Response r = call("stock-balance-update", datosh({kSession, kCompany, "\\CONTROL\\", kAcetaminofen + "000000000"}));
+  EXPECT_EQ(r.status, 200);
+  EXPECT_FALSE(error_page(r.body).parsed) << r.body;  // the list answer, with no line
+  // The company keeps no lots: the rebuild's record has a lot of blanks.
+  Record b = balance(kAcetaminofen + "         ");
+  EXPECT_EQ(b.num(s::CANT_SALIDA(5)), Decimal(200, 2));
+  EXPECT_EQ(b.num(s::VLR_SALIDA(5)), Decimal(24000, 2));
+}
+
+TEST_F(StockMovements, TheExistenceCheckLooksForItsOwnNumberLayout) {
+  ErrorPage p = plain("stock-movement-exists-check", datosh({kSession, kCompany, "\\CONTROL\\", "010000100"}));
+  EXPECT_EQ(p.statuscode, "00");
+  EXPECT_EQ(p.datosrecibidos, "01|0");
+  Record mv(rec::MOVIMIENTO_INVENT);
+  mv.initialize();
+  mv.put(m::ITEM, kAcetaminofen + "000000000");
+  mv.put(m::FECHA, "20240305");
+  mv.put(m::DOCUMENTO, "200000100001");
+  put_record(kMovements, rec::MOVIMIENTO_INVENT, mv.bytes());
+  p = plain("stock-movement-exists-check", datosh({kSession, kCompany, "\\CONTROL\\", "010000100"}));
+  EXPECT_EQ(p.datosrecibidos, "00|1");
+}
+
+TEST_F(StockMovements, TheRecordSaveWritesALineOnceAndKeepsAStoredOne) {
+  Fields fields{{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "", "", "20240305", "1A0", "123", "5"})},
+                {"LIN-000", "X|0MQACETAMINOFEN 01|0|ALM01|10|N|1500|1200|0001|AB"},
+                {"LIN-001", "X|0MQAMOXICILINA  01|0|ALM01|0|N|0|0|0001|AB"}};
+  ErrorPage p = error_page(post("stock-movement-record-save", fields).body);
+  EXPECT_EQ(p.statuscode, "00");
+  EXPECT_EQ(p.datosrecibidos, "REG-INVENT WRITE");
+  EXPECT_EQ(p.programa_id, "stock-order-receipt-save");
+  std::vector<Record> mv = movements();
+  ASSERT_EQ(mv.size(), 1u);
+  EXPECT_EQ(mv[0].str(m::DOCUMENTO), "1A0000123  6");
+  EXPECT_EQ(mv[0].num(m::CANTIDAD), Decimal(1000, 2));
+  EXPECT_EQ(mv[0].num(m::VLR_VENTA), Decimal(150000, 2));
+  EXPECT_EQ(mv[0].num(m::VALOR), Decimal(120000, 2));
+  p = error_page(post("stock-movement-record-save", fields).body);
+  EXPECT_EQ(p.datosrecibidos, "REG-INVENT REWRITE");
+  EXPECT_EQ(movements().size(), 1u);
+}
+
+TEST_F(StockMovements, DocumentNumbersAreNeverGivenTwice) {
+  std::string d = datosh({kSession, kCompany, "\\CONTROL\\", "1 ", "0$0$201$"});
+  ErrorPage p = plain("stock-order-receipt-save", d);
+  EXPECT_EQ(p.statuscode, "00");
+  EXPECT_EQ(p.datosrecibidos.substr(0, 75), "201|000001|000000|" + std::string(50, ' ') + "|03|001");
+  constexpr int kRequests = 64;
+  std::vector<std::string> numbers(kRequests);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kRequests; ++i)
+    threads.emplace_back([&, i] {
+      HttpConnection c(host().port());
+      Response r = c.request("POST", "/stock-order-receipt-save", url_encode(Fields{{"datosh", d}}),
+                             {{"Content-Type", "application/x-www-form-urlencoded"}});
+      numbers[static_cast<size_t>(i)] = error_page(r.body).datosrecibidos.substr(4, 6);
+    });
+  for (std::thread& t : threads) t.join();
+  std::set<std::string> distinct(numbers.begin(), numbers.end());
+  EXPECT_EQ(distinct.size(), static_cast<size_t>(kRequests));
+  EXPECT_EQ(*distinct.begin(), "000002");
+  EXPECT_EQ(*distinct.rbegin(), "000065");
+}
+
+TEST_F(StockMovements, TheDrugCodeAndTheBalanceCheck) {
+  ErrorPage p = plain("stock-order-receipt-save",
+                      datosh({kSession, kCompany, "\\CONTROL\\", "5 ", "19943513-01$0MQACETAMINOFEN 01"}));
+  EXPECT_EQ(p.datosrecibidos, "CUM-W REWRITE EXITOSAMENTE");
+  p = plain("stock-order-receipt-save",
+            datosh({kSession, kCompany, "\\CONTROL\\", "5 ", "19943513-02$0MQACETAMINOFEN 01"}));
+  EXPECT_EQ(p.datosrecibidos, "YA EXISTE CUM-ART O CUM-W ESTA VACIA");
+  std::string six = datosh({kSession, kCompany, "\\CONTROL\\", "6 ", "ALM01$0MQAMOXICILINA  01$000000000$05"});
+  p = plain("stock-order-receipt-save", six);
+  EXPECT_EQ(p.datosrecibidos, "INVALID KEY SALDOS, GRABA |00000000000000");
+  issue();
+  p = plain("stock-order-receipt-save", six);
+  // The issued quantity is subtracted from what was received.
+  EXPECT_EQ(p.datosrecibidos.substr(0, 40), "LLAVE CORRECTA, NO GRABA |00000000000100");
+  p = plain("stock-order-receipt-save", datosh({kSession, kCompany, "\\CONTROL\\", "3 ", ""}));
+  EXPECT_EQ(p.statuscode, "42");
+}
+
+}  // namespace
+}  // namespace ips::test
