@@ -34,13 +34,14 @@ test-build: deps-test
 	cmake --build $(BUILD) -j$(JOBS)
 
 # Every test once more with AddressSanitizer and UndefinedBehaviorSanitizer:
-# the unit tests of the platform and the frame, and the end-to-end tests on a
-# sanitized host and sanitized modules.
-asan: deps-test
-	cmake -S . -B $(ASAN_BUILD) $(call generator,$(ASAN_BUILD)) -DCMAKE_BUILD_TYPE=Debug -DIPS_SANITIZE=ON -DIPS_TESTS=ON -DIPS_BENCH=OFF -DIPS_UNIT_ONLY=OFF
+# the unit tests of the platform and the frame, sanitized; and the end-to-end
+# tests, the plain build's programs (IPS_E2E_BUILD), on a sanitized host, tool
+# and modules.
+asan: test-build
+	cmake -S . -B $(ASAN_BUILD) $(call generator,$(ASAN_BUILD)) -DCMAKE_BUILD_TYPE=Debug -DIPS_SANITIZE=ON -DIPS_TESTS=ON -DIPS_E2E=OFF -DIPS_BENCH=OFF -DIPS_UNIT_ONLY=OFF
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS) -L '^unit$$'
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$(JOBS) -L '^e2e$$'
+	cd $(BUILD) && IPS_E2E_BUILD=$(abspath $(ASAN_BUILD)) ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$(JOBS) -L '^e2e$$'
 
 # Every test, then the check that every module listed was built and loaded
 # by some end-to-end test, then the sanitizer pass.

@@ -1,5 +1,6 @@
 #include "frame/names.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "frame/fixed.h"
@@ -38,7 +39,7 @@ bool NameField::append(std::string_view piece) {
 bool NameField::fill(std::string_view placeholder, std::string_view value) {
   size_t at = text_.find(placeholder);
   if (placeholder.empty() || at == std::string::npos) return false;
-  std::memcpy(text_.data() + at, value.data(), std::min(value.size(), placeholder.size()));
+  std::copy_n(value.data(), std::min(value.size(), placeholder.size()), text_.data() + at);
   return true;
 }
 

@@ -89,7 +89,7 @@ std::vector<std::string> files_under(const std::string& root, const std::string&
 }
 
 TEST(HostCommandLine, HelpVersionAndMissingValues) {
-  const std::string host = IPS_HOST_BIN;
+  const std::string host = host_program();
   ToolRun help = run(host + " --help");
   EXPECT_EQ(help.code, 0);
   EXPECT_TRUE(has(help.out, "usage: ips-host")) << help.out;
@@ -178,7 +178,7 @@ TEST(HostOperations, CleanStopLeavesPlainFilesThatCopyAlone) {
     fs::create_directories(to.parent_path());
     fs::copy_file(f, to);
   }
-  ToolRun dump = run(std::string(IPS_DATA_BIN) + " --root " + copy + " dump '" + groups + "'");
+  ToolRun dump = run(data_program() + " --root " + copy + " dump '" + groups + "'");
   EXPECT_EQ(dump.code, 0) << dump.err;
   EXPECT_TRUE(has(dump.out, "81AMBULANCIA")) << dump.out.substr(0, 200);
   fs::remove_all(copy);
@@ -337,8 +337,8 @@ TEST(HostOperations, UnreadLogHoldsNoRequest) {
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::vector<std::string> args = {IPS_HOST_BIN, "--root", dir + "/root", "--listen", "127.0.0.1:0", "--modules",
-                                   IPS_TEST_MODULE_DIR, "--pages", IPS_PAGES_DIR, "--settings", dir + "/host.conf"};
+  std::vector<std::string> args = {host_program(), "--root", dir + "/root", "--listen", "127.0.0.1:0", "--modules",
+                                   test_module_folder(), "--pages", IPS_PAGES_DIR, "--settings", dir + "/host.conf"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -31,7 +31,7 @@ class IpsData : public ::testing::Test {
   ToolRun run(const std::string& args, const std::string& input = "") {
     std::string in = dir_ + "/in", out = dir_ + "/out", err = dir_ + "/err";
     std::ofstream(in, std::ios::binary) << input;
-    std::string cmd = std::string(IPS_DATA_BIN) + " --root '" + dir_ + "/root' " + args + " < '" + in + "' > '" +
+    std::string cmd = ips::test::data_program() + " --root '" + dir_ + "/root' " + args + " < '" + in + "' > '" +
                       out + "' 2> '" + err + "'";
     int st = std::system(cmd.c_str());
     ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(out), slurp(err)};
@@ -121,7 +121,7 @@ TEST_F(IpsData, LoadLeavesNoJournal) {
 }
 
 TEST_F(IpsData, CommandLine) {
-  const std::string tool = IPS_DATA_BIN;
+  const std::string tool = ips::test::data_program();
   ToolRun help = shell(tool + " --help");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("usage: ips-data --root DIR create NAME LAYOUT [--replace]"), std::string::npos);
@@ -175,7 +175,7 @@ using ips::test::kSession;
 
 ToolRun tool(const std::string& args) {
   std::string dir = ips::test::make_temp_folder("ips-data-run");
-  int st = std::system((std::string(IPS_DATA_BIN) + " " + args + " < /dev/null > " + dir + "/out 2> " + dir + "/err").c_str());
+  int st = std::system((ips::test::data_program() + " " + args + " < /dev/null > " + dir + "/out 2> " + dir + "/err").c_str());
   std::ifstream o(dir + "/out", std::ios::binary), e(dir + "/err", std::ios::binary);
   ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, std::string(std::istreambuf_iterator<char>(o), {}),
             std::string(std::istreambuf_iterator<char>(e), {})};

@@ -11,7 +11,7 @@
 namespace ips::test {
 
 void lay_demo(const std::string& root) {
-  std::string cmd = std::string(IPS_DATA_BIN) + " --root '" + root + "' demo > /dev/null";
+  std::string cmd = data_program() + " --root '" + root + "' demo > /dev/null";
   if (std::system(cmd.c_str()) != 0) throw std::runtime_error("ips-data demo failed on " + root);
 }
 

@@ -135,6 +135,32 @@ std::string multipart_body(const Fields& fields, std::string* content_type) {
   return body;
 }
 
+namespace {
+
+std::string under_test(const char* built, const char* in_build) {
+  const char* other = std::getenv("IPS_E2E_BUILD");
+  return other && *other ? std::string(other) + "/" + in_build : std::string(built);
+}
+
+}  // namespace
+
+const std::string& host_program() {
+  static const std::string p = under_test(IPS_HOST_BIN, "ips-host");
+  return p;
+}
+const std::string& data_program() {
+  static const std::string p = under_test(IPS_DATA_BIN, "ips-data");
+  return p;
+}
+const std::string& module_folder() {
+  static const std::string p = under_test(IPS_MODULE_DIR, "modules");
+  return p;
+}
+const std::string& test_module_folder() {
+  static const std::string p = under_test(IPS_TEST_MODULE_DIR, "test-modules");
+  return p;
+}
+
 std::string make_temp_folder(const std::string& stem) {
   // TMPDIR when it is set (CTest sets it), else the memory file system where
   // there is one: SQLite's syncs cost nothing there.
@@ -309,14 +335,14 @@ Host::Host(HostOptions options) {
   // The host's modules folder: the deliverables and the test modules.
   std::string modules = folder_ + "/modules";
   std::filesystem::create_directories(modules);
-  for (const char* dir : {IPS_MODULE_DIR, IPS_TEST_MODULE_DIR})
+  for (const std::string& dir : {module_folder(), test_module_folder()})
     for (const auto& m : std::filesystem::directory_iterator(dir))
       if (m.path().extension() == ".so") {
         std::error_code ec;
         std::filesystem::create_symlink(m.path(), modules + "/" + m.path().filename().string(), ec);
       }
 
-  std::vector<std::string> args = {IPS_HOST_BIN,  "--root",   root_,         "--listen",    "127.0.0.1:0",
+  std::vector<std::string> args = {host_program(), "--root",   root_,         "--listen",    "127.0.0.1:0",
                                    "--modules",   modules,  "--pages", IPS_PAGES_DIR, "--settings",
                                    settings_path};
   for (const auto& a : options.args) args.push_back(a);

@@ -40,6 +40,14 @@ struct Response {
   std::string header(std::string_view name) const;
 };
 
+// The programs the end-to-end tests run: this build's, or those of the build
+// folder that IPS_E2E_BUILD names.  The sanitizer pass runs the test
+// programs of the plain build against the sanitized host, tool and modules.
+const std::string& host_program();        // ips-host
+const std::string& data_program();        // ips-data
+const std::string& module_folder();       // the deliverables
+const std::string& test_module_folder();  // the modules of the host's own tests
+
 // A new folder named stem-XXXXXX under TMPDIR, or /dev/shm when TMPDIR is not
 // set and there is one, or else the system's temp folder.
 std::string make_temp_folder(const std::string& stem);
