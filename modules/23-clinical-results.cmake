@@ -1,0 +1,4 @@
+# Imaging and laboratory results, clinical-history folio and triage list.
+set(S endpoints/23-imaging-and-laboratory-results)
+ips_module(test-result-check SOURCE ${S}/test-result-check.cpp)
+ips_module(test-procedure-list SOURCE ${S}/test-procedure-list.cpp)
