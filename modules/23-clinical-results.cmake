@@ -2,3 +2,4 @@
 set(S endpoints/23-imaging-and-laboratory-results)
 ips_module(test-result-check SOURCE ${S}/test-result-check.cpp)
 ips_module(test-procedure-list SOURCE ${S}/test-procedure-list.cpp)
+ips_module(clinical-history-folios SOURCE ${S}/clinical-history-folios.cpp ROUTINES CON003)
