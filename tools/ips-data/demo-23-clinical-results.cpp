@@ -1,7 +1,10 @@
 // Demo records of the clinical results: the demo operator in the restrictions
 // file, three laboratory results of two vouchers, and two clinical-history
-// folios of the demo patient, the second one open.
+// folios of the demo patient, the second one open, and a triage of the demo
+// patient at midnight of the day the demo is laid.
+#include "frame/dates.h"
 #include "records/archivo-restriccion.h"
+#include "records/archivo-triage.h"
 #include "records/historia-clinica.h"
 #include "records/resultados-lab.h"
 #include "tools/ips-data/demo.h"
@@ -30,18 +33,32 @@ void clinical_results(Writer& w) {
     r.put(rec::resultados_lab::NRO, std::string_view(l.voucher + 3, 6));
     r.put(rec::resultados_lab::CUP, l.cup);
     r.put(rec::resultados_lab::FECHA, l.date);
-    r.put(rec::resultados_lab::ID_PACIENTE, "000001234567890");
+    r.put(rec::resultados_lab::ID_PACIENTE, "1012345678     ");
     w.put(Writer::company(rec::RESULTADOS_LAB.default_name), rec::RESULTADOS_LAB, r);
   }
 
   for (auto [folio, state] : {std::pair{"HC000001", "2"}, std::pair{"HC000002", "1"}}) {
     Record h(rec::HISTORIA_CLINICA);
     h.initialize();
-    h.put(rec::historia_clinica::ID_PACIENTE, "000001234567890");
+    h.put(rec::historia_clinica::ID_PACIENTE, "1012345678     ");
     h.put(rec::historia_clinica::FOLIO, folio);
     h.put(rec::historia_clinica::ESTADO, state);
     w.put(Writer::data(rec::HISTORIA_CLINICA.default_name), rec::HISTORIA_CLINICA, h);
   }
+
+  namespace g = rec::triage;
+  const std::string today = dates::now14().substr(0, 8);
+  Record t(rec::ARCHIVO_TRIAGE);
+  t.initialize();
+  t.put(g::KEY, today + "0000" + "1012345678     ");
+  t.put(g::AGE_WITH_UNIT, "A034");
+  t.put(g::ATTENTION_DATE, today);
+  t.set(g::PRIORITY, 2);
+  t.set(g::DISPOSITION, 1);
+  t.put(g::CAUSE_CODE, "13");
+  t.put(g::HEALTH_ENTITY, "EPS001");
+  t.put(g::CREATING_OPERATOR, kOperator);
+  w.put(Writer::data(rec::ARCHIVO_TRIAGE.default_name), rec::ARCHIVO_TRIAGE, t);
 }
 
 }  // namespace
