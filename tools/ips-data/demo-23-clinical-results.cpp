@@ -1,8 +1,9 @@
 // Demo records of the clinical results: the demo operator in the restrictions
-// file, three laboratory results of two vouchers, and two clinical-history
+// file, three laboratory results of two vouchers and a component, and two clinical-history
 // folios of the demo patient, the second one open, and a triage of the demo
 // patient at midnight of the day the demo is laid.
 #include "frame/dates.h"
+#include "records/archivo-componentes-lab.h"
 #include "records/archivo-restriccion.h"
 #include "records/archivo-triage.h"
 #include "records/historia-clinica.h"
@@ -19,6 +20,11 @@ void clinical_results(Writer& w) {
   op.put(rec::restriccion::IDENTIFICACION, "0000000123");
   w.put(Writer::data(rec::ARCHIVO_RESTRICCION.default_name.substr(1)), rec::ARCHIVO_RESTRICCION, op);
 
+  Record c(rec::ARCHIVO_COMPONENTES_LAB);
+  c.put(rec::componentes_lab::CODIGO, "HB");
+  c.put(rec::componentes_lab::NOMBRE, "HEMOGLOBINA");
+  w.put(Writer::data(rec::ARCHIVO_COMPONENTES_LAB.default_name.substr(1)), rec::ARCHIVO_COMPONENTES_LAB, c);
+
   struct Lab {
     const char* voucher;
     const char* cup;
@@ -34,6 +40,8 @@ void clinical_results(Writer& w) {
     r.put(rec::resultados_lab::CUP, l.cup);
     r.put(rec::resultados_lab::FECHA, l.date);
     r.put(rec::resultados_lab::ID_PACIENTE, "1012345678     ");
+    r.put(rec::resultados_lab::componente(1), "HB");
+    r.put(rec::resultados_lab::valor(1), "13.5 G/DL");
     w.put(Writer::company(rec::RESULTADOS_LAB.default_name), rec::RESULTADOS_LAB, r);
   }
 
