@@ -398,7 +398,7 @@ void Request::check_session() {
   if (build().description_names) sesion.error_text = rec::ARCHIVO_SESION.name;
   sesion.error_detail = build().frame_detail;
   sesion.open_io();
-  std::string copy = fit(session_key(), 29) + "    ";
+  std::string copy = fit(session_key(), 33);  // a 29-character key and 4 blanks, or a 33-character item
   sesion.rec.put(rec::sesion::LLAVE, copy.substr(0, 29));
   std::string wanted = copy.substr(0, 15);
 

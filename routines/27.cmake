@@ -1,0 +1,2 @@
+# Shared routines of the cash receipts: the operator name lookup.
+ips_routine(CON003 routines/con003.cpp)
