@@ -44,6 +44,8 @@ inline constexpr Field OBSERV = text(125, 45, "OBSER_CIT");
 inline constexpr Field CONTRATO = unsigned_digits(170, 4, 0, "CONTRATO_CIT");
 inline constexpr Field CONVENIO = text(174, 2, "CONVENIO_CIT");
 inline constexpr Field VALOR = unsigned_digits(176, 14, 2, "VALOR_CIT");
+// The whole pesos of the value (a booking stores the posted value there).
+inline constexpr Field VALOR_ENTERO = unsigned_digits(176, 12, 0, "VALOR_CIT");
 inline constexpr Field CLAVE = text(190, 12, "CLAVE");
 constexpr Field ENTRADA(int n) { return unsigned_digits(202 + 12 * (n - 1), 12, 0, "ENTRADA"); }
 inline constexpr Field FECHA_262 = unsigned_digits(262, 8, 0, "FECHA_262");
