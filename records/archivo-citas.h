@@ -93,16 +93,17 @@ inline std::vector<Field> fields() {
 }
 }  // namespace citas
 
-inline const Layout ARCHIVO_CITAS{"ARCHIVO-CITAS", Organization::Indexed, 10402,
-                                  {{0, 48, false},
-                                   {8, 10, true},
-                                   {18, 15, true},
-                                   {46, 2, true},
-                                   {48, 22, true},
-                                   {70, 1, true},
-                                   {262, 8, true},
-                                   {297, 8, true}},
+inline const Layout ARCHIVO_CITAS{"ARCHIVO-CITAS",
+                                  Organization::Indexed,
+                                  10402,
+                                  {key(citas::LLAVE), key(citas::MEDICO, kDuplicates), key(citas::PACIENTE, kDuplicates),
+                                   key(citas::SUCURSAL, kDuplicates), key(citas::LLAVE_ALT, kDuplicates),
+                                   key(citas::ATIENDE, kDuplicates), key(citas::FECHA_262, kDuplicates),
+                                   key(citas::FECHA_SOLIC, kDuplicates)},
                                   citas::fields(),
-                                  "PROG\\DATOS\\KQ-AGEND00.S19"};
+                                  "PROG\\DATOS\\KQ-AGEND00.S19",
+                                  {citas::LLAVE, citas::LLAVE_SIN_SUCURSAL, citas::LLAVE_ALT, citas::HORA_CITA,
+                                   citas::MEDICO_FECHA_ALT, citas::VALOR_ENTERO, citas::RELLENO}};
+IPS_REGISTER_LAYOUT(ARCHIVO_CITAS);
 
 }  // namespace ips::rec

@@ -13,8 +13,9 @@ inline constexpr Field CANTMED = unsigned_digits(76, 2, 0, "CANTMED");
 inline constexpr Field CANTESP = unsigned_digits(78, 2, 0, "CANTESP");
 }  // namespace citaut
 
-inline const Layout ARCHIVO_CITAUT{"ARCHIVO-CITAUT", Organization::Indexed, 394, {{0, 6, false}},
+inline const Layout ARCHIVO_CITAUT{"ARCHIVO-CITAUT", Organization::Indexed, 394, {key(citaut::CODIGO)},
                                    {citaut::CODIGO, citaut::CANTMED, citaut::CANTESP},
                                    "PROG\\DATOS\\KQ-CITAUT.DAT"};
+IPS_REGISTER_LAYOUT(ARCHIVO_CITAUT);
 
 }  // namespace ips::rec

@@ -43,8 +43,13 @@ inline std::vector<Field> fields() {
 }
 }  // namespace horario_prof
 
-inline const Layout ARCHIVO_HORARIO_PROF{
-    "ARCHIVO-HORARIO-PROF", Organization::Indexed, 2149, {{0, 18, false}, {10, 8, true}},
-    horario_prof::fields(), "PROG\\DATOS\\KQ-HORAR.DAT"};
+inline const Layout ARCHIVO_HORARIO_PROF{"ARCHIVO-HORARIO-PROF",
+                                         Organization::Indexed,
+                                         2149,
+                                         {key(horario_prof::LLAVE), key(horario_prof::FECHA, kDuplicates)},
+                                         horario_prof::fields(),
+                                         "PROG\\DATOS\\KQ-HORAR.DAT",
+                                         {horario_prof::LLAVE, horario_prof::RESERVADO}};
+IPS_REGISTER_LAYOUT(ARCHIVO_HORARIO_PROF);
 
 }  // namespace ips::rec

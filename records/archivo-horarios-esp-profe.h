@@ -32,10 +32,15 @@ inline constexpr const char* kGridKind = "2";
 }  // namespace horarios_esp
 
 inline const Layout ARCHIVO_HORARIOS_ESP_PROFE{
-    "ARCHIVO-HORARIOS-ESP-PROFE", Organization::Indexed, 2061, {{0, 19, false}, {11, 8, true}, {1, 10, true}},
+    "ARCHIVO-HORARIOS-ESP-PROFE",
+    Organization::Indexed,
+    2061,
+    {key(horarios_esp::LLAVE), key(horarios_esp::FECHA, kDuplicates), key(horarios_esp::MEDICO, kDuplicates)},
     {horarios_esp::ACCION, horarios_esp::MEDICO, horarios_esp::FECHA, horarios_esp::SUCURSAL, horarios_esp::HORAINI1,
      horarios_esp::HORAFIN1, horarios_esp::HORAINI2, horarios_esp::HORAFIN2, horarios_esp::OBSERVACION,
      horarios_esp::OPER_CREA, horarios_esp::FECHA_CREA, horarios_esp::OPER_MOD, horarios_esp::FECHA_MOD},
-    "\\CONTROL\\KQ-HORARESP.DAT"};
+    "\\CONTROL\\KQ-HORARESP.DAT",
+    {horarios_esp::LLAVE, horarios_esp::RESERVADO}};
+IPS_REGISTER_LAYOUT(ARCHIVO_HORARIOS_ESP_PROFE);
 
 }  // namespace ips::rec

@@ -6,6 +6,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/fixed.h"
 #include "frame/record.h"
@@ -33,9 +34,29 @@ inline constexpr const char* kSuppliesKind = "3";
 inline std::string supplies_key(std::string_view procedure) {
   return std::string(kSuppliesKind) + fit(procedure, 12) + std::string(5, ' ');
 }
+
+inline std::vector<Field> fields() {
+  std::vector<Field> f{TIPO, CUP, DESCRIP};
+  for (int i = 1; i <= kItems; ++i) {
+    f.push_back(CODIGO_ITEM(i));
+    f.push_back(CANTIDAD(i));
+  }
+  return f;
+}
+inline std::vector<Field> groups() {
+  std::vector<Field> g{LLAVE};
+  for (int i = 1; i <= kItems; ++i) g.push_back(ARTICULO(i));
+  return g;
+}
 }  // namespace macro_inv
 
-inline const Layout ARCHIVO_MACRO_INV{"ARCHIVO-MACRO-INV", Organization::Indexed, 2983,
-                                      {{0, 18, false}, {18, 30, true}}, {}, "\\CONTROL\\KQ-MACROINV.DAT"};
+inline const Layout ARCHIVO_MACRO_INV{"ARCHIVO-MACRO-INV",
+                                      Organization::Indexed,
+                                      2983,
+                                      {key(macro_inv::LLAVE), key(macro_inv::DESCRIP, kDuplicates)},
+                                      macro_inv::fields(),
+                                      "\\CONTROL\\KQ-MACROINV.DAT",
+                                      macro_inv::groups()};
+IPS_REGISTER_LAYOUT(ARCHIVO_MACRO_INV);
 
 }  // namespace ips::rec

@@ -18,8 +18,11 @@ inline constexpr Field HORA_FIN = unsigned_digits(22, 4, 0, "HORA_FIN");
 }  // namespace extension_prof
 
 inline const Layout EXTENSION_PROFESIONALES{
-    "EXTENSION-PROFESIONALES", Organization::Indexed, 2088, {{0, 18, false}, {10, 8, true}},
+    "EXTENSION-PROFESIONALES", Organization::Indexed, 2088,
+    {key(extension_prof::LLAVE), key(extension_prof::FECHA, kDuplicates)},
     {extension_prof::MEDICO, extension_prof::FECHA, extension_prof::HORA_INI, extension_prof::HORA_FIN},
-    "\\CONTROL\\KQ-ARCHPROF2.DAT"};
+    "\\CONTROL\\KQ-ARCHPROF2.DAT",
+    {extension_prof::LLAVE}};
+IPS_REGISTER_LAYOUT(EXTENSION_PROFESIONALES);
 
 }  // namespace ips::rec
