@@ -129,9 +129,9 @@ void File::open_input_creating() {
   open_input();
 }
 
-void File::hold() {
+void File::hold(std::string_view part) {
   if (name.refused()) return;  // a refused name opens nothing
-  status_ = hold_.take(name.name());
+  status_ = hold_.take(name.name(), part);
   req_.last_status_ = status_;
   check(status_);
 }

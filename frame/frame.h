@@ -163,8 +163,10 @@ class File {
   // release_hold() or the end of the File, for work that must not interleave
   // with theirs: making a missing file with its first records, writing a line
   // file that another request may write too.  A hold not got within
-  // lock-wait-ms is answered as the file's "51".
-  void hold();
+  // lock-wait-ms is answered as the file's "51".  `part` holds one part of
+  // the file only (a professional and date of an agenda), against the holds
+  // of the same part.
+  void hold(std::string_view part = {});
   void release_hold() { hold_.release(); }
 
   Status status() const { return status_; }

@@ -65,8 +65,13 @@ inline std::vector<Field> fields() {
 }
 }  // namespace cont_cap
 
-inline const Layout ARCHIVO_CONT_CAP{
-    "ARCHIVO-CONT-CAP", Organization::Indexed, 3080, {{0, 4, false}, {4, 10, true}}, cont_cap::fields(),
-    "\\CONTROL\\KQ-CONTR.DAT"};
+inline const Layout ARCHIVO_CONT_CAP{"ARCHIVO-CONT-CAP",
+                                     Organization::Indexed,
+                                     3080,
+                                     {key(cont_cap::CUENTA), key(cont_cap::NIT, kDuplicates)},
+                                     cont_cap::fields(),
+                                     "\\CONTROL\\KQ-CONTR.DAT",
+                                     {cont_cap::RESERVADO_1, cont_cap::RESERVADO_2, cont_cap::RESERVADO_3}};
+IPS_REGISTER_LAYOUT(ARCHIVO_CONT_CAP);
 
 }  // namespace ips::rec

@@ -31,9 +31,15 @@ std::string key_of(std::string_view windows_name) {
 
 }  // namespace
 
-Status FileHold::take(std::string_view windows_name) {
+Status FileHold::take(std::string_view windows_name, std::string_view part) {
   release();
   std::string key = key_of(windows_name);
+  if (!part.empty()) {
+    // A path holds no NUL: the part follows one, so no name and part pair
+    // spells another.
+    key.push_back('\0');
+    key.append(part);
+  }
   Holds& h = holds();
   std::unique_lock<std::mutex> l(h.m);
   if (h.names.count(key)) {

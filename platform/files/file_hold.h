@@ -1,9 +1,14 @@
 // An exclusive hold on one file name, for a stretch of work that must not
 // interleave with another request's on the same file: making a missing file
 // together with its first records, or writing a line file that another
-// request may be writing too.  Requests of this process that hold the same
-// name (matched case-insensitively, as Windows names are) take turns; record
-// operations and opens of requests that take no hold are not held off.
+// request may be writing too, or booking one slot of an agenda.  Requests of
+// this process that hold the same name (matched case-insensitively, as
+// Windows names are) take turns; record operations and opens of requests
+// that take no hold are not held off.
+//
+// A hold may name a part of the file (a professional and a date of an
+// agenda): holds of the same file and the same part take turns, holds of
+// other parts and holds of the whole name do not wait for each other.
 #pragma once
 
 #include <string>
@@ -23,8 +28,9 @@ class FileHold {
   // Takes the hold on `windows_name`, waiting for another holder at most
   // lock_wait_ms (then "51").  The request's pending writes are committed
   // before it waits.  "00" when held; a name that maps to no local path is
-  // held as it is written.
-  Status take(std::string_view windows_name);
+  // held as it is written.  `part`: the part of the file held (empty: the
+  // file's name as such), compared byte for byte.
+  Status take(std::string_view windows_name, std::string_view part = {});
   // Gives the hold up (nothing when none is held).
   void release();
   bool held() const { return !key_.empty(); }

@@ -53,5 +53,35 @@ TEST_F(FileHoldTest, AHoldNotGotInTimeIs51AndOtherNamesDoNotWait) {
   EXPECT_TRUE(again.take("C:\\ZELTRIO\\A.JSON").ok());
 }
 
+TEST_F(FileHoldTest, PartsOfOneFileAreHeldApart) {
+  const char* agenda = "\\\\SRV\\DATOS\\PROG\\DATOS\\KQ-AGEND00.S19";
+  FileHold first;
+  ASSERT_TRUE(first.take(agenda, "000000012320240311").ok());
+  Status same, other_part, whole, other_file;
+  std::thread t([&] {
+    FileHold a, b, c, d;
+    same = a.take(agenda, "000000012320240311");
+    other_part = b.take(agenda, "000000012320240312");
+    whole = c.take(agenda);
+    other_file = d.take("\\\\SRV\\DATOS\\PROG\\DATOS\\KQ-AGEND15.S19", "000000012320240311");
+  });
+  t.join();
+  EXPECT_EQ(same, status::kLocked);
+  EXPECT_TRUE(other_part.ok());
+  EXPECT_TRUE(whole.ok());
+  EXPECT_TRUE(other_file.ok());
+  // The same part written through another spelling of the name waits too.
+  std::atomic<bool> got{false};
+  std::thread w([&] {
+    FileHold again;
+    got = again.take("\\\\srv\\datos\\prog\\datos\\kq-agend00.s19", "000000012320240311").ok();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(got.load());
+  first.release();
+  w.join();
+  EXPECT_TRUE(got.load());
+}
+
 }  // namespace
 }  // namespace ips::files::testing
