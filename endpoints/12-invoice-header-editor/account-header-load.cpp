@@ -177,8 +177,9 @@ void work(Request& req) {
   for (File* f : checked) f->close();
 
   static constexpr size_t kWidths[] = {2,  7,  10, 40, 2, 25, 1, 2,  1,  5,  15, 54, 1,  4,  5,  8,  8, 4,  4,  2, 7,  1,
-                                       20, 2,  7,  1,  4, 6,  4, 240, 1, 50, 1,  1,  1,  1,  1,  1,  1, 1,  1,  1, 1,  1,
+                                       20, 2,  7,  1,  4, 6,  4, 240, 1, 50, 1,  1,  1,  1,  1,  1,  1, 1,  1,  1, 1,  1, 1,
                                        30, 2,  3,  1,  1, 12, 80, 2,  5, 20, 10, 50, 15, 50, 24, 2,  4, 8,  11};
+  static_assert(std::size(kWidths) == 64, "the 64 fields of the answer record");
   std::string record;
   for (size_t i = 0; i < std::size(kWidths); ++i) {
     if (i) record += '|';

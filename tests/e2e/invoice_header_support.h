@@ -68,7 +68,10 @@ inline Record busy_header(std::string_view key) {
 //   ...
 class ListingDemoTest : public DemoTest {
  public:
-  static void SetUpTestSuite() {
+  static void SetUpTestSuite() { start_listing(); }
+
+ protected:
+  static void start_listing(HostOptions options = {}) {
     static const std::string pages = [] {
       std::string folder = make_temp_folder("listing-pages");
       std::filesystem::copy(IPS_PAGES_DIR, folder,
@@ -76,10 +79,9 @@ class ListingDemoTest : public DemoTest {
       std::ofstream(folder + "/RECIBIDOSLISTADO.ASPX", std::ios::trunc) << "{{statuscode}}|{{programa-id}}\n{{datosrecibidos}}";
       return folder;
     }();
-    start_demo({.args = {"--pages", pages}});
+    options.args.insert(options.args.end(), {"--pages", pages});
+    start_demo(options);
   }
-
- protected:
   // The list lines of a list answer, after checking its status and identifier.
   static std::vector<std::string> list_lines(const Response& r, const std::string& identifier) {
     std::vector<std::string> lines = lines_of(r.body);
