@@ -442,7 +442,7 @@ struct RequestScope::State final : WaitListener {
     auto it = links.find(path);
     if (it == links.end()) return true;
     if (it->second->handles > 0) return false;
-    if (held == it->second.get()) end_held();
+    it->second->end_read();
     it->second->commit();
     links.erase(it);
     return true;

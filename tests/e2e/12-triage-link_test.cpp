@@ -30,7 +30,7 @@ class TriageLink : public ListingDemoTest {
   static void set_account(std::string_view account) {
     Record r(rec::ARCHIVO_TRIAGE);
     r.assign(stored());
-    r.put(t::CUENTA, account);
+    r.put(t::ACCOUNT_KEY, account);
     put_record(kTriage, rec::ARCHIVO_TRIAGE, r.bytes());
   }
   static void expect_done(const Response& r) {

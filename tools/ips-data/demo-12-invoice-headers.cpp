@@ -149,10 +149,10 @@ void claim_and_triage(Writer& w) {
   namespace t = rec::triage;
   Record r(rec::ARCHIVO_TRIAGE);
   r.initialize();
-  r.put(t::FECHA, "20240310");
-  r.put(t::HORA, "09");
-  r.put(t::MINUTO, "05");
-  r.put(t::ID_PACIENTE, "1012345678");
+  r.put(t::ARRIVAL_DATE, "20240310");
+  r.put(t::ARRIVAL_HOUR, "09");
+  r.put(t::ARRIVAL_MINUTE, "05");
+  r.put(t::PATIENT_IDENTIFIER, "1012345678");
   w.put(Writer::data(rec::ARCHIVO_TRIAGE.default_name), rec::ARCHIVO_TRIAGE, r);
 }
 
