@@ -270,9 +270,6 @@ std::string edit(const Decimal& value, std::string_view picture) {
     pic.resize(pic.size() - 2);
   }
   size_t point = pic.find('.');
-  int decimals = 0;
-  for (size_t i = (point == std::string::npos ? pic.size() : point + 1); i < pic.size(); ++i)
-    if (pic[i] == '9' || pic[i] == 'Z' || pic[i] == '*' || pic[i] == '+' || pic[i] == '-' || pic[i] == '$') ++decimals;
 
   // Digit positions: 9, Z, *, and every floating symbol but the first of its run.
   char floating = 0;
@@ -294,6 +291,11 @@ std::string edit(const Decimal& value, std::string_view picture) {
     char c = pic[i];
     if (c == '9' || c == 'Z' || c == '*' || (floating && c == floating && i != first_float)) digit_pos.push_back(i);
   }
+  // The decimals are the digit positions after the point (a sign written
+  // after the digits is none).
+  int decimals = 0;
+  for (size_t p : digit_pos)
+    if (point != std::string::npos && p > point) ++decimals;
   Decimal v = value.rescaled(decimals);
   bool neg = v.negative() && !v.is_zero();
   __int128 u = v.units() < 0 ? -v.units() : v.units();

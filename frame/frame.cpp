@@ -85,7 +85,12 @@ File::File(Request& req, const Layout& layout, FileOptions options)
 File::File(Request& req, const Layout& layout, const NameField& n, FileOptions options)
     : rec(layout), name(n), req_(req), f_(spec_of(layout, options)) {}
 
-File::~File() = default;  // the runtime closes a file still open
+// The runtime closes a file still open.
+File::~File() {
+  if (!remove_at_end || name.refused()) return;
+  if (f_.is_open()) f_.close();
+  files::remove_file(name.name());
+}
 
 Status File::open(OpenMode mode) {
   if (name.refused()) {
@@ -220,6 +225,12 @@ void File::write_line(std::string_view line) {
   status_ = f_.write_line(rec.data(), static_cast<uint32_t>(std::min(line.size(), rec.size())));
   req_.last_status_ = status_;
   check(status_);
+}
+
+void File::remove() {
+  if (name.refused()) return;
+  Status s = files::remove_file(name.name());
+  if (s != files::status::kMissing) check(s);
 }
 
 void File::check(Status s) {

@@ -1,5 +1,10 @@
 #include "frame/work_names.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+
 #include "frame/fixed.h"
 
 namespace ips {
@@ -20,6 +25,13 @@ NameField numbered_work_file_name(std::string_view folder, std::string_view stem
   n.fill_item("AAAA", fit(operator_code, 4));
   n.fill_item("nnnnnn", fit(number, 6));
   return n;
+}
+
+NameField private_work_file_name(std::string_view folder, std::string_view stem, std::string_view extension,
+                                 size_t width) {
+  static std::atomic<unsigned long long> count{0};  // no request's data: only how many names were given
+  const std::string suffix = "-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+  return NameField(width, std::string(folder) + std::string(stem) + suffix + std::string(extension));
 }
 
 NameField session_file_name(std::string_view folder, std::string_view prefix, std::string_view session_key,

@@ -31,6 +31,12 @@ NameField work_file_name(std::string_view folder, std::string_view stem, std::st
 // The same with "nnnnnn" filled by a six-character number of the request.
 NameField numbered_work_file_name(std::string_view folder, std::string_view stem, std::string_view operator_code,
                                   std::string_view number, size_t width = 100);
+// A work file that only this request uses, though the system names it by
+// one fixed name for every request: `folder` + `stem` + "-" + the process
+// and a count of the process's requests for such files + `extension`, so
+// that two requests never share it (the request removes it at its end).
+NameField private_work_file_name(std::string_view folder, std::string_view stem, std::string_view extension,
+                                 size_t width = 100);
 // A text file of the temp folder named by the request's session key:
 // `folder` + `prefix` + the 29-character key + `suffix`
 // ("C:\ZELTRIO\TEMP\DATOS-TABLA-HVQ203-" ... ".TXT").

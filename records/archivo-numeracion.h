@@ -1,8 +1,18 @@
-// ARCHIVO-NUMERACION: the invoice headers (the numbering record of a patient
-// account), one per invoice, keyed by the prefix letter and the six-digit
-// invoice number.  Only the fields the patient tools and the voucher entry
-// touch are named here; the invoice header editor owns the rest of the
-// record.
+// ARCHIVO-NUMERACION: the invoice header, the account of one admission,
+// attention or private sale that becomes the header of its invoice, one
+// 20232-byte record per account keyed by the prefix letter and the six-digit
+// account number (two prefixes may share a number).  It carries the payer,
+// the patient, the admission and discharge, the codes that decide how the
+// account is billed, the editor's audit stamps, the invoiced values of each
+// period and the payments.  Nearly every billing, posting, printing and
+// report program reads it; the invoice header editor creates, changes and
+// deletes it, and other programs change the fields they own.
+//
+// Each field has the name under which the system answers it (the "_NUM"
+// names of the full record).  Digit fields are unsigned zoned digits unless
+// signed (the sign in the high half of the last byte); dates are YYYYMMDD,
+// times HHMM.  The bytes no field names belong to other programs (filing,
+// glosas, electronic invoice, due dates): a modify carries them through.
 #pragma once
 #include <vector>
 
@@ -11,28 +21,104 @@
 namespace ips::rec {
 
 namespace numeracion {
-inline constexpr Field LLAVE = text(0, 7, "LLAVE-NUM");
-inline constexpr Field PREFIJO = text(0, 1, "PREFIJO-NUM");
-inline constexpr Field NUMERO = unsigned_digits(1, 6, 0, "NRO-NUM");
-// The patient's name as the header holds it: first surname 15, second
-// surname 15, ten characters of a given name (an alternate key).
-inline constexpr Field NOMBRE_PACIENTE = text(71, 40, "DESCRIP-NUM");
-inline constexpr Field ID_PACIENTE = text(111, 15, "ID-PACIENTE-NUM");
-// One-character state of the header: the patient import touches a header
-// only while it is blank or "T".
-inline constexpr Field MARCA = text(1422, 1, "MARCA-NUM");
-inline constexpr Field ALTERNA_1 = text(7, 9);
-inline constexpr Field ALTERNA_2 = text(16, 2);
-inline constexpr Field TERCERO = text(21, 10);
-inline constexpr Field NOMBRE_TERCERO = text(31, 40);
-inline constexpr Field HABITACION = text(126, 4);
-inline constexpr Field FECHA_INGRESO = text(131, 8);
-inline constexpr Field FECHA_SALIDA = text(139, 8);
+// The account key: the prefix letter (the prefix table, ARCHIVO-PREFIJOS,
+// lists the valid ones) and the number within the prefix.
+inline constexpr Field LLAVE_NUM = text(0, 7, "LLAVE_NUM");
+inline constexpr Field PREFIJO = text(0, 1, "PREFIJO_NUM");
+inline constexpr Field NUMERO = unsigned_digits(1, 6, 0, "NRO_NUM");
+inline constexpr Field ALTERNA_1 = text(7, 9);  // an alternate key no program of the editor reads
+inline constexpr Field SUCUR_NUM = text(16, 2, "SUCUR_NUM");
+// The tariff agreement (key of ARCHIVO-TARIFAS); private-patient bills "CL".
+inline constexpr Field CONVENIO_NUM = text(18, 2, "CONVENIO_NUM");
+// "0" active, "1" closed, "2" annulled, "3" blocked.
+inline constexpr Field ESTADO_NUM = text(20, 1, "ESTADO_NUM");
+// The payer: its third-party code and its name as the header keeps it.
+inline constexpr Field NIT_NUM = unsigned_digits(21, 10, 0, "NIT_NUM");
+inline constexpr Field DESCRIP_NUM = text(31, 40, "DESCRIP_NUM");
+// The patient's name as the header keeps it (first surname 15, second
+// surname 15, ten characters of a given name) and the identification; a
+// blank or zero identification means the account has no patient record.
+inline constexpr Field PACIENTE_NUM = text(71, 40, "PACIENTE_NUM");
+inline constexpr Field IDPAC_NUM = text(111, 15, "IDPAC_NUM");
+inline constexpr Field HAB_NUM = text(126, 4, "HAB_NUM");
+inline constexpr Field CLASIF_NUM = unsigned_digits(130, 1, 0, "CLASIF_NUM");
+// Admission and discharge dates (discharge month "00": not discharged) and a
+// third date of the account.
+inline constexpr Field FECHA_ING = unsigned_digits(131, 8, 0, "FECHA_ING");
+inline constexpr Field FECHA_RET = unsigned_digits(139, 8, 0, "FECHA_RET");
+inline constexpr Field FECHA_PRE = unsigned_digits(147, 8, 0, "FECHA_PRE");
+inline constexpr Field ANO_ING = text(131, 4, "ANOING");
+inline constexpr Field MES_ING = text(135, 2, "MESING");
+inline constexpr Field DIA_ING = text(137, 2, "DIAING");
+inline constexpr Field ANO_RET = text(139, 4, "ANORET");
+inline constexpr Field MES_RET = text(143, 2, "MESRET");
+inline constexpr Field DIA_RET = text(145, 2, "DIARET");
+inline constexpr Field OBSERV_NUM = text(155, 240, "OBSERV_NUM");
+inline constexpr Field COSTO_NUM = text(598, 4, "COSTO_NUM");
+inline constexpr Field SERVIC_NUM = text(602, 2, "SERVIC_NUM");
+inline constexpr Field DIVISION_NUM = text(604, 2, "DIVISION_NUM");
+inline constexpr Field HORAING_NUM = text(606, 4, "HORAING_NUM");
+inline constexpr Field DIASEST_NUM = unsigned_digits(610, 3, 0, "DIASEST_NUM");
+inline constexpr Field HORARET_NUM = text(661, 4, "HORARET_NUM");
+inline constexpr Field CTLNROPACI_NUM = text(665, 1, "CTLNROPACI_NUM");
 // The invoice's care level: "*" or blank for any level.
 inline constexpr Field NIVELCUPS_NUM = text(666, 1, "NIVELCUPS_NUM");
+inline constexpr Field CTAPIC_NUM = unsigned_digits(671, 5, 0, "CTAPIC_NUM");
+inline constexpr Field DIVNUM_NUM = text(676, 2, "DIVNUM_NUM");
+inline constexpr Field FORMACOPAG_NUM = unsigned_digits(678, 1, 0, "FORMACOPAG_NUM");
+inline constexpr Field REDEXTER_NUM = text(679, 1, "REDEXTER_NUM");
+inline constexpr Field TIPOEVENT_NUM = unsigned_digits(680, 2, 0, "TIPOEVENT_NUM");
+inline constexpr Field TIPOPACI_NUM = text(714, 1, "TIPOPACI_NUM");
+inline constexpr Field CONTROLCAP_NUM = unsigned_digits(724, 4, 0, "CONTROLCAP_NUM");
+// An account key held in the header: the capitation invoice.
+inline constexpr Field FACTCAPIT_NUM = text(728, 7, "FACTCAPIT_NUM");
+inline constexpr Field ENTRAREMIT_NUM = text(776, 1, "ENTRAREMIT_NUM");
+// The referring provider (key of ARCHIVO-COD-IPS).
+inline constexpr Field ORIGREMIT_NUM = text(777, 12, "ORIGREMIT_NUM");
+inline constexpr Field TIPOFAC_NUM = unsigned_digits(789, 1, 0, "TIPOFAC_NUM");
+inline constexpr Field UNSERV = text(792, 2, "UNSERV");
+inline constexpr Field PORCRETENC_NUM = unsigned_digits(794, 2, 0, "PORCRETENC_NUM");
+inline constexpr Field ENVIO_NUM = unsigned_digits(796, 6, 0, "ENVIO_NUM");
+inline constexpr Field SEGRIPS_NUM = text(802, 1, "SEGRIPS_NUM");
+inline constexpr Field TEXTO_853 = text(853, 50);  // a fifty-character text of the editor
+inline constexpr Field NUMERO_903 = unsigned_digits(903, 9);  // a nine-digit number the invoice split resets
+// The copayment: its percentage (two decimals) and its whole amount, which
+// the account load takes off the invoiced values.
+inline constexpr Field PORCENTCOP_NUM = unsigned_digits(912, 4, 2, "PORCENTCOP_NUM");
+inline constexpr Field COPAGOS_NUM = signed_digits(916, 9, 0, "COPAGOS_NUM");
+inline constexpr Field CONTRATO_NUM = text(939, 20, "CONTRATO_NUM");
 inline constexpr Field CIS_NUM = text(959, 1, "CIS_NUM");
+inline constexpr Field NROAUTORI_NUM = text(960, 15, "NROAUTORI_NUM");
+inline constexpr Field MYT_NUM = text(983, 1, "MYT_NUM");
+inline constexpr Field CIUDAD_NUM = unsigned_digits(984, 5, 0, "CIUDAD_NUM");
+// Ten one-character control flags, in this order.
+inline constexpr Field CTRLSERV_NUM = text(1012, 1, "CTRLSERV_NUM");
+inline constexpr Field CTRLCLO_NUM = text(1013, 1, "CTRLCLO_NUM");
+// CTRLCL1_NUM to CTRLCL7_NUM (n = 1 to 7).
+constexpr Field CTRLCL_NUM(int n) { return text(1013 + static_cast<uint32_t>(n), 1, "CTRLCL_NUM"); }
+inline constexpr Field ARTIVA_NUM = text(1021, 1, "ARTIVA_NUM");
+inline constexpr Field LLAVESALID_NUM = text(1022, 10, "LLAVESALID_NUM");
+inline constexpr Field CTRLXDIAG_NUM = text(1092, 1, "CTRLXDIAG_NUM");
+// The authorized admission and discharge, as the screen posts them.
+inline constexpr Field FECHAINGAUT_NUM = text(1093, 8, "FECHAINGAUT_NUM");
+inline constexpr Field HORAAINGAUT_NUM = text(1101, 4, "HORAAINGAUT_NUM");
+inline constexpr Field FECHARETAUT_NUM = text(1105, 8, "FECHARETAUT_NUM");
+inline constexpr Field HORARETAUT_NUM = text(1113, 4, "HORARETAUT_NUM");
+inline constexpr Field NROPOL_NUM = text(1356, 30, "NROPOL_NUM");
+inline constexpr Field CONVID19 = text(1413, 1, "CONVID19");
+inline constexpr Field NOPBS = text(1414, 1, "NOPBS");
+// One-character state of the header: the patient import touches a header
+// only while it is blank or "T".
+inline constexpr Field MARCA = text(1422, 1, "MARCA_NUM");
+inline constexpr Field OPERMOD_NUM = text(1840, 4, "OPERMOD_NUM");
+// The official in charge of the account (a third-party code; zero: none).
+inline constexpr Field FUNCAUTO_NUM = unsigned_digits(1844, 10, 0, "FUNCAUTO_NUM");
+inline constexpr Field OBSERVCRE_NUM = text(1854, 50, "OBSERVCRE_NUM");
 
-// The invoiced values, ten entries of the period (year, month) and its value.
+// The invoiced values: twenty entries of the period (year, month) and its
+// value, 12 whole digits and 2 decimals.  The first ten are the table
+// TABLA_FACT that the billing programs read (kMonths).
+inline constexpr int kValueEntries = 20;
 inline constexpr int kMonths = 10;
 constexpr uint32_t fact_at(int n) { return 1908 + 20 * static_cast<uint32_t>(n - 1); }
 constexpr Field ANO_FACT(int n) { return unsigned_digits(fact_at(n), 4, 0, "ANO_FACT"); }
@@ -41,25 +127,87 @@ constexpr Field VLR_FACT(int n) { return signed_digits(fact_at(n) + 6, 14, 2, "V
 constexpr Field FECHA_FACT(int n) { return unsigned_digits(fact_at(n), 6, 0, "FECHA_FACT"); }
 inline constexpr Field TABLA_FACT = text(1908, 200, "TABLA_FACT");
 
-// The elementary fields (INITIALIZE gives blanks and zeros in the digit ones).
+// The payments: fifty entries of the date, the sequence (a kind code, a
+// character, four digits, a digit and a three-character code) and the
+// amount, 12 whole digits and 2 decimals.
+inline constexpr int kPayments = 50;
+constexpr uint32_t abon_at(int n) { return 2308 + 33 * static_cast<uint32_t>(n - 1); }
+constexpr Field ANO_ABON(int n) { return unsigned_digits(abon_at(n), 4, 0, "ANO_ABON"); }
+constexpr Field MES_ABON(int n) { return unsigned_digits(abon_at(n) + 4, 2, 0, "MES_ABON"); }
+constexpr Field DIA_ABON(int n) { return unsigned_digits(abon_at(n) + 6, 2, 0, "DIA_ABON"); }
+constexpr Field CLASE_ABON(int n) { return text(abon_at(n) + 8, 2, "CLASE_ABON"); }
+constexpr Field MARCA_ABON(int n) { return text(abon_at(n) + 10, 1, "MARCA_ABON"); }
+constexpr Field NRO_ABON(int n) { return unsigned_digits(abon_at(n) + 11, 4, 0, "NRO_ABON"); }
+constexpr Field DIGITO_ABON(int n) { return unsigned_digits(abon_at(n) + 15, 1, 0, "DIGITO_ABON"); }
+constexpr Field COD_ABON(int n) { return text(abon_at(n) + 16, 3, "COD_ABON"); }
+constexpr Field VLR_ABON(int n) { return signed_digits(abon_at(n) + 19, 14, 2, "VLR_ABON"); }
+constexpr Field FECHA_ABON(int n) { return unsigned_digits(abon_at(n), 8, 0, "FECHA_ABON"); }
+constexpr Field SECU_ABON(int n) { return text(abon_at(n) + 8, 11, "SECU_ABON"); }
+inline constexpr Field TABLA_ABON = text(2308, 50 * 33, "TABLA_ABON");
+
+// The editor's audit stamps.
+inline constexpr Field OPER_NUM = text(3958, 4, "OPER_NUM");
+inline constexpr Field FECHACRE_NUM = unsigned_digits(3962, 8, 0, "FECHACRE_NUM");
+inline constexpr Field FECHAMOD_NUM = unsigned_digits(3970, 8, 0, "FECHAMOD_NUM");
+inline constexpr Field OPERBLOQ_NUM = text(3978, 4, "OPERBLOQ_NUM");
+
+// The names the patient tools and the voucher entry knew these fields by.
+inline constexpr const Field& LLAVE = LLAVE_NUM;
+inline constexpr const Field& ALTERNA_2 = SUCUR_NUM;
+inline constexpr const Field& TERCERO = NIT_NUM;
+inline constexpr const Field& NOMBRE_TERCERO = DESCRIP_NUM;
+inline constexpr const Field& NOMBRE_PACIENTE = PACIENTE_NUM;
+inline constexpr const Field& ID_PACIENTE = IDPAC_NUM;
+inline constexpr const Field& HABITACION = HAB_NUM;
+inline constexpr const Field& FECHA_INGRESO = FECHA_ING;
+inline constexpr const Field& FECHA_SALIDA = FECHA_RET;
+
+// The elementary fields in record order (INITIALIZE gives blanks, zeros and
+// "...@" in the signed ones).
 inline std::vector<Field> fields() {
-  std::vector<Field> f{PREFIJO, NUMERO, ALTERNA_1, ALTERNA_2, TERCERO, NOMBRE_TERCERO, NOMBRE_PACIENTE,
-                       ID_PACIENTE, HABITACION, FECHA_INGRESO, FECHA_SALIDA, NIVELCUPS_NUM, CIS_NUM, MARCA};
-  for (int n = 1; n <= kMonths; ++n)
+  std::vector<Field> f{PREFIJO,        NUMERO,         ALTERNA_1,     SUCUR_NUM,      CONVENIO_NUM,  ESTADO_NUM,
+                       NIT_NUM,        DESCRIP_NUM,    PACIENTE_NUM,  IDPAC_NUM,      HAB_NUM,       CLASIF_NUM,
+                       FECHA_ING,      FECHA_RET,      FECHA_PRE,     OBSERV_NUM,     COSTO_NUM,     SERVIC_NUM,
+                       DIVISION_NUM,   HORAING_NUM,    DIASEST_NUM,   HORARET_NUM,    CTLNROPACI_NUM, NIVELCUPS_NUM,
+                       CTAPIC_NUM,     DIVNUM_NUM,     FORMACOPAG_NUM, REDEXTER_NUM,  TIPOEVENT_NUM, TIPOPACI_NUM,
+                       CONTROLCAP_NUM, FACTCAPIT_NUM,  ENTRAREMIT_NUM, ORIGREMIT_NUM, TIPOFAC_NUM,   UNSERV,
+                       PORCRETENC_NUM, ENVIO_NUM,      SEGRIPS_NUM,   TEXTO_853,      NUMERO_903,    PORCENTCOP_NUM,
+                       COPAGOS_NUM,    CONTRATO_NUM,   CIS_NUM,       NROAUTORI_NUM,  MYT_NUM,       CIUDAD_NUM,
+                       CTRLSERV_NUM,   CTRLCLO_NUM};
+  for (int n = 1; n <= 7; ++n) f.push_back(CTRLCL_NUM(n));
+  for (Field x : {ARTIVA_NUM, LLAVESALID_NUM, CTRLXDIAG_NUM, FECHAINGAUT_NUM, HORAAINGAUT_NUM, FECHARETAUT_NUM,
+                  HORARETAUT_NUM, NROPOL_NUM, CONVID19, NOPBS, MARCA, OPERMOD_NUM, FUNCAUTO_NUM, OBSERVCRE_NUM})
+    f.push_back(x);
+  for (int n = 1; n <= kValueEntries; ++n)
     for (Field x : {ANO_FACT(n), MES_FACT(n), VLR_FACT(n)}) f.push_back(x);
+  for (int n = 1; n <= kPayments; ++n)
+    for (Field x : {ANO_ABON(n), MES_ABON(n), DIA_ABON(n), CLASE_ABON(n), MARCA_ABON(n), NRO_ABON(n),
+                    DIGITO_ABON(n), COD_ABON(n), VLR_ABON(n)})
+      f.push_back(x);
+  for (Field x : {OPER_NUM, FECHACRE_NUM, FECHAMOD_NUM, OPERBLOQ_NUM}) f.push_back(x);
   return f;
+}
+
+// The fields read as one piece: the key, the date parts, the tables and
+// their entries' dates.
+inline std::vector<Field> groups() {
+  std::vector<Field> g{LLAVE_NUM, ANO_ING, MES_ING, DIA_ING, ANO_RET, MES_RET, DIA_RET, TABLA_FACT, TABLA_ABON};
+  for (int n = 1; n <= kValueEntries; ++n) g.push_back(FECHA_FACT(n));
+  for (int n = 1; n <= kPayments; ++n)
+    for (Field x : {FECHA_ABON(n), SECU_ABON(n)}) g.push_back(x);
+  return g;
 }
 }  // namespace numeracion
 
 inline const Layout ARCHIVO_NUMERACION{
     "ARCHIVO-NUMERACION", Organization::Indexed, 20232,
-    {key(numeracion::LLAVE), key(numeracion::ALTERNA_1, kDuplicates), key(numeracion::ALTERNA_2, kDuplicates),
-     key(numeracion::TERCERO, kDuplicates), key(numeracion::NOMBRE_TERCERO, kDuplicates),
-     key(numeracion::NOMBRE_PACIENTE, kDuplicates), key(numeracion::HABITACION, kDuplicates),
-     key(numeracion::FECHA_INGRESO, kDuplicates), key(numeracion::FECHA_SALIDA, kDuplicates)},
+    {key(numeracion::LLAVE_NUM), key(numeracion::ALTERNA_1, kDuplicates), key(numeracion::SUCUR_NUM, kDuplicates),
+     key(numeracion::NIT_NUM, kDuplicates), key(numeracion::DESCRIP_NUM, kDuplicates),
+     key(numeracion::PACIENTE_NUM, kDuplicates), key(numeracion::HAB_NUM, kDuplicates),
+     key(numeracion::FECHA_ING, kDuplicates), key(numeracion::FECHA_RET, kDuplicates)},
     numeracion::fields(),
     "\\CONTROL\\KQ-NUMER.DAT",
-    {numeracion::LLAVE, numeracion::TABLA_FACT}};
+    numeracion::groups()};
 IPS_REGISTER_LAYOUT(ARCHIVO_NUMERACION);
 
 }  // namespace ips::rec

@@ -30,7 +30,15 @@ inline constexpr Field MANEJA_LOTES = text(630, 1, "USU-MANEJA-LOTES");
 // (blank counts as "00").
 inline constexpr Field SUCURSAL = text(136, 2, "USU-SUCURSAL");
 inline constexpr Field ARCHIVO_TERCEROS = text(378, 50, "NOMBRE-ARCH-TERCEROS");
+// "S": the line values of the vouchers include the VAT; the rates of the VAT
+// classes "1", "2" and "3" (signed whole percentages).
+inline constexpr Field IVA_INCLUIDO = text(430, 1, "IVA-INCLUIDO");
+constexpr Field TARIFA_IVA(int k) { return signed_digits(432 + 2 * static_cast<uint32_t>(k - 1), 2, 0, "TARIFA-IVA"); }
 inline constexpr Field ALTERNA_2 = text(509, 6);
+// The company's codes that the account editor answers for a prefix letter:
+// one for the letters O to Z, one for every other letter.
+inline constexpr Field CODIGO_PREFIJOS_A = text(522, 6);
+inline constexpr Field CODIGO_PREFIJOS_O = text(546, 6);
 inline constexpr Field ALTERNA_3 = text(552, 6);
 }  // namespace usuarios
 
@@ -40,8 +48,9 @@ inline const Layout ARCHIVO_USUARIOS{
      key(usuarios::ALTERNA_3, kDuplicates)},
     {usuarios::LLAVE, usuarios::NIT, usuarios::ITEM_111, usuarios::ITEM_131, usuarios::CODIGO_136,
      usuarios::COSTO_SOBRE_VENTA, usuarios::TIPO0_SIN_COSTO, usuarios::REDONDEO_PRECIO, usuarios::ALTERNA_1,
-     usuarios::TIPO_EMPRESA, usuarios::ARCHIVO_TERCEROS, usuarios::ALTERNA_2, usuarios::ALTERNA_3,
-     usuarios::MANEJA_LOTES},
+     usuarios::TIPO_EMPRESA, usuarios::ARCHIVO_TERCEROS, usuarios::IVA_INCLUIDO, usuarios::TARIFA_IVA(1),
+     usuarios::TARIFA_IVA(2), usuarios::TARIFA_IVA(3), usuarios::ALTERNA_2, usuarios::CODIGO_PREFIJOS_A,
+     usuarios::CODIGO_PREFIJOS_O, usuarios::ALTERNA_3, usuarios::MANEJA_LOTES},
     "\\CONTROL\\KQ-ARCHUSU.DAT",
     {usuarios::SUCURSAL}};
 IPS_REGISTER_LAYOUT(ARCHIVO_USUARIOS);

@@ -434,6 +434,20 @@ struct RequestScope::State final : WaitListener {
     return result;
   }
 
+  // Gives up the request's connection to a file that no handle of the
+  // request has open (its writes committed), before the file is removed, so
+  // that no connection to a removed file goes back to the pool.  False when a
+  // handle still has the file open.
+  bool drop(const std::string& path) {
+    auto it = links.find(path);
+    if (it == links.end()) return true;
+    if (it->second->handles > 0) return false;
+    it->second->end_read();
+    it->second->commit();
+    links.erase(it);
+    return true;
+  }
+
   Status finish() {
     while (!open.empty()) open.back()->close();
     Status result = commit_all();
@@ -1291,6 +1305,8 @@ std::vector<std::string> close_all() {
 Status remove_file(std::string_view windows_name) {
   std::string local;
   if (!map_windows_name(windows_name, &local)) return status::kMissing;
+  if (RequestScope* scope = RequestScope::current())
+    if (!scope->state()->drop(local)) return status::kAlreadyOpen;
   pool().purge(local);
   return default_engine().remove(local);
 }

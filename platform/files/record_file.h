@@ -221,6 +221,8 @@ std::vector<std::string> close_all();
 
 // Test and tool helpers.
 bool file_exists(std::string_view windows_name);
+// Removes a file.  Within a request: a file the request has no handle open
+// on (else "41"), whose connection the request gives up first.
 Status remove_file(std::string_view windows_name);
 
 }  // namespace ips::files

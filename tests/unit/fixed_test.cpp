@@ -116,7 +116,14 @@ INSTANTIATE_TEST_SUITE_P(Table, Edit,
                                            EditCase{"-12", "----9", "  -12"},
                                            EditCase{"42", "$$$9", " $42"},
                                            EditCase{"42", "***9", "**42"},
-                                           EditCase{"1234", "Z(5)9", "  1234"}));
+                                           EditCase{"1234", "Z(5)9", "  1234"},
+                                           // A sign after the decimals is no decimal position.
+                                           EditCase{"10", "ZZZZZZZZZZZZ.99-", "          10.00 "},
+                                           EditCase{"-1234.56", "Z(12).99-", "        1234.56-"},
+                                           EditCase{"0.5", "Z(12).99-", "            .50 "},
+                                           EditCase{"12.5", "ZZ9.99+", " 12.50+"},
+                                           EditCase{"-0.25", "-.99", "-.25"},
+                                           EditCase{"-12.34", "--9.99", "-12.34"}));
 
 TEST(Text, UnwrittenFields) {
   EXPECT_TRUE(is_unwritten("   "));

@@ -64,3 +64,18 @@ TEST(WorkNames, OlderListFilesOnTheRequestsServer) {
   EXPECT_TRUE(older_list_file_name("SRV\\C$", "ZLTNOVAL$\\TEMP\\", "UNIATEN", key).refused());
   EXPECT_TRUE(older_list_file_name("SRV01", "ZLTNOVAL$\\TEMP\\", "UNIATEN", "0000000000123/5..XXXXXXXXXXXX").refused());
 }
+
+namespace ips {
+namespace {
+TEST(WorkNames, AWorkFileOfTheRequestsOwnHasANameNoOtherGets) {
+  NameField a = private_work_file_name("C:\\ZELTRIO\\TEMP\\", "KQ-MEDICAMENTOS", ".DAT");
+  NameField b = private_work_file_name("C:\\ZELTRIO\\TEMP\\", "KQ-MEDICAMENTOS", ".DAT");
+  EXPECT_NE(a.name(), b.name());
+  for (const NameField* f : {&a, &b}) {
+    EXPECT_EQ(f->name().rfind("C:\\ZELTRIO\\TEMP\\KQ-MEDICAMENTOS-", 0), 0u) << f->name();
+    EXPECT_EQ(f->name().substr(f->name().size() - 4), ".DAT");
+    EXPECT_FALSE(f->refused());
+  }
+}
+}  // namespace
+}  // namespace ips
