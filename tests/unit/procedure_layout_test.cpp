@@ -3,6 +3,8 @@
 // relies on, and what a new (initialised) record holds.
 #include <gtest/gtest.h>
 
+#include "tests/unit/layout_shape.h"
+
 #include <algorithm>
 
 #include "records/archivo-costo.h"
@@ -16,36 +18,9 @@
 namespace ips {
 namespace {
 
-struct Shape {
-  const Layout* layout;
-  const char* name;
-  uint32_t length;
-  std::vector<files::KeySpec> keys;
-  const char* file;
-};
-
 class LayoutShape : public ::testing::TestWithParam<Shape> {};
 
-TEST_P(LayoutShape, LengthKeysAndFile) {
-  const Shape& s = GetParam();
-  EXPECT_EQ(s.layout->name, s.name);
-  EXPECT_EQ(s.layout->length, s.length);
-  ASSERT_EQ(s.layout->keys.size(), s.keys.size());
-  for (size_t i = 0; i < s.keys.size(); ++i) {
-    EXPECT_EQ(s.layout->keys[i].offset, s.keys[i].offset) << "key " << i;
-    EXPECT_EQ(s.layout->keys[i].length, s.keys[i].length) << "key " << i;
-    EXPECT_EQ(s.layout->keys[i].duplicates, s.keys[i].duplicates) << "key " << i;
-  }
-  EXPECT_EQ(s.layout->default_name, s.file);
-  EXPECT_EQ(find_layout(s.name), s.layout) << "registered";
-  // The listed fields stand in record order, inside the record, without overlap.
-  uint32_t end = 0;
-  for (const Field& f : s.layout->fields) {
-    EXPECT_GE(f.offset, end) << f.name;
-    EXPECT_LE(f.offset + f.width, s.length) << f.name;
-    end = f.offset + f.width;
-  }
-}
+TEST_P(LayoutShape, LengthKeysAndFile) { expect_shape(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     ServiceGroupsAndCatalogue, LayoutShape,

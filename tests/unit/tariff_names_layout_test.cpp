@@ -3,6 +3,8 @@
 // offsets the other subsystems read them at.
 #include <gtest/gtest.h>
 
+#include "tests/unit/layout_shape.h"
+
 #include "records/archivo-nombre-tar.h"
 #include "records/archivo-tarifas.h"
 #include "records/maestro-articulos.h"
@@ -11,35 +13,9 @@
 namespace ips {
 namespace {
 
-struct Shape {
-  const Layout* layout;
-  const char* name;
-  uint32_t length;
-  std::vector<files::KeySpec> keys;
-  const char* file;
-};
-
 class TariffLayoutShape : public ::testing::TestWithParam<Shape> {};
 
-TEST_P(TariffLayoutShape, LengthKeysAndFile) {
-  const Shape& s = GetParam();
-  EXPECT_EQ(s.layout->name, s.name);
-  EXPECT_EQ(s.layout->length, s.length);
-  ASSERT_EQ(s.layout->keys.size(), s.keys.size());
-  for (size_t i = 0; i < s.keys.size(); ++i) {
-    EXPECT_EQ(s.layout->keys[i].offset, s.keys[i].offset) << "key " << i;
-    EXPECT_EQ(s.layout->keys[i].length, s.keys[i].length) << "key " << i;
-    EXPECT_EQ(s.layout->keys[i].duplicates, s.keys[i].duplicates) << "key " << i;
-  }
-  EXPECT_EQ(s.layout->default_name, s.file);
-  EXPECT_EQ(find_layout(s.name), s.layout) << "registered";
-  uint32_t end = 0;
-  for (const Field& f : s.layout->fields) {
-    EXPECT_GE(f.offset, end) << f.name;
-    EXPECT_LE(f.offset + f.width, s.length) << f.name;
-    end = f.offset + f.width;
-  }
-}
+TEST_P(TariffLayoutShape, LengthKeysAndFile) { expect_shape(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Tariffs, TariffLayoutShape,

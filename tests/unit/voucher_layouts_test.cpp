@@ -4,6 +4,8 @@
 // the diagnosis key.
 #include <gtest/gtest.h>
 
+#include "tests/unit/layout_shape.h"
+
 #include <string>
 #include <vector>
 
@@ -33,35 +35,9 @@ std::vector<int> coverage(const Layout& l) {
   return used;
 }
 
-struct Shape {
-  const Layout* layout;
-  const char* name;
-  uint32_t length;
-  std::vector<files::KeySpec> keys;
-  const char* file;
-};
-
 class VoucherLayoutShape : public ::testing::TestWithParam<Shape> {};
 
-TEST_P(VoucherLayoutShape, LengthKeysFileAndFieldsOnceInRecordOrder) {
-  const Shape& s = GetParam();
-  EXPECT_EQ(s.layout->name, s.name);
-  EXPECT_EQ(s.layout->length, s.length);
-  ASSERT_EQ(s.layout->keys.size(), s.keys.size());
-  for (size_t i = 0; i < s.keys.size(); ++i) {
-    EXPECT_EQ(s.layout->keys[i].offset, s.keys[i].offset) << "key " << i;
-    EXPECT_EQ(s.layout->keys[i].length, s.keys[i].length) << "key " << i;
-    EXPECT_EQ(s.layout->keys[i].duplicates, s.keys[i].duplicates) << "key " << i;
-  }
-  EXPECT_EQ(s.layout->default_name, s.file);
-  EXPECT_EQ(find_layout(s.name), s.layout) << "registered";
-  uint32_t end = 0;
-  for (const Field& f : s.layout->fields) {
-    EXPECT_GE(f.offset, end) << f.name << " at " << f.offset;
-    end = f.offset + f.width;
-  }
-  EXPECT_LE(end, s.length);
-}
+TEST_P(VoucherLayoutShape, LengthKeysFileAndFieldsOnceInRecordOrder) { expect_shape(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Vouchers, VoucherLayoutShape,
