@@ -68,7 +68,7 @@ long long third_party(int i) { return 800000000LL + 7LL * i; }
 std::string procedure(int i) { return digits(100000 + 3 * i, 6); }
 
 void lay_file(int lines) {
-  std::string path = g_dir + "/root/C/ZELTRIO/LIMITES-" + std::to_string(lines) + ".TXT";
+  std::string path = g_dir + "/data-root/C/ZELTRIO/LIMITES-" + std::to_string(lines) + ".TXT";
   std::ofstream out(path, std::ios::binary);
   unsigned seed = 12345;
   for (int i = 0; i < lines; ++i) {
@@ -84,7 +84,7 @@ void lay_out() {
   if (!mkdtemp(tmpl)) die("mkdtemp");
   g_dir = tmpl;
   files::RuntimeConfig c;
-  c.root = g_dir + "/root";
+  c.root = g_dir + "/data-root";
   files::configure(c);
   settings::set("test-clock", "20240315080000");
 

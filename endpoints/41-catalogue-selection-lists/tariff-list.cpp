@@ -62,7 +62,7 @@ void work(Request& req) {
 }
 
 const Endpoint kTariffList{"tariff-list",
-                           {kSessionKey, kCompanyDir, {"piece", 2}, {"piece-2", 2}, {"tail-piece", 4}},
+                           {kSessionKey, kCompanyDir, {"piece", 2}, {"second-piece", 2}, {"tail-piece", 4}},
                            frames::current({.buffer = 100,
                                             .create = ConfigCreate::WriteOnOutput,
                                             .missing = missing::vali(missing::kUser, missing::kUsers),

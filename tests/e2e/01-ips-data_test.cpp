@@ -31,7 +31,7 @@ class IpsData : public ::testing::Test {
   ToolRun run(const std::string& args, const std::string& input = "") {
     std::string in = dir_ + "/in", out = dir_ + "/out", err = dir_ + "/err";
     std::ofstream(in, std::ios::binary) << input;
-    std::string cmd = ips::test::data_program() + " --root '" + dir_ + "/root' " + args + " < '" + in + "' > '" +
+    std::string cmd = ips::test::data_program() + " --root '" + dir_ + "/data-root' " + args + " < '" + in + "' > '" +
                       out + "' 2> '" + err + "'";
     int st = std::system(cmd.c_str());
     ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(out), slurp(err)};
@@ -114,7 +114,7 @@ TEST_F(IpsData, CreateRefusesAnExistingFileUnlessReplaceIsGiven) {
 // The tool leaves plain files: nothing of a file waits in a journal beside it.
 TEST_F(IpsData, LoadLeavesNoJournal) {
   ASSERT_EQ(run(std::string("load ") + kCities + " ARCHIVO-CIUDAD", "11001   BOGOTA\n05001   MEDELLIN\n").code, 0);
-  std::string file = dir_ + "/root/SRV/DATOS/PROG/DATOS/KQ-ARCHCIUD.DAT";
+  std::string file = dir_ + "/data-root/SRV/DATOS/PROG/DATOS/KQ-ARCHCIUD.DAT";
   EXPECT_TRUE(std::filesystem::exists(file));
   EXPECT_FALSE(std::filesystem::exists(file + "-wal"));
   EXPECT_FALSE(std::filesystem::exists(file + "-shm"));
