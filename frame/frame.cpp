@@ -227,12 +227,6 @@ void File::write_line(std::string_view line) {
   check(status_);
 }
 
-void File::remove() {
-  if (name.refused()) return;
-  Status s = files::remove_file(name.name());
-  if (s != files::status::kMissing) check(s);
-}
-
 void File::check(Status s) {
   if (s.successful()) return;
   fail(s);

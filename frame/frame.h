@@ -155,9 +155,6 @@ class File {
   bool erase();
   void erase_must() { check(status_ = f_.erase(rec.data())); }
 
-  // Removes the file, closed, from the disk: a work file of the request's
-  // own at the end of its work.  A file that is not there is no error.
-  void remove();
   // A work file of the request's own: closed and removed when the File ends,
   // on every road (an error answer too).
   bool remove_at_end = false;

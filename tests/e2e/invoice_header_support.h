@@ -72,14 +72,23 @@ class ListingDemoTest : public DemoTest {
 
  protected:
   static void start_listing(HostOptions options = {}) {
-    static const std::string pages = [] {
+    // The folder of the pages, made once for the test program and removed at
+    // its end.
+    struct Pages {
       std::string folder = make_temp_folder("listing-pages");
-      std::filesystem::copy(IPS_PAGES_DIR, folder,
-                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-      std::ofstream(folder + "/RECIBIDOSLISTADO.ASPX", std::ios::trunc) << "{{statuscode}}|{{programa-id}}\n{{datosrecibidos}}";
-      return folder;
-    }();
-    options.args.insert(options.args.end(), {"--pages", pages});
+      Pages() {
+        std::filesystem::copy(IPS_PAGES_DIR, folder, std::filesystem::copy_options::recursive |
+                                                         std::filesystem::copy_options::overwrite_existing);
+        std::ofstream(folder + "/RECIBIDOSLISTADO.ASPX", std::ios::trunc)
+            << "{{statuscode}}|{{programa-id}}\n{{datosrecibidos}}";
+      }
+      ~Pages() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+      }
+    };
+    static const Pages pages;
+    options.args.insert(options.args.end(), {"--pages", pages.folder});
     start_demo(options);
   }
   // The list lines of a list answer, after checking its status and identifier.
