@@ -30,7 +30,7 @@
 #include "platform/web/ips_ecb.h"
 #include "platform/web/web_state.h"
 #include "records/archivo-cups.h"
-#include "records/archivo-espec-cup.h"
+#include "records/archivo-especialidad-cup.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-sesion.h"
 #include "records/archivo-usuarios.h"

@@ -15,7 +15,7 @@
 
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
-#include "records/archivo-espec-cup.h"
+#include "records/archivo-especialidad-cup.h"
 
 namespace {
 using namespace ips;

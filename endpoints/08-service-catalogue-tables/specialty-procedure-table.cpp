@@ -13,7 +13,7 @@
 // that way, names the list after itself and has its own no-session answer.
 #include "endpoints/08-service-catalogue-tables/specialty-lines.h"
 #include "frame/endpoint.h"
-#include "records/archivo-espec-cup.h"
+#include "records/archivo-especialidad-cup.h"
 
 namespace {
 using namespace ips;

@@ -5,7 +5,7 @@
 // procedure that lists specialties without this one "3D".  A procedure not
 // in the table restricts nothing: its type is "0" and its purpose "00".
 #include "endpoints/11-service-voucher-capture/entry-support.h"
-#include "records/archivo-espec-cup.h"
+#include "records/archivo-especialidad-cup.h"
 #include "records/archivo-especialidad.h"
 
 namespace ips::entry {

@@ -13,7 +13,7 @@
 #include "frame/list.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-cups.h"
-#include "records/archivo-espec-cup.h"
+#include "records/archivo-especialidad-cup.h"
 #include "records/archivo-gr-ser.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "frame/fixed.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-cups.h"
-#include "records/archivo-espec-cup.h"
+#include "records/archivo-especialidad-cup.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-usunet.h"
 #include "tests/e2e/demo_support.h"

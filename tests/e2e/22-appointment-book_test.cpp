@@ -12,7 +12,7 @@
 #include "records/archivo-citaut.h"
 #include "records/archivo-cont-cap.h"
 #include "records/archivo-cups.h"
-#include "records/archivo-espec-cup.h"
+#include "records/archivo-especialidad-cup.h"
 #include "records/archivo-macro-inv.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-profesionales.h"

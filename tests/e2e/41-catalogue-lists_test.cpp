@@ -12,7 +12,7 @@
 #include "frame/fixed.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-cups.h"
-#include "records/archivo-espec-cup.h"
+#include "records/archivo-especialidad-cup.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-serv-hosp.h"
 #include "records/archivo-sesion.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frame/fixed.h"
-#include "records/archivo-espec-cup.h"
+#include "records/archivo-especialidad-cup.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-gr-cap.h"
 #include "records/archivo-serv-hosp.h"

@@ -7,7 +7,7 @@
 
 #include "platform/files/record_file.h"
 #include "records/archivo-costo.h"
-#include "records/archivo-espec-cup.h"
+#include "records/archivo-especialidad-cup.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-gr-cap.h"
 #include "records/archivo-serv-hosp.h"
