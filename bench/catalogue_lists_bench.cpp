@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/module_call.h"
 #include "frame/fixed.h"
 #include "platform/common/settings.h"
 #include "platform/files/record_file.h"
@@ -140,44 +141,13 @@ void lay_out() {
   }
   put_records(kCompany + "KQ-GRUPOSER.DAT", rec::ARCHIVO_GR_SER, groups);
 
-  char exe[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) die("readlink");
-  exe[n] = 0;
-  auto load = [&](const char* name) {
-    std::string module = fs::path(exe).parent_path().string() + "/modules/" + name + ".so";
-    void* h = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!h) die(dlerror());
-    auto proc = reinterpret_cast<PFN_HTTPEXTENSIONPROC>(dlsym(h, "HttpExtensionProc"));
-    if (!proc) die("no HttpExtensionProc");
-    return proc;
-  };
+  auto load = [](const char* name) { return bench::load_module(name); };
   g_code_list = load("procedure-code-list");
   g_group_list = load("procedure-group-list");
 }
 
-int keep(IPS_ECB*, int, const char*, const void* body, size_t length) {
-  g_body.assign(static_cast<const char*>(body), length);
-  return 0;
-}
-
 void call(PFN_HTTPEXTENSIONPROC proc, const char* module, const std::string& datosh) {
-  std::string body = "datosh=" + datosh;
-  for (size_t p = 0; (p = body.find('|', p)) != std::string::npos;) body.replace(p, 1, "%7C");
-  std::string pages = g_dir + "/pages";
-  IPS_ECB ecb;
-  std::memset(&ecb, 0, sizeof ecb);
-  ecb.cbSize = sizeof ecb;
-  ecb.lpszMethod = "POST";
-  ecb.lpszModule = module;
-  ecb.lpszQueryString = "";
-  ecb.lpszContentType = "application/x-www-form-urlencoded";
-  ecb.lpbData = reinterpret_cast<const unsigned char*>(body.data());
-  ecb.cbTotalBytes = body.size();
-  ecb.lpszPagesDir = pages.c_str();
-  ecb.SendResponse = keep;
-  proc(&ecb);
-  web::release_state(&ecb);
+  g_body = bench::call_module(proc, module, datosh, g_dir + "/pages");
 }
 
 // The answer's lines: the opening, one per listed procedure (the hidden ones

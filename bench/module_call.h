@@ -1,0 +1,70 @@
+// Calling a module in the benchmark's own process: the module loaded from
+// the build's modules folder (beside the benchmark program) and one
+// url-encoded POST of "datosh" answered into a string.
+#pragma once
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/web/ips_ecb.h"
+#include "platform/web/web_state.h"
+
+namespace ips::bench {
+
+[[noreturn]] inline void module_failure(const std::string& what) {
+  std::fprintf(stderr, "%s\n", what.c_str());
+  std::exit(1);
+}
+
+inline PFN_HTTPEXTENSIONPROC load_module(const char* name) {
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) module_failure("readlink");
+  exe[n] = 0;
+  std::string module = std::filesystem::path(exe).parent_path().string() + "/modules/" + name + ".so";
+  void* h = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!h) module_failure(dlerror());
+  auto proc = reinterpret_cast<PFN_HTTPEXTENSIONPROC>(dlsym(h, "HttpExtensionProc"));
+  if (!proc) module_failure("no HttpExtensionProc");
+  return proc;
+}
+
+inline thread_local std::string* answer_body = nullptr;
+
+inline int keep_answer(IPS_ECB*, int, const char*, const void* body, size_t length) {
+  answer_body->assign(static_cast<const char*>(body), length);
+  return 0;
+}
+
+// The answer's body of one POST of `datosh` to the module.
+inline std::string call_module(PFN_HTTPEXTENSIONPROC proc, const char* module, const std::string& datosh,
+                               const std::string& pages_dir) {
+  std::string body = "datosh=" + datosh;
+  for (size_t p = 0; (p = body.find('|', p)) != std::string::npos;) body.replace(p, 1, "%7C");
+  std::string answer;
+  answer_body = &answer;
+  IPS_ECB ecb;
+  std::memset(&ecb, 0, sizeof ecb);
+  ecb.cbSize = sizeof ecb;
+  ecb.lpszMethod = "POST";
+  ecb.lpszModule = module;
+  ecb.lpszQueryString = "";
+  ecb.lpszContentType = "application/x-www-form-urlencoded";
+  ecb.lpbData = reinterpret_cast<const unsigned char*>(body.data());
+  ecb.cbTotalBytes = body.size();
+  ecb.lpszPagesDir = pages_dir.c_str();
+  ecb.SendResponse = keep_answer;
+  proc(&ecb);
+  web::release_state(&ecb);
+  answer_body = nullptr;
+  return answer;
+}
+
+}  // namespace ips::bench
