@@ -239,6 +239,13 @@ bool all_digits(std::string_view s) {
   return true;
 }
 
+bool signed_digits_image(std::string_view s) {
+  if (s.empty() || !all_digits(s.substr(0, s.size() - 1))) return false;
+  unsigned char last = static_cast<unsigned char>(s.back());
+  unsigned zone = last & 0xF0;
+  return (last & 0x0F) <= 9 && (zone == 0x30 || zone == 0x40 || zone == 0x50);
+}
+
 // ---- edited numbers ------------------------------------------------------
 
 namespace {

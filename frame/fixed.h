@@ -126,6 +126,10 @@ std::string zero_padded(std::string_view s, size_t n);
 std::string unsigned_image(std::string_view field);
 // True when every byte is "0".."9".
 bool all_digits(std::string_view s);
+// True when the text is a signed digit field as stored: every byte a digit
+// but the last, which is a digit (plus) or a digit with its sign zone ("@"
+// and "A".."I" plus, "P".."Y" minus).
+bool signed_digits_image(std::string_view s);
 
 // ---- edited numbers ------------------------------------------------------
 

@@ -19,6 +19,23 @@ void Record::initialize() {
     if (f.kind != Kind::Text) set(f, Decimal(0, f.decimals));
 }
 
+void Record::initialize(uint32_t first, uint32_t last, std::initializer_list<Stretch> kept) {
+  auto inside = [](const Field& f, uint32_t a, uint32_t b) { return f.offset >= a && f.offset + f.width <= b + 1; };
+  auto overlaps = [](const Field& f, const Stretch& k) {
+    return f.offset <= k.last && f.offset + f.width > k.first;
+  };
+  for (const Field& f : layout_->fields) {
+    if (!inside(f, first, last)) continue;
+    bool keep = false;
+    for (const Stretch& k : kept) keep = keep || overlaps(f, k);
+    if (keep) continue;
+    if (f.kind == Kind::Text)
+      put(f, "");
+    else
+      set(f, Decimal(0, f.decimals));
+  }
+}
+
 void Record::assign(std::string_view raw) { move_text(bytes_.data(), bytes_.size(), raw); }
 
 std::string_view Record::get(const Field& f) const { return bytes(f.offset, f.width); }

@@ -112,6 +112,14 @@ class Record {
   // INITIALIZE: blanks, then zeros (in their signed form) in every digit field
   // the layout lists.
   void initialize();
+  // INITIALIZE of part of the record: every elementary field lying wholly
+  // within the bytes `first` to `last` and outside each kept stretch (first
+  // and last byte, both counted) takes its empty value; bytes of no field
+  // and the kept stretches keep what they hold.
+  struct Stretch {
+    uint32_t first, last;
+  };
+  void initialize(uint32_t first, uint32_t last, std::initializer_list<Stretch> kept = {});
   // Copies raw bytes in (cut or blank-padded to the record length).
   void assign(std::string_view raw);
 

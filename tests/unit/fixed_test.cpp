@@ -73,6 +73,13 @@ TEST(Zoned, ReadsBack) {
   EXPECT_FALSE(all_digits("01 3"));
 }
 
+TEST(Zoned, SignedImageTellsAStoredSignedField) {
+  for (const char* good : {"00000000012345", "0000000001234E", "0000000001234U", "000000000000@", "0012U", "7"})
+    EXPECT_TRUE(signed_digits_image(good)) << good;
+  for (const char* bad : {"", "0000000001234 ", "000000000 2345", "00000000012,45", "0012Z", "0012N", "0012:", "001-5"})
+    EXPECT_FALSE(signed_digits_image(bad)) << bad;
+}
+
 TEST(Decimal, ExactArithmetic) {
   Decimal a = text_to_number("0.10"), b = text_to_number("0.20");
   EXPECT_EQ((a + b).str(), "0.30");
