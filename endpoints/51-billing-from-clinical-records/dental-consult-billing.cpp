@@ -1,0 +1,31 @@
+// dental-consult-billing: completes one dental consultation voucher from the
+// patient's dental history and evolutions of its attention date
+// (routines/dental-consult-billing.h tells how) and answers the one list
+// line "PROCESO TERMINADO", with its double quotes, whether the voucher was
+// completed, left as it was or not found.
+//
+// "datosh": session key, company directory, path piece (not used), voucher
+// key.  A missing web configuration is created with its initialised record
+// and answered "Vali" / "Falta configurar usuarios" / "Kq", as a blank one
+// is.
+#include "frame/endpoint.h"
+#include "routines/dental-consult-billing.h"
+
+namespace {
+using namespace ips;
+
+void work(Request& req) {
+  clinical_billing::dental_consult_billing_endpoint(req, req.item("voucher-key"));
+  req.line("\"PROCESO TERMINADO\"");
+  req.end_list();
+}
+
+}  // namespace
+
+const ips::Endpoint kDentalConsultBilling{
+    "dental-consult-billing",
+    {ips::kSessionKey, ips::kCompanyDir, ips::kPathPiece, {"voucher-key", 9}},
+    ips::frames::current({.create = ips::ConfigCreate::WriteOnOutput,
+                          .missing = ips::missing::vali(ips::missing::kUsers)}),
+    work};
+IPS_MODULE(kDentalConsultBilling)

@@ -1,0 +1,103 @@
+// EVOLUCION-HISTORIA: the evolution notes written in the clinical-history
+// folios, one file per year ("KQ-HCEVOX1.S17" with the year's last two
+// digits in place of "X1").  The key is the folio's key, the note's date and
+// time and a suffix set by the note's writer.  A note carries its
+// professional and unit, the orders written with it, its diagnoses and the
+// statistical data of the consultation that the billing from clinical
+// records copies into the voucher.
+#pragma once
+#include "frame/record.h"
+
+namespace ips::rec {
+
+namespace evolucion_historia {
+inline constexpr Field ID_PACIENTE = text(0, 15, "evolution patient id");
+inline constexpr Field FOLIO_PREFIX = text(15, 2, "folio prefix");
+inline constexpr Field FOLIO_NUMBER = unsigned_digits(17, 6, 0, "folio number");
+inline constexpr Field DATE = unsigned_digits(23, 8, 0, "evolution date");
+inline constexpr Field TIME = unsigned_digits(31, 4, 0, "evolution time");
+inline constexpr Field KEY_SUFFIX = text(35, 4, "key suffix");
+inline constexpr Field TYPE = text(39, 1, "evolution type");  // "E": abbreviated development scale
+inline constexpr Field PROFESSIONAL = unsigned_digits(40, 10, 0, "evolution professional");
+inline constexpr Field SERVICE_UNIT = unsigned_digits(50, 2, 0, "evolution service unit");
+inline constexpr Field WEIGHT = unsigned_digits(52, 3, 0, "evolution weight");  // whole kilograms
+inline constexpr Field MEASURE_A = unsigned_digits(55, 3, 0, "evolution measure A");  // height
+inline constexpr Field MEASURE_B_1 = unsigned_digits(76, 3, 0, "evolution measure B 1");  // blood pressure
+inline constexpr Field MEASURE_B_2 = unsigned_digits(79, 3, 0, "evolution measure B 2");
+inline constexpr Field WEIGHT_GRAMS = signed_digits(104, 5, 0, "evolution weight in grams");
+
+// The 30 order entries, 246 bytes apart (n = 1..30): kind (1 drug,
+// 2 laboratory, 3 imaging, 4 other, 5 consultation), item code and quantity
+// (four whole digits and tenths; an entry counts only when it is above zero).
+inline constexpr int kOrders = 30;
+constexpr uint32_t order_at(int n) { return static_cast<uint32_t>(328 + 246 * (n - 1)); }
+constexpr Field order_kind(int n) { return unsigned_digits(order_at(n), 1, 0, "order kind"); }
+constexpr Field order_item(int n) { return text(order_at(n) + 1, 13, "evolution item code"); }
+constexpr Field order_quantity(int n) { return signed_digits(order_at(n) + 14, 5, 1, "order quantity"); }
+
+inline constexpr int kDiagnoses = 10;
+constexpr Field diagnosis(int n) {
+  return text(static_cast<uint32_t>(19648 + 4 * (n - 1)), 4, "evolution diagnoses");
+}
+inline constexpr Field CONDITION_CODE = unsigned_digits(19688, 1, 0, "evolution condition code");  // pregnancy
+inline constexpr Field EXTERNAL_CAUSE = unsigned_digits(19689, 2, 0, "evolution external cause");
+inline constexpr Field PURPOSE = unsigned_digits(19691, 2, 0, "evolution purpose");
+inline constexpr Field LEVEL_CODE = unsigned_digits(19693, 1, 0, "evolution level code");  // state at discharge
+inline constexpr Field CODE_19714 = unsigned_digits(19714, 1, 0, "evolution code 19714");  // attending staff
+inline constexpr Field AGE_UNIT = text(19715, 1, "age unit");
+inline constexpr Field AGE_VALUE = unsigned_digits(19716, 3, 0, "age value");
+inline constexpr Field CODE_19719 = text(19719, 4, "evolution code 19719");  // diagnosis of death
+inline constexpr Field BILLING_MARK_OPERATOR = text(19733, 4, "billing-mark operator");
+inline constexpr Field BILLING_MARK_DATE = unsigned_digits(19737, 6, 0, "billing-mark date");  // YYMMDD
+inline constexpr Field INDICATOR_19797 = text(19797, 1, "evolution indicator 19797");  // respiratory symptom
+inline constexpr Field INDICATOR_19798 = text(19798, 1, "evolution indicator 19798");  // first time
+inline constexpr Field INDICATOR_19799 = text(19799, 1, "evolution indicator 19799");  // skin symptom
+inline constexpr Field DIAGNOSIS_TYPE = text(19823, 1, "evolution diagnosis type");
+inline constexpr Field CODE_19847 = unsigned_digits(19847, 2, 0, "evolution code 19847");  // gestational age
+inline constexpr Field CODE_19858 = text(19858, 1, "evolution code 19858");  // family planning
+inline constexpr Field MEASURE_C = unsigned_digits(19869, 2, 0, "evolution measure C");  // prenatal controls
+// Mistreatment, violence and mental illness (i = 1..3).
+constexpr Field indicator_20265(int i) {
+  return text(static_cast<uint32_t>(20264 + i), 1, "evolution indicators 20265");
+}
+
+// Groups.
+inline constexpr Field LLAVE = text(0, 39, "evolution key");
+inline constexpr Field FOLIO_KEY = text(0, 23, "folio key");  // the key of the folio the note is written in
+inline constexpr Field FOLIO = text(15, 8, "folio");          // alternate key 1
+inline constexpr Field ALTERNA_2 = text(23, 8);               // the note's date (alternate key 2)
+inline constexpr Field ALTERNA_3 = text(40, 10);              // its professional (alternate key 3)
+inline constexpr Field MEASURE_B = text(76, 6, "evolution measure B");
+inline constexpr Field DIAGNOSES = text(19648, 40, "evolution diagnoses");
+inline constexpr Field AGE = text(19715, 4, "age");
+inline constexpr Field BILLING_MARK = text(19733, 10, "billing mark");
+inline constexpr Field INDICATORS_20265 = text(20265, 3, "evolution indicators 20265");
+
+inline std::vector<Field> fields() {
+  std::vector<Field> f{ID_PACIENTE, FOLIO_PREFIX, FOLIO_NUMBER, DATE, TIME, KEY_SUFFIX, TYPE, PROFESSIONAL,
+                       SERVICE_UNIT, WEIGHT, MEASURE_A, MEASURE_B_1, MEASURE_B_2, WEIGHT_GRAMS};
+  for (int n = 1; n <= kOrders; ++n)
+    for (Field x : {order_kind(n), order_item(n), order_quantity(n)}) f.push_back(x);
+  for (int n = 1; n <= kDiagnoses; ++n) f.push_back(diagnosis(n));
+  for (Field x : {CONDITION_CODE, EXTERNAL_CAUSE, PURPOSE, LEVEL_CODE, CODE_19714, AGE_UNIT, AGE_VALUE, CODE_19719,
+                  BILLING_MARK_OPERATOR, BILLING_MARK_DATE, INDICATOR_19797, INDICATOR_19798, INDICATOR_19799,
+                  DIAGNOSIS_TYPE, CODE_19847, CODE_19858, MEASURE_C})
+    f.push_back(x);
+  for (int i = 1; i <= 3; ++i) f.push_back(indicator_20265(i));
+  return f;
+}
+}  // namespace evolucion_historia
+
+inline const Layout EVOLUCION_HISTORIA{
+    "EVOLUCION-HISTORIA", Organization::Indexed, 23696,
+    {key(evolucion_historia::LLAVE), key(evolucion_historia::FOLIO, kDuplicates),
+     key(evolucion_historia::ALTERNA_2, kDuplicates), key(evolucion_historia::ALTERNA_3, kDuplicates)},
+    evolucion_historia::fields(),
+    "PROG\\DATOS\\KQ-HCEVOX1.S17",
+    {evolucion_historia::LLAVE, evolucion_historia::FOLIO_KEY, evolucion_historia::FOLIO,
+     evolucion_historia::ALTERNA_2, evolucion_historia::ALTERNA_3, evolucion_historia::MEASURE_B,
+     evolucion_historia::DIAGNOSES, evolucion_historia::AGE, evolucion_historia::BILLING_MARK,
+     evolucion_historia::INDICATORS_20265}};
+IPS_REGISTER_LAYOUT(EVOLUCION_HISTORIA);
+
+}  // namespace ips::rec
