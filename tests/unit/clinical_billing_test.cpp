@@ -302,6 +302,66 @@ TEST_F(ClinicalBilling, FolioFillsTheVoucherAndTheHistorySummary) {
   EXPECT_EQ(s.str(f::EMBAR_ESTAD), "4");
 }
 
+// Which folios a voucher takes: the unit, professional and client checks, in
+// both routine builds.  A taken folio gives the voucher its time.
+TEST_F(ClinicalBilling, FolioChecksOfUnitsProfessionalsAndClients) {
+  struct Case {
+    const char* what;
+    const char* art;
+    const char* unserv;
+    const char* unit_35;
+    long long professional;  // the folio's (77 has specialty 021)
+    long long med_otr;
+    const char* espec;
+    const char* fecha;
+    const char* client_c;
+    const char* client_d;
+    const char* key;
+    long long purpose;  // the folio's; the voucher's is 5
+    bool kept;
+  };
+  const Case cases[] = {
+      {"unit 01 folio, unit 02 voucher", "890305", "02", "01", 0, 0, "   ", kDate.c_str(), "", "", kKey.c_str(), 0, false},
+      {"unit 01 folio, group 73", "735100", "02", "01", 0, 0, "   ", kDate.c_str(), "", "", kKey.c_str(), 0, true},
+      {"unit 01 folio, unit 01 voucher", "890305", "01", "01", 0, 0, "   ", kDate.c_str(), "", "", kKey.c_str(), 0, true},
+      {"own professional and specialty", "890305", "02", "00", 77, 77, "021", kDate.c_str(), "", "", kKey.c_str(), 0, true},
+      {"another professional, unit 02", "890305", "02", "00", 77, 78, "021", kDate.c_str(), "", "", kKey.c_str(), 0, false},
+      {"another professional, unit 01", "890305", "01", "00", 77, 78, "021", kDate.c_str(), "", "", kKey.c_str(), 0, true},
+      {"another specialty", "890305", "01", "00", 77, 77, "022", kDate.c_str(), "", "", kKey.c_str(), 0, false},
+      {"missing professional, blank specialty", "890305", "01", "00", 99, 0, "   ", kDate.c_str(), "", "", kKey.c_str(), 0, true},
+      {"missing professional, a specialty", "890305", "01", "00", 99, 0, "021", kDate.c_str(), "", "", kKey.c_str(), 0, false},
+      {"before December 2013", "890305", "01", "00", 77, 77, "022", "20131131", "", "", kKey.c_str(), 0, true},
+      {"890701 is not checked", "890701", "01", "00", 77, 77, "022", kDate.c_str(), "", "", kKey.c_str(), 0, true},
+      {"client C, other purpose", "890305", "01", "00", 0, 0, "   ", kDate.c_str(), "900123456", "", "017000001", 3, false},
+      {"client C, same purpose", "890305", "01", "00", 0, 0, "   ", kDate.c_str(), "900123456", "", "017000001", 5, true},
+      {"client D, other purpose", "890305", "01", "00", 0, 0, "   ", kDate.c_str(), "", "900123456", "017000001", 3, false},
+      {"client C, consultation class", "890305", "01", "00", 0, 0, "   ", kDate.c_str(), "900123456", "", kKey.c_str(), 3, true},
+  };
+  put_records(kData + "KQ-HCEVO13.S17", rec::EVOLUCION_HISTORIA, {});  // the year of the 2013 voucher
+  put_records(kData + "KQ-DETEVO13.S17", rec::EVOLUCION_DETALLADA, {});
+  for (HistoryBuild build : {HistoryBuild::Batch, HistoryBuild::Remittance}) {
+    for (const Case& c : cases) {
+      settings::set("consult-history-purpose-client", c.client_c);
+      settings::set("consult-routine-client", c.client_d);
+      Record fo = folio("HC000001");
+      fo.put(h::UNIT_CODE_35, c.unit_35);
+      fo.set(h::PROFESSIONAL, c.professional);
+      fo.set(h::PURPOSE, c.purpose);
+      folios({fo});
+      Record v = voucher(c.key, c.art);
+      v.put(f::FECHA, c.fecha);
+      v.put(f::UNSERV, c.unserv);
+      v.set(f::MED_OTR, c.med_otr);
+      v.put(f::ESPEC_ELAB, c.espec);
+      v.set(f::FINALID_ESTAD, 5);
+      vouchers({v});
+      call(build, c.key);
+      EXPECT_EQ(stored(c.key).str(f::HORA_ATEN_ESTAD) == "0800", c.kept)
+          << c.what << (build == HistoryBuild::Batch ? " (batch)" : " (remittance)");
+    }
+  }
+}
+
 TEST_F(ClinicalBilling, PregnancyDefaultReadsTheVouchersPatientWhenNoDetailRan) {
   patient("M");
   Record a = folio("HC000001");
@@ -620,6 +680,29 @@ TEST_F(PriorInvoices, NoFolioOfTheYearGivesZeroAndAMissingFileStops) {
   auto missing = cb("2022");
   EXPECT_EQ(missing.return_code(), "35");
   EXPECT_EQ(missing.file_message(), fit(kData + "KQ-HCEVO22.S17", 70));
+}
+
+TEST_F(PriorInvoices, TheYearSlotIsTheRelativeNamesNeverTheServers) {
+  const std::string server = "\\\\SRVX1\\SHARE";
+  const std::string data = server + "\\PROG\\DATOS\\";
+  const std::string control = server + "\\EMPRESA1\\CONTROL\\";
+  Record c(rec::ARCHIVO_USUARIOS);
+  c.initialize();
+  put_records(control + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, {c});
+  put_records(data + "KQ-HCAPER.S17", rec::HISTORIA_CLINICA, {});
+  put_records(data + "KQ-HCEVO24.S17", rec::EVOLUCION_HISTORIA, {});
+  for (int d = 0; d <= 7; ++d)
+    put_records(control + "KQ-FACSA-" + char('0' + d) + ".DAT", rec::FACTURA_SERVICIOS, {});
+  routines::PatientPriorInvoicesBlock b;
+  b.set_server(server);
+  b.set_directory(kDirectory);
+  b.set_invoice("A000123");
+  b.set_patient(kPatientId);
+  b.set_year("2024");
+  Request req(nullptr, kCaller);
+  routines::PATIENT_PRIOR_INVOICES_CB(req, b);
+  EXPECT_EQ(b.return_code(), "00") << b.file_message();
+  EXPECT_EQ(b.found_cause(), "00");
 }
 
 // ---- the dental billing -----------------------------------------------------
