@@ -1,0 +1,78 @@
+// The data root of an in-process benchmark: a temporary folder with the
+// answer pages, the session record, the web configuration and the company
+// record that the request frame reads, and a plain writer of records.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frame/fixed.h"
+#include "platform/common/settings.h"
+#include "platform/files/record_file.h"
+#include "records/archivo-sesion.h"
+#include "records/archivo-usuarios.h"
+#include "records/archivo-usunet.h"
+
+namespace ips::bench {
+
+inline const std::string kDataRoot = "\\\\BENCH\\DATOS\\";
+inline const std::string kCompanyRoot = "\\\\BENCH\\DATOS\\EMPRESA\\";
+inline const std::string kSessionKey = "000000000012345ABCDEFGHIJKLMN";
+
+[[noreturn]] inline void die(const std::string& what) {
+  std::fprintf(stderr, "bench: %s\n", what.c_str());
+  std::exit(1);
+}
+
+// Replaces a file's records (in key order or not).
+inline void put_records(const std::string& name, const Layout& layout, const std::vector<std::string>& records) {
+  files::RecordFile f(layout.spec());
+  if (!f.open(name, files::OpenMode::Output).ok()) die("cannot create " + name);
+  for (const std::string& r : records) {
+    files::Status s = f.write(fit(r, layout.length).data());
+    if (!s.ok() && s != files::status::kDuplicateAlt) die("cannot write " + name);
+  }
+  if (!f.close().ok()) die("close " + name);
+}
+
+// A fresh root under /tmp with what every request of the frame reads;
+// returns its folder (the pages are in "pages" under it).  `company` fills
+// the company record before it is written.
+template <typename Fill>
+std::string lay_bench_root(const char* name, Fill company) {
+  std::string tmpl = std::string("/tmp/") + name + "-XXXXXX";
+  if (!mkdtemp(tmpl.data())) die("mkdtemp");
+  const std::string dir = tmpl;
+  files::RuntimeConfig c;
+  c.root = dir + "/root";
+  files::configure(c);
+  settings::set("test-clock", "20240315080000");
+  std::filesystem::create_directories(dir + "/pages");
+  std::ofstream(dir + "/pages/RECIBIDOSLISTADO.ASPX") << "{{datosrecibidos}}";
+  std::ofstream(dir + "/pages/RECIBIDOSPLANO.ASPX")
+      << "{\"statuscode\":\"{{statuscode}}\",\"datosrecibidos\":\"{{datosrecibidos}}\",\"programa-id\":\"{{programa-id}}\"}";
+  Record s(rec::ARCHIVO_SESION);
+  s.put(rec::sesion::LLAVE, kSessionKey);
+  s.put(rec::sesion::OPERADOR, "BNCH");
+  put_records("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-SESION.DAT", rec::ARCHIVO_SESION, {std::string(s.bytes())});
+  Record u(rec::ARCHIVO_USUNET);
+  u.initialize();
+  u.put(rec::usunet::USUARIO, "BENCH");
+  u.set(rec::usunet::NUMERO, 1);
+  u.put(rec::usunet::SERVIDOR, "BENCH/DATOS");
+  put_records("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-ARCHUSU.DAT", rec::ARCHIVO_USUNET, {std::string(u.bytes())});
+  Record e(rec::ARCHIVO_USUARIOS);
+  e.initialize();
+  e.put(rec::usuarios::LLAVE, "BENCH");
+  company(e);
+  put_records(kCompanyRoot + "CONTROL\\KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, {std::string(e.bytes())});
+  return dir;
+}
+
+}  // namespace ips::bench
