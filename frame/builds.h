@@ -108,6 +108,11 @@ struct FrameOptions {
   std::string_view frame_detail = {};
   // Detail of the company record file's error answers (empty: the identifier).
   std::string_view company_detail = {};
+  // Detail of the session file's error answers (empty: frame_detail).
+  std::string_view session_detail = {};
+  // A company record file without a record is answered as that file's "10"
+  // (end of file): the endpoint names a file after the record.
+  bool company_required = false;
 };
 
 // A build: its era's fixed traits and the endpoint's options.

@@ -401,7 +401,7 @@ void Request::check_session() {
   File sesion(*this, rec::ARCHIVO_SESION);
   sesion.name.set(web_folder() + "KQ-SESION.DAT");
   if (build().description_names) sesion.error_text = rec::ARCHIVO_SESION.name;
-  sesion.error_detail = build().frame_detail;
+  sesion.error_detail = build().session_detail.empty() ? build().frame_detail : build().session_detail;
   sesion.open_io();
   std::string copy = fit(session_key(), 33);  // a 29-character key and 4 blanks, or a 33-character item
   sesion.rec.put(rec::sesion::LLAVE, copy.substr(0, 29));
@@ -567,7 +567,10 @@ void Request::read_company_record() {
   usuarios.open_input();
   company_->clear();
   usuarios.rec.clear();
-  if (usuarios.next()) company_->assign(usuarios.rec.bytes());
+  if (usuarios.next())
+    company_->assign(usuarios.rec.bytes());
+  else if (build().company_required)
+    usuarios.check(files::status::kAtEnd);
   usuarios.close();
   third_party_file_ = company_->str(rec::usuarios::ARCHIVO_TERCEROS);
 }

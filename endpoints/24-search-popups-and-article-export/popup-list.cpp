@@ -1,0 +1,27 @@
+#include "endpoints/24-search-popups-and-article-export/popup-list.h"
+
+#include "frame/fixed.h"
+#include "routines/kq-letter.h"
+
+namespace ips::popups {
+
+std::string sent_form(std::string_view line) {
+  return routines::convert_answer_line(line, routines::line_form::kSqueezed);
+}
+
+PopupPage::PopupPage(Request& req, std::string_view key, long long skip)
+    : req_(req), list_(req, key, {.convert = sent_form}), skip_(skip) {}
+
+bool PopupPage::send(std::string_view record_line) {
+  list_.send(sent_ == 0 ? "{" : ",{");
+  list_.send(record_line);
+  list_.send("}");
+  return ++sent_ >= kPageSize;
+}
+
+void PopupPage::close() {
+  list_.send("]}");
+  req_.end_list();
+}
+
+}  // namespace ips::popups
