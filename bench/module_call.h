@@ -43,11 +43,13 @@ inline int keep_answer(IPS_ECB*, int, const char*, const void* body, size_t leng
   return 0;
 }
 
-// The answer's body of one POST of `datosh` to the module.
+// The answer's body of one POST of `datosh` to the module; `fields`, when
+// given, are further form fields already url-encoded ("a=1&b=2").
 inline std::string call_module(PFN_HTTPEXTENSIONPROC proc, const char* module, const std::string& datosh,
-                               const std::string& pages_dir) {
+                               const std::string& pages_dir, const std::string& fields = "") {
   std::string body = "datosh=" + datosh;
   for (size_t p = 0; (p = body.find('|', p)) != std::string::npos;) body.replace(p, 1, "%7C");
+  if (!fields.empty()) body += "&" + fields;
   std::string answer;
   answer_body = &answer;
   IPS_ECB ecb;

@@ -28,7 +28,7 @@ inline Decimal warehouse_stock(File& saldos, std::string_view warehouse, std::st
   namespace s = rec::saldos;
   const std::string wanted = fit(warehouse, 5) + fit(article, 18);
   Decimal stock = Decimal::whole(0);
-  saldos.rec.initialize();
+  saldos.rec.clear();
   saldos.rec.put(s::ALMACEN_ARTICULO, wanted);
   if (!saldos.start(0, Relation::Equal, 23)) return stock;
   while (saldos.next() && saldos.rec.get(s::ALMACEN_ARTICULO) == wanted) stock = stock + record_quantity(saldos.rec);

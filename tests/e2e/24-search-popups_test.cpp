@@ -101,6 +101,35 @@ class Popups : public DemoTest {
   }
 };
 
+// Each popup answers the demo installation.
+TEST_F(Popups, EachPopupAnswersTheDemo) {
+  EXPECT_FALSE(list_of(popup("patient-search-popup", {{"paginacion", "0"}}), "REG_PACI").empty());
+  EXPECT_FALSE(list_of(popup("diagnosis-search-popup", {{"paginacion", "0"}}), "REG_ENFER").empty());
+  EXPECT_FALSE(list_of(popup("procedure-search-popup", {{"paginacion", "0"}}), "REG_CUPS").empty());
+  EXPECT_FALSE(list_of(popup("professional-search-popup", {{"paginacion", "0"}}), "REG_PROF").empty());
+  Fields articles{{"llave", "2MQ"}, {"paginacion", "0"}, {"almacen", "ALM01"}, {"codigoUso", "**"}};
+  EXPECT_EQ(list_of(popup("article-search-popup", articles), "REG_ART").size(), 2u);
+}
+
+// The article popup names its frame's files by a word of their own.
+TEST_F(Popups, ArticlePopupFileErrorsNameTheFile) {
+  Fields f{{"llave", "0MQ"}, {"paginacion", "0"}, {"almacen", "*****"}, {"codigoUso", "**"}};
+  remove_file(kCompanyRecord);
+  expect_error(popup("article-search-popup", f), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT", "USUARIOS");
+  remove_file(kUsunet);
+  ErrorPage e = error_page(popup("article-search-popup", f).body);
+  EXPECT_EQ(e.statuscode, "35");
+  EXPECT_EQ(e.programa_id, "USUNET");
+  remove_file(std::string(demo::kWebFolder) + "KQ-SESION.DAT");
+  e = error_page(popup("article-search-popup", f).body);
+  EXPECT_EQ(e.statuscode, "35");
+  EXPECT_EQ(e.programa_id, "SESION");
+  // The other popups name themselves.
+  e = error_page(popup("diagnosis-search-popup", {{"paginacion", "0"}}).body);
+  EXPECT_EQ(e.statuscode, "35");
+  EXPECT_EQ(e.programa_id, "diagnosis-search-popup");
+}
+
 // ---- patients -----------------------------------------------------------------
 
 std::string patient(std::string_view cod, std::string_view ape1, std::string_view ape2, std::string_view nom1,
