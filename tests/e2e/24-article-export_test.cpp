@@ -180,6 +180,13 @@ TEST_F(ArticleCatalogueExport, RequiredFilesAndSessions) {
   expect_error(run("999999999999999XXXXXXXXXXXXXX"), "KQ", "999999999999999XXXXXXXXXXXXXX", "Sesion no valida!");
 }
 
+TEST_F(ArticleCatalogueExport, AMissingArticleMasterIsAnsweredBeforeTheFile) {
+  remove_file(kArticles);
+  expect_error(run(), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-MAESART.DAT", "article-catalogue-export");
+  EXPECT_FALSE(std::filesystem::exists(local(file_of(kSession))));
+  EXPECT_TRUE(records_of(kArticles, rec::MAESTRO_ARTICULOS).empty());
+}
+
 TEST_F(ArticleCatalogueExport, ASessionKeyThatLeavesTheFolderNamesNoFile) {
   const std::string key = "000000000077777..\\..\\..\\WINDO";
   ASSERT_EQ(key.size(), 29u);
