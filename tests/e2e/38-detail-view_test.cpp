@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/archivo-usuarios.h"
+#include "records/archivo-usunet.h"
 #include "tests/e2e/voucher_detail_support.h"
 
 namespace ips::test {
@@ -260,6 +261,29 @@ TEST_F(DetailView, ErrorsOfTheOlderBuild) {
                "voucher-detail-view-alt");
   write_records(kSingleFile, rec::FACTURA_SERVICIOS, {});
   expect_error(view("voucher-detail-view-alt", "015899999"), "KQ-1", "NO EXISTE FACTURA", "voucher-detail-view-alt");
+}
+
+// The web configuration: the view refuses a blank user item or a zero number
+// and never makes the file; the older build makes a missing one.
+TEST_F(DetailView, TheWebConfiguration) {
+  const std::string usunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
+  const std::string stored = records_of(usunet, rec::ARCHIVO_USUNET).at(0);
+  for (auto [field, value] : {std::pair{rec::usunet::USUARIO, std::string(60, ' ')},
+                              std::pair{rec::usunet::NUMERO, std::string(10, '0')}}) {
+    Record u(rec::ARCHIVO_USUNET);
+    u.assign(stored);
+    u.put(field, value);
+    write_records(usunet, rec::ARCHIVO_USUNET, {std::string(u.bytes())});
+    expect_error(view("voucher-detail-view", "015800031"), "KQ-2", "Falta configurar usuarios", "voucher-detail-view");
+  }
+  remove_file(usunet);
+  ErrorPage e = error_page(view("voucher-detail-view", "015800031").body);
+  EXPECT_EQ(e.statuscode, "35");
+  EXPECT_EQ(e.datosrecibidos, "D:/WEB/MAIN-NOVAL/BIN/ISAPI/../../DATOS/KQ-ARCHUSU.DAT");
+  EXPECT_TRUE(records_of(usunet, rec::ARCHIVO_USUNET).empty());
+  expect_error(view("voucher-detail-view-alt", "015800031"), "KQ-2", "Falta configurar usuario",
+               "voucher-detail-view-alt");
+  EXPECT_EQ(records_of(usunet, rec::ARCHIVO_USUNET).size(), 1u);
 }
 
 }  // namespace
