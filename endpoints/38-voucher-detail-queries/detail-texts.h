@@ -218,9 +218,6 @@ inline std::string date_slashes(std::string_view stored) {
 inline std::string amount16(const Decimal& v) {
   Decimal cents = v.rescaled(2);
   if (cents.is_zero()) return std::string(16, ' ');
-  // Below one the point stands right after the sign: the floating picture
-  // would suppress it with the integer digits.
-  if (cents.abs() < Decimal(100, 2)) return std::string(12, ' ') + edit(cents, "-.99");
   return edit(cents, "-------------.99");
 }
 
