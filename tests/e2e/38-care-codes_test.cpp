@@ -3,6 +3,8 @@
 // and bill-detail-care-codes-copy (one voucher by its key).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -299,6 +301,19 @@ TEST_F(CareCodes, TheSessionAndTheConfiguration) {
   EXPECT_EQ(e.statuscode, "KQ-2");
   EXPECT_EQ(e.datosrecibidos, "UM");
   EXPECT_EQ(e.programa_id, "999999999999999XXXXXXXXXXXXXX");
+}
+
+// The demo's vouchers of March 2024 answer under make serve.
+TEST_F(CareCodes, TheDemoVouchers) {
+  std::vector<std::string> numbers = keys(select({.start = "20240301", .end = "20240331"}));
+  // 010000001, 013000001, 015000001 and 017000001, and the voucher capture's
+  // 011000001.
+  EXPECT_EQ(std::count(numbers.begin(), numbers.end(), "000001"), 5);
+  std::vector<std::string> lines =
+      list_lines(call("voucher-detail-view", datosh({kSession, kCompany, "\\CONTROL\\", "015000001"})),
+                 "voucher-detail-view");
+  ASSERT_EQ(lines.size(), 36u);
+  EXPECT_EQ(json::parse(joined(lines))["FACTURA"][0]["FINALIDAD"], fit("HIPERTENSION ARTERIAL", 30));
 }
 
 // ---- the second endpoint: one voucher by its key ----
