@@ -133,6 +133,25 @@ TEST_F(DetailView, TheWholeAnswerOfBothBuilds) {
   }
 }
 
+// A voucher of every class is read from its class file and named by its class.
+TEST_F(DetailView, EveryClass) {
+  const char* names[] = {"0 - DROGUERIA",       "1 - CIRUGIA",         "2 - LAB Y OTROS DIAG", "3 - RX - ECOGRAFIAS",
+                         "4 - OTROS SERVICIOS", "5 - CONSULTAS-TERAP", "6 - PATOLOGIA-CITOL",  "7 - PROMOC. Y PREV.",
+                         "",                    ""};
+  for (int d = 0; d <= 9; ++d) {
+    const std::string key = "01" + std::to_string(d) + "800040";
+    Record v = voucher(key);
+    line(v, 1, d == 0 ? "0138ARTICULO" : "383802", 100, 1000);
+    store(v);
+    std::vector<std::string> lines = list_lines(view("voucher-detail-view", key), "voucher-detail-view");
+    ASSERT_EQ(lines.size(), 36u) << key;
+    json o = json::parse(joined(lines))["FACTURA"][0];
+    EXPECT_EQ(o["CLASE"], fit(names[d], 20)) << key;
+    EXPECT_EQ(o["TABLA"][0]["DESCRIP_ART"], fit(d == 0 ? "GASA ESTERIL" : "CONSULTA  DE   CONTROL", 30)) << key;
+    EXPECT_EQ(o["TABLA"][0]["UNIDAD"], d == 0 ? "CAJA " : b(5)) << key;
+  }
+}
+
 // The texts of lookups that find nothing; the 30 asterisks stay asterisks.
 TEST_F(DetailView, WhatMissingRecordsShow) {
   for (std::string module : {"voucher-detail-view", "voucher-detail-view-alt"}) {
