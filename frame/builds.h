@@ -100,6 +100,10 @@ struct FrameOptions {
   bool all_slashes = false;             // every "/" of the server item becomes "\"
   bool keep_slashes = false;            // the server item goes into the roots unchanged
   bool company_record = false;          // read the company record (ARCHIVO-USUARIOS)
+  // The company record's file is read without its error procedure: a missing
+  // file leaves the record blank (so the names taken from it are blank and
+  // the files named by them answer their own errors).
+  bool company_record_quiet = false;
   // The session and web configuration files' error answers name the file
   // description ("ARCHIVO-SESION", "ARCHIVO-USUNET") instead of the full name.
   bool description_names = false;

@@ -393,10 +393,14 @@ std::string edit(const Decimal& value, std::string_view picture) {
         break;
       }
     char sym = floating == '$' ? '$' : (floating == '+' ? (neg ? '-' : '+') : (neg ? '-' : ' '));
-    for (size_t i = first_float; i < pic.size() && (first_shown == std::string::npos || i < first_shown); ++i)
+    // The floating string ends at the decimal point: a value below one keeps
+    // its point, with the symbol just before it.
+    size_t end = first_shown;
+    if (point != std::string::npos && (end == std::string::npos || end > point)) end = point;
+    for (size_t i = first_float; i < pic.size() && (end == std::string::npos || i < end); ++i)
       if (pic[i] == floating || pic[i] == ',' || pic[i] == '.' || pic[i] == 'B' || pic[i] == '0' || pic[i] == '/')
         if (i != first_shown) out[i] = ' ';
-    size_t at = first_shown == std::string::npos ? pic.size() - 1 : (first_shown == 0 ? 0 : first_shown - 1);
+    size_t at = end == std::string::npos ? pic.size() - 1 : (end == 0 ? 0 : end - 1);
     // Skip back over insertion characters that were kept.
     out[at] = sym;
   }

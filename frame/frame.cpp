@@ -564,9 +564,16 @@ void Request::read_company_record() {
   File usuarios(*this, rec::ARCHIVO_USUARIOS,
                 company_name("\\CONTROL\\KQ-ARCHUSU.DAT", build().request_server ? 60 : 100));
   usuarios.error_detail = build().company_detail;
-  usuarios.open_input();
   company_->clear();
   usuarios.rec.clear();
+  if (build().company_record_quiet) {
+    if (!usuarios.open_input_or_missing()) {
+      third_party_file_ = company_->str(rec::usuarios::ARCHIVO_TERCEROS);
+      return;
+    }
+  } else {
+    usuarios.open_input();
+  }
   if (usuarios.next())
     company_->assign(usuarios.rec.bytes());
   else if (build().company_required)

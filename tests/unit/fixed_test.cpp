@@ -130,7 +130,14 @@ INSTANTIATE_TEST_SUITE_P(Table, Edit,
                                            EditCase{"0.5", "Z(12).99-", "            .50 "},
                                            EditCase{"12.5", "ZZ9.99+", " 12.50+"},
                                            EditCase{"-0.25", "-.99", "-.25"},
-                                           EditCase{"-12.34", "--9.99", "-12.34"}));
+                                           EditCase{"-12.34", "--9.99", "-12.34"},
+                                           // A floating string ends at the point: below one the
+                                           // point stays, the sign just before it.
+                                           EditCase{"0.05", "----.99", "    .05"},
+                                           EditCase{"-0.05", "----.99", "   -.05"},
+                                           EditCase{"-7", "----.99", "  -7.00"},
+                                           EditCase{"0.5", "$$$.99", "  $.50"},
+                                           EditCase{"1234.5", "-(13).99", "         1234.50"}));
 
 TEST(Text, UnwrittenFields) {
   EXPECT_TRUE(is_unwritten("   "));
