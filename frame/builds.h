@@ -90,6 +90,9 @@ constexpr MissingConfig kq1_identified_vali_created() { return {"KQ-1", "", kUse
 // What an endpoint chooses within its build, in the order of the road.
 struct FrameOptions {
   size_t buffer = 1024;                 // how much of "datosh" is taken
+  // The whole posted "datosh" is split, however long, not its first
+  // `buffer` characters (a form whose items do not fit in 1024).
+  bool whole_datosh = false;
   bool session_equal = false;           // session records positioned with "=" instead of ">="
   std::string_view session_text = {};   // text of the no-session answer "KQ-2" (empty: "UM")
   bool session_kq = false;              // the no-session answer is "KQ" / the session key / "Sesion no valida!"

@@ -11,6 +11,7 @@
 #include "frame/json.h"
 #include "platform/common/log.h"
 #include "platform/common/settings.h"
+#include "platform/web/web_state.h"
 #include "records/archivo-sesion.h"
 #include "records/archivo-usuarios.h"
 #include "records/archivo-usunet.h"
@@ -726,6 +727,11 @@ int Request::run() {
       web_call(web::COBW3_INIT(block_.get()), IPS_WHERE);
       std::string v = field("datosh", 1024);
       buffer_ = v.substr(0, std::min<size_t>(b.buffer, 1024));
+      if (b.whole_datosh) {
+        const web::RequestState* state = web::state_of(block_->ecb);
+        const std::string* whole = state ? state->field("datosh") : nullptr;
+        if (whole && whole->size() > buffer_.size()) buffer_ = *whole;
+      }
       split();
       take_clock();
       if (b.folder == WebFolder::Newest) webdir_ = fit(module_folder(), 50);

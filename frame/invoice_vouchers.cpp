@@ -1,0 +1,29 @@
+#include "frame/invoice_vouchers.h"
+
+#include "frame/frame.h"
+#include "frame/voucher_file.h"
+#include "records/factura-servicios.h"
+
+namespace ips {
+
+void scan_invoice_vouchers(Request& req, std::string_view invoice, const std::string& error_detail,
+                           const std::function<void()>& positioned, const std::function<void(Record&)>& voucher) {
+  namespace fs = rec::factura_servicios;
+  bool found = false;
+  for (char digit = '0'; digit <= '7'; ++digit) {
+    File facturas(req, rec::FACTURA_SERVICIOS, voucher_file_name(req, std::string("00") + digit));
+    if (!error_detail.empty()) facturas.error_detail = error_detail;
+    facturas.open_input();
+    facturas.rec.put(fs::FACTURA, invoice);
+    if (!facturas.start(3, Relation::GreaterEqual)) {
+      if (!found && digit == '7') req.fail_kq1("08");
+      continue;
+    }
+    found = true;
+    positioned();
+    while (facturas.next() && facturas.rec.get(fs::FACTURA) == invoice) voucher(facturas.rec);
+    facturas.close();
+  }
+}
+
+}  // namespace ips

@@ -1,0 +1,27 @@
+// The vouchers of one invoice in the company's eight class files,
+// "\CONTROL\KQ-FACSA-0.DAT" to "-7.DAT": each file is positioned on the
+// invoice key (alternate key 3, relation not less than) and read up to its
+// first voucher of another invoice, so a scan costs what the invoice holds,
+// not what the files hold.  A file that positions runs `positioned` first
+// (the caller reads the invoice header there and answers "01" when it is
+// missing); every voucher of the invoice runs `voucher` with the record as
+// read.  When no file positions at all, the request is answered
+// "KQ-1" / "08".  A missing class file is answered "35" with its name.
+//
+//   scan_invoice_vouchers(req, invoice, "invoice-print-detail-SAL",
+//                         [&] { read_header(); }, [&](Record& v) { print(v); });
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace ips {
+
+class Record;
+class Request;
+
+void scan_invoice_vouchers(Request& req, std::string_view invoice, const std::string& error_detail,
+                           const std::function<void()>& positioned, const std::function<void(Record&)>& voucher);
+
+}  // namespace ips
