@@ -9,9 +9,9 @@
 // empty object and "]}".
 #include "endpoints/19-invoice-printing/invoice-print.h"
 #include "frame/endpoint.h"
+#include "frame/invoice_vouchers.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"
-#include "frame/voucher_file.h"
 #include "records/archivo-atc.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-especialidad.h"
@@ -216,27 +216,17 @@ void voucher_scan(Print& p) {
   Request& req = p.req;
   File tarifas(req, rec::ARCHIVO_TARIFAS, req.company_name(rec::ARCHIVO_TARIFAS.default_name));
   tarifas.open_input();
-  bool found = false;
-  for (char digit = '0'; digit <= '7'; ++digit) {
-    File facturas(req, rec::FACTURA_SERVICIOS, voucher_file_name(req, std::string("00") + digit));
-    facturas.error_detail = "invoice-print-detail-SAL";
-    facturas.open_input();
-    facturas.rec.put(fs::FACTURA, p.invoice);
-    if (!facturas.start(3, Relation::GreaterEqual)) {
-      if (!found && digit == '7') req.fail_kq1("08");
-      continue;
-    }
-    found = true;
-    if (!p.numeracion.read_by_key(p.invoice)) req.fail_kq1("01");
-    if (!tarifas.read_by_key(p.numeracion.rec.get(n::CONVENIO_NUM))) tarifas.rec.clear();
-    if (!p.terceros.read_by_key(p.numeracion.rec.get(n::NIT_NUM))) p.terceros.rec.initialize();
-    // The vouchers of the invoice lie together under its key.
-    while (facturas.next() && facturas.rec.get(fs::FACTURA) == p.invoice) {
-      Record v = facturas.rec;  // dates and deduction adjusted for the print only
-      one_voucher(p, v, tarifas);
-    }
-    facturas.close();
-  }
+  scan_invoice_vouchers(
+      req, p.invoice, "invoice-print-detail-SAL",
+      [&] {
+        if (!p.numeracion.read_by_key(p.invoice)) req.fail_kq1("01");
+        if (!tarifas.read_by_key(p.numeracion.rec.get(n::CONVENIO_NUM))) tarifas.rec.clear();
+        if (!p.terceros.read_by_key(p.numeracion.rec.get(n::NIT_NUM))) p.terceros.rec.initialize();
+      },
+      [&](Record& read) {
+        Record v = read;  // dates and deduction adjusted for the print only
+        one_voucher(p, v, tarifas);
+      });
   tarifas.close();
 }
 
