@@ -15,7 +15,6 @@
 #include "frame/amount_text.h"
 #include "frame/endpoint.h"
 #include "records/archivo-furips.h"
-#include "records/archivo-usuarios.h"
 
 namespace {
 using namespace ips;
@@ -62,15 +61,6 @@ std::vector<Item> request_items() {
   return items;
 }
 
-// The company configuration is read as the frame reads it, though nothing
-// of it is used here, and it has no error answer of its own.
-void read_company_configuration(Request& req) {
-  File usuarios(req, rec::ARCHIVO_USUARIOS, req.company_name(rec::ARCHIVO_USUARIOS.default_name),
-                {.optional = true});
-  if (!usuarios.open_input_or_missing()) return;
-  usuarios.next();
-  usuarios.close();
-}
 
 void stamp(Request& req, Record& claim, const Field& op, const Field& date) {
   claim.put(op, req.item("operator"));
@@ -78,7 +68,6 @@ void stamp(Request& req, Record& claim, const Field& op, const Field& date) {
 }
 
 void work(Request& req) {
-  read_company_configuration(req);
   // Items that "datosh" does not reach leave their fields empty (a digit
   // field "0"); an item sent empty blanks its field.
   const std::string& datosh = req.datosh();
@@ -113,7 +102,9 @@ void work(Request& req) {
 const Endpoint kFuripsRecordSave{kIdentifier, request_items(),
                                  frames::current({.whole_datosh = true,
                                                   .create = ConfigCreate::WriteOnUpdate,
-                                                  .missing = missing::kq2_identified(missing::kUser)}),
+                                                  .missing = missing::kq2_identified(missing::kUser),
+                                                  .company_record = true,
+                                                  .company_record_quiet = true}),
                                  work};
 
 }  // namespace

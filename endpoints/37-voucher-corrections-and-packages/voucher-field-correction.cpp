@@ -14,7 +14,6 @@
 #include "frame/endpoint.h"
 #include "frame/voucher_file.h"
 #include "records/archivo-tarifas.h"
-#include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 
 namespace {
@@ -29,15 +28,6 @@ void answer_quoted(Request& req, std::string_view value) {
   req.end_list();
 }
 
-// The company configuration is read as the frame reads it, though nothing
-// of it is used here: a missing one is no error.
-void read_company_configuration(Request& req) {
-  File usuarios(req, rec::ARCHIVO_USUARIOS, req.company_name(rec::ARCHIVO_USUARIOS.default_name),
-                {.optional = true});
-  usuarios.open_input();
-  usuarios.next();
-  usuarios.close();
-}
 
 // The agreement's tariff table for a voucher class: classes 1 to 6 their
 // own entry, class 7 entry 5; class 0 (and 8 and 9, which have no entry)
@@ -69,7 +59,6 @@ bool key_of_another_voucher(Request& req, std::string_view own_key, std::string_
 }
 
 void work(Request& req) {
-  read_company_configuration(req);
   const std::string key(req.item("voucher-key"));
   File facturas(req, rec::FACTURA_SERVICIOS, req.company_name(rec::FACTURA_SERVICIOS.default_name));
   facturas.open_io();
@@ -124,7 +113,9 @@ const Endpoint kVoucherFieldCorrection{
      {"new-invoice", 7}, {"service-unit", 2}, {"specialty", 3}, {"agreement", 2}},
     frames::current({.session_equal = true,
                      .create = ConfigCreate::WriteOnUpdate,
-                     .missing = missing::kq2_identified(missing::kUser)}),
+                     .missing = missing::kq2_identified(missing::kUser),
+                     .company_record = true,
+                     .company_record_quiet = true}),
     work};
 
 }  // namespace

@@ -244,9 +244,9 @@ TEST_F(RecordLockTest, RewriteByKeyKeepsTheRecordLockedUntilTheCommit) {
   ASSERT_TRUE(reader.open(kMain, OpenMode::InputOutput).ok());
   ASSERT_TRUE(reader.read(area.data()).ok());
   ASSERT_TRUE(writer.open(kMain, OpenMode::InputOutput).ok());
-  auto t0 = std::chrono::steady_clock::now();
+  // The request's own read lock does not hold up its rewrite: a wait on it
+  // would end in "51" after lock_wait_ms.
   ASSERT_EQ(writer.rewrite(rec("K001", "K", "", "1").data()).str(), "00");
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(50));
   ASSERT_TRUE(reader.close().ok());  // the read's lock goes; the change's stays
   Status other;
   std::thread t([&] {
