@@ -17,11 +17,10 @@ constexpr uint32_t kInvoiceLength = 7;
 constexpr int kStatesSummed = 5;
 
 // A sum kept as the working fields keep it: 12 whole digits and 2 decimals,
-// a carry beyond them lost.
+// a carry beyond them lost (the sign stays, as a MOVE keeps it).
 Decimal kept(const Decimal& v) {
-  char b[14];
-  move_signed(b, sizeof b, 2, v);
-  return read_signed(b, sizeof b, 2);
+  constexpr __int128 kLimit = static_cast<__int128>(100000000000000LL);  // 10^14 hundredths
+  return Decimal(v.rescaled(2).units() % kLimit, 2);
 }
 
 // The working values of one call.
