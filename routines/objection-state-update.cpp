@@ -125,22 +125,22 @@ Outcome update(Request& req, const Names& names, std::string_view invoice, const
     return Outcome::TooLarge;
   }
   Record& r = headers.rec;
-  const bool unchanged = r.num(h::VLRGLOSA_NUM) == w.objected && r.num(h::VLRRESPGLO_NUM) == w.answered &&
-                         r.num(h::VLRACEPGLO_NUM) == w.accepted &&
-                         r.get(h::NRORADGLO_NUM) == std::string_view(w.filing).substr(0, 5) && w.filing[5] == ' ' &&
-                         r.get(h::FECHAGLO_NUM) == date && r.num(h::VLRLEVANTA_NUM) == w.lifted;
+  const bool unchanged = r.num(h::GLOSA_NUM) == w.objected && r.num(h::RESPGLOSA_NUM) == w.answered &&
+                         r.num(h::TRASLGLOSA_NUM) == w.accepted &&
+                         r.get(h::RADIC_NUM) == std::string_view(w.filing).substr(0, 5) && w.filing[5] == ' ' &&
+                         r.get(h::FECHAGLOSA_NUM) == date && r.num(h::VLRLEV_NUM) == w.lifted;
   if (!unchanged) {
     std::string filing = w.filing.substr(1, 5);
     filing[4] = as_digit(filing[4]);
-    r.put(h::NRORADGLO_NUM, filing);
-    r.put(h::FECHAGLO_NUM, date);
-    r.set(h::VLRGLOSA_NUM, w.objected);
-    r.set(h::VLRRESPGLO_NUM, w.answered);
-    r.set(h::VLRACEPGLO_NUM, w.accepted);
-    r.set(h::VLRLEVANTA_NUM, w.lifted);
-    r.put(h::FECHALEVANTA_NUM, w.lifting_date);
-    r.put(h::MARCAGLO_NUM, "");
-    r.set(h::SALDOGLO_NUM, r.num(h::VLRGLOSA_NUM) - r.num(h::VLRRESPGLO_NUM));
+    r.put(h::RADIC_NUM, filing);
+    r.put(h::FECHAGLOSA_NUM, date);
+    r.set(h::GLOSA_NUM, w.objected);
+    r.set(h::RESPGLOSA_NUM, w.answered);
+    r.set(h::TRASLGLOSA_NUM, w.accepted);
+    r.set(h::VLRLEV_NUM, w.lifted);
+    r.put(h::FECHALEV_NUM, w.lifting_date);
+    r.put(h::FECHALEV_FIN, "");
+    r.set(h::GLOSADISC_NUM, r.num(h::GLOSA_NUM) - r.num(h::RESPGLOSA_NUM));
     headers.rewrite_must();
   }
   headers.close();

@@ -58,14 +58,14 @@ void add_header(std::string_view invoice) {
   Record r(rec::ARCHIVO_NUMERACION);
   r.initialize();
   r.put(h::LLAVE_NUM, invoice);
-  r.put(h::NRORADGLO_NUM, "     ");
-  r.put(h::MARCAGLO_NUM, "XX");
+  r.put(h::RADIC_NUM, "     ");
+  r.put(h::FECHALEV_FIN, "XX");
   put_record(kHeaders, rec::ARCHIVO_NUMERACION, r.bytes());
 }
-bool rewritten(std::string_view invoice) { return header_of(invoice)->get(h::MARCAGLO_NUM) == "  "; }
+bool rewritten(std::string_view invoice) { return header_of(invoice)->get(h::FECHALEV_FIN) == "  "; }
 void mark(std::string_view invoice) {
   Record r = *header_of(invoice);
-  r.put(h::MARCAGLO_NUM, "XX");
+  r.put(h::FECHALEV_FIN, "XX");
   put_record(kHeaders, rec::ARCHIVO_NUMERACION, r.bytes());
 }
 
@@ -103,9 +103,9 @@ struct Summary {
 };
 Summary summary(std::string_view invoice) {
   Record r = *header_of(invoice);
-  return {r.whole(h::VLRGLOSA_NUM),   r.whole(h::VLRRESPGLO_NUM), r.whole(h::VLRACEPGLO_NUM),
-          r.whole(h::SALDOGLO_NUM),   r.str(h::FECHAGLO_NUM),     r.num(h::VLRLEVANTA_NUM),
-          r.str(h::FECHALEVANTA_NUM), r.str(h::NRORADGLO_NUM)};
+  return {r.whole(h::GLOSA_NUM),   r.whole(h::RESPGLOSA_NUM), r.whole(h::TRASLGLOSA_NUM),
+          r.whole(h::GLOSADISC_NUM),   r.str(h::FECHAGLOSA_NUM),     r.num(h::VLRLEV_NUM),
+          r.str(h::FECHALEV_NUM), r.str(h::RADIC_NUM)};
 }
 
 class ObjectionStateUpdate : public DemoTest {
@@ -219,17 +219,17 @@ TEST_F(ObjectionStateUpdate, AnInvoiceWithoutObjections) {
   expect_done(update("A000050"));
   EXPECT_FALSE(rewritten("A000050")) << "zero totals, no date and a blank filing number: nothing changed";
   Record r = *header_of("A000050");
-  r.set(h::VLRGLOSA_NUM, 5);
-  r.put(h::FECHAGLO_NUM, "20200101");
-  r.set(h::VLRLEVANTA_NUM, 7);
-  r.put(h::FECHALEVANTA_NUM, "200101");
+  r.set(h::GLOSA_NUM, 5);
+  r.put(h::FECHAGLOSA_NUM, "20200101");
+  r.set(h::VLRLEV_NUM, 7);
+  r.put(h::FECHALEV_NUM, "200101");
   put_record(kHeaders, rec::ARCHIVO_NUMERACION, r.bytes());
   expect_done(update("A000050"));
   EXPECT_TRUE(rewritten("A000050"));
   Summary s = summary("A000050");
   EXPECT_EQ(s.objected, 0);
   EXPECT_EQ(s.balance, 0);
-  EXPECT_EQ(header_of("A000050")->get(h::SALDOGLO_NUM), "00000000@");
+  EXPECT_EQ(header_of("A000050")->get(h::GLOSADISC_NUM), "00000000@");
   EXPECT_EQ(s.date, "00000000");
   EXPECT_EQ(s.lifted, Decimal());
   EXPECT_EQ(s.lifting_date, "000000");
@@ -248,7 +248,7 @@ TEST_F(ObjectionStateUpdate, ASixDigitObjectionNumberRewritesTheHeaderEveryTime)
 TEST_F(ObjectionStateUpdate, ANegativeBalanceAndABlankStateDate) {
   store(objection("0001000001", "A000041", "1", {{1, "        ", 100000}, {2, "20240201", 0, 0, 150000}}));
   expect_done(update("A000041"));
-  EXPECT_EQ(header_of("A000041")->get(h::SALDOGLO_NUM), "00000050P");
+  EXPECT_EQ(header_of("A000041")->get(h::GLOSADISC_NUM), "00000050P");
   write_records(kObjections, rec::ARCHIVO_GLOSAS, {});
   store(objection("0001000001", "A000041", "1", {{1, "        ", 100000}}));
   expect_done(update("A000041"));
@@ -309,8 +309,8 @@ TEST_F(ObjectionStateClient, TheFilingNumberComesFromTheFilingReference) {
   o.put(g::RADICACION, "12345");
   store(o);
   Record r = *header_of("A000041");
-  r.put(h::NRORADGLO_NUM, "12345");
-  r.put(h::MARCAGLO_NUM, "XX");
+  r.put(h::RADIC_NUM, "12345");
+  r.put(h::FECHALEV_FIN, "XX");
   put_record(kHeaders, rec::ARCHIVO_NUMERACION, r.bytes());
   expect_done(update("A000041"));
   EXPECT_FALSE(rewritten("A000041"));
