@@ -103,9 +103,9 @@ struct Summary {
 };
 Summary summary(std::string_view invoice) {
   Record r = *header_of(invoice);
-  return {r.whole(h::GLOSA_NUM),   r.whole(h::RESPGLOSA_NUM), r.whole(h::TRASLGLOSA_NUM),
-          r.whole(h::GLOSADISC_NUM),   r.str(h::FECHAGLOSA_NUM),     r.num(h::VLRLEV_NUM),
-          r.str(h::FECHALEV_NUM), r.str(h::RADIC_NUM)};
+  return {r.whole(h::GLOSA_NUM),     r.whole(h::RESPGLOSA_NUM), r.whole(h::TRASLGLOSA_NUM),
+          r.whole(h::GLOSADISC_NUM), r.str(h::FECHAGLOSA_NUM),  r.num(h::VLRLEV_NUM),
+          r.str(h::FECHALEV_NUM),    r.str(h::RADIC_NUM)};
 }
 
 class ObjectionStateUpdate : public DemoTest {
@@ -124,57 +124,68 @@ class ObjectionStateUpdate : public DemoTest {
 
 // The latest state an objection reached decides its date and what it adds to
 // the answered total; accepted values of states 2, 4 and 5 count.
+struct StateCase {
+  const char* what;
+  std::vector<Values> line1;
+  const char* levanta;
+  long long answered, accepted;
+  const char* date;
+  long long lifted;  // pesos
+  const char* lifting_date;
+};
+
+const StateCase kStateCases[] = {
+    {"state 1 only", {{1, "20240101", 100000}}, " ", 0, 0, "20240101", 0, "000000"},
+    {"state 2 answered", {{1, "20240101", 100000}, {2, "20240201", 0, 10000, 30000}}, " ", 300, 100, "20240201", 0,
+     "000000"},
+    {"state 2 accepted, nothing answered", {{1, "20240101", 100000}, {2, "20240201", 0, 10000}}, " ", 0, 100,
+     "20240101", 0, "000000"},
+    {"state 4 answered over state 2",
+     {{1, "20240101", 100000}, {2, "20240201", 0, 10000, 30000}, {4, "20240401", 0, 5000, 40000}},
+     " ", 400, 150, "20240401", 0, "000000"},
+    {"state 3 is not consulted", {{1, "20240101", 100000}, {3, "20240301", 0, 7000, 70000}}, " ", 0, 0, "20240101", 0,
+     "000000"},
+    {"state 5 answered", {{1, "20240101", 100000}, {4, "20240401", 0, 0, 40000}, {5, "20240501", 0, 2000, 50000}},
+     " ", 500, 20, "20240501", 0, "000000"},
+    {"state 5 accepted only", {{1, "20240101", 100000}, {5, "20240501", 0, 2000}}, " ", 0, 20, "20240501", 0,
+     "000000"},
+    {"state 5 lifted", {{1, "20240101", 100000}, {2, "20240201", 0, 10000, 30000}, {5, "20240502", 0, 0, 50000}},
+     "S", 1000, 0, "20240502", 1000, "240502"},
+    {"lifted without state 5", {{1, "20240101", 100000}, {4, "20240401", 0, 0, 40000}}, "S", 400, 0, "20240401", 0,
+     "000000"},
+    {"answered above objected", {{1, "20240101", 100000}, {2, "20240201", 0, 0, 150000}}, " ", 1500, 0, "20240201",
+     0, "000000"},
+};
+
+Record state_case_objection(const StateCase& c, std::string_view llave, std::string_view invoice) {
+  Record o = objection(llave, invoice, "1012345678", {}, c.levanta);
+  for (const Values& v : c.line1) {
+    o.put(g::FECHARESP(1, v.state), v.date);
+    o.set(g::VLRGLOSA(1, v.state), Decimal(v.objected, 2));
+    o.set(g::VLRACEPT(1, v.state), Decimal(v.accepted, 2));
+    o.set(g::VLRRESPU(1, v.state), Decimal(v.answered, 2));
+  }
+  return o;
+}
+
+void expect_state_case(const StateCase& c, std::string_view invoice) {
+  Summary s = summary(invoice);
+  EXPECT_EQ(s.objected, 1000) << c.what;
+  EXPECT_EQ(s.answered, c.answered) << c.what;
+  EXPECT_EQ(s.accepted, c.accepted) << c.what;
+  EXPECT_EQ(s.balance, 1000 - c.answered) << c.what;
+  EXPECT_EQ(s.date, c.date) << c.what;
+  EXPECT_EQ(s.lifted, Decimal::whole(c.lifted)) << c.what;
+  EXPECT_EQ(s.lifting_date, c.lifting_date) << c.what;
+}
+
 TEST_F(ObjectionStateUpdate, TheLatestStateDecides) {
-  struct Case {
-    const char* what;
-    std::vector<Values> line1;
-    const char* levanta;
-    long long answered, accepted;
-    const char* date;
-    long long lifted;  // pesos
-    const char* lifting_date;
-  } cases[] = {
-      {"state 1 only", {{1, "20240101", 100000}}, " ", 0, 0, "20240101", 0, "000000"},
-      {"state 2 answered", {{1, "20240101", 100000}, {2, "20240201", 0, 10000, 30000}}, " ", 300, 100, "20240201", 0,
-       "000000"},
-      {"state 2 accepted, nothing answered", {{1, "20240101", 100000}, {2, "20240201", 0, 10000}}, " ", 0, 100,
-       "20240101", 0, "000000"},
-      {"state 4 answered over state 2",
-       {{1, "20240101", 100000}, {2, "20240201", 0, 10000, 30000}, {4, "20240401", 0, 5000, 40000}},
-       " ", 400, 150, "20240401", 0, "000000"},
-      {"state 3 is not consulted", {{1, "20240101", 100000}, {3, "20240301", 0, 7000, 70000}}, " ", 0, 0, "20240101", 0,
-       "000000"},
-      {"state 5 answered", {{1, "20240101", 100000}, {4, "20240401", 0, 0, 40000}, {5, "20240501", 0, 2000, 50000}},
-       " ", 500, 20, "20240501", 0, "000000"},
-      {"state 5 accepted only", {{1, "20240101", 100000}, {5, "20240501", 0, 2000}}, " ", 0, 20, "20240501", 0,
-       "000000"},
-      {"state 5 lifted", {{1, "20240101", 100000}, {2, "20240201", 0, 10000, 30000}, {5, "20240502", 0, 0, 50000}},
-       "S", 1000, 0, "20240502", 1000, "240502"},
-      {"lifted without state 5", {{1, "20240101", 100000}, {4, "20240401", 0, 0, 40000}}, "S", 400, 0, "20240401", 0,
-       "000000"},
-      {"answered above objected", {{1, "20240101", 100000}, {2, "20240201", 0, 0, 150000}}, " ", 1500, 0, "20240201",
-       0, "000000"},
-  };
-  for (const Case& c : cases) {
+  for (const StateCase& c : kStateCases) {
     write_records(kObjections, rec::ARCHIVO_GLOSAS, {});
-    Record o = objection("0001000123", "A000041", "1012345678", {}, c.levanta);
-    for (const Values& v : c.line1) {
-      o.put(g::FECHARESP(1, v.state), v.date);
-      o.set(g::VLRGLOSA(1, v.state), Decimal(v.objected, 2));
-      o.set(g::VLRACEPT(1, v.state), Decimal(v.accepted, 2));
-      o.set(g::VLRRESPU(1, v.state), Decimal(v.answered, 2));
-    }
-    store(o);
+    store(state_case_objection(c, "0001000123", "A000041"));
     expect_done(update("A000041"), c.what);
-    Summary s = summary("A000041");
-    EXPECT_EQ(s.objected, 1000) << c.what;
-    EXPECT_EQ(s.answered, c.answered) << c.what;
-    EXPECT_EQ(s.accepted, c.accepted) << c.what;
-    EXPECT_EQ(s.balance, 1000 - c.answered) << c.what;
-    EXPECT_EQ(s.date, c.date) << c.what;
-    EXPECT_EQ(s.lifted, Decimal::whole(c.lifted)) << c.what;
-    EXPECT_EQ(s.lifting_date, c.lifting_date) << c.what;
-    EXPECT_EQ(s.filing, "00123") << c.what << ": the last five digits of the objection number";
+    expect_state_case(c, "A000041");
+    EXPECT_EQ(summary("A000041").filing, "00123") << c.what << ": the last five digits of the objection number";
   }
 }
 
@@ -330,6 +341,55 @@ TEST_F(ObjectionStateClient, TheFilingNumberComesFromTheFilingReference) {
   }
 }
 
+// The header counts as unchanged only when its totals, filing number, date
+// and lifted value all equal what the update worked out; the balance and the
+// lifting date are written, never compared.
+TEST_F(ObjectionStateClient, TheHeaderComparison) {
+  Record o = objection("0001000001", "A000041", "1", {{1, "20240101", 100000}, {2, "20240201", 0, 10000, 30000}});
+  o.put(g::RADICACION, "12345");
+  store(o);
+  expect_done(update("A000041"));
+  Record base = *header_of("A000041");
+  base.put(h::RADIC_NUM, "12345");
+  base.put(h::FECHALEV_FIN, "XX");
+  struct Case {
+    const char* what;
+    Field field;
+    std::string value;
+    bool rewritten;
+  } cases[] = {
+      {"as worked out", h::RADIC_NUM, "12345", false},
+      {"objected total", h::GLOSA_NUM, "000000999", true},
+      {"answered total", h::RESPGLOSA_NUM, "000000001", true},
+      {"accepted total", h::TRASLGLOSA_NUM, "000000001", true},
+      {"filing number", h::RADIC_NUM, "12346", true},
+      {"objection date", h::FECHAGLOSA_NUM, "20240202", true},
+      {"lifted value", h::VLRLEV_NUM, "0000000000001@", true},
+      {"balance", h::GLOSADISC_NUM, "00000000A", false},
+      {"lifting date", h::FECHALEV_NUM, "991231", false},
+  };
+  for (const Case& c : cases) {
+    Record r = base;
+    r.put(c.field, c.value);
+    put_record(kHeaders, rec::ARCHIVO_NUMERACION, r.bytes());
+    expect_done(update("A000041"), c.what);
+    EXPECT_EQ(rewritten("A000041"), c.rewritten) << c.what;
+    if (c.rewritten) {
+      EXPECT_EQ(summary("A000041").answered, 300) << c.what;
+    }
+  }
+  // A sixth character in the reference, or cents in a sum, never compare equal.
+  for (auto [reference, cents] : {std::pair{"123456", 100000LL}, std::pair{"12345", 100050LL}}) {
+    Record x = o;
+    x.put(g::RADICACION, reference);
+    x.set(g::VLRGLOSA(1, 1), Decimal(cents, 2));
+    store(x);
+    put_record(kHeaders, rec::ARCHIVO_NUMERACION, base.bytes());
+    expect_done(update("A000041"), reference);
+    EXPECT_TRUE(rewritten("A000041")) << reference << " " << cents;
+  }
+}
+
 // ---- the batch -----------------------------------------------------------------------------
 
 class ObjectionStateBatch : public ObjectionStateUpdate {
@@ -362,6 +422,20 @@ TEST_F(ObjectionStateBatch, WalksFromTheFirstOfJanuaryOfTheControlYear) {
   control_year("99");
   expect_error(batch("2"), "KQ-1", "08", "objection-response-letter", "2099");
   expect_error(batch("1"), "KQ-1", "08", "objection-response-letter", "2099, whatever the flag");
+}
+
+// The routine decides as the endpoint does: the same cases, one invoice
+// each, in one run of the batch.
+TEST_F(ObjectionStateBatch, TheLatestStateDecidesAsInTheEndpoint) {
+  int k = 0;
+  for (const StateCase& c : kStateCases) {
+    const std::string invoice = "B" + digits(++k, 6);
+    add_header(invoice);
+    store(state_case_objection(c, "0002" + digits(k, 6), invoice));
+  }
+  expect_done(batch("2"));
+  k = 0;
+  for (const StateCase& c : kStateCases) expect_state_case(c, "B" + digits(++k, 6));
 }
 
 TEST_F(ObjectionStateBatch, AnEmptyControlFileStartsInTheCurrentYear) {
