@@ -140,6 +140,17 @@ void BM_ObjectionStateBatch(benchmark::State& state) {
   std::string body;
   for (auto _ : state) body = bench::call_module(g_batch, kModule, kSession + "|EMPRESA|\\CONTROL\\|2", g_dir + "/pages");
   if (body.find("PROCESO TERMINADO") == std::string::npos) die("the batch answered " + body.substr(0, 300));
+  // The walk reached the last invoice: its header carries the objections.
+  {
+    files::RequestScope scope;
+    files::RecordFile headers(rec::ARCHIVO_NUMERACION.spec());
+    Record h(rec::ARCHIVO_NUMERACION);
+    h.put(rec::numeracion::LLAVE_NUM, invoice(size.invoices - 1));
+    if (!headers.open(kCompany + "KQ-NUMER.DAT", files::OpenMode::Input).ok() || !headers.read(h.data()).ok() ||
+        h.num(rec::numeracion::GLOSA_NUM).is_zero())
+      die("the last invoice's header was not updated");
+    headers.close();
+  }
   state.SetComplexityN(size.objections);
   state.counters["objections"] = size.objections;
   state.counters["invoices"] = size.invoices;
