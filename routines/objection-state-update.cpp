@@ -171,7 +171,8 @@ void OBJECTION_STATE_UPDATE(Request& req, ObjectionStateUpdateBlock& b) {
     return n;
   };
   const NameField company_name = name("\\CONTROL\\KQ-ARCHUSU.DAT");
-  const objection_state::Names names{name(rec::ARCHIVO_GLOSAS.default_name), name(rec::ARCHIVO_NUMERACION.default_name)};
+  const objection_state::Names names{name(rec::ARCHIVO_GLOSAS.default_name),
+                                     name(rec::ARCHIVO_NUMERACION.default_name)};
   auto fail = [&b](std::string_view code, std::string_view message) {
     std::memcpy(b.code, code.data(), 2);
     move_text(b.message, 20, message);

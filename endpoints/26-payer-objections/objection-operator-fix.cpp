@@ -35,8 +35,10 @@ bool complete(std::string_view date) {
 // The ten values of an answer object, blank until a pair is mended.
 struct Change {
   std::string factura = fit("", 7), llave = fit("", 10);
-  std::string old_cre_date = fit("", 8), new_cre_date = fit("", 8), old_cre_oper = fit("", 4), new_cre_oper = fit("", 4);
-  std::string old_mod_date = fit("", 8), new_mod_date = fit("", 8), old_mod_oper = fit("", 4), new_mod_oper = fit("", 4);
+  std::string old_cre_date = fit("", 8), new_cre_date = fit("", 8);
+  std::string old_cre_oper = fit("", 4), new_cre_oper = fit("", 4);
+  std::string old_mod_date = fit("", 8), new_mod_date = fit("", 8);
+  std::string old_mod_oper = fit("", 4), new_mod_oper = fit("", 4);
 };
 
 std::string object(const Change& c) {

@@ -226,8 +226,9 @@ void next_free(Request& req) {
   File objections(req, rec::ARCHIVO_GLOSAS, req.company_name(rec::ARCHIVO_GLOSAS.default_name));
   objections.open_input();
   const std::string prefix(req.item("llave").substr(0, 4));
-  std::optional<long long> number = take_next_free(text_to_number(req.item("llave").substr(4)).to_int(), 6,
-                                                   [&](long long n) { return !objections.read_by_key(prefix + digits(n, 6)); });
+  const long long first = text_to_number(req.item("llave").substr(4)).to_int();
+  std::optional<long long> number =
+      take_next_free(first, 6, [&](long long n) { return !objections.read_by_key(prefix + digits(n, 6)); });
   if (!number) req.fail_kq1("01");
   objections.close();
   req.line("\"" + digits(*number, 6) + "\"");
