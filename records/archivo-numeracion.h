@@ -54,6 +54,13 @@ inline constexpr Field ANO_RET = text(139, 4, "ANORET");
 inline constexpr Field MES_RET = text(143, 2, "MESRET");
 inline constexpr Field DIA_RET = text(145, 2, "DIARET");
 inline constexpr Field OBSERV_NUM = text(155, 240, "OBSERV_NUM");
+// The objection summary the objection state update keeps: the filing number
+// of the invoice's objections, the objected, answered and accepted totals in
+// whole pesos and the disputed balance (objected less answered), the date of
+// the latest objection state, the lifted value and the date of the lifting
+// (year of the century, month, day) with the two characters after it, which
+// the update clears.
+inline constexpr Field RADIC_NUM = unsigned_digits(591, 5, 0, "RADIC_NUM");
 inline constexpr Field COSTO_NUM = text(598, 4, "COSTO_NUM");
 inline constexpr Field SERVIC_NUM = text(602, 2, "SERVIC_NUM");
 inline constexpr Field DIVISION_NUM = text(604, 2, "DIVISION_NUM");
@@ -72,6 +79,10 @@ inline constexpr Field TIPOPACI_NUM = text(714, 1, "TIPOPACI_NUM");
 inline constexpr Field CONTROLCAP_NUM = unsigned_digits(724, 4, 0, "CONTROLCAP_NUM");
 // An account key held in the header: the capitation invoice.
 inline constexpr Field FACTCAPIT_NUM = text(728, 7, "FACTCAPIT_NUM");
+inline constexpr Field GLOSA_NUM = unsigned_digits(739, 9, 0, "GLOSA_NUM");
+inline constexpr Field RESPGLOSA_NUM = unsigned_digits(748, 9, 0, "RESPGLOSA_NUM");
+inline constexpr Field GLOSADISC_NUM = signed_digits(757, 9, 0, "GLOSADISC_NUM");
+inline constexpr Field TRASLGLOSA_NUM = unsigned_digits(766, 9, 0, "TRASLGLOSA_NUM");
 inline constexpr Field ENTRAREMIT_NUM = text(776, 1, "ENTRAREMIT_NUM");
 // The referring provider (key of ARCHIVO-COD-IPS).
 inline constexpr Field ORIGREMIT_NUM = text(777, 12, "ORIGREMIT_NUM");
@@ -86,6 +97,7 @@ inline constexpr Field NUMERO_903 = unsigned_digits(903, 9);  // a nine-digit nu
 // the account load takes off the invoiced values.
 inline constexpr Field PORCENTCOP_NUM = unsigned_digits(912, 4, 2, "PORCENTCOP_NUM");
 inline constexpr Field COPAGOS_NUM = signed_digits(916, 9, 0, "COPAGOS_NUM");
+inline constexpr Field FECHAGLOSA_NUM = unsigned_digits(931, 8, 0, "FECHAGLOSA_NUM");
 inline constexpr Field CONTRATO_NUM = text(939, 20, "CONTRATO_NUM");
 inline constexpr Field CIS_NUM = text(959, 1, "CIS_NUM");
 inline constexpr Field NROAUTORI_NUM = text(960, 15, "NROAUTORI_NUM");
@@ -104,6 +116,9 @@ inline constexpr Field FECHAINGAUT_NUM = text(1093, 8, "FECHAINGAUT_NUM");
 inline constexpr Field HORAAINGAUT_NUM = text(1101, 4, "HORAAINGAUT_NUM");
 inline constexpr Field FECHARETAUT_NUM = text(1105, 8, "FECHARETAUT_NUM");
 inline constexpr Field HORARETAUT_NUM = text(1113, 4, "HORARETAUT_NUM");
+inline constexpr Field VLRLEV_NUM = signed_digits(1274, 14, 2, "VLRLEV_NUM");
+inline constexpr Field FECHALEV_NUM = unsigned_digits(1288, 6, 0, "FECHALEV_NUM");
+inline constexpr Field FECHALEV_FIN = text(1294, 2, "FECHALEV_FIN");
 inline constexpr Field NROPOL_NUM = text(1356, 30, "NROPOL_NUM");
 inline constexpr Field CONVID19 = text(1413, 1, "CONVID19");
 inline constexpr Field NOPBS = text(1414, 1, "NOPBS");
@@ -167,16 +182,19 @@ inline constexpr const Field& FECHA_SALIDA = FECHA_RET;
 inline std::vector<Field> fields() {
   std::vector<Field> f{PREFIJO,        NUMERO,         ALTERNA_1,     SUCUR_NUM,      CONVENIO_NUM,  ESTADO_NUM,
                        NIT_NUM,        DESCRIP_NUM,    PACIENTE_NUM,  IDPAC_NUM,      HAB_NUM,       CLASIF_NUM,
-                       FECHA_ING,      FECHA_RET,      FECHA_PRE,     OBSERV_NUM,     COSTO_NUM,     SERVIC_NUM,
+                       FECHA_ING,      FECHA_RET,      FECHA_PRE,     OBSERV_NUM,     RADIC_NUM,     COSTO_NUM,
+                       SERVIC_NUM,
                        DIVISION_NUM,   HORAING_NUM,    DIASEST_NUM,   HORARET_NUM,    CTLNROPACI_NUM, NIVELCUPS_NUM,
                        CTAPIC_NUM,     DIVNUM_NUM,     FORMACOPAG_NUM, REDEXTER_NUM,  TIPOEVENT_NUM, TIPOPACI_NUM,
-                       CONTROLCAP_NUM, FACTCAPIT_NUM,  ENTRAREMIT_NUM, ORIGREMIT_NUM, TIPOFAC_NUM,   UNSERV,
+                       CONTROLCAP_NUM, FACTCAPIT_NUM,  GLOSA_NUM,     RESPGLOSA_NUM,  GLOSADISC_NUM, TRASLGLOSA_NUM,
+                       ENTRAREMIT_NUM, ORIGREMIT_NUM, TIPOFAC_NUM,   UNSERV,
                        PORCRETENC_NUM, ENVIO_NUM,      SEGRIPS_NUM,   TEXTO_853,      NUMERO_903,    PORCENTCOP_NUM,
-                       COPAGOS_NUM,    CONTRATO_NUM,   CIS_NUM,       NROAUTORI_NUM,  MYT_NUM,       CIUDAD_NUM,
-                       CTRLSERV_NUM,   CTRLCLO_NUM};
+                       COPAGOS_NUM,    FECHAGLOSA_NUM, CONTRATO_NUM,  CIS_NUM,        NROAUTORI_NUM, MYT_NUM,
+                       CIUDAD_NUM,     CTRLSERV_NUM,   CTRLCLO_NUM};
   for (int n = 1; n <= 7; ++n) f.push_back(CTRLCL_NUM(n));
   for (Field x : {ARTIVA_NUM, LLAVESALID_NUM, CTRLXDIAG_NUM, FECHAINGAUT_NUM, HORAAINGAUT_NUM, FECHARETAUT_NUM,
-                  HORARETAUT_NUM, NROPOL_NUM, CONVID19, NOPBS, MARCA, OPERMOD_NUM, FUNCAUTO_NUM, OBSERVCRE_NUM})
+                  HORARETAUT_NUM, VLRLEV_NUM, FECHALEV_NUM, FECHALEV_FIN, NROPOL_NUM, CONVID19, NOPBS, MARCA,
+                  OPERMOD_NUM, FUNCAUTO_NUM, OBSERVCRE_NUM})
     f.push_back(x);
   for (int n = 1; n <= kValueEntries; ++n)
     for (Field x : {ANO_FACT(n), MES_FACT(n), VLR_FACT(n)}) f.push_back(x);

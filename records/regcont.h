@@ -5,8 +5,13 @@
 
 namespace ips::rec {
 
+namespace regcont {
+// The control year without its century.
+inline constexpr Field ANO = unsigned_digits(20, 2, 0, "ANO-REGCONT");
+}  // namespace regcont
+
 inline const Layout REGCONT{
-    "REGCONT", Organization::RecordSequential, 26, {}, {}, "\\CONTROL\\KQ-REGCONT.DAT"};
+    "REGCONT", Organization::RecordSequential, 26, {}, {regcont::ANO}, "\\CONTROL\\KQ-REGCONT.DAT"};
 IPS_REGISTER_LAYOUT(REGCONT);
 
 }  // namespace ips::rec

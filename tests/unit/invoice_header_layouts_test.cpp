@@ -100,7 +100,10 @@ TEST(InvoiceHeaderRecord, KeysAndInitialisedRecord) {
             "00000000" "  " " " "0000" "0" "   " "0000000000000@");
   EXPECT_TRUE(is_blank(h.get(n::OBSERV_NUM)));
   EXPECT_TRUE(is_blank(h.bytes(3982, 20232 - 3982)));  // the bytes of the other programs
-  EXPECT_TRUE(is_blank(h.bytes(395, 598 - 395)));
+  EXPECT_TRUE(is_blank(h.bytes(395, 591 - 395)));
+  EXPECT_EQ(h.str(n::RADIC_NUM), "00000");
+  EXPECT_EQ(h.str(n::GLOSADISC_NUM), "00000000@");
+  EXPECT_EQ(h.str(n::VLRLEV_NUM) + h.str(n::FECHALEV_NUM) + h.str(n::FECHALEV_FIN), "0000000000000@" "000000" "  ");
 }
 
 TEST(InvoiceHeaderRecord, TheFreeNumberSearch) {

@@ -5,8 +5,10 @@
 #include "frame/record.h"
 #include "records/archivo-glosas.h"
 #include "records/archivo-macro-glosa.h"
+#include "records/archivo-numeracion.h"
 #include "records/archivo-motivos-glosa.h"
 #include "records/detalle-glosas.h"
+#include "records/regcont.h"
 
 namespace ips {
 namespace {
@@ -50,6 +52,27 @@ TEST(ObjectionLayouts, AmountsCarryTheSignInTheLastByteAndANewRecordIsZeros) {
   EXPECT_EQ(r.get(g::VLRGLOSA(1, 1)), "0000000012345P");
   r.set(g::VLRACEPT(1, 1), Decimal(-123459, 2));
   EXPECT_EQ(r.get(g::VLRACEPT(1, 1)), "0000000012345Y");
+}
+
+// What the objection state update reads and writes of other records.
+TEST(ObjectionLayouts, TheInvoiceHeaderSummaryAndTheControlYear) {
+  namespace n = rec::numeracion;
+  struct At {
+    Field field;
+    uint32_t offset, width;
+    Kind kind;
+  } fields[] = {{n::RADIC_NUM, 591, 5, Kind::Unsigned},      {n::GLOSA_NUM, 739, 9, Kind::Unsigned},
+                {n::RESPGLOSA_NUM, 748, 9, Kind::Unsigned},  {n::GLOSADISC_NUM, 757, 9, Kind::Signed},
+                {n::TRASLGLOSA_NUM, 766, 9, Kind::Unsigned}, {n::FECHAGLOSA_NUM, 931, 8, Kind::Unsigned},
+                {n::VLRLEV_NUM, 1274, 14, Kind::Signed},     {n::FECHALEV_NUM, 1288, 6, Kind::Unsigned},
+                {n::FECHALEV_FIN, 1294, 2, Kind::Text},      {rec::regcont::ANO, 20, 2, Kind::Unsigned}};
+  for (const At& a : fields) {
+    SCOPED_TRACE(a.field.name);
+    EXPECT_EQ(a.field.offset, a.offset);
+    EXPECT_EQ(a.field.width, a.width);
+    EXPECT_EQ(a.field.kind, a.kind);
+  }
+  EXPECT_EQ(n::VLRLEV_NUM.decimals, 2);
 }
 
 }  // namespace
