@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_root.h"
 #include "bench/module_call.h"
 #include "frame/fixed.h"
 #include "frame/voucher_file.h"
@@ -42,6 +43,8 @@
 namespace {
 
 using namespace ips;
+using bench::die;
+using bench::put_records;
 namespace fsys = std::filesystem;
 namespace fs = rec::factura_servicios;
 
@@ -56,20 +59,7 @@ PFN_HTTPEXTENSIONPROC g_module = nullptr;
 std::string g_body;
 int g_laid = 0;
 
-void die(const std::string& what) {
-  std::fprintf(stderr, "care codes bench: %s\n", what.c_str());
-  std::exit(1);
-}
 
-void put_records(const std::string& name, const Layout& layout, const std::vector<std::string>& records) {
-  files::RecordFile f(layout.spec());
-  if (!f.open(name, files::OpenMode::Output).ok()) die("cannot create " + name);
-  for (const std::string& r : records) {
-    files::Status s = f.write(fit(r, layout.length).data());
-    if (!s.successful()) die("cannot write " + name);
-  }
-  if (!f.close().ok()) die("close " + name);
-}
 
 template <typename Fill>
 std::string record(const Layout& layout, Fill fill) {

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_root.h"
 #include "bench/module_call.h"
 #include "frame/fixed.h"
 #include "platform/common/settings.h"
@@ -40,6 +41,8 @@
 namespace {
 
 using namespace ips;
+using bench::die;
+using bench::put_records;
 namespace fs = std::filesystem;
 
 constexpr int kSizes[] = {5000, 10000, 20000};
@@ -52,20 +55,7 @@ PFN_HTTPEXTENSIONPROC g_code_list = nullptr, g_group_list = nullptr;
 std::string g_body;
 int g_laid = 0;  // the size of the catalogue on file
 
-void die(const std::string& what) {
-  std::fprintf(stderr, "catalogue lists bench: %s\n", what.c_str());
-  std::exit(1);
-}
 
-void put_records(const std::string& name, const Layout& layout, const std::vector<std::string>& records) {
-  files::RecordFile f(layout.spec());
-  if (!f.open(name, files::OpenMode::Output).ok()) die("cannot create " + name);
-  for (const std::string& r : records) {
-    files::Status s = f.write(fit(r, layout.length).data());
-    if (!s.ok() && s != files::status::kDuplicateAlt) die("cannot write " + name);
-  }
-  if (!f.close().ok()) die("close " + name);
-}
 
 // Procedure i: group 10 to 59, then four digits.
 std::string code(int i) { return digits(10 + i % 50, 2) + digits(i / 50, 4); }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_root.h"
 #include "frame/fixed.h"
 #include "platform/common/settings.h"
 #include "platform/files/record_file.h"
@@ -33,6 +34,8 @@
 namespace {
 
 using namespace ips;
+using bench::die;
+using bench::put_records;
 namespace fs = std::filesystem;
 
 constexpr int kLines = 10000;
@@ -46,20 +49,7 @@ PFN_HTTPEXTENSIONPROC g_proc = nullptr;
 std::string g_body;
 std::vector<std::string> g_patients, g_headers;
 
-void die(const char* what) {
-  std::fprintf(stderr, "patient import bench: %s\n", what);
-  std::exit(1);
-}
 
-void put_records(const std::string& name, const Layout& layout, const std::vector<std::string>& records) {
-  files::RecordFile f(layout.spec());
-  if (!f.open(name, files::OpenMode::Output).ok()) die(("cannot create " + name).c_str());
-  for (const std::string& r : records) {
-    files::Status s = f.write(r.data());
-    if (!s.ok() && s != files::status::kDuplicateAlt) die(("cannot write " + name).c_str());
-  }
-  if (!f.close().ok()) die("close");
-}
 
 std::string detail_line(int i) {
   // Patients 0 .. kLines-1; the even ones below 2 * kOnFile are on file.

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_root.h"
 #include "frame/fixed.h"
 #include "platform/common/settings.h"
 #include "platform/files/record_file.h"
@@ -37,6 +38,8 @@
 namespace {
 
 using namespace ips;
+using bench::die;
+using bench::put_records;
 namespace fs = std::filesystem;
 
 constexpr int kThirdParties = 20000;
@@ -49,20 +52,7 @@ std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_proc = nullptr;
 std::string g_body;
 
-void die(const char* what) {
-  std::fprintf(stderr, "procedure limit import bench: %s\n", what);
-  std::exit(1);
-}
 
-void put_records(const std::string& name, const Layout& layout, const std::vector<std::string>& records) {
-  files::RecordFile f(layout.spec());
-  if (!f.open(name, files::OpenMode::Output).ok()) die(("cannot create " + name).c_str());
-  for (const std::string& r : records) {
-    files::Status s = f.write(r.data());
-    if (!s.ok() && s != files::status::kDuplicateAlt) die(("cannot write " + name).c_str());
-  }
-  if (!f.close().ok()) die("close");
-}
 
 long long third_party(int i) { return 800000000LL + 7LL * i; }
 std::string procedure(int i) { return digits(100000 + 3 * i, 6); }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_root.h"
 #include "bench/module_call.h"
 #include "frame/fixed.h"
 #include "platform/common/settings.h"
@@ -36,6 +37,8 @@
 namespace {
 
 using namespace ips;
+using bench::die;
+using bench::put_records;
 namespace fs = std::filesystem;
 
 constexpr int kArticles = 50000;
@@ -46,20 +49,7 @@ std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_popup = nullptr, g_export = nullptr;
 std::string g_body;
 
-void die(const std::string& what) {
-  std::fprintf(stderr, "search popups bench: %s\n", what.c_str());
-  std::exit(1);
-}
 
-void put_records(const std::string& name, const Layout& layout, const std::vector<std::string>& records) {
-  files::RecordFile f(layout.spec());
-  if (!f.open(name, files::OpenMode::Output).ok()) die("cannot create " + name);
-  for (const std::string& r : records) {
-    files::Status s = f.write(fit(r, layout.length).data());
-    if (!s.ok() && s != files::status::kDuplicateAlt) die("cannot write " + name);
-  }
-  if (!f.close().ok()) die("close " + name);
-}
 
 std::string article_key(int i) { return "0MQ" + fit(digits(i, 8), 13) + "01"; }
 
