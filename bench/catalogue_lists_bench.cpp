@@ -93,33 +93,7 @@ void lay_catalogue(int n) {
 }
 
 void lay_out() {
-  char tmpl[] = "/tmp/catalogue-lists-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) die("mkdtemp");
-  g_dir = tmpl;
-  files::RuntimeConfig c;
-  c.root = g_dir + "/root";
-  files::configure(c);
-  settings::set("test-clock", "20240315080000");
-
-  fs::create_directories(g_dir + "/pages");
-  std::ofstream(g_dir + "/pages/RECIBIDOSLISTADO.ASPX") << "{{datosrecibidos}}";
-  std::ofstream(g_dir + "/pages/RECIBIDOSPLANO.ASPX")
-      << "{\"statuscode\":\"{{statuscode}}\",\"datosrecibidos\":\"{{datosrecibidos}}\",\"programa-id\":\"{{programa-id}}\"}";
-
-  Record s(rec::ARCHIVO_SESION);
-  s.put(rec::sesion::LLAVE, kSession);
-  s.put(rec::sesion::OPERADOR, "BNCH");
-  put_records("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-SESION.DAT", rec::ARCHIVO_SESION, {std::string(s.bytes())});
-  Record u(rec::ARCHIVO_USUNET);
-  u.initialize();
-  u.put(rec::usunet::USUARIO, "BENCH");
-  u.set(rec::usunet::NUMERO, 1);
-  u.put(rec::usunet::SERVIDOR, "BENCH/DATOS");
-  put_records("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-ARCHUSU.DAT", rec::ARCHIVO_USUNET, {std::string(u.bytes())});
-  Record e(rec::ARCHIVO_USUARIOS);
-  e.initialize();
-  e.put(rec::usuarios::LLAVE, "BENCH");
-  put_records(kCompany + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, {std::string(e.bytes())});
+  g_dir = bench::lay_bench_root("catalogue-lists-bench", [](Record&) {});
   std::vector<std::string> groups;
   for (int g = 10; g < 60; ++g) {
     if (g % 10 == 3) continue;  // a group without its record

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_root.h"
 #include "bench/module_call.h"
 #include "frame/fixed.h"
 #include "platform/common/settings.h"
@@ -34,6 +35,8 @@
 namespace {
 
 using namespace ips;
+using bench::die;
+using bench::put_records;
 namespace fs = std::filesystem;
 namespace g = rec::glosas;
 
@@ -49,20 +52,7 @@ std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_batch = nullptr;
 int g_laid = 0;
 
-void die(const std::string& what) {
-  std::fprintf(stderr, "objection batch bench: %s\n", what.c_str());
-  std::exit(1);
-}
 
-void put_records(const std::string& name, const Layout& layout, const std::vector<std::string>& records) {
-  files::RecordFile f(layout.spec());
-  if (!f.open(name, files::OpenMode::Output).ok()) die("cannot create " + name);
-  for (const std::string& r : records) {
-    files::Status s = f.write(fit(r, layout.length).data());
-    if (!s.successful()) die("cannot write " + name + ": " + std::string(s.str()));
-  }
-  if (!f.close().ok()) die("close " + name);
-}
 
 std::string invoice(int k) { return "A" + digits(k + 1, 6); }
 
@@ -99,34 +89,7 @@ void lay_objections(const Size& size) {
 }
 
 void lay_out() {
-  char tmpl[] = "/tmp/objection-batch-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) die("mkdtemp");
-  g_dir = tmpl;
-  files::RuntimeConfig c;
-  c.root = g_dir + "/root";
-  files::configure(c);
-  settings::set("test-clock", "20240315080000");
-
-  fs::create_directories(g_dir + "/pages");
-  std::ofstream(g_dir + "/pages/RECIBIDOSLISTADO.ASPX") << "{{datosrecibidos}}";
-  std::ofstream(g_dir + "/pages/RECIBIDOSPLANO.ASPX")
-      << "{\"statuscode\":\"{{statuscode}}\",\"datosrecibidos\":\"{{datosrecibidos}}\",\"programa-id\":\"{{programa-id}}\"}";
-
-  Record s(rec::ARCHIVO_SESION);
-  s.put(rec::sesion::LLAVE, kSession);
-  s.put(rec::sesion::OPERADOR, "BNCH");
-  put_records("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-SESION.DAT", rec::ARCHIVO_SESION, {std::string(s.bytes())});
-  Record u(rec::ARCHIVO_USUNET);
-  u.initialize();
-  u.put(rec::usunet::USUARIO, "BENCH");
-  u.set(rec::usunet::NUMERO, 1);
-  u.put(rec::usunet::SERVIDOR, "BENCH/DATOS");
-  put_records("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-ARCHUSU.DAT", rec::ARCHIVO_USUNET, {std::string(u.bytes())});
-  Record e(rec::ARCHIVO_USUARIOS);
-  e.initialize();
-  e.put(rec::usuarios::LLAVE, "BENCH");
-  e.set(rec::usuarios::NIT, 900123456LL);
-  put_records(kCompany + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, {std::string(e.bytes())});
+  g_dir = bench::lay_bench_root("objection-batch-bench", [](Record& e) { e.set(rec::usuarios::NIT, 900123456LL); });
   Record y(rec::REGCONT);
   y.put(rec::regcont::ANO, "21");
   put_records(kCompany + "KQ-REGCONT.DAT", rec::REGCONT, {std::string(y.bytes())});
