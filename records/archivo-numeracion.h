@@ -116,6 +116,12 @@ inline constexpr Field FECHAINGAUT_NUM = text(1093, 8, "FECHAINGAUT_NUM");
 inline constexpr Field HORAAINGAUT_NUM = text(1101, 4, "HORAAINGAUT_NUM");
 inline constexpr Field FECHARETAUT_NUM = text(1105, 8, "FECHARETAUT_NUM");
 inline constexpr Field HORARETAUT_NUM = text(1113, 4, "HORARETAUT_NUM");
+// The electronic invoice: its date and its state (0 or blank: not sent, 1:
+// prepared).  Not listed among the fields: a new header keeps them blank.
+inline constexpr Field FECHAFE_NUM = text(1117, 8, "FECHAFE_NUM");
+inline constexpr Field ESTADOFE_NUM = unsigned_digits(1125, 1, 0, "ESTADOFE_NUM");
+// The CUFE of the electronic invoice, as the dispatch stored it.
+inline constexpr Field CUFE_NUM = text(1127, 127, "CUFE_NUM");
 inline constexpr Field VLRLEV_NUM = signed_digits(1274, 14, 2, "VLRLEV_NUM");
 inline constexpr Field FECHALEV_NUM = unsigned_digits(1288, 6, 0, "FECHALEV_NUM");
 inline constexpr Field FECHALEV_FIN = text(1294, 2, "FECHALEV_FIN");

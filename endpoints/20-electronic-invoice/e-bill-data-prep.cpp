@@ -1,0 +1,494 @@
+// e-bill-data-prep: the item lines of one invoice, or of every invoice of a
+// remittance, gathered into a new e-invoice work file in the temp folder
+// ("C:\ZELTRIO\TEMP\" + operator + HHMMSS + ".TEM"), whose name is the one
+// line of the answer.  The document build reads that file.
+//
+// Per invoice: the header, its tariff agreement and its payer (the NIT and
+// check digit of the lines); then the invoice's vouchers in the class files,
+// each giving its lines: services, the surgery concepts or one surgery
+// procedure, medicines and supplies.  Lines of one key merge, with summed
+// quantity, value and VAT.  Every data file is only read.
+//
+// The work file is made empty before any invoice is read, so the answered
+// name is always this request's own file; a name that another running
+// request holds moves on to the next second.  An invoice listed twice in a
+// remittance is prepared once.  A patient or an article that is missing, a
+// service line and a surgery concept take blank codes and "00" VAT rather
+// than those of the line before.
+#include <set>
+
+#include "frame/endpoint.h"
+#include "frame/fixed.h"
+#include "frame/setting_lists.h"
+#include "frame/voucher_file.h"
+#include "platform/files/file_claim.h"
+#include "records/archivo-atc.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-envios.h"
+#include "records/archivo-gr-ser.h"
+#include "records/archivo-lote-farm.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
+#include "records/archivo-temporal-fe.h"
+#include "records/archivo-terceros.h"
+#include "records/archivo-usuarios.h"
+#include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
+#include "records/regcont.h"
+#include "routines/kq-letter.h"
+#include "routines/nit-check-digit.h"
+
+namespace {
+using namespace ips;
+namespace fs = rec::factura_servicios;
+namespace n = rec::numeracion;
+namespace w = rec::temporal_fe;
+namespace pa = rec::pacientes;
+namespace t = rec::tablas;
+namespace ma = rec::maesart;
+namespace u = rec::usuarios;
+
+constexpr int kVoucherLines = 30;
+
+std::string braces_blank(std::string s) {
+  for (char& c : s)
+    if (c == '{' || c == '}') c = ' ';
+  return s;
+}
+
+// The patient's name in 54 characters: each part at the first run of blanks
+// as long as the part, a marker after the text so far keeps one blank
+// between parts (two where a part is empty).
+std::string patient_name(const Record& p) {
+  std::string name(54, ' ');
+  auto place = [&](std::string part) {
+    size_t run = part.size();
+    for (size_t pos = 0; pos + run <= name.size(); ++pos)
+      if (name.compare(pos, run, std::string(run, ' ')) == 0) {
+        name.replace(pos, run, part);
+        return;
+      }
+  };
+  auto mark = [&] {
+    size_t last = name.find_last_not_of(' ');
+    size_t at = last == std::string::npos ? 0 : last + 1;
+    if (at < name.size()) name[at] = '*';
+  };
+  place(braces_blank(p.str(pa::_1ER_APEL)));
+  mark();
+  place(braces_blank(p.str(pa::_2DO_APEL)));
+  mark();
+  place(braces_blank(p.str(pa::_1ER_NOM)));
+  mark();
+  place(braces_blank(p.str(pa::_2DO_NOM)));
+  for (char& c : name)
+    if (c == '*') c = ' ';
+  return name;
+}
+
+// The time HHMMSS one second later.
+std::string next_second(const std::string& hhmmss) {
+  int s = std::stoi(hhmmss.substr(0, 2)) * 3600 + std::stoi(hhmmss.substr(2, 2)) * 60 + std::stoi(hhmmss.substr(4, 2));
+  s = (s + 1) % 86400;
+  return digits(s / 3600, 2) + digits(s / 60 % 60, 2) + digits(s % 60, 2);
+}
+
+struct Prep {
+  Request& req;
+  File envios, grupos, tablas, tarifas, articulos, cups, pacientes, lotes, atc, numeracion, terceros;
+  File temp;
+  files::FileClaim claim;
+  Decimal company_nit;
+  bool voucher_identity, short_code, soat_prefix, drug_group;
+  // Per voucher.
+  std::string tariff;   // tariff code and class digit
+  Decimal pending_vat;  // whole units
+  Record equivalence;   // the article whose equivalence flag the line used
+
+  explicit Prep(Request& r)
+      : req(r),
+        envios(r, rec::ARCHIVO_ENVIOS, r.company_name(rec::ARCHIVO_ENVIOS.default_name)),
+        grupos(r, rec::ARCHIVO_GR_SER, r.company_name(rec::ARCHIVO_GR_SER.default_name)),
+        tablas(r, rec::ARCHIVO_TABLAS, r.company_name(rec::ARCHIVO_TABLAS.default_name)),
+        tarifas(r, rec::ARCHIVO_TARIFAS, r.company_name(rec::ARCHIVO_TARIFAS.default_name)),
+        articulos(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)),
+        cups(r, rec::ARCHIVO_CUPS, r.data_name(rec::ARCHIVO_CUPS.default_name)),
+        pacientes(r, rec::ARCHIVO_PACIENTES, r.patient_name()),
+        lotes(r, rec::ARCHIVO_LOTE_FARM, r.company_name(rec::ARCHIVO_LOTE_FARM.default_name)),
+        atc(r, rec::ARCHIVO_ATC, r.data_name(rec::ARCHIVO_ATC.default_name)),
+        numeracion(r, rec::ARCHIVO_NUMERACION, r.company_name(rec::ARCHIVO_NUMERACION.default_name)),
+        terceros(r, rec::ARCHIVO_TERCEROS, r.third_party_name()),
+        temp(r, rec::ARCHIVO_TEMPORAL_FE, NameField(35)),
+        company_nit(r.company().num(u::NIT)),
+        voucher_identity(listed_number(Request::setting("einvoice-voucher-identity-companies", ""), company_nit)),
+        short_code(listed_number(Request::setting("einvoice-short-code-companies", ""), company_nit)),
+        soat_prefix(listed_number(Request::setting("einvoice-soat-prefix-companies", ""), company_nit)),
+        drug_group(listed_number(Request::setting("einvoice-drug-group-companies", ""), company_nit)),
+        equivalence(rec::MAESTRO_ARTICULOS) {}
+
+  Record& area() { return temp.rec; }
+
+  // ---- the work file ----------------------------------------------------------------
+
+  // "C:\ZELTRIO\TEMP\" + operator + HHMMSS + ".TEM": a name that another
+  // running request holds moves to the next second.
+  void create_work_file() {
+    std::string op(req.item("operator"));
+    std::string time = req.time();
+    for (int tries = 0; tries < 86400; ++tries, time = next_second(time)) {
+      NameField name(35, Request::temp_folder() + "AAAAT1T1T1.TEM");
+      name.fill_item("AAAA", op);
+      name.fill("T1T1T1", time);
+      if (name.refused()) {
+        temp.name = name;
+        break;
+      }
+      if (claim.take(name.name(), 0) == Status()) {
+        temp.name = name;
+        break;
+      }
+    }
+    temp.error_detail = req.identifier() + "-TEMP";
+    temp.error_text = temp.name.field();
+    temp.open_output();
+    temp.close();
+    temp.open_io();
+    temp.rec.initialize();
+  }
+
+  // One item line: a new key is written, a known one adds its amounts.
+  void accumulate(const Decimal& quantity, const Decimal& value) {
+    Record& r = area();
+    if (!temp.read_by_key(r.get(w::LLAVE))) {
+      r.set(w::VALOR, value);
+      r.set(w::CANTIDAD, quantity);
+      r.set(w::IVA, pending_vat);
+      temp.write_must();
+    } else {
+      r.set(w::VALOR, r.num(w::VALOR) + value);
+      r.set(w::CANTIDAD, r.num(w::CANTIDAD) + quantity);
+      r.set(w::IVA, r.num(w::IVA) + pending_vat);
+      temp.rewrite_must();
+    }
+    r.set(w::COPAGO, 0);
+    r.set(w::IVA, 0);
+    pending_vat = Decimal();
+    r.put(w::ATC, "");
+    equivalence.put(ma::ART_HOMOLOGO, "");
+  }
+
+  // ---- services and surgery ---------------------------------------------------------
+
+  // SOAT code, description and whether the tariff table had the entry.
+  struct TableEntry {
+    bool found = false;
+    std::string description, soat, group = "00";
+  };
+  TableEntry table_entry(const std::string& tariff_code, std::string_view code12) {
+    TableEntry e;
+    if (tablas.read_by_key(tariff_code + tariff.substr(2, 1) + std::string(code12))) {
+      e.found = true;
+      e.description = tablas.rec.str(t::DESCRIPTAB);
+      e.soat = tablas.rec.str(t::CODRIPSTAB);
+      e.group = tablas.rec.str(t::MONTO).substr(10, 2);
+    }
+    return e;
+  }
+
+  std::string procedure_code(std::string_view code, const std::string& soat, bool dated) {
+    std::string pc = !rtrim(soat).empty() && !dated ? soat + " " : std::string(code.substr(0, 12));
+    if (short_code) pc = pc.substr(0, 6) + std::string(6, ' ');
+    return pc;
+  }
+
+  void service_line(const Record& v, int line) {
+    Record& r = area();
+    bool soat_invoice = numeracion.rec.str(n::MARCA) == "T";
+    std::string tariff_code = soat_invoice ? "SO" : tariff.substr(0, 2);
+    std::string code = v.str(fs::ART(line));
+    if (code[0] == 'I') code = code.substr(1, 14) + "   ";
+    TableEntry e = table_entry(tariff_code, std::string_view(code).substr(0, 12));
+    if (!e.found) {
+      e.description = cups.read_by_key(code.substr(0, 12)) ? cups.rec.str(rec::cups::DESCRIP).substr(0, 30) : "";
+      e.soat = "";
+    }
+    r.put(w::CODIGO, soat_invoice ? fit(e.soat, 11) + std::string(6, ' ') : v.str(fs::ART(line)));
+    r.put(w::DESCRIPCION, fit(e.description, 30) + " ");
+    r.put(at(117, 22), "");
+    bool dated = v.num(fs::FECHA_ANO) > Decimal::whole(1);
+    if (tariff_code != "IS" && dated) r.put(at(127, 7), fit(e.soat, 7));
+    r.put(w::COD_PROD, procedure_code(code, fit(e.soat, 11), dated));
+    r.set(w::MEDICO, v.num(fs::MED_OTR));
+    r.set(w::PORC_IVA, 0);
+    accumulate(v.num(fs::CANT(line)), v.num(fs::VLR(line)));
+  }
+
+  void surgery_concepts(const Record& v) {
+    Record& r = area();
+    std::string code = v.str(fs::ART(1));
+    TableEntry e = table_entry(tariff.substr(0, 2), std::string_view(code).substr(0, 12));
+    std::string group = e.group == "00" ? "  " : e.group;
+    if (group[0] == '0') group[0] = ' ';
+    r.put(w::DESCRIPCION, fit(e.description, 30) + " ");
+    bool dated = v.num(fs::FECHA_ANO) > Decimal::whole(1);
+    r.put(w::COD_PROD, procedure_code(code, fit(e.soat, 11), dated));
+    // The code part of the key is the concept's own: no code of a line before.
+    r.put(at(127, 29), "");
+    if (soat_prefix) r.put(at(127, 7), fit(e.soat, 7));
+    r.put(w::GR, "GR");
+    r.put(w::GRUPO, group + " ");
+    r.set(w::PORC_IVA, 0);
+    struct Concept {
+      const char* code;
+      int line;
+      Field professional;
+      bool always;
+    };
+    const Concept concepts[] = {{"H.QX", 2, fs::MED_CIR, true}, {"H.AY", 3, fs::MED_AYU, true},
+                                {"ANES", 4, fs::MED_ANE, true}, {"M.QX", 5, Field{}, true},
+                                {"SALA", 6, Field{}, true},     {"INST", 7, Field{}, false}};
+    for (const Concept& c : concepts) {
+      Decimal value = v.num(fs::VLR(c.line));
+      if (!c.always && value.is_zero()) continue;
+      r.put(w::CONCEPTO, c.code);
+      if (c.professional.width > 0)
+        r.set(w::MEDICO, v.num(c.professional));
+      else
+        r.set(w::MEDICO, 0);
+      accumulate(Decimal(), value);
+    }
+  }
+
+  // ---- medicines and supplies ---------------------------------------------------------
+
+  void medicine_line(const Record& v, int line) {
+    Record& r = area();
+    std::string alm = v.str(fs::ALM(line));
+    if (alm == "SIN99") {
+      std::string pending = v.str(at(fs::SUC_ENTREPENDI.offset, 9));
+      if (pending > "0        ") return;
+    } else if (v.num(fs::VLR(line)).is_zero()) {
+      return;
+    }
+    std::string grupo = v.str(fs::GRUPO(line)), numero = v.str(fs::COD_ART(line)), clase = v.str(fs::CLASE_ART(line));
+    std::string key = drug_group ? "0PO" + grupo + numero.substr(0, 11) + clase : "0" + grupo + numero + clase;
+    Record& a = articulos.rec;
+    if (!articulos.read_by_key(key)) {
+      a.clear();
+      a.put(ma::ART_DESCRIPCION, "MEDICAMENTOS");
+    }
+    equivalence.put(ma::ART_HOMOLOGO, a.get(ma::ART_HOMOLOGO));
+    std::string group = key.substr(1, 2);
+    if (group == "PO" || group == "NP") {
+      std::string atc_code = a.str(ma::ART_REFERENCIA).substr(4, 11);
+      r.put(w::ATC, atc.read_by_key(atc_code) ? atc.rec.str(rec::atc::CONCENTRADO).substr(0, 15) : "");
+    } else {
+      r.put(w::ATC, a.get(ma::ART_REFERENCIA));
+    }
+    std::string category = a.str(ma::ART_IVA);
+    if (category == "1" || category == "2" || category == "3")
+      r.set(w::PORC_IVA, req.company().num(u::TARIFA_IVA(category[0] - '0')));
+    else
+      r.set(w::PORC_IVA, 0);
+    std::string article_name = a.str(ma::ART_DESCRIPCION);
+    if (numeracion.rec.str(n::TIPOPACI_NUM) == "S" && equivalence.str(ma::ART_HOMOLOGO) == "S" && alm == "SIN99") {
+      std::string equivalent_key = a.str(ma::ART_EQUIVALENTE);
+      r.put(at(87, 31), article_name.substr(0, 31));
+      Record keep = a;
+      r.put(at(118, 21), articulos.read_by_key(equivalent_key) ? a.str(ma::ART_DESCRIPCION).substr(0, 21) : "NO EXISTE");
+      a = keep;
+    } else {
+      r.put(at(87, 50), article_name);
+      r.put(at(137, 2), "");
+    }
+    r.put(at(127, 12), "");
+    r.put(w::COD_PROD, v.str(fs::ART(line)).substr(0, 12));
+    r.put(w::CODIGO, v.get(fs::ART(line)));
+    r.set(w::MEDICO, v.num(fs::MED_OTR));
+    r.put(w::CUM, "");
+    accumulate(v.num(fs::CANT(line)), v.num(fs::VLR(line)));
+  }
+
+  // ---- one voucher --------------------------------------------------------------------
+
+  void voucher(Record v) {
+    Record& r = area();
+    const Record& h = numeracion.rec;
+    v.put(fs::NRO_AUTOR_ELAB, braces_blank(v.str(fs::NRO_AUTOR_ELAB)));
+    int cl = static_cast<int>(v.whole(fs::CL));
+    if (cl > 0) {
+      int index = cl == 7 ? 5 : cl;
+      std::string code = v.str(fs::TARIF);
+      if (rtrim(code).empty()) code = tarifas.rec.str(rec::tarifas::CODTABTAR(index));
+      tariff = code + std::to_string(cl);
+    }
+    // Dates.
+    r.put(w::FECHA, v.get(fs::FECHA));
+    r.put(w::FECHA_INGRESO, v.get(fs::FECHA_ING_ESTAD));
+    std::string first_code = v.str(fs::ART(1)).substr(0, 2);
+    if ((first_code == "S1" || first_code == "10" || first_code == "11" || first_code == "12") &&
+        v.str(fs::FECHA_SAL_ESTAD) > "0       ")
+      r.put(w::FECHA, v.get(fs::FECHA_SAL_ESTAD));
+    bool common_pharmacy = cl == 0 && !voucher_identity;
+    if (common_pharmacy) {
+      if (h.num(n::MES_RET) > Decimal())
+        r.put(w::FECHA, h.get(n::FECHA_RET));
+      else
+        r.put(w::FECHA, h.str(n::ANO_ING) + h.str(n::MES_ING) + "99");
+    }
+    r.put(w::DIAGNOSTICO, v.get(fs::COD_DIAG_ESTAD(1)));
+    r.put(w::SERVICIO, cl == 5 || cl == 7 ? "0" : "1");
+    r.put(w::SUC, v.get(fs::SUC));
+    r.set(w::CL, cl);
+    r.put(w::NRO_COMP, common_pharmacy ? "000000" : v.str(fs::NRO));
+    std::string id = routines::normalized_patient_id(v.str(fs::ID_HISTORIA));
+    v.put(fs::ID_HISTORIA, id);
+    // Patient.
+    if (id == "000000000000001") {
+      r.put(at(17, 69), v.str(fs::DETALLE).substr(0, 69));
+      r.put(at(288, 6), "");
+      r.put(w::TIPO_ID, "");
+    } else if (!pacientes.read_by_key(id)) {
+      r.put(at(288, 9), "");
+      r.put(w::PACIENTE, id);
+      r.put(w::ID_PACIENTE, "");
+      r.put(w::TIPO_ID, "");
+    } else {
+      const Record& p = pacientes.rec;
+      r.put(w::PACIENTE, patient_name(p));
+      r.put(w::ID_PACIENTE, braces_blank(p.str(pa::COD)));
+      r.put(w::SEXO, braces_blank(p.str(pa::SEXO)) + " ");
+      r.put(w::TIPO_ID, braces_blank(p.str(pa::TIPO_ID)));
+      r.put(w::EDAD, v.str(fs::EDAD_ELAB));
+    }
+    // Common fields.
+    r.put(w::ESPEC, v.get(fs::ESPEC_ELAB));
+    r.put(w::UNID_SERV, v.get(fs::UNSERV));
+    std::string authorization = v.str(fs::NRO_AUTOR_ELAB);
+    if (rtrim(authorization.substr(0, 20)).empty()) {
+      std::string header_authorization = h.str(n::NROAUTORI_NUM);
+      r.put(w::NRO_AUTOR, header_authorization);
+      r.put(w::AUTORIZ_8, header_authorization.substr(0, 8));
+    } else {
+      r.put(w::AUTORIZ_8, authorization.substr(0, 8));
+      r.put(w::NRO_AUTOR, authorization.substr(0, 20));
+    }
+    r.put(w::COSTO, v.str(fs::COSTO).substr(0, 2));
+    r.put(w::CUM, "");
+    Decimal form = h.num(n::FORMACOPAG_NUM);
+    if (form == Decimal::whole(2) || form == Decimal::whole(3))
+      r.set(w::COPAGO, 0);
+    else
+      r.set(w::COPAGO, v.num(fs::COPAGO_ESTIM));
+    r.put(w::TIPO_COPAGO, v.get(fs::TIPO_COPAGO));
+    // The VAT's whole units: twelve integer digits cut to the last ten.
+    Decimal vat = v.num(fs::VLR_IVA);
+    long long units = vat.abs().to_int() % 10000000000LL;
+    pending_vat = Decimal::whole(vat.negative() ? -units : units);
+    // Item lines.
+    if (cl == 0) {
+      for (int i = 1; i <= kVoucherLines; ++i) medicine_line(v, i);
+    } else if (cl == 1) {
+      if (v.num(fs::VLR(1)) > Decimal())
+        service_line(v, 1);
+      else
+        surgery_concepts(v);
+    } else {
+      for (int i = 1; i <= kVoucherLines; ++i)
+        if (!v.num(fs::VLR(i)).is_zero()) service_line(v, i);
+    }
+  }
+
+  // ---- one invoice ---------------------------------------------------------------------
+
+  void invoice(const std::string& key) {
+    if (!numeracion.read_by_key(key)) req.fail("KQ-1", "01", req.identifier() + "-NUM");
+    const Record& h = numeracion.rec;
+    int state = static_cast<int>(h.whole(n::ESTADOFE_NUM));
+    if (state != 0 && state != 1) return;
+    Record& r = area();
+    r.put(w::COD_PACI, h.get(n::IDPAC_NUM));
+    r.put(w::NOMBRE, h.get(n::PACIENTE_NUM));
+    r.put(w::RED_EXTERNA, h.get(n::REDEXTER_NUM));
+    if (!tarifas.read_by_key(h.get(n::CONVENIO_NUM))) tarifas.rec.put(rec::tarifas::DESCRIP, "");
+    // The payer: its second NIT, when it has one, with its own check digit.
+    Record& payer = terceros.rec;
+    if (!terceros.read_by_key(h.get(n::NIT_NUM))) {
+      payer.set(rec::terceros::NIT_FACTURA, 0);
+      payer.put(rec::terceros::DV, "");
+    }
+    if (payer.num(rec::terceros::NIT_FACTURA).is_zero()) {
+      r.put(w::NIT, h.get(n::NIT_NUM));
+      r.set(w::DV, payer.num(rec::terceros::DV));
+    } else {
+      r.put(w::NIT, payer.get(rec::terceros::NIT_FACTURA));
+      r.set(w::DV, routines::nit_check_digit(payer.get(rec::terceros::NIT_FACTURA)));
+    }
+    // The vouchers of the invoice, class file by class file.
+    bool any = false;
+    for (char digit = '0'; digit <= '7'; ++digit) {
+      File facturas(req, rec::FACTURA_SERVICIOS, voucher_file_name(req, std::string("00") + digit));
+      facturas.open_input();
+      facturas.rec.put(fs::FACTURA, key);
+      if (!facturas.start(3, Relation::GreaterEqual)) continue;
+      any = true;
+      while (facturas.next() && facturas.rec.get(fs::FACTURA) == key) voucher(facturas.rec);
+      facturas.close();
+    }
+    if (!any) req.fail("KQ-1", "08", req.identifier());
+  }
+};
+
+void work(Request& req) {
+  // The control record, named by the path piece: its first record is read.
+  NameField regcont_name = req.company_root();
+  regcont_name.append_path_item(rtrim(req.item("path-piece")));
+  regcont_name.append("KQ-REGCONT.DAT");
+  File regcont(req, rec::REGCONT, regcont_name);
+  regcont.open_input();
+  regcont.next();
+  regcont.close();
+
+  Prep p(req);
+  for (File* f : {&p.envios, &p.grupos, &p.tablas, &p.tarifas, &p.articulos, &p.cups, &p.pacientes, &p.lotes,
+                  &p.atc, &p.numeracion, &p.terceros})
+    f->open_input();
+  p.create_work_file();
+
+  if (req.item("mode") == "2") {
+    namespace e = rec::envios;
+    p.envios.rec.clear();
+    p.envios.rec.set(e::NUMERO, req.item("remittance"));
+    if (!p.envios.read_by_key(p.envios.rec.get(e::NUMERO))) req.fail("KQ-1", "01", req.identifier() + "-ENV");
+    const Record remittance = p.envios.rec;
+    std::set<std::string> done;
+    for (size_t i = 1; i <= e::kFacturas; ++i) {
+      std::string key = remittance.str(e::factura(i));
+      if (remittance.num(at(e::factura(i).offset + 1, 6, Kind::Unsigned)).is_zero()) continue;
+      if (!done.insert(key).second) continue;
+      p.invoice(key);
+    }
+  } else {
+    p.invoice(std::string(req.item("invoice")));
+  }
+  p.numeracion.close();
+  p.temp.close();
+
+  std::string name = p.temp.name.field();
+  req.line(routines::convert_answer_line("\"" + name + "\""));
+  for (File* f : {&p.envios, &p.grupos, &p.tarifas, &p.tablas, &p.cups, &p.articulos, &p.pacientes, &p.lotes,
+                  &p.atc, &p.terceros})
+    f->close();
+  req.end_list();
+}
+
+const Endpoint kEBillDataPrep{"e-bill-data-prep",
+                              {kSessionKey, kCompanyDir, kPathPiece, {"mode", 1}, {"remittance", 6}, {"operator", 4},
+                               {"invoice", 7}},
+                              frames::current({.missing = missing::vali(), .company_record = true}),
+                              work};
+}  // namespace
+
+IPS_MODULE(kEBillDataPrep)

@@ -1,0 +1,334 @@
+// e-bill-data-prep over HTTP on the demo root: the e-invoice work file of one
+// invoice and of a remittance, its merged lines, the payer's NIT and check
+// digit, the surgery concepts, the medicines, the name of the file and the
+// error answers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "frame/fixed.h"
+#include "frame/voucher_file.h"
+#include "platform/files/file_claim.h"
+#include "records/archivo-envios.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
+#include "records/archivo-temporal-fe.h"
+#include "records/archivo-terceros.h"
+#include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
+#include "tests/e2e/invoice_header_support.h"
+
+namespace ips::test {
+namespace {
+
+namespace fs = rec::factura_servicios;
+namespace n = rec::numeracion;
+namespace w = rec::temporal_fe;
+
+const char* kPrep = "e-bill-data-prep";
+const std::string kWorkName = "C:\\ZELTRIO\\TEMP\\ADMI120000.TEM";
+
+std::string class_file(std::string_view key) { return demo::Writer::company(voucher_file_relative(key)); }
+
+Record voucher(std::string_view key, std::string_view invoice, std::string_view patient = "1012345678") {
+  Record v(rec::FACTURA_SERVICIOS);
+  v.initialize();
+  v.put(fs::LLAVE, key);
+  v.put(fs::FECHA, "20240310");
+  v.put(fs::FACTURA, invoice);
+  v.put(fs::ID_HISTORIA, patient);
+  v.put(fs::MED_OTR, "0000001234");
+  v.put(fs::EDAD_ELAB, "A034");
+  v.put(fs::ESPEC_ELAB, "320");
+  return v;
+}
+void line(Record& v, int i, std::string_view code, long long quantity_cents, long long value_cents,
+          std::string_view alm = "FAR01") {
+  v.put(fs::ALM(i), alm);
+  v.put(fs::ART(i), code);
+  v.set(fs::CANT(i), Decimal(quantity_cents, 2));
+  v.set(fs::VLR(i), Decimal(value_cents, 2));
+}
+void put_voucher(const Record& v) { put_record(class_file(v.get(fs::LLAVE)), rec::FACTURA_SERVICIOS, v.bytes()); }
+
+Record header(std::string_view key) {
+  Record h(rec::ARCHIVO_NUMERACION);
+  h.initialize();
+  h.put(n::LLAVE_NUM, key);
+  h.put(n::CONVENIO_NUM, "ZZ");
+  h.set(n::NIT_NUM, 800130907LL);
+  h.put(n::PACIENTE_NUM, "GOMEZ PEREZ JUAN");
+  h.put(n::IDPAC_NUM, "1012345678");
+  h.put(n::FECHA_ING, "20240305");
+  h.put(n::FECHA_RET, "20240320");
+  h.put(n::NROAUTORI_NUM, "AUT-FACTURA");
+  h.put(n::REDEXTER_NUM, "S");
+  return h;
+}
+
+class EBillDataPrep : public ListingDemoTest {
+ public:
+  static void SetUpTestSuite() { start_listing({.settings = {{"test-clock", "20240315120000"}}}); }
+
+ protected:
+  void SetUp() override {
+    ListingDemoTest::SetUp();
+    // The patient under the identification's one form: right-aligned, zeros before.
+    Record pa(rec::ARCHIVO_PACIENTES);
+    pa.initialize();
+    pa.put(rec::pacientes::COD, "000001012345678");
+    pa.put(rec::pacientes::TIPO_ID, "CC");
+    pa.put(rec::pacientes::_1ER_APEL, "GOMEZ");
+    pa.put(rec::pacientes::_1ER_NOM, "JUAN{");
+    pa.put(rec::pacientes::_2DO_NOM, "CARLOS");
+    pa.put(rec::pacientes::SEXO, "M");
+    put_record(demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT"), rec::ARCHIVO_PACIENTES, pa.bytes());
+    put_record(kHeaders, rec::ARCHIVO_NUMERACION, header("A000900").bytes());
+
+    Record t(rec::ARCHIVO_TARIFAS);
+    t.initialize();
+    t.put(rec::tarifas::COD, "ZZ");
+    for (int k = 1; k <= 6; ++k) t.put(rec::tarifas::CODTABTAR(k), "T" + std::to_string(k));
+    put_record(demo::Writer::company(rec::ARCHIVO_TARIFAS.default_name), rec::ARCHIVO_TARIFAS, t.bytes());
+
+    for (auto [key, description, amount, soat] :
+         {std::tuple{"T33902210     ", "HEMOGRAMA TARIFA", 0LL, "SOAT902"},
+          std::tuple{"T11890201     ", "CIRUGIA TARIFA", 500LL, "SOAT890201"}}) {
+      Record e(rec::ARCHIVO_TABLAS);
+      e.initialize();
+      e.put(rec::tablas::LLAVE, key);
+      e.put(rec::tablas::DESCRIPTAB, description);
+      e.set(rec::tablas::MONTO, Decimal(amount, 2));  // group 05 in the surgery entry
+      e.put(rec::tablas::CODRIPSTAB, soat);
+      put_record(demo::Writer::company(rec::ARCHIVO_TABLAS.default_name), rec::ARCHIVO_TABLAS, e.bytes());
+    }
+  }
+
+  static Response prep(std::string_view mode, std::string_view remittance, std::string_view invoice,
+                       std::string_view op = "ADMI") {
+    return call(kPrep, kSession + "|" + kCompany + "|\\CONTROL\\|" + std::string(mode) + "|" + std::string(remittance) +
+                           "|" + std::string(op) + "|" + std::string(invoice));
+  }
+  // The answered name, checked, as a Windows name.
+  static std::string answered_name(const Response& r) {
+    std::vector<std::string> lines = list_lines(r, kPrep);
+    EXPECT_EQ(lines.size(), 1u) << r.body;
+    if (lines.size() != 1) return "";
+    EXPECT_EQ(lines[0][0], '"');
+    EXPECT_EQ(lines[0][36], '"');
+    EXPECT_EQ(lines[0].find_first_not_of(' ', 37), std::string::npos);
+    std::string name = lines[0].substr(1, 35);
+    EXPECT_EQ(name.substr(30), "     ");
+    for (char& c : name)
+      if (c == '/') c = '\\';
+    return std::string(rtrim(name));
+  }
+  static std::vector<Record> work_records(const std::string& name) {
+    std::vector<Record> out;
+    for (const std::string& raw : records_of(name, rec::ARCHIVO_TEMPORAL_FE)) {
+      Record r(rec::ARCHIVO_TEMPORAL_FE);
+      r.assign(raw);
+      out.push_back(r);
+    }
+    return out;
+  }
+  static void expect_error(const Response& r, const std::string& code, const std::string& text,
+                           const std::string& detail) {
+    ErrorPage e = error_page(r.body);
+    ASSERT_TRUE(e.parsed) << r.body;
+    EXPECT_EQ(e.statuscode, code);
+    EXPECT_EQ(e.datosrecibidos, text);
+    EXPECT_EQ(e.programa_id, detail);
+  }
+};
+
+TEST_F(EBillDataPrep, ServiceLinesMergeUnderOneKey) {
+  Record p = voucher("013000904", "A000900");
+  line(p, 1, "902210", 300, 20000);
+  line(p, 2, "902210", 100, 5000);
+  line(p, 3, "890201", 100, 0);  // no value: no line
+  p.put(fs::COPAGO_ESTIM, "000003000");
+  p.set(fs::VLR_IVA, Decimal(150075, 2));
+  put_voucher(p);
+  put_voucher(voucher("013000905", "A000901"));  // another invoice
+
+  Response r = prep("1", "", "A000900");
+  std::string name = answered_name(r);
+  EXPECT_EQ(name, kWorkName);
+  std::vector<Record> recs = work_records(name);
+  ASSERT_EQ(recs.size(), 1u);
+  const Record& x = recs[0];
+  EXPECT_EQ(x.str(w::SUC), "01");
+  EXPECT_EQ(x.str(w::CL), "3");
+  EXPECT_EQ(x.str(w::NRO_COMP), "000904");
+  EXPECT_EQ(x.str(w::FECHA), "20240310");
+  EXPECT_EQ(x.str(w::SERVICIO), "1");
+  EXPECT_EQ(x.str(w::DESCRIPCION), fit("HEMOGRAMA TARIFA", 31));
+  EXPECT_EQ(x.str(w::CODIGO), fit("902210", 17));
+  EXPECT_EQ(x.str(w::SOAT_1) + x.str(w::SOAT_2), "SOAT902");
+  EXPECT_EQ(x.str(w::COD_PROD), fit("902210", 12));
+  EXPECT_EQ(x.num(w::CANTIDAD), Decimal(400, 2));
+  EXPECT_EQ(x.num(w::VALOR), Decimal(25000, 2));
+  // The copayment and VAT of the voucher's first line only.
+  EXPECT_EQ(x.str(w::COPAGO), "0000003000");
+  EXPECT_EQ(x.num(w::IVA), Decimal(150000, 2));
+  EXPECT_EQ(x.str(w::PORC_IVA), "00");
+  EXPECT_EQ(x.str(w::NIT), "0800130907");
+  EXPECT_EQ(x.str(w::COD_PACI), fit("1012345678", 15));
+  EXPECT_EQ(x.str(w::NOMBRE), fit("GOMEZ PEREZ JUAN", 40));
+  EXPECT_EQ(x.str(w::RED_EXTERNA), "S");
+  EXPECT_EQ(x.str(w::MEDICO), "0000001234");
+  EXPECT_EQ(x.str(w::ESPEC), "320");
+  EXPECT_EQ(x.str(w::NRO_AUTOR), fit("AUT-FACTURA", 20));
+  EXPECT_EQ(x.str(w::AUTORIZ_8), "AUT-FACT");
+  EXPECT_EQ(x.str(w::EDAD), "A034");
+  EXPECT_EQ(x.str(w::SEXO), "M ");
+  EXPECT_EQ(x.str(w::TIPO_ID), "CC ");
+  // No second surname: two blanks before the first name.
+  EXPECT_EQ(x.str(w::PACIENTE), fit("GOMEZ  JUAN CARLOS", 54));
+  EXPECT_EQ(x.str(w::ID_PACIENTE), "000001012345678");
+}
+
+TEST_F(EBillDataPrep, SurgeryConceptsAndMedicines) {
+  Record s = voucher("011000903", "A000900");
+  s.put(fs::ART(1), "890201");
+  line(s, 2, "", 0, 300000);
+  line(s, 3, "", 0, 100000);
+  line(s, 4, "", 0, 80000);
+  line(s, 5, "", 0, 20000);
+  line(s, 6, "", 0, 50000);
+  s.put(fs::MED_CIR, "0000000011");
+  put_voucher(s);
+  // Two drug vouchers of one article merge under voucher 000000.
+  Record d1 = voucher("010000901", "A000900");
+  line(d1, 1, "MQACETAMINOFEN 01", 200, 2000);
+  line(d1, 2, "MQNOEXISTE     01", 100, 0);  // a zero line: not written
+  put_voucher(d1);
+  Record d2 = voucher("010000902", "A000900");
+  line(d2, 1, "MQACETAMINOFEN 01", 100, 1000);
+  line(d2, 2, "MQNOEXISTE     01", 100, 700);
+  put_voucher(d2);
+
+  std::vector<Record> recs = work_records(answered_name(prep("", "", "A000900")));
+  std::vector<std::string> concepts;
+  int medicines = 0;
+  for (const Record& x : recs) {
+    if (x.str(w::CL) == "1") {
+      concepts.push_back(x.str(w::CONCEPTO));
+      EXPECT_EQ(x.str(w::GR) + x.str(w::GRUPO), "GR 5 ");
+      EXPECT_EQ(x.str(w::DESCRIPCION), fit("CIRUGIA TARIFA", 31));
+      EXPECT_EQ(x.str(w::CODIGO), std::string(17, ' ')) << "no code of another line";
+      EXPECT_TRUE(x.num(w::CANTIDAD).is_zero());
+      if (x.str(w::CONCEPTO) == "H.QX") {
+        EXPECT_EQ(x.num(w::VALOR), Decimal(300000, 2));
+        EXPECT_EQ(x.str(w::MEDICO), "0000000011");
+      }
+    } else {
+      ++medicines;
+      EXPECT_EQ(x.str(w::NRO_COMP), "000000");
+      EXPECT_EQ(x.str(w::FECHA), "20240320");  // the invoice's discharge date
+      if (x.str(w::CODIGO) == fit("MQACETAMINOFEN 01", 17)) {
+        EXPECT_EQ(x.num(w::CANTIDAD), Decimal(300, 2));
+        EXPECT_EQ(x.num(w::VALOR), Decimal(3000, 2));
+      } else {
+        EXPECT_EQ(x.str(w::CODIGO), fit("MQNOEXISTE     01", 17));
+        EXPECT_EQ(x.str(w::NOMBRE_ARTICULO), fit("MEDICAMENTOS", 40));
+        EXPECT_EQ(x.str(w::ATC), std::string(15, ' '));
+        EXPECT_EQ(x.str(w::PORC_IVA), "00");
+      }
+    }
+  }
+  std::sort(concepts.begin(), concepts.end());
+  EXPECT_EQ(concepts, (std::vector<std::string>{"ANES", "H.AY", "H.QX", "M.QX", "SALA"}));
+  EXPECT_EQ(medicines, 2);
+}
+
+TEST_F(EBillDataPrep, ThePayersSecondNitTakesItsOwnCheckDigit) {
+  Record payer(rec::ARCHIVO_TERCEROS);
+  payer.initialize();
+  payer.set(rec::terceros::NIT, 800130907LL);
+  payer.put(rec::terceros::DV, "5");
+  payer.set(rec::terceros::NIT_FACTURA, 890900608LL);
+  put_record(demo::Writer::company("\\CONTROL\\KQ-ARCHTER.DAT"), rec::ARCHIVO_TERCEROS, payer.bytes());
+  Record p = voucher("013000904", "A000900");
+  line(p, 1, "902210", 100, 20000);
+  put_voucher(p);
+  std::vector<Record> recs = work_records(answered_name(prep("1", "", "A000900")));
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].str(w::NIT), "0890900608");
+  EXPECT_EQ(recs[0].str(w::DV), "9");
+}
+
+TEST_F(EBillDataPrep, ARemittanceWalksItsWholeTableOnce) {
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, header("A000901").bytes());
+  Record passed = header("A000902");
+  passed.put(n::ESTADOFE_NUM, "2");
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, passed.bytes());
+  for (auto [key, invoice] : {std::pair{"013000904", "A000900"}, std::pair{"013000905", "A000901"},
+                              std::pair{"013000906", "A000902"}}) {
+    Record p = voucher(key, invoice);
+    line(p, 1, "902210", 100, 10000);
+    put_voucher(p);
+  }
+  Record e(rec::ARCHIVO_ENVIOS);
+  e.initialize();
+  e.put(rec::envios::NUMERO, "000777");
+  e.put(rec::envios::factura(3), "A000900");
+  e.put(rec::envios::factura(4000), "A000901");
+  e.put(rec::envios::factura(4001), "A000900");  // listed twice: prepared once
+  e.put(rec::envios::factura(4500), "A000902");  // state 2: passed over
+  put_record(demo::Writer::company(rec::ARCHIVO_ENVIOS.default_name), rec::ARCHIVO_ENVIOS, e.bytes());
+
+  std::vector<Record> recs = work_records(answered_name(prep("2", "000777", "")));
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs[0].str(w::NRO_COMP), "000904");
+  EXPECT_EQ(recs[0].num(w::VALOR), Decimal(10000, 2));
+  EXPECT_EQ(recs[1].str(w::NRO_COMP), "000905");
+
+  expect_error(prep("2", "000778", ""), "KQ-1", "01", "e-bill-data-prep-ENV");
+}
+
+TEST_F(EBillDataPrep, NoInvoicePassingStillAnswersItsOwnEmptyFile) {
+  Record passed = header("A000900");
+  passed.put(n::ESTADOFE_NUM, "3");
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, passed.bytes());
+  std::string name = answered_name(prep("1", "", "A000900"));
+  EXPECT_EQ(name, kWorkName);
+  EXPECT_TRUE(files::file_exists(name));
+  EXPECT_TRUE(work_records(name).empty());
+}
+
+TEST_F(EBillDataPrep, ANameHeldByAnotherRequestMovesToTheNextSecond) {
+  files::FileClaim other;
+  ASSERT_EQ(other.take(kWorkName, 0), files::Status());
+  Record p = voucher("013000904", "A000900");
+  line(p, 1, "902210", 100, 20000);
+  put_voucher(p);
+  std::string name = answered_name(prep("1", "", "A000900"));
+  EXPECT_EQ(name, "C:\\ZELTRIO\\TEMP\\ADMI120001.TEM");
+  EXPECT_EQ(work_records(name).size(), 1u);
+  other.release();
+  EXPECT_EQ(answered_name(prep("1", "", "A000900")), kWorkName);
+}
+
+TEST_F(EBillDataPrep, Errors) {
+  expect_error(prep("1", "", "A000999"), "KQ-1", "01", "e-bill-data-prep-NUM");
+  // No voucher at or after the invoice's key.
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, header("Z999999").bytes());
+  expect_error(prep("1", "", "Z999999"), "KQ-1", "08", "e-bill-data-prep");
+  // An operator code that cannot be part of a file name.
+  Record p = voucher("013000904", "A000900");
+  line(p, 1, "902210", 100, 20000);
+  put_voucher(p);
+  ErrorPage e = error_page(prep("1", "", "A000900", "..\\X").body);
+  EXPECT_EQ(e.statuscode, "35");
+  EXPECT_EQ(e.programa_id, "e-bill-data-prep-TEMP");
+}
+
+}  // namespace
+}  // namespace ips::test
