@@ -1,6 +1,5 @@
 # Electronic invoice: the data preparation of the document, the print data of
-# dispatched invoices and the remittance
-# date.
+# dispatched invoices and the remittance date.
 set(S endpoints/20-electronic-invoice)
 ips_module(shipment-record-read SOURCE ${S}/shipment-record-read.cpp)
 ips_module(e-bill-data-prep SOURCE ${S}/e-bill-data-prep.cpp ROUTINES KQ-LETTER nit-check-digit)
