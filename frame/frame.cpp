@@ -117,6 +117,13 @@ bool File::open_io_or_missing() {
   return true;
 }
 
+bool File::open_input_or_other_layout() {
+  Status s = open(OpenMode::Input);
+  if (s == files::status::kAttributes) return false;
+  check(s);
+  return true;
+}
+
 void File::open_input_creating() {
   if (open_input_or_missing()) return;
   if (name.refused()) check(status_);  // a refused name names no file to make
