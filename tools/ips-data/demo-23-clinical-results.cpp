@@ -1,7 +1,7 @@
 // Demo records of the clinical results: the demo operator in the restrictions
 // file, three laboratory results of two vouchers and a component, and two clinical-history
 // folios of the demo patient, the second one open, and a triage of the demo
-// patient at midnight of the day the demo is laid; a class-4 voucher of the
+// patient at midnight of the day the demo is laid; a class-8 voucher of the
 // demo patient with two imaged procedures, taken in as imaging results with
 // a main text (so the lists, the print data and the text update answer
 // them), and the text file the text update reads.
@@ -84,7 +84,7 @@ void imaging_results(Writer& w) {
   namespace rx = rec::resultados_rx;
   Record v(rec::FACTURA_SERVICIOS);
   v.initialize();
-  v.put(fs::LLAVE, "014000201");
+  v.put(fs::LLAVE, "018000201");
   v.put(fs::FECHA, "20240312");
   v.put(fs::FACTURA, "P000501");
   v.set(fs::NIT, 800130907LL);
@@ -100,12 +100,12 @@ void imaging_results(Writer& w) {
     v.set(fs::CANT(n), Decimal(100, 2));
     v.set(fs::VLR(n), Decimal(4500000, 2));
   }
-  w.put(Writer::company(voucher_file_relative("014000201")), rec::FACTURA_SERVICIOS, v);
+  w.put(Writer::company(voucher_file_relative("018000201")), rec::FACTURA_SERVICIOS, v);
 
   for (int n = 1; n <= 2; ++n) {
     Record r(rec::RESULTADOS_RX);
     r.initialize();
-    r.put(rx::LLAVE, std::string("0900123456") + "014000201" + fit(codes[n - 1], 17) + digits(n, 2));
+    r.put(rx::LLAVE, std::string("0900123456") + "018000201" + fit(codes[n - 1], 17) + digits(n, 2));
     r.put(rx::ID_HISTORIA_FACT, "1012345678");
     r.put(rx::DESCRIP_PACI, "GOMEZ          PEREZ          JUAN        CARLOS");
     r.set(rx::ID_RADIOLOGO, 123LL);
