@@ -498,6 +498,10 @@ void Request::read_web_config() {
   }
   usunet.rec.put(rec::usunet::LLAVE, "0");
   bool any = usunet.next();
+  if (!any && build().empty_config_missing) {
+    usunet.close();
+    missing_config(false);
+  }
   if (!any) usunet.check(files::status::kAtEnd);
   usunet.close();
   web_config_->assign(usunet.rec.bytes());

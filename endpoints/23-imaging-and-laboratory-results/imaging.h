@@ -9,7 +9,8 @@
 // their identifier, and turn the first "/" of the server item into "\"; the
 // lists and the print data answer a missing configuration as a file error
 // naming ARCHIVO-USUNET, a blank one "Vali" / "Kq", and turn every "/".
-// Every one of them splits the first 1000 characters of "datosh".
+// A configuration file without a record is a missing configuration.  Every
+// one of them splits the first 1000 characters of "datosh".
 #pragma once
 
 #include <algorithm>
@@ -29,11 +30,13 @@ constexpr FrameBuild kRecordFrame = frames::late_2019({.buffer = 1000,
                                                        .session_equal = true,
                                                        .create = ConfigCreate::WriteOnUpdate,
                                                        .create_sets_dot = true,
-                                                       .missing = missing::kq2_identified()});
+                                                       .missing = missing::kq2_identified(),
+                                                       .empty_config_missing = true});
 
 constexpr FrameBuild kListFrame = frames::late_2019({.buffer = 1000,
                                                      .session_equal = true,
                                                      .missing = missing::vali(),
+                                                     .empty_config_missing = true,
                                                      .all_slashes = true,
                                                      .description_names = true});
 

@@ -326,6 +326,15 @@ TEST_F(ImagingResultRecord, NoResultSessionAndConfiguration) {
   EXPECT_EQ(p.datosrecibidos, kBadSession);
   EXPECT_EQ(p.programa_id, "Sesion no valida!");
 
+  // A configuration file without a record is a missing configuration.
+  write_records(kUsunet, rec::ARCHIVO_USUNET, {});
+  p = error_page(record(kPatient).body);
+  EXPECT_EQ(p.statuscode, "KQ-2");
+  EXPECT_EQ(p.datosrecibidos, "Falta configurar usuario");
+  p = error_page(call("imaging-results-mailing", datosh({kSession, kCompany, "", "1", ""})).body);
+  EXPECT_EQ(p.statuscode, "Vali");
+  EXPECT_EQ(p.programa_id, "Kq");
+
   remove_file(kUsunet);
   p = error_page(record(kPatient).body);
   EXPECT_EQ(p.statuscode, "KQ-2");
