@@ -10,8 +10,8 @@
 // (100 results, by the patient key).  The modules are loaded as the host
 // loads them, one request per iteration; every list but the record reads the
 // whole file in key order, as the lists are built to.  The files are laid
-// once before the runs, untimed (about 6.5 GB in a temp folder under
-// TMPDIR, removed at the end).
+// once before the runs, untimed (about 6.5 GB in a temp folder under /tmp,
+// removed at the end).
 //
 // Run from the build folder (it loads modules/*.so beside the executable):
 //   ./bench-clinical_results_bench
@@ -20,30 +20,26 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/bench_root.h"
 #include "bench/module_call.h"
 #include "frame/fixed.h"
 #include "platform/common/settings.h"
 #include "platform/files/record_file.h"
-#include "records/archivo-sesion.h"
-#include "records/archivo-usuarios.h"
-#include "records/archivo-usunet.h"
 #include "records/resultados-lab.h"
 #include "records/resultados-rx.h"
 
 namespace {
 
 using namespace ips;
+using bench::die;
 namespace fs = std::filesystem;
 namespace rx = rec::resultados_rx;
 
 constexpr int kResults = 100000;
-const std::string kRoot = "\\\\BENCH\\DATOS\\";
-const std::string kCompany = "\\\\BENCH\\DATOS\\EMPRESA\\CONTROL\\";
-const std::string kSession = "000000000012345ABCDEFGHIJKLMN";
+const std::string kSession = bench::kSessionKey;
 const char* kCodes[10] = {"871121", "881201", "873302", "881431", "883101",
                           "879111", "877201", "882112", "873210", "881302"};
 
@@ -52,14 +48,10 @@ std::string g_body;
 PFN_HTTPEXTENSIONPROC g_procedures = nullptr, g_doctor = nullptr, g_procedure = nullptr, g_mailing = nullptr,
                       g_record = nullptr;
 
-void die(const std::string& what) {
-  std::fprintf(stderr, "clinical results bench: %s\n", what.c_str());
-  std::exit(1);
-}
-
-// Writes the records `make(i)` for i = 0 .. n-1 (in key order) into a new file.
+// Writes the records `make(i)` for i = 0 .. n-1 (in key order) into a new
+// file, one at a time: 100,000 results do not sit in memory.
 template <typename Make>
-void put_records(const std::string& name, const Layout& layout, int n, Make make) {
+void write_generated(const std::string& name, const Layout& layout, int n, Make make) {
   files::RecordFile f(layout.spec());
   if (!f.open(name, files::OpenMode::Output).ok()) die("cannot create " + name);
   for (int i = 0; i < n; ++i) {
@@ -101,37 +93,11 @@ std::string lab_result(int i) {
 }
 
 void lay_out() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/clinical-results-bench-XXXXXX";
-  if (!mkdtemp(tmpl.data())) die("mkdtemp");
-  g_dir = tmpl;
-  files::RuntimeConfig c;
-  c.root = g_dir + "/root";
-  files::configure(c);
-  settings::set("test-clock", "20240315080000");
-
-  fs::create_directories(g_dir + "/pages");
-  std::ofstream(g_dir + "/pages/RECIBIDOSLISTADO.ASPX") << "{{datosrecibidos}}";
-  std::ofstream(g_dir + "/pages/RECIBIDOSPLANO.ASPX")
-      << "{\"statuscode\":\"{{statuscode}}\",\"datosrecibidos\":\"{{datosrecibidos}}\",\"programa-id\":\"{{programa-id}}\"}";
-
-  Record s(rec::ARCHIVO_SESION);
-  s.put(rec::sesion::LLAVE, kSession);
-  s.put(rec::sesion::OPERADOR, "BNCH");
-  put_records("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-SESION.DAT", rec::ARCHIVO_SESION, 1,
-              [&](int) { return std::string(s.bytes()); });
-  Record u(rec::ARCHIVO_USUNET);
-  u.initialize();
-  u.put(rec::usunet::USUARIO, "BENCH");
-  u.set(rec::usunet::NUMERO, 1);
-  u.put(rec::usunet::SERVIDOR, "BENCH/DATOS");
-  put_records("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-ARCHUSU.DAT", rec::ARCHIVO_USUNET, 1,
-              [&](int) { return std::string(u.bytes()); });
-
+  g_dir = bench::lay_bench_root("clinical-results-bench", [](Record&) {});
   std::fprintf(stderr, "laying %d imaging and %d laboratory results under %s ...\n", kResults, kResults,
                g_dir.c_str());
-  put_records(kRoot + "PROG\\DATOS\\KQ-RESRX.DAT", rec::RESULTADOS_RX, kResults, imaging_result);
-  put_records(kCompany + "KQ-RESLAB.DAT", rec::RESULTADOS_LAB, kResults, lab_result);
+  write_generated(bench::kDataRoot + "PROG\\DATOS\\KQ-RESRX.DAT", rec::RESULTADOS_RX, kResults, imaging_result);
+  write_generated(bench::kCompanyRoot + "CONTROL\\KQ-RESLAB.DAT", rec::RESULTADOS_LAB, kResults, lab_result);
 
   g_procedures = bench::load_module("test-procedure-list");
   g_doctor = bench::load_module("imaging-results-by-doctor");
