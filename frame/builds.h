@@ -100,6 +100,9 @@ struct FrameOptions {
   bool create_sets_dot = false;         // the created record's user item is "."
   MissingConfig missing = {};
   bool config_zero_test = false;        // also refuse a zero 10-digit item at 61
+  // A web configuration file that holds no record is answered as the missing
+  // configuration (else as the file's "10").
+  bool empty_config_missing = false;
   bool all_slashes = false;             // every "/" of the server item becomes "\"
   bool keep_slashes = false;            // the server item goes into the roots unchanged
   bool company_record = false;          // read the company record (ARCHIVO-USUARIOS)

@@ -117,6 +117,13 @@ bool File::open_io_or_missing() {
   return true;
 }
 
+bool File::open_input_or_other_layout() {
+  Status s = open(OpenMode::Input);
+  if (s == files::status::kAttributes) return false;
+  check(s);
+  return true;
+}
+
 void File::open_input_creating() {
   if (open_input_or_missing()) return;
   if (name.refused()) check(status_);  // a refused name names no file to make
@@ -491,6 +498,10 @@ void Request::read_web_config() {
   }
   usunet.rec.put(rec::usunet::LLAVE, "0");
   bool any = usunet.next();
+  if (!any && build().empty_config_missing) {
+    usunet.close();
+    missing_config(false);
+  }
   if (!any) usunet.check(files::status::kAtEnd);
   usunet.close();
   web_config_->assign(usunet.rec.bytes());

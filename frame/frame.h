@@ -128,6 +128,10 @@ class File {
   // Open for input; false on "35" (the caller creates the file).
   bool open_input_or_missing();
   bool open_io_or_missing();
+  // Open for input; false when the file was made with another record
+  // description ("39"): a file that installations keep in one of two
+  // layouts is then opened through the other description.
+  bool open_input_or_other_layout();
   // Open input; on "35" create the file empty (open extend, close: a file
   // another request made meanwhile is left as it is) and open input.
   void open_input_creating();

@@ -105,6 +105,10 @@ inline constexpr Field NOMBRE_2556 = text(10, 30, "NOMBRE-PROF");
 // its branch and city, 20 bytes earlier than in the current record.
 inline constexpr Field ATIENDE_2556 = text(486, 1, "ATIENDE");
 inline constexpr Field SUCURSAL_CIUDAD_2556 = text(537, 7, "SUCURSAL-CIUDAD");
+// The same keys of the 2528-byte record: 48 bytes earlier than today.
+inline constexpr Field NOMBRE_2528 = text(10, 30, "NOMBRE-PROF");
+inline constexpr Field ATIENDE_2528 = text(458, 1, "ATIENDE");
+inline constexpr Field SUCURSAL_CIUDAD_2528 = text(509, 7, "SUCURSAL-CIUDAD");
 
 // Every field of the record, in record order.
 inline std::vector<Field> fields() {
@@ -141,6 +145,17 @@ inline const Layout ARCHIVO_PROFESIONALES_2556{
      profesionales::SUCURSAL_CIUDAD_2556},
     "\\CONTROL\\KQ-ARCHPROF.DAT"};
 IPS_REGISTER_LAYOUT(ARCHIVO_PROFESIONALES_2556);
+
+// The older 2528-byte layout, whose name has 30 characters: the imaging
+// results list reads the code and the name by it.
+inline const Layout ARCHIVO_PROFESIONALES_2528{
+    "ARCHIVO-PROFESIONALES-2528", Organization::Indexed, 2528,
+    {key(profesionales::CODIGO), key(profesionales::NOMBRE_2528, kDuplicates),
+     key(profesionales::ATIENDE_2528, kDuplicates), key(profesionales::SUCURSAL_CIUDAD_2528, kDuplicates)},
+    {profesionales::CODIGO, profesionales::NOMBRE_2528, profesionales::ATIENDE_2528,
+     profesionales::SUCURSAL_CIUDAD_2528},
+    "\\CONTROL\\KQ-ARCHPROF.DAT"};
+IPS_REGISTER_LAYOUT(ARCHIVO_PROFESIONALES_2528);
 
 // The oldest form of the file, 2928 bytes: the key, a 30-character name (the
 // one alternate key), and in its first 928 bytes the fields of the current

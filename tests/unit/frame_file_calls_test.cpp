@@ -180,6 +180,26 @@ TEST_F(FileCalls, OpenInputCreatingMakesAMissingFileAndKeepsOneThatIsThere) {
   EXPECT_EQ(req.message().code, "35  ");
 }
 
+// Open input through one of two descriptions: a file made with the other
+// record answers false ("39") and stays closed; one of this record opens; a
+// missing file is the error procedure's.
+TEST_F(FileCalls, OpenInputOrOtherLayoutTellsTheRecordTheFileHolds) {
+  const Layout other{"TEST-FILE-OLDER", Organization::Indexed, 30, {{0, 8, false}}, {}, ""};
+  Request req(nullptr, kCaller);
+  File missing(req, other, NameField(100, kName));
+  EXPECT_THROW(missing.open_input_or_other_layout(), ErrorExit);
+  EXPECT_EQ(req.message().code, "35  ");
+  seed();
+  File older(req, other, NameField(100, kName));
+  EXPECT_FALSE(older.open_input_or_other_layout());
+  EXPECT_EQ(older.status().str(), "39");
+  EXPECT_FALSE(older.is_open());
+  File current(req, kLayout, NameField(100, kName));
+  EXPECT_TRUE(current.open_input_or_other_layout());
+  ASSERT_TRUE(current.next());
+  EXPECT_EQ(current.rec.bytes(0, 2), "A1");
+}
+
 // A record-sequential read of a last record cut short answers "04": done.
 TEST_F(FileCalls, NextOfACutLastRecordGoesOn) {
   std::filesystem::create_directories(root_ + "/D/DATA");

@@ -1,8 +1,18 @@
 // Demo records of the clinical results: the demo operator in the restrictions
 // file, three laboratory results of two vouchers and a component, and two clinical-history
 // folios of the demo patient, the second one open, and a triage of the demo
-// patient at midnight of the day the demo is laid.
+// patient at midnight of the day the demo is laid; a class-8 voucher of the
+// demo patient with two imaged procedures, taken in as imaging results with
+// a main text (so the lists, the print data and the text update answer
+// them), and the text file the text update reads.
+#include <filesystem>
+#include <fstream>
+
 #include "frame/dates.h"
+#include "frame/voucher_file.h"
+#include "platform/files/record_file.h"
+#include "records/factura-servicios.h"
+#include "records/resultados-rx.h"
 #include "records/archivo-componentes-lab.h"
 #include "records/archivo-restriccion.h"
 #include "records/archivo-triage.h"
@@ -69,6 +79,61 @@ void clinical_results(Writer& w) {
   w.put(Writer::data(rec::ARCHIVO_TRIAGE.default_name), rec::ARCHIVO_TRIAGE, t);
 }
 
+void imaging_results(Writer& w) {
+  namespace fs = rec::factura_servicios;
+  namespace rx = rec::resultados_rx;
+  Record v(rec::FACTURA_SERVICIOS);
+  v.initialize();
+  v.put(fs::LLAVE, "018000201");
+  v.put(fs::FECHA, "20240312");
+  v.put(fs::FACTURA, "P000501");
+  v.set(fs::NIT, 800130907LL);
+  v.put(fs::ID_HISTORIA, "1012345678");
+  v.set(fs::MED_AYU, 123LL);
+  v.set(fs::MED_OTR, 2LL);
+  v.put(fs::OPER_ELAB, kOperator);
+  v.put(fs::EDAD_ELAB, "A038");
+  const char* codes[] = {"871121", "881201"};
+  for (int n = 1; n <= 2; ++n) {
+    v.put(fs::ALM(n), "SIN01");
+    v.put(fs::ART(n), codes[n - 1]);
+    v.set(fs::CANT(n), Decimal(100, 2));
+    v.set(fs::VLR(n), Decimal(4500000, 2));
+  }
+  w.put(Writer::company(voucher_file_relative("018000201")), rec::FACTURA_SERVICIOS, v);
+
+  for (int n = 1; n <= 2; ++n) {
+    Record r(rec::RESULTADOS_RX);
+    r.initialize();
+    r.put(rx::LLAVE, std::string("0900123456") + "018000201" + fit(codes[n - 1], 17) + digits(n, 2));
+    r.put(rx::ID_HISTORIA_FACT, "1012345678");
+    r.put(rx::DESCRIP_PACI, "GOMEZ          PEREZ          JUAN        CARLOS");
+    r.set(rx::ID_RADIOLOGO, 123LL);
+    r.put(rx::NOM_MEDICO, "GOMEZ PEREZ JUAN CARLOS");
+    r.put(rx::REG_MEDICO, "RM-4471");
+    r.put(rx::DESCRIP_CUP, n == 1 ? "RADIOGRAFIA DE TORAX PA O AP Y LATERAL" : "ECOGRAFIA DE ABDOMEN TOTAL");
+    r.put(rx::EDAD, "A038");
+    r.put(rx::SEXO, "M");
+    r.set(rx::SALA, 2LL);
+    r.put(rx::CTA_NUM, "P000501");
+    r.set(rx::ID_ENTIDAD, 800130907LL);
+    r.put(rx::EMAIL, "juan.gomez@example.com");
+    r.put(rx::FECHA_FACT, "20240312");
+    r.put(rx::HORA_FACT, "1000");
+    r.put(rx::ADMI_TRANS, kOperator);
+    r.put(rx::RESULTADO_PPAL, "ESTUDIO SIN HALLAZGOS PATOLOGICOS.\\.br\\CONCLUSION: NORMAL.");
+    w.put(Writer::data(rec::RESULTADOS_RX.default_name.substr(1)), rec::RESULTADOS_RX, r);
+  }
+
+  // The text the screen leaves for the text update.
+  std::string local;
+  if (!files::map_windows_name("C:\\ZELTRIO\\PLANOS\\RESULTADO-RX.TXT", &local)) return;
+  std::filesystem::path text(local);
+  std::filesystem::create_directories(text.parent_path());
+  std::ofstream(text, std::ios::binary) << "TEXTO DEL RESULTADO ENVIADO POR EL RADIOLOGO.\r\n";
+}
+
 }  // namespace
 IPS_DEMO_STEP("23-clinical-results", clinical_results);
+IPS_DEMO_STEP("23-imaging-results", imaging_results);
 }  // namespace ips::demo

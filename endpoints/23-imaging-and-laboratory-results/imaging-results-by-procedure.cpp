@@ -1,0 +1,97 @@
+// imaging-results-by-procedure: the imaging results of a date range whose
+// procedure is one of two codes, for one entity or for every one
+// ("0000000099"), as the JSON list "FACTURA" of their keys and procedure
+// fields in key order (option "4"); or the name of an entity (option "2") or
+// the description of a procedure (option "3"); or, for any other option,
+// whether a result is dated on or after the date from.
+#include "endpoints/23-imaging-and-laboratory-results/imaging.h"
+#include "frame/endpoint.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-terceros.h"
+#include "records/resultados-rx.h"
+
+namespace {
+using namespace ips;
+namespace rx = rec::resultados_rx;
+
+constexpr std::string_view kAny = "0000000099";
+
+// The result object: its key and, under the name FECHA_FACTRX, its
+// 17-character procedure field.
+std::string result_object(std::string_view key, std::string_view procedure, char separator) {
+  return "{*LLAVE_FACT*:*" + star_text(fit(key, 40)) + "*,*FECHA_FACTRX*:*" + star_text(fit(procedure, 17)) + "*}" +
+         separator;
+}
+
+void entity_name(Request& req) {
+  File terceros(req, rec::ARCHIVO_TERCEROS, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
+  terceros.open_input();
+  terceros.rec.clear();
+  if (!terceros.read_by_key(unsigned_image(req.item("entity")))) {
+    terceros.close();
+    req.fail_kq1("01");
+  }
+  std::string name = terceros.rec.str(rec::terceros::NOMBRE);
+  terceros.close();
+  imaging::answer_name(req, name);
+}
+
+void procedure_description(Request& req) {
+  File cups(req, rec::ARCHIVO_CUPS, req.data_name(rec::ARCHIVO_CUPS.default_name, 70));
+  cups.open_input();
+  cups.rec.clear();
+  if (!cups.read_by_key(req.item("procedure-1"))) {
+    cups.close();
+    req.fail_kq1("01");
+  }
+  std::string description = cups.rec.str(rec::cups::DESCRIP);
+  cups.close();
+  imaging::answer_name(req, description);
+}
+
+void list(Request& req) {
+  File resultados(req, rec::RESULTADOS_RX, imaging::results_file_name(req));
+  resultados.open_input();
+  req.star_line("{*FACTURA*:[");
+  std::string_view entity = req.item("entity"), from = req.item("date-from"), to = req.item("date-to");
+  const std::string first = fit(req.item("procedure-1"), 17), second = fit(req.item("procedure-2"), 17);
+
+  const Record& r = resultados.rec;
+  while (resultados.next()) {
+    if (entity != kAny && r.get(rx::ID_ENTIDAD) != entity) continue;
+    std::string_view procedure = r.get(rx::ART_FACT);
+    if (procedure != first && procedure != second) continue;
+    std::string_view date = r.get(rx::FECHA_FACT);
+    if (date > to || date < from) continue;
+    req.star_line(result_object(r.get(rx::LLAVE), procedure, ','));
+  }
+  req.star_line(result_object("", "", ' '));
+  req.line("]}");
+  resultados.close();
+  req.end_list();
+}
+
+void work(Request& req) {
+  std::string_view option = req.item("option");
+  if (option == "2") return entity_name(req);
+  if (option == "3") return procedure_description(req);
+  if (option == "4") return list(req);
+  imaging::answer_exists_from(req, req.item("date-from"), "03");
+}
+
+const Endpoint kImagingResultsByProcedure{"imaging-results-by-procedure",
+                                          {kSessionKey,
+                                           kCompanyDir,
+                                           {"path-piece", 2},
+                                           {"unused", 4},
+                                           {"option", 1},
+                                           {"date-from", 8},
+                                           {"date-to", 8},
+                                           {"entity", 10},
+                                           {"procedure-1", 12},
+                                           {"procedure-2", 12}},
+                                          imaging::kListFrame,
+                                          work};
+}  // namespace
+
+IPS_MODULE(kImagingResultsByProcedure)
