@@ -148,6 +148,11 @@ struct FrameBuild : FrameOptions {
   // record plays no part in them, and the company record is named in a
   // 60-character field.
   bool request_server = false;
+  // The older page set's page of its failures (empty: the plain answer
+  // page): the message record goes out as "ERROR-H" (the code), "MENSAJE1-H"
+  // (the text) and "MENSAJE2-H" (the detail), and an expired session as
+  // "Sesion ha Caducado!" and its identifier.
+  std::string_view message_page = {};
 };
 
 // The presets.
@@ -219,6 +224,16 @@ constexpr FrameBuild tax_page(FrameOptions o = {}) {
 constexpr FrameBuild older_page_set(FrameOptions o = {}) {
   FrameBuild b{o};
   b.era = Era::OlderPageSet;
+  return b;
+}
+
+// The older page set of the older stock builds: plain answers through
+// "..\PAGINAS\RECIBIDOS.ASPX", failures through "..\..\PAGINAS\MENSAJE.HTML"
+// (message_page), and the session check that deletes an expired session.
+constexpr FrameBuild older_page_set_messages(FrameOptions o = {}) {
+  FrameBuild b = older_page_set(o);
+  b.message_page = "..\\..\\PAGINAS\\MENSAJE.HTML";
+  b.session_expiry = true;
   return b;
 }
 

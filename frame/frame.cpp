@@ -416,7 +416,11 @@ void Request::check_session() {
       std::string id = sesion.rec.str(rec::sesion::IDENTIFICADOR);
       sesion.erase_must();
       sesion.close();
-      answer_error_page("Sesion ha Caducado!", id);
+      if (!build().message_page.empty()) {
+        answer_message_page("Sesion ha Caducado!", id, "");
+      } else {
+        answer_error_page("Sesion ha Caducado!", id);
+      }
       throw ErrorExit{};
     }
     if (first) {
@@ -656,6 +660,13 @@ void Request::answer_error_page(std::string_view error, std::string_view message
   send(kOlderErrorPage);
 }
 
+void Request::answer_message_page(std::string_view error, std::string_view message, std::string_view more) {
+  set_cnv("ERROR-H", fit(error, 60));
+  set_cnv("MENSAJE1-H", fit(message, 2000).substr(0, 1024));
+  set_cnv("MENSAJE2-H", fit(more, 1000));
+  send(build().message_page);
+}
+
 void Request::line(std::string_view text) { set_repeat("datosrecibidos", fit(text, 1024)); }
 
 void Request::star_line(std::string_view text) {
@@ -697,6 +708,10 @@ void Request::error_exit() {
   }
   switch (era) {
     case Era::OlderPageSet: {
+      if (!build().message_page.empty()) {
+        answer_message_page(rtrim(code), rtrim(text), rtrim(detail));
+        return;
+      }
       std::string rec = code + "|" + text + "|" + detail;
       set_cnv("datosrecibidos", rec.substr(0, 1024));
       send(plain_page(build()));

@@ -280,6 +280,10 @@ class Request {
   // blank, "ERROR-H" the error (60 characters), "MENSAJE1-H" the message (the
   // first 1024 of 2000 characters), "MENSAJE2-H" blank.
   void answer_error_page(std::string_view error, std::string_view message);
+  // The older page set's message page of the build (message_page):
+  // "ERROR-H" the error (60 characters), "MENSAJE1-H" the message (the first
+  // 1024 of 2000 characters), "MENSAJE2-H" a second text (1000).
+  void answer_message_page(std::string_view error, std::string_view message, std::string_view more);
   bool answered() const { return answered_; }
 
   // ---- errors: fill the message record and go to the error exit ----
