@@ -120,6 +120,12 @@ struct FrameOptions {
   // A company record file without a record is answered as that file's "10"
   // (end of file): the endpoint names a file after the record.
   bool company_required = false;
+  // The older page set's notice record (session and configuration notices):
+  // a title of 50, "| ", and two lines of this width each, "| " between.
+  size_t notice_width = 50;
+  // The older page set: a session file that does not open is answered as a
+  // notice with the status as title (not through its error procedure).
+  bool session_open_notice = false;
 };
 
 // A build: its era's fixed traits and the endpoint's options.

@@ -128,6 +128,8 @@ class File {
   // Open for input; false on "35" (the caller creates the file).
   bool open_input_or_missing();
   bool open_io_or_missing();
+  // Open for update and give the status to the caller (no error procedure).
+  Status try_open_io();
   // Open input; on "35" create the file empty (open extend, close: a file
   // another request made meanwhile is left as it is) and open input.
   void open_input_creating();
@@ -313,6 +315,7 @@ class Request {
   void output_step(std::string_view template_name);
   NameField build_name(bool company, std::string_view relative, size_t width) const;
   [[noreturn]] void missing_config(bool created);
+  [[noreturn]] void older_notice(std::string_view title, std::string_view line);
 
   const Endpoint* endpoint_;
   int session_item_ = -1;   // the items named "session-key" and "company-dir"

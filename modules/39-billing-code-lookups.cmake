@@ -1,0 +1,10 @@
+# Billing code lookups of the older screens: the code reads of the older page
+# set (one keyed "|" record engine, a table row per module).
+set(S endpoints/39-billing-code-lookups)
+foreach(m cost-center-lookup diagnosis-lookup professional-lookup chronic-condition-code-read location-lookup
+          stock-group-lookup pharmacy-lot-lookup care-authorization-lookup)
+  ips_module(${m} SOURCE ${S}/${m}.cpp ${S}/code-read.cpp)
+endforeach()
+ips_module(capitation-group-code-read SOURCE ${S}/capitation-group-code-read.cpp ${S}/code-read.cpp)
+# The same program deployed a second time, with the same identifier.
+ips_module(capitation-group-lookup-copy SOURCE ${S}/capitation-group-code-read.cpp ${S}/code-read.cpp)
