@@ -8,3 +8,9 @@ endforeach()
 ips_module(capitation-group-code-read SOURCE ${S}/capitation-group-code-read.cpp ${S}/code-read.cpp)
 # The same program deployed a second time, with the same identifier.
 ips_module(capitation-group-lookup-copy SOURCE ${S}/capitation-group-code-read.cpp ${S}/code-read.cpp)
+# The lookups of an invoice, a tariff entry, an article, a specialty and a
+# voucher with the records they name.
+foreach(m capitation-contract-lookup procedure-code-lookup item-master-lookup specialty-lookup
+          voucher-diagnosis-lookup)
+  ips_module(${m} SOURCE ${S}/${m}.cpp ${S}/code-read.cpp)
+endforeach()

@@ -64,6 +64,26 @@ inline constexpr FrameBuild kCodeReadFrame = frames::older_page_set({.buffer = 1
                                                                      .notice_width = 60,
                                                                      .session_open_notice = true});
 
+// An answer record being built: its first field, then "|" and each field.
+class BarRecord {
+ public:
+  explicit BarRecord(std::string_view first) : s_(first) {}
+  BarRecord& add(std::string_view v) {
+    s_ += '|';
+    s_.append(v);
+    return *this;
+  }
+  BarRecord& add(std::string_view v, size_t width) { return add(fit(v, width)); }
+  BarRecord& bar() {
+    s_ += '|';
+    return *this;
+  }
+  const std::string& str() const { return s_; }
+
+ private:
+  std::string s_;
+};
+
 // The record key made from the key sent.
 std::string record_key(std::string_view sent, size_t width, KeyForm form);
 // The answer record of a record area: the status and the fields.
