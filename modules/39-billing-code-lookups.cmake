@@ -14,3 +14,7 @@ foreach(m capitation-contract-lookup procedure-code-lookup item-master-lookup sp
           voucher-diagnosis-lookup)
   ips_module(${m} SOURCE ${S}/${m}.cpp ${S}/code-read.cpp)
 endforeach()
+# The older screens' tariff agreement, patient and third-party lookups.
+foreach(m tariff-table-lookup patient-occupation-lookup third-party-code-read)
+  ips_module(${m} SOURCE ${S}/${m}.cpp ${S}/code-read.cpp)
+endforeach()
