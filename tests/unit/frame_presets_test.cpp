@@ -96,6 +96,27 @@ TEST_F(FramePresets, EachPresetAnswersInItsForm) {
   }
 }
 
+// The older page set with notices of 60-character lines, and a session file
+// that does not open answered as a notice with its status.
+TEST_F(FramePresets, WideNoticesAndTheSessionOpenNotice) {
+  const Endpoint e{"probe", {kSessionKey, kCompanyDir, kPathPiece, {"case", 1}},
+                   frames::older_page_set({.notice_width = 60, .session_open_notice = true}), probe};
+  lay_frame(kWebFolder);
+  EXPECT_EQ(run(e, std::string(kUnknownSession) + "|EMPRESA|01|O").text,
+            "[RECIBIDOS.ASPX]|" + std::string(rtrim(fit("Sesion no Valida!", 50) + "| " + fit(kUnknownSession, 60) +
+                                                    "| " + fit("Kq", 60))) +
+                "|");
+}
+
+TEST_F(FramePresets, ASessionFileThatDoesNotOpenIsANotice) {
+  const Endpoint e{"probe", {kSessionKey, kCompanyDir, kPathPiece, {"case", 1}},
+                   frames::older_page_set({.notice_width = 60, .session_open_notice = true}), probe};
+  // Nothing laid: the session file is missing.
+  EXPECT_EQ(run(e, std::string(kSession) + "|EMPRESA|01|O").text,
+            "[RECIBIDOS.ASPX]|" + std::string(rtrim(fit("35", 50) + "| " + fit(kSession, 60) + "| " + fit("Kq", 60))) +
+                "|");
+}
+
 // The message page's build deletes an expired session and answers it on its
 // own page.
 TEST_F(FramePresets, TheMessagePageAnswersAnExpiredSession) {
