@@ -83,11 +83,7 @@ void work(Request& req) {
 const Endpoint kCapitationContractLookup{
     "capitation-contract-lookup",
     {kSessionKey, kCompanyDir, {"month", 2}, {"year", 4}, {"prefix", 1}, {"number", 6}},
-    frames::older_page_set({.buffer = 100,
-                            .create = ConfigCreate::WriteOnOutput,
-                            .missing = missing::vali(missing::kUsers),
-                            .notice_width = 60,
-                            .session_open_notice = true}),
+    older_lookup_frame(false),
     work};
 }  // namespace
 

@@ -54,15 +54,21 @@ struct CodeRead {
   bool closing_bar = false;           // a "|" after the last field too
 };
 
-// The older page set of the code reads: 100 characters of "datosh", every
-// "/" of the server item turned, the notices of 50 / 60 / 60 characters, a
-// missing web configuration created and answered as a notice.
-inline constexpr FrameBuild kCodeReadFrame = frames::older_page_set({.buffer = 100,
-                                                                     .create = ConfigCreate::WriteOnOutput,
-                                                                     .missing = missing::vali(missing::kUsers),
-                                                                     .all_slashes = true,
-                                                                     .notice_width = 60,
-                                                                     .session_open_notice = true});
+// The older page set of the billing lookups: "datosh" cut to `buffer`
+// characters, the notices of 50 / 60 / 60 characters (a session file that
+// does not open among them), a missing web configuration created and
+// answered as a notice (or by the endpoint's message record), every "/" of
+// the server item turned into a backslash (or only the first).
+constexpr FrameBuild older_lookup_frame(bool all_slashes = true, size_t buffer = 100,
+                                        MissingConfig missing = missing::vali(missing::kUsers)) {
+  return frames::older_page_set({.buffer = buffer,
+                                 .create = ConfigCreate::WriteOnOutput,
+                                 .missing = missing,
+                                 .all_slashes = all_slashes,
+                                 .notice_width = 60,
+                                 .session_open_notice = true});
+}
+inline constexpr FrameBuild kCodeReadFrame = older_lookup_frame();
 
 // An answer record being built: its first field, then "|" and each field.
 class BarRecord {

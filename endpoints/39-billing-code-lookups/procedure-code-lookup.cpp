@@ -84,12 +84,7 @@ const Endpoint kProcedureCodeLookup{
     "procedure-code-lookup",
     {kSessionKey, kCompanyDir, {"month", 2}, {"year", 4}, {"entry", 15}, {"tax-number", 10}, {"seventh", 2},
      {"procedure", 12}},
-    frames::older_page_set({.buffer = 1024,
-                            .create = ConfigCreate::WriteOnOutput,
-                            .missing = missing::vali(missing::kUsers),
-                            .all_slashes = true,
-                            .notice_width = 60,
-                            .session_open_notice = true}),
+    older_lookup_frame(true, 1024),
     work};
 }  // namespace
 

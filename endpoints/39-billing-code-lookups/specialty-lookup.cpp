@@ -46,12 +46,7 @@ void work(Request& req) {
 const Endpoint kSpecialtyLookup{
     "specialty-lookup",
     {kSessionKey, kCompanyDir, {"month", 2}, {"year", 4}, {"specialty", 3}, {"procedure", 12}},
-    frames::older_page_set({.buffer = 100,
-                            .create = ConfigCreate::WriteOnOutput,
-                            .missing = missing::vali(missing::kUsers),
-                            .all_slashes = true,
-                            .notice_width = 60,
-                            .session_open_notice = true}),
+    older_lookup_frame(),
     work};
 }  // namespace
 

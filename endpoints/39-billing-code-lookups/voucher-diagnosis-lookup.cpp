@@ -52,12 +52,8 @@ void work(Request& req) {
 
 const Endpoint kVoucherDiagnosisLookup{"voucher-diagnosis-lookup",
                                        {kSessionKey, kCompanyDir, {"month", 2}, {"voucher", 9}},
-                                       frames::older_page_set({.buffer = 100,
-                                                               .create = ConfigCreate::WriteOnOutput,
-                                                               .missing = {"Va", "Kq", missing::kUsers,
-                                                                           missing::kUsers, true},
-                                                               .notice_width = 60,
-                                                               .session_open_notice = true}),
+                                       older_lookup_frame(false, 100,
+                                                          {"Va", "Kq", missing::kUsers, missing::kUsers, true}),
                                        work};
 }  // namespace
 
