@@ -36,10 +36,10 @@ std::string datos(bool found, const Record& a, const Record& h) {
   d.add(edited_amount(a.num(t::SAL_MIN), 6));
   for (int j = 1; j <= t::kEntries; ++j) d.add(a.get(t::CODTABTAR(j)));
   d.add(h.get(n::FACTCAPIT_NUM)).add(unsigned_image(h.get(n::NIT_NUM))).add("", 8).add(h.get(n::REDEXTER_NUM));
-  d.add(edited_amount(a.num(t::FEE(t::kRows, 0)), 9)).add(h.get(n::CIS_NUM));
+  d.add(edited_amount(a.num(t::VLR_UNIDAD_CIRUJANO), 9)).add(h.get(n::CIS_NUM));
   for (int j = 1; j <= t::kEntries; ++j) d.add(edited_amount(a.num(t::PORCTABTAR(j)), 3));
-  d.add(h.get(n::LLAVE_NUM)).add(edited_amount(a.num(t::FEE(t::kRows, 1)), 9));
-  d.add(edited_amount(a.num(t::FEE(t::kRows, 2)), 9)).add("", 28).add(a.get(t::BASE_MED));
+  d.add(h.get(n::LLAVE_NUM)).add(edited_amount(a.num(t::VLR_UNIDAD_AYUDANTE), 9));
+  d.add(edited_amount(a.num(t::VLR_UNIDAD_ANESTESIOLOGO), 9)).add("", 28).add(a.get(t::BASE_MED));
   d.add(h.get(n::ARTIVA_NUM)).add(h.get(n::CLASIF_NUM));
   return no_nul("\"" + d.str() + "\"");
 }
