@@ -186,6 +186,33 @@ TEST_F(StockMovements, TheOlderRebuildTellsTheCodesByThreeCharacters) {
   EXPECT_EQ(b.num(s::CANT_ENTRADA(6)), Decimal(100, 2));
 }
 
+// A receipt of code "1J": the current rebuild records its cost in the
+// article, the older one only after its five purchase codes.
+TEST_F(StockMovements, TheOlderRebuildKnowsFewerPurchaseCodes) {
+  Record mv(rec::MOVIMIENTO_INVENT);
+  mv.initialize();
+  mv.put(m::ITEM, kAcetaminofen + "000000000");
+  mv.put(m::FECHA, "20240306");
+  mv.put(m::DOCUMENTO, "1J1000001001");
+  mv.set(m::CANTIDAD, Decimal(100, 2));
+  mv.set(m::VALOR, Decimal(15000, 2));
+  put_record(kMovements, rec::MOVIMIENTO_INVENT, mv.bytes());
+  auto last_cost = [] {
+    for (const std::string& raw : records_of(kArticles, rec::MAESTRO_ARTICULOS))
+      if (raw.compare(0, 18, "0MQACETAMINOFEN 01") == 0) {
+        Record a(rec::MAESTRO_ARTICULOS);
+        a.assign(raw);
+        return a.num(rec::maesart::ART_COSTO_ULTIMO);
+      }
+    return Decimal();
+  };
+  const std::string item = kAcetaminofen + "000000000";
+  EXPECT_EQ(call("stock-posting-old", datosh({demo::kOlderSessionKey, kCompany, "\\CONTROL\\", item})).body, "00");
+  EXPECT_EQ(last_cost(), Decimal(12000, 2));
+  call("stock-balance-update", datosh({kSession, kCompany, "\\CONTROL\\", item}));
+  EXPECT_EQ(last_cost(), Decimal(15000, 2));
+}
+
 // The older rebuild's failures go out on the message page; a session without
 // its day and hour has expired there.
 TEST_F(StockMovements, TheOlderRebuildAnswersFailuresOnTheMessagePage) {
