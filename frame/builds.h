@@ -123,6 +123,12 @@ struct FrameOptions {
   // A company record file without a record is answered as that file's "10"
   // (end of file): the endpoint names a file after the record.
   bool company_required = false;
+  // The older page set's notice record (session and configuration notices):
+  // a title of 50, "| ", and two lines of this width each, "| " between.
+  size_t notice_width = 50;
+  // The older page set: a session file that does not open is answered as a
+  // notice with the status as title (not through its error procedure).
+  bool session_open_notice = false;
 };
 
 // A build: its era's fixed traits and the endpoint's options.
@@ -151,6 +157,11 @@ struct FrameBuild : FrameOptions {
   // record plays no part in them, and the company record is named in a
   // 60-character field.
   bool request_server = false;
+  // The older page set's page of its failures (empty: the plain answer
+  // page): the message record goes out as "ERROR-H" (the code), "MENSAJE1-H"
+  // (the text) and "MENSAJE2-H" (the detail), and an expired session as
+  // "Sesion ha Caducado!" and its identifier.
+  std::string_view message_page = {};
 };
 
 // The presets.
@@ -222,6 +233,16 @@ constexpr FrameBuild tax_page(FrameOptions o = {}) {
 constexpr FrameBuild older_page_set(FrameOptions o = {}) {
   FrameBuild b{o};
   b.era = Era::OlderPageSet;
+  return b;
+}
+
+// The older page set of the older stock builds: plain answers through
+// "..\PAGINAS\RECIBIDOS.ASPX", failures through "..\..\PAGINAS\MENSAJE.HTML"
+// (message_page), and the session check that deletes an expired session.
+constexpr FrameBuild older_page_set_messages(FrameOptions o = {}) {
+  FrameBuild b = older_page_set(o);
+  b.message_page = "..\\..\\PAGINAS\\MENSAJE.HTML";
+  b.session_expiry = true;
   return b;
 }
 

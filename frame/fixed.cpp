@@ -427,4 +427,15 @@ std::string edit_stored_digits(std::string_view field, size_t whole, size_t deci
   return int_part + "." + dec_part;
 }
 
+std::string edited_amount(const Decimal& v, size_t whole) {
+  Decimal kept = kept_in(v.abs(), whole + 2, 2);
+  return edit(kept, "Z(" + std::to_string(whole) + ").ZZ");
+}
+
+Decimal kept_in(const Decimal& v, size_t n, int decimals) {
+  std::string field(n, '0');
+  move_signed(field.data(), n, decimals, v);
+  return read_signed(field.data(), n, decimals);
+}
+
 }  // namespace ips

@@ -139,6 +139,15 @@ bool signed_digits_image(std::string_view s);
 // of only Z's and editing characters.  The point is ".".
 std::string edit(const Decimal& v, std::string_view picture);
 
+// The older screens' edited amount: the magnitude (no sign) at `whole`
+// integer positions (higher digits lost), ".", two decimals (lower ones cut);
+// leading zeros are blanks, the units digit too, and zero is all blanks
+// (`whole` + 3 characters).  1234.5 at 10 gives "      1234.50", 0.05 ".05".
+std::string edited_amount(const Decimal& v, size_t whole);
+// The value kept in a signed field of `n` digits, `decimals` of them after
+// the point: lower decimals cut, higher digits lost (a MOVE and back).
+Decimal kept_in(const Decimal& v, size_t n, int decimals);
+
 // A digit field's stored characters edited "Z...Z.99" as they stand (no
 // conversion to a number first): the last character made a plain digit
 // (unsigned_image), the whole part taken at `whole` positions ("0" in front

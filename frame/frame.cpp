@@ -103,6 +103,8 @@ Status File::open(OpenMode mode) {
   return status_;
 }
 
+Status File::try_open_io() { return open(OpenMode::InputOutput); }
+
 bool File::open_input_or_missing() {
   Status s = open(OpenMode::Input);
   if (s == files::status::kMissing) return false;
@@ -410,8 +412,13 @@ void Request::check_session() {
   sesion.name.set(web_folder() + "KQ-SESION.DAT");
   if (build().description_names) sesion.error_text = rec::ARCHIVO_SESION.name;
   sesion.error_detail = build().session_detail.empty() ? build().frame_detail : build().session_detail;
-  sesion.open_io();
   std::string copy = fit(session_key(), 33);  // a 29-character key and 4 blanks, or a 33-character item
+  if (build().era == Era::OlderPageSet && build().session_open_notice) {
+    Status opened = sesion.try_open_io();
+    if (!opened.successful()) older_notice(opened.str(), copy);
+  } else {
+    sesion.open_io();
+  }
   sesion.rec.put(rec::sesion::LLAVE, copy.substr(0, 29));
   std::string wanted = copy.substr(0, 15);
 
@@ -423,7 +430,11 @@ void Request::check_session() {
       std::string id = sesion.rec.str(rec::sesion::IDENTIFICADOR);
       sesion.erase_must();
       sesion.close();
-      answer_error_page("Sesion ha Caducado!", id);
+      if (!build().message_page.empty()) {
+        answer_message_page("Sesion ha Caducado!", id, "");
+      } else {
+        answer_error_page("Sesion ha Caducado!", id);
+      }
       throw ErrorExit{};
     }
     if (first) {
@@ -444,23 +455,23 @@ void Request::check_session() {
     case Era::Of2020:
     case Era::Late2019:
     case Era::TaxPage: fail("KQ", fit(session_key(), 29), "Sesion no valida!");
-    case Era::OlderPageSet: {
-      std::string shortrec = fit("Sesion no Valida!", 50) + "| " + fit(copy, 50) + "| " + fit("Kq", 50);
-      answer_through(shortrec, plain_page(build()));
-      throw ErrorExit{};
-    }
+    case Era::OlderPageSet: older_notice("Sesion no Valida!", copy);
   }
+}
+
+// The older page set's notice: a title (50), "| ", a first line, "| ", a
+// second line ("Kq"), the lines of the build's notice width.
+[[noreturn]] void Request::older_notice(std::string_view title, std::string_view line) {
+  size_t w = build().notice_width;
+  answer_through(fit(title, 50) + "| " + fit(line, w) + "| " + fit("Kq", w), plain_page(build()));
+  throw ErrorExit{};
 }
 
 [[noreturn]] void Request::missing_config(bool created) {
   const MissingConfig& m = build().missing;
   std::string_view text = created ? m.text_created : m.text_blank;
-  if (build().era == Era::OlderPageSet && !m.as_error_record) {
-    std::string shortrec = fit(created ? "Validacion de Usuario" : "Validacion de Sesion", 50) + "| " +
-                           fit("Falta configurar usuarios", 50) + "| " + fit("Kq", 50);
-    answer_through(shortrec, plain_page(build()));
-    throw ErrorExit{};
-  }
+  if (build().era == Era::OlderPageSet && !m.as_error_record)
+    older_notice(created ? "Validacion de Usuario" : "Validacion de Sesion", "Falta configurar usuarios");
   std::string_view code = m.code, detail = m.detail;
   if (created && !m.created_code.empty()) {
     code = m.created_code;
@@ -667,6 +678,13 @@ void Request::answer_error_page(std::string_view error, std::string_view message
   send(kOlderErrorPage);
 }
 
+void Request::answer_message_page(std::string_view error, std::string_view message, std::string_view more) {
+  set_cnv("ERROR-H", fit(error, 60));
+  set_cnv("MENSAJE1-H", fit(message, 2000).substr(0, 1024));
+  set_cnv("MENSAJE2-H", fit(more, 1000));
+  send(build().message_page);
+}
+
 void Request::line(std::string_view text) { set_repeat("datosrecibidos", fit(text, 1024)); }
 
 void Request::star_line(std::string_view text) {
@@ -708,6 +726,10 @@ void Request::error_exit() {
   }
   switch (era) {
     case Era::OlderPageSet: {
+      if (!build().message_page.empty()) {
+        answer_message_page(rtrim(code), rtrim(text), rtrim(detail));
+        return;
+      }
       std::string rec = code + "|" + text + "|" + detail;
       set_cnv("datosrecibidos", rec.substr(0, 1024));
       send(plain_page(build()));

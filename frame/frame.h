@@ -132,6 +132,8 @@ class File {
   // description ("39"): a file that installations keep in one of two
   // layouts is then opened through the other description.
   bool open_input_or_other_layout();
+  // Open for update and give the status to the caller (no error procedure).
+  Status try_open_io();
   // Open input; on "35" create the file empty (open extend, close: a file
   // another request made meanwhile is left as it is) and open input.
   void open_input_creating();
@@ -284,6 +286,10 @@ class Request {
   // blank, "ERROR-H" the error (60 characters), "MENSAJE1-H" the message (the
   // first 1024 of 2000 characters), "MENSAJE2-H" blank.
   void answer_error_page(std::string_view error, std::string_view message);
+  // The older page set's message page of the build (message_page):
+  // "ERROR-H" the error (60 characters), "MENSAJE1-H" the message (the first
+  // 1024 of 2000 characters), "MENSAJE2-H" a second text (1000).
+  void answer_message_page(std::string_view error, std::string_view message, std::string_view more);
   bool answered() const { return answered_; }
 
   // ---- errors: fill the message record and go to the error exit ----
@@ -313,6 +319,7 @@ class Request {
   void output_step(std::string_view template_name);
   NameField build_name(bool company, std::string_view relative, size_t width) const;
   [[noreturn]] void missing_config(bool created);
+  [[noreturn]] void older_notice(std::string_view title, std::string_view line);
 
   const Endpoint* endpoint_;
   int session_item_ = -1;   // the items named "session-key" and "company-dir"

@@ -3,6 +3,7 @@
 # stock documents.
 set(S endpoints/18-stock-movements-from-billing)
 ips_module(stock-balance-update SOURCE ${S}/stock-balance-update.cpp ROUTINES stock-balance-update)
+ips_module(stock-posting-old SOURCE ${S}/stock-balance-update.cpp OPTIONS IPS_OLDER ROUTINES stock-balance-update)
 ips_module(voucher-stock-issue SOURCE ${S}/voucher-stock-issue.cpp ROUTINES voucher-stock-issue)
 ips_module(voucher-stock-issue-wrapper SOURCE ${S}/voucher-stock-issue-wrapper.cpp ROUTINES voucher-stock-issue
            voucher-stock-issue-SALDO)

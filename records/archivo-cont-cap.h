@@ -45,6 +45,10 @@ constexpr Field PERIODO_B(int n) { return unsigned_digits(234 + 34 * (n - 1), 2,
 constexpr Field MONTO_1(int n) { return signed_digits(236 + 34 * (n - 1), 14, 0, "MONTO_1"); }
 constexpr Field MONTO_2(int n) { return signed_digits(250 + 34 * (n - 1), 14, 0, "MONTO_2"); }
 
+// The first amount of a period entry as the older invoice lookup reads it,
+// with two decimals (the value table it sums).
+constexpr Field MONTO_TABLA(int n) { return signed_digits(236 + 34 * (n - 1), 14, 2, "MONTO_TABLA"); }
+
 // The stretches that carry no field.
 inline constexpr Field RESERVADO_1 = text(67, 9);
 inline constexpr Field RESERVADO_2 = text(206, 22);

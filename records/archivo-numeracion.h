@@ -75,6 +75,8 @@ inline constexpr Field DIVNUM_NUM = text(676, 2, "DIVNUM_NUM");
 inline constexpr Field FORMACOPAG_NUM = unsigned_digits(678, 1, 0, "FORMACOPAG_NUM");
 inline constexpr Field REDEXTER_NUM = text(679, 1, "REDEXTER_NUM");
 inline constexpr Field TIPOEVENT_NUM = unsigned_digits(680, 2, 0, "TIPOEVENT_NUM");
+// Sixteen characters of the pharmacy's (the older lookups answer the first eight).
+inline constexpr Field FARMA_NUM = text(698, 16, "FARMA_NUM");
 inline constexpr Field TIPOPACI_NUM = text(714, 1, "TIPOPACI_NUM");
 inline constexpr Field CONTROLCAP_NUM = unsigned_digits(724, 4, 0, "CONTROLCAP_NUM");
 // An account key held in the header: the capitation invoice.
@@ -191,7 +193,7 @@ inline std::vector<Field> fields() {
                        FECHA_ING,      FECHA_RET,      FECHA_PRE,     OBSERV_NUM,     RADIC_NUM,     COSTO_NUM,
                        SERVIC_NUM,
                        DIVISION_NUM,   HORAING_NUM,    DIASEST_NUM,   HORARET_NUM,    CTLNROPACI_NUM, NIVELCUPS_NUM,
-                       CTAPIC_NUM,     DIVNUM_NUM,     FORMACOPAG_NUM, REDEXTER_NUM,  TIPOEVENT_NUM, TIPOPACI_NUM,
+                       CTAPIC_NUM,     DIVNUM_NUM,     FORMACOPAG_NUM, REDEXTER_NUM,  TIPOEVENT_NUM, FARMA_NUM,     TIPOPACI_NUM,
                        CONTROLCAP_NUM, FACTCAPIT_NUM,  GLOSA_NUM,     RESPGLOSA_NUM,  GLOSADISC_NUM, TRASLGLOSA_NUM,
                        ENTRAREMIT_NUM, ORIGREMIT_NUM, TIPOFAC_NUM,   UNSERV,
                        PORCRETENC_NUM, ENVIO_NUM,      SEGRIPS_NUM,   TEXTO_853,      NUMERO_903,    PORCENTCOP_NUM,

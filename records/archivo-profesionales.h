@@ -109,6 +109,21 @@ inline constexpr Field SUCURSAL_CIUDAD_2556 = text(537, 7, "SUCURSAL-CIUDAD");
 inline constexpr Field NOMBRE_2528 = text(10, 30, "NOMBRE-PROF");
 inline constexpr Field ATIENDE_2528 = text(458, 1, "ATIENDE");
 inline constexpr Field SUCURSAL_CIUDAD_2528 = text(509, 7, "SUCURSAL-CIUDAD");
+// The other fields of the 2556-byte record that the older lookups answer:
+// the registration, the seven classes, the ten specialties, the state and
+// the division.
+inline constexpr Field REGISTRO_2556 = text(40, 10, "REGISTRO");
+constexpr Field CLASE_2556(int i) { return text(49 + static_cast<uint32_t>(i), 1, "CL"); }
+constexpr Field ESPECIALIDAD_2556(int i) { return text(57 + 3 * static_cast<uint32_t>(i - 1), 3, "ESPECIALIDAD"); }
+inline constexpr Field ESTADO_2556 = text(483, 1, "ESTADO");
+inline constexpr Field DIVISION_2556 = text(484, 2, "DIVISION");
+inline std::vector<Field> fields_2556() {
+  std::vector<Field> f{CODIGO, NOMBRE_2556, REGISTRO_2556};
+  for (int i = 1; i <= 7; ++i) f.push_back(CLASE_2556(i));
+  for (int i = 1; i <= 10; ++i) f.push_back(ESPECIALIDAD_2556(i));
+  for (Field x : {ESTADO_2556, DIVISION_2556, ATIENDE_2556, SUCURSAL_CIUDAD_2556}) f.push_back(x);
+  return f;
+}
 
 // Every field of the record, in record order.
 inline std::vector<Field> fields() {
@@ -141,8 +156,7 @@ inline const Layout ARCHIVO_PROFESIONALES_2556{
     "ARCHIVO-PROFESIONALES-2556", Organization::Indexed, 2556,
     {key(profesionales::CODIGO), key(profesionales::NOMBRE_2556, kDuplicates),
      key(profesionales::ATIENDE_2556, kDuplicates), key(profesionales::SUCURSAL_CIUDAD_2556, kDuplicates)},
-    {profesionales::CODIGO, profesionales::NOMBRE_2556, profesionales::ATIENDE_2556,
-     profesionales::SUCURSAL_CIUDAD_2556},
+    profesionales::fields_2556(),
     "\\CONTROL\\KQ-ARCHPROF.DAT"};
 IPS_REGISTER_LAYOUT(ARCHIVO_PROFESIONALES_2556);
 

@@ -36,6 +36,11 @@ inline constexpr int kFees = 7;
 inline constexpr const char* kFeeNames[kFees] = {"HNQUIRTAR", "HNAYUDTAR", "HNANESTAR", "MATQUITAR",
                                                  "DRSALATAR", "HNOTR1TAR", "HNOTR2TAR"};
 constexpr Field FEE(int row, int k) { return unsigned_digits(69 + 77 * (row - 1) + 11 * k, 11, 2, kFeeNames[k]); }
+// The first three amounts of row 30 are the values of one fee unit of the
+// surgeon, the assistant and the anaesthetist (the settlement by units).
+inline constexpr Field VLR_UNIDAD_CIRUJANO = FEE(kRows, 0);
+inline constexpr Field VLR_UNIDAD_AYUDANTE = FEE(kRows, 1);
+inline constexpr Field VLR_UNIDAD_ANESTESIOLOGO = FEE(kRows, 2);
 
 // Every field in record order (what INITIALIZE sets blank or zero).
 inline std::vector<Field> fields() {

@@ -46,6 +46,12 @@ constexpr Field FECHA_ABONO(int j) { return text(payment_at(j), 6, "FECHA_ABONO"
 constexpr Field SECUENCIA(int j) { return text(payment_at(j) + 6, 9, "SECUENCIA"); }
 constexpr Field VALOR_ABONO(int j) { return signed_digits(payment_at(j) + 15, 12, 0, "VALOR"); }
 
+// Groups the older lookup answers whole: an article's first 48 bytes (its
+// item), the five professionals of the surgical team, a whole payment.
+constexpr Field ARTICULO_ITEM(int i) { return text(article_at(i), 48, "ITEM"); }
+inline constexpr Field EQUIPO = text(9331, 50, "EQUIPO");
+constexpr Field ABONO(int j) { return text(payment_at(j), 27, "ABONO"); }
+
 inline std::vector<Field> fields() {
   std::vector<Field> f{LLAVE, ALTERNA_1, ALTERNA_2, ALTERNA_3, ID_PACIENTE, ALTERNA_5};
   for (int i = 1; i <= kArticles; ++i)

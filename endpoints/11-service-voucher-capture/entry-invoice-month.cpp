@@ -17,13 +17,6 @@ namespace fs = rec::factura_servicios;
 namespace n = rec::numeracion;
 
 namespace {
-// A MOVE of `v` into a signed field of `width` digits with `decimals`.
-Decimal kept_in(const Decimal& v, size_t width, int decimals) {
-  std::string field(width, '0');
-  move_signed(field.data(), width, decimals, v);
-  return read_signed(field.data(), width, decimals);
-}
-
 // The voucher's net value.
 Decimal net_value(const Record& v) {
   Decimal sum(0, 0);

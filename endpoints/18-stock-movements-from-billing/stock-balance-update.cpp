@@ -3,30 +3,49 @@
 // the item's movements, costing them and updating the article after
 // purchases (routines/stock-balance-update.h).  Answers "00" with no list
 // line.
+//
+// Built with IPS_OLDER it is stock-posting-old: the older rebuild (it reads
+// the article's group for every movement, tells the codes with a column of
+// their own by three characters and stores the balance after each of them,
+// updates the article after the five older purchase codes only), answered
+// "00" as a plain answer on the older page set, its failures on the message
+// page MENSAJE.HTML.
 #include "frame/endpoint.h"
 #include "routines/stock-balance-update.h"
 
 namespace {
 using namespace ips;
 
+#ifdef IPS_OLDER
+constexpr bool kOlder = true;
+#else
+constexpr bool kOlder = false;
+#endif
+
 void work(Request& req) {
   stock::Rebuild r;
-  r.form = stock::RebuildForm::Endpoint;
+  r.form = kOlder ? stock::RebuildForm::OlderEndpoint : stock::RebuildForm::Endpoint;
   r.names = {req.company_name("\\CONTROL\\KQ-ARCHUSU.DAT"), req.company_name("\\CONTROL\\KQ-TRANSINV.DAT"),
              req.company_name("\\CONTROL\\KQ-MAESART.DAT"), req.company_name("\\CONTROL\\KQ-GRUPOINV.DAT"),
              req.company_name("\\CONTROL\\KQ-MOVINV.DAT"),  req.company_name("\\CONTROL\\KQ-SALDO.DAT")};
   r.key = std::string(req.item("stock-key"));
   stock::rebuild_balance(req, r);
-  req.end_list();
+  if (kOlder) {
+    req.answer("00");
+  } else {
+    req.end_list();
+  }
 }
 
 constexpr FrameBuild kFrame = [] {
-  FrameBuild b = frames::current({.missing = missing::vali(), .all_slashes = true, .description_names = true});
+  constexpr FrameOptions o{.missing = missing::vali(), .all_slashes = true, .description_names = true};
+  if (kOlder) return frames::older_page_set_messages(o);
+  FrameBuild b = frames::current(o);
   b.session_key_text = true;
   return b;
 }();
 
-const Endpoint kStockBalanceUpdate{"stock-balance-update",
+const Endpoint kStockBalanceUpdate{kOlder ? "stock-posting-old" : "stock-balance-update",
                                    {kSessionKey, kCompanyDir, kPathPiece, {"stock-key", 32}},
                                    kFrame,
                                    work};

@@ -148,6 +148,85 @@ TEST_F(StockMovements, TheRebuildPostsTheItemsMovementsIntoItsRecord) {
   EXPECT_EQ(b.num(s::VLR_SALIDA(5)), Decimal(24000, 2));
 }
 
+// Two movements of code "0D" on day 6: "0D1" has the column of its own in
+// both builds, "0D2" only in the current one (the older build tells the
+// codes by three characters and posts it as a receipt).
+TEST_F(StockMovements, TheOlderRebuildTellsTheCodesByThreeCharacters) {
+  issue();
+  for (auto [document, qty, value] : {std::tuple{"0D1000001001", 0, 123400}, std::tuple{"0D2000001001", 100, 50000}}) {
+    Record mv(rec::MOVIMIENTO_INVENT);
+    mv.initialize();
+    mv.put(m::ITEM, kAcetaminofen + "000000000");
+    mv.put(m::FECHA, "20240306");
+    mv.put(m::DOCUMENTO, document);
+    mv.set(m::CANTIDAD, Decimal(qty, 2));
+    mv.set(m::VALOR, Decimal(value, 2));
+    put_record(kMovements, rec::MOVIMIENTO_INVENT, mv.bytes());
+  }
+  const std::string item = kAcetaminofen + "000000000";
+  Response r = call("stock-posting-old", datosh({demo::kOlderSessionKey, kCompany, "\\CONTROL\\", item}));
+  EXPECT_EQ(r.body, "00");
+  Record b = balance(kAcetaminofen + "         ");
+  EXPECT_EQ(b.num(s::CANT_SALIDA(5)), Decimal(200, 2));
+  EXPECT_EQ(b.num(s::VLR_SALIDA(5)), Decimal(24000, 2));
+  EXPECT_EQ(b.num(s::VLR_0D(6)), Decimal(1234, 0));
+  EXPECT_EQ(b.num(s::CANT_ENTRADA(6)), Decimal(100, 2));
+  EXPECT_EQ(b.num(s::VLR_ENTRADA(6)), Decimal(50000, 2));
+
+  // The current build on the same movements: both in the column, no receipt.
+  call("stock-balance-update", datosh({kSession, kCompany, "\\CONTROL\\", item}));
+  b = balance(kAcetaminofen + "         ");
+  EXPECT_EQ(b.num(s::VLR_0D(6)), Decimal(1734, 0));
+  EXPECT_TRUE(b.num(s::CANT_ENTRADA(6)).is_zero());
+  EXPECT_EQ(b.num(s::CANT_SALIDA(5)), Decimal(200, 2));
+  // A second older rebuild counts nothing twice.
+  call("stock-posting-old", datosh({demo::kOlderSessionKey, kCompany, "\\CONTROL\\", item}));
+  b = balance(kAcetaminofen + "         ");
+  EXPECT_EQ(b.num(s::VLR_0D(6)), Decimal(1234, 0));
+  EXPECT_EQ(b.num(s::CANT_ENTRADA(6)), Decimal(100, 2));
+}
+
+// A receipt of code "1J": the current rebuild records its cost in the
+// article, the older one only after its five purchase codes.
+TEST_F(StockMovements, TheOlderRebuildKnowsFewerPurchaseCodes) {
+  Record mv(rec::MOVIMIENTO_INVENT);
+  mv.initialize();
+  mv.put(m::ITEM, kAcetaminofen + "000000000");
+  mv.put(m::FECHA, "20240306");
+  mv.put(m::DOCUMENTO, "1J1000001001");
+  mv.set(m::CANTIDAD, Decimal(100, 2));
+  mv.set(m::VALOR, Decimal(15000, 2));
+  put_record(kMovements, rec::MOVIMIENTO_INVENT, mv.bytes());
+  auto last_cost = [] {
+    for (const std::string& raw : records_of(kArticles, rec::MAESTRO_ARTICULOS))
+      if (raw.compare(0, 18, "0MQACETAMINOFEN 01") == 0) {
+        Record a(rec::MAESTRO_ARTICULOS);
+        a.assign(raw);
+        return a.num(rec::maesart::ART_COSTO_ULTIMO);
+      }
+    return Decimal();
+  };
+  const std::string item = kAcetaminofen + "000000000";
+  EXPECT_EQ(call("stock-posting-old", datosh({demo::kOlderSessionKey, kCompany, "\\CONTROL\\", item})).body, "00");
+  EXPECT_EQ(last_cost(), Decimal(12000, 2));
+  call("stock-balance-update", datosh({kSession, kCompany, "\\CONTROL\\", item}));
+  EXPECT_EQ(last_cost(), Decimal(15000, 2));
+}
+
+// The older rebuild's failures go out on the message page; a session without
+// its day and hour has expired there.
+TEST_F(StockMovements, TheOlderRebuildAnswersFailuresOnTheMessagePage) {
+  const std::string item = kAcetaminofen + "000000000";
+  Response r = call("stock-posting-old", datosh({demo::kOlderSessionKey, "..\\OTRA", "\\CONTROL\\", item}));
+  EXPECT_NE(r.body.find("<title>Mensaje</title>"), std::string::npos) << r.body;
+  EXPECT_NE(r.body.find("<h3>35</h3>"), std::string::npos) << r.body;
+  EXPECT_NE(r.body.find("<p>stock-posting-old</p>"), std::string::npos) << r.body;
+  r = call("stock-posting-old", datosh({kSession, kCompany, "\\CONTROL\\", item}));
+  EXPECT_NE(r.body.find("<h3>Sesion ha Caducado!</h3>"), std::string::npos) << r.body;
+  EXPECT_NE(r.body.find("<p>000000000012345</p>"), std::string::npos) << r.body;
+  EXPECT_TRUE(balance(kAcetaminofen + "         ").num(s::CANT_SALIDA(5)).is_zero());
+}
+
 TEST_F(StockMovements, TheExistenceCheckLooksForItsOwnNumberLayout) {
   ErrorPage p = plain("stock-movement-exists-check", datosh({kSession, kCompany, "\\CONTROL\\", "010000100"}));
   EXPECT_EQ(p.statuscode, "00");

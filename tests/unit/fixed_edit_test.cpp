@@ -54,5 +54,43 @@ INSTANTIATE_TEST_SUITE_P(
                       Shown{"015", 0, "ZZZ", " 15"}, Shown{"120", 0, "ZZZ", "120"},
                       Shown{"100", 0, "ZZZ", "100"}, Shown{"000", 0, "ZZZ", "   "}));
 
+// The older screens' edited amount: n integer positions, no sign, zero all
+// blanks, leading zeros (the units digit too) blank, higher digits lost.
+TEST(EditedAmount, AsTheOlderLookupsShowIt) {
+  struct Case {
+    Decimal v;
+    size_t whole;
+    const char* text;
+  };
+  const Case cases[] = {
+      {Decimal(0, 2), 12, "               "},
+      {Decimal(5, 2), 12, "            .05"},
+      {Decimal(100, 2), 12, "           1.00"},
+      {Decimal(12345, 1), 12, "        1234.50"},
+      {Decimal(-12345, 1), 12, "        1234.50"},
+      {Decimal(99999999999999, 2), 12, "999999999999.99"},
+      {Decimal(1234567, 2), 11, "      12345.67"},
+      {Decimal(3, 0), 11, "          3.00"},
+      {Decimal(50, 2), 11, "           .50"},
+      {Decimal(7500, 2), 5, "   75.00"},
+      {Decimal(123450, 2), 10, "      1234.50"},
+      // 100000000000 at 11 positions keeps its lower 11 digits: zero.
+      {Decimal::whole(100000000000), 11, "              "},
+      {Decimal::whole(123456), 5, "23456.00"},
+      {Decimal(123456, 3), 5, "  123.45"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(edited_amount(c.v, c.whole), c.text) << c.v.str() << " at " << c.whole;
+    EXPECT_EQ(edited_amount(c.v, c.whole).size(), c.whole + 3);
+  }
+}
+
+TEST(KeptIn, LosesTheHigherDigitsAndCutsTheDecimals) {
+  EXPECT_EQ(kept_in(Decimal(123456789, 2), 7, 2), Decimal(3456789, 2));
+  EXPECT_EQ(kept_in(Decimal(-123456789, 2), 7, 2), Decimal(-3456789, 2));
+  EXPECT_EQ(kept_in(Decimal(12345, 3), 7, 2), Decimal(1234, 2));
+  EXPECT_EQ(kept_in(Decimal::whole(5), 4, 2), Decimal(500, 2));
+}
+
 }  // namespace
 }  // namespace ips

@@ -66,6 +66,10 @@ TEST_F(FramePresets, EachPresetAnswersInItsForm) {
        "[RECIBIDOSTAX.ASPX]35|" + name + "|probe"},
       {"older page set", frames::older_page_set(), kWebFolder, "[RECIBIDOS.ASPX]|00|ok|",
        "[RECIBIDOS.ASPX]" + older_session, "[RECIBIDOS.ASPX]" + older_config, "[RECIBIDOS.ASPX]" + older_file},
+      // Failures through the message page; the notices stay the older page set's.
+      {"older page set, message page", frames::older_page_set_messages(), kWebFolder, "[RECIBIDOS.ASPX]|00|ok|",
+       "[RECIBIDOS.ASPX]" + older_session, "[RECIBIDOS.ASPX]" + older_config,
+       "[MENSAJE.HTML]35|" + name + "|probe"},
       {"oldest", frames::oldest(), kOldestWebFolder, "[FRAMEWORKS]|00|ok|", "[FRAMEWORKS]" + older_session,
        "[FRAMEWORKS]" + older_config, "[FRAMEWORKS]" + older_file},
       {"oldest expiring", frames::oldest_expiring(), kOldestWebFolder, "[FRAMEWORKS]|00|ok|",
@@ -90,6 +94,43 @@ TEST_F(FramePresets, EachPresetAnswersInItsForm) {
     lay_frame(r.folder, false);
     EXPECT_EQ(request(kSession, "O").text, r.config);
   }
+}
+
+// The older page set with notices of 60-character lines, and a session file
+// that does not open answered as a notice with its status.
+TEST_F(FramePresets, WideNoticesAndTheSessionOpenNotice) {
+  const Endpoint e{"probe", {kSessionKey, kCompanyDir, kPathPiece, {"case", 1}},
+                   frames::older_page_set({.notice_width = 60, .session_open_notice = true}), probe};
+  lay_frame(kWebFolder);
+  EXPECT_EQ(run(e, std::string(kUnknownSession) + "|EMPRESA|01|O").text,
+            "[RECIBIDOS.ASPX]|" + std::string(rtrim(fit("Sesion no Valida!", 50) + "| " + fit(kUnknownSession, 60) +
+                                                    "| " + fit("Kq", 60))) +
+                "|");
+}
+
+TEST_F(FramePresets, ASessionFileThatDoesNotOpenIsANotice) {
+  const Endpoint e{"probe", {kSessionKey, kCompanyDir, kPathPiece, {"case", 1}},
+                   frames::older_page_set({.notice_width = 60, .session_open_notice = true}), probe};
+  // Nothing laid: the session file is missing.
+  EXPECT_EQ(run(e, std::string(kSession) + "|EMPRESA|01|O").text,
+            "[RECIBIDOS.ASPX]|" + std::string(rtrim(fit("35", 50) + "| " + fit(kSession, 60) + "| " + fit("Kq", 60))) +
+                "|");
+}
+
+// The message page's build deletes an expired session and answers it on its
+// own page.
+TEST_F(FramePresets, TheMessagePageAnswersAnExpiredSession) {
+  const Endpoint e{"probe", {kSessionKey, kCompanyDir, kPathPiece, {"case", 1}}, frames::older_page_set_messages(),
+                   probe};
+  lay_frame(kWebFolder);
+  Record s(rec::ARCHIVO_SESION);
+  s.put(rec::sesion::LLAVE, "000000000054321" "20240314" "10" "ABCD");
+  put(std::string(kWebFolder) + "KQ-SESION.DAT", rec::ARCHIVO_SESION, s.bytes());
+  EXPECT_EQ(run(e, "000000000054321" "20240314" "10" "ABCD|EMPRESA|01|O").text,
+            "[MENSAJE.HTML]Sesion ha Caducado!|000000000054321|");
+  EXPECT_EQ(run(e, "000000000054321" "20240314" "10" "ABCD|EMPRESA|01|O").text,
+            "[RECIBIDOS.ASPX]|" + short_record("Sesion no Valida!", "000000000054321" "20240314" "10" "ABCD", "Kq") +
+                "|");
 }
 
 }  // namespace

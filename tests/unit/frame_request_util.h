@@ -55,6 +55,7 @@ class FrameTest : public ::testing::Test {
       write_page(page, std::string("[") + page + "]" + conversions);
     write_page("FRAMEWORKS/PAGINAS/RECIBIDOS.ASPX", std::string("[FRAMEWORKS]") + conversions);
     write_page("ERROR.HTML", "[ERROR.HTML]{{ERROR-H}}|{{MENSAJE1-H}}");
+    write_page("MENSAJE.HTML", "[MENSAJE.HTML]{{ERROR-H}}|{{MENSAJE1-H}}|{{MENSAJE2-H}}");
   }
   void TearDown() override {
     settings::set("test-clock", "");

@@ -6,6 +6,7 @@
 #include "records/archivo-grupos.h"
 #include "records/archivo-printer.h"
 #include "records/archivo-saldos.h"
+#include "records/archivo-sesion.h"
 #include "records/archivo-transacc.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
@@ -70,6 +71,13 @@ void stock(Writer& w) {
   }
   w.put(Writer::company("\\CONTROL\\KQ-FACSA.DAT"), rec::FACTURA_SERVICIOS, v);
   w.put(Writer::company("\\CONTROL\\KQ-FACSA-0.DAT"), rec::FACTURA_SERVICIOS, v);
+
+  // The older rebuild stock-posting-old checks the day and hour of its
+  // sessions in the web data folder: the older page set's session is there too.
+  Record older(rec::ARCHIVO_SESION);
+  older.put(rec::sesion::LLAVE, kOlderSessionKey);
+  older.put(rec::sesion::OPERADOR, kOperator);
+  w.put(std::string(kWebFolder) + "KQ-SESION.DAT", rec::ARCHIVO_SESION, older);
 }
 
 }  // namespace
