@@ -104,6 +104,14 @@ void seed() {
     put_record(Writer::company(rec::ARCHIVO_PACIENTES.default_name), rec::ARCHIVO_PACIENTES, r.bytes());
   }
   {
+    // Beside the demo's ward "05": a one-character code "5" must find "50".
+    Record r(rec::ARCHIVO_SERV_HOSP);
+    r.clear();
+    r.set(rec::serv_hosp::CODIGO, 50);
+    r.put(rec::serv_hosp::NOMBRE, "OBSERVACION PEDIATRICA");
+    put_record(Writer::data(rec::ARCHIVO_SERV_HOSP.default_name), rec::ARCHIVO_SERV_HOSP, r.bytes());
+  }
+  {
     Record r(rec::ARCHIVO_COD_IPS);
     r.initialize();
     r.put(rec::cod_ips::COD, "110010001001");

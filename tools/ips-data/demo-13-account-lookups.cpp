@@ -1,10 +1,8 @@
 // Demo records of the account editor's lookups: the installation's beds (one
-// with its bed digit blank), a third party who is a natural person, and the
-// ward "50" beside "05": a one-character ward code "5" finds "50".
+// with its bed digit blank) and a third party who is a natural person.
 #include <utility>
 
 #include "records/archivo-camas-hosp.h"
-#include "records/archivo-serv-hosp.h"
 #include "records/archivo-terceros.h"
 #include "tools/ips-data/demo.h"
 
@@ -37,12 +35,6 @@ void account_lookups(Writer& w) {
   p.put(t::NOMBRE_PERSONA_1, "LUISA");
   p.put(t::NOMBRE_PERSONA_2, "FERNANDA");
   w.put(Writer::company(rec::ARCHIVO_TERCEROS.default_name), rec::ARCHIVO_TERCEROS, p);
-
-  Record ward(rec::ARCHIVO_SERV_HOSP);
-  ward.clear();
-  ward.set(rec::serv_hosp::CODIGO, 50);
-  ward.put(rec::serv_hosp::NOMBRE, "OBSERVACION PEDIATRICA");
-  w.put(Writer::data(rec::ARCHIVO_SERV_HOSP.default_name), rec::ARCHIVO_SERV_HOSP, ward);
 }
 
 }  // namespace
