@@ -36,6 +36,11 @@ inline constexpr int kFees = 7;
 inline constexpr const char* kFeeNames[kFees] = {"HNQUIRTAR", "HNAYUDTAR", "HNANESTAR", "MATQUITAR",
                                                  "DRSALATAR", "HNOTR1TAR", "HNOTR2TAR"};
 constexpr Field FEE(int row, int k) { return unsigned_digits(69 + 77 * (row - 1) + 11 * k, 11, 2, kFeeNames[k]); }
+// The values of one fee unit of the surgeon, the assistant and the
+// anaesthetist: the first three values of row 30.
+inline constexpr Field VALOR_UNIDAD_CIRUJANO = FEE(30, 0);
+inline constexpr Field VALOR_UNIDAD_AYUDANTE = FEE(30, 1);
+inline constexpr Field VALOR_UNIDAD_ANESTESIOLOGO = FEE(30, 2);
 
 // Every field in record order (what INITIALIZE sets blank or zero).
 inline std::vector<Field> fields() {
