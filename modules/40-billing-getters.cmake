@@ -7,3 +7,6 @@ ips_module(tariff-numbering-lookup SOURCE ${S}/tariff-numbering-lookup.cpp)
 ips_module(warehouse-prefix-list SOURCE ${S}/warehouse-prefix-list.cpp)
 ips_module(bill-number-lookup SOURCE ${S}/bill-number-lookup.cpp)
 ips_module(branch-warehouse-prefix SOURCE ${S}/branch-warehouse-prefix.cpp)
+ips_module(charge-voucher-json SOURCE ${S}/charge-voucher-json.cpp ${S}/answer-line.cpp
+           ROUTINES KQ-LETTER)
+ips_module(patient-record-json SOURCE ${S}/patient-record-json.cpp ${S}/answer-line.cpp ROUTINES KQ-LETTER)

@@ -7,13 +7,18 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "frame/voucher_file.h"
 #include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
 #include "records/archivo-opciones.h"
 #include "records/archivo-sucur.h"
 #include "records/archivo-tablas.h"
 #include "records/archivo-tarifas.h"
 #include "records/archivo-usuarios.h"
 #include "records/archivo-usunet.h"
+#include "records/factura-servicios.h"
 #include "tests/e2e/invoice_header_support.h"
 
 namespace ips::test {
@@ -438,6 +443,106 @@ TEST_F(InvoiceNumberAndBranch, BranchWarehousePrefix) {
   e = error_page(call("branch-warehouse-prefix", request({"01"})).body);
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_EQ(e.datosrecibidos, "ARCHIVO-USUNET");
+}
+
+
+// ---- the JSON getters of a voucher and a patient --------------------------------
+
+// The page's values joined in order (each without its trailing blanks), as
+// UTF-8 for the parser: the answers are Latin-1.
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines)
+    for (unsigned char c : l) {
+      if (c < 0x80) {
+        out += static_cast<char>(c);
+      } else {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+  return out;
+}
+
+class RecordGetters : public ListingDemoTest {};
+
+TEST_F(RecordGetters, ChargeVoucherJson) {
+  Record v(rec::FACTURA_SERVICIOS);
+  v.initialize();
+  std::string raw(v.bytes());
+  auto at = [&](size_t offset, std::string_view s) { raw.replace(offset, s.size(), s); };
+  at(0, "013000125");
+  at(17, "A000041");
+  at(57, "ALM01");
+  at(57 + 7, "890201       ");
+  at(57 + 35, "0000000000000U");                   // quantity minus five
+  at(13064, std::string("CONSULTA \"URGENTE\"  C:\\X ") + std::string(1, '\0') + " CAMPA\xA5" "A NI\xC3\xB1O");
+  put_record(Writer::company(voucher_file_relative("013000125")), rec::FACTURA_SERVICIOS, raw);
+  Response r = post("charge-voucher-json", {{"datosh", request({})}, {"llave", "013000125XYZ"}});
+  std::vector<std::string> lines = list_lines(r, "charge-voucher-json");
+  ASSERT_EQ(lines.size(), 46u) << r.body.substr(0, 300);
+  EXPECT_EQ(lines.front(), "{");
+  EXPECT_EQ(lines.back(), "}");
+  const nlohmann::json j = nlohmann::json::parse(joined(lines));
+  EXPECT_EQ(j["llave"]["suc"], "01");
+  EXPECT_EQ(j["cta"]["prefijo"], "A");
+  EXPECT_EQ(j["tabla"].size(), 140u);
+  EXPECT_EQ(j["tabla"][0]["alm"], "ALM01");
+  EXPECT_EQ(j["tabla"][0]["art"]["art_comp"]["cod_art"], "890201 ");
+  EXPECT_EQ(j["tabla"][0]["cant"], " -00000000000005");
+  // Quotes as blanks, "\" as "/", NUL as a blank, blanks squeezed, the
+  // code page 850 and UTF-8 letters in Latin-1.
+  EXPECT_EQ(j["otros_datos"]["detalle"], "CONSULTA URGENTE C:/X CAMPA\xC3\x91" "A NI\xC3\xB1O ");
+  // A key not on file, and a class without a file.
+  r = post("charge-voucher-json", {{"datosh", request({})}, {"llave", "013999999"}});
+  EXPECT_EQ(list_lines(r, "charge-voucher-json"), (std::vector<std::string>{"{", "{}", "}"}));
+  remove_file(Writer::company(voucher_file_relative("019000001")));
+  r = post("charge-voucher-json", {{"datosh", request({})}, {"llave", "019000001"}});
+  ErrorPage e = error_page(r.body);
+  EXPECT_TRUE(e.parsed) << r.body;
+  EXPECT_EQ(e.statuscode, "35");
+  EXPECT_EQ(e.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-9.DAT");
+  EXPECT_EQ(e.programa_id, "charge-voucher-json");
+}
+
+TEST_F(RecordGetters, PatientRecordJson) {
+  namespace p = rec::pacientes;
+  Record pat(rec::ARCHIVO_PACIENTES);
+  pat.initialize();
+  pat.put(p::COD, "000009876543210");
+  pat.put(p::NOMBRE, fit("P\xA5" "EZ", 15) + fit("O'NEIL \"X\"", 15) + fit("JOS\xC3\x89", 12) + fit("", 12));
+  pat.put(p::NACIM, "19800115");
+  put_record(Writer::company(rec::ARCHIVO_PACIENTES.default_name), rec::ARCHIVO_PACIENTES, pat.bytes());
+  Response r = post("patient-record-json", {{"datosh", request({})}, {"cod_paci", "000009876543210"}});
+  std::vector<std::string> lines = list_lines(r, "patient-record-json");
+  ASSERT_EQ(lines.size(), 6u) << r.body.substr(0, 300);
+  const nlohmann::json j = nlohmann::json::parse(joined(lines));
+  EXPECT_EQ(j["cod"], "000009876543210");
+  EXPECT_EQ(j["_1er_apel"], "P\xC3\x91" "EZ ");
+  EXPECT_EQ(j["_2do_apel"], "O'NEIL X ");
+  EXPECT_EQ(j["_1er_nom"], "JOS\xC3\x89 ");
+  EXPECT_EQ(j["_2do_nom"], " ");
+  EXPECT_EQ(j["nacim"], "19800115");
+  EXPECT_EQ(j["acompa2"]["_1er_nomac"], " ");
+  // Not on file; without its leading zeros; a blank key before any session check.
+  for (const char* key : {"000009876543211", "9876543210"}) {
+    ErrorPage e = error_page(post("patient-record-json", {{"datosh", request({})}, {"cod_paci", key}}).body);
+    EXPECT_EQ(e.statuscode, "KQ-2") << key;
+    EXPECT_EQ(e.datosrecibidos, "PACIENTE NO EXISTE") << key;
+    EXPECT_EQ(e.programa_id, "patient-record-json");
+  }
+  ErrorPage e = error_page(post("patient-record-json", {{"datosh", "999999999999999XXXXXXXXXXXXXX|X|Y"}}).body);
+  EXPECT_EQ(e.statuscode, "KQ-2");
+  EXPECT_EQ(e.datosrecibidos, "PARAMETRO INVALIDO");
+  e = error_page(post("patient-record-json", {{"datosh", request({})}, {"cod_paci", "   "}}).body);
+  EXPECT_EQ(e.datosrecibidos, "PARAMETRO INVALIDO");
+  // A missing web configuration is answered as unconfigured, and not made.
+  remove_file(kUsunet);
+  e = error_page(post("patient-record-json", {{"datosh", request({})}, {"cod_paci", "000009876543210"}}).body);
+  EXPECT_EQ(e.statuscode, "KQ-2");
+  EXPECT_EQ(e.datosrecibidos, "Falta configurar usuarios");
+  EXPECT_EQ(e.programa_id, "patient-record-json");
+  EXPECT_FALSE(files::file_exists(kUsunet));
 }
 
 }  // namespace
