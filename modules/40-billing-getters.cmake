@@ -10,3 +10,5 @@ ips_module(branch-warehouse-prefix SOURCE ${S}/branch-warehouse-prefix.cpp)
 ips_module(charge-voucher-json SOURCE ${S}/charge-voucher-json.cpp ${S}/answer-line.cpp
            ROUTINES KQ-LETTER)
 ips_module(patient-record-json SOURCE ${S}/patient-record-json.cpp ${S}/answer-line.cpp ROUTINES KQ-LETTER)
+ips_module(professional-record-json SOURCE ${S}/professional-record-json.cpp ${S}/answer-line.cpp
+           ROUTINES KQ-LETTER)

@@ -12,6 +12,7 @@
 #include "frame/voucher_file.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
+#include "records/archivo-profesionales.h"
 #include "records/archivo-opciones.h"
 #include "records/archivo-sucur.h"
 #include "records/archivo-tablas.h"
@@ -543,6 +544,41 @@ TEST_F(RecordGetters, PatientRecordJson) {
   EXPECT_EQ(e.datosrecibidos, "Falta configurar usuarios");
   EXPECT_EQ(e.programa_id, "patient-record-json");
   EXPECT_FALSE(files::file_exists(kUsunet));
+}
+
+TEST_F(RecordGetters, ProfessionalRecordJson) {
+  const std::string file = Writer::company(rec::ARCHIVO_PROFESIONALES.default_name);
+  const size_t stored = records_of(file, rec::ARCHIVO_PROFESIONALES).size();
+  ASSERT_GT(stored, 1u);
+  auto ask = [](std::string_view code) {
+    return list_lines(post("professional-record-json", {{"datosh", request({})}, {"cod_prof", std::string(code)}}),
+                      "professional-record-json");
+  };
+  // Every professional, in code order.
+  for (const char* all : {"", "0", "0000000000"}) {
+    std::vector<std::string> lines = ask(all);
+    ASSERT_EQ(lines.size(), 6 * stored + 2) << all;
+    const nlohmann::json j = nlohmann::json::parse(joined(lines));
+    ASSERT_EQ(j["REG_PROF"].size(), stored);
+    EXPECT_LT(j["REG_PROF"][0]["cod"].get<std::string>(), j["REG_PROF"][1]["cod"].get<std::string>());
+    EXPECT_EQ(lines[1], "{");
+    EXPECT_EQ(lines[7], ",{");
+  }
+  // One, however its code is written.
+  for (const char* one : {"123", "0000000123", " 123", "123.9", "00000001234"}) {
+    std::vector<std::string> lines = ask(one);
+    ASSERT_EQ(lines.size(), 8u) << one;
+    const nlohmann::json j = nlohmann::json::parse(joined(lines));
+    EXPECT_EQ(j["REG_PROF"][0]["cod"], "0000000123") << one;
+    EXPECT_EQ(j["REG_PROF"][0]["tabla_esp"].size(), 10u);
+    EXPECT_EQ(j["REG_PROF"][0]["tabla_turnos"][6].size(), 4u);
+  }
+  EXPECT_EQ(ask("999"), (std::vector<std::string>{"{\"REG_PROF\":[", "]}"}));
+  remove_file(file);
+  ErrorPage e = error_page(post("professional-record-json", {{"datosh", request({})}, {"cod_prof", "123"}}).body);
+  EXPECT_EQ(e.statuscode, "35");
+  EXPECT_EQ(e.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHPROF.DAT");
+  EXPECT_EQ(e.programa_id, "professional-record-json");
 }
 
 }  // namespace

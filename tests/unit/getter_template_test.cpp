@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "endpoints/40-billing-selection-lists-and-getters/patient-template.h"
+#include "endpoints/40-billing-selection-lists-and-getters/professional-template.h"
 #include "endpoints/40-billing-selection-lists-and-getters/voucher-template.h"
 #include "records/archivo-pacientes.h"
 #include "records/factura-servicios.h"
@@ -90,6 +91,33 @@ TEST(PatientTemplate, LengthShapeAndValues) {
   EXPECT_EQ(j["notas"]["observ_nota_pac2"].get<std::string>().substr(0, 9), "NOTA& DOS");
   EXPECT_EQ(j["dato_act"]["hora_corr"].get<std::string>().size(), 4u);
   EXPECT_EQ(j["restric"].size(), 11u);
+}
+
+TEST(ProfessionalTemplate, LengthCutsAndValues) {
+  namespace p = rec::profesionales;
+  Record r(rec::ARCHIVO_PROFESIONALES);
+  r.initialize();
+  r.set(p::IDENTIFICACION, 123LL);
+  r.put(p::esp(1), "250");
+  r.put(p::ATIENDE, "6");
+  r.put(p::sucursal(3, 2), "01");
+  const std::string text = getters::professional_text(r, [](const std::string& code) {
+    return code == "250" ? std::string("MEDICINA INTERNA") : code;
+  });
+  EXPECT_EQ(text.size(), 3925u);
+  EXPECT_EQ(text.substr(1997, 6), "{\"sucu");  // chunk 2 ends inside the key of day 3's second shift
+  EXPECT_EQ(text.substr(2996, 7), "\",\"hora");  // chunk 3 inside the piece before day 6's third "hora_ini"
+  const nlohmann::json j = nlohmann::json::parse("{" + text + "}");
+  EXPECT_EQ(j["cod"], "0000000123");
+  EXPECT_EQ(j["tabla_cl"].size(), 7u);
+  EXPECT_EQ(j["tabla_esp"].size(), 10u);
+  EXPECT_EQ(j["tabla_esp"][0]["descrip"], fit("MEDICINA INTERNA", 70));
+  EXPECT_EQ(j["tabla_esp"][1]["descrip"], fit("   ", 70));
+  EXPECT_EQ(j["tabla_turnos"].size(), 7u);
+  EXPECT_EQ(j["tabla_turnos"][2][1]["sucu_ini"], " 01");
+  EXPECT_EQ(j["descrip_atiende"], "ENFERMERA JEFE P Y P");
+  EXPECT_EQ(getters::attending_description("1"), fit("MEDICO ESPECIALISTA", 20));
+  EXPECT_EQ(getters::attending_description("x"), std::string(20, ' '));
 }
 
 }  // namespace
