@@ -1,7 +1,9 @@
-// Demo records of the billing getters: the installation's menu options.
+// Demo records of the billing getters: the installation's menu options, and
+// the printer settings of workstation 001 (warehouse selector 01).
 #include <tuple>
 
 #include "records/archivo-opciones.h"
+#include "records/archivo-printer.h"
 #include "tools/ips-data/demo.h"
 
 namespace ips::demo {
@@ -18,6 +20,10 @@ void menu_options(Writer& w) {
     r.put(o::PROGRAMA, program);
     w.put(Writer::data(rec::ARCHIVO_OPCIONES.default_name), rec::ARCHIVO_OPCIONES, r);
   }
+  Record printer(rec::ARCHIVO_PRINTER);
+  printer.clear();
+  printer.put(rec::printer::UBICACION, "01");
+  w.put(Writer::data("PROG\\DATOS\\PRINTER-001.kq"), rec::ARCHIVO_PRINTER, printer);
 }
 
 }  // namespace
