@@ -23,6 +23,9 @@ struct Endpoint {
   std::vector<Item> items;         // every item of "datosh", in order
   FrameBuild frame;
   Work work = nullptr;
+  // A check of the request's own fields that comes before the session check
+  // (its error answers whatever the session key); none for most endpoints.
+  Work before_session = nullptr;
 };
 
 }  // namespace ips

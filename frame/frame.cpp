@@ -767,6 +767,7 @@ int Request::run() {
       }
       split();
       take_clock();
+      if (endpoint_->before_session) endpoint_->before_session(*this);
       if (b.folder == WebFolder::Newest) webdir_ = fit(module_folder(), 50);
       if (b.session_check && session_item_ >= 0) check_session();
       read_web_config();

@@ -6,30 +6,88 @@ std::vector<Item> lookup_items(const Item& code) {
   return {kSessionKey, kCompanyDir, {"month", 2}, code, {"piece", 4}};
 }
 
-Endpoint lookup_endpoint(const char* identifier, const FrameBuild& frame, const Lookup& lookup) {
-  const Lookup* l = &lookup;
-  return Endpoint{identifier, lookup_items(lookup.code), frame, [l](Request& req) { run_lookup(req, *l); }};
+std::vector<Item> account_lookup_items(const Item& code, uint16_t unused_width) {
+  return {kSessionKey, kCompanyDir, kPathPiece, code, {"unused", unused_width}};
 }
 
+Endpoint lookup_endpoint(const char* identifier, const FrameBuild& frame, const Lookup& lookup) {
+  const Lookup* l = &lookup;
+  return Endpoint{identifier, lookup.items.empty() ? lookup_items(lookup.code) : lookup.items, frame,
+                  [l](Request& req) { run_lookup(req, *l); }};
+}
+
+std::string lookup_key(const Lookup& lookup, std::string_view code) {
+  return lookup.key == KeyForm::LastDigit ? unsigned_image(code) : std::string(code);
+}
+
+namespace {
+
+NameField file_name(Request& req, const Lookup& lookup) {
+  if (lookup.under == Root::PatientFile) return req.patient_name();
+  if (lookup.every_slash) {
+    NameField n = req.server_name(lookup.name_width);
+    n.put_at_first_blank('\\');
+    if (lookup.under == Root::Company) n.append_item(req.company_dir());
+    n.append(lookup.file);
+    return n;
+  }
+  return lookup.under == Root::Company ? req.company_name(lookup.file, lookup.name_width)
+                                       : req.data_name(lookup.file, lookup.name_width);
+}
+
+}  // namespace
+
 void run_lookup(Request& req, const Lookup& lookup) {
-  NameField name = lookup.under == Root::Company ? req.company_name(lookup.file, lookup.name_width)
-                                                 : req.data_name(lookup.file, lookup.name_width);
-  File master(req, *lookup.layout, name);
+  File master(req, *lookup.layout, file_name(req, lookup));
   master.open_input();
-  master.rec.initialize();
-  bool found = master.read_by_key(req.item(lookup.code.name));
-  std::string answer = found ? "00" : "01";
-  for (const LookupField& f : lookup.answer) {
-    answer += '|';
-    if (!found) {
-      answer += std::string(f.field.width, ' ');
-    } else if (f.plain_digits) {
-      answer += unsigned_image(master.rec.get(f.field));
-    } else {
-      answer += master.rec.get(f.field);
-    }
+  const std::string code(req.item(lookup.code.name));
+  bool found;
+  if (lookup.first_record_matches) {
+    // The first record in key order; an empty file leaves the area blank.
+    master.rec.clear();
+    if (!master.next()) master.rec.clear();
+    found = lookup.first_record_matches(master.rec, code);
+  } else {
+    master.rec.initialize();
+    found = master.read_by_key(lookup_key(lookup, code));
   }
   master.close();
+
+  std::vector<std::string> fields;
+  const std::string status = found ? "00" : std::string(lookup.not_found);
+  if (lookup.status_at == StatusAt::First) fields.push_back(status);
+  for (const LookupField& f : lookup.answer) {
+    const std::string blank(f.field.width, ' ');
+    switch (f.from) {
+      case Source::FoundFlag:
+        fields.push_back(found ? "1" : "0");
+        break;
+      case Source::Blank:
+        fields.push_back(blank);
+        break;
+      case Source::Company: {
+        std::string v = req.company().str(f.field);
+        fields.push_back(f.plain_digits ? unsigned_image(v) : v);
+        break;
+      }
+      case Source::Record:
+        if (!found) {
+          fields.push_back(blank);
+        } else {
+          std::string v(master.rec.get(f.field));
+          fields.push_back(f.plain_digits ? unsigned_image(v) : v);
+        }
+        break;
+    }
+  }
+  if (lookup.status_at == StatusAt::Last) fields.push_back(status);
+
+  std::string answer;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) answer += '|';
+    answer += fields[i];
+  }
+  if (lookup.bar_after_last) answer += '|';
   req.answer(answer);
 }
 

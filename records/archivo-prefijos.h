@@ -12,6 +12,7 @@
 // The stretches no program reads (record offset 1, 26237 to 26397, the entry
 // offsets 4, 68 and 167, the reserved end) are no fields.
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "frame/record.h"
@@ -49,6 +50,18 @@ inline std::vector<Field> fields() {
   f.push_back(MODO_PRUEBA);
   return f;
 }
+// Finds a prefix letter: true when one of entries 1 to `entries` (8 for the
+// account editor and its lookups, 20 for the electronic-invoice builders)
+// has a prefix whose first character is not blank and is `letter`'s first
+// character.  One character, exact: no case folding, no trimming; a blank
+// letter is never found.
+inline bool letter_defined(const Record& r, std::string_view letter, int entries = 8) {
+  if (letter.empty() || letter[0] == ' ') return false;
+  for (int n = 1; n <= entries; ++n)
+    if (r.get(LETRA(n)) == letter.substr(0, 1)) return true;
+  return false;
+}
+
 inline std::vector<Field> groups() {
   std::vector<Field> g;
   for (int n = 1; n <= kEntries; ++n)

@@ -25,7 +25,12 @@ inline constexpr Field CIUDAD = unsigned_digits(166, 5, 0, "CODCIUTER");
 inline constexpr Field REFERENCIA = text(236, 40, "REFER1_TER");
 inline constexpr Field APELLIDO_1 = text(356, 20, "APEL1_TER2");
 inline constexpr Field APELLIDO_2 = text(376, 20, "APEL2_TER2");
+// The given names of a natural person, both of them, and each.
 inline constexpr Field NOMBRE_PERSONA = text(396, 30, "NOMB1TER");
+inline constexpr Field NOMBRE_PERSONA_1 = text(396, 15, "NOMB1_TER2");
+inline constexpr Field NOMBRE_PERSONA_2 = text(411, 15, "NOMB2_TER2");
+// The name parts of a natural person: both surnames and both given names.
+inline constexpr Field PARTES_NOMBRE = text(356, 70, "NOMBRE_TER2");
 inline constexpr Field EMAIL = text(814, 50);
 inline constexpr Field INDICATIVO = text(1098, 3, "INDIC_TER");
 inline constexpr Field EMAIL_FACTURA = text(1137, 60);
@@ -58,13 +63,15 @@ inline const Layout ARCHIVO_TERCEROS{
     {terceros::NIT, terceros::NOMBRE_1, terceros::NOMBRE_2, terceros::DIRECCION, terceros::DV, terceros::ZONA,
      terceros::ITEM_110, terceros::TIPO_ID, terceros::CONVENIO, terceros::ITEM_122, terceros::ITEM_137,
      terceros::VENDEDOR, terceros::ENTIDAD, terceros::ITEM_161, terceros::ITEM_205, terceros::REFERENCIA,
-     terceros::ITEM_348, terceros::APELLIDO_1, terceros::APELLIDO_2, terceros::NOMBRE_PERSONA, terceros::ITEM_771,
+     terceros::ITEM_348, terceros::APELLIDO_1, terceros::APELLIDO_2, terceros::NOMBRE_PERSONA_1, terceros::NOMBRE_PERSONA_2,
+     terceros::ITEM_771,
      terceros::ITEM_791, terceros::EMAIL, terceros::ITEM_866, terceros::ITEM_899, terceros::ITEM_916,
      terceros::ITEM_956, terceros::ITEM_1097, terceros::INDICATIVO, terceros::ITEM_1109, terceros::ITEM_1131,
      terceros::EMAIL_FACTURA, terceros::ITEM_1334, terceros::ITEM_1381, terceros::ITEM_1386, terceros::ITEM_1551,
      terceros::ITEM_3241, terceros::ITEM_3243},
     "\\CONTROL\\KQ-ARCHTER.DAT",
-    {terceros::NOMBRE, terceros::TELEFONO, terceros::NIT_FACTURA, terceros::GRUPO, terceros::CIUDAD}};
+    {terceros::NOMBRE, terceros::TELEFONO, terceros::NIT_FACTURA, terceros::GRUPO, terceros::CIUDAD,
+     terceros::NOMBRE_PERSONA, terceros::PARTES_NOMBRE}};
 IPS_REGISTER_LAYOUT(ARCHIVO_TERCEROS);
 
 }  // namespace ips::rec

@@ -40,6 +40,8 @@ inline constexpr Field ALTERNA_2 = text(509, 6);
 inline constexpr Field CODIGO_PREFIJOS_A = text(522, 6);
 inline constexpr Field CODIGO_PREFIJOS_O = text(546, 6);
 inline constexpr Field ALTERNA_3 = text(552, 6);
+// The monthly minimum wage, in whole pesos.
+inline constexpr Field SALARIO_MINIMO = signed_digits(608, 9, 0, "USU-SALARIO-MINIMO");
 }  // namespace usuarios
 
 inline const Layout ARCHIVO_USUARIOS{
@@ -52,7 +54,7 @@ inline const Layout ARCHIVO_USUARIOS{
      usuarios::TARIFA_IVA(2), usuarios::TARIFA_IVA(3), usuarios::ALTERNA_2, usuarios::CODIGO_PREFIJOS_A,
      usuarios::CODIGO_PREFIJOS_O, usuarios::ALTERNA_3, usuarios::MANEJA_LOTES},
     "\\CONTROL\\KQ-ARCHUSU.DAT",
-    {usuarios::SUCURSAL}};
+    {usuarios::SUCURSAL, usuarios::SALARIO_MINIMO}};
 IPS_REGISTER_LAYOUT(ARCHIVO_USUARIOS);
 
 }  // namespace ips::rec

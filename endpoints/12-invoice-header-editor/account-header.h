@@ -168,10 +168,7 @@ inline bool prefix_defined(File& prefijos, std::string_view letter) {
   prefijos.rec.clear();
   bool any = prefijos.next();
   prefijos.close();
-  if (!any || is_blank(letter)) return false;
-  for (int e = 1; e <= 8; ++e)
-    if (prefijos.rec.get(rec::prefijos::LETRA(e)) == letter.substr(0, 1)) return true;
-  return false;
+  return any && rec::prefijos::letter_defined(prefijos.rec, letter);
 }
 
 // The company's 6-character code for a prefix letter: the one for the

@@ -1,0 +1,22 @@
+// The getters' answer line: every line of the list answers of
+// charge-voucher-json, professional-record-json, patient-record-json and
+// menu-option-list goes out through send_line, keys and fixed pieces as much
+// as values, each line by itself: NUL bytes become blanks and "\" becomes
+// "/", KQ-LETTER turns the code page 850 and UTF-8 letters into Latin-1 (a
+// fresh call for every line), and every run of blanks is squeezed to one.
+// So a value shorter than its slot ends with one blank inside its quotes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "frame/frame.h"
+
+namespace ips::getters {
+
+// The line as the front end receives it (1024 characters).
+std::string prepared_line(std::string_view text);
+// Sends `text` (blank-padded to 1024) as one value of "datosrecibidos".
+void send_line(Request& req, std::string_view text);
+
+}  // namespace ips::getters

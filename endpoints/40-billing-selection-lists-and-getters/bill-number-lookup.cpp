@@ -1,0 +1,54 @@
+// bill-number-lookup: a few fields of one invoice header, as the list
+// {"NUMERACION":[element, closing element]}: the state, the admission date
+// whole and as year, month and day, the admission hour and minute, the NIT
+// billed, the blocking operator, the agreement and the patient.  Each value
+// keeps its stored width and passes the JSON value rule (a stored "*" stays
+// "*", a quote goes out as a blank).  A key not on file is "KQ-1" / "01"
+// with the option "A", "KQ-1" / "FACTURA ANULADA!" with "B", and otherwise
+// the element of a blank-and-zero header.
+#include "frame/endpoint.h"
+#include "frame/json.h"
+#include "records/archivo-numeracion.h"
+
+namespace {
+using namespace ips;
+namespace n = rec::numeracion;
+
+// The 198-character element: the values of `h`, or every value blank.
+std::string element(const Record* h, char separator) {
+  auto v = [&](const Field& f) { return h ? star_text(h->get(f)) : std::string(f.width, ' '); };
+  const std::string date = v(n::FECHA_ING), time = v(n::HORAING_NUM);
+  return "{*ESTADO*:*" + v(n::ESTADO_NUM) + "*,*FECHA_ING*:*" + date + "*,*ANO_ING*:*" + date.substr(0, 4) +
+         "*,*MES_ING*:*" + date.substr(4, 2) + "*,*DIA_ING*:*" + date.substr(6, 2) + "*,*HR_ING*:*" +
+         time.substr(0, 2) + "*,*MN_ING*:*" + time.substr(2, 2) + "*,*NIT*:*" + v(n::NIT_NUM) +
+         "*,*OPER_BLOQUEO*:*" + v(n::OPERBLOQ_NUM) + "*,*CONVENIO*:*" + v(n::CONVENIO_NUM) + "*,*ID_PACI*:*" +
+         v(n::IDPAC_NUM) + "*}" + separator;
+}
+
+void work(Request& req) {
+  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
+  numeracion.open_input();
+  numeracion.rec.initialize();
+  numeracion.rec.put(n::HORAING_NUM, "0000");  // the admission hour and minute are digits
+  req.star_line("{*NUMERACION*:[");
+  if (!numeracion.read_by_key(req.item("invoice").substr(0, 7))) {
+    const std::string option(req.item("option"));
+    if (option == "A") req.fail_kq1("01");
+    if (option == "B") req.fail("KQ-1", "FACTURA ANULADA!", req.identifier());
+  }
+  req.star_line(element(&numeracion.rec, ','));
+  req.star_line(element(nullptr, ' '));
+  req.star_line("]}");
+  numeracion.close();
+  req.end_list();
+}
+
+const Endpoint kBillNumberLookup{
+    "bill-number-lookup",
+    {kSessionKey, kCompanyDir, kPathPiece, {"invoice", 9}, {"option", 1}},
+    frames::current({.create = ConfigCreate::WriteOnOutput, .missing = missing::kq2_identified(missing::kUser)}),
+    work};
+
+}  // namespace
+
+IPS_MODULE(kBillNumberLookup)

@@ -1,0 +1,39 @@
+// branch-warehouse-prefix: the warehouse prefix of one branch of the company
+// (ARCHIVO-SUCUR), as the list {"SUCURS":[{"ALM_PREF":"....."}]}; the
+// prefix is answered at its five characters, and a branch not on file (an
+// empty branch file too) answers five blanks.  The stored prefix passes the
+// JSON value rule.  The company's prefix file must open, though nothing of
+// it is read.
+#include "frame/endpoint.h"
+#include "frame/json.h"
+#include "records/archivo-prefijos.h"
+#include "records/archivo-sucur.h"
+
+namespace {
+using namespace ips;
+
+void work(Request& req) {
+  req.star_line("{*SUCURS*:[");
+  File sucur(req, rec::ARCHIVO_SUCUR, req.company_name("\\CONTROL\\KQ-SUCUR.DAT"));
+  File prefijos(req, rec::ARCHIVO_PREFIJOS, req.company_name(rec::ARCHIVO_PREFIJOS.default_name));
+  sucur.open_input();
+  prefijos.open_input();
+  sucur.rec.clear();
+  const std::string prefix =
+      sucur.read_by_key(req.item("branch")) ? sucur.rec.str(rec::sucur::ALM_PREF) : std::string(5, ' ');
+  req.star_line("{*ALM_PREF*:*" + star_text(prefix) + "*}");
+  req.star_line("]}");
+  sucur.close();
+  prefijos.close();
+  req.end_list();
+}
+
+const Endpoint kBranchWarehousePrefix{
+    "branch-warehouse-prefix",
+    {kSessionKey, kCompanyDir, kPathPiece, {"branch", 2}},
+    frames::current({.missing = missing::vali(missing::kUser), .company_record = true, .description_names = true}),
+    work};
+
+}  // namespace
+
+IPS_MODULE(kBranchWarehousePrefix)
