@@ -199,6 +199,41 @@ TEST_F(InvoiceGeneration, GroupedWritesOneAInvoicePastTakenNumbers) {
   EXPECT_EQ(plain(grouped("A000999")), "               | |      |       |  |          |");
 }
 
+TEST_F(InvoiceGeneration, GroupedJoinsThePatientsNameParts) {
+  namespace pa = rec::pacientes;
+  struct Case {
+    const char* id;
+    const char* parts[4];
+    const char* name;
+  };
+  const Case cases[] = {
+      {"900000000000001", {"UNO", "DOS", "TRES", "CUATRO"}, "UNO DOS TRES CUATRO"},
+      {"900000000000002", {"UNO", "DE LA DOS", "TRES", "CUATRO"}, "UNO DE LA DOSTRESCUATRO"},
+      {"900000000000003", {"UNO", "", "TRES", "CUATRO"}, "UNO  TRES CUATRO"},
+      {"900000000000004", {"UN@O", "DOS", "TRES", "CUATRO"}, "UN O DOS TRES CUATRO"},
+      {"000000000000001", {"UNO", "DOS", "TRESCUATROCINCO", ""}, "UNO            DOS            TRESCUATRO"},
+      {"900000000000009", {}, "PACIENTE NO EXISTE"},  // not on file
+  };
+  int number = 200;
+  for (const Case& c : cases) {
+    if (c.parts[0]) {
+      Record p(rec::ARCHIVO_PACIENTES);
+      p.initialize();
+      p.put(pa::COD, c.id);
+      const Field fields[] = {pa::_1ER_APEL, pa::_2DO_APEL, pa::_1ER_NOM, pa::_2DO_NOM};
+      for (int i = 0; i < 4; ++i) p.put(fields[i], c.parts[i]);
+      put_record(demo::Writer::company(rec::ARCHIVO_PACIENTES.default_name), rec::ARCHIVO_PACIENTES, p.bytes());
+    }
+    Record source = header_record("A000042");
+    source.put(n::LLAVE_NUM, "B000001");
+    source.put(n::IDPAC_NUM, c.id);
+    put_record(kHeaders, rec::ARCHIVO_NUMERACION, source.bytes());
+    const std::string key = "A000" + std::to_string(++number);
+    ASSERT_EQ(plain(grouped("B000001")).substr(0, 32), "Grabando Factur|A|" + key.substr(1) + "|" + key) << c.id;
+    EXPECT_EQ(header_record(key).str(n::PACIENTE_NUM), fit(c.name, 40)) << c.id;
+  }
+}
+
 TEST_F(InvoiceGeneration, GroupedNeedsTheVoucherFile) {
   remove_file(kSingle);
   ErrorPage e = error_page(grouped("A000041").body);
@@ -241,6 +276,30 @@ TEST_F(InvoiceGeneration, BatchLeavesLaterVouchersAndAnswersMissingFiles) {
   EXPECT_EQ(e.statuscode, "KQ-1");
   EXPECT_EQ(e.datosrecibidos, "01");
   EXPECT_EQ(e.programa_id, "invoice-generate-batch-NUM");
+}
+
+}  // namespace
+}  // namespace ips::test
+
+namespace ips::test {
+namespace {
+
+// The company of the setting lot-j-company-tax-number numbers its new
+// invoices in lot 9J, under the prefix of the request.
+class InvoiceGenerationLotJ : public DemoTest {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"lot-j-company-tax-number", "900123456"}}}); }
+};
+
+TEST_F(InvoiceGenerationLotJ, NewInvoicesNumberInLot9J) {
+  EXPECT_EQ(plain(call("invoice-generate-grouped",
+                       datosh({kSession, kCompany, "\\ENE\\", "A000041", "OPE3", "20240404", "1"}))),
+            "Grabando Factur|A|000001|A000001|01|0800130907|");
+  Record entry(rec::MOVIMIENTO_DIARIO);
+  for (const std::string& r : records_of(kJournal, rec::MOVIMIENTO_DIARIO))
+    if (r.compare(34, 11, "999999990" "9J") == 0) entry.assign(r);
+  EXPECT_EQ(entry.str(m::CONSECUTIVO), "000001");
+  EXPECT_EQ(lot_entry().str(m::CONSECUTIVO), "000200");  // lot 9A untouched
 }
 
 }  // namespace
