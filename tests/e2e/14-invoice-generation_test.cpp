@@ -4,6 +4,7 @@
 // missing files; and 64 requests numbering one lot at once.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <thread>
 #include <vector>
@@ -276,6 +277,37 @@ TEST_F(InvoiceGeneration, BatchLeavesLaterVouchersAndAnswersMissingFiles) {
   EXPECT_EQ(e.statuscode, "KQ-1");
   EXPECT_EQ(e.datosrecibidos, "01");
   EXPECT_EQ(e.programa_id, "invoice-generate-batch-NUM");
+}
+
+TEST_F(InvoiceGeneration, BatchTakesTheFirstTwentyKeysAndLeavesZeroVouchers) {
+  // A blank line and a line of 500 NULs do not count; a key is the line's
+  // first "|" field; the 20th counted key takes part, the 21st does not.
+  std::string list = "\r\n" + std::string(500, '\0') + "\r\n52987654|OTRO|CAMPO\r\n";
+  for (int k = 1; k <= 18; ++k) list += "7000000" + std::to_string(k) + "\r\n";
+  list += "1012345678\r\n1098765432\r\n";
+  std::ofstream(local("C:\\ZELTRIO\\TEMP\\LISTA-20.TXT"), std::ios::binary) << list;
+  auto voucher = [](const char* key, const char* patient, long long line1, long long line2) {
+    Record v(rec::FACTURA_SERVICIOS);
+    v.initialize();
+    v.put(fs::LLAVE, key);
+    v.put(fs::FECHA, "20240315");
+    v.put(fs::FACTURA, "A000042");
+    v.put(fs::ID_HISTORIA, patient);
+    v.set(fs::VLR(1), Decimal(line1, 2));
+    v.set(fs::VLR(2), Decimal(line2, 2));
+    put_record(kSingle, rec::FACTURA_SERVICIOS, v.bytes());
+  };
+  voucher("011000044", "52987654", 10000, -10000);  // lines adding up to zero: stays
+  voucher("011000045", "1098765432", 10000, 0);     // the 21st key's patient: stays
+
+  std::vector<std::string> lines = lines_of(batch("20241231", "LISTA-20").body);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(std::string(rtrim(lines[0])), "\"A000202\"");
+  EXPECT_EQ(voucher_invoice(kSingle, "011000042"), "A000201");
+  EXPECT_EQ(voucher_invoice(kSingle, "011000043"), "A000202");
+  EXPECT_EQ(voucher_invoice(kSingle, "011000044"), "A000042");
+  EXPECT_EQ(voucher_invoice(kSingle, "011000045"), "A000042");
+  EXPECT_EQ(lot_entry().str(m::CONSECUTIVO), "000202");
 }
 
 }  // namespace
