@@ -271,6 +271,15 @@ TEST_F(InvoiceGeneration, BatchLeavesLaterVouchersAndAnswersMissingFiles) {
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_EQ(e.programa_id, "invoice-generate-batch");
   EXPECT_EQ(rtrim(e.datosrecibidos), "C:/ZELTRIO/TEMP/NO-ESTA.TXT");
+  // A key list or work piece that would leave the temp folder names no file.
+  EXPECT_EQ(error_page(batch("20241231", "..\\CLAVES-DEMO").body).statuscode, "35");
+  EXPECT_EQ(error_page(call("invoice-generate-batch", datosh({kSession, kCompany, "\\ENE\\", "A000042", "A",
+                                                              "20241231", "OPE4", "20240405", "..\\X",
+                                                              "CLAVES-DEMO"}))
+                           .body)
+                .statuscode,
+            "35");
+  EXPECT_EQ(voucher_invoice(kSingle, "011000042"), "A000042");
   e = error_page(call("invoice-generate-batch", datosh({kSession, kCompany, "\\ENE\\", "A000999", "A", "20241231",
                                                         "OPE4", "20240405", "000001", "CLAVES-DEMO"}))
                      .body);

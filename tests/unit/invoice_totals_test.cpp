@@ -248,6 +248,29 @@ TEST_F(InvoiceTotals, ValueTotalsAltCountsAtDischargeAndEmptiesZzEntries) {
   EXPECT_EQ(call(alt("A000099")), "01#NO EXISTE LLAVE#");
 }
 
+TEST_F(InvoiceTotals, TheCallersScanOfTheHeaderFileGoesOnAfterARewrite) {
+  Record h(rec::ARCHIVO_NUMERACION);
+  h.initialize();
+  h.put(n::LLAVE_NUM, "P000001");
+  header(h);
+  voucher("010000001", "P000001", "20240310", 10000);
+  EXPECT_EQ(call([](Request& r) {
+              File numeracion(r, rec::ARCHIVO_NUMERACION, NameField(100, kNumer));
+              numeracion.open_input();
+              numeracion.rec.put(n::LLAVE_NUM, "P000000");
+              std::string keys;
+              if (numeracion.start(0, Relation::GreaterEqual) && numeracion.next()) keys += numeracion.rec.str(n::LLAVE_NUM);
+              routines::InvoiceBlock b;
+              fill(b, "P000001");
+              routines::BILL_VALUE_TOTALS_ALT(r, b, "24");
+              while (numeracion.next()) keys += "," + numeracion.rec.str(n::LLAVE_NUM);
+              numeracion.close();
+              return result(b) + keys;
+            }),
+            "00##P000001,Q000001");
+  EXPECT_EQ(stored("P000001").str(at(n::fact_at(1), 20)), entry(2024, 3, 10100));
+}
+
 TEST_F(InvoiceTotals, CopaymentTotalsAndTheirLimit) {
   voucher("010000001", "Q000001", "20240310", 100, 0, 0, 1500);
   voucher("016000002", "Q000001", "20240310", 100, 0, 0, 2500);
