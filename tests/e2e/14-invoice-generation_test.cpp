@@ -81,8 +81,8 @@ class InvoiceGeneration : public DemoTest {
 
 TEST_F(InvoiceGeneration, GenerateMovesTheSecondVoucherThenNoneMore) {
   EXPECT_EQ(plain(generate("A000042")), "Comprobante ...|Grabando Factur|A000201|000043|000201");
-  EXPECT_EQ(voucher_invoice(kClass1, "011000043"), "A000201");
-  EXPECT_EQ(voucher_invoice(kClass1, "011000042"), "A000042");
+  EXPECT_EQ(voucher_invoice(kClass1, "091000043"), "A000201");
+  EXPECT_EQ(voucher_invoice(kClass1, "091000042"), "A000042");
   Record source = header_record("A000042");
   Record h = header_record("A000201");
   EXPECT_EQ(h.str(n::IDPAC_NUM), fit("52987654", 15));
@@ -113,7 +113,7 @@ TEST_F(InvoiceGeneration, GenerateOnATakenKeyFailsAndTheNextRequestTakesTheNextN
   ErrorPage e = error_page(generate("A000042").body);
   EXPECT_EQ(e.statuscode, "22");
   EXPECT_EQ(e.programa_id, "invoice-generate");
-  EXPECT_EQ(voucher_invoice(kClass1, "011000043"), "A000042");
+  EXPECT_EQ(voucher_invoice(kClass1, "091000043"), "A000042");
   EXPECT_EQ(plain(generate("A000042")), "Comprobante ...|Grabando Factur|A000202|000043|000202");
 }
 
@@ -249,8 +249,8 @@ TEST_F(InvoiceGeneration, BatchMakesOneInvoicePerPatient) {
   std::vector<std::string> lines = lines_of(r.body);
   ASSERT_FALSE(lines.empty()) << r.body;
   EXPECT_EQ(std::string(rtrim(lines[0])), "\"A000202\"");
-  EXPECT_EQ(voucher_invoice(kSingle, "011000042"), "A000201");
-  EXPECT_EQ(voucher_invoice(kSingle, "011000043"), "A000202");
+  EXPECT_EQ(voucher_invoice(kSingle, "091000042"), "A000201");
+  EXPECT_EQ(voucher_invoice(kSingle, "091000043"), "A000202");
   EXPECT_EQ(header_record("A000201").str(n::IDPAC_NUM), fit("1012345678", 15));
   EXPECT_EQ(header_record("A000201").str(n::PACIENTE_NUM), fit("GOMEZ PEREZ JUAN CARLOS", 40));
   EXPECT_EQ(header_record("A000202").str(n::PACIENTE_NUM), fit("RODRIGUEZ SILVA ANA", 40));
@@ -265,7 +265,7 @@ TEST_F(InvoiceGeneration, BatchLeavesLaterVouchersAndAnswersMissingFiles) {
   std::vector<std::string> lines = lines_of(r.body);
   ASSERT_FALSE(lines.empty()) << r.body;
   EXPECT_EQ(std::string(rtrim(lines[0])), "\"A000042\"");
-  EXPECT_EQ(voucher_invoice(kSingle, "011000042"), "A000042");
+  EXPECT_EQ(voucher_invoice(kSingle, "091000042"), "A000042");
   EXPECT_EQ(lot_entry().str(m::CONSECUTIVO), "000200");
   ErrorPage e = error_page(batch("20241231", "NO-ESTA").body);
   EXPECT_EQ(e.statuscode, "35");
@@ -279,7 +279,7 @@ TEST_F(InvoiceGeneration, BatchLeavesLaterVouchersAndAnswersMissingFiles) {
                            .body)
                 .statuscode,
             "35");
-  EXPECT_EQ(voucher_invoice(kSingle, "011000042"), "A000042");
+  EXPECT_EQ(voucher_invoice(kSingle, "091000042"), "A000042");
   e = error_page(call("invoice-generate-batch", datosh({kSession, kCompany, "\\ENE\\", "A000999", "A", "20241231",
                                                         "OPE4", "20240405", "000001", "CLAVES-DEMO"}))
                      .body);
@@ -306,16 +306,16 @@ TEST_F(InvoiceGeneration, BatchTakesTheFirstTwentyKeysAndLeavesZeroVouchers) {
     v.set(fs::VLR(2), Decimal(line2, 2));
     put_record(kSingle, rec::FACTURA_SERVICIOS, v.bytes());
   };
-  voucher("011000044", "52987654", 10000, -10000);  // lines adding up to zero: stays
-  voucher("011000045", "1098765432", 10000, 0);     // the 21st key's patient: stays
+  voucher("091000044", "52987654", 10000, -10000);  // lines adding up to zero: stays
+  voucher("091000045", "1098765432", 10000, 0);     // the 21st key's patient: stays
 
   std::vector<std::string> lines = lines_of(batch("20241231", "LISTA-20").body);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(std::string(rtrim(lines[0])), "\"A000202\"");
-  EXPECT_EQ(voucher_invoice(kSingle, "011000042"), "A000201");
-  EXPECT_EQ(voucher_invoice(kSingle, "011000043"), "A000202");
-  EXPECT_EQ(voucher_invoice(kSingle, "011000044"), "A000042");
-  EXPECT_EQ(voucher_invoice(kSingle, "011000045"), "A000042");
+  EXPECT_EQ(voucher_invoice(kSingle, "091000042"), "A000201");
+  EXPECT_EQ(voucher_invoice(kSingle, "091000043"), "A000202");
+  EXPECT_EQ(voucher_invoice(kSingle, "091000044"), "A000042");
+  EXPECT_EQ(voucher_invoice(kSingle, "091000045"), "A000042");
   EXPECT_EQ(lot_entry().str(m::CONSECUTIVO), "000202");
 }
 

@@ -48,7 +48,7 @@ void invoice_generation(Writer& w) {
     v.set(fs::COPAGO_ESTIM, 1500);
     return v;
   };
-  for (const Record& v : {voucher("011000042", "1012345678", 2500000), voucher("011000043", "52987654", 1800000)}) {
+  for (const Record& v : {voucher("091000042", "1012345678", 2500000), voucher("091000043", "52987654", 1800000)}) {
     w.put(Writer::company(voucher_file_relative(v.get(fs::LLAVE))), rec::FACTURA_SERVICIOS, v);
     w.put(single, rec::FACTURA_SERVICIOS, v);
   }
