@@ -4,6 +4,7 @@
 
 #include "frame/fixed.h"
 #include "frame/frame.h"
+#include "frame/paths.h"
 
 namespace ips {
 
@@ -33,5 +34,15 @@ NameField voucher_file_name(const Request& req, std::string_view voucher_key, ch
   n.append_item(std::string(1, voucher_class_digit(voucher_key)) + ".DAT");
   return n;
 }
+
+std::string voucher_class_relative(char class_digit, char file_type) {
+  return voucher_file_relative(std::string("  ") + class_digit, file_type);
+}
+
+NameField voucher_class_file_name(const Request& req, char class_digit, char file_type) {
+  return voucher_file_name(req, std::string("  ") + class_digit, file_type);
+}
+
+NameField single_voucher_file_name(const Request& req) { return path_of(req, "FACTURA-SERVICIOS"); }
 
 }  // namespace ips

@@ -27,5 +27,12 @@ std::string voucher_file_relative(std::string_view voucher_key, char file_type =
 // key whose third character gives no name piece (":") names a file that is
 // answered as missing.
 NameField voucher_file_name(const Request& req, std::string_view voucher_key, char file_type = 'A');
+// The same by the class digit itself ('0' to '7'): the files a search over
+// every class of voucher walks.
+std::string voucher_class_relative(char class_digit, char file_type = 'A');
+NameField voucher_class_file_name(const Request& req, char class_digit, char file_type = 'A');
+// The company's single voucher file of the path table ("\CONTROL\KQ-FACSA.DAT"),
+// which some programs keep using beside the class files.
+NameField single_voucher_file_name(const Request& req);
 
 }  // namespace ips
