@@ -6,7 +6,7 @@
 // (the caller reads the invoice header there and answers "01" when it is
 // missing); every voucher of the invoice runs `voucher` with the record as
 // read.  When no file positions at all, the request is answered
-// "KQ-1" / "08".  A missing class file is answered "35" with its name.
+// `none_code` ("KQ-1" unless the endpoint answers otherwise) / "08".  A missing class file is answered "35" with its name.
 //
 //   scan_invoice_vouchers(req, invoice, "invoice-print-detail-SAL",
 //                         [&] { read_header(); }, [&](Record& v) { print(v); });
@@ -22,6 +22,7 @@ class Record;
 class Request;
 
 void scan_invoice_vouchers(Request& req, std::string_view invoice, const std::string& error_detail,
-                           const std::function<void()>& positioned, const std::function<void(Record&)>& voucher);
+                           const std::function<void()>& positioned, const std::function<void(Record&)>& voucher,
+                           std::string_view none_code = "KQ-1");
 
 }  // namespace ips

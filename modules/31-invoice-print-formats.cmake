@@ -1,0 +1,5 @@
+# Invoice printing, per-line formats: the contract, branch, diagnosis,
+# drug-lot and physician prints over one print road.
+set(S endpoints/31-invoice-print-formats)
+ips_module(invoice-print-contract SOURCE ${S}/invoice-print-contract.cpp ${S}/print-road.cpp ROUTINES KQ-LETTER)
+ips_module(invoice-print-branch SOURCE ${S}/invoice-print-branch.cpp ${S}/print-road.cpp ROUTINES KQ-LETTER)
