@@ -3,3 +3,4 @@
 set(S endpoints/31-invoice-print-formats)
 ips_module(invoice-print-contract SOURCE ${S}/invoice-print-contract.cpp ${S}/print-road.cpp ROUTINES KQ-LETTER)
 ips_module(invoice-print-branch SOURCE ${S}/invoice-print-branch.cpp ${S}/print-road.cpp ROUTINES KQ-LETTER)
+ips_module(invoice-print-diagnosis SOURCE ${S}/invoice-print-diagnosis.cpp ${S}/detailed-print.cpp ${S}/print-road.cpp ROUTINES KQ-LETTER)

@@ -310,7 +310,7 @@ void work(Request& req) {
                      &b.invoice.terceros,        &b.ciudades,             &b.profesionales};
   for (File* f : lookups) f->open_input();
   print_road::send_line(req, "{\"FACTURA\":[");
-  b.invoice.scan("KQ-2", "", [&] { header_values(b); },
+  b.invoice.scan(print_road::kFromInvoiceKey, "", [&] { header_values(b); },
                  [&](Record& v) {
                    Record voucher = v;  // the date rules change the print's copy only
                    voucher_values(b, voucher);

@@ -291,7 +291,7 @@ void work(Request& req) {
                      &c.articulos,       &c.cups,             &c.tablas,    &c.grupos};
   for (File* f : lookups) f->open_input();
   print_road::send_line(req, "{\"FACTURA\":[");
-  c.invoice.scan("KQ-2", "", [&] { header_values(c); },
+  c.invoice.scan(print_road::kFromInvoiceKey, "", [&] { header_values(c); },
                  [&](Record& v) {
                    Record voucher = v;  // the date rule changes the print's copy only
                    voucher_values(c, voucher);

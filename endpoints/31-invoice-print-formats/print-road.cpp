@@ -81,7 +81,7 @@ Invoice::Invoice(Request& r, std::string_view invoice_key)
       tarifas(r, rec::ARCHIVO_TARIFAS, r.company_name(rec::ARCHIVO_TARIFAS.default_name)),
       terceros(r, rec::ARCHIVO_TERCEROS, r.third_party_name()) {}
 
-void Invoice::scan(std::string_view none_code, const std::string& error_detail,
+void Invoice::scan(const ScanForm& form, const std::string& error_detail,
                    const std::function<void()>& positioned, const std::function<void(Record&)>& voucher) {
   scan_invoice_vouchers(
       req, key, error_detail,
@@ -94,7 +94,7 @@ void Invoice::scan(std::string_view none_code, const std::string& error_detail,
         }
         positioned();
       },
-      voucher, none_code);
+      voucher, form.none_code, form.relation);
 }
 
 std::string Invoice::tariff_code(const Record& v) const {

@@ -74,11 +74,16 @@ struct Invoice {
   std::string key;               // the request's invoice key
   File numeracion, tarifas, terceros;
 
+  // How a format positions the class files and answers an invoice that no
+  // file holds.
+  struct ScanForm {
+    std::string_view none_code;  // "KQ-1" or "KQ-2", with "08"
+    Relation relation;           // Equal: files with the invoice's own vouchers; GreaterEqual: any later key too
+  };
   // Runs `positioned` after the header, agreement and payer of every class
-  // file that holds a voucher key not less than the invoice's, and
-  // `voucher` for each voucher of the invoice.  A missing header answers
-  // "KQ-1" / "01"; no file positioned answers `none_code` / "08".
-  void scan(std::string_view none_code, const std::string& error_detail, const std::function<void()>& positioned,
+  // file that positions, and `voucher` for each voucher of the invoice.  A
+  // missing header answers "KQ-1" / "01".
+  void scan(const ScanForm& form, const std::string& error_detail, const std::function<void()>& positioned,
             const std::function<void(Record&)>& voucher);
 
   // The code the voucher is priced under: its own, else the agreement's
@@ -92,5 +97,10 @@ struct Invoice {
   // number (second number above zero).
   std::string check_digit() const;
 };
+
+// The contract and branch prints: from the first key not less than the
+// invoice's, "KQ-2"; the detailed formats: the invoice's own vouchers, "KQ-1".
+inline const Invoice::ScanForm kFromInvoiceKey{"KQ-2", Relation::GreaterEqual};
+inline const Invoice::ScanForm kInvoiceOnly{"KQ-1", Relation::Equal};
 
 }  // namespace ips::print_road

@@ -11,6 +11,7 @@
 
 #include "frame/voucher_file.h"
 #include "records/archivo-gr-ser.h"
+#include "records/archivo-lote-farm.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-tablas.h"
@@ -368,6 +369,85 @@ TEST_F(InvoicePrintFormats, EmptyAndErrorAnswers) {
   for (const char* id : {kContract, "invoice-print-branch"})
     expect_error(call(id, kSession + "|" + kCompany + "|\\CONTROL\\|" + kInvoice + "|    "), "35",
                  "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-6.DAT", id);
+}
+
+TEST_F(InvoicePrintFormats, DiagnosisLinesOfEveryClass) {
+  // The drug's lots in article order: one without a CUM, one with, and a
+  // lot of the next article.
+  const std::string lots = demo::Writer::company(rec::ARCHIVO_LOTE_FARM.default_name);
+  for (auto [number, article, cum] : {std::tuple{"000000901", "0MQACETAMINOFEN 01", ""},
+                                      std::tuple{"000000902", "0MQACETAMINOFEN 01", "CUM-0002"},
+                                      std::tuple{"000000903", "0MQACETAMINOFEN 02", "CUM-0003"}}) {
+    Record l(rec::ARCHIVO_LOTE_FARM);
+    l.initialize();
+    l.put(rec::lote_farm::COD_LOTE, number);
+    l.put(rec::lote_farm::ARTICULO, article);
+    l.put(rec::lote_farm::PRODUCTO, cum);
+    put_record(lots, rec::ARCHIVO_LOTE_FARM, l.bytes());
+  }
+  const char* id = "invoice-print-diagnosis";
+  Response r = call(id, kSession + "|" + kCompany + "|\\CONTROL\\|" + kInvoice);
+  std::vector<std::string> lines = answer(r, id);
+  ASSERT_EQ(lines.size(), 17u) << r.body;
+  // A drug line: its date zeros, the CUM of the article's first lot with one.
+  EXPECT_EQ(lines[1],
+            "{\"IDENTIF\": \" 31,415,926\",\"ORD_SUC\":\" \",\"FECHA\": \"00000000\",\"CONCEPTO\": \" \",\"NOMBRE\": "
+            "\"PEREZ MARIANAX \",\"NIT\":\"0860111222\",\"DV\":\"7\",\"CANT\":\" 2.00\",\"VALOR\":\" 20.00\",\"MEDICO\":"
+            "\"0000001234\",\"COPAGO\":\"0000003000\",\"TIPO_COPAGO\": \" \",\"CODIGO\":\"MQACETAMINOF\",\"EDAD\":"
+            "\"A034\",\"SEXO\":\"F \",\"ESPEC\":\"320\",\"AUTOR\":\"{A12345}\",\"DIAGN\":\" \",\"IVA\":\" 1.00\","
+            "\"COSTO\":\" \",\"UNSERV\": \"00\",\"RED_EXT\":\" \",\"CUM\": \"CUM-0002 \",\"FECHA_SER\": \"00000000 \","
+            "\"AUTOR2\": \"{A12345} \",\"IVA_POR\": \"00\",\"REGULADO\": \" \",\"NOMBRE_MED\": "
+            "\"**************************************************\"},");
+  EXPECT_EQ(lines[15],
+            "{\"IDENTIF\": \" \",\"ORD_SUC\":\" \",\"FECHA\": \" \",\"CONCEPTO\": \" \",\"NOMBRE\": \" \",\"NIT\":\" \","
+            "\"DV\":\" \",\"CANT\":\" \",\"VALOR\":\" \",\"MEDICO\":\" \",\"COPAGO\":\" \",\"TIPO_COPAGO\": \" \","
+            "\"CODIGO\":\" \",\"EDAD\":\" \",\"SEXO\":\" \",\"ESPEC\":\" \",\"AUTOR\":\" \",\"DIAGN\":\" \",\"IVA\":"
+            "\" \",\"COSTO\":\" \",\"UNSERV\": \" \",\"RED_EXT\":\" \",\"CUM\": \" \",\"FECHA_SER\": \" \",\"AUTOR2\": "
+            "\" \",\"IVA_POR\": \"00\",\"REGULADO\": \"00\",\"NOMBRE_MED\": \" \"}");
+  json o = objects(r);
+  ASSERT_EQ(o.size(), 15u);
+  struct Row {
+    const char *identif, *concept_text, *code, *value, *copago, *iva_por;
+  };
+  // Surgery breakdown with group and label, no description; services with
+  // the equivalent code at the concept's end; non-drug lines " 0" as VAT
+  // percentage, never the drug line's.
+  const Row rows[] = {
+      {" 31,415,926", " ", "MQACETAMINOF", " 20.00", "0000003000", "00"},
+      {"PACIENTE GENERI", " GR 5 H.AY ", "890201 ", " 1000.00", "0000003000", " 0"},
+      {"PACIENTE GENERI", " GR 5 ANES ", "890201 ", " 800.00", "0000000000", " 0"},
+      {"PACIENTE GENERI", " GR 5 SALA ", "890201 ", " 500.00", "0000000000", " 0"},
+      {"PACIENTE GENERI", " GR 5 INST ", "890201 ", " 70.00", "0000000000", " 0"},
+      {" 31,415,926", " EQ89020", "890202 ", " 250.00", "0000003000", " 0"},
+      {" 31,415,926", " ", "LB902210 ", " 10.00", "0000003000", " 0"},
+      {" 31,415,926", " ", "RX870001 ", " 20.00", "0000000000", " 0"},
+      {" 31,415,926", " ", "LB902211 ", " 30.00", "0000000000", " 0"},
+      {" 31,415,926", " EQ90221", "902210 ", " 100.00", "0000003000", " 0"},
+      {" 31,415,926", " EQ90221", "902211 ", " 200.00", "0000000000", " 0"},
+      {" 31,415,926", " ", "870001 ", " 100.00", "0000003000", " 0"},
+      {" 31,415,926", " ", "890201 ", " 40.00", "0000003000", " 0"},
+      {" 31,415,926", " ", "890201 ", " 50.00", "0000003000", " 0"},
+  };
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(value(o[i], "IDENTIF"), rows[i].identif);
+    EXPECT_EQ(value(o[i], "CONCEPTO"), rows[i].concept_text);
+    EXPECT_EQ(value(o[i], "CODIGO"), rows[i].code);
+    EXPECT_EQ(value(o[i], "VALOR"), rows[i].value);
+    EXPECT_EQ(value(o[i], "COPAGO"), rows[i].copago);
+    EXPECT_EQ(value(o[i], "IVA_POR"), rows[i].iva_por);
+    EXPECT_EQ(value(o[i], "DIAGN"), " ");
+  }
+  // Only the invoice's own vouchers: an invoice before all others is "08".
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, [&] {
+    Record h = header_;
+    h.put(n::LLAVE_NUM, "A000699");
+    return std::string(h.bytes());
+  }());
+  expect_error(call(id, kSession + "|" + kCompany + "|\\CONTROL\\|A000699"), "KQ-1", "08", id);
+  remove_file(class_file('6'));
+  expect_error(call(id, kSession + "|" + kCompany + "|\\CONTROL\\|" + kInvoice), "35",
+               "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-6.DAT", id);
 }
 
 }  // namespace
