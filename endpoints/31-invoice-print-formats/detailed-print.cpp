@@ -70,9 +70,12 @@ void Print::voucher_values(Record& v) {
   x.age.clear();
   x.sex.clear();
   x.name.clear();
-  if (id == print_road::kGenericPatient) {
+  patient = id == print_road::kGenericPatient ? Patient::Generic
+            : pacientes.read_by_key(id)            ? Patient::Found
+                                                   : Patient::Missing;
+  if (patient == Patient::Generic) {
     x.identification = v.str(fs::DETALLE).substr(0, 15);
-  } else if (!pacientes.read_by_key(id)) {
+  } else if (patient == Patient::Missing) {
     x.identification = id;
   } else {
     const Record& p = pacientes.rec;
@@ -103,6 +106,7 @@ void Print::voucher_values(Record& v) {
   x.authorization_long = authorization;
   x.cost = v.str(fs::COSTO);
   x.cum.clear();
+  x.cups.clear();
   x.copayment = invoice.copayment(v);
   x.copayment_type = v.str(fs::TIPO_COPAGO);
   x.value = Decimal(0, 0);
@@ -115,6 +119,12 @@ void Print::voucher_values(Record& v) {
 void Print::service_line(const Record& v, int k) {
   const std::string procedure = v.str(fs::ART(k)).substr(0, 12);
   const print_road::TariffEntry t = print_road::tariff_entry(tablas, line.tariff, line.cls, procedure);
+  if (form.described) {
+    std::string description = t.description;
+    if (!t.found) description = cups.read_by_key(procedure) ? cups.rec.str(rec::cups::DESCRIP).substr(0, 30) : "";
+    line.concept_text = fit(description, 47);
+  }
+  line.cups = v.str(fs::ART(k));
   if (line.tariff != "IS" && v.whole(fs::FECHA_ANO) > 1) {
     place(line.concept_text, 32, "  ");
     place(line.concept_text, 41, fit(t.equivalent, 7));
@@ -130,6 +140,8 @@ void Print::surgery_breakdown(const Record& v) {
   const std::string procedure = v.str(fs::ART(1)).substr(0, 12);
   const print_road::TariffEntry t = print_road::tariff_entry(tablas, line.tariff, line.cls, procedure);
   line.code = print_road::printed_code(t, procedure, v);
+  line.cups.clear();  // the components have no code of their own
+  if (form.described) place(line.concept_text, 1, fit(t.description, 31));
   if (listed_number(Request::setting("tariff-code-concept-companies", ""), req.company().num(rec::usuarios::NIT)))
     place(line.concept_text, 41, fit(t.equivalent, 7));
   place(line.concept_text, 32, "GR" + edited(Picture::GroupNumber, Decimal(t.group, 0)) + " ");
@@ -173,6 +185,7 @@ void Print::drug_line(const Record& v, int k) {
     }
   }
   line.code = v.str(fs::ART(k)).substr(0, 12);
+  line.cups = v.str(fs::ART(k));
   line.value = whole_part(v.num(fs::VLR(k)), 11);
   line.quantity = whole_part(v.num(fs::CANT(k)), 5);
   line.professional = unsigned_image(v.get(fs::MED_OTR));
@@ -183,6 +196,8 @@ void Print::drug_line(const Record& v, int k) {
 void Print::voucher(Record& stored) {
   Record v = stored;  // the date rules change the print's copy only
   voucher_values(v);
+  if (voucher_extra) voucher_extra(v);
+  if (own_lines && own_lines(v)) return;
   const long long cls = v.whole(fs::CL);
   if (cls == 0) {
     for (int k = 1; k <= kItems; ++k)

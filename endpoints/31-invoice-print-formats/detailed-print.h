@@ -19,6 +19,7 @@ struct LineValues {
                                                 professional = "0000000000", copayment = "0000000000",
                                                 copayment_type, code, age, sex, specialty, authorization, cost,
                                                 unit, cum, service_date, authorization_long, vat_percent = " 0";
+  std::string cups;  // the item's code and class; blank on surgery components
   Decimal quantity{0, 0}, value{0, 0}, tax{0, 0};
   char cls = '0';
   std::string tariff;
@@ -29,7 +30,11 @@ struct Form {
   bool drug_date_cleared = true;  // a drug voucher's date is zeros
   bool early_date_raised = true;  // a voucher dated before the admission takes its date
   bool braces_blanked = false;    // "{" and "}" of the authorization become blanks
+  bool described = false;         // service and surgery lines carry the tariff entry's description
 };
+
+// How the voucher's patient was read.
+enum class Patient { Generic, Missing, Found };
 
 struct Print {
   Print(Request& r, Form f);
@@ -39,8 +44,13 @@ struct Print {
   print_road::Invoice invoice;
   File grupos, tablas, articulos, cups, pacientes, lotes;
   LineValues line;
+  Patient patient = Patient::Generic;
   // The format's write-one-line step.
   std::function<void()> write_line;
+  // A format's own values of a voucher, after the shared ones; and its own
+  // lines of a voucher (true when it gave them).
+  std::function<void(Record&)> voucher_extra;
+  std::function<bool(const Record&)> own_lines;
 
   // The header values of each positioned class file.
   void positioned();

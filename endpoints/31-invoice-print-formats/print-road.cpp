@@ -23,6 +23,7 @@ constexpr PictureForm kPictures[] = {
     {Picture::Amount, "ZZZZZZZZZZZZ.ZZ", true},
     {Picture::Identification, "ZZZZZ,ZZZ,ZZZ", true},
     {Picture::LongIdentification, "ZZZZZZZ,ZZZ,ZZZ", true},
+    {Picture::DetailIdentification, "ZZZZZZ,ZZZ,ZZZ,ZZZ", true},
     {Picture::GroupNumber, "ZZ", true},
 };
 }  // namespace

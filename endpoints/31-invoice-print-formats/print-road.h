@@ -24,6 +24,7 @@ enum class Picture {
   Amount,          // 15: twelve whole digits, the point, two decimals; no sign; zero all blanks
   Identification,  // 13: an 11-digit identification as 99,999,999,999 without leading zeros; zero all blanks
   LongIdentification,  // 15: a 13-digit identification as 9999999,999,999 without leading zeros; zero all blanks
+  DetailIdentification,  // 18: a 15-digit identification as 999999,999,999,999 without leading zeros; zero all blanks
   GroupNumber,     // 2: a surgery group without its leading zero; zero two blanks
 };
 std::string edited(Picture picture, const Decimal& v);

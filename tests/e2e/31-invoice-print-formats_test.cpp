@@ -450,5 +450,68 @@ TEST_F(InvoicePrintFormats, DiagnosisLinesOfEveryClass) {
                "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-6.DAT", id);
 }
 
+TEST_F(InvoicePrintFormats, DrugLotLines) {
+  Record l(rec::ARCHIVO_LOTE_FARM);
+  l.initialize();
+  l.put(rec::lote_farm::COD_LOTE, "000000042");
+  l.put(rec::lote_farm::ARTICULO, "0MQACETAMINOFEN 01");
+  l.put(rec::lote_farm::PRODUCTO, "CUM-0042");
+  l.put(rec::lote_farm::ANO_MES, "202612");
+  l.put(rec::lote_farm::INVIMA, "INVIMA 2019M-0001");
+  put_record(demo::Writer::company(rec::ARCHIVO_LOTE_FARM.default_name), rec::ARCHIVO_LOTE_FARM, l.bytes());
+  Record d = voucher("010000781", "A000770", "20240301");
+  line(d, 1, "MQACETAMINOFEN 01", 100, 1250);
+  d.put(fs::COD_LOTE(1), "0042");
+  line(d, 2, "MQNOEXISTE     01", 300, 900);
+  d.put(fs::COD_LOTE(2), "0043");
+  put_voucher(d);
+  const char* id = "invoice-print-drug-lots";
+  auto print = [&](std::string_view options) {
+    std::string o = kSession + "|" + kCompany + "|\\CONTROL\\|" + kInvoice;
+    for (char c : options) o += std::string("|") + c;
+    return call(id, o);
+  };
+  Response r = print("    ");
+  std::vector<std::string> lines = list_lines(r, id);
+  ASSERT_GE(lines.size(), 4u) << r.body;
+  // Sent as built: the values keep their widths.
+  EXPECT_EQ(std::string(rtrim(lines[2])),
+            "{\"ORD_SUC\": \"  \",\"DETALLE\":    \"PEREZ           MARIANAX         31,415,926\",\"FECHA\":  "
+            "\"20240301\",\"ORDEN\":  \"1\",\"LLAVE\":  \"010000781\",\"CONCEPTO\":  \"ACETAMINOFEN 500 MG TABLETA                    "
+            "\",\"CUPS\":      \"MQACETAMINOFEN 01\",\"NIT\":\"0860111222\",\"DV\":\"7\",\"CANT\":\"           1.00\","
+            "\"VALOR\":\"          12.00\",\"IDPAC\":\"31415926       \",\"PACIENTE\":\"PACIENTE DE LA FACTURA                  "
+            "\",\"MEDICO\":\"0000001234\",\"NOMMEDICO\":\"                                                  \",\"COPAGO\":"
+            "\"0000003000\",\"TIPO_COPAGO\":  \"          \",\"CODIGO\":\"MQACETAMINOF\",\"EDAD\":\"A034\",\"SEXO\":\"F   \","
+            "\"ESPEC\":\"320\",\"AUTOR\":\" A12345 \",\"DIAGN\":\"    \",\"IVA\":\"               \",\"COSTO\":\"    \","
+            "\"UNSERV\": \"00\",\"RED_EXT\":\"  \",\"CUM\":  \"CUM-0042       \",\"FECHA_SER\": \"00000000       \","
+            "\"AUTOR2\":    \" A12345             \",\"IVA_POR\":   \"00\",\"REGULADO\":  \" 0\",\"COD_LTF\":   \"0042     \","
+            "\"INVIMA_LTF\":\"INVIMA 2019M-0001   \",\"COMP\":\"000781\",\"VENCE_LTF\":\"202612\",\"MARCA\":\"                 \","
+            "\"REFART\":\"               \"},");
+  json o = objects(r);
+  // A missing article: "DROGA", no reference or brand; a missing lot: only its number.
+  EXPECT_EQ(value(o[2], "CONCEPTO"), fit("DROGA", 47));
+  EXPECT_EQ(value(o[2], "COD_LTF"), "0043     ");
+  EXPECT_EQ(value(o[2], "CUM"), std::string(15, ' '));
+  EXPECT_EQ(value(o[2], "VENCE_LTF"), std::string(6, ' '));
+  EXPECT_EQ(value(o[2], "COPAGO"), "0000000000");  // the voucher's second written line
+  // The surgery components: the description, no CUPS, no lot data.
+  EXPECT_EQ(value(o[3], "CONCEPTO"), fit("APENDICECTOMIA", 31) + "GR 5 H.AY" + std::string(7, ' '));
+  EXPECT_EQ(value(o[3], "CUPS"), std::string(17, ' '));
+  EXPECT_EQ(value(o[3], "COD_LTF"), std::string(9, ' '));
+  EXPECT_EQ(value(o[3], "DETALLE"), fit("PACIENTE GENERICO/URGENCIAS", 43));  // the JSON value rule
+  // The closing object.
+  EXPECT_EQ(value(o.back(), "ORDEN"), "0");
+  EXPECT_EQ(value(o.back(), "IVA_POR"), "00");
+  EXPECT_EQ(value(o.back(), "REGULADO"), "00");
+  // Drug summary and period date: one line per drug voucher, number 000000.
+  o = objects(print("NN  "));
+  EXPECT_EQ(value(o[0], "CONCEPTO"), fit("DROGAS", 47));
+  EXPECT_EQ(value(o[0], "VALOR"), "          16.00");  // 20 + 0 - 5 + 1, whole pesos each time
+  EXPECT_EQ(value(o[0], "LLAVE"), "010000000");
+  EXPECT_EQ(value(o[0], "FECHA"), "20240399");
+  EXPECT_EQ(value(o[1], "VALOR"), "          21.00");
+  expect_error(call(id, kSession + "|" + kCompany + "|\\CONTROL\\|Z999999"), "KQ-1", "08", id);
+}
+
 }  // namespace
 }  // namespace ips::test
