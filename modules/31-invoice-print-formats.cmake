@@ -5,3 +5,4 @@ ips_module(invoice-print-contract SOURCE ${S}/invoice-print-contract.cpp ${S}/pr
 ips_module(invoice-print-branch SOURCE ${S}/invoice-print-branch.cpp ${S}/print-road.cpp ROUTINES KQ-LETTER)
 ips_module(invoice-print-diagnosis SOURCE ${S}/invoice-print-diagnosis.cpp ${S}/detailed-print.cpp ${S}/print-road.cpp ROUTINES KQ-LETTER)
 ips_module(invoice-print-drug-lots SOURCE ${S}/invoice-print-drug-lots.cpp ${S}/detailed-print.cpp ${S}/print-road.cpp ROUTINES KQ-LETTER)
+ips_module(invoice-print-physician SOURCE ${S}/invoice-print-physician.cpp ${S}/print-road.cpp ROUTINES KQ-LETTER)

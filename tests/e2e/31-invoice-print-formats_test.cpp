@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/voucher_file.h"
+#include "records/archivo-especialidad.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-lote-farm.h"
 #include "records/archivo-numeracion.h"
@@ -510,6 +511,72 @@ TEST_F(InvoicePrintFormats, DrugLotLines) {
   EXPECT_EQ(value(o[0], "LLAVE"), "010000000");
   EXPECT_EQ(value(o[0], "FECHA"), "20240399");
   EXPECT_EQ(value(o[1], "VALOR"), "          21.00");
+  expect_error(call(id, kSession + "|" + kCompany + "|\\CONTROL\\|Z999999"), "KQ-1", "08", id);
+}
+
+TEST_F(InvoicePrintFormats, PhysicianLines) {
+  // A patient code written with punctuation is read as the system writes
+  // codes: "31.415-926" as 0000031415926 and two blanks.
+  Record p(rec::ARCHIVO_PACIENTES);
+  p.initialize();
+  p.put(rec::pacientes::COD, "0000031415926");
+  p.put(rec::pacientes::_1ER_APEL, "GOMEZ");
+  p.put(rec::pacientes::_1ER_NOM, "ANDRES FELIPE");
+  p.put(rec::pacientes::SEXO, "M");
+  put_record(demo::Writer::company(rec::ARCHIVO_PACIENTES.default_name), rec::ARCHIVO_PACIENTES, p.bytes());
+  Record e(rec::ARCHIVO_ESPECIALIDAD);
+  e.initialize();
+  e.put(rec::especialidad::COD_ESP, "320");
+  e.put(rec::especialidad::DESCRIP_ESP, "CIRUGIA GENERAL");
+  put_record(demo::Writer::data(rec::ARCHIVO_ESPECIALIDAD.default_name), rec::ARCHIVO_ESPECIALIDAD, e.bytes());
+  Record d = voucher("010000791", "A000770", "20240301");
+  d.put(fs::ID_HISTORIA, "31.415-926");
+  line(d, 1, "MQACETAMINOFEN 01", 100, 1250);
+  line(d, 2, "MQNOEXISTE     01", 300, 905);
+  put_voucher(d);
+  const char* id = "invoice-print-physician";
+  auto print = [&](std::string_view summary) {
+    return call(id, kSession + "|" + kCompany + "|\\CONTROL\\|" + kInvoice + "|" + std::string(summary));
+  };
+  Response r = print(" ");
+  std::vector<std::string> lines = answer(r, id);
+  ASSERT_EQ(lines.size(), 18u) << r.body;
+  // The patient read by the written code; a later line of the voucher
+  // carries the voucher key alone.
+  EXPECT_EQ(lines[2],
+            "{\"DETALLE\":\"GOMEZ ANDRES FEL 0000031415926\",\"FECHA\":\"20240305\",\"LLAVE_FACT\":\"010000791\",\"SECU\":"
+            "\"001\",\"NIT\": \"0860111222\",\"CONCEPTO\":\"ACETAMINOFEN 500 MG TABLETA \",\"CANT\":\" 1.00\",\"VALOR\":"
+            "\" 12.50\",\"IDPAC\":\" \",\"PACIENTE\":\" \",\"MEDICO\":\"0000001234\",\"DESCRIP_MEDICO\":\" \",\"COPAGO\":"
+            "\"0000003000\",\"CODIGO\":\"MQACETAMINOF\",\"EDAD\":\"A034\",\"SEXO\":\"M \",\"ESPEC\":\"320\","
+            "\"NOMBRE_ESPEC\":\"CIRUGIA GENERAL \",\"AUTOR\":\"{A12345}\",\"DIAGN\":\" \",\"IVA\":\" \",\"DV\": \"7\","
+            "\"LLAVE\": \"GOMEZ ANDRES FEL 000003141592620240305010000791001\",\"NRO_FACT\":\"000791\"},");
+  EXPECT_EQ(lines[3],
+            "{\"DETALLE\":\" \",\"FECHA\":\"00000000\",\"LLAVE_FACT\":\"010000791\",\"SECU\":\"002\",\"NIT\": "
+            "\"0860111222\",\"CONCEPTO\":\"DROGA \",\"CANT\":\" 3.00\",\"VALOR\":\" 9.05\",\"IDPAC\":\" \",\"PACIENTE\":"
+            "\" \",\"MEDICO\":\"0000001234\",\"DESCRIP_MEDICO\":\" \",\"COPAGO\":\"0000000000\",\"CODIGO\":\"MQNOEXISTE \","
+            "\"EDAD\":\" \",\"SEXO\":\" \",\"ESPEC\":\" \",\"NOMBRE_ESPEC\":\" \",\"AUTOR\":\" \",\"DIAGN\":\" \",\"IVA\":"
+            "\" \",\"DV\": \"7\",\"LLAVE\": \" 00000000 0000000002\",\"NRO_FACT\":\"000000\"},");
+  json o = objects(r);
+  ASSERT_EQ(o.size(), 16u);
+  // The surgery: H.QX is zero, so H.AY carries the description; M.QX is
+  // zero; SALA has no physician; no INST line.
+  EXPECT_EQ(value(o[3], "CONCEPTO"), "APENDICECTOMIA GR 5 H.AY");
+  EXPECT_EQ(value(o[3], "SECU"), "003");
+  EXPECT_EQ(value(o[4], "CONCEPTO"), " ANES");
+  EXPECT_EQ(value(o[5], "CONCEPTO"), " SALA");
+  EXPECT_EQ(value(o[5], "SECU"), "006");
+  EXPECT_EQ(value(o[5], "MEDICO"), "0000000000");
+  EXPECT_EQ(value(o[6], "LLAVE_FACT"), "011000773");
+  // The payer on every line, blank on the closing object.
+  for (size_t i = 0; i + 1 < o.size(); ++i) EXPECT_EQ(value(o[i], "NIT"), "0860111222");
+  EXPECT_EQ(value(o.back(), "NIT"), " ");
+  EXPECT_EQ(value(o.back(), "FECHA"), " ");
+  // The drug summary: the voucher total with its decimals.
+  o = objects(print("N"));
+  EXPECT_EQ(value(o[0], "CONCEPTO"), "DROGAS ");
+  EXPECT_EQ(value(o[0], "VALOR"), " 16.90");  // 20.00 - 5.00 + 1.90
+  EXPECT_EQ(value(o[0], "CODIGO"), " ");
+  EXPECT_EQ(value(o[1], "VALOR"), " 21.55");
   expect_error(call(id, kSession + "|" + kCompany + "|\\CONTROL\\|Z999999"), "KQ-1", "08", id);
 }
 
