@@ -7,7 +7,8 @@
 namespace ips {
 
 void scan_invoice_vouchers(Request& req, std::string_view invoice, const std::string& error_detail,
-                           const std::function<void()>& positioned, const std::function<void(Record&)>& voucher) {
+                           const std::function<void()>& positioned, const std::function<void(Record&)>& voucher,
+                           std::string_view none_code, files::Relation relation) {
   namespace fs = rec::factura_servicios;
   bool found = false;
   for (char digit = '0'; digit <= '7'; ++digit) {
@@ -15,8 +16,8 @@ void scan_invoice_vouchers(Request& req, std::string_view invoice, const std::st
     if (!error_detail.empty()) facturas.error_detail = error_detail;
     facturas.open_input();
     facturas.rec.put(fs::FACTURA, invoice);
-    if (!facturas.start(3, Relation::GreaterEqual)) {
-      if (!found && digit == '7') req.fail_kq1("08");
+    if (!facturas.start(3, relation)) {
+      if (!found && digit == '7') req.fail(none_code, "08", req.identifier());
       continue;
     }
     found = true;

@@ -6,7 +6,9 @@
 // (the caller reads the invoice header there and answers "01" when it is
 // missing); every voucher of the invoice runs `voucher` with the record as
 // read.  When no file positions at all, the request is answered
-// "KQ-1" / "08".  A missing class file is answered "35" with its name.
+// `none_code` ("KQ-1" unless the endpoint answers otherwise) / "08".  The
+// positioning takes the first key not less than the invoice's, or, with
+// `relation` Equal, the invoice's own first voucher.  A missing class file is answered "35" with its name.
 //
 //   scan_invoice_vouchers(req, invoice, "invoice-print-detail-SAL",
 //                         [&] { read_header(); }, [&](Record& v) { print(v); });
@@ -16,12 +18,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/record_file.h"
+
 namespace ips {
 
 class Record;
 class Request;
 
 void scan_invoice_vouchers(Request& req, std::string_view invoice, const std::string& error_detail,
-                           const std::function<void()>& positioned, const std::function<void(Record&)>& voucher);
+                           const std::function<void()>& positioned, const std::function<void(Record&)>& voucher,
+                           std::string_view none_code = "KQ-1",
+                           files::Relation relation = files::Relation::GreaterEqual);
 
 }  // namespace ips

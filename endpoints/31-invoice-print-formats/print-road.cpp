@@ -1,0 +1,121 @@
+#include "endpoints/31-invoice-print-formats/print-road.h"
+
+#include "frame/invoice_vouchers.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
+#include "records/archivo-terceros.h"
+#include "records/factura-servicios.h"
+#include "routines/kq-letter.h"
+
+namespace ips::print_road {
+
+namespace {
+namespace fs = rec::factura_servicios;
+namespace n = rec::numeracion;
+
+struct PictureForm {
+  Picture picture;
+  std::string_view text;
+  bool unsigned_value;  // the sign is dropped
+};
+constexpr PictureForm kPictures[] = {
+    {Picture::Amount, "ZZZZZZZZZZZZ.ZZ", true},
+    {Picture::Identification, "ZZZZZ,ZZZ,ZZZ", true},
+    {Picture::LongIdentification, "ZZZZZZZ,ZZZ,ZZZ", true},
+    {Picture::DetailIdentification, "ZZZZZZ,ZZZ,ZZZ,ZZZ", true},
+    {Picture::GroupNumber, "ZZ", true},
+};
+}  // namespace
+
+std::string edited(Picture picture, const Decimal& v) {
+  for (const PictureForm& f : kPictures)
+    if (f.picture == picture) return edit(f.unsigned_value ? v.abs() : v, f.text);
+  return {};
+}
+
+Decimal amount_field(const Decimal& v) {
+  char kept[14];
+  move_signed(kept, sizeof kept, 2, v);
+  return read_signed(kept, sizeof kept, 2);
+}
+
+Decimal whole_part(const Decimal& v, size_t digits) {
+  char kept[18];
+  move_signed(kept, digits, 0, v);
+  return read_signed(kept, digits, 0);
+}
+
+TariffEntry tariff_entry(File& tablas, std::string_view tariff, char cls, std::string_view procedure) {
+  TariffEntry t;
+  if (tablas.read_by_key(std::string(tariff) + cls + fit(procedure, 12))) {
+    t.found = true;
+    t.description = tablas.rec.str(rec::tablas::DESCRIPTAB);
+    t.equivalent = tablas.rec.str(rec::tablas::CODRIPSTAB);
+    t.group = tablas.rec.whole(at(56, 2, Kind::Unsigned));  // the entry's surgery group
+  }
+  return t;
+}
+
+std::string printed_code(const TariffEntry& t, std::string_view procedure, const Record& voucher) {
+  if (is_blank(t.equivalent) || voucher.whole(rec::factura_servicios::FECHA_ANO) > 1) return fit(procedure, 12);
+  return fit(t.equivalent, 11) + " ";
+}
+
+Decimal unit_value(const Decimal& value, const Decimal& quantity) {
+  if (!(quantity > Decimal(0, 2))) return Decimal(0, 2);
+  return amount_field(Decimal::divide(value, quantity, 2));
+}
+
+void send_line(Request& req, std::string_view line, Send how) {
+  if (how == Send::Raw) {
+    req.line(line);
+    return;
+  }
+  req.line(routines::convert_answer_line(fit(line, routines::kLetterText), routines::line_form::kSqueezed));
+}
+
+Invoice::Invoice(Request& r, std::string_view invoice_key)
+    : req(r),
+      key(invoice_key),
+      numeracion(r, rec::ARCHIVO_NUMERACION, r.company_name(rec::ARCHIVO_NUMERACION.default_name)),
+      tarifas(r, rec::ARCHIVO_TARIFAS, r.company_name(rec::ARCHIVO_TARIFAS.default_name)),
+      terceros(r, rec::ARCHIVO_TERCEROS, r.third_party_name()) {}
+
+void Invoice::scan(const ScanForm& form, const std::string& error_detail,
+                   const std::function<void()>& positioned, const std::function<void(Record&)>& voucher) {
+  scan_invoice_vouchers(
+      req, key, error_detail,
+      [&] {
+        if (!numeracion.read_by_key(key)) req.fail_kq1("01");
+        if (!tarifas.read_by_key(numeracion.rec.get(n::CONVENIO_NUM))) tarifas.rec.initialize();
+        if (!terceros.read_by_key(numeracion.rec.get(n::NIT_NUM))) {
+          terceros.rec.initialize();
+          terceros.rec.put(rec::terceros::NIT, numeracion.rec.get(n::NIT_NUM));
+        }
+        positioned();
+      },
+      voucher, form.none_code, form.relation);
+}
+
+std::string Invoice::tariff_code(const Record& v) const {
+  const long long cls = v.whole(fs::CL);
+  if (cls == 0) return "  ";
+  const std::string own = v.str(fs::TARIF);
+  if (!is_blank(own)) return own;
+  const int entry = cls == 7 ? 5 : static_cast<int>(cls);
+  return entry <= 6 ? tarifas.rec.str(rec::tarifas::CODTABTAR(entry)) : std::string("  ");
+}
+
+std::string Invoice::copayment(const Record& v) const {
+  const long long form = numeracion.rec.whole(n::FORMACOPAG_NUM);
+  if (form == 2 || form == 3) return "0000000000";
+  return "0" + unsigned_image(v.get(fs::COPAGO_ESTIM));
+}
+
+std::string Invoice::check_digit() const {
+  if (terceros.rec.num(rec::terceros::NIT_FACTURA) > Decimal(0, 0)) return " ";
+  return terceros.rec.str(rec::terceros::DV);
+}
+
+}  // namespace ips::print_road

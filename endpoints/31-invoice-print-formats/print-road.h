@@ -1,0 +1,107 @@
+// The print road of the per-line invoice print formats (contract, branch,
+// diagnosis, drug lots, physician; the accident-claim lines and the later
+// formats take the same road): the invoice's vouchers in the eight class
+// files, the header, agreement and payer read at every file that holds
+// them, the values every format takes the same way (tariff code,
+// co-payment, the generic patient), one editor for the amounts and
+// identifications of the printed lines, and the step that sends each
+// 1024-character answer line.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "frame/frame.h"
+
+namespace ips::print_road {
+
+// ---- pictures -------------------------------------------------------------
+
+// The edited forms of the printed lines.  Every amount and identification
+// of the print formats is edited through this one table.
+enum class Picture {
+  Amount,          // 15: twelve whole digits, the point, two decimals; no sign; zero all blanks
+  Identification,  // 13: an 11-digit identification as 99,999,999,999 without leading zeros; zero all blanks
+  LongIdentification,  // 15: a 13-digit identification as 9999999,999,999 without leading zeros; zero all blanks
+  DetailIdentification,  // 18: a 15-digit identification as 999999,999,999,999 without leading zeros; zero all blanks
+  GroupNumber,     // 2: a surgery group without its leading zero; zero two blanks
+};
+std::string edited(Picture picture, const Decimal& v);
+
+// A number as a signed field of 12 whole digits and 2 decimals holds it:
+// the higher whole digits and further decimals dropped.
+Decimal amount_field(const Decimal& v);
+// The whole part of a number kept in `digits` whole digits, its sign kept.
+Decimal whole_part(const Decimal& v, size_t digits);
+// The value over the quantity, truncated to two decimals and kept in 12
+// whole digits; zero unless the quantity is above zero.
+Decimal unit_value(const Decimal& value, const Decimal& quantity);
+
+// ---- line sending ---------------------------------------------------------
+
+enum class Send {
+  Converted,  // NUL and "\" replaced, KQ-LETTER fresh for the line, every blank run squeezed to one
+  Raw,        // the line as built
+};
+// Adds one answer line (blank-padded to 1024) to the list answer.
+void send_line(Request& req, std::string_view line, Send how = Send::Converted);
+
+// ---- the tariff table ------------------------------------------------------
+
+// A tariff-table entry of a voucher line, read by tariff code, voucher
+// class and procedure code; blank (group 0) when the table has none.
+struct TariffEntry {
+  bool found = false;
+  std::string description, equivalent;
+  long long group = 0;
+};
+TariffEntry tariff_entry(File& tablas, std::string_view tariff, char cls, std::string_view procedure);
+// The code a line of the entry prints: the procedure code, or the
+// equivalent and a blank when the voucher's year is not above 1 and the
+// entry has one.
+std::string printed_code(const TariffEntry& t, std::string_view procedure, const Record& voucher);
+
+// ---- the road -------------------------------------------------------------
+
+inline constexpr std::string_view kGenericPatient = "000000000000001";
+
+// The invoice as the scan reads it.  The format opens these files, in its
+// own order, with its other lookup files.
+struct Invoice {
+  Invoice(Request& r, std::string_view invoice_key);
+
+  Request& req;
+  std::string key;               // the request's invoice key
+  File numeracion, tarifas, terceros;
+
+  // How a format positions the class files and answers an invoice that no
+  // file holds.
+  struct ScanForm {
+    std::string_view none_code;  // "KQ-1" or "KQ-2", with "08"
+    Relation relation;           // Equal: files with the invoice's own vouchers; GreaterEqual: any later key too
+  };
+  // Runs `positioned` after the header, agreement and payer of every class
+  // file that positions, and `voucher` for each voucher of the invoice.  A
+  // missing header answers "KQ-1" / "01".
+  void scan(const ScanForm& form, const std::string& error_detail, const std::function<void()>& positioned,
+            const std::function<void(Record&)>& voucher);
+
+  // The code the voucher is priced under: its own, else the agreement's
+  // entry of its class (class 7 takes 5's); classes 8 and 9 have no entry
+  // and take a blank code.  Blank for class 0.
+  std::string tariff_code(const Record& v) const;
+  // The voucher's co-payment as printed: "0" and its nine digits, or ten
+  // zeros when the invoice carries no co-payment (switch 2 or 3).
+  std::string copayment(const Record& v) const;
+  // The payer's check digit, blank when the payer bills under another
+  // number (second number above zero).
+  std::string check_digit() const;
+};
+
+// The contract and branch prints: from the first key not less than the
+// invoice's, "KQ-2"; the detailed formats: the invoice's own vouchers, "KQ-1".
+inline const Invoice::ScanForm kFromInvoiceKey{"KQ-2", Relation::GreaterEqual};
+inline const Invoice::ScanForm kInvoiceOnly{"KQ-1", Relation::Equal};
+
+}  // namespace ips::print_road
