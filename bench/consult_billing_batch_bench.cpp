@@ -13,10 +13,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/bench_root.h"
 #include "bench/module_call.h"
 #include "frame/fixed.h"
 #include "platform/common/settings.h"
@@ -25,9 +25,6 @@
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-profesionales.h"
-#include "records/archivo-sesion.h"
-#include "records/archivo-usuarios.h"
-#include "records/archivo-usunet.h"
 #include "records/evolucion-detallada.h"
 #include "records/evolucion-historia.h"
 #include "records/factura-servicios.h"
@@ -37,33 +34,20 @@
 namespace {
 
 using namespace ips;
+using bench::die;
+using bench::put_records;
 namespace fs = std::filesystem;
 namespace f = rec::factura_servicios;
 namespace h = rec::historia_clinica;
 namespace e = rec::evolucion_historia;
 
 constexpr int kSizes[] = {5000, 10000};
-const std::string kRoot = "\\\\BENCH\\DATOS\\";
 const std::string kData = "\\\\BENCH\\DATOS\\PROG\\DATOS\\";
 const std::string kCompany = "\\\\BENCH\\DATOS\\EMPRESA\\CONTROL\\";
-const std::string kSession = "000000000012345ABCDEFGHIJKLMN";
+const std::string kSession = bench::kSessionKey;
 
 std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_batch = nullptr;
-
-void die(const std::string& what) {
-  std::fprintf(stderr, "consult billing batch bench: %s\n", what.c_str());
-  std::exit(1);
-}
-
-void put_records(const std::string& name, const Layout& layout, const std::vector<std::string>& records) {
-  files::RequestScope scope;
-  files::RecordFile file(layout.spec());
-  if (!file.open(name, files::OpenMode::Output).ok()) die("cannot create " + name);
-  for (const std::string& r : records)
-    if (!file.write(r.data()).successful()) die("cannot write " + name);
-  if (!file.close().ok()) die("close " + name);
-}
 
 std::string patient(int p) { return fit(std::to_string(10000000 + p), 15); }
 std::string day(int d) { return "202405" + digits(1 + d % 28, 2); }
@@ -118,37 +102,10 @@ void lay_month(int n) {
 }
 
 void lay_out() {
-  char tmpl[] = "/tmp/consult-batch-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) die("mkdtemp");
-  g_dir = tmpl;
-  files::RuntimeConfig c;
-  c.root = g_dir + "/root";
-  files::configure(c);
-  settings::set("test-clock", "20240601080000");
-  fs::create_directories(g_dir + "/pages");
-  std::ofstream(g_dir + "/pages/RECIBIDOSLISTADO.ASPX") << "{{datosrecibidos}}";
-  std::ofstream(g_dir + "/pages/RECIBIDOSPLANO.ASPX")
-      << "{\"statuscode\":\"{{statuscode}}\",\"datosrecibidos\":\"{{datosrecibidos}}\",\"programa-id\":\"{{programa-id}}\"}";
-  Record s(rec::ARCHIVO_SESION);
-  s.put(rec::sesion::LLAVE, kSession);
-  s.put(rec::sesion::OPERADOR, "BNCH");
-  put_records("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-SESION.DAT", rec::ARCHIVO_SESION, {std::string(s.bytes())});
-  Record u(rec::ARCHIVO_USUNET);
-  u.initialize();
-  u.put(rec::usunet::USUARIO, "BENCH");
-  u.set(rec::usunet::NUMERO, 1);
-  u.put(rec::usunet::SERVIDOR, "BENCH/DATOS");
-  put_records("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-ARCHUSU.DAT", rec::ARCHIVO_USUNET, {std::string(u.bytes())});
-  Record company(rec::ARCHIVO_USUARIOS);
-  company.initialize();
-  company.put(rec::usuarios::LLAVE, "BENCH");
-  put_records(kCompany + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, {std::string(company.bytes())});
-  for (const char* name : {"KQ-ARCHPROF.DAT", "KQ-PACIE.DAT", "KQ-NUMER.DAT"}) {
-    const Layout* layout = name[3] == 'A' ? &rec::ARCHIVO_PROFESIONALES
-                           : name[3] == 'P' ? &rec::ARCHIVO_PACIENTES
-                                            : &rec::ARCHIVO_NUMERACION;
-    put_records(kCompany + name, *layout, {});
-  }
+  g_dir = bench::lay_bench_root("consult-batch-bench", [](Record&) {});
+  put_records(kCompany + "KQ-ARCHPROF.DAT", rec::ARCHIVO_PROFESIONALES, {});
+  put_records(kCompany + "KQ-PACIE.DAT", rec::ARCHIVO_PACIENTES, {});
+  put_records(kCompany + "KQ-NUMER.DAT", rec::ARCHIVO_NUMERACION, {});
   put_records(kData + "KQ-ARCHCUPS.DAT", rec::ARCHIVO_CUPS, {});
   put_records(kData + "KQ-DETEVO24.S17", rec::EVOLUCION_DETALLADA, {});
   g_batch = bench::load_module("consult-billing-batch");
