@@ -645,6 +645,11 @@ void Request::output_step(std::string_view template_name) {
   web_call(web::COBW3_PUT_HTML(block_.get()), IPS_WHERE);
 }
 
+void Request::commit_writes() {
+  files::Status committed = scope_->commit();
+  if (!committed.ok()) fail(std::string(committed.str()) + "  ", "ERROR AL GRABAR", identifier());
+}
+
 void Request::send(std::string_view template_name) {
   // Every write of the request is committed before its answer goes out, also
   // those of files the error road left open.

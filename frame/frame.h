@@ -302,6 +302,12 @@ class Request {
   // The road (used by the module entry point).
   int run();
 
+  // Commits every write of the request now, the files staying open: for
+  // work that goes on after a change other requests must already see (a
+  // batch that completes one record after another).  A commit that fails is
+  // answered as at the answer: the status and two blanks, "ERROR AL GRABAR".
+  void commit_writes();
+
   // File bookkeeping.
   Status& last_status() { return last_status_; }
 

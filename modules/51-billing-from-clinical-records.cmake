@@ -5,3 +5,7 @@
 set(S endpoints/51-billing-from-clinical-records)
 ips_module(history-consult-billing SOURCE ${S}/history-consult-billing.cpp ROUTINES history-consult-billing)
 ips_module(dental-consult-billing SOURCE ${S}/dental-consult-billing.cpp ROUTINES dental-consult-billing)
+# The vouchers of a period completed in one request by the routines above,
+# the batch's own road and the result interpretations.
+ips_module(consult-billing-batch SOURCE ${S}/consult-billing-batch.cpp
+           ROUTINES dental-consult-billing history-consult-billing history-consult-billing-O consult-billing-batch-R)

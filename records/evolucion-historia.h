@@ -35,6 +35,12 @@ constexpr Field order_kind(int n) { return unsigned_digits(order_at(n), 1, 0, "o
 constexpr Field order_item(int n) { return text(order_at(n) + 1, 13, "evolution item code"); }
 constexpr Field order_quantity(int n) { return signed_digits(order_at(n) + 14, 5, 1, "order quantity"); }
 
+// The 30 result entries of the orders, 398 bytes each from 7708 (n = 1..30):
+// the interpretation code of the n-th result is its byte 190.
+inline constexpr int kResults = 30;
+constexpr uint32_t result_at(int n) { return static_cast<uint32_t>(7708 + 398 * (n - 1)); }
+constexpr Field result_interpretation(int n) { return text(result_at(n) + 190, 1, "evolution result interpretation"); }
+
 inline constexpr int kDiagnoses = 10;
 constexpr Field diagnosis(int n) {
   return text(static_cast<uint32_t>(19648 + 4 * (n - 1)), 4, "evolution diagnoses");
@@ -72,12 +78,14 @@ inline constexpr Field DIAGNOSES = text(19648, 40, "evolution diagnoses");
 inline constexpr Field AGE = text(19715, 4, "age");
 inline constexpr Field BILLING_MARK = text(19733, 10, "billing mark");
 inline constexpr Field INDICATORS_20265 = text(20265, 3, "evolution indicators 20265");
+inline constexpr Field RESULT_BLOCK = text(7708, 398 * kResults, "evolution result block");
 
 inline std::vector<Field> fields() {
   std::vector<Field> f{ID_PACIENTE, FOLIO_PREFIX, FOLIO_NUMBER, DATE, TIME, KEY_SUFFIX, TYPE, PROFESSIONAL,
                        SERVICE_UNIT, WEIGHT, MEASURE_A, MEASURE_B_1, MEASURE_B_2, WEIGHT_GRAMS};
   for (int n = 1; n <= kOrders; ++n)
     for (Field x : {order_kind(n), order_item(n), order_quantity(n)}) f.push_back(x);
+  for (int n = 1; n <= kResults; ++n) f.push_back(result_interpretation(n));
   for (int n = 1; n <= kDiagnoses; ++n) f.push_back(diagnosis(n));
   for (Field x : {CONDITION_CODE, EXTERNAL_CAUSE, PURPOSE, LEVEL_CODE, CODE_19714, AGE_UNIT, AGE_VALUE, CODE_19719,
                   BILLING_MARK_OPERATOR, BILLING_MARK_DATE, INDICATOR_19797, INDICATOR_19798, INDICATOR_19799,
@@ -97,7 +105,7 @@ inline const Layout EVOLUCION_HISTORIA{
     {evolucion_historia::LLAVE, evolucion_historia::FOLIO_KEY, evolucion_historia::FOLIO,
      evolucion_historia::ALTERNA_2, evolucion_historia::ALTERNA_3, evolucion_historia::MEASURE_B,
      evolucion_historia::DIAGNOSES, evolucion_historia::AGE, evolucion_historia::BILLING_MARK,
-     evolucion_historia::INDICATORS_20265}};
+     evolucion_historia::INDICATORS_20265, evolucion_historia::RESULT_BLOCK}};
 IPS_REGISTER_LAYOUT(EVOLUCION_HISTORIA);
 
 }  // namespace ips::rec

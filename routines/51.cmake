@@ -10,3 +10,8 @@ target_link_libraries(routine-history-consult-billing PUBLIC routine-clinical-bi
                       routine-patient-prior-invoices-CB)
 ips_routine(dental-consult-billing routines/dental-consult-billing.cpp)
 target_link_libraries(routine-dental-consult-billing PUBLIC routine-clinical-billing-rules)
+# The consultation-billing batch's own road and the result interpretations.
+ips_routine(history-consult-billing-O routines/history-consult-billing-o.cpp)
+target_link_libraries(routine-history-consult-billing-O PUBLIC routine-clinical-billing-rules)
+ips_routine(consult-billing-batch-R routines/consult-billing-batch-r.cpp)
+target_link_libraries(routine-consult-billing-batch-R PUBLIC routine-clinical-billing-rules)

@@ -2,6 +2,7 @@
 
 #include "frame/frame.h"
 #include "frame/setting_lists.h"
+#include "records/archivo-profesionales.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 
@@ -31,6 +32,37 @@ void merge_diagnoses(Record& voucher, std::string_view list, DiagnosisSlots slot
 
 bool company_listed(const Record& company, std::string_view list) {
   return listed_number(list, company.num(rec::usuarios::NIT));
+}
+
+NameField routine_company_name(std::string_view server, std::string_view directory, std::string_view relative) {
+  NameField n(100, server.substr(0, 30));
+  n.append_path_item(directory.substr(0, 30));
+  n.append(relative);
+  return n;
+}
+
+NameField routine_data_name(std::string_view server, std::string_view relative) {
+  NameField n(100, server.substr(0, 30));
+  n.append("\\" + std::string(relative));
+  return n;
+}
+
+bool specialty_among_first_five(const Record& professional, std::string_view specialty) {
+  for (int j = 1; j <= 5; ++j)
+    if (professional.get(rec::profesionales::esp(j)) == specialty) return true;
+  return false;
+}
+
+char detail_file_slot(std::string_view patient_id) {
+  char last = patient_id.size() >= 15 ? patient_id[14] : ' ';
+  return (last >= '0' && last <= '9') ? last : '0';
+}
+
+void put_indicators(Record& v, std::string_view marks) {
+  const Field fields[7] = {f::SINTOM_RESPI, f::SINTOM_PIEL, f::VICTI_MALTRATO, f::VICTI_VIOLENCIA,
+                           f::ENFER_MENTAL, f::_1RA_VEZ,    f::PLANIFIC};
+  for (size_t i = 0; i < 7; ++i)
+    if (marks[i] != ' ') v.put(fields[i], marks.substr(i, 1));
 }
 
 }  // namespace ips::clinical_billing

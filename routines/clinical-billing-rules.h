@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "frame/names.h"
 #include "frame/record.h"
 
 namespace ips::clinical_billing {
@@ -31,5 +32,47 @@ void merge_diagnoses(Record& voucher, std::string_view list, DiagnosisSlots slot
 // True when the company record's tax number is one of the numbers of
 // `list`, a setting's value (tax numbers separated by commas; empty: none).
 bool company_listed(const Record& company, std::string_view list);
+
+// The names a linked routine builds from its parameters: the server prefix
+// (30 characters), then the first 30 characters of the company directory (a
+// path piece, refused when it would leave the share) and the relative name
+// of a company file; or the relative name of a shared file ("PROG\DATOS\...")
+// straight after the server prefix.
+NameField routine_company_name(std::string_view server, std::string_view directory, std::string_view relative);
+NameField routine_data_name(std::string_view server, std::string_view relative);
+
+// True when `specialty` is one of the first five specialties of a
+// professional record (a blank one matches a blank entry).
+bool specialty_among_first_five(const Record& professional, std::string_view specialty);
+
+// The detail file of a folio's patient: the patients are spread over ten
+// files by the identification's last character ("0" when it is not a digit).
+char detail_file_slot(std::string_view patient_id);
+
+// The values the taken folios leave for the voucher.
+struct HistorySummary {
+  std::string record_date = "00000000", record_time = "0000";
+  long long code_3208 = 0, external_cause = 0, code_3207 = 0, purpose = 0, level = 0, condition = 0, companion = 0,
+            measure_c = 0, weight = 0, measure_a = 0;
+  std::string diagnosis_type = " ", code_3236 = " ", code_4341 = "    ";
+  std::string indicators = std::string(7, ' ');
+  std::string measure_b = "000000", detail_date = "00000000";
+};
+
+// The values the taken evolutions leave for the voucher.
+struct EvolutionSummary {
+  std::string record_date = "00000000", record_time = "0000";
+  long long external_cause = 0, condition = 0, companion = 0, purpose = 0, level = 0, code_19714 = 0, measure_c = 0,
+            measure_a = 0;
+  long long weight_tenths = 0;  // kilograms with one decimal
+  std::string code_19719 = "    ", diagnosis_type = " ";
+  std::string indicators = std::string(7, ' ');
+  std::string measure_b = "000000";
+};
+
+// The seven screening marks of a summary into the voucher, each only when
+// given: respiratory and skin symptoms, mistreatment, violence, mental
+// illness, first time, family planning.
+void put_indicators(Record& voucher, std::string_view marks);
 
 }  // namespace ips::clinical_billing

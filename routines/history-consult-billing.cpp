@@ -71,27 +71,6 @@ long long value(std::string_view digits_text) {
   return read_unsigned(digits_text.data(), digits_text.size(), 0).to_int();
 }
 
-// The values the taken folios leave for the voucher.
-struct HistorySummary {
-  std::string record_date = "00000000", record_time = "0000";
-  long long code_3208 = 0, external_cause = 0, code_3207 = 0, purpose = 0, level = 0, condition = 0, companion = 0,
-            measure_c = 0, weight = 0, measure_a = 0;
-  std::string diagnosis_type = " ", code_3236 = " ", code_4341 = "    ";
-  std::string indicators = std::string(7, ' ');
-  std::string measure_b = "000000", detail_date = "00000000";
-};
-
-// The values the taken evolutions leave for the voucher.
-struct EvolutionSummary {
-  std::string record_date = "00000000", record_time = "0000";
-  long long external_cause = 0, condition = 0, companion = 0, purpose = 0, level = 0, code_19714 = 0, measure_c = 0,
-            measure_a = 0;
-  long long weight_tenths = 0;  // kilograms with one decimal
-  std::string code_19719 = "    ", diagnosis_type = " ";
-  std::string indicators = std::string(7, ' ');
-  std::string measure_b = "000000";
-};
-
 // The five days before an attention date, every month counted as 30 days
 // (the result may name a day that does not exist; it is only compared).
 std::string window_start(std::string_view date) {
@@ -176,16 +155,12 @@ class HistoryBilling {
   // share).
   NameField company_name(std::string_view relative) const {
     if (!routine()) return req_.company_name(relative);
-    NameField n(100, std::string_view(block_->server, sizeof block_->server));
-    n.append_path_item(std::string_view(block_->directory, 30));
-    n.append(relative);
-    return n;
+    return routine_company_name(std::string_view(block_->server, sizeof block_->server),
+                                std::string_view(block_->directory, sizeof block_->directory), relative);
   }
   NameField data_name(std::string_view relative) const {
     if (!routine()) return req_.data_name(relative);
-    NameField n(100, std::string_view(block_->server, sizeof block_->server));
-    n.append("\\" + std::string(relative));
-    return n;
+    return routine_data_name(std::string_view(block_->server, sizeof block_->server), relative);
   }
 
   // ---- set-up and voucher qualification ----------------------------------
@@ -290,10 +265,7 @@ class HistoryBilling {
   }
 
   bool specialty_matches() const {
-    std::string_view espec = facturas_.rec.get(f::ESPEC_ELAB);
-    for (int j = 1; j <= 5; ++j)
-      if (profesionales_.rec.get(p::esp(j)) == espec) return true;
-    return false;
+    return specialty_among_first_five(profesionales_.rec, facturas_.rec.get(f::ESPEC_ELAB));
   }
 
   // The folio's patient and one detail record of the folio: true when the
@@ -305,8 +277,7 @@ class HistoryBilling {
     patient_read_ = true;
     // The patients are spread over ten files by the identification's last
     // character ("0" when it is not a digit).
-    char last = hc.get(h::ID_PACIENTE)[14];
-    char slot = (last >= '0' && last <= '9') ? last : '0';
+    char slot = detail_file_slot(hc.get(h::ID_PACIENTE));
     detalle_hist_.name = data_name(replace_text("PROG\\DATOS\\KQ-HCDETA-X.S17", "X", std::string(1, slot)));
     detalle_hist_.open_input();
     Record& d = detalle_hist_.rec;
@@ -731,14 +702,7 @@ class HistoryBilling {
       v.put(f::EMBAR_ESTAD, patient_sex() == "F" ? "4" : "9");
   }
 
-  // The seven screening marks, each only when given.
-  void put_indicators(const std::string& marks) {
-    Record& v = facturas_.rec;
-    const Field fields[7] = {f::SINTOM_RESPI,    f::SINTOM_PIEL,  f::VICTI_MALTRATO, f::VICTI_VIOLENCIA,
-                             f::ENFER_MENTAL,    f::_1RA_VEZ,     f::PLANIFIC};
-    for (size_t i = 0; i < 7; ++i)
-      if (marks[i] != ' ') v.put(fields[i], marks.substr(i, 1));
-  }
+  void put_indicators(const std::string& marks) { clinical_billing::put_indicators(facturas_.rec, marks); }
 
   void put_blood_pressure(const std::string& six) {
     if (value(std::string_view(six).substr(0, 3)) <= 0) return;

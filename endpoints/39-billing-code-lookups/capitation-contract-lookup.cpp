@@ -49,7 +49,7 @@ void work(Request& req) {
   contratos.open_input();
 
   numeracion.rec.initialize();
-  std::string key = std::string(req.item("prefix")) + record_key(req.item("number"), 6, KeyForm::LastDigit);
+  std::string key = std::string(req.item("prefix")) + record_key(req.item("number"), 6, codes::KeyForm::LastDigit);
   bool invoice = numeracion.read_by_key(key);
   const Record& h = numeracion.rec;
 

@@ -23,7 +23,7 @@ std::vector<Answered> fields() {
 const CodeRead kProfessionals{.layout = &rec::ARCHIVO_PROFESIONALES_2556,
                               .file = "\\CONTROL\\KQ-ARCHPROF.DAT",
                               .key_width = 10,
-                              .key_form = KeyForm::LastDigit,
+                              .key_form = codes::KeyForm::LastDigit,
                               .fields = fields()};
 const Endpoint kProfessionalLookup = code_read_endpoint("professional-lookup", kProfessionals);
 }  // namespace

@@ -15,7 +15,7 @@ void work(Request& req) {
   File terceros(req, rec::ARCHIVO_TERCEROS, req.company_name("\\CONTROL\\KQ-ARCHTER.DAT"));
   terceros.open_input();
   terceros.rec.clear();
-  bool found = terceros.read_by_key(record_key(req.item("code"), 10, KeyForm::LastDigit));
+  bool found = terceros.read_by_key(record_key(req.item("code"), 10, codes::KeyForm::LastDigit));
   const Record& r = terceros.rec;
   auto field = [&](const Field& f) { return found ? std::string(r.get(f)) : std::string(f.width, ' '); };
   std::string activity = field(t::GRUPO);
