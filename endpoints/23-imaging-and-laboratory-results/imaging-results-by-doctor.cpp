@@ -25,19 +25,6 @@ std::string result_object(std::string_view key, std::string_view date, char sepa
          separator;
 }
 
-void entity_name(Request& req) {
-  File terceros(req, rec::ARCHIVO_TERCEROS, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
-  terceros.open_input();
-  terceros.rec.clear();
-  if (!terceros.read_by_key(unsigned_image(req.item("entity")))) {
-    terceros.close();
-    req.fail_kq1("01");
-  }
-  std::string name = terceros.rec.str(rec::terceros::NOMBRE);
-  terceros.close();
-  imaging::answer_name(req, name);
-}
-
 // The first 30 characters of the professional's name (they stand at the same
 // place in both records of the file).
 std::string professional_name_in(Request& req, File& profesionales) {
@@ -93,7 +80,7 @@ void list(Request& req) {
 
 void work(Request& req) {
   std::string_view option = req.item("option");
-  if (option == "2") return entity_name(req);
+  if (option == "2") return imaging::answer_entity_name(req);
   if (option == "3") return professional_name(req);
   if (option == "4") return list(req);
   imaging::answer_exists_from(req, req.item("date-from"), "08");

@@ -23,19 +23,6 @@ std::string result_object(std::string_view key, std::string_view procedure, char
          separator;
 }
 
-void entity_name(Request& req) {
-  File terceros(req, rec::ARCHIVO_TERCEROS, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
-  terceros.open_input();
-  terceros.rec.clear();
-  if (!terceros.read_by_key(unsigned_image(req.item("entity")))) {
-    terceros.close();
-    req.fail_kq1("01");
-  }
-  std::string name = terceros.rec.str(rec::terceros::NOMBRE);
-  terceros.close();
-  imaging::answer_name(req, name);
-}
-
 void procedure_description(Request& req) {
   File cups(req, rec::ARCHIVO_CUPS, req.data_name(rec::ARCHIVO_CUPS.default_name, 70));
   cups.open_input();
@@ -73,7 +60,7 @@ void list(Request& req) {
 
 void work(Request& req) {
   std::string_view option = req.item("option");
-  if (option == "2") return entity_name(req);
+  if (option == "2") return imaging::answer_entity_name(req);
   if (option == "3") return procedure_description(req);
   if (option == "4") return list(req);
   imaging::answer_exists_from(req, req.item("date-from"), "03");

@@ -21,6 +21,7 @@
 #include "frame/endpoint.h"
 #include "frame/fixed.h"
 #include "frame/json.h"
+#include "records/archivo-terceros.h"
 #include "records/archivo-usunet.h"
 #include "records/resultados-rx.h"
 
@@ -63,6 +64,21 @@ inline void answer_name(Request& req, std::string_view value) {
   req.star_line(name_object("", ' '));
   req.line("]}");
   req.end_list();
+}
+
+// The name of the entity (third party) of the item "entity"; "KQ-1" / "01"
+// when it is not on file.
+inline void answer_entity_name(Request& req) {
+  File terceros(req, rec::ARCHIVO_TERCEROS, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
+  terceros.open_input();
+  terceros.rec.clear();
+  if (!terceros.read_by_key(unsigned_image(req.item("entity")))) {
+    terceros.close();
+    req.fail_kq1("01");
+  }
+  std::string name = terceros.rec.str(rec::terceros::NOMBRE);
+  terceros.close();
+  answer_name(req, name);
 }
 
 // The existence check of the lists: is any result dated on or after `from`
