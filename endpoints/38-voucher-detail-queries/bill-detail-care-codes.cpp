@@ -13,6 +13,7 @@
 #include <string>
 #include <tuple>
 
+#include "endpoints/38-voucher-detail-queries/detail-masters.h"
 #include "endpoints/38-voucher-detail-queries/detail-texts.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
@@ -49,39 +50,22 @@ constexpr const char* kIdentifier = "bill-detail-care-codes";
 std::string blank(size_t n) { return std::string(n, ' '); }
 std::string digit_of(std::string_view stored) { return std::string(1, as_digit(stored[0])); }
 
-// The twelve master files, open for the whole request.
-struct Masters {
-  File especialidades, terceros, cups, pacientes, numeracion, profesionales, tarifas, costos, enfermedades, ciudades,
-      ips, articulos;
+// The master files, open for the whole request: the shared ones, then the
+// cities, the providers and the articles.
+struct Masters : DetailMasters {
+  File ciudades, ips, articulos;
   explicit Masters(Request& req)
-      : especialidades(req, rec::ARCHIVO_ESPECIALIDAD, req.data_name("PROG\\DATOS\\KQ-ARCHESP.DAT")),
-        terceros(req, rec::ARCHIVO_TERCEROS, req.third_party_name()),
-        cups(req, rec::ARCHIVO_CUPS, req.data_name("PROG\\DATOS\\KQ-ARCHCUPS.DAT")),
-        pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name()),
-        numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name("\\CONTROL\\KQ-NUMER.DAT")),
-        profesionales(req, rec::ARCHIVO_PROFESIONALES, req.company_name("\\CONTROL\\KQ-ARCHPROF.DAT")),
-        tarifas(req, rec::ARCHIVO_TARIFAS, req.company_name("\\CONTROL\\KQ-ARCHTAR.DAT")),
-        costos(req, rec::ARCHIVO_COSTO, req.company_name("\\CONTROL\\KQ-ARCHCOS.DAT")),
-        enfermedades(req, rec::ARCHIVO_ENFERMEDAD, req.data_name("PROG\\DATOS\\KQ-ARCHENF.DAT")),
+      : DetailMasters(req, req.third_party_name(), req.patient_name()),
         ciudades(req, rec::ARCHIVO_CIUDAD, req.data_name("PROG\\DATOS\\KQ-ARCHCIUD.DAT")),
         ips(req, rec::ARCHIVO_COD_IPS, req.data_name("PROG\\DATOS\\KQ-CODIP.DAT")),
         articulos(req, rec::MAESTRO_ARTICULOS, req.company_name("\\CONTROL\\KQ-MAESART.DAT")) {}
 
   void open() {
-    for (File* f : {&especialidades, &terceros, &cups, &pacientes, &numeracion, &profesionales, &tarifas, &costos,
-                    &enfermedades, &ciudades, &ips, &articulos})
-      f->open_input();
+    DetailMasters::open();
+    for (File* f : {&ciudades, &ips, &articulos}) f->open_input();
   }
 
-  std::string professional(std::string_view code) {
-    std::string key = unsigned_image(code);
-    if (profesionales.read_by_key(key)) return profesionales.rec.str(rec::profesionales::DESCRIP);
-    return key + blank(40);
-  }
-  std::string diagnosis(std::string_view code) {
-    if (enfermedades.read_by_key("2" + fit(code, 4))) return enfermedades.rec.str(rec::enfermedad::NOMBRE);
-    return "";
-  }
+  std::string diagnosis(std::string_view code) { return DetailMasters::diagnosis(code, 0); }
   std::string city(std::string_view code) {
     if (ciudades.read_by_key(code)) return ciudades.rec.str(rec::ciudad::NOMBRE);
     return "";

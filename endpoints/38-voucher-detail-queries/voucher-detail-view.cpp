@@ -13,6 +13,7 @@
 // three (no invoice state).
 #include <string>
 
+#include "endpoints/38-voucher-detail-queries/detail-masters.h"
 #include "endpoints/38-voucher-detail-queries/detail-texts.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
@@ -62,43 +63,24 @@ std::string cleaned_description(std::string s) {
   return s;
 }
 
-// The lookup files, opened for input in the order of the view.
-struct Lookups {
-  File especialidades, terceros, cups, pacientes, numeracion, profesionales, tarifas, costos, enfermedades,
-      articulos, cronicas, unidades;
+// The lookup files, opened for input in the order of the view: the shared
+// ones, then the articles, the chronic conditions and the care units.
+struct Lookups : DetailMasters {
+  File articulos, cronicas, unidades;
   explicit Lookups(Request& req)
-      : especialidades(req, rec::ARCHIVO_ESPECIALIDAD, req.data_name("PROG\\DATOS\\KQ-ARCHESP.DAT")),
-        terceros(req, rec::ARCHIVO_TERCEROS,
-                 kAlt ? req.company_name("\\CONTROL\\KQ-ARCHTER.DAT") : req.third_party_name()),
-        cups(req, rec::ARCHIVO_CUPS, req.data_name("PROG\\DATOS\\KQ-ARCHCUPS.DAT")),
-        pacientes(req, rec::ARCHIVO_PACIENTES,
-                  kAlt ? req.company_name("\\CONTROL\\KQ-PACIE.DAT") : req.patient_name()),
-        numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name("\\CONTROL\\KQ-NUMER.DAT")),
-        profesionales(req, rec::ARCHIVO_PROFESIONALES, req.company_name("\\CONTROL\\KQ-ARCHPROF.DAT")),
-        tarifas(req, rec::ARCHIVO_TARIFAS, req.company_name("\\CONTROL\\KQ-ARCHTAR.DAT")),
-        costos(req, rec::ARCHIVO_COSTO, req.company_name("\\CONTROL\\KQ-ARCHCOS.DAT")),
-        enfermedades(req, rec::ARCHIVO_ENFERMEDAD, req.data_name("PROG\\DATOS\\KQ-ARCHENF.DAT")),
+      : DetailMasters(req, kAlt ? req.company_name("\\CONTROL\\KQ-ARCHTER.DAT") : req.third_party_name(),
+                      kAlt ? req.company_name("\\CONTROL\\KQ-PACIE.DAT") : req.patient_name()),
         articulos(req, rec::MAESTRO_ARTICULOS, req.company_name("\\CONTROL\\KQ-MAESART.DAT")),
         cronicas(req, rec::PATOLOGIAS_CRONICAS, req.data_name("PROG\\DATOS\\KQ-CRONI.DAT")),
         unidades(req, rec::ARCHIVO_UNID_SERV, req.company_name("\\CONTROL\\KQ-UNSER.DAT")) {}
 
   void open() {
-    for (File* f : {&especialidades, &terceros, &cups, &pacientes, &numeracion, &profesionales, &tarifas, &costos,
-                    &enfermedades, &articulos, &cronicas, &unidades})
-      f->open_input();
+    DetailMasters::open();
+    for (File* f : {&articulos, &cronicas, &unidades}) f->open_input();
   }
 
-  // A professional's name, or the code and 40 blanks.
-  std::string professional(std::string_view code) {
-    std::string key = unsigned_image(code);
-    if (profesionales.read_by_key(key)) return profesionales.rec.str(rec::profesionales::DESCRIP);
-    return key + blank(40);
-  }
   // A diagnosis name (78), blank when the code is not on file.
-  std::string diagnosis(std::string_view code) {
-    if (enfermedades.read_by_key("2" + fit(code, 4))) return enfermedades.rec.str(rec::enfermedad::NOMBRE);
-    return blank(78);
-  }
+  std::string diagnosis(std::string_view code) { return DetailMasters::diagnosis(code, 78); }
 };
 
 // The line object: position, code, description, warehouse, quantity, unit,

@@ -1,0 +1,60 @@
+// The master files both voucher detail answers read while they answer: the
+// specialties, third parties, procedures, patients, invoice headers,
+// professionals, agreements, cost centres and diagnoses, open for input in
+// that order for the whole request, with the two name lookups both answers
+// share.  Each answer adds the files of its own after them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "frame/endpoint.h"
+#include "frame/fixed.h"
+#include "records/archivo-costo.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-enfermedad.h"
+#include "records/archivo-especialidad.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-profesionales.h"
+#include "records/archivo-tarifas.h"
+#include "records/archivo-terceros.h"
+
+namespace ips::voucher_detail {
+
+struct DetailMasters {
+  File especialidades, terceros, cups, pacientes, numeracion, profesionales, tarifas, costos, enfermedades;
+
+  // The third-party and patient files are named by the caller: the company
+  // record's names, or an older build's files of its own.
+  DetailMasters(Request& req, const NameField& third_party_file, const NameField& patient_file)
+      : especialidades(req, rec::ARCHIVO_ESPECIALIDAD, req.data_name("PROG\\DATOS\\KQ-ARCHESP.DAT")),
+        terceros(req, rec::ARCHIVO_TERCEROS, third_party_file),
+        cups(req, rec::ARCHIVO_CUPS, req.data_name("PROG\\DATOS\\KQ-ARCHCUPS.DAT")),
+        pacientes(req, rec::ARCHIVO_PACIENTES, patient_file),
+        numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name("\\CONTROL\\KQ-NUMER.DAT")),
+        profesionales(req, rec::ARCHIVO_PROFESIONALES, req.company_name("\\CONTROL\\KQ-ARCHPROF.DAT")),
+        tarifas(req, rec::ARCHIVO_TARIFAS, req.company_name("\\CONTROL\\KQ-ARCHTAR.DAT")),
+        costos(req, rec::ARCHIVO_COSTO, req.company_name("\\CONTROL\\KQ-ARCHCOS.DAT")),
+        enfermedades(req, rec::ARCHIVO_ENFERMEDAD, req.data_name("PROG\\DATOS\\KQ-ARCHENF.DAT")) {}
+
+  void open() {
+    for (File* f : {&especialidades, &terceros, &cups, &pacientes, &numeracion, &profesionales, &tarifas, &costos,
+                    &enfermedades})
+      f->open_input();
+  }
+
+  // A professional's name, or the code and 40 blanks.
+  std::string professional(std::string_view code) {
+    std::string key = unsigned_image(code);
+    if (profesionales.read_by_key(key)) return profesionales.rec.str(rec::profesionales::DESCRIP);
+    return key + std::string(40, ' ');
+  }
+  // A diagnosis name; a code not on file gives `missing_width` blanks.
+  std::string diagnosis(std::string_view code, size_t missing_width) {
+    if (enfermedades.read_by_key("2" + fit(code, 4))) return enfermedades.rec.str(rec::enfermedad::NOMBRE);
+    return std::string(missing_width, ' ');
+  }
+};
+
+}  // namespace ips::voucher_detail
