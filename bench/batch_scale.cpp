@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_root.h"
 #include "frame/fixed.h"
 #include "platform/common/settings.h"
 #include "platform/files/record_file.h"
@@ -93,28 +94,10 @@ uintmax_t largest_journal(const std::string& dir) {
 }
 
 int import(int lines) {
-  char tmpl[] = "/tmp/batch-scale-XXXXXX";
-  if (!mkdtemp(tmpl)) die("mkdtemp");
-  const std::string dir = tmpl;
-  files::RuntimeConfig c;
-  c.root = dir + "/root";
-  files::configure(c);
-  settings::set("test-clock", "20210427080000");
-  fs::create_directories(dir + "/pages");
-  std::ofstream(dir + "/pages/RECIBIDOSLISTADO.ASPX") << "{{datosrecibidos}}";
-  std::ofstream(dir + "/pages/RECIBIDOSPLANO.ASPX")
-      << "{\"statuscode\":\"{{statuscode}}\",\"datosrecibidos\":\"{{datosrecibidos}}\"}";
-
-  Record u(rec::ARCHIVO_USUNET);
-  u.initialize();
-  u.put(rec::usunet::USUARIO, "BENCH");
-  u.put(rec::usunet::SERVIDOR, "BENCH/DATOS");
-  put_records("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-ARCHUSU.DAT", rec::ARCHIVO_USUNET, {std::string(u.bytes())});
-  Record e(rec::ARCHIVO_USUARIOS);
-  e.initialize();
-  e.put(rec::usuarios::LLAVE, "BENCH");
-  e.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT");
-  put_records(kCompany + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, {std::string(e.bytes())});
+  const std::string dir = bench::lay_bench_root(
+      "batch-scale",
+      [](Record& e) { e.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT"); },
+      {.clock = "20210427080000"});
   put_records(kCompany + "KQ-ARCHTER.DAT", rec::ARCHIVO_TERCEROS, {});
   std::vector<std::string> patients, headers;
   for (int i = 0; i < lines / 2; ++i) {
@@ -134,7 +117,7 @@ int import(int lines) {
   put_records(kCompany + "KQ-PACIE.DAT", rec::ARCHIVO_PACIENTES, patients);
   put_records(kCompany + "KQ-NUMER.DAT", rec::ARCHIVO_NUMERACION, headers);
   files::close_all();
-  std::string csv = c.root + "/C/ZELTRIO/PLANOS/FACT-ESE";
+  std::string csv = dir + "/root/C/ZELTRIO/PLANOS/FACT-ESE";
   fs::create_directories(csv);
   {
     std::ofstream out(csv + "/DetalleFE20210426.csv", std::ios::binary);
@@ -155,7 +138,7 @@ int import(int lines) {
   std::atomic<uintmax_t> journal{0};
   std::thread watch([&] {
     while (running.load()) {
-      uintmax_t j = largest_journal(c.root);
+      uintmax_t j = largest_journal(dir + "/root");
       if (j > journal.load()) journal.store(j);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -179,7 +162,7 @@ int import(int lines) {
   web::release_state(&ecb);
   running.store(false);
   watch.join();
-  uintmax_t j = std::max(journal.load(), largest_journal(c.root));
+  uintmax_t j = std::max(journal.load(), largest_journal(dir + "/root"));
   std::printf("import %d lines: %.2f s, %.1f us per line, largest journal %.1f MB\n", lines, s, s * 1e6 / lines,
               static_cast<double>(j) / 1e6);
   files::close_all();

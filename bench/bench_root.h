@@ -41,19 +41,29 @@ inline void put_records(const std::string& name, const Layout& layout, const std
   if (!f.close().ok()) die("close " + name);
 }
 
+// How a benchmark's root is laid: the frame's clock, and whether requests
+// wait as long as they must for a lock (a batch that holds a file for a
+// whole run beside another one).
+struct RootOptions {
+  const char* clock = "20240315080000";
+  bool long_waits = false;
+};
+
 // A fresh root under /tmp with what every request of the frame reads;
 // returns its folder (the pages are in "pages" under it).  `company` fills
 // the company record before it is written.
 template <typename Fill>
-std::string lay_bench_root(const char* name, Fill company) {
+std::string lay_bench_root(const char* name, Fill company, RootOptions options = {}) {
   std::string tmpl = std::string("/tmp/") + name + "-XXXXXX";
   if (!mkdtemp(tmpl.data())) die("mkdtemp");
   const std::string dir = tmpl;
   files::RuntimeConfig c;
   c.root = dir + "/root";
+  if (options.long_waits) c.lock_wait_ms = c.busy_wait_ms = 3600000;
   files::configure(c);
-  settings::set("test-clock", "20240315080000");
+  settings::set("test-clock", options.clock);
   std::filesystem::create_directories(dir + "/pages");
+  std::ofstream(dir + "/pages/RECIBIDOS.ASPX") << "{{datosrecibidos}}";
   std::ofstream(dir + "/pages/RECIBIDOSLISTADO.ASPX") << "{{datosrecibidos}}";
   std::ofstream(dir + "/pages/RECIBIDOSPLANO.ASPX")
       << "{\"statuscode\":\"{{statuscode}}\",\"datosrecibidos\":\"{{datosrecibidos}}\",\"programa-id\":\"{{programa-id}}\"}";

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/module_call.h"
+#include "bench/bench_root.h"
 #include "frame/fixed.h"
 #include "platform/common/settings.h"
 #include "platform/files/record_file.h"
@@ -117,37 +118,10 @@ void lay_split(int vouchers, int patients) {
 }
 
 void lay_out() {
-  char tmpl[] = "/tmp/invoice-generation-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) die("mkdtemp");
-  g_dir = tmpl;
-  files::RuntimeConfig c;
-  c.root = g_dir + "/root";
-  c.lock_wait_ms = 3600000;
-  c.busy_wait_ms = 3600000;
-  files::configure(c);
-  settings::set("test-clock", "20240315080000");
-
-  fs::create_directories(g_dir + "/pages");
-  std::ofstream(g_dir + "/pages/RECIBIDOS.ASPX") << "{{datosrecibidos}}";
-  std::ofstream(g_dir + "/pages/RECIBIDOSLISTADO.ASPX") << "{{datosrecibidos}}";
-  std::ofstream(g_dir + "/pages/RECIBIDOSPLANO.ASPX")
-      << "ERROR {{statuscode}} {{datosrecibidos}} {{programa-id}}";
-
-  Record s(rec::ARCHIVO_SESION);
-  s.put(rec::sesion::LLAVE, kSession);
-  s.put(rec::sesion::OPERADOR, "BNCH");
-  put_records("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-SESION.DAT", rec::ARCHIVO_SESION, {std::string(s.bytes())});
-  Record u(rec::ARCHIVO_USUNET);
-  u.initialize();
-  u.put(rec::usunet::USUARIO, "BENCH");
-  u.set(rec::usunet::NUMERO, 1);
-  u.put(rec::usunet::SERVIDOR, "BENCH/DATOS");
-  put_records("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-ARCHUSU.DAT", rec::ARCHIVO_USUNET, {std::string(u.bytes())});
-  Record e(rec::ARCHIVO_USUARIOS);
-  e.initialize();
-  e.put(rec::usuarios::LLAVE, "BENCH");
-  e.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT");
-  put_records(kCompany + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, {std::string(e.bytes())});
+  g_dir = bench::lay_bench_root(
+      "invoice-generation-bench",
+      [](Record& e) { e.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT"); },
+      {.long_waits = true});
   put_records(kCompany + "KQ-PACIE.DAT", rec::ARCHIVO_PACIENTES, {});
   put_records(kCompany + "KQ-FACSA.DAT", rec::FACTURA_SERVICIOS, {});
   Record lot(rec::ARCHIVO_LOTES);
@@ -155,7 +129,7 @@ void lay_out() {
   lot.put(rec::lotes::LOTE, "9A");
   lot.set(rec::lotes::CONSECUTIVO, 1);
   put_records(kCompany + "KQ-ARCHLOTE.DAT", rec::ARCHIVO_LOTES, {std::string(lot.bytes())});
-  fs::create_directories(c.root + "/C/ZELTRIO/TEMP");
+  fs::create_directories(g_dir + "/root/C/ZELTRIO/TEMP");
   lay_headers_and_journal();
 
   g_direct = bench::load_module("invoice-generate-direct");

@@ -62,29 +62,10 @@ std::string detail_line(int i) {
 }
 
 void lay_out() {
-  char tmpl[] = "/tmp/patient-import-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) die("mkdtemp");
-  g_dir = tmpl;
-  files::RuntimeConfig c;
-  c.root = g_dir + "/root";
-  files::configure(c);
-  settings::set("test-clock", "20210427080000");
-
-  fs::create_directories(g_dir + "/pages");
-  std::ofstream(g_dir + "/pages/RECIBIDOSLISTADO.ASPX") << "{{datosrecibidos}}";
-  std::ofstream(g_dir + "/pages/RECIBIDOSPLANO.ASPX")
-      << "{\"statuscode\":\"{{statuscode}}\",\"datosrecibidos\":\"{{datosrecibidos}}\",\"programa-id\":\"{{programa-id}}\"}";
-
-  Record u(rec::ARCHIVO_USUNET);
-  u.initialize();
-  u.put(rec::usunet::USUARIO, "BENCH");
-  u.put(rec::usunet::SERVIDOR, "BENCH/DATOS");
-  put_records("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-ARCHUSU.DAT", rec::ARCHIVO_USUNET, {std::string(u.bytes())});
-  Record e(rec::ARCHIVO_USUARIOS);
-  e.initialize();
-  e.put(rec::usuarios::LLAVE, "BENCH");
-  e.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT");
-  put_records(kCompany + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, {std::string(e.bytes())});
+  g_dir = bench::lay_bench_root(
+      "patient-import-bench",
+      [](Record& e) { e.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT"); },
+      {.clock = "20210427080000"});
   put_records(kCompany + "KQ-ARCHTER.DAT", rec::ARCHIVO_TERCEROS, {});
 
   for (int i = 0; i < kOnFile; ++i) {
@@ -102,7 +83,7 @@ void lay_out() {
     g_headers.emplace_back(h.bytes());
   }
 
-  std::string csv = c.root + "/C/ZELTRIO/PLANOS/FACT-ESE";
+  std::string csv = g_dir + "/root/C/ZELTRIO/PLANOS/FACT-ESE";
   fs::create_directories(csv);
   std::ofstream out(csv + "/DetalleFE20210426.csv", std::ios::binary);
   for (int i = 0; i < kLines; ++i) out << detail_line(i) << "\r\n";

@@ -58,7 +58,7 @@ long long third_party(int i) { return 800000000LL + 7LL * i; }
 std::string procedure(int i) { return digits(100000 + 3 * i, 6); }
 
 void lay_file(int lines) {
-  std::string path = g_dir + "/data-root/C/ZELTRIO/LIMITES-" + std::to_string(lines) + ".TXT";
+  std::string path = g_dir + "/root/C/ZELTRIO/LIMITES-" + std::to_string(lines) + ".TXT";
   std::ofstream out(path, std::ios::binary);
   unsigned seed = 12345;
   for (int i = 0; i < lines; ++i) {
@@ -70,32 +70,9 @@ void lay_file(int lines) {
 }
 
 void lay_out() {
-  char tmpl[] = "/tmp/limit-import-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) die("mkdtemp");
-  g_dir = tmpl;
-  files::RuntimeConfig c;
-  c.root = g_dir + "/data-root";
-  files::configure(c);
-  settings::set("test-clock", "20240315080000");
-
-  fs::create_directories(g_dir + "/pages");
-  std::ofstream(g_dir + "/pages/RECIBIDOSLISTADO.ASPX") << "{{datosrecibidos}}";
-  std::ofstream(g_dir + "/pages/RECIBIDOSPLANO.ASPX")
-      << "{\"statuscode\":\"{{statuscode}}\",\"datosrecibidos\":\"{{datosrecibidos}}\",\"programa-id\":\"{{programa-id}}\"}";
-
-  Record s(rec::ARCHIVO_SESION);
-  s.put(rec::sesion::LLAVE, kSession);
-  put_records("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-SESION.DAT", rec::ARCHIVO_SESION, {std::string(s.bytes())});
-  Record u(rec::ARCHIVO_USUNET);
-  u.initialize();
-  u.put(rec::usunet::USUARIO, "BENCH");
-  u.put(rec::usunet::SERVIDOR, "BENCH/DATOS");
-  put_records("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-ARCHUSU.DAT", rec::ARCHIVO_USUNET, {std::string(u.bytes())});
-  Record e(rec::ARCHIVO_USUARIOS);
-  e.initialize();
-  e.put(rec::usuarios::LLAVE, "BENCH");
-  e.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT");
-  put_records(kCompany + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, {std::string(e.bytes())});
+  g_dir = bench::lay_bench_root("limit-import-bench", [](Record& e) {
+    e.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT");
+  });
   put_records(kCompany + "KQ-REGCONT.DAT", rec::REGCONT, {std::string(26, '0')});
 
   std::vector<std::string> parties, procedures;
@@ -116,7 +93,7 @@ void lay_out() {
   }
   put_records(kRoot + "PROG\\DATOS\\KQ-ARCHCUPS.DAT", rec::ARCHIVO_CUPS, procedures);
 
-  fs::create_directories(c.root + "/C/ZELTRIO");
+  fs::create_directories(g_dir + "/root/C/ZELTRIO");
   for (int n : {25000, 50000, 100000}) lay_file(n);
 
   char exe[PATH_MAX];
