@@ -4,11 +4,45 @@
 #include "frame/setting_lists.h"
 #include "records/archivo-profesionales.h"
 #include "records/archivo-usuarios.h"
+#include "records/evolucion-historia.h"
 #include "records/factura-servicios.h"
+#include "records/historia-clinica.h"
 
 namespace ips::clinical_billing {
 
 namespace f = rec::factura_servicios;
+
+namespace {
+bool yes_no(std::string_view c) { return c == "S" || c == "N"; }
+}  // namespace
+
+void take_folio_marks(const Record& hc, const Record& v, HistorySummary& s) {
+  namespace h = rec::historia_clinica;
+  const long long purpose = hc.whole(h::PURPOSE);
+  const bool unit_08 = hc.get(h::SERVICE_UNIT) == "08";
+  if (digit_value(v.get(f::CL)[0]) == 7 && unit_08 && v.whole(f::FINALID_ESTAD) == 0 && purpose > 0)
+    s.purpose = purpose;
+  if (purpose == 3) s.indicators[6] = hc.get(h::CODE_142)[0];
+  if (yes_no(hc.get(h::INDICATOR_1118))) s.indicators[0] = hc.get(h::INDICATOR_1118)[0];
+  for (size_t i = 1; i <= 4; ++i) {
+    const Field mark = h::indicator_1145(static_cast<int>(i));
+    if (yes_no(hc.get(mark))) s.indicators[i] = hc.get(mark)[0];
+  }
+  if (unit_08) s.indicators[5] = hc.get(h::INDICATOR_3240)[0];
+}
+
+void take_evolution_marks(const Record& ev, const Record& v, EvolutionSummary& s) {
+  namespace e = rec::evolucion_historia;
+  if (ev.whole(e::LEVEL_CODE) > s.level) s.level = ev.whole(e::LEVEL_CODE);
+  const bool unit_08 = ev.get(e::SERVICE_UNIT) == "08";
+  if (digit_value(v.get(f::CL)[0]) == 7 && unit_08) s.purpose = ev.whole(e::PURPOSE);
+  if (ev.whole(e::PURPOSE) == 3) s.indicators[6] = ev.get(e::CODE_19858)[0];
+  if (unit_08) s.indicators[5] = ev.get(e::INDICATOR_19798)[0];
+  const Field marks[5] = {e::INDICATOR_19797, e::INDICATOR_19799, e::indicator_20265(1), e::indicator_20265(2),
+                          e::indicator_20265(3)};
+  for (size_t i = 0; i < 5; ++i)
+    if (yes_no(ev.get(marks[i]))) s.indicators[i] = ev.get(marks[i])[0];
+}
 
 bool diagnosis_slot_free(std::string_view entry, DiagnosisSlots slots) {
   if (is_unwritten(entry)) return true;

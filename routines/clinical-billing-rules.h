@@ -70,6 +70,18 @@ struct EvolutionSummary {
   std::string measure_b = "000000";
 };
 
+// What a taken folio (a clinical history record) gives the summary of both
+// roads alike: the care purpose (a class 7 voucher of service unit "08"
+// whose own purpose is zero), the family-planning mark of purpose 3, the
+// symptom and mistreatment marks given "S" or "N", and the first-time mark
+// of unit "08".
+void take_folio_marks(const Record& folio, const Record& voucher, HistorySummary& s);
+
+// The same of a taken evolution note: its purpose (class 7, unit "08"), the
+// family-planning mark of purpose 3, the first-time mark of unit "08", the
+// five marks given "S" or "N", and the highest level code.
+void take_evolution_marks(const Record& evolution, const Record& voucher, EvolutionSummary& s);
+
 // The seven screening marks of a summary into the voucher, each only when
 // given: respiratory and skin symptoms, mistreatment, violence, mental
 // illness, first time, family planning.

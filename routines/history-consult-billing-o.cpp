@@ -40,7 +40,6 @@ bool one_of(std::string_view v, std::initializer_list<std::string_view> list) {
     if (v == x) return true;
   return false;
 }
-bool yes_no(std::string_view c) { return c == "S" || c == "N"; }
 long long value(const Record& r, const Field& fd) { return r.whole(fd); }
 
 class BatchHistoryBilling {
@@ -221,15 +220,7 @@ class BatchHistoryBilling {
     s.code_3207 = value(hc, h::CODE_3207);
     v.put(f::FECHA_ING_ESTAD, hc.get(h::DATE));
     v.put(f::HORA_ATEN_ESTAD, hc.get(h::TIME));
-    long long purpose = value(hc, h::PURPOSE);
-    bool unit_08 = hc.get(h::SERVICE_UNIT) == "08";
-    if (digit_value(v.get(f::CL)[0]) == 7 && unit_08 && value(v, f::FINALID_ESTAD) == 0 && purpose > 0)
-      s.purpose = purpose;
-    if (purpose == 3) s.indicators[6] = hc.get(h::CODE_142)[0];
-    if (yes_no(hc.get(h::INDICATOR_1118))) s.indicators[0] = hc.get(h::INDICATOR_1118)[0];
-    for (int i = 1; i <= 4; ++i)
-      if (yes_no(hc.get(h::indicator_1145(i)))) s.indicators[static_cast<size_t>(i)] = hc.get(h::indicator_1145(i))[0];
-    if (unit_08) s.indicators[5] = hc.get(h::INDICATOR_3240)[0];
+    take_folio_marks(hc, v, s);
     // Grams above 5000 become whole kilograms, rounded half up; smaller
     // values are carried as they stand (their last four digits).
     long long weight = value(hc, h::WEIGHT);
@@ -312,15 +303,7 @@ class BatchHistoryBilling {
       s.condition = condition;
       s.companion = value(ev, e::CODE_19847);
     }
-    if (value(ev, e::LEVEL_CODE) > s.level) s.level = value(ev, e::LEVEL_CODE);
-    bool unit_08 = ev.get(e::SERVICE_UNIT) == "08";
-    if (digit_value(v.get(f::CL)[0]) == 7 && unit_08) s.purpose = value(ev, e::PURPOSE);
-    if (value(ev, e::PURPOSE) == 3) s.indicators[6] = ev.get(e::CODE_19858)[0];
-    if (unit_08) s.indicators[5] = ev.get(e::INDICATOR_19798)[0];
-    const Field marks[5] = {e::INDICATOR_19797, e::INDICATOR_19799, e::indicator_20265(1), e::indicator_20265(2),
-                            e::indicator_20265(3)};
-    for (size_t i = 0; i < 5; ++i)
-      if (yes_no(ev.get(marks[i]))) s.indicators[i] = ev.get(marks[i])[0];
+    take_evolution_marks(ev, v, s);
     // Kilograms with one decimal: from the grams, rounded half up, when they
     // are given; else the whole kilograms.
     if (value(ev, e::WEIGHT) > 0) {
