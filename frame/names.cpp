@@ -112,4 +112,11 @@ bool NameField::fill_item(std::string_view placeholder, std::string_view value) 
   return fill(placeholder, value);
 }
 
+NameField routine_file_name(std::string_view server, std::string_view directory, std::string_view relative) {
+  NameField n(100, server);
+  n.append_path_item(directory);
+  n.append(relative);
+  return n;
+}
+
 }  // namespace ips

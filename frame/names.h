@@ -64,6 +64,12 @@ class NameField {
   bool short_ = false;
 };
 
+// The full name a shared routine builds from its call block: the server
+// prefix ("\\SERVER\SHARE"), the company directory parameter ("\" and the
+// directory: a path piece of the caller's request, checked as one) and a
+// relative name ("\CONTROL\KQ-ARCHUSU.DAT"), each without its trailing blanks.
+NameField routine_file_name(std::string_view server, std::string_view directory, std::string_view relative);
+
 // True when a request value may go into a file name: no "\", "/", ":", NUL and no "..".
 bool safe_name_piece(std::string_view piece);
 // True when a request path piece may go into a file name: backslashes between

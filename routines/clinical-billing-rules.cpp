@@ -69,10 +69,7 @@ bool company_listed(const Record& company, std::string_view list) {
 }
 
 NameField routine_company_name(std::string_view server, std::string_view directory, std::string_view relative) {
-  NameField n(100, server.substr(0, 30));
-  n.append_path_item(directory.substr(0, 30));
-  n.append(relative);
-  return n;
+  return routine_file_name(server.substr(0, 30), directory.substr(0, 30), relative);
 }
 
 NameField routine_data_name(std::string_view server, std::string_view relative) {

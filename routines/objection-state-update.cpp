@@ -165,10 +165,7 @@ void ObjectionStateUpdateBlock::reset() {
 
 void OBJECTION_STATE_UPDATE(Request& req, ObjectionStateUpdateBlock& b) {
   auto name = [&b](std::string_view relative) {
-    NameField n(100, std::string_view(b.server, sizeof b.server));
-    n.append_path_item(std::string_view(b.directory, 30));
-    n.append(relative);
-    return n;
+    return routine_file_name(std::string_view(b.server, sizeof b.server), std::string_view(b.directory, 30), relative);
   };
   const NameField company_name = name("\\CONTROL\\KQ-ARCHUSU.DAT");
   const objection_state::Names names{name(rec::ARCHIVO_GLOSAS.default_name),
