@@ -27,11 +27,22 @@ NameField numbered_work_file_name(std::string_view folder, std::string_view stem
   return n;
 }
 
+std::string unique_name_part() {
+  static std::atomic<unsigned long long> count{0};  // no request's data: only how many names were given
+  return "-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+}
+
 NameField private_work_file_name(std::string_view folder, std::string_view stem, std::string_view extension,
                                  size_t width) {
-  static std::atomic<unsigned long long> count{0};  // no request's data: only how many names were given
-  const std::string suffix = "-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
-  return NameField(width, std::string(folder) + std::string(stem) + suffix + std::string(extension));
+  return NameField(width, std::string(folder) + std::string(stem) + unique_name_part() + std::string(extension));
+}
+
+NameField private_timed_work_file_name(std::string_view folder, std::string_view stem, std::string_view operator_code,
+                                       std::string_view now14, std::string_view extension, size_t width) {
+  NameField n = work_file_name(folder, stem, operator_code, now14, width);
+  if (n.refused()) return n;
+  n.append(unique_name_part() + std::string(extension));
+  return n;
 }
 
 NameField session_file_name(std::string_view folder, std::string_view prefix, std::string_view session_key,

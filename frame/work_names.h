@@ -37,6 +37,16 @@ NameField numbered_work_file_name(std::string_view folder, std::string_view stem
 // that two requests never share it (the request removes it at its end).
 NameField private_work_file_name(std::string_view folder, std::string_view stem, std::string_view extension,
                                  size_t width = 100);
+// A work file the system names by the operator and the time (the
+// placeholders of work_file_name in `stem`) made the request's own: the
+// filled stem, then "-", the process and a count, then `extension`
+// ("C:\ZELTRIO\TEMP\ADM1140509-812-4.TEM"), so that two requests of one
+// operator in one second never share it.
+NameField private_timed_work_file_name(std::string_view folder, std::string_view stem, std::string_view operator_code,
+                                       std::string_view now14, std::string_view extension, size_t width = 100);
+// The part that makes those names the request's own: "-", the process and a
+// count of the names given in it.
+std::string unique_name_part();
 // A text file of the temp folder named by the request's session key:
 // `folder` + `prefix` + the 29-character key + `suffix`
 // ("C:\ZELTRIO\TEMP\DATOS-TABLA-HVQ203-" ... ".TXT").

@@ -79,3 +79,21 @@ TEST(WorkNames, AWorkFileOfTheRequestsOwnHasANameNoOtherGets) {
 }
 }  // namespace
 }  // namespace ips
+
+namespace ips {
+namespace {
+TEST(WorkNames, ATimedWorkFileOfTheRequestsOwnKeepsItsNameFormAndNoOtherGetsIt) {
+  const char* stem = "AAAAT1T1T1";
+  NameField a = private_timed_work_file_name("C:\\ZELTRIO\\TEMP\\", stem, "ADM1", "20240310140509", ".TEM");
+  NameField b = private_timed_work_file_name("C:\\ZELTRIO\\TEMP\\", stem, "ADM1", "20240310140509", ".TEM");
+  EXPECT_NE(a.name(), b.name());
+  for (const NameField* f : {&a, &b}) {
+    EXPECT_EQ(f->name().rfind("C:\\ZELTRIO\\TEMP\\ADM1140509-", 0), 0u) << f->name();
+    EXPECT_EQ(f->name().substr(f->name().size() - 4), ".TEM");
+    EXPECT_FALSE(f->refused());
+  }
+  // An operator item that would leave the folder builds no name.
+  EXPECT_TRUE(private_timed_work_file_name("C:\\ZELTRIO\\TEMP\\", stem, "..\\A", "20240310140509", ".TEM").refused());
+}
+}  // namespace
+}  // namespace ips
