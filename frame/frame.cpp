@@ -320,22 +320,32 @@ std::optional<std::string> Request::field_if(std::string_view name, size_t width
   return value;
 }
 
+std::vector<std::string_view> split_pieces(std::string_view buf, size_t count) {
+  std::vector<std::string_view> pieces;
+  size_t pos = 0;
+  while (pieces.size() < count && pos < buf.size()) {
+    size_t bar = buf.find('|', pos);
+    if (bar == std::string_view::npos) {
+      pieces.push_back(buf.substr(pos));
+      break;
+    }
+    pieces.push_back(buf.substr(pos, bar - pos));
+    pos = bar + 1;
+  }
+  return pieces;
+}
+
 std::vector<std::string> split_items(std::string_view buf, const std::vector<Item>& list) {
   std::vector<std::string> out(list.size());
   for (size_t i = 0; i < list.size(); ++i)
     out[i] = list[i].number ? std::string(list[i].width, '0') : std::string(list[i].width, ' ');
-  size_t pos = 0;
-  for (size_t i = 0; i < list.size() && pos < buf.size(); ++i) {
-    size_t bar = buf.find('|', pos);
-    bool last = bar == std::string_view::npos;
-    std::string_view piece = buf.substr(pos, last ? std::string_view::npos : bar - pos);
+  std::vector<std::string_view> pieces = split_pieces(buf, list.size());
+  for (size_t i = 0; i < pieces.size(); ++i) {
     if (list[i].number) {
-      move_unsigned(out[i].data(), list[i].width, 0, text_to_unsigned_whole(piece));
+      move_unsigned(out[i].data(), list[i].width, 0, text_to_unsigned_whole(pieces[i]));
     } else {
-      move_text(out[i].data(), list[i].width, piece);
+      move_text(out[i].data(), list[i].width, pieces[i]);
     }
-    if (last) break;
-    pos = bar + 1;
   }
   return out;
 }

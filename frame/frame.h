@@ -65,6 +65,11 @@ inline constexpr Item kMonth{"month", 2};
 // items take the text-to-number value's low digits; items the buffer does not
 // carry are blank (zero).
 std::vector<std::string> split_items(std::string_view buffer, const std::vector<Item>& items);
+// The "|"-separated pieces a buffer carries, at most `count`: each runs to
+// the next "|" (not part of it) or to the buffer's end.  The scan ends with
+// a piece that runs to the end or whose "|" is the buffer's last character,
+// so the pieces after it are not carried, not even as empty ones.
+std::vector<std::string_view> split_pieces(std::string_view buffer, size_t count);
 
 class Request;
 using Work = std::function<void(Request&)>;

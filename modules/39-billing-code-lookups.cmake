@@ -18,3 +18,7 @@ endforeach()
 foreach(m tariff-table-lookup patient-occupation-lookup third-party-code-read)
   ips_module(${m} SOURCE ${S}/${m}.cpp ${S}/code-read.cpp)
 endforeach()
+# A new voucher from "datosh" and a text file of its lines, through the
+# voucher text engine of the corrections.
+ips_module(voucher-text-import SOURCE ${S}/voucher-text-import.cpp
+           endpoints/37-voucher-corrections-and-packages/voucher-text-engine.cpp)

@@ -60,3 +60,20 @@ TEST(Split, TrailingBarEndsTheSplit) {
   EXPECT_EQ(v[0], fit("K", 29));
   EXPECT_EQ(v[1], std::string(30, ' '));
 }
+
+TEST(Split, PiecesEndWithTheBufferOrTheirCount) {
+  struct Case {
+    const char* buffer;
+    size_t count;
+    std::vector<std::string_view> pieces;
+  };
+  const Case cases[] = {
+      {"A|B|C", 5, {"A", "B", "C"}},
+      {"A|B|", 5, {"A", "B"}},  // a "|" last: no empty piece after it
+      {"A||C|D", 2, {"A", ""}},
+      {"|", 3, {""}},
+      {"", 3, {}},
+      {"NOBAR", 3, {"NOBAR"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(split_pieces(c.buffer, c.count), c.pieces) << c.buffer;
+}
