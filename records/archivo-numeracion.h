@@ -93,10 +93,20 @@ inline constexpr Field UNSERV = text(792, 2, "UNSERV");
 inline constexpr Field PORCRETENC_NUM = unsigned_digits(794, 2, 0, "PORCRETENC_NUM");
 inline constexpr Field ENVIO_NUM = unsigned_digits(796, 6, 0, "ENVIO_NUM");
 inline constexpr Field SEGRIPS_NUM = text(802, 1, "SEGRIPS_NUM");
+// The remittance's side of the header: the remittance date stamped when the
+// invoice is attached, the RIPS list mark, and the date and operator of its
+// leaving the remittance (read as pieces of their own: a new header leaves
+// them as the editor writes it).
+inline constexpr Field FECHAENV_NUM = unsigned_digits(1032, 8, 0, "FECHAENV_NUM");
+inline constexpr Field LISTARIPS = text(1447, 1, "LISTARIPS");
+inline constexpr Field FECHAELIM_RIPS = unsigned_digits(1448, 8, 0, "FECHAELIM_RIPS");
+inline constexpr Field OPERELIM_RIPS = text(1456, 4, "OPERELIM_RIPS");
 inline constexpr Field TEXTO_853 = text(853, 50);  // a fifty-character text of the editor
 inline constexpr Field NUMERO_903 = unsigned_digits(903, 9);  // a nine-digit number the invoice split resets
 // The copayment: its percentage (two decimals) and its whole amount, which
 // the account load takes off the invoiced values.
+// The nine digits at 903 read as the signed co-payment.
+inline constexpr Field COPAGO_NUM = signed_digits(903, 9, 0, "COPAGO_NUM");
 inline constexpr Field PORCENTCOP_NUM = unsigned_digits(912, 4, 2, "PORCENTCOP_NUM");
 inline constexpr Field COPAGOS_NUM = signed_digits(916, 9, 0, "COPAGOS_NUM");
 inline constexpr Field FECHAGLOSA_NUM = unsigned_digits(931, 8, 0, "FECHAGLOSA_NUM");
@@ -217,7 +227,8 @@ inline std::vector<Field> fields() {
 // The fields read as one piece: the key, the date parts, the tables and
 // their entries' dates.
 inline std::vector<Field> groups() {
-  std::vector<Field> g{LLAVE_NUM, ANO_ING, MES_ING, DIA_ING, ANO_RET, MES_RET, DIA_RET, TABLA_FACT, TABLA_ABON};
+  std::vector<Field> g{LLAVE_NUM, ANO_ING, MES_ING, DIA_ING, ANO_RET, MES_RET, DIA_RET, TABLA_FACT, TABLA_ABON,
+                       COPAGO_NUM, FECHAENV_NUM, LISTARIPS, FECHAELIM_RIPS, OPERELIM_RIPS};
   for (int n = 1; n <= kValueEntries; ++n) g.push_back(FECHA_FACT(n));
   for (int n = 1; n <= kPayments; ++n)
     for (Field x : {FECHA_ABON(n), SECU_ABON(n)}) g.push_back(x);

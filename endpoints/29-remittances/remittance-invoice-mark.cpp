@@ -1,0 +1,76 @@
+// remittance-invoice-mark: the RIPS mark "S" on the closed invoices of one
+// remittance's table, each also given the remittance's number; a header that
+// another remittance holds (the table lists invoices that have left) is passed
+// over.  Built as remittance-invoice-unmark (REMITTANCE_UNMARK_BUILD): every
+// header of the table marked "S" gets "N", and nothing else changes.  Both
+// answer "Proceso terminado" through the plain page.
+#include "endpoints/29-remittances/remittance.h"
+#include "frame/endpoint.h"
+#include "records/archivo-envios.h"
+#include "records/archivo-numeracion.h"
+
+namespace {
+using namespace ips;
+namespace e = rec::envios;
+namespace n = rec::numeracion;
+
+#ifdef REMITTANCE_UNMARK_BUILD
+constexpr const char* kIdentifier = "remittance-invoice-unmark";
+
+// Takes back the mark; true when the header changed.
+bool change(Record& h, const Decimal&) {
+  if (h.get(n::SEGRIPS_NUM) != "S") return false;
+  h.put(n::SEGRIPS_NUM, "N");
+  return true;
+}
+#else
+constexpr const char* kIdentifier = "remittance-invoice-mark";
+
+// Marks a closed invoice in no remittance or in this one; true when the
+// header changed.
+bool change(Record& h, const Decimal& nro) {
+  if (h.get(n::ESTADO_NUM) != "1") return false;
+  const Decimal held = h.num(n::ENVIO_NUM);
+  if (!held.is_zero() && held != nro) return false;
+  h.put(n::SEGRIPS_NUM, "S");
+  h.set(n::ENVIO_NUM, nro);
+  return true;
+}
+#endif
+
+void work(Request& req) {
+  File envios(req, rec::ARCHIVO_ENVIOS, req.company_name(rec::ARCHIVO_ENVIOS.default_name));
+  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
+  envios.open_input();
+  numeracion.open_io();
+  envios.rec.clear();
+  if (!envios.read_by_key(req.item("nro"))) {
+    envios.close();
+    numeracion.close();
+    req.fail_kq1("01");
+  }
+  const Record& r = envios.rec;
+  const Decimal nro = r.num(e::NRO);
+  for (size_t i = 1; i <= e::kFacturas; ++i) {
+    if (!remittance::in_use(r, i)) continue;
+    if (!numeracion.read_by_key(r.get(e::factura(i)))) continue;
+    if (change(numeracion.rec, nro)) numeracion.rewrite_must();
+  }
+  envios.close();
+  numeracion.close();
+  req.set_cnv("statuscode", "00");
+  req.set_cnv("datosrecibidos", "Proceso terminado");
+  req.set_cnv("programa-id", kIdentifier);
+  req.send("..\\PAGINAS\\RECIBIDOSPLANO.ASPX");
+}
+
+const Endpoint kRemittanceInvoiceMark{kIdentifier,
+                                      {kSessionKey, kCompanyDir, kPathPiece, {"nro", 6, true}},
+                                      frames::current({.create = ConfigCreate::WriteOnOutput,
+                                                       .missing = missing::vali(missing::kUser, missing::kUsers),
+                                                       .company_record = true,
+                                                       .company_record_quiet = true}),
+                                      work};
+}  // namespace
+
+IPS_MODULE(kRemittanceInvoiceMark)

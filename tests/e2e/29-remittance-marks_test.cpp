@@ -1,0 +1,91 @@
+// remittance-invoice-mark and remittance-invoice-unmark over HTTP: the RIPS
+// mark put on the closed invoices of a remittance's table (a stale entry of
+// an invoice another remittance holds passed over) and taken back, and their
+// answers through the plain page.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/remittance_support.h"
+
+namespace ips::test {
+namespace {
+using namespace remit;
+
+class RemittanceMarks : public DemoTest {
+ protected:
+  static ErrorPage run(std::string_view module, std::string_view nro) {
+    return error_page(call(std::string(module), datosh({kSession, kCompany, "01", nro})).body);
+  }
+  static std::string state(std::string_view key) {
+    Record h = header_record(key);
+    return h.str(n::ENVIO_NUM) + h.str(n::SEGRIPS_NUM);
+  }
+};
+
+TEST_F(RemittanceMarks, MarkThenUnmarkEveryKindOfEntry) {
+  put_invoices({{"P000001", 0},                 // closed, in no remittance: marked
+                {"P000002", 123},               // closed, in this one: marked
+                {"P000003", 124},               // closed, held by another remittance: passed over
+                {"P000004", 123, "20300115", "0"},  // open: not marked
+                {"P000005", 0, "20300115", "2"},    // annulled: not marked
+                {"P000006", 123}});             // at entry 4500
+  Record r = remittance("000123", {"P000001", " 000000", "P000002", "P000003", "P000004", "P000005",
+                                   "P000999", "X000000", "P000002"});
+  r.put(e::factura(4500), "P000006");
+  put_remittance(r);
+  const std::string other_bytes = stored_header("P000003");
+
+  ErrorPage p = run("remittance-invoice-mark", "123");
+  EXPECT_EQ(p.statuscode, "00");
+  EXPECT_EQ(p.datosrecibidos, "Proceso terminado");
+  EXPECT_EQ(p.programa_id, "remittance-invoice-mark");
+  struct Row {
+    const char* key;
+    const char* marked;
+    const char* unmarked;
+  };
+  const std::vector<Row> rows = {{"P000001", "000123S", "000123N"}, {"P000002", "000123S", "000123N"},
+                                 {"P000003", "000124N", "000124N"}, {"P000004", "000123N", "000123N"},
+                                 {"P000005", "000000N", "000000N"}, {"P000006", "000123S", "000123N"}};
+  for (const Row& row : rows) EXPECT_EQ(state(row.key), row.marked) << row.key;
+  EXPECT_EQ(stored_header("P000003"), other_bytes);
+
+  const std::string before_unmark = stored_header("P000001");
+  p = run("remittance-invoice-unmark", "1000123");  // the last six digits
+  EXPECT_EQ(p.statuscode, "00");
+  EXPECT_EQ(p.datosrecibidos, "Proceso terminado");
+  EXPECT_EQ(p.programa_id, "remittance-invoice-unmark");
+  for (const Row& row : rows) EXPECT_EQ(state(row.key), row.unmarked) << row.key;
+  std::string after = stored_header("P000001");
+  after[n::SEGRIPS_NUM.offset] = 'S';
+  EXPECT_EQ(after, before_unmark) << "the unmark changes the mark only";
+  EXPECT_EQ(stored_remittance("000123").bytes(), r.bytes()) << "the remittance is only read";
+}
+
+TEST_F(RemittanceMarks, ARemittanceThatDoesNotExistIsKq101) {
+  for (const char* module : {"remittance-invoice-mark", "remittance-invoice-unmark"}) {
+    ErrorPage p = run(module, "000444");
+    EXPECT_EQ(p.statuscode, "KQ-1") << module;
+    EXPECT_EQ(p.datosrecibidos, "01") << module;
+    EXPECT_EQ(p.programa_id, module);
+  }
+}
+
+TEST_F(RemittanceMarks, AMissingHeaderFileIsAnsweredNotPassedOver) {
+  put_remittance(remittance("000450", {"P000001"}));
+  std::vector<std::string> keep = records_of(kHeaders, rec::ARCHIVO_NUMERACION);
+  remove_file(kHeaders);
+  ErrorPage mark = run("remittance-invoice-mark", "000450");
+  ErrorPage unmark = run("remittance-invoice-unmark", "000450");
+  write_records(kHeaders, rec::ARCHIVO_NUMERACION, keep);
+  for (const ErrorPage& p : {mark, unmark}) {
+    EXPECT_EQ(p.statuscode, "35");
+    EXPECT_EQ(p.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-NUMER.DAT");
+  }
+  EXPECT_EQ(mark.programa_id, "remittance-invoice-mark");
+}
+
+}  // namespace
+}  // namespace ips::test
