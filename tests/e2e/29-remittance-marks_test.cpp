@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "records/archivo-usunet.h"
 #include "tests/e2e/remittance_support.h"
 
 namespace ips::test {
@@ -85,6 +86,35 @@ TEST_F(RemittanceMarks, AMissingHeaderFileIsAnsweredNotPassedOver) {
     EXPECT_EQ(p.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-NUMER.DAT");
   }
   EXPECT_EQ(mark.programa_id, "remittance-invoice-mark");
+}
+
+// The missing web configuration of each remittance endpoint: the file made
+// anew, then its blank user item.
+TEST_F(RemittanceMarks, AMissingWebConfigurationIsAnsweredInEachEndpointsForm) {
+  const std::string usunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
+  const std::vector<std::string> config = records_of(usunet, rec::ARCHIVO_USUNET);
+  struct Case {
+    const char* module;
+    const char* code;
+    const char* created;
+    const char* blank;
+  };
+  for (Case c : {Case{"remittance-editor", "KQ-2", "Falta configurar usuarios", "Falta configurar usuarios"},
+                 Case{"remittance-invoice-assign", "KQ-2", "Falta configurar usuarios", "Falta configurar usuarios"},
+                 Case{"remittance-invoice-list", "KQ-2", "Falta configurar usuarios", "Falta configurar usuarios"},
+                 Case{"remittance-file-import", "KQ-2", "Falta configurar usuarios", "Falta configurar usuarios"},
+                 Case{"remittance-invoice-mark", "Vali", "Falta configurar usuarios", "Falta configurar usuario"},
+                 Case{"remittance-invoice-unmark", "Vali", "Falta configurar usuarios", "Falta configurar usuario"}}) {
+    remove_file(usunet);
+    ErrorPage created = error_page(call(c.module, datosh({kSession, kCompany, "01", "1"})).body);
+    EXPECT_EQ(created.statuscode, c.code) << c.module;
+    EXPECT_EQ(created.datosrecibidos, c.created) << c.module;
+    EXPECT_EQ(created.programa_id, "Kq") << c.module;
+    ErrorPage blank = error_page(call(c.module, datosh({kSession, kCompany, "01", "1"})).body);
+    EXPECT_EQ(blank.statuscode, c.code) << c.module;
+    EXPECT_EQ(blank.datosrecibidos, c.blank) << c.module;
+  }
+  write_records(usunet, rec::ARCHIVO_USUNET, config);
 }
 
 }  // namespace
