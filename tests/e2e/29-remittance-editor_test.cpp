@@ -98,6 +98,28 @@ TEST_F(RemittanceEditor, TheConsultAnswersPayerEntityAndInvoicesWithTheirValues)
   EXPECT_EQ(l[9], "]}]}");
 }
 
+TEST_F(RemittanceEditor, AMissingPayerOrEntityIsNamedSoAndTheConsultGoesOn) {
+  Record unknown = remittance("000510", {});
+  unknown.set(e::NIT, 123LL);
+  put_remittance(unknown);
+  put_remittance(remittance("000511", {}));  // the demo payer has no entity
+  struct Case {
+    const char* nro;
+    std::string payer, activity, entity;
+  };
+  for (const Case& c : {Case{"000510", fit("NO EXISTE TERCERO", 50), "  ", "      "},
+                        Case{"000511", fit("EPS SALUD TOTAL SA", 50), "00", "      "}}) {
+    EditorItems i;
+    i.nro = c.nro;
+    std::vector<std::string> l = answer(editor(i));
+    ASSERT_GE(l.size(), 2u) << c.nro;
+    EXPECT_NE(l[1].find("\"DESCRIPTER\": \"" + c.payer + "\",\"ACTTER\":     \"" + c.activity +
+                        "\",\"ENTIDAD\":    \"" + c.entity + "\",\"DESCRIPENT\": \"" + fit("NO EXISTE ENTIDAD", 70) + "\""),
+              std::string::npos)
+        << c.nro << ": " << l[1];
+  }
+}
+
 TEST_F(RemittanceEditor, AnEmptyFirstEntryShowsTheSecondOrTheTenth) {
   put_invoices({{"R000111"}, {"R000112"}});
   Record second = remittance("000501", {" 000000", "R000111"});

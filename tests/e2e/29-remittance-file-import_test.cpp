@@ -122,5 +122,29 @@ TEST_F(RemittanceFileImport, OnlyTheFirst4500KeysAreTaken) {
   EXPECT_EQ(r.str(e::contador_rips(1)), "0000000000") << "the table does not run over the counters";
 }
 
+class RemittanceFileImportClient : public RemittanceFileImport {
+ public:
+  static void SetUpTestSuite() {
+    start_listing({.settings = {{"remittance-rips-clients", "900123456"}, {"remittance-keeping-payer", "860000001"}}});
+  }
+};
+
+TEST_F(RemittanceFileImportClient, AClientsInvoicesGetTheRipsMarkAndTheKeepingPayersStay) {
+  put_invoices({{"K000501"}, {"K000502", 996}, {"K000503", 997, "20300115", "1", 860000001}});
+  put_remittance(remittance("000996", {"K000502"}));
+  put_remittance(remittance("000997", {"K000503"}));
+  key_file("CLIENT", "K|501|\nK|502|\nK|503|\n");
+  EXPECT_EQ(answer(import("7", "000996", "CLIENT")), std::vector<std::string>{"\"000998\""});
+  struct Row {
+    const char* key;
+    const char* state;  // ENVIO_NUM, SEGRIPS_NUM, LISTARIPS
+  };
+  for (Row row : {Row{"K000501", "000998SN"}, Row{"K000502", "000998SN"}, Row{"K000503", "000997SN"}})
+    EXPECT_EQ(header_record(row.key).str(n::ENVIO_NUM) + header_record(row.key).str(n::SEGRIPS_NUM) +
+                  header_record(row.key).str(n::LISTARIPS),
+              row.state)
+        << row.key;
+}
+
 }  // namespace
 }  // namespace ips::test
