@@ -113,7 +113,7 @@ class OutpatientPosting : public Setup {
   void finish();
   [[noreturn]] void refuse(std::string_view text, std::string_view routine_code);
   std::string setting(const char* name) const { return Request::setting(name, ""); }
-  bool company_in(const char* name) const { return listed_number(setting(name), company_nit()); }
+  bool company_in(const std::string& list) const { return listed_number(list, company_nit()); }
   void list_line(std::string_view text) {
     if (!form.routine) req.line(text);
   }
@@ -340,8 +340,8 @@ void OutpatientPosting::revenue_step(int line) {
     account = tablas.read() ? tablas.rec.str(rec::tablas::CTATAB) : std::string(11, ' ');
   }
   posting::RevenueRules rules;
-  rules.operator_area = company_in("operator-area-company");
-  rules.redirect = company_in("alternate-capitation-account-company");
+  rules.operator_area = company_in(setting("operator-area-company"));
+  rules.redirect = company_in(setting("alternate-capitation-account-company"));
   rules.redirect_list_1 = form.routine ? posting::redirect_list_1_long() : posting::redirect_list_1_short();
   rules.redirect_list_2 = posting::redirect_list_2();
   account = posting::revenue_account(account, {proc, unsigned_image(voucher.get(fs::UNSERV)), voucher.get(fs::ESPEC_ELAB),
@@ -408,9 +408,9 @@ void OutpatientPosting::classify(int line) {
     cups.rec.put(c::MED_100, "N");
   } else if (posting::listed_among(setting("share-rule-clients"), company_nit(), 5)) {
     rule_set_1(line);
-  } else if (company_in("share-rule-client-6")) {
+  } else if (company_in(setting("share-rule-client-6"))) {
     rule_set_2();
-  } else if (company_in("share-rule-client-7")) {
+  } else if (company_in(setting("share-rule-client-7"))) {
     rule_set_3();
   }
   const Decimal value = voucher.num(fs::VLR(line));
@@ -547,10 +547,10 @@ void OutpatientPosting::article_line(int line) {
   const std::string key = "0" + voucher.str(fs::ART(line));
   account = maesart.read_by_key(key) ? maesart.rec.str(rec::maesart::ART_CUENTA) : std::string(11, ' ');
   maesart.rec.put(rec::maesart::ART_CODIGO, key);
-  if (account.substr(0, 4) < "2000") account = company_in("article-account-company") ? "43126200001" : "413501ERROR";
+  if (account.substr(0, 4) < "2000") account = company_in(setting("article-account-company")) ? "43126200001" : "413501ERROR";
   const char prefix = voucher.get(fs::PREFIJO)[0];
   if (prefix == 'E' || prefix == 'C') account = "41350100002";
-  if (company_in("operator-area-company")) {
+  if (company_in(setting("operator-area-company"))) {
     const std::string op = voucher.str(fs::OPER_ELAB).substr(0, 3);
     if (op == "UCI") account = "43122800050";
     if (op == "IMA") account = "43124700050";
@@ -578,7 +578,7 @@ void OutpatientPosting::share_post(int line) {
       list_line(item(voucher.get(fs::FACTURA), voucher.get(at(0, 9)), account, cup, ','));
     }
   }
-  if (company_in("zero-cost-centre-companies")) voucher.put(fs::COSTO, "0000");
+  if (company_in(setting("zero-cost-centre-companies"))) voucher.put(fs::COSTO, "0000");
   Decimal party;
   if (line_kind == 2) party = cups.rec.num(c::NIT_OTR);
   if (line_kind == 3) party = voucher.num(fs::MED_OTR);
@@ -692,7 +692,7 @@ void OutpatientPosting::invoice_lines() {
   // The receivable.
   std::string acct = receivable;
   if (child) {
-    if (company_in("group-receivable-company")) {
+    if (company_in(setting("group-receivable-company"))) {
       static constexpr const char* kCodes[] = {"CAP05", "CAP10", "CAP15", "CAP20", "CAP25",
                                                "CAP30", "CAP35", "CAP75", "CAP01", "CAP99"};
       for (int g = 0; g < 10; ++g) {
@@ -701,7 +701,7 @@ void OutpatientPosting::invoice_lines() {
       }
       running_total = Decimal();
     } else {
-      const bool alt = company_in("alternate-capitation-account-company");
+      const bool alt = company_in(setting("alternate-capitation-account-company"));
       switch (sch) {
         case '3': acct = "138090CAP01"; break;
         case '5': acct = form.routine ? "138090CAP01" : "13201106001"; break;
@@ -756,7 +756,7 @@ void OutpatientPosting::invoice_lines() {
   // CREE.
   if (posting::cree_applies(company, posting_date, setting("cree-exempt-company"), child)) {
     l.put(m::DETALLE, form.routine ? "CAUSACION AUTORETENCION RENTA" : "CAUSACION AUTORETENCION CREE");
-    const posting::CreeAccounts accounts = posting::cree_accounts(sch, company_in("alternate-cree-account-company"));
+    const posting::CreeAccounts accounts = posting::cree_accounts(sch, company_in(setting("alternate-cree-account-company")));
     Decimal rate = accounts.debit.empty() ? Decimal() : posting::account_rate(maestros, accounts.debit);
     if (rate.is_zero()) rate = Decimal(60, 2);
     const Decimal cree = Decimal::divide(running_total * rate, Decimal::whole(100), 4).rounded(0);
@@ -764,7 +764,7 @@ void OutpatientPosting::invoice_lines() {
     post(accounts.credit, -cree, "EL CREE");
   }
   // The withholdings of the withholding company.
-  if (company_in("withholding-steps-company")) {
+  if (company_in(setting("withholding-steps-company"))) {
     if (header.num(n::PORCRETENC_NUM) > Decimal()) withholding_lines();
     if (payer.get(t::RETENCION) == "S" && payer.num(t::PORC_RETENCION) > Decimal() && running_total > Decimal())
       payer_withholding();
