@@ -295,3 +295,29 @@ TEST_F(OutpatientGroupCompany, WithholdingsArePostedAndRecorded) {
 
 }  // namespace
 }  // namespace ips::test
+
+namespace ips::test {
+namespace {
+
+// The demo company of the postings answers both endpoints as laid.
+class PostingDemo : public DemoTest {};
+
+TEST_F(PostingDemo, TheDemoCompanyPostsBothInvoices) {
+  const std::string journal = "\\\\DEMO\\DATOS\\CONTAB\\CONTROL\\KQ-ARCHMOV.DAT";
+  Response r = call("bill-posting-entry-list", datosh({kSession, "CONTAB", "\\CONTROL\\", "P000160", "ADMI"}));
+  ASSERT_EQ(r.status, 200);
+  EXPECT_NE(r.body.find("\"FACTURA\":\"P000160\""), std::string::npos) << r.body;
+  r = call("outpatient-bill-posting", datosh({kSession, "CONTAB", "\\CONTROL\\", "A000160", "ADMI"}));
+  ASSERT_EQ(r.status, 200);
+  EXPECT_NE(r.body.find("\"CTA\":\"281510LO222\""), std::string::npos) << r.body;
+  int hospital = 0, outpatient = 0;
+  for (const std::string& raw : records_of(journal, rec::MOVIMIENTO_DIARIO)) {
+    hospital += raw.compare(34, 8, "40000160") == 0;
+    outpatient += raw.compare(34, 8, "9A000160") == 0;
+  }
+  EXPECT_GT(hospital, 2);
+  EXPECT_GT(outpatient, 2);
+}
+
+}  // namespace
+}  // namespace ips::test
