@@ -239,6 +239,38 @@ TEST_F(OutpatientBillPosting, NoVoucherPostsNothingAndNoInvoiceIsAnswered) {
   EXPECT_EQ(e.programa_id, "outpatient-bill-posting");
 }
 
+TEST_F(OutpatientBillPosting, ACapitationInvoicePostsAsItsOwnReceivable) {
+  Record h = header(kInvoice);
+  h.put(n::COSTO_NUM, "05  ");
+  h.put(n::FACTCAPIT_NUM, kInvoice);
+  put_header(h);
+  ASSERT_EQ(posting().status, 200);
+  std::vector<Line> lines = voucher_lines(kVoucher);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1].account, "13051000001");
+  EXPECT_EQ(journal_record("9A000321001").str(m::TIPO_DOC), "AMBCAP");
+  EXPECT_TRUE(balance(lines).is_zero());
+}
+
+// A surgery voucher of a delivery under scheme 4: line 1 split among the
+// surgeon, the anaesthetist and the room, each on its delivery account.
+TEST_F(OutpatientBillPosting, SurgeryLinesTakeTheirTeamAndDeliveryAccounts) {
+  lay_company('4', "N");
+  Record v = voucher("011000001", kInvoice, "730101", Decimal(100000000, 2));
+  v.set(fs::MED_CIR, kDoctor);
+  v.set(fs::MED_ANE, kDoctor);
+  put_voucher(v);
+  ASSERT_EQ(posting().status, 200);
+  std::vector<Line> lines = voucher_lines(kVoucher);
+  std::vector<Line> want = {{"43123700002", "001", "05  ", kPayer, "-280000.00"},
+                            {"43123700001", "002", "05  ", kPayer, "-180000.00"},
+                            {"43123700004", "003", "05  ", kPayer, "-540000.00"},
+                            {"41250400050", "004", "05  ", kPayer, "-50000.00"},
+                            {"14099000001", "005", "0000", kPayer, "1050000.00"}};
+  EXPECT_EQ(lines, want);
+  EXPECT_TRUE(balance(lines).is_zero());
+}
+
 class OutpatientGroupCompany : public OutpatientBillPosting {
  public:
   static void SetUpTestSuite() {
