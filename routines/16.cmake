@@ -5,7 +5,6 @@
 # each for the endpoint and the 16-parameter routine).
 ips_routine(posting-accounts routines/posting-accounts.cpp routines/posting-rules.cpp)
 ips_routine(invoice-header-post-update routines/invoice-header-post-update.cpp)
-target_link_libraries(routine-invoice-header-post-update PUBLIC routine-invoice-value-table-store)
 ips_routine(invoice-posting routines/invoice-posting.cpp)
 target_link_libraries(routine-invoice-posting PUBLIC routine-posting-accounts routine-invoice-header-post-update
                       routine-bill-value-totals routine-bill-number-record-save)
