@@ -135,7 +135,7 @@ Receivable receivable_account(std::span<const ReceivableRow> table, char scheme,
   const bool cost_centre_company = listed_number(p.cost_centre_companies, p.company);
   auto sub = [&](std::string_view s) { r.account.replace(6, 5, s); };
   if (scheme_4_6 && group == 27 && cost_centre_company) {
-    std::string_view last = std::string_view(fit(p.cost_centre, 4)).substr(2, 2);
+    const std::string last = fit(p.cost_centre, 4).substr(2, 2);
     if (last == "70") sub("00002");
     if (last == "80") sub("00003");
   }
