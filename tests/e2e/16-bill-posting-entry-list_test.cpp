@@ -314,6 +314,29 @@ TEST_F(BillPostingEntryList, AStayOverTwoMonthsMovesItsValueOutOfThePeAccount) {
   EXPECT_TRUE(balance(lines).is_zero());
 }
 
+// A subsidised payer (group 31 under scheme 4, receivable 140911) discharged
+// in the period: the header's payments up to the cutoff date, reversed, are
+// the deducted share, posted on its own line and taken off the invoice line.
+TEST_F(BillPostingEntryList, ASubsidisedInvoiceDeductsItsPaymentsUpToTheCutoff) {
+  lay_company('4');
+  put_master("\\CONTROL\\KQ-ARCHTER.DAT", rec::ARCHIVO_TERCEROS, third_party(kPayer, "EPS SUBSIDIADA", 31));
+  Record h = header(kInvoice);
+  h.put(n::FECHA_ABON(1), "20240301");
+  h.put(n::SECU_ABON(1), "1R000001001");
+  h.set(n::VLR_ABON(1), Decimal(-100000, 2));
+  h.put(n::FECHA_ABON(2), "20240315");
+  h.put(n::SECU_ABON(2), "1R000002001");
+  h.set(n::VLR_ABON(2), Decimal(-500000, 2));
+  put_header(h);
+  ASSERT_EQ(posting().status, 200);
+  std::vector<Line> lines = voucher_lines(kVoucher);
+  std::vector<Line> want = {{"41250400050", "001", "0101", kPayer, "-100000.00"},
+                            {"14091300001", "002", "0000", kPayer, "1000.00"},
+                            {"14091100001", "003", "0000", kPayer, "99000.00"}};
+  EXPECT_EQ(lines, want);
+  EXPECT_TRUE(balance(lines).is_zero());
+}
+
 class BillPostingWithholdings : public BillPostingEntryList {
  public:
   static void SetUpTestSuite() {
