@@ -109,6 +109,12 @@ inline constexpr Field NUMERO_903 = unsigned_digits(903, 9);  // a nine-digit nu
 inline constexpr Field COPAGO_NUM = signed_digits(903, 9, 0, "COPAGO_NUM");
 inline constexpr Field PORCENTCOP_NUM = unsigned_digits(912, 4, 2, "PORCENTCOP_NUM");
 inline constexpr Field COPAGOS_NUM = signed_digits(916, 9, 0, "COPAGOS_NUM");
+// The copayment applied to the invoice, in whole pesos (the copayment of
+// 916 is what was charged).
+inline constexpr Field COPAGOAPLIC_NUM = signed_digits(1254, 10, 0, "COPAGOAPLIC_NUM");
+// The number of the capitation invoice the header belongs to (the key at
+// 728 without its prefix letter).
+inline constexpr Field NROCAPIT_NUM = signed_digits(729, 6, 0, "NROCAPIT_NUM");
 inline constexpr Field FECHAGLOSA_NUM = unsigned_digits(931, 8, 0, "FECHAGLOSA_NUM");
 inline constexpr Field CONTRATO_NUM = text(939, 20, "CONTRATO_NUM");
 inline constexpr Field CIS_NUM = text(959, 1, "CIS_NUM");
@@ -227,8 +233,9 @@ inline std::vector<Field> fields() {
 // The fields read as one piece: the key, the date parts, the tables and
 // their entries' dates.
 inline std::vector<Field> groups() {
-  std::vector<Field> g{LLAVE_NUM, ANO_ING, MES_ING, DIA_ING, ANO_RET, MES_RET, DIA_RET, TABLA_FACT, TABLA_ABON,
-                       COPAGO_NUM, FECHAENV_NUM, LISTARIPS, FECHAELIM_RIPS, OPERELIM_RIPS};
+  std::vector<Field> g{LLAVE_NUM,    ANO_ING,      MES_ING,   DIA_ING,        ANO_RET,       MES_RET,
+                       DIA_RET,      TABLA_FACT,   TABLA_ABON, COPAGO_NUM,    FECHAENV_NUM,  LISTARIPS,
+                       FECHAELIM_RIPS, OPERELIM_RIPS, COPAGOAPLIC_NUM, NROCAPIT_NUM};
   for (int n = 1; n <= kValueEntries; ++n) g.push_back(FECHA_FACT(n));
   for (int n = 1; n <= kPayments; ++n)
     for (Field x : {FECHA_ABON(n), SECU_ABON(n)}) g.push_back(x);

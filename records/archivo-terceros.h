@@ -53,6 +53,12 @@ inline constexpr Field ITEM_1334 = unsigned_digits(1334, 4);
 inline constexpr Field ITEM_1381 = unsigned_digits(1381, 1);
 inline constexpr Field ITEM_1386 = unsigned_digits(1386, 10);
 inline constexpr Field ITEM_1551 = unsigned_digits(1551, 25);
+// What the postings read of a third party's withholding: the exemption
+// flag ("S": no withholding on its fees), the rate (a percentage with three
+// decimals, "01250" is 1.250 %) and the flag that it applies ("S").
+inline constexpr Field EXENTO_RETENCION = text(173, 1, "EXENTO_RET");
+inline constexpr Field PORC_RETENCION = signed_digits(899, 5, 3, "PORC_RET");
+inline constexpr Field RETENCION = text(1104, 1, "RETENCION");
 inline constexpr Field ITEM_3241 = unsigned_digits(3241, 1);
 inline constexpr Field ITEM_3243 = unsigned_digits(3243, 35);
 }  // namespace terceros
@@ -71,7 +77,8 @@ inline const Layout ARCHIVO_TERCEROS{
      terceros::ITEM_3241, terceros::ITEM_3243},
     "\\CONTROL\\KQ-ARCHTER.DAT",
     {terceros::NOMBRE, terceros::TELEFONO, terceros::NIT_FACTURA, terceros::GRUPO, terceros::CIUDAD,
-     terceros::NOMBRE_PERSONA, terceros::PARTES_NOMBRE}};
+     terceros::NOMBRE_PERSONA, terceros::PARTES_NOMBRE, terceros::EXENTO_RETENCION, terceros::PORC_RETENCION,
+     terceros::RETENCION}};
 IPS_REGISTER_LAYOUT(ARCHIVO_TERCEROS);
 
 }  // namespace ips::rec

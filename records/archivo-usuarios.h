@@ -40,6 +40,13 @@ inline constexpr Field ALTERNA_2 = text(509, 6);
 inline constexpr Field CODIGO_PREFIJOS_A = text(522, 6);
 inline constexpr Field CODIGO_PREFIJOS_O = text(546, 6);
 inline constexpr Field ALTERNA_3 = text(552, 6);
+// What the invoice postings read: the fee withholding option ("N": no
+// withholding on fee lines), the fee split flag ("S": professional fees are
+// credited to income received for third parties, "N": no fee is split off)
+// and the CREE flag ("N": no CREE self-withholding).
+inline constexpr Field RETENCION_HONORARIOS = text(282, 1, "USU-RET-HONORARIOS");
+inline constexpr Field DIVIDE_HONORARIOS = text(641, 1, "USU-DIVIDE-HONORARIOS");
+inline constexpr Field CREE = text(1117, 1, "USU-CREE");
 // The monthly minimum wage, in whole pesos.
 inline constexpr Field SALARIO_MINIMO = signed_digits(608, 9, 0, "USU-SALARIO-MINIMO");
 }  // namespace usuarios
@@ -54,7 +61,8 @@ inline const Layout ARCHIVO_USUARIOS{
      usuarios::TARIFA_IVA(2), usuarios::TARIFA_IVA(3), usuarios::ALTERNA_2, usuarios::CODIGO_PREFIJOS_A,
      usuarios::CODIGO_PREFIJOS_O, usuarios::ALTERNA_3, usuarios::MANEJA_LOTES},
     "\\CONTROL\\KQ-ARCHUSU.DAT",
-    {usuarios::SUCURSAL, usuarios::SALARIO_MINIMO}};
+    {usuarios::SUCURSAL, usuarios::SALARIO_MINIMO, usuarios::RETENCION_HONORARIOS, usuarios::DIVIDE_HONORARIOS,
+     usuarios::CREE}};
 IPS_REGISTER_LAYOUT(ARCHIVO_USUARIOS);
 
 }  // namespace ips::rec

@@ -1,0 +1,157 @@
+#include "routines/invoice-posting.h"
+
+#include <cstring>
+
+#include "frame/setting_lists.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-restriccion.h"
+#include "records/archivo-usuarios.h"
+#include "records/regcont.h"
+#include "routines/invoice-totals.h"
+
+namespace ips::routines {
+
+PostingBlock::PostingBlock() {
+  std::memset(this, ' ', sizeof *this);
+  std::memcpy(code, "00", 2);
+}
+
+bool PostingBlock::failed() const { return text_to_unsigned_whole(std::string_view(code, 2)).to_int() > 0; }
+
+}  // namespace ips::routines
+
+namespace ips::invoice_posting {
+
+namespace n = rec::numeracion;
+
+NameField Names::company_file(std::string_view relative) const {
+  NameField f(100, company_root);
+  f.append(relative);
+  return f;
+}
+
+NameField Names::data_file(std::string_view relative) const {
+  NameField f(100, data_root);
+  f.append(relative);
+  return f;
+}
+
+NameField Names::voucher_file(int pass) const {
+  NameField f(100, std::string(up_to_blank(company_root)) + "\\CONTROL\\KQ-FACSA-" + char('0' + pass) + ".DAT");
+  return f;
+}
+
+namespace {
+// Root, company directory, path piece and file name, each in place of the
+// first run of blanks as long as it is.
+NameField journal_name(std::string_view root, std::string_view directory, std::string_view path, bool request_items,
+                       std::string_view file) {
+  NameField f(100, root);
+  if (request_items) {
+    f.append_item(rtrim(directory));
+    f.append_path_item(rtrim(path));
+  } else if (!is_blank(path)) {
+    f.append_path_item(rtrim(path));
+  }
+  f.append(file);
+  return f;
+}
+}  // namespace
+
+Names endpoint_names(Request& req, std::string_view path_piece) {
+  Names names;
+  names.data_root = req.data_root().name();
+  names.company_root = req.company_root().name();
+  names.server = fit(req.server_name(30).name(), 30);
+  names.directory = fit("\\" + std::string(rtrim(req.company_dir())), 35);
+  names.journal = journal_name(names.data_root, req.company_dir(), path_piece, true, "KQ-ARCHMOV.DAT");
+  names.control = journal_name(names.data_root, req.company_dir(), path_piece, true, "KQ-REGCONT.DAT");
+  return names;
+}
+
+Names routine_names(const routines::PostingBlock& b) {
+  Names names;
+  names.server = std::string(b.server, 30);
+  names.directory = std::string(b.directory, 35);
+  names.data_root = std::string(rtrim(names.server));
+  names.company_root = names.data_root + std::string(rtrim(names.directory));
+  names.journal = journal_name(names.company_root, "", std::string_view(b.path, 9), false, "KQ-ARCHMOV.DAT");
+  names.control = journal_name(names.company_root, "", std::string_view(b.path, 9), false, "KQ-REGCONT.DAT");
+  return names;
+}
+
+Setup::Setup(Request& r, Form f, Names nm)
+    : req(r),
+      form(std::move(f)),
+      names(std::move(nm)),
+      company(rec::ARCHIVO_USUARIOS),
+      control(rec::REGCONT),
+      header(rec::ARCHIVO_NUMERACION) {}
+
+const Field& Setup::rec_scheme() { return rec::usuarios::TIPO_EMPRESA; }
+
+Decimal Setup::company_nit() const { return company.num(rec::usuarios::NIT); }
+
+bool Setup::child_invoice() const {
+  return header.num(n::NROCAPIT_NUM) > Decimal() && header.get(n::FACTCAPIT_NUM) != header.get(n::LLAVE_NUM);
+}
+
+bool Setup::capitation_invoice() const { return header.get(n::FACTCAPIT_NUM) == header.get(n::LLAVE_NUM); }
+
+void Setup::read_company_and_control() {
+  File usuarios(req, rec::ARCHIVO_USUARIOS, names.company_file("\\CONTROL\\KQ-ARCHUSU.DAT"));
+  prepare(usuarios);
+  usuarios.open_input();
+  if (usuarios.next()) company = usuarios.rec;
+  usuarios.close();
+  File regcont(req, rec::REGCONT, names.control);
+  prepare(regcont);
+  regcont.open_input();
+  if (regcont.next()) control = regcont.rec;
+  regcont.close();
+  posting_date = unsigned_image(control.get(rec::regcont::FECHA_CONTROL));
+  posting_year = posting::widened_year(static_cast<int>(control.whole(rec::regcont::ANO)));
+}
+
+int Setup::period_lock(File& journal) {
+  int digit = posting::period_lock_digit(journal);
+  if (digit > 0) {
+    File restriccion(req, rec::ARCHIVO_RESTRICCION, names.data_file(form.routine ? "\\PROG\\DATOS\\KQ-ARCHREST.KQ"
+                                                                                     : "PROG\\DATOS\\KQ-ARCHREST.KQ"));
+    prepare(restriccion);
+    restriccion.open_input();
+    const std::string op = fit(operator_code, 4);
+    const bool allowed = (!is_blank(op) && restriccion.read_by_key(op + "X1" + std::string(8, ' '))) ||
+                         listed_code(Request::setting("privileged-posting-operator", ""), op);
+    restriccion.close();
+    if (allowed) digit = 0;
+  }
+  return digit;
+}
+
+bool Setup::retotal_and_reread(File& numeracion) {
+  routines::InvoiceBlock b;
+  b.set_server(names.server);
+  b.set_directory(names.directory);
+  b.set_invoice(header.get(n::LLAVE_NUM));
+  if (header.get(n::LLAVE_NUM) == header.get(n::FACTCAPIT_NUM) &&
+      posting_year == static_cast<int>(header.num(n::FECHA_ING).to_int() / 10000)) {
+    routines::BILL_NUMBER_RECORD_SAVE(req, b, unsigned_image(header.get(n::NIT_NUM)));
+  } else {
+    routines::BILL_VALUE_TOTALS(req, b, posting_date.substr(0, 2));
+  }
+  if (!form.routine && b.failed())
+    req.fail("KQ-2", fit(b.return_code(), 1000), fit(b.file_message(), 1000));
+  if (!numeracion.read_by_key(invoice)) return false;
+  header = numeracion.rec;
+  return true;
+}
+
+void Setup::routine_failure(const RoutineFailure& f) const {
+  routines::PostingBlock& b = *form.block;
+  b.code[0] = f.status.str()[0];
+  b.code[1] = as_digit(f.status.str()[1]);
+  move_text(b.message, sizeof b.message, f.name);
+}
+
+}  // namespace ips::invoice_posting

@@ -1,0 +1,138 @@
+// The invoice postings: bill-posting-entry-list (the second account scheme:
+// hospital and SOAT invoices) and outpatient-bill-posting.  Each posts one
+// invoice (its header in ARCHIVO-NUMERACION and its service vouchers in the
+// eight class files "\CONTROL\KQ-FACSA-0.DAT" to "-7.DAT") to the journal
+// MOVIMIENTO-DIARIO as one accounting voucher, replacing the invoice's
+// earlier posting: the period lock of the journal's control record, the
+// re-totalling of the invoice (bill-number-record-save or bill-value-totals),
+// the removal of the voucher's earlier lines, the walk of the vouchers into
+// an accumulation table of shares by account, the table's lines and the
+// invoice-level lines (receivable, copayments, VAT, CREE, withholdings).
+//
+// One logic behind two interfaces each: the endpoint of the same name (the
+// "MOVIMIENTO" or "INCONSISTENCIAS" list answer) and the routine linked into
+// other modules, called with the 16-parameter block below.  The routine
+// leaves the return code and message as the caller set them ("00", blanks)
+// when the posting runs through; a file failure puts the status (a letter in
+// its second character as that letter's digit) and the first 70 characters
+// of the file's name into them and returns at once.
+//
+// This header holds what both postings share: the block, the names of the
+// files of either form, and the set-up steps before the voucher walk.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "frame/frame.h"
+#include "routines/posting-accounts.h"
+
+namespace ips::routines {
+
+// The 16 parameters, by reference.
+struct PostingBlock {
+  char server[30];            // 1 "\\SERVER\SHARE"
+  char directory[35];         // 2 "\EMPRESA"
+  char code[2];               // 3 return code
+  char message[70];           // 4
+  char invoice[7];            // 5 invoice key
+  char operator_code[4];      // 6
+  char caller[1];             // 7 calling module ("1" invoice print, "2" batch postings); not read
+  char path[9];               // 8 path piece of the journal and control record
+  char posting_code[2];       // 9 "00" once the walk starts, "08" when no voucher is found
+  char posting_message[35];   // 10 "CONTABILIZA COMP" / "NO SE ENCUENTRA MOV"
+  char last_account[11];      // 11 the last account built by the line posting
+  char missing_invoice[7];    // 12 the last line whose account the chart lacks: invoice key,
+  char missing_voucher[9];    // 13 voucher key,
+  char missing_account[11];   // 14 account,
+  char missing_item[18];      // 15 procedure or article code
+  char lock_digit[1];         // 16 the period-lock digit of a locked period
+
+  PostingBlock();  // blanks, code "00"
+  void set_server(std::string_view s) { move_text(server, sizeof server, s); }
+  void set_directory(std::string_view s) { move_text(directory, sizeof directory, s); }
+  void set_invoice(std::string_view s) { move_text(invoice, sizeof invoice, s); }
+  void set_operator(std::string_view s) { move_text(operator_code, sizeof operator_code, s); }
+  void set_path(std::string_view s) { move_text(path, sizeof path, s); }
+  std::string return_code() const { return std::string(code, 2); }
+  std::string message_text() const { return std::string(message, 70); }
+  bool failed() const;  // the return code read as a number is above zero
+};
+
+void BILL_POSTING_ENTRY_LIST(Request& req, PostingBlock& block);
+void OUTPATIENT_BILL_POSTING(Request& req, PostingBlock& block);
+
+}  // namespace ips::routines
+
+namespace ips::invoice_posting {
+
+// The endpoints' work (request items: session key, company directory, path
+// piece, invoice key, operator code).
+void bill_posting_entry_list_endpoint(Request& req);
+void outpatient_bill_posting_endpoint(Request& req);
+
+// ---- what both postings share ------------------------------------------------
+
+// Which interface runs.
+struct Form {
+  bool routine = false;
+  routines::PostingBlock* block = nullptr;  // the routine's parameters
+  std::string identifier;                   // error detail of the endpoint
+};
+
+// The names of one posting's files.
+struct Names {
+  std::string data_root;     // "\\SERVER\SHARE\" (routine: parameter 1)
+  std::string company_root;  // data root and company directory
+  std::string server;        // parameter 1 of the routines it calls (30)
+  std::string directory;     // parameter 2 (35)
+  NameField journal, control;
+  NameField company_file(std::string_view relative) const;  // under the company root
+  NameField data_file(std::string_view relative) const;     // under the data root
+  NameField voucher_file(int pass) const;                   // "\CONTROL\KQ-FACSA-" pass ".DAT"
+};
+Names endpoint_names(Request& req, std::string_view path_piece);
+Names routine_names(const routines::PostingBlock& b);
+
+// The set-up both postings run before their voucher walk.
+class Setup {
+ public:
+  Setup(Request& req, Form form, Names names);
+  Request& req;
+  Form form;
+  Names names;
+  Record company, control, header;
+  std::string invoice, operator_code;
+  int posting_year = 0;  // widened from the control date
+  std::string posting_date;  // YYMMDD of the control record
+
+  char scheme() const { return company.get(rec_scheme())[0]; }
+  Decimal company_nit() const;
+  // A child invoice: the parent number is above zero and the parent key is
+  // not the invoice's own.
+  bool child_invoice() const;
+  bool capitation_invoice() const;  // the invoice names itself as parent
+
+  // Reads the company record and the control record (first records; an
+  // empty file leaves the record blank).
+  void read_company_and_control();
+  // The journal's period lock with its override (the operator's "X1"
+  // restriction or the privileged posting operator): the lock digit, 0 when
+  // the posting may go on.
+  int period_lock(File& journal);
+  // The re-totalling of the invoice and the header read again; false when
+  // the header is gone (answered by the caller).
+  bool retotal_and_reread(File& numeracion);
+
+  // The routine's failure of a file: parameters 3 and 4.
+  void routine_failure(const RoutineFailure& f) const;
+  // A file of the posting: routine failures in the routine form.
+  void prepare(File& f) const { f.routine = form.routine; }
+
+ private:
+  static const Field& rec_scheme();
+};
+
+}  // namespace ips::invoice_posting

@@ -1,0 +1,196 @@
+// Helpers of the invoice posting tests: a company laid for one posting (its
+// record, the control record, the masters, the chart, one invoice and its
+// vouchers in the eight class files) on the demo root, and the journal lines
+// of an accounting voucher read back.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/voucher_file.h"
+#include "records/archivo-gr-ser.h"
+#include "records/archivo-maestros.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-profesionales.h"
+#include "records/archivo-restriccion.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
+#include "records/archivo-terceros.h"
+#include "records/archivo-usuarios.h"
+#include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
+#include "records/movimiento-diario.h"
+#include "records/regcont.h"
+#include "tests/e2e/demo_support.h"
+
+namespace ips::test::posting_data {
+
+namespace n = rec::numeracion;
+namespace fs = rec::factura_servicios;
+namespace m = rec::movimiento_diario;
+namespace t = rec::terceros;
+namespace u = rec::usuarios;
+
+inline const std::string kJournal = demo::Writer::company("\\CONTROL\\KQ-ARCHMOV.DAT");
+inline const std::string kHeaders = demo::Writer::company("\\CONTROL\\KQ-NUMER.DAT");
+inline constexpr long long kCompanyNit = 900123456LL;
+inline constexpr long long kPayer = 800111222LL;
+inline constexpr long long kDoctor = 79111222LL;
+
+// The company record: scheme, fee split flag and CREE flag.
+inline void lay_company(char scheme, std::string_view fee_split = " ", long long nit = kCompanyNit,
+                        std::string_view name = "CLINICA DEMO IPS") {
+  Record c(rec::ARCHIVO_USUARIOS);
+  c.initialize();
+  c.put(u::LLAVE, name);
+  c.set(u::NIT, nit);
+  c.put(u::TIPO_EMPRESA, std::string(1, scheme));
+  c.put(u::ARCHIVO_TERCEROS, std::string(demo::kCompany) + "\\CONTROL\\KQ-ARCHTER.DAT");
+  c.put(u::DIVIDE_HONORARIOS, fee_split);
+  write_records(demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT"), rec::ARCHIVO_USUARIOS, {std::string(c.bytes())});
+}
+
+inline void lay_control(std::string_view yymmdd) {
+  Record r(rec::REGCONT);
+  r.initialize();
+  r.put(rec::regcont::FECHA_CONTROL, yymmdd);
+  write_records(demo::Writer::company("\\CONTROL\\KQ-REGCONT.DAT"), rec::REGCONT, {std::string(r.bytes())});
+}
+
+inline Record third_party(long long nit, std::string_view name, int group) {
+  Record r(rec::ARCHIVO_TERCEROS);
+  r.initialize();
+  r.set(t::NIT, nit);
+  r.put(t::NOMBRE, name);
+  r.set(t::GRUPO, group);
+  return r;
+}
+
+inline Record header(std::string_view key, std::string_view admission = "20240310",
+                     std::string_view discharge = "20240314") {
+  Record h(rec::ARCHIVO_NUMERACION);
+  h.initialize();
+  h.put(n::LLAVE_NUM, key);
+  h.put(n::CONVENIO_NUM, "01");
+  h.put(n::ESTADO_NUM, "1");
+  h.set(n::NIT_NUM, kPayer);
+  h.put(n::PACIENTE_NUM, "GOMEZ PEREZ JUAN");
+  h.put(n::FECHA_ING, admission);
+  h.put(n::FECHA_RET, discharge);
+  return h;
+}
+
+// A voucher of `key` (branch, class, number) of the invoice, dated in the
+// posting period, with line 1.
+inline Record voucher(std::string_view key, std::string_view invoice, std::string_view procedure, Decimal value,
+                      std::string_view date = "20240312") {
+  Record v(rec::FACTURA_SERVICIOS);
+  v.initialize();
+  v.put(fs::LLAVE, key);
+  v.put(fs::FECHA, date);
+  v.put(fs::FACTURA, invoice);
+  v.set(fs::NIT, kPayer);
+  v.put(fs::COSTO, "0101");
+  v.put(fs::ART(1), procedure);
+  v.set(fs::VLR(1), value);
+  return v;
+}
+
+// The masters every posting opens, with the demo's tariff "01" (class
+// tariffs "I1" to "I6"), the service group "89" (80 %, no other share), the
+// tariff entries of "890201" and "730101" on 41250400050, the payer (group
+// `payer_group`) and the doctor, and the chart holding 41250400050.
+inline void lay_masters(int payer_group = 10) {
+  Record tar(rec::ARCHIVO_TARIFAS);
+  tar.initialize();
+  tar.put(rec::tarifas::COD, "01");
+  for (int k = 1; k <= rec::tarifas::kEntries; ++k) tar.put(rec::tarifas::CODTABTAR(k), "I" + std::to_string(k));
+  write_records(demo::Writer::company("\\CONTROL\\KQ-ARCHTAR.DAT"), rec::ARCHIVO_TARIFAS, {std::string(tar.bytes())});
+  Record g(rec::ARCHIVO_GR_SER);
+  g.initialize();
+  g.put(rec::gr_ser::CODIGO, "89");
+  g.set(rec::gr_ser::PORCENTAJE, 80);
+  write_records(demo::Writer::company("\\CONTROL\\KQ-GRUPOSER.DAT"), rec::ARCHIVO_GR_SER, {std::string(g.bytes())});
+  std::vector<std::string> tab;
+  for (const char* k : {"I14", "I44", "I55", "I11"}) {
+    for (const char* p : {"890201", "730101"}) {
+      Record e(rec::ARCHIVO_TABLAS);
+      e.initialize();
+      e.put(rec::tablas::LLAVE, std::string(k) + fit(p, 12));
+      e.put(rec::tablas::CTATAB, "41250400050");
+      tab.push_back(std::string(e.bytes()));
+    }
+  }
+  write_records(demo::Writer::company("\\CONTROL\\KQ-TABLA.DAT"), rec::ARCHIVO_TABLAS, tab);
+  write_records(demo::Writer::company("\\CONTROL\\KQ-ARCHTER.DAT"), rec::ARCHIVO_TERCEROS,
+                {std::string(third_party(kDoctor, "LOPEZ RUIZ ANA", 1).bytes()),
+                 std::string(third_party(kPayer, "EPS SALUD", payer_group).bytes()),
+                 std::string(third_party(kCompanyNit, "CLINICA DEMO IPS", 1).bytes())});
+  write_records(demo::Writer::company("\\CONTROL\\KQ-ARCHPROF.DAT"), rec::ARCHIVO_PROFESIONALES, {});
+  write_records(demo::Writer::company("\\CONTROL\\KQ-MAESART.DAT"), rec::MAESTRO_ARTICULOS, {});
+  Record a(rec::ARCHIVO_MAESTROS);
+  a.initialize();
+  a.put(rec::maestros::LLAVE, "412504000504");
+  write_records(demo::Writer::company("\\CONTROL\\KQ-ARCHMAE.DAT"), rec::ARCHIVO_MAESTROS, {std::string(a.bytes())});
+  for (char d = '0'; d <= '7'; ++d)
+    write_records(demo::Writer::company(voucher_class_relative(d)), rec::FACTURA_SERVICIOS, {});
+  write_records(demo::Writer::data("PROG\\DATOS\\KQ-ARCHREST.KQ"), rec::ARCHIVO_RESTRICCION, {});
+}
+
+inline void put_header(const Record& h) { put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes()); }
+inline void put_voucher(const Record& v) {
+  put_record(demo::Writer::company(voucher_file_relative(v.get(fs::LLAVE))), rec::FACTURA_SERVICIOS, v.bytes());
+}
+inline void put_master(std::string_view relative, const Layout& layout, const Record& r) {
+  put_record(demo::Writer::company(relative), layout, r.bytes());
+}
+
+// A journal line as the tests compare it: account, sequence, cost centre,
+// third party and amount.
+struct Line {
+  std::string account, sequence, cost_centre;
+  long long party = 0;
+  std::string amount;  // "-100000.00"
+  bool operator==(const Line&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& o, const Line& l) {
+  return o << "{" << l.account << " " << l.sequence << " " << l.cost_centre << " " << l.party << " " << l.amount
+           << "}";
+}
+
+// The lines of accounting voucher `voucher` (8 characters), in sequence order.
+inline std::vector<Line> voucher_lines(std::string_view voucher) {
+  std::vector<std::pair<std::string, Line>> found;
+  Record r(rec::MOVIMIENTO_DIARIO);
+  for (const std::string& raw : records_of(kJournal, rec::MOVIMIENTO_DIARIO)) {
+    r.assign(raw);
+    if (r.get(m::COMPROBANTE).substr(0, 8) != voucher) continue;
+    found.push_back({r.str(m::SECUENCIA),
+                     {r.str(m::CUENTA), r.str(m::SECUENCIA), r.str(m::COSTO), r.whole(m::NIT),
+                      r.num(m::VALOR).rescaled(2).str()}});
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Line> lines;
+  for (auto& f : found) lines.push_back(f.second);
+  return lines;
+}
+inline Decimal balance(const std::vector<Line>& lines) {
+  Decimal sum;
+  for (const Line& l : lines) sum = sum + text_to_number(l.amount);
+  return sum;
+}
+inline Record journal_record(std::string_view comprobante) {
+  Record r(rec::MOVIMIENTO_DIARIO);
+  for (const std::string& raw : records_of(kJournal, rec::MOVIMIENTO_DIARIO))
+    if (raw.compare(34, 11, comprobante) == 0) r.assign(raw);
+  return r;
+}
+inline Record stored_header(std::string_view key) {
+  Record h(rec::ARCHIVO_NUMERACION);
+  for (const std::string& raw : records_of(kHeaders, rec::ARCHIVO_NUMERACION))
+    if (raw.compare(0, 7, key) == 0) h.assign(raw);
+  return h;
+}
+
+}  // namespace ips::test::posting_data
