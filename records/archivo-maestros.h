@@ -17,6 +17,8 @@ inline constexpr Field LLAVE = text(0, 12);
 inline constexpr Field CUENTA = text(0, 11);
 inline constexpr Field NIVEL = text(11, 1);
 inline constexpr Field NOMBRE = text(12, 30, "NOMBRE_MAE");
+// The account's budget item.
+inline constexpr Field PRESUPUESTO = text(60, 19, "PRESUPUESTO_MAE");
 
 // The key of an account at auxiliary level: the 11 characters and "4".
 inline std::string auxiliary_key(std::string_view account) { return std::string(account.substr(0, 11)) + "4"; }
@@ -26,7 +28,7 @@ inline constexpr Field ALTERNA_2 = text(104, 20);
 inline const Layout ARCHIVO_MAESTROS{
     "ARCHIVO-MAESTROS", Organization::Indexed, 1152,
     {key(maestros::LLAVE), key(maestros::NOMBRE, kDuplicates), key(maestros::ALTERNA_2, kDuplicates)},
-    {maestros::CUENTA, maestros::NIVEL, maestros::NOMBRE, maestros::ALTERNA_2},
+    {maestros::CUENTA, maestros::NIVEL, maestros::NOMBRE, maestros::PRESUPUESTO, maestros::ALTERNA_2},
     "\\CONTROL\\KQ-ARCHMAE.DAT",
     {maestros::LLAVE}};
 IPS_REGISTER_LAYOUT(ARCHIVO_MAESTROS);
