@@ -477,6 +477,12 @@ TEST_F(ReceivablesAging, SetUpErrors) {
 
   p = error_page(call(kJournal, journal_request("99", "**", "S", "S", "S", "\\..\\..\\")).body);
   EXPECT_EQ(p.statuscode, "35");
+  EXPECT_EQ(p.programa_id, "receivables-aging-journal REG");
+
+  // An operator code that would leave the temp folder names no work file.
+  p = error_page(call(kJournal, journal_request("99", "**", "S", "S", "S", "\\CONTROL\\", "..\\")).body);
+  EXPECT_EQ(p.statuscode, "35");
+  EXPECT_EQ(p.programa_id, "receivables-aging-journal TEM2");
 
   p = error_page(call(kAccount, account_request("900000000")).body);  // no invoice at or after the customer
   EXPECT_EQ(p.statuscode, "KQ-2");
@@ -509,7 +515,8 @@ class JournalExtract : public ReceivablesAging {
           std::tuple{"14092000092", kProvider, "1R000020001", 900000LL},
           std::tuple{"14099000001", kInsurer, "1R000030001", 25000000LL},
           std::tuple{"14092000093", kInsurer, "1R000040001", 0LL},
-          std::tuple{"13190200092", kInsurer, "1R000050001", 777LL}}) {  // not an account of this kind
+          std::tuple{"13190200092", kInsurer, "1R000050001", 777LL},    // accounts of kind "6" only
+          std::tuple{"13849000093", kInsurer, "1R000060001", 100000LL}}) {
       Record e(rec::MOVIMIENTO_DIARIO);
       e.initialize();
       e.put(md::CUENTA, account);
@@ -539,6 +546,19 @@ TEST_F(JournalExtract, CustomerTotalsSetTheJournalAgainstTheReceivables) {
     if (trimmed(it["FECHA_LN"]) == "CLIENTE") {
       EXPECT_EQ(trimmed(it["SALDO_X_ID_LN"]), "");
     }
+}
+
+// A company of kind "6" walks its own 32 accounts, the last one included.
+TEST_F(JournalExtract, KindSixWalksItsOwnAccounts) {
+  company("6", "D:\\CONTA\\DIARIO");
+  int customers = 0;
+  for (const json& it : journal(journal_request("800100100", "**", "N", "S", "S"))) {
+    if (trimmed(it["FECHA_LN"]) == "CLIENTE") {
+      EXPECT_EQ(trimmed(it["SALDO_X_ID_LN"]), "-       1007.77");
+      ++customers;
+    }
+  }
+  EXPECT_EQ(customers, 1);
 }
 
 TEST_F(JournalExtract, AJournalThatCannotBeReadIsTheAnswer) {
