@@ -569,6 +569,48 @@ TEST_F(JournalExtract, AJournalThatCannotBeReadIsTheAnswer) {
   EXPECT_EQ(p.programa_id, kJournal);
 }
 
+// ---- receivable accounts that take a customer suffix ---------------------------------
+
+class AccountSuffixes : public ReceivablesAging {
+ public:
+  static void SetUpTestSuite() {
+    start_listing({.settings = {{"special-customer-id-3", "800100100"}, {"aging-payer-2", "800100100"}}});
+  }
+
+ protected:
+  void SetUp() override {
+    ReceivablesAging::SetUp();
+    party(kInsurer, "EPS UNO", "39");
+    party(kProvider, "IPS DOS", "39");
+    budget_item("14093200003", "RUBRO-SUFIJO-3");
+    budget_item("14093200002", "RUBRO-SUFIJO-2");
+  }
+};
+
+// Category 39 takes the customer's suffix; a customer without one gets no
+// account and no budget item (not the previous line's).
+TEST_F(AccountSuffixes, ByCustomerOrNone) {
+  std::map<std::string, std::map<std::string, std::string>> journal_lines, account_lines;
+  for (const json& it : journal(journal_request())) journal_lines[trimmed(it["FACTURA_LN"])] = values_of(it);
+  for (const json& it : account(account_request())) account_lines[trimmed(it["CTA_J"])] = values_of(it);
+  EXPECT_EQ(journal_lines["A000101"]["CTA_CONTABLE_LN"], "14093200003");
+  EXPECT_EQ(journal_lines["A000101"]["RUBRO_PRE_LN"], "RUBRO-SUFIJO-3");
+  EXPECT_EQ(journal_lines["A000103"]["CTA_CONTABLE_LN"], "");
+  EXPECT_EQ(journal_lines["A000103"]["RUBRO_PRE_LN"], "");
+  EXPECT_EQ(account_lines["A000101"]["CTA_PRESUP_J"], "RUBRO-SUFIJO-2");
+  EXPECT_EQ(account_lines["A000103"]["CTA_PRESUP_J"], "");
+
+  // A company kind without receivable-account table: no account, no budget item.
+  company("3");
+  for (const json& it : journal(journal_request())) {
+    if (trimmed(it["FACTURA_LN"]) == "A000101") {
+      EXPECT_EQ(trimmed(it["CTA_CONTABLE_LN"]), "");
+      EXPECT_EQ(trimmed(it["RUBRO_PRE_LN"]), "");
+      EXPECT_EQ(trimmed(it["ACT_LN"]), "39");
+    }
+  }
+}
+
 // ---- two requests of one operator in one second -------------------------------------
 
 class SameSecond : public ReceivablesAging {
