@@ -82,7 +82,8 @@ void lay_headers(int count) {
     h.put(n::FECHA_ABON(2), "20240302");
     h.put(n::CLASE_ABON(2), "GL");
     h.set(n::VLR_ABON(2), Decimal(-1000, 2));
-    if (!f.write(h.data()).ok()) bench::die("write " + name);
+    files::Status st = f.write(h.data());
+    if (!st.ok() && st != files::status::kDuplicateAlt) bench::die("write " + name);
   }
   if (!f.close().ok()) bench::die("close " + name);
   g_laid = count;

@@ -569,6 +569,49 @@ TEST_F(JournalExtract, AJournalThatCannotBeReadIsTheAnswer) {
   EXPECT_EQ(p.programa_id, kJournal);
 }
 
+// ---- the installation that counts older invoices from a further date ---------------
+
+class OlderInvoicesInstallation : public ReceivablesAging {
+ public:
+  static void SetUpTestSuite() {
+    start_listing({.settings = {{"client-tax-number-c", "900123456"},
+                                {"fixed-copayment-table", "C000001=-12345.67, C000009=-1"},
+                                {"cleared-invoice-key", "C000003"}}});
+  }
+};
+
+// Before April 2021 the age counts from the header's further date (the
+// filing date where that is later, or missing on an "X" or "Z" invoice), the
+// fixed co-payments replace the invoice's own and one invoice is cleared.
+TEST_F(OlderInvoicesInstallation, AgesAndAdjustments) {
+  auto older = [](std::string_view key, std::string_view further) {
+    Record h = invoice(key, kInsurer, "20200110", "20200301", {{"202001", 1000000}},
+                       {{"20200401", "1R", -200000}, {"20200402", "NC", -10000}});
+    h.put(n::FECHA_ING, "20200105");
+    h.put(n::FECHA_1439, further);
+    h.set(n::COPAGOS_NUM, 500);
+    return std::string(h.bytes());
+  };
+  write_records(kHeaders, rec::ARCHIVO_NUMERACION,
+                {older("C000001", "20200201"), older("X000002", "00000000"), older("C000003", "20201231")});
+  auto d = journal_details(journal(datosh({kSession, kCompany, "\\CONTROL\\", "ADMI", "20200101", "20210115", "99",
+                                           "**", "S", "S", "S"})));
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d["C000001"]["DIAS_LN"], "344");  // from 2020-02-01
+  EXPECT_EQ(d["X000002"]["DIAS_LN"], "314");  // no further date: from the filing date
+  EXPECT_EQ(d["C000003"]["DIAS_LN"], "314");  // a further date after the filing: the filing date
+  EXPECT_EQ(d["C000001"]["VLR_COPAGOS_LN"], "-      12345.67");
+  EXPECT_EQ(d["X000002"]["VLR_COPAGOS_LN"], "-        500.00");
+  for (const char* key : {"VLR_BRUTO_LN", "VLR_ABONOS_LN", "VLR_COPAGOS_LN"}) EXPECT_EQ(d["C000003"][key], "") << key;
+  EXPECT_EQ(d["C000003"]["VLR_NOTAS_LN"], "-        100.00");
+
+  // From April 2021 on the installation counts like every other.
+  d = journal_details(journal(datosh({kSession, kCompany, "\\CONTROL\\", "ADMI", "20200101", "20210401", "99", "**",
+                                      "S", "S", "S"})));
+  EXPECT_EQ(d["C000001"]["VLR_COPAGOS_LN"], "-        500.00");
+  EXPECT_EQ(d["C000003"]["VLR_BRUTO_LN"], "10000.00");
+}
+
 // ---- receivable accounts that take a customer suffix ---------------------------------
 
 class AccountSuffixes : public ReceivablesAging {
