@@ -103,11 +103,8 @@ Decimal Ser504cBlock::balance_value() const { return read_signed(balance, sizeof
 void Ser504cBlock::set_balance(const Decimal& d) { move_signed(balance, sizeof balance, 2, d); }
 
 void SER504C(Request& req, Ser504cBlock& b) {
-  const std::string prefix(rtrim(std::string_view(b.path_prefix, sizeof b.path_prefix)));
-  auto under_prefix = [&](std::string_view relative) {
-    NameField n(100, prefix);
-    n.append(relative);
-    return n;
+  auto under_prefix = [&b](std::string_view relative) {
+    return routine_file_name(std::string_view(b.path_prefix, sizeof b.path_prefix), "", relative);
   };
   const int month = digit_value(b.period[2]) * 10 + digit_value(b.period[3]);
   const std::string period_folder = month >= 1 && month <= 12 ? kPeriodFolders[month - 1] : "";
