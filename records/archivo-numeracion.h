@@ -53,6 +53,7 @@ inline constexpr Field DIA_ING = text(137, 2, "DIAING");
 inline constexpr Field ANO_RET = text(139, 4, "ANORET");
 inline constexpr Field MES_RET = text(143, 2, "MESRET");
 inline constexpr Field DIA_RET = text(145, 2, "DIARET");
+inline constexpr Field MES_PRE = text(151, 2, "MESPRE");  // "00": the third date not set
 inline constexpr Field OBSERV_NUM = text(155, 240, "OBSERV_NUM");
 // The objection summary the objection state update keeps: the filing number
 // of the invoice's objections, the objected, answered and accepted totals in
@@ -81,6 +82,7 @@ inline constexpr Field TIPOPACI_NUM = text(714, 1, "TIPOPACI_NUM");
 inline constexpr Field CONTROLCAP_NUM = unsigned_digits(724, 4, 0, "CONTROLCAP_NUM");
 // An account key held in the header: the capitation invoice.
 inline constexpr Field FACTCAPIT_NUM = text(728, 7, "FACTCAPIT_NUM");
+inline constexpr Field FACTCAPIT_NRO = unsigned_digits(729, 6, 0, "FACTCAPIT_NRO");  // its number
 inline constexpr Field GLOSA_NUM = unsigned_digits(739, 9, 0, "GLOSA_NUM");
 inline constexpr Field RESPGLOSA_NUM = unsigned_digits(748, 9, 0, "RESPGLOSA_NUM");
 inline constexpr Field GLOSADISC_NUM = signed_digits(757, 9, 0, "GLOSADISC_NUM");
@@ -149,6 +151,9 @@ inline constexpr Field NOPBS = text(1414, 1, "NOPBS");
 // One-character state of the header: the patient import touches a header
 // only while it is blank or "T".
 inline constexpr Field MARCA = text(1422, 1, "MARCA_NUM");
+// A further date of the account, YYYYMMDD, that the receivables aging of one
+// installation counts the age from.  Laid over bytes no field lists.
+inline constexpr Field FECHA_1439 = unsigned_digits(1439, 8, 0, "FECHA_1439");
 inline constexpr Field OPERMOD_NUM = text(1840, 4, "OPERMOD_NUM");
 // The official in charge of the account (a third-party code; zero: none).
 inline constexpr Field FUNCAUTO_NUM = unsigned_digits(1844, 10, 0, "FUNCAUTO_NUM");
@@ -235,7 +240,8 @@ inline std::vector<Field> fields() {
 inline std::vector<Field> groups() {
   std::vector<Field> g{LLAVE_NUM,    ANO_ING,      MES_ING,   DIA_ING,        ANO_RET,       MES_RET,
                        DIA_RET,      TABLA_FACT,   TABLA_ABON, COPAGO_NUM,    FECHAENV_NUM,  LISTARIPS,
-                       FECHAELIM_RIPS, OPERELIM_RIPS, COPAGOAPLIC_NUM, NROCAPIT_NUM};
+                       FECHAELIM_RIPS, OPERELIM_RIPS, COPAGOAPLIC_NUM, NROCAPIT_NUM, FECHA_1439, FACTCAPIT_NRO,
+                       MES_PRE};
   for (int n = 1; n <= kValueEntries; ++n) g.push_back(FECHA_FACT(n));
   for (int n = 1; n <= kPayments; ++n)
     for (Field x : {FECHA_ABON(n), SECU_ABON(n)}) g.push_back(x);

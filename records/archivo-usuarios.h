@@ -15,6 +15,9 @@ inline constexpr Field ALTERNA_1 = text(292, 1);
 // The company type: it picks which of a procedure's ledger accounts is the
 // company's; several endpoints compare it with "1".
 inline constexpr Field TIPO_EMPRESA = text(297, 1);
+// The folder item of the company's accounting journal (the journal extract
+// names the journal of a period from it).
+inline constexpr Field CARPETA_DIARIO = text(298, 16, "USU-CARPETA-DIARIO");
 // The stock flags.  "S": an issue is valued at the average cost even above
 // its unit sale price.
 inline constexpr Field COSTO_SOBRE_VENTA = text(275, 1, "USU-COSTO-SOBRE-VENTA");
@@ -57,7 +60,7 @@ inline const Layout ARCHIVO_USUARIOS{
      key(usuarios::ALTERNA_3, kDuplicates)},
     {usuarios::LLAVE, usuarios::NIT, usuarios::ITEM_111, usuarios::ITEM_131, usuarios::CODIGO_136,
      usuarios::COSTO_SOBRE_VENTA, usuarios::TIPO0_SIN_COSTO, usuarios::REDONDEO_PRECIO, usuarios::ALTERNA_1,
-     usuarios::TIPO_EMPRESA, usuarios::ARCHIVO_TERCEROS, usuarios::IVA_INCLUIDO, usuarios::TARIFA_IVA(1),
+     usuarios::TIPO_EMPRESA, usuarios::CARPETA_DIARIO, usuarios::ARCHIVO_TERCEROS, usuarios::IVA_INCLUIDO, usuarios::TARIFA_IVA(1),
      usuarios::TARIFA_IVA(2), usuarios::TARIFA_IVA(3), usuarios::ALTERNA_2, usuarios::CODIGO_PREFIJOS_A,
      usuarios::CODIGO_PREFIJOS_O, usuarios::ALTERNA_3, usuarios::MANEJA_LOTES},
     "\\CONTROL\\KQ-ARCHUSU.DAT",

@@ -1,0 +1,109 @@
+#include "endpoints/25-receivables-aging/aging.h"
+
+#include <array>
+#include <utility>
+
+#include "frame/frame.h"
+
+namespace ips::aging {
+
+namespace {
+long long digits_value(std::string_view s) {
+  long long v = 0;
+  for (char c : s) v = v * 10 + digit_value(c);
+  return v;
+}
+std::string sign_of(const Decimal& v) { return v.negative() ? "-" : " "; }
+
+using Caption = std::pair<const char*, const char*>;
+constexpr std::array<Caption, 10> kEntityTypes{{{"05", "05 E.P.S."},
+                                                {"10", "10 IPS"},
+                                                {"15", "15 MEDICINA PREPAGADA"},
+                                                {"20", "20 ASEGURADORAS"},
+                                                {"25", "25 PARTICULAR NATURAL"},
+                                                {"30", "30 PARTICULAR JURIDICA"},
+                                                {"35", "35 FONDO SOLIDARIDAD"},
+                                                {"40", "40 EMPRESA SOCIAL ESTADO"},
+                                                {"45", "45 ENTID. PREVISION SOC."},
+                                                {"50", "50 A.R.P."}}};
+constexpr std::array<Caption, 18> kSubaccounts{{{"01", "01 Plan obligatorio EPS"},
+                                                {"02", "02 Plan complement. EPS"},
+                                                {"03", "03 Plan subsidiado  ARS"},
+                                                {"04", "04 Servicios Salud  IPS"},
+                                                {"05", "05 Plan complememt. EMP"},
+                                                {"06", "06 Comp. aseguradoras"},
+                                                {"07", "07 Particulares"},
+                                                {"08", "08 Accidentes transito"},
+                                                {"09", "09 Empresa Social Estado"},
+                                                {"10", "10 Ent. prevision social"},
+                                                {"11", "11 Viculados subsidio"},
+                                                {"12", "12 Riesgos Profes.  ARP"},
+                                                {"13", "13 Cuota recuperacion"},
+                                                {"14", "14 Acc. transito SOAT"},
+                                                {"15", "15 Reclamaciones FOSYGA"},
+                                                {"16", "16 FOSIGA desplazados"},
+                                                {"17", "17 Minsalud IVA social"},
+                                                {"90", "90 Otras ctas x cobrar"}}};
+
+template <size_t N>
+std::string from_table(const std::array<Caption, N>& table, std::string_view code) {
+  for (const Caption& c : table)
+    if (code == c.first) return fit(c.second, 40);
+  return fit(replace_text("xx otros", "xx", code), 40);
+}
+}  // namespace
+
+long long day_number(std::string_view d) {
+  std::string s = fit(d, 8);
+  return digits_value(std::string_view(s).substr(0, 4)) * 360 + digits_value(std::string_view(s).substr(4, 2)) * 30 +
+         digits_value(std::string_view(s).substr(6, 2));
+}
+
+int two_digits(std::string_view s) { return static_cast<int>(digits_value(fit(s, 2))); }
+
+bool receipt_lot(std::string_view lot) {
+  return lot.size() == 2 && lot[1] == 'R' && lot[0] >= '1' && lot[0] <= '6';
+}
+
+bool objection_lot(std::string_view lot) { return lot == "GP" || lot == "GT" || lot == "GA" || lot == "GL"; }
+
+std::optional<Decimal> number_setting(std::string_view name) {
+  std::string s(trim(Request::setting(name, "")));
+  if (s.empty()) return std::nullopt;
+  return text_to_number(s);
+}
+
+std::string amount_15(const Decimal& v) {
+  if (v.is_zero()) return fit("", 15);
+  return sign_of(v) + edited_amount(v, 11);
+}
+
+std::string amount_14_one_decimal(const Decimal& v) { return amount_15(v).substr(0, 14); }
+
+std::string amount_14(const Decimal& v) {
+  if (v.is_zero()) return fit("", 14);
+  return sign_of(v) + edited_amount(v, 10);
+}
+
+std::string days_6(const Decimal& v) {
+  if (v.is_zero()) return fit("", 6);
+  long long low = v.abs().to_int() % 100000;
+  return (low == 0 ? fit("", 5) : edit(Decimal::whole(low), "ZZZZZ")) + sign_of(v);
+}
+
+std::string id_10(const Decimal& v) {
+  long long low = v.abs().to_int() % 10000000000LL;
+  return low == 0 ? fit("", 10) : edit(Decimal::whole(low), "ZZZZZZZZZZ");
+}
+
+std::string category_caption(Naming naming, std::string_view code) {
+  switch (naming) {
+    case Naming::Subaccount: return fit("Subcuenta " + std::string(fit(code, 2)), 40);
+    case Naming::EntityTypes: return from_table(kEntityTypes, fit(code, 2));
+    case Naming::Subaccounts: return from_table(kSubaccounts, fit(code, 2));
+    case Naming::None: break;
+  }
+  return fit("", 40);
+}
+
+}  // namespace ips::aging

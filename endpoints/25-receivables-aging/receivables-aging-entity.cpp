@@ -1,0 +1,218 @@
+// receivables-aging-entity: the billing, payments, notes, objections and
+// co-payments of the discharged accounts of a date range, totalled by the
+// customer's entity type or receivable subaccount (the company's grouping
+// option decides which), one list row per group.
+//
+// The scan reads every invoice header and keeps the accounts of state "1"
+// discharged in the range (one group or all): each adds into the work record
+// of its group code its gross billing by period up to the cut-off month (by
+// class of account: its own reference, none, another's), its initial
+// objection value, its objection movements and, split by whether the account
+// was discharged in the control year of REGCONT, its payment and note
+// movements and its co-payment value, in whole pesos (each addition of a
+// table amount drops its cents).  The listing answers "Listado": per group its
+// caption, the three gross columns, the objections, the net co-payments of
+// the control year, of other years and in all, and the balance.  Nothing in
+// the data store changes.
+//
+// Where the system left it open or plainly wrong: the list ends with a blank
+// row object (the last row is not sent twice); a group of an option without
+// captions is captioned by its code.  The work file carries a part of its own
+// in its name and is removed at the end.
+#include "endpoints/25-receivables-aging/aging.h"
+#include "frame/endpoint.h"
+#include "frame/list.h"
+#include "frame/work_names.h"
+#include "records/archivo-maestros.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-temporal-entidad.h"
+#include "records/archivo-terceros.h"
+#include "records/archivo-usuarios.h"
+#include "records/regcont.h"
+
+namespace {
+using namespace ips;
+namespace n = rec::numeracion;
+namespace t = rec::terceros;
+namespace w = rec::temporal_entidad;
+
+constexpr const char* kIdentifier = "receivables-aging-entity";
+constexpr ListForm kForm{.close_on_same_line = true, .line_width = 1000};
+
+// The group code mapping by grouping option.
+int mapped(char option, int code) {
+  switch (option) {
+    case '3':
+    case '5':
+      switch (code) {
+        case 3: return 20;
+        case 4: return 21;
+        case 5: return 70;
+        case 55: return 5;
+        case 10: case 15: case 20: case 25: case 30: case 35: case 40: case 45: case 50: return code;
+        default: return 25;
+      }
+    case '4':
+    case '6':
+      switch (code) {
+        case 21: case 22: case 23: case 24: case 25: return code - 20;
+        case 27: case 29: case 30: case 31: return code - 20;
+        case 33: case 34: case 35: case 36: case 37: return code - 20;
+        case 38: case 39: return 11;
+        default: return 90;
+      }
+    default: return code;
+  }
+}
+
+struct Scan {
+  Request& req;
+  File& numeracion;
+  File& terceros;
+  File& temp;
+  Decimal control_year;
+
+  const std::string start = fit(req.item("start-date"), 8);
+  const std::string cut = fit(req.item("cut-off-date"), 8);
+  const std::string group_filter = fit(req.item("group-filter"), 2);
+  const char option = req.company().get(rec::usuarios::TIPO_EMPRESA)[0];
+
+  void run() {
+    const Record& h = numeracion.rec;
+    while (numeracion.next()) {
+      if (aging::two_digits(h.get(n::MES_RET)) == 0 || h.get(n::ESTADO_NUM) != "1") continue;
+      if (h.get(n::FECHA_RET) < start || h.get(n::FECHA_RET) > cut) continue;
+      take();
+    }
+  }
+
+  void take() {
+    const Record& h = numeracion.rec;
+    Record& r = temp.rec;
+    r.initialize();
+    terceros.rec.set(t::NIT, h.num(n::NIT_NUM));
+    std::string code = terceros.read() ? terceros.rec.str(t::GRUPO) : "90";
+    if (option == '4' || option == '6') {
+      int c = aging::two_digits(code);
+      if (c >= 41 && c <= 46) code = "31";
+      c = aging::two_digits(code);
+      if (c == 24 || c == 27 || c == 30) code = "90";
+    }
+    if (group_filter != "**" && group_filter != code) return;
+    r.set(w::TMP_CODIGO, mapped(option, aging::two_digits(code)));
+
+    // The class of the account, and whether it was discharged in the control year.
+    const int clase = h.get(n::FACTCAPIT_NUM) == h.get(n::LLAVE_NUM) ? 1 : h.num(n::FACTCAPIT_NRO).is_zero() ? 2 : 3;
+    const bool this_year = h.num(n::ANO_RET) == control_year;
+    const Field& gross = clase == 1 ? w::TMP_BRUTO_CAP : clase == 3 ? w::TMP_BRUTO_HIJ : w::TMP_BRUTO_EVE;
+    const Field& copayments = this_year ? w::TMP_VALOR_ACT : w::TMP_VALOR_ANT;
+    const bool known = temp.read();
+    r.set(w::TMP_CLASE_FACT, clase);
+    add(w::TMP_GLOSA_INIC, h.num(n::GLOSA_NUM));
+    add(copayments, h.num(n::COPAGOS_NUM).abs());
+    const std::string cut_month = cut.substr(0, 6);
+    for (int i = 1; i <= 20; ++i) {
+      if (i <= n::kMonths && h.get(n::FECHA_FACT(i)) <= cut_month) add(gross, h.num(n::VLR_FACT(i)));
+      if (h.get(n::FECHA_ABON(i)) > cut) continue;
+      std::string_view lot = h.get(n::CLASE_ABON(i));
+      if (aging::receipt_lot(lot))
+        add(this_year ? w::TMP_ABONO_R_ACT : w::TMP_ABONO_R_ANT, h.num(n::VLR_ABON(i)));
+      else if (aging::objection_lot(lot))
+        add(w::TMP_GLOSA_MOV, h.num(n::VLR_ABON(i)));
+      else
+        add(this_year ? w::TMP_ABONO_OTRO_ACT : w::TMP_ABONO_OTRO_ANT, h.num(n::VLR_ABON(i)));
+    }
+    if (known)
+      temp.rewrite_must();
+    else
+      temp.write_must();
+  }
+
+  // A whole-peso column keeps 9 digits; a table amount's cents are dropped.
+  void add(const Field& f, const Decimal& amount) { temp.rec.set(f, temp.rec.num(f) + amount); }
+};
+
+JsonElement row(std::string_view caption, const Record* r) {
+  auto amount = [&](const Decimal& v) { return r ? aging::amount_14_one_decimal(v) : std::string(); };
+  Decimal actual, earlier;
+  if (r) {
+    actual = kept_in(r->num(w::TMP_VALOR_ACT) - r->num(w::TMP_ABONO_R_ACT) - r->num(w::TMP_ABONO_OTRO_ACT), 9, 0);
+    earlier = kept_in(r->num(w::TMP_VALOR_ANT) - r->num(w::TMP_ABONO_R_ANT) - r->num(w::TMP_ABONO_OTRO_ANT), 9, 0);
+  }
+  JsonElement e;
+  e.pair("CTA_J", caption, 40)
+      .pair("BRUTO_CAP_J", r ? amount(r->num(w::TMP_BRUTO_CAP)) : "", 14)
+      .pair("BRUTO_EVE_J", r ? amount(r->num(w::TMP_BRUTO_EVE)) : "", 14)
+      .pair("BRUTO_HIJ_J", r ? amount(r->num(w::TMP_BRUTO_HIJ)) : "", 14)
+      .pair("GLOSA_INIC_J", r ? amount(r->num(w::TMP_GLOSA_INIC)) : "", 14)
+      .pair("GLOSA_ACEP_J", r ? amount(r->num(w::TMP_GLOSA_MOV)) : "", 14)
+      .pair("COPAGOS_ACT_J", amount(actual), 14)
+      .pair("COPAGOS_ANT_J", amount(earlier), 14)
+      .pair("COPAGOS_J", amount(kept_in(actual + earlier, 9, 0)), 14)
+      .pair("SALDO_J", r ? amount(kept_in(r->num(w::TMP_BRUTO_EVE) - actual - earlier + r->num(w::TMP_GLOSA_MOV), 11, 0))
+                         : "",
+            14);
+  return e;
+}
+
+void work(Request& req) {
+  const char option = req.company().get(rec::usuarios::TIPO_EMPRESA)[0];
+
+  // The control record of the requested folder: the control year.
+  NameField regcont_name = req.company_root();
+  regcont_name.append_path_item(req.item("path-piece"));
+  regcont_name.append("KQ-REGCONT.DAT");
+  File regcont(req, rec::REGCONT, regcont_name);
+  regcont.open_input();
+  regcont.rec.clear();
+  regcont.next();
+  regcont.close();
+  const Decimal control_year = regcont.rec.num(rec::regcont::ANO_CONTROL);
+
+  JsonList list(req, "Listado", kForm);
+
+  File temp(req, rec::ARCHIVO_TEMPORAL_ENTIDAD,
+            private_timed_work_file_name(Request::temp_folder(), "AAAAT1T1T1", req.item("operator-code"), req.now14(),
+                                         ".TMP"));
+  temp.remove_at_end = true;
+  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
+  File terceros(req, rec::ARCHIVO_TERCEROS, req.third_party_name());
+  File maestros(req, rec::ARCHIVO_MAESTROS, req.company_name(rec::ARCHIVO_MAESTROS.default_name));
+  numeracion.open_input();
+  terceros.open_input();
+  temp.open_output();
+  temp.close();
+  temp.open_io();
+  Scan{req, numeracion, terceros, temp, control_year}.run();
+  numeracion.close();
+  terceros.close();
+  temp.close();
+  temp.open_input();
+  maestros.open_input();
+
+  const aging::Naming naming = option == '2'                   ? aging::Naming::Subaccount
+                               : option == '3' || option == '5' ? aging::Naming::EntityTypes
+                               : option == '4' || option == '6' ? aging::Naming::Subaccounts
+                                                                : aging::Naming::None;
+  while (temp.next()) {
+    const std::string code = temp.rec.str(w::TMP_CODIGO);
+    list.add(row(naming == aging::Naming::None ? code : aging::category_caption(naming, code), &temp.rec));
+  }
+  list.close(row("", nullptr));
+  temp.close();
+  maestros.close();
+  req.end_list();
+}
+
+const Endpoint kEntityAging{kIdentifier,
+                            {kSessionKey, kCompanyDir, kPathPiece, {"operator-code", 4}, {"start-date", 8},
+                             {"cut-off-date", 8}, {"group-filter", 2}},
+                            frames::current({.create = ConfigCreate::WriteOnOutput,
+                                             .missing = missing::kq2_identified(missing::kUsers),
+                                             .company_record = true,
+                                             .description_names = true}),
+                            work};
+
+}  // namespace
+
+IPS_MODULE(kEntityAging)
