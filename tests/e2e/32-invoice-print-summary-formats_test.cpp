@@ -471,5 +471,104 @@ TEST_F(SummaryFormats, NoVouchersNoHeaderAndAMissingClassFile) {
   }
 }
 
+// ---- the installations' tax numbers ------------------------------------------------
+
+// The demo company (900123456) as a payer-class and imaging company; the
+// invoice's payer as the alternate-document and second-identification payer.
+class SummaryFormatsOfListedCompanies : public SummaryPrintTest {
+ public:
+  static void SetUpTestSuite() {
+    start_listing({.settings = {{"print-payer-class-companies", "800000001, 900123456"},
+                                {"print-imaging-companies", "900123456"},
+                                {"print-alternate-document-payer", "860111222"},
+                                {"print-second-id-payer-tax-number", "860111222"}}});
+  }
+
+ protected:
+  void SetUp() override {
+    SummaryPrintTest::SetUp();
+    // A drug voucher without material.
+    Record d = voucher("010000881", kInvoice, "20240301");
+    line(d, 1, "MQACETAMINOFEN 01", 200, 200050);
+    line(d, 2, "MQGASA         01", 100, 50000);
+    put_voucher(d, '0');
+    Record p(rec::ARCHIVO_PACIENTES);
+    for (const std::string& r : records_of(demo::Writer::company(rec::ARCHIVO_PACIENTES.default_name),
+                                           rec::ARCHIVO_PACIENTES))
+      if (r.compare(0, 15, kPatient) == 0) p.assign(r);
+    p.put(rec::pacientes::NRO_AFIL, "AFIL-0077");
+    put_record(demo::Writer::company(rec::ARCHIVO_PACIENTES.default_name), rec::ARCHIVO_PACIENTES, p.bytes());
+  }
+  static void supply_class(std::string_view c) {
+    Record t(rec::ARCHIVO_TERCEROS);
+    for (const std::string& r : records_of(demo::Writer::company(rec::ARCHIVO_TERCEROS.default_name),
+                                           rec::ARCHIVO_TERCEROS))
+      if (r.compare(0, 10, "0860111222") == 0) t.assign(r);
+    t.put(at(117, 1), c);
+    put_record(demo::Writer::company(rec::ARCHIVO_TERCEROS.default_name), rec::ARCHIVO_TERCEROS, t.bytes());
+  }
+  static std::string event_drugs() {
+    return value(objects(print(kEvent, {kInvoice, "000000000000099", "**", "00000000", "99999999", "*", " ", " ",
+                                        " ", " ", "N", " "}))[0],
+                 "CONCEPTO");
+  }
+  static std::string concept_drugs() {
+    return value(objects(print(kConcept, {kInvoice, "N", "S", " "}))[0], "CONCEPTO");
+  }
+};
+
+TEST_F(SummaryFormatsOfListedCompanies, DrugsNamedByThePayersSupplyClass) {
+  struct Case {
+    const char* supply;
+    const char* concept_text;
+  };
+  // Optical supplies, drugs, and drugs for a payer of no supply class (never an earlier line's concept).
+  for (const Case& c : {Case{"1", "SUMINISTROS OPTICOS"}, Case{"2", "DROGAS"}, Case{" ", "DROGAS"}}) {
+    SCOPED_TRACE(c.supply);
+    supply_class(c.supply);
+    EXPECT_EQ(event_drugs(), std::string(c.concept_text) + " ");
+    EXPECT_EQ(rtrim(concept_drugs()), c.concept_text);
+  }
+  // A payer not on file: its code.
+  Record h = header();
+  h.set(n::NIT_NUM, 860999999LL);
+  put_header(h);
+  EXPECT_EQ(event_drugs(), "0860999999 ");
+  EXPECT_EQ(rtrim(concept_drugs()), "0860999999");
+}
+
+TEST_F(SummaryFormatsOfListedCompanies, ImagingCompanyAndTheAlternateDocuments) {
+  json o = objects(print(kConcept, {kInvoice, "N", "S", "S"}));
+  // Described lines are imaging services; a consultation keeps its tag.
+  EXPECT_EQ(value(o[12], "CONCEPTO"), fit("SERVICIOS DE IMAGENOLOGIA", 40));
+  EXPECT_EQ(value(o[15], "CONCEPTO"), fit("SERVICIOS DE IMAGENOLOGIA", 28) + "  ESPECIALIS");
+  EXPECT_EQ(value(o[13], "CONCEPTO"), fit("LABORATORIO CLINICO", 40));  // no description: the class's name
+  // The payer's patients by their alternate document.
+  json e = objects(print(kEvent, {kInvoice, "000000000000099", "**", "00000000", "99999999", "*", " ", " ", " ", " ",
+                                  " ", " "}));
+  EXPECT_EQ(value(e[0], "DOCUMENTO"), "AFIL-0077 ");
+  json s = objects(print("invoice-print-signed", {kInvoice, "N", "N", "S", " "}), "FACTURAS");
+  EXPECT_EQ(value(s[0], "DETALLE"), "PEREZ MARIANAX AFIL-0077 ");
+}
+
+class SummaryFormatsOfTheOpticalCompany : public SummaryPrintTest {
+ public:
+  static void SetUpTestSuite() {
+    start_listing({.settings = {{"print-payer-class-companies", "900123456"},
+                                {"print-optical-supply-company", "900123456"}}});
+  }
+};
+
+TEST_F(SummaryFormatsOfTheOpticalCompany, DrugsAreOpticalSuppliesWhateverThePayer) {
+  Record d = voucher("010000881", kInvoice, "20240301");
+  line(d, 1, "MQACETAMINOFEN 01", 200, 200050);
+  put_voucher(d, '0');
+  EXPECT_EQ(value(objects(print(kEvent, {kInvoice, "000000000000099", "**", "00000000", "99999999", "*", " ", " ",
+                                         " ", " ", "N", " "}))[0],
+                  "CONCEPTO"),
+            "SUMINISTROS OPTICOS ");
+  EXPECT_EQ(rtrim(value(objects(print(kConcept, {kInvoice, "N", "S", " "}))[0], "CONCEPTO")), "SUMINISTROS OPTICOS");
+}
+
 }  // namespace
 }  // namespace ips::test
