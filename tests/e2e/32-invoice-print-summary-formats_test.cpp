@@ -169,6 +169,25 @@ TEST_F(SummaryFormats, EventPayerAndAccount) {
   }
 }
 
+TEST_F(SummaryFormats, EventPatientWithoutRecordAfterOneWith) {
+  // A voucher of a patient not on file after the invoice's others: the name
+  // kept in the voucher, no document, no record name (not the patient's before).
+  Record v = voucher("017000896");
+  v.put(fs::ID_HISTORIA, "000000077777777");
+  v.put(fs::DETALLE, "NOMBRE EN EL COMPROBANTE");
+  line(v, 1, "890201", 100, 100000);
+  put_voucher(v, '7');
+  json o = objects(event(" ", " ", " ", " "));
+  ASSERT_EQ(o.size(), 21u);
+  const json& x = o[19];
+  EXPECT_EQ(value(x, "COMP"), "017000896");
+  EXPECT_EQ(value(x, "NOMBRE_PACIENTE"), "NOMBRE EN EL COMPROBANTE ");
+  EXPECT_EQ(value(x, "DOCUMENTO"), " ");
+  EXPECT_EQ(value(x, "NOMBREPAC"), " ");
+  EXPECT_EQ(value(x, "DETALLE"), " 77,777,777 ");
+  EXPECT_EQ(value(x, "SEXO"), " ");
+}
+
 TEST_F(SummaryFormats, EventCoPaymentRuleFourNetsTheDrugs) {
   Record h = header();
   h.set(n::FORMACOPAG_NUM, 4);

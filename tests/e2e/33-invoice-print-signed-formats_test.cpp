@@ -317,6 +317,20 @@ TEST_F(SignedFormats, SurgicalConceptsAccumulated) {
     EXPECT_EQ(value(o[i], "VALOR"), w.amount);
     EXPECT_EQ(value(o[i], "COPAGO"), w.copay);
   }
+  // Every line carries the co-payment type of the invoice's last voucher,
+  // not that of another invoice's voucher read after it.
+  Record c9 = voucher("019000888");
+  line(c9, 1, "890201", 100, 500000);
+  copayment(c9, 0, "3");
+  put_voucher(c9, '7');
+  Record other = voucher("017000889", "A000890");
+  line(other, 1, "890201", 100, 900000);
+  copayment(other, 0, "9");
+  put_voucher(other, '7');
+  for (const json& x : objects(print(kConcepts, {kInvoice, " ", "ADM1"})))
+    if (value(x, "COD") != "  ") {
+      EXPECT_EQ(value(x, "TIPO_COPAGO"), "3");
+    }
   // Per patient: the patient's name and identification in the key.
   o = objects(print(kConcepts, {kInvoice, "S", "ADM1"}));
   EXPECT_EQ(value(o[0], "PACIENTE"), fit("PEREZ          GOMEZ          MARIANAXXXXX", 50));
