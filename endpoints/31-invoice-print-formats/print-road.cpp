@@ -25,6 +25,25 @@ constexpr PictureForm kPictures[] = {
     {Picture::LongIdentification, "ZZZZZZZ,ZZZ,ZZZ", true},
     {Picture::DetailIdentification, "ZZZZZZ,ZZZ,ZZZ,ZZZ", true},
     {Picture::GroupNumber, "ZZ", true},
+    {Picture::SignedGroupedAmount, "-ZZZ,ZZZ,ZZZ,ZZZ.ZZ", false},
+    {Picture::GroupedAmount, "ZZZ,ZZZ,ZZZ,ZZZ.ZZ", true},
+    {Picture::GroupedIdentification, "ZZZ,ZZZ,ZZZ,ZZZ,ZZZ", true},
+    {Picture::ShortQuantity, "ZZZZ.ZZ-", false},
+    {Picture::Amount14, "ZZZZZZZZZZZ.ZZ", true},
+    {Picture::WholeAmount, "ZZZZ,ZZZ,ZZ9", true},
+    {Picture::ShortCount, "ZZZZ", true},
+};
+
+struct ChapterName {
+  char third;
+  std::string_view name;
+};
+constexpr ChapterName kChapter89[] = {
+    {'0', "CONSULTAS Y TERAPIAS"},          {'1', "EXAMEN ORG SENTIDOS Y S.NERV."},
+    {'2', "EXAMEN APARATO GENITOURINARIO"}, {'3', "OTROS EXAMENES MANUALES Y MED"},
+    {'4', "PRUEBAS DE STRESS CARDIACO"},    {'5', "OTROS PROCED DIAGN. CARDIACOS"},
+    {'6', "MONITORIZACION CIRCULATORIA"},   {'7', "MONITORIZACION DEL FETO"},
+    {'8', "PROCED. ANATOMOPATOLOGICOS"},
 };
 }  // namespace
 
@@ -32,6 +51,25 @@ std::string edited(Picture picture, const Decimal& v) {
   for (const PictureForm& f : kPictures)
     if (f.picture == picture) return edit(f.unsigned_value ? v.abs() : v, f.text);
   return {};
+}
+
+std::string_view chapter_89_name(char third) {
+  for (const ChapterName& c : kChapter89)
+    if (c.third == third) return c.name;
+  return "CONSULTAS Y TERAPIAS";
+}
+
+Decimal agreement_factor(const Record& agreement, char percentage_class) {
+  if (percentage_class < '1' || percentage_class > '6') return Decimal(1000, 3);
+  const int k = percentage_class - '0';
+  const Decimal percentage = agreement.num(at(29 + 7 * (k - 1), 5, Kind::Signed, 2));  // signed, as stored
+  if (percentage.is_zero()) return Decimal(0, 3);
+  return Decimal::divide(percentage, Decimal(100, 0), 6).rounded(3);
+}
+
+Decimal base_value(const Decimal& value, const Decimal& factor) {
+  if (factor.is_zero()) return Decimal(0, 2);
+  return amount_field(Decimal::divide(value, factor, 3).rounded(2));
 }
 
 Decimal amount_field(const Decimal& v) {
@@ -87,9 +125,13 @@ void Invoice::scan(const ScanForm& form, const std::string& error_detail,
   scan_invoice_vouchers(
       req, key, error_detail,
       [&] {
+        if (!header_each_file) {
+          positioned();
+          return;
+        }
         if (!numeracion.read_by_key(key)) req.fail_kq1("01");
         if (!tarifas.read_by_key(numeracion.rec.get(n::CONVENIO_NUM))) tarifas.rec.initialize();
-        if (!terceros.read_by_key(numeracion.rec.get(n::NIT_NUM))) {
+        if (with_payer && !terceros.read_by_key(unsigned_image(numeracion.rec.get(n::NIT_NUM)))) {
           terceros.rec.initialize();
           terceros.rec.put(rec::terceros::NIT, numeracion.rec.get(n::NIT_NUM));
         }

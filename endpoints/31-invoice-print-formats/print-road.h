@@ -26,6 +26,13 @@ enum class Picture {
   LongIdentification,  // 15: a 13-digit identification as 9999999,999,999 without leading zeros; zero all blanks
   DetailIdentification,  // 18: a 15-digit identification as 999999,999,999,999 without leading zeros; zero all blanks
   GroupNumber,     // 2: a surgery group without its leading zero; zero two blanks
+  SignedGroupedAmount,  // 19: "-" or a blank, twelve whole digits in groups of three, the point, two decimals; zero all blanks
+  GroupedAmount,   // 18: twelve whole digits in groups of three, the point, two decimals; no sign; zero all blanks
+  GroupedIdentification,  // 19: a 15-digit identification in five groups of three without leading zeros; zero all blanks
+  ShortQuantity,   // 8: four whole digits, the point, two decimals, "-" after a negative; zero all blanks
+  Amount14,        // 14: eleven whole digits, the point, two decimals; no sign; zero all blanks
+  WholeAmount,     // 12: ten whole digits grouped four, three, three; no sign; zero a single "0"
+  ShortCount,      // 4: four whole digits; no sign; zero all blanks
 };
 std::string edited(Picture picture, const Decimal& v);
 
@@ -62,6 +69,20 @@ TariffEntry tariff_entry(File& tablas, std::string_view tariff, char cls, std::s
 // entry has one.
 std::string printed_code(const TariffEntry& t, std::string_view procedure, const Record& voucher);
 
+// The agreement factor of a tariff entry: the percentage of the agreement
+// entry its percentage class names over 100, rounded half away from zero to
+// three decimals; 1 for class "9", a class that is not a digit, or one the
+// agreement has no entry for (0, 7, 8); 0 for a zero percentage.
+Decimal agreement_factor(const Record& agreement, char percentage_class);
+// A value over an agreement factor: the quotient cut after the third
+// decimal, then rounded half away from zero to two, kept in twelve whole
+// digits; zero for a zero factor.
+Decimal base_value(const Decimal& value, const Decimal& factor);
+
+// The name of a service line of the CUPS chapter "89" by the third
+// character of its code.
+std::string_view chapter_89_name(char third);
+
 // ---- the road -------------------------------------------------------------
 
 inline constexpr std::string_view kGenericPatient = "000000000000001";
@@ -74,6 +95,13 @@ struct Invoice {
   Request& req;
   std::string key;               // the request's invoice key
   File numeracion, tarifas, terceros;
+  // Whether the scan reads the payer: a format that never opens the third
+  // parties reads only the header and the agreement.
+  bool with_payer = true;
+  // Whether the scan reads the header and agreement at every class file
+  // that positions ("01" when the header is missing); a format that reads
+  // them once before the scan leaves them as it read them.
+  bool header_each_file = true;
 
   // How a format positions the class files and answers an invoice that no
   // file holds.

@@ -1,0 +1,143 @@
+// invoice-print-capitation: the print data of one capitation invoice, one
+// object per drug voucher (its net drug value) and one per valued service
+// line (described by the tariff table or the procedure catalogue), each
+// with the payer's tax number and the invoice's contract text.
+#include "endpoints/31-invoice-print-formats/print-road.h"
+#include "frame/endpoint.h"
+#include "frame/json.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-gr-ser.h"
+#include "records/archivo-lote-farm.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-terceros.h"
+#include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
+
+namespace {
+using namespace ips;
+using print_road::edited;
+using print_road::Picture;
+using print_road::whole_part;
+namespace fs = rec::factura_servicios;
+namespace n = rec::numeracion;
+
+constexpr const char* kIdentifier = "invoice-print-capitation";
+constexpr int kLines = 30;
+constexpr Field kDeduction = signed_digits(12937, 14, 2);
+// No object carries a users count of its own: the front end takes eight zeros.
+constexpr std::string_view kNoUsers = "00000000";
+
+struct CapitationLine {
+  std::string voucher, concept_text, date, nit, dv, copayment, copayment_type, contract;
+  Decimal quantity{0, 2}, value{0, 0};
+};
+
+std::string object(const CapitationLine& x, char separator) {
+  const bool blank = separator == ' ';
+  JsonElement e;
+  e.pair("LLAVE_COMP", x.voucher, 9, {.after_colon = 3})
+      .pair("CONCEPTO", x.concept_text, 30, {.after_colon = 3})
+      .pair("FECHA", x.date, 8, {.after_colon = 2})
+      .pair("NIT", x.nit, 10)
+      .pair("DV", x.dv, 1)
+      .pair("VLR_UPC", "", 15, {.after_colon = 5})
+      .pair("CANT", edited(Picture::Amount, x.quantity), 15)
+      .pair("USUAR", kNoUsers, 8, {.after_colon = 3})
+      .pair("COPAGO", x.copayment, 10)
+      .pair("TIPO_COPAGO", x.copayment_type, 10, {.after_colon = 2})
+      .pair("VALOR", blank ? "" : edited(Picture::Amount, x.value), 15)
+      .pair("CONTRATO", x.contract, 20, {.after_colon = 1});
+  return e.text(separator);
+}
+
+struct Capitation {
+  explicit Capitation(Request& r)
+      : req(r),
+        invoice(r, r.item("invoice-key")),
+        grupos(r, rec::ARCHIVO_GR_SER, r.company_name(rec::ARCHIVO_GR_SER.default_name)),
+        tablas(r, rec::ARCHIVO_TABLAS, r.company_name(rec::ARCHIVO_TABLAS.default_name)),
+        articulos(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)),
+        cups(r, rec::ARCHIVO_CUPS, r.data_name(rec::ARCHIVO_CUPS.default_name)),
+        pacientes(r, rec::ARCHIVO_PACIENTES, r.patient_name()),
+        lotes(r, rec::ARCHIVO_LOTE_FARM, r.company_name(rec::ARCHIVO_LOTE_FARM.default_name)) {}
+
+  Request& req;
+  print_road::Invoice invoice;
+  File grupos, tablas, articulos, cups, pacientes, lotes;
+  CapitationLine line;
+};
+
+void write_object(Capitation& c) {
+  if (c.line.value.is_zero()) return;
+  print_road::send_line(c.req, object(c.line, ','));
+}
+
+std::string description(Capitation& c, const std::string& tariff, char cls, const std::string& code) {
+  if (c.tablas.read_by_key(tariff + cls + code)) return c.tablas.rec.str(rec::tablas::DESCRIPTAB);
+  if (c.cups.read_by_key(code)) return c.cups.rec.str(rec::cups::DESCRIP).substr(0, 30);
+  return "";
+}
+
+void voucher(Capitation& c, const Record& v) {
+  CapitationLine& x = c.line;
+  const long long cls = v.whole(fs::CL);
+  const std::string tariff = c.invoice.tariff_code(v);
+  x.voucher = v.str(fs::LLAVE);
+  x.date = v.str(fs::FECHA);
+  x.copayment = c.invoice.copayment(v);
+  x.copayment_type = v.str(fs::TIPO_COPAGO);
+  x.value = Decimal(0, 0);
+  x.quantity = Decimal(0, 2);
+  if (cls == 0) {
+    x.concept_text = "DROGAS";
+    for (int k = 1; k <= kLines; ++k) x.value = whole_part(x.value + v.num(fs::VLR(k)), 11);
+    x.value = whole_part(x.value - v.num(kDeduction), 11);
+    x.value = whole_part(x.value + v.num(fs::VLR_IVA), 11);
+    write_object(c);
+    return;
+  }
+  for (int k = 1; k <= kLines; ++k) {
+    if (v.num(fs::VLR(k)).is_zero()) continue;
+    x.concept_text = description(c, tariff, as_digit(v.get(fs::CL)[0]), v.str(fs::ART(k)).substr(0, 12));
+    x.value = whole_part(v.num(fs::VLR(k)), 11);
+    x.quantity = kept_in(v.num(fs::CANT(k)), 6, 2);
+    write_object(c);
+  }
+}
+
+void header_values(Capitation& c) {
+  const Record& h = c.invoice.numeracion.rec;
+  const Record& t = c.invoice.terceros.rec;
+  c.line.contract = h.str(n::CONTRATO_NUM);
+  c.line.nit = t.num(rec::terceros::NIT_FACTURA) > Decimal(0, 0) ? t.str(rec::terceros::NIT_FACTURA)
+                                                                   : unsigned_image(h.get(n::NIT_NUM));
+  c.line.dv = t.str(rec::terceros::DV);
+}
+
+void work(Request& req) {
+  Capitation c(req);
+  for (File* f : {&c.grupos, &c.tablas, &c.invoice.tarifas, &c.articulos, &c.cups, &c.pacientes, &c.lotes,
+                  &c.invoice.numeracion, &c.invoice.terceros})
+    f->open_input();
+  print_road::send_line(req, "{\"FACTURA\":[");
+  c.invoice.scan(print_road::kInvoiceOnly, "", [&] { header_values(c); }, [&](Record& v) { voucher(c, v); });
+  print_road::send_line(req, object(CapitationLine{}, ' '));
+  print_road::send_line(req, "]}");
+  for (File* f : {&c.invoice.tarifas, &c.invoice.terceros, &c.pacientes, &c.invoice.numeracion, &c.articulos,
+                  &c.grupos, &c.cups, &c.tablas, &c.lotes})
+    f->close();
+  req.end_list();
+}
+
+const Endpoint kInvoicePrintCapitation{
+    kIdentifier,
+    {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}},
+    frames::newest({.missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true,
+                    .company_record = true}),
+    work};
+
+}  // namespace
+
+IPS_MODULE(kInvoicePrintCapitation)
