@@ -82,7 +82,7 @@ inline constexpr Field TIPOPACI_NUM = text(714, 1, "TIPOPACI_NUM");
 inline constexpr Field CONTROLCAP_NUM = unsigned_digits(724, 4, 0, "CONTROLCAP_NUM");
 // An account key held in the header: the capitation invoice.
 inline constexpr Field FACTCAPIT_NUM = text(728, 7, "FACTCAPIT_NUM");
-inline constexpr Field FACTCAPIT_NRO = unsigned_digits(729, 6, 0, "FACTCAPIT_NRO");  // its number
+inline constexpr Field FACTCAPIT_NRO = unsigned_digits(729, 6, 0, "FACTCAPIT_NRO");  // its number, without the prefix letter
 inline constexpr Field GLOSA_NUM = unsigned_digits(739, 9, 0, "GLOSA_NUM");
 inline constexpr Field RESPGLOSA_NUM = unsigned_digits(748, 9, 0, "RESPGLOSA_NUM");
 inline constexpr Field GLOSADISC_NUM = signed_digits(757, 9, 0, "GLOSADISC_NUM");
@@ -114,9 +114,6 @@ inline constexpr Field COPAGOS_NUM = signed_digits(916, 9, 0, "COPAGOS_NUM");
 // The copayment applied to the invoice, in whole pesos (the copayment of
 // 916 is what was charged).
 inline constexpr Field COPAGOAPLIC_NUM = signed_digits(1254, 10, 0, "COPAGOAPLIC_NUM");
-// The number of the capitation invoice the header belongs to (the key at
-// 728 without its prefix letter).
-inline constexpr Field NROCAPIT_NUM = signed_digits(729, 6, 0, "NROCAPIT_NUM");
 inline constexpr Field FECHAGLOSA_NUM = unsigned_digits(931, 8, 0, "FECHAGLOSA_NUM");
 inline constexpr Field CONTRATO_NUM = text(939, 20, "CONTRATO_NUM");
 inline constexpr Field CIS_NUM = text(959, 1, "CIS_NUM");
@@ -240,7 +237,7 @@ inline std::vector<Field> fields() {
 inline std::vector<Field> groups() {
   std::vector<Field> g{LLAVE_NUM,    ANO_ING,      MES_ING,   DIA_ING,        ANO_RET,       MES_RET,
                        DIA_RET,      TABLA_FACT,   TABLA_ABON, COPAGO_NUM,    FECHAENV_NUM,  LISTARIPS,
-                       FECHAELIM_RIPS, OPERELIM_RIPS, COPAGOAPLIC_NUM, NROCAPIT_NUM, FECHA_1439, FACTCAPIT_NRO,
+                       FECHAELIM_RIPS, OPERELIM_RIPS, COPAGOAPLIC_NUM, FECHA_1439, FACTCAPIT_NRO,
                        MES_PRE};
   for (int n = 1; n <= kValueEntries; ++n) g.push_back(FECHA_FACT(n));
   for (int n = 1; n <= kPayments; ++n)

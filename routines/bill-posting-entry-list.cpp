@@ -202,7 +202,7 @@ void HospitalPosting::run() {
   cutoff = header.num(n::FECHA_PRE).to_int() % 10000 / 100 > 0 ? header.str(n::FECHA_PRE) : header.str(n::FECHA_RET);
   normalise_cost_centre();
   if (!remove_previous()) return finish();
-  if (form.routine && scheme() == '6' && header.num(n::NROCAPIT_NUM) > Decimal() &&
+  if (form.routine && scheme() == '6' && header.num(n::FACTCAPIT_NRO) > Decimal() &&
       header.num(n::FECHA_RET).to_int() / 10000 > 2019 && child_invoice())
     return finish();
   prepare_journal_line();

@@ -93,7 +93,7 @@ const Field& Setup::rec_scheme() { return rec::usuarios::TIPO_EMPRESA; }
 Decimal Setup::company_nit() const { return company.num(rec::usuarios::NIT); }
 
 bool Setup::child_invoice() const {
-  return header.num(n::NROCAPIT_NUM) > Decimal() && header.get(n::FACTCAPIT_NUM) != header.get(n::LLAVE_NUM);
+  return header.num(n::FACTCAPIT_NRO) > Decimal() && header.get(n::FACTCAPIT_NUM) != header.get(n::LLAVE_NUM);
 }
 
 bool Setup::capitation_invoice() const { return header.get(n::FACTCAPIT_NUM) == header.get(n::LLAVE_NUM); }
