@@ -95,6 +95,9 @@ inline constexpr Field ENVIO_NUM = unsigned_digits(796, 6, 0, "ENVIO_NUM");
 inline constexpr Field SEGRIPS_NUM = text(802, 1, "SEGRIPS_NUM");
 inline constexpr Field TEXTO_853 = text(853, 50);  // a fifty-character text of the editor
 inline constexpr Field NUMERO_903 = unsigned_digits(903, 9);  // a nine-digit number the invoice split resets
+// The same nine digits as the RIPS export reads them: the estimated
+// copayment, with its sign.
+inline constexpr Field COPAGO_ESTIM_NUM = signed_digits(903, 9, 0, "COPAGO_ESTIM_NUM");
 // The copayment: its percentage (two decimals) and its whole amount, which
 // the account load takes off the invoiced values.
 inline constexpr Field PORCENTCOP_NUM = unsigned_digits(912, 4, 2, "PORCENTCOP_NUM");
