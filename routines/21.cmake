@@ -1,4 +1,4 @@
-# Shared pieces of the RIPS export: the file set's names, line building and
+# Shared routines of the RIPS export: the file set's names, line building and
 # value forms, and the inconsistency file (for the four steps of a
 # remittance and the export of an invoice selection); the log routine LOG;
 # the discount-voucher total (patient-prior-invoices-R) and the copayment
