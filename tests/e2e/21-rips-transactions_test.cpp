@@ -432,6 +432,20 @@ TEST_F(RipsTransactions, ChecksThatStopTheStep) {
   run("000026");
   EXPECT_EQ(transactions("000026").size(), 1u);
   expect_error(run("000999"), "KQ-2", "01", id);
+
+  // A remittance whose list is empty writes no transaction and answers as usual.
+  put_remittance("000026", {});
+  EXPECT_EQ(answer(run("000026")).size(), 3u);
+  EXPECT_TRUE(transactions("000026").empty());
+
+  // A routine that cannot read the vouchers stops the step with its status
+  // and file; its files are closed, so the next run goes through.
+  put_remittance("000026", {{1, "F000005"}});
+  remove_file(kVouchers);
+  expect_error(run("000026", "N"), "KQ-2", "35", "NOM-SALUD");
+  expect_error(run("000026", " "), "KQ-2", "35", "NOM-SALUD");
+  put_voucher(voucher("019999999", "Z999999"));
+  EXPECT_EQ(answer(run("000026", "N")).size(), 3u);
 }
 
 TEST_F(RipsTransactions, ARunWaitsForTheRemittanceThenAnswersBusy) {
