@@ -5,7 +5,6 @@
 #include "records/archivo-copagos.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
-#include "routines/patient-prior-invoices-r.h"
 
 namespace ips::routines {
 
@@ -21,8 +20,8 @@ constexpr int kInvoiceKey = 3;  // the voucher's alternate key of its invoice
 void PATIENT_PRIOR_INVOICES_PU(Request& req, CopaymentBlock& b) {
   const std::string_view server(b.server, sizeof b.server), directory(b.directory, sizeof b.directory);
   const std::string invoice(b.invoice, sizeof b.invoice);
-  File usuarios(req, rec::ARCHIVO_USUARIOS, prior_invoices_name(server, directory, "\\CONTROL\\KQ-ARCHUSU.DAT"));
-  File facturas(req, rec::FACTURA_SERVICIOS, prior_invoices_name(server, directory, "\\CONTROL\\KQ-FACSA.DAT"));
+  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-ARCHUSU.DAT"));
+  File facturas(req, rec::FACTURA_SERVICIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-FACSA.DAT"));
   File copagos(req, rec::ARCHIVO_COPAGOS, NameField(35, std::string_view(b.copayments, sizeof b.copayments)));
   for (File* x : {&usuarios, &facturas, &copagos}) x->routine = true;
   try {

@@ -14,13 +14,6 @@ DiscountVoucherBlock::DiscountVoucherBlock() {
   std::memset(result, '0', sizeof result);
 }
 
-NameField prior_invoices_name(std::string_view server30, std::string_view directory30, std::string_view relative) {
-  NameField n(100, fit(server30, 30));
-  n.append_path_item(fit(directory30, 30));
-  n.append(relative);
-  return n;
-}
-
 namespace {
 constexpr int kInvoiceKey = 3;  // the voucher's alternate key of its invoice
 const std::string kDiscountCode = fit("XXDTOPA", 17);
@@ -29,8 +22,8 @@ const std::string kDiscountCode = fit("XXDTOPA", 17);
 void PATIENT_PRIOR_INVOICES_R(Request& req, DiscountVoucherBlock& b) {
   const std::string_view server(b.server, sizeof b.server), directory(b.directory, sizeof b.directory);
   const std::string invoice(b.invoice, sizeof b.invoice);
-  File usuarios(req, rec::ARCHIVO_USUARIOS, prior_invoices_name(server, directory, "\\CONTROL\\KQ-ARCHUSU.DAT"));
-  File facturas(req, rec::FACTURA_SERVICIOS, prior_invoices_name(server, directory, "\\CONTROL\\KQ-FACSA.DAT"));
+  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-ARCHUSU.DAT"));
+  File facturas(req, rec::FACTURA_SERVICIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-FACSA.DAT"));
   usuarios.routine = facturas.routine = true;
   try {
     // The company record is read and not used: a company file that cannot

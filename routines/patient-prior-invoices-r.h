@@ -41,10 +41,4 @@ struct DiscountVoucherBlock {
 
 void PATIENT_PRIOR_INVOICES_R(Request& req, DiscountVoucherBlock& block);
 
-// The names both routines of the transactions step build from their server
-// prefix and data directory: the prefix, the directory in place of its
-// first 30 blanks (a path piece: nothing that leaves the share), then
-// `relative` ("\CONTROL\KQ-FACSA.DAT").
-NameField prior_invoices_name(std::string_view server30, std::string_view directory30, std::string_view relative);
-
 }  // namespace ips::routines
