@@ -27,6 +27,19 @@ NameField numbered_work_file_name(std::string_view folder, std::string_view stem
   return n;
 }
 
+NameField joined_work_file_name(std::string_view folder, std::initializer_list<std::string_view> pieces,
+                                std::string_view extension, size_t width) {
+  std::string text(folder);
+  bool safe = true;
+  for (std::string_view piece : pieces) {
+    safe = safe && safe_name_piece(piece);
+    text += piece;
+  }
+  NameField n(width, text + std::string(extension));
+  if (!safe) n.refuse();
+  return n;
+}
+
 std::string unique_name_part() {
   static std::atomic<unsigned long long> count{0};  // no request's data: only how many names were given
   return "-" + std::to_string(::getpid()) + "-" + std::to_string(++count);

@@ -5,6 +5,7 @@
 // name and the file is answered as missing.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,13 @@ NameField work_file_name(std::string_view folder, std::string_view stem, std::st
 // The same with "nnnnnn" filled by a six-character number of the request.
 NameField numbered_work_file_name(std::string_view folder, std::string_view stem, std::string_view operator_code,
                                   std::string_view number, size_t width = 100);
+// A work file named by joining: `folder`, each piece in turn, then
+// `extension`, in a field of `width` ("C:\ZELTRIO\TEMP\" + "ABCD" + "AF" +
+// "000045" + ".TMP").  Each piece keeps its blanks and stands where the one
+// before ends, so no piece can land in another's place; a piece that fails
+// the checked form refuses the name.
+NameField joined_work_file_name(std::string_view folder, std::initializer_list<std::string_view> pieces,
+                                std::string_view extension, size_t width = 100);
 // A work file that only this request uses, though the system names it by
 // one fixed name for every request: `folder` + `stem` + "-" + the process
 // and a count of the process's requests for such files + `extension`, so

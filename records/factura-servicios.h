@@ -254,6 +254,9 @@ inline constexpr Field LLAVE = text(0, 9, "llave");       // suc, cl, nro: the p
 inline constexpr Field FACTURA = text(17, 7, "factura");  // prefijo, nro_cta: the invoice key
 inline constexpr Field FECHA_ANO = unsigned_digits(9, 4);   // the year of fecha
 inline constexpr Field FECHA_MES = unsigned_digits(13, 2);  // its month
+// The copayment amount read with its sign (the RIPS export counts only a
+// positive one).
+inline constexpr Field COPAGO_CON_SIGNO = signed_digits(12952, 9);
 inline constexpr Field TABLA = text(57, 12880, "tabla");
 inline constexpr Field MEDICOS = text(12975, 50, "medicos");
 inline constexpr Field NRO_AUTOR_ELAB = text(13366, 27, "nro_autor_elab");

@@ -97,3 +97,25 @@ TEST(WorkNames, ATimedWorkFileOfTheRequestsOwnKeepsItsNameFormAndNoOtherGetsIt) 
 }
 }  // namespace
 }  // namespace ips
+
+TEST(WorkNames, JoinedNamesKeepEachPieceInItsPlace) {
+  struct Case {
+    const char* op;
+    const char* kind;
+    const char* number;
+    const char* name;
+  };
+  for (Case c : {Case{"ABCD", "AF", "000045", "C:\\ZELTRIO\\TEMP\\ABCDAF000045.TMP"},
+                 Case{"AFUS", "AH", "000045", "C:\\ZELTRIO\\TEMP\\AFUSAH000045.TMP"},
+                 Case{"AAAA", "US", "nnnnnn", "C:\\ZELTRIO\\TEMP\\AAAAUSnnnnnn.TMP"},
+                 Case{"AB  ", "IN", "000734", "C:\\ZELTRIO\\TEMP\\AB  IN000734.TMP"},
+                 Case{"ABCD", "NG", "A000123", "C:\\ZELTRIO\\TEMP\\ABCDNGA000123.TMP"}}) {
+    NameField n = joined_work_file_name("C:\\ZELTRIO\\TEMP\\", {c.op, c.kind, c.number}, ".TMP", 35);
+    EXPECT_FALSE(n.refused()) << c.op;
+    EXPECT_EQ(n.width(), 35u);
+    EXPECT_EQ(n.name(), c.name) << c.op;
+  }
+  for (std::string_view op : {std::string_view("A\\BC"), std::string_view("A/BC"), std::string_view("A:BC"),
+                              std::string_view("A..B"), std::string_view("A\0BC", 4)})
+    EXPECT_TRUE(joined_work_file_name("C:\\ZELTRIO\\TEMP\\", {op, "AF", "000001"}, ".TMP", 35).refused()) << op;
+}

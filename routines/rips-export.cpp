@@ -1,0 +1,41 @@
+#include "routines/rips-export.h"
+
+#include "frame/shared_lock.h"
+#include "frame/work_names.h"
+#include "records/archivo-incons.h"
+
+namespace ips::rips {
+
+NameField RemittanceLock::name(std::string_view remittance6) {
+  return joined_work_file_name(Request::export_folder(), {"RIPS", remittance6}, ".LCK", 35);
+}
+
+RemittanceLock::RemittanceLock(Request& req, std::string_view remittance6) {
+  NameField n = name(remittance6);
+  if (n.refused()) req.fail("35  ", n.field(), req.identifier());
+  files::Status s = claim_.take(n.name(), SharedFileLock::wait_ms());
+  if (!s.successful()) req.fail(std::string(s.str()) + "  ", n.field(), req.identifier());
+}
+
+namespace i = rec::incons;
+
+bool record_finding(File& incons, const Finding& f) {
+  Record& r = incons.rec;
+  r.clear();
+  r.put(i::COMPROBANTE, f.voucher);
+  r.put(i::FACTURA, f.invoice);
+  r.put(i::MENSAJE, f.message);
+  r.put(i::CODIGO, f.code);
+  r.put(i::ITEM, f.reference);
+  const std::string record(r.bytes());
+  if (incons.read()) return false;
+  r.assign(record);
+  incons.write_must();
+  return true;
+}
+
+bool record_invoice_finding(File& incons, std::string_view invoice, std::string_view message) {
+  return record_finding(incons, Finding{"99999999 ", std::string(invoice), std::string(message), "FACTURA", ""});
+}
+
+}  // namespace ips::rips
