@@ -105,13 +105,11 @@ inline constexpr Field FECHAELIM_RIPS = unsigned_digits(1448, 8, 0, "FECHAELIM_R
 inline constexpr Field OPERELIM_RIPS = text(1456, 4, "OPERELIM_RIPS");
 inline constexpr Field TEXTO_853 = text(853, 50);  // a fifty-character text of the editor
 inline constexpr Field NUMERO_903 = unsigned_digits(903, 9);  // a nine-digit number the invoice split resets
-// The same nine digits as the RIPS export reads them: the estimated
-// copayment, with its sign.
-inline constexpr Field COPAGO_ESTIM_NUM = signed_digits(903, 9, 0, "COPAGO_ESTIM_NUM");
+// The same nine digits read as the signed estimated co-payment (the
+// remittances and the RIPS export).
+inline constexpr Field COPAGO_NUM = signed_digits(903, 9, 0, "COPAGO_NUM");
 // The copayment: its percentage (two decimals) and its whole amount, which
 // the account load takes off the invoiced values.
-// The nine digits at 903 read as the signed co-payment.
-inline constexpr Field COPAGO_NUM = signed_digits(903, 9, 0, "COPAGO_NUM");
 inline constexpr Field PORCENTCOP_NUM = unsigned_digits(912, 4, 2, "PORCENTCOP_NUM");
 inline constexpr Field COPAGOS_NUM = signed_digits(916, 9, 0, "COPAGOS_NUM");
 // The copayment applied to the invoice, in whole pesos (the copayment of

@@ -240,7 +240,7 @@ struct TransactionsStep {
     Record& r = area();
     Record& h = numeracion.rec;
     const std::string option(req.item("amount-option"));
-    const Decimal estimated = h.num(n::COPAGO_ESTIM_NUM);
+    const Decimal estimated = h.num(n::COPAGO_NUM);
     Decimal receipts;
     auto add_discount = [&](const Decimal& amount) { r.set(t::DESCUENTO, r.num(t::DESCUENTO) + whole_units(-amount)); };
     for (int i = 1; i <= kPayments; ++i) {

@@ -497,7 +497,7 @@ TEST_F(RipsTransactionsConfigured, ExemptCompanyDefaultContractAndCopaymentFloor
   // The copayment floor: payer 9999 with an estimated copayment and no receipts.
   Record floor = header("H000004");
   floor.set(n::NIT_NUM, 9999LL);
-  floor.set(n::COPAGO_ESTIM_NUM, 2500);
+  floor.set(n::COPAGO_NUM, 2500);
   floor.set(n::COPAGOS_NUM, 100);
   put_header(floor);
   Record above = floor;
