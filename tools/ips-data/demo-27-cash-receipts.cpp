@@ -1,10 +1,14 @@
 // Demo records of the cash receipts: a consultation voucher (01 5 000200) of
 // two procedure lines in the company's single voucher file, beside the drug
-// voucher of the stock movements, so that the billed items popup lists both.
+// voucher of the stock movements, so that the billed items popup lists both;
+// and a cash receipt voucher (lot RC, number 000001) of two journal lines in
+// the December folder "\DIC\", the second paying invoice A000041, for the
+// accounting voucher print (receivable prefix 1305 as the request's item).
 #include <tuple>
 
 #include "frame/fixed.h"
 #include "records/factura-servicios.h"
+#include "records/movimiento-diario.h"
 #include "tools/ips-data/demo.h"
 
 namespace ips::demo {
@@ -25,6 +29,25 @@ void cash_receipts(Writer& w) {
     v.set(f::VLR(n), Decimal(value, 2));
   }
   w.put(Writer::company("\\CONTROL\\KQ-FACSA.DAT"), rec::FACTURA_SERVICIOS, v);
+
+  namespace m = rec::movimiento_diario;
+  for (auto [seq, account, document, cents] : {std::tuple{"001", "11050500001", "A000000", 4500000LL},
+                                               std::tuple{"002", "13050500001", "A000041", -4500000LL}}) {
+    Record j(rec::MOVIMIENTO_DIARIO);
+    j.initialize();
+    j.put(m::CUENTA, account);
+    j.put(m::NIT, "0800123456");
+    j.put(m::DOCUMENTO, document);
+    j.put(m::FECHA, "241216");
+    j.put(m::LOTE, "RC");
+    j.put(m::NRO_COMP, "000001");
+    j.put(m::SECUENCIA, seq);
+    j.set(m::VALOR, Decimal(cents, 2));
+    j.put(m::DETALLE, "RECIBO DE CAJA CONSULTA");
+    j.put(m::OPERADOR, kOperator);
+    j.put(m::FECHA_2201, "241216");
+    w.put(Writer::company("\\DIC\\KQ-ARCHMOV.DAT"), rec::MOVIMIENTO_DIARIO, j);
+  }
 }
 
 }  // namespace
