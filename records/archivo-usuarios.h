@@ -32,6 +32,8 @@ inline constexpr Field MANEJA_LOTES = text(630, 1, "USU-MANEJA-LOTES");
 // The company's own branch code: the two characters at 136 as they stand
 // (blank counts as "00").
 inline constexpr Field SUCURSAL = text(136, 2, "USU-SUCURSAL");
+// Where the chart of accounts lies below the share ("/" allowed as separator).
+inline constexpr Field ARCHIVO_MAESTROS = text(328, 50, "NOMBRE-ARCH-MAESTROS");
 inline constexpr Field ARCHIVO_TERCEROS = text(378, 50, "NOMBRE-ARCH-TERCEROS");
 // "S": the line values of the vouchers include the VAT; the rates of the VAT
 // classes "1", "2" and "3" (signed whole percentages).
@@ -60,7 +62,8 @@ inline const Layout ARCHIVO_USUARIOS{
      key(usuarios::ALTERNA_3, kDuplicates)},
     {usuarios::LLAVE, usuarios::NIT, usuarios::ITEM_111, usuarios::ITEM_131, usuarios::CODIGO_136,
      usuarios::COSTO_SOBRE_VENTA, usuarios::TIPO0_SIN_COSTO, usuarios::REDONDEO_PRECIO, usuarios::ALTERNA_1,
-     usuarios::TIPO_EMPRESA, usuarios::CARPETA_DIARIO, usuarios::ARCHIVO_TERCEROS, usuarios::IVA_INCLUIDO, usuarios::TARIFA_IVA(1),
+     usuarios::TIPO_EMPRESA, usuarios::CARPETA_DIARIO, usuarios::ARCHIVO_MAESTROS, usuarios::ARCHIVO_TERCEROS,
+     usuarios::IVA_INCLUIDO, usuarios::TARIFA_IVA(1),
      usuarios::TARIFA_IVA(2), usuarios::TARIFA_IVA(3), usuarios::ALTERNA_2, usuarios::CODIGO_PREFIJOS_A,
      usuarios::CODIGO_PREFIJOS_O, usuarios::ALTERNA_3, usuarios::MANEJA_LOTES},
     "\\CONTROL\\KQ-ARCHUSU.DAT",

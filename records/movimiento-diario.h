@@ -83,6 +83,12 @@ inline constexpr Field OPERADOR = text(2197, 4, "OPERADOR-MOV");
 inline constexpr Field FECHA_2201 = unsigned_digits(2201, 6, 0, "FECHA-2201-MOV");
 inline constexpr Field MARCA = text(2211, 4, "MARCA-MOV");
 inline constexpr Field FECHA_ASIENTO = unsigned_digits(2215, 6, 0, "FECHA-ASIENTO-MOV");
+// Other data of the line, the three characters and the branch after the
+// description, and the four characters after the posting date.
+inline constexpr Field OTROS = text(139, 20, "OTROS-MOV");
+inline constexpr Field TEXTO_192_3 = text(192, 3);
+inline constexpr Field SUCURSAL = text(195, 2, "SUCURSAL-MOV");
+inline constexpr Field TEXTO_2207 = text(2207, 4);
 
 // ---- the last-number entry of a lot ----
 inline constexpr Field ULTIMO_MARCA = text(34, 8);            // "99999999"
@@ -103,7 +109,7 @@ inline std::vector<Field> groups() {
   return {LLAVE,   CUENTA,   PREFIJO_DOC, NRO_DOC,      COMPROBANTE, LOTE,          NRO_COMP,
           LLAVE_2, LLAVE_3,  COSTO,       TIPO_DOC,     DETALLE,     LLAVE_6,       OPERADOR,
           FECHA_2201, MARCA, FECHA_ASIENTO, ULTIMO_MARCA, CLASE_LLAVE, LOTE_ULTIMO, CONSECUTIVO_Q,
-          CONSECUTIVO_LT};
+          CONSECUTIVO_LT, OTROS, TEXTO_192_3, SUCURSAL, TEXTO_2207};
 }
 }  // namespace movimiento_diario
 

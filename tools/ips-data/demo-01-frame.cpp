@@ -44,6 +44,7 @@ void frame(Writer& w) {
   c.initialize();
   c.put(rec::usuarios::LLAVE, "CLINICA DEMO IPS");
   c.set(rec::usuarios::NIT, 900123456LL);
+  c.put(rec::usuarios::ARCHIVO_MAESTROS, "/" + std::string(kCompany) + "/CONTROL/KQ-ARCHMAE.DAT");
   c.put(rec::usuarios::ARCHIVO_TERCEROS, std::string(kCompany) + "\\CONTROL\\KQ-ARCHTER.DAT");
   w.put(Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT"), rec::ARCHIVO_USUARIOS, c);
 }
