@@ -597,7 +597,8 @@ struct Document {
     put("|");
     put(age + "|");
     put("|");
-    if (!read_third_party(payer)) c.put(t::EMAIL, "");
+    customer_found = read_third_party(payer);
+    if (!customer_found) c.put(t::EMAIL, "");
     c.assign(plain_enye(std::string(c.bytes())));
     std::string contact = c.str(t::EMAIL_FACTURA);
     if (empty_text(contact)) contact = c.str(t::EMAIL) + std::string(10, ' ');
@@ -640,7 +641,7 @@ struct Document {
     put("||");
     put(co.str(u::DV) + "|");
     put(co.get(u::REGIMEN) == "C" ? "48|" : "49|");
-    put(terceros.rec.str(t::DV) + "|");
+    put((customer_found ? terceros.rec.str(t::DV) : " ") + "|");
     put("||||||");
     put("03|");
     put("||");
@@ -752,6 +753,7 @@ struct Document {
     send_line();
   }
   int tot_lines = 0;
+  bool customer_found = false;  // the last read of the customer found it
 
   void items() {
     line.reset();

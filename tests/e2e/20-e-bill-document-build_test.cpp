@@ -246,10 +246,241 @@ class EBillDocumentBuild : public ListingDemoTest {
   }
 };
 
-TEST_F(EBillDocumentBuild, Dump) {
+std::string pad(std::string_view s, size_t n) { return fit(s, n); }
+std::string bars(size_t n) { return std::string(n, '|'); }
+
+// The usual invoice, prepared and built: the header's three lines, a merged
+// taxed drug line and an untaxed laboratory line, the totals.
+TEST_F(EBillDocumentBuild, TheDocumentOfAPreparedInvoice) {
   usual_vouchers();
   Document d = build("A000900", prepared());
-  for (const std::string& l : d.lines) std::cout << "[" << l << "]\n";
+  const std::string patient = pad("GOMEZ  JUAN CARLOS", 54);
+  const std::string city = "BOGOTA|11|11001|BOGOTA D.C.|CO|11001|";
+  std::vector<std::string> expected = {
+      "[{\"EKO\": {",
+      "\"CABECERA\":\"",
+      // Issuer, numbering (the second "A" entry: the first has no
+      // resolution), discharge, customer, value total; the total payable,
+      // the note without its "|", the patient as description.
+      "~900|" + pad("CLINICA DEMO IPS", 50) + "|900123456|" + pad("CALLE 10 # 20-30", 50) + "|||BOGOTA|" + city +
+          "6012345678|" + bars(11) + "DIAN 2.1|AB  |18760000001234|2|2024-03-20|16:30:00|CALLE 10 # 20-30||||" + city +
+          pad("EPS SALUD Y VIDA  S.A.", 50) + "|800130907|" + pad("CRA 7 # 8-9", 45) + "|" +
+          pad("CALLE 1 # 2-3", 30) + "|Septiembre 15 de 1990|3001234567|" + city + "275.00|289.00|1|01|" +
+          pad("NOTA DE LA FACTURA UNO", 240) + "|" + patient + "||",
+      // Payment terms: term 30 (both due dates a month on), the amount in
+      // words, the combined payments of class "M", the professional, the
+      // patient's age at admission, the contact text.
+      pad("SEGUNDA NOTA", 180) + "|" + bars(20) + "COP|30||0.00|||0.00|2|2024-04-20|" + bars(6) + "0.00||" +
+          pad("DOSCIENTOS OCHENTA Y NUEVE PESOS M/CTE", 155) + "|" + bars(4) + "6015551234  |" +
+          pad("CLINICA DEMO IPS", 50) + "|||289.00|||pesos||2024-04-20|||275.00|SS-POS|||0||" +
+          "GOMEZ PEREZ JUAN CARLOS MEDICO 0000000123||A033||facturas@salud.com|COD139||0.00|0.00|275.00|" +
+          bars(4) + "[M]|R-99-PN|R-99-PN|COP||",
+      // The closing line: issuer, range, codes of two tax-number holders,
+      // the total payable, the technical key, taxed and untaxed bases.
+      "900123456AB  900||7|48|5|" + bars(6) + "03|||SOFTWARE PROPIO|0.00|0.00|0.00|0.00|2024-01-01;2025-12-31||" +
+          "0.00|0.00|1;999999|||R-99-PN|" + bars(7) + "AB  000900||31|31|1|1|" + bars(4) +
+          "0.00|289.00|abcdef0123456789abcdef0123456789abcdef01||1||75.00|200.00[@@CRLF]\"},",
+      "\"DETALLES\": [",
+      // Two drug vouchers of one article in one line (3 for 75.00 at 19 %).
+      "{\"ITEMS\":\"=" + pad("ACETAMINOFEN 500 MGxTAB", 52) + "|3.00|ZZ|25.00|75.00|" + bars(10) +
+          "0||0|0.00|25.00|||19.00|0.00|||75.00|0.00||CO|" + bars(12) + "ACETAMINOFEN 01|2024-03-20|    " +
+          pad("MEDICINA GENERAL", 25) + "||" + pad("", 20) + "|0.00|||||" + patient + "|A033|  |" + bars(38) +
+          "     1,012,345,678||CC |||MQACETAMINOFEN 01 !I|TR|19|0.00|75.00|||01|\"},",
+      // Three tests for 200.00: unit price 66.67; the co-payment.
+      "{\"ITEMS\":\"[@@CRLF]" + pad("HEMOGRAMA TIPO IV", 40) + pad("SOAT902", 12) + "|3.00|ZZ|66.67|200.00|" +
+          bars(10) + "904||0|0.00|66.67|||0.00|0.00|||200.00|0.00||CO|" + bars(12) + "902210      |2024-03-10|    " +
+          pad("MEDICINA GENERAL", 25) + "||" + pad("", 20) + "|3000.00|||||" + patient + "|A033|  |" + bars(38) +
+          "     1,012,345,678||CC |||902210 !I|TR|0.00|0.00|200.00|||01|\"},",
+      "{\"ITEMS\": \"\"}],",
+      "\"TOTALES\": {\"IMPUESTOS\": \"",
+      // Tax 14 (75.00 x 19 %, rounded); the rate of the last item read (00).
+      "[@@CRLF]=TR|01|14.00|00||||75.00|14.00[@@CRLF]TR|01|0.00|00||||200.00|14.00\",",
+      "\"RETEFUENTE\":\"\",",
+      "\"SALUD\":\"[@@CRLF]=*SSS|SectorSalud|" + patient + "|1012345678|ZZ|2024-03-05|08:00:00|2024-03-20|16:30:00|" +
+          std::string(17, '0') + "|" + pad("POLIZA 77", 30) + "|900||" + pad("", 20) + "||900|",
+      "\",",
+      "\"DESCUENTOS\":\"",
+      // The gross total adds the patient payments (3000) to the value total.
+      "[@@CRLF]DES|Descuentos|2|FALSE|01|Descuento comercial|0.00|0.00|3275.00|" + bars(8) + " \",",
+      // The kind-1 payment is capped at the value total: 275.
+      "\"ANTICIPOS\":\"[@@CRLF]ANT|Anticipos|COPAGOS|275.00|2024-03-20|2024-03-20|12:00:00|COPAGOS|" + bars(9) +
+          " \"}",
+      "}]"};
+  ASSERT_EQ(d.lines.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(d.lines[i], expected[i]) << "line " << i + 1;
+}
+
+// The field of a line that begins with `start` (to the end of the line
+// when `end` is empty, else up to `end`), "" when the line lacks it.
+std::string between(const std::string& line, const std::string& start, const std::string& end = "") {
+  size_t a = line.find(start);
+  if (a == std::string::npos) return "";
+  if (end.empty()) return line.substr(a);
+  size_t b = line.find(end, a + start.size());
+  return b == std::string::npos ? "" : line.substr(a, b + end.size() - a);
+}
+
+TEST_F(EBillDocumentBuild, TestNumberingAndAnAccidentInsuranceInvoice) {
+  Record p(rec::ARCHIVO_PREFIJOS);
+  p.assign(records_of(kPrefixes, rec::ARCHIVO_PREFIJOS).at(0));
+  p.put(pf::MODO_PRUEBA, "S");
+  write_records(kPrefixes, rec::ARCHIVO_PREFIJOS, {std::string(p.bytes())});
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, header("T000500").bytes());
+  usual_vouchers("T000500");
+  Document d = build("T000500", prepared("T000500"));
+  ASSERT_EQ(d.lines.size(), 18u);
+  // The header: the test prefix and resolution, the accident-insurance
+  // description with the patient's names, surnames and grouped identification.
+  EXPECT_NE(d.line(2).find("|DIAN 2.1|SETT|18760000001|2|2024-03-20|"), std::string::npos) << d.line(2);
+  EXPECT_NE(d.line(2).find("|1|01|" + pad("NOTA DE LA FACTURA UNO", 240) +
+                           "|Por concepto de servicios de salud correspondientes" +
+                           pad("al Seguro Obligatorio de Accidente de Transito", 51) + "prestados a: " +
+                           pad("JUAN", 12) + pad("CARLOS", 12) + pad("GOMEZ", 30) + "Ident:      1,012,345,678||"),
+            std::string::npos)
+      << d.line(2);
+  // Class "T": no payment totals, the class letter in its field.
+  EXPECT_NE(d.line(3).find("|0.00|0.00|0.00|||||[T]|R-99-PN|"), std::string::npos) << d.line(3);
+  // The closing line: the test range and its technical key.
+  EXPECT_EQ(d.line(4), "900123456SETT500||7|48|5|" + bars(6) + "03|||SOFTWARE PROPIO|0.00|0.00|0.00|0.00|" +
+                           "2019-01-19;2030-01-19||0.00|0.00|1;5000000|||R-99-PN|" + bars(7) +
+                           "SETT000500||31|31|1|1|" + bars(4) + "0.00|289.00|" + kTestKey +
+                           "||1||75.00|200.00[@@CRLF]\"},");
+  // Items: 31 characters of the description, the long code before the
+  // twelve empty fields and the short code as product code of a service.
+  EXPECT_EQ(between(d.line(7), "{\"ITEMS\":\"[@@CRLF]", "|3.00|"),
+            "{\"ITEMS\":\"[@@CRLF]" + pad("HEMOGRAMA TIPO IV", 31) + "|3.00|");
+  EXPECT_NE(d.line(7).find("|CO|902210      " + bars(12) + "SOAT902|2024-03-10|"), std::string::npos) << d.line(7);
+  // A drug line keeps its own code in both places.
+  EXPECT_NE(d.line(6).find("|CO|" + bars(12) + "ACETAMINOFEN 01|"), std::string::npos) << d.line(6);
+  EXPECT_NE(d.line(16).find("|COPAGOS|0.00|2024-03-20|"), std::string::npos) << d.line(16);
+}
+
+// The co-payment form of the header decides the payment totals: the
+// invoice's items carry 3000 of kind 1 and 2000 of kind 2; its header a
+// co-payment of 5000, payment amounts 1500 and 700, and three movements:
+// 7000 before the discharge, 8G of -20.40 and 150.75 after the discharge.
+TEST_F(EBillDocumentBuild, CoPaymentForms) {
+  struct Case {
+    const char* form;
+    bool own_related;
+    const char* advance;    // class "M": kind 1 + kind 2
+    const char* kinds;      // fields 69 to 71: kind 2, 8G movements, kind 1
+    const char* copayment;  // the health sector's co-payment value
+    const char* discount;   // percentage, discount, gross total
+  } cases[] = {
+      {"1", false, "5150.00", "|2000.00|20.00|3150.00|", "7000", "  .25000|20.00|8000.00|"},
+      {"2", false, "150.00", "|0.00|20.00|150.00|", "00000000000000000", "  .66667|20.00|3000.00|"},
+      {"3", false, "150.00", "|0.00|20.00|150.00|", "00000000000000000", "  .66667|20.00|3000.00|"},
+      {"4", false, "3150.00", "|0.00|20.00|3150.00|", "00000000000000000", "  .25000|20.00|8000.00|"},
+      {"1", true, "1650.00", "|1500.00|20.00|150.00|", "7000", "  .25000|20.00|8000.00|"},
+  };
+  Record lab = voucher("013000904", "A000900");
+  line(lab, 1, "902210", 100, 200000);
+  lab.put(fs::COPAGO_ESTIM, "000003000");
+  lab.put(fs::TIPO_COPAGO, "1");
+  put_voucher(lab);
+  Record other = voucher("013000905", "A000900");
+  line(other, 1, "890201", 100, 100000);
+  other.put(fs::COPAGO_ESTIM, "000002000");
+  other.put(fs::TIPO_COPAGO, "2");
+  put_voucher(other);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("form ") + c.form + (c.own_related ? ", its own related invoice" : ""));
+    Record h = header("A000900");
+    h.put(n::FORMACOPAG_NUM, c.form);
+    if (c.own_related) h.put(n::FACTCAPIT_NUM, "A000900");
+    h.set(n::NUMERO_903, 5000);
+    h.set(n::COPAGOS_NUM, 1500);
+    h.set(n::ABONO3_NUM, 700);
+    h.put(n::FECHA_ABON(1), "20240318");
+    h.put(n::CLASE_ABON(1), "1R");
+    h.set(n::VLR_ABON(1), Decimal(700000, 2));
+    h.put(n::FECHA_ABON(2), "20240301");
+    h.put(n::CLASE_ABON(2), "8G");
+    h.set(n::VLR_ABON(2), Decimal(-2040, 2));
+    h.put(n::FECHA_ABON(3), "20240325");
+    h.put(n::CLASE_ABON(3), "2R");
+    h.set(n::VLR_ABON(3), Decimal(15075, 2));
+    h.put(n::FECHA_ABON(21), "20240325");  // entries after the twentieth are not summed
+    h.put(n::CLASE_ABON(21), "2R");
+    h.set(n::VLR_ABON(21), Decimal(99900, 2));
+    put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
+    Document d = build("A000900", prepared());
+    ASSERT_EQ(d.lines.size(), 18u);
+    EXPECT_NE(d.line(16).find("|COPAGOS|" + std::string(c.advance) + "|2024-03-20|"), std::string::npos)
+        << d.line(16);
+    EXPECT_NE(d.line(3).find(std::string(c.kinds) + "||||[M]|"), std::string::npos) << d.line(3);
+    EXPECT_NE(d.line(12).find("|16:30:00|" + std::string(c.copayment) + "|"), std::string::npos) << d.line(12);
+    EXPECT_NE(d.line(15).find("|Descuento comercial|" + std::string(c.discount) + bars(8)), std::string::npos)
+        << d.line(15);
+    // The total payable: the value total, whole unless the invoice is its
+    // own related invoice, less the 8G movements.
+    EXPECT_NE(d.line(2).find("|3000.00|2980.00|1|01|"), std::string::npos) << d.line(2);
+  }
+}
+
+TEST_F(EBillDocumentBuild, SurgeryConceptsCountAsOneEach) {
+  Record s = voucher("011000903", "A000900");
+  s.put(fs::ART(1), "890201");
+  for (auto [i, value] : {std::pair{2, 300000}, std::pair{3, 100000}, std::pair{4, 80000}, std::pair{5, 20000},
+                          std::pair{6, 50000}})
+    line(s, i, "", 0, value);
+  s.put(fs::MED_CIR, "0000000011");
+  put_voucher(s);
+  Document d = build("A000900", prepared());
+  // Quantity 1.00 and the value as unit price, in the order of the
+  // concepts' keys (ANES, H.AY, H.QX, M.QX, SALA).
+  std::vector<std::string> amounts;
+  for (size_t i = 6; i < d.lines.size() && d.line(i).rfind("{\"ITEMS\":\"", 0) == 0; ++i) {
+    std::vector<std::string> f = d.fields(i);
+    amounts.push_back(f.at(1) + " " + f.at(3) + " " + f.at(4));
+  }
+  EXPECT_EQ(amounts, (std::vector<std::string>{"1.00 800.00 800.00", "1.00 1000.00 1000.00", "1.00 3000.00 3000.00",
+                                               "1.00 200.00 200.00", "1.00 500.00 500.00"}));
+  EXPECT_NE(d.line(2).find("|5500.00|5500.00|1|01|"), std::string::npos) << d.line(2);
+}
+
+// A payer 0000009999 is the final consumer; with a patient of "CC" the
+// customer is the patient.  Third parties missing from the file give the
+// codes of a blank record.
+TEST_F(EBillDocumentBuild, TheFinalConsumer) {
+  Record h = header("A000900");
+  h.set(n::NIT_NUM, 9999LL);
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
+  usual_vouchers();
+  Document d = build("A000900", prepared());
+  ASSERT_EQ(d.lines.size(), 18u);
+  EXPECT_NE(d.line(2).find("|" + pad("GOMEZ  JUAN", 50) + "|222222222||" + pad("CALLE 1 # 2-3", 30) +
+                           "|Septiembre 15 de 1990|3001234567||00|00000||CO|00000|275.00|"),
+            std::string::npos)
+      << d.line(2);
+  // No third party 0222222222: payment term zero, due dates a month on.
+  EXPECT_NE(d.line(3).find("|COP|" + std::string(17, '0') + "||0.00|||0.00|2|2024-04-20|"), std::string::npos)
+      << d.line(3);
+  EXPECT_NE(d.line(4).find("||7|48| |"), std::string::npos) << d.line(4);
+  EXPECT_NE(d.line(4).find("AB  000900||31|13|1|2|"), std::string::npos) << d.line(4);
+}
+
+TEST_F(EBillDocumentBuild, AnEmptyWorkFileGivesTheEnvelopeWithZeroTotals) {
+  Record h = header("A000900");
+  h.put(n::ESTADOFE_NUM, "3");  // passed over: an empty work file
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
+  std::string name = prepared();
+  h.put(n::ESTADOFE_NUM, "0");
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
+  Document d = build("A000900", name);
+  ASSERT_EQ(d.lines.size(), 16u);
+  EXPECT_EQ(d.line(5), "\"DETALLES\": [");
+  EXPECT_EQ(d.line(6), "{\"ITEMS\": \"\"}],");
+  EXPECT_EQ(d.line(8), "\",");
+  EXPECT_NE(d.line(2).find("|0.00|0.00|1|01|"), std::string::npos) << d.line(2);
+  EXPECT_NE(d.line(3).find("|0.00|||0.00|" + std::string(17, '0') + "|2024-04-20|"), std::string::npos) << d.line(3);
+  EXPECT_NE(d.line(3).find("|" + pad("", 155) + "|"), std::string::npos) << "no words for zero";
+  EXPECT_NE(d.line(4).find("|0.00|0.00|abcdef"), std::string::npos) << d.line(4);
+  const std::string tail = "ef01||1||0.00|0.00[@@CRLF]\"},";
+  EXPECT_EQ(d.line(4).substr(d.line(4).size() - tail.size()), tail);
+  EXPECT_EQ(d.line(13), "[@@CRLF]DES|Descuentos|2|FALSE|01|Descuento comercial|0.00|0.00|0.00|" + bars(8) + " \",");
+  EXPECT_EQ(d.line(15), "}]");
 }
 
 }  // namespace
