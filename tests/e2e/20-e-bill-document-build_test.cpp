@@ -10,6 +10,8 @@
 
 #include "frame/fixed.h"
 #include "frame/voucher_file.h"
+#include "records/archivo-ciudad.h"
+#include "records/archivo-especialidad.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-prefijos.h"
@@ -481,6 +483,149 @@ TEST_F(EBillDocumentBuild, AnEmptyWorkFileGivesTheEnvelopeWithZeroTotals) {
   EXPECT_EQ(d.line(4).substr(d.line(4).size() - tail.size()), tail);
   EXPECT_EQ(d.line(13), "[@@CRLF]DES|Descuentos|2|FALSE|01|Descuento comercial|0.00|0.00|0.00|" + bars(8) + " \",");
   EXPECT_EQ(d.line(15), "}]");
+}
+
+// A work file written here, as e-bill-data-prep would have named it.
+const std::string kWorkFile = "C:\\ZELTRIO\\TEMP\\ADMI120000.TEM";
+Record item(int cl, int number, long long quantity_cents, long long value_cents) {
+  Record x(rec::ARCHIVO_TEMPORAL_FE);
+  x.initialize();
+  x.put(w::SUC, "01");
+  x.set(w::CL, cl);
+  x.set(w::NRO_COMP, number);
+  x.put(w::FECHA, "20240310");
+  x.put(w::PACIENTE, "GOMEZ  JUAN CARLOS");
+  x.put(w::ID_PACIENTE, "000001012345678");
+  x.put(w::DESCRIPCION, "ITEM " + std::to_string(number));
+  x.put(w::COD_PROD, "PROD" + std::to_string(number));
+  x.set(w::CANTIDAD, Decimal(quantity_cents, 2));
+  x.set(w::VALOR, Decimal(value_cents, 2));
+  x.put(w::ESPEC, "001");
+  x.put(w::FECHA_INGRESO, "20240306");
+  return x;
+}
+void work_file(const std::vector<Record>& items) {
+  std::vector<std::string> raw;
+  for (const Record& x : items) raw.emplace_back(x.bytes());
+  write_records(kWorkFile, rec::ARCHIVO_TEMPORAL_FE, raw);
+}
+
+TEST_F(EBillDocumentBuild, ItemLines) {
+  Record negative = item(1, 1, 100, -500);  // no line; its value is a discount
+  Record surgery = item(1, 3, 0, 1000);     // quantity 0 of class 1: one
+  Record small = item(3, 2, 100, 50);
+  small.put(w::DESCRIPCION, "RX & TAC");
+  small.set(w::PORC_IVA, 5);               // 0.025 of tax: none
+  small.set(w::IVA, Decimal(-1250, 2));
+  small.put(w::CUM, "CARDIOLOGIA");        // the line's specialty name
+  small.set(w::UNID_SERV, 7);
+  small.put(w::NRO_AUTOR, "AUT.123");
+  small.put(w::ID_PACIENTE, "ABC-123");
+  small.put(w::TIPO_ID, "TI");
+  Record nothing = item(3, 4, 100, 0);
+  work_file({negative, surgery, small, nothing});
+  Document d = build("A000900", kWorkFile, "N", "20240315", "S");
+  ASSERT_EQ(d.lines.size(), 18u);
+  std::vector<std::string> f = d.fields(6);
+  EXPECT_EQ(f.at(0), "{\"ITEMS\":\"=" + pad("ITEM 3", 52));
+  EXPECT_EQ(f.at(1) + " " + f.at(3) + " " + f.at(4), "1.00 10.00 10.00");
+  EXPECT_EQ(d.line(7), "{\"ITEMS\":\"[@@CRLF]" + pad("RX Y TAC", 52) + "|1.00|ZZ|.50|.50|" + bars(10) +
+                           "2||0|0.00|.50|||5.00|-12.50|||-12.00|0.00||CO|" + bars(12) + pad("PROD2", 12) +
+                           "|2024-03-06|  7 " + pad("CARDIOLOGIA", 25) + "||" + pad("AUT 123", 20) + "|0.00|||||" +
+                           pad("GOMEZ  JUAN CARLOS", 54) + "|    |  |" + bars(38) + pad("ABC-123", 15) + "||TI |||" +
+                           " !I|TR| 5|-12.50|.50|||01|\"},");
+  // Untaxed 10.50; the value total without its cents (10.00), the
+  // negative value as discount: 50 %, payable 5.00.
+  EXPECT_EQ(d.line(10), "[@@CRLF]=TR|01|0.00|00||||10.50|0.00\",");
+  EXPECT_NE(d.line(2).find("|10.50|5.00|1|01|"), std::string::npos) << d.line(2);
+  EXPECT_EQ(between(d.line(15), "comercial|"), "comercial|50.00000|5.00|10.00|" + bars(8) + " \",");
+}
+
+// A discount on a gross total of zero is no division by zero: 0 percent.
+TEST_F(EBillDocumentBuild, ADiscountOnNothingIsZeroPercent) {
+  work_file({item(2, 1, 100, -1000)});
+  Document d = build("A000900", kWorkFile);
+  ASSERT_EQ(d.lines.size(), 16u);
+  EXPECT_EQ(between(d.line(13), "comercial|"), "comercial|0.00|10.00|0.00|" + bars(8) + " \",");
+  EXPECT_NE(d.line(2).find("|0.00|-10.00|1|01|"), std::string::npos) << d.line(2);
+  EXPECT_NE(d.line(3).find("|" + pad("DIEZ PESOS M/CTE", 155) + "|"), std::string::npos) << d.line(3);
+}
+
+// An invoice whose prefix letter no entry carries: blank prefix and range.
+TEST_F(EBillDocumentBuild, APrefixWithoutRange) {
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, header("E000500").bytes());
+  work_file({item(3, 1, 100, 10000)});
+  Document d = build("E000500", kWorkFile);
+  ASSERT_EQ(d.lines.size(), 17u);
+  EXPECT_NE(d.line(2).find("|DIAN 2.1|    ||2|2024-03-20|"), std::string::npos) << d.line(2);
+  EXPECT_EQ(d.line(4), "900123456    500||7|48|5|" + bars(6) + "03|||SOFTWARE PROPIO|0.00|0.00|0.00|0.00|" +
+                           "    -  -  ;    -  -  ||0.00|0.00|" + std::string(17, '0') + ";" + std::string(17, '0') +
+                           "|||R-99-PN|" + bars(7) + "    000500||31|31|1|1|" + bars(4) +
+                           "0.00|100.00||" + "|1||0.00|100.00[@@CRLF]\"},");
+  // No class for "E": the class field is empty, three blanks before R-99-PN.
+  EXPECT_NE(d.line(3).find("||||" "|   R-99-PN|R-99-PN|COP||"), std::string::npos) << d.line(3);
+}
+
+// A header text that does not fit its line is refused, not cut.
+TEST_F(EBillDocumentBuild, ATextWithoutRoomIsRefused) {
+  for (auto [code, name] : {std::pair{"95001", "SAN JOSE DEL GUAVIAR"}, std::pair{"95000", "GUAVIARE DEPARTAMENT"}}) {
+    Record r(rec::ARCHIVO_CIUDAD);
+    r.put(rec::ciudad::CODIGO, code);
+    r.put(rec::ciudad::NOMBRE, name);
+    put_record(demo::Writer::data(rec::ARCHIVO_CIUDAD.default_name), rec::ARCHIVO_CIUDAD, r.bytes());
+  }
+  Record c(rec::ARCHIVO_USUARIOS);
+  c.assign(records_of(kCompanyFile, rec::ARCHIVO_USUARIOS).at(0));
+  c.put(rec::usuarios::CIUDAD, "95001");
+  c.put(rec::usuarios::TEXTO_61, std::string(50, 'X'));
+  put_record(kCompanyFile, rec::ARCHIVO_USUARIOS, c.bytes());
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, header("T000500").bytes());
+  work_file({item(3, 1, 100, 10000)});
+  expect_error(build_response("T000500", kWorkFile), "KQ-2", "DOCUMENTO EXCEDE LA LINEA", kBuild);
+  // The same header fits with the short description of another prefix.
+  Document d = build("A000900", kWorkFile);
+  EXPECT_EQ(d.lines.size(), 17u);
+}
+
+TEST_F(EBillDocumentBuild, Errors) {
+  work_file({item(3, 1, 100, 10000)});
+  // The answered name, "/" for "\", is taken as it was answered.
+  EXPECT_EQ(build("A000900", "C:/ZELTRIO/TEMP/ADMI120000.TEM").lines.size(), 17u);
+  // Only a work file's name in the temp folder; a missing one.
+  for (std::string name : {"D:\\DATOS\\ADMI120000.TEM", "C:\\ZELTRIO\\TEMP\\..\\120000.TEM",
+                           "C:\\ZELTRIO\\TEMP\\ADMI12000X.TEM", "C:\\ZELTRIO\\TEMP\\ADMI120001.TEM", ""})
+  {
+    std::string shown = name;  // as the error page shows it
+    for (char& c : shown)
+      if (c == '\\') c = '/';
+    expect_error(build_response("A000900", name), "35", shown, kBuild);
+  }
+  expect_error(call(kBuild, kSession + "|" + kCompany + "|\\CONTROL\\|    |A000900"), "35", "", kBuild);
+  // The items of class 0 that cannot be billed.
+  Record drug = item(0, 0, 100, -500);
+  drug.put(w::CODIGO, "MQACETAMINOFEN 01");
+  drug.put(w::NOMBRE_ARTICULO, "ACETAMINOFEN");
+  work_file({drug});
+  std::string text = "Comp: 000000 - Cups: MQACETAMINOFEN 01 - Factura: A000900 - Medicamento: " +
+                     pad("ACETAMINOFEN", 52) + " - Error: Valor del medicamento es negativo";
+  expect_error(build_response("A000900", kWorkFile), "KQ-2", text, kBuild);
+  drug.set(w::VALOR, Decimal(1000, 2));
+  drug.set(w::CANTIDAD, Decimal());
+  work_file({drug});
+  ErrorPage e = error_page(build_response("A000900", kWorkFile).body);
+  EXPECT_EQ(e.statuscode, "KQ-2");
+  EXPECT_EQ(e.datosrecibidos.substr(e.datosrecibidos.size() - 36), " - Error: Cantidad no puede ser cero");
+  // No discharge date.
+  work_file({item(3, 1, 100, 10000)});
+  Record h = header("A000900");
+  h.put(n::FECHA_RET, "00000000");
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
+  expect_error(build_response("A000900", kWorkFile), "KQ-2", "FACTURA NO TIENE FECHA DE RETIRO", kBuild);
+  // A master of the document that is missing, needed or not.
+  remove_file(demo::Writer::data(rec::ARCHIVO_ESPECIALIDAD.default_name));
+  ErrorPage missing = error_page(build_response("A000900", kWorkFile).body);
+  EXPECT_EQ(missing.statuscode, "35");
+  EXPECT_NE(missing.datosrecibidos.find("KQ-ARCHESP.DAT"), std::string::npos) << missing.datosrecibidos;
 }
 
 }  // namespace
