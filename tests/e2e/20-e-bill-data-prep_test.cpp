@@ -330,5 +330,88 @@ TEST_F(EBillDataPrep, Errors) {
   EXPECT_EQ(e.programa_id, "e-bill-data-prep-TEMP");
 }
 
+TEST_F(EBillDataPrep, CoPaymentFormsTwoAndThreeCarryNoCopayment) {
+  Record p = voucher("013000904", "A000900");
+  line(p, 1, "902210", 100, 20000);
+  p.put(fs::COPAGO_ESTIM, "000003000");
+  p.put(fs::TIPO_COPAGO, "2");
+  put_voucher(p);
+  for (auto [form, copayment] : {std::pair{"0", "0000003000"}, std::pair{"1", "0000003000"},
+                                 std::pair{"2", "0000000000"}, std::pair{"3", "0000000000"},
+                                 std::pair{"4", "0000003000"}}) {
+    Record h = header("A000900");
+    h.put(n::FORMACOPAG_NUM, form);
+    put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
+    std::vector<Record> recs = work_records(answered_name(prep("1", "", "A000900")));
+    ASSERT_EQ(recs.size(), 1u) << "form " << form;
+    EXPECT_EQ(recs[0].str(w::COPAGO), copayment) << "form " << form;
+    EXPECT_EQ(recs[0].str(w::TIPO_COPAGO), "2") << "form " << form;
+  }
+}
+
+// A patient of type "S" on a line of the "SIN99" warehouse shows the
+// article's name with its equivalent's; other lines the article's name.
+TEST_F(EBillDataPrep, ThePatientTypeSNamesTheEquivalentArticle) {
+  Record h = header("A000900");
+  h.put(n::TIPOPACI_NUM, "S");
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
+  const std::string articles = demo::Writer::company(rec::MAESTRO_ARTICULOS.default_name);
+  for (auto [key, name, equivalent] :
+       {std::tuple{"0MQACETAMINOFEN 01", "ACETAMINOFEN 500 MG TABLETA RECUBIERTA", "0MQDOLEX        01"},
+        std::tuple{"0MQDOLEX        01", "DOLEX FORTE TABLETAS", ""},
+        std::tuple{"0MQIBUPROFENO   01", "IBUPROFENO 400 MG TABLETA", "0MQNOHAY        01"}}) {
+    Record a(rec::MAESTRO_ARTICULOS);
+    a.initialize();
+    a.put(at(0, 18), key);
+    a.put(rec::maesart::ART_DESCRIPCION, name);
+    if (*equivalent) {
+      a.put(rec::maesart::ART_HOMOLOGO, "S");
+      a.put(rec::maesart::ART_EQUIVALENTE, equivalent);
+    }
+    put_record(articles, rec::MAESTRO_ARTICULOS, a.bytes());
+  }
+  Record d = voucher("010000901", "A000900");
+  line(d, 1, "MQACETAMINOFEN 01", 100, 1000, "SIN99");
+  line(d, 2, "MQIBUPROFENO   01", 100, 1000, "SIN99");  // an equivalent that does not exist
+  line(d, 3, "MQDOLEX        01", 100, 1000, "SIN99");  // no equivalent
+  put_voucher(d);
+  Record other = voucher("010000902", "A000900");
+  line(other, 1, "MQACETAMINOFEN 01", 100, 1000, "FAR01");  // another warehouse
+  put_voucher(other);
+  std::vector<std::string> names;
+  for (const Record& x : work_records(answered_name(prep("1", "", "A000900"))))
+    names.push_back(x.str(w::NOMBRE_ARTICULO));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{fit("ACETAMINOFEN 500 MG TABLETA RECDOLEX FOR", 40),
+                                             fit("ACETAMINOFEN 500 MG TABLETA RECUBIERTA", 40),
+                                             fit("DOLEX FORTE TABLETAS", 40),
+                                             fit("IBUPROFENO 400 MG TABLETA      NO EXISTE", 40)}));
+}
+
+// Behaviour code "T" in the header: the lines are priced under the tariff
+// "SO" and carry the SOAT code as item code.
+TEST_F(EBillDataPrep, BehaviourCodeTTakesTheSoatTariff) {
+  Record h = header("A000900");
+  h.put(n::MARCA, "T");
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
+  Record e(rec::ARCHIVO_TABLAS);
+  e.initialize();
+  e.put(rec::tablas::LLAVE, "SO3902210     ");
+  e.put(rec::tablas::DESCRIPTAB, "HEMOGRAMA SOAT");
+  e.put(rec::tablas::CODRIPSTAB, "S19902");
+  put_record(demo::Writer::company(rec::ARCHIVO_TABLAS.default_name), rec::ARCHIVO_TABLAS, e.bytes());
+  Record p = voucher("013000904", "A000900");
+  line(p, 1, "902210", 100, 20000);
+  line(p, 2, "890201", 100, 10000);  // in no tariff "SO": the catalogue's name, no SOAT code
+  put_voucher(p);
+  std::vector<Record> recs = work_records(answered_name(prep("1", "", "A000900")));
+  ASSERT_EQ(recs.size(), 2u);
+  std::vector<std::string> got;
+  for (const Record& x : recs) got.push_back(x.str(w::DESCRIPCION) + "|" + x.str(w::CODIGO));
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{fit("CONSULTA DE PRIMERA VEZ POR ME", 31) + "|" + fit("", 17),
+                                           fit("HEMOGRAMA SOAT", 31) + "|" + fit("S19902", 17)}));
+}
+
 }  // namespace
 }  // namespace ips::test
