@@ -206,7 +206,8 @@ struct Prep {
   // running request holds moves to the next second.
   void create_work_file() {
     std::string op = asked.op;
-    std::string time = req.time();
+    // The caller's request clock; a caller without one takes the time of day.
+    std::string time = req.time().size() == 6 ? req.time() : req.time_hundredths().substr(0, 6);
     for (int tries = 0; tries < 86400; ++tries, time = next_second(time)) {
       NameField name(35, Request::temp_folder() + "AAAAT1T1T1.TEM");
       name.fill_item("AAAA", op);

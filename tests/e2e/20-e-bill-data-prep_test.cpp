@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
+#include "frame/endpoint.h"
+#include "routines/e-bill-data-prep.h"
 #include "tests/e2e/invoice_header_support.h"
 
 namespace ips::test {
@@ -411,6 +414,66 @@ TEST_F(EBillDataPrep, BehaviourCodeTTakesTheSoatTariff) {
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, (std::vector<std::string>{fit("CONSULTA DE PRIMERA VEZ POR ME", 31) + "|" + fit("", 17),
                                            fit("HEMOGRAMA SOAT", 31) + "|" + fit("S19902", 17)}));
+}
+
+// The routine form, as the early dispatch calls it in its own process: the
+// names from the server prefix and the directory, failures in the return
+// code and the message.
+const Endpoint kDispatchEarly{"einvoice-dispatch-early", {}, frames::current({}), nullptr};
+
+routines::EBillDataPrepBlock routine_call(std::string_view mode, std::string_view remittance,
+                                          std::string_view invoice, std::string_view directory = "EMPRESA") {
+  routines::EBillDataPrepBlock b;
+  b.set_server(demo::kDataRoot);
+  b.set_directory(directory);
+  b.set_mode(mode);
+  b.set_operator("RUTI");
+  b.set_remittance(remittance);
+  b.set_invoice(invoice);
+  b.set_path_piece("\\CONTROL\\");
+  Request req(nullptr, kDispatchEarly);
+  routines::E_BILL_DATA_PREP(req, b);
+  return b;
+}
+
+TEST_F(EBillDataPrep, TheRoutineForm) {
+  Record p = voucher("013000904", "A000900");
+  line(p, 1, "902210", 300, 20000);
+  put_voucher(p);
+  routines::EBillDataPrepBlock ok = routine_call("1", "", "A000900");
+  EXPECT_EQ(ok.return_code(), "00");
+  EXPECT_EQ(ok.failure_message(), std::string(70, ' '));
+  // Its work file, under the operator's name in the temp folder.
+  std::vector<std::string> made;
+  for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(local(kWorkName)).parent_path())) {
+    std::string file = f.path().filename().string();
+    if (file.rfind("RUTI", 0) == 0 && file.size() == 14 && file.substr(10) == ".TEM") made.push_back(file);
+  }
+  ASSERT_EQ(made.size(), 1u);
+  std::vector<Record> recs = work_records("C:\\ZELTRIO\\TEMP\\" + made[0]);
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].num(w::VALOR), Decimal(20000, 2));
+  EXPECT_EQ(recs[0].str(w::NIT), "0800130907");
+
+  struct Case {
+    const char* mode;
+    const char* remittance;
+    const char* invoice;
+    const char* directory;
+    const char* code;
+    std::string message;
+  } cases[] = {
+      {"1", "", "A000999", "EMPRESA", "01", "NO EXISTE NUM"},
+      {"2", "000778", "", "EMPRESA", "01", "e-bill-data-prep-ENV"},
+      {"1", "", "Z999999", "EMPRESA", "08", "e-bill-data-prep-SALUD"},
+      {"1", "", "A000900", "OTRA", "35", demo::kDataRoot + std::string("OTRA\\CONTROL\\KQ-ARCHUSU.DAT")},
+  };
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, header("Z999999").bytes());
+  for (const Case& c : cases) {
+    routines::EBillDataPrepBlock b = routine_call(c.mode, c.remittance, c.invoice, c.directory);
+    EXPECT_EQ(b.return_code(), c.code) << c.message;
+    EXPECT_EQ(b.failure_message(), fit(c.message, 70));
+  }
 }
 
 }  // namespace
