@@ -14,8 +14,10 @@
 // finds no room in its line is refused ("DOCUMENTO EXCEDE LA LINEA") rather
 // than dropped.  The total payable is worked out once and printed in the
 // header's first and closing lines.  An issuer or customer missing from the
-// third parties gets the codes of a blank record; a gross total of zero gives
-// a discount percentage of zero.
+// third parties gets the codes of a blank record (and a blank customer code),
+// never those of the record read before; a gross total of zero gives a
+// discount percentage of zero.  The work file is taken only under the name
+// e-bill-data-prep gives it, in the temp folder, and is only read.
 #include "frame/endpoint.h"
 #include "frame/fixed.h"
 #include "frame/setting_lists.h"
