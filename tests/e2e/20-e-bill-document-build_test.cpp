@@ -628,5 +628,49 @@ TEST_F(EBillDocumentBuild, Errors) {
   EXPECT_NE(missing.datosrecibidos.find("KQ-ARCHESP.DAT"), std::string::npos) << missing.datosrecibidos;
 }
 
+// The two due dates of the header's second line (fields 30 and 53): a
+// month after their base dates, two for a payment term of 60, February of
+// 28 days; field 30 from the request date when the date switch asks it.
+TEST_F(EBillDocumentBuild, DueDates) {
+  struct Case {
+    int term;
+    const char* discharge;
+    const char* date_switch;
+    const char* request_date;
+    const char* first;
+    const char* second;
+    const char* shown;  // the discharge date of the health sector and the advances
+  } cases[] = {
+      {60, "20211231", "N", "20240315", "2022-02-28", "2022-02-28", "2021-12-31"},
+      {30, "20240131", "N", "20240315", "2024-02-28", "2024-02-28", "2024-01-31"},
+      {0, "20211130", "N", "20240315", "2021-12-30", "2021-12-30", "2021-11-30"},
+      {0, "20210920", "S", "20211005", "2021-11-05", "2021-10-20", "2021-09-20"},
+      {0, "20210920", "S", "20210901", "2021-10-20", "2021-10-20", "2021-09-20"},  // the request date is earlier
+      {30, "20210931", "N", "20240315", "2021-10-31", "2021-10-31", "2021-09-30"},  // a 31st in a 30-day month
+  };
+  work_file({item(3, 1, 100, 10000)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.discharge) + " term " + std::to_string(c.term) + " switch " + c.date_switch);
+    Record payer(rec::ARCHIVO_TERCEROS);
+    for (const std::string& raw : records_of(kTerceros, rec::ARCHIVO_TERCEROS))
+      if (raw.compare(0, 10, "0800130907") == 0) payer.assign(raw);
+    ASSERT_EQ(payer.str(t::NIT), "0800130907");
+    payer.set(t::PLAZO, c.term);
+    put_record(kTerceros, rec::ARCHIVO_TERCEROS, payer.bytes());
+    Record h = header("A000900");
+    h.put(n::FECHA_RET, c.discharge);
+    put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
+    Document d = build("A000900", kWorkFile, c.date_switch, c.request_date);
+    ASSERT_EQ(d.lines.size(), 17u);
+    std::vector<std::string> f = d.fields(3);
+    ASSERT_GT(f.size(), 52u);
+    EXPECT_EQ(f[29], c.first);
+    EXPECT_EQ(f[52], c.second);
+    EXPECT_NE(d.line(11).find("|08:00:00|" + std::string(c.shown) + "|16:30:00|"), std::string::npos) << d.line(11);
+    EXPECT_NE(d.line(15).find("|" + std::string(c.shown) + "|" + c.shown + "|12:00:00|"), std::string::npos)
+        << d.line(15);
+  }
+}
+
 }  // namespace
 }  // namespace ips::test
