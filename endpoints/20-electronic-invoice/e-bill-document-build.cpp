@@ -146,6 +146,9 @@ struct Document {
   char invoice_class = ' ';
   std::string age = "    ";
   std::string payer;  // the payer's NIT, 10 digits
+  Decimal related;    // the payer's related NIT (zero: none)
+  bool customer_found = false;  // the last read of the customer found it
+  int item_lines = 0;           // item lines sent
   Decimal company_nit;
 
   explicit Document(Request& r)
@@ -402,7 +405,6 @@ struct Document {
     c = replaced(c, ",;{}[]*~", ' ');
     customer.assign(plain_enye(c));
   }
-  Decimal related;
 
   void header_first_line() {
     const Record& co = company();
@@ -692,8 +694,8 @@ struct Document {
     Decimal tax = x.num(w::IVA);
     line.reset();
     put("{\"ITEMS\":\"");
-    ++tot_lines;
-    put(tot_lines == 1 ? "=" : "[@@CRLF]");
+    ++item_lines;
+    put(item_lines == 1 ? "=" : "[@@CRLF]");
     std::string description = replaced(plain_letters(x.str(w::DESCRIPCION_ITEM)), "*", 'x');
     description = replaced(letters(description), "&", 'Y');
     if (!empty_text(description)) put(short_prefix(letter) ? description.substr(0, 31) : description);
@@ -754,8 +756,6 @@ struct Document {
     put("||01|\"},");
     send_line();
   }
-  int tot_lines = 0;
-  bool customer_found = false;  // the last read of the customer found it
 
   void items() {
     line.reset();
