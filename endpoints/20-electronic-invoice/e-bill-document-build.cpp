@@ -728,8 +728,8 @@ struct Document {
     put(dashed(req.item("item-date-switch") == "N" ? x.get(w::FECHA) : x.get(w::FECHA_INGRESO)) + "|");
     put(edit(x.num(w::UNID_SERV).abs(), "ZZZ") + " ");
     std::string specialty = x.str(w::CUM);
-    if (is_blank(specialty))
-      specialty = especialidad.read_by_key(x.get(w::ESPEC)) ? especialidad.rec.str(rec::especialidad::DESCRIP_ESP) : "";
+    if (is_blank(specialty) && especialidad.read_by_key(x.get(w::ESPEC)))
+      specialty = especialidad.rec.str(rec::especialidad::DESCRIP_ESP);
     specialty = letters(plain_letters(fit(specialty, 25), true));
     put(specialty);
     put("||");
