@@ -570,8 +570,8 @@ EBillDataPrepBlock::EBillDataPrepBlock() {
 void E_BILL_DATA_PREP(Request& req, EBillDataPrepBlock& b) {
   Place place;
   place.data_root = NameField(100, std::string_view(b.server, sizeof b.server));
-  place.company_root = place.data_root;
-  place.company_root.append_path_item(std::string_view(b.directory, sizeof b.directory));
+  place.company_root = routine_file_name(std::string_view(b.server, sizeof b.server),
+                                         std::string_view(b.directory, sizeof b.directory), "");
   Asked asked{std::string(b.mode, sizeof b.mode), std::string(b.remittance, sizeof b.remittance),
               std::string(b.op, sizeof b.op), std::string(b.invoice, sizeof b.invoice),
               std::string(b.path_piece, sizeof b.path_piece)};
