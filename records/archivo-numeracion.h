@@ -55,6 +55,9 @@ inline constexpr Field MES_RET = text(143, 2, "MESRET");
 inline constexpr Field DIA_RET = text(145, 2, "DIARET");
 inline constexpr Field MES_PRE = text(151, 2, "MESPRE");  // "00": the third date not set
 inline constexpr Field OBSERV_NUM = text(155, 240, "OBSERV_NUM");
+// A second note block of three lines of 60, which the electronic invoice
+// carries.
+inline constexpr Field OBSERV2_NUM = text(395, 180, "OBSERV2_NUM");
 // The objection summary the objection state update keeps: the filing number
 // of the invoice's objections, the objected, answered and accepted totals in
 // whole pesos and the disputed balance (objected less answered), the date of
@@ -140,10 +143,14 @@ inline constexpr Field FECHAFE_NUM = text(1117, 8, "FECHAFE_NUM");
 inline constexpr Field ESTADOFE_NUM = unsigned_digits(1125, 1, 0, "ESTADOFE_NUM");
 // The CUFE of the electronic invoice, as the dispatch stored it.
 inline constexpr Field CUFE_NUM = text(1127, 127, "CUFE_NUM");
+// A third payment amount of the header (whole pesos); not initialised with
+// the header.
+inline constexpr Field ABONO3_NUM = unsigned_digits(1255, 9, 0, "ABONO3_NUM");
 inline constexpr Field VLRLEV_NUM = signed_digits(1274, 14, 2, "VLRLEV_NUM");
 inline constexpr Field FECHALEV_NUM = unsigned_digits(1288, 6, 0, "FECHALEV_NUM");
 inline constexpr Field FECHALEV_FIN = text(1294, 2, "FECHALEV_FIN");
 inline constexpr Field NROPOL_NUM = text(1356, 30, "NROPOL_NUM");
+inline constexpr Field CODIGO_1398 = text(1398, 6);
 inline constexpr Field CONVID19 = text(1413, 1, "CONVID19");
 inline constexpr Field NOPBS = text(1414, 1, "NOPBS");
 // One-character state of the header: the patient import touches a header
@@ -209,7 +216,8 @@ inline constexpr const Field& FECHA_SALIDA = FECHA_RET;
 inline std::vector<Field> fields() {
   std::vector<Field> f{PREFIJO,        NUMERO,         ALTERNA_1,     SUCUR_NUM,      CONVENIO_NUM,  ESTADO_NUM,
                        NIT_NUM,        DESCRIP_NUM,    PACIENTE_NUM,  IDPAC_NUM,      HAB_NUM,       CLASIF_NUM,
-                       FECHA_ING,      FECHA_RET,      FECHA_PRE,     OBSERV_NUM,     RADIC_NUM,     COSTO_NUM,
+                       FECHA_ING,      FECHA_RET,      FECHA_PRE,     OBSERV_NUM,     OBSERV2_NUM,   RADIC_NUM,
+                       COSTO_NUM,
                        SERVIC_NUM,
                        DIVISION_NUM,   HORAING_NUM,    DIASEST_NUM,   HORARET_NUM,    CTLNROPACI_NUM, NIVELCUPS_NUM,
                        CTAPIC_NUM,     DIVNUM_NUM,     FORMACOPAG_NUM, REDEXTER_NUM,  TIPOEVENT_NUM, FARMA_NUM,     TIPOPACI_NUM,
@@ -220,7 +228,8 @@ inline std::vector<Field> fields() {
                        CIUDAD_NUM,     CTRLSERV_NUM,   CTRLCLO_NUM};
   for (int n = 1; n <= 7; ++n) f.push_back(CTRLCL_NUM(n));
   for (Field x : {ARTIVA_NUM, LLAVESALID_NUM, CTRLXDIAG_NUM, FECHAINGAUT_NUM, HORAAINGAUT_NUM, FECHARETAUT_NUM,
-                  HORARETAUT_NUM, VLRLEV_NUM, FECHALEV_NUM, FECHALEV_FIN, NROPOL_NUM, CONVID19, NOPBS, MARCA,
+                  HORARETAUT_NUM, VLRLEV_NUM, FECHALEV_NUM, FECHALEV_FIN, NROPOL_NUM, CODIGO_1398, CONVID19,
+                  NOPBS, MARCA,
                   OPERMOD_NUM, FUNCAUTO_NUM, OBSERVCRE_NUM})
     f.push_back(x);
   for (int n = 1; n <= kValueEntries; ++n)
@@ -239,7 +248,7 @@ inline std::vector<Field> groups() {
   std::vector<Field> g{LLAVE_NUM,    ANO_ING,      MES_ING,   DIA_ING,        ANO_RET,       MES_RET,
                        DIA_RET,      TABLA_FACT,   TABLA_ABON, COPAGO_NUM,    FECHAENV_NUM,  LISTARIPS,
                        FECHAELIM_RIPS, OPERELIM_RIPS, COPAGOAPLIC_NUM, FECHA_1439, FACTCAPIT_NRO,
-                       MES_PRE};
+                       MES_PRE,        ABONO3_NUM};
   for (int n = 1; n <= kValueEntries; ++n) g.push_back(FECHA_FACT(n));
   for (int n = 1; n <= kPayments; ++n)
     for (Field x : {FECHA_ABON(n), SECU_ABON(n)}) g.push_back(x);

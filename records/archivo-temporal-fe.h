@@ -62,6 +62,13 @@ inline constexpr Field LIBRE_402 = signed_digits(402, 14, 0);
 // 40-character name runs from 87 on).
 inline constexpr Field LLAVE = text(0, 156, "LLAVE");
 inline constexpr Field NOMBRE_ARTICULO = text(87, 40);
+// As the document build reads them: the patient's name with the
+// identification, the item's 52-character description, its short code
+// (the SOAT code's seven characters) and the product code of a medicine.
+inline constexpr Field PACIENTE_Y_ID = text(17, 69);
+inline constexpr Field DESCRIPCION_ITEM = text(87, 52);
+inline constexpr Field CODIGO_CORTO = text(127, 7);
+inline constexpr Field CODIGO_MEDICAMENTO = text(141, 15);
 }  // namespace temporal_fe
 
 inline const Layout ARCHIVO_TEMPORAL_FE{
@@ -81,7 +88,8 @@ inline const Layout ARCHIVO_TEMPORAL_FE{
      temporal_fe::FECHA_INGRESO, temporal_fe::NRO_AUTOR, temporal_fe::PORC_IVA,    temporal_fe::LIBRE_371,
      temporal_fe::ATC,         temporal_fe::LIBRE_388,   temporal_fe::LIBRE_402},
     "C:\\ZELTRIO\\TEMP\\",
-    {temporal_fe::LLAVE, temporal_fe::NOMBRE_ARTICULO}};
+    {temporal_fe::LLAVE, temporal_fe::NOMBRE_ARTICULO, temporal_fe::PACIENTE_Y_ID, temporal_fe::DESCRIPCION_ITEM,
+     temporal_fe::CODIGO_CORTO, temporal_fe::CODIGO_MEDICAMENTO}};
 IPS_REGISTER_LAYOUT(ARCHIVO_TEMPORAL_FE);
 
 }  // namespace ips::rec

@@ -34,6 +34,8 @@ inline constexpr Field PARTES_NOMBRE = text(356, 70, "NOMBRE_TER2");
 inline constexpr Field EMAIL = text(814, 50);
 inline constexpr Field INDICATIVO = text(1098, 3, "INDIC_TER");
 inline constexpr Field EMAIL_FACTURA = text(1137, 60);
+// The payment term in days (30, 60 ...), laid over the digits at 122.
+inline constexpr Field PLAZO = signed_digits(122, 3, 0, "PLAZO_TER");
 inline constexpr Field ITEM_110 = unsigned_digits(110, 3);
 inline constexpr Field ITEM_122 = unsigned_digits(122, 6);
 inline constexpr Field ITEM_137 = unsigned_digits(137, 12);
@@ -78,7 +80,7 @@ inline const Layout ARCHIVO_TERCEROS{
     "\\CONTROL\\KQ-ARCHTER.DAT",
     {terceros::NOMBRE, terceros::TELEFONO, terceros::NIT_FACTURA, terceros::GRUPO, terceros::CIUDAD,
      terceros::NOMBRE_PERSONA, terceros::PARTES_NOMBRE, terceros::EXENTO_RETENCION, terceros::PORC_RETENCION,
-     terceros::RETENCION}};
+     terceros::RETENCION, terceros::PLAZO}};
 IPS_REGISTER_LAYOUT(ARCHIVO_TERCEROS);
 
 }  // namespace ips::rec

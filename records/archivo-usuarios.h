@@ -8,7 +8,16 @@ namespace ips::rec {
 namespace usuarios {
 inline constexpr Field LLAVE = text(0, 50, "NOMBRE-USU");
 inline constexpr Field NIT = unsigned_digits(50, 10, 0, "NIT-USU");
+// The electronic invoice's issuer: the NIT's check digit, two texts of the
+// company, its city (the first two digits are the department), the tax
+// regime ("C" common) and the text of the invoice's closing line.
+inline constexpr Field DV = text(60, 1, "DV-USU");
+inline constexpr Field TEXTO_61 = text(61, 50);
 inline constexpr Field ITEM_111 = text(111, 5);
+inline constexpr Field CIUDAD = ITEM_111;
+inline constexpr Field TEXTO_116 = text(116, 15);
+inline constexpr Field REGIMEN = text(139, 1);
+inline constexpr Field TEXTO_823 = text(823, 60);
 inline constexpr Field ITEM_131 = text(131, 5);
 inline constexpr Field CODIGO_136 = unsigned_digits(136, 2);
 inline constexpr Field ALTERNA_1 = text(292, 1);
@@ -60,7 +69,8 @@ inline const Layout ARCHIVO_USUARIOS{
     "ARCHIVO-USUARIOS", Organization::Indexed, 2643,
     {key(usuarios::LLAVE), key(usuarios::ALTERNA_1, kDuplicates), key(usuarios::ALTERNA_2, kDuplicates),
      key(usuarios::ALTERNA_3, kDuplicates)},
-    {usuarios::LLAVE, usuarios::NIT, usuarios::ITEM_111, usuarios::ITEM_131, usuarios::CODIGO_136,
+    {usuarios::LLAVE, usuarios::NIT, usuarios::DV, usuarios::TEXTO_61, usuarios::ITEM_111, usuarios::TEXTO_116,
+     usuarios::ITEM_131, usuarios::CODIGO_136, usuarios::REGIMEN, usuarios::TEXTO_823,
      usuarios::COSTO_SOBRE_VENTA, usuarios::TIPO0_SIN_COSTO, usuarios::REDONDEO_PRECIO, usuarios::ALTERNA_1,
      usuarios::TIPO_EMPRESA, usuarios::CARPETA_DIARIO, usuarios::ARCHIVO_MAESTROS, usuarios::ARCHIVO_TERCEROS,
      usuarios::IVA_INCLUIDO, usuarios::TARIFA_IVA(1),

@@ -15,6 +15,13 @@
 // remittance is prepared once.  A patient or an article that is missing, a
 // service line and a surgery concept take blank codes and "00" VAT rather
 // than those of the line before.
+//
+// The same preparation is the linked routine e-bill-data-prep
+// (routines/e-bill-data-prep.h), built from this source with
+// IPS_EBILL_DATA_PREP_ROUTINE: no frame, names from the caller's server
+// prefix and directory, failures into its return code and message.
+#include <array>
+#include <cstring>
 #include <set>
 
 #include "frame/endpoint.h"
@@ -38,6 +45,7 @@
 #include "records/maestro-articulos.h"
 #include "records/regcont.h"
 #include "routines/kq-letter.h"
+#include "routines/e-bill-data-prep.h"
 #include "routines/nit-check-digit.h"
 
 namespace {
@@ -51,6 +59,45 @@ namespace ma = rec::maesart;
 namespace u = rec::usuarios;
 
 constexpr int kVoucherLines = 30;
+const std::string kIdentifier = "e-bill-data-prep";
+
+// Where the preparation's files are: the company root and the data root
+// (100-character names), and the third parties' file of the company record.
+struct Place {
+  NameField company_root, data_root;
+  std::string third_parties;  // 50 characters
+
+  NameField company(std::string_view relative) const { return under(company_root, relative); }
+  NameField data(std::string_view relative) const { return under(data_root, relative); }
+  NameField third_party() const { return under(data_root, third_parties); }
+  NameField patient() const {
+    NameField n = third_party();
+    n.replace_first("KQ-ARCHTER.DAT", "KQ-PACIE.DAT  ");
+    return n;
+  }
+  // Voucher class file d ("0" to "7").
+  NameField voucher_file(char d) const {
+    NameField n = company("\\CONTROL\\KQ-FACSA-");
+    n.append_item(std::string(1, d) + ".DAT");
+    return n;
+  }
+  static NameField under(const NameField& root, std::string_view relative) {
+    NameField n(100, root.name());
+    if (root.refused()) n.refuse();
+    n.append(relative);
+    return n;
+  }
+};
+
+// What the caller asks: the items of the request, or the routine's parameters.
+struct Asked {
+  std::string mode, remittance, op, invoice, path_piece;
+};
+
+// A failure of the routine form: its return code and message.
+struct PrepFailure {
+  std::string code, message;
+};
 
 std::string braces_blank(std::string s) {
   for (char& c : s)
@@ -97,6 +144,10 @@ std::string next_second(const std::string& hhmmss) {
 
 struct Prep {
   Request& req;
+  const Asked& asked;
+  bool routine;
+  const Record& company;
+  const Place& place_;
   File envios, grupos, tablas, tarifas, articulos, cups, pacientes, lotes, atc, numeracion, terceros;
   File temp;
   files::FileClaim claim;
@@ -107,36 +158,56 @@ struct Prep {
   Decimal pending_vat;  // whole units
   Record equivalence;   // the article whose equivalence flag the line used
 
-  explicit Prep(Request& r)
+  Prep(Request& r, const Place& place, const Record& company_record, const Asked& a, bool as_routine)
       : req(r),
-        envios(r, rec::ARCHIVO_ENVIOS, r.company_name(rec::ARCHIVO_ENVIOS.default_name)),
-        grupos(r, rec::ARCHIVO_GR_SER, r.company_name(rec::ARCHIVO_GR_SER.default_name)),
-        tablas(r, rec::ARCHIVO_TABLAS, r.company_name(rec::ARCHIVO_TABLAS.default_name)),
-        tarifas(r, rec::ARCHIVO_TARIFAS, r.company_name(rec::ARCHIVO_TARIFAS.default_name)),
-        articulos(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)),
-        cups(r, rec::ARCHIVO_CUPS, r.data_name(rec::ARCHIVO_CUPS.default_name)),
-        pacientes(r, rec::ARCHIVO_PACIENTES, r.patient_name()),
-        lotes(r, rec::ARCHIVO_LOTE_FARM, r.company_name(rec::ARCHIVO_LOTE_FARM.default_name)),
-        atc(r, rec::ARCHIVO_ATC, r.data_name(rec::ARCHIVO_ATC.default_name)),
-        numeracion(r, rec::ARCHIVO_NUMERACION, r.company_name(rec::ARCHIVO_NUMERACION.default_name)),
-        terceros(r, rec::ARCHIVO_TERCEROS, r.third_party_name()),
+        asked(a),
+        routine(as_routine),
+        company(company_record),
+        place_(place),
+        envios(r, rec::ARCHIVO_ENVIOS, place.company(rec::ARCHIVO_ENVIOS.default_name)),
+        grupos(r, rec::ARCHIVO_GR_SER, place.company(rec::ARCHIVO_GR_SER.default_name)),
+        tablas(r, rec::ARCHIVO_TABLAS, place.company(rec::ARCHIVO_TABLAS.default_name)),
+        tarifas(r, rec::ARCHIVO_TARIFAS, place.company(rec::ARCHIVO_TARIFAS.default_name)),
+        articulos(r, rec::MAESTRO_ARTICULOS, place.company(rec::MAESTRO_ARTICULOS.default_name)),
+        cups(r, rec::ARCHIVO_CUPS, place.data(rec::ARCHIVO_CUPS.default_name)),
+        pacientes(r, rec::ARCHIVO_PACIENTES, place.patient()),
+        lotes(r, rec::ARCHIVO_LOTE_FARM, place.company(rec::ARCHIVO_LOTE_FARM.default_name)),
+        atc(r, rec::ARCHIVO_ATC, place.data(rec::ARCHIVO_ATC.default_name)),
+        numeracion(r, rec::ARCHIVO_NUMERACION, place.company(rec::ARCHIVO_NUMERACION.default_name)),
+        terceros(r, rec::ARCHIVO_TERCEROS, place.third_party()),
         temp(r, rec::ARCHIVO_TEMPORAL_FE, NameField(35)),
-        company_nit(r.company().num(u::NIT)),
+        company_nit(company_record.num(u::NIT)),
         voucher_identity(listed_number(Request::setting("einvoice-voucher-identity-companies", ""), company_nit)),
         short_code(listed_number(Request::setting("einvoice-short-code-companies", ""), company_nit)),
         soat_prefix(listed_number(Request::setting("einvoice-soat-prefix-companies", ""), company_nit)),
         drug_group(listed_number(Request::setting("einvoice-drug-group-companies", ""), company_nit)),
-        equivalence(rec::MAESTRO_ARTICULOS) {}
+        equivalence(rec::MAESTRO_ARTICULOS) {
+    for (File* f : files()) f->routine = routine;
+  }
+
+  std::array<File*, 12> files() {
+    return {&envios, &grupos, &tablas, &tarifas, &articulos, &cups, &pacientes, &lotes, &atc, &numeracion,
+            &terceros, &temp};
+  }
 
   Record& area() { return temp.rec; }
+
+  // A failure the road names: the endpoint's error answer, or the routine's
+  // return code and message.
+  [[noreturn]] void fail(std::string_view code, std::string_view text, std::string_view detail,
+                         std::string_view routine_code, std::string_view routine_message) {
+    if (routine) throw PrepFailure{std::string(routine_code), std::string(routine_message)};
+    req.fail(code, text, detail);
+  }
 
   // ---- the work file ----------------------------------------------------------------
 
   // "C:\ZELTRIO\TEMP\" + operator + HHMMSS + ".TEM": a name that another
   // running request holds moves to the next second.
   void create_work_file() {
-    std::string op(req.item("operator"));
-    std::string time = req.time();
+    std::string op = asked.op;
+    // The caller's request clock; a caller without one takes the time of day.
+    std::string time = req.time().size() == 6 ? req.time() : req.time_hundredths().substr(0, 6);
     for (int tries = 0; tries < 86400; ++tries, time = next_second(time)) {
       NameField name(35, Request::temp_folder() + "AAAAT1T1T1.TEM");
       name.fill_item("AAAA", op);
@@ -150,7 +221,7 @@ struct Prep {
         break;
       }
     }
-    temp.error_detail = req.identifier() + "-TEMP";
+    temp.error_detail = kIdentifier + "-TEMP";
     temp.error_text = temp.name.field();
     temp.open_output();
     temp.close();
@@ -289,7 +360,7 @@ struct Prep {
     }
     std::string category = a.str(ma::ART_IVA);
     if (category == "1" || category == "2" || category == "3")
-      r.set(w::PORC_IVA, req.company().num(u::TARIFA_IVA(category[0] - '0')));
+      r.set(w::PORC_IVA, company.num(u::TARIFA_IVA(category[0] - '0')));
     else
       r.set(w::PORC_IVA, 0);
     std::string article_name = a.str(ma::ART_DESCRIPCION);
@@ -404,7 +475,7 @@ struct Prep {
   // ---- one invoice ---------------------------------------------------------------------
 
   void invoice(const std::string& key) {
-    if (!numeracion.read_by_key(key)) req.fail("KQ-1", "01", req.identifier() + "-NUM");
+    if (!numeracion.read_by_key(key)) fail("KQ-1", "01", kIdentifier + "-NUM", "01", "NO EXISTE NUM");
     const Record& h = numeracion.rec;
     int state = static_cast<int>(h.whole(n::ESTADOFE_NUM));
     if (state != 0 && state != 1) return;
@@ -429,7 +500,8 @@ struct Prep {
     // The vouchers of the invoice, class file by class file.
     bool any = false;
     for (char digit = '0'; digit <= '7'; ++digit) {
-      File facturas(req, rec::FACTURA_SERVICIOS, voucher_file_name(req, std::string("00") + digit));
+      File facturas(req, rec::FACTURA_SERVICIOS, place_.voucher_file(digit));
+      facturas.routine = routine;
       facturas.open_input();
       facturas.rec.put(fs::FACTURA, key);
       if (!facturas.start(3, Relation::GreaterEqual)) continue;
@@ -437,50 +509,102 @@ struct Prep {
       while (facturas.next() && facturas.rec.get(fs::FACTURA) == key) voucher(facturas.rec);
       facturas.close();
     }
-    if (!any) req.fail("KQ-1", "08", req.identifier());
+    if (!any) fail("KQ-1", "08", kIdentifier, "08", kIdentifier + "-SALUD");
+  }
+
+  // The whole preparation, from the control record on; answers the work
+  // file's 35-character name.
+  std::string run() {
+    // The control record, named by the path piece: its first record is read.
+    NameField regcont_name = place_.company_root;
+    regcont_name.append_path_item(rtrim(asked.path_piece));
+    regcont_name.append("KQ-REGCONT.DAT");
+    File regcont(req, rec::REGCONT, regcont_name);
+    regcont.routine = routine;
+    regcont.open_input();
+    regcont.next();
+    regcont.close();
+
+    for (File* f : {&envios, &grupos, &tablas, &tarifas, &articulos, &cups, &pacientes, &lotes, &atc, &numeracion,
+                    &terceros})
+      f->open_input();
+    create_work_file();
+
+    if (asked.mode == "2") {
+      namespace e = rec::envios;
+      envios.rec.clear();
+      envios.rec.set(e::NUMERO, asked.remittance);
+      if (!envios.read_by_key(envios.rec.get(e::NUMERO)))
+        fail("KQ-1", "01", kIdentifier + "-ENV", "01", kIdentifier + "-ENV");
+      const Record remittance = envios.rec;
+      std::set<std::string> done;
+      for (size_t i = 1; i <= e::kFacturas; ++i) {
+        std::string key = remittance.str(e::factura(i));
+        if (remittance.num(at(e::factura(i).offset + 1, 6, Kind::Unsigned)).is_zero()) continue;
+        if (!done.insert(key).second) continue;
+        invoice(key);
+      }
+    } else {
+      invoice(asked.invoice);
+    }
+    numeracion.close();
+    temp.close();
+    std::string name = temp.name.field();
+    for (File* f : {&envios, &grupos, &tarifas, &tablas, &cups, &articulos, &pacientes, &lotes, &atc, &terceros})
+      f->close();
+    return name;
   }
 };
 
-void work(Request& req) {
-  // The control record, named by the path piece: its first record is read.
-  NameField regcont_name = req.company_root();
-  regcont_name.append_path_item(rtrim(req.item("path-piece")));
-  regcont_name.append("KQ-REGCONT.DAT");
-  File regcont(req, rec::REGCONT, regcont_name);
-  regcont.open_input();
-  regcont.next();
-  regcont.close();
+}  // namespace
 
-  Prep p(req);
-  for (File* f : {&p.envios, &p.grupos, &p.tablas, &p.tarifas, &p.articulos, &p.cups, &p.pacientes, &p.lotes,
-                  &p.atc, &p.numeracion, &p.terceros})
-    f->open_input();
-  p.create_work_file();
+namespace ips::routines {
 
-  if (req.item("mode") == "2") {
-    namespace e = rec::envios;
-    p.envios.rec.clear();
-    p.envios.rec.set(e::NUMERO, req.item("remittance"));
-    if (!p.envios.read_by_key(p.envios.rec.get(e::NUMERO))) req.fail("KQ-1", "01", req.identifier() + "-ENV");
-    const Record remittance = p.envios.rec;
-    std::set<std::string> done;
-    for (size_t i = 1; i <= e::kFacturas; ++i) {
-      std::string key = remittance.str(e::factura(i));
-      if (remittance.num(at(e::factura(i).offset + 1, 6, Kind::Unsigned)).is_zero()) continue;
-      if (!done.insert(key).second) continue;
-      p.invoice(key);
-    }
-  } else {
-    p.invoice(std::string(req.item("invoice")));
+EBillDataPrepBlock::EBillDataPrepBlock() {
+  std::memset(this, ' ', sizeof *this);
+  std::memcpy(code, "00", 2);
+}
+
+// The routine form: the company record read here, every name under the
+// server prefix and the directory.
+void E_BILL_DATA_PREP(Request& req, EBillDataPrepBlock& b) {
+  Place place;
+  place.data_root = NameField(100, std::string_view(b.server, sizeof b.server));
+  place.company_root = routine_file_name(std::string_view(b.server, sizeof b.server),
+                                         std::string_view(b.directory, sizeof b.directory), "");
+  Asked asked{std::string(b.mode, sizeof b.mode), std::string(b.remittance, sizeof b.remittance),
+              std::string(b.op, sizeof b.op), std::string(b.invoice, sizeof b.invoice),
+              std::string(b.path_piece, sizeof b.path_piece)};
+  try {
+    File usuarios(req, rec::ARCHIVO_USUARIOS, place.company(rec::ARCHIVO_USUARIOS.default_name));
+    usuarios.routine = true;
+    usuarios.open_input();
+    usuarios.rec.clear();
+    usuarios.next();
+    usuarios.close();
+    Record company = usuarios.rec;
+    place.third_parties = company.str(u::ARCHIVO_TERCEROS);
+    Prep(req, place, company, asked, true).run();
+  } catch (const RoutineFailure& failure) {
+    std::memcpy(b.code, failure.status.str().data(), 2);
+    move_text(b.message, sizeof b.message, failure.name.substr(0, 70));
+  } catch (const PrepFailure& failure) {
+    move_text(b.code, sizeof b.code, failure.code);
+    move_text(b.message, sizeof b.message, failure.message);
   }
-  p.numeracion.close();
-  p.temp.close();
+}
 
-  std::string name = p.temp.name.field();
+}  // namespace ips::routines
+
+#ifndef IPS_EBILL_DATA_PREP_ROUTINE
+namespace {
+
+void work(Request& req) {
+  Place place{req.company_root(), req.data_root(), req.company().str(u::ARCHIVO_TERCEROS)};
+  Asked asked{std::string(req.item("mode")), std::string(req.item("remittance")), std::string(req.item("operator")),
+              std::string(req.item("invoice")), std::string(req.item("path-piece"))};
+  std::string name = Prep(req, place, req.company(), asked, false).run();
   req.line(routines::convert_answer_line("\"" + name + "\""));
-  for (File* f : {&p.envios, &p.grupos, &p.tarifas, &p.tablas, &p.cups, &p.articulos, &p.pacientes, &p.lotes,
-                  &p.atc, &p.terceros})
-    f->close();
   req.end_list();
 }
 
@@ -492,3 +616,4 @@ const Endpoint kEBillDataPrep{"e-bill-data-prep",
 }  // namespace
 
 IPS_MODULE(kEBillDataPrep)
+#endif

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
+#include "frame/endpoint.h"
+#include "routines/e-bill-data-prep.h"
 #include "tests/e2e/invoice_header_support.h"
 
 namespace ips::test {
@@ -328,6 +331,149 @@ TEST_F(EBillDataPrep, Errors) {
   ErrorPage e = error_page(prep("1", "", "A000900", "..\\X").body);
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_EQ(e.programa_id, "e-bill-data-prep-TEMP");
+}
+
+TEST_F(EBillDataPrep, CoPaymentFormsTwoAndThreeCarryNoCopayment) {
+  Record p = voucher("013000904", "A000900");
+  line(p, 1, "902210", 100, 20000);
+  p.put(fs::COPAGO_ESTIM, "000003000");
+  p.put(fs::TIPO_COPAGO, "2");
+  put_voucher(p);
+  for (auto [form, copayment] : {std::pair{"0", "0000003000"}, std::pair{"1", "0000003000"},
+                                 std::pair{"2", "0000000000"}, std::pair{"3", "0000000000"},
+                                 std::pair{"4", "0000003000"}}) {
+    Record h = header("A000900");
+    h.put(n::FORMACOPAG_NUM, form);
+    put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
+    std::vector<Record> recs = work_records(answered_name(prep("1", "", "A000900")));
+    ASSERT_EQ(recs.size(), 1u) << "form " << form;
+    EXPECT_EQ(recs[0].str(w::COPAGO), copayment) << "form " << form;
+    EXPECT_EQ(recs[0].str(w::TIPO_COPAGO), "2") << "form " << form;
+  }
+}
+
+// A patient of type "S" on a line of the "SIN99" warehouse shows the
+// article's name with its equivalent's; other lines the article's name.
+TEST_F(EBillDataPrep, ThePatientTypeSNamesTheEquivalentArticle) {
+  Record h = header("A000900");
+  h.put(n::TIPOPACI_NUM, "S");
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
+  const std::string articles = demo::Writer::company(rec::MAESTRO_ARTICULOS.default_name);
+  for (auto [key, name, equivalent] :
+       {std::tuple{"0MQACETAMINOFEN 01", "ACETAMINOFEN 500 MG TABLETA RECUBIERTA", "0MQDOLEX        01"},
+        std::tuple{"0MQDOLEX        01", "DOLEX FORTE TABLETAS", ""},
+        std::tuple{"0MQIBUPROFENO   01", "IBUPROFENO 400 MG TABLETA", "0MQNOHAY        01"}}) {
+    Record a(rec::MAESTRO_ARTICULOS);
+    a.initialize();
+    a.put(at(0, 18), key);
+    a.put(rec::maesart::ART_DESCRIPCION, name);
+    if (*equivalent) {
+      a.put(rec::maesart::ART_HOMOLOGO, "S");
+      a.put(rec::maesart::ART_EQUIVALENTE, equivalent);
+    }
+    put_record(articles, rec::MAESTRO_ARTICULOS, a.bytes());
+  }
+  Record d = voucher("010000901", "A000900");
+  line(d, 1, "MQACETAMINOFEN 01", 100, 1000, "SIN99");
+  line(d, 2, "MQIBUPROFENO   01", 100, 1000, "SIN99");  // an equivalent that does not exist
+  line(d, 3, "MQDOLEX        01", 100, 1000, "SIN99");  // no equivalent
+  put_voucher(d);
+  Record other = voucher("010000902", "A000900");
+  line(other, 1, "MQACETAMINOFEN 01", 100, 1000, "FAR01");  // another warehouse
+  put_voucher(other);
+  std::vector<std::string> names;
+  for (const Record& x : work_records(answered_name(prep("1", "", "A000900"))))
+    names.push_back(x.str(w::NOMBRE_ARTICULO));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{fit("ACETAMINOFEN 500 MG TABLETA RECDOLEX FOR", 40),
+                                             fit("ACETAMINOFEN 500 MG TABLETA RECUBIERTA", 40),
+                                             fit("DOLEX FORTE TABLETAS", 40),
+                                             fit("IBUPROFENO 400 MG TABLETA      NO EXISTE", 40)}));
+}
+
+// Behaviour code "T" in the header: the lines are priced under the tariff
+// "SO" and carry the SOAT code as item code.
+TEST_F(EBillDataPrep, BehaviourCodeTTakesTheSoatTariff) {
+  Record h = header("A000900");
+  h.put(n::MARCA, "T");
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
+  Record e(rec::ARCHIVO_TABLAS);
+  e.initialize();
+  e.put(rec::tablas::LLAVE, "SO3902210     ");
+  e.put(rec::tablas::DESCRIPTAB, "HEMOGRAMA SOAT");
+  e.put(rec::tablas::CODRIPSTAB, "S19902");
+  put_record(demo::Writer::company(rec::ARCHIVO_TABLAS.default_name), rec::ARCHIVO_TABLAS, e.bytes());
+  Record p = voucher("013000904", "A000900");
+  line(p, 1, "902210", 100, 20000);
+  line(p, 2, "890201", 100, 10000);  // in no tariff "SO": the catalogue's name, no SOAT code
+  put_voucher(p);
+  std::vector<Record> recs = work_records(answered_name(prep("1", "", "A000900")));
+  ASSERT_EQ(recs.size(), 2u);
+  std::vector<std::string> got;
+  for (const Record& x : recs) got.push_back(x.str(w::DESCRIPCION) + "|" + x.str(w::CODIGO));
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{fit("CONSULTA DE PRIMERA VEZ POR ME", 31) + "|" + fit("", 17),
+                                           fit("HEMOGRAMA SOAT", 31) + "|" + fit("S19902", 17)}));
+}
+
+// The routine form, as the early dispatch calls it in its own process: the
+// names from the server prefix and the directory, failures in the return
+// code and the message.
+const Endpoint kDispatchEarly{"einvoice-dispatch-early", {}, frames::current({}), nullptr};
+
+routines::EBillDataPrepBlock routine_call(std::string_view mode, std::string_view remittance,
+                                          std::string_view invoice, std::string_view directory = "EMPRESA") {
+  routines::EBillDataPrepBlock b;
+  b.set_server(demo::kDataRoot);
+  b.set_directory(directory);
+  b.set_mode(mode);
+  b.set_operator("RUTI");
+  b.set_remittance(remittance);
+  b.set_invoice(invoice);
+  b.set_path_piece("\\CONTROL\\");
+  Request req(nullptr, kDispatchEarly);
+  routines::E_BILL_DATA_PREP(req, b);
+  return b;
+}
+
+TEST_F(EBillDataPrep, TheRoutineForm) {
+  Record p = voucher("013000904", "A000900");
+  line(p, 1, "902210", 300, 20000);
+  put_voucher(p);
+  routines::EBillDataPrepBlock ok = routine_call("1", "", "A000900");
+  EXPECT_EQ(ok.return_code(), "00");
+  EXPECT_EQ(ok.failure_message(), std::string(70, ' '));
+  // Its work file, under the operator's name in the temp folder.
+  std::vector<std::string> made;
+  for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(local(kWorkName)).parent_path())) {
+    std::string file = f.path().filename().string();
+    if (file.rfind("RUTI", 0) == 0 && file.size() == 14 && file.substr(10) == ".TEM") made.push_back(file);
+  }
+  ASSERT_EQ(made.size(), 1u);
+  std::vector<Record> recs = work_records("C:\\ZELTRIO\\TEMP\\" + made[0]);
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].num(w::VALOR), Decimal(20000, 2));
+  EXPECT_EQ(recs[0].str(w::NIT), "0800130907");
+
+  struct Case {
+    const char* mode;
+    const char* remittance;
+    const char* invoice;
+    const char* directory;
+    const char* code;
+    std::string message;
+  } cases[] = {
+      {"1", "", "A000999", "EMPRESA", "01", "NO EXISTE NUM"},
+      {"2", "000778", "", "EMPRESA", "01", "e-bill-data-prep-ENV"},
+      {"1", "", "Z999999", "EMPRESA", "08", "e-bill-data-prep-SALUD"},
+      {"1", "", "A000900", "OTRA", "35", demo::kDataRoot + std::string("OTRA\\CONTROL\\KQ-ARCHUSU.DAT")},
+  };
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, header("Z999999").bytes());
+  for (const Case& c : cases) {
+    routines::EBillDataPrepBlock b = routine_call(c.mode, c.remittance, c.invoice, c.directory);
+    EXPECT_EQ(b.return_code(), c.code) << c.message;
+    EXPECT_EQ(b.failure_message(), fit(c.message, 70));
+  }
 }
 
 }  // namespace
