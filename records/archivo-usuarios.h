@@ -8,6 +8,8 @@ namespace ips::rec {
 namespace usuarios {
 inline constexpr Field LLAVE = text(0, 50, "NOMBRE-USU");
 inline constexpr Field NIT = unsigned_digits(50, 10, 0, "NIT-USU");
+// The tax number's check digit.
+inline constexpr Field DV = text(60, 1, "DV-USU");
 inline constexpr Field ITEM_111 = text(111, 5);
 inline constexpr Field ITEM_131 = text(131, 5);
 inline constexpr Field CODIGO_136 = unsigned_digits(136, 2);
@@ -58,7 +60,7 @@ inline const Layout ARCHIVO_USUARIOS{
     "ARCHIVO-USUARIOS", Organization::Indexed, 2643,
     {key(usuarios::LLAVE), key(usuarios::ALTERNA_1, kDuplicates), key(usuarios::ALTERNA_2, kDuplicates),
      key(usuarios::ALTERNA_3, kDuplicates)},
-    {usuarios::LLAVE, usuarios::NIT, usuarios::ITEM_111, usuarios::ITEM_131, usuarios::CODIGO_136,
+    {usuarios::LLAVE, usuarios::NIT, usuarios::DV, usuarios::ITEM_111, usuarios::ITEM_131, usuarios::CODIGO_136,
      usuarios::COSTO_SOBRE_VENTA, usuarios::TIPO0_SIN_COSTO, usuarios::REDONDEO_PRECIO, usuarios::ALTERNA_1,
      usuarios::TIPO_EMPRESA, usuarios::CARPETA_DIARIO, usuarios::ARCHIVO_TERCEROS, usuarios::IVA_INCLUIDO, usuarios::TARIFA_IVA(1),
      usuarios::TARIFA_IVA(2), usuarios::TARIFA_IVA(3), usuarios::ALTERNA_2, usuarios::CODIGO_PREFIJOS_A,
