@@ -228,7 +228,7 @@ struct Files {
 void fill_patient(Files& f, std::string_view id, FolioValues& v) {
   Record& pa = f.pacientes.rec;
   if (!f.pacientes.read_by_key(id)) {
-    pa.initialize();
+    pa.clear();
     pa.put(p::_1ER_APEL, id);
   }
   v.tipo_id = pa.str(p::TIPO_ID);
@@ -361,7 +361,7 @@ void voucher_lines(Report& r, Files& f, const Record& v) {
 // The patient's vouchers in one file; `take` says which are listed.
 template <typename Take>
 void patient_vouchers(Report& r, Files& f, File& vouchers, std::string_view patient, Take take) {
-  vouchers.rec.initialize();
+  vouchers.rec.clear();
   vouchers.rec.put(fs::ID_HISTORIA, patient);
   if (!vouchers.start(5, Relation::Equal)) return;
   while (vouchers.next() && vouchers.rec.get(fs::ID_HISTORIA) == patient)
