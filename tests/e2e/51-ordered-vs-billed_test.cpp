@@ -414,6 +414,13 @@ TEST_F(OrderedVsBilled, TheErrors) {
     write_records(m.file, *m.layout, kept);
   }
 
+  // No session of the key's identifier: the key as detail.
+  const std::string stranger = "999999999999999ABCDEFGHIJKLMN";
+  expect_error(post("ordered-vs-billed-report", {{"datosh", datosh({stranger, kCompany, "\\CONTROL\\", "ADMI"})},
+                                                 {"id_paci", "99"},
+                                                 {"filtrar_hc_sin_fact", "S"}}),
+               "KQ-2", "UM", stranger);
+
   // A missing web configuration is answered and never created.
   remove_file(kWebConfig);
   expect_error(ask("ordered-vs-billed-report", {}), "KQ-2", "Falta configurar usuario", "diagnosis-code-list");
