@@ -155,6 +155,7 @@ void BM_OrderedVsBilledEveryPatient(benchmark::State& state) {
     die("the report answered " + answer.substr(0, 300));
   state.SetComplexityN(n);
   state.counters["folios"] = n;
+  state.counters["answer_MB"] = static_cast<double>(answer.size()) / 1e6;  // lines of 1,024 characters
   state.counters["folios/s"] =
       benchmark::Counter(static_cast<double>(n) * state.iterations(), benchmark::Counter::kIsRate);
 }
@@ -168,10 +169,10 @@ BENCHMARK(BM_OrderedVsBilledEveryPatient)
 }  // namespace
 
 int main(int argc, char** argv) {
-  g_dir = bench::lay_bench_root("ordered-billed-bench", [](Record& company) {
-    company.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT");
-  });
-  settings::set("test-clock", "20261231120000");
+  g_dir = bench::lay_bench_root(
+      "ordered-billed-bench",
+      [](Record& company) { company.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT"); },
+      {.clock = "20261231120000"});
   lay_masters();
   g_report = bench::load_module("ordered-vs-billed-report");
   benchmark::Initialize(&argc, argv);
