@@ -9,3 +9,9 @@ ips_module(dental-consult-billing SOURCE ${S}/dental-consult-billing.cpp ROUTINE
 # the batch's own road and the result interpretations.
 ips_module(consult-billing-batch SOURCE ${S}/consult-billing-batch.cpp
            ROUTINES dental-consult-billing history-consult-billing history-consult-billing-O consult-billing-batch-R)
+# What the professionals ordered in a folio's evolutions beside what was
+# billed to the patient, and its older build (one voucher file, the billed
+# part per patient after the folios).
+ips_module(ordered-vs-billed-report SOURCE ${S}/ordered-vs-billed-report.cpp ROUTINES KQ-LETTER)
+ips_module(ordered-billed-older SOURCE ${S}/ordered-vs-billed-report.cpp OPTIONS IPS_ORDERED_BILLED_OLDER
+           ROUTINES KQ-LETTER)

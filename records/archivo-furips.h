@@ -82,6 +82,16 @@ inline constexpr Field OPER_ELAB_FUR = text(1321, 4, "OPER_ELAB_FUR");
 inline constexpr Field FECHA_ELAB_FUR = unsigned_digits(1325, 8, 0, "FECHA_ELAB_FUR");
 inline constexpr Field OPER_MOD_FUR = text(1333, 4, "OPER_MOD_FUR");
 inline constexpr Field FECHA_MOD_FUR = unsigned_digits(1337, 8, 0, "FECHA_MOD_FUR");
+// Parts of the fields above.
+inline constexpr Field PREFIJO_FUR = text(0, 1, "PREFIJO_FUR");
+inline constexpr Field NRO_FUR = unsigned_digits(1, 6, 0, "NRO_FUR");
+inline constexpr Field DPTO_OCUR_FUR = unsigned_digits(102, 2, 0, "DPTO_OCUR_FUR");
+inline constexpr Field MUNI_OCUR_FUR = unsigned_digits(104, 3, 0, "MUNI_OCUR_FUR");
+inline constexpr Field COD_POL = text(715, 6, "COD_POL");
+inline constexpr Field NUM_POL = text(721, 14, "NUM_POL");
+inline std::vector<Field> groups() {
+  return {PREFIJO_FUR, NRO_FUR, DPTO_OCUR_FUR, MUNI_OCUR_FUR, COD_POL, NUM_POL};
+}
 inline std::vector<Field> fields() {
   return {LLAVE_FUR, ID_PAC_FUR, CONDIC_FUR, TIPO_EVEN_FUR, OTR_EVEN_FUR, DIR_OCUR_FUR, FECHA_OCUR_FUR, HORA_OCUR_FUR, CIUDAD_OCUR_FUR, ZONA_OCUR_FUR, DESCRIP_OCUR_FUR, FECHA_REMI_FUR, COD_IPS_REMI_FUR, PERS_REMI_FUR, CARGO_REMI_FUR, FECHA_ACEP_FUR, COD_IPS_ACEP_FUR, PERS_ACEP_FUR, CARGO_ACEP_FUR, HORA_ACEP_FUR, HORA_REMI_FUR, PLACA_AMB_FUR, COND_AMB_FUR, DESDE_AMB_FUR, HASTA_AMB_FUR, TIPO_AMB_FUR, ZONA_AMB_FUR, FECHA_ING_FUR, HORA_ING_FUR, FECHA_EGR_FUR, HORA_EGR_FUR, DIAG1ING_FUR, DIAG2ING_FUR, DIAG3ING_FUR, DIAG1EGR_FUR, DIAG2EGR_FUR, DIAG3EGR_FUR, MED_ATI_FUR, FOLIOS_FUR, ASEG_VEH_FUR, PLACA_CAR, CIAG_ASEG_VEH, POLIZA_FUR, FECHA_INI_POL, FECHA_FIN_POL, INTERV_AUT, COB_EXCED, ID_PROP_VEH, ID_COND_FUR, PLACA_VEH2, ID_PROP_VEH2, PLACA_VEH3, ID_PROP_VEH3, VLR_MQ_FACT, VLR_MQ_RECL, VLR_TR_FACT, VLR_TR_RECL, POLIZA2_VEH, NRO_RAD, FECHA_RAD, NRO_RAD_ANT, DESDE_AMB2, HASTA_AMB2, OPER_ELAB_FUR, FECHA_ELAB_FUR, OPER_MOD_FUR, FECHA_MOD_FUR};
 }
@@ -94,7 +104,8 @@ inline const Layout ARCHIVO_FURIPS{
     {key(furips::LLAVE_FUR), key(furips::ID_PAC_FUR, kDuplicates), key(furips::FECHA_OCUR_FUR, kDuplicates),
      key(furips::PLACA_CAR, kDuplicates)},
     furips::fields(),
-    "\\CONTROL\\KQ-FURIP.DAT"};
+    "\\CONTROL\\KQ-FURIP.DAT",
+    furips::groups()};
 IPS_REGISTER_LAYOUT(ARCHIVO_FURIPS);
 
 }  // namespace ips::rec

@@ -152,6 +152,8 @@ inline constexpr Field PAGARE_FACTURA = text(1551, 7);        // pref_fact_pagar
 inline constexpr Field AUDITORIA = text(12040, 32);           // oper_crea .. hora_corr
 inline constexpr Field MES_FECHA_CORR = text(12064, 2);       // the month of fecha_corr
 inline constexpr Field MUNICIPIO = text(83, 3);               // the municipality part of ciudad
+inline constexpr Field DEPARTAMENTO = text(81, 2);            // the department part of ciudad
+inline constexpr Field COD_NUMERO = unsigned_digits(3, 12);   // the last 12 digits of cod
 inline constexpr Field NOMBRES_ACOMP = text(1586, 24);        // _1er_nomac _2do_nomac
 inline constexpr Field FACTURA_NOTA_PAC2 = text(7033, 7);     // prefijo_nota_pac2 numero_nota_pac2
 
@@ -197,7 +199,7 @@ inline const Layout ARCHIVO_PACIENTES{
     "\\CONTROL\\KQ-PACIE.DAT",
     {pacientes::NOMBRE, pacientes::APELLIDOS_ACOMP, pacientes::RESTRICCIONES, pacientes::GRP_SANG_RH,
      pacientes::TEL_ACOMP_COMPLETO, pacientes::PAGARE_FACTURA, pacientes::AUDITORIA, pacientes::MES_FECHA_CORR,
-     pacientes::MUNICIPIO, pacientes::NOMBRES_ACOMP, pacientes::FACTURA_NOTA_PAC2, pacientes::RESERVADO_1,
+     pacientes::MUNICIPIO, pacientes::DEPARTAMENTO, pacientes::COD_NUMERO, pacientes::NOMBRES_ACOMP, pacientes::FACTURA_NOTA_PAC2, pacientes::RESERVADO_1,
      pacientes::RESERVADO_2, pacientes::RESERVADO_3}};
 IPS_REGISTER_LAYOUT(ARCHIVO_PACIENTES);
 

@@ -22,6 +22,13 @@ inline constexpr Field GRUPO = unsigned_digits(147, 2, 0, "GRUPO");
 inline constexpr Field VENDEDOR = text(149, 5, "VENDEDOR");
 inline constexpr Field ENTIDAD = text(154, 6, "ENTIDAD");
 inline constexpr Field CIUDAD = unsigned_digits(166, 5, 0, "CODCIUTER");
+inline constexpr Field DPTO_CIUDAD = unsigned_digits(166, 2, 0, "DPTO_CIU_TER");
+inline constexpr Field MUNI_CIUDAD = unsigned_digits(168, 3, 0, "CIUD_CIU_TER");
+// A date of the record (year, month, day) and its last six digits.
+inline constexpr Field FECHA_211 = unsigned_digits(211, 8);
+inline constexpr Field FECHA_211_CORTA = unsigned_digits(213, 6);
+// The last five digits of the key.
+inline constexpr Field NIT_ULTIMOS_5 = unsigned_digits(5, 5);
 inline constexpr Field REFERENCIA = text(236, 40, "REFER1_TER");
 inline constexpr Field APELLIDO_1 = text(356, 20, "APEL1_TER2");
 inline constexpr Field APELLIDO_2 = text(376, 20, "APEL2_TER2");
@@ -79,8 +86,9 @@ inline const Layout ARCHIVO_TERCEROS{
      terceros::ITEM_3241, terceros::ITEM_3243},
     "\\CONTROL\\KQ-ARCHTER.DAT",
     {terceros::NOMBRE, terceros::TELEFONO, terceros::NIT_FACTURA, terceros::GRUPO, terceros::CIUDAD,
-     terceros::NOMBRE_PERSONA, terceros::PARTES_NOMBRE, terceros::EXENTO_RETENCION, terceros::PORC_RETENCION,
-     terceros::RETENCION, terceros::PLAZO}};
+     terceros::DPTO_CIUDAD, terceros::MUNI_CIUDAD, terceros::FECHA_211, terceros::FECHA_211_CORTA,
+     terceros::NIT_ULTIMOS_5, terceros::NOMBRE_PERSONA, terceros::PARTES_NOMBRE, terceros::EXENTO_RETENCION,
+     terceros::PORC_RETENCION, terceros::RETENCION, terceros::PLAZO}};
 IPS_REGISTER_LAYOUT(ARCHIVO_TERCEROS);
 
 }  // namespace ips::rec

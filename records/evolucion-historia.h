@@ -40,6 +40,9 @@ constexpr Field order_quantity(int n) { return signed_digits(order_at(n) + 14, 5
 inline constexpr int kResults = 30;
 constexpr uint32_t result_at(int n) { return static_cast<uint32_t>(7708 + 398 * (n - 1)); }
 constexpr Field result_interpretation(int n) { return text(result_at(n) + 190, 1, "evolution result interpretation"); }
+// The care setting of the n-th order ("1" in hospital, "2" ambulatory): byte
+// 346 of its result block.
+constexpr Field care_setting(int n) { return text(result_at(n) + 346, 1, "evolution care setting"); }
 
 inline constexpr int kDiagnoses = 10;
 constexpr Field diagnosis(int n) {
@@ -85,7 +88,10 @@ inline std::vector<Field> fields() {
                        SERVICE_UNIT, WEIGHT, MEASURE_A, MEASURE_B_1, MEASURE_B_2, WEIGHT_GRAMS};
   for (int n = 1; n <= kOrders; ++n)
     for (Field x : {order_kind(n), order_item(n), order_quantity(n)}) f.push_back(x);
-  for (int n = 1; n <= kResults; ++n) f.push_back(result_interpretation(n));
+  for (int n = 1; n <= kResults; ++n) {
+    f.push_back(result_interpretation(n));
+    f.push_back(care_setting(n));
+  }
   for (int n = 1; n <= kDiagnoses; ++n) f.push_back(diagnosis(n));
   for (Field x : {CONDITION_CODE, EXTERNAL_CAUSE, PURPOSE, LEVEL_CODE, CODE_19714, AGE_UNIT, AGE_VALUE, CODE_19719,
                   BILLING_MARK_OPERATOR, BILLING_MARK_DATE, INDICATOR_19797, INDICATOR_19798, INDICATOR_19799,

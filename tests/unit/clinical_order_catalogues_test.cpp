@@ -8,6 +8,8 @@
 
 #include "platform/files/record_file.h"
 #include "records/archivo-formula.h"
+#include "records/archivo-pos.h"
+#include "records/archivo-temporal-hc.h"
 #include "tests/unit/layout_shape.h"
 
 namespace ips {
@@ -21,7 +23,10 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{&rec::ARCHIVO_FORMULA_LAB, "ARCHIVO-FORMULA-LAB", 2182, {{0, 7, false}, {7, 80, true}}, "PROG\\DATOS\\KQ-LABOR.DAT"},
         Shape{&rec::ARCHIVO_FORMULA_IMAG, "ARCHIVO-FORMULA-IMAG", 2280, {{0, 7, false}, {7, 80, true}}, "PROG\\DATOS\\KQ-IMAGE.DAT"},
         Shape{&rec::ARCHIVO_FORMULA_ORD, "ARCHIVO-FORMULA-ORD", 3707, {{0, 7, false}, {7, 80, true}}, "PROG\\DATOS\\KQ-ORDMEDIC.DAT"},
-        Shape{&rec::ARCHIVO_FORMULA_CONS, "ARCHIVO-FORMULA-CONS", 2280, {{0, 7, false}, {7, 80, true}}, "PROG\\DATOS\\KQ-CONST.DAT"}));
+        Shape{&rec::ARCHIVO_FORMULA_CONS, "ARCHIVO-FORMULA-CONS", 2280, {{0, 7, false}, {7, 80, true}}, "PROG\\DATOS\\KQ-CONST.DAT"},
+        // The drug formulary the report names drugs from, and the report's work file.
+        Shape{&rec::ARCHIVO_POS, "ARCHIVO-POS", 3106, {{0, 13, false}, {13, 57, true}}, "PROG\\DATOS\\KQ-FARMA.DAT"},
+        Shape{&rec::ARCHIVO_TEMPORAL_HC, "ARCHIVO-TEMPORAL-HC", 36, {{0, 36, false}}, "C:\\ZELTRIO\\TEMP\\"}));
 
 TEST(ClinicalOrderCatalogues, ItemsByCodeWithTheirNames) {
   std::string tmpl = (std::filesystem::temp_directory_path() / "order-catalogues-XXXXXX").string();
