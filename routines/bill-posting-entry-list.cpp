@@ -711,30 +711,14 @@ void HospitalPosting::finish() {
 
 }  // namespace
 
-void bill_posting_entry_list_endpoint(Request& req) {
-  HospitalPosting p(req, Form{false, nullptr, kIdentifier}, endpoint_names(req, req.item("path-piece")));
-  p.invoice = std::string(req.item("invoice-key"));
-  p.operator_code = std::string(req.item("operator"));
-  p.run();
-}
+void bill_posting_entry_list_endpoint(Request& req) { run_posting_endpoint<HospitalPosting>(req, kIdentifier); }
 
 }  // namespace ips::invoice_posting
 
 namespace ips::routines {
 
 void BILL_POSTING_ENTRY_LIST(Request& req, PostingBlock& b) {
-  invoice_posting::Form form{true, &b, "bill-posting-entry-list"};
-  invoice_posting::HospitalPosting p(req, form, invoice_posting::routine_names(b));
-  p.invoice = std::string(b.invoice, 7);
-  p.operator_code = std::string(b.operator_code, 4);
-  try {
-    p.run();
-  } catch (const RoutineFailure& f) {
-    p.routine_failure(f);
-  } catch (const posting::Refused& r) {
-    move_text(b.code, 2, r.code);
-    move_text(b.message, sizeof b.message, r.message);
-  }
+  invoice_posting::run_posting_routine<invoice_posting::HospitalPosting>(req, b, "bill-posting-entry-list");
 }
 
 }  // namespace ips::routines

@@ -28,6 +28,7 @@
 
 #include "frame/frame.h"
 #include "routines/posting-accounts.h"
+#include "routines/posting-rules.h"
 
 namespace ips::routines {
 
@@ -134,5 +135,32 @@ class Setup {
  private:
   static const Field& rec_scheme();
 };
+
+// One posting of the request's invoice ("invoice-key") by its operator
+// ("operator"), as an endpoint.
+template <class Posting>
+void run_posting_endpoint(Request& req, const char* identifier) {
+  Posting p(req, Form{false, nullptr, identifier}, endpoint_names(req, req.item("path-piece")));
+  p.invoice = std::string(req.item("invoice-key"));
+  p.operator_code = std::string(req.item("operator"));
+  p.run();
+}
+
+// One posting of the block's invoice, as the routine form: a file failure
+// or a refusal goes into the block's return code and message.
+template <class Posting>
+void run_posting_routine(Request& req, routines::PostingBlock& b, const char* identifier) {
+  Posting p(req, Form{true, &b, identifier}, routine_names(b));
+  p.invoice = std::string(b.invoice, 7);
+  p.operator_code = std::string(b.operator_code, 4);
+  try {
+    p.run();
+  } catch (const RoutineFailure& f) {
+    p.routine_failure(f);
+  } catch (const posting::Refused& r) {
+    move_text(b.code, 2, r.code);
+    move_text(b.message, sizeof b.message, r.message);
+  }
+}
 
 }  // namespace ips::invoice_posting

@@ -831,30 +831,14 @@ void OutpatientPosting::finish() {
 
 }  // namespace
 
-void outpatient_bill_posting_endpoint(Request& req) {
-  OutpatientPosting p(req, Form{false, nullptr, kIdentifier}, endpoint_names(req, req.item("path-piece")));
-  p.invoice = std::string(req.item("invoice-key"));
-  p.operator_code = std::string(req.item("operator"));
-  p.run();
-}
+void outpatient_bill_posting_endpoint(Request& req) { run_posting_endpoint<OutpatientPosting>(req, kIdentifier); }
 
 }  // namespace ips::invoice_posting
 
 namespace ips::routines {
 
 void OUTPATIENT_BILL_POSTING(Request& req, PostingBlock& b) {
-  invoice_posting::Form form{true, &b, "outpatient-bill-posting"};
-  invoice_posting::OutpatientPosting p(req, form, invoice_posting::routine_names(b));
-  p.invoice = std::string(b.invoice, 7);
-  p.operator_code = std::string(b.operator_code, 4);
-  try {
-    p.run();
-  } catch (const RoutineFailure& f) {
-    p.routine_failure(f);
-  } catch (const posting::Refused& r) {
-    move_text(b.code, 2, r.code);
-    move_text(b.message, sizeof b.message, r.message);
-  }
+  invoice_posting::run_posting_routine<invoice_posting::OutpatientPosting>(req, b, "outpatient-bill-posting");
 }
 
 }  // namespace ips::routines
