@@ -263,22 +263,6 @@ std::vector<std::string> invoice_lines(Request& req, File& headers, bool create)
   return keys;
 }
 
-// The request's copy of the remittance over `r` (the stored record, or a new
-// one): the fields of items 7 to 16 and the invoice table.
-void put_image(Request& req, Record& r, const std::vector<std::string>& keys) {
-  r.set(e::NIT, req.item("nit"));
-  r.put(e::PER_ENV, req.item("per-env"));
-  r.put(e::FECHA_ENV, req.item("fecha-env"));
-  r.put(e::OBSERV, req.item("observ"));
-  r.put(e::OPER, req.item("oper"));
-  r.put(e::FECHA_CRE, req.item("fecha-cre"));
-  r.put(e::OPER_MOD, req.item("oper-mod"));
-  r.put(e::FECHA_MOD, req.item("fecha-mod"));
-  r.put(e::MINI, req.item("mini"));
-  r.put(e::SOAT, req.item("soat"));
-  remittance::put_table(r, keys);
-}
-
 void save(Request& req) {
   Files f(req);
   const bool create = req.item("mode") == "7";
@@ -289,7 +273,7 @@ void save(Request& req) {
     envios.rec.initialize();
     envios.rec.put(e::NRO, req.item("nro"));
     const long long first = envios.rec.whole(e::NRO);
-    put_image(req, envios.rec, keys);
+    remittance::put_request_fields(req, envios.rec, keys, false);
     remittance::write_under_free_number(envios, first);
   } else {
     envios.rec.clear();
@@ -297,7 +281,7 @@ void save(Request& req) {
       envios.close();
       req.fail_kq1("01", "furips-remittance-editor");
     }
-    put_image(req, envios.rec, keys);
+    remittance::put_request_fields(req, envios.rec, keys, false);
     envios.rewrite_must();
   }
   f.numeracion.open_io();

@@ -53,29 +53,13 @@ std::vector<std::string> read_keys(Request& req) {
   return keys;
 }
 
-void put_fields(Request& req, Record& r, const std::vector<std::string>& keys) {
-  r.set(e::NIT, req.item("nit"));
-  r.put(e::PER_ENV, req.item("per-env"));
-  r.put(e::FECHA_ENV, req.item("fecha-env"));
-  r.put(e::OBSERV, req.item("observ"));
-  r.put(e::OPER, req.item("oper"));
-  r.put(e::FECHA_CRE, req.item("fecha-cre"));
-  r.put(e::OPER_MOD, req.item("oper-mod"));
-  r.put(e::FECHA_MOD, req.item("fecha-mod"));
-  r.set(e::CANT_CARP, req.item("cant-carp"));
-  r.set(e::CANT_FOLIO, req.item("cant-folio"));
-  r.put(e::MINI, req.item("mini"));
-  r.put(e::SOAT, req.item("soat"));
-  remittance::put_table(r, keys);
-}
-
 void work(Request& req) {
   const std::vector<std::string> keys = read_keys(req);
   File envios(req, rec::ARCHIVO_ENVIOS, req.company_name(rec::ARCHIVO_ENVIOS.default_name));
   envios.open_io();
   if (req.item("action") == "7") {
     envios.rec.initialize();
-    put_fields(req, envios.rec, keys);
+    remittance::put_request_fields(req, envios.rec, keys, true);
     remittance::write_under_free_number(envios, req.item_number("nro"));
   } else {
     envios.rec.clear();
@@ -83,7 +67,7 @@ void work(Request& req) {
       envios.close();
       req.fail_kq1("01", req.identifier() + "-NUM");
     }
-    put_fields(req, envios.rec, keys);
+    remittance::put_request_fields(req, envios.rec, keys, true);
     envios.rewrite_must();
   }
   File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));

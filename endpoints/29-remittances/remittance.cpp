@@ -32,6 +32,24 @@ bool list_skip_client(Request& req) {
 
 bool in_use(const Record& remittance, size_t i) { return !remittance.num(e::numero(i)).is_zero(); }
 
+void put_request_fields(Request& req, Record& r, const std::vector<std::string>& keys, bool counts) {
+  r.set(e::NIT, req.item("nit"));
+  r.put(e::PER_ENV, req.item("per-env"));
+  r.put(e::FECHA_ENV, req.item("fecha-env"));
+  r.put(e::OBSERV, req.item("observ"));
+  r.put(e::OPER, req.item("oper"));
+  r.put(e::FECHA_CRE, req.item("fecha-cre"));
+  r.put(e::OPER_MOD, req.item("oper-mod"));
+  r.put(e::FECHA_MOD, req.item("fecha-mod"));
+  if (counts) {
+    r.set(e::CANT_CARP, req.item("cant-carp"));
+    r.set(e::CANT_FOLIO, req.item("cant-folio"));
+  }
+  r.put(e::MINI, req.item("mini"));
+  r.put(e::SOAT, req.item("soat"));
+  put_table(r, keys);
+}
+
 void put_table(Record& remittance, const std::vector<std::string>& keys) {
   for (size_t i = 1; i <= e::kFacturas; ++i)
     remittance.put(e::factura(i), i <= keys.size() ? std::string_view(keys[i - 1]) : kEmptyEntry);

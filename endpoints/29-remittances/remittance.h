@@ -31,6 +31,11 @@ bool in_use(const Record& remittance, size_t n);
 inline constexpr std::string_view kEmptyEntry = " 000000";
 // The invoice table of `keys` (entry n the n-th key), every later entry empty.
 void put_table(Record& remittance, const std::vector<std::string>& keys);
+// The request's copy of the remittance over `r` (the stored record, or a
+// new one): payer, period, date, observations, operators and dates, the
+// flags and the invoice table; with `counts`, the folder and folio counts
+// too (a replace through the editor keeps the stored ones).
+void put_request_fields(Request& req, Record& r, const std::vector<std::string>& keys, bool counts);
 
 // Writes the remittance of the record area under the first free number from
 // `first` on: a write that meets a taken number goes on to the next (999999
