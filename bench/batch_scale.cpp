@@ -117,7 +117,7 @@ int import(int lines) {
   put_records(kCompany + "KQ-PACIE.DAT", rec::ARCHIVO_PACIENTES, patients);
   put_records(kCompany + "KQ-NUMER.DAT", rec::ARCHIVO_NUMERACION, headers);
   files::close_all();
-  std::string csv = dir + "/root/C/ZELTRIO/PLANOS/FACT-ESE";
+  std::string csv = files::config().root + "/C/ZELTRIO/PLANOS/FACT-ESE";
   fs::create_directories(csv);
   {
     std::ofstream out(csv + "/DetalleFE20210426.csv", std::ios::binary);

@@ -129,7 +129,7 @@ void lay_out() {
   lot.put(rec::lotes::LOTE, "9A");
   lot.set(rec::lotes::CONSECUTIVO, 1);
   put_records(kCompany + "KQ-ARCHLOTE.DAT", rec::ARCHIVO_LOTES, {std::string(lot.bytes())});
-  fs::create_directories(g_dir + "/root/C/ZELTRIO/TEMP");
+  fs::create_directories(files::config().root + "/C/ZELTRIO/TEMP");
   lay_headers_and_journal();
 
   g_direct = bench::load_module("invoice-generate-direct");

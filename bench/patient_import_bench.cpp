@@ -83,7 +83,7 @@ void lay_out() {
     g_headers.emplace_back(h.bytes());
   }
 
-  std::string csv = g_dir + "/root/C/ZELTRIO/PLANOS/FACT-ESE";
+  std::string csv = files::config().root + "/C/ZELTRIO/PLANOS/FACT-ESE";
   fs::create_directories(csv);
   std::ofstream out(csv + "/DetalleFE20210426.csv", std::ios::binary);
   for (int i = 0; i < kLines; ++i) out << detail_line(i) << "\r\n";

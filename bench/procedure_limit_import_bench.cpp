@@ -58,7 +58,7 @@ long long third_party(int i) { return 800000000LL + 7LL * i; }
 std::string procedure(int i) { return digits(100000 + 3 * i, 6); }
 
 void lay_file(int lines) {
-  std::string path = g_dir + "/root/C/ZELTRIO/LIMITES-" + std::to_string(lines) + ".TXT";
+  std::string path = files::config().root + "/C/ZELTRIO/LIMITES-" + std::to_string(lines) + ".TXT";
   std::ofstream out(path, std::ios::binary);
   unsigned seed = 12345;
   for (int i = 0; i < lines; ++i) {
@@ -93,7 +93,7 @@ void lay_out() {
   }
   put_records(kRoot + "PROG\\DATOS\\KQ-ARCHCUPS.DAT", rec::ARCHIVO_CUPS, procedures);
 
-  fs::create_directories(g_dir + "/root/C/ZELTRIO");
+  fs::create_directories(files::config().root + "/C/ZELTRIO");
   for (int n : {25000, 50000, 100000}) lay_file(n);
 
   char exe[PATH_MAX];
