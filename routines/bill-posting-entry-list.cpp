@@ -69,20 +69,11 @@ struct Answer {
   }
 };
 
-class HospitalPosting : public Setup {
+class HospitalPosting : public Setup, private PostingFiles {
  public:
   HospitalPosting(Request& r, Form f, Names nm)
       : Setup(r, std::move(f), std::move(nm)),
-        terceros(req, rec::ARCHIVO_TERCEROS),
-        maesart(req, rec::MAESTRO_ARTICULOS),
-        tablas(req, rec::ARCHIVO_TABLAS),
-        tarifas(req, rec::ARCHIVO_TARIFAS, FileOptions{.optional = true}),
-        cups(req, rec::ARCHIVO_CUPS),
-        numeracion(req, rec::ARCHIVO_NUMERACION),
-        grser(req, rec::ARCHIVO_GR_SER),
-        especialidad(req, rec::ARCHIVO_ESPECIALIDAD),
-        profesionales(req, rec::ARCHIVO_PROFESIONALES),
-        maestros(req, rec::ARCHIVO_MAESTROS),
+        PostingFiles(r),
         voucher(rec::FACTURA_SERVICIOS),
         table({950, true, true}) {}
 
@@ -127,7 +118,6 @@ class HospitalPosting : public Setup {
     return listed_number(setting("alternate-capitation-account-company"), company_nit());
   }
 
-  File terceros, maesart, tablas, tarifas, cups, numeracion, grser, especialidad, profesionales, maestros;
   Record voucher;
   std::unique_ptr<posting::JournalWriter> journal;
   AccumulationTable table;
@@ -164,28 +154,14 @@ void HospitalPosting::normalise_cost_centre() {
 }
 
 void HospitalPosting::open_files() {
-  terceros.name = form.routine ? names.company_file("\\CONTROL\\KQ-ARCHTER.DAT") : names.data_file(rtrim(company.get(u::ARCHIVO_TERCEROS)));
-  const char* prog = form.routine ? "\\PROG\\DATOS\\" : "PROG\\DATOS\\";
-  cups.name = names.data_file(std::string(prog) + "KQ-ARCHCUPS.DAT");
-  especialidad.name = names.data_file(std::string(prog) + "KQ-ARCHESP.DAT");
-  numeracion.name = names.company_file("\\CONTROL\\KQ-NUMER.DAT");
-  tablas.name = names.company_file("\\CONTROL\\KQ-TABLA.DAT");
-  tarifas.name = names.company_file("\\CONTROL\\KQ-ARCHTAR.DAT");
-  grser.name = names.company_file("\\CONTROL\\KQ-GRUPOSER.DAT");
-  profesionales.name = names.company_file("\\CONTROL\\KQ-ARCHPROF.DAT");
-  maesart.name = names.company_file("\\CONTROL\\KQ-MAESART.DAT");
-  maestros.name = names.company_file("\\CONTROL\\KQ-ARCHMAE.DAT");
+  name_files(names, company, form.routine);
   for (File* f : {&maesart, &tablas, &cups, &terceros, &numeracion, &grser, &especialidad, &profesionales, &maestros})
     prepare(*f), f->open_input();
   prepare(tarifas);
   tarifas.open_input();
 }
 
-void HospitalPosting::close_files() {
-  for (File* f : {&terceros, &maesart, &tablas, &cups, &numeracion, &grser, &especialidad, &profesionales, &maestros,
-                  &tarifas})
-    if (f->is_open()) f->close();
-}
+void HospitalPosting::close_files() { PostingFiles::close_files(); }
 
 void HospitalPosting::run() {
   read_company_and_control();

@@ -3,6 +3,15 @@
 #include <cstring>
 
 #include "frame/setting_lists.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-especialidad.h"
+#include "records/archivo-gr-ser.h"
+#include "records/archivo-maestros.h"
+#include "records/archivo-profesionales.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
+#include "records/archivo-terceros.h"
+#include "records/maestro-articulos.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-restriccion.h"
 #include "records/archivo-usuarios.h"
@@ -152,6 +161,39 @@ void Setup::routine_failure(const RoutineFailure& f) const {
   b.code[0] = f.status.str()[0];
   b.code[1] = as_digit(f.status.str()[1]);
   move_text(b.message, sizeof b.message, f.name);
+}
+
+PostingFiles::PostingFiles(Request& req)
+    : terceros(req, rec::ARCHIVO_TERCEROS),
+      maesart(req, rec::MAESTRO_ARTICULOS),
+      tablas(req, rec::ARCHIVO_TABLAS),
+      tarifas(req, rec::ARCHIVO_TARIFAS, FileOptions{.optional = true}),
+      cups(req, rec::ARCHIVO_CUPS),
+      numeracion(req, rec::ARCHIVO_NUMERACION),
+      grser(req, rec::ARCHIVO_GR_SER),
+      especialidad(req, rec::ARCHIVO_ESPECIALIDAD),
+      profesionales(req, rec::ARCHIVO_PROFESIONALES),
+      maestros(req, rec::ARCHIVO_MAESTROS) {}
+
+void PostingFiles::name_files(const Names& names, const Record& company, bool routine) {
+  terceros.name = routine ? names.company_file("\\CONTROL\\KQ-ARCHTER.DAT")
+                          : names.data_file(rtrim(company.get(rec::usuarios::ARCHIVO_TERCEROS)));
+  const char* prog = routine ? "\\PROG\\DATOS\\" : "PROG\\DATOS\\";
+  cups.name = names.data_file(std::string(prog) + "KQ-ARCHCUPS.DAT");
+  especialidad.name = names.data_file(std::string(prog) + "KQ-ARCHESP.DAT");
+  numeracion.name = names.company_file("\\CONTROL\\KQ-NUMER.DAT");
+  tablas.name = names.company_file("\\CONTROL\\KQ-TABLA.DAT");
+  tarifas.name = names.company_file("\\CONTROL\\KQ-ARCHTAR.DAT");
+  grser.name = names.company_file("\\CONTROL\\KQ-GRUPOSER.DAT");
+  profesionales.name = names.company_file("\\CONTROL\\KQ-ARCHPROF.DAT");
+  maesart.name = names.company_file("\\CONTROL\\KQ-MAESART.DAT");
+  maestros.name = names.company_file("\\CONTROL\\KQ-ARCHMAE.DAT");
+}
+
+void PostingFiles::close_files() {
+  for (File* f : {&terceros, &maesart, &tablas, &cups, &numeracion, &grser, &especialidad, &profesionales, &maestros,
+                  &tarifas})
+    if (f->is_open()) f->close();
 }
 
 }  // namespace ips::invoice_posting

@@ -97,6 +97,21 @@ struct Names {
 Names endpoint_names(Request& req, std::string_view path_piece);
 Names routine_names(const routines::PostingBlock& b);
 
+// The master files both postings read while they walk the vouchers: third
+// parties, articles, tables, agreements (optional: only the tariff prefix
+// reads it), procedures, invoice headers, service groups, specialties,
+// professionals and the chart of accounts.
+struct PostingFiles {
+  explicit PostingFiles(Request& req);
+  File terceros, maesart, tablas, tarifas, cups, numeracion, grser, especialidad, profesionales, maestros;
+
+  // Their names: the company's files under "\CONTROL\", the shared ones under
+  // the data root; the third parties from the company record (the routine
+  // form: the company's own file).
+  void name_files(const Names& names, const Record& company, bool routine);
+  void close_files();
+};
+
 // The set-up both postings run before their voucher walk.
 class Setup {
  public:

@@ -64,20 +64,11 @@ std::string item(std::string_view invoice, std::string_view voucher, std::string
   return e;
 }
 
-class OutpatientPosting : public Setup {
+class OutpatientPosting : public Setup, private PostingFiles {
  public:
   OutpatientPosting(Request& r, Form f, Names nm)
       : Setup(r, std::move(f), std::move(nm)),
-        terceros(req, rec::ARCHIVO_TERCEROS),
-        maestros(req, rec::ARCHIVO_MAESTROS),
-        maesart(req, rec::MAESTRO_ARTICULOS),
-        tablas(req, rec::ARCHIVO_TABLAS),
-        tarifas(req, rec::ARCHIVO_TARIFAS, FileOptions{.optional = true}),
-        cups(req, rec::ARCHIVO_CUPS),
-        numeracion(req, rec::ARCHIVO_NUMERACION),
-        grser(req, rec::ARCHIVO_GR_SER),
-        especialidad(req, rec::ARCHIVO_ESPECIALIDAD),
-        profesionales(req, rec::ARCHIVO_PROFESIONALES),
+        PostingFiles(r),
         voucher(rec::FACTURA_SERVICIOS),
         payer(rec::ARCHIVO_TERCEROS),
         table({1850, form.routine, false}) {}
@@ -118,7 +109,6 @@ class OutpatientPosting : public Setup {
     if (!form.routine) req.line(text);
   }
 
-  File terceros, maestros, maesart, tablas, tarifas, cups, numeracion, grser, especialidad, profesionales;
   Record voucher, payer;
   std::unique_ptr<posting::JournalWriter> journal;
   AccumulationTable table;
@@ -142,28 +132,13 @@ class OutpatientPosting : public Setup {
 }
 
 void OutpatientPosting::open_files() {
-  terceros.name = form.routine ? names.company_file("\\CONTROL\\KQ-ARCHTER.DAT")
-                               : names.data_file(rtrim(company.get(u::ARCHIVO_TERCEROS)));
-  const char* prog = form.routine ? "\\PROG\\DATOS\\" : "PROG\\DATOS\\";
-  cups.name = names.data_file(std::string(prog) + "KQ-ARCHCUPS.DAT");
-  especialidad.name = names.data_file(std::string(prog) + "KQ-ARCHESP.DAT");
-  numeracion.name = names.company_file("\\CONTROL\\KQ-NUMER.DAT");
-  maestros.name = names.company_file("\\CONTROL\\KQ-ARCHMAE.DAT");
-  tablas.name = names.company_file("\\CONTROL\\KQ-TABLA.DAT");
-  tarifas.name = names.company_file("\\CONTROL\\KQ-ARCHTAR.DAT");
-  grser.name = names.company_file("\\CONTROL\\KQ-GRUPOSER.DAT");
-  maesart.name = names.company_file("\\CONTROL\\KQ-MAESART.DAT");
-  profesionales.name = names.company_file("\\CONTROL\\KQ-ARCHPROF.DAT");
+  name_files(names, company, form.routine);
   for (File* f : {&terceros, &maestros, &maesart, &tablas, &cups, &numeracion, &grser, &especialidad, &profesionales,
                   &tarifas})
     prepare(*f), f->open_input();
 }
 
-void OutpatientPosting::close_files() {
-  for (File* f : {&terceros, &maestros, &maesart, &tablas, &cups, &numeracion, &grser, &especialidad, &profesionales,
-                  &tarifas})
-    if (f->is_open()) f->close();
-}
+void OutpatientPosting::close_files() { PostingFiles::close_files(); }
 
 // The set-up: the header, the period lock, the re-totalling, the removal of
 // the earlier posting, the payer and the journal line's fixed fields.
