@@ -63,6 +63,26 @@ inline constexpr Field DIVIDE_HONORARIOS = text(641, 1, "USU-DIVIDE-HONORARIOS")
 inline constexpr Field CREE = text(1117, 1, "USU-CREE");
 // The monthly minimum wage, in whole pesos.
 inline constexpr Field SALARIO_MINIMO = signed_digits(608, 9, 0, "USU-SALARIO-MINIMO");
+// What the voucher, note and receipt postings read:
+// - the cash prefix flag ("N": a cash voucher "E" dated before June 2006 is
+//   posted as a credit voucher "C") and the prefix stop flag ("S": vouchers
+//   of prefixes other than C, E and U are never posted);
+// - the invoice-control flag ("S": receipts record their payments in the
+//   paid vouchers and invoice headers; the note posting checks the
+//   invoice's balance by it);
+// - the account auxiliary code, two digits over the first VAT rate;
+// - the withholding switch at 438 ("S": withholding at source, the note
+//   class code, and the self-withholding from May 2013 on; "N": none);
+// - the lot digit of the prefix-E vouchers, also their default voucher-type
+//   character ("1" or "2");
+// - the ICA self-withholding flag.
+inline constexpr Field PREFIJO_CONTADO = text(283, 1, "USU-PREFIJO-CONTADO");
+inline constexpr Field BLOQUEO_PREFIJOS = text(288, 1, "USU-BLOQUEO-PREFIJOS");
+inline constexpr Field CONTROL_FACTURA = text(294, 1, "USU-CONTROL-FACTURA");
+inline constexpr Field CODIGO_AUXILIAR = unsigned_digits(432, 2, 0, "USU-CODIGO-AUXILIAR");
+inline constexpr Field RETENCION_FUENTE = text(438, 1, "USU-RETENCION-FUENTE");
+inline constexpr Field LOTE_PREFIJO_E = text(639, 1, "USU-LOTE-PREFIJO-E");
+inline constexpr Field AUTORRETENCION_ICA = text(1116, 1, "USU-AUTORRET-ICA");
 }  // namespace usuarios
 
 inline const Layout ARCHIVO_USUARIOS{
@@ -78,7 +98,8 @@ inline const Layout ARCHIVO_USUARIOS{
      usuarios::CODIGO_PREFIJOS_O, usuarios::ALTERNA_3, usuarios::MANEJA_LOTES},
     "\\CONTROL\\KQ-ARCHUSU.DAT",
     {usuarios::SUCURSAL, usuarios::SALARIO_MINIMO, usuarios::RETENCION_HONORARIOS, usuarios::DIVIDE_HONORARIOS,
-     usuarios::CREE}};
+     usuarios::CREE, usuarios::PREFIJO_CONTADO, usuarios::BLOQUEO_PREFIJOS, usuarios::CONTROL_FACTURA,
+     usuarios::CODIGO_AUXILIAR, usuarios::RETENCION_FUENTE, usuarios::LOTE_PREFIJO_E, usuarios::AUTORRETENCION_ICA}};
 IPS_REGISTER_LAYOUT(ARCHIVO_USUARIOS);
 
 }  // namespace ips::rec
