@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/files/engine.h"
+#include "platform/files/file_stamps.h"
 #include "platform/files/local_fs.h"
 
 namespace ips::files {
@@ -139,7 +140,7 @@ enum Slot { kFind, kGreater, kGreaterEqual, kLess, kLessEqual, kExists, kEqualAf
 class SqliteStore final : public IndexedStore {
  public:
   SqliteStore(sqlite3* db, FileIdentity id, int64_t page_size)
-      : db_(db), id_(id), commits_(commits_of(id)), page_size_(page_size) {
+      : db_(db), id_(id), commits_(commits_of(id)), stamp_(id), page_size_(page_size) {
     sqlite3_busy_handler(db_, &SqliteStore::busy_callback, this);
     // In place of SQLite's own checkpoint inside the commit.
     sqlite3_wal_hook(db_, &SqliteStore::wal_callback, this);
@@ -175,19 +176,25 @@ class SqliteStore final : public IndexedStore {
     Status st = begin_read();
     if (!st.ok()) return check_layout(spec);
     st = check_layout(spec);
-    if (!st.ok() || sqlite3_get_autocommit(db_)) end_held_read();
+    if (!st.ok() || (!kept_only_ && sqlite3_get_autocommit(db_))) end_held_read();
     return st;
   }
 
   Status begin_read() override {
     if (held_ || in_txn_ || undone_ || !sqlite3_get_autocommit(db_)) return status::kOk;
     read_count_ = commits_->count.load(std::memory_order_acquire);
-    if (!begin_read_ && !prepare(&begin_read_, "BEGIN DEFERRED")) return fail("starting a read");
-    int rc = sqlite3_step(begin_read_);
-    sqlite3_reset(begin_read_);
-    if (rc != SQLITE_DONE) return fail_rc(rc, "starting a read");
-    held_ = true;
-    return status::kOk;
+    view_ = stamp_.now();
+    if (FileStamp::quiet(view_) && view_ == layout_word_) {
+      // Nothing was committed to the file since this connection last read
+      // it: the read starts in what it kept, and reaches the file only for
+      // what it did not keep.
+      held_ = true;
+      kept_only_ = true;
+      return status::kOk;
+    }
+    Status st = begin_sqlite_read();
+    if (st.ok()) held_ = true;
+    return st;
   }
 
   bool holds_read() const override { return held_; }
@@ -207,6 +214,10 @@ class SqliteStore final : public IndexedStore {
   void end_held_read() override {
     if (!held_) return;
     held_ = false;
+    if (kept_only_) {
+      kept_only_ = false;
+      return;
+    }
     if (sqlite3_get_autocommit(db_)) return;  // a failure ended it already
     if (commit_ || prepare(&commit_, "COMMIT")) {
       int rc = sqlite3_step(commit_);
@@ -222,10 +233,17 @@ class SqliteStore final : public IndexedStore {
     error_.clear();
     // Checked on this connection before, and the schema is the one it was
     // checked under: the layout table only changes with the schema.
+    if (kept_only_ && verified_ && same_spec(spec, verified_spec_)) {
+      use_spec(spec);
+      return status::kOk;
+    }
+    Status reached = reach_file();
+    if (!reached.ok()) return reached;
     int64_t cookie = -1;
     const bool have_cookie = schema_cookie(&cookie);
     if (verified_ && have_cookie && cookie == verified_cookie_ && same_spec(spec, verified_spec_)) {
       use_spec(spec);
+      note_layout_word();
       return status::kOk;
     }
     verified_ = false;
@@ -251,8 +269,18 @@ class SqliteStore final : public IndexedStore {
       verified_ = true;
       verified_cookie_ = cookie;
       verified_spec_ = spec;
+      note_layout_word();
     }
     return status::kOk;
+  }
+
+  // The layout was checked in a read that began under the word view_: while
+  // the word stays, a read of this connection may start in what it kept.
+  void note_layout_word() {
+    if (held_ && !in_txn_ && FileStamp::quiet(view_)) {
+      if (layout_word_ != view_) forget_kept();
+      layout_word_ = view_;
+    }
   }
 
   // The file's schema cookie, which every change of its tables moves.
@@ -319,10 +347,19 @@ class SqliteStore final : public IndexedStore {
 
   Status find(int key, const char* value, char* area, int64_t* seq) override {
     keep_read_current();
+    std::string name;
+    if (can_keep()) {
+      name = kept_name('F', key, 0, 0, value);
+      if (const Kept* k = kept(name)) return from_kept(*k, area, seq);
+    }
+    Status reached = reach_file();
+    if (!reached.ok()) return reached;
     sqlite3_stmt* s = statement(key, kFind);
     if (!s) return fail("preparing a read");
     sqlite3_bind_blob(s, 1, value, static_cast<int>(spec_.keys[key].length), SQLITE_STATIC);
-    return fetch(s, key, area, seq);
+    Status st = fetch(s, key, area, seq);
+    if (!name.empty()) keep(std::move(name), st, area, *seq, false);
+    return st;
   }
 
   Status seek(int key, Seek how, const char* value, int64_t seq, char* area,
@@ -343,16 +380,35 @@ class SqliteStore final : public IndexedStore {
       }
     }
     keep_read_current();
+    std::string name;
+    if (can_keep()) {
+      name = kept_name('S', key, static_cast<char>(slot), has_seq(key) ? seq : 0, value);
+      if (const Kept* k = kept(name)) return from_kept(*k, area, seq_out);
+    }
+    Status reached = reach_file();
+    if (!reached.ok()) return reached;
     sqlite3_stmt* s = statement(key, slot);
     if (!s) return fail("preparing a read");
     sqlite3_bind_blob(s, 1, value, static_cast<int>(spec_.keys[key].length), SQLITE_STATIC);
     if (has_seq(key)) sqlite3_bind_int64(s, 2, seq);
-    return fetch(s, key, area, seq_out);
+    Status st = fetch(s, key, area, seq_out);
+    if (!name.empty()) keep(std::move(name), st, area, *seq_out, false);
+    return st;
   }
 
   Status equal_follows(int key, bool forward, const char* value, int64_t seq, bool* found) override {
     *found = false;
     if (!has_seq(key)) return status::kOk;
+    std::string name;
+    if (can_keep()) {
+      name = kept_name(forward ? 'A' : 'B', key, 0, seq, value);
+      if (const Kept* k = kept(name)) {
+        *found = k->found;
+        return status::kOk;
+      }
+    }
+    Status reached = reach_file();
+    if (!reached.ok()) return reached;
     sqlite3_stmt* s = statement(key, forward ? kEqualAfter : kEqualBefore);
     if (!s) return fail("preparing a read");
     sqlite3_bind_blob(s, 1, value, static_cast<int>(spec_.keys[key].length), SQLITE_STATIC);
@@ -361,6 +417,7 @@ class SqliteStore final : public IndexedStore {
     sqlite3_reset(s);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail_rc(rc, "reading a key");
     *found = rc == SQLITE_ROW;
+    if (!name.empty()) keep(std::move(name), status::kOk, nullptr, 0, *found);
     return status::kOk;
   }
 
@@ -533,8 +590,10 @@ class SqliteStore final : public IndexedStore {
     }
     if (!commit_ && !prepare(&commit_, "COMMIT")) return fail_and_rollback("preparing a commit");
     commits_->count.fetch_add(1, std::memory_order_acq_rel);
+    stamp_.before_commit();
     int rc = sqlite3_step(commit_);
     sqlite3_reset(commit_);
+    stamp_.after_commit();
     commits_->count.fetch_add(1, std::memory_order_acq_rel);
     if (rc != SQLITE_DONE) {
       Status st = fail_rc(rc, "committing");
@@ -715,6 +774,89 @@ class SqliteStore final : public IndexedStore {
     return rc == SQLITE_ROW ? 1 : rc == SQLITE_DONE ? 0 : -1;
   }
 
+  // ---- reads kept across requests
+  //
+  // A connection keeps what its held reads found (records, "not found", the
+  // duplicate checks), each under the file's stamp word (file_stamps.h) of
+  // the read it was found in; a later read under the same quiet word finds
+  // the same, since nothing was committed to the file in between.  Only held
+  // reads outside a write transaction keep or use what is kept.
+  struct Kept {
+    uint64_t word = 0;
+    Status status;
+    int64_t seq = 0;
+    bool found = false;
+    std::string record;
+  };
+  static constexpr size_t kKeptBytes = 64 << 10;  // per connection
+
+  bool can_keep() const { return held_ && !in_txn_ && !undone_ && FileStamp::quiet(view_); }
+
+  // What names a read: the operation, the key, the kind of seek, the
+  // sequence and the key value.
+  std::string kept_name(char op, int key, char how, int64_t seq, const char* value) const {
+    const uint32_t n = spec_.keys[key].length;
+    std::string name;
+    name.reserve(3 + sizeof seq + n);
+    name.push_back(op);
+    name.push_back(static_cast<char>(key));
+    name.push_back(how);
+    name.append(reinterpret_cast<const char*>(&seq), sizeof seq);
+    name.append(value, n);
+    return name;
+  }
+
+  const Kept* kept(const std::string& name) const {
+    auto it = kept_.find(name);
+    return it != kept_.end() && it->second.word == view_ ? &it->second : nullptr;
+  }
+
+  Status from_kept(const Kept& k, char* area, int64_t* seq) const {
+    if (k.status.ok()) {
+      std::memcpy(area, k.record.data(), k.record.size());
+      *seq = k.seq;
+    }
+    return k.status;
+  }
+
+  void keep(std::string name, Status st, const char* area, int64_t seq, bool found) {
+    if (!st.ok() && st != status::kNotFound) return;
+    const size_t n = st.ok() && area ? spec_.record_length : 0;
+    if (kept_bytes_ + n + name.size() > kKeptBytes) forget_kept();
+    Kept& k = kept_[name];
+    kept_bytes_ -= std::min(kept_bytes_, k.record.size() + name.size());
+    k.word = view_;
+    k.status = st;
+    k.seq = seq;
+    k.found = found;
+    k.record.assign(n ? area : "", n);
+    kept_bytes_ += n + name.size();
+  }
+
+  void forget_kept() {
+    kept_.clear();
+    kept_bytes_ = 0;
+  }
+
+  // A held read that so far found everything in what was kept starts its
+  // read of the file now (its word was taken before: what it keeps from
+  // here belongs to that word or to none).
+  Status reach_file() {
+    if (!kept_only_) return status::kOk;
+    kept_only_ = false;
+    Status st = begin_sqlite_read();
+    if (!st.ok()) held_ = false;
+    return st;
+  }
+
+  Status begin_sqlite_read() {
+    if (!begin_read_ && !prepare(&begin_read_, "BEGIN DEFERRED")) return fail("starting a read");
+    int rc = sqlite3_step(begin_read_);
+    sqlite3_reset(begin_read_);
+    if (rc != SQLITE_DONE) return fail_rc(rc, "starting a read");
+    return status::kOk;
+  }
+
   Status fetch(sqlite3_stmt* s, int key, char* area, int64_t* seq) {
     int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
@@ -882,6 +1024,12 @@ class SqliteStore final : public IndexedStore {
   FileIdentity id_;
   std::shared_ptr<FileCommits> commits_;
   uint64_t read_count_ = 0;  // the file's commit count when the held read began
+  FileStamp stamp_;
+  uint64_t view_ = 0;            // the stamp word taken as the held read began
+  uint64_t layout_word_ = 0xFFFF;  // the quiet word the layout was last checked under
+  bool kept_only_ = false;       // the held read has not reached the file yet
+  std::unordered_map<std::string, Kept> kept_;
+  size_t kept_bytes_ = 0;
   FileSpec spec_;
   bool has_spec_ = false;
   std::vector<sqlite3_stmt*> key_stmts_;

@@ -1,0 +1,43 @@
+// Change stamps of indexed files, shared by every process of the machine
+// that opens them (the hosts, the data tool, the tests): a table in shared
+// memory of 64-bit words, one per file by its identity (files whose
+// identities meet in one word share it, which costs them only some
+// re-reads).  A word counts, in its high 48 bits, the commits that began or
+// ended on its files and, in its low 16 bits, the commits under way.
+//
+// A commit takes the word from before it to after it in two steps; a reader
+// that takes the word, then reads the file, may keep what it read for as
+// long as the word stays the same and showed no commit under way: any commit
+// to the file after the word was taken has moved it.  A process that dies
+// inside a commit leaves its word showing a commit under way, so nothing
+// read under that word is ever kept again (until the machine restarts).
+// Without shared memory every word shows a commit under way: nothing is kept.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/files/engine.h"
+
+namespace ips::files {
+
+class FileStamp {
+ public:
+  explicit FileStamp(const FileIdentity& id);
+
+  // The word as it stands now.
+  uint64_t now() const;
+  // Whether what is read while the word is `w` may be kept: no commit was
+  // under way when it was taken.
+  static bool quiet(uint64_t w) { return (w & kUnderWay) == 0; }
+
+  // Around the commit of a write transaction: before it becomes visible to
+  // any reader, and after it ended (committed or not).
+  void before_commit();
+  void after_commit();
+
+ private:
+  static constexpr uint64_t kUnderWay = 0xFFFF;
+  uint64_t* word_ = nullptr;
+};
+
+}  // namespace ips::files
