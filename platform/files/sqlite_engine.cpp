@@ -184,6 +184,7 @@ class SqliteStore final : public IndexedStore {
     if (held_ || in_txn_ || undone_ || !sqlite3_get_autocommit(db_)) return status::kOk;
     read_count_ = commits_->count.load(std::memory_order_acquire);
     view_ = stamp_.now();
+    reads_in_read_ = 0;
     if (FileStamp::quiet(view_) && view_ == layout_word_) {
       // Nothing was committed to the file since this connection last read
       // it: the read starts in what it kept, and reaches the file only for
@@ -790,7 +791,14 @@ class SqliteStore final : public IndexedStore {
   };
   static constexpr size_t kKeptBytes = 64 << 10;  // per connection
 
-  bool can_keep() const { return held_ && !in_txn_ && !undone_ && FileStamp::quiet(view_); }
+  // Only the first reads of each held read: a request that reads a few
+  // records of a file (a lookup, a session check) reads them again in the
+  // next request; one that walks a file would only pay for keeping.
+  static constexpr int kKeptPerRead = 8;
+
+  bool can_keep() {
+    return held_ && !in_txn_ && !undone_ && FileStamp::quiet(view_) && reads_in_read_++ < kKeptPerRead;
+  }
 
   // What names a read: the operation, the key, the kind of seek, the
   // sequence and the key value.
@@ -1028,6 +1036,7 @@ class SqliteStore final : public IndexedStore {
   uint64_t view_ = 0;            // the stamp word taken as the held read began
   uint64_t layout_word_ = 0xFFFF;  // the quiet word the layout was last checked under
   bool kept_only_ = false;       // the held read has not reached the file yet
+  int reads_in_read_ = 0;        // reads made in the held read so far
   std::unordered_map<std::string, Kept> kept_;
   size_t kept_bytes_ = 0;
   FileSpec spec_;
