@@ -1,9 +1,14 @@
-// Change stamps of indexed files, shared by every process of the machine
-// that opens them (the hosts, the data tool, the tests): a table in shared
-// memory of 64-bit words, one per file by its identity (files whose
-// identities meet in one word share it, which costs them only some
-// re-reads).  A word counts, in its high 48 bits, the commits that began or
-// ended on its files and, in its low 16 bits, the commits under way.
+// Change stamps of indexed files, shared by every process of one user of the
+// machine that opens them (the host, the data tool, the tests): a table in
+// shared memory ("/dev/shm/ips-file-stamps-" and the user's number) of
+// 64-bit words, one per file by its identity (files whose identities meet in
+// one word share it, which costs them only some re-reads).  A word counts,
+// in its high 48 bits, the commits that began or ended on its files and, in
+// its low 16 bits, the commits under way.  The table goes by the file, not by
+// its path: a data root copied, moved or laid anew needs nothing of it.  One
+// user's programs cannot move another's words; two users' programs never
+// write one data root at once (the root is owned by one program at a time).
+// The table must not be removed while programs of its user run.
 //
 // A commit takes the word from before it to after it in two steps; a reader
 // that takes the word, then reads the file, may keep what it read for as
