@@ -262,6 +262,9 @@ inline constexpr Field MEDICOS = text(12975, 50, "medicos");
 inline constexpr Field NRO_AUTOR_ELAB = text(13366, 27, "nro_autor_elab");
 inline constexpr Field NRO_FORM = text(13397, 16, "nro_form");
 inline constexpr Field EDAD_ELAB = text(14453, 4, "edad_elab");  // unid_edad_elab, vlr_edad_elab
+// The rebilling number read with its sign (the voucher posting stops on a
+// value above zero only).
+inline constexpr Field REFACTURA_CON_SIGNO = signed_digits(14658, 6);
 inline constexpr Field TABLA_DIAG_ESTAD = text(14474, 40, "tabla_diag_estad");
 inline constexpr Field ORDSERV = text(14574, 9, "ordserv");
 inline constexpr Field DATOS_4505 = text(14776, 60, "datos_4505");

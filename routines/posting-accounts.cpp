@@ -4,6 +4,7 @@
 
 #include "frame/setting_lists.h"
 #include "records/movimiento-diario.h"
+#include "routines/journal-line-code.h"
 
 namespace ips::posting {
 
@@ -109,7 +110,7 @@ const ReceivableRow& row_of(std::span<const ReceivableRow> table, int group) {
 std::string column(const ReceivableRow& r, char scheme) {
   switch (scheme) {
     case '3':
-    case '5': return r.scheme_3_5;
+    case '5': return r.scheme_5 != nullptr ? r.scheme_5 : r.scheme_3_5;
     case '4': return r.scheme_4;
     case '6': return r.scheme_6;
     case '7': return r.scheme_7;
@@ -215,7 +216,7 @@ std::string specialty_digits(std::string_view specialty) {
 
 std::string revenue_account(std::string account, const RevenueLine& l, const RevenueRules& rules) {
   account = fit(account, 11);
-  if (is_blank(account)) account = "410501ERROR";
+  if (is_blank(account)) account = fit(rules.blank_account, 11);
   const std::string unit = fit(l.service_unit, 2);
   const std::string specialty = fit(l.specialty, 3);
   if (account.compare(0, 6, "431227") == 0) {
@@ -230,10 +231,10 @@ std::string revenue_account(std::string account, const RevenueLine& l, const Rev
     if (!pos.empty()) account = account.substr(0, 4) + pos + "000" + unit;
   }
   const std::string copy = account;
-  if (copy == "411027     ") {
+  if (rules.specialty_by_prefix ? copy.compare(0, 6, "411027") == 0 : copy == "411027     ") {
     std::string d = specialty_digits(specialty);
     if (!d.empty()) account.replace(4, 2, d);
-  } else if (copy == "41100500021" || copy == "41201000021") {
+  } else if (copy == "41100500021" || copy == fit(rules.unit_template_b, 11)) {
     const bool a = copy == "41100500021";
     std::string head = a ? "41100500" : "41101000";
     for (const UnitTemplate& t : kUnitTemplates)
@@ -244,14 +245,18 @@ std::string revenue_account(std::string account, const RevenueLine& l, const Rev
   const std::string group = proc.substr(0, 2);
   if (rules.operator_area) {
     const std::string op = fit(l.operator_code, 4).substr(0, 3);
-    if (op == "UCI" && group != "S1") {
+    const bool intensive = !rules.intensive_care_prefix.empty() && op == fit(rules.intensive_care_prefix, 3);
+    const bool imaging = !rules.imaging_prefix.empty() && op == fit(rules.imaging_prefix, 3);
+    if (intensive && group != "S1") {
       account = "431228000XX";
-      fill_placeholder(account, "XX", group < "87" ? "80" : group);
-    } else if (op == "IMA") {
+      fill_placeholder(account, "XX", group < "87" ? rules.intensive_care_low_area : group);
+    } else if (imaging) {
       account = "431247000XX";
       fill_placeholder(account, "XX", group);
     }
   }
+  if (rules.class_7_subaccount && l.voucher_class == 7 && account.compare(0, 6, "431217") == 0)
+    account.replace(4, 2, "20");
   if (rules.redirect && l.voucher_class > 0) {
     const std::string before = account;
     if (cost_centre_in(rules.redirect_list_1, l.cost_centre, rules.codes_at_characters_3_4))
@@ -300,6 +305,21 @@ const SurgeryTable kHospitalSurgery{
     },
     false};
 
+const SurgeryTable kVoucherSurgery{
+    {
+        {{"41201000EEE", S::SpecialtyLong}, {"41200200050", S::SpecialtyA}, {"43123600002", S::Delivery},
+         {"41201000EEE", S::SpecialtyLong}, {"41010200050", S::SpecialtyB}},
+        {{"41201500004", S::None}, {"41200200050", S::None}, {"43123600010", S::Delivery},
+         {"41010206004", S::None}, {"41010206050", S::None}},
+        {{"41201000021", S::UnitShort}, {"41200100050", S::None}, {"43123600001", S::Delivery},
+         {"41010206021", S::None}, {"41010206050", S::None}},
+        {{"41350500001", S::None}, {"41350300050", S::None}, {"43126200050", S::None}, {"41010706001", S::None},
+         {"41010706050", S::None}},
+        {{"41201500002", S::UnitShort}, {"41200400001", S::None}, {"43123600004", S::Delivery},
+         {"41010206002", S::None}, {"41010206001", S::None}},
+    },
+    false};
+
 struct UnitPrefix {
   const char* units;
   const char* prefix;  // four or six characters
@@ -323,6 +343,7 @@ void unit_prefix(std::string& account, std::string_view unit, bool long_form, st
 
 const SurgeryTable& outpatient_surgery_table() { return kOutpatientSurgery; }
 const SurgeryTable& hospital_surgery_table() { return kHospitalSurgery; }
+const SurgeryTable& voucher_surgery_table() { return kVoucherSurgery; }
 
 std::string surgery_account(const SurgeryTable& table, const SurgeryLine& l, std::string account) {
   if (l.line < 2 || l.line > 6) return account;
@@ -426,6 +447,15 @@ void JournalWriter::write_numbered() {
   file_.open_io();
   write_current();
   file_.close();
+}
+
+void JournalWriter::write_coded() {
+  if (line.num(m::VALOR).is_zero()) return;
+  line.put(m::SECUENCIA, journal_line_code(next_line));
+  file_.open_io();
+  write_current();
+  file_.close();
+  next_line = (next_line + 1) % 1000;
 }
 
 void JournalWriter::open() { file_.open_io(); }

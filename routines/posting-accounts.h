@@ -62,9 +62,11 @@ struct ReceivableRow {
   const char* scheme_4;
   const char* scheme_6;
   const char* scheme_7;
+  const char* scheme_5 = nullptr;
 };
 // The invoice postings' table; its last row (group -1) serves every group
-// not listed.
+// not listed.  A table whose scheme 5 differs from scheme 3 names it in
+// `scheme_5` (nullptr: the scheme 3 and 5 column).
 std::span<const ReceivableRow> invoice_receivables();
 
 // The configured companies and payers of the receivable exceptions.
@@ -109,6 +111,22 @@ struct RevenueRules {
   std::span<const char* const> redirect_list_1;
   std::span<const char* const> redirect_list_2;
   bool codes_at_characters_3_4 = false;
+  // The second service-unit template (the invoice postings' "41201000021";
+  // the voucher posting's "41200100021").
+  std::string unit_template_b = "41201000021";
+  // The account of a line that has none: "410501ERROR", or (the voucher
+  // posting) "4105", the voucher number and a blank.
+  std::string blank_account = "410501ERROR";
+  // The specialty sub-account applies to every account beginning "411027",
+  // whatever its auxiliary (else only to "411027" and five blanks).
+  bool specialty_by_prefix = false;
+  // The operator-area rules: the operators' three-character prefixes and the
+  // area of intensive care for the groups below "87".
+  std::string intensive_care_prefix = "UCI";
+  std::string imaging_prefix = "IMA";
+  std::string intensive_care_low_area = "80";
+  // Class-7 vouchers: an account beginning "431217" takes the sub-account "20".
+  bool class_7_subaccount = false;
 };
 // The redirect lists of the postings (list 1 short: the outpatient
 // endpoint's five codes; long: the twenty-one of the other forms).
@@ -147,6 +165,9 @@ struct SurgeryTable {
 };
 const SurgeryTable& outpatient_surgery_table();
 const SurgeryTable& hospital_surgery_table();
+// The voucher posting's table (voucher-journal-posting): its column client
+// of scheme 7 takes the specialty and service-unit account on line 2.
+const SurgeryTable& voucher_surgery_table();
 struct SurgeryLine {
   int line = 0;                   // 2 to 6 (other lines: no change)
   char scheme = ' ';
@@ -229,6 +250,11 @@ class JournalWriter {
   // The line numbered with the next counter value; not written when its
   // amount is zero (the number is used all the same).
   void write_numbered();
+  // The voucher postings' form: a line of zero amount is not written and
+  // takes no number; a written one carries the line code of `next_line`
+  // (routines/journal-line-code.h), which then advances (999 + 1 gives 0).
+  int next_line = 1;
+  void write_coded();
   // The line written under the fixed sequence `sequence` (no counter, zero
   // amounts written too) within an opening the caller makes with
   // open()/close().

@@ -1,0 +1,68 @@
+// voucher-journal-posting: posts one billed service voucher to the journal
+// of a period folder and answers "Proceso terminado" (routines/voucher-posting.h
+// tells the road).
+//
+// "datosh": session key, company directory, path piece (the folder of the
+// journal and its control record below the company directory) and voucher
+// key.  A voucher not on file is answered "KQ-2" / "01"; a missing tariff
+// agreement "KQ-1" / "NO EXISTE CONVENIO", with nothing removed.
+//
+// Built with IPS_OLDER it is bill-ledger-posting-old, the older build on the
+// older page set (web folder "D:\prognoval\DATOS\", failures on the message
+// page MENSAJE.HTML): its company settings come in its request, after the
+// voucher key (the company's tax number, the cash prefix flag, the account
+// plan, the company code, the default voucher-type character, the prefix
+// stop, the withholding and self-withholding switches and the professional
+// share switch, among items it does not read); it reads no control record,
+// keeps its vouchers in "\CONTROL\KQ-FACSA.DAT" and answers "00|" ("01|"
+// for a voucher not on file).
+#include "frame/endpoint.h"
+#include "routines/voucher-posting.h"
+
+namespace {
+using namespace ips;
+
+#ifdef IPS_OLDER
+constexpr bool kOlder = true;
+#else
+constexpr bool kOlder = false;
+#endif
+
+std::vector<Item> items() {
+  if (!kOlder) return {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}};
+  return {kSessionKey,
+          kCompanyDir,
+          {"older-2", 2},
+          {"older-4", 4},
+          {"voucher-key", 9},
+          {"older-6", 6},
+          {"company-nit", 10},
+          {"older-number", 9},
+          {"cash-prefix-flag", 1},
+          {"account-plan", 1},
+          {"company-code", 2},
+          {"voucher-type", 1},
+          {"prefix-stop", 1},
+          {"withholding", 1},
+          {"self-withholding-may", 1},
+          {"self-withholding", 1},
+          {"older-7", 7},
+          {"professional-share", 1}};
+}
+
+constexpr FrameBuild kFrame = [] {
+  constexpr FrameOptions o{.create = ConfigCreate::WriteOnOutput, .missing = missing::vali(missing::kUsers)};
+  if (!kOlder) return frames::current(o);
+  FrameBuild b = frames::older_page_set(o);
+  b.folder = WebFolder::Oldest;
+  b.message_page = "..\\PAGINAS\\MENSAJE.HTML";
+  return b;
+}();
+
+const Endpoint kVoucherJournalPosting{kOlder ? "bill-ledger-posting-old" : "voucher-journal-posting", items(),
+                                      kFrame,
+                                      kOlder ? voucher_posting::bill_ledger_posting_old_endpoint
+                                             : voucher_posting::voucher_journal_posting_endpoint};
+}  // namespace
+
+IPS_MODULE(kVoucherJournalPosting)
