@@ -109,7 +109,7 @@ const ReceivableRow& row_of(std::span<const ReceivableRow> table, int group) {
 
 std::string column(const ReceivableRow& r, char scheme) {
   switch (scheme) {
-    case '3':
+    case '3': return r.scheme_3_5;
     case '5': return r.scheme_5 != nullptr ? r.scheme_5 : r.scheme_3_5;
     case '4': return r.scheme_4;
     case '6': return r.scheme_6;

@@ -1,0 +1,219 @@
+// The routine form of the voucher posting (6 parameters, the batch
+// reprocessing's) on real files: a posting that runs through (the journal
+// document in the message, the code left "00", the lines of the full
+// cost centre), a voucher not on file, a missing agreement, a missing file,
+// the self-withholding below and above the routine's threshold; and the
+// journal writer's line codes past line 99.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "frame/voucher_file.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-especialidad.h"
+#include "records/archivo-gr-ser.h"
+#include "records/archivo-maestros.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-profesionales.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
+#include "records/archivo-terceros.h"
+#include "records/archivo-usuarios.h"
+#include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
+#include "records/movimiento-diario.h"
+#include "records/regcont.h"
+#include "routines/posting-accounts.h"
+#include "routines/voucher-posting.h"
+#include "tests/unit/frame_request_util.h"
+
+namespace ips {
+namespace {
+
+using frame_testing::FrameTest;
+namespace fs = rec::factura_servicios;
+namespace m = rec::movimiento_diario;
+
+const std::string kDataRoot = "\\\\DEMO\\DATOS";
+const std::string kCompanyRoot = kDataRoot + "\\EMPRESA";
+const std::string kControl = kCompanyRoot + "\\CONTROL\\";
+const std::string kJournal = kControl + "KQ-ARCHMOV.DAT";
+
+std::function<std::string(Request&)> g_call;
+void probe(Request& req) { req.answer(g_call(req)); }
+const Endpoint kProbe{"voucher-posting-probe", {}, frames::no_session_import(), probe};
+
+class VoucherPostingRoutine : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    lay_frame(frame_testing::kWebFolder);
+    company('3', " ");
+    Record r(rec::REGCONT);
+    r.initialize();
+    r.set(rec::regcont::ANO_CONTROL, 2024);
+    r.put(rec::regcont::FECHA_CONTROL, "240315");
+    put(kControl + "KQ-REGCONT.DAT", rec::REGCONT, r.bytes());
+    Record tar(rec::ARCHIVO_TARIFAS);
+    tar.initialize();
+    for (const char* code : {"01", "CL"}) {
+      tar.put(rec::tarifas::COD, code);
+      put(kControl + "KQ-ARCHTAR.DAT", rec::ARCHIVO_TARIFAS, tar.bytes());
+    }
+    Record h(rec::ARCHIVO_NUMERACION);
+    h.initialize();
+    h.put(rec::numeracion::LLAVE_NUM, "U000321");
+    h.put(rec::numeracion::CONVENIO_NUM, "01");
+    put(kControl + "KQ-NUMER.DAT", rec::ARCHIVO_NUMERACION, h.bytes());
+    Record p(rec::ARCHIVO_CUPS);
+    p.initialize();
+    p.put(rec::cups::LLAVE, "890201");
+    p.put(rec::cups::CTA_CONTAB_1, "41250400050");
+    p.put(rec::cups::CTA_CONTAB_3, "41250400053");
+    put(kDataRoot + "\\PROG\\DATOS\\KQ-ARCHCUPS.DAT", rec::ARCHIVO_CUPS, p.bytes());
+    for (char d = '0'; d <= '9'; ++d) empty(kCompanyRoot + voucher_class_relative(d), rec::FACTURA_SERVICIOS);
+    for (const auto& [name, layout] : std::vector<std::pair<std::string, const Layout*>>{
+             {kJournal, &rec::MOVIMIENTO_DIARIO},
+             {kControl + "KQ-ARCHTER.DAT", &rec::ARCHIVO_TERCEROS},
+             {kControl + "KQ-PACIE.DAT", &rec::ARCHIVO_PACIENTES},
+             {kControl + "KQ-TABLA.DAT", &rec::ARCHIVO_TABLAS},
+             {kControl + "KQ-GRUPOSER.DAT", &rec::ARCHIVO_GR_SER},
+             {kControl + "KQ-ARCHPROF.DAT", &rec::ARCHIVO_PROFESIONALES},
+             {kControl + "KQ-MAESART.DAT", &rec::MAESTRO_ARTICULOS},
+             {kControl + "KQ-ARCHMAE.DAT", &rec::ARCHIVO_MAESTROS},
+             {kDataRoot + "\\PROG\\DATOS\\KQ-ARCHESP.DAT", &rec::ARCHIVO_ESPECIALIDAD}})
+      empty(name, *layout);
+  }
+  void company(char plan, std::string_view may_switch) {
+    Record c(rec::ARCHIVO_USUARIOS);
+    c.initialize();
+    c.put(rec::usuarios::LLAVE, "CLINICA");
+    c.set(rec::usuarios::NIT, 900123456LL);
+    c.put(rec::usuarios::TIPO_EMPRESA, std::string(1, plan));
+    c.put(rec::usuarios::DIVIDE_HONORARIOS, "N");
+    c.put(rec::usuarios::INDICADOR_438, may_switch);
+    put(kControl + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, c.bytes());
+  }
+  static void empty(const std::string& name, const Layout& layout) {
+    files::RecordFile f(layout.spec());
+    ASSERT_TRUE(f.open(name, files::OpenMode::Output).ok()) << name;
+    ASSERT_TRUE(f.close().ok());
+  }
+  static std::vector<std::string> journal(std::string_view document) {
+    std::vector<std::string> out;
+    files::RecordFile f(rec::MOVIMIENTO_DIARIO.spec());
+    if (!f.open(kJournal, files::OpenMode::Input).ok()) return out;
+    std::string r(rec::MOVIMIENTO_DIARIO.length, ' ');
+    Record line(rec::MOVIMIENTO_DIARIO);
+    while (f.read_next(r.data()).ok()) {
+      line.assign(r);
+      if (r.compare(34, 8, document) != 0) continue;
+      out.push_back(line.str(m::SECUENCIA) + " " + line.str(m::CUENTA) + " " + line.str(m::COSTO) + " " +
+                    line.num(m::VALOR).str());
+    }
+    f.close();
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  void voucher(std::string_view key, std::string_view invoice, long long cents) {
+    Record v(rec::FACTURA_SERVICIOS);
+    v.initialize();
+    v.put(fs::LLAVE, key);
+    v.put(fs::FACTURA, invoice);
+    v.put(fs::FECHA, "20240312");
+    v.put(fs::COSTO, "0102");
+    v.put(fs::ART(1), "890201");
+    v.set(fs::VLR(1), Decimal(cents, 2));
+    put(kCompanyRoot + voucher_file_relative(key), rec::FACTURA_SERVICIOS, v.bytes());
+  }
+  std::string call(std::function<std::string(Request&)> fn) {
+    g_call = std::move(fn);
+    std::string page = run(kProbe, "").text;
+    const std::string head = "[RECIBIDOS.ASPX]|";
+    EXPECT_EQ(page.compare(0, head.size(), head), 0) << page;
+    page = page.substr(std::min(head.size(), page.size()));
+    return page.substr(0, page.rfind('|'));
+  }
+  // One call: the return code and the message.
+  std::string posting(std::string_view key) {
+    return call([&](Request& r) {
+      routines::VoucherPostingBlock b;
+      b.set_server(kDataRoot);
+      b.set_directory("\\EMPRESA");
+      b.set_voucher(key);
+      b.set_path("\\CONTROL\\");
+      routines::VOUCHER_JOURNAL_POSTING(r, b);
+      return b.return_code() + "#" + std::string(rtrim(b.message_text()));
+    });
+  }
+};
+
+TEST_F(VoucherPostingRoutine, PostsAndLeavesTheDocumentInTheMessage) {
+  voucher("015000321", "U000321", 5000000);
+  EXPECT_EQ(posting("015000321"), "00#1F500321");
+  // The routine keeps the voucher's whole cost centre on the summary lines.
+  EXPECT_EQ(journal("1F500321"),
+            (std::vector<std::string>{"01  41250400050 0102 -50000.00", "02  28150500010 0102 50000.00"}));
+  EXPECT_EQ(posting("015000321"), "00#1F500321");
+  EXPECT_EQ(journal("1F500321").size(), 2u);
+}
+
+TEST_F(VoucherPostingRoutine, MissingVoucherAgreementAndFile) {
+  EXPECT_EQ(posting("015999999"), "99#NO EXISTE LA FACTURA!");
+  voucher("015000322", "U000999", 5000000);  // no header: a blank agreement
+  EXPECT_EQ(posting("015000322"), "01#NO EXISTE CONVENIO");
+  EXPECT_TRUE(journal("1F500322").empty());
+  std::string local;
+  ASSERT_TRUE(files::map_windows_name(kControl + "KQ-ARCHTAR.DAT", &local));
+  std::filesystem::remove(local);
+  EXPECT_EQ(posting("015000322"), "35#" + kControl + "KQ-ARCHTAR.DAT");
+}
+
+// Below a base of 127,000.00 the routine posts no self-withholding; from it
+// on, the pair with the routine's credit account.
+TEST_F(VoucherPostingRoutine, SelfWithholdingFromTheRoutinesThreshold) {
+  company('5', "S");
+  voucher("015000321", "E000321", 12699999);
+  EXPECT_EQ(posting("015000321"), "00#2F500321");
+  EXPECT_EQ(journal("2F500321").size(), 2u);
+  voucher("015000321", "E000321", 12700000);
+  EXPECT_EQ(posting("015000321"), "00#2F500321");
+  EXPECT_EQ(journal("2F500321"),
+            (std::vector<std::string>{"01  41250400053 0102 -127000.00", "02  13140706001 0102 762.00",
+                                      "03  23657500099 0102 -762.00", "04  13012500001 0102 127000.00"}));
+}
+
+// Line 100 of a voucher is coded "A0 ", never "00 " again; a zero line takes
+// no code.
+TEST_F(VoucherPostingRoutine, JournalLinesPastTheNinetyNinthTakeLetterCodes) {
+  std::vector<std::string> codes;
+  call([&](Request& r) {
+    posting::JournalWriter w(r, NameField(100, kJournal), true);
+    w.line.initialize();
+    w.line.put(m::LOTE, "1F");
+    w.line.put(m::NRO_COMP, "599999");
+    for (int i = 1; i <= 137; ++i) {
+      w.line.put(m::CUENTA, "4125" + digits(i, 7));
+      w.line.set(m::VALOR, Decimal(i == 50 ? 0 : i, 0));
+      w.write_coded();
+    }
+    return std::string("done");
+  });
+  std::vector<std::string> lines = journal("1F599999");
+  ASSERT_EQ(lines.size(), 136u);
+  EXPECT_EQ(lines.front().substr(0, 3), "01 ");
+  std::set<std::string> seen;
+  for (const std::string& l : lines) seen.insert(l.substr(0, 3));
+  EXPECT_EQ(seen.size(), 136u);
+  EXPECT_TRUE(seen.count("99 "));
+  EXPECT_TRUE(seen.count("A0 "));
+  EXPECT_TRUE(seen.count("AZ "));
+  EXPECT_TRUE(seen.count("B0 "));
+  EXPECT_FALSE(seen.count("00 "));
+}
+
+}  // namespace
+}  // namespace ips
