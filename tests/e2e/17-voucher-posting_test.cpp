@@ -453,5 +453,25 @@ TEST_F(VoucherJournalPosting, OlderBuildPostsFromItsOwnRequest) {
   EXPECT_NE(r.body.find("01|"), std::string::npos) << r.body;
 }
 
+// The demo company's two vouchers post and balance.
+TEST_F(VoucherJournalPosting, DemoVouchersPostAndBalance) {
+  const std::string journal = std::string(demo::kDataRoot) + "COMPROB\\CONTROL\\KQ-ARCHMOV.DAT";
+  for (const char* key : {"015000170", "010000170"}) {
+    SCOPED_TRACE(key);
+    expect_done(call("voucher-journal-posting", datosh({kSession, "COMPROB", "\\CONTROL\\", key})));
+    Decimal sum;
+    int lines = 0;
+    Record r(rec::MOVIMIENTO_DIARIO);
+    for (const std::string& raw : records_of(journal, rec::MOVIMIENTO_DIARIO)) {
+      r.assign(raw);
+      if (r.get(m::NRO_COMP) != std::string(1, key[2]) + "00170") continue;
+      sum = sum + r.num(m::VALOR);
+      ++lines;
+    }
+    EXPECT_GE(lines, 2);
+    EXPECT_TRUE(sum.is_zero()) << sum.str();
+  }
+}
+
 }  // namespace
 }  // namespace ips::test

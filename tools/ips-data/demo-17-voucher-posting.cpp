@@ -1,0 +1,119 @@
+// Demo records of the voucher posting: a company of its own, "COMPROB" (plan
+// 3, professional shares paid), its control record and journal in
+// "\CONTROL\", its masters, and two vouchers of invoice U000170: a
+// consultation shared with a professional and a drug and supply voucher:
+//   voucher-journal-posting  datosh = session|COMPROB|\CONTROL\|015000170
+//   voucher-journal-posting  datosh = session|COMPROB|\CONTROL\|010000170
+#include "frame/voucher_file.h"
+#include "records/archivo-gr-ser.h"
+#include "records/archivo-maestros.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-profesionales.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
+#include "records/archivo-terceros.h"
+#include "records/archivo-usuarios.h"
+#include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
+#include "records/movimiento-diario.h"
+#include "records/regcont.h"
+#include "tools/ips-data/demo.h"
+
+namespace ips::demo {
+namespace {
+
+namespace fs = rec::factura_servicios;
+
+const std::string kCompanyRoot = std::string(kDataRoot) + "COMPROB";
+const std::string kRoot = kCompanyRoot + "\\CONTROL\\";
+
+void voucher_posting(Writer& w) {
+  Record c(rec::ARCHIVO_USUARIOS);
+  c.initialize();
+  c.put(rec::usuarios::LLAVE, "CLINICA COMPROBANTES DEMO");
+  c.set(rec::usuarios::NIT, 900170170LL);
+  c.put(rec::usuarios::TIPO_EMPRESA, "3");
+  c.put(rec::usuarios::DIVIDE_HONORARIOS, "S");
+  c.put(rec::usuarios::ARCHIVO_TERCEROS, "COMPROB\\CONTROL\\KQ-ARCHTER.DAT");
+  w.put(kRoot + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, c);
+  Record r(rec::REGCONT);
+  r.initialize();
+  r.set(rec::regcont::ANO_CONTROL, 2024);
+  r.put(rec::regcont::FECHA_CONTROL, "240315");
+  w.put(kRoot + "KQ-REGCONT.DAT", rec::REGCONT, r);
+  w.create(kRoot + "KQ-ARCHMOV.DAT", rec::MOVIMIENTO_DIARIO);
+  Record tar(rec::ARCHIVO_TARIFAS);
+  tar.initialize();
+  tar.put(rec::tarifas::COD, "01");
+  for (int k = 1; k <= rec::tarifas::kEntries; ++k) tar.put(rec::tarifas::CODTABTAR(k), "I" + std::to_string(k));
+  w.put(kRoot + "KQ-ARCHTAR.DAT", rec::ARCHIVO_TARIFAS, tar);
+  Record g(rec::ARCHIVO_GR_SER);
+  g.initialize();
+  g.put(rec::gr_ser::CODIGO, "89");
+  g.put(rec::gr_ser::DESCRIPCION, "CONSULTAS");
+  g.set(rec::gr_ser::PORCENTAJE, 80);
+  w.put(kRoot + "KQ-GRUPOSER.DAT", rec::ARCHIVO_GR_SER, g);
+  w.create(kRoot + "KQ-TABLA.DAT", rec::ARCHIVO_TABLAS);
+  auto party = [&](long long nit, const char* name, int group) {
+    Record t(rec::ARCHIVO_TERCEROS);
+    t.initialize();
+    t.set(rec::terceros::NIT, nit);
+    t.put(rec::terceros::NOMBRE, name);
+    t.set(rec::terceros::GRUPO, group);
+    w.put(kRoot + "KQ-ARCHTER.DAT", rec::ARCHIVO_TERCEROS, t);
+  };
+  party(800130907LL, "EPS SALUD TOTAL", 10);
+  party(79111222LL, "LOPEZ RUIZ ANA", 1);
+  Record patient(rec::ARCHIVO_PACIENTES);
+  patient.initialize();
+  patient.put(rec::pacientes::COD, "000000052123456");
+  patient.put(rec::pacientes::_1ER_APEL, "RODRIGUEZ");
+  patient.put(rec::pacientes::_2DO_APEL, "SILVA");
+  patient.put(rec::pacientes::_1ER_NOM, "ANA");
+  w.put(kRoot + "KQ-PACIE.DAT", rec::ARCHIVO_PACIENTES, patient);
+  Record p(rec::ARCHIVO_PROFESIONALES);
+  p.initialize();
+  p.set(rec::profesionales::IDENTIFICACION, 79111222LL);
+  p.put(rec::profesionales::DESCRIP, "LOPEZ RUIZ ANA");
+  p.set(rec::profesionales::CONTRATO, 2);
+  p.set(rec::profesionales::PORCENT, 30);
+  w.put(kRoot + "KQ-ARCHPROF.DAT", rec::ARCHIVO_PROFESIONALES, p);
+  Record a(rec::MAESTRO_ARTICULOS);
+  a.initialize();
+  a.put(rec::maesart::ART_CODIGO, "0MD0000000000012CL");
+  a.put(rec::maesart::ART_CUENTA, "41350500001");
+  w.put(kRoot + "KQ-MAESART.DAT", rec::MAESTRO_ARTICULOS, a);
+  w.create(kRoot + "KQ-ARCHMAE.DAT", rec::ARCHIVO_MAESTROS);
+  Record h(rec::ARCHIVO_NUMERACION);
+  h.initialize();
+  h.put(rec::numeracion::LLAVE_NUM, "U000170");
+  h.put(rec::numeracion::CONVENIO_NUM, "01");
+  h.put(rec::numeracion::ESTADO_NUM, "1");
+  h.set(rec::numeracion::NIT_NUM, 800130907LL);
+  h.put(rec::numeracion::FECHA_ING, "20240310");
+  w.put(kRoot + "KQ-NUMER.DAT", rec::ARCHIVO_NUMERACION, h);
+  for (char d = '0'; d <= '9'; ++d) w.create(kCompanyRoot + voucher_class_relative(d), rec::FACTURA_SERVICIOS);
+  auto voucher = [&](const char* key, const char* item, long long cents) {
+    Record v(rec::FACTURA_SERVICIOS);
+    v.initialize();
+    v.put(fs::LLAVE, key);
+    v.put(fs::FECHA, "20240312");
+    v.put(fs::FACTURA, "U000170");
+    v.set(fs::NIT, 800130907LL);
+    v.put(fs::ID_HISTORIA, "000000052123456");
+    v.set(fs::MED_OTR, 79111222LL);
+    v.put(fs::COSTO, "01  ");
+    v.put(fs::OPER_ELAB, "ADMI");
+    v.put(fs::ART(1), item);
+    v.set(fs::VLR(1), Decimal(cents, 2));
+    w.put(kCompanyRoot + voucher_file_relative(key), rec::FACTURA_SERVICIOS, v);
+  };
+  voucher("015000170", "890201", 4500000);
+  voucher("010000170", "MD0000000000012CL", 1250000);
+}
+
+}  // namespace
+IPS_DEMO_STEP("17-voucher-posting", voucher_posting);
+
+}  // namespace ips::demo
