@@ -453,6 +453,23 @@ TEST_F(VoucherJournalPosting, OlderBuildPostsFromItsOwnRequest) {
   EXPECT_NE(r.body.find("01|"), std::string::npos) << r.body;
 }
 
+// Classes 2 to 9 post through the service lines: the class digit in the
+// document and the class word in the description.
+TEST_F(VoucherJournalPosting, EveryServiceClassPostsItsLines) {
+  const char* words[] = {"", "", "LABORATOR", "IMAGENOL.", "OTROS SER", "CONSULTAS", "PATOLOGIA", "P.Y.P.", "", ""};
+  for (char cl = '2'; cl <= '9'; ++cl) {
+    SCOPED_TRACE(cl);
+    const std::string key = std::string("01") + cl + "000321";
+    put_voucher(service_voucher(key, kInvoice, Decimal(5000000, 2)));
+    expect_done(posting(key));
+    const std::string document = std::string("1F") + cl + "00321";
+    std::vector<Line> lines = voucher_lines(document);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(balance(lines).is_zero());
+    EXPECT_EQ(journal_record(document + "01 ").str(m::DETALLE), fit(std::string(" ") + words[cl - '0'], 50));
+  }
+}
+
 // The demo company's two vouchers post and balance.
 TEST_F(VoucherJournalPosting, DemoVouchersPostAndBalance) {
   const std::string journal = std::string(demo::kDataRoot) + "COMPROB\\CONTROL\\KQ-ARCHMOV.DAT";
@@ -471,6 +488,81 @@ TEST_F(VoucherJournalPosting, DemoVouchersPostAndBalance) {
     EXPECT_GE(lines, 2);
     EXPECT_TRUE(sum.is_zero()) << sum.str();
   }
+}
+
+// A company of the first client share rules, with the settings of its
+// substituted professionals, its payables on 233595 and its area operators.
+class VoucherPostingClient : public VoucherJournalPosting {
+ public:
+  static void SetUpTestSuite() {
+    const std::string company = std::to_string(kCompanyNit);
+    start_demo({.settings = {{"test-clock", "20240320100000"},
+                             {"voucher-share-rule-companies", company},
+                             {"voucher-lead-share-rule-company", company},
+                             {"voucher-substituted-professionals", std::to_string(kDoctor)},
+                             {"voucher-substitute-party", std::to_string(kSubstitute)},
+                             {"voucher-payable-subaccount-company", company},
+                             {"voucher-unit-operator-company", company},
+                             {"voucher-intensive-care-operator", "UCI"}}});
+  }
+  static constexpr long long kSubstitute = 79999888LL;
+};
+
+// The professional of the list is paid through the substitute: his register
+// entry, his sub-account and his cost and withholding lines.
+TEST_F(VoucherPostingClient, SubstitutedProfessionalIsPaidThroughTheSubstitute) {
+  company('3', "S");
+  put_master("\\CONTROL\\KQ-ARCHTER.DAT", rec::ARCHIVO_TERCEROS, third_party(kSubstitute, "PAGADOR SUSTITUTO", 1));
+  Record p(rec::ARCHIVO_PROFESIONALES);
+  p.initialize();
+  p.set(rec::profesionales::IDENTIFICACION, kSubstitute);
+  p.set(rec::profesionales::CONTRATO, 2);
+  p.set(rec::profesionales::PORCENT, 30);
+  put_master("\\CONTROL\\KQ-ARCHPROF.DAT", rec::ARCHIVO_PROFESIONALES, p);
+  Record v = service_voucher(kKey, kInvoice, Decimal(5000000, 2));
+  v.set(fs::MED_OTR, kDoctor);
+  put_voucher(v);
+  expect_done(posting());
+  std::vector<Line> lines = voucher_lines(kDocument);
+  std::vector<Line> want = {{"41250400050", "01 ", "01  ", kPayer, "-50000.00"},
+                            {"61105120050", "02 ", "0101", kSubstitute, "15000.00"},
+                            {"23651500001", "03 ", "00  ", kSubstitute, "-1500.00"},
+                            {"233595PA888", "04 ", "00  ", kPayer, "-13500.00"},
+                            {"28150500010", "05 ", "0101", kPayer, "50000.00"}};
+  EXPECT_EQ(lines, want);
+  EXPECT_TRUE(balance(lines).is_zero());
+  std::string name;
+  EXPECT_TRUE(in_chart("233595PA8884", &name));
+  EXPECT_EQ(name, "PAGADOR SUSTITUTO");
+}
+
+// The listed surgery accounts (line 2 by specialty and unit, line 6 of the
+// lead company by unit) and the intensive care operator's revenue.
+TEST_F(VoucherPostingClient, ListedSurgeryAccountsAndIntensiveCareRevenue) {
+  Record v = service_voucher("011000321", kInvoice, Decimal(10000000, 2));
+  v.put(fs::ART(1), "730101");
+  v.put(fs::ART(2), "730101");
+  v.set(fs::VLR(2), Decimal(5000000, 2));
+  v.put(fs::ART(6), "730101");
+  v.set(fs::VLR(6), Decimal(3000000, 2));
+  v.put(fs::ESPEC_ELAB, "120");
+  v.set(fs::UNSERV, 31);
+  put_voucher(v);
+  expect_done(posting("011000321"));
+  std::vector<Line> lines = voucher_lines("1F100321");
+  std::vector<Line> want = {{"41200300050", "01 ", "01  ", kPayer, "-100000.00"},
+                            {"41152520120", "02 ", "01  ", kPayer, "-50000.00"},
+                            {"41152500002", "03 ", "01  ", kPayer, "-30000.00"},
+                            {"28150500010", "04 ", "0101", kPayer, "180000.00"}};
+  EXPECT_EQ(lines, want);
+
+  Record u = service_voucher(kKey, kInvoice, Decimal(5000000, 2));
+  u.put(fs::OPER_ELAB, "UCI1");
+  put_voucher(u);
+  expect_done(posting());
+  lines = voucher_lines(kDocument);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].account, "43122800089");
 }
 
 }  // namespace
