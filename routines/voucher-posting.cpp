@@ -195,7 +195,7 @@ class VoucherPosting {
   std::string cash;
   std::string agreement_key;
   std::string professional_name, professional_auxiliary;
-  std::string payer_name;
+  std::string payer_name, payer_full_name;
   int payer_group = 0;
   BaseAndSub receivable;
   Decimal line_total;
@@ -374,6 +374,7 @@ void VoucherPosting::payer_and_receivable() {
   }
   if ((plan() == '4' || plan() == '6') && payer_group >= 41 && payer_group <= 45) payer_group = 31;
   payer_name = fit(name, 30);
+  payer_full_name = fit(name, 50);
   ReceivableInputs in;
   in.plan = plan();
   in.group = payer_group;
@@ -764,7 +765,9 @@ void VoucherPosting::cree_lines() {
     amount = Decimal();
   Record& l = line();
   l.put(m::CUENTA, accounts_pair.debit);
-  l.put(m::DETALLE, fit(payer_name, 50));
+  // The detail is the payer's name, whatever third party a withholding read
+  // since.
+  l.put(m::DETALLE, payer_full_name);
   l.set(m::VALOR, amount);
   l.set(m::NIT, voucher.num(fs::NIT));
   l.set(m::BASE, base);

@@ -193,6 +193,25 @@ TEST_F(VoucherJournalPosting, SharesAfter2002BecomeCostWithholdingAndPayable) {
   EXPECT_EQ(name, "EPS SALUD");
 }
 
+// A third party's share on an account that is no payable is credited on
+// top of the whole line: the voucher's credits exceed its debits by that
+// share (1,200.00 here).
+TEST_F(VoucherJournalPosting, ThirdPartyShareOnARevenueAccountLeavesTheVoucherShort) {
+  shares();
+  Record g(rec::ARCHIVO_GR_SER);
+  g.initialize();
+  g.put(rec::gr_ser::CODIGO, "89");
+  g.set(rec::gr_ser::PORCENTAJE, 80);
+  g.set(rec::gr_ser::PORCENTAJE_OTR, Decimal(125, 1));
+  g.put(rec::gr_ser::CUENTA_OTR, "41559500001");
+  put_master("\\CONTROL\\KQ-GRUPOSER.DAT", rec::ARCHIVO_GR_SER, g);
+  expect_done(posting());
+  std::vector<Line> lines = voucher_lines(kDocument);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[1], (Line{"41559500001", "02 ", "01  ", kPayer, "-1200.00"}));
+  EXPECT_EQ(balance(lines).str(), "-1200.00");
+}
+
 // A period of 2001: the shares split the line (institution 57 %, third party
 // 12 %, the professional the exact rest) and post as payables only.
 TEST_F(VoucherJournalPosting, SharesBefore2002SplitTheLine) {
@@ -414,6 +433,10 @@ TEST_F(VoucherJournalPosting, MissingVoucherAgreementAndFileAreAnswered) {
   EXPECT_EQ(e.statuscode, "KQ-2");
   EXPECT_EQ(e.datosrecibidos, "01");
   EXPECT_EQ(e.programa_id, "voucher-journal-posting");
+
+  // A path piece that leaves the company's folder names no file.
+  e = error_page(call("voucher-journal-posting", datosh({kSession, kCompany, "\\..\\", kKey})).body);
+  EXPECT_EQ(e.statuscode, "35");
 
   remove_file(demo::Writer::data("PROG\\DATOS\\KQ-ARCHESP.DAT"));
   e = error_page(posting().body);
