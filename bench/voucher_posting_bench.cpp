@@ -1,7 +1,7 @@
 // The routine form of voucher-journal-posting (the 6-parameter routine the
 // batch reprocessing links) over 2,500, 5,000 and 10,000 consultation
 // vouchers of 30 service lines each, one request calling the routine once per
-// voucher, as a batch of the reprocessing does.  Each line's procedure has an
+// voucher and committing it, as a batch of the reprocessing does.  Each line's procedure has an
 // account of its own, so every voucher writes 30 summary lines and its
 // receivable (31 journal lines, the journal opened and closed around each)
 // and registers its receivable account; every run posts the vouchers again,
@@ -53,7 +53,8 @@ std::string procedure(int line) { return fit("89" + digits(line, 4), 12); }
 std::string account(int line) { return "4125" + digits(line, 2) + "00050"; }
 std::string voucher_key(int n) { return "015" + digits(n, 6); }
 
-// The batch: the routine once per voucher key "015000001" onwards; answers
+// The batch: the routine once per voucher key "015000001" onwards, each
+// voucher committed after its posting; answers
 // the number of vouchers posted, or the first failure.
 void batch(Request& req) {
   const long long count = req.item_number("count");
@@ -68,6 +69,9 @@ void batch(Request& req) {
       req.answer(b.return_code() + " " + b.message_text());
       return;
     }
+    // Each voucher's lines are committed as it is posted, as the batch
+    // reprocessing commits them.
+    req.commit_writes();
   }
   req.answer("posted " + std::to_string(count));
 }
