@@ -64,7 +64,7 @@ class VoucherJournalPosting : public DemoTest {
     c.put(u::TIPO_EMPRESA, std::string(1, plan));
     c.put(u::ARCHIVO_TERCEROS, std::string(demo::kCompany) + "\\CONTROL\\KQ-ARCHTER.DAT");
     c.put(u::DIVIDE_HONORARIOS, shares);
-    c.put(u::INDICADOR_438, may_switch);
+    c.put(u::RETENCION_FUENTE, may_switch);
     c.put(u::PREFIJO_CONTADO, cash_flag);
     write_records(demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT"), rec::ARCHIVO_USUARIOS,
                   {std::string(c.bytes())});

@@ -94,7 +94,7 @@ class VoucherPostingRoutine : public FrameTest {
     c.set(rec::usuarios::NIT, 900123456LL);
     c.put(rec::usuarios::TIPO_EMPRESA, std::string(1, plan));
     c.put(rec::usuarios::DIVIDE_HONORARIOS, "N");
-    c.put(rec::usuarios::INDICADOR_438, may_switch);
+    c.put(rec::usuarios::RETENCION_FUENTE, may_switch);
     put(kControl + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, c.bytes());
   }
   static void empty(const std::string& name, const Layout& layout) {
