@@ -212,6 +212,22 @@ TEST_F(VoucherJournalPosting, ThirdPartyShareOnARevenueAccountLeavesTheVoucherSh
   EXPECT_EQ(balance(lines).str(), "-1200.00");
 }
 
+// The receivable is chosen by the payer's group, not by the group of the
+// professional whose withholding was read last.
+TEST_F(VoucherJournalPosting, ReceivableFollowsThePayersGroup) {
+  shares();
+  put_master("\\CONTROL\\KQ-ARCHTER.DAT", rec::ARCHIVO_TERCEROS, third_party(kDoctor, "LOPEZ RUIZ ANA", 25));
+  expect_done(posting());
+  std::vector<Line> lines = voucher_lines(kDocument);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[7].account, "28150500010");
+  payer_group(25);
+  expect_done(posting());
+  lines = voucher_lines(kDocument);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[7].account, "13062500001");
+}
+
 // A period of 2001: the shares split the line (institution 57 %, third party
 // 12 %, the professional the exact rest) and post as payables only.
 TEST_F(VoucherJournalPosting, SharesBefore2002SplitTheLine) {
