@@ -688,6 +688,12 @@ TEST_F(EntryRemoval, ConfiguredTaxNumberTakesTheNumbersFirstDigit) {
   EXPECT_TRUE(records_of(kControlJournal, rec::MOVIMIENTO_DIARIO).empty());
 }
 
+// A path piece written with its final backslash names the same journal.
+TEST_F(EntryRemoval, APathPieceWithItsFinalBackslash) {
+  EXPECT_EQ(lines_of(removal("B000170", "", "\\CONTROL\\").body).at(0), contab("5B000170001"));
+  EXPECT_TRUE(voucher_lines(kControlJournal, "5B000170").empty());
+}
+
 TEST_F(EntryRemoval, AFolderWithoutJournal) {
   expect_error(removal("A000170", "", "\\FEB"), "35", "//DEMO/DATOS/EMPRESA/FEB/KQ-ARCHMOV.DAT",
                "journal-entry-removal");
