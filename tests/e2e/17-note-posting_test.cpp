@@ -517,6 +517,8 @@ TEST_F(NotePosting, TheJournalOfTheNotesMonth) {
   expect_done(posting("2"));
   EXPECT_EQ(voucher_lines(december, "B0000170").size(), 2u);
   EXPECT_TRUE(voucher_lines(kMarch, "B0000170").empty());
+  expect_error(call("credit-note-posting", datosh({kSession, kCompany, "..\\", "0000170", "2"})), "35",
+               "//DEMO/DATOS/EMPRESA", "credit-note-posting");
   put_note(kCreditNotes, {.items = {"10.00"}, .date = "20240812"});
   expect_error(posting("2"), "35", "//DEMO/DATOS/EMPRESA/AGT/KQ-ARCHMOV.DAT", "credit-note-posting");
 }
@@ -601,6 +603,9 @@ TEST_F(VoucherAnnulment, NotFoundAndMissingJournal) {
   EXPECT_EQ(records_of(kControlJournal, rec::MOVIMIENTO_DIARIO), before);
   expect_error(annul("000000170", "C", "\\FEB\\"), "35", "//DEMO/DATOS/EMPRESA/FEB/KQ-ARCHMOV.DAT",
                "journal-voucher-annulment");
+  EXPECT_EQ(records_of(kControlJournal, rec::MOVIMIENTO_DIARIO), before);
+  // A path piece that would leave the company folder names no file.
+  expect_error(annul("000000170", "C", "\\..\\CONTROL"), "35", "//DEMO/DATOS/EMPRESA", "journal-voucher-annulment");
   EXPECT_EQ(records_of(kControlJournal, rec::MOVIMIENTO_DIARIO), before);
   remove_file(std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT");
   expect_error(annul("000000170", "C"), "35", "ARCHIVO-USUNET", "journal-voucher-annulment");
