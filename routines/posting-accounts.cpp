@@ -422,9 +422,9 @@ bool add_missing_account(File& maestros, std::string_view account, std::string_v
   maestros.rec.initialize();
   maestros.rec.put(rec::maestros::LLAVE, key);
   maestros.rec.put(rec::maestros::NOMBRE, name);
-  maestros.write_must();
+  const bool added = maestros.write();  // false: another posting added it meanwhile
   maestros.close();
-  return true;
+  return added;
 }
 
 JournalWriter::JournalWriter(Request& req, const NameField& name, bool routine, std::string error_detail)

@@ -224,7 +224,8 @@ bool remove_voucher_lines(File& journal, std::string_view voucher, const std::fu
 // Adds the auxiliary account `account` (11 characters) to the chart
 // (ARCHIVO-MAESTROS, closed) when it is missing: a record of key and name
 // only, the rest of it empty.  The chart is opened for input to look, and
-// for update to add; a blank account adds nothing.  True when added.
+// for update to add; a blank account adds nothing, and one that another
+// posting added meanwhile is left as it is.  True when added.
 bool add_missing_account(File& maestros, std::string_view account, std::string_view name);
 
 // Writes journal lines: each line is the record area `line` as the caller
