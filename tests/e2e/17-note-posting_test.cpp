@@ -321,16 +321,38 @@ TEST_F(NotePosting, EachCompanyTypeTakesItsAccounts) {
                {'4', 22, "14090200001", "24450100001"}, {'5', 5, "13170406001", "43951200001"},
                {'6', 84, "13849000007", "24450100001"}, {'7', 30, "13012406030", "43951200001"}};
   put_note(kCreditNotes, {.items = {"1000.00"}, .tax = "190.00"});
+  put_note(kDebitNotes, {.items = {"1000.00"}, .tax = "190.00"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     lay_company({.type = c.type});
     lay_party(c.group);
     expect_done(posting("2"));
-    std::vector<Line> lines = voucher_lines(kMarch, "B0000170");
     std::vector<Line> want = {{"001", "43951200001", "1000.00"}, {"086", c.tax, "190.00"},
                               {"089", c.receivable, "-1190.00"}};
-    EXPECT_EQ(lines, want);
+    EXPECT_EQ(voucher_lines(kMarch, "B0000170"), want);
+    expect_done(posting("1"));
+    want = {{"001", "43951200001", "-1000.00"}, {"086", c.tax, "-190.00"}, {"089", c.receivable, "1190.00"}};
+    EXPECT_EQ(voucher_lines(kMarch, "A0000170"), want);
   }
+}
+
+// The self-withholdings of a debit note: the income-tax pair keeps its
+// signs, the ICA pair follows the note (type 4: 0.30 %).
+TEST_F(NotePosting, SelfWithholdingOfADebitNote) {
+  lay_company({.type = '4', .income_self = "S", .ica_self = "S"});
+  lay_party(21);
+  put_note(kDebitNotes, {.items = {"1000000.00"}});
+  expect_done(posting("1"));
+  std::vector<Line> want = {{"001", "43951200001", "-1000000.00"}, {"002", "23680500001", "300.00"},
+                            {"070", "14225500002", "-3000.00"},    {"071", "24369600002", "3000.00"},
+                            {"089", "14090100001", "1000000.00"},  {"099", "13551800001", "-300.00"}};
+  std::vector<Line> lines = voucher_lines(kMarch, "A0000170");
+  EXPECT_EQ(lines, want);
+  EXPECT_TRUE(balance(lines).is_zero());
+  // A consortium takes no income-tax pair.
+  lay_company({.type = '4', .income_self = "S", .name = "CONSORCIO SALUD"});
+  expect_done(posting("1"));
+  EXPECT_EQ(voucher_lines(kMarch, "A0000170").size(), 2u);
 }
 
 // The tax line of the configured companies, in a suite of those settings.
@@ -462,6 +484,24 @@ TEST_F(NotePosting, ACreditNoteOnAnInvoiceWithoutBalanceIsRefusedWhole) {
   lay_company({.balance_check = "N"});
   expect_done(posting("2"));
   EXPECT_EQ(voucher_lines(kMarch, "B0000170").size(), 2u);
+}
+
+// A header update that fails ends the request at that line: "KQ-2", its
+// return code and message; the lines written before it stay.
+TEST_F(NotePosting, AHeaderUpdateThatFailsIsAnswered) {
+  Record h = invoice_header("90000000.00");
+  for (int e = 1; e <= n::kPayments; ++e) {
+    h.set(n::ANO_ABON(e), 2024);
+    h.set(n::MES_ABON(e), 1);
+    h.put(n::SECU_ABON(e), "1F000" + digits(e, 3) + "002");
+    h.set(n::VLR_ABON(e), d("-1.00"));
+  }
+  lay_header(h);
+  put_note(kCreditNotes, {.items = {"1000.00"}});
+  expect_error(posting("2"), "KQ-2", "09", "TABLA DE ABONOS LLENA");
+  std::vector<Line> want = {{"001", "43951200001", "1000.00"}, {"089", "13050500001", "-1000.00"}};
+  EXPECT_EQ(voucher_lines(kMarch, "B0000170"), want);
+  EXPECT_EQ(stored_header().bytes(), h.bytes());
 }
 
 TEST_F(NotePosting, RefusedRequestsChangeNothing) {
