@@ -280,6 +280,21 @@ TEST_F(NotePosting, CreditNoteOfATypeOneCompanyBalancesAndIsRecordedInTheHeader)
   EXPECT_EQ(a.str(rec::maestros::NOMBRE), "EPS SALUD DEL NORTE DE SANTAND");
 }
 
+// A note of a cash invoice ("E") posts as "CONTAD", with the invoice's cost
+// centre.
+TEST_F(NotePosting, ACashInvoiceNoteTakesItsKindAndCostCentre) {
+  Record h = invoice_header("1000.00", "0101");
+  h.put(n::LLAVE_NUM, "E000170");
+  lay_header(h);
+  put_note(kCreditNotes, {.items = {"10.00"}, .invoice = "E000170"});
+  expect_done(posting("2"));
+  Record r = journal_line(kMarch, "B0000170001");
+  EXPECT_EQ(r.str(m::TIPO_DOC), "CONTAD");
+  EXPECT_EQ(r.str(m::COSTO), "0101");
+  EXPECT_EQ(r.str(m::DOCUMENTO), "E000170");
+  EXPECT_EQ(r.str(m::PREFIJO_FACT), "E");
+}
+
 // A debit note: the items and the tax are credits, the receivable a debit
 // (the tax line takes the items' sign, so that the voucher balances).  A
 // debit leaves the balance of an invoice positive: nothing goes into the
