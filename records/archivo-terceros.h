@@ -68,6 +68,11 @@ inline constexpr Field ITEM_1551 = unsigned_digits(1551, 25);
 inline constexpr Field EXENTO_RETENCION = text(173, 1, "EXENTO_RET");
 inline constexpr Field PORC_RETENCION = signed_digits(899, 5, 3, "PORC_RET");
 inline constexpr Field RETENCION = text(1104, 1, "RETENCION");
+// What the note posting reads of the invoice's third party: whether the
+// withholding at source applies to its notes ("S") and whether half of a
+// note's tax is moved to the receivable ("S").
+inline constexpr Field RETIENE_NOTAS = text(160, 1, "RETIENE_NOTAS");
+inline constexpr Field MEDIO_IVA = text(174, 1, "MEDIO_IVA");
 inline constexpr Field ITEM_3241 = unsigned_digits(3241, 1);
 inline constexpr Field ITEM_3243 = unsigned_digits(3243, 35);
 }  // namespace terceros
@@ -88,7 +93,7 @@ inline const Layout ARCHIVO_TERCEROS{
     {terceros::NOMBRE, terceros::TELEFONO, terceros::NIT_FACTURA, terceros::GRUPO, terceros::CIUDAD,
      terceros::DPTO_CIUDAD, terceros::MUNI_CIUDAD, terceros::FECHA_211, terceros::FECHA_211_CORTA,
      terceros::NIT_ULTIMOS_5, terceros::NOMBRE_PERSONA, terceros::PARTES_NOMBRE, terceros::EXENTO_RETENCION,
-     terceros::PORC_RETENCION, terceros::RETENCION, terceros::PLAZO}};
+     terceros::PORC_RETENCION, terceros::RETENCION, terceros::PLAZO, terceros::RETIENE_NOTAS, terceros::MEDIO_IVA}};
 IPS_REGISTER_LAYOUT(ARCHIVO_TERCEROS);
 
 }  // namespace ips::rec

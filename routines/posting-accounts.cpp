@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/setting_lists.h"
+#include "records/archivo-maestros.h"
 #include "records/movimiento-diario.h"
 #include "routines/journal-line-code.h"
 
@@ -415,6 +416,10 @@ int period_lock_digit(File& journal) {
 }
 
 bool remove_voucher_lines(File& journal, std::string_view voucher) {
+  return remove_voucher_lines(journal, voucher, nullptr);
+}
+
+bool remove_voucher_lines(File& journal, std::string_view voucher, const std::function<void(const Record&)>& removed) {
   const std::string key = fit(voucher, 8);
   journal.rec.put(m::COMPROBANTE, key);
   if (!journal.start(1, Relation::GreaterEqual, 8)) return false;
@@ -423,8 +428,24 @@ bool remove_voucher_lines(File& journal, std::string_view voucher) {
     if (id.substr(0, 8) != key) break;
     if (id.substr(0, 8) == "99999999") continue;  // a control or last-number entry stays
     journal.erase_must();
+    if (removed) removed(journal.rec);
   }
   return true;
+}
+
+bool add_missing_account(File& maestros, std::string_view account, std::string_view name) {
+  const std::string key = rec::maestros::auxiliary_key(fit(account, 11));
+  maestros.open_input();
+  const bool found = maestros.read_by_key(key);
+  maestros.close();
+  if (found || is_blank(key.substr(0, 11))) return false;
+  maestros.open_io();
+  maestros.rec.initialize();
+  maestros.rec.put(rec::maestros::LLAVE, key);
+  maestros.rec.put(rec::maestros::NOMBRE, name);
+  const bool added = maestros.write();  // false: another posting added it meanwhile
+  maestros.close();
+  return added;
 }
 
 JournalWriter::JournalWriter(Request& req, const NameField& name, bool routine, std::string error_detail)
@@ -464,5 +485,12 @@ void JournalWriter::write_fixed(std::string_view sequence) {
   write_current();
 }
 void JournalWriter::close() { file_.close(); }
+void JournalWriter::write_alone(std::string_view sequence) {
+  line.put(m::SECUENCIA, sequence);
+  if (line.num(m::VALOR).is_zero()) return;
+  file_.open_io();
+  write_current();
+  file_.close();
+}
 
 }  // namespace ips::posting

@@ -24,6 +24,7 @@
 // between postings: each posting makes its own tables and writer.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -237,6 +238,16 @@ inline bool period_open(int digit) { return digit == 0 || digit == 3 || digit ==
 // are never deleted.  Returns whether the positioning found an entry at or
 // after the voucher.  The file is open for update.
 bool remove_voucher_lines(File& journal, std::string_view voucher);
+// The same, handing each line to `removed` right after its deletion (the
+// record area still holds it).
+bool remove_voucher_lines(File& journal, std::string_view voucher, const std::function<void(const Record&)>& removed);
+
+// Adds the auxiliary account `account` (11 characters) to the chart
+// (ARCHIVO-MAESTROS, closed) when it is missing: a record of key and name
+// only, the rest of it empty.  The chart is opened for input to look, and
+// for update to add; a blank account adds nothing, and one that another
+// posting added meanwhile is left as it is.  True when added.
+bool add_missing_account(File& maestros, std::string_view account, std::string_view name);
 
 // Writes journal lines: each line is the record area `line` as the caller
 // fills it; the journal is opened for update, written and closed for every
@@ -261,6 +272,9 @@ class JournalWriter {
   void open();
   void write_fixed(std::string_view sequence);
   void close();
+  // The line under the fixed sequence `sequence` in an opening of its own
+  // (open, write, close); not written when its amount is zero.
+  void write_alone(std::string_view sequence);
   // The sum of the amounts written (debits minus credits): zero when the
   // voucher balances.
   const Decimal& balance() const { return balance_; }
