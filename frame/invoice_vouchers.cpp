@@ -6,7 +6,7 @@
 
 namespace ips {
 
-void scan_invoice_vouchers(Request& req, std::string_view invoice, const std::string& error_detail,
+bool scan_invoice_vouchers(Request& req, std::string_view invoice, const std::string& error_detail,
                            const std::function<void()>& positioned, const std::function<void(Record&)>& voucher,
                            std::string_view none_code, files::Relation relation) {
   namespace fs = rec::factura_servicios;
@@ -17,7 +17,7 @@ void scan_invoice_vouchers(Request& req, std::string_view invoice, const std::st
     facturas.open_input();
     facturas.rec.put(fs::FACTURA, invoice);
     if (!facturas.start(3, relation)) {
-      if (!found && digit == '7') req.fail(none_code, "08", req.identifier());
+      if (!found && digit == '7' && !none_code.empty()) req.fail(none_code, "08", req.identifier());
       continue;
     }
     found = true;
@@ -25,6 +25,7 @@ void scan_invoice_vouchers(Request& req, std::string_view invoice, const std::st
     while (facturas.next() && facturas.rec.get(fs::FACTURA) == invoice) voucher(facturas.rec);
     facturas.close();
   }
+  return found;
 }
 
 }  // namespace ips

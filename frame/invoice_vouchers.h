@@ -9,6 +9,9 @@
 // `none_code` ("KQ-1" unless the endpoint answers otherwise) / "08".  The
 // positioning takes the first key not less than the invoice's, or, with
 // `relation` Equal, the invoice's own first voucher.  A missing class file is answered "35" with its name.
+// With an empty `none_code` nothing is answered: the scan returns false when
+// no file positioned (true otherwise), for a caller that answers the
+// invoice without vouchers itself.
 //
 //   scan_invoice_vouchers(req, invoice, "invoice-print-detail-SAL",
 //                         [&] { read_header(); }, [&](Record& v) { print(v); });
@@ -25,7 +28,7 @@ namespace ips {
 class Record;
 class Request;
 
-void scan_invoice_vouchers(Request& req, std::string_view invoice, const std::string& error_detail,
+bool scan_invoice_vouchers(Request& req, std::string_view invoice, const std::string& error_detail,
                            const std::function<void()>& positioned, const std::function<void(Record&)>& voucher,
                            std::string_view none_code = "KQ-1",
                            files::Relation relation = files::Relation::GreaterEqual);

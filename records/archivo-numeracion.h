@@ -58,6 +58,8 @@ inline constexpr Field OBSERV_NUM = text(155, 240, "OBSERV_NUM");
 // A second note block of three lines of 60, which the electronic invoice
 // carries.
 inline constexpr Field OBSERV2_NUM = text(395, 180, "OBSERV2_NUM");
+// The clinical history number of the stay, as the invoice print screen keeps it.
+inline constexpr Field NROHIST_NUM = text(575, 16, "NROHIST_NUM");
 // The objection summary the objection state update keeps: the filing number
 // of the invoice's objections, the objected, answered and accepted totals in
 // whole pesos and the disputed balance (objected less answered), the date of
@@ -216,7 +218,7 @@ inline constexpr const Field& FECHA_SALIDA = FECHA_RET;
 inline std::vector<Field> fields() {
   std::vector<Field> f{PREFIJO,        NUMERO,         ALTERNA_1,     SUCUR_NUM,      CONVENIO_NUM,  ESTADO_NUM,
                        NIT_NUM,        DESCRIP_NUM,    PACIENTE_NUM,  IDPAC_NUM,      HAB_NUM,       CLASIF_NUM,
-                       FECHA_ING,      FECHA_RET,      FECHA_PRE,     OBSERV_NUM,     OBSERV2_NUM,   RADIC_NUM,
+                       FECHA_ING,      FECHA_RET,      FECHA_PRE,     OBSERV_NUM,     OBSERV2_NUM,   NROHIST_NUM,   RADIC_NUM,
                        COSTO_NUM,
                        SERVIC_NUM,
                        DIVISION_NUM,   HORAING_NUM,    DIASEST_NUM,   HORARET_NUM,    CTLNROPACI_NUM, NIVELCUPS_NUM,

@@ -27,6 +27,8 @@ inline constexpr Field TIPO_CODSER = text(2, 13);
 inline constexpr Field DESCRIPTAB = text(15, 30, "DESCRIPTAB");
 inline constexpr Field FORMA_LIQ = unsigned_digits(45, 1, 0, "FORMA_LIQ");
 inline constexpr Field MONTO = unsigned_digits(46, 14, 2, "MONTO");
+// The surgical group of a surgery entry: two digits within its amount.
+inline constexpr Field GRUPO_QX = unsigned_digits(56, 2, 0, "GRUPOQXTAB");
 inline constexpr Field CTATAB = text(60, 11, "CTATAB");
 inline constexpr Field CODPAQINT = text(71, 10, "CODPAQINT");
 inline constexpr Field CODRIPSTAB = text(81, 11, "CODRIPSTAB");
@@ -62,7 +64,7 @@ inline const Layout ARCHIVO_TABLAS{
      tablas::CIFRA4TAB, tablas::CIFRA5TAB,  tablas::OPERTAB,   tablas::FECHATAB},
     "\\CONTROL\\KQ-TABLA.DAT",
     {tablas::CODTAB, tablas::TIPO_CODSER, tablas::TIPO, tablas::CODSERTAB, tablas::GRSERTAB, tablas::CDSER,
-     tablas::RESERVADO_1, tablas::RESERVADO_2, tablas::RESERVADO_3}};
+     tablas::RESERVADO_1, tablas::RESERVADO_2, tablas::RESERVADO_3, tablas::GRUPO_QX}};
 IPS_REGISTER_LAYOUT(ARCHIVO_TABLAS);
 
 namespace salida {

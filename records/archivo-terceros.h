@@ -15,6 +15,9 @@ inline constexpr Field DIRECCION = text(60, 45, "DIRECC_TER");
 inline constexpr Field DV = text(105, 1, "DV");
 inline constexpr Field ZONA = text(106, 2, "ZONA_TER");
 inline constexpr Field TIPO_ID = text(114, 2, "TIPO_ID_TER");
+// The kind of third party the invoice prints tell apart ("1" optical
+// supplier, "2" drugstore).
+inline constexpr Field CLASE = text(117, 1, "CLASE_TER");
 inline constexpr Field CONVENIO = text(120, 2, "CONVENIO");
 inline constexpr Field TELEFONO = text(125, 12, "TEL_TER");
 inline constexpr Field NIT_FACTURA = unsigned_digits(137, 10, 0, "NITFACT");
@@ -30,6 +33,7 @@ inline constexpr Field FECHA_211_CORTA = unsigned_digits(213, 6);
 // The last five digits of the key.
 inline constexpr Field NIT_ULTIMOS_5 = unsigned_digits(5, 5);
 inline constexpr Field REFERENCIA = text(236, 40, "REFER1_TER");
+inline constexpr Field REFERENCIA_2 = text(276, 40, "REFER2_TER");
 inline constexpr Field APELLIDO_1 = text(356, 20, "APEL1_TER2");
 inline constexpr Field APELLIDO_2 = text(376, 20, "APEL2_TER2");
 // The given names of a natural person, both of them, and each.
@@ -81,8 +85,8 @@ inline const Layout ARCHIVO_TERCEROS{
     "ARCHIVO-TERCEROS", Organization::Indexed, 5916,
     {key(terceros::NIT), key(terceros::NOMBRE, kDuplicates), key(terceros::GRUPO, kDuplicates)},
     {terceros::NIT, terceros::NOMBRE_1, terceros::NOMBRE_2, terceros::DIRECCION, terceros::DV, terceros::ZONA,
-     terceros::ITEM_110, terceros::TIPO_ID, terceros::CONVENIO, terceros::ITEM_122, terceros::ITEM_137,
-     terceros::VENDEDOR, terceros::ENTIDAD, terceros::ITEM_161, terceros::ITEM_205, terceros::REFERENCIA,
+     terceros::ITEM_110, terceros::TIPO_ID, terceros::CLASE, terceros::CONVENIO, terceros::ITEM_122, terceros::ITEM_137,
+     terceros::VENDEDOR, terceros::ENTIDAD, terceros::ITEM_161, terceros::ITEM_205, terceros::REFERENCIA, terceros::REFERENCIA_2,
      terceros::ITEM_348, terceros::APELLIDO_1, terceros::APELLIDO_2, terceros::NOMBRE_PERSONA_1, terceros::NOMBRE_PERSONA_2,
      terceros::ITEM_771,
      terceros::ITEM_791, terceros::EMAIL, terceros::ITEM_866, terceros::ITEM_899, terceros::ITEM_916,
