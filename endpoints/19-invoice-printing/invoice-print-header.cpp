@@ -579,6 +579,7 @@ const Endpoint kInvoicePrintHeader{
      {"patient-detail", 1}, {"drug-detail", 1}, {"operator", 4}, {"days", 3}, {"policy", 30}, {"history", 16},
      {"date", 8}, {"close-mark", 1}},
     frames::newest({.buffer = 600,
+                    .session_equal = true,
                     .missing = missing::kq2_identified(missing::kUsers),
                     .config_zero_test = true,
                     .empty_config_missing = true,

@@ -11,7 +11,7 @@
 // fixed width.
 //
 // A line is held back until the next one is known: a line equal to it in
-// date, voucher, patient detail and concept_text is merged into it (value and
+// date, voucher, patient detail and concept is merged into it (value and
 // quantity added), so a repeated line's amounts reach the answer.  The range
 // ends at the first number not on file and at number 999999.  Nothing is
 // undone after a failure: the invoices handled before it stay closed and
@@ -157,7 +157,7 @@ Print::Print(Request& r)
                                            r.company().num(rec::usuarios::NIT))),
       short_code_company(listed_number(Request::setting("settled-print-short-code-tax-number", ""),
                                        r.company().num(rec::usuarios::NIT))),
-      concept_code_company(listed_number(Request::setting("settled-print-concept_text-code-tax-number", ""),
+      concept_code_company(listed_number(Request::setting("settled-print-concept-code-tax-number", ""),
                                          r.company().num(rec::usuarios::NIT))),
       terceros(r, rec::ARCHIVO_TERCEROS, r.third_party_name()),
       pacientes(r, rec::ARCHIVO_PACIENTES, r.patient_name()),
@@ -658,7 +658,8 @@ const Endpoint kInvoicePrintSettled{
     {kSessionKey, kCompanyDir, kPathPiece, {"first-invoice", 7}, {"last-number", 6, true}, {"drug-summary", 1},
      {"unused", 1}, {"close-and-post", 1}, {"block", 1}, {"nit", 10, true}, {"observation", 120},
      {"second-note", 180}, {"operator", 4}, {"city", 5}},
-    frames::current({.create = ConfigCreate::WriteOnOutput,
+    frames::current({.session_equal = true,
+                     .create = ConfigCreate::WriteOnOutput,
                      .missing = missing::kq2_identified(missing::kUser),
                      .company_record = true}),
     work};

@@ -1,8 +1,11 @@
 // Demo records of the invoice prints: the ATC classification of the demo
-// medicines.
+// medicines and the zones of the third parties (the header print of an
+// invoice shows its payer's).
 #include <tuple>
+#include <utility>
 
 #include "records/archivo-atc.h"
+#include "records/archivo-zonas.h"
 #include "tools/ips-data/demo.h"
 
 namespace ips::demo {
@@ -23,8 +26,23 @@ void atc_codes(Writer& w) {
   }
 }
 
+void zones(Writer& w) {
+  for (auto [code, name] : {std::pair{"01", "ZONA CENTRO"}, std::pair{"02", "ZONA NORTE"}}) {
+    Record r(rec::ARCHIVO_ZONAS);
+    r.clear();
+    r.put(rec::zonas::LLAVE, rec::zone_key(code));
+    r.put(rec::zonas::DESCRIP, name);
+    w.put(Writer::company(rec::ARCHIVO_ZONAS.default_name), rec::ARCHIVO_ZONAS, r);
+  }
+}
+
+void invoice_print(Writer& w) {
+  atc_codes(w);
+  zones(w);
+}
+
 }  // namespace
 
-IPS_DEMO_STEP("19-invoice-print", atc_codes);
+IPS_DEMO_STEP("19-invoice-print", invoice_print);
 
 }  // namespace ips::demo
