@@ -14,6 +14,7 @@
 #include "records/archivo-tablas.h"
 #include "records/archivo-tarifas.h"
 #include "records/archivo-terceros.h"
+#include "records/archivo-usunet.h"
 #include "records/archivo-zonas.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
@@ -388,6 +389,29 @@ TEST_F(InvoicePrintHeader, TheLinePassAnswersOneObjectPerVoucher) {
   // The branch filter leaves out the vouchers of other branches.
   a.branch = "02";
   EXPECT_EQ(answer(ask(a)).at("FACTURA").size(), 1u);
+}
+
+// The frames of the two prints: the header print finds its files beside the
+// module folder and creates no web configuration; the settled print makes a
+// missing one.
+TEST_F(InvoicePrintHeader, AMissingWebConfigurationIsAnsweredByEachPrintsFrame) {
+  const std::string usunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
+  const std::string configured = records_of(usunet, rec::ARCHIVO_USUNET).at(0);
+  Record blank(rec::ARCHIVO_USUNET);
+  blank.assign(configured);
+  blank.set(rec::usunet::NUMERO, 0);
+  write_records(usunet, rec::ARCHIVO_USUNET, {std::string(blank.bytes())});
+  expect_error(ask({}), "KQ-2", "Falta configurar usuarios");
+
+  remove_file(usunet);
+  expect_error(ask({}), "35", "ARCHIVO-USUNET");
+  EXPECT_TRUE(records_of(usunet, rec::ARCHIVO_USUNET).empty());
+  ErrorPage e = error_page(
+      call("invoice-print-settled", datosh({kSession, kCompany, "\\CONTROL\\", "A000701", "000701"})).body);
+  EXPECT_EQ(e.statuscode, "KQ-2");
+  EXPECT_EQ(e.datosrecibidos, "Falta configurar usuario");
+  EXPECT_EQ(e.programa_id, "invoice-print-settled");
+  EXPECT_EQ(records_of(usunet, rec::ARCHIVO_USUNET).size(), 1u);
 }
 
 }  // namespace
