@@ -196,6 +196,29 @@ TEST_F(InvoicePrintSettled, ARangeOfThePayerIsPrintedClosedAndPostedUpToItsFirst
   }
 }
 
+// The prefix chooses the posting: the hospital posting for P, the
+// outpatient one for A (their accounting vouchers are numbered apart).
+TEST_F(InvoicePrintSettled, EachPrefixIsPostedThroughItsPosting) {
+  for (auto [key, voucher_key, journal_voucher, other] :
+       {std::tuple{"P000801", "014000801", "40000801", "9P000801"},
+        std::tuple{"A000801", "015000801", "9A000801", "40000801"}}) {
+    SCOPED_TRACE(key);
+    pd::put_header(invoice(key));
+    Record x = voucher(voucher_key, key);
+    line(x, 1, "890201", 100, 10000000);
+    pd::put_voucher(x);
+    Ask a;
+    a.first = key;
+    a.last = "000801";
+    ASSERT_EQ(invoices(settled(a)).size(), 1u);
+    EXPECT_FALSE(pd::voucher_lines(journal_voucher).empty());
+    EXPECT_EQ(stored(key).str(n::ESTADO_NUM), "1");
+    if (std::string(key) == "P000801") {
+      EXPECT_TRUE(pd::voucher_lines(other).empty());
+    }
+  }
+}
+
 // The re-settlement before the print: the co-payment totals for the
 // prefixes that carry them (not for a capitation invoice of its own), the
 // value totals unless the invoice is closed.
