@@ -391,6 +391,50 @@ TEST_F(InvoicePrintHeader, TheLinePassAnswersOneObjectPerVoucher) {
   EXPECT_EQ(answer(ask(a)).at("FACTURA").size(), 1u);
 }
 
+// The patient rules and the two surgery forms of the line pass.
+TEST_F(InvoicePrintHeader, TheLinePassShowsPatientsAndSurgeriesByTheirRules) {
+  Record e(rec::ARCHIVO_TABLAS);
+  e.initialize();
+  e.put(rec::tablas::LLAVE, "I11890201");
+  e.put(rec::tablas::DESCRIPTAB, "CIRUGIA MAYOR");
+  put_record(demo::Writer::company(rec::ARCHIVO_TABLAS.default_name), rec::ARCHIVO_TABLAS, e.bytes());
+  // A surgery with the first line's value: that item alone.
+  Record one = voucher("011000711", "A000701");
+  one.put(fs::ART(1), "890201");
+  one.set(fs::VLR(1), Decimal(700000, 2));
+  one.set(fs::VLR(2), Decimal(100000, 2));
+  put_voucher(one);
+  // A surgery without it, with instruments: six fee items; a generic patient.
+  Record fees = voucher("011000712", "A000701");
+  fees.put(fs::ART(1), "890201");
+  fees.set(fs::VLR(2), Decimal(100000, 2));
+  fees.set(fs::VLR(7), Decimal(20000, 2));
+  fees.put(fs::ID_HISTORIA, "000000000000001");
+  fees.put(fs::DETALLE, "PACIENTE DE PASO");
+  put_voucher(fees);
+
+  Ask a;
+  a.op = "3";
+  a.patient_detail = "1";
+  json list = answer(ask(a)).at("FACTURA");
+  ASSERT_EQ(list.size(), 3u);
+  const json& single = list[0];
+  EXPECT_EQ(v(single, "DETALLE_TEM"), " ");  // patient detail "1": no caption in the detail
+  EXPECT_EQ(v(single, "PACIENTE_TEM"), "GOMEZ*PEREZ JUAN 1012345678 ");
+  EXPECT_EQ(v(single, "SEXO_TEM"), "M");
+  ASSERT_EQ(single.at("TABLA").size(), 1u);
+  EXPECT_EQ(v(single["TABLA"][0], "VALOR_TEM"), "00000007000");
+  const json& generic = list[1];
+  EXPECT_EQ(v(generic, "DETALLE_TEM"), "PACIENTE DE PASO ");
+  EXPECT_EQ(v(generic, "PACIENTE_TEM"), " ");
+  EXPECT_EQ(v(generic, "SEXO_TEM"), " ");
+  EXPECT_EQ(v(generic, "EDAD_TEM"), " ");
+  ASSERT_EQ(generic.at("TABLA").size(), 6u);
+  EXPECT_EQ(v(generic["TABLA"][5], "CONCEPTO_TEM"), "CIRUGIA MAYOR GR INST");
+  EXPECT_EQ(v(generic["TABLA"][5], "VALOR_TEM"), "00000000200");
+  EXPECT_EQ(v(generic["TABLA"][2], "VALOR_TEM"), "00000000000");  // a fee of zero is still an item
+}
+
 // The frames of the two prints: the header print finds its files beside the
 // module folder and creates no web configuration; the settled print makes a
 // missing one.
