@@ -593,8 +593,8 @@ bool one_invoice(Print& p, const Record& read) {
   resettle(p, read);
   if (read.get(n::ESTADO_NUM) == "3" || p.block == 'S') block_rewrite(p, invoice);
 
-  Record header = p.numeracion.rec;
-  if (p.block != 'S' && read.get(n::ESTADO_NUM) != "3") header = read;
+  // The header as read, or as the block rewrite left it.
+  const Record header = p.numeracion.rec;
   Record agreement(rec::ARCHIVO_TARIFAS);
   header_step(p, header, agreement);
   if (!voucher_walk(p, header, agreement)) {
