@@ -2,6 +2,8 @@
 // of March 2024 for the demo payer, with a discount voucher and two vouchers
 // with copayments, so that its transactions step answers under make serve.
 #include "records/archivo-envios.h"
+#include "records/archivo-equiv-pos.h"
+#include "records/archivo-nacimientos.h"
 #include "records/archivo-numeracion.h"
 #include "records/factura-servicios.h"
 #include "tools/ips-data/demo.h"
@@ -62,6 +64,14 @@ void rips_remittance(Writer& w) {
   r.put(e::factura(1), "R000001");
   r.put(e::factura(2), "R000002");
   w.put(Writer::company(rec::ARCHIVO_ENVIOS.default_name), rec::ARCHIVO_ENVIOS, r);
+
+  // The births and the drug equivalences that the service files step reads.
+  w.create(Writer::company(rec::ARCHIVO_NACIMIENTOS.default_name), rec::ARCHIVO_NACIMIENTOS);
+  Record q(rec::ARCHIVO_EQUIV_POS);
+  q.clear();
+  q.put(rec::equiv_pos::CODIGO, "00000000001");
+  q.put(rec::equiv_pos::EQUIVALENTE, "N02BE01");
+  w.put(Writer::data(rec::ARCHIVO_EQUIV_POS.default_name), rec::ARCHIVO_EQUIV_POS, q);
 }
 
 }  // namespace
