@@ -908,9 +908,9 @@ struct ServiceFilesRun {
       rips_concept = 2;
       procedure_line();
     } else if (one_of(pg, {"S1", "10", "11", "12"})) {
+      // A stay: its other-services line updates the stay once.
       rips_concept = 6;
       other_service_line();
-      stay_update();
     } else if (pg == "S2" || procedure_is("DER")) {
       rips_concept = company_is('e') && one_of(rtrim(c), {"S22102", "S21100", "S22101", "S22103"}) && line_is(rtrim(c))
                     ? 7

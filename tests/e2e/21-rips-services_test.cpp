@@ -167,6 +167,12 @@ Record transaction(std::string_view key, std::string_view grouping = "") {
   return r;
 }
 
+void put_transactions(const std::vector<Record>& list, std::string_view remittance = "000030") {
+  std::vector<std::string> raw;
+  for (const Record& r : list) raw.emplace_back(r.bytes());
+  write_records(kTemp + "ADMIAF" + std::string(remittance) + ".TMP", rec::ARCHIVO_TRANS_TEMP, raw);
+}
+
 class RipsServices : public ListingDemoTest {
  public:
   static void SetUpTestSuite() {
@@ -186,7 +192,7 @@ class RipsServices : public ListingDemoTest {
     company[0] = std::string(c.bytes());
     write_records(kCompanyFile, rec::ARCHIVO_USUARIOS, company);
     // Procedures are looked up in the catalogue.
-    write_records(kControl, rec::REGCONT, {"20240101000000000002000001"});
+    write_records(kControl, rec::REGCONT, {"20240101000000002024020101"});
     write_records(kBirths, rec::ARCHIVO_NACIMIENTOS, {});
     write_records(kEquivalences, rec::ARCHIVO_EQUIV_POS, {});
     Record city(rec::ARCHIVO_CIUDAD);
@@ -228,11 +234,6 @@ class RipsServices : public ListingDemoTest {
     for (const std::string& l : list_lines(r, kStep)) out.emplace_back(rtrim(l));
     return out;
   }
-  static void put_transactions(const std::vector<Record>& list, std::string_view remittance = "000030") {
-    std::vector<std::string> raw;
-    for (const Record& r : list) raw.emplace_back(r.bytes());
-    write_records(kTemp + "ADMIAF" + std::string(remittance) + ".TMP", rec::ARCHIVO_TRANS_TEMP, raw);
-  }
   static std::map<std::string, Record> transactions(std::string_view remittance = "000030") {
     std::map<std::string, Record> out;
     for (const std::string& raw : records_of(kTemp + "ADMIAF" + std::string(remittance) + ".TMP", rec::ARCHIVO_TRANS_TEMP)) {
@@ -261,21 +262,224 @@ class RipsServices : public ListingDemoTest {
   }
 };
 
-TEST_F(RipsServices, Smoke) {
+// The remittance of the tests: two invoices reaching the main roads.
+void lay_remittance() {
   put_header(header("A000101"));
+  Record h2 = header("A000102");
+  h2.put(n::IDPAC_NUM, "0000098765-01  ");
+  put_header(h2);
+  put_patient("0000098765-01  ", "TI ", "M");
+  put_procedure("890201", "CONSULTA DE PRIMERA VEZ POR MEDICINA GENERAL");
+  put_procedure("903841", "GLUCOSA EN SUERO", "N");
+  put_procedure("903842", "GLUCOSA POST CARGA", "N");
+  put_procedure("471100", "APENDICECTOMIA");
+  put_procedure("S12101", "ESTANCIA GENERAL HABITACION BIPERSONAL");
+  put_procedure("S20101", "OBSERVACION EN URGENCIAS/HASTA 6 HORAS");
+  put_procedure("735300", "PARTO NORMAL");
+  put_article("0PO00000000001    ", "ACETAMINOFEN 500 MG TABLETAS X 10 UNIDADES EN CAJA", "19930101");
+  put_article("0MQGASA0001       ", "GASA ESTERIL 10X10", "");
+
+  // A consultation with its moderating fee.
   Record c = voucher("015000001", "A000101");
   line(c, 1, "890201", 100, 4500000);
   c.put(fs::TIPO_COPAGO, "1");
   c.set(fs::COPAGO_ESTIM, 3500);
   put_voucher(c);
-  put_procedure("890201", "CONSULTA DE PRIMERA VEZ POR MEDICINA GENERAL", "S");
-  put_transactions({transaction("A000101")});
-  Response r = run();
-  for (const std::string& l : answer(r)) std::cerr << "ANSWER " << l << "\n";
-  std::cerr << r.body.substr(0, 600) << "\n";
-  for (const char* code : {"AC", "AP", "AU", "AM", "AT"})
-    for (const std::string& l : file(code)) std::cerr << code << " [" << l << "]\n";
-  for (const std::string& l : findings()) std::cerr << "IN [" << l << "]\n";
+  // Laboratory: two procedures, the second netted with a negative line.
+  Record l = voucher("012000002", "A000101");
+  line(l, 1, "903841", 100, 1200000);
+  line(l, 2, "903842", 100, 800000);
+  line(l, 3, "903842", 100, -200000);
+  put_voucher(l);
+  // A surgery voucher reported whole, its own negative line in its total.
+  Record s = voucher("011000003", "A000101");
+  line(s, 1, "471100", 100, 50000000);
+  line(s, 2, "XXMAT1", 100, 5000000);
+  line(s, 3, "471100", 100, -2000000);
+  s.put(fs::COD_DIAG_ESTAD(1), "K359");
+  put_voucher(s);
+  // Pharmacy: one drug on two lines, a supply.
+  Record d = voucher("010000004", "A000101");
+  line(d, 1, "PO00000000001", 100, 150000);
+  line(d, 2, "PO00000000001", 200, 300050);
+  line(d, 3, "MQGASA0001", 400, 200000);
+  put_voucher(d);
+  // A stay and an emergency observation.
+  Record o = voucher("014000006", "A000101");
+  line(o, 1, "S12101", 200, 24000000);
+  line(o, 2, "S20101", 100, 9000000);
+  o.put(fs::FECHA_SAL_ESTAD, "20240307");
+  o.put(fs::HORA_SALID_ESTAD, "1830");
+  put_voucher(o);
+  // The second invoice: a prevention consultation without purpose, a birth.
+  Record p = voucher("017000007", "A000102", "0000098765-01  ");
+  line(p, 1, "890201", 100, 3000000);
+  line(p, 2, "735300", 100, 80000000);
+  p.put(fs::FINALID_ESTAD, "00");
+  put_voucher(p);
+  put_transactions({transaction("A000101"), transaction("A000102")});
+}
+
+const std::vector<std::string> kAC = {
+    "A101,110012345607,CC,12345678,05/03/2024,,890201,10,13,J069,,,,1,45000,3500,41500",
+    "A102,110012345607,TI,98765-01,05/03/2024,,890201,00,13,J069,,,,1,30000,0,30000"};
+const std::vector<std::string> kAP = {
+    "A101,110012345607,CC,12345678,05/03/2024,,903841,1,1,,,,,,12000",
+    "A101,110012345607,CC,12345678,05/03/2024,,903842,1,1,,,,,,6000",
+    "A101,110012345607,CC,12345678,05/03/2024,,471100,1,1,,K359,,,1,530000",
+    "A102,110012345607,TI,98765-01,05/03/2024,,735300,1,3,2,J069,,,,800000"};
+const std::vector<std::string> kAU = {
+    "A101,110012345607,CC,12345678,05/03/2024,08:30,,13,J069,,,,1,1,,07/03/2024,18:30"};
+const std::vector<std::string> kAM = {
+    "A101,110012345607,CC,12345678,,19930101,1,ACETAMINOFEN500MGTABLETASX,,,,3,1500,4500"};
+const std::vector<std::string> kAT = {
+    "A101,110012345607,CC,12345678,,3,S12101,ESTANCIAGENERALHABITACIONBI,2,120000.00,240000.00",
+    "A101,110012345607,CC,12345678,,3,S20101,OBSERVACIONENURGENCIASHASTA,1,90000.00,90000.00",
+    "A101,110012345607,CC,12345678,,1,GASA0001,GASAESTERIL10X10,4,500.00,2000.00"};
+
+std::vector<std::string> work_records(const std::string& name, const Layout& layout) {
+  std::vector<std::string> out;
+  for (const std::string& raw : records_of(kTemp + name, layout)) out.emplace_back(rtrim(raw));
+  return out;
+}
+
+TEST_F(RipsServices, ARemittanceGivesItsFiveFilesWorkRecordsAndTotals) {
+  lay_remittance();
+  Response r = run("000030", {{10, "1"}});
+  std::vector<std::string> a = answer(r);
+  ASSERT_EQ(a.size(), 3u) << r.body;
+  EXPECT_EQ(a[0],
+            R"({"ESTADO":"  ","LLAVE_FACT":"         ","FACT_TEMP":"A000102","MSJINI":   "Buscando negativos:)"
+            R"(                ","LLFACTU":  "012000002","DESCRIPPROF":"DRA ANA MARIA ROJAS PEREZ     ",)"
+            R"("COTAERROR":"000000","DRG":      "A000101000000012345678GASA0001         REF0001ATC0001 00000",)"
+            R"("VLRDRG":   "000000002000    ","CANTDRG":  "0000004")");
+  EXPECT_EQ(a[1], R"(,"RUTAS":[)");
+  EXPECT_EQ(a[2], R"("AC000030.TXT","AP000030.TXT","AU000030.TXT","AM000030.TXT","AT000030.TXT"]})");
+  EXPECT_EQ(file("AC"), kAC);
+  EXPECT_EQ(file("AP"), kAP);
+  EXPECT_EQ(file("AU"), kAU);
+  EXPECT_EQ(file("AM"), kAM);
+  EXPECT_EQ(file("AT"), kAT);
+  // Each voucher keeps its first finding.
+  EXPECT_EQ(findings(), (std::vector<std::string>{
+                            "010000004A000101  MED.(Archivo Pos)PO19930101    NO EXISTE                    19930101",
+                            "017000007A000102  FALTA FINALIDAD EN LA CONSULTA P Y P                        890201"}));
+  EXPECT_EQ(work_records("ADMIUS000030.TMP", rec::PACIENTE_TEMPORAL),
+            (std::vector<std::string>{"000000012345678A034               C", "0000098765-01  A034               C"}));
+  EXPECT_EQ(work_records("ADMIAH000030.TMP", rec::ARCHIVO_HOSPITALIZ),
+            (std::vector<std::string>{
+                "A0001010000000123456780002CC0202403050830               13K359K359                1    "
+                "202403071830                      11001",
+                "A0001020000098765-01  0002TI0202403050830               13J069J069                1    "
+                "202403050830                      11001"}));
+  // The concept totals and the services total of each invoice.
+  std::map<std::string, Record> got = transactions();
+  struct Concept {
+    int k;
+    long long count_cents, value;
+  };
+  auto expect_concepts = [&](const std::string& key, std::vector<Concept> list, long long total) {
+    const Record& tr = got.at(key);
+    for (int k = 1; k <= t::kConcepts; ++k) {
+      Decimal count, value;
+      for (const Concept& c : list)
+        if (c.k == k) count = Decimal(c.count_cents, 2), value = Decimal::whole(c.value);
+      EXPECT_EQ(tr.num(t::CANT_CONCEPTO(k)), count) << key << " concept " << k;
+      EXPECT_EQ(tr.num(t::VLR_CONCEPTO(k)), value) << key << " concept " << k;
+    }
+    EXPECT_EQ(tr.num(t::VALOR_BRUTO), Decimal::whole(total)) << key;
+    EXPECT_EQ(tr.num(t::COPAGO), Decimal::whole(1000)) << key;
+    EXPECT_EQ(tr.num(t::VALOR_FACT), Decimal::whole(600000)) << key;
+  };
+  expect_concepts("A000101",
+                  {{1, 100, 45000}, {2, 200, 18000}, {4, 100, 530000}, {6, 200, 240000}, {8, 100, 90000},
+                   {9, 400, 2000}, {12, 300, 4500}},
+                  926000);
+  expect_concepts("A000102", {{1, 100, 30000}, {6, 100, 800000}}, 830000);
+  // Each call closed its files: the drug work file holds the last invoice's.
+  EXPECT_TRUE(records_of(kTemp + "ADMIAM000030.TMP", rec::ARCHIVO_DROGA_RIPS).empty());
+}
+
+TEST_F(RipsServices, ARerunGivesTheSameFilesAndTotals) {
+  lay_remittance();
+  // A supply whose whole unit value leaves a rounding difference: the
+  // invoice amount takes it once, whatever the number of runs.
+  Record d = voucher("010000008", "A000102", "0000098765-01  ");
+  line(d, 1, "MQGASA0001", 300, 100000);
+  put_voucher(d);
+  const std::initializer_list<std::pair<int, std::string>> options = {{10, "1"}, {8, "S"}};
+  run("000030", options);
+  const std::map<std::string, Record> first = transactions();
+  EXPECT_EQ(first.at("A000102").num(t::VALOR_FACT), Decimal::whole(599999));
+  EXPECT_EQ(file("AT").back(), "A102,110012345607,TI,98765-01,,1,GASA0001,GASAESTERIL10X10,3,333.00,999.00");
+  std::map<std::string, std::vector<std::string>> files;
+  for (const char* code : {"AC", "AP", "AU", "AM", "AT"}) files[code] = file(code);
+  const auto users = work_records("ADMIUS000030.TMP", rec::PACIENTE_TEMPORAL);
+  const auto stays = work_records("ADMIAH000030.TMP", rec::ARCHIVO_HOSPITALIZ);
+
+  Response again = run("000030", options);
+  EXPECT_EQ(answer(again).size(), 3u) << again.body;
+  for (const char* code : {"AC", "AP", "AU", "AM", "AT"}) EXPECT_EQ(file(code), files[code]) << code;
+  EXPECT_EQ(work_records("ADMIUS000030.TMP", rec::PACIENTE_TEMPORAL), users);
+  EXPECT_EQ(work_records("ADMIAH000030.TMP", rec::ARCHIVO_HOSPITALIZ), stays);
+  const std::map<std::string, Record> second = transactions();
+  for (auto& [key, r] : first) EXPECT_EQ(second.at(key).bytes(), r.bytes()) << key;
+}
+
+TEST_F(RipsServices, AnEmptyTransactionFileGivesSevenEmptyFiles) {
+  put_transactions({});
+  std::filesystem::create_directories(local(kExport + "X").substr(0, local(kExport + "X").size() - 1));
+  for (const char* code : {"AC", "AP", "AU", "AM", "AT"}) std::ofstream(local(kExport + code + "000030.TXT")) << "old\r\n";
+  std::vector<std::string> a = answer(run());
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_EQ(a[0], R"({"ESTADO":"  ","LLAVE_FACT":"         ","FACT_TEMP":"       ","MSJINI":   ")" + std::string(35, ' ') +
+                      R"(","LLFACTU":  "         ","DESCRIPPROF":")" + std::string(30, ' ') +
+                      R"(","COTAERROR":"      ","DRG":      ")" + std::string(59, ' ') +
+                      R"(","VLRDRG":   "                ","CANTDRG":  "       ")");
+  for (const char* code : {"AC", "AP", "AU", "AM", "AT"}) EXPECT_TRUE(file(code).empty()) << code;
+  EXPECT_TRUE(records_of(kTemp + "ADMIUS000030.TMP", rec::PACIENTE_TEMPORAL).empty());
+  EXPECT_TRUE(records_of(kTemp + "ADMIAH000030.TMP", rec::ARCHIVO_HOSPITALIZ).empty());
+}
+
+TEST_F(RipsServices, FailuresAnswerTheFileOrTheCheck) {
+  // No transaction work file: nothing is created.
+  std::filesystem::create_directories(local(kExport + "X").substr(0, local(kExport + "X").size() - 1));
+  std::ofstream(local(kExport + "AC000031.TXT")) << "kept\r\n";
+  expect_error(run("000031"), "35", "C:/ZELTRIO/TEMP/ADMIAF000031.TMP", "rips-services-export-TRANS");
+  EXPECT_EQ(file("AC", "000031"), std::vector<std::string>{"kept"});
+
+  lay_remittance();
+  // A master missing: the routine's status and the file's label.
+  remove_file(demo::Writer::data("\\PROG\\DATOS\\KQ-MEDATC.DAT"));
+  expect_error(run("000030", {{10, "1"}}), "KQ-2", "35", "NOM-ATC-LNK");
+}
+
+TEST_F(RipsServices, NegativeValuesInTheLinesEndTheRun) {
+  struct Case {
+    const char* code;  // a pharmacy line, netted below zero by a second one
+    const char* file;
+    const char* tail;  // the end of the line written
+    const char* message;
+  };
+  const Case cases[] = {
+      {"MQGASA0001", "AT", ",2000.00-", "EL ARCHIVO AT TIENE VALORES NEGATIVOS FACT:A101"},
+      {"PO00000000001", "AM", ",2000-", "EL ARCHIVO AM TIENE VALORES NEGATIVOS FACT: A101"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    put_header(header("A000101"));
+    put_article("0PO00000000001    ", "ACETAMINOFEN 500 MG", "19930101");
+    put_article("0MQGASA0001       ", "GASA ESTERIL 10X10", "");
+    Record d = voucher("010000001", "A000101");
+    line(d, 1, c.code, 100, 100000);
+    line(d, 2, c.code, 100, -300000);
+    put_voucher(d);
+    put_transactions({transaction("A000101")});
+    expect_error(run("000030", {{10, "1"}}), "KQ-2", "01", c.message);
+    ASSERT_EQ(file(c.file).size(), 1u);
+    const std::string written = file(c.file).front();
+    EXPECT_EQ(written.substr(written.size() - std::string(c.tail).size()), c.tail);
+  }
 }
 
 }  // namespace
