@@ -157,6 +157,20 @@ const char* kUnitWords[][2] = {{"1 ", "UNIDAD"},      {"2 ", "KILOGRAMOS"}, {"3 
                                {"7 ", "MILILITROS"},  {"8 ", "CENTIMETROS"}, {"9 ", "CENTIMETROS CUB"},
                                {"A ", "MILIEQUIVALENTE"}};
 
+// The entries of a comma-separated setting, without their blanks.
+std::vector<std::string> entries(std::string_view setting) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at <= setting.size()) {
+    size_t comma = setting.find(',', at);
+    if (comma == std::string_view::npos) comma = setting.size();
+    std::string e(trim(setting.substr(at, comma - at)));
+    if (!e.empty()) out.push_back(e);
+    at = comma + 1;
+  }
+  return out;
+}
+
 bool one_of(std::string_view v, std::initializer_list<std::string_view> list) {
   for (std::string_view x : list)
     if (v == x) return true;
@@ -418,7 +432,7 @@ struct ServiceFilesRun {
     invoice_key = is_s(b.use_reported) && !is_blank(reported) ? reported : invoice;
     letter = invoice_key.substr(0, 1);
     int rule = 0;
-    for (const std::string_view entry : split_pieces(Request::setting("rips-invoice-number-rules", ""), 64)) {
+    for (const std::string& entry : entries(Request::setting("rips-invoice-number-rules", ""))) {
       const size_t eq = entry.find('=');
       if (eq == std::string_view::npos) continue;
       if (listed_number(trim(entry.substr(0, eq)), company_nit)) {

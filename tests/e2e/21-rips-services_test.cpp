@@ -176,7 +176,13 @@ void put_transactions(const std::vector<Record>& list, std::string_view remittan
 class RipsServices : public ListingDemoTest {
  public:
   static void SetUpTestSuite() {
-    start_listing({.settings = {{"test-clock", "20240401100000"}, {"shared-file-lock-wait-ms", "300"}}});
+    start_listing({.settings = {{"test-clock", "20240401100000"},
+                                {"shared-file-lock-wait-ms", "300"},
+                                {"rips-invoice-number-rules", "900999001=3,900999006=2"},
+                                {"rips-tax-number-f", "900999002"},
+                                {"rips-provider-code-rules",
+                                 "fixed=900999003,posted=900999004,regional=900999005,site=11:REGIONAL0011,"
+                                 "site-default=REGIONAL0000"}}});
   }
 
  protected:
@@ -189,6 +195,7 @@ class RipsServices : public ListingDemoTest {
     c.put(us::ITEM_111, "11001");
     c.put(us::ITEM_131, "23456");
     c.put(us::SUCURSAL, "07");
+    c.set(us::NIT, 900999000LL);
     company[0] = std::string(c.bytes());
     write_records(kCompanyFile, rec::ARCHIVO_USUARIOS, company);
     // Procedures are looked up in the catalogue.
@@ -215,6 +222,15 @@ class RipsServices : public ListingDemoTest {
     write_records(kTemp + "ADMIIN000030.TMP", rec::ARCHIVO_INCONS, {});
   }
 
+  static void company_nit(long long nit, std::string_view branch = "07") {
+    std::vector<std::string> company = records_of(kCompanyFile, rec::ARCHIVO_USUARIOS);
+    Record c(rec::ARCHIVO_USUARIOS);
+    c.assign(company.at(0));
+    c.set(us::NIT, nit);
+    c.put(us::SUCURSAL, branch);
+    company[0] = std::string(c.bytes());
+    write_records(kCompanyFile, rec::ARCHIVO_USUARIOS, company);
+  }
   static Response run(std::string_view remittance = "000030",
                       std::initializer_list<std::pair<int, std::string>> options = {}) {
     std::vector<std::string> items(27, "");
@@ -479,6 +495,188 @@ TEST_F(RipsServices, NegativeValuesInTheLinesEndTheRun) {
     ASSERT_EQ(file(c.file).size(), 1u);
     const std::string written = file(c.file).front();
     EXPECT_EQ(written.substr(written.size() - std::string(c.tail).size()), c.tail);
+  }
+}
+
+// One invoice of one voucher of one line: its file and concept.
+TEST_F(RipsServices, ServiceLinesAreRoutedByClassAndCode) {
+  struct Case {
+    int voucher_class;
+    const char* code;
+    const char* catalogue_flag;  // "" = not in the catalogue
+    const char* options;         // "S" = surgery vouchers line by line
+    const char* file;            // "" = no line at all
+    int concept_k;               // 0 = no concept counted
+    const char* line_tail;       // the end of the line written
+  };
+  const Case cases[] = {
+      {5, "890201", "S", "", "AC", 1, ",1,10000,0,10000"},
+      {5, "890202", "N", "", "AP", 2, "890202,1,1,,,,,,10000"},
+      {5, "931000", "S", "", "AP", 3, "931000,1,1,,J069,,,,10000"},
+      {6, "898101", "S", "", "AP", 2, "898101,1,4,,J069,,,,10000"},
+      {7, "898001", "S", "", "AP", 1, "898001,1,2,,J069,,,,10000"},
+      {7, "XX0001", "", "", "AT", 9, ",1,,,1,10000.00,10000.00"},
+      {4, "890303", "S", "", "AC", 1, "890303,10,13,J069,,,,1,10000,0,10000"},
+      {4, "C12345", "", "", "AP", 3, "C12345,1,1,,J069,,,,10000"},
+      {4, "ZZ0001", "", "", "AT", 9, ",1,ZZ0001,,1,10000.00,10000.00"},
+      {4, "AMB", "S", "", "AT", 14, ",2,AMB,SERVICIO,1,10000.00,10000.00"},
+      {4, "890601", "S", "", "AT", 7, ",4,890601,SERVICIO,1,10000.00,10000.00"},
+      {3, "881201", "S", "", "AP", 2, "881201,1,1,,J069,,,,10000"},
+      {3, "XX0010", "", "", "AT", 9, ",1,,,1,10000.00,10000.00"},
+      {2, "M21471", "S", "", "AT", 13, ",1,M21471,SERVICIO,1,10000.00,10000.00"},
+      {1, "471100", "S", "S", "AP", 2, "471100,1,1,,J069,,,1,10000"},
+      {1, "471100", "S", "", "AP", 4, "471100,1,1,,J069,,,1,10000"},
+      {1, "XX0100", "", "", "AT", 0, ",1,,,1,10000.00,10000.00"},
+      {9, "890201", "S", "", "", 0, ""},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.voucher_class) + " " + c.code + " " + c.options);
+    const std::string invoice = "A" + digits(200 + ++i, 6);
+    put_header(header(invoice));
+    if (*c.catalogue_flag) put_procedure(c.code, "SERVICIO", c.catalogue_flag);
+    Record v = voucher("01" + std::to_string(c.voucher_class) + digits(i, 6), invoice);
+    line(v, 1, c.code, 100, 1000000);
+    put_voucher(v);
+    put_transactions({transaction(invoice)});
+    Response r = run("000030", {{21, c.options}});
+    ASSERT_EQ(answer(r).size(), 3u) << r.body;
+    for (const char* code : {"AC", "AP", "AU", "AM", "AT"}) {
+      std::vector<std::string> lines = file(code);
+      if (std::string(code) != c.file) {
+        EXPECT_TRUE(lines.empty()) << code;
+        continue;
+      }
+      ASSERT_EQ(lines.size(), 1u) << code;
+      const std::string tail(c.line_tail);
+      EXPECT_EQ(lines[0].substr(lines[0].size() - tail.size()), tail) << lines[0];
+    }
+    const Record tr = transactions().at(invoice);
+    for (int k = 1; k <= t::kConcepts; ++k)
+      EXPECT_EQ(tr.num(t::VLR_CONCEPTO(k)), Decimal::whole(k == c.concept_k ? 10000 : 0)) << "concept " << k;
+  }
+}
+
+// The third and fourth fields of a line (identification type and number).
+std::string fields_3_4(const std::string& line) {
+  size_t a = line.find(',');
+  a = line.find(',', a + 1);
+  size_t b = line.find(',', a + 1);
+  b = line.find(',', b + 1);
+  return line.substr(a + 1, b - a - 1);
+}
+
+// The patient's identification as the consultation and medicine lines
+// write it.
+TEST_F(RipsServices, IdentificationsAsTheLinesWriteThem) {
+  struct Case {
+    const char* id;
+    const char* type;
+    const char* minor_switch;
+    const char* ac_fields;  // identification type and number of the AC line
+    const char* am_fields;  // the same of the AM line
+  };
+  const Case cases[] = {
+      {"000000012345678", "CC ", "", "CC,12345678", "CC,12345678"},
+      {"0000098765-01  ", "TI ", "", "TI,98765-01", "TI,0000098765-01"},
+      {"PA1234567      ", "PA ", "", "PA,PA1234567", "PA,PA1234567"},
+      {"000000001234567", "RC ", "", "RC,1234567", "RC,0001234567"},
+      {"000000000000000", "CC ", "", "CC,", "CC,"},
+      {"000000055555555", "MSI", "S", "CC,12345678", "CC,12345678"},
+      {"000000055555555", "MSI", "", "MS,55555555", "CC,12345678"},
+  };
+  put_procedure("890201", "CONSULTA");
+  put_article("0PO00000000001    ", "ACETAMINOFEN", "19930101");
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::string invoice = "A" + digits(300 + ++i, 6);
+    put_header(header(invoice));
+    put_patient(c.id, c.type);
+    Record v = voucher("015" + digits(i, 6), invoice, c.id);
+    line(v, 1, "890201", 100, 1000000);
+    put_voucher(v);
+    Record d = voucher("010" + digits(i, 6), invoice, c.id);
+    line(d, 1, "PO00000000001", 100, 100000);
+    put_voucher(d);
+    put_transactions({transaction(invoice)});
+    Response r = run("000030", {{10, "1"}, {25, c.minor_switch}});
+    ASSERT_EQ(answer(r).size(), 3u) << r.body;
+    ASSERT_EQ(file("AC").size(), 1u);
+    EXPECT_EQ(fields_3_4(file("AC")[0]), c.ac_fields);
+    ASSERT_EQ(file("AM").size(), 1u);
+    EXPECT_EQ(fields_3_4(file("AM")[0]), c.am_fields);
+  }
+}
+
+TEST_F(RipsServices, OneLinePerUnitUnderTheUnitOption) {
+  put_header(header("A000101"));
+  put_procedure("890201", "CONSULTA");
+  put_procedure("903841", "GLUCOSA", "N");
+  Record c = voucher("015000001", "A000101");
+  line(c, 1, "890201", 300, 10000000);
+  line(c, 2, "890201", 50, 100000);  // under one unit: one line of its own figures
+  put_voucher(c);
+  Record l = voucher("012000002", "A000101");
+  line(l, 1, "903841", 200, 10000);
+  put_voucher(l);
+  put_transactions({transaction("A000101")});
+  Response r = run("000030", {{22, "S"}});
+  ASSERT_EQ(answer(r).size(), 3u) << r.body;
+  const std::string unit = "A101,110012345607,CC,12345678,05/03/2024,,890201,10,13,J069,,,,1,33333,0,33333";
+  EXPECT_EQ(file("AC"), (std::vector<std::string>{unit, unit, unit,
+                                                  "A101,110012345607,CC,12345678,05/03/2024,,890201,10,13,J069,,,,1,"
+                                                  "1000,0,1000"}));
+  // The second unit of a procedure is dated one day before the first.
+  EXPECT_EQ(file("AP"), (std::vector<std::string>{"A101,110012345607,CC,12345678,05/03/2024,,903841,1,1,,,,,,50",
+                                                  "A101,110012345607,CC,12345678,04/03/2024,,903841,1,1,,,,,,50"}));
+  EXPECT_EQ(transactions().at("A000101").num(t::VALOR_BRUTO), Decimal::whole(3 * 33333 + 1000 + 100));
+}
+
+TEST_F(RipsServices, InvoiceNumbersAndProviderCodes) {
+  struct Case {
+    long long company;
+    const char* branch;
+    const char* separator;  // item 27
+    const char* short_code; // item 7
+    const char* place;      // item 14
+    const char* posted;     // item 19
+    const char* ac_start;
+    const char* ap_start;
+  };
+  const Case cases[] = {
+      {900999000, "07", "", "", "", "", "A101,110012345607,", "A101,110012345607,"},
+      {900999000, "07", "S", "", "", "", "A_101,110012345607,", "A_101,110012345607,"},
+      {900999002, "07", "S", "", "", "", "A-101,110012345607,", "A_101,110012345607,"},
+      {900999001, "07", "S", "", "", "", "SE_101,110012345607,", "SE_101,110012345607,"},
+      {900999006, "07", "", "", "", "", "101,110012345607,", "101,110012345607,"},
+      {900999000, "07", "", "S", "", "", "A101,1100123456,", "A101,1100123456,"},
+      {900999000, "X1", "", "", "", "", "A101,110012345601,", "A101,110012345601,"},
+      {900999003, "07", "", "", "", "", "A101,110012345601,", "A101,110012345601,"},
+      {900999005, "07", "", "", "11001", "", "A101,REGIONAL0011,", "A101,REGIONAL0011,"},
+      {900999005, "07", "", "", "76001", "", "A101,REGIONAL0000,", "A101,REGIONAL0000,"},
+      {900999004, "08", "", "", "", "POSTED000001", "A101,POSTED000001,", "A101,POSTED000001,"},
+      {900999004, "07", "", "", "", "POSTED000001", "A101,110012345607,", "A101,110012345607,"},
+  };
+  put_header(header("A000101"));
+  put_procedure("890201", "CONSULTA");
+  put_procedure("903841", "GLUCOSA", "N");
+  Record c = voucher("015000001", "A000101");
+  line(c, 1, "890201", 100, 1000000);
+  put_voucher(c);
+  Record l = voucher("012000002", "A000101");
+  line(l, 1, "903841", 100, 10000);
+  put_voucher(l);
+  for (const Case& x : cases) {
+    SCOPED_TRACE(std::to_string(x.company) + " " + x.ac_start);
+    company_nit(x.company, x.branch);
+    put_transactions({transaction("A000101")});
+    Response r = run("000030", {{27, x.separator}, {7, x.short_code}, {14, x.place}, {19, x.posted}});
+    ASSERT_EQ(answer(r).size(), 3u) << r.body;
+    ASSERT_EQ(file("AC").size(), 1u);
+    ASSERT_EQ(file("AP").size(), 1u);
+    EXPECT_EQ(file("AC")[0].substr(0, std::string(x.ac_start).size()), x.ac_start);
+    EXPECT_EQ(file("AP")[0].substr(0, std::string(x.ap_start).size()), x.ap_start);
   }
 }
 
