@@ -680,5 +680,96 @@ TEST_F(RipsServices, InvoiceNumbersAndProviderCodes) {
   }
 }
 
+// The checks of a voucher and its patient in their order: each voucher
+// keeps its first finding, and no check leaves a line out.
+TEST_F(RipsServices, EachVoucherKeepsItsFirstFinding) {
+  struct Case {
+    const char* patient;
+    const char* type;
+    const char* sex;
+    const char* city;
+    const char* age;         // unit and three digits
+    const char* diagnosis;   // principal
+    const char* message;
+  };
+  const Case cases[] = {
+      {"000000012345678", "CC ", "F", "11001", "A034", "Q999", "ERROR EN DIAGN. Q999"},
+      {"000000012345678", "CC ", "X", "11001", "A121", "J069", "ERROR EN EDAD PACIENTE A121"},
+      {"0000001234567AB", "CC ", "X", "99999", "A034", "J069", "NRO IDENT. DEBE SER NUMERICO PARA ESE TIPO:0000001234567AB"},
+      {"000000500000000", "CC ", "X", "99999", "A034", "J069", "NRO IDENT. CORRESPONDE A UNA CED. CIUDADAN:000000500000000"},
+      {"000000012345678", "CC ", "X", "99999", "A034", "J069", "ERROR EN LA CIUDAD PACIENTE 000000012345678"},
+      {"000000012345678", "CC ", "F", "11000", "A034", "J069", ""},
+      {"000000012345678", "CC ", "m", "11001", "A034", "J069", "ERROR SEXO DEL PACIENTE     000000012345678"},
+      {"000000012345678", "CC ", "F", "11001", "A034", "", "NO DGTO DIAG DRA ANA MARIA ROJAS PEREZ"},
+  };
+  put_procedure("890201", "CONSULTA");
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string invoice = "A" + digits(400 + ++i, 6);
+    put_header(header(invoice));
+    put_patient(c.patient, c.type, c.sex, c.city);
+    Record v = voucher("015" + digits(i, 6), invoice, c.patient);
+    line(v, 1, "890201", 100, 1000000);
+    v.put(fs::EDAD_ELAB, c.age);
+    v.put(fs::COD_DIAG_ESTAD(1), c.diagnosis);
+    put_voucher(v);
+    write_records(kTemp + "ADMIIN000030.TMP", rec::ARCHIVO_INCONS, {});
+    put_transactions({transaction(invoice)});
+    Response r = run();
+    ASSERT_EQ(answer(r).size(), 3u) << r.body;
+    EXPECT_EQ(file("AC").size(), 1u);
+    std::vector<std::string> got = findings();
+    if (*c.message == 0) {
+      EXPECT_TRUE(got.empty());
+      continue;
+    }
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].substr(0, 16), "015" + digits(i, 6) + invoice);
+    EXPECT_EQ(std::string(rtrim(got[0].substr(18, 58))), c.message);
+  }
+}
+
+// Diagnoses completed in the stored voucher and the lines.
+TEST_F(RipsServices, DiagnosesAreCompletedAndStored) {
+  put_header(header("A000101"));
+  put_procedure("890201", "CONSULTA");
+  Record v = voucher("015000001", "A000101");
+  line(v, 1, "890201", 100, 1000000);
+  v.put(fs::COD_DIAG_ESTAD(1), "J06 ");
+  v.put(fs::COD_DIAG_ESTAD(2), "J06 ");
+  v.put(fs::COD_DIAG_ESTAD(3), "R50X");
+  v.put(fs::TIP_DIAG_ESTAD, "N");
+  put_voucher(v);
+  put_transactions({transaction("A000101")});
+  Response r = run();
+  ASSERT_EQ(answer(r).size(), 3u) << r.body;
+  // Class 5: a related diagnosis equal to the principal one is dropped, the
+  // third moves up, the categories are completed; the type N is written 2.
+  EXPECT_EQ(file("AC"), std::vector<std::string>{
+                            "A101,110012345607,CC,12345678,05/03/2024,,890201,10,13,J069,R509,,,2,10000,0,10000"});
+  Record stored(rec::FACTURA_SERVICIOS);
+  for (const std::string& raw : records_of(kVouchers, rec::FACTURA_SERVICIOS))
+    if (raw.substr(0, 9) == "015000001") stored.assign(raw);
+  EXPECT_EQ(stored.str(fs::COD_DIAG_ESTAD(1)), "J069");
+  EXPECT_EQ(stored.str(fs::COD_DIAG_ESTAD(2)), "R509");
+  EXPECT_EQ(stored.str(fs::COD_DIAG_ESTAD(3)), "    ");
+  // Corrections made after the rewrite stay in memory.
+  EXPECT_EQ(stored.str(fs::TIP_DIAG_ESTAD), "N");
+}
+
+// The demo remittance: its transactions, then its service files.
+TEST_F(RipsServices, TheDemoRemittanceGoesThroughBothSteps) {
+  Response tr = call("rips-transactions-export",
+                     datosh({kSession, kCompany, "\\CONTROL\\", "000021", "0", "N", "ADMI", "", " "}));
+  ASSERT_EQ(lines_of(tr.body).at(0), "00|rips-transactions-export") << tr.body;
+  Response r = run("000021");
+  std::vector<std::string> a = answer(r);
+  ASSERT_EQ(a.size(), 3u) << r.body;
+  EXPECT_EQ(a[2], R"("AC000021.TXT","AP000021.TXT","AU000021.TXT","AM000021.TXT","AT000021.TXT"]})");
+  EXPECT_EQ(file("AP", "000021").size(), 2u);
+  EXPECT_EQ(file("AT", "000021").size(), 1u);
+}
+
 }  // namespace
 }  // namespace ips::test
