@@ -92,9 +92,9 @@ void REMITTANCE_CONSULT_BILLING(Request& req, ConsultBillingBlock& b) {
     cups.close();
   } catch (const RoutineFailure& failure) {
     std::memcpy(b.code, failure.status.str().data(), 2);
-    const char* text = failure.name == usuarios.name.field()   ? "NOM-USUAR-ECBL-LNK"
-                       : failure.name == cups.name.field()     ? "NOM-CUPS-ECBL-LNK"
-                                                               : "NOM-SALUD";
+    const char* text = failure.name == usuarios.name.field() ? "NOM-USUAR-ECBL-LNK"
+                       : failure.name == cups.name.field()   ? "NOM-CUPS-ECBL-LNK"
+                                                             : "NOM-SALUD";
     move_text(b.message, sizeof b.message, text);
   }
 }

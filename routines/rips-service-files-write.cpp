@@ -67,8 +67,8 @@ namespace us = rec::usuarios;
 namespace pr = rec::profesionales;
 namespace na = rec::nacimientos;
 
-constexpr int kInvoiceKey = 3;   // the voucher's alternate key of its invoice
-constexpr int kLinesRead = 30;   // the service lines a voucher reports
+constexpr int kInvoiceKey = 3;  // the voucher's alternate key of its invoice
+constexpr int kLinesRead = 30;  // the service lines a voucher reports
 constexpr int kPrescanLines = 20;
 
 const Decimal kZero;
@@ -81,7 +81,34 @@ std::string str(const char* p, size_t n) { return std::string(p, n); }
 // A company rule's tax number list of the installation: "rips-tax-number-"
 // and the rule's letter.
 std::string tax_setting(char letter) {
-  return Request::setting(std::string("rips-tax-number-") + letter, "");
+  switch (letter) {
+    case 'a':
+      return Request::setting("rips-tax-number-a", "");
+    case 'b':
+      return Request::setting("rips-tax-number-b", "");
+    case 'c':
+      return Request::setting("rips-tax-number-c", "");
+    case 'd':
+      return Request::setting("rips-tax-number-d", "");
+    case 'e':
+      return Request::setting("rips-tax-number-e", "");
+    case 'f':
+      return Request::setting("rips-tax-number-f", "");
+    case 'h':
+      return Request::setting("rips-tax-number-h", "");
+    case 'i':
+      return Request::setting("rips-tax-number-i", "");
+    case 'j':
+      return Request::setting("rips-tax-number-j", "");
+    case 'l':
+      return Request::setting("rips-tax-number-l", "");
+    case 'n':
+      return Request::setting("rips-tax-number-n", "");
+    case 'q':
+      return Request::setting("rips-tax-number-q", "");
+    default:
+      return "";
+  }
 }
 
 // The client invoice-number rules: (mark, letters converted, replacement).
@@ -92,52 +119,60 @@ struct InvoiceRule {
 };
 InvoiceRule invoice_rule(int rule, std::string_view municipality) {
   switch (rule) {
-    case 1: return {"  ", "A", ' '};
-    case 2: return {"  ", "APT", ' '};
-    case 3: return {" S", "APT", 'E'};
-    case 4: return {" 1", "APT", '1'};
-    case 5: return {"EP", "APT", 'C'};
-    case 6: return {"  ", "P", 'C'};
+    case 1:
+      return {"  ", "A", ' '};
+    case 2:
+      return {"  ", "APT", ' '};
+    case 3:
+      return {" S", "APT", 'E'};
+    case 4:
+      return {" 1", "APT", '1'};
+    case 5:
+      return {"EP", "APT", 'C'};
+    case 6:
+      return {"  ", "P", 'C'};
     case 7: {
       const std::string first = Request::setting("rips-invoice-rule7-municipalities", "");
       const size_t comma = first.find(',');
       if (!municipality.empty() && std::string(trim(first.substr(0, comma))) == municipality) return {" C", "APT", 'M'};
       return {" I", "APT", 'N'};
     }
-    case 8: return {"BM", "APT", 'K'};
-    default: return {"  ", "", ' '};
+    case 8:
+      return {"BM", "APT", 'K'};
+    default:
+      return {"  ", "", ' '};
   }
 }
 
 // The diagnosis completion table: a category's two forms (the category and
 // a blank, the category and "X") become a code, in the fields listed.
 struct Completion {
-  const char* forms;  // "Z34 " / "FEB1": only that form; otherwise a 3-letter category
-  const char* fields; // "1", "12", "123", "13", "2" (D1, D2, D3)
+  const char* forms;   // "Z34 " / "FEB1": only that form; otherwise a 3-letter category
+  const char* fields;  // "1", "12", "123", "13", "2" (D1, D2, D3)
   const char* code;
 };
 const Completion kCompletions[] = {
-    {"Z34 ", "1", "Z349"}, {"FEB1", "1", "R509"}, {"A06", "1", "A069"}, {"A81", "1", "A819"},
-    {"A53", "1", "A539"},  {"B01", "1", "B010"},  {"B35", "1", "B359"}, {"B57", "1", "B575"},
-    {"B81", "1", "B818"},  {"B82", "1", "B829"},  {"B90", "1", "B909"}, {"D50", "1", "D509"},
-    {"D51", "1", "D519"},  {"E05", "1", "E059"},  {"E10", "12", "E109"}, {"E11", "123", "E119"},
-    {"E14", "13", "E149"}, {"E66", "12", "E669"}, {"F70", "1", "F709"}, {"F79", "1", "F799"},
-    {"G43", "1", "G439"},  {"G44", "1", "R51X"},  {"H05", "1", "H059"}, {"H10", "1", "H109"},
-    {"H40", "1", "H409"},  {"H57", "1", "H579"},  {"H60", "1", "H609"}, {"H66", "1", "H669"},
-    {"I42", "1", "I429"},  {"I50", "1", "I509"},  {"I84", "1", "I849"}, {"J03", "1", "J039"},
-    {"J06", "1", "J069"},  {"J20", "1", "J209"},  {"J30", "1", "J304"}, {"J45", "1", "J459"},
-    {"J62", "1", "J620"},  {"K02", "1", "K029"},  {"K03", "1", "K039"}, {"K06", "1", "K069"},
-    {"K27", "1", "K279"},  {"K29", "12", "K297"}, {"K40", "1", "K400"}, {"K51", "12", "K519"},
-    {"K80", "1", "K808"},  {"K91", "1", "K919"},  {"L01", "1", "L010"}, {"L50", "1", "L509"},
-    {"L60", "1", "L609"},  {"L92", "1", "L929"},  {"M00", "1", "M009"}, {"M06", "12", "M060"},
-    {"M13", "12", "M130"}, {"M15", "12", "M150"}, {"M19", "12", "M190"}, {"M33", "1", "M339"},
-    {"M53", "123", "M539"}, {"M54", "123", "M540"}, {"M75", "1", "M759"}, {"M76", "12", "M769"},
-    {"M79", "123", "M790"}, {"N04", "1", "N049"}, {"N39", "12", "N399"}, {"N43", "1", "N433"},
-    {"N70", "12", "N709"}, {"N71", "123", "N719"}, {"N76", "12", "N760"}, {"N83", "1", "N839"},
-    {"N91", "1", "N912"},  {"O01", "1", "O010"},  {"O34", "1", "O349"}, {"O63", "1", "O639"},
-    {"O80", "1", "O809"},  {"P50", "1", "P509"},  {"R50", "12", "R509"}, {"S01", "2", "S019"},
-    {"S05", "2", "S059"},  {"S52", "2", "S529"},  {"S61", "2", "S619"}, {"S81", "2", "S819"},
-    {"V17", "1", "V179"},  {"W45", "2", "W459"},  {"W54", "1", "W549"}, {"W59", "1", "W599"},
+    {"Z34 ", "1", "Z349"},  {"FEB1", "1", "R509"},  {"A06", "1", "A069"},  {"A81", "1", "A819"},
+    {"A53", "1", "A539"},   {"B01", "1", "B010"},   {"B35", "1", "B359"},  {"B57", "1", "B575"},
+    {"B81", "1", "B818"},   {"B82", "1", "B829"},   {"B90", "1", "B909"},  {"D50", "1", "D509"},
+    {"D51", "1", "D519"},   {"E05", "1", "E059"},   {"E10", "12", "E109"}, {"E11", "123", "E119"},
+    {"E14", "13", "E149"},  {"E66", "12", "E669"},  {"F70", "1", "F709"},  {"F79", "1", "F799"},
+    {"G43", "1", "G439"},   {"G44", "1", "R51X"},   {"H05", "1", "H059"},  {"H10", "1", "H109"},
+    {"H40", "1", "H409"},   {"H57", "1", "H579"},   {"H60", "1", "H609"},  {"H66", "1", "H669"},
+    {"I42", "1", "I429"},   {"I50", "1", "I509"},   {"I84", "1", "I849"},  {"J03", "1", "J039"},
+    {"J06", "1", "J069"},   {"J20", "1", "J209"},   {"J30", "1", "J304"},  {"J45", "1", "J459"},
+    {"J62", "1", "J620"},   {"K02", "1", "K029"},   {"K03", "1", "K039"},  {"K06", "1", "K069"},
+    {"K27", "1", "K279"},   {"K29", "12", "K297"},  {"K40", "1", "K400"},  {"K51", "12", "K519"},
+    {"K80", "1", "K808"},   {"K91", "1", "K919"},   {"L01", "1", "L010"},  {"L50", "1", "L509"},
+    {"L60", "1", "L609"},   {"L92", "1", "L929"},   {"M00", "1", "M009"},  {"M06", "12", "M060"},
+    {"M13", "12", "M130"},  {"M15", "12", "M150"},  {"M19", "12", "M190"}, {"M33", "1", "M339"},
+    {"M53", "123", "M539"}, {"M54", "123", "M540"}, {"M75", "1", "M759"},  {"M76", "12", "M769"},
+    {"M79", "123", "M790"}, {"N04", "1", "N049"},   {"N39", "12", "N399"}, {"N43", "1", "N433"},
+    {"N70", "12", "N709"},  {"N71", "123", "N719"}, {"N76", "12", "N760"}, {"N83", "1", "N839"},
+    {"N91", "1", "N912"},   {"O01", "1", "O010"},   {"O34", "1", "O349"},  {"O63", "1", "O639"},
+    {"O80", "1", "O809"},   {"P50", "1", "P509"},   {"R50", "12", "R509"}, {"S01", "2", "S019"},
+    {"S05", "2", "S059"},   {"S52", "2", "S529"},   {"S61", "2", "S619"},  {"S81", "2", "S819"},
+    {"V17", "1", "V179"},   {"W45", "2", "W459"},   {"W54", "1", "W549"},  {"W59", "1", "W599"},
     {"Z30", "1", "Z300"},
 };
 
@@ -147,14 +182,14 @@ bool forms_match(const Completion& c, std::string_view value) {
   return value == std::string(forms) + " " || value == std::string(forms) + "X";
 }
 
-const char* kFormWords[][2] = {{"1 ", "CAPSULA"},    {"2 ", "TABLETAS"},     {"3 ", "PILDORAS"}, {"4 ", "GRAGEAS"},
-                               {"5 ", "POLVO"},      {"6 ", "SUPOSITORIOS"}, {"7 ", "OVULOS"},   {"8 ", "POMADAS"},
-                               {"9 ", "CREMAS"},     {"A ", "SOLUCIONES"},   {"B ", "JARABE"},   {"C ", "COLIRIOS"},
-                               {"D ", "LOCIONES"},   {"E ", "LINIMENTOS"},   {"F ", "ELIXIR"},   {"G ", "ENEMAS"},
-                               {"H ", "INHALADOR"},  {"I ", "AEROSOL"},      {"J ", "UNIDAD"},   {"K ", "AMPOLLA"}};
-const char* kUnitWords[][2] = {{"1 ", "UNIDAD"},      {"2 ", "KILOGRAMOS"}, {"3 ", "GRAMOS"},
-                               {"4 ", "MILIGRAMOS"},  {"5 ", "MICROGRAMOS"}, {"6 ", "LITROS"},
-                               {"7 ", "MILILITROS"},  {"8 ", "CENTIMETROS"}, {"9 ", "CENTIMETROS CUB"},
+const char* kFormWords[][2] = {{"1 ", "CAPSULA"},   {"2 ", "TABLETAS"},     {"3 ", "PILDORAS"}, {"4 ", "GRAGEAS"},
+                               {"5 ", "POLVO"},     {"6 ", "SUPOSITORIOS"}, {"7 ", "OVULOS"},   {"8 ", "POMADAS"},
+                               {"9 ", "CREMAS"},    {"A ", "SOLUCIONES"},   {"B ", "JARABE"},   {"C ", "COLIRIOS"},
+                               {"D ", "LOCIONES"},  {"E ", "LINIMENTOS"},   {"F ", "ELIXIR"},   {"G ", "ENEMAS"},
+                               {"H ", "INHALADOR"}, {"I ", "AEROSOL"},      {"J ", "UNIDAD"},   {"K ", "AMPOLLA"}};
+const char* kUnitWords[][2] = {{"1 ", "UNIDAD"},         {"2 ", "KILOGRAMOS"},  {"3 ", "GRAMOS"},
+                               {"4 ", "MILIGRAMOS"},     {"5 ", "MICROGRAMOS"}, {"6 ", "LITROS"},
+                               {"7 ", "MILILITROS"},     {"8 ", "CENTIMETROS"}, {"9 ", "CENTIMETROS CUB"},
                                {"A ", "MILIEQUIVALENTE"}};
 
 // The entries of a comma-separated setting, without their blanks.
@@ -232,17 +267,16 @@ struct ServiceFilesRun {
   RipsServiceBlock& b;
 
   // The run's files.
-  File numeracion, usuarios, facturas, negativo, regcont, pacientes, articulos, tablas, cups, pos, nacimientos,
-      ciudad, enfermedad, profesionales, atc, lote, consul, proced, urgen, medic, servic, hospitaliz, temporal,
-      incons, droga;
+  File numeracion, usuarios, facturas, negativo, regcont, pacientes, articulos, tablas, cups, pos, nacimientos, ciudad,
+      enfermedad, profesionales, atc, lote, consul, proced, urgen, medic, servic, hospitaliz, temporal, incons, droga;
 
   // The call's working values.
-  std::string invoice;        // the invoice key (position 7)
-  std::string invoice_key;    // the reported invoice key
-  std::string mark = "  ";    // the client rule's mark
-  std::string letter;         // the reported letter, as the rule converts it
+  std::string invoice;      // the invoice key (position 7)
+  std::string invoice_key;  // the reported invoice key
+  std::string mark = "  ";  // the client rule's mark
+  std::string letter;       // the reported letter, as the rule converts it
   Decimal company_nit;
-  std::string header_payer;   // the header's payer tax number
+  std::string header_payer;  // the header's payer tax number
   std::string header_kind;
   std::string header_auth;
 
@@ -314,23 +348,38 @@ struct ServiceFilesRun {
   }
 
   std::vector<File*> all() {
-    return {&numeracion, &usuarios, &facturas, &negativo, &regcont, &pacientes, &articulos, &tablas, &cups,
-            &pos, &nacimientos, &ciudad, &enfermedad, &profesionales, &atc, &lote, &consul, &proced, &urgen,
-            &medic, &servic, &hospitaliz, &temporal, &incons, &droga};
+    return {&numeracion, &usuarios,    &facturas, &negativo,   &regcont,       &pacientes, &articulos, &tablas, &cups,
+            &pos,        &nacimientos, &ciudad,   &enfermedad, &profesionales, &atc,       &lote,      &consul, &proced,
+            &urgen,      &medic,       &servic,   &hospitaliz, &temporal,      &incons,    &droga};
   }
 
   // The label a failure of a file answers.
   std::string label(const std::string& name) {
-    const std::pair<File*, const char*> labels[] = {
-        {&usuarios, "NOM-USUAR-ECBL-LNK"}, {&regcont, "NOM-FECHA-ECBL-LNK"}, {&facturas, "NOM-SALUD"},
-        {&pacientes, "NOM-PACIE-LNK"},     {&numeracion, "NOM-NUMER-LNK"},   {&articulos, "NOM-ART-LNK"},
-        {&tablas, "NOM-TAB-LNK"},          {&pos, "NOM-POS-ECBL-LNK"},       {&cups, "NOM-CUPS-ECBL-LNK"},
-        {&enfermedad, "NOM-ENFER-LNK"},    {&ciudad, "NOM-CIUDA-ECBL-LNK"},  {&nacimientos, "NOM-NACI-ECBL-LNK"},
-        {&profesionales, "NOM-PROF-LNK"},  {&atc, "NOM-ATC-LNK"},            {&lote, "NOM-LTFAR-LNK"},
-        {&consul, "NOM-CONSUL"},           {&proced, "NOM-PROCED"},          {&urgen, "NOM-URGEN"},
-        {&medic, "NOM-MEDIC"},             {&servic, "NOM-SERVIC"},          {&droga, "NOM-DRG"},
-        {&hospitaliz, "HOSP-TEMP"},        {&temporal, "PACI-TEMPP"},        {&negativo, "NEGA-TEMP"},
-        {&incons, "NOM-INCONS"}};
+    const std::pair<File*, const char*> labels[] = {{&usuarios, "NOM-USUAR-ECBL-LNK"},
+                                                    {&regcont, "NOM-FECHA-ECBL-LNK"},
+                                                    {&facturas, "NOM-SALUD"},
+                                                    {&pacientes, "NOM-PACIE-LNK"},
+                                                    {&numeracion, "NOM-NUMER-LNK"},
+                                                    {&articulos, "NOM-ART-LNK"},
+                                                    {&tablas, "NOM-TAB-LNK"},
+                                                    {&pos, "NOM-POS-ECBL-LNK"},
+                                                    {&cups, "NOM-CUPS-ECBL-LNK"},
+                                                    {&enfermedad, "NOM-ENFER-LNK"},
+                                                    {&ciudad, "NOM-CIUDA-ECBL-LNK"},
+                                                    {&nacimientos, "NOM-NACI-ECBL-LNK"},
+                                                    {&profesionales, "NOM-PROF-LNK"},
+                                                    {&atc, "NOM-ATC-LNK"},
+                                                    {&lote, "NOM-LTFAR-LNK"},
+                                                    {&consul, "NOM-CONSUL"},
+                                                    {&proced, "NOM-PROCED"},
+                                                    {&urgen, "NOM-URGEN"},
+                                                    {&medic, "NOM-MEDIC"},
+                                                    {&servic, "NOM-SERVIC"},
+                                                    {&droga, "NOM-DRG"},
+                                                    {&hospitaliz, "HOSP-TEMP"},
+                                                    {&temporal, "PACI-TEMPP"},
+                                                    {&negativo, "NEGA-TEMP"},
+                                                    {&incons, "NOM-INCONS"}};
     for (auto& [f, text] : labels)
       if (f->name.field() == name) return text;
     return "NOM-SALUD";
@@ -355,9 +404,7 @@ struct ServiceFilesRun {
     move_signed(e + 8, 12, 0, kept_in(whole_part(read_signed(e + 8, 12, 0) + value), 12, 0));
   }
   bool company_is(char letter) const { return listed_number(tax_setting(letter), company_nit); }
-  bool payer_is(std::string_view setting, const Decimal& payer) const {
-    return listed_number(Request::setting(setting, ""), payer);
-  }
+  static bool payer_is(const std::string& list, const Decimal& payer) { return listed_number(list, payer); }
 
   // ---- the voucher in hand ------------------------------------------------------
 
@@ -374,9 +421,9 @@ struct ServiceFilesRun {
   // The voucher's first finding is kept; the code of the procedure held is
   // its code.
   void finding(std::string_view message, std::string_view reference = {}) {
-    rips::record_finding(incons, rips::Finding{v().str(fs::LLAVE), v().str(fs::FACTURA),
-                                               fit(message, rips::kMessageWidth), cups.rec.str(cu::LLAVE),
-                                               std::string(reference)});
+    rips::record_finding(incons,
+                         rips::Finding{v().str(fs::LLAVE), v().str(fs::FACTURA), fit(message, rips::kMessageWidth),
+                                       cups.rec.str(cu::LLAVE), std::string(reference)});
   }
 
   // The patient of `id`; one not on file leaves a blank area with its key.
@@ -846,8 +893,8 @@ struct ServiceFilesRun {
         procedure_line();
         return;
       case 7:
-        if (one_of(rtrim(c), {"892901", "898001", "898005", "898009", "898101", "898102", "898103", "898104",
-                              "898105", "898196", "898107", "898110", "898111", "898112", "950101"}) &&
+        if (one_of(rtrim(c), {"892901", "898001", "898005", "898009", "898101", "898102", "898103", "898104", "898105",
+                              "898196", "898107", "898110", "898111", "898112", "950101"}) &&
             line_is(rtrim(c))) {
           rips_concept = 1;
           procedure_line();
@@ -861,7 +908,7 @@ struct ServiceFilesRun {
           rips_concept = 2;
           procedure_line();
         } else {
-          if (procedure_is("990204") && payer_is("rips-payer-g", v().num(fs::NIT))) {
+          if (procedure_is("990204") && payer_is(Request::setting("rips-payer-g", ""), v().num(fs::NIT))) {
             rips_concept = 13;
             other_service_line();
           } else {
@@ -926,9 +973,8 @@ struct ServiceFilesRun {
       rips_concept = 6;
       other_service_line();
     } else if (pg == "S2" || procedure_is("DER")) {
-      rips_concept = company_is('e') && one_of(rtrim(c), {"S22102", "S21100", "S22101", "S22103"}) && line_is(rtrim(c))
-                    ? 7
-                    : 8;
+      rips_concept =
+          company_is('e') && one_of(rtrim(c), {"S22102", "S21100", "S22101", "S22103"}) && line_is(rtrim(c)) ? 7 : 8;
       other_service_line();
     } else if (line_is("997500")) {
       rips_concept = 2;
@@ -980,7 +1026,7 @@ struct ServiceFilesRun {
     a.put(ma::ART_COD_FORMA, "");
     drug_atc = std::string(11, ' ');
     cups.rec.put(cu::LLAVE, b.drug_code_kind[0] == '3' ? fit(Request::setting("rips-oxygen-drug-code", ""), 10)
-                                                        : std::string("V03AN01"));
+                                                       : std::string("V03AN01"));
   }
 
   // ---- lookups -----------------------------------------------------------------------------
@@ -1147,8 +1193,8 @@ struct ServiceFilesRun {
     if (p().str(pa::EPS) == fit(zero_copay_insurer, 6) && is_blank(r.get(fs::COPAGO_ESTIM)))
       r.put(fs::COPAGO_ESTIM, "000000000");
     const Decimal payer = r.num(fs::NIT);
-    const bool exempt = payer_is("fee-exempt-payer", payer) ||
-                        (company_is('a') && payer_is("extra-fee-exempt-payers", payer));
+    const bool exempt = payer_is(Request::setting("fee-exempt-payer", ""), payer) ||
+                        (company_is('a') && payer_is(Request::setting("extra-fee-exempt-payers", ""), payer));
     const std::string copay_type = r.str(fs::TIPO_COPAGO);
     const Decimal fee = exempt || !one_of(copay_type, {"1", "2", "3"}) ? kZero : copay();
 
@@ -1243,8 +1289,8 @@ struct ServiceFilesRun {
         write_procedure(id_type);
       }
     } else if (is_s(b.per_unit) && quantity(n) > cents(100)) {
-      const Decimal unit = value(n) > kZero ? Decimal::divide(value(n), quantity(n), 0)
-                                            : kept_in(whole_part(value(n)), 10, 0);
+      const Decimal unit =
+          value(n) > kZero ? Decimal::divide(value(n), quantity(n), 0) : kept_in(whole_part(value(n)), 10, 0);
       const long long repeat = whole_part(quantity(n)).to_int();
       v().set(fs::CANT(n), cents(100));
       v().set(fs::VLR(n), unit);
@@ -1266,12 +1312,14 @@ struct ServiceFilesRun {
     const int cl = voucher_class();
     const bool package = cl == 1 && !is_s(b.line_detail);
     if (is_s(b.per_unit) && line_written) entry_date = day_before(entry_date);
-    if (!company_is('l') && is_s(b.per_unit) && entry_date < h().str(nu::FECHA_ING)) entry_date = h().str(nu::FECHA_ING);
+    if (!company_is('l') && is_s(b.per_unit) && entry_date < h().str(nu::FECHA_ING))
+      entry_date = h().str(nu::FECHA_ING);
     minor_as_invoice_patient(id_type);
     professional();
     std::string scope = "1";
     const std::string unit = r.str(fs::UNSERV);
-    if (unit == "01" || unit == "05") scope = "3";
+    if (unit == "01" || unit == "05")
+      scope = "3";
     else if (unit == "03" || unit == "04" || one_of(unit, {"11", "12", "13", "21", "22", "23", "31", "32", "33"}))
       scope = "2";
     const bool needs_diag = cups.rec.str(cu::DIAGN) != "N";
@@ -1292,18 +1340,21 @@ struct ServiceFilesRun {
     if (company_is('b')) {
       purpose = "1";
     } else if (cl == 7) {
-      if (one_of(c2, {"63", "66", "69", "72", "73", "74", "75"})) purpose = "3";
-      else if (one_of(c2, {"67", "70", "85", "87", "88", "90", "95"})) purpose = "4";
-      else if (c2 == "99") purpose = company_is('q') ? voucher_purpose : "3";
-    } else if (one_of(c.substr(0, 12), {"892901      ", "898001      ", "898005      ", "898009      ",
-                                        "898101      ", "898102      ", "898103      ", "898104      ",
-                                        "898105      ", "898196      ", "898107      ", "898110      ",
-                                        "898111      ", "898112      ", "950101      ", "990204      "})) {
+      if (one_of(c2, {"63", "66", "69", "72", "73", "74", "75"}))
+        purpose = "3";
+      else if (one_of(c2, {"67", "70", "85", "87", "88", "90", "95"}))
+        purpose = "4";
+      else if (c2 == "99")
+        purpose = company_is('q') ? voucher_purpose : "3";
+    } else if (one_of(c.substr(0, 12),
+                      {"892901      ", "898001      ", "898005      ", "898009      ", "898101      ", "898102      ",
+                       "898103      ", "898104      ", "898105      ", "898196      ", "898107      ", "898110      ",
+                       "898111      ", "898112      ", "950101      ", "990204      "})) {
       purpose = "4";
     }
-    if (one_of(c.substr(0, 12), {"735300      ", "735910      ", "735930      ", "740100      ", "740200      ",
-                                 "740300      ", "697100      ", "663100      ", "663910      ", "637100      ",
-                                 "637300      "}))
+    if (one_of(c.substr(0, 12),
+               {"735300      ", "735910      ", "735930      ", "740100      ", "740200      ", "740300      ",
+                "697100      ", "663100      ", "663910      ", "637100      ", "637300      "}))
       purpose = "3";
     const bool birth = procedure_begins("73") || procedure_begins("74");
     if (birth) newborn_check();
@@ -1320,7 +1371,8 @@ struct ServiceFilesRun {
     r.set(fs::MULT, form);
     const std::string form_text = form == 0 ? " " : std::string(1, static_cast<char>('0' + form % 10));
     std::string code6 = procedure_code().substr(0, 6);
-    if (company_is('a') && payer_is("rips-payer-ba", r.num(fs::NIT)) && line_is("XX2100")) code6 = "HON000";
+    if (company_is('a') && payer_is(Request::setting("rips-payer-ba", ""), r.num(fs::NIT)) && line_is("XX2100"))
+      code6 = "HON000";
 
     std::string d1, d2, d3;
     if (is_s(b.consult_diag) || cups.rec.str(cu::DIAGN) != "N") {
@@ -1350,10 +1402,11 @@ struct ServiceFilesRun {
     }
     const Decimal invoice_payer = text_to_number(header_payer);
     if ((company_is('j') &&
-         (payer_is("rips-payer-bb", invoice_payer) || payer_is("rips-payer-bc", invoice_payer) ||
-          payer_is("rips-payer-bd", invoice_payer)) &&
+         (payer_is(Request::setting("rips-payer-bb", ""), invoice_payer) ||
+          payer_is(Request::setting("rips-payer-bc", ""), invoice_payer) ||
+          payer_is(Request::setting("rips-payer-bd", ""), invoice_payer)) &&
          (header_kind == "PP" || header_kind == "PE")) ||
-        (company_is('a') && payer_is("rips-payer-be", invoice_payer))) {
+        (company_is('a') && payer_is(Request::setting("rips-payer-be", ""), invoice_payer))) {
       d1 = r.str(fs::COD_DIAG_ESTAD(1));
       d2 = r.str(fs::COD_DIAG_ESTAD(2));
       d3 = r.str(fs::COD_DIAG_ESTAD(3));
@@ -1417,11 +1470,22 @@ struct ServiceFilesRun {
       type = "3";
     } else {
       switch (rips_concept) {
-        case 14: type = "2"; break;
-        case 6: type = "3"; stay_update(); break;
-        case 7: type = "4"; break;
-        case 8: type = "3"; break;
-        default: type = "1"; break;
+        case 14:
+          type = "2";
+          break;
+        case 6:
+          type = "3";
+          stay_update();
+          break;
+        case 7:
+          type = "4";
+          break;
+        case 8:
+          type = "3";
+          break;
+        default:
+          type = "1";
+          break;
       }
     }
     if (company_is('c') && begins(code(n), "XX")) type = "3";
@@ -1447,7 +1511,8 @@ struct ServiceFilesRun {
         .add(signed_decimal(amount, 12), 16);
     append_at(rips::record(l, 164, rips::Drop::QuestionMarks));
     if (amount < kZero)
-      finding(rips::message_with("VALOR DEL SERVICIO NEGATIVO V1V2V3V4V5V6", "V1V2V3V4V5V6", negative_value_text(amount)));
+      finding(
+          rips::message_with("VALOR DEL SERVICIO NEGATIVO V1V2V3V4V5V6", "V1V2V3V4V5V6", negative_value_text(amount)));
   }
 
   void append_at(const std::string& record) {
@@ -1834,9 +1899,9 @@ struct ServiceFilesRun {
   }
 
   void close_run() {
-    for (File* f : {&facturas, &pacientes, &articulos, &tablas, &consul, &proced, &urgen, &servic, &medic, &hospitaliz,
-                    &temporal, &incons, &cups, &pos, &nacimientos, &ciudad, &enfermedad, &profesionales, &atc, &lote,
-                    &negativo})
+    for (File* f : {&facturas,    &pacientes, &articulos,  &tablas,        &consul, &proced, &urgen,
+                    &servic,      &medic,     &hospitaliz, &temporal,      &incons, &cups,   &pos,
+                    &nacimientos, &ciudad,    &enfermedad, &profesionales, &atc,    &lote,   &negativo})
       if (f->is_open()) f->close();
   }
 

@@ -118,7 +118,8 @@ void line(Record& v, int i, std::string_view code, long long quantity_cents, lon
 void put_voucher(const Record& v) { put_record(kVouchers, rec::FACTURA_SERVICIOS, v.bytes()); }
 void put_header(const Record& h) { put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes()); }
 
-void put_patient(std::string_view id, std::string_view type, std::string_view sex = "F", std::string_view city = "11001") {
+void put_patient(std::string_view id, std::string_view type, std::string_view sex = "F",
+                 std::string_view city = "11001") {
   Record p(rec::ARCHIVO_PACIENTES);
   p.initialize();
   p.put(pa::COD, id);
@@ -142,7 +143,7 @@ void put_procedure(std::string_view code, std::string_view description, std::str
 }
 
 [[maybe_unused]] void put_article(std::string_view key18, std::string_view name, std::string_view rips_code,
-                 std::string_view form_code = "2 ", std::string_view unit_code = "1 ") {
+                                  std::string_view form_code = "2 ", std::string_view unit_code = "1 ") {
   Record a(rec::MAESTRO_ARTICULOS);
   a.initialize();
   a.put(ma::ART_CODIGO, key18);
@@ -252,7 +253,8 @@ class RipsServices : public ListingDemoTest {
   }
   static std::map<std::string, Record> transactions(std::string_view remittance = "000030") {
     std::map<std::string, Record> out;
-    for (const std::string& raw : records_of(kTemp + "ADMIAF" + std::string(remittance) + ".TMP", rec::ARCHIVO_TRANS_TEMP)) {
+    for (const std::string& raw :
+         records_of(kTemp + "ADMIAF" + std::string(remittance) + ".TMP", rec::ARCHIVO_TRANS_TEMP)) {
       Record r(rec::ARCHIVO_TRANS_TEMP);
       r.assign(raw);
       out.emplace(r.str(t::FACTURA), r);
@@ -339,11 +341,10 @@ void lay_remittance() {
 const std::vector<std::string> kAC = {
     "A101,110012345607,CC,12345678,05/03/2024,,890201,10,13,J069,,,,1,45000,3500,41500",
     "A102,110012345607,TI,98765-01,05/03/2024,,890201,00,13,J069,,,,1,30000,0,30000"};
-const std::vector<std::string> kAP = {
-    "A101,110012345607,CC,12345678,05/03/2024,,903841,1,1,,,,,,12000",
-    "A101,110012345607,CC,12345678,05/03/2024,,903842,1,1,,,,,,6000",
-    "A101,110012345607,CC,12345678,05/03/2024,,471100,1,1,,K359,,,1,530000",
-    "A102,110012345607,TI,98765-01,05/03/2024,,735300,1,3,2,J069,,,,800000"};
+const std::vector<std::string> kAP = {"A101,110012345607,CC,12345678,05/03/2024,,903841,1,1,,,,,,12000",
+                                      "A101,110012345607,CC,12345678,05/03/2024,,903842,1,1,,,,,,6000",
+                                      "A101,110012345607,CC,12345678,05/03/2024,,471100,1,1,,K359,,,1,530000",
+                                      "A102,110012345607,TI,98765-01,05/03/2024,,735300,1,3,2,J069,,,,800000"};
 const std::vector<std::string> kAU = {
     "A101,110012345607,CC,12345678,05/03/2024,08:30,,13,J069,,,,1,1,,07/03/2024,18:30"};
 const std::vector<std::string> kAM = {
@@ -364,11 +365,10 @@ TEST_F(RipsServices, ARemittanceGivesItsFiveFilesWorkRecordsAndTotals) {
   Response r = run("000030", {{10, "1"}});
   std::vector<std::string> a = answer(r);
   ASSERT_EQ(a.size(), 3u) << r.body;
-  EXPECT_EQ(a[0],
-            R"({"ESTADO":"  ","LLAVE_FACT":"         ","FACT_TEMP":"A000102","MSJINI":   "Buscando negativos:)"
-            R"(                ","LLFACTU":  "012000002","DESCRIPPROF":"DRA ANA MARIA ROJAS PEREZ     ",)"
-            R"("COTAERROR":"000000","DRG":      "A000101000000012345678GASA0001         REF0001ATC0001 00000",)"
-            R"("VLRDRG":   "000000002000    ","CANTDRG":  "0000004")");
+  EXPECT_EQ(a[0], R"({"ESTADO":"  ","LLAVE_FACT":"         ","FACT_TEMP":"A000102","MSJINI":   "Buscando negativos:)"
+                  R"(                ","LLFACTU":  "012000002","DESCRIPPROF":"DRA ANA MARIA ROJAS PEREZ     ",)"
+                  R"("COTAERROR":"000000","DRG":      "A000101000000012345678GASA0001         REF0001ATC0001 00000",)"
+                  R"("VLRDRG":   "000000002000    ","CANTDRG":  "0000004")");
   EXPECT_EQ(a[1], R"(,"RUTAS":[)");
   EXPECT_EQ(a[2], R"("AC000030.TXT","AP000030.TXT","AU000030.TXT","AM000030.TXT","AT000030.TXT"]})");
   EXPECT_EQ(file("AC"), kAC);
@@ -408,8 +408,13 @@ TEST_F(RipsServices, ARemittanceGivesItsFiveFilesWorkRecordsAndTotals) {
     EXPECT_EQ(tr.num(t::VALOR_FACT), Decimal::whole(600000)) << key;
   };
   expect_concepts("A000101",
-                  {{1, 100, 45000}, {2, 200, 18000}, {4, 100, 530000}, {6, 200, 240000}, {8, 100, 90000},
-                   {9, 400, 2000}, {12, 300, 4500}},
+                  {{1, 100, 45000},
+                   {2, 200, 18000},
+                   {4, 100, 530000},
+                   {6, 200, 240000},
+                   {8, 100, 90000},
+                   {9, 400, 2000},
+                   {12, 300, 4500}},
                   926000);
   expect_concepts("A000102", {{1, 100, 30000}, {6, 100, 800000}}, 830000);
   // Each call closed its files: the drug work file holds the last invoice's.
@@ -445,11 +450,12 @@ TEST_F(RipsServices, ARerunGivesTheSameFilesAndTotals) {
 TEST_F(RipsServices, AnEmptyTransactionFileGivesSevenEmptyFiles) {
   put_transactions({});
   std::filesystem::create_directories(local(kExport + "X").substr(0, local(kExport + "X").size() - 1));
-  for (const char* code : {"AC", "AP", "AU", "AM", "AT"}) std::ofstream(local(kExport + code + "000030.TXT")) << "old\r\n";
+  for (const char* code : {"AC", "AP", "AU", "AM", "AT"})
+    std::ofstream(local(kExport + code + "000030.TXT")) << "old\r\n";
   std::vector<std::string> a = answer(run());
   ASSERT_EQ(a.size(), 3u);
-  EXPECT_EQ(a[0], R"({"ESTADO":"  ","LLAVE_FACT":"         ","FACT_TEMP":"       ","MSJINI":   ")" + std::string(35, ' ') +
-                      R"(","LLFACTU":  "         ","DESCRIPPROF":")" + std::string(30, ' ') +
+  EXPECT_EQ(a[0], R"({"ESTADO":"  ","LLAVE_FACT":"         ","FACT_TEMP":"       ","MSJINI":   ")" +
+                      std::string(35, ' ') + R"(","LLFACTU":  "         ","DESCRIPPROF":")" + std::string(30, ' ') +
                       R"(","COTAERROR":"      ","DRG":      ")" + std::string(59, ' ') +
                       R"(","VLRDRG":   "                ","CANTDRG":  "       ")");
   for (const char* code : {"AC", "AP", "AU", "AM", "AT"}) EXPECT_TRUE(file(code).empty()) << code;
@@ -637,10 +643,10 @@ TEST_F(RipsServices, InvoiceNumbersAndProviderCodes) {
   struct Case {
     long long company;
     const char* branch;
-    const char* separator;  // item 27
-    const char* short_code; // item 7
-    const char* place;      // item 14
-    const char* posted;     // item 19
+    const char* separator;   // item 27
+    const char* short_code;  // item 7
+    const char* place;       // item 14
+    const char* posted;      // item 19
     const char* ac_start;
     const char* ap_start;
   };
@@ -688,15 +694,17 @@ TEST_F(RipsServices, EachVoucherKeepsItsFirstFinding) {
     const char* type;
     const char* sex;
     const char* city;
-    const char* age;         // unit and three digits
-    const char* diagnosis;   // principal
+    const char* age;        // unit and three digits
+    const char* diagnosis;  // principal
     const char* message;
   };
   const Case cases[] = {
       {"000000012345678", "CC ", "F", "11001", "A034", "Q999", "ERROR EN DIAGN. Q999"},
       {"000000012345678", "CC ", "X", "11001", "A121", "J069", "ERROR EN EDAD PACIENTE A121"},
-      {"0000001234567AB", "CC ", "X", "99999", "A034", "J069", "NRO IDENT. DEBE SER NUMERICO PARA ESE TIPO:0000001234567AB"},
-      {"000000500000000", "CC ", "X", "99999", "A034", "J069", "NRO IDENT. CORRESPONDE A UNA CED. CIUDADAN:000000500000000"},
+      {"0000001234567AB", "CC ", "X", "99999", "A034", "J069",
+       "NRO IDENT. DEBE SER NUMERICO PARA ESE TIPO:0000001234567AB"},
+      {"000000500000000", "CC ", "X", "99999", "A034", "J069",
+       "NRO IDENT. CORRESPONDE A UNA CED. CIUDADAN:000000500000000"},
       {"000000012345678", "CC ", "X", "99999", "A034", "J069", "ERROR EN LA CIUDAD PACIENTE 000000012345678"},
       {"000000012345678", "CC ", "F", "11000", "A034", "J069", ""},
       {"000000012345678", "CC ", "m", "11001", "A034", "J069", "ERROR SEXO DEL PACIENTE     000000012345678"},
