@@ -29,6 +29,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
+#include "records/negativo-temporal.h"
 #include "records/paciente-temporal.h"
 #include "records/regcont.h"
 #include "tests/e2e/invoice_header_support.h"
@@ -432,6 +433,8 @@ TEST_F(RipsServices, ARerunGivesTheSameFilesAndTotals) {
   run("000030", options);
   const std::map<std::string, Record> first = transactions();
   EXPECT_EQ(first.at("A000102").num(t::VALOR_FACT), Decimal::whole(599999));
+  // The rounding difference counts under the supplies concept.
+  EXPECT_EQ(first.at("A000102").num(t::VLR_CONCEPTO(9)), Decimal::whole(999));
   EXPECT_EQ(file("AT").back(), "A102,110012345607,TI,98765-01,,1,GASA0001,GASAESTERIL10X10,3,333.00,999.00");
   std::map<std::string, std::vector<std::string>> files;
   for (const char* code : {"AC", "AP", "AU", "AM", "AT"}) files[code] = file(code);
@@ -777,6 +780,81 @@ TEST_F(RipsServices, TheDemoRemittanceGoesThroughBothSteps) {
   EXPECT_EQ(a[2], R"("AC000021.TXT","AP000021.TXT","AU000021.TXT","AM000021.TXT","AT000021.TXT"]})");
   EXPECT_EQ(file("AP", "000021").size(), 2u);
   EXPECT_EQ(file("AT", "000021").size(), 1u);
+}
+
+// A negative line is netted once, into the first line reported under its
+// key, whatever the options.
+TEST_F(RipsServices, NegativeLinesAreNettedOnce) {
+  struct Case {
+    int voucher_class;
+    const char* options;  // item 21 (surgery line by line), item 22 (one line per unit)
+    const char* file;
+    std::vector<std::string> tails;
+  };
+  const Case cases[] = {
+      // Other services under the unit option: the netted value split by units.
+      {4, "-S", "AT", {",1,4000.00,4000.00", ",1,4000.00,4000.00"}},
+      {4, "--", "AT", {",2,4000.00,8000.00"}},
+      // Surgery line by line: its lines take the first line's code, and so
+      // does the negative one's key.
+      {1, "S-", "AP", {",1,8000", ",1,10000"}},
+  };
+  put_procedure("ZZ0001", "SERVICIO");
+  put_procedure("471100", "CIRUGIA", "N");
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.voucher_class) + c.options);
+    const std::string invoice = "A" + digits(500 + ++i, 6);
+    put_header(header(invoice));
+    Record v = voucher("01" + std::to_string(c.voucher_class) + digits(i, 6), invoice);
+    const char* code = c.voucher_class == 1 ? "471100" : "ZZ0001";
+    line(v, 1, code, 200, 1000000);
+    if (c.voucher_class == 1) line(v, 2, "471200", 100, 1000000);
+    line(v, 3, c.voucher_class == 1 ? "471300" : code, 100, -200000);
+    put_voucher(v);
+    put_transactions({transaction(invoice)});
+    Response r = run("000030", {{21, c.options[0] == 'S' ? "S" : ""}, {22, c.options[1] == 'S' ? "S" : ""}});
+    ASSERT_EQ(answer(r).size(), 3u) << r.body;
+    std::vector<std::string> lines = file(c.file);
+    ASSERT_EQ(lines.size(), c.tails.size());
+    for (size_t k = 0; k < lines.size(); ++k)
+      EXPECT_EQ(lines[k].substr(lines[k].size() - c.tails[k].size()), c.tails[k]) << lines[k];
+    EXPECT_TRUE(records_of(kTemp + "ADMING" + invoice + ".TMP", rec::NEGATIVO_TEMPORAL).empty());
+  }
+}
+
+// The VAT of a drug's class at the company's rate; an unknown class none.
+TEST_F(RipsServices, DrugsCarryTheVatOfTheirClass) {
+  std::vector<std::string> company = records_of(kCompanyFile, rec::ARCHIVO_USUARIOS);
+  Record co(rec::ARCHIVO_USUARIOS);
+  co.assign(company.at(0));
+  co.set(us::TARIFA_IVA(1), 19);
+  company[0] = std::string(co.bytes());
+  write_records(kCompanyFile, rec::ARCHIVO_USUARIOS, company);
+  put_header(header("A000101"));
+  for (auto [key, vat] : {std::pair{"0PO00000000001    ", "1"}, std::pair{"0PO00000000002    ", "5"}}) {
+    put_article(key, "DROGA", std::string("1993010") + key[13]);
+    std::vector<std::string> all = records_of(kArticles, rec::MAESTRO_ARTICULOS);
+    for (std::string& raw : all)
+      if (raw.substr(0, 18) == key) {
+        Record a(rec::MAESTRO_ARTICULOS);
+        a.assign(raw);
+        a.put(ma::ART_IVA, vat);
+        raw = std::string(a.bytes());
+      }
+    write_records(kArticles, rec::MAESTRO_ARTICULOS, all);
+  }
+  Record d = voucher("010000001", "A000101");
+  line(d, 1, "PO00000000001", 100, 100000);
+  line(d, 2, "PO00000000002", 100, 100000);
+  put_voucher(d);
+  put_transactions({transaction("A000101")});
+  Response r = run("000030", {{10, "1"}});
+  ASSERT_EQ(answer(r).size(), 3u) << r.body;
+  std::vector<std::string> am = file("AM");
+  ASSERT_EQ(am.size(), 2u);
+  EXPECT_EQ(am[0].substr(am[0].size() - 12), ",1,1190,1190");
+  EXPECT_EQ(am[1].substr(am[1].size() - 12), ",1,1000,1000");
 }
 
 }  // namespace
