@@ -171,6 +171,7 @@ struct ServicesStep {
       while (adjustments.next()) {
         if (!trans.read_by_key(a.get(aj::FACTURA))) continue;
         Record& r = trans.rec;
+        if (r.num(t::COPAGO) != a.num(aj::COPAGO_DEJADO) || r.num(t::VALOR_FACT) != a.num(aj::VALOR_DEJADO)) continue;
         r.set(t::COPAGO, kept_in(r.num(t::COPAGO) - a.num(aj::COPAGO), 12, 0));
         r.set(t::VALOR_FACT, kept_in(r.num(t::VALOR_FACT) - a.num(aj::VALOR_FACT), 12, 0));
         trans.rewrite_must();
@@ -255,6 +256,8 @@ struct ServicesStep {
       a.put(aj::FACTURA, key);
       a.set(aj::COPAGO, copay_added);
       a.set(aj::VALOR_FACT, value_added);
+      a.set(aj::COPAGO_DEJADO, r.num(t::COPAGO));
+      a.set(aj::VALOR_DEJADO, r.num(t::VALOR_FACT));
       adjustments.write_must();
     }
   }

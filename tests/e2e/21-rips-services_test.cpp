@@ -448,6 +448,12 @@ TEST_F(RipsServices, ARerunGivesTheSameFilesAndTotals) {
   EXPECT_EQ(work_records("ADMIAH000030.TMP", rec::ARCHIVO_HOSPITALIZ), stays);
   const std::map<std::string, Record> second = transactions();
   for (auto& [key, r] : first) EXPECT_EQ(second.at(key).bytes(), r.bytes()) << key;
+
+  // Transactions made again by their step take nothing back.
+  put_transactions({transaction("A000101"), transaction("A000102")});
+  run("000030", options);
+  const std::map<std::string, Record> third = transactions();
+  for (auto& [key, r] : first) EXPECT_EQ(third.at(key).bytes(), r.bytes()) << key;
 }
 
 TEST_F(RipsServices, AnEmptyTransactionFileGivesSevenEmptyFiles) {
