@@ -144,10 +144,12 @@ struct ServicesStep {
 
   // The five service files and the two work files, empty.
   void create_files() {
-    for (const char* code : kCodes) {
-      const Layout& l = std::string(code) == "AM" ? rec::ARCHIVO_PLANO_MEDIC : rec::ARCHIVO_PLANO_CONSUL;
+    const char* const tags[] = {"CONSU", "PROC", "URG", "MED", "SERV"};
+    for (int i = 0; i < 5; ++i) {
+      const std::string code = kCodes[i];
+      const Layout& l = code == "AM" ? rec::ARCHIVO_PLANO_MEDIC : rec::ARCHIVO_PLANO_CONSUL;
       File f(req, l, rips::file_name(code, remittance));
-      f.error_detail = req.identifier() + code;
+      f.error_detail = req.identifier() + tags[i];
       f.open_output();
       f.close();
     }
