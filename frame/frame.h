@@ -139,6 +139,9 @@ class File {
   bool open_input_or_other_layout();
   // Open for update and give the status to the caller (no error procedure).
   Status try_open_io();
+  // The open in `mode`, its status handed back unchecked (the caller decides
+  // which statuses pass).
+  Status try_open(OpenMode mode) { return open(mode); }
   // Open input; on "35" create the file empty (open extend, close: a file
   // another request made meanwhile is left as it is) and open input.
   void open_input_creating();

@@ -3,3 +3,8 @@
 set(S endpoints/21-rips-export)
 ips_module(rips-transactions-export SOURCE ${S}/rips-transactions-export.cpp
            ROUTINES rips-lines patient-prior-invoices-R patient-prior-invoices-PU)
+# The service files step: the five service files of the remittance written
+# invoice by invoice, the transactions' totals stored back.
+ips_module(rips-services-export SOURCE ${S}/rips-services-export.cpp
+           ROUTINES rips-lines rips-service-files-write remittance-consult-billing patient-prior-invoices-CA
+                    patient-prior-invoices-CB drug-equivalence-lookup LOG)

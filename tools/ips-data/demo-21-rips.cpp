@@ -2,6 +2,8 @@
 // of March 2024 for the demo payer, with a discount voucher and two vouchers
 // with copayments, so that its transactions step answers under make serve.
 #include "records/archivo-envios.h"
+#include "records/archivo-equiv-pos.h"
+#include "records/archivo-nacimientos.h"
 #include "records/archivo-numeracion.h"
 #include "records/factura-servicios.h"
 #include "tools/ips-data/demo.h"
@@ -12,7 +14,7 @@ namespace {
 void rips_remittance(Writer& w) {
   namespace n = rec::numeracion;
   namespace fs = rec::factura_servicios;
-  for (const char* key : {"R000001", "R000002"}) {
+  for (const char* key : {"R002101", "R002102"}) {
     Record h(rec::ARCHIVO_NUMERACION);
     h.initialize();
     h.put(n::LLAVE_NUM, key);
@@ -36,9 +38,9 @@ void rips_remittance(Writer& w) {
     const char* type;
     long long copay;
   };
-  for (V x : {V{"013200001", "R000001", "890201", 15000000, "1", 4500},
-              V{"013200002", "R000001", "XXDTOPA", 200000, " ", 0},
-              V{"013200003", "R000002", "890201", 15000000, "2", 3000}}) {
+  for (V x : {V{"013210001", "R002101", "890201", 15000000, "1", 4500},
+              V{"013210002", "R002101", "XXDTOPA", 200000, " ", 0},
+              V{"013210003", "R002102", "890201", 15000000, "2", 3000}}) {
     Record v(rec::FACTURA_SERVICIOS);
     v.initialize();
     v.put(fs::LLAVE, x.key);
@@ -59,9 +61,17 @@ void rips_remittance(Writer& w) {
   r.set(e::NIT, 800130907LL);
   r.put(e::PER_ENV, "202403");
   r.put(e::FECHA, "20240331");
-  r.put(e::factura(1), "R000001");
-  r.put(e::factura(2), "R000002");
+  r.put(e::factura(1), "R002101");
+  r.put(e::factura(2), "R002102");
   w.put(Writer::company(rec::ARCHIVO_ENVIOS.default_name), rec::ARCHIVO_ENVIOS, r);
+
+  // The births and the drug equivalences that the service files step reads.
+  w.create(Writer::company(rec::ARCHIVO_NACIMIENTOS.default_name), rec::ARCHIVO_NACIMIENTOS);
+  Record q(rec::ARCHIVO_EQUIV_POS);
+  q.clear();
+  q.put(rec::equiv_pos::CODIGO, "00000000001");
+  q.put(rec::equiv_pos::EQUIVALENTE, "N02BE01");
+  w.put(Writer::data(rec::ARCHIVO_EQUIV_POS.default_name), rec::ARCHIVO_EQUIV_POS, q);
 }
 
 }  // namespace
