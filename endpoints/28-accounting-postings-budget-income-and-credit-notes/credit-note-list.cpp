@@ -95,8 +95,7 @@ const Endpoint kCreditNoteList{kIdentifier,
                                {kSessionKey, kCompanyDir, kPathPiece, {"selector", 1}, {"note-class", 1}},
                                frames::current({.create = ConfigCreate::WriteOnUpdate,
                                                 .missing = missing::kq2_identified(),
-                                                .company_record = true,
-                                                .company_record_quiet = true}),
+                                                .company_record = true}),
                                work};
 }  // namespace
 

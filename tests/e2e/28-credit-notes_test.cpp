@@ -323,6 +323,12 @@ TEST_F(CreditNotes, ListErrors) {
   e = error_page(post(kList, {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "1", "D"})}}).body);
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_EQ(e.programa_id, "TERCEROS");
+  // The company record names the third-party file: its failure is answered.
+  remove_file(demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT"));
+  e = error_page(post(kList, {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "1", "D"})}}).body);
+  EXPECT_EQ(e.statuscode, "35");
+  EXPECT_EQ(e.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT");
+  EXPECT_EQ(e.programa_id, kList);
 }
 
 }  // namespace

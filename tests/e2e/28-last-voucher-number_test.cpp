@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "records/archivo-lotes.h"
@@ -126,6 +127,18 @@ TEST_F(LastVoucherNumber, MakesTheMissingEntryOnce) {
     EXPECT_EQ(e[0].get(mv::CONSECUTIVO_LT), "000000000");
     EXPECT_EQ(e[0].get(mv::FECHA_ULT), "000000");
   }
+}
+
+// Requests that meet a lot without an entry at once all answer from the
+// one entry the first of them made.
+TEST_F(LastVoucherNumber, FirstRequestsAtOnce) {
+  std::vector<std::string> answers(6);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < answers.size(); ++i)
+    threads.emplace_back([&, i] { answers[i] = error_page(ask("8C").body).datosrecibidos; });
+  for (std::thread& t : threads) t.join();
+  for (const std::string& a : answers) EXPECT_EQ(a, "8C|000000001|000000");
+  EXPECT_EQ(entries_of(kJournal, "8C").size(), 1u);
 }
 
 // The lots file says which journal: indicator 1, or a lot it lacks, the
