@@ -105,10 +105,10 @@ TEST_F(LastVoucherNumber, CounterRulesOfTheLotKinds) {
 // Looked up, never reserved: the demo's lot answers the same number every
 // time, and its entry stays as it was.
 TEST_F(LastVoucherNumber, LooksUpWithoutReserving) {
-  const std::string before = std::string(entries_of(kJournal, "9A").at(0).bytes());
-  expect_answer(ask("9A"), "9A|000000121|241216");
-  expect_answer(ask("9A"), "9A|000000121|241216");
-  EXPECT_EQ(std::string(entries_of(kJournal, "9A").at(0).bytes()), before);
+  const std::string before = std::string(entries_of(kJournal, "8D").at(0).bytes());
+  expect_answer(ask("8D"), "8D|000000121|241216");
+  expect_answer(ask("8D"), "8D|000000121|241216");
+  EXPECT_EQ(std::string(entries_of(kJournal, "8D").at(0).bytes()), before);
 }
 
 // A lot without an entry gets one (counters and date zero, "ULTIMO

@@ -1,4 +1,4 @@
-// Demo records of the journal tools and the credit notes: lot 9A of the
+// Demo records of the journal tools and the credit notes: lot 8D of the
 // shared lots file, numbered in the company's main journal, whose
 // last-number entry says 000000120 of 24-12-16; two receivable journal lines
 // of invoice A000041 (lot 50, voucher 00041) in the main journal, which the
@@ -25,8 +25,8 @@ namespace f = rec::factura_servicios;
 void journal_and_notes(Writer& w) {
   Record lot(rec::ARCHIVO_LOTES);
   lot.initialize();
-  lot.put(rec::lotes::LOTE, "9A");
-  lot.put(rec::lotes::NOMBRE, "FACTURAS AMBULATORIO");
+  lot.put(rec::lotes::LOTE, "8D");
+  lot.put(rec::lotes::NOMBRE, "NOTAS DEMO");
   lot.put(rec::lotes::CONSECUTIVO, "1");
   w.put(Writer::data("PROG\\DATOS\\KQ-ARCHLOTE.DAT"), rec::ARCHIVO_LOTES, lot);
 
@@ -35,7 +35,7 @@ void journal_and_notes(Writer& w) {
   last.initialize();
   last.put(m::ULTIMO_MARCA, "99999999");
   last.put(m::CLASE_LLAVE, "0");
-  last.put(m::LOTE_ULTIMO, "9A");
+  last.put(m::LOTE_ULTIMO, "8D");
   last.put(m::DETALLE, "ULTIMO COMPROBANTE");
   last.put(m::CONSECUTIVO, "000120");
   last.put(m::FECHA_ULT, "241216");
