@@ -188,6 +188,10 @@ TEST_F(BillHeaderUpdate, SessionAndConfiguration) {
   remove_file(kHeaders);
   EXPECT_EQ(update("C000500"),
             "35|" + fit("\\\\DEMO\\DATOS\\EMPRESA\\CONTROL\\KQ-NUMER.DAT", 100) + "|" + kId);
+  // A missing web configuration is made and answered as not configured.
+  remove_file(std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT");
+  EXPECT_EQ(update("C000500"), "Va|" + fit("Falta configurar usuarios", 100) + "|Kq");
+  EXPECT_EQ(update("C000500"), "Va|" + fit("Falta configurar usuarios", 100) + "|Kq");
 }
 
 // The payer rules: the payer of every year, the protected payer's older

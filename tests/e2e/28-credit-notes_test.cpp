@@ -331,5 +331,16 @@ TEST_F(CreditNotes, ListErrors) {
   EXPECT_EQ(e.programa_id, kList);
 }
 
+// The session file's failures name its description.
+TEST_F(CreditNotes, SessionFileByItsDescription) {
+  remove_file(std::string(demo::kWebFolder) + "KQ-SESION.DAT");
+  for (const char* id : {kEdit, kList}) {
+    ErrorPage e = error_page(post(id, {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "2", "C"})}}).body);
+    EXPECT_EQ(e.statuscode, "35") << id;
+    EXPECT_EQ(e.datosrecibidos, id == kEdit ? "ARCHIVO-SESION" : "D:/WEB/MAIN-NOVAL/DATOS/KQ-SESION.DAT");
+    EXPECT_EQ(e.programa_id, id);
+  }
+}
+
 }  // namespace
 }  // namespace ips::test

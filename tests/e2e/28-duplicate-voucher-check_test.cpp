@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "records/archivo-usunet.h"
 #include "records/factura-servicios.h"
 #include "tests/e2e/demo_support.h"
 
@@ -157,6 +158,19 @@ TEST_F(DuplicateVoucherCheck, TwoChecksOfOneOperatorAtOnce) {
   std::vector<std::string> log = results[0].log.size() > results[1].log.size() ? results[0].log : results[1].log;
   EXPECT_EQ(std::count(log.begin(), log.end(), "TOTAL ITEMS:00099"), 2);
   EXPECT_TRUE(work_files().empty());
+}
+
+// A web configuration whose number is zero is not configured.
+TEST_F(DuplicateVoucherCheck, ZeroConfigurationNumber) {
+  const std::string config = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
+  Record u(rec::ARCHIVO_USUNET);
+  u.assign(records_of(config, rec::ARCHIVO_USUNET).at(0));
+  u.set(rec::usunet::NUMERO, 0);
+  write_records(config, rec::ARCHIVO_USUNET, {std::string(u.bytes())});
+  Result r = check("20250101", "20250131");
+  EXPECT_EQ(r.page.statuscode, "KQ-2");
+  EXPECT_EQ(r.page.datosrecibidos, "Falta configurar usuarios");
+  EXPECT_EQ(r.page.programa_id, kId);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "records/archivo-numeracion.h"
+#include "records/archivo-usunet.h"
 #include "records/archivo-usuarios.h"
 #include "records/movimiento-diario.h"
 #include "tests/e2e/invoice_header_support.h"
@@ -190,6 +191,16 @@ TEST_F(JournalByBillList, Errors) {
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_EQ(e.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHMOV.DAT");
   EXPECT_EQ(e.programa_id, kId);
+}
+
+// The web configuration's failures name its description; it is not made.
+TEST_F(JournalByBillList, WebConfigurationByItsDescription) {
+  remove_file(std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT");
+  ErrorPage e = error_page(list().body);
+  EXPECT_EQ(e.statuscode, "35");
+  EXPECT_EQ(e.datosrecibidos, "ARCHIVO-USUNET");
+  EXPECT_EQ(e.programa_id, kId);
+  EXPECT_TRUE(records_of(std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUNET).empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/archivo-lotes.h"
+#include "records/archivo-usunet.h"
 #include "records/movimiento-diario.h"
 #include "tests/e2e/demo_support.h"
 
@@ -179,6 +180,17 @@ TEST_F(LastVoucherNumber, Errors) {
   EXPECT_EQ(e.statuscode, "KQ-2");
   EXPECT_EQ(e.datosrecibidos, other);
   EXPECT_EQ(e.programa_id, "Sesion no valida!");
+}
+
+// A missing web configuration is made and answered as not configured.
+TEST_F(LastVoucherNumber, MissingConfigurationIsMade) {
+  const std::string config = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
+  remove_file(config);
+  ErrorPage e = error_page(ask("8D").body);
+  EXPECT_EQ(e.statuscode, "KQ-2");
+  EXPECT_EQ(e.datosrecibidos, "Falta configurar usuarios");
+  EXPECT_EQ(e.programa_id, kId);
+  EXPECT_EQ(records_of(config, rec::ARCHIVO_USUNET).size(), 1u);
 }
 
 }  // namespace
