@@ -142,8 +142,8 @@ struct FrameBuild : FrameOptions {
   // The page of the plain answers (empty: RECIBIDOS.ASPX); in the
   // OlderPageSet, the page of every answer.
   std::string_view older_page = {};
-  // Current era: the no-session answer "KQ-2" carries the session key (and
-  // 4 blanks) as text and "Sesion no valida!" as detail.
+  // Current and late-2019 eras: the no-session answer "KQ-2" carries the
+  // session key (and 4 blanks) as text and "Sesion no valida!" as detail.
   bool session_key_text = false;
   // The older page set's session check: a session record of the request's
   // identifier that began before today, or whose hour plus 3 is below the

@@ -462,8 +462,10 @@ void Request::check_session() {
       if (build().session_key_text) fail("KQ-2", copy, "Sesion no valida!");
       if (build().session_kq) fail("KQ", copy.substr(0, 29), "Sesion no valida!");
       fail("KQ-2", build().session_text.empty() ? "UM" : build().session_text, copy);
-    case Era::Of2020:
     case Era::Late2019:
+      if (build().session_key_text) fail("KQ-2", copy, "Sesion no valida!");
+      [[fallthrough]];
+    case Era::Of2020:
     case Era::TaxPage: fail("KQ", fit(session_key(), 29), "Sesion no valida!");
     case Era::OlderPageSet: older_notice("Sesion no Valida!", copy);
   }

@@ -114,6 +114,13 @@ bool NameField::fill_item(std::string_view placeholder, std::string_view value) 
 
 NameField routine_file_name(std::string_view server, std::string_view directory, std::string_view relative) {
   NameField n(100, server);
+  // Callers give the root with or without its final "\" and the directory
+  // with or without its leading one: the two meet at one "\".
+  const std::string_view root = rtrim(server);
+  const bool root_ends = !root.empty() && root.back() == '\\';
+  const bool directory_starts = !directory.empty() && directory.front() == '\\';
+  if (root_ends && directory_starts) directory.remove_prefix(1);
+  if (!root.empty() && !root_ends && !directory_starts && !is_blank(directory)) n.append("\\");
   n.append_path_item(directory);
   n.append(relative);
   return n;

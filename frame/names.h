@@ -68,6 +68,8 @@ class NameField {
 // prefix ("\\SERVER\SHARE"), the company directory parameter ("\" and the
 // directory: a path piece of the caller's request, checked as one) and a
 // relative name ("\CONTROL\KQ-ARCHUSU.DAT"), each without its trailing blanks.
+// The prefix may end in "\" or not and the directory begin with one or not:
+// the name has one "\" between them.
 NameField routine_file_name(std::string_view server, std::string_view directory, std::string_view relative);
 
 // True when a request value may go into a file name: no "\", "/", ":", NUL and no "..".

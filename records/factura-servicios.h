@@ -257,6 +257,9 @@ inline constexpr Field FECHA_MES = unsigned_digits(13, 2);  // its month
 // The copayment amount read with its sign (the RIPS export counts only a
 // positive one).
 inline constexpr Field COPAGO_CON_SIGNO = signed_digits(12952, 9);
+// The discount read with its sign (the month values of the invoice header
+// subtract it as stored).
+inline constexpr Field VALOR_DES_CON_SIGNO = signed_digits(12937, 14, 2, "valor_des");
 inline constexpr Field TABLA = text(57, 12880, "tabla");
 inline constexpr Field MEDICOS = text(12975, 50, "medicos");
 inline constexpr Field NRO_AUTOR_ELAB = text(13366, 27, "nro_autor_elab");

@@ -1,6 +1,10 @@
 // Name fields: name-append, name-fill and the checked forms.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
+#include "frame/fixed.h"
 #include "frame/names.h"
 
 using namespace ips;
@@ -80,4 +84,17 @@ TEST(NameField, ReplaceFirstKeepsWidth) {
   NameField m(100, "\\\\SRV\\DATOS\\OTRO.DAT");
   EXPECT_FALSE(m.replace_first("KQ-ARCHTER.DAT", "KQ-PACIE.DAT  "));
   EXPECT_EQ(m.name(), "\\\\SRV\\DATOS\\OTRO.DAT");
+}
+
+// A routine's name joins its server prefix and directory at one "\",
+// whichever of the two carries it (blank-padded as the call blocks hold them).
+TEST(NameField, RoutineNameJoinsRootAndDirectoryAtOneBackslash) {
+  const std::string want = "\\\\SRV\\DATOS\\EMPRESA\\CONTROL\\KQ-NUMER.DAT";
+  for (auto [server, directory] : {std::pair{"\\\\SRV\\DATOS\\", "EMPRESA"}, std::pair{"\\\\SRV\\DATOS", "\\EMPRESA"},
+                                   std::pair{"\\\\SRV\\DATOS\\", "\\EMPRESA"}, std::pair{"\\\\SRV\\DATOS", "EMPRESA"}}) {
+    NameField n = routine_file_name(fit(server, 30), fit(directory, 35), "\\CONTROL\\KQ-NUMER.DAT");
+    EXPECT_EQ(n.name(), want) << server << " " << directory;
+    EXPECT_FALSE(n.refused());
+  }
+  EXPECT_TRUE(routine_file_name(fit("\\\\SRV\\DATOS\\", 30), fit("..\\OTRA", 35), "\\X.DAT").refused());
 }
