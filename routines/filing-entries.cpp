@@ -3,6 +3,8 @@
 #include <span>
 
 #include "frame/setting_lists.h"
+#include "records/archivo-numeracion.h"
+#include "records/movimiento-diario.h"
 
 namespace ips::filing {
 
@@ -231,6 +233,55 @@ Decimal filing_amount(const Parties& p, const Payer& y, const Decimal& amount, c
   if (p.is_company(6, y.company) || p.is_company(2, y.company) || (p.is_company(3, y.company) && y.group == 27))
     return kept_in(sum, 14, 2);
   return Decimal(0, 2);
+}
+
+// ---- the voucher ----------------------------------------------------------------------
+
+bool write_voucher(File& diario, const Run& run, const Record& h, int group, const Decimal& posting) {
+  namespace n = rec::numeracion;
+  namespace m = rec::movimiento_diario;
+  const Payer payer{run.company, h.num(n::NIT_NUM), group};
+  const std::optional<std::string> first = first_account(run.parties, run.scheme, payer);
+  if (!first) return false;
+  const Invoice invoice{h.get(n::PREFIJO)[0], h.whole(n::NUMERO), static_cast<int>(h.whole(n::ANO_ING))};
+  const std::optional<std::string> cls =
+      voucher_class(class_table(run.parties, run.company, run.mode, invoice), invoice.prefix);
+  if (!cls) return false;
+  Decimal value_table;
+  for (int i = 1; i <= 10; ++i) value_table = value_table + h.num(n::VLR_FACT(i));
+  const Decimal amount = filing_amount(run.parties, payer, posting, value_table);
+
+  Record& l = diario.rec;
+  l.initialize();
+  l.put(m::CUENTA, *first);
+  l.set(m::NIT, h.num(n::NIT_NUM));
+  l.put(m::PREFIJO_DOC, h.get(n::PREFIJO));
+  l.put(m::NRO_DOC, unsigned_image(h.get(n::NUMERO)));
+  l.put(m::FECHA, run.period);
+  l.put(m::LOTE, *cls);
+  l.put(m::NRO_COMP, unsigned_image(h.get(n::NUMERO)));
+  l.put(m::SECUENCIA, "001");
+  l.put(m::COSTO, "0000");
+  l.put(m::TIPO_DOC, "RADICA");
+  l.set(m::VALOR, amount);
+  l.put(m::DETALLE, "RADICACION DE FACTURAS");
+  l.put(m::PREFIJO_FACT, h.get(n::PREFIJO));
+  l.put(m::OPERADOR, run.operator_code);
+  l.put(m::FECHA_2201, run.date);
+  l.put(m::TEXTO_2207, run.time);
+  diario.write_must();
+
+  const Record first_line = l;
+  l.put(m::CUENTA, counterpart_account(run.parties, run.scheme, payer, *first));
+  l.set(m::VALOR, -amount);
+  l.put(m::SECUENCIA, "002");
+  const files::Status written = diario.try_write();
+  if (!written.successful()) {
+    l = first_line;
+    diario.erase_must();
+    diario.check(written);
+  }
+  return true;
 }
 
 }  // namespace ips::filing

@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "frame/fixed.h"
+#include "frame/frame.h"
 
 namespace ips::filing {
 
@@ -80,5 +81,27 @@ std::optional<std::string> voucher_class(ClassTable table, char prefix);
 // C6 and C2 (and of C3 for payers of group 27) becomes the sum of the
 // invoice's value table, kept in 14 digits.
 Decimal filing_amount(const Parties& p, const Payer& payer, const Decimal& amount, const Decimal& value_table_sum);
+
+// ---- the voucher ----------------------------------------------------------------------
+
+// What the voucher of every invoice of one run shares.
+struct Run {
+  Parties parties;
+  Decimal company;              // the company's tax number
+  char scheme = ' ';            // its account scheme
+  int mode = 0;                 // the selection mode
+  std::string period;           // the control period, YYMMDD
+  std::string operator_code;    // 4 characters
+  std::string date, time;       // the request's, YYMMDD and HHMM
+};
+
+// Writes the filing voucher of the invoice header `h` into the journal
+// (open for update): two lines built in the journal's one record area, the
+// second the first with account, amount and sequence replaced.  False when
+// the scheme, the group or the prefix letter has no account or class (no
+// line is written).  A second line that cannot be written takes the first
+// one with it before the journal's error answer: the journal never keeps
+// half a voucher.
+bool write_voucher(File& journal, const Run& run, const Record& h, int group, const Decimal& posting);
 
 }  // namespace ips::filing

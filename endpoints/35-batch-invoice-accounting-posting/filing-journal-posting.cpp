@@ -100,54 +100,6 @@ void check_mode(Filing& f, const NameField& journal_name) {
   req.end_list();
 }
 
-// ---- post mode: the entry step --------------------------------------------------
-
-// The voucher of one invoice: both lines from one record, the second being
-// the first with its account, amount and sequence replaced.  A second line
-// that cannot be written takes the first one with it: the journal never
-// keeps half a voucher.
-void filing_entry(Filing& f, File& diario, const Record& h, int group, const Decimal& posting) {
-  const filing::Payer payer{f.company, h.num(n::NIT_NUM), group};
-  const std::optional<std::string> first = filing::first_account(f.parties, f.scheme, payer);
-  if (!first) return;
-  const filing::Invoice invoice{h.get(n::PREFIJO)[0], h.whole(n::NUMERO), static_cast<int>(h.whole(n::ANO_ING))};
-  const std::optional<std::string> voucher_class =
-      filing::voucher_class(filing::class_table(f.parties, f.company, f.mode, invoice), invoice.prefix);
-  if (!voucher_class) return;
-  const Decimal amount = filing::filing_amount(f.parties, payer, posting, value_table_sum(h));
-
-  Record& l = diario.rec;
-  l.initialize();
-  l.put(m::CUENTA, *first);
-  l.set(m::NIT, h.num(n::NIT_NUM));
-  l.put(m::PREFIJO_DOC, h.get(n::PREFIJO));
-  l.put(m::NRO_DOC, unsigned_image(h.get(n::NUMERO)));
-  l.put(m::FECHA, f.control.get(r::FECHA_CONTROL));
-  l.put(m::LOTE, *voucher_class);
-  l.put(m::NRO_COMP, unsigned_image(h.get(n::NUMERO)));
-  l.put(m::SECUENCIA, "001");
-  l.put(m::COSTO, "0000");
-  l.put(m::TIPO_DOC, "RADICA");
-  l.set(m::VALOR, amount);
-  l.put(m::DETALLE, "RADICACION DE FACTURAS");
-  l.put(m::PREFIJO_FACT, h.get(n::PREFIJO));
-  l.put(m::OPERADOR, f.req.item("operator"));
-  l.put(m::FECHA_2201, f.req.date().substr(2, 6));
-  l.put(m::TEXTO_2207, f.req.time().substr(0, 4));
-  diario.write_must();
-
-  const Record first_line = l;
-  l.put(m::CUENTA, filing::counterpart_account(f.parties, f.scheme, payer, *first));
-  l.set(m::VALOR, -amount);
-  l.put(m::SECUENCIA, "002");
-  const Status written = diario.try_write();
-  if (!written.successful()) {
-    l = first_line;
-    diario.erase_must();
-    diario.check(written);
-  }
-}
-
 // ---- post mode: the walk -------------------------------------------------------
 
 // Whether the header belongs to the filing being posted; its filing date
@@ -173,6 +125,14 @@ void post_mode(Filing& f, const NameField& journal_name) {
   Request& req = f.req;
   f.mode = filing::selection_mode(f.parties, f.company, f.scheme, f.control_year, f.control_month);
   File diario(req, rec::MOVIMIENTO_DIARIO, journal_name);
+  const filing::Run run{f.parties,
+                        f.company,
+                        f.scheme,
+                        f.mode,
+                        std::string(f.control.get(r::FECHA_CONTROL)),
+                        std::string(req.item("operator")),
+                        req.date().substr(2, 6),
+                        req.time().substr(0, 4)};
   SharedFileLock rebuilding(diario);
   diario.open_io();
   File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name("\\CONTROL\\KQ-NUMER.DAT"));
@@ -203,9 +163,9 @@ void post_mode(Filing& f, const NameField& journal_name) {
       if (h.get(n::FECHA_ABON(i)) <= h.get(n::FECHA_PRE)) posting = kept_in(posting + h.num(n::VLR_ABON(i)), 14, 2);
     const bool capitation = h.whole(n::FACTCAPIT_NRO) > 0 && h.get(n::FACTCAPIT_NUM) == h.get(n::LLAVE_NUM);
     if (capitation && f.scheme == '6')
-      filing_entry(f, diario, h, group, net);
+      filing::write_voucher(diario, run, h, group, net);
     else if (posting > Decimal() || f.is(6) || f.is(2) || f.is(3))
-      filing_entry(f, diario, h, group, posting);
+      filing::write_voucher(diario, run, h, group, posting);
   }
   req.line("\"PROCESO TERMINADO\"");
   diario.close();

@@ -3,7 +3,13 @@
 // classes and the zero-amount rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "records/archivo-numeracion.h"
+#include "records/movimiento-diario.h"
 #include "routines/filing-entries.h"
+#include "tests/unit/frame_request_util.h"
 
 namespace ips::filing {
 namespace {
@@ -187,6 +193,66 @@ TEST(FilingAmount, ZeroAmountRule) {
   }
   // A sum of 15 digits loses its highest one.
   EXPECT_EQ(filing_amount(p, Payer{c(6), kNoPayer, 10}, Decimal(), Decimal(100000000000001LL, 2)), Decimal(1, 2));
+}
+
+// ---- the voucher in a request ---------------------------------------------------
+
+using frame_testing::Page;
+const std::string kJournal = "\\\\DEMO\\DATOS\\EMPRESA\\CONTROL\\KQ-ARCHMOV.DAT";
+std::function<void(Request&)> g_work;
+void probe(Request& req) { g_work(req); }
+const Endpoint kProbe{"filing-probe", {}, frames::no_session_import(), probe};
+
+class FilingVoucher : public frame_testing::FrameTest {
+ protected:
+  // The journal's entries: voucher key and account.
+  static std::vector<std::string> journal() {
+    std::vector<std::string> out;
+    files::RecordFile f(rec::MOVIMIENTO_DIARIO.spec());
+    if (!f.open(kJournal, files::OpenMode::Input).ok()) return out;
+    std::string r(rec::MOVIMIENTO_DIARIO.length, ' ');
+    while (f.read_next(r.data()).ok()) out.push_back(r.substr(34, 11) + " " + r.substr(0, 11));
+    f.close();
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  // Writes the voucher of B000001 (500.00, scheme 5, group 10) in a request.
+  Page post() {
+    Record h(rec::ARCHIVO_NUMERACION);
+    h.initialize();
+    h.put(rec::numeracion::LLAVE_NUM, "B000001");
+    h.set(rec::numeracion::NIT_NUM, 800111222LL);
+    const filing::Run voucher_run{Parties{}, Decimal::whole(900123456), '5', 0, "210531", "OPRD", "240315", "1030"};
+    g_work = [&](Request& req) {
+      File diario(req, rec::MOVIMIENTO_DIARIO, NameField(100, kJournal));
+      diario.open_io();
+      EXPECT_TRUE(write_voucher(diario, voucher_run, h, 10, Decimal(50000, 2)));
+      diario.close();
+      req.answer("WRITTEN");
+    };
+    return run(kProbe, "");
+  }
+};
+
+TEST_F(FilingVoucher, BothLinesOrNone) {
+  lay_frame(frame_testing::kWebFolder);
+  Record seed(rec::MOVIMIENTO_DIARIO);
+  seed.initialize();
+  seed.put(rec::movimiento_diario::CUENTA, "OLD");
+  seed.put(rec::movimiento_diario::COMPROBANTE, "RB000001002");
+  put(kJournal, rec::MOVIMIENTO_DIARIO, seed.bytes());
+  // The second line's voucher key is taken: the first line goes too.
+  Page p = post();
+  EXPECT_EQ(p.text.rfind("[RECIBIDOSPLANO.ASPX]2", 0), 0u) << p.text;
+  EXPECT_NE(p.text.find("//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHMOV.DAT|filing-probe"), std::string::npos) << p.text;
+  EXPECT_EQ(journal(), (std::vector<std::string>{"RB000001002 OLD        "}));
+  // Without it both lines are written.
+  files::RecordFile f(rec::MOVIMIENTO_DIARIO.spec());
+  ASSERT_TRUE(f.open(kJournal, files::OpenMode::Output).ok());
+  ASSERT_TRUE(f.close().ok());
+  p = post();
+  EXPECT_NE(p.text.find("WRITTEN"), std::string::npos) << p.text;
+  EXPECT_EQ(journal(), (std::vector<std::string>{"RB000001001 13012506010", "RB000001002 13012406010"}));
 }
 
 }  // namespace
