@@ -376,6 +376,20 @@ TEST_F(BatchPosting, OpenPostingWalkStartsSixMonthsBeforeTheControlMonth) {
   }
 }
 
+// Stored quotes, backslashes and control bytes of the control text go out
+// by the JSON value rule; its "*" stays a "*".
+TEST_F(BatchPosting, OpenPostingLineValuesStayJson) {
+  Record r(rec::REGCONT);
+  r.initialize();
+  r.put(rec::regcont::INICIO, std::string("CT\"R*L\\X\0Y", 10));
+  r.set(rec::regcont::ANO_CONTROL, 2024);
+  r.put(rec::regcont::FECHA_CONTROL, "240331");
+  write_records(demo::Writer::company("\\CONTROL\\KQ-REGCONT.DAT"), rec::REGCONT, {std::string(r.bytes())});
+  std::vector<std::string> l = list(open_posting("20991231"));
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_NE(l[1].find("\"FECHAALFA\":\"CT R*L/X Y      2024\""), std::string::npos) << l[1];
+}
+
 TEST_F(BatchPosting, OpenPostingRefusesAMonthNotEnded) {
   lay_control_year(2024, "240331");
   for (const char* reference : {"20240331", "20240301", ""}) {

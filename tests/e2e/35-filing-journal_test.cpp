@@ -185,7 +185,8 @@ TEST_F(FilingJournal, PostModeDeletesEveryRClassAndNothingElse) {
                  std::string(journal_entry("3", "RA000001002").bytes()), std::string(journal_entry("4", "Rp000002001").bytes()),
                  std::string(journal_entry("5", "S1000001001").bytes())});
   put_header(filed("B000001", "20210520", "2104"));  // not of the period: nothing new
-  EXPECT_EQ(answer(filing("2")), "\"PROCESO TERMINADO\"");
+  // The run mode is the piece's first character.
+  EXPECT_EQ(answer(filing("2X")), "\"PROCESO TERMINADO\"");
   EXPECT_EQ(classes_in_journal(), (std::vector<std::string>{"9A", "S1"}));
 }
 
