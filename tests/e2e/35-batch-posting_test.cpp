@@ -118,7 +118,9 @@ std::string batch_line(std::string_view key, std::string_view state, std::string
 }
 // What the routine reports of an invoice of invoice(): the voucher line
 // whose revenue account the demo chart lacks.
-Reported reported(std::string_view key, int n) { return {std::string(key), "01500000" + std::to_string(n), "41250100001", "890201"}; }
+Reported reported(std::string_view key, int n) {
+  return {std::string(key), "01500000" + std::to_string(n), "41250100001", "890201"};
+}
 
 TEST_F(BatchPosting, RangePostsStateOneFromTheControlYearAndSkipsTheRest) {
   invoice("A000001", 1, '5');
@@ -398,6 +400,13 @@ TEST_F(BatchPosting, OpenPostingRefusesAMonthNotEnded) {
     EXPECT_EQ(e.datosrecibidos, "Este mes aun no ha terminado!");
     EXPECT_EQ(e.programa_id, "open-invoice-posting");
   }
+  // Only the first 100 characters of "datosh" are read: a reference date
+  // behind them is blank.
+  const std::string path = "\\CONTROL\\" + std::string(40, ' ');
+  EXPECT_EQ(list(call("open-invoice-posting", datosh({kSession, kCompany, path, "20240401"}))).size(), 3u);
+  const std::string beyond = datosh({kSession, kCompany, path + std::string(15, ' '), "20240401"});
+  ErrorPage e = error_page(call("open-invoice-posting", beyond).body);
+  EXPECT_EQ(e.datosrecibidos, "Este mes aun no ha terminado!");
 }
 
 TEST_F(BatchPosting, OpenPostingSelectsTheOpenInvoices) {

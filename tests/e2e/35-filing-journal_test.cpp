@@ -64,6 +64,12 @@ std::vector<std::string> filing_lines() {
   std::sort(out.begin(), out.end());
   return out;
 }
+// The raw records of entries of these accounts and vouchers.
+std::vector<std::string> entries(std::initializer_list<std::pair<const char*, const char*>> list) {
+  std::vector<std::string> out;
+  for (const auto& [account, voucher] : list) out.push_back(std::string(journal_entry(account, voucher).bytes()));
+  return out;
+}
 std::vector<std::string> classes_in_journal() {
   std::vector<std::string> out;
   for (const std::string& raw : records_of(kJournal, rec::MOVIMIENTO_DIARIO)) out.push_back(raw.substr(34, 2));
@@ -76,7 +82,8 @@ class FilingJournal : public DemoTest {
   static void SetUpTestSuite() {
     HostOptions o{.settings = {{"test-clock", "20240320100500"}, {"shared-file-lock-wait-ms", "300"}}};
     for (int c = 1; c <= 11; ++c) o.settings.push_back({"posting-company-c" + std::to_string(c), kC[c]});
-    for (int y = 1; y <= 4; ++y) o.settings.push_back({"posting-payer-p" + std::to_string(y), "80000000" + std::to_string(y)});
+    for (int y = 1; y <= 4; ++y)
+      o.settings.push_back({"posting-payer-p" + std::to_string(y), "80000000" + std::to_string(y)});
     start_demo(o);
   }
 
@@ -151,8 +158,7 @@ TEST_F(FilingJournal, CheckModeTableOfControlPeriodsSchemesAndCompanies) {
 
 TEST_F(FilingJournal, CheckModeTellsWhetherTheJournalHoldsFilingEntries) {
   const std::string lines = "{\"RESP\":[{\"INICIO\":\"20200101\",\"FINAL\":\"20210531\",\"ESTADO\":\"";
-  write_records(kJournal, rec::MOVIMIENTO_DIARIO,
-                {std::string(journal_entry("1", "9A000001001").bytes()), std::string(journal_entry("2", "S1000001001").bytes())});
+  write_records(kJournal, rec::MOVIMIENTO_DIARIO, entries({{"1", "9A000001001"}, {"2", "S1000001001"}}));
   EXPECT_EQ(answer(filing("1")), lines + "04\"}]}");
   put_record(kJournal, rec::MOVIMIENTO_DIARIO, journal_entry("3", "RA000001001").bytes());
   for (const char* mode : {"1", "", "X"}) EXPECT_EQ(answer(filing(mode)), lines + "07\"}]}") << mode;
@@ -181,9 +187,11 @@ TEST_F(FilingJournal, FrameAnswers) {
 
 TEST_F(FilingJournal, PostModeDeletesEveryRClassAndNothingElse) {
   write_records(kJournal, rec::MOVIMIENTO_DIARIO,
-                {std::string(journal_entry("1", "9A000001001").bytes()), std::string(journal_entry("2", "RA000001001").bytes()),
-                 std::string(journal_entry("3", "RA000001002").bytes()), std::string(journal_entry("4", "Rp000002001").bytes()),
-                 std::string(journal_entry("5", "S1000001001").bytes())});
+                entries({{"1", "9A000001001"},
+                         {"2", "RA000001001"},
+                         {"3", "RA000001002"},
+                         {"4", "Rp000002001"},
+                         {"5", "S1000001001"}}));
   put_header(filed("B000001", "20210520", "2104"));  // not of the period: nothing new
   // The run mode is the piece's first character.
   EXPECT_EQ(answer(filing("2X")), "\"PROCESO TERMINADO\"");
@@ -191,7 +199,7 @@ TEST_F(FilingJournal, PostModeDeletesEveryRClassAndNothingElse) {
 }
 
 TEST_F(FilingJournal, PostModeWithNoHeaderAtTheWindowStartDeletesNothing) {
-  write_records(kJournal, rec::MOVIMIENTO_DIARIO, {std::string(journal_entry("2", "RA000001001").bytes())});
+  write_records(kJournal, rec::MOVIMIENTO_DIARIO, entries({{"2", "RA000001001"}}));
   put_header(filed("B000001"));
   ErrorPage e = error_page(filing("2", "", "20210511").body);
   EXPECT_EQ(e.statuscode, "KQ-1");
