@@ -204,6 +204,12 @@ bool File::write() {
   return true;
 }
 
+Status File::try_write() {
+  status_ = f_.write(rec.data());
+  req_.last_status_ = status_;
+  return status_;
+}
+
 bool File::rewrite() {
   status_ = f_.rewrite(rec.data());
   req_.last_status_ = status_;

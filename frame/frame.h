@@ -163,6 +163,9 @@ class File {
   // Write: false when the prime key exists.
   bool write();
   void write_must() { check(status_ = f_.write(rec.data())); }
+  // Write and give the status to the caller (no error procedure): for a
+  // write whose failure must first undo what went before it.
+  Status try_write();
   // Rewrite / delete the record with the area's prime key: false when absent.
   bool rewrite();
   void rewrite_must() { check(status_ = f_.rewrite(rec.data())); }

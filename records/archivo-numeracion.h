@@ -54,6 +54,16 @@ inline constexpr Field ANO_RET = text(139, 4, "ANORET");
 inline constexpr Field MES_RET = text(143, 2, "MESRET");
 inline constexpr Field DIA_RET = text(145, 2, "DIARET");
 inline constexpr Field MES_PRE = text(151, 2, "MESPRE");  // "00": the third date not set
+// The third date is the filing date of the invoice with its payer: its year
+// and day as pieces of their own; the filing period (year of the century and
+// month) and a second filing date that replaces the first when it is later.
+inline constexpr Field ANO_PRE = text(147, 4, "ANOPRE");
+inline constexpr Field DIA_PRE = text(153, 2, "DIAPRE");
+inline constexpr Field ANO_PERRAD = unsigned_digits(667, 2, 0, "ANOPERRAD_NUM");
+inline constexpr Field MES_PERRAD = unsigned_digits(669, 2, 0, "MESPERRAD_NUM");
+inline constexpr Field FECHA_RAD2 = unsigned_digits(975, 8, 0, "FECHARAD2_NUM");
+inline constexpr Field ANO_RAD2 = text(975, 4, "ANORAD2");
+inline constexpr Field MES_RAD2 = text(979, 2, "MESRAD2");
 inline constexpr Field OBSERV_NUM = text(155, 240, "OBSERV_NUM");
 // A second note block of three lines of 60, which the electronic invoice
 // carries.
@@ -250,7 +260,8 @@ inline std::vector<Field> groups() {
   std::vector<Field> g{LLAVE_NUM,    ANO_ING,      MES_ING,   DIA_ING,        ANO_RET,       MES_RET,
                        DIA_RET,      TABLA_FACT,   TABLA_ABON, COPAGO_NUM,    FECHAENV_NUM,  LISTARIPS,
                        FECHAELIM_RIPS, OPERELIM_RIPS, COPAGOAPLIC_NUM, FECHA_1439, FACTCAPIT_NRO,
-                       MES_PRE,        ABONO3_NUM};
+                       MES_PRE,        ABONO3_NUM,   ANO_PRE,   DIA_PRE,        ANO_PERRAD,    MES_PERRAD,
+                       FECHA_RAD2,     ANO_RAD2,     MES_RAD2};
   for (int n = 1; n <= kValueEntries; ++n) g.push_back(FECHA_FACT(n));
   for (int n = 1; n <= kPayments; ++n)
     for (Field x : {FECHA_ABON(n), SECU_ABON(n)}) g.push_back(x);
