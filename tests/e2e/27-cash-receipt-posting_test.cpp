@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "records/archivo-restriccion.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
+#include "records/archivo-usunet.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
 #include "tests/e2e/invoice_header_support.h"
@@ -245,6 +247,15 @@ TEST_F(CashReceipts, FrameAnswers) {
   std::string bad = i.datosh();
   bad.replace(0, 15, "000000000099999");
   expect_error(call(kModule, bad), "KQ-2", "UM", "000000000099999" + std::string(kSession).substr(15));
+  // A web configuration whose number is zero is not configured.
+  const std::string usunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
+  Record web(rec::ARCHIVO_USUNET);
+  web.assign(records_of(usunet, rec::ARCHIVO_USUNET).at(0));
+  Record zero = web;
+  zero.set(rec::usunet::NUMERO, 0);
+  write_records(usunet, rec::ARCHIVO_USUNET, {std::string(zero.bytes())});
+  expect_error(ask(i), "KQ-2", "Falta configurar usuarios");
+  write_records(usunet, rec::ARCHIVO_USUNET, {std::string(web.bytes())});
   // The company without a record is answered as that file's end.
   write_records(demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT"), rec::ARCHIVO_USUARIOS, {});
   ErrorPage e = error_page(ask(i).body);
@@ -508,6 +519,50 @@ TEST_F(CashReceipts, SecondPassRechoosesTheFirstLine) {
   expect_error(ask(i), "KQ-1", "01");
   i.second_document = "A000051";
   expect_error(ask(i), "KQ-1", "01");
+}
+
+// The second pass's own choice, with the invoice-control flag: the group of
+// the invoice's third party, item 11 for the letter, the tables of each scheme.
+TEST_F(CashReceipts, SecondPassAccountByScheme) {
+  struct Case {
+    char scheme;
+    std::string start, letter;
+    int group;
+    std::string second_date, account, invalid;
+  } cases[] = {
+      {'3', "13050500001", "A", 5, "20240310", "13068000001", " "},
+      {'3', "13050500001", "A", 25, "20240310", "13062500001", " "},
+      {'3', "13050500001", "D", 40, "20240310", "28150500010", " "},
+      {'3', "13058000001", "A", 5, "20240310", "13058000001", " "},  // the scheme's subaccount: kept
+      {'3', "11050500001", "A", 5, "20240310", "11050500001", " "},  // not receivable: kept
+      {'2', "16050500001", "A", 5, "20240310", "16150200001", " "},
+      {'4', "14090500001", "A", 72, "20240310", "14709000002", " "},
+      {'4', "14090500001", "A", 12, "20240310", "14099000001", " "},
+      {'4', "14090500001", "A", 43, "20240310", "14099000001", " "},  // 41 to 45 stay themselves here
+      {'6', "13190500001", "A", 24, "20240515", "13190900001", " "},
+      {'6', "13190500001", "A", 24, "20240015", "13190800001", "8K"},
+      {'5', "13010500001", "A", 90, "20240015", "13012506090", " "},
+  };
+  std::map<std::string, std::string> accounts;
+  for (const Case& c : cases) accounts[c.account] = chart(c.account, "CUENTA " + c.account, 0);
+  std::vector<std::string> chart_records;
+  for (const auto& [account, record] : accounts) chart_records.push_back(record);
+  write_records(kMasters, rec::ARCHIVO_MAESTROS, chart_records);
+  for (const Case& c : cases) {
+    company(c.scheme);
+    write_records(kThirdParties, rec::ARCHIVO_TERCEROS, {third_party(kPayerNit, "EPS", c.group)});
+    write_records(kHeaders, rec::ARCHIVO_NUMERACION, {std::string(header("A000050", 0, c.second_date).bytes())});
+    Items i;
+    i.mode = "4";
+    i.second_document = "A000050";
+    i.first_line_account = c.start;
+    i.second_letter = c.letter;
+    Response r = ask(i);
+    json j = objects(r);
+    ASSERT_EQ(j["CONSULTA"].size(), 3u) << c.scheme << " " << c.group << r.body;
+    EXPECT_EQ(j["CONSULTA"][0]["CODIGO_CONTROL"], c.account + "4") << c.scheme << " " << c.start << " " << c.group;
+    EXPECT_EQ(j["CONSULTA"][0]["SW_INVALID"], c.invalid) << c.scheme << " " << c.group;
+  }
 }
 
 TEST_F(CashReceipts, VoucherAndAppointmentChecks) {
