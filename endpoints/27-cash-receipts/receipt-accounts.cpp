@@ -224,11 +224,8 @@ Choice choose_receivable(Profile p, const SchemeAccounts& s, const ClientSetting
         } else if (group == 72) {
           out.account = "13840600002";
         } else {
-          std::string aux = row.rule == Rule::HeaderAuxiliary || row.rule == Rule::Client
-                                ? (row.rule == Rule::Client && !same_number(c.group27_company, in.company_tax_number)
-                                       ? "00010"
-                                       : auxiliary(p, row.rule, c, in, "00001"))
-                                : auxiliary(p, row.rule, c, in, "00010");
+          // The auxiliary starts at 00010; the rules of the row change it.
+          const std::string aux = auxiliary(p, row.rule, c, in, "00010");
           out.account = "240706" + aux;
         }
       } else {
