@@ -274,6 +274,22 @@ TEST_F(CopaymentReceipts, PostingOneLine) {
   i.sequence = "006";
   EXPECT_EQ(lines(ask(i)).size(), 1u);
   EXPECT_EQ(records_of(kJournal, rec::MOVIMIENTO_DIARIO).size(), 4u);
+
+  // A class outside 2 to 6: the request's settlement account settles.
+  write_records(vouchers("SU3"), rec::FACTURA_SERVICIOS,
+                {std::string(voucher("SU3004321", "C004321", 20000, "20240312").bytes())});
+  company('7', "N");
+  i.voucher_number = "004321";
+  i.account = i.settlement_account = "13809500001";
+  i.sequence = "007";
+  ask(i);
+  i.account = "11050100001";
+  i.sequence = "008";
+  ask(i);
+  Record settled = stored_voucher("SU3");
+  EXPECT_EQ(settled.str(fs::SECU_ABON_SALUD(1)), "CO000123007");
+  EXPECT_TRUE(settled.num(fs::VLR_ABON_SALUD(2)).is_zero());
+  EXPECT_EQ(records_of(kJournal, rec::MOVIMIENTO_DIARIO).size(), 6u);
 }
 
 }  // namespace
