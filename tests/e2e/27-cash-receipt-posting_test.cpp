@@ -483,6 +483,9 @@ TEST_F(CashReceipts, JournalBalance) {
   // No line at or after the key: "01".
   i.third_party = "0999999999";
   expect_error(ask(i), "KQ-1", "01");
+  // A journal folder that would leave the company's folder names no file.
+  i.journal_folder = "\\..\\..\\";
+  EXPECT_EQ(error_page(ask(i).body).statuscode, "35");
 }
 
 TEST_F(CashReceipts, SecondPassRechoosesTheFirstLine) {

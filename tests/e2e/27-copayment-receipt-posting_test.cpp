@@ -45,9 +45,9 @@ struct Items {
               receipt_number = "000123", operator_code = "ADMI", account = "11050100001", third_party = kPayerNit,
               value = "-20000", item16 = "01", voucher_number = "004321", description = "COPAGO CONSULTA",
               branch = "SU", item21 = "REF21", voucher_class = "3", sequence = "002", settlement_account,
-              voucher_flag, item29 = "CP0001";
+              voucher_flag, item29 = "CP0001", journal_folder = "\\CONTROL\\";
   std::string datosh() const {
-    return ips::test::datosh({kSession, kCompany, "\\CONTROL\\", mode, voucher_key, override_flag, receipt_date,
+    return ips::test::datosh({kSession, kCompany, journal_folder, mode, voucher_key, override_flag, receipt_date,
                               lookup_account, lookup_cost, lot, receipt_number, operator_code, account, third_party,
                               value, item16, "", voucher_number, description, branch, item21, voucher_class, sequence,
                               "", "", "", settlement_account, voucher_flag, item29});
@@ -218,6 +218,9 @@ TEST_F(CopaymentReceipts, NextFreeReceiptNumber) {
   i.lot = "03";
   i.receipt_number = "999999";
   expect_error(ask(i), "KQ-1", "Lote sin numeros disponibles");
+  // A journal folder that would leave the company's folder names no file.
+  i.journal_folder = "\\..\\..\\";
+  EXPECT_EQ(error_page(ask(i).body).statuscode, "35");
 }
 
 TEST_F(CopaymentReceipts, PostingOneLine) {
