@@ -15,6 +15,8 @@ const char* prefix_of(char file_type) {
       return "KQ-FACEX-";
     case 'C':
       return "KQ-FACCO-";
+    case 'R':
+      return "KQ-FACRI-";
     default:
       return "KQ-FACSA-";
   }

@@ -3,8 +3,9 @@
 // root, "\CONTROL\", a prefix, the class digit and ".DAT".  The class digit
 // is the character's low four bits under the digit zone (a digit stays
 // itself, a blank gives 0, "A" gives 1).  The prefix follows a file type:
-// "B" the external vouchers ("KQ-FACEX-"), "C" "KQ-FACCO-", anything else
-// the service vouchers ("KQ-FACSA-").
+// "B" the external vouchers ("KQ-FACEX-"), "C" "KQ-FACCO-", "R" the risk
+// contracts' vouchers ("KQ-FACRI-"), anything else the service vouchers
+// ("KQ-FACSA-").
 //
 //   File facturas(req, rec::FACTURA_SERVICIOS, voucher_file_name(req, key));
 #pragma once

@@ -1,5 +1,9 @@
-# Cash receipts and billing vouchers: the billed items popup and the print
-# data of an accounting voucher.
+# Cash receipts and billing vouchers: the cash-receipt and co-payment receipt
+# screens, the billed items popup and the print data of an accounting voucher.
 set(S endpoints/27-cash-receipts)
+ips_module(cash-receipt-posting SOURCE ${S}/cash-receipt-posting.cpp ${S}/receipt-accounts.cpp
+           ROUTINES CON003 invoice-header-post-update KQ-LETTER receipt-settlement)
+ips_module(copayment-receipt-posting SOURCE ${S}/copayment-receipt-posting.cpp
+           ROUTINES KQ-LETTER receipt-settlement)
 ips_module(bill-items-popup SOURCE ${S}/bill-items-popup.cpp)
 ips_module(accounting-voucher-print SOURCE ${S}/accounting-voucher-print.cpp)

@@ -54,6 +54,8 @@ inline constexpr Field CIFRA_272 = unsigned_digits(272, 2, 0, "CIFRA_272");
 inline constexpr Field FINALIDAD = unsigned_digits(274, 2, 0, "FINALIDAD_CIT");
 inline constexpr Field TEXTO_276 = text(276, 2);
 inline constexpr Field CIFRA_278 = unsigned_digits(278, 6, 0, "CIFRA_278");
+// The receipt that paid the appointment: its lot and voucher number.
+inline constexpr Field RECIBO = text(276, 8, "RECIBO_CIT");
 inline constexpr Field EMBARAZO = text(284, 1, "EMBARAZO_CIT");
 inline constexpr Field OPER_MOV = text(285, 4, "OPER_MOV");
 inline constexpr Field FECHA_MOV = unsigned_digits(289, 8, 0, "FECHA_MOV");
@@ -103,7 +105,7 @@ inline const Layout ARCHIVO_CITAS{"ARCHIVO-CITAS",
                                   citas::fields(),
                                   "PROG\\DATOS\\KQ-AGEND00.S19",
                                   {citas::LLAVE, citas::LLAVE_SIN_SUCURSAL, citas::LLAVE_ALT, citas::HORA_CITA,
-                                   citas::MEDICO_FECHA_ALT, citas::VALOR_ENTERO, citas::RELLENO}};
+                                   citas::MEDICO_FECHA_ALT, citas::VALOR_ENTERO, citas::RELLENO, citas::RECIBO}};
 IPS_REGISTER_LAYOUT(ARCHIVO_CITAS);
 
 }  // namespace ips::rec

@@ -88,6 +88,8 @@ inline constexpr Field FECHA_ASIENTO = unsigned_digits(2215, 6, 0, "FECHA-ASIENT
 inline constexpr Field OTROS = text(139, 20, "OTROS-MOV");
 inline constexpr Field TEXTO_192_3 = text(192, 3);
 inline constexpr Field SUCURSAL = text(195, 2, "SUCURSAL-MOV");
+// The line's cash-flow code or line reference, inside the description's stretch.
+inline constexpr Field FLUJO = text(160, 11, "FLUJO-MOV");
 inline constexpr Field TEXTO_2207 = text(2207, 4);
 
 // ---- the last-number entry of a lot ----
@@ -109,7 +111,7 @@ inline std::vector<Field> groups() {
   return {LLAVE,   CUENTA,   PREFIJO_DOC, NRO_DOC,      COMPROBANTE, LOTE,          NRO_COMP,
           LLAVE_2, LLAVE_3,  COSTO,       TIPO_DOC,     DETALLE,     LLAVE_6,       OPERADOR,
           FECHA_2201, MARCA, FECHA_ASIENTO, ULTIMO_MARCA, CLASE_LLAVE, LOTE_ULTIMO, CONSECUTIVO_Q,
-          CONSECUTIVO_LT, OTROS, TEXTO_192_3, SUCURSAL, TEXTO_2207};
+          CONSECUTIVO_LT, OTROS, TEXTO_192_3, SUCURSAL, FLUJO, TEXTO_2207};
 }
 }  // namespace movimiento_diario
 

@@ -5,3 +5,5 @@ ips_routine(CON003 routines/con003.cpp)
 ips_routine(PRE510A routines/pre510a.cpp)
 ips_routine(PRE005X routines/pre005x.cpp)
 target_link_libraries(routine-PRE005X PUBLIC routine-PRE510A)
+# The journal write and the voucher settlement of the receipt postings.
+ips_routine(receipt-settlement routines/receipt-settlement.cpp)

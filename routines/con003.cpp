@@ -13,16 +13,19 @@ void CON003(Request& req, Con003Block& b) {
   restriccion.routine = true;
   try {
     restriccion.open_input();
-    restriccion.rec.initialize();
+    // The fields up to 106 take their empty values; 69-72 and 107 on stay.
+    restriccion.rec.initialize(0, 106);
     std::string op = fit(b.operator_code, 4);
-    std::string configured = fit(Request::setting("configured-operator-code", ""), 4);
+    std::string configured = fit(Request::setting("con003-operator-code", ""), 4);
     if (!trim(configured).empty() && op == configured) {
-      restriccion.rec.put(r::NOMBRE, Request::setting("configured-operator-name", ""));
-      restriccion.rec.put(r::IDENTIFICACION, Request::setting("configured-operator-id", ""));
+      restriccion.rec.put(r::NOMBRE, Request::setting("con003-operator-name", ""));
+      // The configured number is a number: right-aligned in its ten digits.
+      restriccion.rec.put(r::IDENTIFICACION,
+                          digits(text_to_unsigned_whole(Request::setting("con003-operator-id", "")).to_int(), 10));
     } else if (op == "    ") {
       restriccion.rec.put(r::IDENTIFICACION, "0");
     } else if (!restriccion.read_by_key(op + std::string(10, ' '))) {
-      restriccion.rec.initialize();
+      restriccion.rec.initialize(0, 106);
       restriccion.rec.put(r::NOMBRE, op);
     }
     std::string id(restriccion.rec.get(r::IDENTIFICACION));
@@ -31,6 +34,7 @@ void CON003(Request& req, Con003Block& b) {
     b.name = std::string(restriccion.rec.get(r::NOMBRE));
     b.identity = unsigned_image(id);
     b.two_char = std::string(restriccion.rec.get(r::CODIGO));
+    b.written = true;
     restriccion.close();
   } catch (const RoutineFailure& f) {
     b.code = f.status.str().substr(0, 2);
@@ -50,7 +54,8 @@ void CON003(Request& req, std::string& code, std::string& message, std::string_v
   CON003(req, b);
   code = b.code;
   message = b.message;
-  if (b.ok()) {
+  // A failing close comes after the outputs were written.
+  if (b.written) {
     name = b.name;
     identity = b.identity;
   }

@@ -3,10 +3,14 @@
 // voucher of the stock movements, so that the billed items popup lists both;
 // and a cash receipt voucher (lot RC, number 000001) of two journal lines in
 // the December folder "\DIC\", the second paying invoice A000041, for the
-// accounting voucher print (receivable prefix 1305 as the request's item).
+// accounting voucher print (receivable prefix 1305 as the request's item);
+// for the cash-receipt and co-payment screens, the receipt lot "CJ" (prefix
+// 01) and an invoice P000917 with a co-payment of 15000 pending.
 #include <tuple>
 
 #include "frame/fixed.h"
+#include "records/archivo-lotes.h"
+#include "records/archivo-numeracion.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
 #include "tools/ips-data/demo.h"
@@ -48,6 +52,22 @@ void cash_receipts(Writer& w) {
     j.put(m::FECHA_2201, "241216");
     w.put(Writer::company("\\DIC\\KQ-ARCHMOV.DAT"), rec::MOVIMIENTO_DIARIO, j);
   }
+
+  Record lot(rec::ARCHIVO_LOTES);
+  lot.initialize();
+  lot.put(rec::lotes::LOTE, "CJ");
+  lot.put(rec::lotes::NOMBRE, "RECIBOS DE CAJA");
+  lot.put(rec::lotes::CODIGO, "01");
+  lot.put(rec::lotes::CONSECUTIVO, "1");
+  w.put(Writer::company(rec::ARCHIVO_LOTES.default_name), rec::ARCHIVO_LOTES, lot);
+  Record h(rec::ARCHIVO_NUMERACION);
+  h.initialize();
+  h.put(rec::numeracion::LLAVE_NUM, "P000917");
+  h.put(rec::numeracion::NIT_NUM, "0800123456");
+  h.put(rec::numeracion::FECHA_RET, "20240301");
+  h.put(rec::numeracion::FECHA_PRE, "20240305");
+  h.set(rec::numeracion::COPAGO_NUM, 15000);
+  w.put(Writer::company("\\CONTROL\\KQ-NUMER.DAT"), rec::ARCHIVO_NUMERACION, h);
 }
 
 }  // namespace

@@ -1,0 +1,769 @@
+// cash-receipt-posting: the cashier's cash-receipt screen.  One request does
+// one job, chosen by its mode:
+//   "2" the receipt preview: what the receipt pays (an invoice, a service
+//       voucher or nothing), its amount, the receivable account and the two
+//       journal lines of the receipt, answered as line objects;
+//   "3" the journal balance of one third party and document;
+//   "4" the second pass: the first line rebuilt for a named invoice and account;
+//   "5" the voucher check: what is still to collect on one service voucher;
+//   "6" the appointment check;
+//   "7" the posting: the journal lines the screen sends ("LIN-001" to
+//       "LIN-300"), each written to the journal and followed by the payment
+//       recorded on its voucher or invoice, the appointment marked and the
+//       invoice's co-payment lowered;
+//   any other, the lot query: name, prefix and numbering mark of one lot.
+// Only the posting writes.  The voucher number comes with the request; it is
+// neither reserved nor advanced here (the journal's unique receipt key
+// refuses a number used twice).
+//
+// A line whose journal entry is already on file (a receipt sent again) is
+// left as stored and runs none of the follow-up steps, so a resent receipt
+// records nothing twice.  A voucher whose five payment slots are taken
+// refuses its line ("KQ-1" / "09") before the journal entry is written.
+// Nothing is undone after a failure: the lines posted before it stay.  The
+// lines are not tested for balance, and the payment reference (item 14) is
+// stored nowhere.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "endpoints/27-cash-receipts/receipt-accounts.h"
+#include "frame/endpoint.h"
+#include "frame/json.h"
+#include "frame/voucher_file.h"
+#include "records/archivo-citas.h"
+#include "records/archivo-costo.h"
+#include "records/archivo-lotes.h"
+#include "records/archivo-maestros.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-terceros.h"
+#include "records/archivo-usuarios.h"
+#include "records/factura-servicios.h"
+#include "records/movimiento-diario.h"
+#include "routines/con003.h"
+#include "routines/invoice-header-post-update.h"
+#include "routines/kq-letter.h"
+#include "routines/receipt-settlement.h"
+
+namespace {
+using namespace ips;
+using receipts::Profile;
+namespace fs = rec::factura_servicios;
+namespace nu = rec::numeracion;
+namespace mv = rec::movimiento_diario;
+
+constexpr const char* kIdentifier = "cash-receipt-posting";
+constexpr int kLines = 300;
+constexpr const char* kAppointmentAccount = "42954100001";
+// A voucher whose five payment slots are all taken.
+constexpr const char* kSlotsFull = "09";
+
+// ---- one journal line of the receipt (an entry of the line table) ----
+
+namespace entry {
+inline constexpr Field CUENTA = text(0, 11);
+inline constexpr Field COSTO = text(11, 4);
+inline constexpr Field NIT = unsigned_digits(15, 10);
+inline constexpr Field LETRA = text(25, 1);        // the line letter / the preview's document letter
+inline constexpr Field LETRA_DOC = text(26, 1);    // the document letter (the class digit on a voucher)
+inline constexpr Field NRO_DOC = unsigned_digits(27, 6);
+inline constexpr Field VALOR = signed_digits(33, 14, 2);
+inline constexpr Field BASE = signed_digits(47, 14, 2);
+inline constexpr Field DETALLE = text(61, 50);
+inline constexpr Field VENCE = unsigned_digits(111, 6);
+inline constexpr Field FLUJO = text(117, 11);
+inline constexpr Field DOCUMENTO = text(26, 7);    // letter and number: the journal's document
+inline constexpr Field DOCUM = text(26, 6);        // answered as "DOCUM"
+}  // namespace entry
+const Layout kEntry{"LINEA-RECIBO", Organization::Indexed, 128, {},
+                    {entry::CUENTA, entry::COSTO, entry::NIT, entry::LETRA, entry::LETRA_DOC, entry::NRO_DOC,
+                     entry::VALOR, entry::BASE, entry::DETALLE, entry::VENCE, entry::FLUJO},
+                    "", {entry::DOCUMENTO, entry::DOCUM}};
+
+Record empty_entry() {
+  Record e(kEntry);
+  e.initialize();
+  return e;
+}
+
+// ---- answers ----
+
+// The list-line step: NUL to blank, "\" to "/", KQ-LETTER and the squeeze.
+void send(Request& req, std::string_view text) {
+  req.line(routines::convert_answer_line(fit(text, 1024), routines::line_form::kSqueezed));
+}
+
+// The 15-character amount: eleven whole positions (leading zeros blank), the
+// point, two decimals and "-" for a negative amount; zero is all blanks.
+std::string edited(const Decimal& v) {
+  const Decimal kept = kept_in(v, 13, 2);
+  return edited_amount(kept, 11) + (kept.negative() ? "-" : " ");
+}
+
+// The six-character percentage: two whole positions, the point, three
+// decimals; zero is all blanks.
+std::string edited_percent(const Decimal& v) { return v.is_zero() ? std::string(6, ' ') : edit(v, "ZZ.999"); }
+
+// The 499-character line object.
+struct LineObject {
+  std::string invalid = "  ", account_key = std::string(12, ' '), account_name = std::string(30, ' '),
+              cost = "    ", cost_name = std::string(20, ' '), nit = std::string(10, ' '),
+              nit_name = std::string(50, ' '), letter = " ", docum = std::string(6, ' '),
+              value = std::string(15, ' '), base = std::string(15, ' '), detail = std::string(50, ' '),
+              doc_type = " ", due = std::string(6, ' '), flow = std::string(11, ' '), copay = std::string(9, ' '),
+              refer = std::string(6, ' ');
+
+  // The line's own values (the names and the preview's values stay).
+  void take(const Record& e) {
+    cost = e.str(entry::COSTO);
+    nit = e.str(entry::NIT);
+    letter = e.str(entry::LETRA);
+    docum = e.str(entry::DOCUM);
+    value = edited(e.num(entry::VALOR));
+    base = edited(e.num(entry::BASE));
+    detail = e.str(entry::DETALLE);
+    doc_type = e.str(entry::LETRA_DOC);
+    due = e.str(entry::VENCE);
+    flow = e.str(entry::FLUJO);
+  }
+  std::string text(char separator) const {
+    JsonElement j;
+    j.pair("SW_INVALID", invalid, 2)
+        .pair("CODIGO_CONTROL", account_key, 12)
+        .pair("DESCRIP_CODIGO", account_name, 30)
+        .pair("COSTO", cost, 4)
+        .pair("DESCRIP_COSTO", " " + cost_name, 21)
+        .pair("NIT", nit, 10)
+        .pair("DESCRIP_NIT", nit_name, 50)
+        .pair("SUCURSAL", letter, 1)
+        .pair("DOCUM", docum, 6)
+        .pair("VALOR", "   " + value, 18)
+        .pair("BASE_RET", base, 15)
+        .pair("DETALLE", " " + detail, 51)
+        .pair("TIPO_DOC", doc_type, 1)
+        .pair("FECHA_VENCE", due, 6)
+        .pair("FLUJO", flow, 11)
+        .pair("COPAGO_NUM", copay, 9)
+        .pair("REFER", refer, 6);
+    return j.text(separator);
+  }
+};
+
+// ---- the request's common values ----
+
+struct Receipt {
+  Request& req;
+  receipts::SchemeAccounts accounts;
+  receipts::ClientSettings clients = receipts::ClientSettings::from_settings();
+  Decimal company_nit;
+  bool invoice_control;
+
+  explicit Receipt(Request& r)
+      : req(r),
+        accounts(receipts::scheme_accounts(r.company().get(rec::usuarios::TIPO_EMPRESA)[0])),
+        company_nit(r.company().num(rec::usuarios::NIT)),
+        invoice_control(r.company().get(rec::usuarios::CONTROL_FACTURA) == "S") {}
+
+  std::string item(const char* name) const { return std::string(req.item(name)); }
+  char mode() const { return req.item("mode")[0]; }
+  NameField journal_name() const {
+    NameField n = req.company_name("");
+    n.append_path_item(req.item("journal-folder"));
+    n.append("KQ-ARCHMOV.DAT");
+    return n;
+  }
+  NameField appointment_name() const { return req.data_name("PROG\\DATOS\\KQ-AGEND00.S19"); }
+  NameField headers_name() const { return req.company_name("\\CONTROL\\KQ-NUMER.DAT"); }
+  NameField masters_name() const { return req.company_name("\\CONTROL\\KQ-ARCHMAE.DAT"); }
+  // The voucher file of a class: "KQ-FACEX-" for the document letter "D".
+  NameField vouchers_name(std::string_view key, char letter) const {
+    return voucher_file_name(req, key, letter == 'D' ? 'B' : 'A');
+  }
+  std::string server_prefix() const { return req.server_name(30).field(); }
+  std::string directory_parameter() const { return fit("\\" + std::string(req.company_dir()), 35); }
+};
+
+bool invoice_letter(char c) { return c >= 'O' && c <= 'Z'; }
+// A date YYYYMMDD counts as set when its month is not zero.
+bool month_set(std::string_view date8) { return digit_value(date8[4]) * 10 + digit_value(date8[5]) != 0; }
+// A whole number of nine digits from an amount (fraction dropped toward zero).
+Decimal whole9(const Decimal& v) { return kept_in(Decimal::whole(v.to_int()), 9, 0); }
+Decimal add14(const Decimal& a, const Decimal& b) { return kept_in(a + b, 14, 2); }
+
+// The voucher balance: the voucher's lines, VAT and discount for kinds "C" and
+// "E" and the three settlement third parties, else its co-payment; plus the
+// payments of slots 1 to 5 (negative).
+Decimal voucher_balance(const Record& v) {
+  const char kind = v.get(fs::FACTURA)[0];
+  const std::string nit = unsigned_image(v.get(fs::NIT));
+  Decimal total;
+  if (kind == 'C' || kind == 'E' || nit == "0000009999" || nit == "2222222222" || nit == "0000009998") {
+    for (int n = 1; n <= 30; ++n) total = add14(total, v.num(fs::VLR(n)));
+    total = add14(total, v.num(fs::VLR_IVA));
+    total = add14(total, -v.num(fs::VALOR_DES));
+  } else {
+    total = v.num(fs::COPAGO_ESTIM);
+  }
+  for (int k = 1; k <= 5; ++k) total = add14(total, v.num(fs::VLR_ABON_SALUD(k)));
+  return total;
+}
+
+// The header's qualifying payments (kind "?R" but not "GR") while the pending
+// co-payment stays above zero and, with a cut-off date, up to that date.
+Decimal qualifying_payments(const Record& h, const Decimal& copay, long long cutoff) {
+  Decimal sum;
+  for (int n = 1; n <= 20; ++n) {
+    const std::string kind = h.str(nu::CLASE_ABON(n));
+    if (kind[0] == 'G' || kind[1] != 'R' || copay.is_zero() || !(copay + sum > Decimal())) continue;
+    if (cutoff != 0 && h.num(nu::FECHA_ABON(n)).to_int() > cutoff) continue;
+    sum = whole9(sum + h.num(nu::VLR_ABON(n)));
+  }
+  return sum;
+}
+
+// The header's entry total: payment entries 1 to `entries` and value-table entries 1 to 10.
+Decimal entry_total(Decimal total, const Record& h, int entries) {
+  for (int n = 1; n <= entries; ++n) {
+    total = add14(total, h.num(nu::VLR_ABON(n)));
+    if (n < 11) total = add14(total, h.num(nu::VLR_FACT(n)));
+  }
+  return total;
+}
+
+// The co-payment of a header as a number and as its nine digits.
+Decimal copay_of(const Record& h) { return read_unsigned(h.get(nu::COPAGO_NUM).data(), 9, 0); }
+
+// ---- mode "1": the lot query ----
+
+void lot_query(Receipt& r) {
+  Request& req = r.req;
+  File lotes(req, rec::ARCHIVO_LOTES, req.company_name("\\CONTROL\\KQ-ARCHLOTE.DAT"));
+  lotes.open_input();
+  std::string name = fit("Recibo de caja", 30), prefix = "  ", mark = " ";
+  if (lotes.read_by_key(req.item("lot"))) {
+    name = lotes.rec.str(rec::lotes::NOMBRE);
+    prefix = lotes.rec.str(rec::lotes::CODIGO);
+    mark = lotes.rec.str(rec::lotes::CONSECUTIVO);
+  }
+  send(req, "{\"CONSULTA\":[");
+  JsonElement e;
+  e.pair("NOMBRE_LOTE", name, 30, {.after_colon = 1}).pair("PREFIJO_LOTE", prefix, 2).pair("CONSEC_LOTE", mark, 1);
+  send(req, e.closed());
+  send(req, "]}");
+  lotes.close();
+  req.end_list();
+}
+
+// ---- mode "2": the receipt preview ----
+
+// The detail of a voucher's receipt line: the voucher's invoice and the
+// patient's surnames and first name, each placed at the first run of blanks
+// long enough for it.
+std::string patient_detail(std::string_view invoice, const Record& p) {
+  std::string d = fit(invoice, 50);
+  auto over_blanks = [&](std::string_view piece) {
+    const size_t at = d.find(std::string(piece.size(), ' '));
+    if (at != std::string::npos) d.replace(at, piece.size(), piece);
+  };
+  over_blanks("*");
+  over_blanks(p.get(rec::pacientes::_1ER_APEL));
+  over_blanks("**");
+  over_blanks(p.get(rec::pacientes::_2DO_APEL));
+  over_blanks("**");
+  over_blanks(p.get(rec::pacientes::_1ER_NOM));
+  replace_all(d, '*', ' ');
+  return d;
+}
+
+struct Preview {
+  File numeracion, terceros, pacientes, maestros, costo;
+  Record voucher{rec::FACTURA_SERVICIOS};
+  bool header_read = false;  // numeracion.rec holds the invoice header of the receipt
+  Decimal amount;            // the receipt amount, nine whole digits
+  long long cutoff = 0;
+  std::string copay = std::string(9, ' ');
+
+  explicit Preview(Request& req)
+      : numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name("\\CONTROL\\KQ-NUMER.DAT")),
+        terceros(req, rec::ARCHIVO_TERCEROS, req.third_party_name()),
+        pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name()),
+        maestros(req, rec::ARCHIVO_MAESTROS, req.company_name("\\CONTROL\\KQ-ARCHMAE.DAT")),
+        costo(req, rec::ARCHIVO_COSTO, req.company_name("\\CONTROL\\KQ-ARCHCOS.DAT")) {
+    voucher.initialize();
+    numeracion.rec.initialize();
+  }
+};
+
+// The cut-off date of the invoice's payments: the second date, or the first
+// one moved on a month (the day kept), or none.
+long long cutoff_date(const Record& h) {
+  const std::string second = h.str(nu::FECHA_PRE), first = h.str(nu::FECHA_RET);
+  if (month_set(second)) return h.num(nu::FECHA_PRE).to_int();
+  if (!month_set(first)) return 0;
+  long long year = h.num(nu::FECHA_RET).to_int() / 10000, month = h.num(nu::FECHA_RET).to_int() / 100 % 100,
+            day = h.num(nu::FECHA_RET).to_int() % 100;
+  if (++month > 12) month = 1, ++year;
+  return (year % 10000) * 10000 + month * 100 + day;
+}
+
+// What the receipt pays and its amount (the document lookup and its checks).
+void find_document(Receipt& r, Preview& p) {
+  Request& req = r.req;
+  const std::string document = r.item("document");
+  const char letter = document[0];
+  if (invoice_letter(letter)) {
+    if (!p.numeracion.read_by_key(document)) req.fail_kq1("01");
+    p.header_read = true;
+    const Record& h = p.numeracion.rec;
+    p.voucher.set(fs::NIT, h.num(nu::NIT_NUM));
+    const Decimal copay = copay_of(h);
+    p.copay = unsigned_image(h.get(nu::COPAGO_NUM));
+    p.cutoff = cutoff_date(h);
+    p.amount = whole9(copay + qualifying_payments(h, copay, p.cutoff));
+  } else if (document.substr(1) != "999999") {
+    routines::Con003Block op;
+    op.server = r.server_prefix();
+    op.operator_code = r.item("operator");
+    routines::CON003(req, op);
+    if (text_to_unsigned_whole(op.code).to_int() > 0) req.fail("KQ-2", op.code, op.message);
+    const std::string key = r.item("voucher-prefix") + as_digit(r.item("voucher-class")[0]) + document.substr(1);
+    File facturas(req, rec::FACTURA_SERVICIOS, r.vouchers_name(key, letter));
+    facturas.open_input();
+    if (!facturas.read_by_key(key)) req.fail_kq1("01");
+    p.voucher = facturas.rec;
+    facturas.close();
+    p.amount = Decimal();
+
+    // The voucher's checks and balance.
+    const Record& v = p.voucher;
+    const char kind = v.get(fs::FACTURA)[0];
+    if (kind == 'E' && v.num(fs::FECHA).to_int() < 20060601) req.fail_kq1("49");
+    if (kind != 'C' && kind != 'E') {
+      const bool found = p.numeracion.read_by_key(v.get(fs::FACTURA));
+      if ((!found || p.numeracion.rec.get(nu::ESTADO_NUM) == "1") && letter != 'D') req.fail_kq1("70");
+      p.header_read = found;
+      if (!found) p.numeracion.rec.initialize();
+    }
+    const Decimal balance = voucher_balance(v);
+    if (!(balance > Decimal())) req.fail_kq1("16");
+    // The receipt collects the whole balance: the header's entries change nothing more.
+    p.amount = whole9(balance);
+    return;
+  }
+  // Invoice and no document: a zero amount takes the header's entry total.
+  if (p.amount.is_zero() && p.header_read) p.amount = whole9(entry_total(Decimal(), p.numeracion.rec, 30));
+  if (!(p.amount > Decimal()) && !invoice_letter(letter) && r.accounts.scheme != '4' && r.accounts.scheme != '6')
+    req.fail_kq1("07");
+}
+
+receipts::ChoiceInput header_input(const Receipt& r, const Record& h, bool header_read, char letter, int group) {
+  receipts::ChoiceInput in;
+  in.letter = letter;
+  in.group = group;
+  in.company_tax_number = r.company_nit;
+  if (header_read) {
+    in.second_date_set = month_set(h.str(nu::FECHA_PRE));
+    in.header_code = h.str(nu::COSTO_NUM);
+    in.header_auxiliary = h.str(nu::CTAPIC_NUM);
+    in.invoice_third_party = h.num(nu::NIT_NUM);
+  }
+  return in;
+}
+
+// The names of a line's account, cost centre and third party (blank when not on file).
+void look_up_names(Preview& p, const Record& e, LineObject& o) {
+  o.account_key = e.str(entry::CUENTA) + "4";
+  o.account_name = p.maestros.read_by_key(o.account_key) ? p.maestros.rec.str(rec::maestros::NOMBRE)
+                                                          : std::string(30, ' ');
+  o.cost_name =
+      p.costo.read_by_key(e.get(entry::COSTO)) ? p.costo.rec.str(rec::costo::NOMBRE) : std::string(20, ' ');
+  o.nit_name =
+      p.terceros.read_by_key(e.get(entry::NIT)) ? p.terceros.rec.str(rec::terceros::NOMBRE) : std::string(50, ' ');
+}
+
+void preview(Receipt& r) {
+  Request& req = r.req;
+  Preview p(req);
+  p.numeracion.open_input();
+  p.terceros.open_input();
+  p.pacientes.open_input();
+  p.maestros.open_input();
+  p.costo.open_input();
+  find_document(r, p);
+
+  // The third party and the receivable account of line 1.
+  const std::string document = r.item("document");
+  const char letter = document[0];
+  int group = 90;
+  if (p.terceros.read_by_key(p.voucher.get(fs::NIT))) group = static_cast<int>(p.terceros.rec.whole(rec::terceros::GRUPO));
+  receipts::Choice choice = receipts::choose_receivable(
+      Profile::Preview, r.accounts, r.clients, header_input(r, p.numeracion.rec, p.header_read, letter, group));
+
+  // Line 1 credits the account, line 2 debits the cash account.
+  Record one = empty_entry();
+  one.put(entry::CUENTA, choice.account);
+  if (choice.cash_flow_112) one.put(entry::FLUJO, "112");
+  one.put(entry::NIT, unsigned_image(p.voucher.get(fs::NIT)));
+  one.put(entry::LETRA, std::string(1, letter));
+  one.put(entry::DOCUMENTO, document.substr(1) + " ");
+  one.put(entry::COSTO, "0000");
+  one.set(entry::VALOR, Decimal(-p.amount.to_int() * 100, 2));
+  if (std::string_view("POQRSU").find(letter) != std::string_view::npos) {
+    one.put(entry::DETALLE, "ABONO HOSPITALIZACION");
+  } else if (letter == 'C' || letter == 'E' || letter == 'D') {
+    Record& patient = p.pacientes.rec;
+    if (!p.pacientes.read_by_key(p.voucher.get(fs::ID_HISTORIA))) patient.clear();
+    one.put(entry::DETALLE, patient_detail(p.voucher.get(fs::FACTURA), patient));
+    one.put(entry::LETRA_DOC, std::string(1, p.voucher.get(fs::LLAVE)[2]));
+  } else {
+    one.put(entry::DETALLE, "CANCELA COMPROBANTE DE VENTA");
+  }
+  Record two = one;
+  two.put(entry::CUENTA, r.accounts.cash);
+  two.set(entry::VALOR, Decimal(p.amount.to_int() * 100, 2));
+  two.put(entry::FLUJO, "*");
+
+  send(req, "{\"CONSULTA\":[");
+  LineObject o;
+  o.invalid = choice.invalid ? "8K" : "  ";
+  o.copay = p.copay;
+  o.refer = "EFECTV";
+  look_up_names(p, one, o);
+  o.take(one);
+  send(req, o.text(','));
+  look_up_names(p, two, o);
+  o.take(two);
+  send(req, o.text(' '));
+  send(req, "]}");
+  p.numeracion.close();
+  p.terceros.close();
+  p.pacientes.close();
+  p.maestros.close();
+  p.costo.close();
+  req.end_list();
+}
+
+// ---- mode "3": the journal balance ----
+
+void journal_balance(Receipt& r) {
+  Request& req = r.req;
+  File journal(req, rec::MOVIMIENTO_DIARIO, r.journal_name());
+  journal.open_input();
+  const std::string key = digits(text_to_unsigned_whole(r.item("third-party")).to_int(), 10) + r.item("balance-document");
+  const std::string date = r.item("voucher-date");
+  journal.rec.put(mv::LLAVE_3, key);
+  if (!journal.start(3, Relation::GreaterEqual)) req.fail_kq1("01");
+  Decimal total;
+  std::string answered = std::string(15, ' '), due = std::string(6, ' ');
+  while (journal.next() && journal.rec.get(mv::LLAVE_3) == key) {
+    total = add14(total, journal.rec.num(mv::VALOR));
+    answered = edited(total);
+    if (journal.rec.str(mv::FECHA_ULT) > date) due = journal.rec.str(mv::FECHA_ULT);
+  }
+  journal.close();
+  send(req, "{\"CONSULTA\":[{\"VALOR\":\"" + edited(-total) + "\",\"TOTAL_FACT\":\"" + answered +
+                "\",\"FECHA_VENCE\":\"" + json_text(due) + "\"}]}");
+  req.end_list();
+}
+
+// ---- mode "4": the second pass ----
+
+// The first line's account must be of the chart's shape and on file, and not
+// marked "*" ("01" and "13").
+void first_line_account_check(Receipt& r, File& maestros, const std::string& account, LineObject& o) {
+  const std::string main = account.substr(0, 4), sub = account.substr(4, 2), aux = account.substr(6, 5);
+  if (main == "0000" || is_blank(main) || !all_digits(main) || main < "1000" || sub == "00" || is_blank(sub) ||
+      aux == "00000" || is_blank(aux) || (main == r.accounts.account_group && sub == "10"))
+    r.req.fail_kq1("01");
+  if (!maestros.read_by_key(account + "4")) r.req.fail_kq1("01");
+  o.account_name = maestros.rec.str(rec::maestros::NOMBRE);
+  if (o.account_name[0] == '*') r.req.fail_kq1("13");
+}
+
+void second_pass(Receipt& r) {
+  Request& req = r.req;
+  File numeracion(req, rec::ARCHIVO_NUMERACION, r.headers_name());
+  File maestros(req, rec::ARCHIVO_MAESTROS, r.masters_name());
+  numeracion.open_input();
+  maestros.open_input();
+  const std::string start = r.item("first-line-account");
+  std::string account = start;
+  if (!numeracion.read_by_key(r.item("second-document"))) req.fail_kq1("01");
+  const Record& h = numeracion.rec;
+  bool invalid = false;
+  const receipts::SchemeAccounts& s = r.accounts;
+  if (r.invoice_control && (start.substr(0, 4) == s.receivable_1 || start.substr(0, 4) == s.receivable_2 ||
+                            start == s.third_party) &&
+      start.substr(4, 2) != s.subaccount) {
+    // The group of the invoice's third party (90 when not on file).
+    File terceros(req, rec::ARCHIVO_TERCEROS, req.third_party_name());
+    terceros.open_input();
+    const int group = terceros.read_by_key(unsigned_image(h.get(nu::NIT_NUM)))
+                          ? static_cast<int>(terceros.rec.whole(rec::terceros::GRUPO))
+                          : 90;
+    terceros.close();
+    receipts::ChoiceInput in = header_input(r, h, true, r.item("second-letter")[0], group);
+    in.start_account = start;
+    receipts::Choice c = receipts::choose_receivable(Profile::SecondPass, s, r.clients, in);
+    account = c.account;
+    invalid = c.invalid;
+  }
+  LineObject o;
+  first_line_account_check(r, maestros, account, o);
+
+  const Decimal copay = copay_of(h);
+  Decimal total;
+  if (std::string_view("PTOQRSUVWXYZ").find(h.get(nu::LLAVE)[0]) != std::string_view::npos)
+    total = kept_in(copay + qualifying_payments(h, copay, 0), 14, 2);
+  else
+    total = entry_total(Decimal(), h, 20);
+  Record one = empty_entry();
+  one.put(entry::CUENTA, account);
+  one.set(entry::VALOR, total);
+  o.take(one);
+  o.account_key = account + "4";
+  o.copay = unsigned_image(h.get(nu::COPAGO_NUM));
+  o.cost_name = std::string(20, ' ');
+  o.nit_name = std::string(50, ' ');
+  o.invalid = invalid ? "8K" : "  ";
+  send(req, "{\"CONSULTA\":[");
+  send(req, o.text(','));
+  send(req, "{\"PORCENT_MAE\":\"" + edited_percent(maestros.rec.num(rec::maestros::PORCENT)) + "\"},");
+  send(req, LineObject().text(' '));
+  send(req, "]}");
+  numeracion.close();
+  maestros.close();
+  req.end_list();
+}
+
+// ---- mode "5": the voucher check ----
+
+void voucher_check(Receipt& r) {
+  Request& req = r.req;
+  const std::string second = r.item("second-document");
+  std::string key = r.item("voucher-prefix") + as_digit(r.item("second-class")[0]) + second.substr(1);
+  key[8] = as_digit(key[8]);
+  File facturas(req, rec::FACTURA_SERVICIOS, r.vouchers_name(key, second[0]));
+  facturas.open_input();
+  const bool found = facturas.read_by_key(key);
+  facturas.close();
+  if (!found) req.fail_kq1("01");
+  const Record& v = facturas.rec;
+  if (v.get(fs::NIT) != fit(r.item("third-party"), 10)) req.fail_kq1("06");
+  if (std::string_view("ABDFGHIJKLMNOPQRSTVWXYZ").find(v.get(fs::FACTURA)[0]) != std::string_view::npos)
+    req.fail_kq1("71");
+  const Decimal balance = voucher_balance(v);
+  if (!(balance > Decimal())) req.fail_kq1("07");
+
+  File pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name());
+  pacientes.open_input();
+  std::string detail(50, ' ');
+  if (pacientes.read_by_key(v.get(fs::ID_HISTORIA)) && !is_blank(pacientes.rec.get(rec::pacientes::NOMBRE)))
+    detail = pacientes.rec.str(rec::pacientes::NOMBRE).substr(0, 50);
+  pacientes.close();
+  send(req, "{\"CONSULTA\":[{\"DETALLE\":\"" + json_text(detail) + "\",\"VALOR\":\"" + edited(-balance) + "\"}]}");
+  req.end_list();
+}
+
+// ---- mode "6": the appointment check ----
+
+void appointment_check(Receipt& r) {
+  File citas(r.req, rec::ARCHIVO_CITAS, r.appointment_name());
+  citas.open_input();
+  const bool found = citas.read_by_key(r.req.item("appointment"));
+  citas.close();
+  if (!found) r.req.fail_kq1("9F");
+  r.req.end_list();
+}
+
+// ---- mode "7": the posting ----
+
+// One posted line "LIN-nnn": eleven "|"-separated items into a fresh entry
+// (items a short line does not carry are blank or zero).
+Record posted_line(std::string_view text) {
+  Record e = empty_entry();
+  std::vector<std::string_view> items = split_pieces(text, 11);
+  auto item = [&](size_t n) { return n <= items.size() ? items[n - 1] : std::string_view(); };
+  e.put(entry::CUENTA, item(1));
+  e.put(entry::COSTO, item(2));
+  e.set(entry::NIT, text_to_unsigned_whole(fit(item(3), 10)));
+  e.put(entry::LETRA, item(4));
+  e.set(entry::NRO_DOC, text_to_unsigned_whole(item(5)));
+  e.set(entry::VALOR, kept_in(text_to_number(fit(item(6), 15)), 14, 2));
+  e.set(entry::BASE, kept_in(text_to_number(fit(item(7), 15)), 14, 2));
+  e.put(entry::DETALLE, item(8));
+  e.put(entry::LETRA_DOC, item(4));  // the ninth item gives way to the line letter
+  e.put(entry::FLUJO, item(11));
+  return e;
+}
+
+class Posting {
+ public:
+  explicit Posting(Receipt& r) : r_(r), req_(r.req) {}
+
+  void run() {
+    std::vector<Record> lines;
+    for (int n = 1; n <= kLines; ++n) {
+      std::optional<std::string> text = req_.field_if("LIN-" + digits(n, 3), 1000);
+      if (!text) break;
+      lines.push_back(posted_line(*text));
+    }
+    for (size_t i = 0; i < lines.size(); ++i) post(lines[i], static_cast<int>(i + 1));
+    send(req_, "\"PROCESO TERMINADO\"");
+    req_.end_list();
+  }
+
+ private:
+  Record journal_record(const Record& e, int position) const {
+    Record j(rec::MOVIMIENTO_DIARIO);
+    j.initialize();
+    j.put(mv::CUENTA, e.get(entry::CUENTA));
+    j.put(mv::NIT, e.get(entry::NIT));
+    j.put(mv::DOCUMENTO, e.get(entry::DOCUMENTO));
+    j.put(mv::FECHA, req_.item("voucher-date"));
+    j.put(mv::LOTE, req_.item("lot"));
+    j.put(mv::NRO_COMP, req_.item("voucher-number"));
+    j.put(mv::SECUENCIA, digits(position, 3));
+    j.put(mv::COSTO, e.get(entry::COSTO));
+    j.set(mv::VALOR, e.num(entry::VALOR));
+    j.set(mv::BASE, e.num(entry::BASE));
+    const std::string main = e.str(entry::CUENTA).substr(0, 4);
+    if (main > "2000" && main < r_.accounts.liability_bound && e.num(entry::VALOR).negative())
+      j.put(mv::FECHA_ULT, e.get(entry::VENCE));
+    j.put(mv::DETALLE, e.get(entry::DETALLE));
+    j.put(mv::FLUJO, e.get(entry::FLUJO));
+    j.put(mv::OPERADOR, req_.item("operator"));
+    j.put(mv::FECHA_2201, req_.date().substr(2, 6));
+    return j;
+  }
+
+  // The voucher prefix: the request's, or else the prefix of the request's lot.
+  std::string voucher_prefix() {
+    std::string prefix = r_.item("voucher-prefix");
+    if (!is_blank(prefix)) return prefix;
+    if (!lot_prefix_) {
+      File lotes(req_, rec::ARCHIVO_LOTES, req_.company_name("\\CONTROL\\KQ-ARCHLOTE.DAT"));
+      lotes.open_input();
+      lot_prefix_ = lotes.read_by_key(req_.item("lot")) ? lotes.rec.str(rec::lotes::CODIGO) : "  ";
+      lotes.close();
+    }
+    return *lot_prefix_;
+  }
+
+  void post(const Record& e, int position) {
+    const std::string account = e.str(entry::CUENTA), main = account.substr(0, 4);
+    if (main == "    " || main == "0000") return;
+    if (main > "1120" && e.num(entry::VALOR).is_zero()) return;
+    Record j = journal_record(e, position);
+
+    const receipts::SchemeAccounts& s = r_.accounts;
+    const bool document_update =
+        (r_.invoice_control && (main == s.receivable_1 || main == s.receivable_2) && account.substr(4, 2) != s.subaccount) ||
+        account == s.third_party;
+    const char line_letter = e.get(entry::LETRA)[0];
+    const bool voucher_path = document_update && (line_letter == 'C' || line_letter == 'D' || line_letter == 'E');
+
+    // The voucher the line pays, held from before its journal entry.
+    std::optional<routines::PaidVoucher> paid;
+    if (voucher_path) {
+      const std::string key = voucher_prefix() + as_digit(line_letter) + e.str(entry::NRO_DOC);
+      paid.emplace(req_, r_.vouchers_name(key, r_.item("document")[0]));
+      paid->read(key);
+    }
+    File journal(req_, rec::MOVIMIENTO_DIARIO, r_.journal_name());
+    const bool wrote = routines::write_receipt_line(journal, j, [&] {
+      if (paid && paid->found() && paid->choice(j.get(mv::COMPROBANTE)).full()) req_.fail_kq1(kSlotsFull);
+    });
+    if (!wrote) {
+      if (paid) paid->release();
+      return;  // sent before: the stored line stays and its follow-ups ran then
+    }
+    if (paid) {
+      paid->settle(j);
+    } else if (document_update) {
+      update_invoice_header(j);
+    }
+    if (account == kAppointmentAccount) mark_appointment(j);
+    if (j.num(mv::VALOR).negative()) lower_copay(j);
+  }
+
+  void update_invoice_header(Record& j) {
+    routines::HeaderPostBlock b;
+    b.set_server(r_.server_prefix());
+    b.set_directory(r_.directory_parameter());
+    b.reset();
+    b.set_invoice(j.get(mv::DOCUMENTO));
+    b.voucher_line = j.data() + mv::COMPROBANTE.offset;
+    b.date = j.data() + mv::FECHA.offset;
+    b.value = j.data() + mv::VALOR.offset;
+    routines::INVOICE_HEADER_POST_UPDATE(req_, b);
+    if (b.failed()) req_.fail("KQ-2", b.return_code(), b.message_text());
+  }
+
+  void mark_appointment(const Record& j) {
+    File citas(req_, rec::ARCHIVO_CITAS, r_.appointment_name());
+    citas.open_io();
+    if (citas.read_by_key(req_.item("appointment"))) {
+      citas.rec.put(rec::citas::RECIBO, j.str(mv::COMPROBANTE).substr(0, 8));
+      citas.rewrite_must();
+    }
+    citas.close();
+  }
+
+  // The invoice's co-payment lowered by the credit; nothing left clears it
+  // and its percentage.
+  void lower_copay(const Record& j) {
+    File numeracion(req_, rec::ARCHIVO_NUMERACION, r_.headers_name());
+    numeracion.open_io();
+    if (numeracion.read_by_key(j.get(mv::DOCUMENTO))) {
+      Record& h = numeracion.rec;
+      const Decimal left = whole9(copay_of(h) + j.num(mv::VALOR));
+      if (left > Decimal()) {
+        h.set(nu::COPAGO_NUM, left);
+      } else {
+        h.set(nu::PORCENTCOP_NUM, Decimal());
+        h.set(nu::COPAGO_NUM, Decimal());
+      }
+      numeracion.rewrite_must();
+    }
+    numeracion.close();
+  }
+
+  Receipt& r_;
+  Request& req_;
+  std::optional<std::string> lot_prefix_;
+};
+
+void work(Request& req) {
+  Receipt r(req);
+  switch (r.mode()) {
+    case '2': return preview(r);
+    case '3': return journal_balance(r);
+    case '4': return second_pass(r);
+    case '5': return voucher_check(r);
+    case '6': return appointment_check(r);
+    case '7': return Posting(r).run();
+    default: return lot_query(r);
+  }
+}
+
+const Endpoint kCashReceiptPosting{
+    kIdentifier,
+    {kSessionKey, kCompanyDir, {"journal-folder", 9}, {"mode", 1}, {"lot", 2}, {"voucher-class", 1},
+     {"voucher-prefix", 2}, {"document", 7}, {"second-document", 7}, {"first-line-account", 11},
+     {"second-letter", 1}, {"voucher-number", 6, true}, {"operator", 4}, {"payment-reference", 20},
+     {"balance-document", 7}, {"third-party", 10}, {"voucher-date", 6, true}, {"second-class", 1},
+     {"appointment", 48}},
+    frames::newest({.missing = missing::kq2_identified(missing::kUsers),
+                    .config_zero_test = true,
+                    .empty_config_missing = true,
+                    .all_slashes = true,
+                    .company_record = true,
+                    .description_names = true,
+                    .company_required = true}),
+    work};
+
+}  // namespace
+
+IPS_MODULE(kCashReceiptPosting)
