@@ -14,6 +14,7 @@
 #include "frame/voucher_file.h"
 #include "platform/files/file_claim.h"
 #include "records/archivo-atc.h"
+#include "records/archivo-prefijos.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
@@ -304,5 +305,141 @@ TEST_F(EInvoiceItems, ANameHeldByAnotherRequestMovesToTheNextSecond) {
   EXPECT_EQ(p.programa_id, "e-bill-data-prep-TEMP35");
 }
 
+
+// ---- the document built from the items ---------------------------------------------------
+
+namespace pf = rec::prefijos;
+
+class EInvoiceDocument : public EInvoiceItems {
+ protected:
+  void SetUp() override {
+    EInvoiceItems::SetUp();
+    Record h(rec::ARCHIVO_NUMERACION);
+    h.assign(stored_header("W000900"));
+    h.put(n::FECHA_ING, "20310310");
+    h.put(n::FECHA_RET, "20310331");
+    h.set(n::NIT_NUM, 9999LL);
+    h.put(n::IDPAC_NUM, "000001012345678");
+    put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
+    Record p(rec::ARCHIVO_PREFIJOS);
+    p.initialize();
+    p.put(pf::PREFIJO(1), "W");
+    p.put(pf::RESOLUCION_GRUPO(1), "");
+    p.put(pf::PREFIJO(2), "WX");
+    p.put(pf::RESOLUCION(2), "18760000009999");
+    p.put(pf::FECHA_INICIO(2), "20310101");
+    p.put(pf::FECHA_FIN(2), "20321231");
+    p.set(pf::NUMERO_INICIAL(2), 1);
+    p.set(pf::NUMERO_FINAL(2), 999999);
+    p.put(pf::CLAVE_TECNICA(2), "abcdef0123456789abcdef0123456789abcdef01");
+    write_records(kPrefixes, rec::ARCHIVO_PREFIJOS, {std::string(p.bytes())});
+  }
+  static Response build(std::string_view work_file, std::string_view invoice = "W000900") {
+    return call("einvoice-document-build",
+                datosh({kSession, kCompany, "01", "", invoice, work_file, "N", "20310401"}));
+  }
+  static std::vector<std::string> document(std::string_view work_file = kWorkName) {
+    std::vector<std::string> out;
+    for (const std::string& l : list_lines(build(work_file), "e-bill-document-build")) out.emplace_back(rtrim(l));
+    return out;
+  }
+};
+
+TEST_F(EInvoiceDocument, PreparedItemsBecomeTheDocument) {
+  Record drug = voucher("010000941", "W000900");
+  line(drug, 1, "PO0000000000123AA", 200, 1000000);  // 10000, taxed at 19
+  line(drug, 2, "PO0000000000123AA", 100, 500000);   // merged
+  drug.set(fs::COPAGO_ESTIM, 1500);
+  drug.put(fs::TIPO_COPAGO, "1");
+  put_voucher(drug);
+  Record service = voucher("013000942", "W000900");
+  service.put(fs::ESPEC_ELAB, "ZZZ");
+  line(service, 1, "902210", 100, 2000000);  // untaxed
+  put_voucher(service);
+  Record other = voucher("013000943", "W000901");  // another invoice in the same file
+  line(other, 1, "902210", 100, 7700000);
+  put_voucher(other);
+  std::vector<std::string> prepared = answer(prepare());
+  ASSERT_FALSE(prepared.empty());
+  // The front end posts the name back as answered, with slashes.
+  std::string posted = prepared[0].substr(13, 35);
+  std::vector<std::string> d = document(posted);
+  ASSERT_EQ(d.size(), 18u) << (d.empty() ? "" : d[0]);
+  EXPECT_EQ(d[0], "[{\"EKO\": {");
+  EXPECT_EQ(d[1], "\"CABECERA\":\"");
+  EXPECT_EQ(d[2].substr(0, 5), "~900|");
+  EXPECT_EQ(d[5], "\"DETALLES\": [");
+  // The untaxed service line, whole.
+  const std::string service_line =
+      "{\"ITEMS\":\"[@@CRLF]" + fit("HEMOGRAMA TARIFA", 40) + fit("ALT902210", 12) + "|1.00|ZZ|20000.00|20000.00|" +
+      std::string(10, '|') + "942||0|0.00|20000.00|||0.00|0.00|||20000.00|0.00|||CO||" + std::string(10, '|') +
+      "902210|2031-03-10|    " + std::string(25, ' ') + "||" + fit("AUT-0001", 20) + "|0.00|||||" +
+      fit("GOMEZ", 16) + "JUANITO       1,012,345,678|A034|M " + std::string(44, '|') +
+      "902210 !I|TR|0.00|0.00|20000.00|||01|\"},";
+  EXPECT_EQ(d[7], service_line);
+  // The drug line first (voucher 941 sorts first): 15000 for 3.00, VAT rate 19.
+  EXPECT_EQ(d[6].substr(0, 20), "{\"ITEMS\":\"=ACETAMINO");
+  EXPECT_NE(d[6].find("|3.00|ZZ|5000.00|15000.00|"), std::string::npos) << d[6];
+  EXPECT_NE(d[6].find("|19.00|"), std::string::npos) << d[6];
+  EXPECT_EQ(d[8], "{\"ITEMS\": \"\"}],");
+  EXPECT_EQ(d[9], "\"TOTALES\": {\"IMPUESTOS\": \"");
+  // One tax text: 2850 of VAT on the taxed 15000; the rate of the last item.
+  EXPECT_EQ(d[10], "[@@CRLF]=TR|01|2850.00|00||||15000.00|2850.00\",");
+  EXPECT_EQ(d[11], "\"RETEFUENTE\":\"\",");
+  EXPECT_EQ(d[12].substr(0, 30), "\"SALUD\":\"[@@CRLF]=*SSS|SectorS");
+  EXPECT_EQ(d[13], "\",");
+  EXPECT_EQ(d[14], "\"DESCUENTOS\":\"");
+  EXPECT_EQ(d[17], "}]");
+  // Nothing of the other invoice: its value appears nowhere.
+  for (const std::string& l : d) EXPECT_EQ(l.find("77000.00"), std::string::npos) << l;
+}
+
+TEST_F(EInvoiceDocument, ANameThatNoPreparationGaveIsAnsweredAsMissing) {
+  for (const char* posted : {"C:\\ZELTRIO\\TEMP\\..\\..\\DATOS\\KQ-NUMER.DAT", "D:\\DATOS\\EMPRESA\\CONTROL\\KQ-NUMER.DAT",
+                             "C:/ZELTRIO/TEMP/OPER12000X.TEM"}) {
+    ErrorPage p = error_page(build(posted).body);
+    EXPECT_EQ(p.statuscode, "35") << posted;
+    EXPECT_EQ(p.programa_id, "e-bill-document-build") << posted;
+  }
+}
+
+TEST_F(EInvoiceDocument, TheChecksOfTheDrugLinesAndTheDischargeDate) {
+  Record r(rec::ARCHIVO_TEMPORAL_FE_ITEMS);
+  r.initialize();
+  r.put(w::LLAVE, "010000951");
+  r.put(w::FACTURA, "W000900");
+  r.set(w::CANTIDAD, Decimal(100, 2));
+  r.set(w::VALOR, Decimal(-100, 2));
+  write_records(kWorkName, rec::ARCHIVO_TEMPORAL_FE_ITEMS, {std::string(r.bytes())});
+  ErrorPage p = error_page(build(kWorkName).body);
+  EXPECT_EQ(p.statuscode + "|" + p.datosrecibidos, "KQ-2|VALOR DEL MEDICAMENTO ES NEGATIVO");
+  r.set(w::CANTIDAD, Decimal());
+  r.set(w::VALOR, Decimal(1000, 2));
+  write_records(kWorkName, rec::ARCHIVO_TEMPORAL_FE_ITEMS, {std::string(r.bytes())});
+  p = error_page(build(kWorkName).body);
+  EXPECT_EQ(p.statuscode + "|" + p.datosrecibidos, "KQ-2|CANTIDAD NO PUEDE SER CERO");
+  // Of another invoice, the same line is not looked at.
+  r.put(w::FACTURA, "W000901");
+  write_records(kWorkName, rec::ARCHIVO_TEMPORAL_FE_ITEMS, {std::string(r.bytes())});
+  EXPECT_EQ(document().size(), 16u);
+  Record h(rec::ARCHIVO_NUMERACION);
+  h.assign(stored_header("W000900"));
+  h.put(n::FECHA_RET, "00000000");
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
+  p = error_page(build(kWorkName).body);
+  EXPECT_EQ(p.statuscode + "|" + p.datosrecibidos, "KQ-2|FACTURA W000900 NO TIENE FECHA DE RETIRO");
+}
+
+TEST_F(EInvoiceDocument, TestModeNumbering) {
+  Record p(rec::ARCHIVO_PREFIJOS);
+  p.assign(records_of(kPrefixes, rec::ARCHIVO_PREFIJOS).at(0));
+  p.put(pf::MODO_PRUEBA, "S");
+  write_records(kPrefixes, rec::ARCHIVO_PREFIJOS, {std::string(p.bytes())});
+  write_records(kWorkName, rec::ARCHIVO_TEMPORAL_FE_ITEMS, {});
+  std::vector<std::string> d = document();
+  ASSERT_EQ(d.size(), 16u);
+  EXPECT_NE(d[2].find("|DIAN 2.1|SETT|18760000001|1|2031-03-31|"), std::string::npos) << d[2];
+  EXPECT_NE(d[4].find("2019-01-19;2030-01-19||0.00|0.00|1;5000000|||R-99-PN|"), std::string::npos) << d[4];
+}
 }  // namespace
 }  // namespace ips::test
