@@ -441,5 +441,64 @@ TEST_F(EInvoiceDocument, TestModeNumbering) {
   EXPECT_NE(d[2].find("|DIAN 2.1|SETT|18760000001|1|2031-03-31|"), std::string::npos) << d[2];
   EXPECT_NE(d[4].find("2019-01-19;2030-01-19||0.00|0.00|1;5000000|||R-99-PN|"), std::string::npos) << d[4];
 }
+
+TEST_F(EInvoiceDocument, TheCoPaymentFormsOfTheHeader) {
+  auto item = [](std::string_view voucher, long long copayment, std::string_view kind) {
+    Record r(rec::ARCHIVO_TEMPORAL_FE_ITEMS);
+    r.initialize();
+    r.put(w::LLAVE, voucher);
+    r.put(w::FACTURA, "A000777");
+    r.set(w::CANTIDAD, Decimal(100, 2));
+    r.set(w::VALOR, Decimal(5000000, 2));
+    r.set(w::COPAGO, copayment);
+    r.put(w::TIPO_COPAGO, kind);
+    return std::string(r.bytes());
+  };
+  write_records(kWorkName, rec::ARCHIVO_TEMPORAL_FE_ITEMS, {item("013000961", 15000, "1"), item("013000962", 2000, "2")});
+  struct Case {
+    int form;
+    const char *advance, *discount, *payable;
+  } cases[] = {
+      {0, "COPAGOS|15000.00|", "| 1.70940|2000.00|117000.00|", "|83000.00|"},
+      {3, "COPAGOS|0.00|", "|0.00|0.00|117000.00|", "|100000.00|"},
+      {4, "COPAGOS|15000.00|", "|0.00|0.00|117000.00|", "|85000.00|"},
+  };
+  for (const Case& c : cases) {
+    Record h(rec::ARCHIVO_NUMERACION);
+    h.initialize();
+    h.put(n::LLAVE_NUM, "A000777");
+    h.put(n::FECHA_RET, "20310331");
+    h.set(n::FORMACOPAG_NUM, c.form);
+    h.set(n::NUMERO_903, 0);
+    put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
+    std::vector<std::string> d;
+    for (const std::string& l : list_lines(build(kWorkName, "A000777"), "e-bill-document-build"))
+      d.emplace_back(rtrim(l));
+    ASSERT_EQ(d.size(), 18u) << c.form;
+    const std::string advance = std::string("\"ANTICIPOS\":\"[@@CRLF]ANT|Anticipos|") + c.advance;
+    EXPECT_EQ(d[16].substr(0, advance.size()), advance) << c.form;
+    EXPECT_NE(d[15].find(std::string("Descuento comercial") + c.discount), std::string::npos) << d[15];
+    EXPECT_NE(d[2].find(std::string("|100000.00|100000.00") + c.payable + "1|01|"), std::string::npos) << c.form;
+  }
+}
+
+TEST_F(EInvoiceDocument, ASurgeryVoucherBecomesItsFeeLines) {
+  Record v = voucher("011000971", "W000900");
+  line(v, 1, "890201", 100, 0);
+  line(v, 2, "", 0, 5000000);
+  line(v, 6, "", 0, 800000);
+  v.set(fs::MED_CIR, 111LL);
+  put_voucher(v);
+  answer(prepare());
+  std::vector<std::string> d = document();
+  ASSERT_EQ(d.size(), 18u);
+  // Class 1 without quantity counts one; no code, so the code texts are
+  // bare separators.
+  const std::string fee = d[6];
+  EXPECT_EQ(fee.substr(0, 10 + 1 + 52), "{\"ITEMS\":\"=" + fit("CIRUGIA TARIFA", 30) + " GR 7 H.QX" + std::string(12, ' '));
+  EXPECT_NE(fee.find("|1.00|ZZ|50000.00|50000.00|"), std::string::npos) << fee;
+  EXPECT_NE(fee.find("|0.00|||CO|||||||||||||2031-03-10|"), std::string::npos) << fee;
+  EXPECT_NE(d[7].find(" GR 7 SALA"), std::string::npos) << d[7];
+}
 }  // namespace
 }  // namespace ips::test
