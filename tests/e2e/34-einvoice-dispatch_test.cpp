@@ -333,6 +333,17 @@ TEST_F(EInvoiceDispatch, TheEarlyBuildKeepsTheFirstSendCustomersInvoicesInTheirD
 }
 
 TEST_F(EInvoiceDispatch, AMissingDispatchFileIsAnswered35) {
+  // The consult opens the remittance file without reading it: a missing one
+  // is still answered.
+  put_dispatch(dispatch("000001", {}));
+  const std::vector<std::string> kept = records_of(kRemittances, rec::ARCHIVO_ENVIOS);
+  remove_file(kRemittances);
+  Items c;
+  c.shown = "000001";
+  ErrorPage r = error_page(request(c).body);
+  EXPECT_EQ(r.statuscode + "|" + r.datosrecibidos, "35|//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCH-ENV.DAT");
+  EXPECT_EQ(answer(request(c, {}, true)).size(), 5u) << "the early build does not open it";
+  write_records(kRemittances, rec::ARCHIVO_ENVIOS, kept);
   remove_file(kDispatches);
   Items i;
   i.shown = "000001";
