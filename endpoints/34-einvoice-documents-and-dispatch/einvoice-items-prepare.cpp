@@ -163,14 +163,13 @@ struct Prepare {
       announced = r.str(w::FACTURA);
       announce(announced);
     }
-    const Record composed = r;
-    if (!temp.read()) {
-      r = composed;
-      r.set(w::CANTIDAD, quantity);
-      r.set(w::VALOR, value);
-      r.set(w::IVA, pending_vat);
-      temp.write_must();
-    } else {
+    // A new key is written as it stands; a key the file holds already (the
+    // write refused) takes the stored record and adds to it.
+    r.set(w::CANTIDAD, quantity);
+    r.set(w::VALOR, value);
+    r.set(w::IVA, pending_vat);
+    if (!temp.write()) {
+      temp.read_must();
       r.set(w::VALOR, kept_in(r.num(w::VALOR) + value, 14, 2));
       r.set(w::CANTIDAD, kept_in(r.num(w::CANTIDAD) + quantity, 7, 2));
       r.set(w::IVA, kept_in(r.num(w::IVA) + pending_vat, 10, 0));
