@@ -5,3 +5,7 @@ ips_module(shipment-record-read SOURCE ${S}/shipment-record-read.cpp)
 ips_module(e-bill-data-prep SOURCE ${S}/e-bill-data-prep.cpp ROUTINES KQ-LETTER nit-check-digit)
 ips_module(e-bill-print-data SOURCE ${S}/e-bill-print-data.cpp)
 ips_module(e-bill-document-build SOURCE ${S}/e-bill-document-build.cpp ROUTINES KQ-LETTER KQ-EDAD FAC146)
+# The document of the items einvoice-items-prepare gathered: the same source
+# in the later form of the document.
+ips_module(einvoice-document-build SOURCE ${S}/e-bill-document-build.cpp OPTIONS EINVOICE_DOCUMENT_BUILD
+           ROUTINES KQ-LETTER KQ-EDAD FAC146)

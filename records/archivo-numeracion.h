@@ -163,6 +163,12 @@ inline constexpr Field FECHALEV_NUM = unsigned_digits(1288, 6, 0, "FECHALEV_NUM"
 inline constexpr Field FECHALEV_FIN = text(1294, 2, "FECHALEV_FIN");
 inline constexpr Field NROPOL_NUM = text(1356, 30, "NROPOL_NUM");
 inline constexpr Field CODIGO_1398 = text(1398, 6);
+// The electronic-invoice dispatch that holds the invoice (ARCHIVO-ELECENVIOS;
+// zero or blank: none), the dispatch's date and the dispatched flag ("S"
+// marked by a dispatch, "N" released for some companies).
+inline constexpr Field ELENV_NUM = unsigned_digits(1398, 6, 0, "NRO_ELENV_NUM");
+inline constexpr Field FECHA_ELENV_NUM = text(1404, 8, "FECHA_ELENV_NUM");
+inline constexpr Field SEG_ELENV_NUM = text(1412, 1, "SEG_ELENV_NUM");
 inline constexpr Field CONVID19 = text(1413, 1, "CONVID19");
 inline constexpr Field NOPBS = text(1414, 1, "NOPBS");
 // One-character state of the header: the patient import touches a header
@@ -240,7 +246,7 @@ inline std::vector<Field> fields() {
                        CIUDAD_NUM,     CTRLSERV_NUM,   CTRLCLO_NUM};
   for (int n = 1; n <= 7; ++n) f.push_back(CTRLCL_NUM(n));
   for (Field x : {ARTIVA_NUM, LLAVESALID_NUM, CTRLXDIAG_NUM, FECHAINGAUT_NUM, HORAAINGAUT_NUM, FECHARETAUT_NUM,
-                  HORARETAUT_NUM, VLRLEV_NUM, FECHALEV_NUM, FECHALEV_FIN, NROPOL_NUM, CODIGO_1398, CONVID19,
+                  HORARETAUT_NUM, VLRLEV_NUM, FECHALEV_NUM, FECHALEV_FIN, NROPOL_NUM, CODIGO_1398, FECHA_ELENV_NUM, SEG_ELENV_NUM, CONVID19,
                   NOPBS, MARCA,
                   OPERMOD_NUM, FUNCAUTO_NUM, OBSERVCRE_NUM})
     f.push_back(x);
@@ -260,8 +266,12 @@ inline std::vector<Field> groups() {
   std::vector<Field> g{LLAVE_NUM,    ANO_ING,      MES_ING,   DIA_ING,        ANO_RET,       MES_RET,
                        DIA_RET,      TABLA_FACT,   TABLA_ABON, COPAGO_NUM,    FECHAENV_NUM,  LISTARIPS,
                        FECHAELIM_RIPS, OPERELIM_RIPS, COPAGOAPLIC_NUM, FECHA_1439, FACTCAPIT_NRO,
+<<<<<<< HEAD
                        MES_PRE,        ABONO3_NUM,   ANO_PRE,   DIA_PRE,        ANO_PERRAD,    MES_PERRAD,
                        FECHA_RAD2,     ANO_RAD2,     MES_RAD2};
+=======
+                       MES_PRE,        ABONO3_NUM,   ELENV_NUM};
+>>>>>>> i44
   for (int n = 1; n <= kValueEntries; ++n) g.push_back(FECHA_FACT(n));
   for (int n = 1; n <= kPayments; ++n)
     for (Field x : {FECHA_ABON(n), SECU_ABON(n)}) g.push_back(x);

@@ -18,6 +18,17 @@
 // never those of the record read before; a gross total of zero gives a
 // discount percentage of zero.  The work file is taken only under the name
 // e-bill-data-prep gives it, in the temp folder, and is only read.
+//
+// Built as einvoice-document-build (EINVOICE_DOCUMENT_BUILD), the document of
+// the items that einvoice-items-prepare gathered (ARCHIVO-TEMPORAL-FE-ITEMS,
+// the records of the invoice only), in the later form of the layout: the
+// texts cleaned to plain letters without KQ-LETTER ("*" as "x", quotes as
+// blanks, "&" as "Y"), "000000" after the issuer's country, the customer's
+// and patient's places with the company's as fallback, the total payable
+// less the co-payments, the item lines of that form, one tax text, and the
+// discharge day limited to its month without moving the month.  A header
+// without discharge date is answered "KQ-2" with the invoice's key.  The
+// identifier sent is still "e-bill-document-build".
 #include "frame/endpoint.h"
 #include "frame/fixed.h"
 #include "frame/setting_lists.h"
@@ -28,7 +39,11 @@
 #include "records/archivo-pacientes.h"
 #include "records/archivo-prefijos.h"
 #include "records/archivo-profesionales.h"
+#ifdef EINVOICE_DOCUMENT_BUILD
+#include "records/archivo-temporal-fe-items.h"
+#else
 #include "records/archivo-temporal-fe.h"
+#endif
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
 #include "routines/fac146.h"
@@ -37,7 +52,15 @@
 
 namespace {
 using namespace ips;
+#ifdef EINVOICE_DOCUMENT_BUILD
+constexpr bool kItems = true;
+namespace w = rec::temporal_fe_items;
+const Layout& kWorkLayout = rec::ARCHIVO_TEMPORAL_FE_ITEMS;
+#else
+constexpr bool kItems = false;
 namespace w = rec::temporal_fe;
+const Layout& kWorkLayout = rec::ARCHIVO_TEMPORAL_FE;
+#endif
 namespace n = rec::numeracion;
 namespace u = rec::usuarios;
 namespace t = rec::terceros;
@@ -137,7 +160,7 @@ struct Document {
   Record header{rec::ARCHIVO_NUMERACION};
   Record patient{rec::ARCHIVO_PACIENTES};
   Record customer{rec::ARCHIVO_TERCEROS};
-  Record last{rec::ARCHIVO_TEMPORAL_FE};  // the work record last read
+  Record last{kWorkLayout};  // the work record last read
   Totals tot;
   StarLine line;
   int range = 0;  // the prefix entry of the invoice (0: none)
@@ -153,7 +176,7 @@ struct Document {
 
   explicit Document(Request& r)
       : req(r),
-        temp(r, rec::ARCHIVO_TEMPORAL_FE, NameField(100)),
+        temp(r, kWorkLayout, NameField(100)),
         especialidad(r, rec::ARCHIVO_ESPECIALIDAD, r.data_name(rec::ARCHIVO_ESPECIALIDAD.default_name)),
         ciudad(r, rec::ARCHIVO_CIUDAD, r.data_name(rec::ARCHIVO_CIUDAD.default_name)),
         terceros(r, rec::ARCHIVO_TERCEROS, r.third_party_name()),
@@ -216,10 +239,27 @@ struct Document {
   // ---- the first pass and the header (first pass, payments) -------------------------
 
   [[noreturn]] void item_error(const Record& x, std::string_view phrase) {
+#ifdef EINVOICE_DOCUMENT_BUILD
+    (void)x;
+    req.fail("KQ-2", phrase == kNegative ? "VALOR DEL MEDICAMENTO ES NEGATIVO" : "CANTIDAD NO PUEDE SER CERO",
+             req.identifier());
+#else
     std::string text = "Comp: " + x.str(w::NRO_COMP) + " - Cups: " + x.str(w::CODIGO) +
                        " - Factura: " + std::string(req.item("invoice")) + " - Medicamento: " +
                        x.str(w::DESCRIPCION_ITEM) + std::string(phrase);
     req.fail("KQ-2", fit(text, 200), req.identifier());
+#endif
+  }
+  static constexpr std::string_view kNegative = " - Error: Valor del medicamento es negativo";
+  // The document's records: those of the invoice (the items' work file holds
+  // several invoices), every record of the data preparation's file.
+  bool of_invoice(const Record& x) const {
+#ifdef EINVOICE_DOCUMENT_BUILD
+    return x.get(w::FACTURA) == req.item("invoice");
+#else
+    (void)x;
+    return true;
+#endif
   }
 
   void first_pass() {
@@ -228,11 +268,12 @@ struct Document {
     last.initialize();
     while (temp.next()) {
       last = x;
+      if (!of_invoice(x)) continue;
       Decimal value = x.num(w::VALOR), quantity = x.num(w::CANTIDAD);
       int cl = static_cast<int>(x.whole(w::CL));
       if (value.negative()) tot.negative = tot.negative + value.abs();
       if (cl == 0) {
-        if (value.negative()) item_error(x, " - Error: Valor del medicamento es negativo");
+        if (value.negative()) item_error(x, kNegative);
         if (quantity.is_zero() && value > Decimal()) item_error(x, " - Error: Cantidad no puede ser cero");
       }
       if (value.is_zero()) continue;
@@ -497,6 +538,7 @@ struct Document {
 
   // ---- the header: end of the first line ---------------------------------------------
 
+#ifndef EINVOICE_DOCUMENT_BUILD
   void header_first_line_end() {
     Record& h = header;
     amount(tot.payable);
@@ -524,6 +566,7 @@ struct Document {
     send_line();
   }
 
+#endif
   // ---- the header: second line -----------------------------------------------------
 
   // The customer by the payer's NIT into the third parties' area; when there
@@ -637,7 +680,11 @@ struct Document {
     const Record& co = company();
     const Record& h = header;
     Record e = range_entry();
+#ifdef EINVOICE_DOCUMENT_BUILD
+    std::string prefix = prefix_code();
+#else
     std::string prefix = e.str(pf::PREFIJO(1));
+#endif
     line.reset();
     whole_alone(co.num(u::NIT));
     put(prefix);
@@ -645,7 +692,10 @@ struct Document {
     put("||");
     put(co.str(u::DV) + "|");
     put(co.get(u::REGIMEN) == "C" ? "48|" : "49|");
-    put((customer_found ? terceros.rec.str(t::DV) : " ") + "|");
+    if (!kItems)
+      put((customer_found ? terceros.rec.str(t::DV) : " ") + "|");
+    else
+      put(std::string(empty_text(terceros.rec.get(t::DV)) ? "" : terceros.rec.get(t::DV)) + "|");
     put("||||||");
     put("03|");
     put("||");
@@ -685,6 +735,7 @@ struct Document {
 
   // ---- the items ---------------------------------------------------------------------
 
+#ifndef EINVOICE_DOCUMENT_BUILD
   void item_line(Record& x) {
     Decimal value = x.num(w::VALOR);
     if (value <= Decimal()) return;
@@ -757,6 +808,7 @@ struct Document {
     send_line();
   }
 
+#endif
   void items() {
     line.reset();
     send("\"DETALLES\": [");
@@ -776,7 +828,17 @@ struct Document {
     send("\"TOTALES\": {\"IMPUESTOS\": \"");
     line.reset();
     bool first = true;
-    if (tot.tax > Decimal()) {
+    if (kItems) {
+      // One tax text, whatever the lines hold.
+      put("[@@CRLF]");
+      put("=TR|");
+      put("01|");
+      amount(tot.tax);
+      put(last.num(w::PORC_IVA) > Decimal() ? last.str(w::PORC_IVA) : "00");
+      put("||||");
+      amount(tot.taxed);
+      amount_bare(tot.tax);
+    } else if (tot.tax > Decimal()) {
       put("[@@CRLF]");
       first = false;
       put("=TR|");
@@ -788,7 +850,7 @@ struct Document {
       amount(tot.taxed);
       amount_bare(tot.tax);
     }
-    if (tot.untaxed > Decimal()) {
+    if (!kItems && tot.untaxed > Decimal()) {
       put("[@@CRLF]");
       put(first ? "=TR" : "TR");
       put("|");
@@ -888,7 +950,7 @@ struct Document {
     put("ANT|");
     put("Anticipos|");
     put("COPAGOS|");
-    amount(invoice_class == 'M' ? tot.combined : tot.kind1);
+    amount(invoice_class == 'M' && !kItems ? tot.combined : tot.kind1);
     std::string discharge = h.str(n::FECHA_RET);
     if (!(discharge > "00000000")) req.fail("99  ", "FACTURA NO TIENE FECHA DE RETIRO", req.identifier() + ".DLL");
     put(dashed(discharge) + "|");
@@ -900,6 +962,414 @@ struct Document {
     put("\"}");
     send_line();
   }
+
+#ifdef EINVOICE_DOCUMENT_BUILD
+  // ---- the items' document: the header's first line ------------------------------------
+
+  // The place of a city: its name, the department, the city, the
+  // department's name, "CO" and "000000".
+  void place_block(std::string_view city, bool name_twice, bool country) {
+    std::string name = city_name(city);
+    put_trimmed(name);
+    if (name_twice) put_trimmed(name);
+    put(std::string(city.substr(0, 2)) + "|");
+    put(std::string(city) + "|");
+    put_trimmed(city_name(rec::department_key(city)));
+    if (country) put("CO|000000|");
+  }
+  // The text, or `fallback` when the text is empty.
+  static std::string or_else(std::string_view text, std::string_view fallback) {
+    return std::string(empty_text(text) ? fallback : text);
+  }
+
+  // The customer from the patient: identification, address, city, e-mail
+  // and the name of its three parts.
+  void customer_from_patient() {
+    const Record& p = patient;
+    customer.initialize();
+    customer.put(t::NIT, header.str(n::IDPAC_NUM).substr(5, 10));
+    customer.set(t::NIT_FACTURA, 0);
+    customer.put(t::DIRECCION, p.get(pa::DIRECC));
+    customer.put(t::CIUDAD, p.get(pa::CIUDAD));
+    customer.put(t::EMAIL, p.get(pa::E_MAIL).substr(0, 50));
+    customer.put(t::NOMBRE, composed_name({rtrim(p.get(pa::_1ER_APEL)), rtrim(p.get(pa::_2DO_APEL)),
+                                           rtrim(p.get(pa::_1ER_NOM))}));
+  }
+
+  void items_customer() {
+    if (unsigned_image(header.get(n::NIT_NUM)).substr(0, 6) == "000000") {
+      const std::string tail = unsigned_image(header.get(n::NIT_NUM)).substr(6);
+      if (tail == "9998" || tail == "9999")
+        header.set(n::NIT_NUM, Request::setting("einvoice-final-consumer-nit", "0222222222"));
+    }
+    payer = unsigned_image(header.get(n::NIT_NUM));
+    if (payer == unsigned_image(Request::setting("einvoice-final-consumer-nit", "0222222222")) &&
+        patient.str(pa::TIPO_ID) == "CC ") {
+      customer_from_patient();
+    } else if (read_third_party(payer)) {
+      customer = terceros.rec;
+    } else {
+      customer.initialize();
+      customer.put(t::NOMBRE, payer);
+    }
+    related = customer.num(t::NIT_FACTURA);
+    std::string c(customer.bytes());
+    c = replaced(c, ",;{}[]*", ' ');
+    for (char& ch : c)
+      if (ch == '&') ch = 'Y';
+    customer.assign(plain_enye(c));
+  }
+
+  void items_patient() {
+    patient.clear();
+    age = "    ";
+    const std::string id = header.str(n::IDPAC_NUM);
+    if (!(id > "00000000000001 ")) return;
+    File pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name());
+    pacientes.open_input();
+    const bool found = pacientes.read_by_key(id);
+    Record p = pacientes.rec;
+    pacientes.close();
+    if (!found) return;
+    patient.assign(plain_enye(std::string(p.bytes())));
+    age = routines::kq_edad(patient.get(pa::NACIM), header.get(n::FECHA_ING));
+  }
+
+  std::string prefix_code() {
+    Record e = range_entry();
+    std::string prefix = e.str(pf::PREFIJO(1));
+    if (listed_number(Request::setting("einvoice-special-client", ""), company_nit) && prefix[0] == 'A' &&
+        !test_numbering)
+      prefix = "    ";
+    return prefix;
+  }
+
+  void items_header_first_line() {
+    const Record& co = company();
+    Record& h = header;
+    send("\"CABECERA\":\"");
+    line.reset();
+    put("~");
+    whole(h.num(n::NUMERO));
+    put(co.str(u::LLAVE) + "|");
+    whole(co.num(u::NIT));
+    if (!empty_text(co.get(u::TEXTO_61))) put(co.get(u::TEXTO_61));
+    put("|");
+    put("||");
+    place_block(co.get(u::CIUDAD), true, true);
+    put_trimmed(co.get(u::TEXTO_116));
+    put("|||||||||||");
+    put("DIAN 2.1|");
+    put(prefix_code() + "|");
+    put_trimmed(range_entry().get(pf::RESOLUCION(1)));
+    put("1|");
+    if (!(h.str(n::FECHA_RET) > "00000000"))
+      req.fail("KQ-2", "FACTURA " + h.str(n::LLAVE_NUM) + " NO TIENE FECHA DE RETIRO", req.identifier());
+    put(dashed(shown_discharge()) + "|");
+    put(clock_text(last.get(w::HORA_MINUTO)) + "|");
+    put_trimmed(co.get(u::TEXTO_61));
+    put("|||");
+    place_block(co.get(u::CIUDAD), false, true);
+    items_patient();
+    items_customer();
+    const Record& c = customer;
+    if (!empty_text(c.get(t::NOMBRE))) put(c.get(t::NOMBRE));
+    put("|");
+    whole(related > Decimal() ? related : h.num(n::NIT_NUM));
+    const std::string address = or_else(c.get(t::DIRECCION), co.get(u::TEXTO_61).substr(0, 45));
+    if (!empty_text(address)) put(fit(address, 45));
+    put("|");
+    const std::string street = or_else(patient.get(pa::DIRECC), co.get(u::TEXTO_61).substr(0, 30));
+    if (!empty_text(street)) put(fit(street, 30));
+    put("|");
+    const int month = number_of(patient.get(pa::NACIM).substr(4, 2));
+    const std::string birth(patient.get(pa::NACIM));
+    put((month >= 1 && month <= 12 ? fit(kMonthNames[month - 1], 10) + " " + birth.substr(6, 2) + " de " +
+                                         birth.substr(0, 4)
+                                   : std::string(21, ' ')) +
+        "|");
+    put(fit(or_else(patient.get(pa::TELEFONO), co.get(u::TEXTO_116).substr(0, 10)), 10) + "|");
+    std::string city = or_else(patient.get(pa::CIUDAD), co.get(u::CIUDAD));
+    put_trimmed(city_name(city));
+    if (empty_text(city.substr(0, 2))) city.replace(0, 2, co.get(u::CIUDAD).substr(0, 2));
+    put(city.substr(0, 2) + "|");
+    put(city + "|");
+    put_trimmed(city_name(rec::department_key(city)));
+    put("CO|");
+    put_trimmed(co.get(u::TEXTO_823));
+    amount(tot.value);
+    amount(tot.value);
+  }
+
+  // ---- the items' document: the header's totals and the end of its first line ---------
+
+  void items_header_totals() {
+    Record& h = header;
+    const Decimal discharge = h.num(n::FECHA_RET);
+    for (int i = 1; i <= kMovements; ++i) {
+      std::string_view code = h.get(n::CLASE_ABON(i));
+      if (code[1] != 'R' && code[1] != 'G') continue;
+      Decimal* total = code == "8G"                            ? &tot.moves_8g
+                       : h.num(n::FECHA_ABON(i)) > discharge ? &tot.moves_after
+                                                               : &tot.moves_before;
+      *total = Decimal::whole((*total + h.num(n::VLR_ABON(i))).to_int());
+    }
+    tot.moves_before = tot.moves_before.abs();
+    if (h.whole(n::FORMACOPAG_NUM) == 1 && h.num(n::NUMERO_903) < tot.moves_before)
+      h.set(n::NUMERO_903, tot.moves_before);
+    tot.moves_8g = tot.moves_8g.abs();
+    tot.negative = tot.negative + tot.moves_8g;
+    tot.moves_after = tot.moves_after.abs();
+    const Decimal held = h.num(n::NUMERO_903);
+    if (!(held > Decimal() && tot.moves_after > Decimal()) && held > tot.moves_after) tot.moves_after = held;
+    tot.kind1 = tot.kind1 + tot.moves_after;
+    if (own_related()) tot.kind2 = h.num(n::COPAGOS_NUM);
+    tot.discount = tot.negative + tot.kind2;
+    tot.payable = tot.value + tot.tax - tot.kind1 - tot.discount;
+  }
+
+  // A note of the header with the characters that would break the text as
+  // blanks.
+  std::string clean_notes(std::string_view notes) { return replaced(std::string(notes), "|\"{}[]$*", ' '); }
+
+  void items_header_first_line_end() {
+    amount(tot.payable);
+    put("1|");
+    put("01|");
+    const std::string notes = clean_notes(header.str(n::OBSERV_NUM).substr(0, 240));
+    if (!empty_text(notes))
+      for (size_t k = 0; k < 4; ++k) put(notes.substr(60 * k, 60));
+    put("|");
+    const std::string name(patient.get(at(pa::_1ER_APEL.offset, 54)));
+    if (short_prefix(letter)) {
+      put("Por concepto de servicios de salud correspondientes ");
+      put(fit("al Seguro Obligatorio de Accidente de Transito", 51));
+      put("prestados a: ");
+      put(name.substr(30, 24));
+      put(name.substr(0, 30));
+      put("Ident: ");
+      put(last.get(w::ID_IMPRESO));
+    } else {
+      const std::string plain = replaced(replaced(plain_letters(name), ",", '.'), "\"", ' ');
+      if (!empty_text(plain)) {
+        put(plain.substr(30, 24));
+        put(plain.substr(0, 30));
+      }
+    }
+    put("|");
+    put("|");
+    send_line();
+  }
+
+  // ---- the items' document: the header's second line ------------------------------------
+
+  // The customer by its tax number into the third parties' area; when there
+  // is none its name becomes the number.
+  void customer_again() {
+    if (!read_third_party(payer)) terceros.rec.put(t::NOMBRE, payer);
+  }
+
+  void items_header_second_line() {
+    Record& h = header;
+    const Record& co = company();
+    Record& c = terceros.rec;
+    line.reset();
+    const std::string notes = clean_notes(h.str(n::OBSERV_NUM).substr(240, 180));
+    if (!empty_text(notes))
+      for (size_t k = 0; k < 3; ++k) put(notes.substr(60 * k, 60));
+    put("|");
+    put("||||||||||||||||||||");
+    put("COP|");
+    if (!read_third_party(payer)) c.set(t::PLAZO, 0);
+    whole(c.num(t::PLAZO));
+    put("|");
+    amount(tot.negative);
+    put("||");
+    amount(tot.discount);
+    whole(Decimal::whole(tot.items));
+    customer_again();
+    due_date(h.str(n::FECHA_RET));
+    put("||||");
+    put("||");
+    put("0.00|");
+    put("|");
+    Decimal payable = kept_in(tot.payable.abs(), 13, 2);
+    std::string cents = digits(static_cast<long long>(payable.rescaled(2).units() % 100), 2);
+    std::string words = replaced(routines::fac146(digits(payable.to_int(), 11), cents), "*", ' ');
+    put(words.substr(0, 50));
+    put(words.substr(50, 14));
+    put(words.substr(64, 50));
+    put(words.substr(114, 41));
+    put("|||||");
+    customer_again();
+    put(c.str(t::TELEFONO) + "|");
+    put(co.str(u::LLAVE) + "|");
+    put("||");
+    amount(tot.value + tot.tax);
+    put("||");
+    put("pesos|");
+    put("|");
+    customer_again();
+    due_date(h.str(n::FECHA_RET));
+    put("||");
+    amount(tot.kind1);
+    put("10|");
+    put("||");
+    put("0|");
+    put("|");
+    const std::string professional = last.str(w::MEDICO);
+    std::string name(30, ' ');
+    if (!last.num(w::MEDICO).is_zero() && read_third_party(professional)) name = c.str(t::NOMBRE).substr(0, 30);
+    put(name + " " + professional + "|");
+    if (profesionales.is_open()) profesionales.read_by_key(professional);
+    put("|");
+    put(age + "|");
+    put("|");
+    customer_found = read_third_party(payer);
+    if (!customer_found) c.put(t::EMAIL, "");
+    if (empty_text(c.get(t::EMAIL_FACTURA))) c.put(t::EMAIL_FACTURA, c.str(t::EMAIL));
+    c.assign(plain_enye(std::string(c.bytes())));
+    std::string contact = c.str(t::EMAIL_FACTURA);
+    for (char& ch : contact)
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    put_trimmed(contact);
+    put(h.str(n::ENVIO_NUM) + "|");
+    put("|");
+    amount(tot.kind2);
+    amount(tot.moves_8g);
+    put("|||||");
+    char mark = one_of(letter, "ABDFGHIJKLMN") ? 'M' : short_prefix(letter) ? 'T' : ' ';
+    if (listed_number(Request::setting("einvoice-special-client", ""), company_nit)) mark = h.get(n::MARCA)[0];
+    put(std::string("[") + mark + "]|");
+    put("R-99-PN|");
+    put("R-99-PN|");
+    put("COP||");
+    send_line();
+  }
+
+  // ---- the items' document: the item lines -------------------------------------------------
+
+  // An amount of an item line; a whole number of one ("0.00|" for zero).
+  void item_whole(const Decimal& v) {
+    std::string a = integer_form(v);
+    put((a.empty() ? "0.00" : a) + "|");
+  }
+
+  void item_line(Record& x) {
+    if (!of_invoice(x)) return;
+    const Decimal value = x.num(w::VALOR);
+    if (value <= Decimal()) return;
+    if (x.whole(w::CL) == 1 && x.num(w::CANTIDAD).is_zero()) x.set(w::CANTIDAD, Decimal(100, 2));
+    const Decimal quantity = x.num(w::CANTIDAD), tax = x.num(w::IVA), rate = x.num(w::PORC_IVA);
+    line.reset();
+    ++item_lines;
+    Decimal unit;
+    if (!quantity.is_zero()) unit = Decimal::divide(value, quantity, 3).rounded(2);
+    x.put(w::DESCRIPCION, replaced(plain_letters(x.str(w::DESCRIPCION)), "*", 'x'));
+    x.put(w::PACIENTE_Y_ID, replaced(plain_letters(x.str(w::PACIENTE_Y_ID)), "\"", ' '));
+    x.put(w::NRO_AUTOR, replaced(x.str(w::NRO_AUTOR), ".", ' '));
+    std::string specialty = x.str(w::LOTE);
+    if (is_blank(specialty)) {
+      especialidad.rec.clear();
+      specialty = especialidad.read_by_key(x.get(w::ESPEC)) ? especialidad.rec.str(rec::especialidad::DESCRIP_ESP) : "";
+    }
+    specialty = plain_letters(fit(specialty, 25), true);
+    put("{\"ITEMS\":\"");
+    put(item_lines == 1 ? "=" : "[@@CRLF]");
+    if (!empty_text(x.get(w::DESCRIPCION))) put(x.get(w::DESCRIPCION));
+    put("|");
+    amount(quantity);
+    put("ZZ|");
+    amount(unit);
+    amount(value);
+    put("||||||||||");
+    item_whole(x.num(w::NRO_COMP));
+    put("|0|0.00|");
+    amount(unit);
+    put("||");
+    amount(rate);
+    amount(tax);
+    put("||");
+    amount(value + tax);
+    put("0.00|");
+    put("||CO||");
+    put("||||||||||");
+    put_trimmed(x.get(w::CODIGO));
+    put(dashed(x.get(w::FECHA)) + "|");
+    put(edit(x.num(w::UNID_SERV), "ZZZ") + " ");
+    put(specialty);
+    put("||");
+    put(x.get(w::NRO_AUTOR));
+    put("|");
+    amount(x.num(w::COPAGO));
+    put("||||");
+    put(x.get(w::PACIENTE_Y_ID));
+    put("|");
+    put(x.get(w::EDAD));
+    put("|");
+    put(x.get(w::SEXO));
+    put(std::string(44, '|'));
+    put_trimmed(x.get(w::CODIGO), ' ');
+    put("!I|TR|");
+    put(rate > Decimal() ? edit(rate, "Z9") : "0.00");
+    put("|");
+    amount(tax);
+    amount(value);
+    put("||01|");
+    put("\"},");
+    send_line();
+  }
+
+  // ---- the items' document: the health sector ---------------------------------------------
+
+  // The discharge day limited to the last day of its month (13 and 14 count
+  // as January and February); a month outside 1 to 14 keeps its day.
+  static std::string day_limited(std::string_view date) {
+    const int month = number_of(date.substr(4, 2)), day = number_of(date.substr(6, 2));
+    int last_day = 0;
+    if (month == 4 || month == 6 || month == 9 || month == 11) last_day = 30;
+    else if (month == 2 || month == 14) last_day = 28;
+    else if (month >= 1 && month <= 13) last_day = 31;
+    if (last_day == 0 || day <= last_day) return std::string(date);
+    return std::string(date.substr(0, 6)) + digits(last_day, 2);
+  }
+
+  void items_health_sector() {
+    Record& h = header;
+    line.reset();
+    put("\"SALUD\":\"");
+    put("[@@CRLF]");
+    put("=$SSS|");
+    put("SectorSalud|");
+    const Decimal id = h.num(at(n::IDPAC_NUM.offset + 2, 13, Kind::Unsigned));
+    whole(id);
+    std::string text = h.str(n::PACIENTE_NUM);
+    for (size_t at_ = text.find("\"{}*"); at_ != std::string::npos; at_ = text.find("\"{}*")) text.replace(at_, 4, "    ");
+    text = replaced(replaced(plain_letters(text), "*", ' '), "\"", ' ');
+    h.put(n::PACIENTE_NUM, text);
+    put(text + "|");
+    whole(id);
+    put(h.str(n::CONVENIO_NUM) + "|");
+    put(dashed(h.get(n::FECHA_ING)) + "|");
+    put(clock_text(last.get(w::HORA_MINUTO)) + "|");
+    h.put(n::FECHA_RET, day_limited(h.get(n::FECHA_RET)));
+    put(dashed(h.get(n::FECHA_RET)) + "|");
+    put(clock_text(last.get(w::HORA_MINUTO)) + "|");
+    whole(h.num(n::NUMERO_903));
+    if (!empty_text(h.get(n::NROPOL_NUM))) put(h.get(n::NROPOL_NUM));
+    put("|");
+    whole(h.num(n::NUMERO));
+    put("|");
+    line.replace_all('.', ' ');
+    put(last.str(w::NRO_AUTOR) + "||");
+    whole(h.num(n::NUMERO));
+    put(" ");
+    line.replace_all('*', ' ');
+    line.replace_first('$', '*');
+    send(line.raw());
+    send("\",");
+  }
+#endif
 };
 
 // The work file's name as e-bill-data-prep gives it: the temp folder, the
@@ -950,14 +1420,25 @@ void work(Request& req) {
   d.first_pass();
   d.read_header();
   d.send("[{\"EKO\": {");
+#ifdef EINVOICE_DOCUMENT_BUILD
+  d.items_header_first_line();
+  d.items_header_totals();
+  d.items_header_first_line_end();
+  d.items_header_second_line();
+#else
   d.header_first_line();
   d.header_totals();
   d.header_first_line_end();
   d.header_second_line();
+#endif
   d.header_closing_line();
   d.items();
   d.taxes();
+#ifdef EINVOICE_DOCUMENT_BUILD
+  d.items_health_sector();
+#else
   d.health_sector();
+#endif
   d.discount_and_advances();
 
   d.send("}]");
@@ -969,12 +1450,22 @@ void work(Request& req) {
   req.end_list();
 }
 
+#ifdef EINVOICE_DOCUMENT_BUILD
+const Endpoint kEBillDocumentBuild{"e-bill-document-build",
+                                   {kSessionKey, kCompanyDir, kPathPiece, {"ignored", 4}, {"invoice", 7},
+                                    {"work-file", 100}, {"date-switch", 1}, {"request-date", 8}},
+                                   frames::current({.missing = missing::vali(),
+                                                    .company_record = true,
+                                                    .description_names = true}),
+                                   work};
+#else
 const Endpoint kEBillDocumentBuild{"e-bill-document-build",
                                    {kSessionKey, kCompanyDir, kPathPiece, {"ignored", 4}, {"invoice", 7},
                                     {"work-file", 100}, {"date-switch", 1}, {"request-date", 8},
                                     {"item-date-switch", 1}},
                                    frames::current({.missing = missing::vali(), .company_record = true}),
                                    work};
+#endif
 }  // namespace
 
 IPS_MODULE(kEBillDocumentBuild)
