@@ -266,12 +266,8 @@ inline std::vector<Field> groups() {
   std::vector<Field> g{LLAVE_NUM,    ANO_ING,      MES_ING,   DIA_ING,        ANO_RET,       MES_RET,
                        DIA_RET,      TABLA_FACT,   TABLA_ABON, COPAGO_NUM,    FECHAENV_NUM,  LISTARIPS,
                        FECHAELIM_RIPS, OPERELIM_RIPS, COPAGOAPLIC_NUM, FECHA_1439, FACTCAPIT_NRO,
-<<<<<<< HEAD
                        MES_PRE,        ABONO3_NUM,   ANO_PRE,   DIA_PRE,        ANO_PERRAD,    MES_PERRAD,
-                       FECHA_RAD2,     ANO_RAD2,     MES_RAD2};
-=======
-                       MES_PRE,        ABONO3_NUM,   ELENV_NUM};
->>>>>>> i44
+                       FECHA_RAD2,     ANO_RAD2,     MES_RAD2,  ELENV_NUM};
   for (int n = 1; n <= kValueEntries; ++n) g.push_back(FECHA_FACT(n));
   for (int n = 1; n <= kPayments; ++n)
     for (Field x : {FECHA_ABON(n), SECU_ABON(n)}) g.push_back(x);
