@@ -3,6 +3,7 @@
 // record that the request frame reads, and a plain writer of records.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -83,6 +84,19 @@ std::string lay_bench_root(const char* name, Fill company, RootOptions options =
   company(e);
   put_records(kCompanyRoot + "CONTROL\\KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, {std::string(e.bytes())});
   return dir;
+}
+
+// The main of an in-process benchmark: `lay_out` lays its root (and sets
+// `root` to its folder), the benchmarks the command line selects run, then
+// the root goes away.
+inline int run_benchmarks(int argc, char** argv, void (*lay_out)(), const std::string& root) {
+  lay_out();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  return 0;
 }
 
 }  // namespace ips::bench

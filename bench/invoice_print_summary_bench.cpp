@@ -119,12 +119,4 @@ BENCHMARK(BM_InvoicePrintSummaryFormat)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  lay_out();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
-}
+int main(int argc, char** argv) { return ips::bench::run_benchmarks(argc, argv, lay_out, g_dir); }
