@@ -1,0 +1,5 @@
+# Batch voucher reprocessing and the small lookups of its screens.
+set(S endpoints/36-batch-voucher-reprocessing)
+ips_module(item-group-lookup SOURCE ${S}/item-group-lookup.cpp)
+ips_module(voucher-range-probe-alt SOURCE ${S}/voucher-range-probe.cpp)
+ips_module(voucher-range-probe SOURCE ${S}/voucher-range-probe.cpp OPTIONS IPS_PROBE_SECOND)
