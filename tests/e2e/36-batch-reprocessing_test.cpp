@@ -2,12 +2,15 @@
 // item-group-lookup and the range probe in its two modules.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame/fixed.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-grupos.h"
+#include "records/archivo-usuarios.h"
 #include "records/archivo-usunet.h"
 #include "records/factura-servicios.h"
 #include "tests/e2e/demo_support.h"
@@ -20,6 +23,7 @@ namespace fs = rec::factura_servicios;
 const std::string kGroups = demo::Writer::company(rec::ARCHIVO_GRUPOS.default_name);
 const std::string kSingleVouchers = demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT");
 const std::string kUsunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
+const std::string kCompanyRecord = demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT");
 const std::string kUnknownSession = "999999999999999XXXXXXXXXXXXXX";
 
 void expect_error(const Response& r, std::string_view code, std::string_view text, std::string_view detail,
@@ -143,6 +147,156 @@ TEST_F(VoucherRangeProbe, FileErrorsAndTheFrameOfEachModule) {
     expect_error(probe(module, "20240101"), "Vali", "Falta configurar usuario", "Kq", module);
     EXPECT_EQ(records_of(kUsunet, rec::ARCHIVO_USUNET).size(), 1u);
   }
+}
+
+// ---- voucher-index-builder --------------------------------------------------------------
+
+// A voucher of the single file: key, date, invoice key, stock indicator and
+// its lines (warehouse, whole quantity) from line `first` on.
+std::string indexed_voucher(std::string_view key, std::string_view date, std::string_view invoice, char macro,
+                            std::vector<std::pair<std::string, long long>> lines, int first = 1) {
+  Record r(rec::FACTURA_SERVICIOS);
+  r.initialize();
+  r.put(fs::LLAVE, key);
+  r.put(fs::FECHA, date);
+  r.put(fs::FACTURA, invoice);
+  r.put(fs::MACRO, std::string(1, macro));
+  int n = first;
+  for (auto& [warehouse, quantity] : lines) {
+    r.put(fs::ALM(n), warehouse);
+    r.set(fs::CANT(n), quantity);
+    ++n;
+  }
+  return std::string(r.bytes());
+}
+
+void set_company(std::string_view stock_switch) {
+  Record c(rec::ARCHIVO_USUARIOS);
+  c.assign(records_of(kCompanyRecord, rec::ARCHIVO_USUARIOS).at(0));
+  c.put(rec::usuarios::INVENTARIO, stock_switch);
+  put_record(kCompanyRecord, rec::ARCHIVO_USUARIOS, c.bytes());
+}
+
+void lay_index_vouchers() {
+  write_records(kSingleVouchers, rec::FACTURA_SERVICIOS,
+                {indexed_voucher("010000001", "20240105", "C000001", '0', {{"FAR01", 5}}),
+                 indexed_voucher("011000002", "20240106", "C000002", '1', {{"   ", 0}, {"FAR01", 1}}),
+                 indexed_voucher("010000003", "20240107", "C000003", '0', {{"FAR01", 5}, {"FAR01", -5}}),
+                 indexed_voucher("010000004", "20240108", "A000004", '0', {{"SIN01", 2}}),
+                 indexed_voucher("010000005", "20240109", "C000005", '0', {{"FAR01", 7}}, 31)});
+}
+
+class IndexTest : public DemoTest {
+ protected:
+  static Response build_index(std::string_view prefix, std::string_view from, std::string_view to,
+                              std::string_view op = "ADMI", const std::string& session = kSession) {
+    return call("voucher-index-builder", datosh({session, kCompany, "03", prefix, from, to, op}));
+  }
+};
+
+class VoucherIndexBuilder : public IndexTest {
+ protected:
+  void SetUp() override {
+    IndexTest::SetUp();
+    lay_index_vouchers();
+  }
+};
+
+const std::string kNothingRead = "|                         |         |        |       | |PROCESANDO FACTURAS      |         | |   | | |";
+
+TEST_F(VoucherIndexBuilder, TheStatusRecordOfEachCase) {
+  struct Case {
+    std::string_view stock, prefix, from, to;
+    std::string answer;
+  } cases[] = {
+      // Class 0 with a warehouse line takes the stock step and "3M"; the
+      // class-1 voucher of indicator 1 takes it too, later in key order.
+      {"S", "C", "20240101", "20241231",
+       "3M|BUSCANDO FACTURAS        |010000005|20240109|C000005|1|PROCESANDO FACTURAS      |011000002|2|030|0| |"},
+      // No stock switch: the journal step of prefix C stays; the end of the
+      // file leaves "01".
+      {"N", "C", "20240101", "20241231",
+       "01|BUSCANDO FACTURAS        |010000005|20240109|C000005|1|PROCESANDO FACTURAS      |011000002|0|020| | |"},
+      // The scan ends at the first voucher after the final date: "00" stays.
+      {"N", "C", "20240101", "20240106",
+       "00|BUSCANDO FACTURAS        |011000002|20240106|C000002|1|PROCESANDO FACTURAS      |011000002|0|020| | |"},
+      // A line without stock movement: indexed, no step at all.
+      {"S", "A", "20240101", "20241231",
+       "01|BUSCANDO FACTURAS        |010000005|20240109|C000005|1|PROCESANDO FACTURAS      |010000004|0|   | | |"},
+      // A blank prefix selects the vouchers of a blank prefix: none here.
+      {"S", "", "20240101", "20241231",
+       "01|BUSCANDO FACTURAS        |010000005|20240109|C000005| |PROCESANDO FACTURAS      |         | |   | | |"},
+      {"S", "C", "20250101", "20251231", "01" + kNothingRead},
+      // An initial date after the final date indexes nothing.
+      {"S", "C", "20240108", "20240101", "00|BUSCANDO FACTURAS        " + kNothingRead.substr(26)},
+  };
+  for (const Case& c : cases) {
+    set_company(c.stock);
+    Response r = build_index(c.prefix, c.from, c.to);
+    EXPECT_EQ(r.body, c.answer) << c.stock << c.prefix << c.from << c.to;
+    EXPECT_EQ(r.body.size(), 104u);
+  }
+}
+
+TEST_F(VoucherIndexBuilder, TheWorkFileStaysInTheTempFolderWithTheVouchersOnce) {
+  set_company("S");
+  const std::string folder = local("C:\\ZELTRIO\\TEMP\\");
+  auto work_files = [&] {
+    std::vector<std::string> out;
+    for (auto& e : std::filesystem::directory_iterator(folder))
+      if (e.path().filename().string().rfind("ZQ01", 0) == 0 && e.path().extension() == ".TMP")
+        out.push_back(e.path().string());
+    return out;
+  };
+  const size_t before = work_files().size();
+  ASSERT_EQ(build_index("C", "20240101", "20241231", "ZQ01").body.substr(0, 2), "3M");
+  std::vector<std::string> made = work_files();
+  ASSERT_EQ(made.size(), before + 1);
+  EXPECT_NE(made.back().find(".TMP"), std::string::npos);
+
+  // Concurrent builders of one operator in one second each keep their own
+  // index: every answer is the whole one.
+  const std::string whole =
+      "3M|BUSCANDO FACTURAS        |010000005|20240109|C000005|1|PROCESANDO FACTURAS      |011000002|2|030|0| |";
+  std::vector<std::string> answers(6);
+  std::vector<std::thread> builders;
+  for (std::string& a : answers)
+    builders.emplace_back([&a] { a = build_index("C", "20240101", "20241231", "ZQ01").body; });
+  for (std::thread& t : builders) t.join();
+  for (const std::string& a : answers) EXPECT_EQ(a, whole);
+  EXPECT_EQ(work_files().size(), before + 7);
+}
+
+TEST_F(VoucherIndexBuilder, FileErrorsAndTheFrame) {
+  expect_error(build_index("C", "20240101", "20241231", "ADMI", kUnknownSession), "KQ-2", kUnknownSession,
+               "Sesion no valida!");
+  // An operator code that is no name piece builds no work file name.
+  expect_error(build_index("C", "20240101", "20241231", "..\\X"), "35", "C:/ZELTRIO/TEMP/AAAAT1T1T1",
+               "voucher-index-builder");
+  remove_file(kSingleVouchers);
+  expect_error(build_index("C", "20240101", "20241231"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA.DAT",
+               "voucher-index-builder");
+  remove_file(kCompanyRecord);
+  expect_error(build_index("C", "20240101", "20241231"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT",
+               "voucher-index-builder");
+  remove_file(kUsunet);
+  expect_error(build_index("C", "20240101", "20241231"), "Vali", "Falta configurar usuario", "Kq");
+}
+
+// The special client: every index record takes the journal step, none the
+// stock step.
+class VoucherIndexSpecialClient : public IndexTest {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"special-client-tax-number", "0900123456"}}}); }
+};
+
+TEST_F(VoucherIndexSpecialClient, OnlyTheJournalStep) {
+  lay_index_vouchers();
+  set_company("S");
+  EXPECT_EQ(build_index("A", "20240101", "20241231").body,
+            "01|BUSCANDO FACTURAS        |010000005|20240109|C000005|1|PROCESANDO FACTURAS      |010000004|0|020| | |");
+  EXPECT_EQ(build_index("C", "20240101", "20241231").body,
+            "01|BUSCANDO FACTURAS        |010000005|20240109|C000005|1|PROCESANDO FACTURAS      |011000002|0|020| | |");
 }
 
 }  // namespace
