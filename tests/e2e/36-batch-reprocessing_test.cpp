@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/archivo-usunet.h"
 #include "records/factura-servicios.h"
+#include "records/movimiento-diario.h"
 #include "tests/e2e/demo_support.h"
 
 namespace ips::test {
@@ -297,6 +299,90 @@ TEST_F(VoucherIndexSpecialClient, OnlyTheJournalStep) {
             "01|BUSCANDO FACTURAS        |010000005|20240109|C000005|1|PROCESANDO FACTURAS      |010000004|0|020| | |");
   EXPECT_EQ(build_index("C", "20240101", "20241231").body,
             "01|BUSCANDO FACTURAS        |010000005|20240109|C000005|1|PROCESANDO FACTURAS      |011000002|0|020| | |");
+}
+
+// ---- batch-bill-reconsolidation ----------------------------------------------------------
+
+const std::string kComprob = std::string(demo::kDataRoot) + "COMPROB";
+const std::string kComprobRecord = kComprob + "\\CONTROL\\KQ-ARCHUSU.DAT";
+const std::string kComprobJournal = kComprob + "\\CONTROL\\KQ-ARCHMOV.DAT";
+
+std::string class_file(char digit) { return kComprob + "\\CONTROL\\KQ-FACSA-" + std::string(1, digit) + ".DAT"; }
+
+// The demo vouchers of the posting company with a quantity, a warehouse and
+// the company's stock switch.
+void lay_batch(std::string_view stock_switch, std::string_view warehouse = "FAR01") {
+  for (const char* key : {"015000170", "010000170"}) {
+    const std::string file = class_file(key[2]);
+    Record v(rec::FACTURA_SERVICIOS);
+    v.assign(records_of(file, rec::FACTURA_SERVICIOS).at(0));
+    v.put(fs::ALM(1), warehouse);
+    v.set(fs::CANT(1), 1LL);
+    put_record(file, rec::FACTURA_SERVICIOS, v.bytes());
+  }
+  Record c(rec::ARCHIVO_USUARIOS);
+  c.assign(records_of(kComprobRecord, rec::ARCHIVO_USUARIOS).at(0));
+  c.put(rec::usuarios::INVENTARIO, stock_switch);
+  put_record(kComprobRecord, rec::ARCHIVO_USUARIOS, c.bytes());
+}
+
+class BatchTest : public DemoTest {
+ protected:
+  static Response batch(std::string_view prefix, std::string_view from, std::string_view to) {
+    return call("batch-bill-reconsolidation", datosh({kSession, "COMPROB", "\\CONTROL\\", prefix, from, to}));
+  }
+};
+
+class BatchBillReconsolidation : public BatchTest {};
+
+const std::string kClosing =
+    "{\"ESTADO\":\"  \",\"MENSAJEUNO\":\"                         \",\"LLAVEFACT\":\"  0000000\",\"FECHAFAT\": "
+    "\"00000000\",\"CTAFACT\":\" 000000\",\"CLIND\":\"0\",\"MACROIND\":\"0\",\"INVEIND\":\"0\",\"MENSAJEDOS\":\""
+    "                         \"} ";
+
+TEST_F(BatchBillReconsolidation, TheEmptyListAndTheWalksErrors) {
+  lay_batch("S");
+  // No voucher of the prefix: the opening line, the closing object, "]}".
+  Response r = batch("X", "20240101", "20241231");
+  std::vector<std::string> lines = lines_of(r.body);
+  ASSERT_EQ(lines.size(), 3u) << r.body;
+  EXPECT_EQ(rtrim(lines[0]), "{\"RECONSOLIDA\":[");
+  // The page drops the line's blanks, the closing object's separator among them.
+  EXPECT_EQ(rtrim(lines[1]), rtrim(kClosing));
+  EXPECT_EQ(kClosing.size(), 206u);
+  EXPECT_EQ(rtrim(lines[2]), "]}");
+  // Nothing dated on or after the initial date.
+  expect_error(batch("U", "20250101", "20251231"), "KQ-1", "01", "batch-bill-reconsolidation");
+  // A routine's failure: the stock issue finds no movement file.
+  expect_error(batch("U", "20240101", "20241231"), "KQ-2", "35",
+               "//DEMO/DATOS/COMPROB/CONTROL/KQ-MOVINV.DAT", "stock issue");
+  // Class file 4 missing after files 0 to 3 were walked.
+  remove_file(class_file('4'));
+  expect_error(batch("X", "20240101", "20241231"), "35", "//DEMO/DATOS/COMPROB/CONTROL/KQ-FACSA-4.DAT",
+               "batch-bill-reconsolidation");
+}
+
+TEST_F(BatchBillReconsolidation, ZeroTotalsAndLinesWithoutStockAreNotHandled) {
+  // Lines without a warehouse: no stock issue, no object, for prefix U.
+  lay_batch("S", "SIN01");
+  EXPECT_EQ(lines_of(batch("U", "20240101", "20241231").body).size(), 3u);
+}
+
+// The special client: every selected voucher posted, none issued.
+class BatchSpecialClient : public BatchTest {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"special-client-tax-number", "900170170"}}}); }
+};
+
+TEST_F(BatchSpecialClient, EveryVoucherPostedNoneIssued) {
+  lay_batch("S");
+  Response r = batch("U", "20240312", "20240312");
+  EXPECT_EQ(lines_of(r.body).size(), 3u) << r.body.substr(0, 300);
+  std::set<std::string> documents;
+  Record m(rec::MOVIMIENTO_DIARIO);
+  for (const std::string& raw : records_of(kComprobJournal, rec::MOVIMIENTO_DIARIO))
+    documents.insert(raw.substr(34, 8));
+  EXPECT_EQ(documents, (std::set<std::string>{"1F000170", "1F500170"}));
 }
 
 }  // namespace
