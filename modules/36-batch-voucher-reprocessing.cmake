@@ -6,3 +6,5 @@ ips_module(voucher-range-probe SOURCE ${S}/voucher-range-probe.cpp OPTIONS IPS_P
 ips_module(voucher-index-builder SOURCE ${S}/voucher-index-builder.cpp)
 ips_module(batch-bill-reconsolidation SOURCE ${S}/batch-bill-reconsolidation.cpp
            ROUTINES voucher-journal-posting voucher-stock-issue stock-movement-exists-check)
+ips_module(batch-voucher-reconsolidation SOURCE ${S}/batch-voucher-reconsolidation.cpp
+           ROUTINES voucher-journal-posting voucher-stock-issue)

@@ -12,16 +12,12 @@
 // earlier vouchers stays, and running the batch again is the recovery.  Two
 // runs of one company never interleave: each holds the company's batch lock
 // for the whole walk.
-#include <memory>
 
 #include "endpoints/36-batch-voucher-reprocessing/reprocessing.h"
+#include "endpoints/36-batch-voucher-reprocessing/routine_calls.h"
 #include "frame/endpoint.h"
 #include "frame/shared_lock.h"
 #include "frame/voucher_file.h"
-#include "records/archivo-usunet.h"
-#include "routines/stock-movement-exists-check.h"
-#include "routines/voucher-posting.h"
-#include "routines/voucher-stock-issue.h"
 
 namespace {
 using namespace ips;
@@ -60,49 +56,12 @@ struct Progress {
   }
 };
 
-// A routine's return code read as a two-digit number.
-bool failed(const char* code) { return digit_value(code[0]) * 10 + digit_value(code[1]) > 0; }
-
 struct Batch {
   Request& req;
-  std::string server;
-  std::string directory;
-  std::string piece;
+  reprocessing::Calls calls;
   bool special = false;
   bool stock = false;
   bool found = false;
-
-  void post(std::string_view key) {
-    routines::VoucherPostingBlock b;
-    b.set_server(server);
-    b.set_directory(directory);
-    b.set_voucher(key);
-    b.set_path(piece);
-    routines::VOUCHER_JOURNAL_POSTING(req, b);
-    if (failed(b.code)) req.fail("KQ-2", b.return_code(), b.message_text());
-  }
-
-  void issue(std::string_view key) {
-    auto b = std::make_unique<routines::VoucherStockIssueBlock>();
-    b->set_server(server);
-    b->set_directory(directory);
-    b->set_voucher(key);
-    b->unused[0] = '0';
-    b->set_piece(piece);
-    routines::VOUCHER_STOCK_ISSUE_IN_DIRECTORY(req, *b);
-    if (failed(b->code)) req.fail("KQ-2", b->return_code(), b->file_message());
-  }
-
-  bool has_movements(std::string_view key) {
-    routines::StockMovementExistsBlock b;
-    b.set_server(server);
-    b.set_directory(directory);
-    b.set_voucher(key);
-    b.set_piece(piece);
-    routines::STOCK_MOVEMENT_EXISTS_CHECK(req, b);
-    if (failed(b.code)) req.fail("KQ-2", b.return_code(), b.file_message());
-    return b.found[0] == '1';
-  }
 
   void walk(char digit, Progress& p) {
     File facturas(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, digit));
@@ -132,11 +91,11 @@ struct Batch {
       p.macro = as_digit(v.get(fs::MACRO)[0]);
       p.flag = lines.stock_line ? '1' : '0';
       p.processing = "PROCESANDO FACTURAS";
-      if (prefix == "E" || prefix == "C" || special) post(p.key);
+      if (prefix == "E" || prefix == "C" || special) calls.post(p.key);
       if (special) continue;
       if (!(stock && (cl == 0 || p.macro == '1') && lines.stock_line)) continue;
-      issue(p.key);
-      if (!has_movements(p.key) && cl == 0) p.state = "3M";
+      calls.issue(p.key);
+      if (!calls.has_movements(p.key) && cl == 0) p.state = "3M";
       req.line(p.text());
     }
     facturas.close();
@@ -148,12 +107,8 @@ void work(Request& req) {
   File company_lock(req, rec::ARCHIVO_USUARIOS, req.company_name("\\CONTROL\\KQ-ARCHUSU.DAT"));
   SharedFileLock lock(company_lock);
 
-  std::string share = req.web_config().str(rec::usunet::SERVIDOR);
-  if (size_t slash = share.find('/'); slash != std::string::npos) share[slash] = '\\';
   Batch batch{req,
-              fit("\\\\" + share, 30),
-              fit("\\" + std::string(req.company_dir()), 35),
-              std::string(req.item("path-piece")),
+              reprocessing::Calls(req, false),
               reprocessing::special_client(req),
               reprocessing::stock_switch(req)};
 

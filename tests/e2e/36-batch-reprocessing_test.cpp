@@ -331,6 +331,11 @@ class BatchTest : public DemoTest {
   static Response batch(std::string_view prefix, std::string_view from, std::string_view to) {
     return call("batch-bill-reconsolidation", datosh({kSession, "COMPROB", "\\CONTROL\\", prefix, from, to}));
   }
+  static Response by_group(std::string_view cl, std::string_view group, std::string_view from = "20240101",
+                           std::string_view to = "20241231") {
+    return call("batch-voucher-reconsolidation",
+                datosh({kSession, "COMPROB", "\\CONTROL\\", cl, from, to, group, "0000"}));
+  }
 };
 
 class BatchBillReconsolidation : public BatchTest {};
@@ -376,13 +381,71 @@ class BatchSpecialClient : public BatchTest {
 
 TEST_F(BatchSpecialClient, EveryVoucherPostedNoneIssued) {
   lay_batch("S");
+  // A second voucher in class file 5: the walk goes on after the posting
+  // opened that file a second time.
+  Record v(rec::FACTURA_SERVICIOS);
+  v.assign(records_of(class_file('5'), rec::FACTURA_SERVICIOS).at(0));
+  v.put(fs::LLAVE, "015000171");
+  put_record(class_file('5'), rec::FACTURA_SERVICIOS, v.bytes());
   Response r = batch("U", "20240312", "20240312");
   EXPECT_EQ(lines_of(r.body).size(), 3u) << r.body.substr(0, 300);
   std::set<std::string> documents;
   Record m(rec::MOVIMIENTO_DIARIO);
   for (const std::string& raw : records_of(kComprobJournal, rec::MOVIMIENTO_DIARIO))
     documents.insert(raw.substr(34, 8));
-  EXPECT_EQ(documents, (std::set<std::string>{"1F000170", "1F500170"}));
+  EXPECT_EQ(documents, (std::set<std::string>{"1F000170", "1F500170", "1F500171"}));
+}
+
+// ---- batch-voucher-reconsolidation ---------------------------------------------------------
+
+std::string group_object(std::string_view number, std::string_view key, char cl) {
+  return "{\"ESTADO\":\"00\",\"MENSAJEUNO\":\"BUSCANDO FACTURAS        \",\"NROFACT\":\"" + std::string(number) +
+         "\",\"FECHAFAT\": \"20240312\",\"LLAVEFACT\":\"" + std::string(key) + "\",\"CLIND\":\"" +
+         std::string(1, cl) + "\",\"MACROIND\":\"0\",\"INVEIND\":\"0\",\"MENSAJEDOS\":\"PROCESANDO FACTURAS      \"},";
+}
+
+class BatchVoucherReconsolidation : public BatchTest {};
+
+TEST_F(BatchVoucherReconsolidation, ClassAndGroupSelectTheVouchers) {
+  lay_batch("N");
+  struct Case {
+    std::string_view cl, group;
+    std::vector<std::string> objects;
+  } cases[] = {
+      {"0", "**", {group_object("000170", "010000170", '0')}},
+      {"5", "89", {group_object("000170", "015000170", '5')}},
+      {"15", "89", {group_object("000170", "015000170", '5')}},   // the units digit
+      {"5", "90", {}},
+      {"3", "**", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = lines_of(by_group(c.cl, c.group).body);
+    ASSERT_EQ(lines.size(), 3 + c.objects.size()) << c.cl << c.group;
+    EXPECT_EQ(rtrim(lines[0]), "{\"RECONSCOMPRO\":[");
+    for (size_t i = 0; i < c.objects.size(); ++i) {
+      EXPECT_EQ(lines[1 + i], c.objects[i]) << c.cl << c.group;
+      EXPECT_EQ(c.objects[i].size(), 205u);
+    }
+    EXPECT_EQ(rtrim(lines.back()), "]}");
+  }
+  // With the stock switch a class-0 voucher is issued: a routine's failure
+  // is the answer.
+  lay_batch("S");
+  expect_error(by_group("0", "**"), "KQ-2", "35", "//DEMO/DATOS/COMPROB/CONTROL/KQ-MOVINV.DAT");
+  // ... and a class-5 voucher without the stock indicator is not.
+  EXPECT_EQ(lines_of(by_group("5", "**").body).size(), 4u);
+  expect_error(by_group("5", "**", "20250101"), "KQ-1", "01", "batch-voucher-reconsolidation");
+  remove_file(kComprob + "\\CONTROL\\KQ-GRUPOINV.DAT");
+  expect_error(by_group("5", "**"), "35", "//DEMO/DATOS/COMPROB/CONTROL/KQ-GRUPOINV.DAT",
+               "batch-voucher-reconsolidation");
+}
+
+TEST_F(BatchSpecialClient, TheGroupBatchPostsAndNeverIssues) {
+  lay_batch("S");
+  EXPECT_EQ(lines_of(by_group("0", "**").body).size(), 4u);
+  std::set<std::string> documents;
+  for (const std::string& raw : records_of(kComprobJournal, rec::MOVIMIENTO_DIARIO)) documents.insert(raw.substr(34, 8));
+  EXPECT_EQ(documents, (std::set<std::string>{"1F000170"}));
 }
 
 }  // namespace
