@@ -79,6 +79,8 @@ inline constexpr Field SALARIO_MINIMO = signed_digits(608, 9, 0, "USU-SALARIO-MI
 inline constexpr Field PREFIJO_CONTADO = text(283, 1, "USU-PREFIJO-CONTADO");
 inline constexpr Field BLOQUEO_PREFIJOS = text(288, 1, "USU-BLOQUEO-PREFIJOS");
 inline constexpr Field CONTROL_FACTURA = text(294, 1, "USU-CONTROL-FACTURA");
+// "S": the batch reprocessing of vouchers also issues them from stock.
+inline constexpr Field INVENTARIO = text(293, 1, "USU-INVENTARIO");
 inline constexpr Field CODIGO_AUXILIAR = unsigned_digits(432, 2, 0, "USU-CODIGO-AUXILIAR");
 inline constexpr Field RETENCION_FUENTE = text(438, 1, "USU-RETENCION-FUENTE");
 inline constexpr Field LOTE_PREFIJO_E = text(639, 1, "USU-LOTE-PREFIJO-E");
@@ -97,7 +99,7 @@ inline const Layout ARCHIVO_USUARIOS{
      usuarios::TARIFA_IVA(2), usuarios::TARIFA_IVA(3), usuarios::ALTERNA_2, usuarios::CODIGO_PREFIJOS_A,
      usuarios::CODIGO_PREFIJOS_O, usuarios::ALTERNA_3, usuarios::MANEJA_LOTES},
     "\\CONTROL\\KQ-ARCHUSU.DAT",
-    {usuarios::SUCURSAL, usuarios::SALARIO_MINIMO, usuarios::RETENCION_HONORARIOS, usuarios::DIVIDE_HONORARIOS,
+    {usuarios::SUCURSAL, usuarios::INVENTARIO, usuarios::SALARIO_MINIMO, usuarios::RETENCION_HONORARIOS, usuarios::DIVIDE_HONORARIOS,
      usuarios::CREE, usuarios::PREFIJO_CONTADO, usuarios::BLOQUEO_PREFIJOS, usuarios::CONTROL_FACTURA,
      usuarios::CODIGO_AUXILIAR, usuarios::RETENCION_FUENTE, usuarios::LOTE_PREFIJO_E, usuarios::AUTORRETENCION_ICA}};
 IPS_REGISTER_LAYOUT(ARCHIVO_USUARIOS);

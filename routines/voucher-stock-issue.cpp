@@ -359,12 +359,12 @@ class Issue {
   std::string issue_prefix_;
 };
 
-Setup routine_setup(Form form, routines::VoucherStockIssueBlock& b) {
+Setup routine_setup(Form form, routines::VoucherStockIssueBlock& b, bool keep_directory = false) {
   Setup su;
   su.form = form;
   su.key = std::string(b.voucher, 9);
   su.piece = std::string(b.piece, 9);
-  if (form == Form::Routine) std::memset(b.directory, ' ', sizeof b.directory);
+  if (form == Form::Routine && !keep_directory) std::memset(b.directory, ' ', sizeof b.directory);
   su.server = std::string(b.server, 30);
   su.directory = std::string(b.directory, 35);
   auto name = [&](std::string_view folder, std::string_view relative) {
@@ -378,8 +378,8 @@ Setup routine_setup(Form form, routines::VoucherStockIssueBlock& b) {
   return su;
 }
 
-void run_routine(Request& req, Form form, routines::VoucherStockIssueBlock& b) {
-  Setup su = routine_setup(form, b);
+void run_routine(Request& req, Form form, routines::VoucherStockIssueBlock& b, bool keep_directory = false) {
+  Setup su = routine_setup(form, b, keep_directory);
   try {
     Issue(req, su).run();
   } catch (const VoucherMissing&) {
@@ -424,6 +424,9 @@ IssueAnswer issue_voucher_endpoint(Request& req, std::string_view voucher_key, s
 namespace ips::routines {
 
 void VOUCHER_STOCK_ISSUE(Request& req, VoucherStockIssueBlock& b) { stock::run_routine(req, stock::Form::Routine, b); }
+void VOUCHER_STOCK_ISSUE_IN_DIRECTORY(Request& req, VoucherStockIssueBlock& b) {
+  stock::run_routine(req, stock::Form::Routine, b, true);
+}
 void VOUCHER_STOCK_ISSUE_OLDER(Request& req, VoucherStockIssueBlock& b) {
   stock::run_routine(req, stock::Form::Older, b);
 }

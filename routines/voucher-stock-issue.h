@@ -68,6 +68,9 @@ struct VoucherStockIssueBlock {
 // The routine form of voucher-stock-issue.
 void VOUCHER_STOCK_ISSUE(Request& req, VoucherStockIssueBlock& block);
 // The older build of voucher-stock-issue.
+// The routine form that keeps parameter 2: its files are named by the server
+// prefix and the directory together (the batch reprocessing's call).
+void VOUCHER_STOCK_ISSUE_IN_DIRECTORY(Request& req, VoucherStockIssueBlock& block);
 void VOUCHER_STOCK_ISSUE_OLDER(Request& req, VoucherStockIssueBlock& block);
 // voucher-stock-issue-RUTINA.
 void VOUCHER_STOCK_ISSUE_RUTINA(Request& req, VoucherStockIssueBlock& block);

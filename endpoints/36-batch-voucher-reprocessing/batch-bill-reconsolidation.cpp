@@ -1,0 +1,139 @@
+// batch-bill-reconsolidation: re-runs, for the service vouchers of a date
+// range whose invoice key begins with the requested prefix letter, the steps
+// billing runs one voucher at a time: the journal posting (prefixes "E" and
+// "C", or every voucher of the special client), the stock issue and the check
+// that the issue left movements.  It walks the eight class files 0 to 7, each
+// positioned on the voucher date and read to the final date, and answers the
+// list "RECONSOLIDA" with one object for every voucher it issued from stock.
+//
+// A voucher whose first 30 lines' quantities total zero (six low-order
+// digits kept) is passed over.  A routine's failure ends the request with
+// "KQ-2", its return code and its message; what the routines did for the
+// earlier vouchers stays, and running the batch again is the recovery.  Two
+// runs of one company never interleave: each holds the company's batch lock
+// for the whole walk.
+
+#include "endpoints/36-batch-voucher-reprocessing/reprocessing.h"
+#include "endpoints/36-batch-voucher-reprocessing/routine_calls.h"
+#include "frame/endpoint.h"
+#include "frame/shared_lock.h"
+#include "frame/voucher_file.h"
+
+namespace {
+using namespace ips;
+namespace fs = rec::factura_servicios;
+
+// The progress object, with "*" for the double quote: 205 characters and
+// its separator.
+struct Progress {
+  std::string state = "  ";
+  std::string search = "";
+  std::string key = "  0000000";
+  std::string date = "00000000";
+  std::string invoice = " 000000";
+  char cl = '0';
+  char macro = '0';
+  char flag = '0';
+  std::string processing = "";
+  char separator = ',';
+
+  std::string text() const {
+    std::string o = "{*ESTADO*:*" + fit(state, 2) + "*,*MENSAJEUNO*:*" + fit(search, 25) + "*,*LLAVEFACT*:*" +
+                    fit(key, 9) + "*,*FECHAFAT*: *" + fit(date, 8) + "*,*CTAFACT*:*" + fit(invoice, 7) +
+                    "*,*CLIND*:*";
+    o += cl;
+    o += "*,*MACROIND*:*";
+    o += macro;
+    o += "*,*INVEIND*:*";
+    o += flag;
+    o += "*,*MENSAJEDOS*:*" + fit(processing, 25) + "*}";
+    o += separator;
+    for (char& c : o) {
+      if (c == '*') c = '"';
+      if (c == '\0') c = ' ';
+    }
+    return o;
+  }
+};
+
+struct Batch {
+  Request& req;
+  reprocessing::Calls calls;
+  bool special = false;
+  bool stock = false;
+  bool found = false;
+
+  void walk(char digit, Progress& p) {
+    File facturas(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, digit));
+    facturas.open_input();
+    facturas.rec.put(fs::FECHA, req.item("initial-date"));
+    if (!facturas.start(2, Relation::GreaterEqual)) {
+      if (!found && digit == '7') req.fail_kq1("01");
+      facturas.close();
+      return;
+    }
+    found = true;
+    p.state = "00";
+    p.search = "BUSCANDO FACTURAS";
+    const std::string_view prefix = req.item("prefix");
+    const std::string_view final_date = req.item("final-date");
+    while (facturas.next()) {
+      const Record& v = facturas.rec;
+      if (v.get(fs::FECHA) > final_date) break;
+      p.key = v.str(fs::LLAVE);
+      p.date = v.str(fs::FECHA);
+      p.invoice = v.str(fs::FACTURA);
+      if (v.get(fs::PREFIJO) != prefix) continue;
+      const reprocessing::LineTest lines = reprocessing::test_lines(v);
+      if (lines.total == 0) continue;
+      const int cl = reprocessing::voucher_class(p.key);
+      p.cl = as_digit(p.key[2]);
+      p.macro = as_digit(v.get(fs::MACRO)[0]);
+      p.flag = lines.stock_line ? '1' : '0';
+      p.processing = "PROCESANDO FACTURAS";
+      if (prefix == "E" || prefix == "C" || special) calls.post(p.key);
+      if (special) continue;
+      if (!(stock && (cl == 0 || p.macro == '1') && lines.stock_line)) continue;
+      calls.issue(p.key);
+      if (!calls.has_movements(p.key) && cl == 0) p.state = "3M";
+      req.line(p.text());
+    }
+    facturas.close();
+  }
+};
+
+void work(Request& req) {
+  // One batch of a company at a time.
+  File company_lock(req, rec::ARCHIVO_USUARIOS, req.company_name("\\CONTROL\\KQ-ARCHUSU.DAT"));
+  SharedFileLock lock(company_lock);
+
+  Batch batch{req,
+              reprocessing::Calls(req, false),
+              reprocessing::special_client(req),
+              reprocessing::stock_switch(req)};
+
+  req.line("{\"RECONSOLIDA\":[");
+  Progress p;
+  for (char digit = '0'; digit <= '7'; ++digit) batch.walk(digit, p);
+  Progress closing;
+  closing.separator = ' ';
+  req.line(closing.text());
+  req.line("]}");
+  req.end_list();
+}
+
+const Endpoint kBatchBillReconsolidation{"batch-bill-reconsolidation",
+                                         {kSessionKey,
+                                          kCompanyDir,
+                                          kPathPiece,
+                                          {"prefix", 1},
+                                          {"initial-date", 8},
+                                          {"final-date", 8}},
+                                         frames::newest({.buffer = 100,
+                                                         .missing = missing::kq2_identified(missing::kUsers),
+                                                         .config_zero_test = true,
+                                                         .company_record = true}),
+                                         work};
+}  // namespace
+
+IPS_MODULE(kBatchBillReconsolidation)

@@ -1,0 +1,141 @@
+// batch-voucher-reconsolidation: re-issues from stock, in one request, the
+// service vouchers of one class and a date range whose first 30 article
+// lines carry the requested inventory group ("**": every group); for the
+// special client it re-posts them to the journal instead.  It walks the
+// eight class files 0 to 7, each positioned on the voucher date and read to
+// the final date, and answers the list "RECONSCOMPRO" with one object for
+// every voucher selected, whether or not a routine was called for it.
+//
+// A routine's failure ends the request with "KQ-2", its return code and its
+// message; what was done for the earlier vouchers stays.  Two runs of one
+// company never interleave: each holds the company's batch lock.
+#include "endpoints/36-batch-voucher-reprocessing/reprocessing.h"
+#include "endpoints/36-batch-voucher-reprocessing/routine_calls.h"
+#include "frame/endpoint.h"
+#include "frame/shared_lock.h"
+#include "frame/voucher_file.h"
+#include "records/archivo-grupos.h"
+
+namespace {
+using namespace ips;
+namespace fs = rec::factura_servicios;
+
+// The progress object: 204 characters and its separator.
+struct Progress {
+  std::string state = "  ";
+  std::string search = "";
+  std::string number = "000000";
+  std::string date = "00000000";
+  std::string key = "  0000000";
+  char cl = '0';
+  char macro = '0';
+  std::string processing = "";
+  char separator = ',';
+
+  std::string text() const {
+    std::string o = "{\"ESTADO\":\"" + fit(state, 2) + "\",\"MENSAJEUNO\":\"" + fit(search, 25) + "\",\"NROFACT\":\"" +
+                    fit(number, 6) + "\",\"FECHAFAT\": \"" + fit(date, 8) + "\",\"LLAVEFACT\":\"" + fit(key, 9) +
+                    "\",\"CLIND\":\"";
+    o += cl;
+    o += "\",\"MACROIND\":\"";
+    o += macro;
+    o += "\",\"INVEIND\":\"0\",\"MENSAJEDOS\":\"" + fit(processing, 25) + "\"}";
+    o += separator;
+    return o;
+  }
+};
+
+bool has_group(const Record& v, std::string_view group) {
+  if (group == "**") return true;
+  for (int n = 1; n <= reprocessing::kTestedLines; ++n)
+    if (v.get(fs::GRUPO(n)) == group) return true;
+  return false;
+}
+
+struct Batch {
+  Request& req;
+  reprocessing::Calls calls;
+  bool special = false;
+  bool stock = false;
+  bool found = false;
+
+  void walk(char digit) {
+    File facturas(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, digit));
+    facturas.open_input();
+    facturas.rec.put(fs::FECHA, req.item("initial-date"));
+    if (!facturas.start(2, Relation::GreaterEqual)) {
+      if (!found && digit == '7') req.fail_kq1("01");
+      facturas.close();
+      return;
+    }
+    found = true;
+    Progress p;
+    p.state = "00";
+    p.search = "BUSCANDO FACTURAS";
+    const long long wanted = req.item_number("class") % 10;
+    const std::string_view group = req.item("group");
+    const std::string_view final_date = req.item("final-date");
+    while (facturas.next()) {
+      const Record& v = facturas.rec;
+      if (v.get(fs::FECHA) > final_date) break;
+      std::string number = v.str(fs::NRO);
+      number.back() = as_digit(number.back());
+      p.number = number;
+      p.date = v.str(fs::FECHA);
+      const std::string key = v.str(fs::LLAVE);
+      const int cl = reprocessing::voucher_class(key);
+      if (cl != wanted) continue;
+      if (!has_group(v, group)) continue;
+      p.cl = as_digit(key[2]);
+      p.macro = as_digit(v.get(fs::MACRO)[0]);
+      p.processing = "PROCESANDO FACTURAS";
+      p.key = key;
+      if (special)
+        calls.post(key);
+      else if (stock && (cl == 0 || p.macro == '1'))
+        calls.issue(key);
+      req.line(p.text());
+    }
+    facturas.close();
+  }
+};
+
+void work(Request& req) {
+  // One batch of a company at a time.
+  File company_lock(req, rec::ARCHIVO_USUARIOS, req.company_name("\\CONTROL\\KQ-ARCHUSU.DAT"));
+  SharedFileLock lock(company_lock);
+
+  File grupos(req, rec::ARCHIVO_GRUPOS, req.company_name(rec::ARCHIVO_GRUPOS.default_name));
+  grupos.open_input();
+  Batch batch{req, reprocessing::Calls(req, true), reprocessing::special_client(req),
+              reprocessing::stock_switch(req)};
+
+  req.line("{\"RECONSCOMPRO\":[");
+  for (char digit = '0'; digit <= '7'; ++digit) batch.walk(digit);
+  Progress closing;
+  closing.separator = ' ';
+  req.line(closing.text());
+  req.line("]}");
+  grupos.close();
+  req.end_list();
+}
+
+const Endpoint kBatchVoucherReconsolidation{"batch-voucher-reconsolidation",
+                                            {kSessionKey,
+                                             kCompanyDir,
+                                             kPathPiece,
+                                             {"class", 1, true},
+                                             {"initial-date", 8},
+                                             {"final-date", 8},
+                                             {"group", 2},
+                                             {"tail-piece", 4}},
+                                            frames::current({.buffer = 100,
+                                                             .create = ConfigCreate::WriteOnUpdate,
+                                                             .create_sets_dot = true,
+                                                             .missing = missing::kq2(),
+                                                             .all_slashes = true,
+                                                             .company_record = true}),
+                                            work};
+}  // namespace
+
+IPS_MODULE(kBatchVoucherReconsolidation)

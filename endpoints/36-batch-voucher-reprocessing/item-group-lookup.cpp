@@ -1,0 +1,40 @@
+// item-group-lookup: one inventory group (ARCHIVO-GRUPOS) by its three
+// characters, as received: "00" and its 30-character name as stored, or
+// "01" and a blank name when no group has the code.  The answer is always
+// 34 characters: status, "|", name, "|".  Errors of the group file carry the
+// identifier as text and the file's full name as detail.
+#include "frame/endpoint.h"
+#include "records/archivo-grupos.h"
+
+namespace {
+using namespace ips;
+namespace g = rec::grupos;
+
+void work(Request& req) {
+  File grupos(req, rec::ARCHIVO_GRUPOS, req.company_name(rec::ARCHIVO_GRUPOS.default_name));
+  grupos.error_text = req.identifier();
+  grupos.error_detail = grupos.name.field();
+  grupos.open_input();
+
+  std::string status = "00";
+  std::string name;
+  if (grupos.read_by_key(req.item("group")))
+    name = grupos.rec.str(g::DESCRIP);
+  else
+    status = "01";
+  grupos.close();
+  req.answer(status + "|" + fit(name, 30) + "|");
+}
+
+const Endpoint kItemGroupLookup{"item-group-lookup",
+                                {kSessionKey, kCompanyDir, {"piece", 2}, {"group", 3}, {"tail-piece", 4}},
+                                frames::current({.buffer = 100,
+                                                 .create = ConfigCreate::WriteOnUpdate,
+                                                 .create_sets_dot = true,
+                                                 .missing = missing::vali(),
+                                                 .all_slashes = true,
+                                                 .description_names = true}),
+                                work};
+}  // namespace
+
+IPS_MODULE(kItemGroupLookup)

@@ -1,0 +1,53 @@
+// What the batch reprocessing of service vouchers decides the same way in
+// each of its endpoints: the line test of a voucher's first 30 article lines
+// and whether the company is the special client.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "frame/frame.h"
+#include "records/archivo-usuarios.h"
+#include "records/factura-servicios.h"
+
+namespace ips::reprocessing {
+
+inline constexpr int kTestedLines = 30;
+
+struct LineTest {
+  // The sum of the lines' quantities, kept to its six low-order digits with
+  // its sign (the quantity's last six digits).
+  long long total = 0;
+  // Some line names a warehouse: its first three characters are neither
+  // blanks nor "SIN".
+  bool stock_line = false;
+};
+
+inline LineTest test_lines(const Record& voucher) {
+  namespace fs = rec::factura_servicios;
+  __int128 sum = 0;
+  LineTest t;
+  for (int n = 1; n <= kTestedLines; ++n) {
+    sum += voucher.num(fs::CANT(n)).units();
+    std::string_view warehouse = voucher.get(fs::ALM(n)).substr(0, 3);
+    if (warehouse != "   " && warehouse != "SIN") t.stock_line = true;
+  }
+  t.total = static_cast<long long>(sum % 1000000);
+  return t;
+}
+
+// The voucher class of a key as a one-digit number (a blank is 0).
+inline int voucher_class(std::string_view key) { return digit_value(key[2]); }
+
+// The company's tax number equals the setting special-client-tax-number,
+// compared as numbers; no company is the special client while it is empty.
+inline bool special_client(Request& req) {
+  std::string setting(trim(Request::setting("special-client-tax-number", "")));
+  if (setting.empty()) return false;
+  return req.company().num(rec::usuarios::NIT) == Decimal::whole(std::stoll(setting));
+}
+
+// The company's stock switch allows the stock step.
+inline bool stock_switch(Request& req) { return req.company().get(rec::usuarios::INVENTARIO) == "S"; }
+
+}  // namespace ips::reprocessing
