@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/bench_root.h"
+#include "bench/posting_masters.h"
 #include "bench/module_call.h"
 #include "frame/voucher_file.h"
 #include "records/archivo-cups.h"
@@ -80,22 +81,8 @@ void lay_out() {
   a.initialize();
   a.put(rec::maestros::LLAVE, "412504000504");
   bench::put_records(kControl + "KQ-ARCHMAE.DAT", rec::ARCHIVO_MAESTROS, {std::string(a.bytes())});
-  Record g(rec::ARCHIVO_GR_SER);
-  g.initialize();
-  g.put(rec::gr_ser::CODIGO, "89");
-  g.set(rec::gr_ser::PORCENTAJE, 100);
-  bench::put_records(kControl + "KQ-GRUPOSER.DAT", rec::ARCHIVO_GR_SER, {std::string(g.bytes())});
-  Record payer(rec::ARCHIVO_TERCEROS);
-  payer.initialize();
-  payer.set(rec::terceros::NIT, 800111222LL);
-  payer.put(rec::terceros::NOMBRE, "EPS BENCH");
-  payer.set(rec::terceros::GRUPO, 10);
-  bench::put_records(kControl + "KQ-ARCHTER.DAT", rec::ARCHIVO_TERCEROS, {std::string(payer.bytes())});
-  bench::put_records(kControl + "KQ-ARCHPROF.DAT", rec::ARCHIVO_PROFESIONALES, {});
-  bench::put_records(kControl + "KQ-MAESART.DAT", rec::MAESTRO_ARTICULOS, {});
-  bench::put_records(bench::kDataRoot + "PROG\\DATOS\\KQ-ARCHCUPS.DAT", rec::ARCHIVO_CUPS, {});
-  bench::put_records(bench::kDataRoot + "PROG\\DATOS\\KQ-ARCHESP.DAT", rec::ARCHIVO_ESPECIALIDAD, {});
-  bench::put_records(bench::kDataRoot + "PROG\\DATOS\\KQ-ARCHREST.KQ", rec::ARCHIVO_RESTRICCION, {});
+  bench::put_group_and_payer(kControl);
+  bench::put_empty_catalogues(kControl);
   bench::put_records(kControl + "KQ-ARCHMOV.DAT", rec::MOVIMIENTO_DIARIO, {});
 
   std::vector<std::string> headers, vouchers;

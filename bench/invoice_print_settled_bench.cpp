@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/bench_root.h"
+#include "bench/posting_masters.h"
 #include "bench/module_call.h"
 #include "frame/voucher_file.h"
 #include "records/archivo-ciudad.h"
@@ -82,17 +83,7 @@ void lay_out() {
   }
   bench::put_records(kControl + "KQ-TABLA.DAT", rec::ARCHIVO_TABLAS, tablas);
   bench::put_records(kControl + "KQ-ARCHMAE.DAT", rec::ARCHIVO_MAESTROS, chart);
-  Record g(rec::ARCHIVO_GR_SER);
-  g.initialize();
-  g.put(rec::gr_ser::CODIGO, "89");
-  g.set(rec::gr_ser::PORCENTAJE, 100);
-  bench::put_records(kControl + "KQ-GRUPOSER.DAT", rec::ARCHIVO_GR_SER, {std::string(g.bytes())});
-  Record payer(rec::ARCHIVO_TERCEROS);
-  payer.initialize();
-  payer.set(rec::terceros::NIT, 800111222LL);
-  payer.put(rec::terceros::NOMBRE, "EPS BENCH");
-  payer.set(rec::terceros::GRUPO, 10);
-  bench::put_records(kControl + "KQ-ARCHTER.DAT", rec::ARCHIVO_TERCEROS, {std::string(payer.bytes())});
+  bench::put_group_and_payer(kControl);
   Record patient(rec::ARCHIVO_PACIENTES);
   patient.initialize();
   patient.put(rec::pacientes::COD, "000001012345678");

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/bench_root.h"
+#include "bench/posting_masters.h"
 #include "frame/endpoint.h"
 #include "frame/voucher_file.h"
 #include "platform/web/ips_ecb.h"
@@ -136,12 +137,7 @@ void lay_out() {
   }
   bench::put_records(bench::kDataRoot + "PROG\\DATOS\\KQ-ARCHCUPS.DAT", rec::ARCHIVO_CUPS, cups);
   bench::put_records(bench::kDataRoot + "PROG\\DATOS\\KQ-ARCHESP.DAT", rec::ARCHIVO_ESPECIALIDAD, {});
-  Record payer(rec::ARCHIVO_TERCEROS);
-  payer.initialize();
-  payer.set(rec::terceros::NIT, 800111222LL);
-  payer.put(rec::terceros::NOMBRE, "EPS BENCH");
-  payer.set(rec::terceros::GRUPO, 10);
-  bench::put_records(kControl + "KQ-ARCHTER.DAT", rec::ARCHIVO_TERCEROS, {std::string(payer.bytes())});
+  bench::put_bench_payer(kControl);
   bench::put_records(kControl + "KQ-PACIE.DAT", rec::ARCHIVO_PACIENTES, {});
   bench::put_records(kControl + "KQ-TABLA.DAT", rec::ARCHIVO_TABLAS, {});
   bench::put_records(kControl + "KQ-GRUPOSER.DAT", rec::ARCHIVO_GR_SER, {});
