@@ -29,24 +29,7 @@ namespace fs = rec::factura_servicios;
 const std::string kRoot = std::string(kDataRoot) + "CONTAB\\CONTROL\\";
 
 void invoice_posting(Writer& w) {
-  Record c(rec::ARCHIVO_USUARIOS);
-  c.initialize();
-  c.put(rec::usuarios::LLAVE, "CLINICA CONTABLE DEMO");
-  c.set(rec::usuarios::NIT, 900160160LL);
-  c.put(rec::usuarios::TIPO_EMPRESA, "3");
-  c.put(rec::usuarios::DIVIDE_HONORARIOS, "S");
-  c.put(rec::usuarios::ARCHIVO_TERCEROS, "CONTAB\\CONTROL\\KQ-ARCHTER.DAT");
-  w.put(kRoot + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, c);
-  Record r(rec::REGCONT);
-  r.initialize();
-  r.put(rec::regcont::FECHA_CONTROL, "240315");
-  w.put(kRoot + "KQ-REGCONT.DAT", rec::REGCONT, r);
-  w.create(kRoot + "KQ-ARCHMOV.DAT", rec::MOVIMIENTO_DIARIO);
-  Record tar(rec::ARCHIVO_TARIFAS);
-  tar.initialize();
-  tar.put(rec::tarifas::COD, "01");
-  for (int k = 1; k <= rec::tarifas::kEntries; ++k) tar.put(rec::tarifas::CODTABTAR(k), "I" + std::to_string(k));
-  w.put(kRoot + "KQ-ARCHTAR.DAT", rec::ARCHIVO_TARIFAS, tar);
+  put_posting_company(w, kRoot, "CLINICA CONTABLE DEMO", 900160160LL, "CONTAB\\CONTROL\\KQ-ARCHTER.DAT");
   Record g(rec::ARCHIVO_GR_SER);
   g.initialize();
   g.put(rec::gr_ser::CODIGO, "89");

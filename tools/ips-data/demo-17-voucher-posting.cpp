@@ -29,25 +29,7 @@ const std::string kCompanyRoot = std::string(kDataRoot) + "COMPROB";
 const std::string kRoot = kCompanyRoot + "\\CONTROL\\";
 
 void voucher_posting(Writer& w) {
-  Record c(rec::ARCHIVO_USUARIOS);
-  c.initialize();
-  c.put(rec::usuarios::LLAVE, "CLINICA COMPROBANTES DEMO");
-  c.set(rec::usuarios::NIT, 900170170LL);
-  c.put(rec::usuarios::TIPO_EMPRESA, "3");
-  c.put(rec::usuarios::DIVIDE_HONORARIOS, "S");
-  c.put(rec::usuarios::ARCHIVO_TERCEROS, "COMPROB\\CONTROL\\KQ-ARCHTER.DAT");
-  w.put(kRoot + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, c);
-  Record r(rec::REGCONT);
-  r.initialize();
-  r.set(rec::regcont::ANO_CONTROL, 2024);
-  r.put(rec::regcont::FECHA_CONTROL, "240315");
-  w.put(kRoot + "KQ-REGCONT.DAT", rec::REGCONT, r);
-  w.create(kRoot + "KQ-ARCHMOV.DAT", rec::MOVIMIENTO_DIARIO);
-  Record tar(rec::ARCHIVO_TARIFAS);
-  tar.initialize();
-  tar.put(rec::tarifas::COD, "01");
-  for (int k = 1; k <= rec::tarifas::kEntries; ++k) tar.put(rec::tarifas::CODTABTAR(k), "I" + std::to_string(k));
-  w.put(kRoot + "KQ-ARCHTAR.DAT", rec::ARCHIVO_TARIFAS, tar);
+  put_posting_company(w, kRoot, "CLINICA COMPROBANTES DEMO", 900170170LL, "COMPROB\\CONTROL\\KQ-ARCHTER.DAT", 2024);
   Record g(rec::ARCHIVO_GR_SER);
   g.initialize();
   g.put(rec::gr_ser::CODIGO, "89");

@@ -39,6 +39,14 @@ class Writer {
   bool ok = true;
 };
 
+// A posting company's own files in its folder `control` (a full name ending
+// in "\"): the company record (`name`, tax number `nit`, account scheme 3,
+// professional shares split off, third parties in `parties`), the control
+// record dated 15 March 2024 (its year `control_year`, when given), an empty
+// journal and tariff agreement "01" whose tables are "I1", "I2" ...
+void put_posting_company(Writer& w, const std::string& control, const char* name, long long nit,
+                         const char* parties, int control_year = 0);
+
 using Step = std::function<void(Writer&)>;
 struct StepRegistrar {
   StepRegistrar(const char* name, Step step);
