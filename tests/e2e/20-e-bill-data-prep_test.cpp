@@ -25,6 +25,7 @@
 #include "frame/endpoint.h"
 #include "routines/e-bill-data-prep.h"
 #include "tests/e2e/invoice_header_support.h"
+#include "tests/e2e/tariff_support.h"
 
 namespace ips::test {
 namespace {
@@ -93,23 +94,7 @@ class EBillDataPrep : public ListingDemoTest {
     put_record(demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT"), rec::ARCHIVO_PACIENTES, pa.bytes());
     put_record(kHeaders, rec::ARCHIVO_NUMERACION, header("A000900").bytes());
 
-    Record t(rec::ARCHIVO_TARIFAS);
-    t.initialize();
-    t.put(rec::tarifas::COD, "ZZ");
-    for (int k = 1; k <= 6; ++k) t.put(rec::tarifas::CODTABTAR(k), "T" + std::to_string(k));
-    put_record(demo::Writer::company(rec::ARCHIVO_TARIFAS.default_name), rec::ARCHIVO_TARIFAS, t.bytes());
-
-    for (auto [key, description, amount, soat] :
-         {std::tuple{"T33902210     ", "HEMOGRAMA TARIFA", 0LL, "SOAT902"},
-          std::tuple{"T11890201     ", "CIRUGIA TARIFA", 500LL, "SOAT890201"}}) {
-      Record e(rec::ARCHIVO_TABLAS);
-      e.initialize();
-      e.put(rec::tablas::LLAVE, key);
-      e.put(rec::tablas::DESCRIPTAB, description);
-      e.set(rec::tablas::MONTO, Decimal(amount, 2));  // group 05 in the surgery entry
-      e.put(rec::tablas::CODRIPSTAB, soat);
-      put_record(demo::Writer::company(rec::ARCHIVO_TABLAS.default_name), rec::ARCHIVO_TABLAS, e.bytes());
-    }
+    put_agreement_zz("SOAT902", 500LL, "SOAT890201");  // group 05 in the surgery entry
   }
 
   static Response prep(std::string_view mode, std::string_view remittance, std::string_view invoice,

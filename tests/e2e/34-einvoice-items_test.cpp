@@ -25,6 +25,7 @@
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "tests/e2e/invoice_header_support.h"
+#include "tests/e2e/tariff_support.h"
 
 namespace ips::test {
 namespace {
@@ -83,22 +84,7 @@ class EInvoiceItems : public ListingDemoTest {
     h.put(n::CONVENIO_NUM, "ZZ");
     h.put(n::NROAUTORI_NUM, "HEADER-AUTH-123");
     put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
-    Record t(rec::ARCHIVO_TARIFAS);
-    t.initialize();
-    t.put(rec::tarifas::COD, "ZZ");
-    for (int k = 1; k <= 6; ++k) t.put(rec::tarifas::CODTABTAR(k), "T" + std::to_string(k));
-    put_record(demo::Writer::company(rec::ARCHIVO_TARIFAS.default_name), rec::ARCHIVO_TARIFAS, t.bytes());
-    for (auto [key, description, amount, alternative] :
-         {std::tuple{"T33902210     ", "HEMOGRAMA TARIFA", 0LL, "ALT902210"},
-          std::tuple{"T11890201     ", "CIRUGIA TARIFA", 700LL, "ALT890201"}}) {
-      Record e(rec::ARCHIVO_TABLAS);
-      e.initialize();
-      e.put(rec::tablas::LLAVE, key);
-      e.put(rec::tablas::DESCRIPTAB, description);
-      e.set(rec::tablas::MONTO, Decimal(amount, 2));  // group 07 in the surgery entry
-      e.put(rec::tablas::CODRIPSTAB, alternative);
-      put_record(demo::Writer::company(rec::ARCHIVO_TABLAS.default_name), rec::ARCHIVO_TABLAS, e.bytes());
-    }
+    put_agreement_zz("ALT902210", 700LL, "ALT890201");  // group 07 in the surgery entry
     Record c(rec::ARCHIVO_CUPS);
     c.initialize();
     c.put(rec::cups::LLAVE, "903801");
