@@ -156,6 +156,18 @@ bool Setup::retotal_and_reread(File& numeracion) {
   return true;
 }
 
+routines::HeaderPostBlock Setup::post_to_header(Record& l) const {
+  routines::HeaderPostBlock b;
+  b.set_server(names.server);
+  b.set_directory(names.directory);
+  b.set_invoice(header.get(n::LLAVE_NUM));
+  b.voucher_line = l.data() + 34;
+  b.date = l.data() + 28;
+  b.value = l.data() + 55;
+  routines::INVOICE_HEADER_POST_UPDATE(req, b);
+  return b;
+}
+
 void Setup::routine_failure(const RoutineFailure& f) const {
   routines::PostingBlock& b = *form.block;
   b.code[0] = f.status.str()[0];

@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "frame/frame.h"
+#include "routines/invoice-header-post-update.h"
 #include "routines/posting-accounts.h"
 #include "routines/posting-rules.h"
 
@@ -144,6 +145,10 @@ class Setup {
 
   // The routine's failure of a file: parameters 3 and 4.
   void routine_failure(const RoutineFailure& f) const;
+  // The journal line just written recorded in the invoice header through
+  // invoice-header-post-update (the line's voucher, date and amount fields
+  // handed over in place); the block tells how it went.
+  routines::HeaderPostBlock post_to_header(Record& journal_line) const;
   // A file of the posting: routine failures in the routine form.
   void prepare(File& f) const { f.routine = form.routine; }
 

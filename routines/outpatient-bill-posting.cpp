@@ -783,15 +783,7 @@ void OutpatientPosting::payer_withholding() {
 }
 
 void OutpatientPosting::header_update(const char* routine_tag) {
-  routines::HeaderPostBlock b;
-  b.set_server(names.server);
-  b.set_directory(names.directory);
-  b.set_invoice(header.get(n::LLAVE_NUM));
-  Record& l = journal->line;
-  b.voucher_line = l.data() + 34;
-  b.date = l.data() + 28;
-  b.value = l.data() + 55;
-  routines::INVOICE_HEADER_POST_UPDATE(req, b);
+  const routines::HeaderPostBlock b = post_to_header(journal->line);
   if (!b.failed()) return;
   if (form.routine) throw posting::Refused{b.return_code(), routine_tag};
   req.fail("KQ-2", fit(b.return_code(), 1000), fit("invoice-header-post-update", 1000));
