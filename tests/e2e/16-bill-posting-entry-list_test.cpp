@@ -36,14 +36,7 @@ class BillPostingEntryList : public DemoTest {
   static Response posting(std::string_view invoice = kInvoice, std::string_view op = "OPE1") {
     return call("bill-posting-entry-list", datosh({kSession, kCompany, "\\CONTROL\\", invoice, op}));
   }
-  static std::vector<std::string> list(const Response& r) {
-    std::vector<std::string> out;
-    for (std::string l : lines_of(r.body)) {
-      while (!l.empty() && l.back() == ' ') l.pop_back();
-      if (!l.empty()) out.push_back(l);
-    }
-    return out;
-  }
+  static std::vector<std::string> list(const Response& r) { return filled_lines_of(r.body); }
 };
 
 const std::string kClosing =

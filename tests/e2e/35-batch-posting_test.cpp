@@ -39,14 +39,7 @@ size_t posted_lines(std::string_view invoice) {
 }
 
 // The lines of a list answer, each without its trailing blanks.
-std::vector<std::string> list(const Response& r) {
-  std::vector<std::string> out;
-  for (std::string l : lines_of(r.body)) {
-    while (!l.empty() && l.back() == ' ') l.pop_back();
-    if (!l.empty()) out.push_back(l);
-  }
-  return out;
-}
+std::vector<std::string> list(const Response& r) { return filled_lines_of(r.body); }
 
 // An invoice with one service voucher of 500.00 (class `cls`: 5 outpatient,
 // 4 hospital).

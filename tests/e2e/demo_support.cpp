@@ -153,6 +153,15 @@ std::vector<std::string> lines_of(const std::string& body) {
   return out;
 }
 
+std::vector<std::string> filled_lines_of(const std::string& body) {
+  std::vector<std::string> out;
+  for (std::string l : lines_of(body)) {
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+    if (!l.empty()) out.push_back(l);
+  }
+  return out;
+}
+
 void remove_file(std::string_view name) { files::remove_file(name); }
 
 std::string local(std::string_view name) {

@@ -42,6 +42,9 @@ void write_records(std::string_view windows_name, const Layout& layout, const st
 void put_record(std::string_view windows_name, const Layout& layout, std::string_view raw);
 // The lines of a page, split at "\n".
 std::vector<std::string> lines_of(const std::string& body);
+// The same lines with their trailing blanks cut, blank lines left out (a
+// list's 1024-character lines as their text).
+std::vector<std::string> filled_lines_of(const std::string& body);
 // Removes a file.
 void remove_file(std::string_view windows_name);
 
