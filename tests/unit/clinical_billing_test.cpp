@@ -30,9 +30,13 @@
 #include "routines/history-consult-billing.h"
 #include "routines/patient-prior-invoices-cb.h"
 #include "tests/unit/layout_shape.h"
+#include "tests/unit/record_files_util.h"
 
 namespace ips {
 namespace {
+
+using test::put_records;
+using test::read_record;
 
 namespace f = rec::factura_servicios;
 namespace h = rec::historia_clinica;
@@ -53,27 +57,6 @@ const std::string kPatientId = "52111222       ";  // the detail file "0"
 const std::string kKey = "015000001";
 const std::string kDate = "20240410";
 const Endpoint kCaller{"clinical-billing-test", {}, frames::current(), nullptr};
-
-void put_records(const std::string& name, const Layout& layout, const std::vector<Record>& records) {
-  files::RecordFile file(layout.spec());
-  ASSERT_TRUE(file.open(name, files::OpenMode::Output).ok()) << name;
-  for (const Record& r : records) {
-    files::Status s = file.write(r.data());
-    ASSERT_TRUE(s.successful()) << name << " " << s.str();
-  }
-  ASSERT_TRUE(file.close().ok());
-}
-
-Record read_record(const std::string& name, const Layout& layout, std::string_view key) {
-  Record r(layout);
-  r.clear();
-  files::RecordFile file(layout.spec());
-  EXPECT_TRUE(file.open(name, files::OpenMode::Input).ok()) << name;
-  r.put(at(0, static_cast<uint32_t>(key.size())), key);
-  EXPECT_TRUE(file.read(r.data()).successful()) << name;
-  file.close();
-  return r;
-}
 
 // A consultation voucher of the demo patient with its first procedure.
 Record voucher(std::string_view key = kKey, std::string_view art = "890201") {

@@ -30,9 +30,13 @@
 #include "routines/consult-billing-batch-r.h"
 #include "routines/history-consult-billing-o.h"
 #include "routines/history-consult-billing.h"
+#include "tests/unit/record_files_util.h"
 
 namespace ips {
 namespace {
+
+using test::put_records;
+using test::read_record;
 
 namespace f = rec::factura_servicios;
 namespace h = rec::historia_clinica;
@@ -49,24 +53,6 @@ const std::string kKey = "015000001";
 const std::string kDate = "20240410";
 const Endpoint kCaller{"consult-billing-batch-test", {}, frames::current(), nullptr};
 const long long kClientA = 800111222;
-
-void put_records(const std::string& name, const Layout& layout, const std::vector<Record>& records) {
-  files::RecordFile file(layout.spec());
-  ASSERT_TRUE(file.open(name, files::OpenMode::Output).ok()) << name;
-  for (const Record& r : records) ASSERT_TRUE(file.write(r.data()).successful()) << name;
-  ASSERT_TRUE(file.close().ok());
-}
-
-Record read_record(const std::string& name, const Layout& layout, std::string_view key) {
-  Record r(layout);
-  r.clear();
-  files::RecordFile file(layout.spec());
-  EXPECT_TRUE(file.open(name, files::OpenMode::Input).ok()) << name;
-  r.put(at(0, static_cast<uint32_t>(key.size())), key);
-  EXPECT_TRUE(file.read(r.data()).successful()) << name;
-  file.close();
-  return r;
-}
 
 std::string evolutions_of(std::string_view date) { return kData + "KQ-HCEVO" + std::string(date.substr(2, 2)) + ".S17"; }
 std::string evolution_texts_of(std::string_view date) {
