@@ -3,18 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "frame/fixed.h"
+#include "platform/files/file_claim.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-grupos.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-saldos.h"
+#include "records/archivo-tarifas.h"
+#include "records/archivo-transacc.h"
 #include "records/archivo-usuarios.h"
 #include "records/archivo-usunet.h"
 #include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
 #include "records/movimiento-diario.h"
+#include "records/movimiento-invent.h"
 #include "tests/e2e/demo_support.h"
 
 namespace ips::test {
@@ -446,6 +454,265 @@ TEST_F(BatchSpecialClient, TheGroupBatchPostsAndNeverIssues) {
   std::set<std::string> documents;
   for (const std::string& raw : records_of(kComprobJournal, rec::MOVIMIENTO_DIARIO)) documents.insert(raw.substr(34, 8));
   EXPECT_EQ(documents, (std::set<std::string>{"1F000170"}));
+}
+
+// ---- the stock step of batch-bill-reconsolidation ------------------------------------------
+
+const std::string kComprobControl = kComprob + "\\CONTROL\\";
+const std::string kComprobMovements = kComprobControl + "KQ-MOVINV.DAT";
+const std::string kComprobBalances = kComprobControl + "KQ-SALDO.DAT";
+const std::string kComprobHeaders = kComprobControl + "KQ-NUMER.DAT";
+const std::string kDrug = "0MD0000000000012CL";    // the demo drug of the posting company
+const std::string kSupply = "0PO0000000000034CL";  // a supply of group PO
+const std::string kNoLot = "000000000";
+
+struct StockLine {
+  std::string warehouse, article;  // the article: type, group, code and class (18)
+  long long quantity;
+};
+
+// A voucher of the posting company made from its demo drug voucher: key,
+// date, invoice key, stock indicator and its lines from line 1.
+std::string stock_voucher(std::string_view key, std::string_view date, std::string_view invoice, char macro,
+                          const std::vector<StockLine>& lines) {
+  Record v(rec::FACTURA_SERVICIOS);
+  for (const std::string& raw : records_of(class_file('0'), rec::FACTURA_SERVICIOS))
+    if (raw.substr(0, 9) == "010000170") v.assign(raw);
+  v.put(fs::LLAVE, key);
+  v.put(fs::FECHA, date);
+  v.put(fs::FACTURA, invoice);
+  v.put(fs::MACRO, std::string(1, macro));
+  int n = 1;
+  for (const StockLine& l : lines) {
+    v.put(fs::ALM(n), l.warehouse);
+    v.put(fs::ART(n), l.article.substr(1));
+    v.set(fs::CANT(n), l.quantity);
+    v.set(fs::VLR(n), Decimal(1000000, 2));
+    ++n;
+  }
+  return std::string(v.bytes());
+}
+
+// The stock files of the posting company, its stock switch on, the supply
+// in its article master, and the class files 0 and 5 with these vouchers
+// (the other class files stay empty).
+void lay_stock(const std::vector<std::string>& class0, const std::vector<std::string>& class5) {
+  Record c(rec::ARCHIVO_USUARIOS);
+  c.assign(records_of(kComprobRecord, rec::ARCHIVO_USUARIOS).at(0));
+  c.put(rec::usuarios::INVENTARIO, "S");
+  put_record(kComprobRecord, rec::ARCHIVO_USUARIOS, c.bytes());
+  std::vector<std::string> types;
+  for (const char* code : {"201", "121"}) {
+    Record t(rec::ARCHIVO_TRANSACC);
+    t.initialize();
+    t.put(rec::transacc::CODIGO, code);
+    t.put(rec::transacc::VALOR_PROPIO, "N");
+    t.put(rec::transacc::CON_VENTA, "S");
+    t.put(rec::transacc::ES_COMPRA, "N");
+    types.push_back(std::string(t.bytes()));
+  }
+  write_records(kComprob + rec::ARCHIVO_TRANSACC.default_name, rec::ARCHIVO_TRANSACC, types);
+  Record a(rec::MAESTRO_ARTICULOS);
+  a.initialize();
+  a.put(rec::maesart::ART_CODIGO, kSupply);
+  a.put(rec::maesart::ART_CUENTA, "41350500002");
+  put_record(kComprobControl + "KQ-MAESART.DAT", rec::MAESTRO_ARTICULOS, a.bytes());
+  write_records(kComprobMovements, rec::MOVIMIENTO_INVENT, {});
+  write_records(kComprobBalances, rec::ARCHIVO_SALDOS, {});
+  write_records(class_file('0'), rec::FACTURA_SERVICIOS, class0);
+  write_records(class_file('5'), rec::FACTURA_SERVICIOS, class5);
+}
+
+// The movements on file by their document key.
+std::map<std::string, Record> stock_movements() {
+  std::map<std::string, Record> out;
+  for (const std::string& raw : records_of(kComprobMovements, rec::MOVIMIENTO_INVENT)) {
+    Record m(rec::MOVIMIENTO_INVENT);
+    m.assign(raw);
+    out.emplace(m.str(rec::movinv::DOCUMENTO), m);
+  }
+  return out;
+}
+
+std::set<std::string> journal_documents() {
+  std::set<std::string> out;
+  for (const std::string& raw : records_of(kComprobJournal, rec::MOVIMIENTO_DIARIO)) {
+    Record l(rec::MOVIMIENTO_DIARIO);
+    l.assign(raw);
+    out.insert(l.str(rec::movimiento_diario::COMPROBANTE).substr(0, 8));
+  }
+  return out;
+}
+
+Record stock_balance(const std::string& item) {
+  Record b(rec::ARCHIVO_SALDOS);
+  b.clear();
+  for (const std::string& raw : records_of(kComprobBalances, rec::ARCHIVO_SALDOS))
+    if (raw.substr(0, 32) == item) b.assign(raw);
+  return b;
+}
+
+// The progress object of a voucher issued from stock.
+std::string issued_object(std::string_view state, std::string_view key, std::string_view date,
+                          std::string_view invoice, char macro) {
+  return "{\"ESTADO\":\"" + std::string(state) + "\",\"MENSAJEUNO\":\"BUSCANDO FACTURAS        \",\"LLAVEFACT\":\"" +
+         std::string(key) + "\",\"FECHAFAT\": \"" + std::string(date) + "\",\"CTAFACT\":\"" + std::string(invoice) +
+         "\",\"CLIND\":\"" + std::string(1, key[2]) + "\",\"MACROIND\":\"" + std::string(1, macro) +
+         "\",\"INVEIND\":\"1\",\"MENSAJEDOS\":\"PROCESANDO FACTURAS      \"},";
+}
+
+// The posting company with its stock files; a run that finds the batch of
+// its company running waits a little, then answers "51".
+class BatchStock : public BatchTest {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"shared-file-lock-wait-ms", "200"}}}); }
+};
+
+// Class file 0: two issued drug vouchers around one of stock indicator 1
+// whose drug line the issue counts as no quantity (no movement: "3M", kept
+// for the rest of the file), one without a stock warehouse and one whose
+// lines cancel out; class file 5: a voucher of indicator 1 issues its supply
+// line (a new file starts again at "00") and one of indicator 0 is passed.
+void lay_stock_run() {
+  lay_stock({stock_voucher("010000170", "20240312", "U000170", '0', {{"FAR01", kDrug, 2}}),
+             stock_voucher("010000171", "20240313", "U000171", '1', {{"FAR01", kDrug, 1}}),
+             stock_voucher("010000172", "20240314", "U000172", '0', {{"FAR01", kDrug, 3}}),
+             stock_voucher("010000173", "20240314", "U000173", '0', {{"SIN01", kDrug, 1}}),
+             stock_voucher("010000174", "20240315", "U000174", '0', {{"FAR01", kDrug, 5}, {"FAR01", kDrug, -5}})},
+            {stock_voucher("015000180", "20240312", "U000180", '1', {{"FAR01", kDrug, 1}, {"FAR02", kSupply, 4}}),
+             stock_voucher("015000181", "20240313", "U000181", '0', {{"FAR01", kDrug, 1}})});
+}
+
+const std::vector<std::string> kStockRunObjects = {
+    issued_object("00", "010000170", "20240312", "U000170", '0'),
+    issued_object("3M", "010000171", "20240313", "U000171", '1'),
+    issued_object("3M", "010000172", "20240314", "U000172", '0'),
+    issued_object("00", "015000180", "20240312", "U000180", '1'),
+};
+
+TEST_F(BatchStock, IssuedVouchersGetTheirMovementsAndObjects) {
+  lay_stock_run();
+  for (int run = 1; run <= 2; ++run) {
+    // A second run over the same range replaces the first one's movements.
+    Response r = batch("U", "20240301", "20240331");
+    std::vector<std::string> lines = lines_of(r.body);
+    ASSERT_EQ(lines.size(), 3 + kStockRunObjects.size()) << r.body.substr(0, 600);
+    EXPECT_EQ(rtrim(lines[0]), "{\"RECONSOLIDA\":[");
+    for (size_t i = 0; i < kStockRunObjects.size(); ++i) {
+      EXPECT_EQ(lines[1 + i], kStockRunObjects[i]) << run;
+      EXPECT_EQ(kStockRunObjects[i].size(), 206u);
+    }
+    EXPECT_EQ(rtrim(lines[5]), rtrim(kClosing));
+    EXPECT_EQ(rtrim(lines[6]), "]}");
+
+    std::map<std::string, Record> mv = stock_movements();
+    ASSERT_EQ(mv.size(), 3u) << run;
+    struct Want {
+      std::string document, item, date;
+      long long quantity;
+    } wants[] = {
+        {"201000170001", "FAR01" + kDrug + kNoLot, "20240312", 2},
+        {"201000172001", "FAR01" + kDrug + kNoLot, "20240314", 3},
+        {"201000180001", "FAR02" + kSupply + kNoLot, "20240312", 4},
+    };
+    for (const Want& w : wants) {
+      ASSERT_TRUE(mv.count(w.document)) << w.document;
+      const Record& m = mv.at(w.document);
+      EXPECT_EQ(m.str(rec::movinv::ITEM), w.item) << w.document;
+      EXPECT_EQ(m.str(rec::movinv::FECHA), w.date) << w.document;
+      EXPECT_EQ(m.str(rec::movinv::COD_TRANS), "20") << w.document;
+      EXPECT_EQ(m.num(rec::movinv::CANTIDAD), Decimal::whole(w.quantity)) << w.document;
+      EXPECT_EQ(m.str(rec::movinv::FACTURA_REF), w.document.substr(3, 6) + " FAC") << w.document;
+    }
+    // Each issue settled its day into the item's balance, once.
+    Record drug = stock_balance("FAR01" + kDrug + kNoLot);
+    EXPECT_EQ(drug.num(rec::saldos::CANT_SALIDA(12)), Decimal::whole(2)) << run;
+    EXPECT_EQ(drug.num(rec::saldos::CANT_SALIDA(14)), Decimal::whole(3)) << run;
+    EXPECT_EQ(stock_balance("FAR02" + kSupply + kNoLot).num(rec::saldos::CANT_SALIDA(12)), Decimal::whole(4));
+  }
+  // Prefix U posts nothing to the journal.
+  EXPECT_TRUE(journal_documents().empty());
+}
+
+// Five selected vouchers of one prefix: four of class 0 with a drug line
+// each, a fifth of class 5 (stock indicator 1) with a supply line; their
+// invoice keys are the prefix and 000201 to 000205.
+void lay_five_vouchers(char prefix) {
+  std::vector<std::string> class0;
+  for (int n = 1; n <= 4; ++n) {
+    const std::string number = "00020" + std::to_string(n);
+    class0.push_back(stock_voucher("010" + number, "2024031" + std::to_string(n), prefix + number, '0',
+                                   {{"FAR01", kDrug, n}}));
+  }
+  lay_stock(class0, {stock_voucher("015000205", "20240312", prefix + std::string("000205"), '1',
+                                   {{"FAR02", kSupply, 1}})});
+}
+
+std::set<std::string> issued_documents() {
+  std::set<std::string> out;
+  for (const auto& [document, m] : stock_movements()) out.insert(document);
+  return out;
+}
+
+const std::set<std::string> kFourIssued = {"201000201001", "201000202001", "201000203001", "201000204001"};
+const std::set<std::string> kFourPosted = {"1F000201", "1F000202", "1F000203", "1F000204"};
+
+// The stock issue of the fifth voucher fails (another movement holds its
+// document key): the error answer alone; the four vouchers before it stay
+// posted and issued, and the fifth one's posting, the step before, stays.
+TEST_F(BatchStock, AStockIssueFailingAtTheFifthVoucherKeepsTheFourBefore) {
+  lay_five_vouchers('C');
+  // The cash agreement of prefix C.
+  Record t(rec::ARCHIVO_TARIFAS);
+  t.assign(records_of(kComprobControl + "KQ-ARCHTAR.DAT", rec::ARCHIVO_TARIFAS).at(0));
+  t.put(rec::tarifas::COD, "CL");
+  put_record(kComprobControl + "KQ-ARCHTAR.DAT", rec::ARCHIVO_TARIFAS, t.bytes());
+  Record m(rec::MOVIMIENTO_INVENT);
+  m.initialize();
+  m.put(rec::movinv::ITEM, "FAR09" + kSupply + kNoLot);
+  m.put(rec::movinv::FECHA, "20240301");
+  m.put(rec::movinv::DOCUMENTO, "201000205001");
+  put_record(kComprobMovements, rec::MOVIMIENTO_INVENT, m.bytes());
+
+  expect_error(batch("C", "20240301", "20240331"), "KQ-2", "22", "//DEMO/DATOS/COMPROB/CONTROL/KQ-MOVINV.DAT");
+  std::set<std::string> posted = kFourPosted;
+  posted.insert("1F500205");
+  EXPECT_EQ(journal_documents(), posted);
+  std::set<std::string> issued = kFourIssued;
+  issued.insert("201000205001");
+  EXPECT_EQ(issued_documents(), issued);
+  EXPECT_EQ(stock_movements().at("201000205001").str(rec::movinv::ALMACEN), "FAR09");
+}
+
+// The special client's posting of the fifth voucher fails (its invoice has
+// no header, so no tariff agreement): the four before it stay posted.
+TEST_F(BatchSpecialClient, APostingFailingAtTheFifthVoucherKeepsTheFourBefore) {
+  lay_five_vouchers('U');
+  Record h(rec::ARCHIVO_NUMERACION);
+  h.assign(records_of(kComprobHeaders, rec::ARCHIVO_NUMERACION).at(0));
+  for (int n = 1; n <= 4; ++n) {
+    h.put(rec::numeracion::LLAVE_NUM, "U00020" + std::to_string(n));
+    put_record(kComprobHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
+  }
+  expect_error(batch("U", "20240301", "20240331"), "KQ-2", "01", "NO EXISTE CONVENIO");
+  EXPECT_EQ(journal_documents(), kFourPosted);
+  EXPECT_TRUE(stock_movements().empty());
+}
+
+// Two runs of one company never interleave: while one holds the company's
+// batch, the other waits, then gives up with "51" before touching a voucher.
+TEST_F(BatchStock, ASecondRunOfTheCompanyWaitsThenAnswers51) {
+  lay_stock_run();
+  files::FileClaim running;
+  ASSERT_EQ(running.take(kComprobRecord, 0), files::status::kOk);
+  expect_error(batch("U", "20240301", "20240331"), "51", "//DEMO/DATOS/COMPROB/CONTROL/KQ-ARCHUSU.DAT",
+               "batch-bill-reconsolidation");
+  expect_error(by_group("0", "**"), "51", "//DEMO/DATOS/COMPROB/CONTROL/KQ-ARCHUSU.DAT",
+               "batch-voucher-reconsolidation");
+  EXPECT_TRUE(stock_movements().empty());
+  running.release();
+  EXPECT_EQ(lines_of(batch("U", "20240301", "20240331").body).size(), 3 + kStockRunObjects.size());
+  EXPECT_EQ(stock_movements().size(), 3u);
 }
 
 }  // namespace
