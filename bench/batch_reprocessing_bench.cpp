@@ -72,7 +72,7 @@ void lay_out() {
   bench::put_records(kControl + "KQ-ARCHMOV.DAT", rec::MOVIMIENTO_DIARIO, {});
   Record tar(rec::ARCHIVO_TARIFAS);
   tar.initialize();
-  tar.put(rec::tarifas::COD, "01");
+  tar.put(rec::tarifas::COD, "CL");  // the cash agreement of prefix C
   bench::put_records(kControl + "KQ-ARCHTAR.DAT", rec::ARCHIVO_TARIFAS, {std::string(tar.bytes())});
   Record h(rec::ARCHIVO_NUMERACION);
   h.initialize();

@@ -102,7 +102,9 @@ class Settle {
   void first_movement() {
     std::string key = std::string(b_.item_day, 23) + lot_digits(std::string_view(b_.item_day + 23, 9), normalise_);
     Record& bal = balances_.rec;
-    bal.initialize();
+    // Only the key matters to the read; a record that is missing is made
+    // from an initialised one below.
+    bal.clear();
     bal.put(s::LLAVE, key);
     if (!balances_.read()) {
       bal.initialize();

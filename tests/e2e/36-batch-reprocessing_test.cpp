@@ -570,15 +570,16 @@ class BatchStock : public BatchTest {
 
 // Class file 0: two issued drug vouchers around one of stock indicator 1
 // whose drug line the issue counts as no quantity (no movement: "3M", kept
-// for the rest of the file), one without a stock warehouse and one whose
-// lines cancel out; class file 5: a voucher of indicator 1 issues its supply
+// for the rest of the file), one without a stock warehouse, one whose
+// lines cancel out and one of another prefix; class file 5: a voucher of indicator 1 issues its supply
 // line (a new file starts again at "00") and one of indicator 0 is passed.
 void lay_stock_run() {
   lay_stock({stock_voucher("010000170", "20240312", "U000170", '0', {{"FAR01", kDrug, 2}}),
              stock_voucher("010000171", "20240313", "U000171", '1', {{"FAR01", kDrug, 1}}),
              stock_voucher("010000172", "20240314", "U000172", '0', {{"FAR01", kDrug, 3}}),
              stock_voucher("010000173", "20240314", "U000173", '0', {{"SIN01", kDrug, 1}}),
-             stock_voucher("010000174", "20240315", "U000174", '0', {{"FAR01", kDrug, 5}, {"FAR01", kDrug, -5}})},
+             stock_voucher("010000174", "20240315", "U000174", '0', {{"FAR01", kDrug, 5}, {"FAR01", kDrug, -5}}),
+             stock_voucher("010000175", "20240315", "C000175", '0', {{"FAR01", kDrug, 1}})},
             {stock_voucher("015000180", "20240312", "U000180", '1', {{"FAR01", kDrug, 1}, {"FAR02", kSupply, 4}}),
              stock_voucher("015000181", "20240313", "U000181", '0', {{"FAR01", kDrug, 1}})});
 }
@@ -634,6 +635,29 @@ TEST_F(BatchStock, IssuedVouchersGetTheirMovementsAndObjects) {
   EXPECT_TRUE(journal_documents().empty());
 }
 
+// The batch by inventory group issues every voucher of its class and group
+// from stock, whatever its line total, and answers their objects.
+TEST_F(BatchStock, TheGroupBatchIssuesTheVouchersOfItsClassAndGroup) {
+  lay_stock_run();
+  std::vector<std::string> lines = lines_of(by_group("0", "MD", "20240301", "20240331").body);
+  ASSERT_EQ(lines.size(), 3u + 6u);
+  const char* handled[][2] = {{"010000170", "20240312"}, {"010000171", "20240313"}, {"010000172", "20240314"},
+                              {"010000173", "20240314"}, {"010000174", "20240315"}, {"010000175", "20240315"}};
+  for (size_t i = 0; i < 6; ++i) {
+    std::string object = group_object(std::string(handled[i][0]).substr(3), handled[i][0], '0');
+    object.replace(object.find("20240312"), 8, handled[i][1]);
+    if (i == 1) object.replace(object.find("\"MACROIND\":\"0\""), 14, "\"MACROIND\":\"1\"");
+    EXPECT_EQ(lines[1 + i], object) << handled[i][0];
+  }
+  std::set<std::string> documents;
+  for (const auto& [document, m] : stock_movements()) documents.insert(document);
+  // The cancelling lines give an issue and a return.
+  EXPECT_EQ(documents, (std::set<std::string>{"201000170001", "201000172001", "201000174001", "121000174002",
+                                              "201000175001"}));
+  // No voucher of group PO in class 0.
+  EXPECT_EQ(lines_of(by_group("0", "PO", "20240301", "20240331").body).size(), 3u);
+}
+
 // Five selected vouchers of one prefix: four of class 0 with a drug line
 // each, a fifth of class 5 (stock indicator 1) with a supply line; their
 // invoice keys are the prefix and 000201 to 000205.
@@ -674,14 +698,19 @@ TEST_F(BatchStock, AStockIssueFailingAtTheFifthVoucherKeepsTheFourBefore) {
   m.put(rec::movinv::DOCUMENTO, "201000205001");
   put_record(kComprobMovements, rec::MOVIMIENTO_INVENT, m.bytes());
 
-  expect_error(batch("C", "20240301", "20240331"), "KQ-2", "22", "//DEMO/DATOS/COMPROB/CONTROL/KQ-MOVINV.DAT");
-  std::set<std::string> posted = kFourPosted;
-  posted.insert("1F500205");
-  EXPECT_EQ(journal_documents(), posted);
-  std::set<std::string> issued = kFourIssued;
-  issued.insert("201000205001");
-  EXPECT_EQ(issued_documents(), issued);
-  EXPECT_EQ(stock_movements().at("201000205001").str(rec::movinv::ALMACEN), "FAR09");
+  // A second run (the failed run gave the company's batch up) meets the
+  // same failure and leaves the same postings and movements.
+  for (int run = 1; run <= 2; ++run) {
+    expect_error(batch("C", "20240301", "20240331"), "KQ-2", "22", "//DEMO/DATOS/COMPROB/CONTROL/KQ-MOVINV.DAT",
+                 "run " + std::to_string(run));
+    std::set<std::string> posted = kFourPosted;
+    posted.insert("1F500205");
+    EXPECT_EQ(journal_documents(), posted);
+    std::set<std::string> issued = kFourIssued;
+    issued.insert("201000205001");
+    EXPECT_EQ(issued_documents(), issued);
+    EXPECT_EQ(stock_movements().at("201000205001").str(rec::movinv::ALMACEN), "FAR09");
+  }
 }
 
 // The special client's posting of the fifth voucher fails (its invoice has
