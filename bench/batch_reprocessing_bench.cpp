@@ -7,7 +7,8 @@
 // empty movement and balance files (laid again, untimed, before it); the
 // journal keeps the lines of the runs before, which each posting replaces.
 // The time should grow linearly with the vouchers (the "fit" of the family
-// O(N)); the counters give vouchers and stock movements per second.
+// O(N)); the counters give vouchers and stock movements per second.  A
+// second family runs the batch again over vouchers it has just issued.
 //
 // Run from the build folder (it loads modules/*.so beside the executable):
 //   ./bench-batch_reprocessing_bench
@@ -148,6 +149,16 @@ void lay_out() {
   g_batch = bench::load_module("batch-bill-reconsolidation");
 }
 
+// The list of `size` vouchers issued: the opening line, one object per
+// voucher, none of them without movements ("3M").
+void check_answer(const std::string& body, int size) {
+  size_t objects = 0;
+  for (size_t at = 0; (at = body.find("\"LLAVEFACT\":\"01", at)) != std::string::npos; ++at) ++objects;
+  if (body.rfind("{\"RECONSOLIDA\":[", 0) != 0 || objects != static_cast<size_t>(size) ||
+      body.find("\"ESTADO\":\"3M\"") != std::string::npos)
+    bench::die("batch-bill-reconsolidation: " + std::to_string(objects) + " objects: " + body.substr(0, 300));
+}
+
 void BM_BatchBillReconsolidation(benchmark::State& state) {
   const int size = kSizes[state.range(0)];
   const std::string datosh =
@@ -160,12 +171,7 @@ void BM_BatchBillReconsolidation(benchmark::State& state) {
     state.ResumeTiming();
     body = bench::call_module(g_batch, "batch-bill-reconsolidation", datosh, g_dir + "/pages");
   }
-  // The opening line, one object per voucher, the closing object and "]}".
-  size_t objects = 0;
-  for (size_t at = 0; (at = body.find("\"LLAVEFACT\":\"01", at)) != std::string::npos; ++at) ++objects;
-  if (body.rfind("{\"RECONSOLIDA\":[", 0) != 0 || objects != static_cast<size_t>(size) ||
-      body.find("\"ESTADO\":\"3M\"") != std::string::npos)
-    bench::die("batch-bill-reconsolidation: " + std::to_string(objects) + " objects: " + body.substr(0, 300));
+  check_answer(body, size);
   state.SetComplexityN(size);
   state.counters["vouchers"] = size;
   state.counters["vouchers/s"] = benchmark::Counter(1.0 * size * state.iterations(), benchmark::Counter::kIsRate);
@@ -178,6 +184,38 @@ BENCHMARK(BM_BatchBillReconsolidation)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Complexity(benchmark::oN);
+
+// A second run over vouchers already issued: each removed movement has its
+// item's balance rebuilt from every movement of the item (the stock rules'
+// rebuild), so with thirty articles shared by every voucher the run grows
+// with the square of the vouchers; 100, 200 and 400 vouchers, the first run
+// untimed.
+constexpr int kRerunSizes[] = {100, 200, 400};
+
+void BM_BatchBillReconsolidationAgain(benchmark::State& state) {
+  const int size = kRerunSizes[state.range(0)];
+  const std::string datosh =
+      bench::kSessionKey + "|EMPRESA|\\CONTROL\\|C|" + voucher_date(1) + "|" + voucher_date(size);
+  std::string body;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench::put_records(kControl + "KQ-MOVINV.DAT", rec::MOVIMIENTO_INVENT, {});
+    bench::put_records(kControl + "KQ-SALDO.DAT", rec::ARCHIVO_SALDOS, {});
+    bench::call_module(g_batch, "batch-bill-reconsolidation", datosh, g_dir + "/pages");
+    state.ResumeTiming();
+    body = bench::call_module(g_batch, "batch-bill-reconsolidation", datosh, g_dir + "/pages");
+  }
+  check_answer(body, size);
+  state.SetComplexityN(size);
+  state.counters["vouchers"] = size;
+  state.counters["vouchers/s"] = benchmark::Counter(1.0 * size * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BatchBillReconsolidationAgain)
+    ->DenseRange(0, 2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity(benchmark::oNSquared);
 
 }  // namespace
 
