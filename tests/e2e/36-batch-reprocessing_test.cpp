@@ -534,6 +534,12 @@ std::map<std::string, Record> stock_movements() {
   return out;
 }
 
+std::set<std::string> issued_documents() {
+  std::set<std::string> out;
+  for (const auto& [document, m] : stock_movements()) out.insert(document);
+  return out;
+}
+
 std::set<std::string> journal_documents() {
   std::set<std::string> out;
   for (const std::string& raw : records_of(kComprobJournal, rec::MOVIMIENTO_DIARIO)) {
@@ -547,8 +553,11 @@ std::set<std::string> journal_documents() {
 Record stock_balance(const std::string& item) {
   Record b(rec::ARCHIVO_SALDOS);
   b.clear();
-  for (const std::string& raw : records_of(kComprobBalances, rec::ARCHIVO_SALDOS))
-    if (raw.substr(0, 32) == item) b.assign(raw);
+  Record stored(rec::ARCHIVO_SALDOS);
+  for (const std::string& raw : records_of(kComprobBalances, rec::ARCHIVO_SALDOS)) {
+    stored.assign(raw);
+    if (stored.str(rec::saldos::LLAVE) == item) b.assign(raw);
+  }
   return b;
 }
 
@@ -649,11 +658,9 @@ TEST_F(BatchStock, TheGroupBatchIssuesTheVouchersOfItsClassAndGroup) {
     if (i == 1) object.replace(object.find("\"MACROIND\":\"0\""), 14, "\"MACROIND\":\"1\"");
     EXPECT_EQ(lines[1 + i], object) << handled[i][0];
   }
-  std::set<std::string> documents;
-  for (const auto& [document, m] : stock_movements()) documents.insert(document);
   // The cancelling lines give an issue and a return.
-  EXPECT_EQ(documents, (std::set<std::string>{"201000170001", "201000172001", "201000174001", "121000174002",
-                                              "201000175001"}));
+  EXPECT_EQ(issued_documents(), (std::set<std::string>{"201000170001", "201000172001", "201000174001", "121000174002",
+                                                     "201000175001"}));
   // No voucher of group PO in class 0.
   EXPECT_EQ(lines_of(by_group("0", "PO", "20240301", "20240331").body).size(), 3u);
 }
@@ -670,12 +677,6 @@ void lay_five_vouchers(char prefix) {
   }
   lay_stock(class0, {stock_voucher("015000205", "20240312", prefix + std::string("000205"), '1',
                                    {{"FAR02", kSupply, 1}})});
-}
-
-std::set<std::string> issued_documents() {
-  std::set<std::string> out;
-  for (const auto& [document, m] : stock_movements()) out.insert(document);
-  return out;
 }
 
 const std::set<std::string> kFourIssued = {"201000201001", "201000202001", "201000203001", "201000204001"};
