@@ -863,5 +863,146 @@ TEST_F(RipsServices, DrugsCarryTheVatOfTheirClass) {
   EXPECT_EQ(am[1].substr(am[1].size() - 12), ",1,1000,1000");
 }
 
+
+// An output of the step that cannot be made (its name leads into a folder
+// that is not there) lets the open pass: the seven are opened for output,
+// then closed in order, and the close of that one fails with its name.
+TEST_F(RipsServices, AnOutputThatCannotBeMadeFailsAtItsClose) {
+  struct Case {
+    const char* code;
+    const char* detail;
+  };
+  const Case cases[] = {{"AU", "rips-services-exportURG"}, {"AT", "rips-services-exportSERV"}};
+  std::filesystem::create_directories(local(kExport + "X").substr(0, local(kExport + "X").size() - 1));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    lay_remittance();
+    Record user(rec::PACIENTE_TEMPORAL);
+    user.initialize();
+    user.put(rec::paciente_temporal::ID_PACIENTE, "000000099999999");
+    write_records(kTemp + "ADMIUS000030.TMP", rec::PACIENTE_TEMPORAL, {std::string(user.bytes())});
+    for (const char* code : {"AC", "AP", "AU", "AM", "AT"}) {
+      const std::string path = local(kExport + code + "000030.TXT");
+      std::filesystem::remove(path);
+      if (std::string(code) == c.code)
+        std::filesystem::create_symlink(local(kExport + "NOFOLDER\\" + code + ".TXT"), path);
+      else
+        std::ofstream(path) << "old\r\n";
+    }
+    expect_error(run("000030", {{10, "1"}}), "42", "C:/ZELTRIO/EXPORTAR/" + std::string(c.code) + "000030.TXT",
+                 c.detail);
+    // Every other output was made empty; no invoice was written.
+    for (const char* code : {"AC", "AP", "AU", "AM", "AT"}) {
+      if (std::string(code) == c.code) continue;
+      EXPECT_TRUE(file(code).empty()) << code;
+    }
+    EXPECT_TRUE(records_of(kTemp + "ADMIUS000030.TMP", rec::PACIENTE_TEMPORAL).empty());
+    EXPECT_EQ(transactions().at("A000101").num(t::VALOR_BRUTO), Decimal());
+    std::filesystem::remove(local(kExport + c.code + "000030.TXT"));
+  }
+}
+
+// A work file of the routine that is missing lets its open pass; the first
+// operation on it fails with that operation's status and the file's label:
+// the findings file at the first finding's read, or at the close of the
+// invoice's files when there is no finding.
+TEST_F(RipsServices, AMissingWorkFileFailsAtItsFirstUse) {
+  struct Case {
+    const char* diagnosis;  // of the second voucher
+    const char* status;
+    size_t ac_lines;  // written before the failure
+  };
+  const Case cases[] = {{"Q999", "47", 1}, {"J069", "42", 2}};
+  put_procedure("890201", "CONSULTA");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    put_header(header("A000101"));
+    Record first = voucher("015000001", "A000101");
+    line(first, 1, "890201", 100, 1000000);
+    put_voucher(first);
+    Record second = voucher("015000002", "A000101");
+    line(second, 1, "890201", 100, 2000000);
+    second.put(fs::COD_DIAG_ESTAD(1), c.diagnosis);
+    put_voucher(second);
+    put_transactions({transaction("A000101")});
+    remove_file(kTemp + "ADMIIN000030.TMP");
+    expect_error(run(), "KQ-2", c.status, "NOM-INCONS");
+    EXPECT_EQ(file("AC").size(), c.ac_lines);
+  }
+}
+
+// A discount line of other services (a code beginning with "X" or "*" with
+// "C" in its third place, with a negative value) writes no line: its whole
+// units go into the transaction's copayment and invoice amount, once however
+// often the step runs; it is counted under supplies without value.  Other
+// negative lines are netted as before.
+TEST_F(RipsServices, DiscountLinesOfOtherServicesGoToTheCopayment) {
+  struct Case {
+    int voucher_class;
+    const char* code;
+    long long added;      // to the copayment and the invoice amount
+    long long count_9;    // concept 9's count, in cents
+  };
+  const Case cases[] = {
+      {4, "XXCDES", 150, 200},
+      {4, "**CDES", 150, 200},
+      {4, "XXDESC", 0, 100},  // not a discount: no line, nothing added
+      {5, "XXCDES", 0, 100},  // another class: no line, nothing added
+  };
+  put_procedure("ZZ0001", "SERVICIO");
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.voucher_class) + c.code);
+    const std::string invoice = "A" + digits(600 + ++i, 6);
+    put_header(header(invoice));
+    Record v = voucher("014" + digits(i, 6), invoice);
+    line(v, 1, "ZZ0001", 100, 1000000);
+    put_voucher(v);
+    Record d = voucher("01" + std::to_string(c.voucher_class) + digits(50 + i, 6), invoice);
+    line(d, 1, c.code, 100, -15040);
+    put_voucher(d);
+    put_transactions({transaction(invoice)});
+    for (int pass = 1; pass <= 2; ++pass) {
+      SCOPED_TRACE(pass);
+      Response r = run();
+      ASSERT_EQ(answer(r).size(), 3u) << r.body;
+      EXPECT_EQ(file("AT"), std::vector<std::string>{
+                                "A" + std::to_string(600 + i) +
+                                ",110012345607,CC,12345678,,1,ZZ0001,SERVICIO,1,10000.00,10000.00"});
+      const Record tr = transactions().at(invoice);
+      EXPECT_EQ(tr.num(t::COPAGO), Decimal::whole(1000 + c.added));
+      EXPECT_EQ(tr.num(t::VALOR_FACT), Decimal::whole(600000 + c.added));
+      // The stored digits of the positive totals are plain.
+      EXPECT_EQ(tr.get(t::VALOR_FACT), digits(600000 + c.added, 12));
+      EXPECT_EQ(tr.num(t::CANT_CONCEPTO(9)), Decimal(c.count_9, 2));
+      EXPECT_EQ(tr.num(t::VLR_CONCEPTO(9)), Decimal::whole(10000));
+      EXPECT_EQ(tr.num(t::VALOR_BRUTO), Decimal::whole(10000));
+    }
+  }
+}
+
+// The invoice amount of a transaction takes the supply rounding difference
+// with its sign: below zero it is stored signed, and a rerun takes the
+// earlier run's addition back first.
+TEST_F(RipsServices, ANegativeInvoiceAmountKeepsItsSign) {
+  put_header(header("A000101"));
+  put_article("0MQGASA0001       ", "GASA ESTERIL 10X10", "");
+  Record d = voucher("010000001", "A000101");
+  line(d, 1, "MQGASA0001", 300, 100000);
+  put_voucher(d);
+  Record tr = transaction("A000101");
+  tr.set(t::VALOR_FACT, 0);
+  put_transactions({tr});
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE(pass);
+    Response r = run("000030", {{10, "1"}, {8, "S"}});
+    ASSERT_EQ(answer(r).size(), 3u) << r.body;
+    const Record got = transactions().at("A000101");
+    EXPECT_EQ(got.num(t::VALOR_FACT), Decimal::whole(-1));
+    EXPECT_EQ(got.get(t::VALOR_FACT), "00000000000Q");
+    EXPECT_EQ(got.get(t::COPAGO), "000000001000");
+  }
+}
+
 }  // namespace
 }  // namespace ips::test
