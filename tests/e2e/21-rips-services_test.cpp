@@ -1004,5 +1004,95 @@ TEST_F(RipsServices, ANegativeInvoiceAmountKeepsItsSign) {
   }
 }
 
+
+// The emergency observation line (AU) of a class-4 voucher: destination and
+// state at discharge, external cause, dates and hours, identification.
+TEST_F(RipsServices, EmergencyLinesAsTheyAreWritten) {
+  struct Case {
+    const char* name;
+    const char* outcome = "1";
+    const char* cause = "13";
+    const char* flag = "S";  // the procedure's diagnosis check
+    const char* discharge = "20240307";
+    const char* period_end = "20240315";
+    const char* hours = "08301830";  // admission, discharge
+    const char* patient = "000000012345678";
+    const char* type = "CC ";
+    const char* diagnosis = "J069";
+    const char* fields;  // the line after invoice and provider code
+    const char* finding = "";
+  };
+  const Case cases[] = {
+      {.name = "plain", .fields = "CC,12345678,05/03/2024,08:30,,13,J069,,,,1,1,,07/03/2024,18:30"},
+      {.name = "dead", .outcome = "2", .fields = "CC,12345678,05/03/2024,08:30,,13,J069,,,,1,2,,07/03/2024,18:30"},
+      {.name = "referred", .outcome = "3", .fields = "CC,12345678,05/03/2024,08:30,,13,J069,,,,2,1,,07/03/2024,18:30"},
+      {.name = "sent on", .outcome = "4", .fields = "CC,12345678,05/03/2024,08:30,,13,J069,,,,3,1,,07/03/2024,18:30"},
+      {.name = "other outcome", .outcome = "5",
+       .fields = "CC,12345678,05/03/2024,08:30,,13,J069,,,,1,1,,07/03/2024,18:30"},
+      {.name = "cause 00", .cause = "00", .fields = "CC,12345678,05/03/2024,08:30,,00,J069,,,,1,1,,07/03/2024,18:30",
+       .finding = "NO DIGITO CAUSA EXTERNA"},
+      {.name = "blank cause", .cause = "  ",
+       .fields = "CC,12345678,05/03/2024,08:30,,13,J069,,,,1,1,,07/03/2024,18:30", .finding = "NO DIGITO CAUSA EXTERNA"},
+      {.name = "letter cause", .cause = "1A",
+       .fields = "CC,12345678,05/03/2024,08:30,,13,J069,,,,1,1,,07/03/2024,18:30", .finding = "NO DIGITO CAUSA EXTERNA"},
+      {.name = "no diagnosis needed", .cause = "1A", .flag = "N",
+       .fields = "CC,12345678,05/03/2024,08:30,,13,J069,,,,1,1,,07/03/2024,18:30"},
+      {.name = "no diagnosis", .diagnosis = "",
+       .fields = "CC,12345678,05/03/2024,08:30,,13,,,,,1,1,,07/03/2024,18:30",
+       .finding = "NO DGTO DIAG DRA ANA MARIA ROJAS PEREZ"},
+      {.name = "discharge after the period", .discharge = "20240320",
+       .fields = "CC,12345678,05/03/2024,08:30,,13,J069,,,,1,1,,15/03/2024,18:30"},
+      {.name = "no period end", .period_end = "00000000",
+       .fields = "CC,12345678,00/00/0000,08:30,,13,J069,,,,1,1,,00/00/0000,18:30"},
+      {.name = "hour 24", .hours = "24302415",
+       .fields = "CC,12345678,05/03/2024,00:30,,13,J069,,,,1,1,,07/03/2024,00:15"},
+      {.name = "zeros on the left", .patient = "000000000000123",
+       .fields = "CC,123,05/03/2024,08:30,,13,J069,,,,1,1,,07/03/2024,18:30"},
+      {.name = "hyphen", .patient = "123-1          ", .type = "TI ",
+       .fields = "TI,123-1,05/03/2024,08:30,,13,J069,,,,1,1,,07/03/2024,18:30"},
+      {.name = "hyphen and zeros", .patient = "00045-12       ", .type = "TI ",
+       .fields = "TI,45-12,05/03/2024,08:30,,13,J069,,,,1,1,,07/03/2024,18:30"},
+      {.name = "long part before the hyphen", .patient = "1234567890123-1", .type = "TI ",
+       .fields = "TI,123456789012-1,05/03/2024,08:30,,13,J069,,,,1,1,,07/03/2024,18:30"},
+      {.name = "second hyphen", .patient = "12-3-4         ", .type = "TI ",
+       .fields = "TI,12-3,05/03/2024,08:30,,13,J069,,,,1,1,,07/03/2024,18:30"},
+      {.name = "passport", .patient = "0PA12          ", .type = "PA ",
+       .fields = "PA,PA12,05/03/2024,08:30,,13,J069,,,,1,1,,07/03/2024,18:30"},
+      {.name = "all zeros", .patient = "000000000000000",
+       .fields = "CC,,05/03/2024,08:30,,13,J069,,,,1,1,,07/03/2024,18:30"},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string invoice = "A" + digits(700 + ++i, 6);
+    Record h = header(invoice);
+    h.put(n::FECHA_RET, c.period_end);
+    put_header(h);
+    put_procedure("S20101", "OBSERVACION EN URGENCIAS", c.flag);
+    put_patient(c.patient, c.type);
+    Record v = voucher("014" + digits(i, 6), invoice, c.patient);
+    line(v, 1, "S20101", 100, 9000000);
+    v.put(fs::ESTAD_SAL_ESTAD, c.outcome);
+    v.put(fs::CAUSA_ESTAD, c.cause);
+    v.put(fs::FECHA_SAL_ESTAD, c.discharge);
+    v.put(fs::HORA_ATEN_ESTAD, std::string(c.hours).substr(0, 4));
+    v.put(fs::HORA_SALID_ESTAD, std::string(c.hours).substr(4, 4));
+    v.put(fs::COD_DIAG_ESTAD(1), c.diagnosis);
+    put_voucher(v);
+    write_records(kTemp + "ADMIIN000030.TMP", rec::ARCHIVO_INCONS, {});
+    put_transactions({transaction(invoice)});
+    Response r = run();
+    ASSERT_EQ(answer(r).size(), 3u) << r.body;
+    EXPECT_EQ(file("AU"), std::vector<std::string>{"A" + std::to_string(700 + i) + ",110012345607," + c.fields});
+    std::vector<std::string> got = findings();
+    if (*c.finding == 0) {
+      EXPECT_TRUE(got.empty()) << (got.empty() ? "" : got[0]);
+      continue;
+    }
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(std::string(rtrim(got[0].substr(18, 58))), c.finding);
+  }
+}
+
 }  // namespace
 }  // namespace ips::test
