@@ -1094,5 +1094,109 @@ TEST_F(RipsServices, EmergencyLinesAsTheyAreWritten) {
   }
 }
 
+
+// The hospital-stay work record of an invoice and patient, widened by each
+// stay line: the earliest admission, the latest discharge, the external
+// cause, the state at discharge and the stay days.
+TEST_F(RipsServices, StayRecordsFollowTheirDateAndCauseRules) {
+  struct Voucher {
+    const char* key;
+    const char* code;  // S12101 a stay (days), 471100 a surgery reported whole
+    long long quantity_cents;
+    const char* admission;  // date and hour
+    const char* diagnosis;
+    const char* discharge;  // date and hour
+    const char* cause;
+    const char* outcome = "1";
+  };
+  struct Case {
+    const char* name;
+    const char* invoice;
+    std::vector<Voucher> vouchers;
+    // days|admission|hour|diagnosis|discharge|hour|diagnosis|cause|state, "" for no record
+    const char* stay;
+    const char* finding = "";
+  };
+  const Case cases[] = {
+      {"earliest admission, latest discharge", "A000801",
+       {{"014000001", "S12101", 100, "202403050830", "J069", "202403071830", "13"},
+        {"014000002", "S12101", 100, "202403010715", "K359", "202403061200", "13"}},
+       "0002|20240301|0715|K359|20240307|1830|J069|13|1"},
+      {"hour 24 at the creation", "A000802", {{"014000003", "S12101", 100, "202403052445", "J069", "", "13"}},
+       "0001|20240305|0045|J069|20240305|0045|J069|13|1"},
+      {"hour 24 of an earlier admission", "A000803",
+       {{"014000004", "S12101", 100, "202403050830", "J069", "", "13"},
+        {"014000005", "S12101", 100, "202403012430", "J069", "", "13"}},
+       "0002|20240301|0030|J069|20240305|0830|J069|13|1"},
+      {"days of two lines", "A000804",
+       {{"014000006", "S12101", 300, "202403050830", "J069", "", "13"},
+        {"014000007", "S12101", 250, "202403050830", "J069", "", "13"}},
+       "0005|20240305|0830|J069|20240305|0830|J069|13|1"},
+      {"cause 00 and nothing changed", "A000805", {{"011000008", "471100", 100, "202403050830", "K359", "", "00"}},
+       "0000|20240305|0830|K359|20240305|0830|K359|00|1"},
+      {"cause 00 and a later discharge", "A000806",
+       {{"011000009", "471100", 100, "202403050830", "K359", "202403061000", "00"}},
+       "0000|20240305|0830|K359|20240306|1000|K359|13|1"},
+      {"a greater cause", "A000807",
+       {{"014000010", "S12101", 100, "202403050830", "J069", "", "13"},
+        {"014000011", "S12101", 100, "202403050830", "J069", "", "15"}},
+       "0002|20240305|0830|J069|20240305|0830|J069|15|1"},
+      {"a smaller cause and nothing changed", "A000808",
+       {{"014000012", "S12101", 100, "202403050830", "J069", "", "15"},
+        {"011000013", "471100", 100, "202403050830", "J069", "", "02"}},
+       "0001|20240305|0830|J069|20240305|0830|J069|15|1"},
+      {"dead without a death diagnosis", "A000809",
+       {{"014000014", "S12101", 100, "202403050830", "J069", "", "13", "2"}},
+       "0001|20240305|0830|J069|20240305|0830|J069|13|2", "FALTA DIAGNOSTICO MUERTE"},
+      {"a delivery of an invoice T", "T000810", {{"017000015", "735300", 100, "202403050830", "J069", "", "13"}},
+       ""},
+  };
+  put_procedure("S12101", "ESTANCIA GENERAL");
+  put_procedure("471100", "APENDICECTOMIA");
+  put_procedure("735300", "PARTO NORMAL");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put_header(header(c.invoice));
+    for (const Voucher& x : c.vouchers) {
+      Record v = voucher(x.key, c.invoice);
+      line(v, 1, x.code, x.quantity_cents, 10000000);
+      const std::string admission(x.admission), discharge(x.discharge);
+      v.put(fs::FECHA_ING_ESTAD, admission.substr(0, 8));
+      v.put(fs::HORA_ATEN_ESTAD, admission.substr(8, 4));
+      if (!discharge.empty()) {
+        v.put(fs::FECHA_SAL_ESTAD, discharge.substr(0, 8));
+        v.put(fs::HORA_SALID_ESTAD, discharge.substr(8, 4));
+      }
+      v.put(fs::COD_DIAG_ESTAD(1), x.diagnosis);
+      v.put(fs::CAUSA_ESTAD, x.cause);
+      v.put(fs::ESTAD_SAL_ESTAD, x.outcome);
+      put_voucher(v);
+    }
+    write_records(kTemp + "ADMIIN000030.TMP", rec::ARCHIVO_INCONS, {});
+    put_transactions({transaction(c.invoice)});
+    Response r = run();
+    ASSERT_EQ(answer(r).size(), 3u) << r.body;
+    std::vector<std::string> stays = records_of(kTemp + "ADMIAH000030.TMP", rec::ARCHIVO_HOSPITALIZ);
+    if (*c.stay == 0) {
+      EXPECT_TRUE(stays.empty());
+      continue;
+    }
+    ASSERT_EQ(stays.size(), 1u);
+    Record st(rec::ARCHIVO_HOSPITALIZ);
+    st.assign(stays[0]);
+    namespace ho = rec::hospitaliz;
+    std::string got;
+    for (const Field& f : {ho::SECUENCIA, ho::FECHA_INGRESO, ho::HORA_INGRESO, ho::DIAG_INGRESO, ho::FECHA_EGRESO,
+                           ho::HORA_EGRESO, ho::DIAG_EGRESO, ho::CAUSA_EXTERNA, ho::ESTADO_SALIDA})
+      got += (got.empty() ? "" : "|") + st.str(f);
+    EXPECT_EQ(got, c.stay);
+    std::vector<std::string> f = findings();
+    if (*c.finding) {
+      ASSERT_EQ(f.size(), 1u);
+      EXPECT_EQ(std::string(rtrim(f[0].substr(18, 58))), c.finding);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ips::test
