@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "records/archivo-atc.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-droga-rips.h"
@@ -20,6 +21,7 @@
 #include "records/archivo-equiv-pos.h"
 #include "records/archivo-hospitaliz.h"
 #include "records/archivo-incons.h"
+#include "records/archivo-lote-farm.h"
 #include "records/archivo-nacimientos.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
@@ -57,6 +59,8 @@ const std::string kCups = demo::Writer::data("\\PROG\\DATOS\\KQ-ARCHCUPS.DAT");
 const std::string kCities = demo::Writer::data("\\PROG\\DATOS\\KQ-ARCHCIUD.DAT");
 const std::string kDiseases = demo::Writer::data("\\PROG\\DATOS\\KQ-ARCHENF.DAT");
 const std::string kEquivalences = demo::Writer::data("\\PROG\\DATOS\\KQ-EQUIVPOS.DAT");
+const std::string kAtc = demo::Writer::data("\\PROG\\DATOS\\KQ-MEDATC.DAT");
+const std::string kBatches = demo::Writer::company("\\CONTROL\\KQ-LOTEF.DAT");
 const std::string kTemp = "C:\\ZELTRIO\\TEMP\\";
 const std::string kExport = "C:\\ZELTRIO\\EXPORTAR\\";
 
@@ -180,8 +184,10 @@ class RipsServices : public ListingDemoTest {
   static void SetUpTestSuite() {
     start_listing({.settings = {{"test-clock", "20240401100000"},
                                 {"shared-file-lock-wait-ms", "300"},
-                                {"rips-invoice-number-rules", "900999001=3,900999006=2"},
+                                {"rips-invoice-number-rules", "900999001=3,900999006=2,900999007=7"},
+                                {"rips-invoice-rule7-municipalities", "11001,76001"},
                                 {"rips-tax-number-f", "900999002"},
+                                {"rips-tax-number-h", "900999008"},
                                 {"rips-provider-code-rules",
                                  "fixed=900999003,posted=900999004,regional=900999005,site=11:REGIONAL0011,"
                                  "site-default=REGIONAL0000"}}});
@@ -1195,6 +1201,151 @@ TEST_F(RipsServices, StayRecordsFollowTheirDateAndCauseRules) {
       ASSERT_EQ(f.size(), 1u);
       EXPECT_EQ(std::string(rtrim(f[0].substr(18, 58))), c.finding);
     }
+  }
+}
+
+
+// A drug article of the tests: no article codes (so no fallback ATC code)
+// unless a test gives them.
+Record drug_article(std::string_view number11, std::string_view rips_code) {
+  Record a(rec::MAESTRO_ARTICULOS);
+  a.initialize();
+  a.put(ma::ART_CODIGO, "0PO" + fit(number11, 15));
+  a.put(ma::ART_DESCRIPCION, "DROGA " + std::string(number11));
+  a.put(ma::ART_UNIDAD, "TAB");
+  a.put(ma::ART_OTROS1, "TABLETA");
+  a.put(ma::ART_CODIGO_RIPS, rips_code);
+  a.put(ma::ART_COD_FORMA, "2 ");
+  a.put(ma::ART_COD_UNIDAD, "1 ");
+  a.put(ma::ART_CONCENTRACION, "500 MG");
+  return a;
+}
+void put_equivalence(std::string_view number11, std::string_view atc) {
+  Record e(rec::ARCHIVO_EQUIV_POS);
+  e.initialize();
+  e.put(rec::equiv_pos::CODIGO, number11);
+  e.put(rec::equiv_pos::EQUIVALENTE, atc);
+  put_record(kEquivalences, rec::ARCHIVO_EQUIV_POS, e.bytes());
+}
+void put_atc(std::string_view code, std::string_view form = "TABLETA RECUBIERTA", std::string_view strength = "500MG") {
+  Record a(rec::ARCHIVO_ATC);
+  a.initialize();
+  a.put(rec::atc::CODIGO, code);
+  a.put(rec::atc::CONCENTRADO, strength);
+  a.put(rec::atc::FORMA, form);
+  put_record(kAtc, rec::ARCHIVO_ATC, a.bytes());
+}
+void put_batch(long long key, std::string_view article18, std::string_view cum15) {
+  Record l(rec::ARCHIVO_LOTE_FARM);
+  l.initialize();
+  l.set(rec::lote_farm::COD_LOTE, key);
+  l.put(rec::lote_farm::ARTICULO, article18);
+  l.put(rec::lote_farm::PRODUCTO, cum15);
+  put_record(kBatches, rec::ARCHIVO_LOTE_FARM, l.bytes());
+}
+// The company's batch switch (the CUM check of plan drugs).
+void company_lots(std::string_view flag) {
+  std::vector<std::string> company = records_of(kCompanyFile, rec::ARCHIVO_USUARIOS);
+  Record c(rec::ARCHIVO_USUARIOS);
+  c.assign(company.at(0));
+  c.put(us::MANEJA_LOTES, flag);
+  company[0] = std::string(c.bytes());
+  write_records(kCompanyFile, rec::ARCHIVO_USUARIOS, company);
+}
+std::vector<std::string> comma_fields(const std::string& line) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  for (;;) {
+    size_t comma = line.find(',', at);
+    out.push_back(line.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) return out;
+    at = comma + 1;
+  }
+}
+
+// The drug code of a plan drug's medicines line under the ATC kind (2) and
+// the national-code kind (3), and the check of its catalogue.
+TEST_F(RipsServices, DrugCodesOfTheAtcAndNationalKinds) {
+  struct Case {
+    const char* name;
+    const char* kind;
+    const char* atc_short = "";
+    const char* rips_code = "";
+    const char* codes = "";        // the article codes (the ATC fallback in their last 11)
+    const char* equivalent = "";   // the drug's equivalence
+    bool atc_on_file = false;      // the equivalent (or fallback) in the ATC catalogue
+    const char* cum = "";          // the article's own national code
+    const char* batch = nullptr;   // the national code of its batch (none: no batch)
+    bool later_batch = false;      // a batch of the article after it in key order
+    const char* lots = "";         // the company's batch check
+    long long line_batch = 0;      // the line's batch key (1: its batch's)
+    const char* code;              // the AM line's drug code
+    const char* finding = "";
+  };
+  const Case cases[] = {
+      {.name = "ATC of nine", .kind = "2", .equivalent = "N02BE010101", .atc_on_file = true, .code = "N02BE0101"},
+      {.name = "ATC of seven", .kind = "2", .atc_short = "S", .equivalent = "N02BE010101", .atc_on_file = true,
+       .code = "N02BE01"},
+      {.name = "ATC not in the catalogue", .kind = "2", .rips_code = "19930101", .equivalent = "Z99ZZ999999",
+       .code = "19930101", .finding = "MED.(Archivo ATC)Z99ZZ999999   NO EXISTE"},
+      {.name = "ATC not in the catalogue, no RIPS code", .kind = "2", .equivalent = "Z99ZZ999999", .code = "NEXATC",
+       .finding = "MED.(Archivo ATC)Z99ZZ999999   NO EXISTE"},
+      {.name = "ATC of the article codes", .kind = "2", .codes = "REF0A01AA010101", .atc_on_file = true,
+       .code = "A01AA0101"},
+      {.name = "no ATC", .kind = "2", .rips_code = "19930101", .code = "19930101"},
+      {.name = "no ATC, no RIPS code", .kind = "2", .code = "="},  // the article number
+      {.name = "batch CUM", .kind = "3", .cum = "20001234-5", .batch = "19960011-01", .code = "19960011-01"},
+      {.name = "batch of zeros", .kind = "3", .cum = "20001234-5", .batch = "000000000000000", .code = "20001234-5"},
+      {.name = "batch of zeros, no CUM", .kind = "3", .batch = "000000000000000", .code = ""},
+      {.name = "no batch", .kind = "3", .cum = "20001234-5", .code = "20001234-5"},
+      {.name = "no batch, no CUM", .kind = "3", .code = "NEXCUM"},
+      {.name = "another article's batch", .kind = "3", .cum = "20005555-1", .later_batch = true,
+       .code = "20005555-1"},
+      {.name = "batch check, batch on file", .kind = "3", .batch = "19960011-01", .lots = "S", .line_batch = 1,
+       .code = "19960011-01"},
+      {.name = "batch check, batch missing", .kind = "3", .batch = "19960011-01", .lots = "S", .line_batch = 999999999,
+       .code = "19960011-01", .finding = "MED.(Archivo CUM)              NO EXISTE"},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++i;
+    const std::string invoice = "A" + digits(900 + i, 6);
+    const std::string number = "000000000" + std::string(1, static_cast<char>('A' + i)) + "N";
+    const std::string line_code = "PO" + number;
+    put_header(header(invoice));
+    Record a = drug_article(number, c.rips_code);
+    a.put(ma::ART_REFERENCIA, c.codes);
+    a.put(ma::ART_CODIGO_CUM, c.cum);
+    put_record(kArticles, rec::MAESTRO_ARTICULOS, a.bytes());
+    if (*c.equivalent) put_equivalence(number, c.equivalent);
+    if (c.atc_on_file) put_atc(*c.equivalent ? std::string(c.equivalent) : std::string(c.codes).substr(4, 11));
+    const std::string key18(a.get(ma::ART_CODIGO));
+    const long long batch_key = 900000000 + i;
+    if (c.batch) put_batch(batch_key, key18, c.batch);
+    if (c.later_batch) {
+      std::string later = key18;
+      later[17] = 'Z';
+      put_batch(800000000 + i, later, "99999999-9");
+    }
+    company_lots(c.lots);
+    Record d = voucher("010" + digits(i, 6), invoice);
+    line(d, 1, line_code, 100, 100000);
+    d.set(fs::LOTE_TARVEXO(1), c.line_batch == 1 ? batch_key : c.line_batch);
+    put_voucher(d);
+    write_records(kTemp + "ADMIIN000030.TMP", rec::ARCHIVO_INCONS, {});
+    put_transactions({transaction(invoice)});
+    Response r = run("000030", {{10, c.kind}, {17, c.atc_short}});
+    ASSERT_EQ(answer(r).size(), 3u) << r.body;
+    ASSERT_EQ(file("AM").size(), 1u);
+    EXPECT_EQ(comma_fields(file("AM")[0]).at(5), std::string(c.code) == "=" ? number : c.code) << file("AM")[0];
+    std::vector<std::string> f = findings();
+    if (*c.finding == 0) {
+      EXPECT_TRUE(f.empty()) << (f.empty() ? "" : f[0]);
+      continue;
+    }
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(std::string(rtrim(f[0].substr(18, 58))), c.finding);
   }
 }
 
