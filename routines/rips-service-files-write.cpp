@@ -1809,7 +1809,8 @@ struct ServiceFilesRun {
     if (company_is('a') || company_is('h')) {
       const Decimal q = d.num(dr::CANTIDAD);
       Decimal unit_whole;
-      if (q > kZero) unit_whole = kept_in(Decimal::divide(d.num(dr::VALOR).abs(), q, 5), 7, 5).rescaled(0);
+      // The unit value: seven whole digits and five decimals.
+      if (q > kZero) unit_whole = kept_in(Decimal::divide(d.num(dr::VALOR).abs(), q, 5), 12, 5).rescaled(0);
       const Decimal again = kept_in(whole_part(unit_whole * q), 9, 0);
       if (again != d.num(dr::VALOR)) finding("ERROR EN VALOR DE MEDICAMENTO", "000");
     }

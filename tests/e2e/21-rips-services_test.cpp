@@ -1349,5 +1349,156 @@ TEST_F(RipsServices, DrugCodesOfTheAtcAndNationalKinds) {
   }
 }
 
+
+// The form and unit words of the drug work record of a plan drug (ATC kind,
+// with the unit, form and strength option): the article's codes through the
+// word tables, an unknown form code the ATC record's form, an unknown unit
+// code the article's unit; a drug outside the plan without form text takes
+// the unit word as its form.
+TEST_F(RipsServices, DrugFormAndUnitWords) {
+  struct Case {
+    const char* form_code;
+    const char* unit_code;
+    const char* form;  // the work record's form word
+    const char* unit;  // its unit word
+    const char* rips_code = "";  // "NP": outside the plan, without form text
+  };
+  const Case cases[] = {
+      {"1 ", "1 ", "CAPSULA", "UNIDAD"},         {"2 ", "2 ", "TABLETAS", "KILOGRAMOS"},
+      {"3 ", "3 ", "PILDORAS", "GRAMOS"},        {"4 ", "4 ", "GRAGEAS", "MILIGRAMOS"},
+      {"5 ", "5 ", "POLVO", "MICROGRAMOS"},      {"6 ", "6 ", "SUPOSITORIOS", "LITROS"},
+      {"7 ", "7 ", "OVULOS", "MILILITROS"},      {"8 ", "8 ", "POMADAS", "CENTIMETROS"},
+      {"9 ", "9 ", "CREMAS", "CENTIMETROS CUB"}, {"A ", "A ", "SOLUCIONES", "MILIEQUIVALENTE"},
+      {"B ", "P ", "JARABE", "TAB"},             {"C ", "a ", "COLIRIOS", "TAB"},
+      {"D ", "1 ", "LOCIONES", "UNIDAD"},        {"E ", "1 ", "LINIMENTOS", "UNIDAD"},
+      {"F ", "1 ", "ELIXIR", "UNIDAD"},          {"G ", "1 ", "ENEMAS", "UNIDAD"},
+      {"H ", "1 ", "INHALADOR", "UNIDAD"},       {"I ", "1 ", "AEROSOL", "UNIDAD"},
+      {"J ", "1 ", "UNIDAD", "UNIDAD"},          {"K ", "1 ", "AMPOLLA", "UNIDAD"},
+      {"L ", "1 ", "GOTAS ORALES", "UNIDAD"},    {"a ", "1 ", "GOTAS ORALES", "UNIDAD"},
+      {"2 ", "3 ", "GRAMOS", "GRAMOS", "NP"},
+  };
+  put_header(header("A000101"));
+  std::vector<Record> vouchers = {voucher("010000001", "A000101"), voucher("010000002", "A000101")};
+  int i = 0;
+  for (const Case& c : cases) {
+    const std::string number = "00000000" + digits(++i, 2) + "F";
+    Record a = drug_article(number, c.rips_code);
+    a.put(ma::ART_COD_FORMA, c.form_code);
+    a.put(ma::ART_COD_UNIDAD, c.unit_code);
+    if (*c.rips_code) a.put(ma::ART_OTROS1, "");
+    put_record(kArticles, rec::MAESTRO_ARTICULOS, a.bytes());
+    // Each plan drug's ATC record, whose form stands in for an unknown form code.
+    const std::string atc = digits(i, 2) + "W00000000";
+    put_equivalence(number, atc);
+    put_atc(atc, "GOTAS ORALES");
+    line(vouchers[(i - 1) / 20], (i - 1) % 20 + 1, "PO" + number, 100, 100000);
+  }
+  for (const Record& v : vouchers) put_voucher(v);
+  put_transactions({transaction("A000101")});
+  Response r = run("000030", {{10, "2"}, {16, "S"}});
+  ASSERT_EQ(answer(r).size(), 3u) << r.body;
+  std::map<std::string, Record> drugs;
+  for (const std::string& raw : records_of(kTemp + "ADMIAM000030.TMP", rec::ARCHIVO_DROGA_RIPS)) {
+    Record d(rec::ARCHIVO_DROGA_RIPS);
+    d.assign(raw);
+    drugs.emplace(d.str(rec::droga_rips::DESCRIPCION), d);
+  }
+  ASSERT_EQ(drugs.size(), std::size(cases));
+  i = 0;
+  for (const Case& c : cases) {
+    const std::string name = fit("DROGA 00000000" + digits(++i, 2) + "F", 30);
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(drugs.count(name));
+    const Record& d = drugs.at(name);
+    EXPECT_EQ(d.str(rec::droga_rips::FORMA), fit(c.form, 15));
+    EXPECT_EQ(d.str(rec::droga_rips::UNIDAD), fit(c.unit, 15));
+    EXPECT_EQ(d.whole(rec::droga_rips::MARCA), *c.rips_code ? 2 : 1);
+  }
+}
+
+// The value check of the configured companies: the summed value of a drug
+// must be a whole unit price times its summed quantity.
+TEST_F(RipsServices, MedicineValuesAreCheckedForTheConfiguredCompanies) {
+  struct Case {
+    const char* name;
+    long long company;
+    std::vector<std::pair<long long, long long>> lines;  // value and quantity in cents, one voucher each
+    std::vector<bool> found;  // a value finding for each voucher
+  };
+  const Case cases[] = {
+      {"1000 for 3", 900999008, {{100000, 300}}, {true}},
+      {"900 for 3", 900999008, {{90000, 300}}, {false}},
+      {"150 for half a unit", 900999008, {{15000, 50}}, {false}},
+      {"no quantity", 900999008, {{120000, 0}}, {true}},
+      {"a negative quantity", 900999008, {{50000, -200}}, {true}},
+      {"summed over two vouchers", 900999008, {{100000, 300}, {50000, 300}}, {true, false}},
+      {"another company", 900999000, {{100000, 300}}, {false}},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++i;
+    company_nit(c.company);
+    const std::string invoice = "A" + digits(950 + i, 6);
+    const std::string number = "00000000" + digits(i, 2) + "V";
+    put_header(header(invoice));
+    put_record(kArticles, rec::MAESTRO_ARTICULOS, drug_article(number, "").bytes());
+    int k = 0;
+    for (auto [value, quantity] : c.lines) {
+      Record d = voucher("010" + digits(i * 10 + ++k, 6), invoice);
+      line(d, 1, "PO" + number, quantity, value);
+      put_voucher(d);
+    }
+    write_records(kTemp + "ADMIIN000030.TMP", rec::ARCHIVO_INCONS, {});
+    put_transactions({transaction(invoice)});
+    Response r = run("000030", {{10, "2"}});
+    ASSERT_EQ(answer(r).size(), 3u) << r.body;
+    std::map<std::string, std::string> got;
+    for (const std::string& f : findings()) got[f.substr(0, 9)] = f;
+    for (size_t n = 0; n < c.found.size(); ++n) {
+      const std::string key = "010" + digits(i * 10 + static_cast<int>(n) + 1, 6);
+      SCOPED_TRACE(key);
+      if (!c.found[n]) {
+        EXPECT_FALSE(got.count(key)) << got[key];
+        continue;
+      }
+      ASSERT_TRUE(got.count(key));
+      EXPECT_EQ(std::string(rtrim(got[key].substr(18, 58))), "ERROR EN VALOR DE MEDICAMENTO");
+      EXPECT_EQ(got[key].substr(92, 3), "000");
+    }
+  }
+}
+
+// Invoice-number rule 7: the mark and letter by the invoice's municipality.
+TEST_F(RipsServices, InvoiceNumberRuleSevenGoesByTheMunicipality) {
+  struct Case {
+    const char* invoice;
+    const char* municipality;
+    const char* separator;
+    const char* start;  // of the consultation line
+  };
+  const Case cases[] = {
+      {"A000101", "11001", "", "CM101,"}, {"A000102", "76001", "", "IN102,"}, {"A000103", "05001", "", "IN103,"},
+      {"P000104", "11001", "S", "CM_104,"}, {"T000105", "05001", "", "IN105,"}, {"B000106", "11001", "", "CB106,"},
+  };
+  company_nit(900999007);
+  put_procedure("890201", "CONSULTA");
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.invoice);
+    Record h = header(c.invoice);
+    h.put(n::CIUDAD_NUM, c.municipality);
+    put_header(h);
+    Record v = voucher("015" + digits(++i, 6), c.invoice);
+    line(v, 1, "890201", 100, 1000000);
+    put_voucher(v);
+    put_transactions({transaction(c.invoice)});
+    Response r = run("000030", {{27, c.separator}});
+    ASSERT_EQ(answer(r).size(), 3u) << r.body;
+    ASSERT_EQ(file("AC").size(), 1u);
+    EXPECT_EQ(file("AC")[0].substr(0, std::string(c.start).size()), c.start);
+  }
+}
+
 }  // namespace
 }  // namespace ips::test
