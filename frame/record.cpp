@@ -42,7 +42,7 @@ std::string_view Record::get(const Field& f) const { return bytes(f.offset, f.wi
 
 Decimal Record::num(const Field& f) const {
   std::string_view b = get(f);
-  if (f.kind == Kind::Signed) return read_signed(b.data(), b.size(), f.decimals);
+  if (f.kind == Kind::Signed || f.kind == Kind::MinusSigned) return read_signed(b.data(), b.size(), f.decimals);
   return read_unsigned(b.data(), b.size(), f.decimals);
 }
 
@@ -60,6 +60,12 @@ void Record::set(const Field& f, const Decimal& value) {
   char* dst = bytes_.data() + f.offset;
   switch (f.kind) {
     case Kind::Signed: move_signed(dst, f.width, f.decimals, value); break;
+    case Kind::MinusSigned:
+      if (kept_in(value, f.width, f.decimals).negative())
+        move_signed(dst, f.width, f.decimals, value);
+      else
+        move_unsigned(dst, f.width, f.decimals, value);
+      break;
     case Kind::Unsigned: move_unsigned(dst, f.width, f.decimals, value); break;
     case Kind::Text: {
       std::string d(f.width, '0');

@@ -18,6 +18,11 @@ enum class Kind : uint8_t {
   Text,      // blank-padded text
   Unsigned,  // zoned digits, no sign
   Signed,    // zoned digits, sign in the high half of the last byte
+  // Zoned digits whose last byte carries a minus sign only: a value not
+  // below zero is stored as plain digits, byte for byte as an unsigned
+  // field holds it; a negative one as a signed field holds it.  For a total
+  // that one program keeps unsigned and another adds signed amounts to.
+  MinusSigned,
 };
 
 // One field of a layout.  `decimals` counts the digits after the implied point.
@@ -37,6 +42,9 @@ constexpr Field unsigned_digits(uint32_t offset, uint32_t width, uint8_t decimal
 }
 constexpr Field signed_digits(uint32_t offset, uint32_t width, uint8_t decimals = 0, const char* name = "") {
   return Field{offset, width, Kind::Signed, decimals, name};
+}
+constexpr Field minus_signed_digits(uint32_t offset, uint32_t width, uint8_t decimals = 0, const char* name = "") {
+  return Field{offset, width, Kind::MinusSigned, decimals, name};
 }
 
 using files::Organization;

@@ -7,8 +7,11 @@
 // order and sets the comparison value.
 //
 // Dates are day, month, year (DDMMYYYY).  The copayment, discount and
-// invoice total are whole units without sign; each concept carries a
-// quantity (two decimals) and a value, both signed.
+// invoice total are whole units: the transactions step writes them without
+// sign; the services step adds signed amounts to the copayment and the
+// invoice total, which keep a negative result's sign (a value not below
+// zero is stored as plain digits, as the transactions step writes it).
+// Each concept carries a quantity (two decimals) and a value, both signed.
 #pragma once
 #include <vector>
 
@@ -29,9 +32,9 @@ inline constexpr Field ENTIDAD = text(68, 6, "ENTIDAD_TRANS");
 inline constexpr Field NOMBRE_ENT = text(74, 40, "NOMBRE_ENT_TRANS");
 inline constexpr Field CONTRATO = text(114, 15, "CONTRATO_TRANS");
 inline constexpr Field POLIZA = text(129, 10, "POLIZA_TRANS");
-inline constexpr Field COPAGO = unsigned_digits(139, 12, 0, "COPAGO_TRANS");
+inline constexpr Field COPAGO = minus_signed_digits(139, 12, 0, "COPAGO_TRANS");
 inline constexpr Field DESCUENTO = unsigned_digits(151, 12, 0, "DESCUENTO_TRANS");
-inline constexpr Field VALOR_FACT = unsigned_digits(163, 12, 0, "VALOR_FACT_TRANS");
+inline constexpr Field VALOR_FACT = minus_signed_digits(163, 12, 0, "VALOR_FACT_TRANS");
 // Service concept k (1 to 14).
 constexpr uint32_t concept_at(int k) { return 175 + 20 * static_cast<uint32_t>(k - 1); }
 constexpr Field CANT_CONCEPTO(int k) { return signed_digits(concept_at(k), 8, 2, "CANT_CONCEPTO"); }

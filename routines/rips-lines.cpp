@@ -1,5 +1,7 @@
 #include "routines/rips-lines.h"
 
+#include <algorithm>
+
 #include "frame/frame.h"
 #include "frame/work_names.h"
 
@@ -137,10 +139,13 @@ std::string identification(std::string_view stored15, std::string_view document_
   std::string id(trim(fit(stored15, 15)));
   size_t hyphen = id.find('-');
   if (form.hyphen_form && hyphen != std::string::npos) {
-    std::string number = id.substr(0, hyphen);
+    // The part before the first hyphen (its first 12 characters), the part
+    // after it up to the next hyphen (its first two).
+    std::string number = id.substr(0, std::min<size_t>(hyphen, 12));
     size_t first = number.find_first_not_of("0 ");
     number = first == std::string::npos ? "" : number.substr(first);
-    return (number + "-" + id.substr(hyphen + 1, 2)).substr(0, 15);
+    const std::string after = id.substr(hyphen + 1);
+    return (number + "-" + after.substr(0, std::min<size_t>(after.find('-'), 2))).substr(0, 15);
   }
   if (form.non_digits_as_stored && !all_digits(id)) return id;
   size_t first = id.find_first_not_of('0');

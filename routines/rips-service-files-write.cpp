@@ -522,6 +522,8 @@ struct ServiceFilesRun {
       for (int n = 1; n <= kPrescanLines; ++n) {
         const Decimal amount = value(n);
         if (!(amount < kZero)) continue;
+        // A discount line goes to the invoice's discounts, not into a line.
+        if (discount_code(cl, code(n))) continue;
         move_text(b.activity, sizeof b.activity, "Buscando negativos: ");
         move_text(b.voucher, sizeof b.voucher, v().get(fs::LLAVE));
         Record& r = negativo.rec;
@@ -797,7 +799,7 @@ struct ServiceFilesRun {
     }
     if (cl == 1 && is_s(b.line_detail)) v().put(fs::ART(n), code(1));
     const Decimal amount = value(n);
-    if (!(amount > kZero || (cl == 0 && amount < kZero))) return;
+    if (!(amount > kZero || (amount < kZero && (cl == 0 || discount_code(cl, code(n)))))) return;
     if (cl == 0)
       drug_codes();
     else
@@ -923,7 +925,24 @@ struct ServiceFilesRun {
     }
   }
 
+  // A discount line of other services: a code beginning with "*" or "X"
+  // with "C" in its third place, and a negative value.
+  static bool discount_code(int voucher_class, const std::string& c) {
+    return voucher_class == 4 && (c[0] == '*' || c[0] == 'X') && c[2] == 'C';
+  }
+
   void class_4(const std::string& c, const std::string& group) {
+    if (value(line) < kZero) {
+      // Only a discount line comes here negative.  Its whole units go to
+      // the invoice's discounts (position 16; the caller adds them to the
+      // copayment and the invoice amount); it is counted under supplies
+      // without value, and no line is written for it.
+      move_signed(b.negatives, sizeof b.negatives, 0,
+                  kept_in(read_signed(b.negatives, 12, 0) + whole_part(value(line)), 12, 0));
+      v().set(fs::VLR(line), kZero);
+      rips_concept = 9;
+      return;
+    }
     if (procedure_is("939600") || procedure_is("903883")) {
       rips_concept = 13;
       supply_set_up("OXIGENO");
@@ -1621,7 +1640,12 @@ struct ServiceFilesRun {
     if (entry_date < s.str(ho::FECHA_INGRESO)) {
       changed = true;
       s.put(ho::FECHA_INGRESO, entry_date);
-      s.put(ho::HORA_INGRESO, r.get(fs::HORA_ATEN_ESTAD));
+      std::string t = r.str(fs::HORA_ATEN_ESTAD);
+      if (t.substr(0, 2) == "24") {
+        t.replace(0, 2, "00");
+        r.put(fs::HORA_ATEN_ESTAD, t);
+      }
+      s.put(ho::HORA_INGRESO, t);
       if (!is_blank(d1)) s.put(ho::DIAG_INGRESO, d1);
     }
     if (exit_date > s.str(ho::FECHA_EGRESO)) {
@@ -1785,7 +1809,8 @@ struct ServiceFilesRun {
     if (company_is('a') || company_is('h')) {
       const Decimal q = d.num(dr::CANTIDAD);
       Decimal unit_whole;
-      if (q > kZero) unit_whole = kept_in(Decimal::divide(d.num(dr::VALOR).abs(), q, 5), 7, 5).rescaled(0);
+      // The unit value: seven whole digits and five decimals.
+      if (q > kZero) unit_whole = kept_in(Decimal::divide(d.num(dr::VALOR).abs(), q, 5), 12, 5).rescaled(0);
       const Decimal again = kept_in(whole_part(unit_whole * q), 9, 0);
       if (again != d.num(dr::VALOR)) finding("ERROR EN VALOR DE MEDICAMENTO", "000");
     }
@@ -1898,11 +1923,13 @@ struct ServiceFilesRun {
     append_at(rips::record(l, 164, rips::Drop::QuestionMarks));
   }
 
+  // Every file of the run closed, in this order.  A RIPS text file or work
+  // file whose open found nothing ("35") stayed closed: its close fails.
   void close_run() {
     for (File* f : {&facturas,    &pacientes, &articulos,  &tablas,        &consul, &proced, &urgen,
                     &servic,      &medic,     &hospitaliz, &temporal,      &incons, &cups,   &pos,
                     &nacimientos, &ciudad,    &enfermedad, &profesionales, &atc,    &lote,   &negativo})
-      if (f->is_open()) f->close();
+      f->close();
   }
 
   // The lines this call appended to AT, then to AM, scanned for a negative

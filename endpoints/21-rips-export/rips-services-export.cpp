@@ -12,7 +12,9 @@
 // copayment and invoice totals of the transactions is kept in a work file of
 // its own (operator + "AJ" + remittance) and taken back by the next run over
 // the same transactions, so that a rerun after a failure adds them once.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "frame/endpoint.h"
 #include "frame/fixed.h"
@@ -142,25 +144,28 @@ struct ServicesStep {
       provider = fit(req.item("posted-provider"), 12);
   }
 
-  // The five service files and the two work files, empty.
+  // The five service files and the two work files made empty: the seven
+  // opened for output in this order, then closed in the same order.  An
+  // open that finds no file to make ("35") lets the step go on with that
+  // file closed; its close then fails and is answered with the file's name.
   void create_files() {
     const char* const tags[] = {"CONSU", "PROC", "URG", "MED", "SERV"};
+    std::vector<std::unique_ptr<File>> outputs;
     for (int i = 0; i < 5; ++i) {
       const std::string code = kCodes[i];
       const Layout& l = code == "AM" ? rec::ARCHIVO_PLANO_MEDIC : rec::ARCHIVO_PLANO_CONSUL;
-      File f(req, l, rips::file_name(code, remittance));
-      f.error_detail = req.identifier() + tags[i];
-      f.open_output();
-      f.close();
+      outputs.push_back(std::make_unique<File>(req, l, rips::file_name(code, remittance)));
+      outputs.back()->error_detail = req.identifier() + tags[i];
     }
-    File stays(req, rec::ARCHIVO_HOSPITALIZ, rips::work_file_name(op, "AH", remittance));
-    stays.error_detail = req.identifier() + "HOSP";
-    stays.open_output();
-    stays.close();
-    File users(req, rec::PACIENTE_TEMPORAL, rips::work_file_name(op, "US", remittance));
-    users.error_detail = req.identifier() + "TEMP";
-    users.open_output();
-    users.close();
+    outputs.push_back(std::make_unique<File>(req, rec::ARCHIVO_HOSPITALIZ, rips::work_file_name(op, "AH", remittance)));
+    outputs.back()->error_detail = req.identifier() + "HOSP";
+    outputs.push_back(std::make_unique<File>(req, rec::PACIENTE_TEMPORAL, rips::work_file_name(op, "US", remittance)));
+    outputs.back()->error_detail = req.identifier() + "TEMP";
+    for (auto& f : outputs) {
+      const Status s = f->try_open(OpenMode::Output);
+      if (s != files::status::kMissing) f->check(s);
+    }
+    for (auto& f : outputs) f->close();
   }
 
   // A run before this one over the same transactions: its additions taken

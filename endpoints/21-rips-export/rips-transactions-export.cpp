@@ -258,7 +258,8 @@ struct TransactionsStep {
     if (copay_floor_company && in_range(copay_floor_payers, h.num(n::NIT_NUM)) && estimated > receipts)
       receipts = estimated;
     h.set(n::COPAGOS_NUM, h.num(n::COPAGOS_NUM) + receipts);
-    r.set(t::COPAGO, h.num(n::COPAGOS_NUM));
+    // The copayment and the invoice total are written without their sign.
+    r.set(t::COPAGO, h.num(n::COPAGOS_NUM).abs());
 
     if (option == "N") {
       routines::DiscountVoucherBlock b;
@@ -275,7 +276,7 @@ struct TransactionsStep {
     total = kept_in(total, 12, 0);
     if (total.is_zero()) req.fail("KQ-2", "07", "FACTURA: " + key);
     if (option == "S") total = total - r.num(t::DESCUENTO);
-    r.set(t::VALOR_FACT, total);
+    r.set(t::VALOR_FACT, total.abs());
 
     if (stored(key)) return;
     routines::CopaymentBlock c;

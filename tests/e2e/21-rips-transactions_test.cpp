@@ -319,6 +319,7 @@ TEST_F(RipsTransactions, CopaymentDiscountAndTotalUnderEachAmountOption) {
   put_remittance("000023", {{1, "C000002"}});
   run("000023", "S");
   EXPECT_EQ(transactions("000023").at("C000002").whole(t::VALOR_FACT), 15000);
+  EXPECT_EQ(transactions("000023").at("C000002").get(t::VALOR_FACT), "000000015000");
 }
 
 TEST_F(RipsTransactions, TheCopaymentWorkFileHoldsEachInvoiceAndPatient) {

@@ -39,8 +39,8 @@ TEST(RipsWorkFiles, TheTransactionFieldsStandWhereTheStepsReadThem) {
     uint32_t offset, width;
     Kind kind;
   };
-  for (Place p : {Place{t::COPAGO, 139, 12, Kind::Unsigned}, Place{t::DESCUENTO, 151, 12, Kind::Unsigned},
-                  Place{t::VALOR_FACT, 163, 12, Kind::Unsigned}, Place{t::CANT_CONCEPTO(1), 175, 8, Kind::Signed},
+  for (Place p : {Place{t::COPAGO, 139, 12, Kind::MinusSigned}, Place{t::DESCUENTO, 151, 12, Kind::Unsigned},
+                  Place{t::VALOR_FACT, 163, 12, Kind::MinusSigned}, Place{t::CANT_CONCEPTO(1), 175, 8, Kind::Signed},
                   Place{t::VLR_CONCEPTO(1), 183, 12, Kind::Signed}, Place{t::CANT_CONCEPTO(14), 435, 8, Kind::Signed},
                   Place{t::VLR_CONCEPTO(14), 443, 12, Kind::Signed}, Place{t::CIUDAD, 455, 5, Kind::Text},
                   Place{t::VALOR_BRUTO, 460, 12, Kind::Signed}, Place{t::VALOR_COMPARA, 472, 12, Kind::Unsigned}}) {
@@ -54,6 +54,12 @@ TEST(RipsWorkFiles, TheTransactionFieldsStandWhereTheStepsReadThem) {
   r.initialize();
   EXPECT_EQ(r.get(t::VLR_CONCEPTO(3)), "00000000000@");
   EXPECT_EQ(r.get(t::VALOR_COMPARA), "000000000000");
+  // The copayment and the invoice total: plain digits unless negative.
+  EXPECT_EQ(r.get(t::VALOR_FACT), "000000000000");
+  r.set(t::VALOR_FACT, Decimal::whole(600150));
+  EXPECT_EQ(r.get(t::VALOR_FACT), "000000600150");
+  r.set(t::VALOR_FACT, Decimal::whole(-1));
+  EXPECT_EQ(r.get(t::VALOR_FACT), "00000000000Q");
   EXPECT_EQ(r.get(t::CIUDAD), "     ");
 }
 
