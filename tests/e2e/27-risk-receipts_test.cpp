@@ -635,23 +635,26 @@ TEST_F(RiskReceipts, SettlementTestAndTheInvoiceHeader) {
 }
 
 TEST_F(RiskReceipts, FilesAndRoutineFailures) {
-  // The correspondence file must be there: no journal line without it.
+  // The correspondence file must be there: no journal line without it; the
+  // budget income posted before stays.
+  opening("24101", "2110101", 1000000);
   remove_file(kCorrespondence);
   std::vector<Line> l(1);
-  l[0].account = "11050500001";
+  l[0].account = "43120500001";
   l[0].value = "5";
+  l[0].budget = "24101";
   Response r = send({}, l);
   ErrorPage e = error_page(r.body);
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_EQ(rtrim(e.datosrecibidos), "//DEMO/DATOS/PROG/DATOS/KQ-CORRES.DAT");
   EXPECT_EQ(e.programa_id, kModule);
   EXPECT_TRUE(journal().empty());
+  ASSERT_EQ(incomes().size(), 1u);
+  EXPECT_EQ(incomes()[0].num(mp::VALOR), pesos(-5));
   write_records(kCorrespondence, rec::ARCHIVO_CORRESPON, {});
 
   // A budget routine's failure: "KQ-2", its code and message; no journal line.
   remove_file(kMovements);
-  l[0].account = "43120500001";
-  l[0].budget = "24101";
   r = send({}, l);
   e = error_page(r.body);
   EXPECT_EQ(e.statuscode, "KQ-2");
@@ -698,6 +701,35 @@ TEST_F(RiskReceiptsFullOpening, Class4ReceiptTakesTheWholeOpeningAmount) {
     EXPECT_EQ(in[0].num(mp::VALOR_ENLACE), pesos(-50000)) << "the link as prorated";
     EXPECT_EQ(journal().size(), 2u);
   }
+}
+
+// The demo installation as it is laid: a receipt of the demo company posts.
+class RiskReceiptsOnTheDemo : public ListingDemoTest {
+ protected:
+  static std::vector<Record> journal() {
+    std::vector<Record> out;
+    for (const std::string& raw : records_of(kJournal, rec::MOVIMIENTO_DIARIO)) {
+      Record r(rec::MOVIMIENTO_DIARIO);
+      r.assign(raw);
+      out.push_back(r);
+    }
+    return out;
+  }
+};
+
+TEST_F(RiskReceiptsOnTheDemo, AReceiptOfTheDemoCompanyAnswersItsPayee) {
+  Line l;
+  l.account = "11050500001";
+  l.value = "-25000";
+  Response r = post(kModule, {{"datosh", Items{}.datosh()}, {"LIN-001", l.text()}});
+  std::vector<std::string> lines = list_lines(r, kModule);
+  ASSERT_EQ(lines.size(), 1u) << r.body;
+  EXPECT_EQ(lines[0].substr(0, 1), "\"");
+  EXPECT_EQ(lines[0].substr(31, 1), "\"");
+  bool posted = false;
+  for (const Record& j : journal())
+    if (j.get(mv::COMPROBANTE) == "CJ123456001") posted = true;
+  EXPECT_TRUE(posted);
 }
 
 }  // namespace
