@@ -19,6 +19,7 @@
 #include "records/archivo-pacientes.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
+#include "records/archivo-usunet.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
 #include "records/movimiento-pre.h"
@@ -670,6 +671,33 @@ TEST_F(RiskReceipts, FilesAndRoutineFailures) {
   i.folder = "\\ENE\\";
   send(i, l);
   EXPECT_EQ(records_of(other, rec::MOVIMIENTO_DIARIO).size(), 1u);
+  EXPECT_TRUE(journal().empty());
+}
+
+TEST_F(RiskReceipts, HeadAnswersBeforeAnyLine) {
+  std::vector<Line> l(1);
+  l[0].account = "11050500001";
+  l[0].value = "5";
+  const std::string usunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
+  Record web(rec::ARCHIVO_USUNET);
+  web.assign(records_of(usunet, rec::ARCHIVO_USUNET).at(0));
+
+  // No session of the identifier: the frame's answer.
+  Items i;
+  Fields f{{"datosh", "000000000099999" + i.datosh().substr(15)}, {"LIN-001", l[0].text()}};
+  expect_error(post(kModule, f), "KQ-2", "UM", "000000000099999" + kSession.substr(15));
+  // The web configuration not configured, then missing (and not made).
+  Record blank = web;
+  blank.put(rec::usunet::USUARIO, "");
+  write_records(usunet, rec::ARCHIVO_USUNET, {std::string(blank.bytes())});
+  expect_error(send({}, l), "Vali", "Falta configurar usuario", "Kq");
+  remove_file(usunet);
+  expect_error(send({}, l), "35", "ARCHIVO-USUNET");
+  EXPECT_TRUE(records_of(usunet, rec::ARCHIVO_USUNET).empty());
+  write_records(usunet, rec::ARCHIVO_USUNET, {std::string(web.bytes())});
+  // The company configuration file missing: its full name.
+  remove_file(demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT"));
+  expect_error(send({}, l), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT");
   EXPECT_TRUE(journal().empty());
 }
 
