@@ -530,6 +530,20 @@ TEST_F(RiskReceipts, ReadingStopsAtTheFirstLineNotPosted) {
   EXPECT_EQ(journal().size(), 2u);
 }
 
+TEST_F(RiskReceipts, NineHundredLinesAndNoMore) {
+  company('2', "N");
+  std::vector<Line> l(901);
+  for (size_t n = 0; n < l.size(); ++n) {
+    l[n].account = "11100500001";
+    l[n].value = std::to_string(n + 1);
+  }
+  EXPECT_EQ(payee(send({}, l)), kBlankPayee);
+  std::vector<Record> j = journal();
+  ASSERT_EQ(j.size(), 900u) << "LIN-901 is never read";
+  EXPECT_EQ(j.back().get(mv::SECUENCIA), "900");
+  EXPECT_EQ(j.back().num(mv::VALOR), pesos(900));
+}
+
 TEST_F(RiskReceipts, AnItemThatIsNoNumberRefusesTheReceiptBeforeAnyWrite) {
   opening("24101", "2110101", 1000000);
   struct Case {
