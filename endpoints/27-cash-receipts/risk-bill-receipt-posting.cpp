@@ -355,7 +355,7 @@ void work(Request& req) { Posting(req).run(); }
 
 const Endpoint kRiskBillReceiptPosting{kIdentifier,
                                        {kSessionKey, kCompanyDir, kPathPiece, {"unused", 1}, {"lot", 2},
-                                        {"operator", 4}, {"voucher-number", 6, true}, {"voucher-date", 6},
+                                        {"operator", 4}, {"voucher-number", 6, true}, {"voucher-date", 6, true},
                                         {"correspondence", 10}},
                                        frames::current({.missing = missing::vali(),
                                                         .all_slashes = true,
