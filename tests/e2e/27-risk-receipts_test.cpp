@@ -6,8 +6,10 @@
 // the refusals that come before any write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame/voucher_file.h"
@@ -608,6 +610,35 @@ TEST_F(RiskReceipts, FullSlotsRefuseTheLineBeforeItsJournalEntry) {
   EXPECT_EQ(j[0].get(mv::SECUENCIA), "001");
   Record v = stored_voucher("011000123");
   EXPECT_EQ(v.bytes(), voucher("011000123", 5).bytes());
+}
+
+TEST_F(RiskReceipts, TwoReceiptsPayingOneVoucherAtOnceTakeTwoSlots) {
+  put_record(kVouchers1, rec::FACTURA_SERVICIOS, voucher("011000123").bytes());
+  auto receipt = [](std::string number) {
+    Items i;
+    i.number = number;
+    std::vector<Line> l(21);
+    for (int n = 0; n < 20; ++n) {
+      l[n].account = "11050500001";
+      l[n].value = "100";
+    }
+    l[20].account = "13190500001";
+    l[20].prefix = "C";
+    l[20].number = "000123";
+    l[20].value = "-2000";
+    return send(i, l);
+  };
+  Response a, b;
+  std::thread ta([&] { a = receipt("000801"); });
+  std::thread tb([&] { b = receipt("000802"); });
+  ta.join();
+  tb.join();
+  EXPECT_EQ(payee(a), kBlankPayee);
+  EXPECT_EQ(payee(b), kBlankPayee);
+  Record v = stored_voucher("011000123");
+  std::vector<std::string> refs = {v.str(fs::SECU_ABON_SALUD(1)), v.str(fs::SECU_ABON_SALUD(2))};
+  std::sort(refs.begin(), refs.end());
+  EXPECT_EQ(refs, (std::vector<std::string>{"CJ000801021", "CJ000802021"}));
 }
 
 TEST_F(RiskReceipts, SettlementTestAndTheInvoiceHeader) {
