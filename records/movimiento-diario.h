@@ -90,6 +90,8 @@ inline constexpr Field TEXTO_192_3 = text(192, 3);
 inline constexpr Field SUCURSAL = text(195, 2, "SUCURSAL-MOV");
 // The line's cash-flow code or line reference, inside the description's stretch.
 inline constexpr Field FLUJO = text(160, 11, "FLUJO-MOV");
+// The budget document of a receipt line: "0" and its five digits.
+inline constexpr Field DOC_PRESUPUESTO = unsigned_digits(468, 6, 0, "DOC-PRESUP-MOV");
 inline constexpr Field TEXTO_2207 = text(2207, 4);
 
 // ---- the last-number entry of a lot ----
@@ -111,7 +113,7 @@ inline std::vector<Field> groups() {
   return {LLAVE,   CUENTA,   PREFIJO_DOC, NRO_DOC,      COMPROBANTE, LOTE,          NRO_COMP,
           LLAVE_2, LLAVE_3,  COSTO,       TIPO_DOC,     DETALLE,     LLAVE_6,       OPERADOR,
           FECHA_2201, MARCA, FECHA_ASIENTO, ULTIMO_MARCA, CLASE_LLAVE, LOTE_ULTIMO, CONSECUTIVO_Q,
-          CONSECUTIVO_LT, OTROS, TEXTO_192_3, SUCURSAL, FLUJO, TEXTO_2207};
+          CONSECUTIVO_LT, OTROS, TEXTO_192_3, SUCURSAL, FLUJO, TEXTO_2207, DOC_PRESUPUESTO};
 }
 }  // namespace movimiento_diario
 

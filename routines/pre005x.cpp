@@ -15,6 +15,7 @@ namespace mp = rec::movimiento_pre;
 Pre005xBlock::Pre005xBlock() {
   std::memset(static_cast<void*>(this), ' ', offsetof(Pre005xBlock, operator_given));
   std::memcpy(code, "00", 2);
+  std::memcpy(reference_sequence, "00", 2);
   set_amount(Decimal());
 }
 void Pre005xBlock::set_server(std::string_view s) { move_text(server, sizeof server, s); }
@@ -23,6 +24,9 @@ void Pre005xBlock::set_document(std::string_view s) { move_text(document, sizeof
 void Pre005xBlock::set_reference(std::string_view s) { move_text(reference, sizeof reference, s); }
 void Pre005xBlock::set_date(std::string_view s) { move_text(date, sizeof date, s); }
 void Pre005xBlock::set_amount(const Decimal& v) { move_signed(amount, sizeof amount, 2, v); }
+void Pre005xBlock::set_reference_sequence(std::string_view s) {
+  move_text(reference_sequence, sizeof reference_sequence, s);
+}
 void Pre005xBlock::set_operator(std::string_view s) {
   move_text(operator_code, sizeof operator_code, s);
   operator_given = true;
@@ -78,6 +82,7 @@ void PRE005X(Request& req, Pre005xBlock& b) {
     // 9. The reference's earlier income movement goes.
     m.put(mp::TIPO, "05");
     m.put(mp::REFERENCIA, reference + " ");
+    m.put(mp::SEC_REFERENCIA, std::string_view(b.reference_sequence, sizeof b.reference_sequence));
     if (movements.read(2)) movements.erase_must();
 
     // 10. The income movement.

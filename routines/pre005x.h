@@ -10,7 +10,12 @@
 // the directory, 35), return code (2) and message (20), written only on a
 // failure, document number (5 digits), reference (5), movement date
 // (YYMMDD), amount received (14, signed, 2 decimals) and, optionally, the
-// operator code the income movement records (4; left out: blanks).
+// operator code the income movement records (4; left out: blanks).  The
+// income movement's reference sequence (2 digits, "00" unless the caller
+// sets it) goes with the reference: a receipt passes the last five digits of
+// its voucher number as the reference and "0" and the first digit as the
+// sequence, so that receipts whose numbers share five digits keep apart.
+// The opening movement is always sought with both sequences "00".
 //
 // The proration works on the opening movement: its amount, its link and its
 // base (amount plus link amount), whether or not an income movement of the
@@ -39,6 +44,7 @@ struct Pre005xBlock {
   char date[6];
   char amount[14];
   char operator_code[4];
+  char reference_sequence[2];
   bool operator_given = false;  // the ninth parameter was passed
 
   Pre005xBlock();  // blanks, code "00", amount zero
@@ -49,6 +55,7 @@ struct Pre005xBlock {
   void set_date(std::string_view s);
   void set_amount(const Decimal& v);
   void set_operator(std::string_view s);
+  void set_reference_sequence(std::string_view s);
   std::string return_code() const { return std::string(code, 2); }
   std::string message_text() const { return std::string(message, sizeof message); }
 };

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "records/archivo-correspon.h"
 #include "records/archivo-plan-pre.h"
 #include "records/archivo-usuarios.h"
 #include "records/movimiento-pre.h"
@@ -92,6 +93,7 @@ class BudgetRoutines : public FrameTest {
     std::string document = "21042", reference = "77001", date = "210315";
     Decimal amount = pesos(1000000);
     std::optional<std::string> operator_code;
+    std::optional<std::string> sequence;  // the income's reference sequence
   };
   // One call of PRE005X: the return code and the message.
   std::string receive(const Receipt& r) {
@@ -105,6 +107,7 @@ class BudgetRoutines : public FrameTest {
       b.set_date(r.date);
       b.set_amount(r.amount);
       if (r.operator_code) b.set_operator(*r.operator_code);
+      if (r.sequence) b.set_reference_sequence(*r.sequence);
       routines::PRE005X(req, b);
       result = b.return_code() + b.message_text();
     });
@@ -125,7 +128,7 @@ class BudgetRoutines : public FrameTest {
 
   // The movement of type, document and reference (alternate key 2), if any.
   static std::optional<Record> movement(std::string_view type, std::string_view document,
-                                        std::string_view reference) {
+                                        std::string_view reference, std::string_view sequence = "00") {
     files::RecordFile f(rec::MOVIMIENTO_PRE.spec());
     EXPECT_TRUE(f.open(kMovements, files::OpenMode::Input).ok());
     Record r(rec::MOVIMIENTO_PRE);
@@ -133,6 +136,7 @@ class BudgetRoutines : public FrameTest {
     r.put(mp::TIPO, type);
     r.put(mp::DOCUMENTO, fit(document, 6));
     r.put(mp::REFERENCIA, fit(reference, 6));
+    r.put(mp::SEC_REFERENCIA, sequence);
     const bool found = f.read(r.data(), 2).ok();
     f.close();
     if (!found) return std::nullopt;
@@ -165,6 +169,12 @@ TEST(BudgetLayouts, ShapeOfTheThreeBudgetFiles) {
        })
     expect_shape(s);
   EXPECT_EQ(sp::total(12).offset + sp::total(12).width, 2207u);
+}
+
+TEST(BudgetLayouts, TheCorrespondenceFileTheReceiptsOpen) {
+  expect_shape({&rec::ARCHIVO_CORRESPON, "ARCHIVO-CORRESPON", 9099, {{0, 10, false}, {22, 10, true}},
+                "PROG\\DATOS\\KQ-CORRES.DAT"});
+  EXPECT_EQ(rec::correspon::ESTADO.offset, 95u);
 }
 
 TEST(BudgetLayouts, AnInitialisedMovementHasBlankTextsAndZeroNumbers) {
@@ -247,6 +257,91 @@ TEST_F(BudgetRoutines, TheRatioIsCutAtEightDecimalsAndTheShareRoundedHalfAway) {
   income = movement("05", "21043", "77001");
   ASSERT_TRUE(income);
   EXPECT_EQ(income->num(mp::VALOR), pesos(-1)) << "1.01 x 0.5 = 0.505 rounds to 1";
+}
+
+TEST_F(BudgetRoutines, IncomeAmountAndLinkByCase) {
+  struct Case {
+    const char* name;
+    long long opening_cents, link_cents;
+    const char* link;
+    long long received_cents;
+    long long amount_cents, link_amount_cents;  // of the income movement
+  };
+  const Case cases[] = {
+      {"paid in full", 100000000, 0, "  ", 100000000, -100000000, 0},
+      {"more than the base", 100000000, 20000000, "1C", 150000000, -150000000, 0},
+      {"exactly the base", 100000000, 20000000, "1C", 120000000, -120000000, 0},
+      {"a quarter", 100000000, 20000000, "1C", 30000000, -25000000, -5000000},
+      {"no link code", 100000000, 20000000, "  ", 30000000, -30000000, 0},
+      {"link code **", 100000000, 20000000, "**", 30000000, -30000000, 0},
+      // ratio 1/3 cut at 0.33333333: 1,999,999.00 x ratio = 666,666.33 -> 666,666
+      {"a third, cut and rounded", 199999900, 100000100, "1C", 100000000, -66666600, -33333400},
+      // 1.01 x 0.5 = 0.505 -> 1 (half away from zero)
+      {"half a unit", 101, 99, "1C", 100, -100, 0},
+      // 3.00 x 0.5 = 1.5 -> 2
+      {"a half rounds up", 300, 300, "1C", 300, -200, -100},
+      // 1.00 x 0.25 = 0.25 -> 0: a zero income is not written
+      {"rounds to nothing", 100, 300, "1C", 100, 0, 0},
+      {"a negative receipt", 100000000, 0, "  ", -5000, 5000, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    Movement opening;
+    opening.document = digits(21100 + ++n, 5);
+    opening.amount = Decimal(c.opening_cents, 2);
+    opening.link = c.link;
+    opening.link_reference = "12345 ";
+    opening.link_amount = Decimal(c.link_cents, 2);
+    put(kMovements, rec::MOVIMIENTO_PRE, movement_record(opening));
+    Receipt r;
+    r.document = opening.document;
+    r.amount = Decimal(c.received_cents, 2);
+    EXPECT_EQ(receive(r), kDone) << c.name;
+    auto income = movement("05", opening.document, "77001");
+    if (c.amount_cents == 0) {
+      EXPECT_FALSE(income) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(income) << c.name;
+    EXPECT_EQ(income->num(mp::VALOR), Decimal(c.amount_cents, 2)) << c.name;
+    EXPECT_EQ(income->num(mp::VALOR_ENLACE), Decimal(c.link_amount_cents, 2)) << c.name;
+  }
+}
+
+TEST_F(BudgetRoutines, TheReferenceSequenceKeepsIncomesApartAndTheOpeningIsSoughtWithZeros) {
+  // An opening movement with sequences "00"; a stray one with sequence "01"
+  // that must not be taken for it.
+  Movement opening;
+  put(kMovements, rec::MOVIMIENTO_PRE, movement_record(opening));
+  Record stray(rec::MOVIMIENTO_PRE);
+  Movement other = opening;
+  other.item = "OTHER";
+  other.amount = pesos(5);
+  stray.assign(movement_record(other));
+  stray.put(mp::SEC_REFERENCIA, "01");
+  put(kMovements, rec::MOVIMIENTO_PRE, stray.bytes());
+
+  struct Case {
+    const char* sequence;
+    long long received;
+  } cases[] = {{"01", 100}, {"02", 200}, {"01", 300}};
+  for (const Case& c : cases) {
+    Receipt r;
+    r.amount = pesos(c.received);
+    r.sequence = c.sequence;
+    EXPECT_EQ(receive(r), kDone) << c.sequence;
+  }
+  auto first = movement("05", "21042", "77001", "01");
+  auto second = movement("05", "21042", "77001", "02");
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(first->num(mp::VALOR), pesos(-300)) << "replaced by the third call";
+  EXPECT_EQ(second->num(mp::VALOR), pesos(-200));
+  EXPECT_EQ(first->get(mp::CODIGO), fit(kItem, 19)) << "the opening of sequence 00";
+  EXPECT_FALSE(movement("05", "21042", "77001")) << "nothing under sequence 00";
+  auto b = balance();
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->num(sp::total(5)), pesos(-500));
 }
 
 TEST_F(BudgetRoutines, ALinkWithoutReferenceCountsNoLinkAmount) {
