@@ -420,7 +420,12 @@ TEST_F(BudgetIncome, ProfilesChooseTheBudgetItemOfReceivables) {
   // Chart "4": the collections become 1409 receivables; another chart keeps
   // every account and takes the account master's item.
   company(kNoProfile, '4');
-  EXPECT_EQ(items(run("3", "15"))[0], "MASTER22");
+  std::vector<std::string> chart4 = items(run("3", "15"));
+  EXPECT_EQ(chart4[0], "MASTER22");
+  EXPECT_EQ(chart4[5], "");
+  std::vector<std::string> accounts;
+  for (const std::string& l : file_lines(kTemp + "ADMI101500.TXT")) accounts.push_back(l.substr(26, 13));
+  EXPECT_EQ(accounts, (std::vector<std::string>{"1409,21,00001", "1409,27,00004", "1409,27,00001"}));
   company(kNoProfile, '3');
   EXPECT_EQ(items(run("3", "15")), (std::vector<std::string>{"MASTER22", "MASTER22", "MASTER22", "MASTER22",
                                                              "MASTER22", "ANTICIPOS", "ANTICIPOS", "ANTICIPOS",
@@ -435,6 +440,22 @@ TEST_F(BudgetIncome, ProfileBCorrections) {
   journal({{"41100500001", -100, kParty5}, {"41100500001", -100, kParty1}, {"13192200001", -100, 800100100, "A000103"}});
   company(kProfileB);
   EXPECT_EQ(items(run("3", "15")), (std::vector<std::string>{"A010201", "A0101010906", "10204"}));
+}
+
+TEST_F(BudgetIncome, TwelveDigitValuesLoseTheirFirstDigitInTheLineAmounts) {
+  journal({{"41050500001", -12345678901234LL}});
+  json o = objects(run("3", "15"));
+  ASSERT_EQ(o.size(), 1u);
+  EXPECT_EQ(o[0]["COMPROBANTES"]["VALOR_INGRESO"], " 23456789012.34");
+  EXPECT_EQ(o[0]["COMPROBANTES"]["VALOR_NETO"], " 23456789012.34");
+  EXPECT_EQ(o[0]["RESUMENNIT"]["VALOR"], "  123456789012.34");
+}
+
+TEST_F(BudgetIncome, AMissingBudgetMovementFileIsAnswered) {
+  remove_file(kMovements);
+  journal({{"41050500001", -100}});
+  Response r = run("3", "15", "01", "S");
+  EXPECT_EQ(error_page(r.body).statuscode, "35") << r.body;
 }
 
 // ---- the inconsistency text list ----------------------------------------------------------
@@ -571,6 +592,8 @@ TEST_F(BudgetIncome, AFamilyOfLotsReplacesOnlyItsLots) {
                              "05 03015 11001 1010201 -200.00",
                              "05 03015 11002 1010201 -400.00",
                          }));
+  // A lot that the lot file does not hold: mapped, with a blank lot record.
+  EXPECT_EQ(items(run("3", "15", "11")), (std::vector<std::string>{"1010201", "1010201"}));
 }
 
 TEST_F(BudgetIncome, MoreThan999LinesOfADayAndLotDeleteNothing) {
