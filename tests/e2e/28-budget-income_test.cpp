@@ -458,6 +458,17 @@ TEST_F(BudgetIncome, AMissingBudgetMovementFileIsAnswered) {
   EXPECT_EQ(error_page(r.body).statuscode, "35") << r.body;
 }
 
+// The demo's period folder: a receipt of lot PR whose income credit has
+// the budget item DEMO101 and a credit without item.
+TEST_F(BudgetIncome, TheDemoPeriodAnswersAndReplacesItsIncome) {
+  Response r = call(kId, datosh({kSession, kCompany, "\\PRE2503\\", "3", "15", "PR", "****", "ADMI", "S"}));
+  EXPECT_EQ(items(r), (std::vector<std::string>{"DEMO101", ""})) << r.body;
+  EXPECT_EQ(movements(), std::vector<std::string>{"05 03015 PR001 DEMO101 -150000.00"});
+  EXPECT_EQ(file_lines(kTemp + "ADMI101500.TXT").size(), 1u);
+  EXPECT_EQ(answer(call(kId, datosh({kSession, kCompany, "\\PRE2503\\", "2"}))),
+            std::vector<std::string>{"{\"CONSULTA\":[{\"FECHA\":\"250315\"}]}"});
+}
+
 // ---- the inconsistency text list ----------------------------------------------------------
 
 TEST_F(BudgetIncome, CreditsWithoutItemGoToTheInconsistencyList) {
