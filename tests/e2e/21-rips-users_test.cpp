@@ -13,12 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "records/archivo-ciudad.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-enfermedad.h"
+#include "records/archivo-equiv-pos.h"
 #include "records/archivo-hospitaliz.h"
+#include "records/archivo-incons.h"
 #include "records/archivo-nacimientos.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
+#include "records/archivo-profesionales.h"
+#include "records/archivo-trans-temp.h"
 #include "records/archivo-usuarios.h"
+#include "records/factura-servicios.h"
 #include "records/paciente-temporal.h"
+#include "records/regcont.h"
 #include "tests/e2e/invoice_header_support.h"
 
 namespace ips::test {
@@ -525,6 +534,96 @@ TEST_F(RipsUsers, MissingFilesAreAnswered) {
   remove_file(kHeaders);
   expect_error(run(), "KQ-2", "35", "NOM-NUMER-LNK");
   EXPECT_EQ(file("AH"), "");
+}
+
+// ---- the road from the service files step ---------------------------------------
+
+// A remittance through the service files step and this one: the users and
+// stay work records that step writes give this step's lines, and the stay's
+// days reach the header.
+TEST_F(RipsUsers, TheServiceFilesStepsWorkRecordsGiveTheLines) {
+  namespace fs = rec::factura_servicios;
+  write_records(demo::Writer::company("\\CONTROL\\KQ-REGCONT.DAT"), rec::REGCONT, {"20240101000000002024020101"});
+  write_records(demo::Writer::data("\\PROG\\DATOS\\KQ-EQUIVPOS.DAT"), rec::ARCHIVO_EQUIV_POS, {});
+  Record city(rec::ARCHIVO_CIUDAD);
+  city.initialize();
+  city.put(rec::ciudad::CODIGO, "11001");
+  put_record(demo::Writer::data("\\PROG\\DATOS\\KQ-ARCHCIUD.DAT"), rec::ARCHIVO_CIUDAD, city.bytes());
+  for (const char* d : {"2J069", "2O800"}) {
+    Record e(rec::ARCHIVO_ENFERMEDAD);
+    e.initialize();
+    e.put(rec::enfermedad::LLAVE, d);
+    put_record(demo::Writer::data("\\PROG\\DATOS\\KQ-ARCHENF.DAT"), rec::ARCHIVO_ENFERMEDAD, e.bytes());
+  }
+  Record prof(rec::ARCHIVO_PROFESIONALES);
+  prof.initialize();
+  prof.set(rec::profesionales::IDENTIFICACION, 1234567890LL);
+  prof.put(rec::profesionales::DESCRIP, "DRA ANA MARIA ROJAS PEREZ");
+  put_record(demo::Writer::company("\\CONTROL\\KQ-ARCHPROF.DAT"), rec::ARCHIVO_PROFESIONALES, prof.bytes());
+  for (auto [code, name] : {std::pair{"890201", "CONSULTA DE PRIMERA VEZ"}, std::pair{"S12101", "ESTANCIA GENERAL"}}) {
+    Record c(rec::ARCHIVO_CUPS);
+    c.initialize();
+    c.put(rec::cups::LLAVE, code);
+    c.put(rec::cups::DESCRIP, name);
+    c.put(rec::cups::DIAGN, "S");
+    put_record(demo::Writer::data("\\PROG\\DATOS\\KQ-ARCHCUPS.DAT"), rec::ARCHIVO_CUPS, c.bytes());
+  }
+  write_records(kTemp + "ADMIIN000031.TMP", rec::ARCHIVO_INCONS, {});
+  put_patient(Patient{});
+  put_header("A000101", "20240301", "20240315", "000");
+  auto voucher = [](std::string_view key, std::string_view code, long long cents) {
+    Record v(rec::FACTURA_SERVICIOS);
+    v.initialize();
+    v.put(fs::LLAVE, key);
+    v.put(fs::FECHA, "20240305");
+    v.put(fs::FACTURA, "A000101");
+    v.put(fs::ID_HISTORIA, "000000012345678");
+    v.put(fs::FECHA_ING_ESTAD, "20240305");
+    v.put(fs::UNID_EDAD_ELAB, "A");
+    v.put(fs::VLR_EDAD_ELAB, "034");
+    v.put(fs::CAUSA_ESTAD, "13");
+    v.put(fs::TIP_DIAG_ESTAD, "1");
+    v.put(fs::COD_DIAG_ESTAD(1), "O800");
+    v.set(fs::MED_OTR, 1234567890LL);
+    v.put(fs::HORA_ATEN_ESTAD, "0830");
+    v.put(fs::ART(1), code);
+    v.set(fs::CANT(1), Decimal(code == std::string_view("S12101") ? 300 : 100, 2));
+    v.set(fs::VLR(1), Decimal(cents, 2));
+    return v;
+  };
+  put_record(demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT"), rec::FACTURA_SERVICIOS,
+             voucher("015000001", "890201", 4500000).bytes());
+  Record stay_voucher = voucher("014000002", "S12101", 36000000);
+  stay_voucher.put(fs::FECHA_SAL_ESTAD, "20240308");
+  stay_voucher.put(fs::HORA_SALID_ESTAD, "1130");
+  put_record(demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT"), rec::FACTURA_SERVICIOS, stay_voucher.bytes());
+  Record t(rec::ARCHIVO_TRANS_TEMP);
+  t.initialize();
+  t.put(rec::trans_temp::FACTURA, "A000101");
+  t.set(rec::trans_temp::VALOR_FACT, 405000);
+  write_records(kTemp + "ADMIAF000031.TMP", rec::ARCHIVO_TRANS_TEMP, {std::string(t.bytes())});
+  put_birth("014000002", "A000101", "000000012345678", {Newborn{}}, "20240306");
+
+  std::vector<std::string> items(27, "");
+  items[0] = kSession;
+  items[1] = kCompany;
+  items[2] = "\\CONTROL\\";
+  items[3] = "000031";
+  items[9] = "1";
+  items[12] = "ADMI";
+  items[17] = "**";
+  std::string d;
+  for (size_t i = 0; i < items.size(); ++i) d += (i ? "|" : "") + items[i];
+  Response services = call("rips-services-export", d);
+  ASSERT_EQ(list_lines(services, "rips-services-export").size(), 3u) << services.body;
+
+  Response r = run();
+  ASSERT_EQ(answer(r).size(), 3u) << r.body;
+  EXPECT_EQ(file("US"), lines({"CC,12345678,EPS002,1,DELAROSA,,MARIAJOSE,,34,1,F,11,001,U"}));
+  EXPECT_EQ(file("AH"),
+            lines({"A101,110012345607,CC,12345678,0,01/03/2024,08:30,,13,O800,O800,,,,,1,,08/03/2024,11:30"}));
+  EXPECT_EQ(file("AN"), lines({"A101,110012345607,CC,12345678,06/03/2024,04:15,39,1,F,3200,Z380,,,"}));
+  EXPECT_EQ(header_days("A000101"), "003");
 }
 
 }  // namespace
