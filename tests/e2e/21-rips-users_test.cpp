@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/file_claim.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-enfermedad.h"
@@ -196,7 +197,6 @@ class RipsUsers : public ListingDemoTest {
   void SetUp() override {
     ListingDemoTest::SetUp();
     company(900999000, "07");
-    write_records(kBirths, rec::ARCHIVO_NACIMIENTOS, {});
     write_records(kUsersWork, rec::PACIENTE_TEMPORAL, {});
     write_records(kStaysWork, rec::ARCHIVO_HOSPITALIZ, {});
   }
@@ -534,6 +534,38 @@ TEST_F(RipsUsers, MissingFilesAreAnswered) {
   remove_file(kHeaders);
   expect_error(run(), "KQ-2", "35", "NOM-NUMER-LNK");
   EXPECT_EQ(file("AH"), "");
+}
+
+// A remittance number of more than six digits keeps its last six; a star in
+// a key goes out as itself (the answer stays one JSON object); a run waits for
+// the remittance held by another step, then answers busy.
+TEST_F(RipsUsers, RemittanceNumberKeysAndLock) {
+  write_records(kUsersWork, rec::PACIENTE_TEMPORAL, {user("AB*1234        ")});
+  Response r = run({}, "1000031");
+  std::vector<std::string> got = answer(r);
+  ASSERT_EQ(got.size(), 3u) << r.body;
+  EXPECT_NE(got[0].find("\"PACI_TEMP\": \"AB*1234        \""), std::string::npos) << got[0];
+  EXPECT_EQ(got[2], "\"AN000031.TXT\",\"US000031.TXT\",\"AH000031.TXT\"]}");
+  EXPECT_EQ(file("US"), lines({"CC,AB*1234,EPS002,1,,,,,34,1,,11,001,U"}));
+  {
+    files::FileClaim other;
+    ASSERT_TRUE(other.take("C:\\ZELTRIO\\EXPORTAR\\RIPS000031.LCK", 0).ok());
+    expect_error(run(), "51", "C:/ZELTRIO/EXPORTAR/RIPS000031.LCK", kStep);
+  }
+  EXPECT_EQ(answer(run()).size(), 3u);
+}
+
+// The demo remittance answers its users, stay and newborn lines.
+TEST_F(RipsUsers, TheDemoRemittance) {
+  Response r = run({}, "21");
+  ASSERT_EQ(answer(r).size(), 3u) << r.body;
+  EXPECT_EQ(file_text(kExport + "US000021.TXT"), lines({"CC,99001,EPS002,1,,,,,29,1,,11,001,U"}));
+  EXPECT_EQ(file_text(kExport + "AH000021.TXT"),
+            lines({"R2101,110012345607,CC,99001,2,01/03/2024,07:45,,13,O800,O800,,,,,1,,08/03/2024,11:00"}));
+  EXPECT_EQ(file_text(kExport + "AN000021.TXT"),
+            lines({"R2101,110012345607,CC,99001,06/03/2024,08:12,38,1,F,2850,Z380,,,",
+                   "R2101,110012345607,CC,99001,06/03/2024,08:15,38,1,M,2700,Z380,,,"}));
+  EXPECT_EQ(header_days("R002101"), "003");
 }
 
 // ---- the road from the service files step ---------------------------------------

@@ -33,13 +33,13 @@ void rips_users(Writer& w) {
   s.put(ho::SECUENCIA, "0003");
   s.put(ho::TIPO_ID, "CC");
   s.put(ho::VIA_INGRESO, "2");
-  s.put(ho::FECHA_INGRESO, "20240316");
+  s.put(ho::FECHA_INGRESO, "20240305");
   s.put(ho::HORA_INGRESO, "0745");
   s.put(ho::CAUSA_EXTERNA, "13");
   s.put(ho::DIAG_INGRESO, "O800");
   s.put(ho::DIAG_EGRESO, "O800");
   s.put(ho::ESTADO_SALIDA, "1");
-  s.put(ho::FECHA_EGRESO, "20240318");
+  s.put(ho::FECHA_EGRESO, "20240308");
   s.put(ho::HORA_EGRESO, "1100");
   s.put(ho::CIUDAD, "11001");
   w.put(temp + "AH000021.TMP", rec::ARCHIVO_HOSPITALIZ, s);
@@ -47,7 +47,7 @@ void rips_users(Writer& w) {
   Record b(rec::ARCHIVO_NACIMIENTOS);
   b.initialize();
   b.put(na::LLAVE, "013210001");
-  b.put(na::FECHA, "20240316");
+  b.put(na::FECHA, "20240306");
   b.put(na::CUENTA, "R002101");
   b.put(na::ID_MADRE, patient);
   b.put(na::EDAD_GEST, "38");
