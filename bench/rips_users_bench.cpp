@@ -19,6 +19,7 @@
 #include "records/archivo-nacimientos.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
+#include "records/archivo-usuarios.h"
 #include "records/paciente-temporal.h"
 
 namespace {
@@ -38,7 +39,9 @@ std::string patient_of(int i) { return digits(1000 + i % kPatients, 15); }
 std::string company(std::string_view relative) { return bench::kCompanyRoot + std::string(relative.substr(1)); }
 
 void lay_out() {
-  g_dir = bench::lay_bench_root("rips-users-bench", [](Record&) {});
+  g_dir = bench::lay_bench_root("rips-users-bench", [](Record& c) {
+    c.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT");
+  });
   std::vector<std::string> headers, patients, births;
   for (int i = 1; i <= kInvoices; ++i) {
     Record h(rec::ARCHIVO_NUMERACION);
