@@ -555,13 +555,37 @@ TEST_F(RipsUsers, RemittanceNumberKeysAndLock) {
   EXPECT_EQ(answer(run()).size(), 3u);
 }
 
-// The demo remittance answers its users, stay and newborn lines.
+// The demo remittance through the transactions, service files and users
+// steps: its patient's users line; a stay of hers on invoice R002101 (laid
+// as the service files step leaves one) gives the demo twins.
 TEST_F(RipsUsers, TheDemoRemittance) {
+  Response transactions =
+      call("rips-transactions-export", datosh({kSession, kCompany, "\\CONTROL\\", "000021", "0", "N", "ADMI", "", " "}));
+  ASSERT_EQ(list_lines(transactions, "rips-transactions-export").size(), 3u) << transactions.body;
+  std::vector<std::string> items(27, "");
+  items[0] = kSession;
+  items[1] = kCompany;
+  items[2] = "\\CONTROL\\";
+  items[3] = "000021";
+  items[9] = "1";
+  items[12] = "ADMI";
+  items[17] = "**";
+  std::string d;
+  for (size_t i = 0; i < items.size(); ++i) d += (i ? "|" : "") + items[i];
+  Response services = call("rips-services-export", d);
+  ASSERT_EQ(list_lines(services, "rips-services-export").size(), 3u) << services.body;
   Response r = run({}, "21");
   ASSERT_EQ(answer(r).size(), 3u) << r.body;
-  EXPECT_EQ(file_text(kExport + "US000021.TXT"), lines({"CC,99001,EPS002,1,,,,,29,1,,11,001,U"}));
-  EXPECT_EQ(file_text(kExport + "AH000021.TXT"),
-            lines({"R2101,110012345607,CC,99001,2,01/03/2024,07:45,,13,O800,O800,,,,,1,,08/03/2024,11:00"}));
+  EXPECT_EQ(file_text(kExport + "US000021.TXT"), lines({"CC,99001,EPS002,1,,,,,1,0,,11,001,U"}));
+  EXPECT_EQ(file_text(kExport + "AH000021.TXT"), "");
+
+  Stay s;
+  s.invoice = "R002101";
+  s.patient = "000000000099001";
+  s.days = "0003";
+  write_records(kTemp + "ADMIAH000021.TMP", rec::ARCHIVO_HOSPITALIZ, {stay(s)});
+  r = run({}, "21");
+  ASSERT_EQ(answer(r).size(), 3u) << r.body;
   EXPECT_EQ(file_text(kExport + "AN000021.TXT"),
             lines({"R2101,110012345607,CC,99001,06/03/2024,08:12,38,1,F,2850,Z380,,,",
                    "R2101,110012345607,CC,99001,06/03/2024,08:15,38,1,M,2700,Z380,,,"}));
