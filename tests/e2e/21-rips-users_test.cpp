@@ -398,8 +398,14 @@ TEST_F(RipsUsers, StaysAreBoundedByTheirInvoicesAndTheirDaysGoIntoTheHeaders) {
   unheaded.admitted_at = "7   ";
   unheaded.authorization = "AUT\xBB" "77";
   unheaded.state = "5";
+  // Days equal as numbers: the header is left as it is stored.
+  put_header("A001238", "20210301", "20210315", "  3");
+  Stay equal;
+  equal.invoice = "A001238";
+  equal.patient = "000000088888888";
+  equal.days = "0003";
   write_records(kStaysWork, rec::ARCHIVO_HOSPITALIZ,
-                {stay(s1), stay(s2), stay(skipped), stay(blank_days), stay(grouped), stay(unheaded)});
+                {stay(s1), stay(s2), stay(skipped), stay(blank_days), stay(grouped), stay(unheaded), stay(equal)});
   Response r = run();
   std::vector<std::string> got = answer(r);
   ASSERT_EQ(got.size(), 3u) << r.body;
@@ -408,6 +414,7 @@ TEST_F(RipsUsers, StaysAreBoundedByTheirInvoicesAndTheirDaysGoIntoTheHeaders) {
       "A1234,110012345607,CC,33333333,2,28/02/2021,08:30,AUT77,13,J189,J189,I10X,,,K359,2,J189,15/03/2021,12:00",
       "A77,110012345607,PA,AB1234567,0,05/03/2021,08:30,,0,O800,O800,,,,,1,,10/03/2021,12:00",
       "A1237,110012345607,CC,44444444,2,00/00/0000,70:0,AUT77,13,O800,O800,,,,,5,,00/00/0000,12:00",
+      "A1238,110012345607,CC,88888888,2,01/03/2021,08:30,AUT77,13,O800,O800,,,,,1,,10/03/2021,12:00",
   });
   EXPECT_EQ(file("AH"), ah);
   // The header of each reported stay's own invoice: the last stay's days.
@@ -415,7 +422,8 @@ TEST_F(RipsUsers, StaysAreBoundedByTheirInvoicesAndTheirDaysGoIntoTheHeaders) {
   EXPECT_EQ(header_days("A001236"), "005");
   EXPECT_EQ(header_days("A000077"), "009");
   EXPECT_EQ(header_days("A001235"), "<none>");
-  EXPECT_NE(got[0].find("\"LLAVE_HOS\":\"A001237000000044444444\""), std::string::npos) << got[0];
+  EXPECT_EQ(header_days("A001238"), "  3");
+  EXPECT_NE(got[0].find("\"LLAVE_HOS\":\"A001238000000088888888\""), std::string::npos) << got[0];
 
   // Run again: the same files, the days already equal.
   put_header("A001236", "20210301", "20210315", "005");
