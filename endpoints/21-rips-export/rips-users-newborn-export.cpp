@@ -1,0 +1,535 @@
+// rips-users-newborn-export: the third step of the RIPS export of a
+// remittance.  Writes the users file (US: one line per patient of the users
+// work file, operator + "US" + remittance in the temp folder), the stays file
+// (AH: one line per stay of the stay work file, "AH", whose stay days are
+// not zero) and the newborns file (AN: the newborns of the first birth record
+// that belongs to each reported stay) into the export folder, and copies
+// each reported stay's days into its invoice header.  Answers the last keys
+// handled and the names of the three files ("RUTAS2").
+//
+// A stay's admission and discharge dates are bounded by the period of its
+// invoice (patient-prior-invoices-N2), unless the stay is reported under
+// another invoice.  The header is rewritten only when its days differ, read
+// for update so that its record lock keeps the other changes of the record.
+// The step holds its remittance for its whole run.  Every line starts from
+// blank fields: nothing carries over from the patient or stay before.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frame/endpoint.h"
+#include "frame/fixed.h"
+#include "frame/json.h"
+#include "frame/setting_lists.h"
+#include "records/archivo-hospitaliz.h"
+#include "records/archivo-nacimientos.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-plano-usuarios.h"
+#include "records/archivo-usuarios.h"
+#include "records/paciente-temporal.h"
+#include "routines/kq-letter.h"
+#include "routines/patient-prior-invoices-n2.h"
+#include "routines/rips-export.h"
+#include "routines/rips-lines.h"
+
+namespace {
+using namespace ips;
+namespace pt = rec::paciente_temporal;
+namespace pa = rec::pacientes;
+namespace ho = rec::hospitaliz;
+namespace na = rec::nacimientos;
+namespace n = rec::numeracion;
+namespace us = rec::usuarios;
+
+constexpr size_t kUsersRecord = 162;
+constexpr size_t kStaysRecord = 164;
+constexpr int kMotherKey = 2;  // the births' alternate key of the mother's identification
+
+// The entries of a comma-separated setting, without their blanks.
+std::vector<std::string> entries(std::string_view setting, char separator = ',') {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at <= setting.size()) {
+    size_t end = setting.find(separator, at);
+    if (end == std::string_view::npos) end = setting.size();
+    std::string e(trim(setting.substr(at, end - at)));
+    if (!e.empty() || separator != ',') out.push_back(e);
+    at = end + 1;
+  }
+  return out;
+}
+
+// Every character zero or blank (a field that counts as zero).
+bool zero_or_blank(std::string_view s) { return s.find_first_not_of("0 ") == std::string_view::npos; }
+
+// A digit field of a template filled from a text: its characters, the last
+// one made the digit of its low four bits (a blank in it becomes "0").
+std::string digit_field(std::string_view s) { return unsigned_image(s); }
+
+// "DD/MM/YYYY" of a YYYYMMDD, each part a digit field.
+std::string digit_date(std::string_view ymd) {
+  const std::string d = fit(ymd, 8);
+  return digit_field(d.substr(6, 2)) + "/" + digit_field(d.substr(4, 2)) + "/" + digit_field(d.substr(0, 4));
+}
+// "HH:MM" of an HHMM, each part a digit field.
+std::string digit_time(std::string_view hhmm) {
+  const std::string t = fit(hhmm, 4);
+  return digit_field(t.substr(0, 2)) + ":" + digit_field(t.substr(2, 2));
+}
+
+// An identification of fifteen digits of the type "RC": zeros dropped only
+// from its first five positions, so at least ten digits stay.
+std::string ten_digits(const std::string& id15) {
+  size_t first = 0;
+  while (first < 5 && id15[first] == '0') ++first;
+  return id15.substr(first);
+}
+std::string without_leading_zeros(std::string_view s) {
+  const size_t first = s.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string() : std::string(s.substr(first));
+}
+
+// The identification of the users line.
+std::string user_identification(std::string_view stored, std::string_view type2) {
+  const std::string id = fit(stored, 15);
+  if (type2 == "RC" && all_digits(id)) return ten_digits(id);
+  if (all_digits(id)) return without_leading_zeros(id);
+  const size_t dash = id.find('-');
+  if (dash != std::string::npos) {
+    std::string number(trim(id.substr(0, std::min<size_t>(dash, 13))));
+    number = without_leading_zeros(number);
+    if (number.size() > 12) number = number.substr(number.size() - 12);
+    std::string after = id.substr(dash + 1);
+    after = after.substr(0, after.find('-')).substr(0, 2);
+    return number + "-" + after;
+  }
+  return without_leading_zeros(id);
+}
+
+// The identification of the stay and newborn lines.
+std::string stay_identification(std::string_view stored, std::string_view type2) {
+  const std::string id = fit(stored, 15);
+  if (!all_digits(id)) return id;
+  return type2 == "RC" ? ten_digits(id) : without_leading_zeros(id);
+}
+
+// The users line's identification type from the patient's stored type; a
+// type outside the table (blank included) is "CC".
+std::string user_document_type(std::string_view type3) {
+  const std::string t = fit(type3, 3);
+  if (t == "NU " || t == "NUI") return "RC";
+  if (t == "ASI") return "AS";
+  if (t == "MSI") return "MS";
+  for (const char* known : {"CC", "CE", "PA", "RC", "TI", "CD", "SC", "PE", "CN"})
+    if (t == std::string(known) + " ") return known;
+  return "CC";
+}
+
+// The user type of an affiliation letter; blank for a letter outside the table.
+std::string user_type(char letter) {
+  const std::string_view letters = "CSVPODEF";
+  const size_t at = letters.find(letter);
+  return at == std::string_view::npos || letter == '\0' ? " " : std::string(1, static_cast<char>('1' + at));
+}
+
+// The age unit as its digit: years 1, months 2, days 3, none 0; any other
+// character as stored.
+std::string age_unit(char unit) {
+  switch (unit) {
+    case 'A':
+      return "1";
+    case 'M':
+      return "2";
+    case 'D':
+      return "3";
+    case ' ':
+      return "0";
+    default:
+      return std::string(1, unit);
+  }
+}
+
+// The invoice key rewrite of a configured company: a lead character before
+// the invoice number, and the letters of the key replaced by one character
+// (by another one when the stay's invoice header code is not the row's code).
+struct KeyRewrite {
+  std::string lead;
+  std::string letters;
+  char to = ' ';
+  std::string code;  // empty: `to` for every stay
+  char other = ' ';
+};
+
+KeyRewrite key_rewrite(const Decimal& nit) {
+  for (const std::string& entry : entries(Request::setting("rips-invoice-key-rewrites", ""))) {
+    std::vector<std::string> part = entries(entry, ':');
+    if (part.size() < 4 || !listed_number(part[0], nit)) continue;
+    KeyRewrite r;
+    r.lead = part[1].substr(0, 1);
+    r.letters = part[2];
+    r.to = part[3].empty() ? ' ' : part[3][0];
+    if (part.size() >= 6) {
+      r.code = part[4];
+      r.other = part[5].empty() ? ' ' : part[5][0];
+    }
+    return r;
+  }
+  return {};
+}
+
+struct UsersStep {
+  Request& req;
+  const std::string remittance;
+  const std::string op;
+  rips::RemittanceLock lock;
+  File patients, stays, users, births, newborn_file, stay_file, user_file;
+  // Settings of the users line.
+  const std::string type_5_entity = Request::setting("rips-us-type-5-entity", "RES001");
+  const std::string type_5_to_2_entity = Request::setting("rips-us-type-5-to-2-entity", "EPS026");
+  const std::string own_entity = Request::setting("rips-us-own-entity-code", "IPS001");
+  const std::string no_entity_prefix = Request::setting("rips-us-no-entity-prefix", "SIN");
+  Decimal nit;
+  std::string provider;
+  KeyRewrite rewrite;
+  routines::InvoiceDatesBlock dates;
+  bool stays_missing = false;
+  // The progress record's values.
+  std::string users_message = std::string(35, ' '), last_user = std::string(15, ' ');
+  std::string stays_message = std::string(35, ' '), last_stay = std::string(22, ' ');
+  std::string last_birth = std::string(9, ' '), birth_account = std::string(7, ' ');
+  std::string birth_invoice = std::string(7, ' ');
+
+  explicit UsersStep(Request& r)
+      : req(r),
+        remittance(r.item("remittance")),
+        op(r.item("operator")),
+        lock(r, remittance),
+        patients(r, rec::ARCHIVO_PACIENTES, r.patient_name()),
+        stays(r, rec::ARCHIVO_HOSPITALIZ, rips::work_file_name(op, "AH", remittance)),
+        users(r, rec::PACIENTE_TEMPORAL, rips::work_file_name(op, "US", remittance)),
+        births(r, rec::ARCHIVO_NACIMIENTOS, r.company_name("\\CONTROL\\KQ-NACIM.DAT")),
+        newborn_file(r, rec::ARCHIVO_PLANO_NACIM, rips::file_name("AN", remittance)),
+        stay_file(r, rec::ARCHIVO_PLANO_HOSPIT, rips::file_name("AH", remittance)),
+        user_file(r, rec::ARCHIVO_PLANO_PACIEN, rips::file_name("US", remittance)) {
+    const std::string& id = r.identifier();
+    patients.error_detail = id + "-PACI";
+    stays.error_detail = id + "-HOSPT";
+    users.error_detail = id + "-PACITEMP";
+    births.error_detail = id + "-NAC";
+    newborn_file.error_detail = id + "-PLANONAC";
+    stay_file.error_detail = id + "-HOSP";
+    user_file.error_detail = id + "-PLANOPAC";
+    nit = r.company().num(us::NIT);
+    rewrite = key_rewrite(nit);
+  }
+
+  // The provider code of the company record, then the site table and the
+  // override of the configured companies.
+  void build_provider() {
+    const Record& c = req.company();
+    const std::string branch = c.str(us::SUCURSAL);
+    std::string suffix = all_digits(branch) ? branch : "01";
+    if (req.item("short-code") == "S") suffix = "  ";
+    provider = c.str(us::ITEM_111) + c.str(us::ITEM_131) + suffix;
+    std::vector<std::string> sites = entries(Request::setting("rips-site-codes", ""));
+    if (!sites.empty() && listed_number(sites[0], nit)) {
+      const std::string site = fit(req.item("site"), 2);
+      std::string chosen, first, fallback;
+      for (size_t i = 1; i < sites.size(); ++i) {
+        const size_t eq = sites[i].find('=');
+        if (eq == std::string::npos) continue;
+        const std::string prefix(trim(sites[i].substr(0, eq))), code(trim(sites[i].substr(eq + 1)));
+        if (prefix == "*") {
+          fallback = code;
+          continue;
+        }
+        if (first.empty()) first = code;
+        if (chosen.empty() && fit(prefix, 2) == site) chosen = code;
+      }
+      if (chosen.empty()) chosen = fallback.empty() ? first : fallback;
+      provider = fit(chosen, 12);
+    }
+    if (listed_number(Request::setting("rips-provider-overrides", ""), nit) &&
+        (branch == "08" || branch == "01" || branch == "02"))
+      provider = fit(req.item("provider-override"), 12);
+  }
+
+  void open_files() {
+    patients.open_input();
+    const files::Status s = stays.try_open(OpenMode::Input);
+    if (s == files::Status::of("35"))
+      stays_missing = true;
+    else
+      stays.check(s);
+    users.open_input();
+    births.open_input();
+    newborn_file.open_output();
+    stay_file.open_output();
+    user_file.open_output();
+    users_message = fit("GENERA ARCHIVO PACIENTES", 35);
+  }
+
+  // ---- users -------------------------------------------------------------
+
+  void user_line() {
+    const Record& w = users.rec;
+    const std::string key = w.str(pt::ID_PACIENTE);
+    last_user = key;
+    if (all_digits(key) && text_to_number(key).is_zero()) return;
+    Record& p = patients.rec;
+    if (!patients.read_by_key(key)) {
+      p.initialize();
+      p.put(pa::COD, key);
+    }
+    for (const Field& f : {pa::_1ER_APEL, pa::_2DO_APEL, pa::_1ER_NOM, pa::_2DO_NOM}) {
+      std::string name = p.str(f);
+      for (char& ch : name)
+        if (std::string_view(".;,:!#%/()=?*+-]").find(ch) != std::string_view::npos) ch = ' ';
+      p.put(f, name);
+    }
+    const std::string type3 = p.str(pa::TIPO_ID);
+    if (req.item("minors") == "S" && type3 == "MSI") return;
+    if (zero_or_blank(p.get(pa::CIUDAD).substr(2, 3))) p.put(pa::CIUDAD, req.company().get(us::ITEM_111));
+    const std::string type = user_document_type(type3);
+    const std::string entity = fit(req.item("entity"), 6);
+    std::string payer = entity;
+    if (!no_entity_prefix.empty() && entity.compare(0, no_entity_prefix.size(), no_entity_prefix) == 0)
+      payer = "";
+    else if (entity == fit(own_entity, 6))
+      payer = p.str(pa::EPS);
+    std::string kind = user_type(w.get(pt::TIPO_AFIL)[0]);
+    if (entity == fit(type_5_entity, 6))
+      kind = "5";
+    else if (entity == fit(type_5_to_2_entity, 6) && kind == "5")
+      kind = "2";
+    auto name = [&](const Field& f, size_t width) {
+      routines::KqLetterBlock b(p.get(f));
+      routines::KQ_LETTER(b);
+      return b.str().substr(0, width);
+    };
+    const std::string age_digits = w.str(pt::EDAD);
+    const std::string age = zero_or_blank(age_digits) ? "1" : without_leading_zeros(digit_field(age_digits));
+    const std::string place(p.get(pa::CIUDAD));
+    rips::Line l;
+    l.add(type, 2)
+        .add(user_identification(key, type), 15)
+        .add(payer, 6)
+        .add(kind, 1)
+        .add(name(pa::_1ER_APEL, 15), 15)
+        .add(name(pa::_2DO_APEL, 15), 15)
+        .add(name(pa::_1ER_NOM, 10), 10)
+        .add(name(pa::_2DO_NOM, 10), 10)
+        .add(age, 3)
+        .add(age_unit(w.get(pt::UNID_EDAD)[0]), 1)
+        .add(p.get(pa::SEXO), 1)
+        .add(place.substr(0, 2), 2)
+        .add(place.substr(2, 3), 3)
+        .add(p.get(pa::ZONA) == "R" ? "R" : "U", 1);
+    user_file.write_line(rips::record(l.filled(), kUsersRecord, rips::Drop::ByteOrderMark));
+  }
+
+  void users_pass() {
+    users.rec.clear();
+    if (users.start(0, Relation::GreaterEqual))
+      while (users.next()) user_line();
+    users.close();
+    stays_message = fit("GENERA ARCHIVO HOSPITALIZACION", 35);
+  }
+
+  // ---- stays ---------------------------------------------------------------
+
+  // The invoice key of the lines: the number without its leading zeros,
+  // right-aligned after the letter, then the company's rewrite.
+  std::string line_invoice(std::string_view key7, std::string_view header_code) const {
+    const std::string k = fit(key7, 7);
+    std::string number = without_leading_zeros(k.substr(1));
+    std::string edited = k.substr(0, 1) + std::string(6 - std::min<size_t>(number.size(), 6), ' ') + number;
+    const char to = rewrite.code.empty() || fit(rewrite.code, 5) == fit(header_code, 5) ? rewrite.to : rewrite.other;
+    for (char& ch : edited)
+      if (!rewrite.letters.empty() && rewrite.letters.find(ch) != std::string::npos) ch = to;
+    return edited;
+  }
+
+  void stay_line() {
+    Record& s = stays.rec;
+    last_stay = s.str(ho::LLAVE);
+    if (zero_or_blank(s.get(ho::SECUENCIA))) return;
+    const std::string grouping = s.str(ho::FACTURA_REPORTADA);
+    const std::string reported = is_blank(grouping) ? s.str(ho::FACTURA) : grouping;
+    dates.set_invoice(reported);
+    routines::PATIENT_PRIOR_INVOICES_N2(req, dates);
+    if (dates.failed()) req.fail("KQ-2", dates.return_code(), dates.message_text());
+    const std::string invoice = line_invoice(std::string_view(dates.invoice, sizeof dates.invoice), s.get(ho::CIUDAD));
+
+    std::string admitted = s.str(ho::FECHA_INGRESO), discharged = s.str(ho::FECHA_EGRESO);
+    if (is_blank(grouping)) {
+      if (admitted > dates.first()) admitted = dates.first();
+      if (discharged > dates.second()) discharged = dates.second();
+    }
+    const std::string type = s.str(ho::TIPO_ID);
+    const std::string id = stay_identification(s.get(ho::ID_PACIENTE), type);
+    const std::string admission_diag = s.str(ho::DIAG_INGRESO);
+    std::string discharge_diag = s.str(ho::DIAG_EGRESO);
+    if (discharge_diag == "0000" || is_blank(discharge_diag)) discharge_diag = admission_diag;
+    rips::Line l;
+    l.add(rewrite.lead + invoice)
+        .add(provider, 12)
+        .add(type, 2)
+        .add(id, 15)
+        .add(digit_field(s.get(ho::VIA_INGRESO)))
+        .add(digit_date(admitted))
+        .add(digit_time(s.get(ho::HORA_INGRESO)))
+        .add(s.get(ho::AUTORIZACION), 15)
+        .add(digit_field(s.get(ho::CAUSA_EXTERNA)))
+        .add(admission_diag, 4)
+        .add(discharge_diag, 4)
+        .add(s.get(ho::DIAG_REL(1)), 4)
+        .add(s.get(ho::DIAG_REL(2)), 4)
+        .add(s.get(ho::DIAG_REL(3)), 4)
+        .add(s.get(ho::DIAG_COMPLICACION), 4)
+        .add(digit_field(s.get(ho::ESTADO_SALIDA)))
+        .add(s.get(ho::DIAG_MUERTE), 4)
+        .add(digit_date(discharged))
+        .add(digit_time(s.get(ho::HORA_EGRESO)));
+    stay_file.write_line(rips::record(l.filled(), kStaysRecord, rips::Drop::ByteOrderMark));
+    header_days(s.str(ho::FACTURA), s.num(ho::SECUENCIA));
+    newborns(invoice, id);
+  }
+
+  // The stay's days into its own invoice header, when they differ.
+  void header_days(const std::string& invoice, const Decimal& days) {
+    File headers(req, rec::ARCHIVO_NUMERACION, req.company_name("\\CONTROL\\KQ-NUMER.DAT"));
+    headers.error_detail = req.identifier() + "-NUM";
+    headers.open_io();
+    if (headers.read_by_key(invoice) && headers.rec.num(n::DIASEST_NUM) != days) {
+      headers.rec.set(n::DIASEST_NUM, kept_in(days.abs(), 3, 0));
+      headers.rewrite_must();
+    }
+    headers.close();
+  }
+
+  // ---- newborns ----------------------------------------------------------
+
+  void newborns(const std::string& invoice, const std::string& mother_id) {
+    const Record& s = stays.rec;
+    const std::string mother = s.str(ho::ID_PACIENTE), own = s.str(ho::FACTURA);
+    Record& b = births.rec;
+    b.clear();
+    b.put(na::ID_MADRE, mother);
+    if (!births.start(kMotherKey, Relation::Equal)) return;
+    while (births.next()) {
+      last_birth = b.str(na::LLAVE);
+      birth_account = b.str(na::CUENTA);
+      birth_invoice = own;
+      if (b.get(na::LLAVE)[2] == '7' ||
+          text_to_number(b.get(na::CUENTA).substr(1, 6)) == text_to_number(std::string_view(own).substr(1, 6))) {
+        birth_lines(invoice, mother_id);
+        return;
+      }
+      if (b.get(na::ID_MADRE) != mother) return;
+    }
+  }
+
+  void birth_lines(const std::string& invoice, const std::string& mother_id) {
+    const Record& b = births.rec;
+    const std::string born = b.str(na::FECHA);
+    const std::string separator = req.item("separator") == "S" ? "_" : "";
+    for (int e = 1; e <= na::kNewborns; ++e) {
+      std::string cause = b.str(na::RN_DIAG_MUERTE(e));
+      if (cause == "0000" || is_blank(cause))
+        cause.clear();
+      else
+        replace_all(cause, ' ', 'X');
+      if (is_blank(b.get(na::RN_SEXO(e)))) continue;
+      const std::string died = b.str(na::RN_FECHA_MUERTE(e)), died_at = b.str(na::RN_HORA_MUERTE(e));
+      rips::Line l;
+      l.add(rewrite.lead + invoice.substr(0, 1) + separator + invoice.substr(1))
+          .add(provider, 12)
+          .add(stays.rec.get(ho::TIPO_ID), 2)
+          .add(mother_id, 15)
+          .add(digit_date(born))
+          .add(digit_time(b.get(na::RN_HORA(e))))
+          .add(digit_field(b.get(na::EDAD_GEST)))
+          .add(digit_field(b.get(na::CONTROL_PRENAT)))
+          .add(b.get(na::RN_SEXO(e)), 1)
+          .add(digit_field(b.get(na::RN_PESO(e))))
+          .add(b.get(na::RN_DIAG(e)), 4)
+          .add(cause, 4);
+      if (cause.empty())
+        l.add("", 10).add("", 5);
+      else
+        l.add(died.substr(6, 2) + "/" + died.substr(4, 2) + "/" + died.substr(0, 4))
+            .add(died_at.substr(0, 2) + ":" + died_at.substr(2, 2));
+      newborn_file.write_line(rips::record(l.filled(), kStaysRecord, rips::Drop::ByteOrderMark));
+    }
+  }
+
+  void stays_pass() {
+    dates.set_server(req.server_name(30).field());
+    dates.set_directory("\\" + std::string(req.company_dir()));
+    if (stays_missing) stays.check(files::Status::of("47"));
+    stays.rec.clear();
+    if (stays.start(0, Relation::GreaterEqual))
+      while (stays.next()) stay_line();
+  }
+
+  // ---- answer --------------------------------------------------------------
+
+  std::string progress() const {
+    std::string line = "{*MSJ_PACI*:*" + star_text(users_message) + "*,*PACI_TEMP*: *" + star_text(last_user) +
+                       "*,*MSJ_TEMP*: *" + star_text(stays_message) + "*,*LLAVE_HOS*:*" + star_text(last_stay) +
+                       "*,*LLAVE_NAC*:*" + star_text(last_birth) + "*,*CTA_NAC*:  *" + star_text(birth_account) +
+                       "*,*FACT_HOS*: *" + star_text(birth_invoice) + "*,*LLAVE_NUM*:*" + std::string(7, ' ') + "* ";
+    std::string out = line;
+    replace_all(out, '\0', ' ');
+    star_quotes(out);
+    return out;
+  }
+
+  void run() {
+    build_provider();
+    open_files();
+    users_pass();
+    stays_pass();
+    patients.close();
+    births.close();
+    stays.close();
+    newborn_file.close();
+    stay_file.close();
+    user_file.close();
+    auto short_name = [&](const char* code) {
+      const std::string full = rips::file_name(code, remittance).name();
+      return full.substr(full.size() - 12);
+    };
+    req.line(progress());
+    req.line(",\"RUTAS2\":[");
+    req.line("\"" + short_name("AN") + "\",\"" + short_name("US") + "\",\"" + short_name("AH") + "\"]}");
+    req.end_list();
+  }
+};
+
+void work(Request& req) {
+  UsersStep step(req);
+  step.run();
+}
+
+const Endpoint kRipsUsersNewbornExport{
+    "rips-users-newborn-export",
+    {kSessionKey,
+     kCompanyDir,
+     kPathPiece,
+     {"remittance", 6, true},
+     {"entity", 6},
+     {"unused", 2, true},
+     {"short-code", 1},
+     {"operator", 4},
+     {"site", 5},
+     {"provider-override", 12},
+     {"minors", 1},
+     {"separator", 1}},
+    frames::current({.missing = missing::kq2_identified(missing::kUsers), .company_record = true}),
+    work};
+}  // namespace
+
+IPS_MODULE(kRipsUsersNewbornExport)
