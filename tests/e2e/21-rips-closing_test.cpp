@@ -611,6 +611,7 @@ TEST_F(RipsClosing, CopaymentLinesAsTable) {
       copayment("A000002", "000012345678-01", -1234567890, 987654321),
       copayment("A000002", "AB0012345      ", 1, 2),
       copayment("A000003", "000000055555555", 10, 20),  // no patient: no type
+      copayment("A000004", "0000012345-    ", 0, 0),     // nothing after the hyphen
   });
   Response r = run();
   EXPECT_EQ(file("PU"), (std::vector<std::string>{
@@ -618,8 +619,9 @@ TEST_F(RipsClosing, CopaymentLinesAsTable) {
                             "A000001," + kProvider + ",TI,98765-01,0,0",
                             "A000002," + kProvider + ",CE,12345678-01,87654321,34567890",
                             "A000002," + kProvider + ",PA,AB0012345,2,1",
-                            "A000003," + kProvider + ",,55555555,20,10"}));
-  EXPECT_EQ(answer(r).at(0), object("  ", "000050", "A000001", "A000003000000055555555", "000000055555555"));
+                            "A000003," + kProvider + ",,55555555,20,10",
+                            "A000004," + kProvider + ",,12345-,0,0"}));
+  EXPECT_EQ(answer(r).at(0), object("  ", "000050", "A000001", "A0000040000012345-    ", "0000012345-    "));
 }
 
 TEST_F(RipsClosing, EmptyWorkFilesGiveEmptyFilesAndTheirStates) {
