@@ -31,6 +31,7 @@
 #include "records/archivo-trans-temp.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
 #include "records/regcont.h"
 #include "tests/e2e/invoice_header_support.h"
 
@@ -52,6 +53,7 @@ const std::string kPatients = demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT");
 const std::string kPayers = demo::Writer::company(rec::ARCHIVO_TERCEROS.default_name);
 const std::string kProfessionals = demo::Writer::company("\\CONTROL\\KQ-ARCHPROF.DAT");
 const std::string kCompanyFile = demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT");
+const std::string kArticles = demo::Writer::company("\\CONTROL\\KQ-MAESART.DAT");
 const std::string kControl = demo::Writer::company("\\CONTROL\\KQ-REGCONT.DAT");
 const std::string kBirths = demo::Writer::company("\\CONTROL\\KQ-NACIM.DAT");
 const std::string kCups = demo::Writer::data("\\PROG\\DATOS\\KQ-ARCHCUPS.DAT");
@@ -371,13 +373,27 @@ class RipsExport : public RipsClosing {
     put_procedure("890201", "CONSULTA DE PRIMERA VEZ POR MEDICINA GENERAL");
     put_procedure("903841", "GLUCOSA EN SUERO", "N");
     put_procedure("471100", "APENDICECTOMIA");
+    put_procedure("S12101", "ESTANCIA GENERAL HABITACION BIPERSONAL");
+    put_procedure("S20101", "OBSERVACION EN URGENCIAS/HASTA 6 HORAS");
+    Record a(rec::MAESTRO_ARTICULOS);
+    a.initialize();
+    a.put(rec::maesart::ART_CODIGO, "0PO00000000001    ");
+    a.put(rec::maesart::ART_DESCRIPCION, "ACETAMINOFEN 500 MG TABLETAS");
+    a.put(rec::maesart::ART_REFERENCIA, "REF0001ATC0001");
+    a.put(rec::maesart::ART_UNIDAD, "TAB");
+    a.put(rec::maesart::ART_CODIGO_RIPS, "19930101");
+    a.put(rec::maesart::ART_COD_FORMA, "2 ");
+    a.put(rec::maesart::ART_COD_UNIDAD, "1 ");
+    a.put(rec::maesart::ART_CONCENTRACION, "500 MG");
+    put_record(kArticles, rec::MAESTRO_ARTICULOS, a.bytes());
   }
 
   // Three invoices of February 2024: a consultation with its moderating
-  // fee and a laboratory test; a second test reported under the first
-  // invoice; a surgery whose invoice amount exceeds its services by 1000.
+  // fee, a laboratory test, a stay with an emergency observation and a drug;
+  // a second test reported under the first invoice; a surgery whose invoice
+  // amount exceeds its services by 1000.
   static void lay_invoices() {
-    put_header(header("A000201", 57000, 3500));
+    put_header(header("A000201", 391500, 3500));
     Record grouped = header("A000202", 20000);
     grouped.put(n::FACTCAPIT_NUM, "A000201");
     put_header(grouped);
@@ -390,6 +406,15 @@ class RipsExport : public RipsClosing {
     Record l = voucher("012000002", "A000201");
     line(l, 1, "903841", 12000);
     put_voucher(l);
+    Record o = voucher("014000005", "A000201");
+    line(o, 1, "S12101", 240000);
+    line(o, 2, "S20101", 90000);
+    o.put(fs::FECHA_SAL_ESTAD, "20240207");
+    o.put(fs::HORA_SALID_ESTAD, "1830");
+    put_voucher(o);
+    Record d = voucher("010000006", "A000201");
+    line(d, 1, "PO00000000001", 4500);
+    put_voucher(d);
     Record g = voucher("012000003", "A000202");
     line(g, 1, "903841", 20000);
     put_voucher(g);
@@ -443,10 +468,13 @@ TEST_F(RipsExport, TheFourStepsGiveEveryFileItsControlLineAndTheStoredCounts) {
                               "CONTRATO-HEADER,CONTRIBUTIVO,POL123456,";
   EXPECT_EQ(file("AF", "000040"),
             (std::vector<std::string>{
-                kProvider + ",IPS CLINICA DEL NORTE SAS ,NI,900999000,A201" + af_tail + "3500,0,0,70000",
+                kProvider + ",IPS CLINICA DEL NORTE SAS ,NI,900999000,A201" + af_tail + "3500,0,0,404500",
                 kProvider + ",IPS CLINICA DEL NORTE SAS ,NI,900999000,P203" + af_tail + "0,0,0,100000"}));
   EXPECT_EQ(file("AD", "000040"), (std::vector<std::string>{"A201," + kProvider + ",01,1,45000,45000",
                                                              "A201," + kProvider + ",02,2,16000,32000",
+                                                             "A201," + kProvider + ",06,1,240000,240000",
+                                                             "A201," + kProvider + ",08,1,90000,90000",
+                                                             "A201," + kProvider + ",12,1,4500,4500",
                                                              "P203," + kProvider + ",04,1,100000,100000"}));
   // One copayment line per invoice and patient of the copayment work file.
   EXPECT_EQ(file("PU", "000040"), (std::vector<std::string>{"A000201," + kProvider + ",CC,12345678,0,3500",
@@ -458,16 +486,29 @@ TEST_F(RipsExport, TheFourStepsGiveEveryFileItsControlLineAndTheStoredCounts) {
             (std::vector<std::string>{"A201," + kProvider + ",CC,12345678,05/02/2024,,903841,1,1,,,,,,12000",
                                       "A202," + kProvider + ",CC,12345678,05/02/2024,,903841,1,1,,,,,,20000",
                                       "P203," + kProvider + ",TI,98765-01,05/02/2024,,471100,1,1,,K359,,,1,100000"}));
-  for (const char* code : {"AU", "AM", "AT", "AH", "AN"}) EXPECT_TRUE(file(code, "000040").empty()) << code;
+  const std::string patient = "A201," + kProvider + ",CC,12345678,";
+  EXPECT_EQ(file("AU", "000040"),
+            std::vector<std::string>{patient + "05/02/2024,08:30,,13,J069,,,,1,1,,07/02/2024,18:30"});
+  EXPECT_EQ(file("AM", "000040"),
+            std::vector<std::string>{patient + ",19930101,1,ACETAMINOFEN500MGTABLETAS,,,,1,4500,4500"});
+  EXPECT_EQ(file("AT", "000040"),
+            (std::vector<std::string>{patient + ",3,S12101,ESTANCIAGENERALHABITACIONBI,1,240000.00,240000.00",
+                                      patient + ",3,S20101,OBSERVACIONENURGENCIASHASTA,1,90000.00,90000.00"}));
+  for (const char* code : {"AH", "AN"}) EXPECT_TRUE(file(code, "000040").empty()) << code;
   EXPECT_EQ(file("US", "000040").size(), 2u);
-  EXPECT_EQ(file("CT", "000040"), (std::vector<std::string>{
-                                      kProvider + ",29/02/2024,AF000040,2", kProvider + ",29/02/2024,US000040,2",
-                                      kProvider + ",29/02/2024,AD000040,3", kProvider + ",29/02/2024,AC000040,1",
-                                      kProvider + ",29/02/2024,AP000040,3"}));
-  EXPECT_EQ(stored_counts("000040"), (std::vector<long long>{2, 2, 3, 1, 3, 0, 0, 0, 0, 0}));
+  // A control line for every file with lines, in the register's order.
+  std::vector<std::string> ct;
+  for (const char* count : {"AF000040,2", "US000040,2", "AD000040,6", "AC000040,1", "AP000040,3", "AU000040,1",
+                            "AM000040,1", "AT000040,2"})
+    ct.push_back(kProvider + ",29/02/2024," + count);
+  EXPECT_EQ(file("CT", "000040"), ct);
+  EXPECT_EQ(stored_counts("000040"), (std::vector<long long>{2, 2, 6, 1, 3, 0, 1, 0, 1, 2}));
   // The finding of the surgery invoice, on the whole invoice.
-  EXPECT_EQ(findings("000040").back(),
-            "99999999 P000203  ERROR ARCHIVO AF NO = + AC AP AT AM 0000001000" + std::string(14, ' ') + "FACTURA");
+  // The services step's finding stays beside it.
+  EXPECT_EQ(findings("000040"),
+            (std::vector<std::string>{
+                "010000006A000201  MED.(Archivo Pos)PO19930101    NO EXISTE                    19930101",
+                "99999999 P000203  ERROR ARCHIVO AF NO = + AC AP AT AM 0000001000" + std::string(14, ' ') + "FACTURA"}));
   // Every other byte of the remittance is as it was.
   Record after = remittance("000040");
   EXPECT_EQ(after.str(e::OBSERV), fit("REMESA DE FEBRERO", 50));
@@ -477,7 +518,7 @@ TEST_F(RipsExport, TheFourStepsGiveEveryFileItsControlLineAndTheStoredCounts) {
   const size_t finding_count = findings("000040").size();
   EXPECT_EQ(answer(run("40")).size(), 3u);
   EXPECT_EQ(findings("000040").size(), finding_count);
-  EXPECT_EQ(file("CT", "000040").size(), 5u);
+  EXPECT_EQ(file("CT", "000040"), ct);
 }
 
 // ---- the lines over laid work files ---------------------------------------------------
