@@ -8,3 +8,6 @@ ips_module(rips-transactions-export SOURCE ${S}/rips-transactions-export.cpp
 ips_module(rips-services-export SOURCE ${S}/rips-services-export.cpp
            ROUTINES rips-lines rips-service-files-write remittance-consult-billing patient-prior-invoices-CA
                     patient-prior-invoices-CB drug-equivalence-lookup LOG)
+# The closing step: the transactions, grouped-services, copayments and
+# control files, the counts stored in the remittance.
+ips_module(rips-control-file-export SOURCE ${S}/rips-control-file-export.cpp ROUTINES rips-lines)
