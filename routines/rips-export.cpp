@@ -3,8 +3,24 @@
 #include "frame/shared_lock.h"
 #include "frame/work_names.h"
 #include "records/archivo-incons.h"
+#include "records/archivo-usuarios.h"
 
 namespace ips::rips {
+
+std::string provider_code(const Record& company, bool short_code, bool first_branch) {
+  namespace us = rec::usuarios;
+  std::string branch = company.str(us::SUCURSAL);
+  if (short_code)
+    branch = "  ";
+  else if (!all_digits(branch) || first_branch)
+    branch = "01";
+  return company.str(us::ITEM_111) + company.str(us::ITEM_131) + branch;
+}
+
+bool branch_takes_posted_provider(const Record& company) {
+  const std::string branch = company.str(rec::usuarios::SUCURSAL);
+  return branch == "08" || branch == "01" || branch == "02";
+}
 
 NameField RemittanceLock::name(std::string_view remittance6) {
   return joined_work_file_name(Request::export_folder(), {"RIPS", remittance6}, ".LCK", 35);

@@ -8,6 +8,11 @@
 // (busy) with the lock's name.  The lock is given up when it goes out of
 // scope, an error answer too.
 //
+// The provider code, the same for every step: the company record's two
+// five-character code parts and its branch; a branch that is not digits,
+// or a company whose code always takes the first branch, gives "01"; the
+// short code ("short-code" "S") no branch at all.
+//
 // A finding belongs to a voucher and an invoice; the file is read by that
 // key and the record is written only when absent, so the first finding of a
 // voucher keeps its message and later ones of the same voucher are dropped.  A finding on a whole invoice takes the voucher
@@ -22,6 +27,11 @@
 #include "platform/files/file_claim.h"
 
 namespace ips::rips {
+
+std::string provider_code(const Record& company, bool short_code, bool first_branch = false);
+// Whether the company's branch (08, 01 or 02) lets a configured company take
+// the provider code the request posts.
+bool branch_takes_posted_provider(const Record& company);
 
 class RemittanceLock {
  public:

@@ -242,15 +242,8 @@ struct ClosingStep {
   void build_provider() {
     const Record& c = req.company();
     const Decimal nit = c.num(us::NIT);
-    const std::string branch = c.str(us::SUCURSAL);
-    std::string suffix = branch;
-    if (req.item("short-code") == "S")
-      suffix = "  ";
-    else if (!all_digits(branch))
-      suffix = "01";
-    provider = c.str(us::ITEM_111) + c.str(us::ITEM_131) + suffix;
-    if (listed_number(Request::setting("rips-provider-overrides", ""), nit) &&
-        (branch == "08" || branch == "01" || branch == "02"))
+    provider = rips::provider_code(c, req.item("short-code") == "S");
+    if (listed_number(Request::setting("rips-provider-overrides", ""), nit) && rips::branch_takes_posted_provider(c))
       provider = fit(req.item("posted-provider"), 12);
     adjustment = company_adjustment(nit);
     if (adjustment && (!adjustment->branches.empty() || adjustment->branch_default)) {

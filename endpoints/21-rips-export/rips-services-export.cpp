@@ -117,13 +117,7 @@ struct ServicesStep {
   // The provider code of the company record: its two five-character parts
   // and the branch.
   void build_provider() {
-    const Record& c = req.company();
-    std::string branch = c.str(us::SUCURSAL);
-    if (req.item("short-code") == "S")
-      branch = "  ";
-    else if (!all_digits(branch) || listed(rules.fixed, nit))
-      branch = "01";
-    provider = c.str(us::ITEM_111) + c.str(us::ITEM_131) + branch;
+    provider = rips::provider_code(req.company(), req.item("short-code") == "S", listed(rules.fixed, nit));
   }
 
   // Configured companies: the regional provider table by the place code,
@@ -139,8 +133,7 @@ struct ServicesStep {
         }
       provider = fit(code, 12);
     }
-    const std::string branch = req.company().str(us::SUCURSAL);
-    if (listed(rules.posted, nit) && (branch == "08" || branch == "01" || branch == "02"))
+    if (listed(rules.posted, nit) && rips::branch_takes_posted_provider(req.company()))
       provider = fit(req.item("posted-provider"), 12);
   }
 

@@ -227,11 +227,7 @@ struct UsersStep {
   // The provider code of the company record, then the site table and the
   // override of the configured companies.
   void build_provider() {
-    const Record& c = req.company();
-    const std::string branch = c.str(us::SUCURSAL);
-    std::string suffix = all_digits(branch) ? branch : "01";
-    if (req.item("short-code") == "S") suffix = "  ";
-    provider = c.str(us::ITEM_111) + c.str(us::ITEM_131) + suffix;
+    provider = rips::provider_code(req.company(), req.item("short-code") == "S");
     std::vector<std::string> sites = entries(Request::setting("rips-site-codes", ""));
     if (!sites.empty() && listed_number(sites[0], nit)) {
       const std::string site = fit(req.item("site"), 2);
@@ -251,7 +247,7 @@ struct UsersStep {
       provider = fit(chosen, 12);
     }
     if (listed_number(Request::setting("rips-provider-overrides", ""), nit) &&
-        (branch == "08" || branch == "01" || branch == "02"))
+        rips::branch_takes_posted_provider(req.company()))
       provider = fit(req.item("provider-override"), 12);
   }
 
