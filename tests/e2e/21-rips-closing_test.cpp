@@ -1,10 +1,10 @@
 // rips-control-file-export over HTTP on the demo root: a remittance taken
-// through the transactions, services and closing steps with every RIPS file
-// compared byte for byte, the control lines and the counts stored in the
-// remittance; the transactions, grouped-services and copayments lines as
-// tables over laid work files; the company adjustments; a missing file, a
-// missing remittance or work file; a change made to the remittance while
-// the step runs.
+// through the transactions, services, users and closing steps with all
+// twelve files compared byte for byte, the control lines and the counts
+// stored in the remittance; the transactions, grouped-services and
+// copayments lines as tables over laid work files; the company adjustments;
+// a missing file, a missing remittance or work file; a change made to the
+// remittance while the step runs.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -412,6 +412,20 @@ class RipsExport : public RipsClosing {
     o.put(fs::FECHA_SAL_ESTAD, "20240207");
     o.put(fs::HORA_SALID_ESTAD, "1830");
     put_voucher(o);
+    // A girl born during the stay.
+    Record b(rec::ARCHIVO_NACIMIENTOS);
+    b.initialize();
+    b.put(rec::nacimientos::LLAVE, "014000005");
+    b.put(rec::nacimientos::FECHA, "20240206");
+    b.put(rec::nacimientos::CUENTA, "A000201");
+    b.put(rec::nacimientos::ID_MADRE, "000000012345678");
+    b.put(rec::nacimientos::EDAD_GEST, "39");
+    b.put(rec::nacimientos::CONTROL_PRENAT, "1");
+    b.put(rec::nacimientos::RN_SEXO(1), "F");
+    b.put(rec::nacimientos::RN_PESO(1), "3200");
+    b.put(rec::nacimientos::RN_DIAG(1), "Z380");
+    b.put(rec::nacimientos::RN_HORA(1), "0415");
+    put_record(kBirths, rec::ARCHIVO_NACIMIENTOS, b.bytes());
     Record d = voucher("010000006", "A000201");
     line(d, 1, "PO00000000001", 4500);
     put_voucher(d);
@@ -442,12 +456,9 @@ class RipsExport : public RipsClosing {
     for (size_t i = 0; i < items.size(); ++i) d += (i ? "|" : "") + items[i];
     return call("rips-services-export", d);
   }
-  // The users step's files, laid as it writes them.
-  static void users_step() {
-    write_text(kExport + "US000040.TXT", {"CC,12345678,EPS002,1,DELAHOZ,,MARIA,,34,1,F,11,001,U",
-                                          "TI,98765-01,EPS002,1,DELAHOZ,,MARIA,,34,1,F,11,001,U"});
-    write_text(kExport + "AH000040.TXT", {});
-    write_text(kExport + "AN000040.TXT", {});
+  static Response users_step() {
+    return call("rips-users-newborn-export",
+                datosh({kSession, kCompany, "\\CONTROL\\", "40", "EPS002", "", "", "ADMI", "", "", "", ""}));
   }
 };
 
@@ -456,7 +467,7 @@ TEST_F(RipsExport, TheFourStepsGiveEveryFileItsControlLineAndTheStoredCounts) {
   ASSERT_EQ(list_lines(transactions_step(), "rips-transactions-export").size(), 3u);
   Response services = services_step();
   ASSERT_EQ(list_lines(services, "rips-services-export").size(), 3u);
-  users_step();
+  ASSERT_EQ(list_lines(users_step(), "rips-users-newborn-export").size(), 3u);
 
   Response r = run("40");
   EXPECT_EQ(answer(r), (std::vector<std::string>{
@@ -494,15 +505,18 @@ TEST_F(RipsExport, TheFourStepsGiveEveryFileItsControlLineAndTheStoredCounts) {
   EXPECT_EQ(file("AT", "000040"),
             (std::vector<std::string>{patient + ",3,S12101,ESTANCIAGENERALHABITACIONBI,1,240000.00,240000.00",
                                       patient + ",3,S20101,OBSERVACIONENURGENCIASHASTA,1,90000.00,90000.00"}));
-  for (const char* code : {"AH", "AN"}) EXPECT_TRUE(file(code, "000040").empty()) << code;
-  EXPECT_EQ(file("US", "000040").size(), 2u);
+  EXPECT_EQ(file("US", "000040"), (std::vector<std::string>{"CC,12345678,EPS002,1,DELAHOZ,,MARIA,,34,1,F,11,001,U",
+                                                             "TI,98765-01,EPS002,1,DELAHOZ,,MARIA,,34,1,F,11,001,U"}));
+  EXPECT_EQ(file("AH", "000040"),
+            std::vector<std::string>{patient + "0,05/02/2024,08:30,,13,J069,J069,,,,,1,,07/02/2024,18:30"});
+  EXPECT_EQ(file("AN", "000040"), std::vector<std::string>{patient + "06/02/2024,04:15,39,1,F,3200,Z380,,,"});
   // A control line for every file with lines, in the register's order.
   std::vector<std::string> ct;
-  for (const char* count : {"AF000040,2", "US000040,2", "AD000040,6", "AC000040,1", "AP000040,3", "AU000040,1",
-                            "AM000040,1", "AT000040,2"})
+  for (const char* count : {"AF000040,2", "US000040,2", "AD000040,6", "AC000040,1", "AP000040,3", "AH000040,1",
+                            "AU000040,1", "AN000040,1", "AM000040,1", "AT000040,2"})
     ct.push_back(kProvider + ",29/02/2024," + count);
   EXPECT_EQ(file("CT", "000040"), ct);
-  EXPECT_EQ(stored_counts("000040"), (std::vector<long long>{2, 2, 6, 1, 3, 0, 1, 0, 1, 2}));
+  EXPECT_EQ(stored_counts("000040"), (std::vector<long long>{2, 2, 6, 1, 3, 1, 1, 1, 1, 2}));
   // The finding of the surgery invoice, on the whole invoice.
   // The services step's finding stays beside it.
   EXPECT_EQ(findings("000040"),
