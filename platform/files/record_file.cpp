@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "platform/files/engine.h"
+#include "platform/files/file_stamps.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/record_file.h"
 
@@ -699,6 +700,7 @@ Status open_sequential(const FileSpec& spec, OpenFile& of, std::string* error) {
   }
   of.fp = std::fopen(of.local.c_str(), how);
   if (!of.fp) return fail(error, open_error(errno), std::strerror(errno));
+  if (missing) NameStamp(of.local).changed();  // made here
   return missing && of.mode != OpenMode::Output ? status::kOptionalAbsent : status::kOk;
 }
 

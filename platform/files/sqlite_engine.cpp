@@ -1084,6 +1084,15 @@ class SqliteEngine final : public Engine {
 
   std::unique_ptr<IndexedStore> connect(const std::string& path, bool create, uint32_t record_bytes,
                                         Status* status, std::string* error) override {
+    // A file made here is news to whoever remembers what stat told of its
+    // name (told after the file is there, made or not).
+    struct MadeNews {
+      const std::string& path;
+      bool create;
+      ~MadeNews() {
+        if (create) NameStamp(path).changed();
+      }
+    } news{path, create};
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -1159,6 +1168,7 @@ class SqliteEngine final : public Engine {
       missing = true;
     }
     for (const char* side : {"-wal", "-shm", "-journal"}) ::unlink((path + side).c_str());
+    NameStamp(path).changed();
     return missing ? status::kMissing : status::kOk;
   }
 };
