@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -298,15 +299,32 @@ void set(std::string_view name, std::string_view value) {
 }
 
 std::string get(std::string_view name, std::string_view fallback) {
-  std::string key = key_of(name);
-  Store& s = store();
-  {
+  // Read on every request: the names are made on the stack and the store
+  // is locked once.
+  constexpr size_t kRoom = 96;
+  if (name.size() + 5 > kRoom) {
+    std::string key = key_of(name);
+    Store& s = store();
     std::shared_lock lock(s.mutex);
     if (auto it = s.from_set.find(key); it != s.from_set.end()) return it->second;
+    if (const char* env = std::getenv(env_name_of(name).c_str())) return env;
+    if (auto it = s.from_file.find(key); it != s.from_file.end()) return it->second.value;
+    return std::string(fallback);
   }
-  if (const char* env = std::getenv(env_name_of(name).c_str())) return env;
+  char key[kRoom], env[kRoom];
+  std::memcpy(env, "IPS_", 4);
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    key[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    env[4 + i] = c == '-' ? '_' : c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  env[4 + name.size()] = '\0';
+  const std::string_view k(key, name.size());
+  Store& s = store();
   std::shared_lock lock(s.mutex);
-  if (auto it = s.from_file.find(key); it != s.from_file.end()) return it->second.value;
+  if (auto it = s.from_set.find(k); it != s.from_set.end()) return it->second;
+  if (const char* e = std::getenv(env)) return e;
+  if (auto it = s.from_file.find(k); it != s.from_file.end()) return it->second.value;
   return std::string(fallback);
 }
 
