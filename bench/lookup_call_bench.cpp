@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
@@ -79,10 +80,19 @@ void BM_PatientRecordLookup(benchmark::State& state) {
   call(state, "patient-record-lookup", bench::kSessionKey + "|EMPRESA|\\CONTROL\\|1012345678", "00|CC ");
 }
 
-BENCHMARK(BM_FixedPage);
-BENCHMARK(BM_CityCodeLookup);
-BENCHMARK(BM_PatientRecordLookup);
-
 }  // namespace
 
-int main(int argc, char** argv) { return bench::run_benchmarks(argc, argv, lay_out, g_dir); }
+// LOOKUP_CALLS=N: each benchmark makes exactly N calls (for counting
+// instructions under a simulator, where time means nothing).
+int main(int argc, char** argv) {
+  const char* calls = std::getenv("LOOKUP_CALLS");
+  using Run = void (*)(benchmark::State&);
+  const std::pair<const char*, Run> runs[] = {
+      {"BM_FixedPage", BM_FixedPage}, {"BM_CityCodeLookup", BM_CityCodeLookup},
+      {"BM_PatientRecordLookup", BM_PatientRecordLookup}};
+  for (const auto& [name, fn] : runs) {
+    auto* b = benchmark::RegisterBenchmark(name, fn);
+    if (calls) b->Iterations(std::atoll(calls));
+  }
+  return bench::run_benchmarks(argc, argv, lay_out, g_dir);
+}

@@ -36,9 +36,23 @@ constexpr const char* kContentType = "text/html; charset=ISO-8859-1";
 
 // A fixed-width area without its trailing blanks (and NUL bytes, which a
 // block cleared to zeros leaves after a name that was not padded).
+// The areas are wide (1,024 bytes) and mostly blank: the blanks at the end
+// are passed over eight at a time.
 std::string_view significant(const char* area, size_t width) {
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
   size_t n = width;
-  while (n > 0 && (area[n - 1] == ' ' || area[n - 1] == '\0')) --n;
+  while (n > 0) {
+    if (n >= 8) {
+      uint64_t w;
+      std::memcpy(&w, area + n - 8, 8);
+      if (w == kBlanks || w == 0) {
+        n -= 8;
+        continue;
+      }
+    }
+    if (area[n - 1] != ' ' && area[n - 1] != '\0') break;
+    --n;
+  }
   return std::string_view(area, n);
 }
 
