@@ -365,14 +365,19 @@ void Request::take_clock() {
     time_ = fixed.substr(8, 6);
     return;
   }
-  time_t t = ::time(nullptr);
-  struct tm lt;
-  localtime_r(&t, &lt);
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday);
-  date_ = buf;
-  std::snprintf(buf, sizeof buf, "%02d%02d%02d", lt.tm_hour, lt.tm_min, lt.tm_sec);
-  time_ = buf;
+  // The local date and time of a second, made once by each thread.
+  thread_local time_t second = -1;
+  thread_local char date[48], time[48];
+  const time_t t = ::time(nullptr);
+  if (t != second) {
+    struct tm lt;
+    localtime_r(&t, &lt);
+    std::snprintf(date, sizeof date, "%04d%02d%02d", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday);
+    std::snprintf(time, sizeof time, "%02d%02d%02d", lt.tm_hour, lt.tm_min, lt.tm_sec);
+    second = t;
+  }
+  date_ = date;
+  time_ = time;
 }
 
 std::string Request::time_hundredths() const {

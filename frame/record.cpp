@@ -1,6 +1,7 @@
 #include "frame/record.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ips {
 
@@ -15,8 +16,13 @@ void Record::clear() { std::fill(bytes_.begin(), bytes_.end(), ' '); }
 
 void Record::initialize() {
   clear();
-  for (const Field& f : layout_->fields)
-    if (f.kind != Kind::Text) set(f, Decimal(0, f.decimals));
+  for (const Field& f : layout_->fields) {
+    if (f.kind == Kind::Text) continue;
+    if (f.kind == Kind::Unsigned && f.offset + f.width <= bytes_.size())
+      std::memset(bytes_.data() + f.offset, '0', f.width);  // the zero of unsigned digits
+    else
+      set(f, Decimal(0, f.decimals));
+  }
 }
 
 void Record::initialize(uint32_t first, uint32_t last, std::initializer_list<Stretch> kept) {

@@ -13,6 +13,8 @@
 namespace ips::log {
 namespace {
 
+constexpr std::chrono::milliseconds kGather{2};  // how long the thread lets lines gather
+
 bool write_all(const std::string& text) {
   const char* p = text.data();
   size_t left = text.size();
@@ -34,6 +36,7 @@ struct Queue {
   bool running = false;    // lines go through the queue
   bool stopping = false;
   bool writing = false;    // the thread holds lines it took out
+  bool idle = false;       // the thread waits for a first line
   std::thread thread;
   std::string program;
   std::atomic<uint64_t> dropped{0};
@@ -52,8 +55,17 @@ void run(Queue& q) {
       std::unique_lock lock(q.mutex);
       q.writing = false;
       q.changed.notify_all();
+      q.idle = true;
       q.changed.wait(lock, [&] { return !q.lines.empty() || q.stopping; });
+      q.idle = false;
       if (q.lines.empty()) return;  // stopping and nothing left
+      if (!q.stopping) {
+        // The lines of a moment go out together: under load the thread is
+        // woken a few hundred times a second, not once a request.
+        lock.unlock();
+        std::this_thread::sleep_for(kGather);
+        lock.lock();
+      }
       batch.swap(q.lines);
       q.writing = true;
     }
@@ -89,7 +101,7 @@ void line(std::string text) {
         return;
       }
       q.lines.push_back(std::move(text));
-      if (q.lines.size() == 1) q.changed.notify_all();
+      if (q.idle && q.lines.size() == 1) q.changed.notify_all();
       return;
     }
   }

@@ -4,9 +4,12 @@
 #include "platform/common/settings.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -33,6 +36,46 @@ struct Store {
 
 Store& store() {
   static Store s;
+  return s;
+}
+
+// Moved by every change of the store: a thread's copy of what the store
+// holds for a name is good while it stays.
+std::atomic<uint64_t> g_changes{1};
+
+// What the store held for one name, as a thread saw it last.
+struct Seen {
+  uint64_t changes = 0;
+  bool set = false, in_file = false;
+  std::string set_value, file_value;
+};
+
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// The store's values for the (lower-case) name `key`, without its lock when
+// the thread saw them since the last change.
+const Seen& seen(std::string_view key) {
+  thread_local std::unordered_map<std::string, Seen, NameHash, std::equal_to<>> by_name;
+  const uint64_t now = g_changes.load(std::memory_order_acquire);
+  auto it = by_name.find(key);
+  if (it != by_name.end() && it->second.changes == now) return it->second;
+  if (it == by_name.end()) {
+    if (by_name.size() >= 1024) by_name.clear();
+    it = by_name.emplace(std::string(key), Seen{}).first;
+  }
+  Seen& s = it->second;
+  Store& st = store();
+  std::shared_lock lock(st.mutex);
+  s.changes = g_changes.load(std::memory_order_acquire);
+  auto a = st.from_set.find(key);
+  s.set = a != st.from_set.end();
+  s.set_value = s.set ? a->second : std::string();
+  auto b = st.from_file.find(key);
+  s.in_file = b != st.from_file.end();
+  s.file_value = s.in_file ? b->second.value : std::string();
   return s;
 }
 
@@ -288,6 +331,7 @@ bool load(const std::string& path, std::string* error) {
   std::unique_lock lock(s.mutex);
   s.from_file.swap(values);
   s.path = path;
+  g_changes.fetch_add(1, std::memory_order_acq_rel);
   return true;
 }
 
@@ -295,18 +339,34 @@ void set(std::string_view name, std::string_view value) {
   Store& s = store();
   std::unique_lock lock(s.mutex);
   s.from_set[key_of(name)] = std::string(value);
+  g_changes.fetch_add(1, std::memory_order_acq_rel);
 }
 
 std::string get(std::string_view name, std::string_view fallback) {
-  std::string key = key_of(name);
-  Store& s = store();
-  {
+  // Read on every request: the names are made on the stack and the store
+  // is locked once.
+  constexpr size_t kRoom = 96;
+  if (name.size() + 5 > kRoom) {
+    std::string key = key_of(name);
+    Store& s = store();
     std::shared_lock lock(s.mutex);
     if (auto it = s.from_set.find(key); it != s.from_set.end()) return it->second;
+    if (const char* env = std::getenv(env_name_of(name).c_str())) return env;
+    if (auto it = s.from_file.find(key); it != s.from_file.end()) return it->second.value;
+    return std::string(fallback);
   }
-  if (const char* env = std::getenv(env_name_of(name).c_str())) return env;
-  std::shared_lock lock(s.mutex);
-  if (auto it = s.from_file.find(key); it != s.from_file.end()) return it->second.value;
+  char key[kRoom], env[kRoom];
+  std::memcpy(env, "IPS_", 4);
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    key[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    env[4 + i] = c == '-' ? '_' : c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  env[4 + name.size()] = '\0';
+  const Seen& v = seen(std::string_view(key, name.size()));
+  if (v.set) return v.set_value;
+  if (const char* e = std::getenv(env)) return e;
+  if (v.in_file) return v.file_value;
   return std::string(fallback);
 }
 

@@ -17,9 +17,17 @@
 // inside a commit leaves its word showing a commit under way, so nothing
 // read under that word is ever kept again (until the machine restarts).
 // Without shared memory every word shows a commit under way: nothing is kept.
+//
+// The same table keeps, for the names of files, a word per local path that
+// the runtime moves each time it makes or removes a file under that path
+// (NameStamp), and one word for the whole table that a program moves after
+// it changed files by other means (note_files_changed_outside): a thread
+// that remembers what stat told of a path may use it again while both words
+// stay and for a second at most (windows_name.cpp).
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/files/engine.h"
 
@@ -44,5 +52,30 @@ class FileStamp {
   static constexpr uint64_t kUnderWay = 0xFFFF;
   uint64_t* word_ = nullptr;
 };
+
+// The word of a local path's name.
+class NameStamp {
+ public:
+  NameStamp() = default;
+  explicit NameStamp(std::string_view local_path);
+
+  // Whether the word is there (false without shared memory: nothing that
+  // stat told may then be used again).
+  bool live() const { return word_ != nullptr; }
+  // The word as it stands now.
+  uint64_t now() const;
+  // After the runtime made or removed the file at the path.
+  void changed();
+
+ private:
+  uint64_t* word_ = nullptr;
+};
+
+// The word that every file change made other than through the runtime moves.
+uint64_t outside_changes();
+// Says that files were changed, removed or replaced other than through the
+// runtime (copied, moved, their permissions changed): every process of the
+// user looks at its files' names anew.
+void note_files_changed_outside();
 
 }  // namespace ips::files

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "platform/files/engine.h"
+#include "platform/files/file_stamps.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/record_file.h"
 
@@ -699,6 +700,7 @@ Status open_sequential(const FileSpec& spec, OpenFile& of, std::string* error) {
   }
   of.fp = std::fopen(of.local.c_str(), how);
   if (!of.fp) return fail(error, open_error(errno), std::strerror(errno));
+  if (missing) NameStamp(of.local).changed();  // made here
   return missing && of.mode != OpenMode::Output ? status::kOptionalAbsent : status::kOk;
 }
 
@@ -766,6 +768,8 @@ Status RecordFile::close() {
 
 namespace {
 
+void prepare_second_buffer(const FileSpec& spec, OpenFile& of);
+
 // Reads a record with `fetch` (into of.scratch) and, on a handle opened for
 // update, locks it.  When another request holds the lock, the request first
 // commits what it holds, then waits (lock_wait_ms at most).  The record is
@@ -810,6 +814,7 @@ Status fetch_locked(const FileSpec& spec, OpenFile& of, int64_t* seq, std::strin
     fresh_read(of);
     read_stamp(of);
     int64_t seq2 = 0;
+    prepare_second_buffer(spec, of);
     st = fetch(of.scratch2.data(), &seq2);
     if (st.ok() && std::memcmp(of.scratch2.data() + prime.offset, of.scratch.data() + prime.offset,
                                prime.length) == 0) {
@@ -825,10 +830,12 @@ Status fetch_locked(const FileSpec& spec, OpenFile& of, int64_t* seq, std::strin
 }
 
 void prepare_buffers(const FileSpec& spec, OpenFile& of) {
-  if (of.scratch.size() != spec.record_length) {
-    of.scratch.assign(spec.record_length, ' ');
-    of.scratch2.assign(spec.record_length, ' ');
-  }
+  if (of.scratch.size() != spec.record_length) of.scratch.assign(spec.record_length, ' ');
+}
+
+// The second buffer, which few operations need, made when one does.
+void prepare_second_buffer(const FileSpec& spec, OpenFile& of) {
+  if (of.scratch2.size() != spec.record_length) of.scratch2.assign(spec.record_length, ' ');
 }
 
 void set_position(const FileSpec& spec, OpenFile& of, int key, int64_t seq, bool inclusive) {
@@ -1141,6 +1148,7 @@ Status check_ascending(const FileSpec& spec, OpenFile& of, const char* area, std
   const KeySpec& prime = spec.keys[0];
   if (!of.order_known && of.mode == OpenMode::Extend) {
     prepare_buffers(spec, of);
+    prepare_second_buffer(spec, of);
     of.probe.assign(prime.length, '\xff');
     int64_t seq = 0;
     fresh_read(of);
@@ -1254,6 +1262,7 @@ Status RecordFile::erase(const char* area) {
     if (!st.ok()) return st;
     // The record read, whatever the area holds now.
     prepare_buffers(spec_, of);
+    prepare_second_buffer(spec_, of);
     std::memcpy(of.scratch2.data(), area, spec_.record_length);
     std::memcpy(of.scratch2.data() + spec_.keys[0].offset, of.read_prime.data(), spec_.keys[0].length);
     target = of.scratch2.data();

@@ -96,7 +96,7 @@ std::shared_ptr<FileCommits> commits_of(const FileIdentity& id) {
   return c;
 }
 
-constexpr int kCacheKiB = 4096;          // page cache per connection
+constexpr int kCacheKiB = 16384;          // page cache per connection
 constexpr int kSpillPages = 16384;       // dirty pages a transaction keeps before it spills
 constexpr int64_t kWalLimit = 64 << 20;  // a WAL file is cut back to this after a checkpoint
 constexpr int64_t kCheckpointBytes = 32 << 20;  // journal bytes that make a checkpoint due
@@ -458,6 +458,25 @@ class SqliteStore final : public IndexedStore {
     error_.clear();
     Status st = ensure_transaction();
     if (!st.ok()) return st;
+    // The record read last, its keys unchanged, is found by its row,
+    // without a look in an index.
+    const KeySpec& prime = spec_.keys[0];
+    if (found_row_ != 0 && found_prime_.size() == prime.length &&
+        std::memcmp(found_prime_.data(), area + prime.offset, prime.length) == 0) {
+      if (!update_row_ && !prepare(&update_row_, update_row_sql())) return fail("preparing a rewrite");
+      bind_key(update_row_, 1, 0, area);
+      sqlite3_bind_blob(update_row_, 2, area, static_cast<int>(spec_.record_length), SQLITE_STATIC);
+      for (size_t k = 1; k < spec_.keys.size(); ++k)
+        bind_key(update_row_, static_cast<int>(k) + 2, static_cast<int>(k), area);
+      sqlite3_bind_int64(update_row_, static_cast<int>(spec_.keys.size()) + 2, found_row_);
+      int rc = sqlite3_step(update_row_);
+      sqlite3_reset(update_row_);
+      if (rc != SQLITE_DONE) return fail_rc(rc, "rewriting a record");
+      if (sqlite3_changes(db_) > 0) {
+        ++changes_;
+        return status::kOk;
+      }
+    }
     if (spec_.keys.size() == 1) {
       if (!update_ && !prepare(&update_, "UPDATE records SET data = ?2 WHERE k0 = ?1"))
         return fail("preparing a rewrite");
@@ -669,6 +688,7 @@ class SqliteStore final : public IndexedStore {
     finalize(&insert_);
     finalize(&update_);
     finalize(&update_same_);
+    finalize(&update_row_);
     finalize(&select_old_);
     finalize(&delete_);
   }
@@ -707,6 +727,14 @@ class SqliteStore final : public IndexedStore {
     return "SELECT " + cols + " FROM records WHERE k0 = ?1";
   }
 
+  // The rewrite of the row read last: the same condition as update_same_sql
+  // (?1 the prime key, ?2 the record, ?k+2 the alternate keys), and the row.
+  std::string update_row_sql() const {
+    std::string where = "id = ?" + std::to_string(spec_.keys.size() + 2) + " AND k0 = ?1";
+    for (size_t k = 1; k < spec_.keys.size(); ++k) where += " AND " + kcol(k) + " = ?" + std::to_string(k + 2);
+    return "UPDATE records SET data = ?2 WHERE " + where;
+  }
+
   std::string update_same_sql() const {
     std::string where = "k0 = ?1";
     for (size_t k = 1; k < spec_.keys.size(); ++k) where += " AND " + kcol(k) + " = ?" + std::to_string(k + 2);
@@ -728,7 +756,7 @@ class SqliteStore final : public IndexedStore {
     std::string k = kcol(key);
     bool seq = has_seq(key);
     std::string s = seq ? scol(key) : "";
-    std::string cols = seq ? "data, " + s : "data";
+    std::string cols = seq ? "data, " + s + ", id" : "data, id";
     std::string pair = seq ? "(" + k + ", " + s + ")" : k;
     std::string arg = seq ? "(?1, ?2)" : "?1";
     std::string asc = seq ? k + ", " + s : k;
@@ -786,6 +814,7 @@ class SqliteStore final : public IndexedStore {
     uint64_t word = 0;
     Status status;
     int64_t seq = 0;
+    int64_t row = 0;
     bool found = false;
     std::string record;
   };
@@ -798,6 +827,15 @@ class SqliteStore final : public IndexedStore {
 
   bool can_keep() {
     return held_ && !in_txn_ && !undone_ && FileStamp::quiet(view_) && reads_in_read_++ < kKeptPerRead;
+  }
+
+  // The row of the record a read found last, and its prime key: a rewrite
+  // of that record (the usual read-then-rewrite) goes to the row at once,
+  // on the condition that it still holds that record with the same keys.
+  void note_found(int64_t row, const char* area) {
+    const KeySpec& prime = spec_.keys[0];
+    found_row_ = row;
+    found_prime_.assign(area + prime.offset, prime.length);
   }
 
   // What names a read: the operation, the key, the kind of seek, the
@@ -819,10 +857,11 @@ class SqliteStore final : public IndexedStore {
     return it != kept_.end() && it->second.word == view_ ? &it->second : nullptr;
   }
 
-  Status from_kept(const Kept& k, char* area, int64_t* seq) const {
+  Status from_kept(const Kept& k, char* area, int64_t* seq) {
     if (k.status.ok()) {
       std::memcpy(area, k.record.data(), k.record.size());
       *seq = k.seq;
+      note_found(k.row, area);
     }
     return k.status;
   }
@@ -836,6 +875,7 @@ class SqliteStore final : public IndexedStore {
     k.word = view_;
     k.status = st;
     k.seq = seq;
+    k.row = st.ok() && area ? found_row_ : 0;
     k.found = found;
     k.record.assign(n ? area : "", n);
     kept_bytes_ += n + name.size();
@@ -878,6 +918,7 @@ class SqliteStore final : public IndexedStore {
         std::memset(area + n, ' ', len - n);
       }
       *seq = has_seq(key) ? sqlite3_column_int64(s, 1) : 0;
+      note_found(sqlite3_column_int64(s, has_seq(key) ? 2 : 1), area);
       sqlite3_reset(s);
       return status::kOk;
     }
@@ -1038,6 +1079,8 @@ class SqliteStore final : public IndexedStore {
   bool kept_only_ = false;       // the held read has not reached the file yet
   int reads_in_read_ = 0;        // reads made in the held read so far
   std::unordered_map<std::string, Kept> kept_;
+  int64_t found_row_ = 0;      // the row of the record read last (0: none)
+  std::string found_prime_;    // and its prime key
   size_t kept_bytes_ = 0;
   FileSpec spec_;
   bool has_spec_ = false;
@@ -1045,6 +1088,7 @@ class SqliteStore final : public IndexedStore {
   sqlite3_stmt* insert_ = nullptr;
   sqlite3_stmt* update_ = nullptr;
   sqlite3_stmt* update_same_ = nullptr;
+  sqlite3_stmt* update_row_ = nullptr;
   sqlite3_stmt* select_old_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
@@ -1084,6 +1128,15 @@ class SqliteEngine final : public Engine {
 
   std::unique_ptr<IndexedStore> connect(const std::string& path, bool create, uint32_t record_bytes,
                                         Status* status, std::string* error) override {
+    // A file made here is news to whoever remembers what stat told of its
+    // name (told after the file is there, made or not).
+    struct MadeNews {
+      const std::string& path;
+      bool create;
+      ~MadeNews() {
+        if (create) NameStamp(path).changed();
+      }
+    } news{path, create};
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -1159,6 +1212,7 @@ class SqliteEngine final : public Engine {
       missing = true;
     }
     for (const char* side : {"-wal", "-shm", "-journal"}) ::unlink((path + side).c_str());
+    NameStamp(path).changed();
     return missing ? status::kMissing : status::kOk;
   }
 };

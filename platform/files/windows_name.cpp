@@ -8,7 +8,10 @@
 // to an existing file (by each worker thread for itself, so that opens on
 // many threads share no lock), and the listing of each folder that had to be
 // searched (trusted until the folder changes).  A remembered name is used
-// only while its file exists.
+// only while its file exists; what stat told of it is used again, without
+// asking, for a second at most and while nothing was made or removed under
+// the path, by the runtime of any process of the user or by other means
+// that were noted (file_stamps.h).
 #include <dirent.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -23,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/files/file_stamps.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/record_file.h"
 
@@ -53,9 +57,47 @@ struct Folder {
 // generation are dropped at its next lookup.
 std::atomic<uint64_t> g_generation{0};
 
+constexpr int64_t kStatTrustNs = 1'000'000'000;  // what stat told is used again this long
+
+int64_t coarse_now_ns() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// A remembered name: its path, and what stat told of it, when, under which
+// words.
+struct KnownName {
+  std::string local;
+  NameStamp stamp;
+  bool told = false;
+  struct stat st {};
+  int64_t told_ns = 0;
+  uint64_t word = 0, outside = 0;
+
+  // stat of the path: what it told a moment ago while that still holds.
+  bool look(struct stat* out) {
+    const int64_t now = coarse_now_ns();
+    if (told && stamp.live() && now - told_ns < kStatTrustNs && stamp.now() == word &&
+        outside_changes() == outside) {
+      *out = st;
+      return true;
+    }
+    // The words are taken before stat asks: a change after them moves them.
+    const uint64_t w = stamp.now(), o = outside_changes();
+    told = ::stat(local.c_str(), &st) == 0;
+    if (!told) return false;
+    told_ns = now;
+    word = w;
+    outside = o;
+    *out = st;
+    return true;
+  }
+};
+
 class ThreadNames {
  public:
-  const std::string* lookup(std::string_view windows) {
+  KnownName* lookup(std::string_view windows) {
     check_generation();
     auto it = names_.find(windows);
     return it == names_.end() ? nullptr : &it->second;
@@ -64,7 +106,10 @@ class ThreadNames {
   void remember(std::string_view windows, const std::string& local) {
     check_generation();
     if (names_.size() >= kMaxNames) names_.clear();
-    names_.insert_or_assign(std::string(windows), local);
+    KnownName k;
+    k.local = local;
+    k.stamp = NameStamp(local);
+    names_.insert_or_assign(std::string(windows), std::move(k));
   }
 
   void forget(std::string_view windows) {
@@ -85,7 +130,7 @@ class ThreadNames {
     }
   }
   uint64_t generation_ = 0;
-  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> names_;
+  std::unordered_map<std::string, KnownName, Hash, std::equal_to<>> names_;
 };
 
 ThreadNames& thread_names() {
@@ -257,12 +302,12 @@ bool map_windows_name_stat(std::string_view windows_name, std::string* local, st
   // The system would cut the name at a NUL and open another file: no name.
   if (windows_name.find('\0') != std::string_view::npos) return false;
   ThreadNames& names = thread_names();
-  if (const std::string* known = names.lookup(windows_name)) {
+  if (KnownName* known = names.lookup(windows_name)) {
     struct stat st;
-    if (::stat(known->c_str(), &st) == 0) {
+    if (known->look(&st)) {
       if (found) *found = st;
       if (have_found) *have_found = true;
-      *local = *known;
+      *local = known->local;
       return true;
     }
     names.forget(windows_name);

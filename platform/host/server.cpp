@@ -23,21 +23,39 @@ namespace ips::host {
 
 using Clock = std::chrono::steady_clock;
 
-void log_line(const std::string& line) { log::line(line); }
+void log_line(std::string line) { log::line(std::move(line)); }
 
 namespace {
 
-std::string now_text() {
+void append_digits(std::string* out, long long n, int width) {
+  char buf[24];
+  int i = sizeof buf;
+  do {
+    buf[--i] = static_cast<char>('0' + n % 10);
+    n /= 10;
+    --width;
+  } while (n > 0 || width > 0);
+  out->append(buf + i, sizeof buf - i);
+}
+
+// The time of a log line, "2024-03-15T08:00:00.123Z", appended: each worker
+// thread writes out the date and time once a second.
+void append_now(std::string* out) {
   auto now = std::chrono::system_clock::now();
-  std::time_t t = std::chrono::system_clock::to_time_t(now);
-  long ms = static_cast<long>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-  std::tm tm;
-  ::gmtime_r(&t, &tm);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03ldZ", tm.tm_year + 1900,
-                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
-  return buf;
+  const long long ms_total = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  const std::time_t t = static_cast<std::time_t>(ms_total / 1000);
+  thread_local std::time_t second = -1;
+  thread_local char text[64];
+  if (t != second) {
+    std::tm tm;
+    ::gmtime_r(&t, &tm);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    second = t;
+  }
+  out->append(text);
+  append_digits(out, ms_total % 1000, 3);
+  out->push_back('Z');
 }
 
 // A name as it may appear in the log: what the client asked for, with
@@ -352,15 +370,35 @@ struct Callbacks {
     if (!r) return;
     Server* server = static_cast<Server*>(cls);
     if (r->headers_seen) {
-      double ms = std::chrono::duration<double, std::milli>(Clock::now() - r->started).count();
-      char tail[64];
-      std::snprintf(tail, sizeof tail, " %.3f ms", ms);
+      const long long us =
+          std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - r->started).count();
       // time client method module HTTP-status answer-status duration [what went wrong]
-      std::string line = now_text() + " " + r->client + " " + (r->method.empty() ? "-" : loggable(r->method)) + " " +
-                         r->log_name + " " + (r->answered ? std::to_string(r->answered) : "-") + " " +
-                         (r->sent ? r->app_status : "-") + tail;
-      if (!r->note.empty()) line += ": " + r->note;
-      log_line(line);
+      std::string line;
+      line.reserve(96 + r->log_name.size() + r->note.size());
+      append_now(&line);
+      line += ' ';
+      line += r->client;
+      line += ' ';
+      line += r->method.empty() ? std::string("-") : loggable(r->method);
+      line += ' ';
+      line += r->log_name;
+      line += ' ';
+      if (r->answered)
+        append_digits(&line, r->answered, 1);
+      else
+        line += '-';
+      line += ' ';
+      line += r->sent ? r->app_status : std::string("-");
+      line += ' ';
+      append_digits(&line, us / 1000, 1);
+      line += '.';
+      append_digits(&line, us % 1000, 3);
+      line += " ms";
+      if (!r->note.empty()) {
+        line += ": ";
+        line += r->note;
+      }
+      log_line(std::move(line));
     }
     bool counted = r->counted;
     delete r;

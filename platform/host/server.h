@@ -67,6 +67,6 @@ class Server {
 };
 
 // One line of the host's log (platform/common/log.h).
-void log_line(const std::string& line);
+void log_line(std::string line);
 
 }  // namespace ips::host

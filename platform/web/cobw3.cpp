@@ -12,6 +12,7 @@
 #include <shared_mutex>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "platform/web/web_state.h"
 
@@ -36,9 +37,23 @@ constexpr const char* kContentType = "text/html; charset=ISO-8859-1";
 
 // A fixed-width area without its trailing blanks (and NUL bytes, which a
 // block cleared to zeros leaves after a name that was not padded).
+// The areas are wide (1,024 bytes) and mostly blank: the blanks at the end
+// are passed over eight at a time.
 std::string_view significant(const char* area, size_t width) {
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
   size_t n = width;
-  while (n > 0 && (area[n - 1] == ' ' || area[n - 1] == '\0')) --n;
+  while (n > 0) {
+    if (n >= 8) {
+      uint64_t w;
+      std::memcpy(&w, area + n - 8, 8);
+      if (w == kBlanks || w == 0) {
+        n -= 8;
+        continue;
+      }
+    }
+    if (area[n - 1] != ' ' && area[n - 1] != '\0') break;
+    --n;
+  }
   return std::string_view(area, n);
 }
 
@@ -92,7 +107,7 @@ ResolvedNames& resolved_names() {
 
 constexpr size_t kMaxResolvedNames = 4096;
 
-bool resolve_cached(const std::string& pages_dir, const std::string& folder, std::string_view path,
+bool resolve_shared(const std::string& pages_dir, const std::string& folder, std::string_view path,
                     bool refresh, std::string* local) {
   std::string key = pages_dir;
   key += '\0';
@@ -112,6 +127,31 @@ bool resolve_cached(const std::string& pages_dir, const std::string& folder, std
   std::unique_lock lock(names.mutex);
   if (names.local.size() >= kMaxResolvedNames) names.local.clear();
   names.local[key] = *local;
+  return true;
+}
+
+// In front of the shared names, each thread's own: a name it resolved
+// before is used without a lock (a refresh goes to the shared names).
+bool resolve_cached(const std::string& pages_dir, const std::string& folder, std::string_view path,
+                    bool refresh, std::string* local) {
+  struct Known {
+    std::string pages_dir, folder, local;
+  };
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  thread_local std::unordered_map<std::string, Known, Hash, std::equal_to<>> known;
+  if (!refresh) {
+    auto it = known.find(path);
+    if (it != known.end() && it->second.pages_dir == pages_dir && it->second.folder == folder) {
+      *local = it->second.local;
+      return true;
+    }
+  }
+  if (!resolve_shared(pages_dir, folder, path, refresh, local)) return false;
+  if (known.size() >= kMaxResolvedNames) known.clear();
+  known.insert_or_assign(std::string(path), Known{pages_dir, folder, *local});
   return true;
 }
 

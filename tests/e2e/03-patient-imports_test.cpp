@@ -13,6 +13,7 @@
 #include "records/archivo-sesion.h"
 #include "records/archivo-usunet.h"
 #include "tests/e2e/demo_support.h"
+#include "platform/files/file_stamps.h"
 
 namespace ips::test {
 namespace {
@@ -360,6 +361,7 @@ TEST_F(PatientCsvImport, AFileOfHundredsOfLinesWithOneMalformed) {
 
 TEST_F(PatientCsvImport, AMissingImportFileIsAnsweredAndTouchesNothing) {
   std::filesystem::remove(local(detail_file("20210426")));
+  files::note_files_changed_outside();
   put_patients({patient("000000000000777", "CC ", "UNO", "", "", "", "19800101")});
   ErrorPage e = error_page(import().body);
   ASSERT_TRUE(e.parsed);
@@ -593,6 +595,7 @@ TEST_F(PatientCsvUpdate, OtherModesAnswerNothing) {
 
 TEST_F(PatientCsvUpdate, FailuresAreAnswered) {
   std::filesystem::remove(local(kPlanos + "ACTUALIZARPACI.csv"));
+  files::note_files_changed_outside();
   ErrorPage e = error_page(update("1").body);
   ASSERT_TRUE(e.parsed);
   EXPECT_EQ(e.statuscode, "35");

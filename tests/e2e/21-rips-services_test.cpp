@@ -35,6 +35,7 @@
 #include "records/paciente-temporal.h"
 #include "records/regcont.h"
 #include "tests/e2e/invoice_header_support.h"
+#include "platform/files/file_stamps.h"
 
 namespace ips::test {
 namespace {
@@ -895,6 +896,7 @@ TEST_F(RipsServices, AnOutputThatCannotBeMadeFailsAtItsClose) {
       else
         std::ofstream(path) << "old\r\n";
     }
+    files::note_files_changed_outside();
     expect_error(run("000030", {{10, "1"}}), "42", "C:/ZELTRIO/EXPORTAR/" + std::string(c.code) + "000030.TXT",
                  c.detail);
     // Every other output was made empty; no invoice was written.
@@ -905,6 +907,7 @@ TEST_F(RipsServices, AnOutputThatCannotBeMadeFailsAtItsClose) {
     EXPECT_TRUE(records_of(kTemp + "ADMIUS000030.TMP", rec::PACIENTE_TEMPORAL).empty());
     EXPECT_EQ(transactions().at("A000101").num(t::VALOR_BRUTO), Decimal());
     std::filesystem::remove(local(kExport + c.code + "000030.TXT"));
+    files::note_files_changed_outside();
   }
 }
 

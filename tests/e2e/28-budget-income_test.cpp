@@ -22,6 +22,7 @@
 #include "records/movimiento-pre.h"
 #include "records/regcont.h"
 #include "tests/e2e/voucher_detail_support.h"
+#include "platform/files/file_stamps.h"
 
 namespace ips::test {
 namespace {
@@ -367,6 +368,7 @@ TEST_F(BudgetIncome, ListingSelectsLotsDaysAndOperators) {
   EXPECT_EQ(vouchers(run("3", "15", "01")), V{});
   // A day without lines: no list is made.
   std::filesystem::remove(local(kTemp + "ADMI101500.TXT"));
+  files::note_files_changed_outside();
   expect_error(run("3", "16", "01"), "KQ-1", "08");
   EXPECT_FALSE(std::filesystem::exists(local(kTemp + "ADMI101500.TXT")));
 }

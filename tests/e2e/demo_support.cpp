@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/files/file_stamps.h"
 #include "platform/files/record_file.h"
 
 namespace ips::test {
@@ -66,6 +67,7 @@ void copy_demo(const std::string& root) {
   if (fs::exists(root, ec)) fs::rename(root, old);
   fs::copy(from, root, fs::copy_options::recursive);
   remove_tree(old);
+  files::note_files_changed_outside();
 }
 
 void use_root(const std::string& root) {

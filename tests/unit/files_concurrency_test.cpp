@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/unit/files_test_util.h"
+#include "platform/files/file_stamps.h"
 
 namespace ips::files::testing {
 namespace {
@@ -465,11 +466,61 @@ TEST_F(ConcurrencyTest, KeptConnectionToAFileRemovedAndMadeAnewIsNotUsed) {
     EXPECT_EQ(scan(f), (std::vector<std::string>{"OLD"}));
   }
   for (const char* side : {"", "-wal", "-shm"}) std::filesystem::remove(local("D/DATA/M.DAT") + side);
+  files::note_files_changed_outside();
   make("NEW");
   RequestScope scope;
   RecordFile f(test_spec());
   ASSERT_TRUE(f.open(kMain, OpenMode::Input).ok());
   EXPECT_EQ(scan(f), (std::vector<std::string>{"NEW"}));
+}
+
+// What a thread learnt of a file's name is used again for a while without
+// asking the system; a file that the runtime removes (or removes and makes
+// again), from any thread or process, is seen at once by every thread all
+// the same.
+TEST_F(ConcurrencyTest, AFileTheRuntimeRemovesOrMakesAgainIsSeenAtOnceByEveryThread) {
+  constexpr const char* kMain = "D:\\DATA\\M.DAT";
+  auto make = [&](const char* prime) {
+    std::thread maker([&] {
+      RecordFile f(test_spec());
+      ASSERT_TRUE(f.open(kMain, OpenMode::Output).ok());
+      ASSERT_TRUE(f.write(rec(prime).data()).ok());
+      ASSERT_TRUE(f.close().ok());
+    });
+    maker.join();
+  };
+  struct Case {
+    const char* what;
+    bool made_again;
+    const char* status;                 // of the reader's second open
+    std::vector<std::string> records;  // what it then reads
+  };
+  for (const Case& c : {Case{"removed", false, "35", {}}, Case{"removed and made again", true, "00", {"NEW"}}}) {
+    make("OLD");
+    std::latch read_once(1), changed(1);
+    std::string first_status, second_status;
+    std::vector<std::string> first, second;
+    std::thread reader([&] {  // the same thread each time: it remembers the name
+      for (int round = 0; round < 3; ++round) {
+        if (round == 2) changed.wait();
+        RequestScope scope;
+        RecordFile f(test_spec());
+        Status st = f.open(kMain, OpenMode::Input);
+        (round < 2 ? first_status : second_status) = std::string(st.str());
+        if (st.ok()) (round < 2 ? first : second) = scan(f);
+        if (round == 1) read_once.count_down();
+      }
+    });
+    read_once.wait();
+    ASSERT_TRUE(remove_file(kMain).ok()) << c.what;
+    if (c.made_again) make("NEW");
+    changed.count_down();
+    reader.join();
+    EXPECT_EQ(first_status, "00") << c.what;
+    EXPECT_EQ(first, (std::vector<std::string>{"OLD"})) << c.what;
+    EXPECT_EQ(second_status, c.status) << c.what;
+    EXPECT_EQ(second, c.records) << c.what;
+  }
 }
 
 FileSpec big_spec() {

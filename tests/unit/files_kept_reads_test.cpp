@@ -121,5 +121,20 @@ TEST(FileStamps, ACommitMovesTheWordAndShowsWhileUnderWay) {
   EXPECT_NE(s.now(), before);
 }
 
+// A name's word moves when the runtime says the file was made or removed,
+// and only that name's (or one sharing its word); the word of outside
+// changes moves when a program notes one.
+TEST(FileStamps, ANameWordMovesWithItsFileAndTheOutsideWordWithANote) {
+  NameStamp a("/data/root/D/DATA/A.DAT"), b("/data/root/D/DATA/B.DAT");
+  if (!a.live()) GTEST_SKIP() << "no shared memory here";
+  const uint64_t a0 = a.now(), b0 = b.now(), o0 = outside_changes();
+  a.changed();
+  EXPECT_NE(a.now(), a0);
+  if (b.now() != b0) GTEST_SKIP() << "another process moved the word meanwhile";
+  EXPECT_TRUE(FileStamp::quiet(a.now()));  // no commit shows under way
+  note_files_changed_outside();
+  EXPECT_NE(outside_changes(), o0);
+}
+
 }  // namespace
 }  // namespace ips::files::testing

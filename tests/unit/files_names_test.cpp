@@ -7,6 +7,7 @@
 #include <map>
 
 #include "tests/unit/files_test_util.h"
+#include "platform/files/file_stamps.h"
 
 namespace ips::files::testing {
 namespace {
@@ -81,6 +82,7 @@ TEST_F(NamesTest, FindsAFileWhoseSpellingChangedOrThatCameLater) {
   ASSERT_TRUE(map_windows_name("D:\\TEMP\\WORK.TXT", &out));
   EXPECT_EQ(out, local("D/TEMP/work.txt"));
   std::filesystem::rename(local("D/TEMP/work.txt"), local("D/TEMP/Work.Txt"));
+  files::note_files_changed_outside();
   ASSERT_TRUE(map_windows_name("D:\\TEMP\\WORK.TXT", &out));
   EXPECT_EQ(out, local("D/TEMP/Work.Txt"));
   // A file made by the runtime under one spelling is found under another.

@@ -168,6 +168,44 @@ TEST_F(RulesTest, RandomAndDynamicAccessRewriteAndDeleteByKey) {
   }
 }
 
+// A rewrite of the record just read, its keys unchanged, goes to the place
+// the read found it in, but only while that place still holds the record:
+// after a delete the next write takes the last record's place again.
+TEST_F(RulesTest, ARewriteAfterAReadChangesOnlyTheRecordOfItsKey) {
+  struct Case {
+    const char* what;
+    const char* written;  // the prime key written after the delete, with the keys of the one read
+    const char* status;   // of the rewrite
+    std::vector<std::string> after;
+  };
+  for (const Case& c : {Case{"no delete", "", "00", {"A1:a1", "B1:b1", "C1:c1", "D1:new"}},
+                        Case{"deleted, another written", "E1", "23", {"A1:a1", "B1:b1", "C1:c1", "E1:e1"}},
+                        Case{"deleted, written again", "D1", "00", {"A1:a1", "B1:b1", "C1:c1", "D1:new"}}}) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    seed();
+    {
+      RequestScope scope;
+      RecordFile f(spec(Access::Dynamic));
+      ASSERT_TRUE(f.open(kFile, OpenMode::InputOutput).ok());
+      std::string area = rec("D1");
+      ASSERT_TRUE(f.read(area.data()).ok());
+      if (*c.written) {
+        ASSERT_TRUE(f.erase(area.data()).ok());
+        std::string other = area;
+        other.replace(0, 2, c.written);
+        other.replace(18, 2, std::string(c.written) == "E1" ? "e1" : "d1");
+        ASSERT_TRUE(f.write(other.data()).successful());
+      }
+      area.replace(18, 3, "new");
+      EXPECT_EQ(std::string(f.rewrite(area.data()).str()), c.status);
+      ASSERT_TRUE(f.close().ok());
+    }
+    EXPECT_EQ(contents(), c.after);
+  }
+}
+
 // Sequential access: a rewrite or delete acts on the record just read
 // ("43" without it); the prime key may not change ("21"); output and extend
 // write in ascending prime-key order ("21").

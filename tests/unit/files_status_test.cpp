@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "tests/unit/files_test_util.h"
+#include "platform/files/file_stamps.h"
 
 namespace ips::files::testing {
 namespace {
@@ -231,12 +232,14 @@ std::vector<Case> cases() {
       {"open input of a file nobody may read", "37",
        [](StatusTest& t) {
          chmod(t.local("D/DATA/MAIN.DAT").c_str(), 0);
+         files::note_files_changed_outside();
          RecordFile f(test_spec());
          return f.open(kMain, OpenMode::Input);
        }},
       {"open i-o of a read-only file", "37",
        [](StatusTest& t) {
          chmod(t.local("D/DATA/MAIN.DAT").c_str(), 0444);
+         files::note_files_changed_outside();
          RecordFile f(test_spec());
          return f.open(kMain, OpenMode::InputOutput);
        }},
@@ -244,6 +247,7 @@ std::vector<Case> cases() {
        [](StatusTest& t) {
          std::ofstream(t.local("D/DATA/OUT.TXT")) << "x\n";
          chmod(t.local("D/DATA/OUT.TXT").c_str(), 0444);
+         files::note_files_changed_outside();
          RecordFile f(FileSpec{Organization::LineSequential, 80, {}});
          return f.open("D:\\DATA\\OUT.TXT", OpenMode::Output);
        }},

@@ -13,6 +13,7 @@
 #include "routines/invoice-totals.h"
 #include "routines/invoice-value-table-store.h"
 #include "tests/unit/frame_request_util.h"
+#include "platform/files/file_stamps.h"
 
 namespace ips {
 namespace {
@@ -174,6 +175,7 @@ TEST_F(InvoiceTotals, StoreOfAnInvoiceNotOnFileAndOfAMissingFile) {
   std::string local;
   ASSERT_TRUE(files::map_windows_name(kNumer, &local));
   std::filesystem::remove(local);
+  files::note_files_changed_outside();
   EXPECT_EQ(store("Q000001", {entry(2024, 1, 1)}), "35#" + kNumer.substr(0, 70) + "#");
 }
 
@@ -308,6 +310,7 @@ TEST_F(InvoiceTotals, NumberRecordSaveWritesAMissingHeaderAndKeepsAPresentOne) {
   std::string local;
   ASSERT_TRUE(files::map_windows_name(kUsuarios, &local));
   std::filesystem::remove(local);
+  files::note_files_changed_outside();
   EXPECT_EQ(call(save("Q000003")), "35#" + kUsuarios.substr(0, 70) + "#");
 }
 

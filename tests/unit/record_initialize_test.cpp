@@ -37,6 +37,12 @@ TEST(RecordInitialize, EmptiesTheFieldsOfTheStretchOnly) {
   EXPECT_EQ(std::string(r.bytes()), "KY    000000@xy   42");
 }
 
+TEST(RecordInitialize, TheWholeRecordTakesBlanksZerosAndPlusZeros) {
+  Record r = filled();
+  r.initialize();
+  EXPECT_EQ(std::string(r.bytes()), "      000000@     00");
+}
+
 TEST(RecordInitialize, KeptStretchesKeepTheirFields) {
   Record r = filled();
   r.initialize(0, 19, {{6, 8}, {18, 19}});

@@ -15,6 +15,7 @@
 #include "records/movimiento-diario.h"
 #include "routines/last-voucher-number.h"
 #include "tests/unit/frame_request_util.h"
+#include "platform/files/file_stamps.h"
 
 namespace ips {
 namespace {
@@ -329,6 +330,7 @@ TEST_F(VoucherNumbering, EightParameterFormNumbersAndRecordsWithItsTags) {
   std::string lots_path;
   ASSERT_TRUE(files::map_windows_name(kLots, &lots_path));
   std::filesystem::remove(lots_path);
+  files::note_files_changed_outside();
   EXPECT_EQ(call([&](Request& r) { return eight(r, true, "000000010"); }).substr(0, 20), "35#NOM-LOT-ECBL-LNK#");
   EXPECT_EQ(call([&](Request& r) { return eight(r, false, ""); }).substr(0, 3 + 35), "35#" + kLots.substr(0, 35));
 }

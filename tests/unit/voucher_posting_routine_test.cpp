@@ -29,6 +29,7 @@
 #include "routines/posting-accounts.h"
 #include "routines/voucher-posting.h"
 #include "tests/unit/frame_request_util.h"
+#include "platform/files/file_stamps.h"
 
 namespace ips {
 namespace {
@@ -169,6 +170,7 @@ TEST_F(VoucherPostingRoutine, MissingVoucherAgreementAndFile) {
   std::string local;
   ASSERT_TRUE(files::map_windows_name(kControl + "KQ-ARCHTAR.DAT", &local));
   std::filesystem::remove(local);
+  files::note_files_changed_outside();
   EXPECT_EQ(posting("015000322"), "35#" + kControl + "KQ-ARCHTAR.DAT");
 }
 
