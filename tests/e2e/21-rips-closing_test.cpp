@@ -34,9 +34,12 @@
 #include "records/maestro-articulos.h"
 #include "records/regcont.h"
 #include "tests/e2e/invoice_header_support.h"
+#include "tests/e2e/rips_support.h"
 
 namespace ips::test {
 namespace {
+
+using namespace rips_data;
 
 namespace e = rec::envios;
 namespace n = rec::numeracion;
@@ -47,46 +50,7 @@ namespace pa = rec::pacientes;
 namespace us = rec::usuarios;
 
 const char* kStep = "rips-control-file-export";
-const std::string kRemittances = demo::Writer::company(rec::ARCHIVO_ENVIOS.default_name);
-const std::string kVouchers = demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT");
-const std::string kPatients = demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT");
-const std::string kPayers = demo::Writer::company(rec::ARCHIVO_TERCEROS.default_name);
-const std::string kProfessionals = demo::Writer::company("\\CONTROL\\KQ-ARCHPROF.DAT");
-const std::string kCompanyFile = demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT");
-const std::string kArticles = demo::Writer::company("\\CONTROL\\KQ-MAESART.DAT");
-const std::string kControl = demo::Writer::company("\\CONTROL\\KQ-REGCONT.DAT");
-const std::string kBirths = demo::Writer::company("\\CONTROL\\KQ-NACIM.DAT");
-const std::string kCups = demo::Writer::data("\\PROG\\DATOS\\KQ-ARCHCUPS.DAT");
-const std::string kCities = demo::Writer::data("\\PROG\\DATOS\\KQ-ARCHCIUD.DAT");
-const std::string kDiseases = demo::Writer::data("\\PROG\\DATOS\\KQ-ARCHENF.DAT");
-const std::string kEquivalences = demo::Writer::data("\\PROG\\DATOS\\KQ-EQUIVPOS.DAT");
-const std::string kTemp = "C:\\ZELTRIO\\TEMP\\";
-const std::string kExport = "C:\\ZELTRIO\\EXPORTAR\\";
 const std::string kProvider = "110012345607";
-
-// The lines of a text file of the export, without their line ends.
-std::vector<std::string> text_lines(const std::string& windows_name) {
-  std::ifstream in(local(windows_name), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  std::string all = s.str();
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < all.size()) {
-    size_t end = all.find("\r\n", at);
-    if (end == std::string::npos) end = all.size();
-    out.push_back(all.substr(at, end - at));
-    at = end + 2;
-  }
-  return out;
-}
-
-void write_text(const std::string& windows_name, const std::vector<std::string>& lines) {
-  const std::string path = local(windows_name);
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (const std::string& l : lines) out << l << "\r\n";
-}
 
 void put_remittance(std::string_view number, const std::vector<std::string>& invoices,
                     std::string_view period = "202402", std::string_view date = "20240229") {

@@ -36,9 +36,12 @@
 #include "records/regcont.h"
 #include "tests/e2e/invoice_header_support.h"
 #include "platform/files/file_stamps.h"
+#include "tests/e2e/rips_support.h"
 
 namespace ips::test {
 namespace {
+
+using namespace rips_data;
 
 namespace n = rec::numeracion;
 namespace t = rec::trans_temp;
@@ -49,38 +52,8 @@ namespace ma = rec::maesart;
 namespace us = rec::usuarios;
 
 const char* kStep = "rips-services-export";
-const std::string kVouchers = demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT");
-const std::string kPatients = demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT");
-const std::string kProfessionals = demo::Writer::company("\\CONTROL\\KQ-ARCHPROF.DAT");
-const std::string kArticles = demo::Writer::company("\\CONTROL\\KQ-MAESART.DAT");
-const std::string kCompanyFile = demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT");
-const std::string kControl = demo::Writer::company("\\CONTROL\\KQ-REGCONT.DAT");
-const std::string kBirths = demo::Writer::company("\\CONTROL\\KQ-NACIM.DAT");
-const std::string kCups = demo::Writer::data("\\PROG\\DATOS\\KQ-ARCHCUPS.DAT");
-const std::string kCities = demo::Writer::data("\\PROG\\DATOS\\KQ-ARCHCIUD.DAT");
-const std::string kDiseases = demo::Writer::data("\\PROG\\DATOS\\KQ-ARCHENF.DAT");
-const std::string kEquivalences = demo::Writer::data("\\PROG\\DATOS\\KQ-EQUIVPOS.DAT");
 const std::string kAtc = demo::Writer::data("\\PROG\\DATOS\\KQ-MEDATC.DAT");
 const std::string kBatches = demo::Writer::company("\\CONTROL\\KQ-LOTEF.DAT");
-const std::string kTemp = "C:\\ZELTRIO\\TEMP\\";
-const std::string kExport = "C:\\ZELTRIO\\EXPORTAR\\";
-
-// The lines of a text file of the export, without their line ends.
-std::vector<std::string> text_lines(const std::string& windows_name) {
-  std::ifstream in(local(windows_name), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  std::string all = s.str();
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at < all.size()) {
-    size_t end = all.find("\r\n", at);
-    if (end == std::string::npos) end = all.size();
-    out.push_back(all.substr(at, end - at));
-    at = end + 2;
-  }
-  return out;
-}
 
 Record header(std::string_view key) {
   Record h(rec::ARCHIVO_NUMERACION);

@@ -21,9 +21,12 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "tests/e2e/invoice_header_support.h"
+#include "tests/e2e/rips_support.h"
 
 namespace ips::test {
 namespace {
+
+using namespace rips_data;
 
 namespace e = rec::envios;
 namespace n = rec::numeracion;
@@ -32,11 +35,7 @@ namespace c = rec::copagos;
 namespace fs = rec::factura_servicios;
 
 const char* kStep = "rips-transactions-export";
-const std::string kRemittances = demo::Writer::company(rec::ARCHIVO_ENVIOS.default_name);
-const std::string kVouchers = demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT");
 const std::string kContracts = demo::Writer::company(rec::ARCHIVO_CONT_CAP.default_name);
-const std::string kPayers = demo::Writer::company(rec::ARCHIVO_TERCEROS.default_name);
-const std::string kTemp = "C:\\ZELTRIO\\TEMP\\";
 
 // A closed invoice of March 2024 for the demo payer, with concept values.
 Record header(std::string_view key, long long value_cents = 1000000) {

@@ -30,9 +30,12 @@
 #include "records/paciente-temporal.h"
 #include "records/regcont.h"
 #include "tests/e2e/invoice_header_support.h"
+#include "tests/e2e/rips_support.h"
 
 namespace ips::test {
 namespace {
+
+using namespace rips_data;
 
 namespace n = rec::numeracion;
 namespace pa = rec::pacientes;
@@ -42,11 +45,6 @@ namespace na = rec::nacimientos;
 namespace us = rec::usuarios;
 
 const char* kStep = "rips-users-newborn-export";
-const std::string kPatients = demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT");
-const std::string kCompanyFile = demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT");
-const std::string kBirths = demo::Writer::company("\\CONTROL\\KQ-NACIM.DAT");
-const std::string kTemp = "C:\\ZELTRIO\\TEMP\\";
-const std::string kExport = "C:\\ZELTRIO\\EXPORTAR\\";
 const std::string kUsersWork = kTemp + "ADMIUS000031.TMP";
 const std::string kStaysWork = kTemp + "ADMIAH000031.TMP";
 
