@@ -70,56 +70,16 @@ Record header(std::string_view key) {
 }
 
 Record voucher(std::string_view key, std::string_view invoice, std::string_view patient = "000000012345678") {
-  Record v(rec::FACTURA_SERVICIOS);
-  v.initialize();
-  v.put(fs::LLAVE, key);
-  v.put(fs::FECHA, "20240305");
-  v.put(fs::FACTURA, invoice);
-  v.set(fs::NIT, 800130907LL);
-  v.put(fs::ID_HISTORIA, patient);
-  v.put(fs::FECHA_ING_ESTAD, "20240305");
-  v.put(fs::UNID_EDAD_ELAB, "A");
-  v.put(fs::VLR_EDAD_ELAB, "034");
-  v.put(fs::CAUSA_ESTAD, "13");
-  v.put(fs::TIP_DIAG_ESTAD, "1");
-  v.put(fs::COD_DIAG_ESTAD(1), "J069");
-  v.put(fs::TARIF, "SO");
-  v.set(fs::MED_OTR, 1234567890LL);
-  v.put(fs::UNSERV, "02");
-  v.put(fs::HORA_ATEN_ESTAD, "0830");
-  return v;
+  return service_voucher(key, invoice, patient, "20240305");
 }
 void line(Record& v, int i, std::string_view code, long long quantity_cents, long long value_cents) {
   v.put(fs::ART(i), code);
   v.set(fs::CANT(i), Decimal(quantity_cents, 2));
   v.set(fs::VLR(i), Decimal(value_cents, 2));
 }
-void put_voucher(const Record& v) { put_record(kVouchers, rec::FACTURA_SERVICIOS, v.bytes()); }
 void put_header(const Record& h) { put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes()); }
 
-void put_patient(std::string_view id, std::string_view type, std::string_view sex = "F",
-                 std::string_view city = "11001") {
-  Record p(rec::ARCHIVO_PACIENTES);
-  p.initialize();
-  p.put(pa::COD, id);
-  p.put(pa::TIPO_ID, type);
-  p.put(pa::_1ER_APEL, "DE LA HOZ");
-  p.put(pa::_1ER_NOM, "MARIA");
-  p.put(pa::SEXO, sex);
-  p.put(pa::CIUDAD, city);
-  p.put(pa::TIPO, "C");
-  p.put(pa::EPS, "EPS002");
-  put_record(kPatients, rec::ARCHIVO_PACIENTES, p.bytes());
-}
 
-void put_procedure(std::string_view code, std::string_view description, std::string_view diagnosis = "S") {
-  Record c(rec::ARCHIVO_CUPS);
-  c.initialize();
-  c.put(cu::LLAVE, code);
-  c.put(cu::DESCRIP, description);
-  c.put(cu::DIAGN, diagnosis);
-  put_record(kCups, rec::ARCHIVO_CUPS, c.bytes());
-}
 
 [[maybe_unused]] void put_article(std::string_view key18, std::string_view name, std::string_view rips_code,
                                   std::string_view form_code = "2 ", std::string_view unit_code = "1 ") {

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "records/archivo-cups.h"
 #include "records/archivo-envios.h"
+#include "records/archivo-pacientes.h"
 #include "records/archivo-terceros.h"
+#include "records/factura-servicios.h"
 #include "tests/e2e/demo_support.h"
 
 namespace ips::test::rips_data {
@@ -54,6 +57,57 @@ inline void write_text(const std::string& windows_name, const std::vector<std::s
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   for (const std::string& l : lines) out << l << "\r\n";
+}
+
+// A service voucher of the demo payer dated `date` (YYYYMMDD): an
+// outpatient consultation with its diagnosis, no lines yet.
+inline Record service_voucher(std::string_view key, std::string_view invoice, std::string_view patient,
+                              std::string_view date) {
+  namespace fs = rec::factura_servicios;
+  Record v(rec::FACTURA_SERVICIOS);
+  v.initialize();
+  v.put(fs::LLAVE, key);
+  v.put(fs::FECHA, date);
+  v.put(fs::FACTURA, invoice);
+  v.set(fs::NIT, 800130907LL);
+  v.put(fs::ID_HISTORIA, patient);
+  v.put(fs::FECHA_ING_ESTAD, date);
+  v.put(fs::UNID_EDAD_ELAB, "A");
+  v.put(fs::VLR_EDAD_ELAB, "034");
+  v.put(fs::CAUSA_ESTAD, "13");
+  v.put(fs::TIP_DIAG_ESTAD, "1");
+  v.put(fs::COD_DIAG_ESTAD(1), "J069");
+  v.put(fs::TARIF, "SO");
+  v.set(fs::MED_OTR, 1234567890LL);
+  v.put(fs::UNSERV, "02");
+  v.put(fs::HORA_ATEN_ESTAD, "0830");
+  return v;
+}
+inline void put_voucher(const Record& v) { put_record(kVouchers, rec::FACTURA_SERVICIOS, v.bytes()); }
+
+inline void put_patient(std::string_view id, std::string_view type, std::string_view sex = "F",
+                        std::string_view city = "11001") {
+  namespace pa = rec::pacientes;
+  Record p(rec::ARCHIVO_PACIENTES);
+  p.initialize();
+  p.put(pa::COD, id);
+  p.put(pa::TIPO_ID, type);
+  p.put(pa::_1ER_APEL, "DE LA HOZ");
+  p.put(pa::_1ER_NOM, "MARIA");
+  p.put(pa::SEXO, sex);
+  p.put(pa::CIUDAD, city);
+  p.put(pa::TIPO, "C");
+  p.put(pa::EPS, "EPS002");
+  put_record(kPatients, rec::ARCHIVO_PACIENTES, p.bytes());
+}
+
+inline void put_procedure(std::string_view code, std::string_view description, std::string_view diagnosis = "S") {
+  Record c(rec::ARCHIVO_CUPS);
+  c.initialize();
+  c.put(rec::cups::LLAVE, code);
+  c.put(rec::cups::DESCRIP, description);
+  c.put(rec::cups::DIAGN, diagnosis);
+  put_record(kCups, rec::ARCHIVO_CUPS, c.bytes());
 }
 
 }  // namespace ips::test::rips_data
