@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "platform/files/file_stamps.h"
@@ -125,7 +126,8 @@ TEST(FileStamps, ACommitMovesTheWordAndShowsWhileUnderWay) {
 // and only that name's (or one sharing its word); the word of outside
 // changes moves when a program notes one.
 TEST(FileStamps, ANameWordMovesWithItsFileAndTheOutsideWordWithANote) {
-  NameStamp a("/data/root/D/DATA/A.DAT"), b("/data/root/D/DATA/B.DAT");
+  const std::string dir = (std::filesystem::temp_directory_path() / "ips-name-stamp-test").string();
+  NameStamp a(dir + "/A.DAT"), b(dir + "/B.DAT");
   if (!a.live()) GTEST_SKIP() << "no shared memory here";
   const uint64_t a0 = a.now(), b0 = b.now(), o0 = outside_changes();
   a.changed();
