@@ -226,22 +226,9 @@ class RipsClosing : public ListingDemoTest {
     return out;
   }
   static std::vector<std::string> file(std::string_view code, std::string_view number = "000050") {
-    return text_lines(kExport + std::string(code) + std::string(number) + ".TXT");
+    return export_file(code, number);
   }
-  static std::vector<std::string> findings(std::string_view number = "000050") {
-    std::vector<std::string> out;
-    for (const std::string& raw : records_of(kTemp + "ADMIIN" + std::string(number) + ".TMP", rec::ARCHIVO_INCONS))
-      out.emplace_back(rtrim(raw));
-    return out;
-  }
-  static void expect_error(const Response& r, const std::string& code, const std::string& text,
-                           const std::string& detail) {
-    ErrorPage p = error_page(r.body);
-    ASSERT_TRUE(p.parsed) << r.body;
-    EXPECT_EQ(p.statuscode, code);
-    EXPECT_EQ(p.datosrecibidos, text);
-    EXPECT_EQ(p.programa_id, detail);
-  }
+  static std::vector<std::string> findings(std::string_view number = "000050") { return remittance_findings(number); }
 };
 
 // The answer object with its state, its texts and the last finding.

@@ -203,22 +203,9 @@ class RipsServices : public ListingDemoTest {
     return out;
   }
   static std::vector<std::string> file(std::string_view code, std::string_view remittance = "000030") {
-    return text_lines(kExport + std::string(code) + std::string(remittance) + ".TXT");
+    return export_file(code, remittance);
   }
-  static std::vector<std::string> findings(std::string_view remittance = "000030") {
-    std::vector<std::string> out;
-    for (const std::string& raw : records_of(kTemp + "ADMIIN" + std::string(remittance) + ".TMP", rec::ARCHIVO_INCONS))
-      out.emplace_back(rtrim(raw));
-    return out;
-  }
-  static void expect_error(const Response& r, const std::string& code, const std::string& text,
-                           const std::string& detail) {
-    ErrorPage p = error_page(r.body);
-    ASSERT_TRUE(p.parsed) << r.body;
-    EXPECT_EQ(p.statuscode, code);
-    EXPECT_EQ(p.datosrecibidos, text);
-    EXPECT_EQ(p.programa_id, detail);
-  }
+  static std::vector<std::string> findings(std::string_view remittance = "000030") { return remittance_findings(remittance); }
 };
 
 // The remittance of the tests: two invoices reaching the main roads.

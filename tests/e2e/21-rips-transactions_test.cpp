@@ -136,14 +136,6 @@ class RipsTransactions : public ListingDemoTest {
     }
     return out;
   }
-  static void expect_error(const Response& r, const std::string& code, const std::string& text,
-                           const std::string& detail) {
-    ErrorPage p = error_page(r.body);
-    ASSERT_TRUE(p.parsed) << r.body;
-    EXPECT_EQ(p.statuscode, code);
-    EXPECT_EQ(p.datosrecibidos, text);
-    EXPECT_EQ(p.programa_id, detail);
-  }
 };
 
 const std::string kClosingLine = R"({"ERROR":"                                   ","FACTURA":  "000000","LLAVE_NUM":" 000000"})";

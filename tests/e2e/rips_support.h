@@ -11,6 +11,7 @@
 
 #include "records/archivo-cups.h"
 #include "records/archivo-envios.h"
+#include "records/archivo-incons.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
@@ -57,6 +58,30 @@ inline void write_text(const std::string& windows_name, const std::vector<std::s
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   for (const std::string& l : lines) out << l << "\r\n";
+}
+
+// A RIPS file of the remittance in the export folder, e.g. "AC" "000050".
+inline std::vector<std::string> export_file(std::string_view code, std::string_view remittance) {
+  return text_lines(kExport + std::string(code) + std::string(remittance) + ".TXT");
+}
+
+// The findings of the remittance's inconsistency work file, without their
+// trailing blanks.
+inline std::vector<std::string> remittance_findings(std::string_view remittance) {
+  std::vector<std::string> out;
+  for (const std::string& raw : records_of(kTemp + "ADMIIN" + std::string(remittance) + ".TMP", rec::ARCHIVO_INCONS))
+    out.emplace_back(rtrim(raw));
+  return out;
+}
+
+// The error page's status, text and detail.
+inline void expect_error(const Response& r, const std::string& code, const std::string& text,
+                         const std::string& detail) {
+  ErrorPage p = error_page(r.body);
+  ASSERT_TRUE(p.parsed) << r.body;
+  EXPECT_EQ(p.statuscode, code);
+  EXPECT_EQ(p.datosrecibidos, text);
+  EXPECT_EQ(p.programa_id, detail);
 }
 
 // A service voucher of the demo payer dated `date` (YYYYMMDD): an
