@@ -86,6 +86,13 @@ std::string lay_bench_root(const char* name, Fill company, RootOptions options =
   return dir;
 }
 
+// A request's "datosh": the items joined with "|".
+inline std::string datosh(const std::vector<std::string>& items) {
+  std::string d;
+  for (size_t i = 0; i < items.size(); ++i) d += (i ? "|" : "") + items[i];
+  return d;
+}
+
 // The main of an in-process benchmark: `lay_out` lays its root (and sets
 // `root` to its folder), the benchmarks the command line selects run, then
 // the root goes away.

@@ -182,8 +182,7 @@ void BM_RipsServices(benchmark::State& state) {
   items[9] = "1";
   items[12] = "BNCH";
   items[17] = "**";
-  std::string datosh;
-  for (size_t i = 0; i < items.size(); ++i) datosh += (i ? "|" : "") + items[i];
+  const std::string datosh = bench::datosh(items);
   std::string body;
   for (auto _ : state) {
     state.PauseTiming();

@@ -129,8 +129,7 @@ void BM_RipsUsers(benchmark::State& state) {
   items[3] = digits(remittance, 6);
   items[4] = "EPS002";
   items[7] = "BNCH";
-  std::string datosh;
-  for (size_t i = 0; i < items.size(); ++i) datosh += (i ? "|" : "") + items[i];
+  const std::string datosh = bench::datosh(items);
   std::string body;
   for (auto _ : state) {
     state.PauseTiming();
