@@ -28,9 +28,12 @@
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
 #include "tests/e2e/invoice_header_support.h"
+#include "tests/e2e/receipt_support.h"
 
 namespace ips::test {
 namespace {
+
+using namespace receipt_data;
 
 using nlohmann::json;
 namespace fs = rec::factura_servicios;
@@ -39,13 +42,6 @@ namespace mv = rec::movimiento_diario;
 namespace u = rec::usuarios;
 
 const std::string kModule = "cash-receipt-posting";
-const std::string kJournal = demo::Writer::company("\\CONTROL\\KQ-ARCHMOV.DAT");
-const std::string kHeaders = demo::Writer::company("\\CONTROL\\KQ-NUMER.DAT");
-const std::string kThirdParties = demo::Writer::company("\\CONTROL\\KQ-ARCHTER.DAT");
-const std::string kPatients = demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT");
-const std::string kMasters = demo::Writer::company("\\CONTROL\\KQ-ARCHMAE.DAT");
-const std::string kCosts = demo::Writer::company("\\CONTROL\\KQ-ARCHCOS.DAT");
-const std::string kLots = demo::Writer::company("\\CONTROL\\KQ-ARCHLOTE.DAT");
 const std::string kAppointments = demo::Writer::data("PROG\\DATOS\\KQ-AGEND00.S19");
 const std::string kRestrictions = demo::Writer::data("PROG\\DATOS\\KQ-ARCHREST.KQ");
 const std::string kPayerNit = "0800111222";
@@ -194,15 +190,7 @@ class CashReceipts : public ListingDemoTest {
     EXPECT_EQ(e.datosrecibidos, text) << r.body;
     EXPECT_EQ(e.programa_id, detail) << r.body;
   }
-  static std::vector<Record> journal() {
-    std::vector<Record> out;
-    for (const std::string& raw : records_of(kJournal, rec::MOVIMIENTO_DIARIO)) {
-      Record r(rec::MOVIMIENTO_DIARIO);
-      r.assign(raw);
-      out.push_back(r);
-    }
-    return out;
-  }
+  static std::vector<Record> journal() { return records_in(kJournal, rec::MOVIMIENTO_DIARIO); }
   static Record stored(const std::string& file, const Layout& layout, std::string_view key) {
     for (const std::string& raw : records_of(file, layout))
       if (raw.substr(0, key.size()) == key) {

@@ -27,9 +27,12 @@
 #include "records/movimiento-pre.h"
 #include "records/saldos-pre.h"
 #include "tests/e2e/invoice_header_support.h"
+#include "tests/e2e/receipt_support.h"
 
 namespace ips::test {
 namespace {
+
+using namespace receipt_data;
 
 namespace fs = rec::factura_servicios;
 namespace nu = rec::numeracion;
@@ -39,13 +42,6 @@ namespace sp = rec::saldos_pre;
 namespace u = rec::usuarios;
 
 const std::string kModule = "risk-bill-receipt-posting";
-const std::string kJournal = demo::Writer::company("\\CONTROL\\KQ-ARCHMOV.DAT");
-const std::string kHeaders = demo::Writer::company("\\CONTROL\\KQ-NUMER.DAT");
-const std::string kThirdParties = demo::Writer::company("\\CONTROL\\KQ-ARCHTER.DAT");
-const std::string kPatients = demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT");
-const std::string kMasters = demo::Writer::company("\\CONTROL\\KQ-ARCHMAE.DAT");
-const std::string kCosts = demo::Writer::company("\\CONTROL\\KQ-ARCHCOS.DAT");
-const std::string kLots = demo::Writer::company("\\CONTROL\\KQ-ARCHLOTE.DAT");
 const std::string kCorrespondence = demo::Writer::data("PROG\\DATOS\\KQ-CORRES.DAT");
 const std::string kMovements = demo::Writer::company("\\PRE\\KQ-MOVIP.DAT");
 const std::string kBalances = demo::Writer::company("\\PRE\\KQ-SALDP.DAT");
@@ -779,15 +775,7 @@ TEST_F(RiskReceiptsFullOpening, Class4ReceiptTakesTheWholeOpeningAmount) {
 // The demo installation as it is laid: a receipt of the demo company posts.
 class RiskReceiptsOnTheDemo : public ListingDemoTest {
  protected:
-  static std::vector<Record> journal() {
-    std::vector<Record> out;
-    for (const std::string& raw : records_of(kJournal, rec::MOVIMIENTO_DIARIO)) {
-      Record r(rec::MOVIMIENTO_DIARIO);
-      r.assign(raw);
-      out.push_back(r);
-    }
-    return out;
-  }
+  static std::vector<Record> journal() { return records_in(kJournal, rec::MOVIMIENTO_DIARIO); }
 };
 
 TEST_F(RiskReceiptsOnTheDemo, AReceiptOfTheDemoCompanyAnswersItsPayee) {

@@ -143,6 +143,16 @@ void put_record(std::string_view name, const Layout& layout, std::string_view ra
   f.close();
 }
 
+std::vector<Record> records_in(std::string_view windows_name, const Layout& layout) {
+  std::vector<Record> out;
+  for (const std::string& raw : records_of(windows_name, layout)) {
+    Record r(layout);
+    r.assign(raw);
+    out.push_back(r);
+  }
+  return out;
+}
+
 std::vector<std::string> lines_of(const std::string& body) {
   std::vector<std::string> out;
   size_t pos = 0;

@@ -35,6 +35,8 @@ ErrorPage error_page(const std::string& body);
 
 // Records of a file under the root, in prime-key order (empty when missing).
 std::vector<std::string> records_of(std::string_view windows_name, const Layout& layout);
+// The same records as Records of the layout.
+std::vector<Record> records_in(std::string_view windows_name, const Layout& layout);
 // Replaces a file's records (creating it).
 void write_records(std::string_view windows_name, const Layout& layout, const std::vector<std::string>& records);
 // Adds one record to a file beside the host, or replaces the record of its
