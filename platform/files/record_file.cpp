@@ -247,14 +247,16 @@ LockTable& locks() {
 // ---------------------------------------------------------------- pool
 
 constexpr size_t kIdlePerFile = 32;
-constexpr size_t kIdleTotal = 1024;
+constexpr size_t kIdlePerShard = 64;
 constexpr size_t kPoolShards = 16;
 
 // The idle connections, split in shards by thread: a thread hands its
 // connections back to its own shard and takes them from there, so the
 // worker threads of a host, each serving request after request on the same
 // files, do not queue for one mutex.  (A thread whose shard has no idle
-// connection to a file makes a new one.)
+// connection to a file makes a new one.)  A full shard lets go of the
+// connection that has been idle longest, so that the files in use keep
+// theirs while files opened once (a run's work files) drop out.
 class Pool {
  public:
   // An idle connection to the file `id`, or nullptr.
@@ -268,15 +270,16 @@ class Pool {
       if (it == sh.idle.end()) return nullptr;
       auto& list = it->second;
       while (!list.empty() && !found) {
-        std::unique_ptr<IndexedStore> s = std::move(list.back());
+        std::unique_ptr<IndexedStore> s = std::move(list.back().store);
         list.pop_back();
-        total_.fetch_sub(1, std::memory_order_relaxed);
+        --sh.count;
         if (s->identity() == id) {
           found = std::move(s);
         } else {
           stale.push_back(std::move(s));  // the file was removed and made anew
         }
       }
+      if (list.empty()) sh.idle.erase(it);
     }
     return found;  // `stale` closes outside the lock
   }
@@ -286,17 +289,20 @@ class Pool {
     store->end_held_read();
     if (store->in_transaction()) store->rollback();
     store->set_wait_listener(nullptr);
+    std::unique_ptr<IndexedStore> closing;
     {
       Shard& sh = own_shard();
       std::lock_guard<std::mutex> l(sh.m);
-      auto& list = sh.idle[path];
-      if (list.size() < kIdlePerFile && total_.load(std::memory_order_relaxed) < kIdleTotal) {
-        list.push_back(std::move(store));
-        total_.fetch_add(1, std::memory_order_relaxed);
-        return;
+      auto it = sh.idle.find(path);
+      if (it != sh.idle.end() && it->second.size() >= kIdlePerFile) {
+        closing = std::move(store);  // enough of them for this file
+      } else {
+        if (sh.count >= kIdlePerShard) closing = sh.take_oldest();
+        sh.idle[path].push_back(Idle{std::move(store), ++sh.clock});
+        ++sh.count;
       }
     }
-    store.reset();  // the pool is full: close it outside the lock
+    // `closing` closes outside the lock
   }
 
   // Closes the idle connections of one file (all files when path is empty);
@@ -308,8 +314,8 @@ class Pool {
       for (auto it = sh.idle.begin(); it != sh.idle.end();) {
         if (path.empty() || it->first == path) {
           if (closed && !it->second.empty()) closed->push_back(it->first);
-          for (auto& s : it->second) closing.push_back(std::move(s));
-          total_.fetch_sub(it->second.size(), std::memory_order_relaxed);
+          for (auto& s : it->second) closing.push_back(std::move(s.store));
+          sh.count -= it->second.size();
           it = sh.idle.erase(it);
         } else {
           ++it;
@@ -319,9 +325,28 @@ class Pool {
   }
 
  private:
+  struct Idle {
+    std::unique_ptr<IndexedStore> store;
+    uint64_t handed_back = 0;  // the shard's count of hand-backs when it came
+  };
   struct Shard {
     std::mutex m;
-    std::unordered_map<std::string, std::vector<std::unique_ptr<IndexedStore>>> idle;
+    std::unordered_map<std::string, std::vector<Idle>> idle;  // each file's, oldest first
+    size_t count = 0;
+    uint64_t clock = 0;
+
+    // Takes out the connection idle longest (the shard is not empty).
+    std::unique_ptr<IndexedStore> take_oldest() {
+      auto oldest = idle.end();
+      for (auto it = idle.begin(); it != idle.end(); ++it)
+        if (oldest == idle.end() || it->second.front().handed_back < oldest->second.front().handed_back)
+          oldest = it;
+      std::unique_ptr<IndexedStore> s = std::move(oldest->second.front().store);
+      oldest->second.erase(oldest->second.begin());
+      if (oldest->second.empty()) idle.erase(oldest);
+      --count;
+      return s;
+    }
   };
   Shard& own_shard() {
     thread_local const size_t index = next_index_.fetch_add(1, std::memory_order_relaxed) % kPoolShards;
@@ -329,7 +354,6 @@ class Pool {
   }
 
   Shard shards_[kPoolShards];
-  std::atomic<size_t> total_{0};
   std::atomic<size_t> next_index_{0};
 };
 
