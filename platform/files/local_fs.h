@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,9 @@ Status make_parent_folders(const std::string& path);
 
 // Forgets what the name mapping remembers of the folders (after configure).
 void clear_name_cache();
+
+// How many folder listings the name mapping has read in this process (for
+// tests and benchmarks).
+uint64_t folder_listings_read();
 
 }  // namespace ips::files

@@ -13,15 +13,16 @@
 // the path, by the runtime of any process of the user or by other means
 // that were noted (file_stamps.h).
 #include <dirent.h>
+#include <sys/inotify.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <mutex>
-#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,11 +47,33 @@ std::string lowered(const std::string& s) {
 
 bool is_sep(char c) { return c == '\\' || c == '/'; }
 
+// The listing of a folder: its names by their lower-case form (two names
+// that differ only in case are both kept; the smaller is the one taken, the
+// same choice every time).
 struct Folder {
   timespec mtime{};
   ino_t inode = 0;
-  bool trusted = false;                                  // the listing may be reused
-  std::unordered_map<std::string, std::string> by_case;  // lower-case name -> name on disk
+  bool trusted = false;  // the listing may be reused
+  int watch = -1;        // the folder's change watch: its listing follows every change
+  uint64_t outside = 0;  // the outside-changes word when it was listed
+  std::unordered_map<std::string, std::vector<std::string>> by_case;
+
+  void add(const std::string& name) {
+    std::vector<std::string>& names = by_case[lowered(name)];
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  void remove(const std::string& name) {
+    auto it = by_case.find(lowered(name));
+    if (it == by_case.end()) return;
+    std::erase(it->second, name);
+    if (it->second.empty()) by_case.erase(it);
+  }
+  bool find(const std::string& key, std::string* actual) const {
+    auto it = by_case.find(key);
+    if (it == by_case.end()) return false;
+    *actual = *std::min_element(it->second.begin(), it->second.end());
+    return true;
+  }
 };
 
 // Bumped by clear_name_cache: a thread's remembered names of an older
@@ -138,65 +161,230 @@ ThreadNames& thread_names() {
   return names;
 }
 
+// The folders searched for a name's spelling.  A folder's listing is kept
+// while the system's change watch on it (inotify) reports each name made,
+// removed or renamed there, by this process or any other, and the listing
+// is amended from those reports: making files one after another in a
+// growing folder costs no new listing each time.  Where no watch can be had
+// (the system's limit reached, a file system without it), a listing is kept
+// while the folder's modification time stays as it was, and one taken in
+// the clock tick of the folder's last change is used once only.
 class NameCache {
  public:
   // The name in folder `dir` that equals `piece` but for case, if any.
   bool find_case(const std::string& dir, const std::string& piece, std::string* actual) {
     struct stat ds;
     if (::stat(dir.c_str(), &ds) != 0 || !S_ISDIR(ds.st_mode)) return false;
-    std::string key = lowered(piece);
+    const std::string key = lowered(piece);
+    const uint64_t outside = outside_changes();
     {
-      std::shared_lock l(m_);
+      std::unique_lock l(m_);
+      take_reports();
       auto it = folders_.find(dir);
-      if (it != folders_.end() && it->second.trusted && it->second.inode == ds.st_ino &&
-          it->second.mtime.tv_sec == ds.st_mtim.tv_sec &&
-          it->second.mtime.tv_nsec == ds.st_mtim.tv_nsec) {
-        auto f = it->second.by_case.find(key);
-        if (f == it->second.by_case.end()) return false;
-        *actual = f->second;
-        return true;
-      }
+      if (it != folders_.end() && current(it->second, ds, outside)) return it->second.find(key, actual);
+      if (it != folders_.end()) drop(it);
     }
+    // A fresh listing.  The watch is set before the folder is read, so that
+    // a change while it is read is reported and applied afterwards (applying
+    // a report that the listing already shows changes nothing).
     Folder folder;
     folder.mtime = ds.st_mtim;
     folder.inode = ds.st_ino;
+    folder.outside = outside;
+    folder.watch = watch(dir);
     DIR* d = ::opendir(dir.c_str());
-    if (!d) return false;
+    if (!d) {
+      std::unique_lock l(m_);
+      unwatch(folder.watch, dir);
+      return false;
+    }
     while (dirent* e = ::readdir(d)) {
       std::string name = e->d_name;
       if (name == "." || name == "..") continue;
-      auto [it, fresh] = folder.by_case.emplace(lowered(name), name);
-      if (!fresh && name < it->second) it->second = name;  // the same choice every time
+      folder.add(name);
     }
     ::closedir(d);
-    // A folder changed in the same clock tick as the listing may change again
-    // without its time moving: such a listing is used once and not kept.
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    double age = static_cast<double>(now.tv_sec - ds.st_mtim.tv_sec) +
-                 static_cast<double>(now.tv_nsec - ds.st_mtim.tv_nsec) / 1e9;
-    folder.trusted = age > 0.05;
-    bool found = false;
-    auto f = folder.by_case.find(key);
-    if (f != folder.by_case.end()) {
-      *actual = f->second;
-      found = true;
+    listings_.fetch_add(1, std::memory_order_relaxed);
+    if (folder.watch >= 0) {
+      folder.trusted = true;
+    } else {
+      // A folder changed in the same clock tick as the listing may change
+      // again without its time moving: such a listing is used once and not
+      // kept.
+      timespec now;
+      clock_gettime(CLOCK_REALTIME, &now);
+      double age = static_cast<double>(now.tv_sec - ds.st_mtim.tv_sec) +
+                   static_cast<double>(now.tv_nsec - ds.st_mtim.tv_nsec) / 1e9;
+      folder.trusted = age > 0.05;
     }
     std::unique_lock l(m_);
-    if (folders_.size() >= kMaxFolders) folders_.clear();
-    folders_[dir] = std::move(folder);
+    if (folders_.size() >= kMaxFolders) forget_all();
+    auto old = folders_.find(dir);  // listed meanwhile by another thread
+    if (old != folders_.end()) drop(old);
+    if (folder.watch >= 0 && !watching(folder.watch, dir, &folder)) folder.watch = -1, folder.trusted = false;
+    const bool found = folder.find(key, actual);
+    if (folder.watch >= 0) watched_[folder.watch].push_back(dir);
+    folders_.emplace(dir, std::move(folder));
     return found;
   }
 
   void clear() {
     std::unique_lock l(m_);
-    folders_.clear();
+    forget_all();
     g_generation.fetch_add(1, std::memory_order_acq_rel);
   }
 
+  uint64_t listings() const { return listings_.load(std::memory_order_relaxed); }
+
  private:
-  std::shared_mutex m_;
-  std::unordered_map<std::string, Folder> folders_;
+  using Folders = std::unordered_map<std::string, Folder>;
+
+  bool current(const Folder& f, const struct stat& ds, uint64_t outside) const {
+    if (!f.trusted || f.inode != ds.st_ino) return false;
+    if (f.watch >= 0) return f.outside == outside;
+    return f.mtime.tv_sec == ds.st_mtim.tv_sec && f.mtime.tv_nsec == ds.st_mtim.tv_nsec;
+  }
+
+  // The watch's descriptor for `dir` (-1: none to be had).  The descriptor
+  // of a folder already watched under another path is the same one.
+  int watch(const std::string& dir) {
+    std::unique_lock l(m_);
+    if (!open_watches()) return -1;
+    int wd = ::inotify_add_watch(fd_, dir.c_str(),
+                                 IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                     IN_MOVE_SELF | IN_ONLYDIR);
+    if (wd >= 0) pending_[wd].dirs.push_back(dir);
+    return wd;
+  }
+
+  // Whether the watch set for `dir` by watch() still stands (its folder was
+  // neither removed nor moved, nor reports lost, since); if so, what was
+  // reported since it was set is applied to the listing taken under it.
+  bool watching(int wd, const std::string& dir, Folder* listing) {
+    take_reports();
+    auto it = pending_.find(wd);
+    if (it == pending_.end()) return false;
+    auto p = std::find(it->second.dirs.begin(), it->second.dirs.end(), dir);
+    if (p == it->second.dirs.end()) return false;
+    if (listing)
+      for (const auto& [mask, name] : it->second.reports) change(*listing, mask, name);
+    it->second.dirs.erase(p);
+    if (it->second.dirs.empty()) pending_.erase(it);
+    return true;
+  }
+
+  void unwatch(int wd, const std::string& dir) {
+    if (wd < 0) return;
+    if (watching(wd, dir, nullptr) && !watched_.count(wd) && !pending_.count(wd)) ::inotify_rm_watch(fd_, wd);
+  }
+
+  bool open_watches() {
+    const pid_t pid = ::getpid();
+    if (fd_ >= 0 && pid_ == pid) return true;
+    if (fd_ >= 0) forget_all();  // a copy of another process's watches: its reports are not all ours
+    if (no_watches_) return false;
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0) {
+      no_watches_ = true;
+      return false;
+    }
+    pid_ = pid;
+    return true;
+  }
+
+  // Applies every report the system has for the watched folders.
+  void take_reports() {
+    if (fd_ < 0) return;
+    if (pid_ != ::getpid()) {
+      open_watches();
+      return;
+    }
+    alignas(inotify_event) char buf[16384];
+    for (;;) {
+      ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) return;
+      if (n <= 0) {  // reports that cannot be read: no listing is kept on them
+        forget_all();
+        return;
+      }
+      for (ssize_t at = 0; at < n;) {
+        const auto* ev = reinterpret_cast<const inotify_event*>(buf + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + ev->len);
+        apply(*ev);
+      }
+    }
+  }
+
+  void apply(const inotify_event& ev) {
+    if (ev.mask & IN_Q_OVERFLOW) {  // reports were lost
+      forget_all();
+      return;
+    }
+    if (ev.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
+      // The folder is gone from where it was listed: its listings go.
+      if (auto w = watched_.find(ev.wd); w != watched_.end()) {
+        for (const std::string& dir : w->second) folders_.erase(dir);
+        watched_.erase(w);
+      }
+      pending_.erase(ev.wd);
+      if (!(ev.mask & IN_IGNORED)) ::inotify_rm_watch(fd_, ev.wd);
+      return;
+    }
+    if (ev.len == 0) return;
+    const std::string name(ev.name);
+    if (auto p = pending_.find(ev.wd); p != pending_.end()) p->second.reports.emplace_back(ev.mask, name);
+    auto w = watched_.find(ev.wd);
+    if (w == watched_.end()) return;
+    for (const std::string& dir : w->second) {
+      auto f = folders_.find(dir);
+      if (f != folders_.end()) change(f->second, ev.mask, name);
+    }
+  }
+
+  static void change(Folder& f, uint32_t mask, const std::string& name) {
+    if (mask & (IN_CREATE | IN_MOVED_TO)) f.add(name);
+    if (mask & (IN_DELETE | IN_MOVED_FROM)) f.remove(name);
+  }
+
+  // Drops a folder's listing and, when no other path shares it, its watch.
+  void drop(Folders::iterator it) {
+    const int wd = it->second.watch;
+    const std::string dir = it->first;
+    folders_.erase(it);
+    if (wd < 0) return;
+    auto w = watched_.find(wd);
+    if (w == watched_.end()) return;
+    std::erase(w->second, dir);
+    if (w->second.empty()) {
+      watched_.erase(w);
+      if (!pending_.count(wd)) ::inotify_rm_watch(fd_, wd);
+    }
+  }
+
+  void forget_all() {
+    folders_.clear();
+    watched_.clear();
+    pending_.clear();
+    if (fd_ >= 0) ::close(fd_);  // its watches go with it
+    fd_ = -1;
+  }
+
+  std::mutex m_;
+  Folders folders_;
+  std::unordered_map<int, std::vector<std::string>> watched_;  // watch -> the folders it keeps
+  // Watches set for listings under way: their folders, and what was reported
+  // since (applied in order to a listing taken meanwhile, it leaves each name
+  // as its last report says).
+  struct Pending {
+    std::vector<std::string> dirs;
+    std::vector<std::pair<uint32_t, std::string>> reports;
+  };
+  std::unordered_map<int, Pending> pending_;
+  int fd_ = -1;
+  pid_t pid_ = 0;
+  bool no_watches_ = false;
+  std::atomic<uint64_t> listings_{0};
 };
 
 NameCache& cache() {
@@ -337,6 +525,8 @@ bool map_windows_name_stat(std::string_view windows_name, std::string* local, st
 }
 
 void clear_name_cache() { cache().clear(); }
+
+uint64_t folder_listings_read() { return cache().listings(); }
 
 Status probe_local(const std::string& path, bool writing, FileIdentity* id, const struct stat* known) {
   struct stat st;

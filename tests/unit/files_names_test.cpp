@@ -1,13 +1,17 @@
 // Windows names to local paths: case, separators, servers and shares,
 // drives, "." and "..", names without a drive.
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "tests/unit/files_test_util.h"
 #include "platform/files/file_stamps.h"
+#include "platform/files/local_fs.h"
 
 namespace ips::files::testing {
 namespace {
@@ -93,6 +97,106 @@ TEST_F(NamesTest, FindsAFileWhoseSpellingChangedOrThatCameLater) {
   EXPECT_TRUE(std::filesystem::exists(local("D/TEMP/new/Lines.csv")));
   ASSERT_TRUE(f.open("D:\\TEMP\\NEW\\LINES.CSV", OpenMode::Input).ok());
   EXPECT_EQ(f.local_path(), local("D/TEMP/new/Lines.csv"));
+}
+
+// Whether the system reports changes to watched folders here (without it
+// the mapping lists a folder again after each change; the answers are the
+// same, only the count of listings differs).
+bool folder_reports() {
+  int fd = ::inotify_init1(IN_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+TEST_F(NamesTest, MakingFilesOneAfterAnotherListsTheFolderOnce) {
+  std::string out;
+  ASSERT_TRUE(map_windows_name("D:\\TEMP\\FIRST.TXT", &out));
+  const uint64_t before = folder_listings_read();
+  RecordFile f(FileSpec{Organization::LineSequential, 20, {}});
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "D:\\TEMP\\OPNG" + std::to_string(1000 + i) + ".TXT";
+    ASSERT_TRUE(f.open(name, OpenMode::Output).ok()) << name;
+    ASSERT_TRUE(f.write_line("a", 1).ok());
+    ASSERT_TRUE(f.close().ok());
+  }
+  // Each file is found under another spelling: the kept listing took them all.
+  for (int i = 0; i < 300; i += 37) {
+    const std::string n = std::to_string(1000 + i);
+    ASSERT_TRUE(map_windows_name("d:\\temp\\opng" + n + ".txt", &out));
+    EXPECT_EQ(out, local("D/TEMP/OPNG" + n + ".TXT"));
+  }
+  if (folder_reports()) {
+    EXPECT_LE(folder_listings_read() - before, 1u);
+  }
+}
+
+// Threads making files in one folder while others look names up there:
+// every file made is then found under another spelling.
+TEST_F(NamesTest, FilesMadeOnManyThreadsAreAllFound) {
+  constexpr int kThreads = 6, kFiles = 60;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t] {
+      RecordFile f(FileSpec{Organization::LineSequential, 20, {}});
+      std::string out;
+      for (int i = 0; i < kFiles; ++i) {
+        const std::string n = std::to_string(t) + "X" + std::to_string(i);
+        if (!f.open("D:\\TEMP\\W" + n + ".TXT", OpenMode::Output).ok()) ADD_FAILURE() << n;
+        if (!f.close().ok()) ADD_FAILURE() << n;
+        map_windows_name("D:\\TEMP\\w" + std::to_string((t + 1) % kThreads) + "x" + std::to_string(i) +
+                             ".txt",
+                         &out);
+      }
+    });
+  for (auto& th : threads) th.join();
+  std::string out;
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string n = std::to_string(t) + "X" + std::to_string(i);
+      ASSERT_TRUE(map_windows_name("d:\\temp\\w" + std::to_string(t) + "x" + std::to_string(i) + ".txt", &out));
+      EXPECT_EQ(out, local("D/TEMP/W" + n + ".TXT"));
+    }
+}
+
+// Changes made by other means, not noted: each lookup is made under a
+// spelling not used before, so that only the folder's listing answers it.
+TEST_F(NamesTest, TheKeptListingFollowsChangesMadeByOtherMeans) {
+  namespace fs = std::filesystem;
+  std::string out;
+  ASSERT_TRUE(map_windows_name("D:\\TEMP\\REPORT.TXT", &out));
+  EXPECT_EQ(out, local("D/TEMP/REPORT.TXT"));  // not there
+  const uint64_t before = folder_listings_read();
+  std::ofstream(local("D/TEMP/Report.Txt")) << "x";
+  ASSERT_TRUE(map_windows_name("D:\\TEMP\\REPORT.txt", &out));
+  EXPECT_EQ(out, local("D/TEMP/Report.Txt"));
+  fs::rename(local("D/TEMP/Report.Txt"), local("D/TEMP/rePort.txt"));
+  ASSERT_TRUE(map_windows_name("D:\\TEMP\\REPORT.tXt", &out));
+  EXPECT_EQ(out, local("D/TEMP/rePort.txt"));
+  std::ofstream(local("D/TEMP/REPORT.TXT")) << "x";  // two spellings: the smaller is taken
+  ASSERT_TRUE(map_windows_name("D:\\TEMP\\report.TxT", &out));
+  EXPECT_EQ(out, local("D/TEMP/REPORT.TXT"));
+  fs::remove(local("D/TEMP/REPORT.TXT"));
+  ASSERT_TRUE(map_windows_name("D:\\TEMP\\Report.tXt", &out));
+  EXPECT_EQ(out, local("D/TEMP/rePort.txt"));
+  fs::remove(local("D/TEMP/rePort.txt"));
+  ASSERT_TRUE(map_windows_name("D:\\TEMP\\REPORT.TxT", &out));
+  EXPECT_EQ(out, local("D/TEMP/REPORT.TxT"));  // gone: keeps its spelling
+  if (folder_reports()) {
+    EXPECT_EQ(folder_listings_read() - before, 0u);
+  }
+  // A folder removed and made again is listed anew.
+  fs::create_directories(local("D/TEMP/Sub"));
+  std::ofstream(local("D/TEMP/Sub/Old.txt")) << "x";
+  ASSERT_TRUE(map_windows_name("D:\\TEMP\\SUB\\OLD.TXT", &out));
+  EXPECT_EQ(out, local("D/TEMP/Sub/Old.txt"));
+  fs::remove_all(local("D/TEMP/Sub"));
+  fs::create_directories(local("D/TEMP/Sub"));
+  std::ofstream(local("D/TEMP/Sub/new.TXT")) << "x";
+  ASSERT_TRUE(map_windows_name("D:\\TEMP\\SUB\\OLD.txt", &out));
+  EXPECT_EQ(out, local("D/TEMP/Sub/OLD.txt"));
+  ASSERT_TRUE(map_windows_name("D:\\TEMP\\SUB\\NEW.TXT", &out));
+  EXPECT_EQ(out, local("D/TEMP/Sub/new.TXT"));
 }
 
 // Hostile names: each maps inside the root or is refused ("35"), and no
