@@ -10,7 +10,9 @@
 // of a link form one read, from the first of them until a change through the
 // link, the last close, a commit of the request or a wait: a request reads
 // each file as it stood at its first read of it.  Connections go back to a
-// pool per file at the end of the request.
+// pool per file at the end of the request (a request that has opened many
+// files gives back, at a last close, those of the files it closed longest
+// ago).
 //
 // Record locks: a read through a handle opened for update locks the record
 // (file + prime key) for the request until the handle's next operation.  A
@@ -405,6 +407,7 @@ struct FileLink {
   Status failed = status::kOk;       // a commit that failed before the handles learnt of it
   std::string failed_detail;
   uint64_t read_since = 0;           // the lock stamp taken before the held read began
+  uint64_t closed_at = 0;            // the request's count of last closes when this file's came
 
   Status commit() {
     Status st = status::kOk;
@@ -463,6 +466,29 @@ struct RequestScope::State final : WaitListener {
   // request has open (its writes committed), before the file is removed, so
   // that no connection to a removed file goes back to the pool.  False when a
   // handle still has the file open.
+  // A request that opens many files one after another (a run's work files)
+  // gives the connections of those it closed longest ago back to the pool
+  // (their writes committed at that close), so that it holds a bounded
+  // number of connections however many files it opens.
+  static constexpr size_t kLinksKept = 64;
+  uint64_t last_closes = 0;
+
+  void closed_last(FileLink& link) {
+    link.closed_at = ++last_closes;
+    if (links.size() <= kLinksKept) return;
+    auto oldest = links.end();
+    for (auto it = links.begin(); it != links.end(); ++it) {
+      const FileLink& l = *it->second;
+      if (l.handles > 0 || !l.store || l.store->in_transaction() || l.store->holds_read() || !l.dirty.empty() ||
+          !l.failed.ok())
+        continue;
+      if (oldest == links.end() || l.closed_at < oldest->second->closed_at) oldest = it;
+    }
+    if (oldest == links.end()) return;
+    pool().checkin(oldest->first, std::move(oldest->second->store));
+    links.erase(oldest);
+  }
+
   bool drop(const std::string& path) {
     auto it = links.find(path);
     if (it == links.end()) return true;
@@ -762,10 +788,12 @@ Status RecordFile::close() {
   if (!open_) return fail(&error_, status::kNotOpen, "the file is not open");
   OpenFile& of = *open_;
   Status st = status::kOk;
+  FileLink* last_closed = nullptr;  // the request's link to a file none of its handles has open now
   if (of.link) {
     release_lock(of);
     FileLink& link = *of.link;
     if (--link.handles == 0) {
+      if (of.scope) last_closed = &link;
       link.end_read();
       st = link.commit();
       if (!st.ok()) error_ = link.failed_detail;
@@ -785,6 +813,7 @@ Status RecordFile::close() {
     auto& v = of.scope->open;
     auto it = std::find(v.begin(), v.end(), this);
     if (it != v.end()) v.erase(it);
+    if (last_closed) of.scope->closed_last(*last_closed);
   }
   open_.reset();
   return st;
