@@ -10,6 +10,10 @@
 // least as fast).
 //
 // usage: bench-runtime_compare [--records N] [--anchor PROGRAM] [--dir DIR]
+//                              [--only write|read|scan|rewrite]
+// --only runs one operation of the record files (and of the anchor, when it
+// is given) on the files an earlier run left in --dir, for perf and strace;
+// write makes them.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -271,16 +275,18 @@ Cost anchor(const std::string& program, const char* mode, const std::string& fil
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string anchor_program, dir;
+  std::string anchor_program, dir, only;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--records" && i + 1 < argc) g_records = std::atoi(argv[++i]);
     else if (a == "--anchor" && i + 1 < argc) anchor_program = argv[++i];
     else if (a == "--dir" && i + 1 < argc) dir = argv[++i];
-    else die("usage: bench-runtime_compare [--records N] [--anchor PROGRAM] [--dir DIR]");
+    else if (a == "--only" && i + 1 < argc) only = argv[++i];
+    else die("usage: bench-runtime_compare [--records N] [--anchor PROGRAM] [--dir DIR] [--only OPERATION]");
   }
   if (g_records < kPerCommit) die("--records: at least 1000");
   bool own_dir = dir.empty();
+  if (!only.empty() && own_dir) die("--only needs --dir");
   if (own_dir) {
     std::string tmpl = (fs::temp_directory_path() / "ips-runtime-compare-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) die("mkdtemp");
@@ -304,26 +310,35 @@ int main(int argc, char** argv) {
   std::function<void()> ours[] = {ours_write, ours_read, ours_scan, ours_rewrite};
   std::function<void()> plains[] = {[&] { plain_write(plain); }, [&] { plain_read(plain); },
                                     [&] { plain_scan(plain); }, [&] { plain_rewrite(plain); }};
+  bool known = only.empty();
   for (int k = 0; k < 4; ++k) {
+    if (!only.empty()) {
+      if (only != modes[k]) continue;
+      known = true;
+    }
     if (with_anchor) rows[k].cobol = anchor(anchor_program, modes[k], cob);
-    rows[k].plain = timed(plains[k], g_records);
+    if (only.empty()) rows[k].plain = timed(plains[k], g_records);
     rows[k].ours = timed(ours[k], g_records);
   }
   close_all();
+  if (!known) die("--only: write, read, scan or rewrite");
 
   std::printf("runtime: %d records of %u bytes, a commit every %d writes (us per operation, CPU / wall)\n",
               g_records, kLength, kPerCommit);
   std::printf("%-16s %17s %17s %17s %15s\n", "operation", "COBOL runtime", "plain SQLite", "record files",
               "vs COBOL");
-  for (const Row& r : rows) {
-    char cobol[32] = "-", ratio[32] = "-";
+  for (int k = 0; k < 4; ++k) {
+    const Row& r = rows[k];
+    if (!only.empty() && only != modes[k]) continue;
+    char cobol[32] = "-", ratio[32] = "-", plain_cost[32] = "-";
+    if (only.empty()) std::snprintf(plain_cost, sizeof plain_cost, "%7.1f / %7.1f", r.plain.cpu_us, r.plain.wall_us);
     if (with_anchor) {
       std::snprintf(cobol, sizeof cobol, "%7.1f / %7.1f", r.cobol.cpu_us, r.cobol.wall_us);
       std::snprintf(ratio, sizeof ratio, "%5.2fx / %5.2fx", r.cobol.cpu_us / r.ours.cpu_us,
                     r.cobol.wall_us / r.ours.wall_us);
     }
-    std::printf("%-16s %17s %7.1f / %7.1f %7.1f / %7.1f %15s\n", r.name, cobol, r.plain.cpu_us, r.plain.wall_us,
-                r.ours.cpu_us, r.ours.wall_us, ratio);
+    std::printf("%-16s %17s %17s %7.1f / %7.1f %15s\n", r.name, cobol, plain_cost, r.ours.cpu_us, r.ours.wall_us,
+                ratio);
   }
   if (own_dir) fs::remove_all(dir);
   return 0;

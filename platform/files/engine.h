@@ -104,9 +104,10 @@ class IndexedStore {
   // Writes pending since the transaction began (inserts, updates, removes).
   virtual uint64_t pending_changes() const = 0;
   // Folds the journal into the file when it has grown past a few megabytes
-  // (readers that still need older pages keep those in it).  Called after a
-  // commit, when the request holds no record lock, so that nobody waits for
-  // it; a failure leaves the journal as it is and is not an error.
+  // (readers that still need older pages keep those in it), mostly in the
+  // background.  Called after a commit, when the request holds no record
+  // lock, so that nobody waits for it; a failure leaves the journal as it is
+  // and is not an error.
   virtual void checkpoint_if_due() = 0;
 
   virtual void set_wait_listener(WaitListener* listener) = 0;
@@ -133,6 +134,9 @@ class Engine {
   // Removes the file and whatever the engine keeps beside it.  No connection
   // to it may be open.
   virtual Status remove(const std::string& path) = 0;
+  // Returns when the checkpoints that the engine makes in the background
+  // are done (before the last connections close).
+  virtual void wait_for_checkpoints() {}
   // Whether the file has a journal beside it that is not yet folded in.
   virtual bool journal_left(const std::string& /*path*/) { return false; }
 };

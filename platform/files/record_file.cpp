@@ -1355,6 +1355,7 @@ bool file_exists(std::string_view windows_name) {
 
 std::vector<std::string> close_all() {
   std::vector<std::string> closed;
+  default_engine().wait_for_checkpoints();
   pool().purge("", &closed);  // the last connection to a file folds its journal in
   std::sort(closed.begin(), closed.end());
   closed.erase(std::unique(closed.begin(), closed.end()), closed.end());

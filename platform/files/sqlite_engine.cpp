@@ -5,7 +5,9 @@
 // another file description finds out ("39").  WAL journal with
 // synchronous=NORMAL: a committed transaction survives the death of the
 // process.  The journal is folded into the file after the commits that let
-// it grow past a few megabytes (checkpoint_if_due), never inside a commit.
+// it grow past a few megabytes (checkpoint_if_due), never inside a commit,
+// by a thread of its own (Checkpointer) unless the journal outgrows it.
+// The journal's writes go through the gathering layer (wal_writes.h).
 //
 // No memory map: SQLite drops a connection's map of a file whenever another
 // connection has committed to it, which under many writers costs more than
@@ -21,16 +23,19 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/files/engine.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/local_fs.h"
+#include "platform/files/wal_writes.h"
 
 namespace ips::files {
 namespace {
@@ -98,8 +103,96 @@ std::shared_ptr<FileCommits> commits_of(const FileIdentity& id) {
 
 constexpr int kCacheKiB = 16384;          // page cache per connection
 constexpr int kSpillPages = 16384;       // dirty pages a transaction keeps before it spills
-constexpr int64_t kWalLimit = 64 << 20;  // a WAL file is cut back to this after a checkpoint
+constexpr int64_t kWalLimit = 160 << 20;  // a WAL file is cut back to this after a checkpoint
 constexpr int64_t kCheckpointBytes = 32 << 20;  // journal bytes that make a checkpoint due
+// Journal bytes past which the writer folds the journal in itself, when the
+// checkpoints of the checkpoint thread have not let it start over.
+constexpr int64_t kCheckpointNowBytes = 128 << 20;
+
+// Checkpoints made by a thread of their own, so that the writer whose commit
+// made one due goes on at once; only the checkpoint's own connection waits
+// for the journal and the file to reach the disk.  A passive checkpoint:
+// it copies what no reader still needs and waits for nobody, and a writer
+// may go on writing meanwhile (what it writes is folded in by a later
+// checkpoint).  The checkpoint's connection keeps the journal when it
+// closes (it never removes a journal by its name, which after a removal of
+// the file may name another file's journal); the connections of the
+// requests remove it as before.  In a process made by fork the thread is
+// not there: the writer checkpoints itself.
+class Checkpointer {
+ public:
+  // Queues a checkpoint of the file at `path`: false when the thread cannot
+  // take it.
+  bool take(const std::string& path) {
+    if (::getpid() != pid_) return false;
+    std::lock_guard<std::mutex> l(m_);
+    if (!started_) {
+      try {
+        std::thread([this] { run(); }).detach();
+      } catch (const std::exception&) {
+        return false;
+      }
+      started_ = true;
+    }
+    if (queued_.size() >= kQueueLimit && !queued_.count(path)) return false;
+    if (queued_.insert(path).second) queue_.push_back(path);
+    wake_.notify_one();
+    return true;
+  }
+
+  // Returns when no checkpoint is queued or running.
+  void wait_idle() {
+    if (::getpid() != pid_) return;
+    std::unique_lock<std::mutex> l(m_);
+    idle_.wait(l, [&] { return queue_.empty() && !running_; });
+  }
+
+ private:
+  static constexpr size_t kQueueLimit = 1024;
+
+  void run() {
+    std::unique_lock<std::mutex> l(m_);
+    for (;;) {
+      wake_.wait(l, [&] { return !queue_.empty(); });
+      std::string path = std::move(queue_.front());
+      queue_.pop_front();
+      queued_.erase(path);
+      running_ = true;
+      l.unlock();
+      checkpoint(path);
+      l.lock();
+      running_ = false;
+      if (queue_.empty()) idle_.notify_all();
+    }
+  }
+
+  static void checkpoint(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, gathering_vfs()) ==
+        SQLITE_OK) {
+      int keep = 1;
+      sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+      sqlite3_busy_timeout(db, 100);
+      // A first read opens the journal, which the checkpoint needs.
+      if (sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK)
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    sqlite3_close_v2(db);
+  }
+
+  const pid_t pid_ = ::getpid();
+  std::mutex m_;
+  std::condition_variable wake_, idle_;
+  std::deque<std::string> queue_;
+  std::unordered_set<std::string> queued_;
+  bool started_ = false;
+  bool running_ = false;
+};
+
+Checkpointer& checkpointer() {
+  static Checkpointer* c = new Checkpointer;  // lives as long as the process, as its thread
+  return *c;
+}
 
 // The page size of a new file: the smallest from 4 KiB up whose leaf holds
 // one record whole (`record_bytes`: the record with its keys, and the cell's
@@ -139,8 +232,8 @@ enum Slot { kFind, kGreater, kGreaterEqual, kLess, kLessEqual, kExists, kEqualAf
 
 class SqliteStore final : public IndexedStore {
  public:
-  SqliteStore(sqlite3* db, FileIdentity id, int64_t page_size)
-      : db_(db), id_(id), commits_(commits_of(id)), stamp_(id), page_size_(page_size) {
+  SqliteStore(sqlite3* db, std::string path, FileIdentity id, int64_t page_size)
+      : db_(db), path_(std::move(path)), id_(id), commits_(commits_of(id)), stamp_(id), page_size_(page_size) {
     sqlite3_busy_handler(db_, &SqliteStore::busy_callback, this);
     // In place of SQLite's own checkpoint inside the commit.
     sqlite3_wal_hook(db_, &SqliteStore::wal_callback, this);
@@ -579,7 +672,9 @@ class SqliteStore final : public IndexedStore {
   uint64_t pending_changes() const override { return in_txn_ ? changes_ : 0; }
 
   void checkpoint_if_due() override {
-    if (static_cast<int64_t>(wal_frames_) * page_size_ < kCheckpointBytes || in_txn_) return;
+    const int64_t journal = static_cast<int64_t>(wal_frames_) * page_size_;
+    if (journal < kCheckpointBytes || in_txn_) return;
+    if (journal < kCheckpointNowBytes && checkpointer().take(path_)) return;
     end_held_read();
     wal_frames_ = 0;
     // Passive: copies what no reader still needs, waits for nobody.
@@ -1070,6 +1165,7 @@ class SqliteStore final : public IndexedStore {
   }
 
   sqlite3* db_;
+  std::string path_;
   FileIdentity id_;
   std::shared_ptr<FileCommits> commits_;
   uint64_t read_count_ = 0;  // the file's commit count when the held read began
@@ -1139,7 +1235,7 @@ class SqliteEngine final : public Engine {
     } news{path, create};
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, gathering_vfs());
     auto give_up = [&](Status st, const char* what) -> std::unique_ptr<IndexedStore> {
       if (error) *error = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
       if (db) sqlite3_close_v2(db);
@@ -1197,8 +1293,10 @@ class SqliteEngine final : public Engine {
         &page_size, nullptr);
     *status = status::kOk;
     return std::make_unique<SqliteStore>(
-        db, FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}, page_size);
+        db, path, FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}, page_size);
   }
+
+  void wait_for_checkpoints() override { checkpointer().wait_idle(); }
 
   bool journal_left(const std::string& path) override {
     struct stat st;

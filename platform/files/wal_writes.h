@@ -1,0 +1,35 @@
+// The indexed files' SQLite connections open their files through a thin
+// layer over SQLite's own Unix file layer that gathers the writes of a
+// write-ahead journal: a commit appends each changed page to the journal as
+// two writes (a small frame header, then the page), and the layer joins
+// what is appended in a row into one system call of up to 120 KiB.  What
+// is gathered reaches the journal file with the commit's last frame, before
+// SQLite publishes the commit to other connections, and before any other
+// use of the journal file (a read, a sync, its size, a truncation, closing
+// it): the bytes in the file and their order are SQLite's own, only the
+// number of system calls changes.  An answered commit is in the journal
+// file as before, so it survives the death of the process; a power loss
+// finds the journal as SQLite leaves it without this layer (it syncs the
+// same bytes at the same moments).
+#pragma once
+
+#include <cstdint>
+
+namespace ips::files {
+
+// The name of the layer, registered with SQLite at the first call (not made
+// the default: other code that opens SQLite files keeps SQLite's own).
+const char* gathering_vfs();
+
+// In this process (for tests and measurements): the journal writes SQLite
+// asked for that were gathered, the system calls that wrote them, and how
+// many of those waited until the barrier before a commit's publication
+// (none should: a commit's writes go out with its last frame).
+struct GatherCounts {
+  uint64_t asked = 0;
+  uint64_t written = 0;
+  uint64_t at_barrier = 0;
+};
+GatherCounts gather_counts();
+
+}  // namespace ips::files
