@@ -1,0 +1,231 @@
+// The write-ahead journal of the indexed files: a commit's journal writes go
+// out in few system calls and are in the journal file when the commit
+// returns (other connections read them at once, a killed writer keeps
+// every commit it was told of, whole); the journal is folded into the file
+// by the checkpoint thread while the writer goes on.
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/files/engine.h"
+#include "platform/files/wal_writes.h"
+#include "tests/unit/files_test_util.h"
+
+namespace ips::files::testing {
+namespace {
+
+constexpr const char* kBig = "D:\\DATA\\BIG.DAT";
+
+FileSpec big_spec() {
+  FileSpec s;
+  s.record_length = 2000;
+  s.keys = {{0, 10, false}, {10, 6, true}};
+  return s;
+}
+
+// Record n: its key, an alternate key with duplicates, then `fill` with the
+// number spelled at the end, so that a torn or stale record shows.
+std::string big_record(long n, char fill) {
+  char key[32];
+  std::snprintf(key, sizeof key, "%010ld%06ld", n, n % 13);
+  std::string r(2000, fill);
+  r.replace(0, 16, key);
+  std::string tail = "#" + std::to_string(n) + "#";
+  r.replace(2000 - tail.size(), tail.size(), tail);
+  return r;
+}
+
+class JournalTest : public FilesTest {};
+
+int64_t file_size(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+// Rows in the file, read by SQLite's own layer on a connection of its own.
+int rows_seen_by_sqlite(const std::string& path) {
+  sqlite3* db = nullptr;
+  int n = -1;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    sqlite3_exec(
+        db, "SELECT count(*) FROM records",
+        [](void* out, int, char** v, char**) {
+          *static_cast<int*>(out) = v[0] ? std::atoi(v[0]) : -1;
+          return 0;
+        },
+        &n, nullptr);
+  sqlite3_close(db);
+  return n;
+}
+
+std::string integrity(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string check;
+  if (sqlite3_open(path.c_str(), &db) == SQLITE_OK)
+    sqlite3_exec(
+        db, "PRAGMA integrity_check",
+        [](void* out, int, char** v, char**) {
+          *static_cast<std::string*>(out) += v[0] ? v[0] : "";
+          return 0;
+        },
+        &check, nullptr);
+  sqlite3_close(db);
+  return check;
+}
+
+// Commits of one record, of a few, and of more than one system call holds,
+// then rewrites: after each commit another request of this process and a
+// connection of SQLite's own layer read what it wrote.
+TEST_F(JournalTest, ACommitsWritesAreGatheredAndReadAtOnceByOthers) {
+  {
+    RecordFile f(big_spec());
+    ASSERT_TRUE(f.open(kBig, OpenMode::Output).ok());
+    ASSERT_TRUE(f.close().ok());
+  }
+  const GatherCounts before = gather_counts();
+  struct Round {
+    int records;
+    bool rewrite;
+  };
+  const Round rounds[] = {{1, false}, {3, false}, {200, false}, {1, true}, {60, true}, {500, false}};
+  long next = 0;
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(std::to_string(round.records) + (round.rewrite ? " rewrites" : " writes"));
+    const long first = round.rewrite ? 0 : next;
+    {
+      RequestScope writer;
+      RecordFile f(big_spec());
+      ASSERT_TRUE(f.open(kBig, OpenMode::InputOutput).ok());
+      for (long n = first; n < first + round.records; ++n) {
+        if (round.rewrite) {
+          std::string r = big_record(n, ' ');
+          ASSERT_TRUE(f.read(r.data()).ok());
+          ASSERT_TRUE(f.rewrite(big_record(n, 'w').data()).successful());
+        } else {
+          ASSERT_TRUE(f.write(big_record(n, 'a').data()).successful());
+        }
+      }
+      ASSERT_TRUE(writer.commit().ok());
+      // The writer's request is still open: the others read beside it.
+      RequestScope reader;
+      RecordFile g(big_spec());
+      ASSERT_TRUE(g.open(kBig, OpenMode::Input).ok());
+      for (long n = first; n < first + round.records; ++n) {
+        std::string r = big_record(n, ' ');
+        ASSERT_TRUE(g.read(r.data()).ok()) << n;
+        ASSERT_EQ(r, big_record(n, round.rewrite ? 'w' : 'a')) << n;
+      }
+    }
+    if (!round.rewrite) next += round.records;
+    EXPECT_EQ(rows_seen_by_sqlite(local("D/DATA/BIG.DAT")), next);
+  }
+  const GatherCounts after = gather_counts();
+  const uint64_t asked = after.asked - before.asked, written = after.written - before.written;
+  EXPECT_GT(asked, 4 * written) << "asked " << asked << ", written " << written;
+  EXPECT_EQ(after.at_barrier, before.at_barrier);
+  EXPECT_EQ(integrity(local("D/DATA/BIG.DAT")), "ok");
+}
+
+// A child commits batch after batch of 40 records (about 80 KiB of journal
+// each, one or two system calls) and tells each commit as it returns; it is
+// killed with SIGKILL in the middle of its work.  Every commit it told of is
+// there, every commit is there whole or not at all, and the file is sound.
+TEST_F(JournalTest, AKilledWriterKeepsEveryCommitItWasToldOfWhole) {
+  constexpr int kBatch = 40, kTold = 25;
+  {
+    RecordFile f(big_spec());
+    ASSERT_TRUE(f.open(kBig, OpenMode::Output).ok());
+    ASSERT_TRUE(f.close().ok());
+  }
+  int told[2];
+  ASSERT_EQ(pipe(told), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(told[0]);
+    for (int batch = 0;; ++batch) {
+      RequestScope scope;
+      RecordFile f(big_spec());
+      if (!f.open(kBig, OpenMode::InputOutput).ok()) _exit(2);
+      for (int i = 0; i < kBatch; ++i)
+        if (!f.write(big_record(static_cast<long>(batch) * kBatch + i, 'k').data()).successful()) _exit(3);
+      if (batch > 0) {  // and a rewrite of a record of the batch before
+        std::string r = big_record(static_cast<long>(batch - 1) * kBatch, ' ');
+        if (!f.read(r.data()).ok() || !f.rewrite(big_record((batch - 1L) * kBatch, 'r').data()).successful())
+          _exit(4);
+      }
+      if (!scope.commit().ok()) _exit(5);
+      char c = 'c';
+      if (::write(told[1], &c, 1) != 1) _exit(6);
+    }
+  }
+  close(told[1]);
+  int commits_told = 0;
+  char c = 0;
+  while (commits_told < kTold && ::read(told[0], &c, 1) == 1) ++commits_told;
+  kill(pid, SIGKILL);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  close(told[0]);
+  ASSERT_EQ(commits_told, kTold) << "the child stopped early";
+  ASSERT_TRUE(WIFSIGNALED(wstatus));
+
+  const std::string path = local("D/DATA/BIG.DAT");
+  EXPECT_EQ(integrity(path), "ok");
+  const int rows = rows_seen_by_sqlite(path);
+  EXPECT_EQ(rows % kBatch, 0) << "a commit is there in part";
+  EXPECT_GE(rows, kTold * kBatch);
+  const long batches = rows / kBatch;
+  RecordFile f(big_spec());
+  ASSERT_TRUE(f.open(kBig, OpenMode::Input).ok());
+  std::string area(2000, '0');
+  ASSERT_TRUE(f.start(area.data(), 0, Relation::GreaterEqual, 10).ok());
+  long n = 0;
+  for (; f.read_next(area.data()).ok(); ++n) {
+    // The first record of a batch was rewritten by the next batch's commit.
+    const bool rewritten = n % kBatch == 0 && n / kBatch + 1 < batches;
+    ASSERT_EQ(area, big_record(n, rewritten ? 'r' : 'k')) << n;
+  }
+  EXPECT_EQ(n, rows);
+}
+
+// Commits that write some 40 MB into the journal: the checkpoint thread
+// folds it into the file while the writer still has it open (the writer
+// never waited for a checkpoint), and every record reads back.
+TEST_F(JournalTest, TheCheckpointThreadFoldsTheJournalInWhileTheWriterGoesOn) {
+  constexpr long kRecords = 20000;
+  RequestScope scope;
+  RecordFile f(big_spec());
+  ASSERT_TRUE(f.open(kBig, OpenMode::Output).ok());
+  const std::string path = local("D/DATA/BIG.DAT");
+  const int64_t made = file_size(path);
+  for (long n = 0; n < kRecords; ++n) {
+    ASSERT_TRUE(f.write(big_record(n, 'c').data()).successful());
+    if ((n + 1) % 1000 == 0) {
+      ASSERT_TRUE(scope.commit().ok());
+    }
+  }
+  ASSERT_TRUE(scope.commit().ok());
+  default_engine().wait_for_checkpoints();
+  EXPECT_GT(file_size(path), made + (30 << 20));  // folded in with the file still open here
+  EXPECT_GT(file_size(path + "-wal"), 0);         // and the journal is still in use
+  ASSERT_TRUE(f.close().ok());
+
+  RecordFile g(big_spec());
+  ASSERT_TRUE(g.open(kBig, OpenMode::Input).ok());
+  for (long n = 0; n < kRecords; n += 997) {
+    std::string r = big_record(n, ' ');
+    ASSERT_TRUE(g.read(r.data()).ok()) << n;
+    ASSERT_EQ(r, big_record(n, 'c'));
+  }
+  ASSERT_TRUE(g.close().ok());
+  EXPECT_EQ(integrity(path), "ok");
+}
+
+}  // namespace
+}  // namespace ips::files::testing
