@@ -111,6 +111,9 @@ class IndexedStore {
   virtual void checkpoint_if_due() = 0;
 
   virtual void set_wait_listener(WaitListener* listener) = 0;
+  // The connection goes back to the pool: it gives up what it took for the
+  // work of the request that used it.
+  virtual void idle() {}
   virtual FileIdentity identity() const = 0;
   // What went wrong in the last operation that failed ("" when nothing did).
   virtual const std::string& error() const = 0;

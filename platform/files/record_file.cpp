@@ -291,6 +291,7 @@ class Pool {
     store->end_held_read();
     if (store->in_transaction()) store->rollback();
     store->set_wait_listener(nullptr);
+    store->idle();
     std::unique_ptr<IndexedStore> closing;
     {
       Shard& sh = own_shard();

@@ -9,9 +9,12 @@
 // by a thread of its own (Checkpointer) unless the journal outgrows it.
 // The journal's writes go through the gathering layer (wal_writes.h).
 //
-// No memory map: SQLite drops a connection's map of a file whenever another
-// connection has committed to it, which under many writers costs more than
-// the reads it saves.
+// A memory map only for the work of a request that reads many records
+// (kMapAfterReads), given up when the connection goes back to the pool:
+// SQLite drops a connection's map of a file whenever another connection has
+// committed to it, which for the few reads of a lookup under many writers
+// costs more than the reads it saves.  The map is read only (SQLite writes
+// through the file as without it).
 #include <pthread.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -102,6 +105,8 @@ std::shared_ptr<FileCommits> commits_of(const FileIdentity& id) {
 }
 
 constexpr int kCacheKiB = 16384;          // page cache per connection
+constexpr int kMapAfterReads = 256;      // reads of a request after which its connection maps the file
+constexpr int64_t kMapBytes = 1 << 30;   // the most of a file a connection maps
 constexpr int kSpillPages = 16384;       // dirty pages a transaction keeps before it spills
 constexpr int64_t kWalLimit = 160 << 20;  // a WAL file is cut back to this after a checkpoint
 constexpr int64_t kCheckpointBytes = 32 << 20;  // journal bytes that make a checkpoint due
@@ -735,11 +740,23 @@ class SqliteStore final : public IndexedStore {
   }
 
   void set_wait_listener(WaitListener* listener) override { listener_ = listener; }
+
+  void idle() override {
+    reads_ = 0;
+    if (mapped_) set_map(0);
+  }
   FileIdentity identity() const override { return id_; }
   const std::string& error() const override { return error_; }
 
  private:
   bool has_seq(int key) const { return key > 0 && spec_.keys[key].duplicates; }
+
+  // Between statements (none is running): maps up to `bytes` of the file,
+  // or gives the map up (0).  A failure leaves reads to the file.
+  void set_map(int64_t bytes) {
+    const std::string sql = "PRAGMA mmap_size = " + std::to_string(bytes);
+    mapped_ = exec(sql.c_str()) == SQLITE_OK && bytes > 0;
+  }
 
   static void finalize(sqlite3_stmt** s) {
     if (*s) sqlite3_finalize(*s);
@@ -1001,6 +1018,7 @@ class SqliteStore final : public IndexedStore {
   }
 
   Status fetch(sqlite3_stmt* s, int key, char* area, int64_t* seq) {
+    if (++reads_ == kMapAfterReads) set_map(kMapBytes);
     int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
       const void* data = sqlite3_column_blob(s, 0);
@@ -1205,6 +1223,8 @@ class SqliteStore final : public IndexedStore {
   FileSpec verified_spec_;
   uint64_t changes_ = 0;   // changes of the pending transaction
   int wal_frames_ = 0;     // pages in the journal after the last commit seen
+  int reads_ = 0;          // records read since the connection was taken from the pool
+  bool mapped_ = false;    // the file is mapped for this request's work
   int64_t page_size_ = 8192;
   int64_t next_seq_ = 1;
   int64_t seq_at_begin_ = 1;

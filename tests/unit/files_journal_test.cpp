@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/files/engine.h"
 #include "platform/files/wal_writes.h"
@@ -225,6 +227,92 @@ TEST_F(JournalTest, TheCheckpointThreadFoldsTheJournalInWhileTheWriterGoesOn) {
   }
   ASSERT_TRUE(g.close().ok());
   EXPECT_EQ(integrity(path), "ok");
+}
+
+}  // namespace
+}  // namespace ips::files::testing
+
+namespace ips::files::testing {
+namespace {
+
+// A request that reads many records reads the file through a memory map;
+// between its reads another request rewrites records it read, adds records
+// past the end of what it mapped, and commits: it reads every record as it
+// stands at each read, and after it the next request (on the same
+// connection, given back to the pool) reads as well.
+bool mapped_in_process(const std::string& path) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0) return true;
+  return false;
+}
+
+TEST_F(JournalTest, ARequestReadingManyRecordsSeesWhatOthersCommitMeanwhile) {
+  const std::string path = local("D/DATA/BIG.DAT");
+  constexpr long kRecords = 600;
+  {
+    RecordFile f(big_spec());
+    ASSERT_TRUE(f.open(kBig, OpenMode::Output).ok());
+    for (long n = 0; n < kRecords; ++n) ASSERT_TRUE(f.write(big_record(n, 'o').data()).successful());
+    ASSERT_TRUE(f.close().ok());
+  }
+  close_all();  // the records in the file itself, where a map reads them
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE("pass " + std::to_string(pass));
+    const char before = pass == 0 ? 'o' : 'n', after = pass == 0 ? 'n' : 'o';
+    const long added = kRecords + pass * 100;
+    RequestScope reader;
+    RecordFile f(big_spec());
+    ASSERT_TRUE(f.open(kBig, OpenMode::Input).ok());
+    for (long n = 0; n < kRecords; ++n) {  // enough reads to map the file
+      std::string r = big_record(n, ' ');
+      ASSERT_TRUE(f.read(r.data()).ok()) << n;
+      ASSERT_EQ(r, big_record(n, before)) << n;
+    }
+    if (pass == 0) {
+      EXPECT_TRUE(mapped_in_process(path));
+    }
+    std::thread([&] {
+      RequestScope writer;
+      RecordFile g(big_spec());
+      ASSERT_TRUE(g.open(kBig, OpenMode::InputOutput).ok());
+      for (long n = 0; n < kRecords; n += 3) ASSERT_TRUE(g.rewrite(big_record(n, after).data()).successful());
+      for (long n = added; n < added + 100; ++n) ASSERT_TRUE(g.write(big_record(n, 'a').data()).successful());
+      ASSERT_TRUE(writer.commit().ok());
+    }).join();
+    for (long n = 0; n < kRecords; ++n) {
+      std::string r = big_record(n, ' ');
+      ASSERT_TRUE(f.read(r.data()).ok()) << n;
+      ASSERT_EQ(r, big_record(n, n % 3 == 0 ? after : before)) << n;
+    }
+    for (long n = added; n < added + 100; ++n) {
+      std::string r = big_record(n, ' ');
+      ASSERT_TRUE(f.read(r.data()).ok()) << n;
+      ASSERT_EQ(r, big_record(n, 'a')) << n;
+    }
+    // Put every record back as the next pass expects it.
+    ASSERT_TRUE(f.close().ok());
+    RequestScope fixer;
+    RecordFile g(big_spec());
+    ASSERT_TRUE(g.open(kBig, OpenMode::InputOutput).ok());
+    for (long n = 0; n < kRecords; ++n) ASSERT_TRUE(g.rewrite(big_record(n, after).data()).successful());
+    ASSERT_TRUE(fixer.commit().ok());
+  }
+  // A last reading request, with no commit after it: its map goes with it.
+  close_all();
+  {
+    RequestScope reader;
+    RecordFile f(big_spec());
+    ASSERT_TRUE(f.open(kBig, OpenMode::Input).ok());
+    for (long n = 0; n < kRecords; ++n) {
+      std::string r = big_record(n, ' ');
+      ASSERT_TRUE(f.read(r.data()).ok()) << n;
+      ASSERT_EQ(r, big_record(n, 'o')) << n;
+    }
+    EXPECT_TRUE(mapped_in_process(path));
+  }
+  EXPECT_FALSE(mapped_in_process(path));  // given up as the connection went back to the pool
 }
 
 }  // namespace
