@@ -145,6 +145,19 @@ class Checkpointer {
     return true;
   }
 
+  // Runs `removal` (which removes the file at `path` and what lies beside
+  // it) when no checkpoint of the file runs, and with none starting
+  // meanwhile: a checkpoint's connection opened during a removal could make
+  // a journal or shared-memory file anew beside a file made there next.
+  template <typename F>
+  auto removing(const std::string& path, F removal) {
+    if (::getpid() != pid_) return removal();
+    std::unique_lock<std::mutex> l(m_);
+    if (queued_.erase(path)) queue_.erase(std::find(queue_.begin(), queue_.end(), path));
+    idle_.wait(l, [&] { return !(running_ && running_path_ == path); });
+    return removal();
+  }
+
   // Returns when no checkpoint is queued or running.
   void wait_idle() {
     if (::getpid() != pid_) return;
@@ -163,11 +176,13 @@ class Checkpointer {
       queue_.pop_front();
       queued_.erase(path);
       running_ = true;
+      running_path_ = path;
       l.unlock();
       checkpoint(path);
       l.lock();
       running_ = false;
-      if (queue_.empty()) idle_.notify_all();
+      running_path_.clear();
+      idle_.notify_all();
     }
   }
 
@@ -178,8 +193,10 @@ class Checkpointer {
       int keep = 1;
       sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
       sqlite3_busy_timeout(db, 100);
-      // A first read opens the journal, which the checkpoint needs.
-      if (sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK)
+      // Closing as the file's last connection, it empties the journal it
+      // keeps.  A first read opens the journal, which the checkpoint needs.
+      if (sqlite3_exec(db, "PRAGMA journal_size_limit = 0; PRAGMA schema_version", nullptr, nullptr, nullptr) ==
+          SQLITE_OK)
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
     sqlite3_close_v2(db);
@@ -192,6 +209,7 @@ class Checkpointer {
   std::unordered_set<std::string> queued_;
   bool started_ = false;
   bool running_ = false;
+  std::string running_path_;
 };
 
 Checkpointer& checkpointer() {
@@ -1324,6 +1342,11 @@ class SqliteEngine final : public Engine {
   }
 
   Status remove(const std::string& path) override {
+    return checkpointer().removing(path, [&] { return remove_now(path); });
+  }
+
+ private:
+  static Status remove_now(const std::string& path) {
     bool missing = false;
     if (::unlink(path.c_str()) != 0) {
       if (errno != ENOENT) return errno == EACCES || errno == EPERM ? status::kNoPermission : status::kPermanent;

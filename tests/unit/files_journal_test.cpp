@@ -317,3 +317,51 @@ TEST_F(JournalTest, ARequestReadingManyRecordsSeesWhatOthersCommitMeanwhile) {
 
 }  // namespace
 }  // namespace ips::files::testing
+
+namespace ips::files::testing {
+namespace {
+
+// A file whose commits just made a checkpoint due is removed and made anew
+// at once, twice: the removal waits for the checkpoint of the old file, and
+// the new file holds its own records only and is sound.
+TEST_F(JournalTest, AFileRemovedWhileItsJournalIsFoldedInIsMadeAnewSound) {
+  const std::string path = local("D/DATA/BIG.DAT");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    {
+      RequestScope scope;
+      RecordFile f(big_spec());
+      ASSERT_TRUE(f.open(kBig, OpenMode::Output).ok());
+      for (long n = 0; n < 17000; ++n) {
+        ASSERT_TRUE(f.write(big_record(n, 'x').data()).successful());
+        if ((n + 1) % 1000 == 0) {
+          ASSERT_TRUE(scope.commit().ok());
+        }
+      }
+      ASSERT_TRUE(f.close().ok());
+    }
+    ASSERT_TRUE(remove_file(kBig).ok());
+    {
+      RecordFile f(big_spec());
+      ASSERT_TRUE(f.open(kBig, OpenMode::Output).ok());
+      for (long n = 0; n < 10; ++n) ASSERT_TRUE(f.write(big_record(n, 'y').data()).successful());
+      ASSERT_TRUE(f.close().ok());
+    }
+    default_engine().wait_for_checkpoints();
+    EXPECT_EQ(rows_seen_by_sqlite(path), 10);
+    RecordFile f(big_spec());
+    ASSERT_TRUE(f.open(kBig, OpenMode::Input).ok());
+    for (long n = 0; n < 10; ++n) {
+      std::string r = big_record(n, ' ');
+      ASSERT_TRUE(f.read(r.data()).ok()) << n;
+      ASSERT_EQ(r, big_record(n, 'y'));
+    }
+    ASSERT_TRUE(f.close().ok());
+    EXPECT_EQ(integrity(path), "ok");
+    close_all();
+    ASSERT_TRUE(remove_file(kBig).ok());
+  }
+}
+
+}  // namespace
+}  // namespace ips::files::testing
