@@ -108,11 +108,11 @@ constexpr int kCacheKiB = 16384;          // page cache per connection
 constexpr int kMapAfterReads = 256;      // reads of a request after which its connection maps the file
 constexpr int64_t kMapBytes = 1 << 30;   // the most of a file a connection maps
 constexpr int kSpillPages = 16384;       // dirty pages a transaction keeps before it spills
-constexpr int64_t kWalLimit = 160 << 20;  // a WAL file is cut back to this after a checkpoint
+constexpr int64_t kWalLimit = 288 << 20;  // a WAL file is cut back to this after a checkpoint
 constexpr int64_t kCheckpointBytes = 32 << 20;  // journal bytes that make a checkpoint due
 // Journal bytes past which the writer folds the journal in itself, when the
 // checkpoints of the checkpoint thread have not let it start over.
-constexpr int64_t kCheckpointNowBytes = 128 << 20;
+constexpr int64_t kCheckpointNowBytes = 256 << 20;
 
 // Checkpoints made by a thread of their own, so that the writer whose commit
 // made one due goes on at once; only the checkpoint's own connection waits
