@@ -105,7 +105,7 @@ std::shared_ptr<FileCommits> commits_of(const FileIdentity& id) {
 }
 
 constexpr int kCacheKiB = 16384;          // page cache per connection
-constexpr int kMapAfterReads = 256;      // reads of a request after which its connection maps the file
+constexpr int kMapAfterReads = 1024;     // reads of a request after which its connection maps the file
 constexpr int64_t kMapBytes = 1 << 30;   // the most of a file a connection maps
 constexpr int kSpillPages = 16384;       // dirty pages a transaction keeps before it spills
 constexpr int64_t kWalLimit = 288 << 20;  // a WAL file is cut back to this after a checkpoint

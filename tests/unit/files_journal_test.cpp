@@ -250,7 +250,7 @@ bool mapped_in_process(const std::string& path) {
 
 TEST_F(JournalTest, ARequestReadingManyRecordsSeesWhatOthersCommitMeanwhile) {
   const std::string path = local("D/DATA/BIG.DAT");
-  constexpr long kRecords = 600;
+  constexpr long kRecords = 1200;  // enough reads for a map
   {
     RecordFile f(big_spec());
     ASSERT_TRUE(f.open(kBig, OpenMode::Output).ok());
