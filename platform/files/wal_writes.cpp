@@ -58,19 +58,24 @@ constexpr size_t align8(size_t n) { return (n + 7) & ~static_cast<size_t>(7); }
 sqlite3_file* real_of(sqlite3_file* f) { return reinterpret_cast<DbFile*>(f)->real; }
 JournalFile* journal_of(sqlite3_file* f) { return reinterpret_cast<JournalFile*>(f); }
 
-// Writes what is gathered; on a failure the bytes are dropped (SQLite
-// undoes the transaction whose write failed, and frames past the last
-// commit in a journal are never read).
-int flush(JournalFile* j) {
+// Writes what is gathered.  On a failure the bytes are dropped: the failure
+// is the failure of a write SQLite asked for (or of a later use of the
+// journal), after which SQLite undoes the transaction they belong to, and
+// frames past the journal's last commit are never read.  Where no failure
+// can be told (`keep`), they stay gathered for the next use to write or to
+// report.
+int flush(JournalFile* j, bool keep = false) {
   if (j->used == 0) return SQLITE_OK;
-  const size_t n = j->used;
-  const uint64_t pieces = j->pieces;
+  int rc = j->real->pMethods->xWrite(j->real, j->buffer, static_cast<int>(j->used), j->start);
+  if (rc == SQLITE_OK) {
+    g_asked.fetch_add(j->pieces, std::memory_order_relaxed);
+    g_written.fetch_add(1, std::memory_order_relaxed);
+  } else if (keep) {
+    return rc;
+  }
   j->used = 0;
   j->pieces = 0;
   j->commit_page = 0;
-  int rc = j->real->pMethods->xWrite(j->real, j->buffer, static_cast<int>(n), j->start);
-  g_asked.fetch_add(pieces, std::memory_order_relaxed);
-  g_written.fetch_add(1, std::memory_order_relaxed);
   return rc;
 }
 
@@ -167,8 +172,7 @@ int j_lock(sqlite3_file* f, int level) {
 
 int j_unlock(sqlite3_file* f, int level) {
   JournalFile* j = journal_of(f);
-  int rc = flush(j);
-  if (rc != SQLITE_OK) return rc;
+  flush(j, /*keep=*/true);  // a lock is always let go; a failure shows at the next use
   return j->real->pMethods->xUnlock(j->real, level);
 }
 
@@ -196,9 +200,13 @@ const sqlite3_io_methods kJournalMethods = {
 // ---- the main database file: everything goes to the real file, after the
 // journal's gathered bytes where the order matters.
 
-int flush_journal(sqlite3_file* f) {
+// Before a lock or the shared memory of the main file changes: what the
+// journal gathered goes out first.  Only a second line of defence (commits
+// go out with their last frame), so a failure here is left to the
+// journal's next use to report: a lock is always let go.
+void flush_journal(sqlite3_file* f) {
   DbFile* d = reinterpret_cast<DbFile*>(f);
-  return d->journal ? flush(d->journal) : SQLITE_OK;
+  if (d->journal) flush(d->journal, /*keep=*/true);
 }
 
 int d_close(sqlite3_file* f) {
@@ -223,8 +231,7 @@ int d_file_size(sqlite3_file* f, sqlite3_int64* size) {
 }
 int d_lock(sqlite3_file* f, int level) { return real_of(f)->pMethods->xLock(real_of(f), level); }
 int d_unlock(sqlite3_file* f, int level) {
-  int rc = flush_journal(f);
-  if (rc != SQLITE_OK) return rc;
+  flush_journal(f);
   return real_of(f)->pMethods->xUnlock(real_of(f), level);
 }
 int d_check_reserved(sqlite3_file* f, int* out) {
@@ -234,33 +241,23 @@ int d_file_control(sqlite3_file* f, int op, void* arg) {
   return real_of(f)->pMethods->xFileControl(real_of(f), op, arg);
 }
 int d_shm_map(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-  int rc = flush_journal(f);
-  if (rc != SQLITE_OK) return rc;
+  flush_journal(f);
   return real_of(f)->pMethods->xShmMap(real_of(f), region, size, extend, out);
 }
 int d_shm_lock(sqlite3_file* f, int offset, int n, int flags) {
-  int rc = flush_journal(f);
-  if (rc != SQLITE_OK) return rc;
+  flush_journal(f);
   return real_of(f)->pMethods->xShmLock(real_of(f), offset, n, flags);
 }
-// The barrier comes before SQLite publishes a commit: its frames are in the
-// journal file by then (j_write wrote them with the commit's last frame, so
-// nothing is left here in practice).  A barrier cannot report a failure:
-// when the gathered bytes cannot be written, the process stops before the
-// commit is published, as if killed; the next opening of the file finds
-// the journal without that commit.
+// The barrier comes before SQLite publishes a commit.  A commit's frames are
+// in the journal file by then (j_write wrote them with the commit's last
+// frame, or SQLite learnt of the failure and publishes nothing), so what may
+// be left here is frames of a transaction that was undone: written now, or
+// at the next use of the journal when that fails.
 void d_shm_barrier(sqlite3_file* f) {
   DbFile* d = reinterpret_cast<DbFile*>(f);
   if (d->journal && d->journal->used > 0) {
     g_at_barrier.fetch_add(1, std::memory_order_relaxed);
-    JournalFile* j = d->journal;
-    const sqlite3_int64 start = j->start;
-    const size_t n = j->used;
-    const char* bytes = j->buffer;
-    int rc = flush(j);
-    for (int attempt = 0; rc != SQLITE_OK && attempt < 3; ++attempt)
-      rc = j->real->pMethods->xWrite(j->real, bytes, static_cast<int>(n), start);
-    if (rc != SQLITE_OK) std::abort();
+    flush_journal(f);
   }
   d->real->pMethods->xShmBarrier(d->real);
 }
