@@ -81,7 +81,6 @@ class HospitalPosting : public Setup, private PostingFiles {
 
  private:
   void open_files();
-  void close_files();
   void normalise_cost_centre();
   bool remove_previous();
   void prepare_journal_line();
@@ -89,7 +88,6 @@ class HospitalPosting : public Setup, private PostingFiles {
   bool walk();
   void voucher_step();
   void party_read();
-  std::string tariff_code();
   void line_dispatch(int line);
   void line_share(int line);
   void revenue_lookup(int line);
@@ -108,15 +106,8 @@ class HospitalPosting : public Setup, private PostingFiles {
   // `always` (the zero line then takes its number).  A line with an amount
   // and no account ends the posting with an answer naming it.
   void write_line(const std::string& account, const Decimal& value, std::string_view what, bool always = false);
-  void list_line(std::string_view text) {
-    if (!form.routine) req.line(text);
-  }
   void finish();
-  [[noreturn]] void refuse(std::string_view text, std::string_view routine_code);
-  std::string setting(const char* name) const { return Request::setting(name, ""); }
-  bool capitation_company() const {
-    return listed_number(setting("alternate-capitation-account-company"), company_nit());
-  }
+  bool capitation_company() const { return company_in(setting("alternate-capitation-account-company")); }
 
   Record voucher;
   std::unique_ptr<posting::JournalWriter> journal;
@@ -131,20 +122,14 @@ class HospitalPosting : public Setup, private PostingFiles {
   Decimal line_amount, remainder;
   std::string account;
   std::string tariff_prefix = "   ";
-  Record agreement{rec::ARCHIVO_TARIFAS};
-  bool agreement_read = false;
+  TariffPrefix tariff;
 };
-
-[[noreturn]] void HospitalPosting::refuse(std::string_view text, std::string_view routine_code) {
-  if (form.routine) throw posting::Refused{std::string(routine_code), std::string(text)};
-  req.fail("KQ-1", text, kIdentifier);
-}
 
 // The invoice's cost centre in memory: "0000" for the group-receivable
 // company, its blanks made zeros for every other (again after the header is
 // read anew).
 void HospitalPosting::normalise_cost_centre() {
-  if (listed_number(setting("group-receivable-company"), company_nit())) {
+  if (company_in(setting("group-receivable-company"))) {
     header.put(n::COSTO_NUM, "0000");
   } else {
     std::string cc = fit(header.get(n::COSTO_NUM), 4);
@@ -160,8 +145,6 @@ void HospitalPosting::open_files() {
   prepare(tarifas);
   tarifas.open_input();
 }
-
-void HospitalPosting::close_files() { PostingFiles::close_files(); }
 
 void HospitalPosting::run() {
   read_company_and_control();
@@ -190,16 +173,9 @@ void HospitalPosting::run() {
 
 bool HospitalPosting::remove_previous() {
   File diario(req, rec::MOVIMIENTO_DIARIO, names.journal);
-  prepare(diario);
-  diario.open_io();
-  const int lock = period_lock(diario);
-  if (!posting::period_open(lock)) {
-    diario.close();
-    if (form.routine) form.block->lock_digit[0] = char('0' + lock);
-    return false;
-  }
-  const bool lot_by_number = listed_number(setting("alternate-cree-account-company"), company_nit()) ||
-                             listed_number(setting("alternate-capitation-account-company"), company_nit());
+  if (!open_journal_in_period(diario)) return false;
+  const bool lot_by_number = company_in(setting("alternate-cree-account-company")) ||
+                             company_in(setting("alternate-capitation-account-company"));
   const posting::VoucherLot lot = posting::hospital_lot(header.get(n::LLAVE_NUM), lot_by_number);
   voucher_key8 = lot.lot + std::string(header.get(n::LLAVE_NUM).substr(1, 6));
   scheme_word = lot.word;
@@ -241,18 +217,7 @@ void HospitalPosting::prepare_journal_line() {
 }
 
 void HospitalPosting::choose_receivable() {
-  terceros.rec.set(t::NIT, header.num(n::NIT_NUM));
-  if (!terceros.read()) {
-    terceros.rec.put(t::NOMBRE, "*");
-    terceros.rec.set(t::GRUPO, 25);
-    terceros.rec.set(t::PORC_RETENCION, Decimal());
-    terceros.rec.put(t::RETENCION, "0");
-  }
-  posting::ReceivableParties p{company_nit(), header.num(n::NIT_NUM), header.str(n::COSTO_NUM),
-                               setting("cost-centre-receivable-company"), setting("group-38-receivable-company"),
-                               setting("group-46-receivable-payers"), setting("group-90-receivable-payer")};
-  posting::Receivable r = posting::receivable_account(posting::invoice_receivables(), scheme(),
-                                                      static_cast<int>(terceros.rec.whole(t::GRUPO)), p);
+  const posting::Receivable r = payer_receivable(terceros);
   receivable = r.account;
   receivable_group = r.group;
   terceros.rec.set(t::GRUPO, r.group);
@@ -260,8 +225,8 @@ void HospitalPosting::choose_receivable() {
 
 bool HospitalPosting::walk() {
   bool found = false;
-  const bool period_company = listed_number(setting("invoice-period-companies"), company_nit());
-  const bool year_company = listed_number(setting("posting-year-company"), company_nit());
+  const bool period_company = company_in(setting("invoice-period-companies"));
+  const bool year_company = company_in(setting("posting-year-company"));
   const int posting_month = static_cast<int>(control.whole(rec::regcont::MES_CONTROL));
   const std::string discharge = header.str(n::FECHA_RET);
   for (int pass = 0; pass <= 7; ++pass) {
@@ -308,33 +273,11 @@ bool HospitalPosting::walk() {
   return true;
 }
 
-void HospitalPosting::party_read() {
-  terceros.rec.set(t::NIT, voucher.num(fs::MED_OTR));
-  if (!terceros.read()) terceros.rec.put(t::NOMBRE, std::string(50, '*'));
-  party_sub = posting::party_code(terceros.rec.get(t::NOMBRE), voucher.num(fs::MED_OTR));
-}
-
-std::string HospitalPosting::tariff_code() {
-  const int cl = static_cast<int>(voucher.whole(fs::CL));
-  const int k = cl == 7 ? 5 : cl;
-  std::string code = voucher.str(fs::TARIF);
-  if (is_blank(code) && k >= 1 && k <= rec::tarifas::kEntries) {
-    const char prefix = voucher.get(fs::PREFIJO)[0];
-    const std::string key = (prefix == 'E' || prefix == 'C') ? "CL" : header.str(n::CONVENIO_NUM);
-    if (!agreement_read || agreement.get(rec::tarifas::COD) != key) {
-      agreement_read = true;
-      if (tarifas.read_by_key(key)) agreement = tarifas.rec;
-      else if (prefix == 'E' || prefix == 'C') agreement.initialize(), agreement.put(rec::tarifas::COD, key);
-      else agreement.initialize(), agreement.put(rec::tarifas::COD, key);
-    }
-    code = agreement.str(rec::tarifas::CODTABTAR(k));
-  }
-  return fit(code, 2) + char('0' + cl);
-}
+void HospitalPosting::party_read() { party_sub = read_party(voucher.num(fs::MED_OTR)); }
 
 void HospitalPosting::voucher_step() {
   if (voucher.whole(fs::CL) > 0) {
-    tariff_prefix = tariff_code();
+    tariff_prefix = tariff.of(voucher, header, tarifas);
     for (int line = 1; line <= 30; ++line) line_dispatch(line);
   } else {
     for (int line = 1; line <= 30; ++line) article_line(line);
@@ -355,7 +298,7 @@ void HospitalPosting::revenue_lookup(int line) {
   tablas.rec.put(rec::tablas::LLAVE, tariff_prefix + proc);
   account = tablas.read() ? tablas.rec.str(rec::tablas::CTATAB) : std::string(11, ' ');
   posting::RevenueRules rules;
-  rules.redirect = listed_number(setting("alternate-capitation-account-company"), company_nit());
+  rules.redirect = company_in(setting("alternate-capitation-account-company"));
   rules.redirect_list_1 = posting::redirect_list_1_long();
   rules.redirect_list_2 = posting::redirect_list_2();
   rules.codes_at_characters_3_4 = true;
@@ -366,10 +309,7 @@ void HospitalPosting::revenue_lookup(int line) {
 }
 
 void HospitalPosting::group_lookup(int line) {
-  if (!grser.read_by_key(voucher.get(fs::GRUPO(line)))) {
-    grser.rec.set(rec::gr_ser::PORCENTAJE, 100);
-    grser.rec.set(rec::gr_ser::PORCENTAJE_OTR, 0);
-  }
+  read_group(voucher.get(fs::GRUPO(line)));
   share = static_cast<int>(grser.rec.whole(rec::gr_ser::PORCENTAJE)) * 10;
 }
 
@@ -418,7 +358,7 @@ void HospitalPosting::line_share(int line) {
     share = std::abs(1000 - other_now);
   } else if (posting::listed_among(setting("share-rule-clients"), company_nit(), 5)) {
     special_rules(line);
-  } else if (listed_number(setting("share-rule-client-7"), company_nit())) {
+  } else if (company_in(setting("share-rule-client-7"))) {
     exception_rule(line);
   }
   const Decimal value = voucher.num(fs::VLR(line));
@@ -482,9 +422,8 @@ void HospitalPosting::special_rules(int line) {
 }
 
 void HospitalPosting::exception_rule(int) {
-  const std::string code = fit(tablas.rec.get(rec::tablas::CODSERTAB), 12);
-  if (posting::listed_among(posting::list_entry(setting("share-rule-providers"), 1), voucher.num(fs::MED_OTR)) &&
-      (code == fit("24102", 12) || code == fit("24109", 12) || code == fit("24110", 12))) {
+  if (posting::client_7_exception(tablas.rec.get(rec::tablas::CODSERTAB), voucher.num(fs::MED_OTR),
+                                  setting("share-rule-providers"))) {
     grser.rec.set(rec::gr_ser::PORCENTAJE_OTR, 0);
     share = 0;
   }
@@ -501,7 +440,7 @@ void HospitalPosting::article_line(int line) {
     if (scheme() == '3' || scheme() == '5') account = "41350100002";
     if (scheme() == '4' || scheme() == '6') account = "42106000001";
   }
-  if (listed_number(setting("operator-area-company"), company_nit())) {
+  if (company_in(setting("operator-area-company"))) {
     const std::string op = voucher.str(fs::OPER_ELAB).substr(0, 3);
     if (op == "UCI") account = "43122800050";
     if (op == "IMA") account = "43124700050";
@@ -521,13 +460,7 @@ void HospitalPosting::accumulate(int line) {
     answer.llave = voucher.str(at(0, 9));
     answer.cuenta = fit(account, 11);
     answer.cups = voucher.whole(fs::CL) == 0 ? maesart.rec.str(at(0, 12)) : fit(voucher.get(fs::ART(line)), 12);
-    if (form.routine) {
-      routines::PostingBlock& b = *form.block;
-      move_text(b.missing_invoice, 7, answer.cta);
-      move_text(b.missing_voucher, 9, answer.llave);
-      move_text(b.missing_account, 11, answer.cuenta);
-      move_text(b.missing_item, 18, answer.cups);
-    }
+    note_missing_account(answer.cta, answer.llave, answer.cuenta, answer.cups);
   }
   posting::Share s{line_class, voucher.str(fs::COSTO), fit(account, 11), line_amount, voucher.num(fs::VLR(line)),
                    party, voucher.num(fs::MED_OTR)};
@@ -547,9 +480,7 @@ void HospitalPosting::closing_lines() {
   for (const posting::AccumulationEntry& e : table.entries()) {
     if (e.amount.is_zero()) continue;
     l.put(m::COSTO, e.cost_centre);
-    std::string acct = e.account;
-    if (acct.compare(6, 5, "00000") == 0 || is_blank(acct.substr(6, 5))) acct.replace(6, 5, fit(party_sub, 5));
-    l.put(m::CUENTA, acct);
+    l.put(m::CUENTA, with_party_suffix(e.account, party_sub));
     l.set(m::VALOR, e.amount);
     journal->write_numbered();
   }
@@ -579,20 +510,20 @@ void HospitalPosting::closing_lines() {
   }
   const bool same_month = admission.substr(0, 6) == discharge.substr(0, 6);
   std::string total_account;
-  if (listed_number(setting("direct-receivable-companies"), company_nit()) ||
+  if (company_in(setting("direct-receivable-companies")) ||
       (same_month && header.get(n::ESTADO_NUM) == "1"))
     total_account = child ? posting::capitation_account(scheme(), capitation_company()) : receivable;
   else
     total_account = pe_account;
   write_line(total_account, s ? invoice_total - deducted : invoice_total, "EL TOTAL DE LA FACTURA");
-  if (header.get(n::ESTADO_NUM) != "0" && !listed_number(setting("no-transfer-companies"), company_nit()) &&
+  if (header.get(n::ESTADO_NUM) != "0" && !company_in(setting("no-transfer-companies")) &&
       !same_month && in_period && scheme() != '2')
     capitation_transfer();
   write_line("24080100001", -vat_total, "EL IVA");
   const Decimal base = invoice_total - vat_total;
   if (posting::cree_applies(company, posting_date, setting("cree-exempt-company"), child)) {
     l.put(m::DETALLE, "CAUSACION AUTORETENCION CREE");
-    const bool alt = listed_number(setting("alternate-cree-account-company"), company_nit());
+    const bool alt = company_in(setting("alternate-cree-account-company"));
     const posting::CreeAccounts acc = posting::cree_accounts(scheme(), alt);
     Decimal rate = acc.debit.empty() ? Decimal() : posting::account_rate(maestros, acc.debit);
     if (rate.is_zero()) rate = Decimal(80, 2);
@@ -600,7 +531,7 @@ void HospitalPosting::closing_lines() {
     write_line(acc.debit, cree, "EL CREE", true);
     write_line(acc.credit, -cree, "EL CREE", true);
   }
-  if (listed_number(setting("withholding-steps-company"), company_nit())) {
+  if (company_in(setting("withholding-steps-company"))) {
     if (header.num(n::PORCRETENC_NUM) > Decimal()) withholding_at_source();
     if (terceros.rec.get(t::RETENCION) == "S" && terceros.rec.num(t::PORC_RETENCION) > Decimal() &&
         invoice_total > Decimal())

@@ -15,6 +15,7 @@
 #include "records/archivo-numeracion.h"
 #include "records/archivo-restriccion.h"
 #include "records/archivo-usuarios.h"
+#include "records/factura-servicios.h"
 #include "records/regcont.h"
 #include "routines/invoice-totals.h"
 
@@ -168,6 +169,49 @@ routines::HeaderPostBlock Setup::post_to_header(Record& l) const {
   return b;
 }
 
+bool Setup::open_journal_in_period(File& journal) {
+  prepare(journal);
+  journal.open_io();
+  const int lock = period_lock(journal);
+  if (posting::period_open(lock)) return true;
+  journal.close();
+  if (form.routine) form.block->lock_digit[0] = char('0' + lock);
+  return false;
+}
+
+posting::Receivable Setup::payer_receivable(File& terceros) const {
+  namespace t = rec::terceros;
+  terceros.rec.set(t::NIT, header.num(n::NIT_NUM));
+  if (!terceros.read()) {
+    terceros.rec.put(t::NOMBRE, "*");
+    terceros.rec.set(t::GRUPO, 25);
+    terceros.rec.set(t::PORC_RETENCION, Decimal());
+    terceros.rec.put(t::RETENCION, "0");
+  }
+  posting::ReceivableParties p{company_nit(), header.num(n::NIT_NUM), header.str(n::COSTO_NUM),
+                               setting("cost-centre-receivable-company"), setting("group-38-receivable-company"),
+                               setting("group-46-receivable-payers"), setting("group-90-receivable-payer")};
+  return posting::receivable_account(posting::invoice_receivables(), scheme(),
+                                     static_cast<int>(terceros.rec.whole(t::GRUPO)), p);
+}
+
+void Setup::note_missing_account(std::string_view invoice_key, std::string_view voucher_key, std::string_view account,
+                                 std::string_view item) const {
+  if (!form.routine) return;
+  routines::PostingBlock& b = *form.block;
+  move_text(b.missing_invoice, 7, invoice_key);
+  move_text(b.missing_voucher, 9, voucher_key);
+  move_text(b.missing_account, 11, account);
+  move_text(b.missing_item, 18, item);
+}
+
+void Setup::refuse(std::string_view text, std::string_view routine_code) const {
+  if (form.routine) throw posting::Refused{std::string(routine_code), std::string(text)};
+  req.fail("KQ-1", text, form.identifier);
+}
+
+bool Setup::company_in(std::string_view list) const { return listed_number(list, company_nit()); }
+
 void Setup::routine_failure(const RoutineFailure& f) const {
   routines::PostingBlock& b = *form.block;
   b.code[0] = f.status.str()[0];
@@ -206,6 +250,44 @@ void PostingFiles::close_files() {
   for (File* f : {&terceros, &maesart, &tablas, &cups, &numeracion, &grser, &especialidad, &profesionales, &maestros,
                   &tarifas})
     if (f->is_open()) f->close();
+}
+
+std::string PostingFiles::read_party(const Decimal& tax_number) {
+  terceros.rec.set(rec::terceros::NIT, tax_number);
+  if (!terceros.read()) terceros.rec.put(rec::terceros::NOMBRE, std::string(50, '*'));
+  return posting::party_code(terceros.rec.get(rec::terceros::NOMBRE), tax_number);
+}
+
+void PostingFiles::read_group(std::string_view group) {
+  if (!grser.read_by_key(group)) {
+    grser.rec.set(rec::gr_ser::PORCENTAJE, 100);
+    grser.rec.set(rec::gr_ser::PORCENTAJE_OTR, 0);
+  }
+}
+
+TariffPrefix::TariffPrefix() : agreement_(rec::ARCHIVO_TARIFAS) {}
+
+std::string TariffPrefix::of(const Record& voucher, const Record& header, File& tarifas) {
+  namespace fs = rec::factura_servicios;
+  const int cl = static_cast<int>(voucher.whole(fs::CL));
+  const int k = cl == 7 ? 5 : cl;
+  std::string code = voucher.str(fs::TARIF);
+  if (is_blank(code) && k >= 1 && k <= rec::tarifas::kEntries) {
+    const char prefix = voucher.get(fs::PREFIJO)[0];
+    const std::string key = (prefix == 'E' || prefix == 'C') ? "CL" : header.str(n::CONVENIO_NUM);
+    if (!read_ || agreement_.get(rec::tarifas::COD) != key) {
+      read_ = true;
+      if (tarifas.read_by_key(key)) agreement_ = tarifas.rec;
+      else agreement_.initialize(), agreement_.put(rec::tarifas::COD, key);
+    }
+    code = agreement_.str(rec::tarifas::CODTABTAR(k));
+  }
+  return fit(code, 2) + char('0' + cl);
+}
+
+std::string with_party_suffix(std::string account, std::string_view party_sub) {
+  if (account.compare(6, 5, "00000") == 0 || is_blank(account.substr(6, 5))) account.replace(6, 5, fit(party_sub, 5));
+  return account;
 }
 
 }  // namespace ips::invoice_posting

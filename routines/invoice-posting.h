@@ -111,7 +111,34 @@ struct PostingFiles {
   // form: the company's own file).
   void name_files(const Names& names, const Record& company, bool routine);
   void close_files();
+
+  // The third party of a tax number read into terceros (a missing one is
+  // named with stars) and its account suffix: the name's first two
+  // characters and digits 8 to 10 of the number.
+  std::string read_party(const Decimal& tax_number);
+  // The service group of a voucher line read into grser; a missing one
+  // gives the institution all (100 percent, no other share).
+  void read_group(std::string_view group);
 };
+
+// The tariff prefix of a service voucher: its tariff code or, when that is
+// blank, the code its class has in the agreement's tariff entry ("CL" for
+// the vouchers of prefix "E" and "C", the header's agreement for the
+// others; class 7 reads entry 5), then its class digit.  The agreement is
+// read again only when another one is asked; a missing one is blank.
+class TariffPrefix {
+ public:
+  TariffPrefix();
+  std::string of(const Record& voucher, const Record& header, File& tarifas);
+
+ private:
+  Record agreement_;
+  bool read_ = false;
+};
+
+// An accumulated entry's account with the third party's suffix in place of
+// its last five characters when they are zeros or blanks.
+std::string with_party_suffix(std::string account, std::string_view party_sub);
 
 // The set-up both postings run before their voucher walk.
 class Setup {
@@ -151,6 +178,29 @@ class Setup {
   routines::HeaderPostBlock post_to_header(Record& journal_line) const;
   // A file of the posting: routine failures in the routine form.
   void prepare(File& f) const { f.routine = form.routine; }
+
+  // The journal opened for update and its period lock read: false, the
+  // journal closed and (routine) the lock digit in parameter 16, when the
+  // period is locked.
+  bool open_journal_in_period(File& journal);
+  // The invoice's payer read into `terceros` (a missing one: name "*",
+  // group 25, no withholding) and its receivable account by its group.
+  posting::Receivable payer_receivable(File& terceros) const;
+  // The routine's parameters 12 to 15: the last line whose account the
+  // chart lacks (nothing in the endpoint form).
+  void note_missing_account(std::string_view invoice_key, std::string_view voucher_key, std::string_view account,
+                            std::string_view item) const;
+
+  // A refusal: the routine's return code and message, or the endpoint's
+  // "KQ-1" answer with the text.
+  [[noreturn]] void refuse(std::string_view text, std::string_view routine_code) const;
+  // A line of the endpoint's list answer (the routine answers none).
+  void list_line(std::string_view text) const {
+    if (!form.routine) req.line(text);
+  }
+  std::string setting(const char* name) const { return Request::setting(name, ""); }
+  // The company's tax number is one of `list`'s.
+  bool company_in(std::string_view list) const;
 
  private:
   static const Field& rec_scheme();

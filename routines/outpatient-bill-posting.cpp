@@ -77,11 +77,9 @@ class OutpatientPosting : public Setup, private PostingFiles {
 
  private:
   void open_files();
-  void close_files();
   bool set_up();
   void walk();
   void party_lookup();
-  std::string tariff_code();
   void service_line(int line);
   void classify(int line);
   void revenue_step(int line);
@@ -102,12 +100,6 @@ class OutpatientPosting : public Setup, private PostingFiles {
   void header_update(const char* routine_tag);
   void post(const std::string& account, const Decimal& value, std::string_view what);
   void finish();
-  [[noreturn]] void refuse(std::string_view text, std::string_view routine_code);
-  std::string setting(const char* name) const { return Request::setting(name, ""); }
-  bool company_in(const std::string& list) const { return listed_number(list, company_nit()); }
-  void list_line(std::string_view text) {
-    if (!form.routine) req.line(text);
-  }
 
   Record voucher, payer;
   std::unique_ptr<posting::JournalWriter> journal;
@@ -121,15 +113,9 @@ class OutpatientPosting : public Setup, private PostingFiles {
   Decimal line_amount, remainder;
   std::string account = std::string(11, ' ');
   std::string tariff_prefix = "   ";
-  Record agreement{rec::ARCHIVO_TARIFAS};
-  bool agreement_read = false;
+  TariffPrefix tariff;
   const posting::AccumulationEntry* current = nullptr;  // the entry being flushed
 };
-
-[[noreturn]] void OutpatientPosting::refuse(std::string_view text, std::string_view routine_code) {
-  if (form.routine) throw posting::Refused{std::string(routine_code), std::string(text)};
-  req.fail("KQ-1", text, kIdentifier);
-}
 
 void OutpatientPosting::open_files() {
   name_files(names, company, form.routine);
@@ -137,8 +123,6 @@ void OutpatientPosting::open_files() {
                   &tarifas})
     prepare(*f), f->open_input();
 }
-
-void OutpatientPosting::close_files() { PostingFiles::close_files(); }
 
 // The set-up: the header, the period lock, the re-totalling, the removal of
 // the earlier posting, the payer and the journal line's fixed fields.
@@ -153,12 +137,7 @@ bool OutpatientPosting::set_up() {
   const std::string voucher_id = "9" + header.str(n::PREFIJO) + header.str(n::NUMERO);
   {
     File diario(req, rec::MOVIMIENTO_DIARIO, names.journal);
-    prepare(diario);
-    diario.open_io();
-    const int lock = period_lock(diario);
-    if (!posting::period_open(lock)) {
-      diario.close();
-      if (form.routine) form.block->lock_digit[0] = char('0' + lock);
+    if (!open_journal_in_period(diario)) {
       list_line("{\"INCONSISTENCIAS\":[");
       return false;
     }
@@ -169,19 +148,8 @@ bool OutpatientPosting::set_up() {
     posting::remove_voucher_lines(diario, voucher_id);
     diario.close();
   }
-  terceros.rec.set(t::NIT, header.num(n::NIT_NUM));
-  if (!terceros.read()) {
-    terceros.rec.put(t::NOMBRE, "*");
-    terceros.rec.set(t::GRUPO, 25);
-    terceros.rec.set(t::PORC_RETENCION, Decimal());
-    terceros.rec.put(t::RETENCION, "0");
-  }
+  const posting::Receivable r = payer_receivable(terceros);
   payer = terceros.rec;
-  posting::ReceivableParties p{company_nit(), header.num(n::NIT_NUM), header.str(n::COSTO_NUM),
-                               setting("cost-centre-receivable-company"), setting("group-38-receivable-company"),
-                               setting("group-46-receivable-payers"), setting("group-90-receivable-payer")};
-  posting::Receivable r = posting::receivable_account(posting::invoice_receivables(), scheme(),
-                                                      static_cast<int>(payer.whole(t::GRUPO)), p);
   receivable = r.account;
   payer_group = r.group;
   fee_prefix = company.get(u::DIVIDE_HONORARIOS) == "S" ? "281510" : "      ";
@@ -239,7 +207,7 @@ void OutpatientPosting::walk() {
         if (voucher.whole(fs::CL) == 0) {
           for (int line = 1; line <= 30; ++line) article_line(line);
         } else {
-          tariff_prefix = tariff_code();
+          tariff_prefix = tariff.of(voucher, header, tarifas);
           for (int line = 1; line <= 30; ++line) service_line(line);
         }
       }
@@ -253,27 +221,8 @@ void OutpatientPosting::walk() {
 }
 
 void OutpatientPosting::party_lookup() {
-  terceros.rec.set(t::NIT, voucher.num(fs::MED_OTR));
-  if (!terceros.read()) terceros.rec.put(t::NOMBRE, std::string(50, '*'));
-  party_sub = posting::party_code(terceros.rec.get(t::NOMBRE_1), voucher.num(fs::MED_OTR));
+  party_sub = read_party(voucher.num(fs::MED_OTR));
   if (voucher.whole(fs::CL) == 1 && voucher.num(fs::VLR(1)) > Decimal()) posting::surgery_fee_split(voucher);
-}
-
-std::string OutpatientPosting::tariff_code() {
-  const int cl = static_cast<int>(voucher.whole(fs::CL));
-  const int k = cl == 7 ? 5 : cl;
-  std::string code = voucher.str(fs::TARIF);
-  if (is_blank(code) && k >= 1 && k <= rec::tarifas::kEntries) {
-    const char prefix = voucher.get(fs::PREFIJO)[0];
-    const std::string key = (prefix == 'E' || prefix == 'C') ? "CL" : header.str(n::CONVENIO_NUM);
-    if (!agreement_read || agreement.get(rec::tarifas::COD) != key) {
-      agreement_read = true;
-      if (tarifas.read_by_key(key)) agreement = tarifas.rec;
-      else agreement.initialize(), agreement.put(rec::tarifas::COD, key);
-    }
-    code = agreement.str(rec::tarifas::CODTABTAR(k));
-  }
-  return fit(code, 2) + char('0' + cl);
 }
 
 void OutpatientPosting::service_line(int line) {
@@ -326,10 +275,7 @@ void OutpatientPosting::revenue_step(int line) {
 }
 
 void OutpatientPosting::group_step(int line) {
-  if (!grser.read_by_key(voucher.get(fs::GRUPO(line)))) {
-    grser.rec.set(rec::gr_ser::PORCENTAJE, 100);
-    grser.rec.set(rec::gr_ser::PORCENTAJE_OTR, 0);
-  }
+  read_group(voucher.get(fs::GRUPO(line)));
   if (cups.rec.num(c::PORC_CL) > Decimal() || cups.rec.num(c::PORC_OTR) > Decimal() || cups.rec.get(c::MED_100) == "S") {
     grser.rec.set(rec::gr_ser::PORCENTAJE, cups.rec.num(c::PORC_CL).abs());
     grser.rec.put(rec::gr_ser::PORCENTAJE_OTR, unsigned_image(cups.rec.get(c::PORC_OTR)).substr(0, 3));
@@ -508,9 +454,8 @@ void OutpatientPosting::rule_set_2() {
 }
 
 void OutpatientPosting::rule_set_3() {
-  const std::string code = fit(tablas.rec.get(rec::tablas::CODSERTAB), 12);
-  if (posting::listed_among(posting::list_entry(setting("share-rule-providers"), 1), voucher.num(fs::MED_OTR)) &&
-      (code == fit("24102", 12) || code == fit("24109", 12) || code == fit("24110", 12))) {
+  if (posting::client_7_exception(tablas.rec.get(rec::tablas::CODSERTAB), voucher.num(fs::MED_OTR),
+                                  setting("share-rule-providers"))) {
     grser.rec.set(rec::gr_ser::PORCENTAJE_OTR, 0);
     share = 0;
   }
@@ -543,15 +488,8 @@ void OutpatientPosting::share_post(int line) {
     if (drugs) cup = maesart.rec.str(rec::maesart::ART_CODIGO);
     else if (form.routine) cup = cups.rec.str(c::LLAVE);
     else cup = tablas.rec.str(rec::tablas::LLAVE);
-    if (form.routine) {
-      routines::PostingBlock& b = *form.block;
-      move_text(b.missing_invoice, 7, voucher.get(fs::FACTURA));
-      move_text(b.missing_voucher, 9, voucher.get(at(0, 9)));
-      move_text(b.missing_account, 11, account);
-      move_text(b.missing_item, 18, cup);
-    } else {
-      list_line(item(voucher.get(fs::FACTURA), voucher.get(at(0, 9)), account, cup, ','));
-    }
+    if (form.routine) note_missing_account(voucher.get(fs::FACTURA), voucher.get(at(0, 9)), account, cup);
+    else list_line(item(voucher.get(fs::FACTURA), voucher.get(at(0, 9)), account, cup, ','));
   }
   if (company_in(setting("zero-cost-centre-companies"))) voucher.put(fs::COSTO, "0000");
   Decimal party;
@@ -573,9 +511,7 @@ void OutpatientPosting::entry_post(const posting::AccumulationEntry& e) {
   current = &e;
   Record& l = journal->line;
   l.put(m::COSTO, form.routine ? e.cost_centre : e.cost_centre + "  ");
-  std::string acct = e.account;
-  if (acct.compare(6, 5, "00000") == 0 || is_blank(acct.substr(6, 5))) acct.replace(6, 5, fit(party_sub, 5));
-  l.put(m::CUENTA, acct);
+  l.put(m::CUENTA, with_party_suffix(e.account, party_sub));
   l.set(m::VALOR, e.amount);
   line_post();
   current = nullptr;

@@ -493,4 +493,10 @@ void JournalWriter::write_alone(std::string_view sequence) {
   file_.close();
 }
 
+bool client_7_exception(std::string_view service_code, const Decimal& professional, std::string_view providers) {
+  const std::string code = fit(service_code, 12);
+  return listed_among(list_entry(providers, 1), professional) &&
+         (code == fit("24102", 12) || code == fit("24109", 12) || code == fit("24110", 12));
+}
+
 }  // namespace ips::posting

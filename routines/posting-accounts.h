@@ -48,6 +48,10 @@ std::string list_entry(std::string_view list, int n);
 // True when `number` equals one of the first `count` entries of the list
 // (count 0: every entry).
 bool listed_among(std::string_view list, const Decimal& number, int count = 0);
+// The exception rule of the seventh share-rule client: a professional of the
+// first entry of `providers` (the provider lists) keeps no share of
+// procedures 24102, 24109 and 24110, nor does the group's other share.
+bool client_7_exception(std::string_view service_code, const Decimal& professional, std::string_view providers);
 // Replaces the first occurrence of `placeholder` within positions
 // [from, from + width) of `account` by `value`; false when it does not occur.
 bool fill_placeholder(std::string& account, std::string_view placeholder, std::string_view value, size_t from = 0,

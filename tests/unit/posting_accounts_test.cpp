@@ -261,5 +261,23 @@ TEST(PostingAccounts, SettingListsByPosition) {
   EXPECT_EQ(widened_year(0), 2000);
 }
 
+TEST(PostingAccounts, SeventhClientException) {
+  struct Case {
+    const char* code;
+    long long professional;
+    const char* providers;
+    bool want;
+  } cases[] = {
+      {"24102", 79111222, "79111222,5", true},    {"24109", 79111222, " 79111222 ", true},
+      {"24110", 79111222, "79111222", true},      {"24110     ", 79111222, "79111222", true},
+      {"241020", 79111222, "79111222", false},    {"24101", 79111222, "79111222", false},
+      {"24102", 79111222, "5,79111222", false},   {"24102", 79111222, "", false},
+      {"24102", 80111222, "79111222", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(client_7_exception(c.code, Decimal::whole(c.professional), c.providers), c.want)
+        << c.code << " " << c.professional << " [" << c.providers << "]";
+}
+
 }  // namespace
 }  // namespace ips
