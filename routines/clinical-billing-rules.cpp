@@ -2,7 +2,9 @@
 
 #include "frame/frame.h"
 #include "frame/setting_lists.h"
+#include "records/archivo-numeracion.h"
 #include "records/archivo-profesionales.h"
+#include "records/evolucion-detallada.h"
 #include "records/archivo-usuarios.h"
 #include "records/evolucion-historia.h"
 #include "records/factura-servicios.h"
@@ -94,6 +96,74 @@ void put_indicators(Record& v, std::string_view marks) {
                            f::ENFER_MENTAL, f::_1RA_VEZ,    f::PLANIFIC};
   for (size_t i = 0; i < 7; ++i)
     if (marks[i] != ' ') v.put(fields[i], marks.substr(i, 1));
+}
+
+void read_company_record(File& usuarios) {
+  usuarios.open_input();
+  usuarios.rec.clear();
+  usuarios.next();  // an empty file leaves the area as it was
+  usuarios.close();
+}
+
+void read_network_mark(File& numeracion, const Record& voucher) {
+  numeracion.open_input();
+  numeracion.rec.clear();
+  if (!numeracion.read_by_key(voucher.get(f::FACTURA))) numeracion.rec.put(rec::numeracion::REDEXTER_NUM, "N");
+  numeracion.close();
+}
+
+std::string read_evolution_text(File& details, const Record& evolution) {
+  namespace ed = rec::evolucion_detallada;
+  Record& d = details.rec;
+  d.clear();
+  d.put(ed::EVOLUTION_KEY, evolution.get(rec::evolucion_historia::LLAVE));
+  d.put(ed::PART, "1");
+  if (!details.read()) return std::string(ed::TEXT.width, ' ');
+  return d.str(ed::TEXT);
+}
+
+void take_evolution_diagnoses(const Record& ev, std::string& gathered) {
+  namespace e = rec::evolucion_historia;
+  if (is_blank(ev.get(e::diagnosis(1)))) return;
+  for (int j = 1; j <= e::kDiagnoses; ++j)
+    if (!is_blank(ev.get(e::diagnosis(j)))) gathered.replace(4 * (j - 1), 4, ev.get(e::diagnosis(j)));
+}
+
+void raise_discharge_state(Record& v, long long level) {
+  const char digit = static_cast<char>('0' + level);
+  if (digit > v.get(f::ESTAD_SAL_ESTAD)[0]) v.put(f::ESTAD_SAL_ESTAD, std::string(1, digit));
+}
+
+void put_diagnosis_type(Record& v, std::string_view type) {
+  if (type == "1" || type == "2" || type == "3") v.put(f::TIP_DIAG_ESTAD, type);
+}
+
+void put_purpose_when_unset(Record& v, long long purpose) {
+  if (digit_value(v.get(f::CL)[0]) == 7 && purpose > 0 && v.whole(f::FINALID_ESTAD) == 0)
+    v.set(f::FINALID_ESTAD, purpose);
+}
+
+void put_measures(Record& v, long long height, long long weight, std::string_view blood_pressure,
+                  long long prenatal_controls) {
+  if (height > 0) v.set(f::TALLA, height);
+  if (weight > 0) v.set(f::PESO, weight);
+  if (read_unsigned(blood_pressure.data(), 3, 0).to_int() > 0) {
+    v.put(f::TENS1, blood_pressure.substr(0, 3));
+    v.put(f::TENS2, blood_pressure.substr(3, 3));
+  }
+  if (prenatal_controls > 0) v.set(f::NRO_CONT_PREN, prenatal_controls);
+}
+
+void put_record_date(Record& v, std::string_view date, std::string_view time, bool or_unset_time) {
+  if (date > v.str(f::FECHA_SAL_ESTAD)) v.put(f::FECHA_SAL_ESTAD, date);
+  if (date == v.str(f::FECHA_SAL_ESTAD) || (or_unset_time && v.get(f::HORA_SALID_ESTAD) == "0000"))
+    v.put(f::HORA_SALID_ESTAD, time);
+}
+
+const char* failure_tag(const std::vector<File*>& files, const char* const* tags, const RoutineFailure& failure) {
+  for (size_t i = 0; i < files.size(); ++i)
+    if (failure.name == files[i]->name.field() && tags[i] != nullptr) return tags[i];
+  return nullptr;
 }
 
 }  // namespace ips::clinical_billing

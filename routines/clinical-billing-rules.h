@@ -6,7 +6,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "frame/frame.h"
 #include "frame/names.h"
 #include "frame/record.h"
 
@@ -86,5 +88,45 @@ void take_evolution_marks(const Record& evolution, const Record& voucher, Evolut
 // given: respiratory and skin symptoms, mistreatment, violence, mental
 // illness, first time, family planning.
 void put_indicators(Record& voucher, std::string_view marks);
+
+// ---- steps the consultation roads (and the dental billing) take alike ----
+
+// The company record: the first of its file, read into the cleared record
+// (an empty file leaves it blank).
+void read_company_record(File& usuarios);
+
+// The voucher's invoice header read for its outside-network mark: a missing
+// header reads "N".
+void read_network_mark(File& numeracion, const Record& voucher);
+
+// The text of an evolution note's first detail part; blanks when it has
+// none.
+std::string read_evolution_text(File& details, const Record& evolution);
+
+// The diagnoses of a taken evolution note over the gathered list of ten:
+// when its first one is given, each given one in its place.
+void take_evolution_diagnoses(const Record& evolution, std::string& gathered);
+
+// The voucher's state at discharge raised to a summary's level (its digit)
+// when that is higher.
+void raise_discharge_state(Record& voucher, long long level);
+// A summary's diagnosis type into the voucher when it is "1", "2" or "3".
+void put_diagnosis_type(Record& voucher, std::string_view type);
+// A summary's care purpose into a class 7 voucher that has none.
+void put_purpose_when_unset(Record& voucher, long long purpose);
+// A summary's measures into the voucher, each only when given: the height,
+// the weight, the blood pressure (six digits, given when its first three
+// are above zero) and the prenatal controls.
+void put_measures(Record& voucher, long long height, long long weight, std::string_view blood_pressure,
+                  long long prenatal_controls);
+// The record's date as the voucher's discharge date when it is later, and
+// its time as the discharge time when the two dates agree (`or_unset_time`:
+// also when the voucher's time is "0000").
+void put_record_date(Record& voucher, std::string_view date, std::string_view time, bool or_unset_time);
+
+// The tag of a routine failure: the one of the first of `files` (tags side
+// by side with them) whose name failed and that has a tag; nullptr when
+// none has.
+const char* failure_tag(const std::vector<File*>& files, const char* const* tags, const RoutineFailure& failure);
 
 }  // namespace ips::clinical_billing

@@ -26,7 +26,6 @@ namespace f = rec::factura_servicios;
 namespace h = rec::historia_clinica;
 namespace e = rec::evolucion_historia;
 namespace hd = rec::historia_detallada;
-namespace ed = rec::evolucion_detallada;
 
 // An end of the call with a code and message of its own.
 struct Stop {
@@ -95,12 +94,7 @@ class BatchHistoryBilling {
 
   // ---- entry, voucher and qualification ------------------------------------
 
-  void read_company() {
-    usuarios_.open_input();
-    usuarios_.rec.clear();
-    usuarios_.next();  // an empty file leaves the area as it was
-    usuarios_.close();
-  }
+  void read_company() { read_company_record(usuarios_); }
 
   void read_voucher() {
     facturas_.open_io();
@@ -121,12 +115,7 @@ class BatchHistoryBilling {
     return !known || cups_.rec.get(rec::cups::DIAGN) != "N";
   }
 
-  void read_invoice_header() {
-    numeracion_.open_input();
-    numeracion_.rec.clear();
-    if (!numeracion_.read_by_key(facturas_.rec.get(f::FACTURA))) numeracion_.rec.put(rec::numeracion::REDEXTER_NUM, "N");
-    numeracion_.close();
-  }
+  void read_invoice_header() { read_network_mark(numeracion_, facturas_.rec); }
 
   void open_clinical_files() {
     profesionales_.open_input();
@@ -253,7 +242,8 @@ class BatchHistoryBilling {
     int cl = digit_value(v.get(f::CL)[0]);
     while (evoluciones_.next() && ev.get(e::ID_PACIENTE) == patient) {
       if (ev.str(e::DATE) != fecha_) continue;
-      read_evolution_detail();
+      // The note's detailed text: read for its failures only (nothing uses it).
+      read_evolution_text(detalle_evol_, ev);
       // Every note of the day moves the latest date and time, also one that
       // a later check skips.
       std::string date = ev.str(e::DATE);
@@ -276,23 +266,11 @@ class BatchHistoryBilling {
     }
   }
 
-  // The note's detailed text: read for its failures only (nothing uses it).
-  void read_evolution_detail() {
-    Record& d = detalle_evol_.rec;
-    d.clear();
-    d.put(ed::EVOLUTION_KEY, evoluciones_.rec.get(e::LLAVE));
-    d.put(ed::PART, "1");
-    if (!detalle_evol_.read()) d.put(ed::TEXT, "");
-  }
-
   void take_evolution() {
     Record& ev = evoluciones_.rec;
     Record& v = facturas_.rec;
     EvolutionSummary& s = es_;
-    if (!is_blank(ev.get(e::diagnosis(1)))) {
-      for (int j = 1; j <= e::kDiagnoses; ++j)
-        if (!is_blank(ev.get(e::diagnosis(j)))) working_diagnoses_.replace(4 * (j - 1), 4, ev.get(e::diagnosis(j)));
-    }
+    take_evolution_diagnoses(ev, working_diagnoses_);
     s.code_19714 = value(ev, e::CODE_19714);
     v.put(f::FECHA_ING_ESTAD, ev.get(e::DATE));
     v.put(f::HORA_ATEN_ESTAD, ev.get(e::TIME));
@@ -348,27 +326,23 @@ class BatchHistoryBilling {
     const HistorySummary& s = hs_;
     if (diagnosis_slot_free(v.get(f::COD_DIAG_ESTAD(1)))) merge();
     if (s.external_cause > 0 && s.external_cause != value(v, f::CAUSA_ESTAD)) v.set(f::CAUSA_ESTAD, s.external_cause);
-    char level = static_cast<char>('0' + s.level);
-    if (level > v.get(f::ESTAD_SAL_ESTAD)[0]) v.put(f::ESTAD_SAL_ESTAD, std::string(1, level));
+    raise_discharge_state(v, s.level);
     if (s.level == 2) {
       v.put(f::ESTAD_SAL_ESTAD, "2");
       v.put(f::DIAG_MUER_ESTAD, s.code_4341);
     }
-    if (one_of(s.diagnosis_type, {"1", "2", "3"})) v.put(f::TIP_DIAG_ESTAD, s.diagnosis_type);
+    put_diagnosis_type(v, s.diagnosis_type);
     v.put(f::EMBAR_ESTAD, history_condition_);
     v.set(f::EDAD_GEST, s.companion);
     v.put(f::PERSONAL_ELAB, digits(s.code_3207, 1));
     v.put(f::OBSERV_RIPS, s.code_3236);
     v.set(f::TRIAGE_ESTAD, s.code_3208);
-    if (digit_value(v.get(f::CL)[0]) == 7 && s.purpose > 0 && value(v, f::FINALID_ESTAD) == 0)
-      v.set(f::FINALID_ESTAD, s.purpose);
+    put_purpose_when_unset(v, s.purpose);
     if (is_blank(v.get(f::TIP_DIAG_ESTAD))) v.put(f::TIP_DIAG_ESTAD, "1");
     put_indicators(v, s.indicators);
-    if (s.measure_a > 0) v.set(f::TALLA, s.measure_a);
-    if (s.weight > 0) v.set(f::PESO, s.weight);
-    if (s.measure_c > 0) v.set(f::NRO_CONT_PREN, s.measure_c);
-    if (v.str(f::FECHA_SAL_ESTAD) < s.record_date) v.put(f::FECHA_SAL_ESTAD, s.record_date);
-    if (v.str(f::FECHA_SAL_ESTAD) == s.record_date) v.put(f::HORA_SALID_ESTAD, s.record_time);
+    // No blood pressure on this road: the summary's stays "000000".
+    put_measures(v, s.measure_a, s.weight, s.measure_b, s.measure_c);
+    put_record_date(v, s.record_date, s.record_time, false);
     v.put(f::ORIG_RIPS, "HC");
   }
 
@@ -382,21 +356,15 @@ class BatchHistoryBilling {
       v.put(f::EMBAR_ESTAD, digits(s.condition, 1));
       v.set(f::EDAD_GEST, s.companion);
     }
-    if (one_of(s.diagnosis_type, {"1", "2", "3"})) v.put(f::TIP_DIAG_ESTAD, s.diagnosis_type);
-    char level = static_cast<char>('0' + s.level);
-    if (level > v.get(f::ESTAD_SAL_ESTAD)[0]) v.put(f::ESTAD_SAL_ESTAD, std::string(1, level));
+    put_diagnosis_type(v, s.diagnosis_type);
+    raise_discharge_state(v, s.level);
     if (s.level == 2) v.put(f::DIAG_MUER_ESTAD, s.code_19719);
-    if (digit_value(v.get(f::CL)[0]) == 7 && s.purpose > 0 && value(v, f::FINALID_ESTAD) == 0)
-      v.set(f::FINALID_ESTAD, s.purpose);
+    put_purpose_when_unset(v, s.purpose);
     if (s.code_19714 > 0) v.put(f::PERSONAL_ELAB, digits(s.code_19714, 1));
     if (v.get(f::TIP_DIAG_ESTAD)[0] < '2') v.put(f::TIP_DIAG_ESTAD, "2");
     put_indicators(v, s.indicators);
-    if (s.measure_a > 0) v.set(f::TALLA, s.measure_a);
-    if (s.weight_tenths > 0) v.set(f::PESO, s.weight_tenths);
-    if (s.measure_c > 0) v.set(f::NRO_CONT_PREN, s.measure_c);
-    if (v.str(f::FECHA_SAL_ESTAD) < s.record_date) v.put(f::FECHA_SAL_ESTAD, s.record_date);
-    if (v.str(f::FECHA_SAL_ESTAD) == s.record_date || v.get(f::HORA_SALID_ESTAD) == "0000")
-      v.put(f::HORA_SALID_ESTAD, s.record_time);
+    put_measures(v, s.measure_a, s.weight_tenths, s.measure_b, s.measure_c);
+    put_record_date(v, s.record_date, s.record_time, true);
     v.put(f::ORIG_RIPS, "EVO");
   }
 
@@ -431,12 +399,9 @@ void HISTORY_CONSULT_BILLING_O(Request& req, HistoryConsultBillingOBlock& block)
     const char* tags[] = {"NOM-USUAR-ECBL-LNK", "NOM-SALUD",     "NOM-CUPS-ECBL-LNK", "NOM-NUMER-LNK",
                           nullptr,              "NOM-PACIE-LNK", "NOM-HCAPE",         "NOM-HCEVO",
                           "NOM-DETEVO",         "NOM-HCDET"};
-    std::vector<File*> fs = b.files();
-    std::string text = failure.name.substr(0, 70);
-    for (size_t i = 0; i < fs.size(); ++i)
-      if (failure.name == fs[i]->name.field() && tags[i] != nullptr) text = tags[i];
+    const char* tag = failure_tag(b.files(), tags, failure);
     move_text(block.code, sizeof block.code, failure.status.str());
-    move_text(block.message, sizeof block.message, text);
+    move_text(block.message, sizeof block.message, tag != nullptr ? std::string(tag) : failure.name.substr(0, 70));
   }
 }
 

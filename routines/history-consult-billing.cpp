@@ -37,7 +37,6 @@ namespace f = rec::factura_servicios;
 namespace h = rec::historia_clinica;
 namespace e = rec::evolucion_historia;
 namespace hd = rec::historia_detallada;
-namespace ed = rec::evolucion_detallada;
 namespace p = rec::profesionales;
 
 enum class Form { Endpoint, Batch, Remittance };
@@ -166,10 +165,7 @@ class HistoryBilling {
   // ---- set-up and voucher qualification ----------------------------------
 
   void read_company() {
-    usuarios_.open_input();
-    usuarios_.rec.clear();
-    usuarios_.next();  // an empty file leaves the area as it was
-    usuarios_.close();
+    read_company_record(usuarios_);
     company_code_136_ = is_blank(usuarios_.rec.get(rec::usuarios::CODIGO_136))
                             ? std::string("00")
                             : usuarios_.rec.str(rec::usuarios::CODIGO_136);
@@ -214,10 +210,7 @@ class HistoryBilling {
   }
 
   void read_invoice_header() {
-    numeracion_.open_input();
-    numeracion_.rec.clear();
-    if (!numeracion_.read_by_key(facturas_.rec.get(f::FACTURA))) numeracion_.rec.put(rec::numeracion::REDEXTER_NUM, "N");
-    numeracion_.close();
+    read_network_mark(numeracion_, facturas_.rec);
     redexter_ = numeracion_.rec.str(rec::numeracion::REDEXTER_NUM);
   }
 
@@ -438,23 +431,13 @@ class HistoryBilling {
     if (!evoluciones_.start(0, Relation::GreaterEqual, 15)) return;
     while (evoluciones_.next() && ev.get(e::ID_PACIENTE) == patient) {
       if (ev.get(e::DATE) != window_end_) continue;
-      std::string text = read_evolution_detail();
-      scale_scores(text);
+      scale_scores(read_evolution_text(detalle_evol_, ev));
       std::string date = ev.str(e::DATE);
       if (date > es_.record_date) es_.record_date = date;
       if (date == es_.record_date && ev.str(e::TIME) > es_.record_time) es_.record_time = ev.str(e::TIME);
       if (!evolution_kept()) continue;
       take_evolution();
     }
-  }
-
-  std::string read_evolution_detail() {
-    Record& d = detalle_evol_.rec;
-    d.clear();
-    d.put(ed::EVOLUTION_KEY, evoluciones_.rec.get(e::LLAVE));
-    d.put(ed::PART, "1");
-    if (!detalle_evol_.read()) return std::string(ed::TEXT.width, ' ');
-    return d.str(ed::TEXT);
   }
 
   // An abbreviated development scale evaluation ("E"): its four typical
@@ -498,10 +481,7 @@ class HistoryBilling {
     Record& ev = evoluciones_.rec;
     Record& v = facturas_.rec;
     EvolutionSummary& s = es_;
-    if (!is_blank(ev.get(e::diagnosis(1)))) {
-      for (int j = 1; j <= e::kDiagnoses; ++j)
-        if (!is_blank(ev.get(e::diagnosis(j)))) working_diagnoses_.replace(4 * (j - 1), 4, ev.get(e::diagnosis(j)));
-    }
+    take_evolution_diagnoses(ev, working_diagnoses_);
     if (value(v, f::CAUSA_ESTAD) <= 0) {
       if (value(ev, e::EXTERNAL_CAUSE) == 0) ev.set(e::EXTERNAL_CAUSE, cause_for_evolution());
       s.external_cause = value(ev, e::EXTERNAL_CAUSE);
@@ -607,30 +587,24 @@ class HistoryBilling {
         v.set(f::CAUSA_ESTAD, 13);
       }
     }
-    char level = static_cast<char>('0' + s.level);
-    if (level > v.get(f::ESTAD_SAL_ESTAD)[0]) v.put(f::ESTAD_SAL_ESTAD, std::string(1, level));
+    raise_discharge_state(v, s.level);
     if (s.level == 2) {
       v.put(f::ESTAD_SAL_ESTAD, "2");
       v.put(f::DIAG_MUER_ESTAD, s.code_4341);
     }
-    if (one_of(s.diagnosis_type, {"1", "2", "3"})) v.put(f::TIP_DIAG_ESTAD, s.diagnosis_type);
+    put_diagnosis_type(v, s.diagnosis_type);
     v.put(f::EMBAR_ESTAD, digits(s.condition, 1));
     pregnancy_default();
     v.set(f::EDAD_GEST, s.companion);
     v.put(f::PERSONAL_ELAB, digits(s.code_3207, 1));
     v.put(f::OBSERV_RIPS, s.code_3236);
     v.set(f::TRIAGE_ESTAD, s.code_3208);
-    if (digit_value(v.get(f::CL)[0]) == 7 && s.purpose > 0 && value(v, f::FINALID_ESTAD) < 1)
-      v.set(f::FINALID_ESTAD, s.purpose);
+    put_purpose_when_unset(v, s.purpose);
     if (is_blank(v.get(f::TIP_DIAG_ESTAD))) v.put(f::TIP_DIAG_ESTAD, "1");
     put_indicators(s.indicators);
     if (value(std::string_view(s.detail_date).substr(4, 2)) > 0) v.put(f::FECHA_PARTO_FUR, s.detail_date);
-    if (s.measure_a > 0) v.set(f::TALLA, s.measure_a);
-    if (s.weight > 0) v.set(f::PESO, s.weight);
-    put_blood_pressure(s.measure_b);
-    if (s.measure_c > 0) v.set(f::NRO_CONT_PREN, s.measure_c);
-    if (s.record_date > v.str(f::FECHA_SAL_ESTAD)) v.put(f::FECHA_SAL_ESTAD, s.record_date);
-    if (s.record_date == v.str(f::FECHA_SAL_ESTAD)) v.put(f::HORA_SALID_ESTAD, s.record_time);
+    put_measures(v, s.measure_a, s.weight, s.measure_b, s.measure_c);
+    put_record_date(v, s.record_date, s.record_time, false);
     v.put(f::ORIG_RIPS, "HC");
   }
 
@@ -655,22 +629,15 @@ class HistoryBilling {
         v.set(f::EDAD_GEST, s.companion);
       }
       pregnancy_default();
-      if (one_of(s.diagnosis_type, {"1", "2", "3"})) v.put(f::TIP_DIAG_ESTAD, s.diagnosis_type);
-      char level = static_cast<char>('0' + s.level);
-      if (level > v.get(f::ESTAD_SAL_ESTAD)[0]) v.put(f::ESTAD_SAL_ESTAD, std::string(1, level));
+      put_diagnosis_type(v, s.diagnosis_type);
+      raise_discharge_state(v, s.level);
       if (s.level == 2) v.put(f::DIAG_MUER_ESTAD, s.code_19719);
-      if (digit_value(v.get(f::CL)[0]) == 7 && s.purpose > 0 && value(v, f::FINALID_ESTAD) == 0)
-        v.set(f::FINALID_ESTAD, s.purpose);
+      put_purpose_when_unset(v, s.purpose);
       if (s.code_19714 > 0) v.put(f::PERSONAL_ELAB, digits(s.code_19714, 1));
       if (v.get(f::TIP_DIAG_ESTAD)[0] < '2') v.put(f::TIP_DIAG_ESTAD, "2");
       put_indicators(s.indicators);
-      if (s.measure_a > 0) v.set(f::TALLA, s.measure_a);
-      if (s.weight_tenths > 0) v.set(f::PESO, s.weight_tenths);
-      put_blood_pressure(s.measure_b);
-      if (s.measure_c > 0) v.set(f::NRO_CONT_PREN, s.measure_c);
-      if (s.record_date > v.str(f::FECHA_SAL_ESTAD)) v.put(f::FECHA_SAL_ESTAD, s.record_date);
-      if (s.record_date == v.str(f::FECHA_SAL_ESTAD) || v.get(f::HORA_SALID_ESTAD) == "0000")
-        v.put(f::HORA_SALID_ESTAD, s.record_time);
+      put_measures(v, s.measure_a, s.weight_tenths, s.measure_b, s.measure_c);
+      put_record_date(v, s.record_date, s.record_time, true);
       v.put(f::ORIG_RIPS, "EVO");
     }
     facturas_.rewrite_must();
@@ -685,12 +652,6 @@ class HistoryBilling {
   }
 
   void put_indicators(const std::string& marks) { clinical_billing::put_indicators(facturas_.rec, marks); }
-
-  void put_blood_pressure(const std::string& six) {
-    if (value(std::string_view(six).substr(0, 3)) <= 0) return;
-    facturas_.rec.put(f::TENS1, six.substr(0, 3));
-    facturas_.rec.put(f::TENS2, six.substr(3, 3));
-  }
 
   void merge_working_diagnoses() { merge_diagnoses(facturas_.rec, working_diagnoses_, DiagnosisSlots::Z532Free); }
 
@@ -715,12 +676,10 @@ class HistoryBilling {
 // The file tags of the routine's failures: the clinical files and the
 // professionals by their name, the others by a tag.
 std::string failure_message(HistoryBilling& b, const RoutineFailure& failure) {
-  std::vector<File*> fs = b.files();
   const char* tags[] = {"NOM-USUAR-ECBL-LNK", "NOM-SALUD", "NOM-CUPS-ECBL-LNK", "NOM-NUMER-LNK", nullptr,
                         "NOM-PACIE-LNK",      nullptr,     nullptr,             nullptr,         nullptr};
-  for (size_t i = 0; i < fs.size(); ++i)
-    if (failure.name == fs[i]->name.field() && tags[i] != nullptr) return tags[i];
-  return failure.name.substr(0, 70);
+  const char* tag = failure_tag(b.files(), tags, failure);
+  return tag != nullptr ? std::string(tag) : failure.name.substr(0, 70);
 }
 
 }  // namespace
