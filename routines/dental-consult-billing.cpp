@@ -9,15 +9,6 @@
 #include "records/historia-odontologia.h"
 #include "routines/clinical-billing-rules.h"
 
-namespace ips::routines {
-
-DentalConsultBillingBlock::DentalConsultBillingBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
-}
-
-}  // namespace ips::routines
-
 namespace ips::clinical_billing {
 
 namespace {
@@ -55,10 +46,7 @@ class DentalBilling {
   std::vector<File*> files() { return {&usuarios_, &facturas_, &cups_, &historias_, &evoluciones_}; }
 
   void run() {
-    usuarios_.open_input();
-    usuarios_.rec.clear();
-    usuarios_.next();  // an empty file leaves the area blank
-    usuarios_.close();
+    read_company_record(usuarios_);
 
     historias_.open_input();
     evoluciones_.open_input();
@@ -251,12 +239,9 @@ void DENTAL_CONSULT_BILLING(Request& req, DentalConsultBillingBlock& block, Dent
     // The files still open are closed as the working storage ends.
     const char* tags[] = {"NOM-USUAR-ECBL-LNK", "NOM-SALUD", "NOM-CUPS-ECBL-LNK", "NOM-HCODONTO-LNK",
                           "NOM-EVOODONTO-LNK"};
-    std::vector<File*> fs = b.files();
-    std::string text;
-    for (size_t i = 0; i < fs.size(); ++i)
-      if (failure.name == fs[i]->name.field()) text = tags[i];
+    const char* tag = failure_tag(b.files(), tags, failure);
     move_text(block.code, sizeof block.code, failure.status.str());
-    move_text(block.message, sizeof block.message, text);
+    move_text(block.message, sizeof block.message, tag != nullptr ? tag : "");
   }
 }
 

@@ -36,25 +36,11 @@
 #include <string_view>
 
 #include "frame/frame.h"
+#include "routines/clinical-voucher-block.h"
 
 namespace ips::routines {
 
-struct DentalConsultBillingBlock {
-  char server[30];
-  char directory[35];
-  char code[2];
-  char message[70];
-  char voucher_key[9];
-  char notice_code[2];
-  char notice_message[35];
-
-  DentalConsultBillingBlock();  // blanks, code "00"
-  void set_server(std::string_view s) { move_text(server, sizeof server, s); }
-  void set_directory(std::string_view s) { move_text(directory, sizeof directory, s); }
-  void set_voucher_key(std::string_view s) { move_text(voucher_key, sizeof voucher_key, s); }
-  std::string return_code() const { return std::string(code, 2); }
-  std::string file_message() const { return std::string(message, 70); }
-};
+using DentalConsultBillingBlock = ClinicalVoucherBlock;
 
 // Which module the routine is linked into.
 enum class DentalBuild {

@@ -16,19 +16,6 @@
 #include "routines/clinical-billing-rules.h"
 #include "routines/patient-prior-invoices-cb.h"
 
-namespace ips::routines {
-
-HistoryConsultBillingBlock::HistoryConsultBillingBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
-}
-void HistoryConsultBillingBlock::reset() {
-  std::memcpy(code, "00", 2);
-  std::memset(message, ' ', sizeof message);
-}
-
-}  // namespace ips::routines
-
 namespace ips::clinical_billing {
 
 namespace {
