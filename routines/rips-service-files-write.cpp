@@ -445,6 +445,27 @@ struct ServiceFilesRun {
   }
   std::string separator() const { return rips::invoice_separator(str(b.separator, 1)); }
 
+  // The fields every service line begins with: the invoice, the provider and
+  // the patient's identification type and number.
+  rips::Line line_head(std::string_view separator, const std::string& id_type) {
+    rips::Line l;
+    l.add(invoice_field(separator), 10)
+        .add(rips::text(str(b.provider, 12), 12))
+        .add(id_type, 2)
+        .add(rips::identification(patient(), id_type, rips::kServicesId), 15);
+    return l;
+  }
+
+  // A time of the voucher; an hour "24" is written back into it as "00".
+  std::string voucher_time(const Field& f) {
+    std::string t = v().str(f);
+    if (t.substr(0, 2) == "24") {
+      t.replace(0, 2, "00");
+      v().put(f, t);
+    }
+    return t;
+  }
+
   // A minor without identification reported as the invoice's patient: the
   // patient read again, the voucher's patient in memory replaced.
   void minor_as_invoice_patient(std::string& id_type) {
@@ -1229,12 +1250,8 @@ struct ServiceFilesRun {
     const Decimal shown = is_s(b.round_values) ? amount.rounded(0) : whole_part(amount);
     const Decimal net = exempt ? whole_part(amount) : (amount - copay()).rounded(0);
 
-    rips::Line l;
-    l.add(invoice_field(sep), 10)
-        .add(rips::text(str(b.provider, 12), 12))
-        .add(id_type, 2)
-        .add(rips::identification(patient(), id_type, rips::kServicesId), 15)
-        .add(rips::date_from_ymd(entry_date))
+    rips::Line l = line_head(sep, id_type);
+    l.add(rips::date_from_ymd(entry_date))
         .add(authorization(), 15)
         .add(procedure_code().substr(0, 6), 6)
         .add(purpose, 2)
@@ -1435,12 +1452,8 @@ struct ServiceFilesRun {
     const Decimal amount = package ? voucher_total : value(n);
     const Decimal shown = is_s(b.round_values) ? amount.rounded(0) : whole_part(amount);
 
-    rips::Line l;
-    l.add(invoice_field(separator()), 10)
-        .add(rips::text(str(b.provider, 12), 12))
-        .add(id_type, 2)
-        .add(rips::identification(patient(), id_type, rips::kServicesId), 15)
-        .add(rips::date_from_ymd(entry_date))
+    rips::Line l = line_head(separator(), id_type);
+    l.add(rips::date_from_ymd(entry_date))
         .add(authorization(), 15)
         .add(code6, 6)
         .add(scope, 1)
@@ -1516,12 +1529,8 @@ struct ServiceFilesRun {
     const Decimal unit = divisor > kZero ? Decimal::divide(amount, divisor, 1).rounded(0).abs() : kZero;
     add_to_total(is_s(b.round_values) ? amount.rounded(0) : whole_part(amount));
 
-    rips::Line l;
-    l.add(invoice_field(separator()), 10)
-        .add(rips::text(str(b.provider, 12), 12))
-        .add(id_type, 2)
-        .add(rips::identification(patient(), id_type, rips::kServicesId), 15)
-        .add(authorization(), 15)
+    rips::Line l = line_head(separator(), id_type);
+    l.add(authorization(), 15)
         .add(type, 1)
         .add(service_code, 12)
         .add(cups.rec.str(cu::DESCRIP).substr(0, 30), 30)
@@ -1553,15 +1562,7 @@ struct ServiceFilesRun {
     if (needs_diag && (cause == "00" || cause == "  " || !all_digits(cause))) finding("NO DIGITO CAUSA EXTERNA");
     std::string id_type = p().str(pa::TIPO_ID).substr(0, 2);
     minor_as_invoice_patient(id_type);
-    auto hour = [&](const Field& f) {
-      std::string t = r.str(f);
-      if (t.substr(0, 2) == "24") {
-        t.replace(0, 2, "00");
-        r.put(f, t);
-      }
-      return t;
-    };
-    const std::string admission = hour(fs::HORA_ATEN_ESTAD);
+    const std::string admission = voucher_time(fs::HORA_ATEN_ESTAD);
     if (!all_digits(cause)) {
       cause = "13";
       r.put(fs::CAUSA_ESTAD, cause);
@@ -1572,14 +1573,10 @@ struct ServiceFilesRun {
     const std::string outcome = r.str(fs::ESTAD_SAL_ESTAD);
     const std::string destination = outcome == "3" ? "2" : outcome == "4" ? "3" : "1";
     if (exit_date > h().str(nu::FECHA_RET)) exit_date = h().str(nu::FECHA_RET);
-    const std::string discharge = hour(fs::HORA_SALID_ESTAD);
+    const std::string discharge = voucher_time(fs::HORA_SALID_ESTAD);
 
-    rips::Line l;
-    l.add(invoice_field(separator()), 10)
-        .add(rips::text(str(b.provider, 12), 12))
-        .add(id_type, 2)
-        .add(rips::identification(patient(), id_type, rips::kServicesId), 15)
-        .add(rips::date_from_ymd(entry_date))
+    rips::Line l = line_head(separator(), id_type);
+    l.add(rips::date_from_ymd(entry_date))
         .add(rips::time_from_hhmm(admission))
         .add(authorization(), 15)
         .add(cause, 2)
@@ -1615,11 +1612,7 @@ struct ServiceFilesRun {
         s.put(ho::AUTORIZACION, authorization());
         s.put(ho::FECHA_INGRESO, entry_date);
         s.put(ho::FECHA_EGRESO, entry_date);
-        std::string t = r.str(fs::HORA_ATEN_ESTAD);
-        if (t.substr(0, 2) == "24") {
-          t.replace(0, 2, "00");
-          r.put(fs::HORA_ATEN_ESTAD, t);
-        }
+        const std::string t = voucher_time(fs::HORA_ATEN_ESTAD);
         s.put(ho::HORA_INGRESO, t);
         s.put(ho::HORA_EGRESO, t);
         s.put(ho::VIA_INGRESO, std::string(1, as_digit(r.get(fs::PUERTA_ESTAD)[0])));
@@ -1640,23 +1633,13 @@ struct ServiceFilesRun {
     if (entry_date < s.str(ho::FECHA_INGRESO)) {
       changed = true;
       s.put(ho::FECHA_INGRESO, entry_date);
-      std::string t = r.str(fs::HORA_ATEN_ESTAD);
-      if (t.substr(0, 2) == "24") {
-        t.replace(0, 2, "00");
-        r.put(fs::HORA_ATEN_ESTAD, t);
-      }
-      s.put(ho::HORA_INGRESO, t);
+      s.put(ho::HORA_INGRESO, voucher_time(fs::HORA_ATEN_ESTAD));
       if (!is_blank(d1)) s.put(ho::DIAG_INGRESO, d1);
     }
     if (exit_date > s.str(ho::FECHA_EGRESO)) {
       changed = true;
       s.put(ho::FECHA_EGRESO, exit_date);
-      std::string t = r.str(fs::HORA_SALID_ESTAD);
-      if (t.substr(0, 2) == "24") {
-        t.replace(0, 2, "00");
-        r.put(fs::HORA_SALID_ESTAD, t);
-      }
-      s.put(ho::HORA_EGRESO, t);
+      s.put(ho::HORA_EGRESO, voucher_time(fs::HORA_SALID_ESTAD));
       if (!is_blank(d1) && is_blank(s.get(ho::DIAG_EGRESO))) s.put(ho::DIAG_EGRESO, d1);
     }
     const std::pair<Field, Field> fill[] = {{ho::DIAG_INGRESO, fs::COD_DIAG_ESTAD(1)},
