@@ -7,23 +7,18 @@
 #include "records/archivo-transacc.h"
 #include "records/maestro-articulos.h"
 #include "records/movimiento-invent.h"
+#include "routines/call-block.h"
 #include "routines/stock-rules.h"
 
 namespace ips::routines {
 
-StockBalanceUpdateBlock::StockBalanceUpdateBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
-}
+StockBalanceUpdateBlock::StockBalanceUpdateBlock() { blank_block(*this); }
 void StockBalanceUpdateBlock::set_server(std::string_view s) { move_text(server, sizeof server, s); }
 void StockBalanceUpdateBlock::set_directory(std::string_view s) { move_text(directory, sizeof directory, s); }
 void StockBalanceUpdateBlock::set_movement(std::string_view s) { move_text(movement, sizeof movement, s); }
 void StockBalanceUpdateBlock::set_piece(std::string_view s) { move_text(piece, sizeof piece, s); }
 void StockBalanceUpdateBlock::set_article(std::string_view s) { move_text(article, sizeof article, s); }
-void StockBalanceUpdateBlock::reset() {
-  std::memcpy(code, "00", 2);
-  std::memset(message, ' ', sizeof message);
-}
+void StockBalanceUpdateBlock::reset() { reset_return(*this); }
 
 void STOCK_BALANCE_UPDATE(Request& req, StockBalanceUpdateBlock& b, size_t directory_width) {
   std::string_view server(b.server, sizeof b.server);
@@ -44,8 +39,7 @@ void STOCK_BALANCE_UPDATE(Request& req, StockBalanceUpdateBlock& b, size_t direc
     std::string key = stock::rebuild_balance(req, r);
     std::memcpy(b.movement, key.data(), 32);
   } catch (const RoutineFailure& f) {
-    std::memcpy(b.code, stock::return_code(f.status).data(), 2);
-    move_text(b.message, sizeof b.message, f.name);
+    stock::put_failure(b, f);
   }
 }
 
@@ -230,18 +224,14 @@ class Rebuilder {
 
     std::string code(mv.get(m::COD_TRANS));
     TransactionType type = read_type(transacc_, code);
-    if (type.with_sale == 'N' && !mv.num(m::VLR_VENTA).is_zero()) {
-      mv.set(m::VLR_VENTA, 0);
-      movements_.rewrite_must();
-    }
+    clear_sale_value(movements_, type);
     Decimal qty = mv.num(m::CANTIDAD);
     Decimal cost = mv.num(m::VALOR);
     if (type.own_value != 'S') {
       std::string copy(mv.bytes());
-      articles_.rec.clear();
-      if (!articles_.read_by_key(mv.get(m::ARTICULO))) articles_.rec.initialize();
+      const ArticleFigures figures = ArticleFigures::read(articles_, mv.get(m::ARTICULO));
       Costed costed{mv.get(m::ALMACEN), mv.get(m::TIPO_ART)[0], code, qty, mv.num(m::VLR_VENTA), cost};
-      Costing k = cost_movement(build_, stock_, ArticleFigures::of(articles_.rec), company_, costed);
+      Costing k = cost_movement(build_, stock_, figures, company_, costed);
       cost = k.cost;
       if (k.store) {
         mv.set(m::VALOR, cost);

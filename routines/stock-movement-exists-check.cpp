@@ -3,14 +3,12 @@
 #include <cstring>
 
 #include "records/movimiento-invent.h"
+#include "routines/call-block.h"
 #include "routines/stock-rules.h"
 
 namespace ips::routines {
 
-StockMovementExistsBlock::StockMovementExistsBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
-}
+StockMovementExistsBlock::StockMovementExistsBlock() { blank_block(*this); }
 void StockMovementExistsBlock::set_server(std::string_view s) { move_text(server, sizeof server, s); }
 void StockMovementExistsBlock::set_directory(std::string_view s) { move_text(directory, sizeof directory, s); }
 void StockMovementExistsBlock::set_voucher(std::string_view s) { move_text(voucher, sizeof voucher, s); }
@@ -24,8 +22,7 @@ void STOCK_MOVEMENT_EXISTS_CHECK(Request& req, StockMovementExistsBlock& b) {
                            stock::routine_name(server, directory, 30, piece, "KQ-MOVINV.DAT"), key,
                            "1" + key.substr(3, 6), true, b.found);
   } catch (const RoutineFailure& f) {
-    std::memcpy(b.code, stock::return_code(f.status).data(), 2);
-    move_text(b.message, sizeof b.message, f.name);
+    stock::put_failure(b, f);
   }
 }
 

@@ -7,22 +7,17 @@
 #include "records/archivo-transacc.h"
 #include "records/maestro-articulos.h"
 #include "records/movimiento-invent.h"
+#include "routines/call-block.h"
 #include "routines/stock-rules.h"
 
 namespace ips::routines {
 
-StockPostingBlock::StockPostingBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
-}
+StockPostingBlock::StockPostingBlock() { blank_block(*this); }
 void StockPostingBlock::set_server(std::string_view s) { move_text(server, sizeof server, s); }
 void StockPostingBlock::set_directory(std::string_view s) { move_text(directory, sizeof directory, s); }
 void StockPostingBlock::set_item_day(std::string_view s) { move_text(item_day, sizeof item_day, s); }
 void StockPostingBlock::set_piece(std::string_view s) { move_text(piece, sizeof piece, s); }
-void StockPostingBlock::reset() {
-  std::memcpy(code, "00", 2);
-  std::memset(message, ' ', sizeof message);
-}
+void StockPostingBlock::reset() { reset_return(*this); }
 
 namespace {
 
@@ -144,19 +139,15 @@ class Settle {
     std::string code(mv.get(m::COD_TRANS));
     TransactionType type = read_type(transacc_, code);
     if (one_of(code, {"20", "2A", "2a", "2b", "2c", "2d", "2e", "2f", "2g"})) type.with_sale = 'S';
-    if (type.with_sale == 'N' && !mv.num(m::VLR_VENTA).is_zero()) {
-      mv.set(m::VLR_VENTA, 0);
-      movements_.rewrite_must();
-    }
+    clear_sale_value(movements_, type);
     const bool receipt = code[0] < '2';
     Decimal qty = mv.num(m::CANTIDAD);
     Decimal cost = mv.num(m::VALOR);
     if (type.own_value != 'S') {
       std::string copy(mv.bytes());
-      articles_.rec.clear();
-      if (!articles_.read_by_key(mv.get(m::ARTICULO))) articles_.rec.initialize();
+      const ArticleFigures figures = ArticleFigures::read(articles_, mv.get(m::ARTICULO));
       Costed costed{mv.get(m::ALMACEN), mv.get(m::TIPO_ART)[0], code, qty, mv.num(m::VLR_VENTA), cost};
-      cost = cost_movement(Build::DaySettle, running_, ArticleFigures::of(articles_.rec), company_, costed).cost;
+      cost = cost_movement(Build::DaySettle, running_, figures, company_, costed).cost;
       // The last issue of the stock takes what value is left.
       if (running_.qty == qty && !receipt) cost = running_.value;
       mv.set(m::VALOR, cost);
@@ -201,8 +192,7 @@ void STOCK_POSTING_OLD_D(Request& req, StockPostingBlock& b, bool normalise_lot)
   try {
     Settle(req, b, normalise_lot).run();
   } catch (const RoutineFailure& f) {
-    std::memcpy(b.code, stock::return_code(f.status).data(), 2);
-    move_text(b.message, sizeof b.message, f.name);
+    stock::put_failure(b, f);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "records/archivo-transacc.h"
 #include "records/archivo-usuarios.h"
 #include "records/maestro-articulos.h"
+#include "records/movimiento-invent.h"
 
 namespace ips::stock {
 
@@ -137,11 +138,25 @@ TransactionType read_type(File& transacc, std::string_view code) {
   return type;
 }
 
+void clear_sale_value(File& movements, const TransactionType& type) {
+  Record& mv = movements.rec;
+  if (type.with_sale == 'N' && !mv.num(rec::movinv::VLR_VENTA).is_zero()) {
+    mv.set(rec::movinv::VLR_VENTA, 0);
+    movements.rewrite_must();
+  }
+}
+
 // ---- costing ----------------------------------------------------------------------------------
 
 ArticleFigures ArticleFigures::of(const Record& r) {
   return {r.num(a::ART_VLR_REFERENCIA), r.num(a::ART_COSTO_ULTIMO), r.num(a::ART_PRECIO_VENTA(1)),
           r.num(a::ART_VLR_3)};
+}
+
+ArticleFigures ArticleFigures::read(File& articles, std::string_view article) {
+  articles.rec.clear();
+  if (!articles.read_by_key(article)) articles.rec.initialize();
+  return of(articles.rec);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 // rule says rounded (half away from zero).
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -102,6 +103,9 @@ struct TransactionType {
 // file: beginning "2" a costed type with its sale value, any other a type
 // posted at its own value; neither a purchase.
 TransactionType read_type(File& transacc, std::string_view code);
+// A movement of a type without sale value keeps none: a sale value it
+// carries is cleared and the movement rewritten.
+void clear_sale_value(File& movements, const TransactionType& type);
 
 // ---- costing ------------------------------------------------------------------------
 
@@ -114,6 +118,8 @@ struct ArticleFigures {
   Decimal first_price;  // ART-PRECIO-VENTA of entry 1
   Decimal value_3;      // ART-VLR-3
   static ArticleFigures of(const Record& article);
+  // The article read into `articles` (one not on file initialised) and its figures.
+  static ArticleFigures read(File& articles, std::string_view article);
 };
 
 // The item's stock the costing starts from.
@@ -168,6 +174,13 @@ bool settle_purchase_update(Request& req, const NameField& name, bool routine, s
 std::string return_code(const files::Status& s);
 // True when a two-character return code read as a number is above zero.
 bool failed(std::string_view code);
+// A stock routine's file failure in its block: the return code of the
+// status and the file's name as the message.
+template <class Block>
+void put_failure(Block& b, const RoutineFailure& f) {
+  std::memcpy(b.code, return_code(f.status).data(), 2);
+  move_text(b.message, sizeof b.message, f.name);
+}
 // The 9-digit lot of a key as the settle uses it: the last character made a
 // digit and, when `normalise`, every blank or NUL made "0".
 std::string lot_digits(std::string_view lot, bool normalise);

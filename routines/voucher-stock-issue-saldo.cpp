@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "records/archivo-saldos.h"
+#include "routines/call-block.h"
 #include "routines/stock-rules.h"
 
 namespace ips::routines {
@@ -10,8 +11,7 @@ namespace ips::routines {
 namespace s = rec::saldos;
 
 LotBalanceValuationBlock::LotBalanceValuationBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
+  blank_block(*this);
   set_quantity(0);
   move_signed(value, sizeof value, 0, Decimal::whole(0));
   move_signed(unused, sizeof unused, 0, Decimal::whole(0));
@@ -98,8 +98,7 @@ void VOUCHER_STOCK_ISSUE_SALDO(Request& req, LotBalanceValuationBlock& b) {
     if (is_unwritten(std::string_view(b.last_key, 32))) move_text(b.last_key, 32, prefix);
     saldos.close();
   } catch (const RoutineFailure& f) {
-    std::memcpy(b.code, stock::return_code(f.status).data(), 2);
-    move_text(b.message, sizeof b.message, f.name);
+    stock::put_failure(b, f);
   }
 }
 

@@ -10,22 +10,17 @@
 #include "records/movimiento-invent.h"
 #include "routines/stock-balance-update.h"
 #include "routines/stock-posting-old-d.h"
+#include "routines/call-block.h"
 #include "routines/stock-rules.h"
 
 namespace ips::routines {
 
-VoucherStockIssueBlock::VoucherStockIssueBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
-}
+VoucherStockIssueBlock::VoucherStockIssueBlock() { blank_block(*this); }
 void VoucherStockIssueBlock::set_server(std::string_view s) { move_text(server, sizeof server, s); }
 void VoucherStockIssueBlock::set_directory(std::string_view s) { move_text(directory, sizeof directory, s); }
 void VoucherStockIssueBlock::set_voucher(std::string_view s) { move_text(voucher, sizeof voucher, s); }
 void VoucherStockIssueBlock::set_piece(std::string_view s) { move_text(piece, sizeof piece, s); }
-void VoucherStockIssueBlock::reset() {
-  std::memcpy(code, "00", 2);
-  std::memset(message, ' ', sizeof message);
-}
+void VoucherStockIssueBlock::reset() { reset_return(*this); }
 
 }  // namespace ips::routines
 
@@ -316,10 +311,9 @@ class Issue {
     long long day = mv.whole(m::DIA);
     if (day < 1 || day > s::kDays) return;
     take_balance();
-    articles_.rec.clear();
-    if (!articles_.read_by_key(mv.get(m::ARTICULO))) articles_.rec.initialize();
+    const ArticleFigures figures = ArticleFigures::read(articles_, mv.get(m::ARTICULO));
     Stock st = stock_of(balances_.rec, static_cast<int>(day));
-    Decimal unit = unit_cost(Build::DaySettle, st, ArticleFigures::of(articles_.rec), company_, mv.get(m::TIPO_ART)[0]);
+    Decimal unit = unit_cost(Build::DaySettle, st, figures, company_, mv.get(m::TIPO_ART)[0]);
     mv.set(m::VALOR, (unit * mv.num(m::CANTIDAD)).rounded(kV));
   }
 
@@ -389,8 +383,7 @@ void run_routine(Request& req, Form form, routines::VoucherStockIssueBlock& b, b
     std::memcpy(b.code, fit(stop.code, 2).data(), 2);
     move_text(b.message, sizeof b.message, stop.message);
   } catch (const RoutineFailure& failure) {
-    std::memcpy(b.code, return_code(failure.status).data(), 2);
-    move_text(b.message, sizeof b.message, failure.name);
+    put_failure(b, failure);
   }
 }
 
