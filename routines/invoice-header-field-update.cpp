@@ -4,22 +4,17 @@
 
 #include "frame/names.h"
 #include "records/archivo-numeracion.h"
+#include "routines/call-block.h"
 
 namespace ips::routines {
 
 namespace n = rec::numeracion;
 
-HeaderFieldBlock::HeaderFieldBlock() {
-  std::memset(this, ' ', sizeof *this);
-  reset();
-}
+HeaderFieldBlock::HeaderFieldBlock() { blank_block(*this); }
 
-void HeaderFieldBlock::reset() {
-  std::memcpy(code, "00", 2);
-  std::memset(message, ' ', sizeof message);
-}
+void HeaderFieldBlock::reset() { reset_return(*this); }
 
-bool HeaderFieldBlock::failed() const { return text_to_unsigned_whole(std::string_view(code, 2)).to_int() > 0; }
+bool HeaderFieldBlock::failed() const { return return_failed(*this); }
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "records/archivo-numeracion.h"
 #include "records/archivo-usuarios.h"
 #include "frame/names.h"
+#include "routines/call-block.h"
 
 namespace ips::routines {
 
@@ -16,12 +17,9 @@ HeaderPostBlock::HeaderPostBlock() {
   reset();
 }
 
-void HeaderPostBlock::reset() {
-  std::memcpy(code, "00", 2);
-  std::memset(message, ' ', sizeof message);
-}
+void HeaderPostBlock::reset() { reset_return(*this); }
 
-bool HeaderPostBlock::failed() const { return text_to_unsigned_whole(std::string_view(code, 2)).to_int() > 0; }
+bool HeaderPostBlock::failed() const { return return_failed(*this); }
 
 namespace {
 

@@ -17,16 +17,14 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/regcont.h"
+#include "routines/call-block.h"
 #include "routines/invoice-totals.h"
 
 namespace ips::routines {
 
-PostingBlock::PostingBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
-}
+PostingBlock::PostingBlock() { blank_block(*this); }
 
-bool PostingBlock::failed() const { return text_to_unsigned_whole(std::string_view(code, 2)).to_int() > 0; }
+bool PostingBlock::failed() const { return return_failed(*this); }
 
 }  // namespace ips::routines
 

@@ -21,18 +21,16 @@
 #include "records/maestro-articulos.h"
 #include "records/movimiento-diario.h"
 #include "records/regcont.h"
+#include "routines/call-block.h"
 #include "routines/posting-accounts.h"
 #include "routines/posting-rules.h"
 #include "routines/voucher-posting-rules.h"
 
 namespace ips::routines {
 
-VoucherPostingBlock::VoucherPostingBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
-}
+VoucherPostingBlock::VoucherPostingBlock() { blank_block(*this); }
 
-bool VoucherPostingBlock::failed() const { return text_to_unsigned_whole(std::string_view(code, 2)).to_int() > 0; }
+bool VoucherPostingBlock::failed() const { return return_failed(*this); }
 
 }  // namespace ips::routines
 
