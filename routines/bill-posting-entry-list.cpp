@@ -557,31 +557,12 @@ void HospitalPosting::withholding_at_source() {
   if (g == 1 || g == 5 || g == 25 || g == 56 || g == 65 || child_invoice()) return;
   const Decimal base = invoice_total - vat_total;
   const Decimal amount = kept_in(Decimal::divide(base * header.num(n::PORCRETENC_NUM), Decimal::whole(100), 4).rounded(2), 14, 2);
-  Record& l = journal->line;
-  l.put(m::DETALLE, "CAUSACION RETENCION EN LA FUENTE");
-  journal->open();
-  l.put(m::CUENTA, scheme() == '5' ? "13150206001" : "13551000001");
-  l.set(m::VALOR, amount);
-  journal->write_fixed("0ZY");
-  l.put(m::CUENTA, receivable);
-  l.set(m::VALOR, -amount);
-  journal->write_fixed("0ZZ");
-  journal->close();
+  withholding_at_source_pair(*journal, scheme() == '5' ? "13150206001" : "13551000001", receivable, amount, "0ZY", "0ZZ");
   header_update("1");
 }
 
 void HospitalPosting::self_withholding() {
-  std::string acct;
-  switch (scheme()) {
-    case '1':
-    case '3': acct = "13551800001"; break;
-    case '2': acct = "16751000001"; break;
-    case '4':
-    case '6': acct = "14221100001"; break;
-    case '5':
-    case '7': acct = "13150406001"; break;
-    default: break;
-  }
+  const std::string acct = posting::payer_withholding_account(scheme());
   const Decimal base = invoice_total - vat_total;
   const Decimal amount =
       Decimal::divide(base * terceros.rec.num(t::PORC_RETENCION), Decimal::whole(100), 5).rounded(2);

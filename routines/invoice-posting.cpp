@@ -12,6 +12,7 @@
 #include "records/archivo-tarifas.h"
 #include "records/archivo-terceros.h"
 #include "records/maestro-articulos.h"
+#include "records/movimiento-diario.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-restriccion.h"
 #include "records/archivo-usuarios.h"
@@ -281,6 +282,21 @@ std::string TariffPrefix::of(const Record& voucher, const Record& header, File& 
     code = agreement_.str(rec::tarifas::CODTABTAR(k));
   }
   return fit(code, 2) + char('0' + cl);
+}
+
+void withholding_at_source_pair(posting::JournalWriter& journal, std::string_view account, std::string_view receivable,
+                                const Decimal& amount, std::string_view first, std::string_view second) {
+  namespace m = rec::movimiento_diario;
+  Record& l = journal.line;
+  l.put(m::DETALLE, "CAUSACION RETENCION EN LA FUENTE");
+  journal.open();
+  l.put(m::CUENTA, account);
+  l.set(m::VALOR, amount);
+  journal.write_fixed(first);
+  l.put(m::CUENTA, receivable);
+  l.set(m::VALOR, -amount);
+  journal.write_fixed(second);
+  journal.close();
 }
 
 std::string with_party_suffix(std::string account, std::string_view party_sub) {

@@ -136,6 +136,12 @@ class TariffPrefix {
   bool read_ = false;
 };
 
+// The withholding at source of an invoice: the withholding account debited
+// and the receivable credited with `amount`, under the fixed sequences
+// `first` and `second` in an opening of their own.
+void withholding_at_source_pair(posting::JournalWriter& journal, std::string_view account, std::string_view receivable,
+                                const Decimal& amount, std::string_view first, std::string_view second);
+
 // An accumulated entry's account with the third party's suffix in place of
 // its last five characters when they are zeros or blanks.
 std::string with_party_suffix(std::string account, std::string_view party_sub);

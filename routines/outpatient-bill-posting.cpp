@@ -684,33 +684,15 @@ void OutpatientPosting::invoice_lines() {
 
 void OutpatientPosting::withholding_lines() {
   if (child_invoice()) return;
-  Record& l = journal->line;
-  l.put(m::DETALLE, "CAUSACION RETENCION EN LA FUENTE");
   const Decimal amount = kept_in(
       Decimal::divide(running_total * header.num(n::PORCRETENC_NUM), Decimal::whole(100), 0), 11, 0);
-  journal->open();
-  l.put(m::CUENTA, "13551000001");
-  l.set(m::VALOR, amount);
-  journal->write_fixed("ZY ");
-  l.put(m::CUENTA, receivable);
-  l.set(m::VALOR, -amount);
-  journal->write_fixed("ZZ ");
-  journal->close();
+  withholding_at_source_pair(*journal, "13551000001", receivable, amount, "ZY ", "ZZ ");
   header_update("invoice-header-post-update 2");
 }
 
 void OutpatientPosting::payer_withholding() {
-  std::string acct;
-  switch (scheme()) {
-    case '1':
-    case '3': acct = "13551800001"; break;
-    case '2': acct = "16751000001"; break;
-    case '4':
-    case '6': acct = "14221100001"; break;
-    case '5': acct = form.routine ? "13551800001" : "13150406001"; break;
-    case '7': acct = "13150406001"; break;
-    default: break;
-  }
+  // The routine form debits scheme 5's to the scheme 1 account.
+  const std::string acct = form.routine && scheme() == '5' ? "13551800001" : posting::payer_withholding_account(scheme());
   const Decimal amount =
       Decimal::divide(running_total * payer.num(t::PORC_RETENCION), Decimal::whole(100), 5).rounded(0);
   post(acct, amount, "LA RETENCION DEL PAGADOR");

@@ -493,6 +493,19 @@ void JournalWriter::write_alone(std::string_view sequence) {
   file_.close();
 }
 
+std::string payer_withholding_account(char scheme) {
+  switch (scheme) {
+    case '1':
+    case '3': return "13551800001";
+    case '2': return "16751000001";
+    case '4':
+    case '6': return "14221100001";
+    case '5':
+    case '7': return "13150406001";
+    default: return "";
+  }
+}
+
 bool client_7_exception(std::string_view service_code, const Decimal& professional, std::string_view providers) {
   const std::string code = fit(service_code, 12);
   return listed_among(list_entry(providers, 1), professional) &&

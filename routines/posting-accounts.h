@@ -52,6 +52,9 @@ bool listed_among(std::string_view list, const Decimal& number, int count = 0);
 // first entry of `providers` (the provider lists) keeps no share of
 // procedures 24102, 24109 and 24110, nor does the group's other share.
 bool client_7_exception(std::string_view service_code, const Decimal& professional, std::string_view providers);
+// The account the payer's own withholding on an invoice is debited to, by
+// company scheme (blank for a scheme without one).
+std::string payer_withholding_account(char scheme);
 // Replaces the first occurrence of `placeholder` within positions
 // [from, from + width) of `account` by `value`; false when it does not occur.
 bool fill_placeholder(std::string& account, std::string_view placeholder, std::string_view value, size_t from = 0,

@@ -261,6 +261,13 @@ TEST(PostingAccounts, SettingListsByPosition) {
   EXPECT_EQ(widened_year(0), 2000);
 }
 
+TEST(PostingAccounts, PayerWithholdingAccountByScheme) {
+  const std::pair<char, const char*> cases[] = {{'1', "13551800001"}, {'2', "16751000001"}, {'3', "13551800001"},
+                                                {'4', "14221100001"}, {'5', "13150406001"}, {'6', "14221100001"},
+                                                {'7', "13150406001"}, {'8', ""},            {' ', ""}};
+  for (const auto& [scheme, account] : cases) EXPECT_EQ(payer_withholding_account(scheme), account) << scheme;
+}
+
 TEST(PostingAccounts, SeventhClientException) {
   struct Case {
     const char* code;
