@@ -231,10 +231,7 @@ bool HospitalPosting::walk() {
   const std::string discharge = header.str(n::FECHA_RET);
   for (int pass = 0; pass <= 7; ++pass) {
     File vouchers(req, rec::FACTURA_SERVICIOS, names.voucher_file(pass));
-    prepare(vouchers);
-    vouchers.open_input();
-    vouchers.rec.put(fs::FACTURA, invoice);
-    if (!vouchers.start(3, Relation::GreaterEqual)) {
+    if (!start_invoice_vouchers(vouchers)) {
       vouchers.close();
       if (!found && pass == 7) {
         if (!form.routine) req.fail("KQ-1", "NO SE ENCONTRO MOVIMIENTO", kIdentifier);
@@ -440,11 +437,8 @@ void HospitalPosting::article_line(int line) {
     if (scheme() == '3' || scheme() == '5') account = "41350100002";
     if (scheme() == '4' || scheme() == '6') account = "42106000001";
   }
-  if (company_in(setting("operator-area-company"))) {
-    const std::string op = voucher.str(fs::OPER_ELAB).substr(0, 3);
-    if (op == "UCI") account = "43122800050";
-    if (op == "IMA") account = "43124700050";
-  }
+  if (company_in(setting("operator-area-company")))
+    account = posting::article_area_account(voucher.str(fs::OPER_ELAB), account);
   line_amount = -value;
   line_class = 0;
   if (!line_amount.is_zero()) accumulate(line);
@@ -469,10 +463,7 @@ void HospitalPosting::accumulate(int line) {
 
 void HospitalPosting::write_line(const std::string& acct, const Decimal& value, std::string_view what, bool always) {
   if (value.is_zero() && !always) return;
-  if (!value.is_zero() && is_blank(acct)) refuse("SIN CUENTA PARA " + std::string(what), "09");
-  if (!is_blank(acct)) journal->line.put(m::CUENTA, acct);
-  journal->line.set(m::VALOR, value);
-  journal->write_numbered();
+  write_account_line(*journal, acct, value, what);
 }
 
 void HospitalPosting::closing_lines() {

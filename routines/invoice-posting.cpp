@@ -168,6 +168,21 @@ routines::HeaderPostBlock Setup::post_to_header(Record& l) const {
   return b;
 }
 
+bool Setup::start_invoice_vouchers(File& vouchers) const {
+  prepare(vouchers);
+  vouchers.open_input();
+  vouchers.rec.put(rec::factura_servicios::FACTURA, invoice);
+  return vouchers.start(3, Relation::GreaterEqual);
+}
+
+void Setup::write_account_line(posting::JournalWriter& journal, std::string_view account, const Decimal& value,
+                               std::string_view what) const {
+  if (!value.is_zero() && is_blank(account)) refuse("SIN CUENTA PARA " + std::string(what), "09");
+  if (!is_blank(account)) journal.line.put(rec::movimiento_diario::CUENTA, account);
+  journal.line.set(rec::movimiento_diario::VALOR, value);
+  journal.write_numbered();
+}
+
 bool Setup::open_journal_in_period(File& journal) {
   prepare(journal);
   journal.open_io();

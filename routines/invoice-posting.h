@@ -185,6 +185,14 @@ class Setup {
   // A file of the posting: routine failures in the routine form.
   void prepare(File& f) const { f.routine = form.routine; }
 
+  // The invoice's vouchers of one class file: the file opened and set at
+  // the first of them; false when it has none from the invoice on.
+  bool start_invoice_vouchers(File& vouchers) const;
+  // A line of the invoice level written numbered: refused when it has an
+  // amount and no account; a blank account keeps the line's last one.
+  void write_account_line(posting::JournalWriter& journal, std::string_view account, const Decimal& value,
+                          std::string_view what) const;
+
   // The journal opened for update and its period lock read: false, the
   // journal closed and (routine) the lock digit in parameter 16, when the
   // period is locked.

@@ -189,10 +189,7 @@ void OutpatientPosting::walk() {
   const std::string from = header.str(n::FECHA_ING), to = header.str(n::FECHA_RET);
   for (int pass = 0; pass <= 7; ++pass) {
     File vouchers(req, rec::FACTURA_SERVICIOS, names.voucher_file(pass));
-    prepare(vouchers);
-    vouchers.open_input();
-    vouchers.rec.put(fs::FACTURA, invoice);
-    if (vouchers.start(3, Relation::GreaterEqual)) {
+    if (start_invoice_vouchers(vouchers)) {
       while (vouchers.next() && vouchers.rec.get(fs::FACTURA) == invoice) {
         found = true;
         voucher = vouchers.rec;
@@ -470,11 +467,8 @@ void OutpatientPosting::article_line(int line) {
   if (account.substr(0, 4) < "2000") account = company_in(setting("article-account-company")) ? "43126200001" : "413501ERROR";
   const char prefix = voucher.get(fs::PREFIJO)[0];
   if (prefix == 'E' || prefix == 'C') account = "41350100002";
-  if (company_in(setting("operator-area-company"))) {
-    const std::string op = voucher.str(fs::OPER_ELAB).substr(0, 3);
-    if (op == "UCI") account = "43122800050";
-    if (op == "IMA") account = "43124700050";
-  }
+  if (company_in(setting("operator-area-company")))
+    account = posting::article_area_account(voucher.str(fs::OPER_ELAB), account);
   line_amount = (-value).rounded(0);
   share_post(line);
 }
@@ -588,10 +582,7 @@ void OutpatientPosting::fee_lines() {
 }
 
 void OutpatientPosting::post(const std::string& acct, const Decimal& value, std::string_view what) {
-  if (!value.is_zero() && is_blank(acct)) refuse("SIN CUENTA PARA " + std::string(what), "09");
-  if (!is_blank(acct)) journal->line.put(m::CUENTA, acct);
-  journal->line.set(m::VALOR, value);
-  journal->write_numbered();
+  write_account_line(*journal, acct, value, what);
 }
 
 void OutpatientPosting::invoice_lines() {

@@ -493,6 +493,13 @@ void JournalWriter::write_alone(std::string_view sequence) {
   file_.close();
 }
 
+std::string article_area_account(std::string_view operator_code, std::string account) {
+  const std::string_view area = operator_code.substr(0, 3);
+  if (area == "UCI") return "43122800050";
+  if (area == "IMA") return "43124700050";
+  return account;
+}
+
 std::string payer_withholding_account(char scheme) {
   switch (scheme) {
     case '1':

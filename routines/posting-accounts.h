@@ -55,6 +55,11 @@ bool client_7_exception(std::string_view service_code, const Decimal& profession
 // The account the payer's own withholding on an invoice is debited to, by
 // company scheme (blank for a scheme without one).
 std::string payer_withholding_account(char scheme);
+// The account of a drug or supply line of the operator-area company: the
+// intensive care ("UCI") and imaging ("IMA") areas' own revenue accounts by
+// the first three characters of the line's operator code, `account` for
+// any other.
+std::string article_area_account(std::string_view operator_code, std::string account);
 // Replaces the first occurrence of `placeholder` within positions
 // [from, from + width) of `account` by `value`; false when it does not occur.
 bool fill_placeholder(std::string& account, std::string_view placeholder, std::string_view value, size_t from = 0,

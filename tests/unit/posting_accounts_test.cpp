@@ -268,6 +268,13 @@ TEST(PostingAccounts, PayerWithholdingAccountByScheme) {
   for (const auto& [scheme, account] : cases) EXPECT_EQ(payer_withholding_account(scheme), account) << scheme;
 }
 
+TEST(PostingAccounts, ArticleAreaAccountByOperatorArea) {
+  const std::pair<const char*, const char*> cases[] = {{"UCI1", "43122800050"}, {"UCI", "43122800050"},
+                                                       {"IMA2", "43124700050"}, {"URG1", "41350100002"},
+                                                       {"uci1", "41350100002"}, {"", "41350100002"}};
+  for (const auto& [op, account] : cases) EXPECT_EQ(article_area_account(op, "41350100002"), account) << op;
+}
+
 TEST(PostingAccounts, SeventhClientException) {
   struct Case {
     const char* code;
