@@ -16,6 +16,10 @@ namespace f = rec::factura_servicios;
 
 namespace {
 bool yes_no(std::string_view c) { return c == "S" || c == "N"; }
+// A record's diagnosis type into a summary when it is "1", "2" or "3".
+void put_diagnosis_type_of(std::string_view type, std::string& into) {
+  if (type == "1" || type == "2" || type == "3") into = std::string(type);
+}
 }  // namespace
 
 void take_folio_marks(const Record& hc, const Record& v, HistorySummary& s) {
@@ -31,6 +35,38 @@ void take_folio_marks(const Record& hc, const Record& v, HistorySummary& s) {
     if (yes_no(hc.get(mark))) s.indicators[i] = hc.get(mark)[0];
   }
   if (unit_08) s.indicators[5] = hc.get(h::INDICATOR_3240)[0];
+}
+
+void take_folio_values(const Record& hc, HistorySummary& s) {
+  namespace h = rec::historia_clinica;
+  s.code_3208 = hc.whole(h::CODE_3208);
+  put_diagnosis_type_of(hc.get(h::DIAGNOSIS_TYPE), s.diagnosis_type);
+  s.code_3207 = hc.whole(h::CODE_3207);
+  const long long weight = hc.whole(h::WEIGHT);
+  if (weight > 0) s.weight = weight > 5000 ? (weight + 500) / 1000 : weight % 10000;
+  if (hc.whole(h::MEASURE_A) > 0) s.measure_a = hc.whole(h::MEASURE_A);
+  const long long level = hc.whole(h::LEVEL_CODE);
+  if (level > s.level) s.level = level;
+  if (level == 2) s.code_4341 = hc.str(h::CODE_4341);
+  s.code_3236 = hc.str(h::CODE_3236);
+  if (hc.whole(h::MEASURE_C) > 0) s.measure_c = hc.whole(h::MEASURE_C);
+}
+
+void take_evolution_values(const Record& ev, EvolutionSummary& s) {
+  namespace e = rec::evolucion_historia;
+  put_diagnosis_type_of(ev.get(e::DIAGNOSIS_TYPE), s.diagnosis_type);
+  if (!is_blank(ev.get(e::CODE_19719))) s.code_19719 = ev.str(e::CODE_19719);
+  const long long condition = ev.whole(e::CONDITION_CODE);
+  if (condition >= 1 && condition <= 4) {
+    s.condition = condition;
+    s.companion = ev.whole(e::CODE_19847);
+  }
+  if (ev.whole(e::WEIGHT) > 0) {
+    const long long grams = ev.whole(e::WEIGHT_GRAMS);
+    s.weight_tenths = grams > 500 ? (grams + 50) / 100 : ev.whole(e::WEIGHT) * 10;
+  }
+  if (ev.whole(e::MEASURE_A) > 0) s.measure_a = ev.whole(e::MEASURE_A);
+  if (ev.whole(e::MEASURE_C) > 0) s.measure_c = ev.whole(e::MEASURE_C);
 }
 
 void take_evolution_marks(const Record& ev, const Record& v, EvolutionSummary& s) {

@@ -72,6 +72,22 @@ struct EvolutionSummary {
   std::string measure_b = "000000";
 };
 
+// The values a taken folio gives the summary on both roads alike: codes
+// 3208 and 3207, the diagnosis type ("1" to "3"), the weight (grams above
+// 5000 become whole kilograms, rounded half up; smaller values are carried
+// as they stand, their last four digits), the height and the prenatal
+// controls when given, the highest level code (with the death diagnosis of
+// level 2) and code 3236.
+void take_folio_values(const Record& folio, HistorySummary& s);
+
+// The values a taken evolution note gives the summary on both roads alike:
+// the diagnosis type ("1" to "3"), the death diagnosis (code 19719) when
+// given, the pregnancy condition (1 to 4) with its companion code, the
+// weight in tenths of kilograms (from the grams, rounded half up, when they
+// are above 500; else the whole kilograms), the height and the prenatal
+// controls when given.
+void take_evolution_values(const Record& evolution, EvolutionSummary& s);
+
 // What a taken folio (a clinical history record) gives the summary of both
 // roads alike: the care purpose (a class 7 voucher of service unit "08"
 // whose own purpose is zero), the family-planning mark of purpose 3, the

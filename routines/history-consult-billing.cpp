@@ -332,10 +332,8 @@ class HistoryBilling {
     bool discharge_date = art.substr(0, 2) == "S1" || (form_ == Form::Remittance && art.substr(0, 2) == "10");
     s.record_date = discharge_date ? hc.str(h::DATE_4329) : hc.str(h::DATE);
     s.record_time = discharge_date ? hc.str(h::TIME_4337) : hc.str(h::TIME);
-    s.code_3208 = value(hc, h::CODE_3208);
     if (value(v, f::CAUSA_ESTAD) <= 0) s.external_cause = value(hc, h::EXTERNAL_CAUSE);
-    if (one_of(hc.get(h::DIAGNOSIS_TYPE), {"1", "2", "3"})) s.diagnosis_type = hc.str(h::DIAGNOSIS_TYPE);
-    s.code_3207 = value(hc, h::CODE_3207);
+    take_folio_values(hc, s);
 
     v.put(f::FECHA_ING_ESTAD, hc.get(h::DATE));
     v.put(f::HORA_ATEN_ESTAD, hc.get(h::TIME));
@@ -350,16 +348,7 @@ class HistoryBilling {
 
     take_folio_marks(hc, v, s);
 
-    // Weight: grams above 5000 become whole kilograms, rounded half up;
-    // smaller values are carried as they stand (their last four digits).
-    long long weight = value(hc, h::WEIGHT);
-    if (weight > 0) s.weight = weight > 5000 ? (weight + 500) / 1000 : weight % 10000;
-    if (value(hc, h::MEASURE_A) > 0) s.measure_a = value(hc, h::MEASURE_A);
     if (value(hc, h::MEASURE_B_1) > 0) s.measure_b = unsigned_image(hc.get(h::MEASURE_B_1)) + unsigned_image(hc.get(h::MEASURE_B_2));
-    long long level = value(hc, h::LEVEL_CODE);
-    if (level > s.level) s.level = level;
-    if (level == 2) s.code_4341 = hc.str(h::CODE_4341);
-    s.code_3236 = hc.str(h::CODE_3236);
     working_diagnoses_ = hc.str(h::DIAGNOSES);
 
     long long condition = value(hc, h::CONDITION_CODE);
@@ -377,7 +366,6 @@ class HistoryBilling {
       v.put(f::GEST_RIESG, " ");
     }
     if (one_of(hc.get(h::AGE_UNIT), {"D", "M"}) || value(hc, h::AGE_VALUE) < 6) s.companion = value(hc, h::CODE_1115);
-    if (value(hc, h::MEASURE_C) > 0) s.measure_c = value(hc, h::MEASURE_C);
     v.put(f::MOTIVO_CONSUL_RIPS, hc.get(h::CONSULTATION_REASON));
 
     // The screening of the elderly: the sum of the 22 items of detail "9013".
@@ -478,23 +466,9 @@ class HistoryBilling {
       v.put(f::FECHA_ING_ESTAD, ev.get(e::DATE));
       v.put(f::HORA_ATEN_ESTAD, ev.get(e::TIME));
     }
-    if (one_of(ev.get(e::DIAGNOSIS_TYPE), {"1", "2", "3"})) s.diagnosis_type = ev.str(e::DIAGNOSIS_TYPE);
-    if (!is_blank(ev.get(e::CODE_19719))) s.code_19719 = ev.str(e::CODE_19719);
-    long long condition = value(ev, e::CONDITION_CODE);
-    if (condition >= 1 && condition <= 4) {
-      s.condition = condition;
-      s.companion = value(ev, e::CODE_19847);
-    }
+    take_evolution_values(ev, s);
     take_evolution_marks(ev, v, s);
-    // Weight with one decimal: from the grams, rounded half up, when they
-    // are given; else the whole kilograms.
-    if (value(ev, e::WEIGHT) > 0) {
-      long long grams = value(ev, e::WEIGHT_GRAMS);
-      s.weight_tenths = grams > 500 ? (grams + 50) / 100 : value(ev, e::WEIGHT) * 10;
-    }
-    if (value(ev, e::MEASURE_A) > 0) s.measure_a = value(ev, e::MEASURE_A);
     if (value(ev, e::MEASURE_B_1) > 0) s.measure_b = unsigned_image(ev.get(e::MEASURE_B_1)) + unsigned_image(ev.get(e::MEASURE_B_2));
-    if (value(ev, e::MEASURE_C) > 0) s.measure_c = value(ev, e::MEASURE_C);
     evolution_loaded_ = 1;
     if (!routine()) {
       answer_[2] = '1';
