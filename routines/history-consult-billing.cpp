@@ -244,8 +244,12 @@ class HistoryBilling {
     }
   }
 
-  bool specialty_matches() const {
-    return specialty_among_first_five(profesionales_.rec, facturas_.rec.get(f::ESPEC_ELAB));
+  // The checks of the voucher's professional and specialty; false skips.
+  bool professional_passes(const Decimal& id) {
+    const Record& v = facturas_.rec;
+    read_professional(id);
+    if (one_of(v.get(f::UNSERV), {"02", "08"}) && id != v.num(f::MED_OTR)) return false;
+    return specialty_among_first_five(profesionales_.rec, v.get(f::ESPEC_ELAB));
   }
 
   // The folio's patient and one detail record of the folio: true when the
@@ -312,9 +316,7 @@ class HistoryBilling {
       return false;
     if (v.str(f::FECHA) > "20131131" && art.substr(0, 2) == "89" && art != fit("890701", 17) &&
         art != fit("890301", 17)) {
-      read_professional(hc.num(h::PROFESSIONAL));
-      if (one_of(v.get(f::UNSERV), {"02", "08"}) && hc.num(h::PROFESSIONAL) != v.num(f::MED_OTR)) return false;
-      if (!specialty_matches()) return false;
+      if (!professional_passes(hc.num(h::PROFESSIONAL))) return false;
     }
     bool purpose_client = client_c(usuarios_.rec) ||
                           (routine() && client_d(usuarios_.rec));
@@ -438,10 +440,8 @@ class HistoryBilling {
     if (v.str(f::FECHA) > "20131031") {
       if (art == fit("890701", 17) || (cl == 0 && v.get(f::GRUPO(1)) == "MO")) {
         read_professional(ev.num(e::PROFESSIONAL));
-      } else if (v.get(f::GRUPO(1)) == "89") {
-        read_professional(ev.num(e::PROFESSIONAL));
-        if (one_of(v.get(f::UNSERV), {"02", "08"}) && ev.num(e::PROFESSIONAL) != v.num(f::MED_OTR)) return false;
-        if (!specialty_matches()) return false;
+      } else if (v.get(f::GRUPO(1)) == "89" && !professional_passes(ev.num(e::PROFESSIONAL))) {
+        return false;
       }
     }
     // Whole kilograms from the grams when the note gives only those.
