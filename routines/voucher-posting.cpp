@@ -902,9 +902,11 @@ End VoucherPosting::run() {
 
 }  // namespace
 
-void voucher_journal_posting_endpoint(Request& req) {
-  VoucherPosting p(req, Build::Endpoint);
-  p.name_from_request(req.item("path-piece"));
+namespace {
+
+// The posting of the request's voucher as an endpoint: a refusal, and a
+// voucher whose agreement is missing, answered "KQ-1".
+End run_endpoint(Request& req, VoucherPosting& p) {
   p.voucher_key = std::string(req.item("voucher-key"));
   End end;
   try {
@@ -912,8 +914,16 @@ void voucher_journal_posting_endpoint(Request& req) {
   } catch (const Refusal& r) {
     req.fail("KQ-1", r.message, req.identifier());
   }
-  if (end == End::NotFound) req.fail("KQ-2", "01", req.identifier());
   if (end == End::NoAgreement) req.fail("KQ-1", "NO EXISTE CONVENIO", req.identifier());
+  return end;
+}
+
+}  // namespace
+
+void voucher_journal_posting_endpoint(Request& req) {
+  VoucherPosting p(req, Build::Endpoint);
+  p.name_from_request(req.item("path-piece"));
+  if (run_endpoint(req, p) == End::NotFound) req.fail("KQ-2", "01", req.identifier());
   answer_done_page(req, "Proceso terminado");
 }
 
@@ -921,15 +931,7 @@ void bill_ledger_posting_old_endpoint(Request& req) {
   VoucherPosting p(req, Build::Older);
   p.name_from_request("");
   p.company_from_request();
-  p.voucher_key = std::string(req.item("voucher-key"));
-  End end;
-  try {
-    end = p.run();
-  } catch (const Refusal& r) {
-    req.fail("KQ-1", r.message, req.identifier());
-  }
-  if (end == End::NoAgreement) req.fail("KQ-1", "NO EXISTE CONVENIO", req.identifier());
-  req.answer(end == End::NotFound ? "01|" : "00|");
+  req.answer(run_endpoint(req, p) == End::NotFound ? "01|" : "00|");
 }
 
 }  // namespace ips::voucher_posting
