@@ -279,17 +279,24 @@ Decimal rounded_price(const Decimal& cost, const Decimal& margin, char rounding)
   return price;
 }
 
+namespace {
+// The article file opened for update and the article read; false, the file
+// closed again, when the article is not on file.
+bool open_article_for_update(File& art, bool routine, std::string_view article_key) {
+  art.routine = routine;
+  art.open_io();
+  art.rec.clear();
+  if (art.read_by_key(article_key)) return true;
+  art.close();
+  return false;
+}
+}  // namespace
+
 void rebuild_purchase_update(Request& req, const NameField& name, bool routine, std::string_view article_key,
                              std::string_view date, const Decimal& qty, const Decimal& cost, const Company& c) {
   if (is_blank(article_key)) return;
   File art(req, rec::MAESTRO_ARTICULOS, name);
-  art.routine = routine;
-  art.open_io();
-  art.rec.clear();
-  if (!art.read_by_key(article_key)) {
-    art.close();
-    return;
-  }
+  if (!open_article_for_update(art, routine, article_key)) return;
   Decimal last = art.rec.num(a::ART_COSTO_ULTIMO);
   Decimal moved = read_unsigned(date.data(), 8, 0);
   bool older = art.rec.num(a::ART_FECHA_ULT_COMPRA) > moved && !last.is_zero();
@@ -312,13 +319,7 @@ void rebuild_purchase_update(Request& req, const NameField& name, bool routine, 
 bool settle_purchase_update(Request& req, const NameField& name, bool routine, std::string_view article_key,
                             std::string_view date, const Decimal& qty, const Decimal& cost, std::string_view nit) {
   File art(req, rec::MAESTRO_ARTICULOS, name);
-  art.routine = routine;
-  art.open_io();
-  art.rec.clear();
-  if (!art.read_by_key(article_key)) {
-    art.close();
-    return false;
-  }
+  if (!open_article_for_update(art, routine, article_key)) return false;
   Decimal last = art.rec.num(a::ART_COSTO_ULTIMO);
   Decimal moved = read_unsigned(date.data(), 8, 0);
   if (!(moved < art.rec.num(a::ART_FECHA_ULT_COMPRA)) || last.is_zero()) {
