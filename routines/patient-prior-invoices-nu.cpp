@@ -4,6 +4,7 @@
 
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
+#include "routines/invoice-voucher-steps.h"
 
 namespace ips::routines {
 
@@ -17,10 +18,6 @@ VoucherPaymentsBlock::VoucherPaymentsBlock() {
   std::memset(invoice, ' ', sizeof invoice);
 }
 
-namespace {
-constexpr int kInvoiceKey = 3;  // the voucher's alternate key of its invoice
-}  // namespace
-
 void PATIENT_PRIOR_INVOICES_NU(Request& req, VoucherPaymentsBlock& b) {
   std::memcpy(b.code, "0 ", 2);
   const std::string_view server(b.server, sizeof b.server), directory(b.directory, 30);
@@ -29,15 +26,11 @@ void PATIENT_PRIOR_INVOICES_NU(Request& req, VoucherPaymentsBlock& b) {
   File facturas(req, rec::FACTURA_SERVICIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-FACSA.DAT"));
   for (File* x : {&usuarios, &facturas}) x->routine = true;
   try {
-    usuarios.open_input();
-    usuarios.next();
-    usuarios.close();
+    read_company_for_failures(usuarios);
 
     facturas.open_input();
     Record& v = facturas.rec;
-    v.clear();
-    v.put(f::FACTURA, invoice);
-    if (facturas.start(kInvoiceKey, Relation::Equal)) {
+    if (start_at_invoice(facturas, invoice)) {
       while (facturas.next() && v.get(f::FACTURA) == invoice) {
         if (digit_value(v.get(f::CL)[0]) != 1 && v.num(f::CANT(1)) > Decimal() && v.num(f::VLR(1)).is_zero())
           continue;

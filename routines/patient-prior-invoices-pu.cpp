@@ -5,6 +5,7 @@
 #include "records/archivo-copagos.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
+#include "routines/invoice-voucher-steps.h"
 
 namespace ips::routines {
 
@@ -12,10 +13,6 @@ namespace f = rec::factura_servicios;
 namespace c = rec::copagos;
 
 CopaymentBlock::CopaymentBlock() { std::memset(this, ' ', sizeof *this); }
-
-namespace {
-constexpr int kInvoiceKey = 3;  // the voucher's alternate key of its invoice
-}  // namespace
 
 void PATIENT_PRIOR_INVOICES_PU(Request& req, CopaymentBlock& b) {
   const std::string_view server(b.server, sizeof b.server), directory(b.directory, sizeof b.directory);
@@ -25,9 +22,7 @@ void PATIENT_PRIOR_INVOICES_PU(Request& req, CopaymentBlock& b) {
   File copagos(req, rec::ARCHIVO_COPAGOS, NameField(35, std::string_view(b.copayments, sizeof b.copayments)));
   for (File* x : {&usuarios, &facturas, &copagos}) x->routine = true;
   try {
-    usuarios.open_input();
-    usuarios.next();
-    usuarios.close();
+    read_company_for_failures(usuarios);
 
     facturas.open_input();
     // A missing copayment file lets the open pass and fails at the first read.
@@ -35,9 +30,7 @@ void PATIENT_PRIOR_INVOICES_PU(Request& req, CopaymentBlock& b) {
     if (opened != files::status::kMissing) copagos.check(opened);
 
     Record& v = facturas.rec;
-    v.clear();
-    v.put(f::FACTURA, invoice);
-    if (facturas.start(kInvoiceKey, Relation::Equal)) {
+    if (start_at_invoice(facturas, invoice)) {
       Record& r = copagos.rec;
       while (facturas.next() && v.get(f::FACTURA) == invoice) {
         if (digit_value(v.get(f::CL)[0]) == 1) continue;

@@ -4,6 +4,7 @@
 
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
+#include "routines/invoice-voucher-steps.h"
 
 namespace ips::routines {
 
@@ -15,7 +16,6 @@ DiscountVoucherBlock::DiscountVoucherBlock() {
 }
 
 namespace {
-constexpr int kInvoiceKey = 3;  // the voucher's alternate key of its invoice
 const std::string kDiscountCode = fit("XXDTOPA", 17);
 }  // namespace
 
@@ -26,17 +26,11 @@ void PATIENT_PRIOR_INVOICES_R(Request& req, DiscountVoucherBlock& b) {
   File facturas(req, rec::FACTURA_SERVICIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-FACSA.DAT"));
   usuarios.routine = facturas.routine = true;
   try {
-    // The company record is read and not used: a company file that cannot
-    // be read fails the call.
-    usuarios.open_input();
-    usuarios.next();
-    usuarios.close();
+    read_company_for_failures(usuarios);
 
     facturas.open_input();
     Record& v = facturas.rec;
-    v.clear();
-    v.put(f::FACTURA, invoice);
-    if (!facturas.start(kInvoiceKey, Relation::Equal)) {
+    if (!start_at_invoice(facturas, invoice)) {
       b.set_result(Decimal());
     } else {
       Decimal total = b.result_value();

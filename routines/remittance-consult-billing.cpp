@@ -7,6 +7,7 @@
 #include "records/factura-servicios.h"
 #include "routines/dental-consult-billing.h"
 #include "routines/history-consult-billing.h"
+#include "routines/invoice-voucher-steps.h"
 
 namespace ips::routines {
 
@@ -18,8 +19,6 @@ ConsultBillingBlock::ConsultBillingBlock() {
 }
 
 namespace {
-
-constexpr int kInvoiceKey = 3;  // the voucher's alternate key of its invoice
 
 bool listed(std::string_view v, std::initializer_list<std::string_view> list) {
   for (std::string_view x : list)
@@ -47,15 +46,11 @@ void REMITTANCE_CONSULT_BILLING(Request& req, ConsultBillingBlock& b) {
   File cups(req, rec::ARCHIVO_CUPS, cups_name);
   for (File* x : {&usuarios, &facturas, &cups}) x->routine = true;
   try {
-    usuarios.open_input();
-    usuarios.next();
-    usuarios.close();
+    read_company_for_failures(usuarios);
     facturas.open_input();
     cups.open_input();
     Record& v = facturas.rec;
-    v.clear();
-    v.put(f::FACTURA, invoice);
-    if (facturas.start(kInvoiceKey, Relation::Equal)) {
+    if (start_at_invoice(facturas, invoice)) {
       while (facturas.next() && v.get(f::FACTURA) == invoice) {
         const std::string first = v.str(f::ART(1));
         if (first[0] != 'S' && digit_value(v.get(f::CL)[0]) != 1) {
