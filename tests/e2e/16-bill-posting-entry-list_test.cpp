@@ -77,25 +77,8 @@ TEST_F(BillPostingEntryList, PostsAServiceVoucherWithItsReceivableAndCree) {
 // Each scheme's receivable (payer group 10) and its CREE lines; scheme 1 has
 // no receivable account, and the invoice line is refused by name.
 TEST_F(BillPostingEntryList, EachSchemeTakesItsReceivable) {
-  struct Case {
-    char scheme;
-    const char* receivable;
-    const char* cree_debit;
-  } cases[] = {{'2', "16150200001", nullptr},       {'3', "13051000001", "13551900020"},
-               {'4', "14099000001", nullptr},       {'5', "13051000001", "13150706001"},
-               {'6', "13199000001", nullptr},       {'7', "13012506010", "13150706001"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.scheme);
-    lay_company(c.scheme);
-    ASSERT_EQ(posting().status, 200);
-    std::vector<Line> lines = voucher_lines(kVoucher);
-    ASSERT_EQ(lines.size(), c.cree_debit ? 4u : 2u);
-    EXPECT_EQ(lines[1].account, c.receivable);
-    if (c.cree_debit) {
-      EXPECT_EQ(lines[2].account, c.cree_debit);
-    }
-    EXPECT_TRUE(balance(lines).is_zero());
-  }
+  expect_each_scheme_receivable(kVoucher, " ", [] { return posting(); });
+  if (HasFatalFailure()) return;
   lay_company('1');
   ErrorPage e = error_page(posting().body);
   EXPECT_EQ(e.statuscode, "KQ-1");
@@ -106,17 +89,10 @@ TEST_F(BillPostingEntryList, EachSchemeTakesItsReceivable) {
 TEST_F(BillPostingEntryList, ReplacesTheEarlierPostingAndKeepsControlEntries) {
   // An earlier line of the voucher, the control record, a lot's last-number
   // entry and a line of the next voucher.
-  auto entry = [](std::string_view id, std::string_view account) {
-    Record e(rec::MOVIMIENTO_DIARIO);
-    e.initialize();
-    e.put(m::CUENTA, account);
-    e.put(m::COMPROBANTE, id);
-    return e;
-  };
-  Record control = entry("99999999999", "CONTROL");
+  Record control = journal_entry("99999999999", "CONTROL");
   control.put(m::COSTO, "0   ");
-  for (const Record& e : {entry("40000123007", "11111111111"), entry("40000123ZZZ", "22222222222"), control,
-                          entry("99999999040", "ULTIMO"), entry("40000124001", "33333333333")})
+  for (const Record& e : {journal_entry("40000123007", "11111111111"), journal_entry("40000123ZZZ", "22222222222"),
+                          control, journal_entry("99999999040", "ULTIMO"), journal_entry("40000124001", "33333333333")})
     put_record(kJournal, rec::MOVIMIENTO_DIARIO, e.bytes());
   std::vector<std::string> l = list(posting());
   ASSERT_GE(l.size(), 2u);
@@ -136,11 +112,7 @@ TEST_F(BillPostingEntryList, ReplacesTheEarlierPostingAndKeepsControlEntries) {
 TEST_F(BillPostingEntryList, AnInvoiceOfNumber999999NeverRemovesTheControlRecord) {
   Record h = header("A999999");
   put_header(h);
-  Record control(rec::MOVIMIENTO_DIARIO);
-  control.initialize();
-  control.put(m::CUENTA, "CONTROL");
-  control.put(m::COMPROBANTE, "99999999999");
-  put_record(kJournal, rec::MOVIMIENTO_DIARIO, control.bytes());
+  put_record(kJournal, rec::MOVIMIENTO_DIARIO, journal_entry("99999999999", "CONTROL").bytes());
   put_voucher(voucher("014000002", "A999999", "890201", Decimal(500000, 2)));
   lay_company('2');
   ASSERT_EQ(posting("A999999").status, 200);
@@ -162,15 +134,7 @@ TEST_F(BillPostingEntryList, ALockedPeriodPostsNothingUnlessTheOperatorMay) {
   put_record(demo::Writer::data("PROG\\DATOS\\KQ-ARCHREST.KQ"), rec::ARCHIVO_RESTRICCION, x1.bytes());
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.digit) + c.op);
-    Record control(rec::MOVIMIENTO_DIARIO);
-    control.initialize();
-    control.put(m::COMPROBANTE, "99999999999");
-    control.put(m::COSTO, std::string(1, c.digit) + "   ");
-    Record old(rec::MOVIMIENTO_DIARIO);
-    old.initialize();
-    old.put(m::CUENTA, "OLD");
-    old.put(m::COMPROBANTE, "40000123099");
-    write_records(kJournal, rec::MOVIMIENTO_DIARIO, {std::string(control.bytes()), std::string(old.bytes())});
+    lay_locked_journal(c.digit, "40000123099");
     Response r = posting(kInvoice, c.op);
     std::vector<std::string> l = list(r);
     if (c.posts) {
@@ -200,18 +164,8 @@ TEST_F(BillPostingEntryList, NoVoucherAndNoInvoiceAreAnswered) {
 // period after 2002 credits the whole line to the institution and the two
 // shares on top of it (the figures the closing note gives).
 TEST_F(BillPostingEntryList, SharesOfAProfessionalAndAGroupArePostedOnTopAfter2002) {
-  Record g(rec::ARCHIVO_GR_SER);
-  g.initialize();
-  g.put(rec::gr_ser::CODIGO, "89");
-  g.set(rec::gr_ser::PORCENTAJE, 80);
-  g.set(rec::gr_ser::PORCENTAJE_OTR, Decimal(50, 1));
-  g.put(rec::gr_ser::CUENTA_OTR, "28150500010");
-  put_master("\\CONTROL\\KQ-GRUPOSER.DAT", rec::ARCHIVO_GR_SER, g);
-  Record p(rec::ARCHIVO_PROFESIONALES);
-  p.initialize();
-  p.set(rec::profesionales::IDENTIFICACION, kDoctor);
-  p.set(rec::profesionales::PORCENT, 30);
-  put_master("\\CONTROL\\KQ-ARCHPROF.DAT", rec::ARCHIVO_PROFESIONALES, p);
+  put_group_with_other_share();
+  put_professional(30);
   Record v = voucher("014000001", kInvoice, "890201", Decimal(1234567, 2));
   v.set(fs::MED_OTR, kDoctor);
   put_voucher(v);
@@ -250,11 +204,7 @@ TEST_F(BillPostingEntryList, SurgeryVoucherIsSplitAmongTheTeam) {
 }
 
 TEST_F(BillPostingEntryList, DrugstoreLinesTakeTheirArticlesAccounts) {
-  Record a(rec::MAESTRO_ARTICULOS);
-  a.initialize();
-  a.put(rec::maesart::ART_CODIGO, "0MD0000000000012CL");
-  a.put(rec::maesart::ART_CUENTA, "41350500001");
-  put_master("\\CONTROL\\KQ-MAESART.DAT", rec::MAESTRO_ARTICULOS, a);
+  put_article_account("0MD0000000000012CL", "41350500001");
   Record v = voucher("010000001", kInvoice, "MD0000000000012CL", Decimal(250050, 2));
   v.put(fs::ART(2), "MD0000000000099CL");
   v.set(fs::VLR(2), Decimal(10000, 2));

@@ -37,13 +37,6 @@ class OutpatientBillPosting : public DemoTest {
     return call("outpatient-bill-posting", datosh({kSession, kCompany, "\\CONTROL\\", invoice, op}));
   }
   static std::vector<std::string> list(const Response& r) { return filled_lines_of(r.body); }
-  static void professional(int porcent) {
-    Record p(rec::ARCHIVO_PROFESIONALES);
-    p.initialize();
-    p.set(rec::profesionales::IDENTIFICACION, kDoctor);
-    p.set(rec::profesionales::PORCENT, porcent);
-    put_master("\\CONTROL\\KQ-ARCHPROF.DAT", rec::ARCHIVO_PROFESIONALES, p);
-  }
 };
 
 const std::string kClosingItem =
@@ -69,25 +62,8 @@ TEST_F(OutpatientBillPosting, WithoutFeeSplitTheInstitutionKeepsTheLineAndTheVou
 }
 
 TEST_F(OutpatientBillPosting, EachSchemeTakesItsReceivableAndCree) {
-  struct Case {
-    char scheme;
-    const char* receivable;
-    const char* cree_debit;
-  } cases[] = {{'2', "16150200001", nullptr},       {'3', "13051000001", "13551900020"},
-               {'4', "14099000001", nullptr},       {'5', "13051000001", "13150706001"},
-               {'6', "13199000001", nullptr},       {'7', "13012506010", "13150706001"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.scheme);
-    lay_company(c.scheme, "N");
-    ASSERT_EQ(posting().status, 200);
-    std::vector<Line> lines = voucher_lines(kVoucher);
-    ASSERT_EQ(lines.size(), c.cree_debit ? 4u : 2u);
-    EXPECT_EQ(lines[1].account, c.receivable);
-    if (c.cree_debit) {
-      EXPECT_EQ(lines[2].account, c.cree_debit);
-    }
-    EXPECT_TRUE(balance(lines).is_zero());
-  }
+  expect_each_scheme_receivable(kVoucher, "N", [] { return posting(); });
+  if (HasFatalFailure()) return;
   lay_company('1', "N");
   ErrorPage e = error_page(posting().body);
   EXPECT_EQ(e.statuscode, "KQ-1");
@@ -100,14 +76,8 @@ TEST_F(OutpatientBillPosting, EachSchemeTakesItsReceivableAndCree) {
 // become cost, withholding and payable lines that sum to zero.
 TEST_F(OutpatientBillPosting, FeeSplitSharesBecomeFeeLines) {
   lay_company('3', "S");
-  professional(30);
-  Record g(rec::ARCHIVO_GR_SER);
-  g.initialize();
-  g.put(rec::gr_ser::CODIGO, "89");
-  g.set(rec::gr_ser::PORCENTAJE, 80);
-  g.set(rec::gr_ser::PORCENTAJE_OTR, Decimal(50, 1));
-  g.put(rec::gr_ser::CUENTA_OTR, "28150500010");
-  put_master("\\CONTROL\\KQ-GRUPOSER.DAT", rec::ARCHIVO_GR_SER, g);
+  put_professional(30);
+  put_group_with_other_share();
   Record v = voucher("015000001", kInvoice, "890201", Decimal(1234567, 2));
   v.set(fs::MED_OTR, kDoctor);
   put_voucher(v);
@@ -181,11 +151,7 @@ TEST_F(OutpatientBillPosting, AFullPaymentTableIsAnsweredAfterTheWholePair) {
 }
 
 TEST_F(OutpatientBillPosting, DrugstoreLinesTakeTheirArticlesAccounts) {
-  Record a(rec::MAESTRO_ARTICULOS);
-  a.initialize();
-  a.put(rec::maesart::ART_CODIGO, "0MD0000000000012CL");
-  a.put(rec::maesart::ART_CUENTA, "41250400050");
-  put_master("\\CONTROL\\KQ-MAESART.DAT", rec::MAESTRO_ARTICULOS, a);
+  put_article_account("0MD0000000000012CL", "41250400050");
   Record v = voucher("010000001", kInvoice, "MD0000000000012CL", Decimal(250050, 2));
   v.put(fs::ART(2), "MD0000000000099CL");
   v.set(fs::VLR(2), Decimal(10049, 2));
@@ -206,15 +172,7 @@ TEST_F(OutpatientBillPosting, DrugstoreLinesTakeTheirArticlesAccounts) {
 }
 
 TEST_F(OutpatientBillPosting, ALockedPeriodAnswersAnEmptyListAndKeepsTheEarlierPosting) {
-  Record control(rec::MOVIMIENTO_DIARIO);
-  control.initialize();
-  control.put(m::COMPROBANTE, "99999999999");
-  control.put(m::COSTO, "2   ");
-  Record old(rec::MOVIMIENTO_DIARIO);
-  old.initialize();
-  old.put(m::CUENTA, "OLD");
-  old.put(m::COMPROBANTE, "9A000321001");
-  write_records(kJournal, rec::MOVIMIENTO_DIARIO, {std::string(control.bytes()), std::string(old.bytes())});
+  lay_locked_journal('2', "9A000321001");
   EXPECT_EQ(list(posting()), (std::vector<std::string>{"{\"INCONSISTENCIAS\":[", kClosingItem, "]}"}));
   std::vector<Line> lines = voucher_lines(kVoucher);
   ASSERT_EQ(lines.size(), 1u);

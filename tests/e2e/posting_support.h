@@ -4,6 +4,8 @@
 // of an accounting voucher read back.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,6 +148,55 @@ inline void put_master(std::string_view relative, const Layout& layout, const Re
   put_record(demo::Writer::company(relative), layout, r.bytes());
 }
 
+// The service group "89" of lay_masters with its other party's share: 5.0 %
+// on 28150500010.
+inline void put_group_with_other_share() {
+  Record g(rec::ARCHIVO_GR_SER);
+  g.initialize();
+  g.put(rec::gr_ser::CODIGO, "89");
+  g.set(rec::gr_ser::PORCENTAJE, 80);
+  g.set(rec::gr_ser::PORCENTAJE_OTR, Decimal(50, 1));
+  g.put(rec::gr_ser::CUENTA_OTR, "28150500010");
+  put_master("\\CONTROL\\KQ-GRUPOSER.DAT", rec::ARCHIVO_GR_SER, g);
+}
+
+// The professional `id` with a share of `porcent` %.
+inline void put_professional(int porcent, long long id = kDoctor) {
+  Record p(rec::ARCHIVO_PROFESIONALES);
+  p.initialize();
+  p.set(rec::profesionales::IDENTIFICACION, id);
+  p.set(rec::profesionales::PORCENT, porcent);
+  put_master("\\CONTROL\\KQ-ARCHPROF.DAT", rec::ARCHIVO_PROFESIONALES, p);
+}
+
+// An article of the drugstore master posted on `account`.
+inline void put_article_account(std::string_view code, std::string_view account) {
+  Record a(rec::MAESTRO_ARTICULOS);
+  a.initialize();
+  a.put(rec::maesart::ART_CODIGO, code);
+  a.put(rec::maesart::ART_CUENTA, account);
+  put_master("\\CONTROL\\KQ-MAESART.DAT", rec::MAESTRO_ARTICULOS, a);
+}
+
+// A journal entry of `comprobante` (voucher and sequence) on `account`
+// (left blank when empty).
+inline Record journal_entry(std::string_view comprobante, std::string_view account = {}) {
+  Record e(rec::MOVIMIENTO_DIARIO);
+  e.initialize();
+  if (!account.empty()) e.put(m::CUENTA, account);
+  e.put(m::COMPROBANTE, comprobante);
+  return e;
+}
+
+// The journal holding only the control record, its period lock digit
+// `lock`, and one earlier line `old` on the account "OLD".
+inline void lay_locked_journal(char lock, std::string_view old) {
+  Record control = journal_entry("99999999999");
+  control.put(m::COSTO, std::string(1, lock) + "   ");
+  write_records(kJournal, rec::MOVIMIENTO_DIARIO,
+                {std::string(control.bytes()), std::string(journal_entry(old, "OLD").bytes())});
+}
+
 // A journal line as the tests compare it: account, sequence, cost centre,
 // third party and amount.
 struct Line {
@@ -191,6 +242,32 @@ inline Record stored_header(std::string_view key) {
   for (const std::string& raw : records_of(kHeaders, rec::ARCHIVO_NUMERACION))
     if (raw.compare(0, 7, key) == 0) h.assign(raw);
   return h;
+}
+
+// Posts accounting voucher `voucher` under each account scheme 2 to 7 (the
+// company's fee split `fee_split`) and checks the scheme's receivable (payer
+// group 10), the CREE debit of the schemes that post one, and the balance.
+template <class Post>
+void expect_each_scheme_receivable(std::string_view voucher, std::string_view fee_split, Post post) {
+  struct Case {
+    char scheme;
+    const char* receivable;
+    const char* cree_debit;
+  } cases[] = {{'2', "16150200001", nullptr},       {'3', "13051000001", "13551900020"},
+               {'4', "14099000001", nullptr},       {'5', "13051000001", "13150706001"},
+               {'6', "13199000001", nullptr},       {'7', "13012506010", "13150706001"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scheme);
+    lay_company(c.scheme, fee_split);
+    ASSERT_EQ(post().status, 200);
+    std::vector<Line> lines = voucher_lines(voucher);
+    ASSERT_EQ(lines.size(), c.cree_debit ? 4u : 2u);
+    EXPECT_EQ(lines[1].account, c.receivable);
+    if (c.cree_debit) {
+      EXPECT_EQ(lines[2].account, c.cree_debit);
+    }
+    EXPECT_TRUE(balance(lines).is_zero());
+  }
 }
 
 }  // namespace ips::test::posting_data
