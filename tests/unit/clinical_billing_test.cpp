@@ -30,6 +30,7 @@
 #include "routines/history-consult-billing.h"
 #include "routines/patient-prior-invoices-cb.h"
 #include "tests/unit/layout_shape.h"
+#include "tests/unit/consult_billing_util.h"
 #include "tests/unit/record_files_util.h"
 
 namespace ips {
@@ -45,97 +46,36 @@ namespace ho = rec::historia_odontologia;
 namespace eo = rec::evolucion_odontologia;
 using routines::HistoryBuild;
 
-const char* kServer = "\\\\SERVER\\SHARE";
-const char* kDirectory = "\\EMPRESA1";
-const std::string kData = "\\\\SERVER\\SHARE\\PROG\\DATOS\\";
-const std::string kCompanyRoot = "\\\\SERVER\\SHARE\\EMPRESA1\\CONTROL\\";
-const std::string kVouchers = kCompanyRoot + "KQ-FACSA.DAT";
-const std::string kFolios = kData + "KQ-HCAPER.S17";
+using namespace test::consult;
+
 const std::string kEvolutions = kData + "KQ-HCEVO24.S17";
 const std::string kEvolutionText = kData + "KQ-DETEVO24.S17";
-const std::string kPatientId = "52111222       ";  // the detail file "0"
-const std::string kKey = "015000001";
-const std::string kDate = "20240410";
 const Endpoint kCaller{"clinical-billing-test", {}, frames::current(), nullptr};
 
 // A consultation voucher of the demo patient with its first procedure.
-Record voucher(std::string_view key = kKey, std::string_view art = "890201") {
-  Record v(rec::FACTURA_SERVICIOS);
-  v.initialize();
-  v.put(f::LLAVE, key);
-  v.put(f::FECHA, kDate);
-  v.put(f::FACTURA, "A000123");
-  v.put(f::ID_HISTORIA, kPatientId);
-  v.put(f::FECHA_ING_ESTAD, kDate);
-  v.put(f::ART(1), art);
-  v.put(f::UNSERV, "01");
-  v.put(f::UNID_EDAD_ELAB, "A");
-  v.put(f::VLR_EDAD_ELAB, "035");
-  return v;
-}
+Record voucher(std::string_view key = kKey, std::string_view art = "890201") { return consult_voucher(key, art); }
 
 Record folio(std::string_view number, std::string_view date = kDate, std::string_view time = "0800") {
-  Record r(rec::HISTORIA_CLINICA);
-  r.initialize();
-  r.put(h::ID_PACIENTE, kPatientId);
-  r.put(h::FOLIO, number);
-  r.put(h::DATE, date);
-  r.put(h::TIME, time);
-  r.put(h::AGE, "A035");
-  return r;
+  return consult_folio(number, date, time);
 }
 
 Record evolution(std::string_view number, std::string_view date = kDate, std::string_view time = "1000") {
-  Record r(rec::EVOLUCION_HISTORIA);
-  r.initialize();
-  r.put(e::ID_PACIENTE, kPatientId);
-  r.put(e::FOLIO, number);
-  r.put(e::DATE, date);
-  r.put(e::TIME, time);
-  r.put(e::KEY_SUFFIX, "0001");
-  return r;
+  return consult_evolution(number, date, time);
 }
 
-class ClinicalBilling : public ::testing::Test {
+class ClinicalBilling : public ConsultBillingRoot {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "clinical-billing-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    files::RuntimeConfig c;
-    c.root = root_;
-    files::configure(c);
-    for (const char* s : kSettings) settings::set(s, "");
-    company(900123456);
-    Record cups(rec::ARCHIVO_CUPS);
-    cups.initialize();
-    cups.put(rec::cups::LLAVE, "890201");
-    cups.put(rec::cups::DIAGN, "N");
-    Record cups2 = cups;
-    cups2.put(rec::cups::LLAVE, "890301");
-    cups2.put(rec::cups::DIAGN, "S");
-    put_records(kData + "KQ-ARCHCUPS.DAT", rec::ARCHIVO_CUPS, {cups, cups2});
-    Record header(rec::ARCHIVO_NUMERACION);
-    header.initialize();
-    header.put(rec::numeracion::LLAVE_NUM, "A000123");
-    put_records(kCompanyRoot + "KQ-NUMER.DAT", rec::ARCHIVO_NUMERACION, {header});
-    Record prof(rec::ARCHIVO_PROFESIONALES);
-    prof.initialize();
-    prof.set(rec::profesionales::IDENTIFICACION, 77LL);
-    prof.put(rec::profesionales::esp(1), "021");
-    put_records(kCompanyRoot + "KQ-ARCHPROF.DAT", rec::ARCHIVO_PROFESIONALES, {prof});
+    open_root("clinical-billing", kSettings);
+    if (HasFatalFailure()) return;
+    put_records(kData + "KQ-ARCHCUPS.DAT", rec::ARCHIVO_CUPS, {cups_entry("890201", "N"), cups_entry("890301", "S")});
+    lay_invoice_and_details();
+    put_records(kCompanyRoot + "KQ-ARCHPROF.DAT", rec::ARCHIVO_PROFESIONALES, {professional_77()});
     patient("F");
     vouchers({voucher()});
     folios({});
     evolutions({});
     put_records(kEvolutionText, rec::EVOLUCION_DETALLADA, {});
-    for (char d = '0'; d <= '9'; ++d)
-      put_records(kData + "KQ-HCDETA-" + d + ".S17", rec::HISTORIA_DETALLADA, {});
-  }
-  void TearDown() override {
-    for (const char* s : kSettings) settings::set(s, "");
-    files::configure(files::RuntimeConfig{});
-    std::filesystem::remove_all(root_);
   }
 
   static constexpr const char* kSettings[] = {
@@ -144,23 +84,6 @@ class ClinicalBilling : public ::testing::Test {
       "dental-eligibility-override-clients", "dental-flag-free-clients", "dental-z538-free-clients",
       "dental-coded-default-client"};
 
-  void company(long long nit, std::string_view code_136 = "01") {
-    Record c(rec::ARCHIVO_USUARIOS);
-    c.initialize();
-    c.put(rec::usuarios::LLAVE, "CLINICA");
-    c.set(rec::usuarios::NIT, nit);
-    c.put(rec::usuarios::CODIGO_136, code_136);
-    put_records(kCompanyRoot + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, {c});
-  }
-  void patient(std::string_view sex) {
-    Record p(rec::ARCHIVO_PACIENTES);
-    p.initialize();
-    p.put(rec::pacientes::COD, kPatientId);
-    p.put(rec::pacientes::SEXO, sex);
-    put_records(kCompanyRoot + "KQ-PACIE.DAT", rec::ARCHIVO_PACIENTES, {p});
-  }
-  void vouchers(const std::vector<Record>& v) { put_records(kVouchers, rec::FACTURA_SERVICIOS, v); }
-  void folios(const std::vector<Record>& v) { put_records(kFolios, rec::HISTORIA_CLINICA, v); }
   void evolutions(const std::vector<Record>& v) { put_records(kEvolutions, rec::EVOLUCION_HISTORIA, v); }
   void detail(std::string_view folio_number, std::string_view code, std::function<void(std::string&)> fill) {
     Record d(rec::HISTORIA_DETALLADA);
@@ -175,17 +98,11 @@ class ClinicalBilling : public ::testing::Test {
   }
 
   routines::HistoryConsultBillingBlock call(HistoryBuild build = HistoryBuild::Batch, std::string_view key = kKey) {
-    routines::HistoryConsultBillingBlock b;
-    b.set_server(kServer);
-    b.set_directory(kDirectory);
-    b.set_voucher_key(key);
+    auto b = voucher_block<routines::HistoryConsultBillingBlock>(key);
     Request req(nullptr, kCaller);
     routines::HISTORY_CONSULT_BILLING(req, b, build);
     return b;
   }
-  Record stored(std::string_view key = kKey) { return read_record(kVouchers, rec::FACTURA_SERVICIOS, key); }
-
-  std::string root_;
 };
 
 // ---- the consultation billing ----------------------------------------------

@@ -30,6 +30,7 @@
 #include "routines/consult-billing-batch-r.h"
 #include "routines/history-consult-billing-o.h"
 #include "routines/history-consult-billing.h"
+#include "tests/unit/consult_billing_util.h"
 #include "tests/unit/record_files_util.h"
 
 namespace ips {
@@ -42,15 +43,8 @@ namespace f = rec::factura_servicios;
 namespace h = rec::historia_clinica;
 namespace e = rec::evolucion_historia;
 
-const char* kServer = "\\\\SERVER\\SHARE";
-const char* kDirectory = "\\EMPRESA1";
-const std::string kData = "\\\\SERVER\\SHARE\\PROG\\DATOS\\";
-const std::string kCompanyRoot = "\\\\SERVER\\SHARE\\EMPRESA1\\CONTROL\\";
-const std::string kVouchers = kCompanyRoot + "KQ-FACSA.DAT";
-const std::string kFolios = kData + "KQ-HCAPER.S17";
-const std::string kPatientId = "52111222       ";  // the detail file "0"
-const std::string kKey = "015000001";
-const std::string kDate = "20240410";
+using namespace test::consult;
+
 const Endpoint kCaller{"consult-billing-batch-test", {}, frames::current(), nullptr};
 const long long kClientA = 800111222;
 
@@ -60,41 +54,17 @@ std::string evolution_texts_of(std::string_view date) {
 }
 
 Record voucher(std::string_view key = kKey, std::string_view art = "890305", std::string_view date = kDate) {
-  Record v(rec::FACTURA_SERVICIOS);
-  v.initialize();
-  v.put(f::LLAVE, key);
-  v.put(f::FECHA, date);
-  v.put(f::FACTURA, "A000123");
-  v.put(f::ID_HISTORIA, kPatientId);
-  v.put(f::FECHA_ING_ESTAD, date);
-  v.put(f::ART(1), art);
-  v.put(f::UNSERV, "01");
-  v.put(f::UNID_EDAD_ELAB, "A");
-  v.put(f::VLR_EDAD_ELAB, "035");
-  return v;
+  return consult_voucher(key, art, date);
 }
 
 Record folio(std::string_view number, std::string_view date = kDate, std::string_view time = "0800") {
-  Record r(rec::HISTORIA_CLINICA);
-  r.initialize();
-  r.put(h::ID_PACIENTE, kPatientId);
-  r.put(h::FOLIO, number);
-  r.put(h::DATE, date);
-  r.put(h::TIME, time);
-  r.put(h::AGE, "A035");
+  Record r = consult_folio(number, date, time);
   r.put(h::DIAGNOSES, "K021");
   return r;
 }
 
 Record evolution(std::string_view number, std::string_view date = kDate, std::string_view time = "1000") {
-  Record r(rec::EVOLUCION_HISTORIA);
-  r.initialize();
-  r.put(e::ID_PACIENTE, kPatientId);
-  r.put(e::FOLIO, number);
-  r.put(e::DATE, date);
-  r.put(e::TIME, time);
-  r.put(e::KEY_SUFFIX, "0001");
-  return r;
+  return consult_evolution(number, date, time);
 }
 
 // An examination result of the note: item J with its interpretation.
@@ -104,100 +74,50 @@ Record result(Record r, int j, std::string_view item, char mark) {
   return r;
 }
 
-class BatchRoutines : public ::testing::Test {
+class BatchRoutines : public ConsultBillingRoot {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "consult-batch-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    files::RuntimeConfig c;
-    c.root = root_;
-    c.busy_wait_ms = 300;
-    files::configure(c);
-    for (const char* s : kSettings) settings::set(s, "");
-    company(900123456);
-    Record cups(rec::ARCHIVO_CUPS);
-    cups.initialize();
-    cups.put(rec::cups::LLAVE, "890201");
-    cups.put(rec::cups::DIAGN, "N");
-    put_records(kData + "KQ-ARCHCUPS.DAT", rec::ARCHIVO_CUPS, {cups});
-    Record header(rec::ARCHIVO_NUMERACION);
-    header.initialize();
-    header.put(rec::numeracion::LLAVE_NUM, "A000123");
-    put_records(kCompanyRoot + "KQ-NUMER.DAT", rec::ARCHIVO_NUMERACION, {header});
-    Record prof(rec::ARCHIVO_PROFESIONALES);
-    prof.initialize();
-    prof.set(rec::profesionales::IDENTIFICACION, 77LL);
-    prof.put(rec::profesionales::esp(1), "021");
+    open_root("consult-batch", kSettings, 300);
+    if (HasFatalFailure()) return;
+    put_records(kData + "KQ-ARCHCUPS.DAT", rec::ARCHIVO_CUPS, {cups_entry("890201", "N")});
+    lay_invoice_and_details();
+    Record prof = professional_77();
     prof.put(rec::profesionales::esp(6), "030");
     put_records(kCompanyRoot + "KQ-ARCHPROF.DAT", rec::ARCHIVO_PROFESIONALES, {prof});
-    Record p(rec::ARCHIVO_PACIENTES);
-    p.initialize();
-    p.put(rec::pacientes::COD, kPatientId);
-    p.put(rec::pacientes::SEXO, "F");
-    put_records(kCompanyRoot + "KQ-PACIE.DAT", rec::ARCHIVO_PACIENTES, {p});
+    patient("F");
     vouchers({voucher()});
     folios({});
     evolutions({});
-    for (char d = '0'; d <= '9'; ++d)
-      put_records(kData + "KQ-HCDETA-" + d + ".S17", rec::HISTORIA_DETALLADA, {});
-  }
-  void TearDown() override {
-    for (const char* s : kSettings) settings::set(s, "");
-    files::configure(files::RuntimeConfig{});
-    std::filesystem::remove_all(root_);
   }
 
   static constexpr const char* kSettings[] = {"consult-default-diagnosis-client",
                                               "consult-batch-history-purpose-clients",
                                               "consult-batch-evolution-purpose-clients"};
 
-  void company(long long nit, std::string_view code_136 = "01") {
-    Record c(rec::ARCHIVO_USUARIOS);
-    c.initialize();
-    c.put(rec::usuarios::LLAVE, "CLINICA");
-    c.set(rec::usuarios::NIT, nit);
-    c.put(rec::usuarios::CODIGO_136, code_136);
-    put_records(kCompanyRoot + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, {c});
-  }
-  void vouchers(const std::vector<Record>& v) { put_records(kVouchers, rec::FACTURA_SERVICIOS, v); }
-  void folios(const std::vector<Record>& v) { put_records(kFolios, rec::HISTORIA_CLINICA, v); }
   void evolutions(const std::vector<Record>& v, std::string_view year_of = kDate) {
     put_records(evolutions_of(year_of), rec::EVOLUCION_HISTORIA, v);
     put_records(evolution_texts_of(year_of), rec::EVOLUCION_DETALLADA, {});
   }
 
   routines::HistoryConsultBillingOBlock call_o(std::string_view key = kKey) {
-    routines::HistoryConsultBillingOBlock b;
-    b.set_server(kServer);
-    b.set_directory(kDirectory);
-    b.set_voucher_key(key);
+    auto b = voucher_block<routines::HistoryConsultBillingOBlock>(key);
     Request req(nullptr, kCaller);
     routines::HISTORY_CONSULT_BILLING_O(req, b);
     return b;
   }
   routines::HistoryConsultBillingBlock call_main(std::string_view key = kKey) {
-    routines::HistoryConsultBillingBlock b;
-    b.set_server(kServer);
-    b.set_directory(kDirectory);
-    b.set_voucher_key(key);
+    auto b = voucher_block<routines::HistoryConsultBillingBlock>(key);
     std::memset(b.code, ' ', 2);
     Request req(nullptr, kCaller);
     routines::HISTORY_CONSULT_BILLING(req, b, routines::HistoryBuild::Batch);
     return b;
   }
   routines::ConsultBillingBatchRBlock call_r(std::string_view key = kKey) {
-    routines::ConsultBillingBatchRBlock b;
-    b.set_server(kServer);
-    b.set_directory(kDirectory);
-    b.set_voucher_key(key);
+    auto b = voucher_block<routines::ConsultBillingBatchRBlock>(key);
     Request req(nullptr, kCaller);
     routines::CONSULT_BILLING_BATCH_R(req, b);
     return b;
   }
-  Record stored(std::string_view key = kKey) { return read_record(kVouchers, rec::FACTURA_SERVICIOS, key); }
-
-  std::string root_;
 };
 
 // ---- history-consult-billing-O: its differences from the main road ----------
