@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,18 @@ struct Page {
   int sends = 0;
   std::string text;
 };
+
+// Makes the file anew, empty.
+inline void empty_file(const std::string& name, const Layout& layout) {
+  files::RecordFile f(layout.spec());
+  ASSERT_TRUE(f.open(name, files::OpenMode::Output).ok()) << name;
+  ASSERT_TRUE(f.close().ok());
+}
+
+// What the probe endpoints of the routine tests run in their request: a test
+// sets it before each run, and the probe answers what it returns.
+inline std::function<std::string(Request&)> g_probe_work;
+inline void answer_probe(Request& req) { req.answer(g_probe_work(req)); }
 
 class FrameTest : public ::testing::Test {
  protected:
@@ -83,6 +96,9 @@ class FrameTest : public ::testing::Test {
     ASSERT_TRUE(f.close().ok()) << name;
   }
 
+  // Makes the file anew, empty.
+  static void empty(const std::string& name, const Layout& layout) { empty_file(name, layout); }
+
   // The session and web configuration files in `folder`: the session of
   // kSession and a configuration naming the server "DEMO/DATOS" (its user
   // item blank when `configured` is false).
@@ -127,6 +143,18 @@ class FrameTest : public ::testing::Test {
     EXPECT_EQ(run_endpoint(&ecb, endpoint), 1);
     web::release_state(&ecb);
     return page;
+  }
+
+  // Runs `fn` in one request of `probe` (whose work is answer_probe) and
+  // gives its answer: what the page holds between "[RECIBIDOS.ASPX]|" and
+  // its last "|".
+  std::string probe_answer(const Endpoint& probe, std::function<std::string(Request&)> fn) {
+    g_probe_work = std::move(fn);
+    std::string page = run(probe, "").text;
+    const std::string head = "[RECIBIDOS.ASPX]|";
+    EXPECT_EQ(page.compare(0, head.size(), head), 0) << page;
+    page = page.substr(std::min(head.size(), page.size()));
+    return page.substr(0, page.rfind('|'));
   }
 
  private:

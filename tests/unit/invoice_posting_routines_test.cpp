@@ -26,6 +26,7 @@
 #include "routines/invoice-header-post-update.h"
 #include "routines/invoice-posting.h"
 #include "tests/unit/frame_request_util.h"
+#include "tests/unit/posting_root_util.h"
 
 namespace ips {
 namespace {
@@ -35,28 +36,18 @@ namespace n = rec::numeracion;
 namespace fs = rec::factura_servicios;
 namespace m = rec::movimiento_diario;
 
-const std::string kDataRoot = "\\\\DEMO\\DATOS";
-const std::string kCompanyRoot = kDataRoot + "\\EMPRESA";
-const std::string kControl = kCompanyRoot + "\\CONTROL\\";
-const std::string kNumer = kControl + "KQ-NUMER.DAT";
-const std::string kJournal = kControl + "KQ-ARCHMOV.DAT";
+using namespace frame_testing::posting_root;
 
-std::function<std::string(Request&)> g_call;
-void probe(Request& req) { req.answer(g_call(req)); }
-const Endpoint kProbe{"posting-probe", {}, frames::no_session_import(), probe};
+const std::string kNumer = kControl + "KQ-NUMER.DAT";
+
+const Endpoint kProbe{"posting-probe", {}, frames::no_session_import(), frame_testing::answer_probe};
 
 class PostingRoutines : public FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
     lay_frame(frame_testing::kWebFolder);
-    Record c(rec::ARCHIVO_USUARIOS);
-    c.initialize();
-    c.put(rec::usuarios::LLAVE, "CLINICA");
-    c.set(rec::usuarios::NIT, 900123456LL);
-    c.put(rec::usuarios::TIPO_EMPRESA, "2");
-    c.put(rec::usuarios::DIVIDE_HONORARIOS, "N");
-    put(kControl + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, c.bytes());
+    put(kControl + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, posting_company('2').bytes());
     Record r(rec::REGCONT);
     r.initialize();
     r.put(rec::regcont::FECHA_CONTROL, "240315");
@@ -71,24 +62,8 @@ class PostingRoutines : public FrameTest {
     put(kNumer, rec::ARCHIVO_NUMERACION, h.bytes());
     h.put(n::LLAVE_NUM, "A000321");
     put(kNumer, rec::ARCHIVO_NUMERACION, h.bytes());
-    for (char d = '0'; d <= '7'; ++d) empty(kCompanyRoot + voucher_class_relative(d), rec::FACTURA_SERVICIOS);
-    for (const auto& [name, layout] : std::vector<std::pair<std::string, const Layout*>>{
-             {kControl + "KQ-ARCHMOV.DAT", &rec::MOVIMIENTO_DIARIO},
-             {kControl + "KQ-ARCHTER.DAT", &rec::ARCHIVO_TERCEROS},
-             {kControl + "KQ-TABLA.DAT", &rec::ARCHIVO_TABLAS},
-             {kControl + "KQ-GRUPOSER.DAT", &rec::ARCHIVO_GR_SER},
-             {kControl + "KQ-ARCHPROF.DAT", &rec::ARCHIVO_PROFESIONALES},
-             {kControl + "KQ-MAESART.DAT", &rec::MAESTRO_ARTICULOS},
-             {kControl + "KQ-ARCHMAE.DAT", &rec::ARCHIVO_MAESTROS},
-             {kDataRoot + "\\PROG\\DATOS\\KQ-ARCHCUPS.DAT", &rec::ARCHIVO_CUPS},
-             {kDataRoot + "\\PROG\\DATOS\\KQ-ARCHESP.DAT", &rec::ARCHIVO_ESPECIALIDAD},
-             {kDataRoot + "\\PROG\\DATOS\\KQ-ARCHREST.KQ", &rec::ARCHIVO_RESTRICCION}})
-      empty(name, *layout);
-  }
-  static void empty(const std::string& name, const Layout& layout) {
-    files::RecordFile f(layout.spec());
-    ASSERT_TRUE(f.open(name, files::OpenMode::Output).ok()) << name;
-    ASSERT_TRUE(f.close().ok());
+    lay_empty_posting_files('7', {{kDataRoot + "\\PROG\\DATOS\\KQ-ARCHCUPS.DAT", &rec::ARCHIVO_CUPS},
+                                  {kDataRoot + "\\PROG\\DATOS\\KQ-ARCHREST.KQ", &rec::ARCHIVO_RESTRICCION}});
   }
   static std::vector<std::string> all(const std::string& name, const Layout& layout) {
     std::vector<std::string> out;
@@ -115,14 +90,7 @@ class PostingRoutines : public FrameTest {
     v.set(fs::VLR(1), Decimal(cents, 2));
     put(kCompanyRoot + voucher_file_relative(key), rec::FACTURA_SERVICIOS, v.bytes());
   }
-  std::string call(std::function<std::string(Request&)> fn) {
-    g_call = std::move(fn);
-    std::string page = run(kProbe, "").text;
-    const std::string head = "[RECIBIDOS.ASPX]|";
-    EXPECT_EQ(page.compare(0, head.size(), head), 0) << page;
-    page = page.substr(std::min(head.size(), page.size()));
-    return page.substr(0, page.rfind('|'));
-  }
+  std::string call(std::function<std::string(Request&)> fn) { return probe_answer(kProbe, std::move(fn)); }
   // The header update of one journal line: its return code and message, and
   // the caller's voucher line and amount after the call.
   std::string post(std::string_view invoice, std::string voucher_line, std::string date, long long cents) {

@@ -27,9 +27,7 @@ const std::string kUsuarios = kCompanyRoot + "\\CONTROL\\KQ-ARCHUSU.DAT";
 const std::string kNumer = kCompanyRoot + "\\CONTROL\\KQ-NUMER.DAT";
 std::string class_file(char d) { return kCompanyRoot + voucher_class_relative(d); }
 
-std::function<std::string(Request&)> g_call;
-void probe(Request& req) { req.answer(g_call(req)); }
-const Endpoint kProbe{"totals-probe", {}, frames::no_session_import(), probe};
+const Endpoint kProbe{"totals-probe", {}, frames::no_session_import(), frame_testing::answer_probe};
 
 template <class Block>
 void fill(Block& b, std::string_view invoice) {
@@ -58,11 +56,7 @@ class InvoiceTotals : public FrameTest {
     h.initialize();
     h.put(n::LLAVE_NUM, "Q000001");
     put(kNumer, rec::ARCHIVO_NUMERACION, h.bytes());
-    for (char d = '0'; d <= '7'; ++d) {
-      files::RecordFile f(rec::FACTURA_SERVICIOS.spec());
-      ASSERT_TRUE(f.open(class_file(d), files::OpenMode::Output).ok());
-      ASSERT_TRUE(f.close().ok());
-    }
+    for (char d = '0'; d <= '7'; ++d) empty(class_file(d), rec::FACTURA_SERVICIOS);
   }
   void TearDown() override {
     settings::set("zz-clearing-clients", "");
@@ -99,14 +93,7 @@ class InvoiceTotals : public FrameTest {
     v.set(fs::COPAGO_ESTIM, copay);
     put(kCompanyRoot + voucher_file_relative(key), rec::FACTURA_SERVICIOS, v.bytes());
   }
-  std::string call(std::function<std::string(Request&)> fn) {
-    g_call = std::move(fn);
-    std::string page = run(kProbe, "").text;
-    const std::string head = "[RECIBIDOS.ASPX]|";
-    EXPECT_EQ(page.compare(0, head.size(), head), 0) << page;
-    page = page.substr(std::min(head.size(), page.size()));
-    return page.substr(0, page.rfind('|'));
-  }
+  std::string call(std::function<std::string(Request&)> fn) { return probe_answer(kProbe, std::move(fn)); }
   template <class Block>
   static std::string result(const Block& b) {
     return b.return_code() + "#" + std::string(rtrim(b.file_message())) + "#";

@@ -29,6 +29,7 @@
 #include "routines/posting-accounts.h"
 #include "routines/voucher-posting.h"
 #include "tests/unit/frame_request_util.h"
+#include "tests/unit/posting_root_util.h"
 #include "platform/files/file_stamps.h"
 
 namespace ips {
@@ -38,14 +39,9 @@ using frame_testing::FrameTest;
 namespace fs = rec::factura_servicios;
 namespace m = rec::movimiento_diario;
 
-const std::string kDataRoot = "\\\\DEMO\\DATOS";
-const std::string kCompanyRoot = kDataRoot + "\\EMPRESA";
-const std::string kControl = kCompanyRoot + "\\CONTROL\\";
-const std::string kJournal = kControl + "KQ-ARCHMOV.DAT";
+using namespace frame_testing::posting_root;
 
-std::function<std::string(Request&)> g_call;
-void probe(Request& req) { req.answer(g_call(req)); }
-const Endpoint kProbe{"voucher-posting-probe", {}, frames::no_session_import(), probe};
+const Endpoint kProbe{"voucher-posting-probe", {}, frames::no_session_import(), frame_testing::answer_probe};
 
 class VoucherPostingRoutine : public FrameTest {
  protected:
@@ -75,33 +71,12 @@ class VoucherPostingRoutine : public FrameTest {
     p.put(rec::cups::CTA_CONTAB_1, "41250400050");
     p.put(rec::cups::CTA_CONTAB_3, "41250400053");
     put(kDataRoot + "\\PROG\\DATOS\\KQ-ARCHCUPS.DAT", rec::ARCHIVO_CUPS, p.bytes());
-    for (char d = '0'; d <= '9'; ++d) empty(kCompanyRoot + voucher_class_relative(d), rec::FACTURA_SERVICIOS);
-    for (const auto& [name, layout] : std::vector<std::pair<std::string, const Layout*>>{
-             {kJournal, &rec::MOVIMIENTO_DIARIO},
-             {kControl + "KQ-ARCHTER.DAT", &rec::ARCHIVO_TERCEROS},
-             {kControl + "KQ-PACIE.DAT", &rec::ARCHIVO_PACIENTES},
-             {kControl + "KQ-TABLA.DAT", &rec::ARCHIVO_TABLAS},
-             {kControl + "KQ-GRUPOSER.DAT", &rec::ARCHIVO_GR_SER},
-             {kControl + "KQ-ARCHPROF.DAT", &rec::ARCHIVO_PROFESIONALES},
-             {kControl + "KQ-MAESART.DAT", &rec::MAESTRO_ARTICULOS},
-             {kControl + "KQ-ARCHMAE.DAT", &rec::ARCHIVO_MAESTROS},
-             {kDataRoot + "\\PROG\\DATOS\\KQ-ARCHESP.DAT", &rec::ARCHIVO_ESPECIALIDAD}})
-      empty(name, *layout);
+    lay_empty_posting_files('9', {{kControl + "KQ-PACIE.DAT", &rec::ARCHIVO_PACIENTES}});
   }
   void company(char plan, std::string_view may_switch) {
-    Record c(rec::ARCHIVO_USUARIOS);
-    c.initialize();
-    c.put(rec::usuarios::LLAVE, "CLINICA");
-    c.set(rec::usuarios::NIT, 900123456LL);
-    c.put(rec::usuarios::TIPO_EMPRESA, std::string(1, plan));
-    c.put(rec::usuarios::DIVIDE_HONORARIOS, "N");
+    Record c = posting_company(plan);
     c.put(rec::usuarios::RETENCION_FUENTE, may_switch);
     put(kControl + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, c.bytes());
-  }
-  static void empty(const std::string& name, const Layout& layout) {
-    files::RecordFile f(layout.spec());
-    ASSERT_TRUE(f.open(name, files::OpenMode::Output).ok()) << name;
-    ASSERT_TRUE(f.close().ok());
   }
   static std::vector<std::string> journal(std::string_view document) {
     std::vector<std::string> out;
@@ -130,14 +105,7 @@ class VoucherPostingRoutine : public FrameTest {
     v.set(fs::VLR(1), Decimal(cents, 2));
     put(kCompanyRoot + voucher_file_relative(key), rec::FACTURA_SERVICIOS, v.bytes());
   }
-  std::string call(std::function<std::string(Request&)> fn) {
-    g_call = std::move(fn);
-    std::string page = run(kProbe, "").text;
-    const std::string head = "[RECIBIDOS.ASPX]|";
-    EXPECT_EQ(page.compare(0, head.size(), head), 0) << page;
-    page = page.substr(std::min(head.size(), page.size()));
-    return page.substr(0, page.rfind('|'));
-  }
+  std::string call(std::function<std::string(Request&)> fn) { return probe_answer(kProbe, std::move(fn)); }
   // One call: the return code and the message.
   std::string posting(std::string_view key) {
     return call([&](Request& r) {
