@@ -220,11 +220,7 @@ class RipsClosing : public ListingDemoTest {
     return call(kStep, datosh({kSession, kCompany, "\\CONTROL\\", number, short_code, op, site, copay_count, posted,
                                "X", separator}));
   }
-  static std::vector<std::string> answer(const Response& r) {
-    std::vector<std::string> out;
-    for (const std::string& l : list_lines(r, kStep)) out.emplace_back(rtrim(l));
-    return out;
-  }
+  static std::vector<std::string> answer(const Response& r) { return trimmed_list_lines(r, kStep); }
   static std::vector<std::string> file(std::string_view code, std::string_view number = "000050") {
     return export_file(code, number);
   }
@@ -261,25 +257,7 @@ class RipsExport : public RipsClosing {
     p.put(rec::terceros::NOMBRE, "EPS SALUD TOTAL SA DE LA CIUDAD DE BOGOTA Y ALREDEDORES");
     p.put(rec::terceros::ENTIDAD, "EPS002");
     put_record(kPayers, rec::ARCHIVO_TERCEROS, p.bytes());
-    write_records(kControl, rec::REGCONT, {"20240101000000002024020101"});
-    write_records(kBirths, rec::ARCHIVO_NACIMIENTOS, {});
-    write_records(kEquivalences, rec::ARCHIVO_EQUIV_POS, {});
-    Record city(rec::ARCHIVO_CIUDAD);
-    city.initialize();
-    city.put(rec::ciudad::CODIGO, "11001");
-    put_record(kCities, rec::ARCHIVO_CIUDAD, city.bytes());
-    for (const char* d : {"2J069", "2K359"}) {
-      Record x(rec::ARCHIVO_ENFERMEDAD);
-      x.initialize();
-      x.put(rec::enfermedad::LLAVE, d);
-      put_record(kDiseases, rec::ARCHIVO_ENFERMEDAD, x.bytes());
-    }
-    Record prof(rec::ARCHIVO_PROFESIONALES);
-    prof.initialize();
-    prof.set(rec::profesionales::IDENTIFICACION, 1234567890LL);
-    prof.put(rec::profesionales::DESCRIP, "DRA ANA MARIA ROJAS PEREZ");
-    prof.put(rec::profesionales::ATIENDE, "2");
-    put_record(kProfessionals, rec::ARCHIVO_PROFESIONALES, prof.bytes());
+    lay_rips_catalogues({"2J069", "2K359"});
     put_patient("000000012345678", "CC ");
     put_patient("0000098765-01  ", "TI ");
     put_procedure("890201", "CONSULTA DE PRIMERA VEZ POR MEDICINA GENERAL");

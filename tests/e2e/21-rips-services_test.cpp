@@ -141,25 +141,7 @@ class RipsServices : public ListingDemoTest {
     company[0] = std::string(c.bytes());
     write_records(kCompanyFile, rec::ARCHIVO_USUARIOS, company);
     // Procedures are looked up in the catalogue.
-    write_records(kControl, rec::REGCONT, {"20240101000000002024020101"});
-    write_records(kBirths, rec::ARCHIVO_NACIMIENTOS, {});
-    write_records(kEquivalences, rec::ARCHIVO_EQUIV_POS, {});
-    Record city(rec::ARCHIVO_CIUDAD);
-    city.initialize();
-    city.put(rec::ciudad::CODIGO, "11001");
-    put_record(kCities, rec::ARCHIVO_CIUDAD, city.bytes());
-    for (const char* d : {"2J069", "2K359", "2R509", "2I10X"}) {
-      Record e(rec::ARCHIVO_ENFERMEDAD);
-      e.initialize();
-      e.put(rec::enfermedad::LLAVE, d);
-      put_record(kDiseases, rec::ARCHIVO_ENFERMEDAD, e.bytes());
-    }
-    Record p(rec::ARCHIVO_PROFESIONALES);
-    p.initialize();
-    p.set(rec::profesionales::IDENTIFICACION, 1234567890LL);
-    p.put(rec::profesionales::DESCRIP, "DRA ANA MARIA ROJAS PEREZ");
-    p.put(rec::profesionales::ATIENDE, "2");
-    put_record(kProfessionals, rec::ARCHIVO_PROFESIONALES, p.bytes());
+    lay_rips_catalogues({"2J069", "2K359", "2R509", "2I10X"});
     put_patient("000000012345678", "CC ");
     write_records(kTemp + "ADMIIN000030.TMP", rec::ARCHIVO_INCONS, {});
   }
@@ -187,11 +169,7 @@ class RipsServices : public ListingDemoTest {
     for (size_t i = 0; i < items.size(); ++i) d += (i ? "|" : "") + items[i];
     return call(kStep, d);
   }
-  static std::vector<std::string> answer(const Response& r) {
-    std::vector<std::string> out;
-    for (const std::string& l : list_lines(r, kStep)) out.emplace_back(rtrim(l));
-    return out;
-  }
+  static std::vector<std::string> answer(const Response& r) { return trimmed_list_lines(r, kStep); }
   static std::map<std::string, Record> transactions(std::string_view remittance = "000030") {
     std::map<std::string, Record> out;
     for (const std::string& raw :

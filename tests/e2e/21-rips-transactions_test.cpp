@@ -112,11 +112,7 @@ class RipsTransactions : public ListingDemoTest {
                                amount_option}));
   }
   // The lines of a successful answer, without their trailing blanks.
-  static std::vector<std::string> answer(const Response& r) {
-    std::vector<std::string> out;
-    for (const std::string& l : list_lines(r, kStep)) out.emplace_back(rtrim(l));
-    return out;
-  }
+  static std::vector<std::string> answer(const Response& r) { return trimmed_list_lines(r, kStep); }
   static std::map<std::string, Record> transactions(std::string_view remittance, std::string_view op = "ADMI") {
     std::map<std::string, Record> out;
     for (const std::string& raw : records_of(kTemp + std::string(op) + "AF" + std::string(remittance) + ".TMP",

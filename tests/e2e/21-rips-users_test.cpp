@@ -225,11 +225,7 @@ class RipsUsers : public ListingDemoTest {
     for (size_t i = 0; i < items.size(); ++i) d += (i ? "|" : "") + items[i];
     return call(kStep, d);
   }
-  static std::vector<std::string> answer(const Response& r) {
-    std::vector<std::string> out;
-    for (const std::string& l : list_lines(r, kStep)) out.emplace_back(rtrim(l));
-    return out;
-  }
+  static std::vector<std::string> answer(const Response& r) { return trimmed_list_lines(r, kStep); }
   static std::string file(std::string_view code) { return file_text(kExport + std::string(code) + "000031.TXT"); }
   static void expect_error(const Response& r, const std::string& code, const std::string& text,
                            const std::string& detail) {

@@ -100,6 +100,12 @@ class ListingDemoTest : public DemoTest {
     lines.erase(lines.begin());
     return lines;
   }
+  // The same lines without their trailing blanks.
+  static std::vector<std::string> trimmed_list_lines(const Response& r, const std::string& identifier) {
+    std::vector<std::string> out;
+    for (const std::string& l : list_lines(r, identifier)) out.emplace_back(rtrim(l));
+    return out;
+  }
   // The JSON of a list answer (its lines after the first).
   static std::string list_json(const Response& r) {
     size_t at = r.body.find('\n');

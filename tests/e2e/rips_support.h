@@ -5,16 +5,23 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "records/archivo-ciudad.h"
 #include "records/archivo-cups.h"
+#include "records/archivo-enfermedad.h"
 #include "records/archivo-envios.h"
+#include "records/archivo-equiv-pos.h"
 #include "records/archivo-incons.h"
+#include "records/archivo-nacimientos.h"
 #include "records/archivo-pacientes.h"
+#include "records/archivo-profesionales.h"
 #include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
+#include "records/regcont.h"
 #include "tests/e2e/demo_support.h"
 
 namespace ips::test::rips_data {
@@ -133,6 +140,31 @@ inline void put_procedure(std::string_view code, std::string_view description, s
   c.put(rec::cups::DESCRIP, description);
   c.put(rec::cups::DIAGN, diagnosis);
   put_record(kCups, rec::ARCHIVO_CUPS, c.bytes());
+}
+
+// The catalogues the steps read: the control record of 2024, no births, no
+// equivalences, the city 11001, the diseases `diseases` and the attending
+// professional 1234567890.
+inline void lay_rips_catalogues(std::initializer_list<const char*> diseases) {
+  write_records(kControl, rec::REGCONT, {"20240101000000002024020101"});
+  write_records(kBirths, rec::ARCHIVO_NACIMIENTOS, {});
+  write_records(kEquivalences, rec::ARCHIVO_EQUIV_POS, {});
+  Record city(rec::ARCHIVO_CIUDAD);
+  city.initialize();
+  city.put(rec::ciudad::CODIGO, "11001");
+  put_record(kCities, rec::ARCHIVO_CIUDAD, city.bytes());
+  for (const char* d : diseases) {
+    Record x(rec::ARCHIVO_ENFERMEDAD);
+    x.initialize();
+    x.put(rec::enfermedad::LLAVE, d);
+    put_record(kDiseases, rec::ARCHIVO_ENFERMEDAD, x.bytes());
+  }
+  Record prof(rec::ARCHIVO_PROFESIONALES);
+  prof.initialize();
+  prof.set(rec::profesionales::IDENTIFICACION, 1234567890LL);
+  prof.put(rec::profesionales::DESCRIP, "DRA ANA MARIA ROJAS PEREZ");
+  prof.put(rec::profesionales::ATIENDE, "2");
+  put_record(kProfessionals, rec::ARCHIVO_PROFESIONALES, prof.bytes());
 }
 
 }  // namespace ips::test::rips_data

@@ -210,9 +210,7 @@ class SummaryPrintTest : public ListingDemoTest {
   }
   // The answer's lines, right-trimmed, after its heading line.
   static std::vector<std::string> answer(const Response& r, const std::string& identifier) {
-    std::vector<std::string> lines = list_lines(r, identifier);
-    for (std::string& l : lines) l = std::string(rtrim(l));
-    return lines;
+    return trimmed_list_lines(r, identifier);
   }
   static nlohmann::json objects(const Response& r, const char* list = "FACTURA") {
     return nlohmann::json::parse(list_json(r))[list];
