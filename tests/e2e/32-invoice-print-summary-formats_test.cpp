@@ -63,14 +63,13 @@ TEST_F(SummaryFormats, EventLinesOfEveryClass) {
             "\"DIAGN\":\" \",\"IVA\":\" \",\"OPER\":\" \",\"FECHASER\":\" \",\"CUENTA\": \" \",\"DETALLE\": \" \"}");
   json o = objects(r);
   ASSERT_EQ(o.size(), 20u);
-  struct Row {
-    const char *comp, *concept_text, *value, *quantity, *article, *doctor, *copay, *vat;
-  };
+  const std::vector<const char*> fields = {"COMP", "CONCEPTO", "VALOR", "CANTIDAD", "ARTICULO", "IDMEDICO", "COPAGO",
+                                           "IVA"};
   // Drugs one by one (a missing article is "DROGA"); the surgery's six fees
   // by their tags and professionals; the package's five; a tariff entry's
   // equivalent code after its description; a supply-less stay line; the
   // type-2 co-payment; classes 8 and 9 under a blank tariff code.
-  const Row rows[] = {
+  const std::vector<std::vector<std::string>> rows = {
       {"010000881", "ACETAMINOFEN 500 MG TABLETA ", " 2,000.00", " 2.00", "MQACETAMINOF", "0000001234", " 3,000.00",
        " 190.00"},
       {"010000881", "DROGA ", " 500.00", " 1.00", "99GASA ", "0000001234", " 3,000.00", " 190.00"},
@@ -92,18 +91,7 @@ TEST_F(SummaryFormats, EventLinesOfEveryClass) {
       {"018000887", " ", " 4,000.00", " 1.00", "890201 ", "0000001234", " ", " "},
       {"019000888", " ", " 5,000.00", " 1.00", "890201 ", "0000001234", " ", " "},
   };
-  for (size_t i = 0; i < std::size(rows); ++i) {
-    SCOPED_TRACE(i);
-    const Row& w = rows[i];
-    EXPECT_EQ(value(o[i], "COMP"), w.comp);
-    EXPECT_EQ(value(o[i], "CONCEPTO"), w.concept_text);
-    EXPECT_EQ(value(o[i], "VALOR"), w.value);
-    EXPECT_EQ(value(o[i], "CANTIDAD"), w.quantity);
-    EXPECT_EQ(value(o[i], "ARTICULO"), w.article);
-    EXPECT_EQ(value(o[i], "IDMEDICO"), w.doctor);
-    EXPECT_EQ(value(o[i], "COPAGO"), w.copay);
-    EXPECT_EQ(value(o[i], "IVA"), w.vat);
-  }
+  expect_objects_in_order(o, fields, rows);
 }
 
 TEST_F(SummaryFormats, EventFiltersAndOptions) {
@@ -215,34 +203,23 @@ TEST_F(SummaryFormats, ByGroupLinesAndRunningCoPayments) {
             "\" \",\"VALOR_COPAGOS\":\" \",\"COPAGO\":\" \",\"NIT\":\" \",\"DV\":\" \",\"TIPO_COPAGO\":\" \"}");
   json o = objects(r);
   ASSERT_EQ(o.size(), 19u);
-  struct Row {
-    size_t at;
-    const char *concept_text, *cups, *base, *net, *others, *type2, *type;
-  };
+  const std::vector<const char*> fields = {"CONCEPTO", "CUPS", "VALOR_BRUTO", "VALOR_NETO", "VALOR_COPAGOS", "COPAGO",
+                                           "TIPO_COPAGO"};
   // The drugs net of the deduction plus the VAT; the surgery's lines with no
   // name of their class; the tariff entry's description over its agreement
   // factor (120 %); the chapter "89"; the consultation's type-2 co-payment
   // carried to every later line.
-  const Row rows[] = {
-      {0, "MEDICAMENTOS ", " ", " 2590.50", " 2590.50", " 3000.00", " ", "1"},
-      {1, " ", " ", " 100000.00", " 100000.00", " 3000.00", " ", " "},
-      {12, "HEMOGRAMA ", "902210 ", " 10000.00", " 12000.00", " 3000.00", " ", " "},
-      {13, "CONSULTAS Y TERAPIAS ", "890301 ", " 30000.00", " 30000.00", " 3000.00", " ", " "},
-      {14, "TERAPIA S5 ", "S5001 ", " 5000.00", " 5000.00", " 3000.00", " ", " "},
-      {15, "CONSULTAS Y TERAPIAS ", "890201 ", " 35000.00", " 35000.00", " 3000.00", " 2000.00", "2"},
-      {16, "CONSULTAS Y TERAPIAS ", "890201 ", " 4000.00", " 4000.00", " 3000.00", " 2000.00", " "},
-      {18, " ", " ", " ", " ", " ", " ", " "},
+  const std::vector<ObjectRow> rows = {
+      {0, {"MEDICAMENTOS ", " ", " 2590.50", " 2590.50", " 3000.00", " ", "1"}},
+      {1, {" ", " ", " 100000.00", " 100000.00", " 3000.00", " ", " "}},
+      {12, {"HEMOGRAMA ", "902210 ", " 10000.00", " 12000.00", " 3000.00", " ", " "}},
+      {13, {"CONSULTAS Y TERAPIAS ", "890301 ", " 30000.00", " 30000.00", " 3000.00", " ", " "}},
+      {14, {"TERAPIA S5 ", "S5001 ", " 5000.00", " 5000.00", " 3000.00", " ", " "}},
+      {15, {"CONSULTAS Y TERAPIAS ", "890201 ", " 35000.00", " 35000.00", " 3000.00", " 2000.00", "2"}},
+      {16, {"CONSULTAS Y TERAPIAS ", "890201 ", " 4000.00", " 4000.00", " 3000.00", " 2000.00", " "}},
+      {18, {" ", " ", " ", " ", " ", " ", " "}},
   };
-  for (const Row& w : rows) {
-    SCOPED_TRACE(w.at);
-    EXPECT_EQ(value(o[w.at], "CONCEPTO"), w.concept_text);
-    EXPECT_EQ(value(o[w.at], "CUPS"), w.cups);
-    EXPECT_EQ(value(o[w.at], "VALOR_BRUTO"), w.base);
-    EXPECT_EQ(value(o[w.at], "VALOR_NETO"), w.net);
-    EXPECT_EQ(value(o[w.at], "VALOR_COPAGOS"), w.others);
-    EXPECT_EQ(value(o[w.at], "COPAGO"), w.type2);
-    EXPECT_EQ(value(o[w.at], "TIPO_COPAGO"), w.type);
-  }
+  expect_object_rows(o, fields, rows);
   // Without the value option the base is the value.
   EXPECT_EQ(value(objects(print(kGroup, {kInvoice, "N"}))[12], "VALOR_BRUTO"), " 12000.00");
   // Two requests give the same totals.
@@ -305,38 +282,27 @@ TEST_F(SummaryFormats, ByConceptInConceptMode) {
                 "\"   3.00    \"},");
   json o = objects(r);
   ASSERT_EQ(o.size(), 19u);
-  struct Row {
-    size_t at;
-    const char *concept_text, *cup, *copay, *voucher, *amount, *quantity;
-  };
-  const Row rows[] = {
-      {1, "APENDICECTOMIA              GR 7 H.QX   ", "890201    ", "0000000000", "011000882", "00000100000",
-       "   1.00    "},
-      {4, "APENDICECTOMIA              GR 7 M.Qx   ", "890201    ", "0000000000", "011000882", "00000050000",
-       "   1.00    "},
-      {6, "APENDICECTOMIA              GR 7 INST   ", "890201    ", "0000000000", "011000882", "00000007000",
-       "   1.00    "},
-      {12, "HEMOGRAMA                               ", "902210    ", "0000000000", "012000884", "00000012000",
-       "   1.00    "},
+  const std::vector<const char*> fields = {"CONCEPTO", "CUP", "COPAGO", "LLAVE", "VALOR", "CANTIDAD"};
+  const std::vector<ObjectRow> rows = {
+      {1, {"APENDICECTOMIA              GR 7 H.QX   ", "890201    ", "0000000000", "011000882", "00000100000",
+       "   1.00    "}},
+      {4, {"APENDICECTOMIA              GR 7 M.Qx   ", "890201    ", "0000000000", "011000882", "00000050000",
+       "   1.00    "}},
+      {6, {"APENDICECTOMIA              GR 7 INST   ", "890201    ", "0000000000", "011000882", "00000007000",
+       "   1.00    "}},
+      {12, {"HEMOGRAMA                               ", "902210    ", "0000000000", "012000884", "00000012000",
+       "   1.00    "}},
       // No description, so the class's name.
-      {13, "LABORATORIO CLINICO                     ", "890301    ", "0000000000", "012000884", "00000030000",
-       "   2.00    "},
+      {13, {"LABORATORIO CLINICO                     ", "890301    ", "0000000000", "012000884", "00000030000",
+       "   2.00    "}},
       // The specialty tag of a consultation; its co-payment on its first line.
-      {15, "CONSULTA MEDICINA GENERAL     ESPECIALIS", "890201    ", "0000002000", "015000886", "00000035000",
-       "   1.00    "},
+      {15, {"CONSULTA MEDICINA GENERAL     ESPECIALIS", "890201    ", "0000002000", "015000886", "00000035000",
+       "   1.00    "}},
       // Class 8: no description and no name of its class: a blank concept, not the line's before.
-      {16, "                                        ", "890201    ", "0000000000", "018000887", "00000004000",
-       "   1.00    "},
+      {16, {"                                        ", "890201    ", "0000000000", "018000887", "00000004000",
+       "   1.00    "}},
   };
-  for (const Row& w : rows) {
-    SCOPED_TRACE(w.at);
-    EXPECT_EQ(value(o[w.at], "CONCEPTO"), w.concept_text);
-    EXPECT_EQ(value(o[w.at], "CUP"), w.cup);
-    EXPECT_EQ(value(o[w.at], "COPAGO"), w.copay);
-    EXPECT_EQ(value(o[w.at], "LLAVE"), w.voucher);
-    EXPECT_EQ(value(o[w.at], "VALOR"), w.amount);
-    EXPECT_EQ(value(o[w.at], "CANTIDAD"), w.quantity);
-  }
+  expect_object_rows(o, fields, rows);
   // The first fee line carries the entry's extended text, the others none.
   EXPECT_EQ(rtrim(value(o[1], "CONC_EXT")), "TEXTO EXTENDIDO DE APENDICECTOMIA");
   EXPECT_EQ(rtrim(value(o[2], "CONC_EXT")), "");
@@ -389,26 +355,16 @@ TEST_F(SummaryFormats, ByProcedureLines) {
   EXPECT_EQ(lines[12], "{\"LLAVE\":\" \",\"DESCRIPCION\":\" \",\"CUP\":\" \",\"CANTIDAD\":\" \",\"VALOR\":\" \","
                        "\"VALOR_UNIT\":\" \"}");
   json o = objects(r, "FACTURAS");
-  struct Row {
-    size_t at;
-    const char *key, *description, *quantity, *value, *unit;
-  };
-  const Row rows[] = {
-      {1, "99GASA 01", "ARTICULO NO EXISTE! ", " 1.00", " 500.00", " 500.00"},
+  const std::vector<const char*> fields = {"LLAVE", "DESCRIPCION", "CANTIDAD", "VALOR", "VALOR_UNIT"};
+  const std::vector<ObjectRow> rows = {
+      {1, {"99GASA 01", "ARTICULO NO EXISTE! ", " 1.00", " 500.00", " 500.00"}},
       // The surgery's lines summed into one of quantity 1.
-      {2, "890201 ", "CONSULTA DE PRIMERA VEZ POR ME", " 1.00", " 337,000.00", " 337,000.00"},
-      {3, "890202 ", "890202 ", " 1.00", " 50,000.00", " 50,000.00"},
-      {5, "890301 ", "CONSULTA DE CONTROL POR MEDICI", " 2.00", " 30,000.00", " 15,000.00"},
-      {8, "890201 ", "CONSULTA DE PRIMERA VEZ POR ME", " ", " 7,000.00", " "},  // no quantity: no unit value
+      {2, {"890201 ", "CONSULTA DE PRIMERA VEZ POR ME", " 1.00", " 337,000.00", " 337,000.00"}},
+      {3, {"890202 ", "890202 ", " 1.00", " 50,000.00", " 50,000.00"}},
+      {5, {"890301 ", "CONSULTA DE CONTROL POR MEDICI", " 2.00", " 30,000.00", " 15,000.00"}},
+      {8, {"890201 ", "CONSULTA DE PRIMERA VEZ POR ME", " ", " 7,000.00", " "}},  // no quantity: no unit value
   };
-  for (const Row& w : rows) {
-    SCOPED_TRACE(w.at);
-    EXPECT_EQ(value(o[w.at], "LLAVE"), w.key);
-    EXPECT_EQ(value(o[w.at], "DESCRIPCION"), w.description);
-    EXPECT_EQ(value(o[w.at], "CANTIDAD"), w.quantity);
-    EXPECT_EQ(value(o[w.at], "VALOR"), w.value);
-    EXPECT_EQ(value(o[w.at], "VALOR_UNIT"), w.unit);
-  }
+  expect_object_rows(o, fields, rows);
 }
 
 // ---- capitation -----------------------------------------------------------------
@@ -458,11 +414,7 @@ TEST_F(SummaryFormats, NoVouchersNoHeaderAndAMissingClassFile) {
       {kProcedure, {}},
       {kCapitation, {}},
   };
-  auto run = [&](const Format& f, const std::string& invoice) {
-    std::string d = kSession + "|" + kCompany + "|\\CONTROL\\|" + invoice;
-    for (const std::string& o : f.options) d += "|" + o;
-    return call(f.module, d);
-  };
+  auto run = [](const Format& f, const std::string& invoice) { return print_with(f.module, invoice, f.options); };
   // An invoice with a header and no voucher anywhere: "08" (by procedure
   // reads the header first and finds it).
   Record other = header();
@@ -484,9 +436,7 @@ TEST_F(SummaryFormats, NoVouchersNoHeaderAndAMissingClassFile) {
   remove_file(class_file('6'));
   for (const Format& f : formats) {
     SCOPED_TRACE(f.module);
-    ErrorPage e = error_page(run(f, kInvoice).body);
-    EXPECT_EQ(e.statuscode, "35");
-    EXPECT_NE(e.datosrecibidos.find("KQ-FACSA-6.DAT"), std::string::npos) << e.datosrecibidos;
+    expect_class_file_6_missing(run(f, kInvoice));
   }
 }
 

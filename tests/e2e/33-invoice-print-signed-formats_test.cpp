@@ -52,41 +52,28 @@ TEST_F(SignedFormats, SurgeryLines) {
             "\" \",\"COD_HON\":\" \"}");
   json o = objects(r);
   ASSERT_EQ(o.size(), 22u);
-  struct Row {
-    size_t at;
-    const char *voucher, *article, *cir, *tariff, *detail, *soat, *quantity, *amount, *fee_code;
-  };
+  const std::vector<const char*> fields = {"LLAVE", "ART", "CIR", "VALOR_TAR", "DETALLE", "SOAT", "CANT", "VALOR",
+                                           "COD_HON"};
   // Line 1 of a surgery though zero; its fees by the code table of group 7
   // and tariff x rate of a type-1 entry (7 x 20.00); a type-2 entry of group
   // 35 takes group 1's fee amounts; classes 2 and 3 without voucher key; an
   // "S5" line of class 4 with its entry's amount.
-  const Row rows[] = {
-      {2, "011000882", "890201 ", "00", " ", "APENDICECTOMIA ", "S01234 ", " ", " ", " "},
-      {3, "011000882", "890201 ", "00", " 140.00", "APENDICECTOMIA ", "S01234 ", " 1.00", " 100000.00", "39005 "},
-      {4, "011000882", "890201 ", "00", " 210.00", "APENDICECTOMIA ", "S01234 ", " 1.00", " 80000.00", "39118 "},
-      {5, "011000882", "890201 ", "00", " 280.00", "APENDICECTOMIA ", "S01234 ", " 1.00", " 60000.00", "39105 "},
-      {6, "011000882", "890201 ", "00", " 350.00", "APENDICECTOMIA ", "S01234 ", " 1.00", " 50000.00", "39303 "},
-      {7, "011000882", "890201 ", "00", " 420.00", "APENDICECTOMIA ", "S01234 ", " 1.00", " 40000.00", "39209 "},
-      {8, "011000882", "890201 ", "00", " ", "APENDICECTOMIA ", "S01234 ", " 1.00", " 7000.00", " "},
-      {10, "011000883", "890202 ", "00", " 2000.00", "CESAREA PAQUETE ", "S05678 ", " 1.00", " 10000.00", " "},
-      {14, "011000883", "890202 ", "00", " 6000.00", "CESAREA PAQUETE ", "S05678 ", " 1.00", " 10000.00", " "},
-      {15, " ", "902210 ", "0 ", " ", "HEMOGRAMA ", "EQ902210 ", " 1.00", " 12000.00", " "},
-      {16, " ", "890301 ", "0 ", " ", "CIRUGIA ", " ", " 2.00", " 30000.00", " "},
-      {17, "014000885", "S5001 ", "0 ", " 2500.00", "TERAPIA S5 ", " ", " 1.00", " 5000.00", " "},
-      {18, "015000886", "890201 ", "0 ", " ", "CONSULTA MEDICINA GE", " ", " 1.00", " 35000.00", " "},
+  const std::vector<ObjectRow> rows = {
+      {2, {"011000882", "890201 ", "00", " ", "APENDICECTOMIA ", "S01234 ", " ", " ", " "}},
+      {3, {"011000882", "890201 ", "00", " 140.00", "APENDICECTOMIA ", "S01234 ", " 1.00", " 100000.00", "39005 "}},
+      {4, {"011000882", "890201 ", "00", " 210.00", "APENDICECTOMIA ", "S01234 ", " 1.00", " 80000.00", "39118 "}},
+      {5, {"011000882", "890201 ", "00", " 280.00", "APENDICECTOMIA ", "S01234 ", " 1.00", " 60000.00", "39105 "}},
+      {6, {"011000882", "890201 ", "00", " 350.00", "APENDICECTOMIA ", "S01234 ", " 1.00", " 50000.00", "39303 "}},
+      {7, {"011000882", "890201 ", "00", " 420.00", "APENDICECTOMIA ", "S01234 ", " 1.00", " 40000.00", "39209 "}},
+      {8, {"011000882", "890201 ", "00", " ", "APENDICECTOMIA ", "S01234 ", " 1.00", " 7000.00", " "}},
+      {10, {"011000883", "890202 ", "00", " 2000.00", "CESAREA PAQUETE ", "S05678 ", " 1.00", " 10000.00", " "}},
+      {14, {"011000883", "890202 ", "00", " 6000.00", "CESAREA PAQUETE ", "S05678 ", " 1.00", " 10000.00", " "}},
+      {15, {" ", "902210 ", "0 ", " ", "HEMOGRAMA ", "EQ902210 ", " 1.00", " 12000.00", " "}},
+      {16, {" ", "890301 ", "0 ", " ", "CIRUGIA ", " ", " 2.00", " 30000.00", " "}},
+      {17, {"014000885", "S5001 ", "0 ", " 2500.00", "TERAPIA S5 ", " ", " 1.00", " 5000.00", " "}},
+      {18, {"015000886", "890201 ", "0 ", " ", "CONSULTA MEDICINA GE", " ", " 1.00", " 35000.00", " "}},
   };
-  for (const Row& w : rows) {
-    SCOPED_TRACE(w.at);
-    EXPECT_EQ(value(o[w.at], "LLAVE"), w.voucher);
-    EXPECT_EQ(value(o[w.at], "ART"), w.article);
-    EXPECT_EQ(value(o[w.at], "CIR"), w.cir);
-    EXPECT_EQ(value(o[w.at], "VALOR_TAR"), w.tariff);
-    EXPECT_EQ(value(o[w.at], "DETALLE"), w.detail);
-    EXPECT_EQ(value(o[w.at], "SOAT"), w.soat);
-    EXPECT_EQ(value(o[w.at], "CANT"), w.quantity);
-    EXPECT_EQ(value(o[w.at], "VALOR"), w.amount);
-    EXPECT_EQ(value(o[w.at], "COD_HON"), w.fee_code);
-  }
+  expect_object_rows(o, fields, rows);
   // Another patient's vouchers only: nothing.
   EXPECT_EQ(objects(print(kSurgery, {kInvoice, "000000099999999"})).size(), 1u);
 }
@@ -287,14 +274,12 @@ TEST_F(SignedFormats, SurgicalConceptsAccumulated) {
                            "\"TIPO_COPAGO\":\" \",\"LLAVE\": \"" + std::string(71, ' ') +
                            "\",\"NIT\":   \"          \",\"DV\":\" \",\"CODEQUIV\":\"          \"}");
   json o = objects(r);
-  struct Row {
-    const char *order, *concept_number, *line_code, *description, *amount, *copay;
-  };
+  const std::vector<const char*> fields = {"PREFIJO", "COD", "MAT", "CONCEPTO", "VALOR", "COPAGO"};
   // In key order: the first package (its lines and, at the end, every line
   // of no concept), the second package under order "2", the ordinary
   // surgery's concepts with a zero procedure line kept for its description,
   // a drug of group "99" line by line.
-  const Row rows[] = {
+  const std::vector<std::vector<std::string>> rows = {
       {"1", "01", "                  ", "HISTERECTOMIA PAQUETE         ", "      113000.50", "0000000000"},
       {"1", "04", "                  ", "APENDICECTOMIA                ", "               ", "0000002000"},
       {"1", "05", "                  ", "HONORARIOS DEL CIRUJANO       ", "      100000.00", "0000000000"},
@@ -307,16 +292,7 @@ TEST_F(SignedFormats, SurgicalConceptsAccumulated) {
       {"2", "04", "                  ", "APENDICECTOMIA                ", "               ", "0000000000"},
   };
   ASSERT_EQ(o.size(), std::size(rows) + 1);
-  for (size_t i = 0; i < std::size(rows); ++i) {
-    SCOPED_TRACE(i);
-    const Row& w = rows[i];
-    EXPECT_EQ(value(o[i], "PREFIJO"), w.order);
-    EXPECT_EQ(value(o[i], "COD"), w.concept_number);
-    EXPECT_EQ(value(o[i], "MAT"), w.line_code);
-    EXPECT_EQ(value(o[i], "CONCEPTO"), w.description);
-    EXPECT_EQ(value(o[i], "VALOR"), w.amount);
-    EXPECT_EQ(value(o[i], "COPAGO"), w.copay);
-  }
+  expect_objects_in_order(o, fields, rows);
   // Every line carries the co-payment type of the invoice's last voucher,
   // not that of another invoice's voucher read after it.
   Record c9 = voucher("019000888");
@@ -381,30 +357,18 @@ TEST_F(SignedFormats, MedicationLinesAndStayPeriods) {
             "\" \",\"MARCA\":\"0\",\"LLAVE_COMP\": \" \",\"NRO_COMP\":\" \",\"FECHA_INI_HOSP\": \" \",\"FECHA_FIN_HOSP\": "
             "\" \",\"FECHA_INI_ALBP\": \" \",\"FECHA_FIN_ALBP\": \" \",\"FECHA_INI_ALBA\": \" \",\"FECHA_FIN_ALBA\": \" \"}");
   json o = objects(r);
-  struct Row {
-    size_t at;
-    const char *key, *quantity, *amount, *unit, *hosp_start, *hosp_end, *albp_end, *alba_start;
-  };
-  const Row rows[] = {
+  const std::vector<const char*> fields = {"LLAVE", "CANT", "VALOR", "VALOR_UNITARIO", "FECHA_INI_HOSP",
+                                           "FECHA_FIN_HOSP", "FECHA_FIN_ALBP", "FECHA_INI_ALBA"};
+  const std::vector<ObjectRow> rows = {
       // The surgery as one line of its lines' sum.
-      {2, "890201 ", " 1.00", " 337000.00", " 337000.00", " ", " ", " ", " "},
+      {2, {"890201 ", " 1.00", " 337000.00", " 337000.00", " ", " ", " ", " "}},
       // A zero shelter line printed blank; the hospital line moved the period unprinted.
-      {6, "XX014 ", " ", " ", " ", "20240307", "20240307", " ", "20240307"},
-      {7, "S5001 ", " 1.00", " 5000.00", " 5000.00", "20240307", "20240307", " ", "20240307"},
-      {8, "XX001 ", " ", " ", " ", "20240307", "20240309", "20240309", "20240307"},
-      {9, "S5001 ", " 1.00", " 99.00", " 99.00", "20240307", "20240309", "20240309", "20240307"},
+      {6, {"XX014 ", " ", " ", " ", "20240307", "20240307", " ", "20240307"}},
+      {7, {"S5001 ", " 1.00", " 5000.00", " 5000.00", "20240307", "20240307", " ", "20240307"}},
+      {8, {"XX001 ", " ", " ", " ", "20240307", "20240309", "20240309", "20240307"}},
+      {9, {"S5001 ", " 1.00", " 99.00", " 99.00", "20240307", "20240309", "20240309", "20240307"}},
   };
-  for (const Row& w : rows) {
-    SCOPED_TRACE(w.at);
-    EXPECT_EQ(value(o[w.at], "LLAVE"), w.key);
-    EXPECT_EQ(value(o[w.at], "CANT"), w.quantity);
-    EXPECT_EQ(value(o[w.at], "VALOR"), w.amount);
-    EXPECT_EQ(value(o[w.at], "VALOR_UNITARIO"), w.unit);
-    EXPECT_EQ(value(o[w.at], "FECHA_INI_HOSP"), w.hosp_start);
-    EXPECT_EQ(value(o[w.at], "FECHA_FIN_HOSP"), w.hosp_end);
-    EXPECT_EQ(value(o[w.at], "FECHA_FIN_ALBP"), w.albp_end);
-    EXPECT_EQ(value(o[w.at], "FECHA_INI_ALBA"), w.alba_start);
-  }
+  expect_object_rows(o, fields, rows);
 }
 
 // ---- every format's errors -------------------------------------------------------
@@ -421,11 +385,7 @@ TEST_F(SignedFormats, NoVouchersNoHeaderAndAMissingClassFile) {
       {kConcepts, {" ", "ADM1"}, true},
       {kMedication, {}, true},
   };
-  auto run = [&](const Format& f, const std::string& invoice) {
-    std::string d = kSession + "|" + kCompany + "|\\CONTROL\\|" + invoice;
-    for (const std::string& o : f.options) d += "|" + o;
-    return call(f.module, d);
-  };
+  auto run = [](const Format& f, const std::string& invoice) { return print_with(f.module, invoice, f.options); };
   for (const Format& f : formats) {
     SCOPED_TRACE(f.module);
     expect_error(run(f, "A000881"), "KQ-1", "08", f.module);
@@ -439,9 +399,7 @@ TEST_F(SignedFormats, NoVouchersNoHeaderAndAMissingClassFile) {
   remove_file(class_file('6'));
   for (const Format& f : formats) {
     SCOPED_TRACE(f.module);
-    ErrorPage e = error_page(run(f, kInvoice).body);
-    EXPECT_EQ(e.statuscode, "35");
-    EXPECT_NE(e.datosrecibidos.find("KQ-FACSA-6.DAT"), std::string::npos) << e.datosrecibidos;
+    expect_class_file_6_missing(run(f, kInvoice));
   }
 }
 

@@ -215,6 +215,19 @@ class SummaryPrintTest : public ListingDemoTest {
   static nlohmann::json objects(const Response& r, const char* list = "FACTURA") {
     return nlohmann::json::parse(list_json(r))[list];
   }
+  // A print of `invoice` with the format's further items.
+  static Response print_with(const std::string& module, const std::string& invoice,
+                             const std::vector<std::string>& options) {
+    std::string d = kSession + "|" + kCompany + "|\\CONTROL\\|" + invoice;
+    for (const std::string& o : options) d += "|" + o;
+    return call(module, d);
+  }
+  // The answer to a print while the class file "6" is missing.
+  static void expect_class_file_6_missing(const Response& r) {
+    ErrorPage e = error_page(r.body);
+    EXPECT_EQ(e.statuscode, "35");
+    EXPECT_NE(e.datosrecibidos.find("KQ-FACSA-6.DAT"), std::string::npos) << e.datosrecibidos;
+  }
   static void expect_error(const Response& r, const std::string& code, const std::string& text,
                            const std::string& detail) {
     ErrorPage e = error_page(r.body);
@@ -226,5 +239,32 @@ class SummaryPrintTest : public ListingDemoTest {
 };
 
 inline std::string value(const nlohmann::json& o, const char* key) { return o[key].get<std::string>(); }
+
+// One object of a list as a table row expects it: its place in the list and
+// the values of the table's fields.
+struct ObjectRow {
+  size_t at;
+  std::vector<std::string> values;
+};
+
+// Each row's object holds the row's value in each of `fields`.
+inline void expect_object_rows(const nlohmann::json& o, const std::vector<const char*>& fields,
+                               const std::vector<ObjectRow>& rows) {
+  for (const ObjectRow& w : rows) {
+    SCOPED_TRACE(w.at);
+    ASSERT_EQ(w.values.size(), fields.size());
+    for (size_t k = 0; k < fields.size(); ++k) EXPECT_EQ(value(o[w.at], fields[k]), w.values[k]) << fields[k];
+  }
+}
+
+// The same, the rows being the list's first objects in order.
+inline void expect_objects_in_order(const nlohmann::json& o, const std::vector<const char*>& fields,
+                                    const std::vector<std::vector<std::string>>& rows) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(rows[i].size(), fields.size());
+    for (size_t k = 0; k < fields.size(); ++k) EXPECT_EQ(value(o[i], fields[k]), rows[i][k]) << fields[k];
+  }
+}
 
 }  // namespace ips::test
