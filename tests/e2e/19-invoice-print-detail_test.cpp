@@ -18,10 +18,13 @@
 #include "records/archivo-tarifas.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
+#include "tests/e2e/billed_voucher_support.h"
 #include "tests/e2e/invoice_header_support.h"
 
 namespace ips::test {
 namespace {
+
+using namespace billed;
 
 using nlohmann::json;
 namespace fs = rec::factura_servicios;
@@ -29,40 +32,17 @@ namespace n = rec::numeracion;
 
 const char* kPrint = "invoice-print-detail";
 
-std::string class_file(std::string_view key) { return demo::Writer::company(voucher_file_relative(key)); }
-
 Record voucher(std::string_view key, std::string_view invoice, std::string_view date = "20240310") {
-  Record v(rec::FACTURA_SERVICIOS);
-  v.initialize();
-  v.put(fs::LLAVE, key);
-  v.put(fs::FECHA, date);
-  v.put(fs::FACTURA, invoice);
+  Record v = billed_voucher(key, invoice, date, "1012345678", "0000001234", "A034", "");
   v.set(fs::NIT, 800130907LL);
-  v.put(fs::ID_HISTORIA, "1012345678");
-  v.put(fs::MED_OTR, "0000001234");
-  v.put(fs::EDAD_ELAB, "A034");
   return v;
 }
-void line(Record& v, int i, std::string_view code, long long quantity_cents, long long value_cents,
-          std::string_view alm = "FAR01") {
-  v.put(fs::ALM(i), alm);
-  v.put(fs::ART(i), code);
-  v.set(fs::CANT(i), Decimal(quantity_cents, 2));
-  v.set(fs::VLR(i), Decimal(value_cents, 2));
-}
-void put_voucher(const Record& v) { put_record(class_file(v.get(fs::LLAVE)), rec::FACTURA_SERVICIOS, v.bytes()); }
 
 class InvoicePrintDetail : public ListingDemoTest {
  protected:
   void SetUp() override {
     ListingDemoTest::SetUp();
-    Record h(rec::ARCHIVO_NUMERACION);
-    h.initialize();
-    h.put(n::LLAVE_NUM, "A000900");
-    h.put(n::CONVENIO_NUM, "ZZ");
-    h.set(n::NIT_NUM, 800130907LL);
-    h.put(n::FECHA_ING, "20240305");
-    h.put(n::FECHA_RET, "20240320");
+    Record h = billed_header("A000900");
     h.put(n::NROAUTORI_NUM, "AUT-FACTURA");
     put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
 

@@ -24,11 +24,14 @@
 #include "records/maestro-articulos.h"
 #include "frame/endpoint.h"
 #include "routines/e-bill-data-prep.h"
+#include "tests/e2e/billed_voucher_support.h"
 #include "tests/e2e/invoice_header_support.h"
 #include "tests/e2e/tariff_support.h"
 
 namespace ips::test {
 namespace {
+
+using namespace billed;
 
 namespace fs = rec::factura_servicios;
 namespace n = rec::numeracion;
@@ -37,39 +40,14 @@ namespace w = rec::temporal_fe;
 const char* kPrep = "e-bill-data-prep";
 const std::string kWorkName = "C:\\ZELTRIO\\TEMP\\ADMI120000.TEM";
 
-std::string class_file(std::string_view key) { return demo::Writer::company(voucher_file_relative(key)); }
-
 Record voucher(std::string_view key, std::string_view invoice, std::string_view patient = "1012345678") {
-  Record v(rec::FACTURA_SERVICIOS);
-  v.initialize();
-  v.put(fs::LLAVE, key);
-  v.put(fs::FECHA, "20240310");
-  v.put(fs::FACTURA, invoice);
-  v.put(fs::ID_HISTORIA, patient);
-  v.put(fs::MED_OTR, "0000001234");
-  v.put(fs::EDAD_ELAB, "A034");
-  v.put(fs::ESPEC_ELAB, "320");
-  return v;
+  return billed_voucher(key, invoice, "20240310", patient);
 }
-void line(Record& v, int i, std::string_view code, long long quantity_cents, long long value_cents,
-          std::string_view alm = "FAR01") {
-  v.put(fs::ALM(i), alm);
-  v.put(fs::ART(i), code);
-  v.set(fs::CANT(i), Decimal(quantity_cents, 2));
-  v.set(fs::VLR(i), Decimal(value_cents, 2));
-}
-void put_voucher(const Record& v) { put_record(class_file(v.get(fs::LLAVE)), rec::FACTURA_SERVICIOS, v.bytes()); }
 
 Record header(std::string_view key) {
-  Record h(rec::ARCHIVO_NUMERACION);
-  h.initialize();
-  h.put(n::LLAVE_NUM, key);
-  h.put(n::CONVENIO_NUM, "ZZ");
-  h.set(n::NIT_NUM, 800130907LL);
+  Record h = billed_header(key);
   h.put(n::PACIENTE_NUM, "GOMEZ PEREZ JUAN");
   h.put(n::IDPAC_NUM, "1012345678");
-  h.put(n::FECHA_ING, "20240305");
-  h.put(n::FECHA_RET, "20240320");
   h.put(n::NROAUTORI_NUM, "AUT-FACTURA");
   h.put(n::REDEXTER_NUM, "S");
   return h;

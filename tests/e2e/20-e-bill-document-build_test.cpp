@@ -22,10 +22,13 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
+#include "tests/e2e/billed_voucher_support.h"
 #include "tests/e2e/invoice_header_support.h"
 
 namespace ips::test {
 namespace {
+
+using namespace billed;
 
 namespace fs = rec::factura_servicios;
 namespace n = rec::numeracion;
@@ -39,38 +42,14 @@ const std::string kTestKey = "fc8eac422eba16e22ffd8c6f94b3f40a6e38162c";
 const std::string kTerceros = demo::Writer::company("\\CONTROL\\KQ-ARCHTER.DAT");
 const std::string kCompanyFile = demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT");
 
-std::string class_file(std::string_view key) { return demo::Writer::company(voucher_file_relative(key)); }
-
 Record voucher(std::string_view key, std::string_view invoice) {
-  Record v(rec::FACTURA_SERVICIOS);
-  v.initialize();
-  v.put(fs::LLAVE, key);
-  v.put(fs::FECHA, "20240310");
-  v.put(fs::FACTURA, invoice);
-  v.put(fs::ID_HISTORIA, "1012345678");
-  v.put(fs::MED_OTR, "0000000123");
-  v.put(fs::EDAD_ELAB, "A033");
-  v.put(fs::ESPEC_ELAB, "001");
-  return v;
+  return billed_voucher(key, invoice, "20240310", "1012345678", "0000000123", "A033", "001");
 }
-void line(Record& v, int i, std::string_view code, long long quantity_cents, long long value_cents) {
-  v.put(fs::ALM(i), "FAR01");
-  v.put(fs::ART(i), code);
-  v.set(fs::CANT(i), Decimal(quantity_cents, 2));
-  v.set(fs::VLR(i), Decimal(value_cents, 2));
-}
-void put_voucher(const Record& v) { put_record(class_file(v.get(fs::LLAVE)), rec::FACTURA_SERVICIOS, v.bytes()); }
 
 Record header(std::string_view key) {
-  Record h(rec::ARCHIVO_NUMERACION);
-  h.initialize();
-  h.put(n::LLAVE_NUM, key);
-  h.put(n::CONVENIO_NUM, "ZZ");
-  h.set(n::NIT_NUM, 800130907LL);
+  Record h = billed_header(key);
   h.put(n::PACIENTE_NUM, "GOMEZ  JUAN CARLOS");
   h.put(n::IDPAC_NUM, "000001012345678");
-  h.put(n::FECHA_ING, "20240305");
-  h.put(n::FECHA_RET, "20240320");
   h.put(n::HORAING_NUM, "0800");
   h.put(n::HORARET_NUM, "1630");
   h.put(n::OBSERV_NUM, "NOTA DE LA FACTURA|UNO");

@@ -24,11 +24,14 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
+#include "tests/e2e/billed_voucher_support.h"
 #include "tests/e2e/invoice_header_support.h"
 #include "tests/e2e/tariff_support.h"
 
 namespace ips::test {
 namespace {
+
+using namespace billed;
 namespace fs = rec::factura_servicios;
 namespace w = rec::temporal_fe_items;
 namespace n = rec::numeracion;
@@ -36,32 +39,14 @@ namespace n = rec::numeracion;
 const std::string kWorkName = "C:\\ZELTRIO\\TEMP\\OPER120000.TEM";
 constexpr const char* kId = "e-bill-data-prep";
 
-std::string class_file(std::string_view key) { return demo::Writer::company(voucher_file_relative(key)); }
-
 Record voucher(std::string_view key, std::string_view invoice, std::string_view date = "20310310",
                std::string_view patient = "1012345678") {
-  Record v(rec::FACTURA_SERVICIOS);
-  v.initialize();
-  v.put(fs::LLAVE, key);
-  v.put(fs::FECHA, date);
-  v.put(fs::FACTURA, invoice);
-  v.put(fs::ID_HISTORIA, patient);
-  v.put(fs::MED_OTR, "0000001234");
-  v.put(fs::EDAD_ELAB, "A034");
-  v.put(fs::ESPEC_ELAB, "320");
+  Record v = billed_voucher(key, invoice, date, patient);
   v.put(fs::HORA_ELAB, "0930");
   v.put(fs::COSTO, "C001");
   v.put(fs::NRO_AUTOR_ELAB, "AUT-0001");
   return v;
 }
-void line(Record& v, int i, std::string_view code, long long quantity_cents, long long value_cents,
-          std::string_view alm = "FAR01") {
-  v.put(fs::ALM(i), alm);
-  v.put(fs::ART(i), code);
-  v.set(fs::CANT(i), Decimal(quantity_cents, 2));
-  v.set(fs::VLR(i), Decimal(value_cents, 2));
-}
-void put_voucher(const Record& v) { put_record(class_file(v.get(fs::LLAVE)), rec::FACTURA_SERVICIOS, v.bytes()); }
 
 class EInvoiceItems : public ListingDemoTest {
  public:
@@ -290,7 +275,6 @@ TEST_F(EInvoiceItems, ANameHeldByAnotherRequestMovesToTheNextSecond) {
   EXPECT_EQ(p.statuscode, "35");
   EXPECT_EQ(p.programa_id, "e-bill-data-prep-TEMP35");
 }
-
 
 // ---- the document built from the items ---------------------------------------------------
 
