@@ -70,38 +70,12 @@ struct P {
   operator std::string() const { return std::string(r.bytes()); }
 };
 
-std::vector<std::string> list_lines(const std::string& body) {
-  std::vector<std::string> out;
-  size_t pos = 0;
-  while (pos <= body.size()) {
-    size_t nl = body.find('\n', pos);
-    out.push_back(body.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos));
-    if (nl == std::string::npos) break;
-    pos = nl + 1;
-  }
-  return out;
-}
-
-// The page is Latin-1; the JSON parser wants UTF-8.
-std::string latin1_to_utf8(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
-
 // The list page: its lines joined, read as JSON (throws when it is not JSON).
 json parse_list(const std::string& body, bool join_without_newlines = false) {
   std::string text = body;
   if (join_without_newlines) {
     std::string joined;
-    for (const std::string& l : list_lines(body)) joined += l;
+    for (const std::string& l : lines_of(body)) joined += l;
     text = joined;
   }
   return json::parse(latin1_to_utf8(text));
@@ -152,7 +126,7 @@ class PatientLookups : public DemoTest {
 
   static json duplicates(const std::string& module, const std::string& d) {
     Response r = call(module, d);
-    EXPECT_GE(list_lines(r.body).size(), 3u) << r.body;
+    EXPECT_GE(lines_of(r.body).size(), 3u) << r.body;
     return parse_list(r.body)["DUPLICADO"];
   }
   void configure(const std::function<void(Record&)>& change) {
@@ -295,7 +269,7 @@ TEST_F(PatientLookups, FullRecordAnswersOneElementWithItsLookups) {
   patients({full_patient(), contributor});
   Response r = call("patient-full-record", full_record("000000079100001"));
   ASSERT_EQ(r.status, 200);
-  auto lines = list_lines(r.body);
+  auto lines = lines_of(r.body);
   EXPECT_EQ(lines.size(), 4u);
   for (const std::string& l : lines) EXPECT_EQ(l.find("  "), std::string::npos) << "runs of blanks are squeezed";
   // The address holds double quotes, which are blanked, so the element parses.
@@ -414,7 +388,7 @@ TEST_F(PatientLookups, FullRecordBlanksQuotesInTheNames) {
   patients({p});
   std::string joined;
   Response r = call("patient-full-record", full_record("000000079100001"));
-  for (const std::string& l : list_lines(r.body)) joined += l;
+  for (const std::string& l : lines_of(r.body)) joined += l;
   EXPECT_NE(joined.find("\"NOM-PACI1\":\"PEDRO \","), std::string::npos) << joined;
   EXPECT_NE(joined.find("LOPEZ PEDRO JOSE"), std::string::npos) << joined;  // blanks squeezed
   json j = parse_list(r.body, true);
@@ -462,7 +436,7 @@ void search_fixture() {
 TEST_F(PatientLookups, SearchListListsEveryPatientInKeyOrder) {
   search_fixture();
   Response r = call("patient-search-list", search("0", "", "", "XXXX"));
-  auto lines = list_lines(r.body);
+  auto lines = lines_of(r.body);
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], "{\"PACIENTES\":[");
   for (size_t i = 1; i + 1 < lines.size(); ++i) {
@@ -562,7 +536,7 @@ TEST_F(PatientLookups, SearchListRestrictedNamesOnlyForThePrivilegedSessionOpera
 TEST_F(PatientLookups, SearchListHeldBackLastRowWhenTheLastRecordsAreSkipped) {
   search_fixture();
   Response r = call("patient-search-list", search("1", "RUIZ", "", "XXXX"));
-  auto lines = list_lines(r.body);
+  auto lines = lines_of(r.body);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1].substr(793), "\"} ]}");
   EXPECT_EQ(parse_list(r.body)["PACIENTES"].size(), 1u);
@@ -588,7 +562,7 @@ TEST_F(PatientLookups, SearchListConvertsEveryEncodingToLatin1) {
     EXPECT_EQ(words(s(j["PACIENTES"][i]["NOMBRE"])), "MU\xC3\x91OZ PE\xC3\xB1" "A SOF\xC3\x8D" "A") << i;
   EXPECT_EQ(s(j["PACIENTES"][3]["NOMBRE"]).substr(0, 3), "A/B");
   // A UTF-8 row is shorter by one character per letter.
-  auto lines = list_lines(r.body);
+  auto lines = lines_of(r.body);
   EXPECT_EQ(lines[1].size(), 796u);
   EXPECT_EQ(lines[2].size(), 793u);
 }
@@ -642,7 +616,7 @@ TEST_F(PatientLookups, BaseListListsTheSecondBaseAndClosesWithABlankRow) {
   patients({P("000000000000001", "DE", "LA EMPRESA", "X")});
 
   Response r = call("patient-base-list", base_list("", ""));
-  auto lines = list_lines(r.body);
+  auto lines = lines_of(r.body);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "{\"PACIBASE09\":[");
   EXPECT_EQ(lines[1].size(), 796u);
@@ -681,7 +655,7 @@ TEST_F(PatientLookups, BaseListFilterAndEmptyBase) {
   EXPECT_EQ(s(j["PACIBASE09"][0]["COD"]), std::string(15, ' '));
   base_patients({});
   Response r = call("patient-base-list", base_list("0", ""));
-  EXPECT_EQ(list_lines(r.body).size(), 2u);
+  EXPECT_EQ(lines_of(r.body).size(), 2u);
   EXPECT_EQ(parse_list(r.body)["PACIBASE09"].size(), 1u);
 }
 
@@ -745,7 +719,7 @@ TEST_F(PatientLookups, DuplicateSearchAnswersOneElement) {
 TEST_F(PatientLookups, DuplicateVariantListsEveryDuplicate) {
   duplicate_fixture();
   Response r = call("duplicate-patient-variant", duplicate("TORRES", "DIAZ", "ANA", "", "000000000000010", "19900101"));
-  auto lines = list_lines(r.body);
+  auto lines = lines_of(r.body);
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1].back(), ',');
   EXPECT_EQ(lines[1].size(), 147u);
@@ -815,7 +789,7 @@ TEST_F(PatientLookups, FamilyGroupListsTheMembers) {
             P("000000079100003", "GARCIA", "RUIZ", "LUIS").set(pa::ID_COTIZ, head).set(pa::PARENT, "09").set(pa::DERECHO, "b"),
             P("000000079100004", "OTRO", "GRUPO", "X").set(pa::ID_COTIZ, "000000079100009").set(pa::PARENT, "02")});
   Response r = call("patient-family-group", family(head));
-  auto lines = list_lines(r.body);
+  auto lines = lines_of(r.body);
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0], "{\"FAMILIAR\":[");
   EXPECT_EQ(lines[1].size(), 321u);
@@ -879,7 +853,7 @@ TEST_F(PatientLookups, DisplacedRegisterListsEveryPersonInKeyOrder) {
   write_records(kDisplacedFile, rec::ARCHIVO_DESPLAZADOS,
                 {person("000000010100002", "CUESTA", "JHON"), person("000000010100001", std::string_view("MOSQUE\0A", 8), "ROSA")});
   Response r = call("displaced-person-lookup", datosh({kSession, kCompany, "01"}));
-  auto lines = list_lines(r.body);
+  auto lines = lines_of(r.body);
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1].size(), 147u);
   EXPECT_EQ(lines[3].substr(0, 11), "{\"CEDULA\":\"");

@@ -44,19 +44,6 @@ std::string body_line(const Response& r) {
   return b;
 }
 
-// The page is Latin-1; the JSON parser wants UTF-8.
-std::string latin1_to_utf8(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
 
 std::string s(const json& v) { return v.get<std::string>(); }
 

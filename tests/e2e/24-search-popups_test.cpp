@@ -37,18 +37,6 @@ const std::string kArticles = demo::Writer::company(rec::MAESTRO_ARTICULOS.defau
 const std::string kBalances = demo::Writer::company(rec::ARCHIVO_SALDOS.default_name);
 const std::string kUses = demo::Writer::company(rec::ARCHIVO_USO.default_name);
 
-std::string latin1_to_utf8(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
 
 // The list of a popup answer, the lines checked for the popups' form: the
 // opener, three lines per entry ("{" first, ",{" after), "]}".

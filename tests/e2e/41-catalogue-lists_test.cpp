@@ -39,18 +39,6 @@ const std::string kCompanyRecord = demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.
 const std::string kChiefSession = "000000000054321JEFEJEFEJEFEJE";
 const std::string kUnknownSession = "999999999999999XXXXXXXXXXXXXX";
 
-std::string latin1_to_utf8(std::string_view s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
 json parse(const Response& r) { return json::parse(latin1_to_utf8(r.body)); }
 std::string s(const json& v) { return v.get<std::string>(); }
 

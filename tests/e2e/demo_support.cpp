@@ -153,6 +153,19 @@ std::vector<Record> records_in(std::string_view windows_name, const Layout& layo
   return out;
 }
 
+std::string latin1_to_utf8(std::string_view s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
 std::vector<std::string> lines_of(const std::string& body) {
   std::vector<std::string> out;
   size_t pos = 0;

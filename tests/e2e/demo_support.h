@@ -42,6 +42,8 @@ void write_records(std::string_view windows_name, const Layout& layout, const st
 // Adds one record to a file beside the host, or replaces the record of its
 // key (creating the file).
 void put_record(std::string_view windows_name, const Layout& layout, std::string_view raw);
+// The page is Latin-1; the JSON parser wants UTF-8.
+std::string latin1_to_utf8(std::string_view s);
 // The lines of a page, split at "\n".
 std::vector<std::string> lines_of(const std::string& body);
 // The same lines with their trailing blanks cut, blank lines left out (a
