@@ -523,22 +523,6 @@ TEST_F(ConcurrencyTest, AFileTheRuntimeRemovesOrMakesAgainIsSeenAtOnceByEveryThr
   }
 }
 
-FileSpec big_spec() {
-  FileSpec s;
-  s.record_length = 2000;
-  s.keys = {{0, 10, false}, {10, 10, true}};
-  return s;
-}
-
-std::string big_record(int n, char fill) {
-  char key[16];
-  std::snprintf(key, sizeof key, "%010d", n);
-  std::string r(2000, fill);
-  r.replace(0, 10, key);
-  r.replace(10, 10, fit(std::to_string(n % 7), 10));
-  return r;
-}
-
 // A child process writes and commits, then writes more, of which the
 // request commits what it has gone through as it goes, and is killed with
 // SIGKILL before its last writes and a rewrite are committed.  What it
@@ -581,18 +565,7 @@ TEST_F(ConcurrencyTest, CommittedWritesSurviveAKillOfTheProcess) {
   ASSERT_EQ(c, 'y') << "the child's writes failed";
   ASSERT_TRUE(WIFSIGNALED(wstatus));
 
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(local("D/DATA/BIG.DAT").c_str(), &db), SQLITE_OK);
-  std::string check;
-  sqlite3_exec(
-      db, "PRAGMA integrity_check",
-      [](void* out, int, char** v, char**) {
-        *static_cast<std::string*>(out) += v[0] ? v[0] : "";
-        return 0;
-      },
-      &check, nullptr);
-  sqlite3_close(db);
-  EXPECT_EQ(check, "ok");
+  EXPECT_EQ(integrity_check(local("D/DATA/BIG.DAT")), "ok");
 
   RecordFile f(big_spec());
   ASSERT_TRUE(f.open("D:\\DATA\\BIG.DAT", OpenMode::Input).ok());

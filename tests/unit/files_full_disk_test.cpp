@@ -18,22 +18,6 @@ namespace {
 constexpr const char* kBig = "D:\\DATA\\BIG.DAT";
 constexpr rlim_t kLimit = 512 * 1024;
 
-FileSpec big_spec() {
-  FileSpec s;
-  s.record_length = 2000;
-  s.keys = {{0, 10, false}, {10, 10, true}};
-  return s;
-}
-
-std::string big_record(int n, char fill) {
-  char key[16];
-  std::snprintf(key, sizeof key, "%010d", n);
-  std::string r(2000, fill);
-  r.replace(0, 10, key);
-  r.replace(10, 10, fit(std::to_string(n % 7), 10));
-  return r;
-}
-
 class FullDiskTest : public FilesTest {};
 
 // What the child found, one line per finding; empty when all went as it
@@ -169,18 +153,7 @@ TEST_F(FullDiskTest, WritesPastTheLimitFailAndWhatWasCommittedStays) {
   EXPECT_EQ(msg.substr(nl + 1), "") << "committed " << fills;
 
   // Without the limit: the file is sound and holds what was committed.
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(local("D/DATA/BIG.DAT").c_str(), &db), SQLITE_OK);
-  std::string check;
-  sqlite3_exec(
-      db, "PRAGMA integrity_check",
-      [](void* out, int, char** v, char**) {
-        *static_cast<std::string*>(out) += v[0] ? v[0] : "";
-        return 0;
-      },
-      &check, nullptr);
-  sqlite3_close(db);
-  EXPECT_EQ(check, "ok");
+  EXPECT_EQ(integrity_check(local("D/DATA/BIG.DAT")), "ok");
   RecordFile f(big_spec());
   ASSERT_TRUE(f.open(kBig, OpenMode::InputOutput).ok());
   std::string r(2000, ' ');

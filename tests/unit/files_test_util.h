@@ -3,9 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -101,6 +103,45 @@ inline std::vector<std::string> scan(RecordFile& f, size_t limit = 1000) {
     out.push_back(prime_of(area));
   }
   return out;
+}
+
+// Large records: 2,000 bytes, prime key at 0 (10 bytes), alternate key at
+// 10 (10 bytes, duplicates).
+inline FileSpec big_spec() {
+  FileSpec s;
+  s.record_length = 2000;
+  s.keys = {{0, 10, false}, {10, 10, true}};
+  return s;
+}
+
+// Large record `n` (its key the number, its alternate key n mod 7), filled
+// with `fill`.
+inline std::string big_record(int n, char fill) {
+  char key[16];
+  std::snprintf(key, sizeof key, "%010d", n);
+  std::string r(2000, fill);
+  r.replace(0, 10, key);
+  r.replace(10, 10, fit(std::to_string(n % 7), 10));
+  return r;
+}
+
+// SQLite's own check of the database at a local path: "ok" when sound.
+inline std::string integrity_check(const std::string& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+    sqlite3_close(db);
+    return "cannot open " + path;
+  }
+  std::string check;
+  sqlite3_exec(
+      db, "PRAGMA integrity_check",
+      [](void* out, int, char** v, char**) {
+        *static_cast<std::string*>(out) += v[0] ? v[0] : "";
+        return 0;
+      },
+      &check, nullptr);
+  sqlite3_close(db);
+  return check;
 }
 
 }  // namespace ips::files::testing
