@@ -13,6 +13,7 @@
 #include "records/historia-clinica.h"
 #include "records/historia-detallada.h"
 #include "records/historia-odontologia.h"
+#include "tools/ips-data/demo-clinical.h"
 #include "tools/ips-data/demo.h"
 
 namespace ips::demo {
@@ -27,48 +28,18 @@ const char* kPatient = "52987654";
 const char* kDentalPatient = "1012345678";
 
 Record voucher(std::string_view key, std::string_view date, std::string_view patient, std::string_view art) {
-  Record v(rec::FACTURA_SERVICIOS);
-  v.initialize();
-  v.put(fs::LLAVE, key);
-  v.put(fs::FECHA, date);
-  v.put(fs::FACTURA, "A000051");
-  v.set(fs::NIT, 800130907LL);
-  v.put(fs::ID_HISTORIA, patient);
-  v.put(fs::FECHA_ING_ESTAD, date);
-  v.put(fs::ALM(1), "SIN01");
-  v.put(fs::ART(1), art);
-  v.put(fs::UNSERV, "01");
-  v.put(fs::UNID_EDAD_ELAB, "A");
-  v.put(fs::VLR_EDAD_ELAB, "054");
-  v.put(fs::OPER_ELAB, kOperator);
-  v.put(fs::FECHA_ELAB, date);
-  v.put(fs::HORA_ELAB, "0930");
+  Record v = consult_voucher(key, date, "A000051", patient, art, "054", "0930");
   v.put(fs::HORA_ATEN_ESTAD, "0900");
   v.put(fs::TIP_DIAG_ESTAD, "1");
   return v;
 }
 
 Record folio(std::string_view number, std::string_view date, std::string_view time) {
-  Record r(rec::HISTORIA_CLINICA);
-  r.initialize();
-  r.put(h::ID_PACIENTE, kPatient);
-  r.put(h::FOLIO, number);
-  r.put(h::ESTADO, "2");
-  r.put(h::DATE, date);
-  r.put(h::TIME, time);
-  r.put(h::AGE, "A054");
-  return r;
+  return clinical_folio(kPatient, number, date, time, "A054");
 }
 
 Record evolution(std::string_view number, std::string_view date, std::string_view time) {
-  Record r(rec::EVOLUCION_HISTORIA);
-  r.initialize();
-  r.put(e::ID_PACIENTE, kPatient);
-  r.put(e::FOLIO, number);
-  r.put(e::DATE, date);
-  r.put(e::TIME, time);
-  r.put(e::KEY_SUFFIX, "0001");
-  return r;
+  return clinical_evolution(kPatient, number, date, time);
 }
 
 void consultations(Writer& w) {

@@ -8,6 +8,7 @@
 #include "records/evolucion-historia.h"
 #include "records/factura-servicios.h"
 #include "records/historia-clinica.h"
+#include "tools/ips-data/demo-clinical.h"
 #include "tools/ips-data/demo.h"
 
 namespace ips::demo {
@@ -19,23 +20,7 @@ namespace e = rec::evolucion_historia;
 const char* kPatient = "79111222";
 
 Record voucher(std::string_view key, std::string_view date, std::string_view art) {
-  Record v(rec::FACTURA_SERVICIOS);
-  v.initialize();
-  v.put(fs::LLAVE, key);
-  v.put(fs::FECHA, date);
-  v.put(fs::FACTURA, "A000052");
-  v.set(fs::NIT, 800130907LL);
-  v.put(fs::ID_HISTORIA, kPatient);
-  v.put(fs::FECHA_ING_ESTAD, date);
-  v.put(fs::ALM(1), "SIN01");
-  v.put(fs::ART(1), art);
-  v.put(fs::UNSERV, "01");
-  v.put(fs::UNID_EDAD_ELAB, "A");
-  v.put(fs::VLR_EDAD_ELAB, "041");
-  v.put(fs::OPER_ELAB, kOperator);
-  v.put(fs::FECHA_ELAB, date);
-  v.put(fs::HORA_ELAB, "1100");
-  return v;
+  return consult_voucher(key, date, "A000052", kPatient, art, "041", "1100");
 }
 
 void consult_billing_batch(Writer& w) {
@@ -62,25 +47,12 @@ void consult_billing_batch(Writer& w) {
   line31.put(fs::ART(31), "902213");
   w.put(vouchers, rec::FACTURA_SERVICIOS, line31);
 
-  Record f(rec::HISTORIA_CLINICA);
-  f.initialize();
-  f.put(h::ID_PACIENTE, kPatient);
-  f.put(h::FOLIO, "HC100001");
-  f.put(h::ESTADO, "2");
-  f.put(h::DATE, day);
-  f.put(h::TIME, "0800");
-  f.put(h::AGE, "A041");
+  Record f = clinical_folio(kPatient, "HC100001", day, "0800", "A041");
   f.put(h::DIAGNOSES, "R51X");
   f.put(h::CONSULTATION_REASON, "CEFALEA");
   w.put(Writer::data(rec::HISTORIA_CLINICA.default_name), rec::HISTORIA_CLINICA, f);
 
-  Record ev(rec::EVOLUCION_HISTORIA);
-  ev.initialize();
-  ev.put(e::ID_PACIENTE, kPatient);
-  ev.put(e::FOLIO, "00000001");
-  ev.put(e::DATE, "20240510");
-  ev.put(e::TIME, "0700");
-  ev.put(e::KEY_SUFFIX, "0001");
+  Record ev = clinical_evolution(kPatient, "00000001", "20240510", "0700");
   ev.put(e::TYPE, "1");
   ev.put(e::order_item(1), "906317");
   ev.put(e::result_interpretation(1), "3");
