@@ -4,8 +4,10 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "frame/record.h"
 
@@ -38,6 +40,21 @@ class Writer {
   static std::string company(std::string_view relative);
   bool ok = true;
 };
+
+// A value of a record's field, text or whole number, for a record laid as a
+// table of its fields.
+struct FieldValue {
+  const Field& field;
+  std::variant<std::string_view, long long> value;
+};
+inline void put_values(Record& r, std::initializer_list<FieldValue> values) {
+  for (const FieldValue& v : values) {
+    if (const auto* text = std::get_if<std::string_view>(&v.value))
+      r.put(v.field, *text);
+    else
+      r.set(v.field, std::get<long long>(v.value));
+  }
+}
 
 // A posting company's own files in its folder `control` (a full name ending
 // in "\"): the company record (`name`, tax number `nit`, account scheme 3,
