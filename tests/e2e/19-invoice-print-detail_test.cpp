@@ -107,14 +107,6 @@ class InvoicePrintDetail : public ListingDemoTest {
     std::vector<std::string> lines = list_lines(r, "invoice-header-amount-update");
     return lines.size() == 1 ? std::string(rtrim(lines[0])) : r.body;
   }
-  static void expect_error(const Response& r, const std::string& code, const std::string& text,
-                           const std::string& detail) {
-    ErrorPage e = error_page(r.body);
-    ASSERT_TRUE(e.parsed) << r.body;
-    EXPECT_EQ(e.statuscode, code);
-    EXPECT_EQ(e.datosrecibidos, text);
-    EXPECT_EQ(e.programa_id, detail);
-  }
 };
 
 // The object's values by key, from a JSON object of the answer.
@@ -203,15 +195,15 @@ TEST_F(InvoicePrintDetail, PrefixTPrintsTheEquivalentCode) {
 }
 
 TEST_F(InvoicePrintDetail, ErrorAnswers) {
-  expect_error(print("Z999999"), "KQ-1", "08", kPrint);
-  expect_error(print("A000901"), "KQ-1", "01", kPrint);  // vouchers, no header
+  expect_error_page(print("Z999999"), "KQ-1", "08", kPrint);
+  expect_error_page(print("A000901"), "KQ-1", "01", kPrint);  // vouchers, no header
   remove_file(demo::Writer::data(rec::ARCHIVO_ESPECIALIDAD.default_name));
-  expect_error(print(), "35", "//DEMO/DATOS/PROG/DATOS/KQ-ARCHESP.DAT", kPrint);
+  expect_error_page(print(), "35", "//DEMO/DATOS/PROG/DATOS/KQ-ARCHESP.DAT", kPrint);
 }
 
 TEST_F(InvoicePrintDetail, AMissingVoucherFileIsAnsweredWithItsName) {
   remove_file(class_file("014000000"));
-  expect_error(print(), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-4.DAT", "invoice-print-detail-SAL");
+  expect_error_page(print(), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-4.DAT", "invoice-print-detail-SAL");
 }
 
 TEST_F(InvoicePrintDetail, PrintsOfOneOperatorAtOnceKeepTheirOwnLines) {
@@ -250,7 +242,7 @@ TEST_F(InvoiceHeaderAmountUpdate, CurrencyTextsAreStoredWholeOrRefused) {
     SCOPED_TRACE(c.text);
     Response r = update("A000900", "1", c.text);
     if (!c.value) {
-      expect_error(r, "KQ-1", "VALOR NO VALIDO", "invoice-header-amount-update");
+      expect_error_page(r, "KQ-1", "VALOR NO VALIDO", "invoice-header-amount-update");
       continue;
     }
     EXPECT_EQ(answer_of(r), "\"PROCESO TERMINADO\"");
@@ -259,7 +251,7 @@ TEST_F(InvoiceHeaderAmountUpdate, CurrencyTextsAreStoredWholeOrRefused) {
     if (c.percentage) {
       EXPECT_EQ(header_record("A000900").str(n::PORCENTCOP_NUM), c.percentage);
     } else if (std::string(c.text) == "100" || std::string(c.text).find(',') != std::string::npos) {
-      expect_error(p, "KQ-1", "VALOR NO VALIDO", "invoice-header-amount-update");
+      expect_error_page(p, "KQ-1", "VALOR NO VALIDO", "invoice-header-amount-update");
     }
   }
   // Only the three fields change; the form only for an invoice of prefix "P".
@@ -277,7 +269,7 @@ TEST_F(InvoiceHeaderAmountUpdate, CurrencyTextsAreStoredWholeOrRefused) {
   put_record(kHeaders, rec::ARCHIVO_NUMERACION, p.bytes());
   update("P000900", "10", "500", "12");
   EXPECT_EQ(header_record("P000900").str(n::FORMACOPAG_NUM), "2");
-  expect_error(update("A000999", "1", "1"), "KQ-1", "01", "invoice-header-amount-update");
+  expect_error_page(update("A000999", "1", "1"), "KQ-1", "01", "invoice-header-amount-update");
 }
 
 TEST_F(InvoiceHeaderAmountUpdate, ConcurrentUpdatesOfOneHeaderBothComplete) {

@@ -103,14 +103,6 @@ class EBillDataPrep : public ListingDemoTest {
     }
     return out;
   }
-  static void expect_error(const Response& r, const std::string& code, const std::string& text,
-                           const std::string& detail) {
-    ErrorPage e = error_page(r.body);
-    ASSERT_TRUE(e.parsed) << r.body;
-    EXPECT_EQ(e.statuscode, code);
-    EXPECT_EQ(e.datosrecibidos, text);
-    EXPECT_EQ(e.programa_id, detail);
-  }
 };
 
 TEST_F(EBillDataPrep, ServiceLinesMergeUnderOneKey) {
@@ -256,7 +248,7 @@ TEST_F(EBillDataPrep, ARemittanceWalksItsWholeTableOnce) {
   EXPECT_EQ(recs[0].num(w::VALOR), Decimal(10000, 2));
   EXPECT_EQ(recs[1].str(w::NRO_COMP), "000905");
 
-  expect_error(prep("2", "000778", ""), "KQ-1", "01", "e-bill-data-prep-ENV");
+  expect_error_page(prep("2", "000778", ""), "KQ-1", "01", "e-bill-data-prep-ENV");
 }
 
 TEST_F(EBillDataPrep, NoInvoicePassingStillAnswersItsOwnEmptyFile) {
@@ -283,10 +275,10 @@ TEST_F(EBillDataPrep, ANameHeldByAnotherRequestMovesToTheNextSecond) {
 }
 
 TEST_F(EBillDataPrep, Errors) {
-  expect_error(prep("1", "", "A000999"), "KQ-1", "01", "e-bill-data-prep-NUM");
+  expect_error_page(prep("1", "", "A000999"), "KQ-1", "01", "e-bill-data-prep-NUM");
   // No voucher at or after the invoice's key.
   put_record(kHeaders, rec::ARCHIVO_NUMERACION, header("Z999999").bytes());
-  expect_error(prep("1", "", "Z999999"), "KQ-1", "08", "e-bill-data-prep");
+  expect_error_page(prep("1", "", "Z999999"), "KQ-1", "08", "e-bill-data-prep");
   // An operator code that cannot be part of a file name.
   Record p = voucher("013000904", "A000900");
   line(p, 1, "902210", 100, 20000);

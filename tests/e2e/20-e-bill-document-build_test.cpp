@@ -217,14 +217,6 @@ class EBillDocumentBuild : public ListingDemoTest {
     }
     return d;
   }
-  static void expect_error(const Response& r, const std::string& code, const std::string& text,
-                           const std::string& detail) {
-    ErrorPage e = error_page(r.body);
-    ASSERT_TRUE(e.parsed) << r.body;
-    EXPECT_EQ(e.statuscode, code);
-    EXPECT_EQ(e.datosrecibidos, text);
-    EXPECT_EQ(e.programa_id, detail);
-  }
 };
 
 std::string pad(std::string_view s, size_t n) { return fit(s, n); }
@@ -560,7 +552,7 @@ TEST_F(EBillDocumentBuild, ATextWithoutRoomIsRefused) {
   put_record(kCompanyFile, rec::ARCHIVO_USUARIOS, c.bytes());
   put_record(kHeaders, rec::ARCHIVO_NUMERACION, header("T000500").bytes());
   work_file({item(3, 1, 100, 10000)});
-  expect_error(build_response("T000500", kWorkFile), "KQ-2", "DOCUMENTO EXCEDE LA LINEA", kBuild);
+  expect_error_page(build_response("T000500", kWorkFile), "KQ-2", "DOCUMENTO EXCEDE LA LINEA", kBuild);
   // The same header fits with the short description of another prefix.
   Document d = build("A000900", kWorkFile);
   EXPECT_EQ(d.lines.size(), 17u);
@@ -577,9 +569,9 @@ TEST_F(EBillDocumentBuild, Errors) {
     std::string shown = name;  // as the error page shows it
     for (char& c : shown)
       if (c == '\\') c = '/';
-    expect_error(build_response("A000900", name), "35", shown, kBuild);
+    expect_error_page(build_response("A000900", name), "35", shown, kBuild);
   }
-  expect_error(call(kBuild, kSession + "|" + kCompany + "|\\CONTROL\\|    |A000900"), "35", "", kBuild);
+  expect_error_page(call(kBuild, kSession + "|" + kCompany + "|\\CONTROL\\|    |A000900"), "35", "", kBuild);
   // The items of class 0 that cannot be billed.
   Record drug = item(0, 0, 100, -500);
   drug.put(w::CODIGO, "MQACETAMINOFEN 01");
@@ -587,7 +579,7 @@ TEST_F(EBillDocumentBuild, Errors) {
   work_file({drug});
   std::string text = "Comp: 000000 - Cups: MQACETAMINOFEN 01 - Factura: A000900 - Medicamento: " +
                      pad("ACETAMINOFEN", 52) + " - Error: Valor del medicamento es negativo";
-  expect_error(build_response("A000900", kWorkFile), "KQ-2", text, kBuild);
+  expect_error_page(build_response("A000900", kWorkFile), "KQ-2", text, kBuild);
   drug.set(w::VALOR, Decimal(1000, 2));
   drug.set(w::CANTIDAD, Decimal());
   work_file({drug});
@@ -599,7 +591,7 @@ TEST_F(EBillDocumentBuild, Errors) {
   Record h = header("A000900");
   h.put(n::FECHA_RET, "00000000");
   put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
-  expect_error(build_response("A000900", kWorkFile), "KQ-2", "FACTURA NO TIENE FECHA DE RETIRO", kBuild);
+  expect_error_page(build_response("A000900", kWorkFile), "KQ-2", "FACTURA NO TIENE FECHA DE RETIRO", kBuild);
   // A master of the document that is missing, needed or not.
   remove_file(demo::Writer::data(rec::ARCHIVO_ESPECIALIDAD.default_name));
   ErrorPage missing = error_page(build_response("A000900", kWorkFile).body);

@@ -62,14 +62,6 @@ class AccidentClaims : public ListingDemoTest {
     for (std::string& l : lines) l = std::string(rtrim(l));
     return lines;
   }
-  static void expect_error(const Response& r, const std::string& code, const std::string& text,
-                           const std::string& detail) {
-    ErrorPage e = error_page(r.body);
-    ASSERT_TRUE(e.parsed) << r.body;
-    EXPECT_EQ(e.statuscode, code);
-    EXPECT_EQ(e.datosrecibidos, text);
-    EXPECT_EQ(e.programa_id, detail);
-  }
 };
 
 // ---- furips-record-save ----------------------------------------------------------------
@@ -109,7 +101,7 @@ TEST_F(AccidentClaims, AFullFormIsStoredWholeThenReplaced) {
 TEST_F(AccidentClaims, AnAmountThatIsNoAmountIsRefused) {
   std::vector<std::string> form = full_form("A000778");
   form[54] = "12,3x4";
-  expect_error(save(form), "KQ-1", "VALOR NO VALIDO: VLR_MQ_RECL", "furips-record-save");
+  expect_error_page(save(form), "KQ-1", "VALOR NO VALIDO: VLR_MQ_RECL", "furips-record-save");
   EXPECT_TRUE(stored_claim("A000778").str(fu::LLAVE_FUR).empty() || is_blank(stored_claim("A000778").get(fu::LLAVE_FUR)));
   // A short form leaves the fields it does not reach empty ("0" digits).
   std::vector<std::string> short_form(form.begin(), form.begin() + 37);
@@ -185,7 +177,7 @@ TEST_F(AccidentClaims, TheSelectionListOfOnePatient) {
                    "furips-selection-list")
                 .size(),
             3u);
-  expect_error(call("furips-selection-list", datosh({kSession, kCompany, "\\CONTROL\\", "999999999999999"})), "KQ-1",
+  expect_error_page(call("furips-selection-list", datosh({kSession, kCompany, "\\CONTROL\\", "999999999999999"})), "KQ-1",
                "08", "furips-selection-list");
 }
 
@@ -245,9 +237,9 @@ TEST_F(AccidentClaims, TheInvoiceLinesOfAClaim) {
             0u)
       << lines[3];
   EXPECT_EQ(json::parse(list_json(r))["FACTURA"].size(), 4u);
-  expect_error(call("furips-invoice-lines", datosh({kSession, kCompany, "\\CONTROL\\", "A000901"})), "KQ-1", "01",
+  expect_error_page(call("furips-invoice-lines", datosh({kSession, kCompany, "\\CONTROL\\", "A000901"})), "KQ-1", "01",
                "furips-invoice-lines");
-  expect_error(call("furips-invoice-lines", datosh({kSession, kCompany, "\\CONTROL\\", "Z999999"})), "KQ-1", "08",
+  expect_error_page(call("furips-invoice-lines", datosh({kSession, kCompany, "\\CONTROL\\", "Z999999"})), "KQ-1", "08",
                "furips-invoice-lines");
 }
 

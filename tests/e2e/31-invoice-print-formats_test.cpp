@@ -183,14 +183,6 @@ class InvoicePrintFormats : public ListingDemoTest {
     return lines;
   }
   static json objects(const Response& r) { return json::parse(list_json(r))["FACTURA"]; }
-  static void expect_error(const Response& r, const std::string& code, const std::string& text,
-                           const std::string& detail) {
-    ErrorPage e = error_page(r.body);
-    ASSERT_TRUE(e.parsed) << r.body;
-    EXPECT_EQ(e.statuscode, code);
-    EXPECT_EQ(e.datosrecibidos, text);
-    EXPECT_EQ(e.programa_id, detail);
-  }
 };
 
 std::string value(const json& o, const char* key) { return o[key].get<std::string>(); }
@@ -363,12 +355,12 @@ TEST_F(InvoicePrintFormats, EmptyAndErrorAnswers) {
     SCOPED_TRACE(id);
     const Response r = call(id, kSession + "|" + kCompany + "|\\CONTROL\\|A000699|    ");
     EXPECT_EQ(objects(r).size(), 1u) << r.body;
-    expect_error(call(id, kSession + "|" + kCompany + "|\\CONTROL\\|A000698|    "), "KQ-1", "01", id);
-    expect_error(call(id, kSession + "|" + kCompany + "|\\CONTROL\\|Z999999|    "), "KQ-2", "08", id);
+    expect_error_page(call(id, kSession + "|" + kCompany + "|\\CONTROL\\|A000698|    "), "KQ-1", "01", id);
+    expect_error_page(call(id, kSession + "|" + kCompany + "|\\CONTROL\\|Z999999|    "), "KQ-2", "08", id);
   }
   remove_file(class_file('6'));
   for (const char* id : {kContract, "invoice-print-branch"})
-    expect_error(call(id, kSession + "|" + kCompany + "|\\CONTROL\\|" + kInvoice + "|    "), "35",
+    expect_error_page(call(id, kSession + "|" + kCompany + "|\\CONTROL\\|" + kInvoice + "|    "), "35",
                  "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-6.DAT", id);
 }
 
@@ -445,9 +437,9 @@ TEST_F(InvoicePrintFormats, DiagnosisLinesOfEveryClass) {
     h.put(n::LLAVE_NUM, "A000699");
     return std::string(h.bytes());
   }());
-  expect_error(call(id, kSession + "|" + kCompany + "|\\CONTROL\\|A000699"), "KQ-1", "08", id);
+  expect_error_page(call(id, kSession + "|" + kCompany + "|\\CONTROL\\|A000699"), "KQ-1", "08", id);
   remove_file(class_file('6'));
-  expect_error(call(id, kSession + "|" + kCompany + "|\\CONTROL\\|" + kInvoice), "35",
+  expect_error_page(call(id, kSession + "|" + kCompany + "|\\CONTROL\\|" + kInvoice), "35",
                "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-6.DAT", id);
 }
 
@@ -511,7 +503,7 @@ TEST_F(InvoicePrintFormats, DrugLotLines) {
   EXPECT_EQ(value(o[0], "LLAVE"), "010000000");
   EXPECT_EQ(value(o[0], "FECHA"), "20240399");
   EXPECT_EQ(value(o[1], "VALOR"), "          21.00");
-  expect_error(call(id, kSession + "|" + kCompany + "|\\CONTROL\\|Z999999"), "KQ-1", "08", id);
+  expect_error_page(call(id, kSession + "|" + kCompany + "|\\CONTROL\\|Z999999"), "KQ-1", "08", id);
 }
 
 TEST_F(InvoicePrintFormats, PhysicianLines) {
@@ -577,7 +569,7 @@ TEST_F(InvoicePrintFormats, PhysicianLines) {
   EXPECT_EQ(value(o[0], "VALOR"), " 16.90");  // 20.00 - 5.00 + 1.90
   EXPECT_EQ(value(o[0], "CODIGO"), " ");
   EXPECT_EQ(value(o[1], "VALOR"), " 21.55");
-  expect_error(call(id, kSession + "|" + kCompany + "|\\CONTROL\\|Z999999"), "KQ-1", "08", id);
+  expect_error_page(call(id, kSession + "|" + kCompany + "|\\CONTROL\\|Z999999"), "KQ-1", "08", id);
 }
 
 }  // namespace

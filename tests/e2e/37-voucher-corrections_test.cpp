@@ -83,16 +83,8 @@ class VoucherCorrections : public ListingDemoTest {
     for (const std::string& i : items) d += "|" + i;
     return call(module, d);
   }
-  static void expect_error(const Response& r, const std::string& code, const std::string& text,
-                           const std::string& detail) {
-    ErrorPage e = error_page(r.body);
-    ASSERT_TRUE(e.parsed) << r.body;
-    EXPECT_EQ(e.statuscode, code);
-    EXPECT_EQ(e.datosrecibidos, text);
-    EXPECT_EQ(e.programa_id, detail);
-  }
   static void expect_done(const Response& r, const std::string& text, const std::string& module) {
-    expect_error(r, "00", text, module);
+    expect_error_page(r, "00", text, module);
   }
 };
 
@@ -124,7 +116,7 @@ TEST_F(VoucherCorrections, FramesAnswerTheSessionAndTheConfigurationAsTheirBuild
     SCOPED_TRACE(c.module);
     const std::string detail = c.missing_code == "Vali" ? "Kq" : c.module;
     std::string d = unknown + "|" + kCompany + "|\\CONTROL\\";
-    expect_error(call(c.module, d), "KQ-2", "UM", unknown);
+    expect_error_page(call(c.module, d), "KQ-2", "UM", unknown);
 
     Record u(rec::ARCHIVO_USUNET);
     u.assign(configured);
@@ -136,10 +128,10 @@ TEST_F(VoucherCorrections, FramesAnswerTheSessionAndTheConfigurationAsTheirBuild
     remove_file(usunet);
     Response missing = ask(c.module, c.items);
     if (c.newest) {
-      expect_error(missing, "35", "D:/WEB/MAIN-NOVAL/BIN/ISAPI/../../DATOS/KQ-ARCHUSU.DAT", c.module);
+      expect_error_page(missing, "35", "D:/WEB/MAIN-NOVAL/BIN/ISAPI/../../DATOS/KQ-ARCHUSU.DAT", c.module);
       EXPECT_FALSE(files::file_exists(usunet));
     } else {
-      expect_error(missing, c.missing_code, c.missing_text, detail);
+      expect_error_page(missing, c.missing_code, c.missing_text, detail);
       EXPECT_EQ(records_of(usunet, rec::ARCHIVO_USUNET).size(), 1u);
     }
     write_records(usunet, rec::ARCHIVO_USUNET, {configured});
@@ -223,10 +215,10 @@ TEST_F(VoucherTransfer, AMissingTargetFileLeavesTheSourceWhole) {
   const Record source = busy_voucher("011000700");
   store(source);
   remove_file(class_file("016000000"));
-  expect_error(transfer("011000700", "016000005"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-6.DAT",
+  expect_error_page(transfer("011000700", "016000005"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-6.DAT",
                "voucher-transfer");
   EXPECT_EQ(stored("011000700"), std::string(source.bytes()));
-  expect_error(transfer("011000799", "011000900"), "KQ-2", "ERROR AL GUARDAR, NO EXISTE LLAVE", "voucher-transfer");
+  expect_error_page(transfer("011000799", "011000900"), "KQ-2", "ERROR AL GUARDAR, NO EXISTE LLAVE", "voucher-transfer");
   EXPECT_TRUE(stored("011000900").empty());
 }
 
@@ -284,14 +276,14 @@ TEST_F(VoucherRewrite, NumbersNotAtFullWidthAreRefused) {
                                      std::tuple{"000077", "0900123456", "A|B|1234"},
                                      std::tuple{"000077", "0900123456", "A|B|0000000000123-"}}) {
     SCOPED_TRACE(std::string(number) + " " + payer + " " + line);
-    expect_error(rewrite("011000700", {{"LIN-001", line}}, number, payer), "KQ-2",
+    expect_error_page(rewrite("011000700", {{"LIN-001", line}}, number, payer), "KQ-2",
                  "ERROR AL GUARDAR, VALOR NO NUMERICO", "voucher-rewrite");
     EXPECT_EQ(stored("011000700"), std::string(before.bytes()));
   }
   // A value whose last digit carries the minus sign is a value.
   expect_done(rewrite("011000700", {{"LIN-001", "A|B|0000000000123U"}}), "Proceso terminado!", "voucher-rewrite");
   EXPECT_EQ(stored_record("011000700").num(fs::VLR(1)), Decimal(-1235, 2));
-  expect_error(rewrite("011000799", {}), "KQ-2", "ERROR AL GUARDAR, NO EXISTE FACTURA", "voucher-rewrite");
+  expect_error_page(rewrite("011000799", {}), "KQ-2", "ERROR AL GUARDAR, NO EXISTE FACTURA", "voucher-rewrite");
 }
 
 // ---- voucher-flag-update --------------------------------------------------------------
@@ -304,9 +296,9 @@ TEST_F(VoucherCorrections, TheFlagUpdateClearsTheReinvoicingDestinationOnly) {
   EXPECT_EQ(after.str(fs::DESTINO_REFACT), "000000");
   EXPECT_EQ(after.str(fs::REFACTURA), "654321");
   for (uint32_t at : differing(before, after)) EXPECT_TRUE(at >= 14652 && at < 14658) << at;
-  expect_error(ask("voucher-flag-update", {"011000799"}), "KQ-1", "01", "voucher-flag-update");
+  expect_error_page(ask("voucher-flag-update", {"011000799"}), "KQ-1", "01", "voucher-flag-update");
   remove_file(class_file("015000000"));
-  expect_error(ask("voucher-flag-update", {"015000001"}), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-5.DAT",
+  expect_error_page(ask("voucher-flag-update", {"015000001"}), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-5.DAT",
                "voucher-flag-update");
 }
 
@@ -395,7 +387,7 @@ TEST_F(VoucherBillUpdate, AClearedVoucherKeepsItsHeaderCreationAndKeptStretches)
   expect_done(ask("voucher-bill-update", {"2", "", "", "", "", "JEFE", "X", "011000799"}), "Proceso terminado",
               "voucher-bill-update");
   remove_file(kSingleFile);
-  expect_error(ask("voucher-bill-update", {"2", "", "", "", "", "JEFE", "X", "011000700"}), "35",
+  expect_error_page(ask("voucher-bill-update", {"2", "", "", "", "", "JEFE", "X", "011000700"}), "35",
                "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA.DAT", "voucher-bill-update");
 }
 
@@ -455,15 +447,15 @@ TEST_F(VoucherFieldCorrection, OperationFourMovesOnlyOntoItsOwnKey) {
   EXPECT_EQ(stored_record("011000700", kSingleFile).get(fs::FACTURA), "B000099");
   // The key of another voucher: refused, both as they were.
   const std::string other = stored("011000701", kSingleFile), own = stored("011000700", kSingleFile);
-  expect_error(correct("4", {"", "", "", "", "", "011000701", "B000099"}), "KQ-2",
+  expect_error_page(correct("4", {"", "", "", "", "", "011000701", "B000099"}), "KQ-2",
                "ERROR AL GUARDAR, YA EXISTE LLAVE 011000701", "voucher-field-correction");
   EXPECT_EQ(stored("011000701", kSingleFile), other);
   EXPECT_EQ(stored("011000700", kSingleFile), own);
   // A key no voucher has: the rewrite's "23".
-  expect_error(correct("4", {"", "", "", "", "", "011000799", "B000099"}), "23",
+  expect_error_page(correct("4", {"", "", "", "", "", "011000799", "B000099"}), "23",
                "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA.DAT", "voucher-field-correction");
   EXPECT_EQ(stored("011000700", kSingleFile), own);
-  expect_error(correct("1", {}, "011000798"), "KQ-1", "01", "voucher-field-correction");
+  expect_error_page(correct("1", {}, "011000798"), "KQ-1", "01", "voucher-field-correction");
 }
 
 TEST_F(VoucherFieldCorrection, TheAgreementTariffOfEachClass) {
@@ -486,9 +478,9 @@ TEST_F(VoucherFieldCorrection, TheAgreementTariffOfEachClass) {
     EXPECT_EQ(rtrim(lines[0]), "\"" + code + "\"");
     EXPECT_EQ(stored(key, kSingleFile), std::string(v.bytes()));  // not rewritten
   }
-  expect_error(correct("A", {"", "", "", "", "", "", "", "", "", "QQ"}), "KQ-1", "01", "voucher-field-correction");
+  expect_error_page(correct("A", {"", "", "", "", "", "", "", "", "", "QQ"}), "KQ-1", "01", "voucher-field-correction");
   remove_file(demo::Writer::company(rec::ARCHIVO_TARIFAS.default_name));
-  expect_error(correct("A", {"", "", "", "", "", "", "", "", "", "ZZ"}), "35",
+  expect_error_page(correct("A", {"", "", "", "", "", "", "", "", "", "ZZ"}), "35",
                "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHTAR.DAT", "voucher-field-correction");
   EXPECT_EQ(stored("011000700", kSingleFile), before);
 }

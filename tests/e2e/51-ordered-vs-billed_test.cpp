@@ -240,14 +240,6 @@ class OrderedVsBilled : public ListingDemoTest {
     for (const json& item : list) out.push_back(std::string(rtrim(item["cod"].get<std::string>())));
     return out;
   }
-  static void expect_error(const Response& r, const std::string& code, const std::string& text,
-                           const std::string& detail) {
-    ErrorPage e = error_page(r.body);
-    ASSERT_TRUE(e.parsed) << r.body;
-    EXPECT_EQ(e.statuscode, code);
-    EXPECT_EQ(e.datosrecibidos, text);
-    EXPECT_EQ(e.programa_id, detail);
-  }
 };
 
 TEST_F(OrderedVsBilled, EveryPatientWithoutInvoice) {
@@ -380,16 +372,16 @@ TEST_F(OrderedVsBilled, TheFilters) {
 TEST_F(OrderedVsBilled, TheErrors) {
   Ask none;
   none.patient = "000000000009999";  // no folio
-  expect_error(ask("ordered-vs-billed-report", none), "KQ-2", "No existe historia clinica!", "eh");
+  expect_error_page(ask("ordered-vs-billed-report", none), "KQ-2", "No existe historia clinica!", "eh");
   Ask late;
   late.from = "20990101";  // no folio from this date on
-  expect_error(ask("ordered-vs-billed-report", late), "KQ-2", "No existe historia clinica!", "eh");
+  expect_error_page(ask("ordered-vs-billed-report", late), "KQ-2", "No existe historia clinica!", "eh");
   Ask blank;
   blank.patient = "";  // a blank identification is one patient's
-  expect_error(ask("ordered-vs-billed-report", blank), "KQ-2", "No existe historia clinica!", "eh");
+  expect_error_page(ask("ordered-vs-billed-report", blank), "KQ-2", "No existe historia clinica!", "eh");
   Ask older_form;
   older_form.patient = " 99";  // not the every-patient mode
-  expect_error(ask("ordered-vs-billed-report", older_form), "KQ-2", "No existe historia clinica!", "eh");
+  expect_error_page(ask("ordered-vs-billed-report", older_form), "KQ-2", "No existe historia clinica!", "eh");
 
   // A missing file answers its status, its name and its number.
   struct Missing {
@@ -416,14 +408,14 @@ TEST_F(OrderedVsBilled, TheErrors) {
 
   // No session of the key's identifier: the key as detail.
   const std::string stranger = "999999999999999ABCDEFGHIJKLMN";
-  expect_error(post("ordered-vs-billed-report", {{"datosh", datosh({stranger, kCompany, "\\CONTROL\\", "ADMI"})},
+  expect_error_page(post("ordered-vs-billed-report", {{"datosh", datosh({stranger, kCompany, "\\CONTROL\\", "ADMI"})},
                                                  {"id_paci", "99"},
                                                  {"filtrar_hc_sin_fact", "S"}}),
                "KQ-2", "UM", stranger);
 
   // A missing web configuration is answered and never created.
   remove_file(kWebConfig);
-  expect_error(ask("ordered-vs-billed-report", {}), "KQ-2", "Falta configurar usuario", "diagnosis-code-list");
+  expect_error_page(ask("ordered-vs-billed-report", {}), "KQ-2", "Falta configurar usuario", "diagnosis-code-list");
   EXPECT_FALSE(std::filesystem::exists(local(kWebConfig)));
 }
 
@@ -481,7 +473,7 @@ TEST_F(OrderedVsBilled, TheOlderBuild) {
 
   Ask none;
   none.patient = "000000000009999";
-  expect_error(ask("ordered-billed-older", none), "KQ-2", "No existe historia clinica!", "ordered-vs-billed-report");
+  expect_error_page(ask("ordered-billed-older", none), "KQ-2", "No existe historia clinica!", "ordered-vs-billed-report");
   Ask six;
   six.type = "6";
   EXPECT_EQ(codes(document(ask("ordered-billed-older", six), "history-order-audit")[0]["formulado"]),

@@ -153,6 +153,15 @@ std::vector<Record> records_in(std::string_view windows_name, const Layout& layo
   return out;
 }
 
+void expect_error_page(const Response& r, const std::string& code, const std::string& text,
+                       const std::string& detail) {
+  ErrorPage e = error_page(r.body);
+  ASSERT_TRUE(e.parsed) << r.body;
+  EXPECT_EQ(e.statuscode, code);
+  EXPECT_EQ(e.datosrecibidos, text);
+  EXPECT_EQ(e.programa_id, detail);
+}
+
 std::string latin1_to_utf8(std::string_view s) {
   std::string out;
   for (unsigned char c : s) {

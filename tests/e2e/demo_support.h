@@ -32,6 +32,9 @@ struct ErrorPage {
   std::string statuscode, datosrecibidos, programa_id;
 };
 ErrorPage error_page(const std::string& body);
+// The error page of `r` holds status `code`, text `text` and detail `detail`.
+void expect_error_page(const Response& r, const std::string& code, const std::string& text,
+                       const std::string& detail);
 
 // Records of a file under the root, in prime-key order (empty when missing).
 std::vector<std::string> records_of(std::string_view windows_name, const Layout& layout);

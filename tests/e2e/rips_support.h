@@ -84,11 +84,7 @@ inline std::vector<std::string> remittance_findings(std::string_view remittance)
 // The error page's status, text and detail.
 inline void expect_error(const Response& r, const std::string& code, const std::string& text,
                          const std::string& detail) {
-  ErrorPage p = error_page(r.body);
-  ASSERT_TRUE(p.parsed) << r.body;
-  EXPECT_EQ(p.statuscode, code);
-  EXPECT_EQ(p.datosrecibidos, text);
-  EXPECT_EQ(p.programa_id, detail);
+  expect_error_page(r, code, text, detail);
 }
 
 // A service voucher of the demo payer dated `date` (YYYYMMDD): an
