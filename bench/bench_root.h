@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/fixed.h"
@@ -25,6 +26,10 @@ namespace ips::bench {
 inline const std::string kDataRoot = "\\\\BENCH\\DATOS\\";
 inline const std::string kCompanyRoot = "\\\\BENCH\\DATOS\\EMPRESA\\";
 inline const std::string kSessionKey = "000000000012345ABCDEFGHIJKLMN";
+
+// A file of the company by its name relative to the data root's company
+// folder ("\\CONTROL\\KQ-X.DAT").
+inline std::string company_file(std::string_view relative) { return kCompanyRoot + std::string(relative.substr(1)); }
 
 [[noreturn]] inline void die(const std::string& what) {
   std::fprintf(stderr, "bench: %s\n", what.c_str());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/bench_root.h"
+#include "bench/e_bill_masters.h"
 #include "bench/module_call.h"
 #include "frame/voucher_file.h"
 #include "records/archivo-atc.h"
@@ -109,28 +110,7 @@ void lay_out() {
   }, {.clock = "20240315235959"});
   lay_vouchers();
   lay_document_items();
-  Record h(rec::ARCHIVO_NUMERACION);
-  h.initialize();
-  h.put(rec::numeracion::LLAVE_NUM, "A000900");
-  h.set(rec::numeracion::NIT_NUM, 800130907LL);
-  h.put(rec::numeracion::FECHA_ING, "20240305");
-  h.put(rec::numeracion::FECHA_RET, "20240320");
-  bench::put_records(company(rec::ARCHIVO_NUMERACION.default_name), rec::ARCHIVO_NUMERACION, {std::string(h.bytes())});
-  Record p(rec::ARCHIVO_PREFIJOS);
-  p.initialize();
-  p.put(rec::prefijos::PREFIJO(1), "A");
-  p.put(rec::prefijos::RESOLUCION(1), "18760000001234");
-  bench::put_records(company(rec::ARCHIVO_PREFIJOS.default_name), rec::ARCHIVO_PREFIJOS, {std::string(p.bytes())});
-  Record t(rec::ARCHIVO_TERCEROS);
-  t.initialize();
-  t.set(rec::terceros::NIT, 800130907LL);
-  t.put(rec::terceros::NOMBRE, "EPS SALUD TOTAL SA");
-  bench::put_records(company("\\CONTROL\\KQ-ARCHTER.DAT"), rec::ARCHIVO_TERCEROS, {std::string(t.bytes())});
-  Record e(rec::ARCHIVO_ESPECIALIDAD);
-  e.put(rec::especialidad::COD_ESP, "001");
-  e.put(rec::especialidad::DESCRIP_ESP, "MEDICINA GENERAL");
-  bench::put_records(bench::kDataRoot + rec::ARCHIVO_ESPECIALIDAD.default_name, rec::ARCHIVO_ESPECIALIDAD,
-                     {std::string(e.bytes())});
+  bench::lay_e_bill_masters();
   Record a(rec::MAESTRO_ARTICULOS);
   a.initialize();
   a.put(rec::maesart::ART_GRUPO, "PO");
