@@ -44,21 +44,13 @@ std::string g_body;
 bool g_others_laid = false;
 
 void lay_out() {
-  g_dir = bench::lay_bench_root("invoice-print-bench", [](Record& c) {
-    c.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT");
-  });
-  bench::print_data::lay_invoices({
-      {company("\\CONTROL\\KQ-ARCHTER.DAT"), &rec::ARCHIVO_TERCEROS},
-      {company("\\CONTROL\\KQ-PACIE.DAT"), &rec::ARCHIVO_PACIENTES},
-      {company(rec::MAESTRO_ARTICULOS.default_name), &rec::MAESTRO_ARTICULOS},
-      {company(rec::ARCHIVO_LOTE_FARM.default_name), &rec::ARCHIVO_LOTE_FARM},
-      {company(rec::ARCHIVO_TABLAS.default_name), &rec::ARCHIVO_TABLAS},
-      {company(rec::ARCHIVO_TARIFAS.default_name), &rec::ARCHIVO_TARIFAS},
+  g_dir = lay_print_root("invoice-print-bench");
+  lay_invoices(print_masters({
       {company(rec::ARCHIVO_PROFESIONALES.default_name), &rec::ARCHIVO_PROFESIONALES},
       {bench::kDataRoot + rec::ARCHIVO_CUPS.default_name, &rec::ARCHIVO_CUPS},
       {bench::kDataRoot + rec::ARCHIVO_ESPECIALIDAD.default_name, &rec::ARCHIVO_ESPECIALIDAD},
       {bench::kDataRoot + rec::ARCHIVO_ATC.default_name, &rec::ARCHIVO_ATC},
-  });
+  }));
   g_print = bench::load_module("invoice-print-detail");
 }
 

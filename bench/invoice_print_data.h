@@ -10,9 +10,17 @@
 #include <vector>
 
 #include "bench/bench_root.h"
+#include "bench/module_call.h"
 #include "frame/voucher_file.h"
+#include "records/archivo-lote-farm.h"
 #include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
+#include "records/archivo-terceros.h"
+#include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
 
 namespace ips::bench::print_data {
 
@@ -47,7 +55,7 @@ inline Record voucher(char cls, long long number, const std::string& invoice) {
 
 // The invoices' headers and vouchers, each voucher in the file of its class,
 // numbered apart; `masters` laid empty.
-inline void lay_invoices(std::initializer_list<std::pair<std::string, const Layout*>> masters) {
+inline void lay_invoices(const std::vector<std::pair<std::string, const Layout*>>& masters) {
   std::vector<std::string> headers;
   for (int size : kInvoiceSizes) {
     Record h(rec::ARCHIVO_NUMERACION);
@@ -81,6 +89,63 @@ inline void lay_others() {
     }
     f.close();
   }
+}
+
+// The root of a print benchmark, its company naming its third-party file.
+inline std::string lay_print_root(const char* name) {
+  return lay_bench_root(name, [](Record& c) {
+    c.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT");
+  });
+}
+
+// The masters every print opens (third parties, patients, articles, drug
+// lots, tariff tables and tariffs), then `more`.
+inline std::vector<std::pair<std::string, const Layout*>> print_masters(
+    std::initializer_list<std::pair<std::string, const Layout*>> more) {
+  std::vector<std::pair<std::string, const Layout*>> all = {
+      {company("\\CONTROL\\KQ-ARCHTER.DAT"), &rec::ARCHIVO_TERCEROS},
+      {company("\\CONTROL\\KQ-PACIE.DAT"), &rec::ARCHIVO_PACIENTES},
+      {company(rec::MAESTRO_ARTICULOS.default_name), &rec::MAESTRO_ARTICULOS},
+      {company(rec::ARCHIVO_LOTE_FARM.default_name), &rec::ARCHIVO_LOTE_FARM},
+      {company(rec::ARCHIVO_TABLAS.default_name), &rec::ARCHIVO_TABLAS},
+      {company(rec::ARCHIVO_TARIFAS.default_name), &rec::ARCHIVO_TARIFAS}};
+  all.insert(all.end(), more.begin(), more.end());
+  return all;
+}
+
+// A print format: its module and the items that follow the invoice key.
+struct Format {
+  const char* name;
+  const char* options;
+  PFN_HTTPEXTENSIONPROC call = nullptr;
+};
+
+// One run of the format `state.range(0)` over the invoice of size
+// `state.range(1)`, beside the other invoices' vouchers when `state.range(2)`
+// (laid on first use, `others_laid` telling); the answer in `body`, its line
+// count returned.
+inline size_t run_format(benchmark::State& state, const Format* formats, const std::string& dir, std::string& body,
+                         bool& others_laid) {
+  const Format& f = formats[state.range(0)];
+  const int size = kInvoiceSizes[state.range(1)];
+  if (state.range(2) && !others_laid) {
+    lay_others();
+    others_laid = true;
+  }
+  const std::string datosh = kSessionKey + "|EMPRESA|\\CONTROL\\|" + invoice_of(size) + f.options;
+  for (auto _ : state) body = call_module(f.call, f.name, datosh, dir + "/pages");
+  size_t lines = 0;
+  for (char c : body) lines += c == '\n';
+  return lines;
+}
+
+// The format's label and counters.
+inline void count_format(benchmark::State& state, const Format* formats) {
+  const int size = kInvoiceSizes[state.range(1)];
+  state.SetLabel(formats[state.range(0)].name);
+  state.SetComplexityN(size);
+  state.counters["vouchers"] = size;
+  state.counters["others"] = static_cast<double>(state.range(2) ? kOthers : 0);
 }
 
 }  // namespace ips::bench::print_data

@@ -40,12 +40,6 @@ namespace fs = rec::factura_servicios;
 using namespace bench::print_data;
 
 std::string g_dir;
-// The formats and the items that follow the invoice key.
-struct Format {
-  const char* name;
-  const char* options;
-  PFN_HTTPEXTENSIONPROC call = nullptr;
-};
 Format g_formats[] = {{"invoice-print-contract", "|S"},
                       {"invoice-print-branch", "|    "},
                       {"invoice-print-diagnosis", ""},
@@ -55,44 +49,26 @@ std::string g_body;
 bool g_others_laid = false;
 
 void lay_out() {
-  g_dir = bench::lay_bench_root("invoice-print-formats-bench", [](Record& c) {
-    c.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT");
-  });
-  bench::print_data::lay_invoices({
-      {company("\\CONTROL\\KQ-ARCHTER.DAT"), &rec::ARCHIVO_TERCEROS},
-      {company("\\CONTROL\\KQ-PACIE.DAT"), &rec::ARCHIVO_PACIENTES},
-      {company(rec::MAESTRO_ARTICULOS.default_name), &rec::MAESTRO_ARTICULOS},
-      {company(rec::ARCHIVO_LOTE_FARM.default_name), &rec::ARCHIVO_LOTE_FARM},
-      {company(rec::ARCHIVO_TABLAS.default_name), &rec::ARCHIVO_TABLAS},
-      {company(rec::ARCHIVO_TARIFAS.default_name), &rec::ARCHIVO_TARIFAS},
+  g_dir = lay_print_root("invoice-print-formats-bench");
+  lay_invoices(print_masters({
       {company(rec::ARCHIVO_PROFESIONALES.default_name), &rec::ARCHIVO_PROFESIONALES},
       {bench::kDataRoot + rec::ARCHIVO_CUPS.default_name, &rec::ARCHIVO_CUPS},
       {bench::kDataRoot + rec::ARCHIVO_ESPECIALIDAD.default_name, &rec::ARCHIVO_ESPECIALIDAD},
       {company(rec::ARCHIVO_GR_SER.default_name), &rec::ARCHIVO_GR_SER},
       {bench::kDataRoot + rec::ARCHIVO_CIUDAD.default_name, &rec::ARCHIVO_CIUDAD},
-  });
+  }));
   for (Format& f : g_formats) f.call = bench::load_module(f.name);
 }
 
 void BM_InvoicePrintFormat(benchmark::State& state) {
   const Format& f = g_formats[state.range(0)];
   const int size = kInvoiceSizes[state.range(1)];
-  if (state.range(2) && !g_others_laid) {
-    bench::print_data::lay_others();
-    g_others_laid = true;
-  }
-  const std::string datosh = bench::kSessionKey + "|EMPRESA|\\CONTROL\\|" + invoice_of(size) + f.options;
-  for (auto _ : state) g_body = bench::call_module(f.call, f.name, datosh, g_dir + "/pages");
-  size_t lines = 0;
-  for (char c : g_body) lines += c == '\n';
+  const size_t lines = run_format(state, g_formats, g_dir, g_body, g_others_laid);
   // One answer line per voucher line (a third of the vouchers are drugs,
   // which the contract format prints as one line each), the opening, the
   // closing object and "]}".
   if (lines < static_cast<size_t>(size)) bench::die(std::string(f.name) + ": " + g_body.substr(0, 300));
-  state.SetLabel(f.name);
-  state.SetComplexityN(size);
-  state.counters["vouchers"] = size;
-  state.counters["others"] = static_cast<double>(state.range(2) ? kOthers : 0);
+  count_format(state, g_formats);
 }
 // Each format over the three invoice sizes, alone and beside the others.
 BENCHMARK(BM_InvoicePrintFormat)
