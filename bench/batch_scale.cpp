@@ -28,6 +28,8 @@
 #include <vector>
 
 #include "bench/bench_root.h"
+#include "bench/module_call.h"
+#include "bench/patient_import_data.h"
 #include "frame/fixed.h"
 #include "platform/common/settings.h"
 #include "platform/files/record_file.h"
@@ -61,22 +63,6 @@ void put_records(const std::string& name, const Layout& layout, const std::vecto
   if (!f.close().ok()) die("close");
 }
 
-std::string detail_line(int i) {
-  std::string l = "1,FE," + std::string(i % 5 == 0 ? "FVC" : "FV") + "," + digits(i % kHeaders + 1, 6) +
-                  ",20210426,001,CC," + std::to_string(70000000 + i) + ",1985-0" + std::to_string(1 + i % 9) +
-                  "-1" + std::to_string(i % 10) + ",11,001,NOMBRE" + std::to_string(i) + ",SEGUNDO,APELLIDO" +
-                  std::to_string(i) + ",OTRO," + (i % 2 ? "M" : "F");
-  for (int f = 17; f <= 38; ++f) l += ",0";
-  return l;
-}
-
-int keep(IPS_ECB*, int, const char*, const void* body, size_t length) {
-  std::string_view b(static_cast<const char*>(body), length);
-  if (b.find("ERROR") != std::string_view::npos || b.find("statuscode") != std::string_view::npos)
-    die("the import answered " + std::string(b.substr(0, 300)));
-  return 0;
-}
-
 // The largest -wal file under `dir` now.
 uintmax_t largest_journal(const std::string& dir) {
   uintmax_t most = 0;
@@ -99,40 +85,17 @@ int import(int lines) {
       [](Record& e) { e.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT"); },
       {.clock = "20210427080000"});
   put_records(kCompany + "KQ-ARCHTER.DAT", rec::ARCHIVO_TERCEROS, {});
-  std::vector<std::string> patients, headers;
-  for (int i = 0; i < lines / 2; ++i) {
-    Record p(rec::ARCHIVO_PACIENTES);
-    p.initialize();
-    p.put(rec::pacientes::COD, digits(70000000 + 2 * i, 15));
-    p.put(rec::pacientes::NOMBRE, "ANTERIOR");
-    p.put(rec::pacientes::NACIM, "19700101");
-    patients.emplace_back(p.bytes());
-  }
-  for (int i = 1; i <= kHeaders; ++i) {
-    Record h(rec::ARCHIVO_NUMERACION);
-    h.initialize();
-    h.put(rec::numeracion::LLAVE, "A" + digits(i, 6));
-    headers.emplace_back(h.bytes());
-  }
-  put_records(kCompany + "KQ-PACIE.DAT", rec::ARCHIVO_PACIENTES, patients);
-  put_records(kCompany + "KQ-NUMER.DAT", rec::ARCHIVO_NUMERACION, headers);
+  put_records(kCompany + "KQ-PACIE.DAT", rec::ARCHIVO_PACIENTES, bench::patients_on_file(lines / 2));
+  put_records(kCompany + "KQ-NUMER.DAT", rec::ARCHIVO_NUMERACION, bench::import_headers(kHeaders));
   files::close_all();
   std::string csv = files::config().root + "/C/ZELTRIO/PLANOS/FACT-ESE";
   fs::create_directories(csv);
   {
     std::ofstream out(csv + "/DetalleFE20210426.csv", std::ios::binary);
-    for (int i = 0; i < lines; ++i) out << detail_line(i) << "\r\n";
+    for (int i = 0; i < lines; ++i) out << bench::detail_line(i, kHeaders) << "\r\n";
   }
 
-  char exe[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) die("readlink");
-  exe[n] = 0;
-  std::string module = fs::path(exe).parent_path().string() + "/modules/patient-csv-import.so";
-  void* h = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!h) die(dlerror());
-  auto proc = reinterpret_cast<PFN_HTTPEXTENSIONPROC>(dlsym(h, "HttpExtensionProc"));
-  if (!proc) die("no HttpExtensionProc");
+  PFN_HTTPEXTENSIONPROC proc = bench::load_module("patient-csv-import");
 
   std::atomic<bool> running{true};
   std::atomic<uintmax_t> journal{0};
@@ -143,23 +106,11 @@ int import(int lines) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
-  std::string body = "datosh=EMPRESA%7C%5CCONTROL%5C";
-  std::string pages = dir + "/pages";
-  IPS_ECB ecb;
-  std::memset(&ecb, 0, sizeof ecb);
-  ecb.cbSize = sizeof ecb;
-  ecb.lpszMethod = "POST";
-  ecb.lpszModule = "patient-csv-import";
-  ecb.lpszQueryString = "";
-  ecb.lpszContentType = "application/x-www-form-urlencoded";
-  ecb.lpbData = reinterpret_cast<const unsigned char*>(body.data());
-  ecb.cbTotalBytes = body.size();
-  ecb.lpszPagesDir = pages.c_str();
-  ecb.SendResponse = keep;
   auto t0 = std::chrono::steady_clock::now();
-  proc(&ecb);
+  const std::string answer = bench::call_module(proc, "patient-csv-import", "EMPRESA|\\CONTROL\\", dir + "/pages");
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  web::release_state(&ecb);
+  if (answer.find("ERROR") != std::string::npos || answer.find("statuscode") != std::string::npos)
+    die("the import answered " + answer.substr(0, 300));
   running.store(false);
   watch.join();
   uintmax_t j = std::max(journal.load(), largest_journal(dir + "/root"));

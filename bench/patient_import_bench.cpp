@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "bench/bench_root.h"
+#include "bench/module_call.h"
+#include "bench/patient_import_data.h"
 #include "frame/fixed.h"
 #include "platform/common/settings.h"
 #include "platform/files/record_file.h"
@@ -49,18 +51,6 @@ PFN_HTTPEXTENSIONPROC g_proc = nullptr;
 std::string g_body;
 std::vector<std::string> g_patients, g_headers;
 
-
-
-std::string detail_line(int i) {
-  // Patients 0 .. kLines-1; the even ones below 2 * kOnFile are on file.
-  std::string l = "1,FE," + std::string(i % 5 == 0 ? "FVC" : "FV") + "," + digits(i % kHeaders + 1, 6) +
-                  ",20210426,001,CC," + std::to_string(70000000 + i) + ",1985-0" + std::to_string(1 + i % 9) +
-                  "-1" + std::to_string(i % 10) + ",11,001,NOMBRE" + std::to_string(i) + ",SEGUNDO,APELLIDO" +
-                  std::to_string(i) + ",OTRO," + (i % 2 ? "M" : "F");
-  for (int f = 17; f <= 38; ++f) l += ",0";
-  return l;
-}
-
 void lay_out() {
   g_dir = bench::lay_bench_root(
       "patient-import-bench",
@@ -68,58 +58,20 @@ void lay_out() {
       {.clock = "20210427080000"});
   put_records(kCompany + "KQ-ARCHTER.DAT", rec::ARCHIVO_TERCEROS, {});
 
-  for (int i = 0; i < kOnFile; ++i) {
-    Record p(rec::ARCHIVO_PACIENTES);
-    p.initialize();
-    p.put(rec::pacientes::COD, digits(70000000 + 2 * i, 15));
-    p.put(rec::pacientes::NOMBRE, "ANTERIOR");
-    p.put(rec::pacientes::NACIM, "19700101");
-    g_patients.emplace_back(p.bytes());
-  }
-  for (int i = 1; i <= kHeaders; ++i) {
-    Record h(rec::ARCHIVO_NUMERACION);
-    h.initialize();
-    h.put(rec::numeracion::LLAVE, "A" + digits(i, 6));
-    g_headers.emplace_back(h.bytes());
-  }
+  // Half the lines name a patient on file.
+  g_patients = bench::patients_on_file(kOnFile);
+  g_headers = bench::import_headers(kHeaders);
 
   std::string csv = files::config().root + "/C/ZELTRIO/PLANOS/FACT-ESE";
   fs::create_directories(csv);
   std::ofstream out(csv + "/DetalleFE20210426.csv", std::ios::binary);
-  for (int i = 0; i < kLines; ++i) out << detail_line(i) << "\r\n";
+  for (int i = 0; i < kLines; ++i) out << bench::detail_line(i, kHeaders) << "\r\n";
 
-  char exe[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) die("readlink");
-  exe[n] = 0;
-  std::string module = fs::path(exe).parent_path().string() + "/modules/patient-csv-import.so";
-  void* h = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!h) die(dlerror());
-  g_proc = reinterpret_cast<PFN_HTTPEXTENSIONPROC>(dlsym(h, "HttpExtensionProc"));
-  if (!g_proc) die("no HttpExtensionProc");
-}
-
-int keep(IPS_ECB*, int, const char*, const void* body, size_t length) {
-  g_body.assign(static_cast<const char*>(body), length);
-  return 0;
+  g_proc = bench::load_module("patient-csv-import");
 }
 
 void import_once() {
-  std::string body = "datosh=EMPRESA%7C%5CCONTROL%5C";
-  std::string pages = g_dir + "/pages";
-  IPS_ECB ecb;
-  std::memset(&ecb, 0, sizeof ecb);
-  ecb.cbSize = sizeof ecb;
-  ecb.lpszMethod = "POST";
-  ecb.lpszModule = "patient-csv-import";
-  ecb.lpszQueryString = "";
-  ecb.lpszContentType = "application/x-www-form-urlencoded";
-  ecb.lpbData = reinterpret_cast<const unsigned char*>(body.data());
-  ecb.cbTotalBytes = body.size();
-  ecb.lpszPagesDir = pages.c_str();
-  ecb.SendResponse = keep;
-  g_proc(&ecb);
-  web::release_state(&ecb);
+  g_body = bench::call_module(g_proc, "patient-csv-import", "EMPRESA|\\CONTROL\\", g_dir + "/pages");
 }
 
 void BM_ImportTenThousandLines(benchmark::State& state) {
@@ -142,12 +94,4 @@ BENCHMARK(BM_ImportTenThousandLines)->Unit(benchmark::kMillisecond)->Iterations(
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  lay_out();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  fs::remove_all(g_dir, ec);
-  return 0;
-}
+int main(int argc, char** argv) { return ips::bench::run_benchmarks(argc, argv, lay_out, g_dir); }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/bench_root.h"
+#include "bench/module_call.h"
 #include "frame/fixed.h"
 #include "platform/common/settings.h"
 #include "platform/files/record_file.h"
@@ -51,8 +52,6 @@ const std::string kSession = "000000000012345ABCDEFGHIJKLMN";
 std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_proc = nullptr;
 std::string g_body;
-
-
 
 long long third_party(int i) { return 800000000LL + 7LL * i; }
 std::string procedure(int i) { return digits(100000 + 3 * i, 6); }
@@ -96,38 +95,13 @@ void lay_out() {
   fs::create_directories(files::config().root + "/C/ZELTRIO");
   for (int n : {25000, 50000, 100000}) lay_file(n);
 
-  char exe[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) die("readlink");
-  exe[n] = 0;
-  std::string module = fs::path(exe).parent_path().string() + "/modules/procedure-limit-import.so";
-  void* h = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!h) die(dlerror());
-  g_proc = reinterpret_cast<PFN_HTTPEXTENSIONPROC>(dlsym(h, "HttpExtensionProc"));
-  if (!g_proc) die("no HttpExtensionProc");
-}
-
-int keep(IPS_ECB*, int, const char*, const void* body, size_t length) {
-  g_body.assign(static_cast<const char*>(body), length);
-  return 0;
+  g_proc = bench::load_module("procedure-limit-import");
 }
 
 void import_once(int lines) {
-  std::string body = "datosh=" + kSession + "%7CEMPRESA%7C%5CCONTROL%5C%7CLIMITES-" + std::to_string(lines) + ".TXT";
-  std::string pages = g_dir + "/pages";
-  IPS_ECB ecb;
-  std::memset(&ecb, 0, sizeof ecb);
-  ecb.cbSize = sizeof ecb;
-  ecb.lpszMethod = "POST";
-  ecb.lpszModule = "procedure-limit-import";
-  ecb.lpszQueryString = "";
-  ecb.lpszContentType = "application/x-www-form-urlencoded";
-  ecb.lpbData = reinterpret_cast<const unsigned char*>(body.data());
-  ecb.cbTotalBytes = body.size();
-  ecb.lpszPagesDir = pages.c_str();
-  ecb.SendResponse = keep;
-  g_proc(&ecb);
-  web::release_state(&ecb);
+  g_body = bench::call_module(g_proc, "procedure-limit-import",
+                              kSession + "|EMPRESA|\\CONTROL\\|LIMITES-" + std::to_string(lines) + ".TXT",
+                              g_dir + "/pages");
 }
 
 void BM_ImportLines(benchmark::State& state) {
@@ -159,12 +133,4 @@ BENCHMARK(BM_ImportLines)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  lay_out();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  fs::remove_all(g_dir, ec);
-  return 0;
-}
+int main(int argc, char** argv) { return ips::bench::run_benchmarks(argc, argv, lay_out, g_dir); }
