@@ -16,6 +16,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/rips_bench.h"
 #include "records/archivo-atc.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-cups.h"
@@ -49,7 +50,7 @@ constexpr int kInvoices = 4500;
 std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_step = nullptr;
 
-std::string invoice_of(int i) { return "A" + digits(i, 6); }
+std::string invoice_of(int i) { return bench::rips_invoice_of(i); }
 std::string company(std::string_view relative) { return bench::kCompanyRoot + std::string(relative.substr(1)); }
 std::string shared(std::string_view relative) { return bench::kDataRoot + std::string(relative.substr(1)); }
 
@@ -80,12 +81,7 @@ void lay_out() {
     v.set(fs::VLR(k), Decimal(value_cents, 2));
   };
   for (int i = 1; i <= kInvoices; ++i) {
-    Record h(rec::ARCHIVO_NUMERACION);
-    h.initialize();
-    h.put(n::LLAVE_NUM, invoice_of(i));
-    h.put(n::ESTADO_NUM, "1");
-    h.put(n::FECHA_ING, "20240301");
-    h.put(n::FECHA_RET, "20240315");
+    Record h = bench::rips_header(i);
     headers.emplace_back(h.bytes());
     Record c = voucher(i, 5);
     for (int k = 1; k <= 3; ++k) line(c, k, "890201", 4500000);
@@ -174,27 +170,16 @@ void lay_transactions(int r) {
 // state.range(0): the remittance, 1 to 3.
 void BM_RipsServices(benchmark::State& state) {
   const int remittance = static_cast<int>(state.range(0));
-  std::vector<std::string> items(27);
-  items[0] = bench::kSessionKey;
-  items[1] = "EMPRESA";
-  items[2] = "\\CONTROL\\";
-  items[3] = digits(remittance, 6);
+  std::vector<std::string> items = bench::rips_step_items(27, remittance);
   items[9] = "1";
   items[12] = "BNCH";
   items[17] = "**";
-  const std::string datosh = bench::datosh(items);
-  std::string body;
-  for (auto _ : state) {
-    state.PauseTiming();
-    lay_transactions(remittance);
-    state.ResumeTiming();
-    body = bench::call_module(g_step, "rips-services-export", datosh, g_dir + "/pages");
-  }
+  const std::string body = bench::run_rips_step(state, g_step, "rips-services-export", bench::datosh(items), g_dir,
+                                                [&] { lay_transactions(remittance); });
   if (body.find("RUTAS") == std::string::npos) bench::die("services: " + body.substr(0, 300));
   const int invoices = kInvoices >> (3 - remittance);
-  state.counters["invoices"] = invoices;
+  bench::count_invoices(state, invoices);
   state.counters["lines"] = invoices * 22;
-  state.counters["invoices/s"] = benchmark::Counter(double(invoices) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RipsServices)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -15,6 +15,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/rips_bench.h"
 #include "records/archivo-cont-cap.h"
 #include "records/archivo-envios.h"
 #include "records/archivo-numeracion.h"
@@ -33,7 +34,7 @@ constexpr int kVouchers = 10;
 std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_step = nullptr;
 
-std::string invoice_of(int i) { return "A" + digits(i, 6); }
+std::string invoice_of(int i) { return bench::rips_invoice_of(i); }
 std::string company(std::string_view relative) { return bench::kCompanyRoot + std::string(relative.substr(1)); }
 
 void lay_out() {
@@ -43,13 +44,8 @@ void lay_out() {
   std::vector<std::string> headers, vouchers, remittances;
   long long number = 1;
   for (int i = 1; i <= kInvoices; ++i) {
-    Record h(rec::ARCHIVO_NUMERACION);
-    h.initialize();
-    h.put(n::LLAVE_NUM, invoice_of(i));
-    h.put(n::ESTADO_NUM, "1");
+    Record h = bench::rips_header(i);
     h.set(n::NIT_NUM, 800130907LL);
-    h.put(n::FECHA_ING, "20240301");
-    h.put(n::FECHA_RET, "20240315");
     h.put(n::TIPOPACI_NUM, "C");
     h.set(n::VLR_FACT(1), Decimal(1234500, 2));
     h.put(n::FECHA_ABON(1), "20240320");
@@ -103,8 +99,7 @@ void BM_RipsTransactions(benchmark::State& state) {
   for (auto _ : state) body = bench::call_module(g_step, "rips-transactions-export", datosh, g_dir + "/pages");
   if (body.find("]}") == std::string::npos) bench::die("transactions: " + body.substr(0, 300));
   const int invoices = kInvoices >> (3 - remittance);
-  state.counters["invoices"] = invoices;
-  state.counters["invoices/s"] = benchmark::Counter(double(invoices) * state.iterations(), benchmark::Counter::kIsRate);
+  bench::count_invoices(state, invoices);
 }
 BENCHMARK(BM_RipsTransactions)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -15,6 +15,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/rips_bench.h"
 #include "records/archivo-hospitaliz.h"
 #include "records/archivo-nacimientos.h"
 #include "records/archivo-numeracion.h"
@@ -34,7 +35,7 @@ constexpr int kPatients = 500;
 std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_step = nullptr;
 
-std::string invoice_of(int i) { return "A" + digits(i, 6); }
+std::string invoice_of(int i) { return bench::rips_invoice_of(i); }
 std::string patient_of(int i) { return digits(1000 + i % kPatients, 15); }
 std::string company(std::string_view relative) { return bench::kCompanyRoot + std::string(relative.substr(1)); }
 
@@ -44,12 +45,7 @@ void lay_out() {
   });
   std::vector<std::string> headers, patients, births;
   for (int i = 1; i <= kInvoices; ++i) {
-    Record h(rec::ARCHIVO_NUMERACION);
-    h.initialize();
-    h.put(n::LLAVE_NUM, invoice_of(i));
-    h.put(n::ESTADO_NUM, "1");
-    h.put(n::FECHA_ING, "20240301");
-    h.put(n::FECHA_RET, "20240315");
+    Record h = bench::rips_header(i);
     headers.emplace_back(h.bytes());
   }
   for (int p = 0; p < kPatients; ++p) {
@@ -122,25 +118,14 @@ void lay_work_files(int r) {
 // state.range(0): the remittance, 1 to 3.
 void BM_RipsUsers(benchmark::State& state) {
   const int remittance = static_cast<int>(state.range(0));
-  std::vector<std::string> items(12);
-  items[0] = bench::kSessionKey;
-  items[1] = "EMPRESA";
-  items[2] = "\\CONTROL\\";
-  items[3] = digits(remittance, 6);
+  std::vector<std::string> items = bench::rips_step_items(12, remittance);
   items[4] = "EPS002";
   items[7] = "BNCH";
-  const std::string datosh = bench::datosh(items);
-  std::string body;
-  for (auto _ : state) {
-    state.PauseTiming();
-    lay_work_files(remittance);
-    state.ResumeTiming();
-    body = bench::call_module(g_step, "rips-users-newborn-export", datosh, g_dir + "/pages");
-  }
+  const std::string body = bench::run_rips_step(state, g_step, "rips-users-newborn-export", bench::datosh(items),
+                                                g_dir, [&] { lay_work_files(remittance); });
   if (body.find("RUTAS2") == std::string::npos) bench::die("users: " + body.substr(0, 300));
   const int invoices = kInvoices >> (3 - remittance);
-  state.counters["invoices"] = invoices;
-  state.counters["invoices/s"] = benchmark::Counter(double(invoices) * state.iterations(), benchmark::Counter::kIsRate);
+  bench::count_invoices(state, invoices);
 }
 BENCHMARK(BM_RipsUsers)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
