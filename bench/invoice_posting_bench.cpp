@@ -48,41 +48,12 @@ const std::string kControl = bench::kCompanyRoot + "CONTROL\\";
 std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_hospital = nullptr, g_outpatient = nullptr;
 
-std::string procedure(int line) { return fit("89" + digits(line, 4), 12); }
-std::string account(int line) { return "4125" + digits(line, 2) + "00050"; }
+std::string procedure(int line) { return bench::posting_procedure(line); }
 std::string invoice(char prefix, int size) { return std::string(1, prefix) + digits(size, 6); }
 
 void lay_out() {
-  g_dir = bench::lay_bench_root("invoice-posting-bench", [](Record& c) {
-    c.set(rec::usuarios::NIT, 900123456LL);
-    c.put(rec::usuarios::TIPO_EMPRESA, "3");
-    c.put(rec::usuarios::DIVIDE_HONORARIOS, "N");
-    c.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT");
-  });
-  Record r(rec::REGCONT);
-  r.initialize();
-  r.put(rec::regcont::FECHA_CONTROL, "240315");
-  bench::put_records(kControl + "KQ-REGCONT.DAT", rec::REGCONT, {std::string(r.bytes())});
-  bench::put_records(kControl + "KQ-ARCHMOV.DAT", rec::MOVIMIENTO_DIARIO, {});
-  Record tar(rec::ARCHIVO_TARIFAS);
-  tar.initialize();
-  tar.put(rec::tarifas::COD, "01");
-  tar.put(rec::tarifas::CODTABTAR(4), "I4");
-  bench::put_records(kControl + "KQ-ARCHTAR.DAT", rec::ARCHIVO_TARIFAS, {std::string(tar.bytes())});
-  std::vector<std::string> tablas, chart;
-  for (int line = 1; line <= 30; ++line) {
-    Record e(rec::ARCHIVO_TABLAS);
-    e.initialize();
-    e.put(rec::tablas::LLAVE, "I44" + procedure(line));
-    e.put(rec::tablas::CTATAB, account(line));
-    tablas.push_back(std::string(e.bytes()));
-    Record a(rec::ARCHIVO_MAESTROS);
-    a.initialize();
-    a.put(rec::maestros::LLAVE, account(line) + "4");
-    chart.push_back(std::string(a.bytes()));
-  }
-  bench::put_records(kControl + "KQ-TABLA.DAT", rec::ARCHIVO_TABLAS, tablas);
-  bench::put_records(kControl + "KQ-ARCHMAE.DAT", rec::ARCHIVO_MAESTROS, chart);
+  g_dir = bench::lay_bench_root("invoice-posting-bench", bench::posting_company);
+  bench::put_posting_tariffs(kControl, 30);
   bench::put_group_and_payer(kControl);
   bench::put_empty_catalogues(kControl);
   std::vector<std::string> headers, vouchers;
@@ -115,9 +86,7 @@ void lay_out() {
     }
   }
   bench::put_records(kControl + "KQ-NUMER.DAT", rec::ARCHIVO_NUMERACION, headers);
-  for (char d = '0'; d <= '7'; ++d)
-    bench::put_records(bench::kCompanyRoot.substr(0, bench::kCompanyRoot.size() - 1) + voucher_class_relative(d),
-                       rec::FACTURA_SERVICIOS, d == '4' ? vouchers : std::vector<std::string>{});
+  bench::put_class_4_vouchers(vouchers);
   g_hospital = bench::load_module("bill-posting-entry-list");
   g_outpatient = bench::load_module("outpatient-bill-posting");
 }
