@@ -32,31 +32,11 @@ const std::string kCompanyFile = demo::Writer::company(rec::ARCHIVO_USUARIOS.def
 const std::string kUsunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
 const std::string kUnknownSession = "999999999999999XXXXXXXXXXXXXX";
 
-
 std::string stored(const std::string& name, const Layout& layout, std::string_view key) {
   for (const std::string& r : records_of(name, layout))
     if (r.compare(0, key.size(), key) == 0) return r;
   return "";
 }
-
-std::string body_line(const Response& r) {
-  std::string b = r.body;
-  while (!b.empty() && (b.back() == '\n' || b.back() == '\r')) b.pop_back();
-  return b;
-}
-
-// A file's records, put back when the test is done with it.
-class Saved {
- public:
-  Saved(std::string name, const Layout& layout)
-      : name_(std::move(name)), layout_(layout), records_(records_of(name_, layout)) {}
-  ~Saved() { write_records(name_, layout_, records_); }
-
- private:
-  std::string name_;
-  const Layout& layout_;
-  std::vector<std::string> records_;
-};
 
 // ---- service-group-save ---------------------------------------------------------
 

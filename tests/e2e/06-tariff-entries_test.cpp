@@ -25,25 +25,6 @@ const std::string kUnknownSession = "999999999999999XXXXXXXXXXXXXX";
 const std::string kUsunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
 const std::string kTablasShown = "//DEMO/DATOS/EMPRESA/CONTROL/KQ-TABLA.DAT";
 
-std::string body_line(const Response& r) {
-  std::string b = r.body;
-  while (!b.empty() && (b.back() == '\n' || b.back() == '\r')) b.pop_back();
-  return b;
-}
-
-// A file's records, put back when the test is done with it.
-class Saved {
- public:
-  Saved(std::string name, const Layout& layout)
-      : name_(std::move(name)), layout_(layout), records_(records_of(name_, layout)) {}
-  ~Saved() { write_records(name_, layout_, records_); }
-
- private:
-  std::string name_;
-  const Layout& layout_;
-  std::vector<std::string> records_;
-};
-
 // Puts a file of another record length in place of `name`: every open of it
 // fails with "39".
 void spoil(const std::string& name) {

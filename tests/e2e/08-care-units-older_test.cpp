@@ -47,12 +47,6 @@ std::string slurp(const std::string& windows_name) {
   return s.str();
 }
 
-std::string body_line(const Response& r) {
-  std::string b = r.body;
-  while (!b.empty() && (b.back() == '\n' || b.back() == '\r')) b.pop_back();
-  return b;
-}
-
 std::string unit(std::string_view code) {
   for (const std::string& r : records_of(kUnits, rec::ARCHIVO_UNID_SERV))
     if (r.compare(0, 2, code) == 0) return r;

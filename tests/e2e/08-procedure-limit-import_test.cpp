@@ -30,18 +30,6 @@ const std::string kCatalogue = demo::Writer::data(rec::ARCHIVO_CUPS.default_name
 const std::string kCompanyFile = demo::Writer::company(rec::ARCHIVO_USUARIOS.default_name);
 const std::string kUsunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
 
-class Saved {
- public:
-  Saved(std::string name, const Layout& layout)
-      : name_(std::move(name)), layout_(layout), records_(records_of(name_, layout)) {}
-  ~Saved() { write_records(name_, layout_, records_); }
-
- private:
-  std::string name_;
-  const Layout& layout_;
-  std::vector<std::string> records_;
-};
-
 std::string limit(std::string_view key) {
   for (const std::string& r : records_of(kLimits, rec::ARCHIVO_LIMI_CUP))
     if (r.compare(0, 22, fit(key, 22)) == 0) return r;

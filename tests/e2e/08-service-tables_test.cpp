@@ -34,26 +34,8 @@ std::string stored(const std::string& name, const Layout& layout, std::string_vi
   return "";
 }
 
-std::string body_line(const Response& r) {
-  std::string b = r.body;
-  while (!b.empty() && (b.back() == '\n' || b.back() == '\r')) b.pop_back();
-  return b;
-}
-
 std::string done(const char* text) { return "00|" + fit(text, 25) + "|"; }
 const std::string kRefused = "99|" + fit("ERROR", 25) + "|";
-
-class Saved {
- public:
-  Saved(std::string name, const Layout& layout)
-      : name_(std::move(name)), layout_(layout), records_(records_of(name_, layout)) {}
-  ~Saved() { write_records(name_, layout_, records_); }
-
- private:
-  std::string name_;
-  const Layout& layout_;
-  std::vector<std::string> records_;
-};
 
 class TablesTest : public DemoTest {
  protected:

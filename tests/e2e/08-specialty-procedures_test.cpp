@@ -34,19 +34,6 @@ std::string entry(std::string_view code) {
   return "";
 }
 
-// A file's records, put back when the test is done with it.
-class Saved {
- public:
-  Saved(std::string name, const Layout& layout)
-      : name_(std::move(name)), layout_(layout), records_(records_of(name_, layout)) {}
-  ~Saved() { write_records(name_, layout_, records_); }
-
- private:
-  std::string name_;
-  const Layout& layout_;
-  std::vector<std::string> records_;
-};
-
 // An entry of the table as the readers find it.
 std::string stored_entry(std::string_view code, std::string_view slots, std::string_view tail) {
   std::string r = fit(code, 12) + fit(slots, 150) + std::string(tail);
@@ -189,7 +176,6 @@ TEST_F(SpecialtySave, OlderBuildTakesFourCharacterEntries) {
   EXPECT_EQ(p.datosrecibidos, kUnknownSession);
   EXPECT_EQ(p.programa_id, "Sesion no valida!");
 }
-
 
 // ---- specialty-procedure-detail -----------------------------------------------------
 

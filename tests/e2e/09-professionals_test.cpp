@@ -38,13 +38,6 @@ std::string stored(const std::string& file, const Layout& layout, std::string_vi
 }
 std::string professional(std::string_view key) { return stored(kProfessionals, rec::ARCHIVO_PROFESIONALES, key); }
 
-std::string body_line(const Response& r) {
-  std::string b = r.body;
-  while (!b.empty() && (b.back() == '\n' || b.back() == '\r')) b.pop_back();
-  return b;
-}
-
-
 std::string s(const json& v) { return v.get<std::string>(); }
 
 void put_third_party(long long nit, std::string_view name) {

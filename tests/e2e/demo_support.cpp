@@ -175,6 +175,12 @@ std::string latin1_to_utf8(std::string_view s) {
   return out;
 }
 
+std::string body_line(const Response& r) {
+  std::string b = r.body;
+  while (!b.empty() && (b.back() == '\n' || b.back() == '\r')) b.pop_back();
+  return b;
+}
+
 std::vector<std::string> lines_of(const std::string& body) {
   std::vector<std::string> out;
   size_t pos = 0;

@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "frame/record.h"
 #include "tests/e2e/host_fixture.h"
@@ -47,6 +49,22 @@ void write_records(std::string_view windows_name, const Layout& layout, const st
 void put_record(std::string_view windows_name, const Layout& layout, std::string_view raw);
 // The page is Latin-1; the JSON parser wants UTF-8.
 std::string latin1_to_utf8(std::string_view s);
+// The body of a one-line answer without its line end.
+std::string body_line(const Response& r);
+
+// A file's records, put back when the test is done with it.
+class Saved {
+ public:
+  Saved(std::string name, const Layout& layout)
+      : name_(std::move(name)), layout_(layout), records_(records_of(name_, layout)) {}
+  ~Saved() { write_records(name_, layout_, records_); }
+
+ private:
+  std::string name_;
+  const Layout& layout_;
+  std::vector<std::string> records_;
+};
+
 // The lines of a page, split at "\n".
 std::vector<std::string> lines_of(const std::string& body);
 // The same lines with their trailing blanks cut, blank lines left out (a
