@@ -38,15 +38,6 @@ std::vector<std::string> trimmed_lines(const Response& r) {
   return out;
 }
 
-void expect_error(const Response& r, std::string_view code, std::string_view text, std::string_view detail,
-                  const std::string& what = "") {
-  ErrorPage e = error_page(r.body);
-  EXPECT_TRUE(e.parsed) << what << ": " << r.body.substr(0, 300);
-  EXPECT_EQ(e.statuscode, code) << what;
-  EXPECT_EQ(e.datosrecibidos, text) << what;
-  EXPECT_EQ(e.programa_id, detail) << what;
-}
-
 // The list page shows the lines only: the identifier is not part of it.
 void expect_done(const Response& r, std::string_view, const std::string& what = "") {
   EXPECT_EQ(trimmed_lines(r), std::vector<std::string>{kDone}) << what << ": " << r.body.substr(0, 300);
@@ -69,7 +60,7 @@ TEST_F(ObjectionReasonSave, CreateModifyDeleteAndTheirRefusals) {
   expect_done(save("7", "500", "SOPORTES INCOMPLETOS"), "objection-reason-saver", "create");
   EXPECT_EQ(stored(kReasons, rec::ARCHIVO_MOTIVOS_GLOSA, "500"), reason("500", "SOPORTES INCOMPLETOS"));
 
-  expect_error(save("7", "500", "OTRA"), "KQ-1", "99", "ERROR", "create of a code on file");
+  expect_error_page_of(save("7", "500", "OTRA"), "KQ-1", "99", "ERROR", "create of a code on file");
   EXPECT_EQ(stored(kReasons, rec::ARCHIVO_MOTIVOS_GLOSA, "500"), reason("500", "SOPORTES INCOMPLETOS"));
 
   // A modify replaces the whole record: its unused area goes back to blanks.
@@ -81,8 +72,8 @@ TEST_F(ObjectionReasonSave, CreateModifyDeleteAndTheirRefusals) {
 
   expect_done(save("9", "500"), "objection-reason-saver", "delete");
   EXPECT_EQ(stored(kReasons, rec::ARCHIVO_MOTIVOS_GLOSA, "500"), "");
-  expect_error(save("8", "500", "X"), "KQ-1", "99", "ERROR", "modify of a missing code");
-  expect_error(save("9", "500"), "KQ-1", "99", "ERROR", "delete of a missing code");
+  expect_error_page_of(save("8", "500", "X"), "KQ-1", "99", "ERROR", "modify of a missing code");
+  expect_error_page_of(save("9", "500"), "KQ-1", "99", "ERROR", "delete of a missing code");
   EXPECT_EQ(stored(kReasons, rec::ARCHIVO_MOTIVOS_GLOSA, "500"), "");
   // Each request decides from its own read: the delete of a code on file
   // still works after the refusals.
@@ -94,7 +85,7 @@ TEST_F(ObjectionReasonSave, AnotherActionCreatesOrMeetsTheDuplicateKey) {
     std::string code = std::string("6") + (*action ? action : "B");
     expect_done(save(action, code, "NUEVO"), "objection-reason-saver", action);
     EXPECT_EQ(stored(kReasons, rec::ARCHIVO_MOTIVOS_GLOSA, code), reason(code, "NUEVO")) << action;
-    expect_error(save(action, code, "OTRO"), "22", kReasonsText, "objection-reason-saver", action);
+    expect_error_page_of(save(action, code, "OTRO"), "22", kReasonsText, "objection-reason-saver", action);
     EXPECT_EQ(stored(kReasons, rec::ARCHIVO_MOTIVOS_GLOSA, code), reason(code, "NUEVO")) << action;
   }
 }
@@ -106,14 +97,14 @@ TEST_F(ObjectionReasonSave, ValuesAreStoredAsSentAndTheCatalogueIsNeverCreated) 
   EXPECT_EQ(stored(kReasons, rec::ARCHIVO_MOTIVOS_GLOSA, "001"), "");
 
   remove_file(kReasons);
-  expect_error(save("7", "700", "X"), "35", kReasonsText, "objection-reason-saver");
+  expect_error_page_of(save("7", "700", "X"), "35", kReasonsText, "objection-reason-saver");
   EXPECT_TRUE(records_of(kReasons, rec::ARCHIVO_MOTIVOS_GLOSA).empty());
 }
 
 TEST_F(ObjectionReasonSave, AMissingWebConfigurationIsCreatedBlankAndAnsweredSo) {
   remove_file(kUsunet);
-  expect_error(save("7", "700", "X"), "Vali", "Falta configurar usuarios", "Kq", "missing");
-  expect_error(save("7", "700", "X"), "Vali", "Falta configurar usuario", "Kq", "blank item");
+  expect_error_page_of(save("7", "700", "X"), "Vali", "Falta configurar usuarios", "Kq", "missing");
+  expect_error_page_of(save("7", "700", "X"), "Vali", "Falta configurar usuario", "Kq", "blank item");
   EXPECT_EQ(stored(kReasons, rec::ARCHIVO_MOTIVOS_GLOSA, "700"), "");
 }
 
@@ -174,7 +165,7 @@ TEST_F(ObjectionReasonList, OneReasonAskedByTheFieldMotivo) {
   for (const Asked& c : cases) {
     Response r = list({{"motivo", c.motivo}});
     if (c.answered.empty()) {
-      expect_error(r, "KQ-1", "01", "objection-reason-list", c.motivo);
+      expect_error_page_of(r, "KQ-1", "01", "objection-reason-list", c.motivo);
       continue;
     }
     std::vector<std::string> lines = trimmed_lines(r);
@@ -190,13 +181,13 @@ TEST_F(ObjectionReasonList, OneReasonAskedByTheFieldMotivo) {
 }
 
 TEST_F(ObjectionReasonList, MissingFilesAreFileErrors) {
-  expect_error(list({}, "\\OTRO\\"), "35", "//DEMO/DATOS/EMPRESA/OTRO/KQ-REGCONT.DAT", "objection-reason-list");
+  expect_error_page_of(list({}, "\\OTRO\\"), "35", "//DEMO/DATOS/EMPRESA/OTRO/KQ-REGCONT.DAT", "objection-reason-list");
   remove_file(kReasons);
-  expect_error(list(), "35", kReasonsText, "objection-reason-list");
-  expect_error(list({{"motivo", "101"}}), "35", kReasonsText, "objection-reason-list");
+  expect_error_page_of(list(), "35", kReasonsText, "objection-reason-list");
+  expect_error_page_of(list({{"motivo", "101"}}), "35", kReasonsText, "objection-reason-list");
   EXPECT_TRUE(records_of(kReasons, rec::ARCHIVO_MOTIVOS_GLOSA).empty());
   remove_file(kUsunet);
-  expect_error(list(), "35", "ARCHIVO-USUNET", "objection-reason-list");
+  expect_error_page_of(list(), "35", "ARCHIVO-USUNET", "objection-reason-list");
 }
 
 // ---- objection-macro-save -------------------------------------------------------
@@ -222,7 +213,7 @@ TEST_F(ObjectionMacroSave, CreateModifyDeleteAndTheirRefusals) {
   expect_done(save("7", "010", "MACRO DIEZ", text), "objection-macro-list", "create");
   EXPECT_EQ(stored(kMacros, rec::ARCHIVO_MACRO_GLOSA, "010"), macro("010", "MACRO DIEZ", text));
 
-  expect_error(save("7", "010", "OTRA", std::string("X")), "KQ-1", "00", "objection-macro-list", "create");
+  expect_error_page_of(save("7", "010", "OTRA", std::string("X")), "KQ-1", "00", "objection-macro-list", "create");
   EXPECT_EQ(stored(kMacros, rec::ARCHIVO_MACRO_GLOSA, "010"), macro("010", "MACRO DIEZ", text));
 
   // A modify replaces the five fields and keeps the unused area; without
@@ -233,8 +224,8 @@ TEST_F(ObjectionMacroSave, CreateModifyDeleteAndTheirRefusals) {
 
   expect_done(save("9", "010"), "objection-macro-list", "delete");
   EXPECT_EQ(stored(kMacros, rec::ARCHIVO_MACRO_GLOSA, "010"), "");
-  expect_error(save("8", "010", "X"), "KQ-1", "01", "objection-macro-list", "modify of a missing code");
-  expect_error(save("9", "010"), "KQ-1", "01", "objection-macro-list", "delete of a missing code");
+  expect_error_page_of(save("8", "010", "X"), "KQ-1", "01", "objection-macro-list", "modify of a missing code");
+  expect_error_page_of(save("9", "010"), "KQ-1", "01", "objection-macro-list", "delete of a missing code");
 }
 
 TEST_F(ObjectionMacroSave, AnotherActionChangesNothing) {
@@ -254,10 +245,10 @@ TEST_F(ObjectionMacroSave, ALongTextIsCutAndAShortCodeKeptLeftAligned) {
 }
 
 TEST_F(ObjectionMacroSave, MissingFilesAreFileErrors) {
-  expect_error(save("7", "020", "X", std::nullopt, "\\OTRO\\"), "35", "//DEMO/DATOS/EMPRESA/OTRO/KQ-REGCONT.DAT",
+  expect_error_page_of(save("7", "020", "X", std::nullopt, "\\OTRO\\"), "35", "//DEMO/DATOS/EMPRESA/OTRO/KQ-REGCONT.DAT",
                "objection-macro-list");
   remove_file(kMacros);
-  expect_error(save("7", "020", "X"), "35", kMacrosText, "objection-macro-list");
+  expect_error_page_of(save("7", "020", "X"), "35", kMacrosText, "objection-macro-list");
   EXPECT_TRUE(records_of(kMacros, rec::ARCHIVO_MACRO_GLOSA).empty());
 }
 
@@ -305,7 +296,7 @@ TEST_F(ObjectionMacroList, AnEmptyCatalogueAndAMissingOne) {
             (std::vector<std::string>{"{\"MACROS\":[", std::string(rtrim(macro_head("", "", "", ""))), "\"\"}]}"}));
   EXPECT_EQ(json::parse(r.body)["MACROS"].size(), 1u);
   remove_file(kMacros);
-  expect_error(list(), "35", kMacrosText, "objection-macro-list");
+  expect_error_page_of(list(), "35", kMacrosText, "objection-macro-list");
 }
 
 }  // namespace

@@ -36,15 +36,6 @@ std::vector<std::string> trimmed_lines(const Response& r) {
   return out;
 }
 
-void expect_error(const Response& r, std::string_view code, std::string_view text, std::string_view detail,
-                  const std::string& what = "") {
-  ErrorPage e = error_page(r.body);
-  EXPECT_TRUE(e.parsed) << what << ": " << r.body.substr(0, 300);
-  EXPECT_EQ(e.statuscode, code) << what;
-  EXPECT_EQ(e.datosrecibidos, text) << what;
-  EXPECT_EQ(e.programa_id, detail) << what;
-}
-
 void expect_lines(const Response& r, const std::vector<std::string>& lines, const std::string& what = "") {
   EXPECT_EQ(trimmed_lines(r), lines) << what << ": " << r.body.substr(0, 300);
 }
@@ -197,7 +188,7 @@ TEST_F(ObjectionRecordSave, AnInvoiceAndPatientOfAnotherObjectionStopTheCreateBe
   Header h;
   h.cta_paciente = "A0000411012345678";  // the demo objection 0001000001
   Response r = save("0001000005", h, {{"LIN-001", "101|R|" + entry("20240101", "5")}, {"DET-011", "NUEVO"}});
-  expect_error(r, "22", kObjectionsText, kModule);
+  expect_error_page_of(r, "22", kObjectionsText, kModule);
   EXPECT_FALSE(objection("0001000005"));
   EXPECT_EQ(details().size(), 1u) << "no detail text written";
   // The same invoice with another patient can.
@@ -329,10 +320,10 @@ TEST_F(ObjectionRecordSave, ALineValueWithoutItsSecondBarChangesNoStateEntry) {
 TEST_F(ObjectionRecordSave, ModifyOfAMissingKeyAndASecondInvoiceAndPatientAreRefused) {
   Header h;
   h.mode = "8";
-  expect_error(save("0009000009", h), "KQ-1", "00", kModule);
+  expect_error_page_of(save("0009000009", h), "KQ-1", "00", kModule);
   EXPECT_FALSE(objection("0009000009"));
   h.cta_paciente = "A0000411012345678";  // the demo objection 0001000001's
-  expect_error(save("0001000002", h), "22", kObjectionsText, kModule);
+  expect_error_page_of(save("0001000002", h), "22", kObjectionsText, kModule);
   EXPECT_EQ(objection("0001000002")->get(g::CTA_PACIENTE), fit("A00004252987654", 22));
 }
 
@@ -398,7 +389,7 @@ TEST_F(ObjectionRecordSave, TheConsultAnswersTheWholeObjectionAtFixedWidths) {
   EXPECT_EQ(x["TABLAVALORESGLO"][4]["TOTRESPU"], "             20.00");
   EXPECT_EQ(x["TABLAVALORESGLO"][0]["TOTGLOSA"], "        150,000.00");
 
-  expect_error(action("1", "0001000099"), "KQ-1", "01", kModule, "no such objection");
+  expect_error_page_of(action("1", "0001000099"), "KQ-1", "01", kModule, "no such objection");
 }
 
 TEST_F(ObjectionRecordSave, TheConsultNamesThePatientAndTheResponsibleParty) {
@@ -416,8 +407,8 @@ TEST_F(ObjectionRecordSave, TheConsultNamesThePatientAndTheResponsibleParty) {
 
 TEST_F(ObjectionRecordSave, TheLookupAnswersOnlyAnotherObjection) {
   expect_lines(action("2", "0001000009", "A0000411012345678"), {"\"0001000001\""});
-  expect_error(action("2", "0001000001", "A0000411012345678"), "KQ-1", "01", kModule, "the objection itself");
-  expect_error(action("2", "0001000001", "A0000419"), "KQ-1", "01", kModule, "none");
+  expect_error_page_of(action("2", "0001000001", "A0000411012345678"), "KQ-1", "01", kModule, "the objection itself");
+  expect_error_page_of(action("2", "0001000001", "A0000419"), "KQ-1", "01", kModule, "none");
 }
 
 TEST_F(ObjectionRecordSave, DeleteRemovesTheObjectionAndItsDetails) {
@@ -431,7 +422,7 @@ TEST_F(ObjectionRecordSave, DeleteRemovesTheObjectionAndItsDetails) {
   EXPECT_EQ(d.size(), 2u);
   EXPECT_TRUE(d.count("0001000001211")) << "lines above 20 are not looked for";
   EXPECT_TRUE(d.count("0001000002011"));
-  expect_error(action("4", "0001000001"), "KQ-1", "01", kModule, "again");
+  expect_error_page_of(action("4", "0001000001"), "KQ-1", "01", kModule, "again");
 }
 
 TEST_F(ObjectionRecordSave, TheNextFreeNumber) {
@@ -447,14 +438,14 @@ TEST_F(ObjectionRecordSave, TheNextFreeNumber) {
 TEST_F(ObjectionRecordSave, MissingFilesAreFileErrors) {
   remove_file(demo::Writer::company(rec::REGCONT.default_name));
   for (const char* a : {"1", "2", "3", "4", "5"})
-    expect_error(action(a, "0001000001"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-REGCONT.DAT", kModule, a);
+    expect_error_page_of(action(a, "0001000001"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-REGCONT.DAT", kModule, a);
   copy_demo(host().root());
   remove_file(kDetails);
-  expect_error(action("1", "0001000001"), "35", kDetailsText, kModule);
-  expect_error(action("4", "0001000001"), "35", kDetailsText, kModule);
+  expect_error_page_of(action("1", "0001000001"), "35", kDetailsText, kModule);
+  expect_error_page_of(action("4", "0001000001"), "35", kDetailsText, kModule);
   EXPECT_TRUE(objection("0001000001"));
   remove_file(kObjections);
-  expect_error(action("5", "0001000001"), "35", kObjectionsText, kModule);
+  expect_error_page_of(action("5", "0001000001"), "35", kObjectionsText, kModule);
 }
 
 }  // namespace

@@ -25,15 +25,6 @@ const std::string kHeaders = demo::Writer::company(rec::ARCHIVO_NUMERACION.defau
 const std::string kRegcont = demo::Writer::company(rec::REGCONT.default_name);
 const std::string kDone = "\"PROCESO TERMINADO\"";
 
-void expect_error(const Response& r, std::string_view code, std::string_view text, std::string_view detail,
-                  const std::string& what = "") {
-  ErrorPage e = error_page(r.body);
-  EXPECT_TRUE(e.parsed) << what << ": " << r.body.substr(0, 300);
-  EXPECT_EQ(e.statuscode, code) << what;
-  EXPECT_EQ(e.datosrecibidos, text) << what;
-  EXPECT_EQ(e.programa_id, detail) << what;
-}
-
 void expect_done(const Response& r, const std::string& what = "") {
   std::vector<std::string> lines;
   for (const std::string& l : lines_of(r.body)) lines.emplace_back(rtrim(l));
@@ -270,7 +261,7 @@ TEST_F(ObjectionStateUpdate, ABillionPesosIsRefusedAndTheHeaderKept) {
   store(objection("0001000001", "A000041", "1", {{1, "20240101", 60000000000LL}}));
   store(objection("0001000002", "A000041", "2", {{1, "20240101", 40000000000LL}}));
   const std::string before(header_of("A000041")->bytes());
-  expect_error(update("A000041"), "KQ-1", "09", "objection-state-update");
+  expect_error_page_of(update("A000041"), "KQ-1", "09", "objection-state-update");
   EXPECT_EQ(header_of("A000041")->bytes(), before);
   EXPECT_EQ(objection_of("0001000002")->num(g::TOTGLOSA(1)), Decimal(40000000000LL, 2)) << "the objections are updated";
   // Just below a billion is carried.
@@ -283,14 +274,14 @@ TEST_F(ObjectionStateUpdate, ABillionPesosIsRefusedAndTheHeaderKept) {
 
 TEST_F(ObjectionStateUpdate, AMissingHeaderAndMissingFiles) {
   store(objection("0001000001", "A000099", "1", {{1, "20240101", 100000}}));
-  expect_error(update("A000099"), "KQ-1", "01", "objection-state-update");
+  expect_error_page_of(update("A000099"), "KQ-1", "01", "objection-state-update");
   EXPECT_EQ(objection_of("0001000001")->num(g::TOTGLOSA(1)), Decimal(100000, 2));
   remove_file(kHeaders);
-  expect_error(update("A000041"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-NUMER.DAT", "objection-state-update");
+  expect_error_page_of(update("A000041"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-NUMER.DAT", "objection-state-update");
   remove_file(kObjections);
-  expect_error(update("A000041"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-AR-GLOSA.DAT", "objection-state-update");
+  expect_error_page_of(update("A000041"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-AR-GLOSA.DAT", "objection-state-update");
   remove_file(kRegcont);
-  expect_error(update("A000041"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-REGCONT.DAT", "objection-state-update");
+  expect_error_page_of(update("A000041"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-REGCONT.DAT", "objection-state-update");
 }
 
 // ---- the configured client ----------------------------------------------------------
@@ -420,8 +411,8 @@ TEST_F(ObjectionStateBatch, WalksFromTheFirstOfJanuaryOfTheControlYear) {
   EXPECT_EQ(summary("A000062").objected, 4000) << "later years too, to the end of the file";
 
   control_year("99");
-  expect_error(batch("2"), "KQ-1", "08", "objection-response-letter", "2099");
-  expect_error(batch("1"), "KQ-1", "08", "objection-response-letter", "2099, whatever the flag");
+  expect_error_page_of(batch("2"), "KQ-1", "08", "objection-response-letter", "2099");
+  expect_error_page_of(batch("1"), "KQ-1", "08", "objection-response-letter", "2099, whatever the flag");
 }
 
 // The routine decides as the endpoint does: the same cases, one invoice
@@ -458,22 +449,22 @@ TEST_F(ObjectionStateBatch, TheFirstFailingCallStopsTheWalk) {
                     "2021010" + std::to_string(i)));
   }
   store(objection("0001000009", "A000099", "1", {{1, "20210101", 1}}, " ", "20210101"));  // no header: no failure
-  expect_error(batch("2"), "KQ-2", "09", "NOM-NUMER-LNK");
+  expect_error_page_of(batch("2"), "KQ-2", "09", "NOM-NUMER-LNK");
   for (int i = 1; i <= 4; ++i) EXPECT_TRUE(rewritten("A00007" + std::to_string(i))) << i;
   EXPECT_FALSE(rewritten("A000075"));
   EXPECT_FALSE(rewritten("A000076")) << "no call after the failure";
 
   remove_file(kHeaders);
-  expect_error(batch("2"), "KQ-2", "35", "NOM-NUMER-LNK", "a file failure of the routine");
+  expect_error_page_of(batch("2"), "KQ-2", "35", "NOM-NUMER-LNK", "a file failure of the routine");
   remove_file(demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT"));
-  expect_error(batch("2"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT", "objection-response-letter");
+  expect_error_page_of(batch("2"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT", "objection-response-letter");
 }
 
 TEST_F(ObjectionStateBatch, MissingFilesOfTheBatch) {
   remove_file(kObjections);
-  expect_error(batch("2"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-AR-GLOSA.DAT", "objection-response-letter");
+  expect_error_page_of(batch("2"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-AR-GLOSA.DAT", "objection-response-letter");
   remove_file(kRegcont);
-  expect_error(batch("2"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-REGCONT.DAT", "objection-response-letter");
+  expect_error_page_of(batch("2"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-REGCONT.DAT", "objection-response-letter");
 }
 
 }  // namespace

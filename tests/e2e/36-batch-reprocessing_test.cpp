@@ -36,15 +36,6 @@ const std::string kUsunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
 const std::string kCompanyRecord = demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT");
 const std::string kUnknownSession = "999999999999999XXXXXXXXXXXXXX";
 
-void expect_error(const Response& r, std::string_view code, std::string_view text, std::string_view detail,
-                  const std::string& what = "") {
-  ErrorPage e = error_page(r.body);
-  EXPECT_TRUE(e.parsed) << what << ": " << r.body.substr(0, 300);
-  EXPECT_EQ(e.statuscode, code) << what;
-  EXPECT_EQ(e.datosrecibidos, text) << what;
-  EXPECT_EQ(e.programa_id, detail) << what;
-}
-
 void set_user(std::string_view user) {
   Record u(rec::ARCHIVO_USUNET);
   u.assign(records_of(kUsunet, rec::ARCHIVO_USUNET).at(0));
@@ -101,15 +92,15 @@ TEST_F(ItemGroupLookup, TheCodeAsReceivedAndTheNameAsStored) {
 }
 
 TEST_F(ItemGroupLookup, FileErrorsAndTheFrame) {
-  expect_error(lookup("0PO", kUnknownSession), "KQ-2", "UM", kUnknownSession);
+  expect_error_page_of(lookup("0PO", kUnknownSession), "KQ-2", "UM", kUnknownSession);
   remove_file(kGroups);
-  expect_error(lookup("0PO"), "35", "item-group-lookup", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-GRUPOINV.DAT");
+  expect_error_page_of(lookup("0PO"), "35", "item-group-lookup", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-GRUPOINV.DAT");
   EXPECT_FALSE(files::file_exists(kGroups));
   set_user("");
-  expect_error(lookup("0PO"), "Vali", "Falta configurar usuario", "Kq");
+  expect_error_page_of(lookup("0PO"), "Vali", "Falta configurar usuario", "Kq");
   // A missing web configuration is made with "." as its user item.
   remove_file(kUsunet);
-  expect_error(lookup("0PO"), "Vali", "Falta configurar usuario", "Kq");
+  expect_error_page_of(lookup("0PO"), "Vali", "Falta configurar usuario", "Kq");
   std::vector<std::string> made = records_of(kUsunet, rec::ARCHIVO_USUNET);
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0].substr(0, 3), "0. ");
@@ -149,12 +140,12 @@ TEST_F(VoucherRangeProbe, WhetherAVoucherStandsOnOrAfterTheDate) {
 TEST_F(VoucherRangeProbe, FileErrorsAndTheFrameOfEachModule) {
   for (const char* module : {"voucher-range-probe-alt", "voucher-range-probe"}) {
     copy_demo(host().root());
-    expect_error(probe(module, "20240101", kUnknownSession), "KQ", kUnknownSession, "Sesion no valida!", module);
+    expect_error_page_of(probe(module, "20240101", kUnknownSession), "KQ", kUnknownSession, "Sesion no valida!", module);
     remove_file(kSingleVouchers);
-    expect_error(probe(module, "20240101"), "35", module, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA.DAT", module);
+    expect_error_page_of(probe(module, "20240101"), "35", module, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA.DAT", module);
     EXPECT_FALSE(files::file_exists(kSingleVouchers));
     remove_file(kUsunet);
-    expect_error(probe(module, "20240101"), "Vali", "Falta configurar usuario", "Kq", module);
+    expect_error_page_of(probe(module, "20240101"), "Vali", "Falta configurar usuario", "Kq", module);
     EXPECT_EQ(records_of(kUsunet, rec::ARCHIVO_USUNET).size(), 1u);
   }
 }
@@ -278,19 +269,19 @@ TEST_F(VoucherIndexBuilder, TheWorkFileStaysInTheTempFolderWithTheVouchersOnce) 
 }
 
 TEST_F(VoucherIndexBuilder, FileErrorsAndTheFrame) {
-  expect_error(build_index("C", "20240101", "20241231", "ADMI", kUnknownSession), "KQ-2", kUnknownSession,
+  expect_error_page_of(build_index("C", "20240101", "20241231", "ADMI", kUnknownSession), "KQ-2", kUnknownSession,
                "Sesion no valida!");
   // An operator code that is no name piece builds no work file name.
-  expect_error(build_index("C", "20240101", "20241231", "..\\X"), "35", "C:/ZELTRIO/TEMP/AAAAT1T1T1",
+  expect_error_page_of(build_index("C", "20240101", "20241231", "..\\X"), "35", "C:/ZELTRIO/TEMP/AAAAT1T1T1",
                "voucher-index-builder");
   remove_file(kSingleVouchers);
-  expect_error(build_index("C", "20240101", "20241231"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA.DAT",
+  expect_error_page_of(build_index("C", "20240101", "20241231"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA.DAT",
                "voucher-index-builder");
   remove_file(kCompanyRecord);
-  expect_error(build_index("C", "20240101", "20241231"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT",
+  expect_error_page_of(build_index("C", "20240101", "20241231"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT",
                "voucher-index-builder");
   remove_file(kUsunet);
-  expect_error(build_index("C", "20240101", "20241231"), "Vali", "Falta configurar usuario", "Kq");
+  expect_error_page_of(build_index("C", "20240101", "20241231"), "Vali", "Falta configurar usuario", "Kq");
 }
 
 // The special client: every index record takes the journal step, none the
@@ -365,13 +356,13 @@ TEST_F(BatchBillReconsolidation, TheEmptyListAndTheWalksErrors) {
   EXPECT_EQ(kClosing.size(), 206u);
   EXPECT_EQ(rtrim(lines[2]), "]}");
   // Nothing dated on or after the initial date.
-  expect_error(batch("U", "20250101", "20251231"), "KQ-1", "01", "batch-bill-reconsolidation");
+  expect_error_page_of(batch("U", "20250101", "20251231"), "KQ-1", "01", "batch-bill-reconsolidation");
   // A routine's failure: the stock issue finds no movement file.
-  expect_error(batch("U", "20240101", "20241231"), "KQ-2", "35",
+  expect_error_page_of(batch("U", "20240101", "20241231"), "KQ-2", "35",
                "//DEMO/DATOS/COMPROB/CONTROL/KQ-MOVINV.DAT", "stock issue");
   // Class file 4 missing after files 0 to 3 were walked.
   remove_file(class_file('4'));
-  expect_error(batch("X", "20240101", "20241231"), "35", "//DEMO/DATOS/COMPROB/CONTROL/KQ-FACSA-4.DAT",
+  expect_error_page_of(batch("X", "20240101", "20241231"), "35", "//DEMO/DATOS/COMPROB/CONTROL/KQ-FACSA-4.DAT",
                "batch-bill-reconsolidation");
 }
 
@@ -439,12 +430,12 @@ TEST_F(BatchVoucherReconsolidation, ClassAndGroupSelectTheVouchers) {
   // With the stock switch a class-0 voucher is issued: a routine's failure
   // is the answer.
   lay_batch("S");
-  expect_error(by_group("0", "**"), "KQ-2", "35", "//DEMO/DATOS/COMPROB/CONTROL/KQ-MOVINV.DAT");
+  expect_error_page_of(by_group("0", "**"), "KQ-2", "35", "//DEMO/DATOS/COMPROB/CONTROL/KQ-MOVINV.DAT");
   // ... and a class-5 voucher without the stock indicator is not.
   EXPECT_EQ(lines_of(by_group("5", "**").body).size(), 4u);
-  expect_error(by_group("5", "**", "20250101"), "KQ-1", "01", "batch-voucher-reconsolidation");
+  expect_error_page_of(by_group("5", "**", "20250101"), "KQ-1", "01", "batch-voucher-reconsolidation");
   remove_file(kComprob + "\\CONTROL\\KQ-GRUPOINV.DAT");
-  expect_error(by_group("5", "**"), "35", "//DEMO/DATOS/COMPROB/CONTROL/KQ-GRUPOINV.DAT",
+  expect_error_page_of(by_group("5", "**"), "35", "//DEMO/DATOS/COMPROB/CONTROL/KQ-GRUPOINV.DAT",
                "batch-voucher-reconsolidation");
 }
 
@@ -702,7 +693,7 @@ TEST_F(BatchStock, AStockIssueFailingAtTheFifthVoucherKeepsTheFourBefore) {
   // A second run (the failed run gave the company's batch up) meets the
   // same failure and leaves the same postings and movements.
   for (int run = 1; run <= 2; ++run) {
-    expect_error(batch("C", "20240301", "20240331"), "KQ-2", "22", "//DEMO/DATOS/COMPROB/CONTROL/KQ-MOVINV.DAT",
+    expect_error_page_of(batch("C", "20240301", "20240331"), "KQ-2", "22", "//DEMO/DATOS/COMPROB/CONTROL/KQ-MOVINV.DAT",
                  "run " + std::to_string(run));
     std::set<std::string> posted = kFourPosted;
     posted.insert("1F500205");
@@ -724,7 +715,7 @@ TEST_F(BatchSpecialClient, APostingFailingAtTheFifthVoucherKeepsTheFourBefore) {
     h.put(rec::numeracion::LLAVE_NUM, "U00020" + std::to_string(n));
     put_record(kComprobHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
   }
-  expect_error(batch("U", "20240301", "20240331"), "KQ-2", "01", "NO EXISTE CONVENIO");
+  expect_error_page_of(batch("U", "20240301", "20240331"), "KQ-2", "01", "NO EXISTE CONVENIO");
   EXPECT_EQ(journal_documents(), kFourPosted);
   EXPECT_TRUE(stock_movements().empty());
 }
@@ -735,9 +726,9 @@ TEST_F(BatchStock, ASecondRunOfTheCompanyWaitsThenAnswers51) {
   lay_stock_run();
   files::FileClaim running;
   ASSERT_EQ(running.take(kComprobRecord, 0), files::status::kOk);
-  expect_error(batch("U", "20240301", "20240331"), "51", "//DEMO/DATOS/COMPROB/CONTROL/KQ-ARCHUSU.DAT",
+  expect_error_page_of(batch("U", "20240301", "20240331"), "51", "//DEMO/DATOS/COMPROB/CONTROL/KQ-ARCHUSU.DAT",
                "batch-bill-reconsolidation");
-  expect_error(by_group("0", "**"), "51", "//DEMO/DATOS/COMPROB/CONTROL/KQ-ARCHUSU.DAT",
+  expect_error_page_of(by_group("0", "**"), "51", "//DEMO/DATOS/COMPROB/CONTROL/KQ-ARCHUSU.DAT",
                "batch-voucher-reconsolidation");
   EXPECT_TRUE(stock_movements().empty());
   running.release();

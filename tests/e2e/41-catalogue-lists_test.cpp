@@ -51,15 +51,6 @@ void set_config(std::string_view user, long long number) {
   put_record(kUsunet, rec::ARCHIVO_USUNET, u.bytes());
 }
 
-void expect_error(const Response& r, std::string_view code, std::string_view text, std::string_view detail,
-                  const std::string& what = "") {
-  ErrorPage e = error_page(r.body);
-  EXPECT_TRUE(e.parsed) << what << ": " << r.body.substr(0, 300);
-  EXPECT_EQ(e.statuscode, code) << what;
-  EXPECT_EQ(e.datosrecibidos, text) << what;
-  EXPECT_EQ(e.programa_id, detail) << what;
-}
-
 // A procedure of the catalogue.
 std::string procedure(std::string_view code, std::string_view description, std::string_view div1 = "02",
                       std::string_view div2 = "  ") {
@@ -209,7 +200,7 @@ TEST_F(TariffTableEntries, OneEntryByTheFieldTabla) {
   };
   for (Case c : {Case{"", "01"}, Case{"013999999", "01"}, Case{"|013881201", "01"}, Case{"015890301", "13"}}) {
     Response e = list("", {{"tabla", c.value}});
-    expect_error(e, "KQ-1", c.number, "tariff-table-entries", c.value);
+    expect_error_page_of(e, "KQ-1", c.number, "tariff-table-entries", c.value);
   }
   // After the one entry the list has its commas again.
   EXPECT_EQ(lines_of(list().body)[1].back(), ',');
@@ -218,9 +209,9 @@ TEST_F(TariffTableEntries, OneEntryByTheFieldTabla) {
 TEST_F(TariffTableEntries, MissingFilesAndTheFrame) {
   remove_file(kCups);
   for (Fields f : {Fields{}, Fields{{"tabla", "013871121"}}})
-    expect_error(list("", f), "35", "//DEMO/DATOS/PROG/DATOS/KQ-ARCHCUPS.DAT", "tariff-table-entries");
+    expect_error_page_of(list("", f), "35", "//DEMO/DATOS/PROG/DATOS/KQ-ARCHCUPS.DAT", "tariff-table-entries");
   remove_file(kTablas);
-  expect_error(list(), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-TABLA.DAT", "tariff-table-entries");
+  expect_error_page_of(list(), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-TABLA.DAT", "tariff-table-entries");
   EXPECT_FALSE(files::file_exists(kTablas));
 
   // A company without its company record is answered.
@@ -234,12 +225,12 @@ TEST_F(TariffTableEntries, MissingFilesAndTheFrame) {
   ASSERT_GT(d.size(), 100u);
   EXPECT_EQ(codes(call("tariff-table-entries", d)).size(), 9u);
 
-  expect_error(list("", {}, kUnknownSession), "KQ-2", "UM", kUnknownSession);
+  expect_error_page_of(list("", {}, kUnknownSession), "KQ-2", "UM", kUnknownSession);
   set_config("", 1);
-  expect_error(list(), "Vali", "Falta configurar usuario", "Kq");
+  expect_error_page_of(list(), "Vali", "Falta configurar usuario", "Kq");
   // A missing web configuration is answered as any file failure and not made.
   remove_file(kUsunet);
-  expect_error(list(), "35", "D:/WEB/MAIN-NOVAL/DATOS/KQ-ARCHUSU.DAT", "tariff-table-entries");
+  expect_error_page_of(list(), "35", "D:/WEB/MAIN-NOVAL/DATOS/KQ-ARCHUSU.DAT", "tariff-table-entries");
   EXPECT_TRUE(records_of(kUsunet, rec::ARCHIVO_USUNET).empty());
 }
 
@@ -315,7 +306,7 @@ TEST_F(ProcedureCodeList, OneProcedureByTheFieldCup) {
   EXPECT_EQ(s(parse(r)["ESPEC"]), "N");
   // Not on file, empty, or hidden from this operator: "KQ-1" / "01".
   for (const char* cup : {"123456", "", "|890301", "990101"})
-    expect_error(list("ADMI", "", {{"cup", cup}}), "KQ-1", "01", "procedure-code-list", cup);
+    expect_error_page_of(list("ADMI", "", {{"cup", cup}}), "KQ-1", "01", "procedure-code-list", cup);
   EXPECT_EQ(s(parse(list("ADMI", "", {{"cup", "990201"}}))["LLAVE"]), fit("990201", 12));
 }
 
@@ -332,21 +323,21 @@ TEST_F(ProcedureCodeList, StoredQuotesAndControlBytes) {
 
 TEST_F(ProcedureCodeList, MissingFilesAndTheFrame) {
   remove_file(kEspec);
-  expect_error(list(), "35", "//DEMO/DATOS//PROG/DATOS/KQ-ESP-CUP.DAT", "procedure-code-list");
+  expect_error_page_of(list(), "35", "//DEMO/DATOS//PROG/DATOS/KQ-ESP-CUP.DAT", "procedure-code-list");
   remove_file(kCups);
   for (Fields f : {Fields{}, Fields{{"cup", "890201"}}})
-    expect_error(list("ADMI", "", f), "35", "//DEMO/DATOS/PROG/DATOS/KQ-ARCHCUPS.DAT", "procedure-code-list");
+    expect_error_page_of(list("ADMI", "", f), "35", "//DEMO/DATOS/PROG/DATOS/KQ-ARCHCUPS.DAT", "procedure-code-list");
 
   copy_demo(host().root());
   remove_file(kCompanyRecord);  // not read by this endpoint
   EXPECT_EQ(codes(list()).size(), 5u);
-  expect_error(list("ADMI", "", {}, kUnknownSession), "KQ-2", "UM", kUnknownSession);
+  expect_error_page_of(list("ADMI", "", {}, kUnknownSession), "KQ-2", "UM", kUnknownSession);
   set_config("DEMO", 0);
-  expect_error(list(), "KQ-2", "Falta configurar usuarios", "procedure-code-list");
+  expect_error_page_of(list(), "KQ-2", "Falta configurar usuarios", "procedure-code-list");
   set_config("", 1);
-  expect_error(list(), "KQ-2", "Falta configurar usuarios", "procedure-code-list");
+  expect_error_page_of(list(), "KQ-2", "Falta configurar usuarios", "procedure-code-list");
   remove_file(kUsunet);
-  expect_error(list(), "KQ-2", "Falta configurar usuarios", "procedure-code-list");
+  expect_error_page_of(list(), "KQ-2", "Falta configurar usuarios", "procedure-code-list");
   EXPECT_EQ(records_of(kUsunet, rec::ARCHIVO_USUNET).size(), 1u);
 }
 
@@ -392,7 +383,7 @@ TEST_F(ProcedureListsPrivileged, OnlyThePrivilegedOperatorOfTheSessionSeesHidden
   EXPECT_EQ(s(parse(one)["DESCRIP"]), fit("*RESERVADO DE AUDITORIA", 80));
   Response refused = post("procedure-code-list",
                           {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "JEFE"})}, {"cup", "990101"}});
-  expect_error(refused, "KQ-1", "01", "procedure-code-list");
+  expect_error_page_of(refused, "KQ-1", "01", "procedure-code-list");
 }
 
 // ---- procedure-group-list -----------------------------------------------------------
@@ -474,17 +465,17 @@ TEST_F(ProcedureGroupList, TheDescriptionSearch) {
 
 TEST_F(ProcedureGroupList, MissingFilesAndTheFrame) {
   remove_file(kGroups);
-  expect_error(list(), "35", "procedure-group-list", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-GRUPOSER.DAT");
+  expect_error_page_of(list(), "35", "procedure-group-list", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-GRUPOSER.DAT");
   remove_file(kEspec);
-  expect_error(list(), "35", "//DEMO/DATOS//PROG/DATOS/KQ-ESP-CUP.DAT", "procedure-group-list");
+  expect_error_page_of(list(), "35", "//DEMO/DATOS//PROG/DATOS/KQ-ESP-CUP.DAT", "procedure-group-list");
   remove_file(kCups);
-  expect_error(list(), "35", "//DEMO/DATOS/PROG/DATOS/KQ-ARCHCUPS.DAT", "procedure-group-list");
+  expect_error_page_of(list(), "35", "//DEMO/DATOS/PROG/DATOS/KQ-ARCHCUPS.DAT", "procedure-group-list");
   copy_demo(host().root());
   remove_file(kCompanyRecord);
-  expect_error(list(), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT", "procedure-group-list");
+  expect_error_page_of(list(), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT", "procedure-group-list");
   copy_demo(host().root());
   set_config("DEMO", 0);
-  expect_error(list(), "KQ-2", "Falta configurar usuarios", "procedure-group-list");
+  expect_error_page_of(list(), "KQ-2", "Falta configurar usuarios", "procedure-group-list");
 }
 
 // ---- tariff-list --------------------------------------------------------------------
@@ -561,27 +552,27 @@ TEST_F(TariffList, TheNumberEdits) {
 
 TEST_F(TariffList, MissingFileAndTheFrame) {
   remove_file(kTarifas);
-  expect_error(list(), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHTAR.DAT", "tariff-list-01");
+  expect_error_page_of(list(), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHTAR.DAT", "tariff-list-01");
   // A name that does not fit in its 70 characters lacks the file's own name.
   std::string company(30, 'C');
   Record u(rec::ARCHIVO_USUNET);
   u.assign(records_of(kUsunet, rec::ARCHIVO_USUNET).at(0));
   u.put(rec::usunet::SERVIDOR, "SERVIDOR-DE-DATOS/D1");
   put_record(kUsunet, rec::ARCHIVO_USUNET, u.bytes());
-  expect_error(call("tariff-list", datosh({kSession, company})), "35", "//SERVIDOR-DE-DATOS/D1/" + company,
+  expect_error_page_of(call("tariff-list", datosh({kSession, company})), "35", "//SERVIDOR-DE-DATOS/D1/" + company,
                "tariff-list-01");
 
   copy_demo(host().root());
-  expect_error(call("tariff-list", datosh({kUnknownSession, kCompany})), "KQ-2", "UM", kUnknownSession);
+  expect_error_page_of(call("tariff-list", datosh({kUnknownSession, kCompany})), "KQ-2", "UM", kUnknownSession);
   // A web configuration file without its record: the file description's name.
   std::vector<std::string> config = records_of(kUsunet, rec::ARCHIVO_USUNET);
   write_records(kUsunet, rec::ARCHIVO_USUNET, {});
-  expect_error(list(), "10", "ARCHIVO-USUNET", "tariff-list-01");
+  expect_error_page_of(list(), "10", "ARCHIVO-USUNET", "tariff-list-01");
   write_records(kUsunet, rec::ARCHIVO_USUNET, config);
   set_config("", 1);
-  expect_error(list(), "Vali", "Falta configurar usuario", "Kq");
+  expect_error_page_of(list(), "Vali", "Falta configurar usuario", "Kq");
   remove_file(kUsunet);
-  expect_error(list(), "Vali", "Falta configurar usuarios", "Kq");
+  expect_error_page_of(list(), "Vali", "Falta configurar usuarios", "Kq");
   EXPECT_EQ(records_of(kUsunet, rec::ARCHIVO_USUNET).size(), 1u);
 }
 
@@ -622,13 +613,13 @@ TEST_F(HospitalServiceList, EveryServiceInCodeOrder) {
 
 TEST_F(HospitalServiceList, MissingFileAndTheFrame) {
   remove_file(kServices);
-  expect_error(list(), "35", "//DEMO/DATOS/PROG/DATOS/KQ-SERVHOS.DAT", "hospital-service-list");
+  expect_error_page_of(list(), "35", "//DEMO/DATOS/PROG/DATOS/KQ-SERVHOS.DAT", "hospital-service-list");
   EXPECT_FALSE(files::file_exists(kServices));
   copy_demo(host().root());
   set_config("", 1);
-  expect_error(list(), "Vali", "Falta configurar usuario", "Kq");
+  expect_error_page_of(list(), "Vali", "Falta configurar usuario", "Kq");
   remove_file(kUsunet);
-  expect_error(list(), "Vali", "Falta configurar usuarios", "Kq");
+  expect_error_page_of(list(), "Vali", "Falta configurar usuarios", "Kq");
   EXPECT_EQ(records_of(kUsunet, rec::ARCHIVO_USUNET).size(), 1u);
 }
 
@@ -693,25 +684,25 @@ TEST_F(ServiceGroupLookup, OneGroupByTheFieldGrupo) {
   }
   EXPECT_EQ(s(parse(lookup({{"grupo", "95"}}))["DESCRIP"]), fit("TERAPIAS * Y *", 30));  // as stored
   for (const char* value : {"", "77", "|95"})
-    expect_error(lookup({{"grupo", value}}), "KQ-1", "01", "service-group-lookup", value);
+    expect_error_page_of(lookup({{"grupo", value}}), "KQ-1", "01", "service-group-lookup", value);
 }
 
 TEST_F(ServiceGroupLookup, MissingFileAndTheFrame) {
   remove_file(kGroups);
   for (Fields f : {Fields{}, Fields{{"grupo", "90"}}})
-    expect_error(lookup(f), "35", "service-group-lookup", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-GRUPOSER.DAT");
+    expect_error_page_of(lookup(f), "35", "service-group-lookup", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-GRUPOSER.DAT");
   copy_demo(host().root());
-  expect_error(lookup({}, datosh({kUnknownSession, kCompany})), "KQ-2", "UM", kUnknownSession);
+  expect_error_page_of(lookup({}, datosh({kUnknownSession, kCompany})), "KQ-2", "UM", kUnknownSession);
   std::vector<std::string> config = records_of(kUsunet, rec::ARCHIVO_USUNET);
   write_records(kUsunet, rec::ARCHIVO_USUNET, {});
-  expect_error(lookup(), "10", "ARCHIVO-USUNET", "service-group-lookup");
+  expect_error_page_of(lookup(), "10", "ARCHIVO-USUNET", "service-group-lookup");
   write_records(kUsunet, rec::ARCHIVO_USUNET, config);
   set_config("", 1);
-  expect_error(lookup(), "KQ-1", "Falta configurar usuario", "service-group-lookup");
+  expect_error_page_of(lookup(), "KQ-1", "Falta configurar usuario", "service-group-lookup");
   set_config("DEMO", 0);
-  expect_error(lookup(), "KQ-1", "Falta configurar usuario", "service-group-lookup");
+  expect_error_page_of(lookup(), "KQ-1", "Falta configurar usuario", "service-group-lookup");
   remove_file(kUsunet);
-  expect_error(lookup(), "Vali", "Falta configurar usuario", "Kq");
+  expect_error_page_of(lookup(), "Vali", "Falta configurar usuario", "Kq");
   EXPECT_EQ(records_of(kUsunet, rec::ARCHIVO_USUNET).size(), 1u);
 }
 

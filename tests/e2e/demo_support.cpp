@@ -162,6 +162,15 @@ void expect_error_page(const Response& r, const std::string& code, const std::st
   EXPECT_EQ(e.programa_id, detail);
 }
 
+void expect_error_page_of(const Response& r, std::string_view code, std::string_view text, std::string_view detail,
+                          const std::string& what) {
+  ErrorPage e = error_page(r.body);
+  EXPECT_TRUE(e.parsed) << what << ": " << r.body.substr(0, 300);
+  EXPECT_EQ(e.statuscode, code) << what;
+  EXPECT_EQ(e.datosrecibidos, text) << what;
+  EXPECT_EQ(e.programa_id, detail) << what;
+}
+
 std::string latin1_to_utf8(std::string_view s) {
   std::string out;
   for (unsigned char c : s) {

@@ -37,6 +37,10 @@ ErrorPage error_page(const std::string& body);
 // The error page of `r` holds status `code`, text `text` and detail `detail`.
 void expect_error_page(const Response& r, const std::string& code, const std::string& text,
                        const std::string& detail);
+// The same, each finding marked with `what`, a page that is not
+// one a finding but not fatal.
+void expect_error_page_of(const Response& r, std::string_view code, std::string_view text, std::string_view detail,
+                          const std::string& what = "");
 
 // Records of a file under the root, in prime-key order (empty when missing).
 std::vector<std::string> records_of(std::string_view windows_name, const Layout& layout);
