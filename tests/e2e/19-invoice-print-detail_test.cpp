@@ -76,13 +76,7 @@ class InvoicePrintDetail : public ListingDemoTest {
     put_voucher(d2);
     // A surgery voucher: the fee lines.
     Record s = voucher("011000903", "A000900");
-    s.put(fs::ART(1), "890201");
-    line(s, 2, "", 0, 300000);
-    line(s, 3, "", 0, 100000);
-    line(s, 4, "", 0, 80000);
-    line(s, 5, "", 0, 20000);
-    line(s, 6, "", 0, 50000);
-    s.put(fs::MED_CIR, "0000000011");
+    surgery_fees(s);
     put_voucher(s);
     // A procedure voucher.
     Record p = voucher("013000904", "A000900");

@@ -154,13 +154,7 @@ TEST_F(EBillDataPrep, ServiceLinesMergeUnderOneKey) {
 
 TEST_F(EBillDataPrep, SurgeryConceptsAndMedicines) {
   Record s = voucher("011000903", "A000900");
-  s.put(fs::ART(1), "890201");
-  line(s, 2, "", 0, 300000);
-  line(s, 3, "", 0, 100000);
-  line(s, 4, "", 0, 80000);
-  line(s, 5, "", 0, 20000);
-  line(s, 6, "", 0, 50000);
-  s.put(fs::MED_CIR, "0000000011");
+  surgery_fees(s);
   put_voucher(s);
   // Two drug vouchers of one article merge under voucher 000000.
   Record d1 = voucher("010000901", "A000900");

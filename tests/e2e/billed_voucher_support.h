@@ -45,6 +45,19 @@ inline void line(Record& v, int i, std::string_view code, long long quantity_cen
   v.set(fs::VLR(i), Decimal(value_cents, 2));
 }
 
+// A surgery "890201" by surgeon 0000000011 on the voucher: its fee lines 2
+// to 6 of 3,000.00, 1,000.00, 800.00, 200.00 and 500.00.
+inline void surgery_fees(Record& s) {
+  namespace fs = rec::factura_servicios;
+  s.put(fs::ART(1), "890201");
+  line(s, 2, "", 0, 300000);
+  line(s, 3, "", 0, 100000);
+  line(s, 4, "", 0, 80000);
+  line(s, 5, "", 0, 20000);
+  line(s, 6, "", 0, 50000);
+  s.put(fs::MED_CIR, "0000000011");
+}
+
 // An invoice header of agreement "ZZ", payer 800130907, from the 5th to the
 // 20th of March 2024.
 inline Record billed_header(std::string_view key) {
