@@ -45,16 +45,7 @@ void invoice_posting(Writer& w) {
     e.put(rec::tablas::CTATAB, key[3] == '9' && key[4] == '0' ? "41200500050" : "41250400050");
     w.put(kRoot + "KQ-TABLA.DAT", rec::ARCHIVO_TABLAS, e);
   }
-  auto party = [&](long long nit, const char* name, int group) {
-    Record t(rec::ARCHIVO_TERCEROS);
-    t.initialize();
-    t.set(rec::terceros::NIT, nit);
-    t.put(rec::terceros::NOMBRE, name);
-    t.set(rec::terceros::GRUPO, group);
-    w.put(kRoot + "KQ-ARCHTER.DAT", rec::ARCHIVO_TERCEROS, t);
-  };
-  party(800130907LL, "EPS SALUD TOTAL", 10);
-  party(79111222LL, "LOPEZ RUIZ ANA", 1);
+  put_posting_parties(w, kRoot);
   Record p(rec::ARCHIVO_PROFESIONALES);
   p.initialize();
   p.set(rec::profesionales::IDENTIFICACION, 79111222LL);

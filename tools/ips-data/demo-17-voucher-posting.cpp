@@ -37,16 +37,7 @@ void voucher_posting(Writer& w) {
   g.set(rec::gr_ser::PORCENTAJE, 80);
   w.put(kRoot + "KQ-GRUPOSER.DAT", rec::ARCHIVO_GR_SER, g);
   w.create(kRoot + "KQ-TABLA.DAT", rec::ARCHIVO_TABLAS);
-  auto party = [&](long long nit, const char* name, int group) {
-    Record t(rec::ARCHIVO_TERCEROS);
-    t.initialize();
-    t.set(rec::terceros::NIT, nit);
-    t.put(rec::terceros::NOMBRE, name);
-    t.set(rec::terceros::GRUPO, group);
-    w.put(kRoot + "KQ-ARCHTER.DAT", rec::ARCHIVO_TERCEROS, t);
-  };
-  party(800130907LL, "EPS SALUD TOTAL", 10);
-  party(79111222LL, "LOPEZ RUIZ ANA", 1);
+  put_posting_parties(w, kRoot);
   Record patient(rec::ARCHIVO_PACIENTES);
   patient.initialize();
   patient.put(rec::pacientes::COD, "000000052123456");

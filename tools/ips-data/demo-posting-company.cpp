@@ -1,5 +1,6 @@
 // The company files the posting demos share.
 #include "records/archivo-tarifas.h"
+#include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
 #include "records/movimiento-diario.h"
 #include "records/regcont.h"
@@ -28,6 +29,19 @@ void put_posting_company(Writer& w, const std::string& control, const char* name
   tar.put(rec::tarifas::COD, "01");
   for (int k = 1; k <= rec::tarifas::kEntries; ++k) tar.put(rec::tarifas::CODTABTAR(k), "I" + std::to_string(k));
   w.put(control + "KQ-ARCHTAR.DAT", rec::ARCHIVO_TARIFAS, tar);
+}
+
+void put_posting_parties(Writer& w, const std::string& control) {
+  auto party = [&](long long nit, const char* name, int group) {
+    Record t(rec::ARCHIVO_TERCEROS);
+    t.initialize();
+    t.set(rec::terceros::NIT, nit);
+    t.put(rec::terceros::NOMBRE, name);
+    t.set(rec::terceros::GRUPO, group);
+    w.put(control + "KQ-ARCHTER.DAT", rec::ARCHIVO_TERCEROS, t);
+  };
+  party(800130907LL, "EPS SALUD TOTAL", 10);
+  party(79111222LL, "LOPEZ RUIZ ANA", 1);
 }
 
 }  // namespace ips::demo

@@ -64,6 +64,11 @@ inline void put_values(Record& r, std::initializer_list<FieldValue> values) {
 void put_posting_company(Writer& w, const std::string& control, const char* name, long long nit,
                          const char* parties, int control_year = 0);
 
+// The third parties of a posting company's folder `control`: the payer
+// 800130907 "EPS SALUD TOTAL" (group 10) and the doctor 79111222 "LOPEZ RUIZ
+// ANA" (group 1).
+void put_posting_parties(Writer& w, const std::string& control);
+
 using Step = std::function<void(Writer&)>;
 struct StepRegistrar {
   StepRegistrar(const char* name, Step step);
