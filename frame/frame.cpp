@@ -179,6 +179,14 @@ bool File::next() {
   return true;
 }
 
+bool File::next_no_lock() {
+  status_ = f_.read_next_no_lock(rec.data());
+  req_.last_status_ = status_;
+  if (status_ == files::status::kAtEnd) return false;
+  check(status_);
+  return true;
+}
+
 bool File::previous() {
   status_ = f_.read_previous(rec.data());
   req_.last_status_ = status_;
@@ -443,9 +451,14 @@ void Request::check_session() {
   sesion.rec.put(rec::sesion::LLAVE, copy.substr(0, 29));
   std::string wanted = copy.substr(0, 15);
 
+  // The record that stays is only read: it is read without a lock, so that
+  // the checks of one session that run at once do not wait for each other.
+  // A later record, which the check deletes, is locked as it is read, and a
+  // session that may expire (deleted when it has) keeps the lock on its
+  // first record too.
   bool first = true;
   bool found = sesion.start(0, build().session_equal ? Relation::Equal : Relation::GreaterEqual, 15);
-  while (found && sesion.next()) {
+  while (found && (first && !build().session_expiry ? sesion.next_no_lock() : sesion.next())) {
     if (read_unsigned(sesion.rec.data(), 15, 0) != read_unsigned(wanted.data(), 15, 0)) break;
     if (build().session_expiry && session_expired(sesion.rec)) {
       std::string id = sesion.rec.str(rec::sesion::IDENTIFICADOR);

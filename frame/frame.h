@@ -157,6 +157,9 @@ class File {
   void read_must(int k = 0) { check(status_ = f_.read(rec.data(), k)); }
   // Read next: false at end of file.
   bool next();
+  // Read next WITH NO LOCK (a file open for update leaves the record read
+  // unlocked): false at end of file.
+  bool next_no_lock();
   bool previous();
   // Start on key `k` compared on `length` bytes (0: the whole key): false when none.
   bool start(int k, Relation rel, uint32_t length = 0);

@@ -822,17 +822,29 @@ Status RecordFile::close() {
 
 namespace {
 
+void prepare_buffers(const FileSpec& spec, OpenFile& of);
 void prepare_second_buffer(const FileSpec& spec, OpenFile& of);
 
-// Reads a record with `fetch` (into of.scratch) and, on a handle opened for
-// update, locks it.  When another request holds the lock, the request first
-// commits what it holds, then waits (lock_wait_ms at most).  The record is
-// read again under the lock when it may have changed or gone since the first
-// read: when a changed record of its bucket was released meanwhile, or the
-// wait had to sleep.
+// Whether a read through the handle locks the record it reads: one opened
+// for update does, unless the read is one without a lock.
+bool locks_reads(const OpenFile& of, bool no_lock = false) { return of.mode == OpenMode::InputOutput && !no_lock; }
+
+// Reads a record with `fetch` and, on a handle opened for update, locks it.
+// A handle that does not lock reads straight into the caller's area (a
+// record that is not found leaves the area as it was); one that locks reads
+// into of.scratch, which holds the record when the read succeeds.  When
+// another request holds the lock, the request first commits what it holds,
+// then waits (lock_wait_ms at most).  The record is read again under the lock
+// when it may have changed or gone since the first read: when a changed
+// record of its bucket was released meanwhile, or the wait had to sleep.
 template <class Fetch>
-Status fetch_locked(const FileSpec& spec, OpenFile& of, int64_t* seq, std::string* error, Fetch fetch) {
-  const bool locking = of.mode == OpenMode::InputOutput;
+Status fetch_locked(const FileSpec& spec, OpenFile& of, bool locking, char* area, int64_t* seq, std::string* error,
+                    Fetch fetch) {
+  if (!locking) {
+    read_stamp(of);
+    return fetch(area, seq);
+  }
+  prepare_buffers(spec, of);
   const KeySpec& prime = spec.keys[0];
   bool have_deadline = false;
   Clock::time_point deadline;
@@ -840,7 +852,6 @@ Status fetch_locked(const FileSpec& spec, OpenFile& of, int64_t* seq, std::strin
     uint64_t since = read_stamp(of);
     Status st = fetch(of.scratch.data(), seq);
     if (!st.ok()) return st;
-    if (!locking) return st;
     std::string name = lock_name(of.local, of.scratch.data() + prime.offset, prime.length);
     bool unchanged = false;
     if (locks().try_lock(name, of.owner, since, &unchanged)) {
@@ -892,11 +903,12 @@ void prepare_second_buffer(const FileSpec& spec, OpenFile& of) {
   if (of.scratch2.size() != spec.record_length) of.scratch2.assign(spec.record_length, ' ');
 }
 
-void set_position(const FileSpec& spec, OpenFile& of, int key, int64_t seq, bool inclusive) {
+// The position after the record `record` (what a read or start found).
+void set_position(const FileSpec& spec, OpenFile& of, const char* record, int key, int64_t seq, bool inclusive) {
   const KeySpec& ks = spec.keys[key];
   of.key = key;
   of.pos = Pos::At;
-  of.pos_value.assign(of.scratch.data() + ks.offset, ks.length);
+  of.pos_value.assign(record + ks.offset, ks.length);
   of.pos_seq = seq;
   of.inclusive = inclusive;
 }
@@ -906,19 +918,20 @@ Status engine_error(OpenFile& of, Status st, std::string* error) {
   return st;
 }
 
-// After a successful read of the record in of.scratch at (its value, seq) of
-// key `key`: "02" when the key allows duplicates and the next record in the
+// After a successful read of the record `record` at (its value, seq) of key
+// `key`: "02" when the key allows duplicates and the next record in the
 // reading direction has the same value, else "00".  The read also tells a
 // sequential-access handle which record a rewrite or delete acts on.
-Status finish_read(const FileSpec& spec, OpenFile& of, int key, int64_t seq, bool forward, std::string* error) {
+Status finish_read(const FileSpec& spec, OpenFile& of, const char* record, int key, int64_t seq, bool forward,
+                   std::string* error) {
   if (spec.access == Access::Sequential) {
     const KeySpec& prime = spec.keys[0];
-    of.read_prime.assign(of.scratch.data() + prime.offset, prime.length);
+    of.read_prime.assign(record + prime.offset, prime.length);
   }
   const KeySpec& ks = spec.keys[key];
   if (key == 0 || !ks.duplicates) return status::kOk;
   bool more = false;
-  Status st = of.link->store->equal_follows(key, forward, of.scratch.data() + ks.offset, seq, &more);
+  Status st = of.link->store->equal_follows(key, forward, record + ks.offset, seq, &more);
   if (!st.ok()) return engine_error(of, st, error);
   return more ? status::kDuplicateAlt : status::kOk;
 }
@@ -938,12 +951,11 @@ Status RecordFile::read(char* area, int key) {
     of.pos = Pos::Undefined;
     return fail(&error_, status::kNotFound, "the optional file is not there");
   }
-  prepare_buffers(spec_, of);
   const KeySpec& ks = spec_.keys[key];
   of.probe.assign(area + ks.offset, ks.length);
   int64_t seq = 0;
   IndexedStore* store = of.link->store.get();
-  Status st = fetch_locked(spec_, of, &seq, &error_, [&](char* into, int64_t* s) {
+  Status st = fetch_locked(spec_, of, locks_reads(of), area, &seq, &error_, [&](char* into, int64_t* s) {
     return store->find(key, of.probe.data(), into, s);
   });
   if (st == status::kLocked) return st;
@@ -952,14 +964,15 @@ Status RecordFile::read(char* area, int key) {
     if (st == status::kNotFound) return fail(&error_, st, "no record with that key");
     return engine_error(of, st, &error_);
   }
-  st = finish_read(spec_, of, key, seq, true, &error_);
+  const char* record = locks_reads(of) ? of.scratch.data() : area;
+  st = finish_read(spec_, of, record, key, seq, true, &error_);
   if (!st.successful()) {
     release_lock(of);
     of.pos = Pos::Undefined;
     return st;
   }
-  std::memcpy(area, of.scratch.data(), spec_.record_length);
-  set_position(spec_, of, key, seq, false);
+  if (record != area) std::memcpy(area, record, spec_.record_length);
+  set_position(spec_, of, area, key, seq, false);
   of.read_ok = true;
   return st;
 }
@@ -1005,13 +1018,15 @@ Status RecordFile::start(const char* area, int key, Relation rel, uint32_t lengt
     if (st == status::kNotFound) return fail(&error_, st, "no record stands in that relation");
     return engine_error(of, st, &error_);
   }
-  set_position(spec_, of, key, found_seq, true);
+  set_position(spec_, of, of.scratch.data(), key, found_seq, true);
   return st;
 }
 
 namespace {
 
-Status read_indexed(const FileSpec& spec, OpenFile& of, char* area, bool forward, std::string* error) {
+Status read_indexed(const FileSpec& spec, OpenFile& of, char* area, bool forward, std::string* error,
+                    bool no_lock = false) {
+  const bool locking = locks_reads(of, no_lock);
   release_lock(of);
   of.read_ok = false;
   if (of.pos == Pos::Undefined || of.pos == Pos::Ended)
@@ -1020,7 +1035,6 @@ Status read_indexed(const FileSpec& spec, OpenFile& of, char* area, bool forward
     of.pos = Pos::Ended;
     return fail(error, status::kAtEnd, "the optional file is not there");
   }
-  prepare_buffers(spec, of);
   IndexedStore* store = of.link->store.get();
   const int key = of.key;
   const uint32_t klen = spec.keys[key].length;
@@ -1039,7 +1053,7 @@ Status read_indexed(const FileSpec& spec, OpenFile& of, char* area, bool forward
     how = of.inclusive ? Seek::AtOrBefore : Seek::Before;
   }
   int64_t seq = 0;
-  Status st = fetch_locked(spec, of, &seq, error, [&](char* into, int64_t* s) {
+  Status st = fetch_locked(spec, of, locking, area, &seq, error, [&](char* into, int64_t* s) {
     return store->seek(key, how, of.pos_value.data(), of.pos_seq, into, s);
   });
   if (st == status::kLocked) return st;
@@ -1051,13 +1065,14 @@ Status read_indexed(const FileSpec& spec, OpenFile& of, char* area, bool forward
     if (error->empty()) *error = store->error();
     return st;
   }
-  st = finish_read(spec, of, key, seq, forward, error);
+  const char* record = locking ? of.scratch.data() : area;
+  st = finish_read(spec, of, record, key, seq, forward, error);
   if (!st.successful()) {
     release_lock(of);
     return st;
   }
-  std::memcpy(area, of.scratch.data(), spec.record_length);
-  set_position(spec, of, key, seq, false);
+  if (record != area) std::memcpy(area, record, spec.record_length);
+  set_position(spec, of, area, key, seq, false);
   of.read_ok = true;
   return st;
 }
@@ -1120,6 +1135,13 @@ Status RecordFile::read_next(char* area) {
     case Organization::LineSequential: return read_line_sequential(spec_, of, area, nullptr, &error_);
   }
   return status::kPermanent;
+}
+
+Status RecordFile::read_next_no_lock(char* area) {
+  error_.clear();
+  if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
+  if (spec_.org != Organization::Indexed) return read_next(area);
+  return read_indexed(spec_, *open_, area, true, &error_, /*no_lock=*/true);
 }
 
 Status RecordFile::read_previous(char* area) {

@@ -158,6 +158,10 @@ class RecordFile {
   Status read(char* area, int key = 0);            // by key taken from the area; 23 not found
   Status start(const char* area, int key, Relation rel, uint32_t length);  // 23 none
   Status read_next(char* area);                    // 10 at end (all organisations)
+  // Read next WITH NO LOCK: on a handle opened for update the record read is
+  // not locked (and a lock the handle held is given up, as by every read);
+  // otherwise read_next.
+  Status read_next_no_lock(char* area);
   Status read_previous(char* area);                // 10 at the beginning
   Status write(const char* area);                  // 22 prime key taken; sequential: appends
   Status rewrite(const char* area);                // the record of the area's prime key (see Access)

@@ -269,6 +269,63 @@ TEST_F(RecordLockTest, RewriteByKeyKeepsTheRecordLockedUntilTheCommit) {
   EXPECT_EQ(other.str(), "00");
 }
 
+// A read next without a lock on a handle open for update leaves the record
+// free for other requests, and gives up the lock of the handle's read before
+// it; a plain read next locks.  Request A reads J001 and then K001 in the
+// way each case says and stops there; request B then rewrites both.
+TEST_F(RecordLockTest, ReadNextWithoutALockLeavesTheRecordFree) {
+  constexpr const char* kMain = "D:\\DATA\\M.DAT";
+  struct Case {
+    bool first_no_lock, second_no_lock;
+    const char* j001;  // B's rewrite of J001 and of K001
+    const char* k001;
+  };
+  const Case cases[] = {
+      {true, false, "00", "51"},
+      {false, true, "00", "00"},
+      {true, true, "00", "00"},
+      {false, false, "00", "51"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first_no_lock ? "no lock" : "lock") + ", " + (c.second_no_lock ? "no lock" : "lock"));
+    TearDown();
+    SetUp();
+    RuntimeConfig conf = config();
+    conf.lock_wait_ms = 100;
+    configure(conf);
+    {
+      RecordFile f(test_spec());
+      ASSERT_TRUE(f.open(kMain, OpenMode::Output).ok());
+      ASSERT_TRUE(f.write(rec("J001", "J", "", "0").data()).ok());
+      ASSERT_TRUE(f.write(rec("K001", "K", "", "0").data()).ok());
+      ASSERT_TRUE(f.close().ok());
+    }
+    RequestScope a;
+    RecordFile f(test_spec());
+    ASSERT_TRUE(f.open(kMain, OpenMode::InputOutput).ok());
+    std::string area(40, ' ');
+    ASSERT_EQ((c.first_no_lock ? f.read_next_no_lock(area.data()) : f.read_next(area.data())).str(), "00");
+    EXPECT_EQ(prime_of(area), "J001");
+    ASSERT_EQ((c.second_no_lock ? f.read_next_no_lock(area.data()) : f.read_next(area.data())).str(), "00");
+    EXPECT_EQ(prime_of(area), "K001");
+    EXPECT_EQ(data_of(area), "0");
+    Status j, k;
+    std::thread b([&] {
+      RequestScope scope;
+      RecordFile g(test_spec());
+      if (!g.open(kMain, OpenMode::InputOutput).ok()) return;
+      j = g.rewrite(rec("J001", "J", "", "B").data());
+      k = g.rewrite(rec("K001", "K", "", "B").data());
+    });
+    b.join();
+    EXPECT_EQ(j.str(), c.j001);
+    EXPECT_EQ(k.str(), c.k001);
+    // At the end of the file the area keeps what the last read gave.
+    EXPECT_EQ(f.read_next_no_lock(area.data()).str(), "10");
+    EXPECT_EQ(prime_of(area), "K001");
+  }
+}
+
 // Many requests make the same missing optional file at once (an open for
 // extend), or open it for input while it is being made: each open answers
 // "05" or "00" ("35" for input before it is there), none fails, and every

@@ -111,6 +111,39 @@ TEST_F(KeptReadsTest, ARequestReadsItsOwnPendingChange) {
   EXPECT_EQ(data_of(seen), "pending");
 }
 
+// A read that finds nothing leaves the record area as the program left it,
+// in either mode of open, in a request's first read of the file and in the
+// next request's (answered from what the connection kept); a read that finds
+// its record fills the whole area.
+TEST_F(KeptReadsTest, AReadThatFindsNothingLeavesTheAreaAsItWas) {
+  for (OpenMode mode : {OpenMode::Input, OpenMode::InputOutput}) {
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(std::string(mode == OpenMode::Input ? "input" : "update") + (round ? ", kept" : ", first"));
+      RequestScope scope;
+      RecordFile f(test_spec());
+      ASSERT_TRUE(f.open(kName, mode).ok());
+      const std::string asked = rec("C", "XX", "XXXX", "left by the program");
+      std::string area = asked;
+      EXPECT_EQ(f.read(area.data()).str(), "23");
+      EXPECT_EQ(area, asked);
+      area = rec("B");
+      ASSERT_EQ(f.read(area.data()).str(), "00");
+      EXPECT_EQ(data_of(area), "two");
+      area = asked;
+      EXPECT_EQ(f.read_next(area.data()).str(), "10");  // B is the last
+      EXPECT_EQ(area, asked);
+      area = rec("A");
+      ASSERT_TRUE(f.start(area.data(), 0, Relation::Equal, 8).ok());
+      ASSERT_EQ(f.read_previous(area.data()).str(), "00");  // A itself
+      EXPECT_EQ(data_of(area), "one");
+      area = asked;
+      EXPECT_EQ(f.read_previous(area.data()).str(), "10");  // nothing before A
+      EXPECT_EQ(area, asked);
+      ASSERT_TRUE(f.close().ok());
+    }
+  }
+}
+
 TEST(FileStamps, ACommitMovesTheWordAndShowsWhileUnderWay) {
   FileStamp s(FileIdentity{77, 4242});
   const uint64_t before = s.now();
