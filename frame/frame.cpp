@@ -451,16 +451,19 @@ void Request::check_session() {
   sesion.rec.put(rec::sesion::LLAVE, copy.substr(0, 29));
   std::string wanted = copy.substr(0, 15);
 
-  // The record that stays is only read: it is read without a lock, so that
-  // the checks of one session that run at once do not wait for each other.
-  // A later record, which the check deletes, is locked as it is read, and a
-  // session that may expire (deleted when it has) keeps the lock on its
-  // first record too.
+  // The records are read without a lock: the one that stays is only read,
+  // and a read of the record after the last of the identifier (another
+  // session's) needs none, so that checks that run at once do not wait for
+  // each other.  A later record of the identifier is read again under its
+  // lock before it is deleted; one that another check deleted meanwhile is
+  // passed over.  A session that may expire (its first record deleted when
+  // it has) is read with locks, as every read of a file open for update.
+  const bool expiring = build().session_expiry;
   bool first = true;
   bool found = sesion.start(0, build().session_equal ? Relation::Equal : Relation::GreaterEqual, 15);
-  while (found && (first && !build().session_expiry ? sesion.next_no_lock() : sesion.next())) {
+  while (found && (expiring ? sesion.next() : sesion.next_no_lock())) {
     if (read_unsigned(sesion.rec.data(), 15, 0) != read_unsigned(wanted.data(), 15, 0)) break;
-    if (build().session_expiry && session_expired(sesion.rec)) {
+    if (expiring && session_expired(sesion.rec)) {
       std::string id = sesion.rec.str(rec::sesion::IDENTIFICADOR);
       sesion.erase_must();
       sesion.close();
@@ -474,8 +477,10 @@ void Request::check_session() {
     if (first) {
       session_->assign(sesion.rec.bytes());
       first = false;
-    } else {
+    } else if (expiring || sesion.read()) {
       sesion.erase_must();
+    } else {
+      found = sesion.start(0, Relation::Greater, rec::sesion::LLAVE.width);
     }
   }
   sesion.close();
