@@ -97,7 +97,7 @@ Status File::open(OpenMode mode) {
   if (name.refused()) {
     status_ = files::status::kMissing;
   } else {
-    status_ = f_.open(name.name(), mode);
+    status_ = f_.open(rtrim(name.field()), mode);
   }
   req_.last_status_ = status_;
   return status_;
@@ -427,6 +427,16 @@ std::string Request::web_folder() const {
   return {};
 }
 
+// The web data folder, looked up once a request for the session and the
+// web configuration files.
+const std::string& Request::request_web_folder() {
+  if (!web_folder_known_) {
+    web_folder_ = web_folder();
+    web_folder_known_ = true;
+  }
+  return web_folder_;
+}
+
 // An older page set's session has expired when it began on an earlier day,
 // or when the current hour is past its hour plus 3.
 bool Request::session_expired(const Record& session) const {
@@ -438,7 +448,7 @@ bool Request::session_expired(const Record& session) const {
 // stays and every later one is deleted; none answers "KQ-2" / "UM".
 void Request::check_session() {
   File sesion(*this, rec::ARCHIVO_SESION);
-  sesion.name.set(web_folder() + "KQ-SESION.DAT");
+  sesion.name.set(request_web_folder() + "KQ-SESION.DAT");
   if (build().description_names) sesion.error_text = rec::ARCHIVO_SESION.name;
   sesion.error_detail = build().session_detail.empty() ? build().frame_detail : build().session_detail;
   std::string copy = fit(session_key(), 33);  // a 29-character key and 4 blanks, or a 33-character item
@@ -475,7 +485,7 @@ void Request::check_session() {
       throw ErrorExit{};
     }
     if (first) {
-      session_->assign(sesion.rec.bytes());
+      session_->swap(sesion.rec);
       first = false;
     } else if (expiring || sesion.read()) {
       sesion.erase_must();
@@ -525,7 +535,7 @@ void Request::check_session() {
 // means the installation is not configured.
 void Request::read_web_config() {
   File usunet(*this, rec::ARCHIVO_USUNET);
-  usunet.name.set(web_folder() + "KQ-ARCHUSU.DAT");
+  usunet.name.set(request_web_folder() + "KQ-ARCHUSU.DAT");
   if (build().description_names) usunet.error_text = rec::ARCHIVO_USUNET.name;
   usunet.error_detail = build().frame_detail;
   if (build().create == ConfigCreate::AnswerOnly) {
@@ -556,7 +566,7 @@ void Request::read_web_config() {
   }
   if (!any) usunet.check(files::status::kAtEnd);
   usunet.close();
-  web_config_->assign(usunet.rec.bytes());
+  web_config_->swap(usunet.rec);
   if (!build().config_test) return;
   if (is_blank(web_config_->get(rec::usunet::USUARIO))) missing_config(false);
   if (build().config_zero_test && web_config_->num(rec::usunet::NUMERO).is_zero()) missing_config(false);
@@ -628,8 +638,8 @@ void Request::read_company_record() {
   File usuarios(*this, rec::ARCHIVO_USUARIOS,
                 company_name("\\CONTROL\\KQ-ARCHUSU.DAT", build().request_server ? 60 : 100));
   usuarios.error_detail = build().company_detail;
-  company_->clear();
-  usuarios.rec.clear();
+  // Both records are blank here: the request's as it was made (this is its
+  // only read), the file's as its area was made.
   if (build().company_record_quiet) {
     if (!usuarios.open_input_or_missing()) {
       third_party_file_ = company_->str(rec::usuarios::ARCHIVO_TERCEROS);
@@ -639,7 +649,7 @@ void Request::read_company_record() {
     usuarios.open_input();
   }
   if (usuarios.next())
-    company_->assign(usuarios.rec.bytes());
+    company_->swap(usuarios.rec);
   else if (build().company_required)
     usuarios.check(files::status::kAtEnd);
   usuarios.close();

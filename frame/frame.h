@@ -331,6 +331,7 @@ class Request {
   void split();
   void take_clock();
   void check_session();
+  const std::string& request_web_folder();
   bool session_expired(const Record& session) const;
   void read_web_config();
   void build_roots();
@@ -353,6 +354,8 @@ class Request {
   NameField data_root_, company_root_;
   std::string third_party_file_;   // 50 characters from the company record
   std::string webdir_;
+  std::string web_folder_;  // web_folder() of the request, once asked
+  bool web_folder_known_ = false;
   Message message_;
   Status last_status_;
   bool answered_ = false;

@@ -44,6 +44,17 @@ void Record::initialize(uint32_t first, uint32_t last, std::initializer_list<Str
 
 void Record::assign(std::string_view raw) { move_text(bytes_.data(), bytes_.size(), raw); }
 
+void Record::swap(Record& other) {
+  if (other.bytes_.size() != bytes_.size()) {
+    // Records of two lengths: the copy of assign, both ways.
+    std::string mine = bytes_;
+    assign(other.bytes_);
+    other.assign(mine);
+    return;
+  }
+  bytes_.swap(other.bytes_);
+}
+
 std::string_view Record::get(const Field& f) const { return bytes(f.offset, f.width); }
 
 Decimal Record::num(const Field& f) const {

@@ -130,6 +130,9 @@ class Record {
   void initialize(uint32_t first, uint32_t last, std::initializer_list<Stretch> kept = {});
   // Copies raw bytes in (cut or blank-padded to the record length).
   void assign(std::string_view raw);
+  // Exchanges the bytes of this record and `other`, a record of the same
+  // length (what assign of the other's bytes gives, without the copy).
+  void swap(Record& other);
 
   // The field's stored bytes.
   std::string_view get(const Field& f) const;

@@ -59,3 +59,35 @@ TEST(RecordInitialize, AFieldReachingOutOfTheStretchIsNotTouched) {
 }
 
 }  // namespace
+
+// Swap gives each record the other's bytes, as assign would; records of
+// two lengths exchange them cut or blank-padded, as assign does.
+TEST(RecordSwap, EachRecordTakesTheOthersBytes) {
+  const Layout shorter{"SHORTER", Organization::Indexed, 6, {key(f::KEY)}, {f::KEY, f::NAME}, "\\CONTROL\\SHORT.DAT"};
+  struct Case {
+    const Layout* other;
+    const char* mine_after;
+    const char* other_after;
+  };
+  const Case cases[] = {
+      {&kSample, "ZZzzzz000000@     00", "KYabcd1239876xyNOT42"},
+      {&shorter, "QQqqqq              ", "KYabcd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.other->name);
+    Record mine = filled();
+    Record other(*c.other);
+    if (c.other == &kSample) {
+      other.initialize();
+      other.put(f::KEY, "ZZ");
+      other.put(f::NAME, "zzzz");
+    } else {
+      other.assign("QQqqqq");
+    }
+    mine.swap(other);
+    EXPECT_EQ(std::string(mine.bytes()), c.mine_after);
+    EXPECT_EQ(std::string(other.bytes()), c.other_after);
+    EXPECT_EQ(mine.size(), kSample.length);
+    EXPECT_EQ(other.size(), c.other->length);
+  }
+}
