@@ -83,8 +83,8 @@ files::FileSpec spec_of(const Layout& layout, const FileOptions& options) {
 File::File(Request& req, const Layout& layout, FileOptions options)
     : rec(layout), name(100), req_(req), f_(spec_of(layout, options)) {}
 
-File::File(Request& req, const Layout& layout, const NameField& n, FileOptions options)
-    : rec(layout), name(n), req_(req), f_(spec_of(layout, options)) {}
+File::File(Request& req, const Layout& layout, NameField n, FileOptions options)
+    : rec(layout), name(std::move(n)), req_(req), f_(spec_of(layout, options)) {}
 
 // The runtime closes a file still open.
 File::~File() {
@@ -275,9 +275,9 @@ Request::Request(IPS_ECB* ecb, const Endpoint& endpoint)
     : endpoint_(&endpoint),
       scope_(std::make_unique<files::RequestScope>()),
       block_(std::make_unique<web::WebBlock>()),
-      session_(std::make_unique<Record>(rec::ARCHIVO_SESION)),
-      web_config_(std::make_unique<Record>(rec::ARCHIVO_USUNET)),
-      company_(std::make_unique<Record>(rec::ARCHIVO_USUARIOS)),
+      session_(rec::ARCHIVO_SESION),
+      web_config_(rec::ARCHIVO_USUNET),
+      company_(rec::ARCHIVO_USUARIOS),
       data_root_(100),
       company_root_(100),
       third_party_file_(50, ' ') {
@@ -336,6 +336,7 @@ std::optional<std::string> Request::field_if(std::string_view name, size_t width
 
 std::vector<std::string_view> split_pieces(std::string_view buf, size_t count) {
   std::vector<std::string_view> pieces;
+  pieces.reserve(std::min<size_t>(count, 64));
   size_t pos = 0;
   while (pieces.size() < count && pos < buf.size()) {
     size_t bar = buf.find('|', pos);
@@ -402,7 +403,7 @@ std::string Request::time_hundredths() const {
   return buf;
 }
 
-std::string Request::operator_code() const { return session_->str(rec::sesion::OPERADOR); }
+std::string Request::operator_code() const { return session_.str(rec::sesion::OPERADOR); }
 
 std::string Request::setting(std::string_view name, std::string_view fallback) {
   return settings::get(name, fallback);
@@ -458,7 +459,7 @@ void Request::check_session() {
   } else {
     sesion.open_io();
   }
-  sesion.rec.put(rec::sesion::LLAVE, copy.substr(0, 29));
+  sesion.rec.put(rec::sesion::LLAVE, std::string_view(copy).substr(0, 29));
   std::string wanted = copy.substr(0, 15);
 
   // The records are read without a lock: the one that stays is only read,
@@ -485,7 +486,7 @@ void Request::check_session() {
       throw ErrorExit{};
     }
     if (first) {
-      session_->swap(sesion.rec);
+      session_.swap(sesion.rec);
       first = false;
     } else if (expiring || sesion.read()) {
       sesion.erase_must();
@@ -566,10 +567,10 @@ void Request::read_web_config() {
   }
   if (!any) usunet.check(files::status::kAtEnd);
   usunet.close();
-  web_config_->swap(usunet.rec);
+  web_config_.swap(usunet.rec);
   if (!build().config_test) return;
-  if (is_blank(web_config_->get(rec::usunet::USUARIO))) missing_config(false);
-  if (build().config_zero_test && web_config_->num(rec::usunet::NUMERO).is_zero()) missing_config(false);
+  if (is_blank(web_config_.get(rec::usunet::USUARIO))) missing_config(false);
+  if (build().config_zero_test && web_config_.num(rec::usunet::NUMERO).is_zero()) missing_config(false);
 }
 
 // Data root: "\\", the server-and-share item with its first "/" as "\" (every
@@ -586,14 +587,14 @@ void Request::build_roots() {
     company_root_.append_item(rtrim(company_dir()));
     return;
   }
-  std::string server(web_config_->get(rec::usunet::SERVIDOR));
+  std::string server(web_config_.get(rec::usunet::SERVIDOR));
   if (build().all_slashes) {
     replace_all(server, '/', '\\');
   } else if (!build().keep_slashes) {
     size_t slash = server.find('/');
     if (slash != std::string::npos) server[slash] = '\\';
   }
-  web_config_->put(rec::usunet::SERVIDOR, server);
+  web_config_.put(rec::usunet::SERVIDOR, server);
   data_root_.set("\\\\");
   data_root_.append(server);
   data_root_.put_at_first_blank('\\');
@@ -610,7 +611,7 @@ NameField Request::build_name(bool company, std::string_view relative, size_t wi
   }
   NameField n(width);
   n.set("\\\\");
-  std::string server(web_config_->get(rec::usunet::SERVIDOR));
+  std::string server(web_config_.get(rec::usunet::SERVIDOR));
   n.append(server);
   n.put_at_first_blank('\\');
   if (company) n.append_item(company_dir());
@@ -619,7 +620,7 @@ NameField Request::build_name(bool company, std::string_view relative, size_t wi
 }
 
 NameField Request::server_name(size_t width) const {
-  std::string server(web_config_->get(rec::usunet::SERVIDOR));
+  std::string server(web_config_.get(rec::usunet::SERVIDOR));
   replace_all(server, '/', '\\');
   NameField n(width, "\\\\");
   n.append(server);
@@ -642,18 +643,18 @@ void Request::read_company_record() {
   // only read), the file's as its area was made.
   if (build().company_record_quiet) {
     if (!usuarios.open_input_or_missing()) {
-      third_party_file_ = company_->str(rec::usuarios::ARCHIVO_TERCEROS);
+      third_party_file_ = company_.str(rec::usuarios::ARCHIVO_TERCEROS);
       return;
     }
   } else {
     usuarios.open_input();
   }
   if (usuarios.next())
-    company_->swap(usuarios.rec);
+    company_.swap(usuarios.rec);
   else if (build().company_required)
     usuarios.check(files::status::kAtEnd);
   usuarios.close();
-  third_party_file_ = company_->str(rec::usuarios::ARCHIVO_TERCEROS);
+  third_party_file_ = company_.str(rec::usuarios::ARCHIVO_TERCEROS);
 }
 
 NameField Request::third_party_name() const {
@@ -687,7 +688,6 @@ void Request::output_step(std::string_view template_name) {
   block_->info_code = '4';
   web_call(web::COBW3_GET_REQUEST_INFO(block_.get()), IPS_WHERE);
   std::memset(block_->template_path, ' ', sizeof(block_->template_path));
-  NameField path(sizeof(block_->template_path));
   int32_t n = std::max<int32_t>(0, std::min<int32_t>(block_->result_length, 256));
   std::string built(block_->result, static_cast<size_t>(n));
   built += "\\";

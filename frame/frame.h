@@ -114,7 +114,7 @@ struct FileOptions {
 class File {
  public:
   File(Request& req, const Layout& layout, FileOptions options = {});
-  File(Request& req, const Layout& layout, const NameField& name, FileOptions options = {});
+  File(Request& req, const Layout& layout, NameField name, FileOptions options = {});
   ~File();
 
   Record rec;
@@ -250,12 +250,12 @@ class Request {
 
   // The session record the check kept, and its operator (4 characters at 29;
   // blank when no check ran).
-  const Record& session() const { return *session_; }
+  const Record& session() const { return session_; }
   std::string operator_code() const;
 
   // The web configuration record (ARCHIVO-USUNET) and the company record.
-  const Record& web_config() const { return *web_config_; }
-  Record& company() { return *company_; }
+  const Record& web_config() const { return web_config_; }
+  Record& company() { return company_; }
 
   // Names.  The roots are built in 100-character fields; `data_name` and
   // `company_name` build a file's full name in a field of `width`.
@@ -350,7 +350,7 @@ class Request {
   std::string buffer_;
   std::vector<std::string> items_;
   std::string date_, time_;
-  std::unique_ptr<Record> session_, web_config_, company_;
+  Record session_, web_config_, company_;
   NameField data_root_, company_root_;
   std::string third_party_file_;   // 50 characters from the company record
   std::string webdir_;

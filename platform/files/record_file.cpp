@@ -400,7 +400,6 @@ std::string lock_name(const std::string& path, const char* key, uint32_t length)
 
 // One connection to one indexed file, shared by the handles of a request.
 struct FileLink {
-  std::string path;
   std::unique_ptr<IndexedStore> store;
   const void* owner = nullptr;       // lock owner: the request, or the standalone handle
   int handles = 0;                   // open handles using the link
@@ -669,7 +668,6 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
   }
   if (!link) {
     auto made = std::make_unique<FileLink>();
-    made->path = of.local;
     made->owner = of.owner;
     std::string why;
     made->store = connect(of.local, missing ? nullptr : &id, create_ok, spec, &st, &why);
