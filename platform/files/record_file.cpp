@@ -258,7 +258,9 @@ constexpr size_t kPoolShards = 16;
 // files, do not queue for one mutex.  (A thread whose shard has no idle
 // connection to a file makes a new one.)  A full shard lets go of the
 // connection that has been idle longest, so that the files in use keep
-// theirs while files opened once (a run's work files) drop out.
+// theirs while files opened once (a run's work files) drop out.  Each shard
+// has cache lines of its own, so that checkouts and checkins of different
+// threads write nothing that another thread's write to its shard moves.
 class Pool {
  public:
   // An idle connection to the file `id`, or nullptr.
@@ -332,7 +334,7 @@ class Pool {
     std::unique_ptr<IndexedStore> store;
     uint64_t handed_back = 0;  // the shard's count of hand-backs when it came
   };
-  struct Shard {
+  struct alignas(64) Shard {
     std::mutex m;
     std::unordered_map<std::string, std::vector<Idle>> idle;  // each file's, oldest first
     size_t count = 0;
@@ -357,7 +359,7 @@ class Pool {
   }
 
   Shard shards_[kPoolShards];
-  std::atomic<size_t> next_index_{0};
+  alignas(64) std::atomic<size_t> next_index_{0};
 };
 
 Pool& pool() {
