@@ -324,8 +324,9 @@ std::string_view Request::company_dir() const {
 std::string Request::field(std::string_view name, size_t width) {
   move_text(block_->field_name, sizeof(block_->field_name), name);
   web_call(web::COBW3_GET_VALUE(block_.get()), IPS_WHERE);
-  return std::string(block_->value, std::min(width, sizeof(block_->value))) +
-         std::string(width > sizeof(block_->value) ? width - sizeof(block_->value) : 0, ' ');
+  std::string value(block_->value, std::min(width, sizeof(block_->value)));
+  value.resize(width, ' ');
+  return value;
 }
 
 std::optional<std::string> Request::field_if(std::string_view name, size_t width) {
@@ -814,8 +815,7 @@ int Request::run() {
   try {
     try {
       web_call(web::COBW3_INIT(block_.get()), IPS_WHERE);
-      std::string v = field("datosh", 1024);
-      buffer_ = v.substr(0, std::min<size_t>(b.buffer, 1024));
+      buffer_ = field("datosh", std::min<size_t>(b.buffer, 1024));
       if (b.whole_datosh) {
         const web::RequestState* state = web::state_of(block_->ecb);
         const std::string* whole = state ? state->field("datosh") : nullptr;
