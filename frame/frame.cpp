@@ -274,15 +274,14 @@ void File::fail(Status s) {
 Request::Request(IPS_ECB* ecb, const Endpoint& endpoint)
     : endpoint_(&endpoint),
       scope_(std::make_unique<files::RequestScope>()),
-      block_(std::make_unique<web::WebBlock>()),
       session_(rec::ARCHIVO_SESION),
       web_config_(rec::ARCHIVO_USUNET),
       company_(rec::ARCHIVO_USUARIOS),
       data_root_(100),
       company_root_(100),
       third_party_file_(50, ' ') {
-  std::memset(block_.get(), 0, sizeof(web::WebBlock));
-  block_->ecb = ecb;
+  std::memset(&block_, 0, sizeof block_);
+  block_.ecb = ecb;
   for (size_t i = 0; i < endpoint.items.size(); ++i) {
     std::string_view name = endpoint.items[i].name;
     if (name == kSessionKey.name && session_item_ < 0) session_item_ = static_cast<int>(i);
@@ -322,16 +321,16 @@ std::string_view Request::company_dir() const {
 }
 
 std::string Request::field(std::string_view name, size_t width) {
-  move_text(block_->field_name, sizeof(block_->field_name), name);
-  web_call(web::COBW3_GET_VALUE(block_.get()), IPS_WHERE);
-  std::string value(block_->value, std::min(width, sizeof(block_->value)));
+  move_text(block_.field_name, sizeof(block_.field_name), name);
+  web_call(web::COBW3_GET_VALUE(&block_), IPS_WHERE);
+  std::string value(block_.value, std::min(width, sizeof(block_.value)));
   value.resize(width, ' ');
   return value;
 }
 
 std::optional<std::string> Request::field_if(std::string_view name, size_t width) {
   std::string value = field(name, width);
-  if (block_->found != '1') return std::nullopt;
+  if (block_.found != '1') return std::nullopt;
   return value;
 }
 
@@ -414,10 +413,10 @@ std::string Request::export_folder() { return settings::get("export-folder", "C:
 std::string Request::flat_file_folder() { return settings::get("flat-file-folder", "C:\\ZELTRIO\\PLANOS\\"); }
 
 std::string Request::module_folder() {
-  block_->info_code = '4';
-  web_call(web::COBW3_GET_REQUEST_INFO(block_.get()), IPS_WHERE);
-  int32_t n = std::max<int32_t>(0, std::min<int32_t>(block_->result_length, 256));
-  return std::string(block_->result, static_cast<size_t>(n));
+  block_.info_code = '4';
+  web_call(web::COBW3_GET_REQUEST_INFO(&block_), IPS_WHERE);
+  int32_t n = std::max<int32_t>(0, std::min<int32_t>(block_.result_length, 256));
+  return std::string(block_.result, static_cast<size_t>(n));
 }
 
 std::string Request::web_folder() const {
@@ -673,28 +672,28 @@ NameField Request::patient_name() const {
 // ---- answers -------------------------------------------------------------------
 
 void Request::set_cnv(std::string_view name, std::string_view value) {
-  move_text(block_->cnv_name, sizeof(block_->cnv_name), name);
-  move_text(block_->cnv_value, sizeof(block_->cnv_value), value);
-  web_call(web::COBW3_SET_CNV(block_.get()), IPS_WHERE);
+  move_text(block_.cnv_name, sizeof(block_.cnv_name), name);
+  move_text(block_.cnv_value, sizeof(block_.cnv_value), value);
+  web_call(web::COBW3_SET_CNV(&block_), IPS_WHERE);
 }
 
 void Request::set_repeat(std::string_view name, std::string_view value) {
-  move_text(block_->cnv_name, sizeof(block_->cnv_name), name);
-  move_text(block_->cnv_value, sizeof(block_->cnv_value), value);
-  web_call(web::COBW3_SET_REPEAT(block_.get()), IPS_WHERE);
+  move_text(block_.cnv_name, sizeof(block_.cnv_name), name);
+  move_text(block_.cnv_value, sizeof(block_.cnv_value), value);
+  web_call(web::COBW3_SET_REPEAT(&block_), IPS_WHERE);
   repeats_sent_ = true;
 }
 
 void Request::output_step(std::string_view template_name) {
-  block_->info_code = '4';
-  web_call(web::COBW3_GET_REQUEST_INFO(block_.get()), IPS_WHERE);
-  std::memset(block_->template_path, ' ', sizeof(block_->template_path));
-  int32_t n = std::max<int32_t>(0, std::min<int32_t>(block_->result_length, 256));
-  std::string built(block_->result, static_cast<size_t>(n));
+  block_.info_code = '4';
+  web_call(web::COBW3_GET_REQUEST_INFO(&block_), IPS_WHERE);
+  std::memset(block_.template_path, ' ', sizeof(block_.template_path));
+  int32_t n = std::max<int32_t>(0, std::min<int32_t>(block_.result_length, 256));
+  std::string built(block_.result, static_cast<size_t>(n));
   built += "\\";
   built += up_to_blank(fit(template_name, 60));
-  move_text(block_->template_path, sizeof(block_->template_path), built);
-  web_call(web::COBW3_PUT_HTML(block_.get()), IPS_WHERE);
+  move_text(block_.template_path, sizeof(block_.template_path), built);
+  web_call(web::COBW3_PUT_HTML(&block_), IPS_WHERE);
 }
 
 void Request::commit_writes() {
@@ -814,10 +813,10 @@ int Request::run() {
   const FrameBuild& b = build();
   try {
     try {
-      web_call(web::COBW3_INIT(block_.get()), IPS_WHERE);
+      web_call(web::COBW3_INIT(&block_), IPS_WHERE);
       buffer_ = field("datosh", std::min<size_t>(b.buffer, 1024));
       if (b.whole_datosh) {
-        const web::RequestState* state = web::state_of(block_->ecb);
+        const web::RequestState* state = web::state_of(block_.ecb);
         const std::string* whole = state ? state->field("datosh") : nullptr;
         if (whole && whole->size() > buffer_.size()) buffer_ = *whole;
       }
@@ -841,7 +840,7 @@ int Request::run() {
       message_ = {"99  ", "ERROR INTERNO", identifier()};
       if (!answered_) error_exit();
     }
-    web_call(web::COBW3_FREE(block_.get()), IPS_WHERE);
+    web_call(web::COBW3_FREE(&block_), IPS_WHERE);
   } catch (const WebCallFailed& w) {
     log::line(identifier() + ": web interface call failed at " + w.where + ": " + w.reason);
   }

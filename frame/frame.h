@@ -346,7 +346,7 @@ class Request {
   int session_item_ = -1;   // the items named "session-key" and "company-dir"
   int company_item_ = -1;
   std::unique_ptr<files::RequestScope> scope_;
-  std::unique_ptr<web::WebBlock> block_;
+  web::WebBlock block_;  // the request's own, in its working storage
   std::string buffer_;
   std::vector<std::string> items_;
   std::string date_, time_;
