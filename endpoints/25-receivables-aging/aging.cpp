@@ -4,6 +4,9 @@
 #include <utility>
 
 #include "frame/frame.h"
+#include "frame/work_names.h"
+#include "records/archivo-terceros.h"
+#include "records/regcont.h"
 
 namespace ips::aging {
 
@@ -96,6 +99,66 @@ std::string id_10(const Decimal& v) {
   return low == 0 ? fit("", 10) : edit(Decimal::whole(low), "ZZZZZZZZZZ");
 }
 
+bool discharged_in(const Record& h, std::string_view start, std::string_view cut) {
+  namespace n = rec::numeracion;
+  if (two_digits(h.get(n::MES_RET)) == 0 || h.get(n::ESTADO_NUM) != "1") return false;
+  return h.get(n::FECHA_RET) >= start && h.get(n::FECHA_RET) <= cut;
+}
+
+bool part_of_another(const Record& h) {
+  namespace n = rec::numeracion;
+  return h.num(n::FACTCAPIT_NRO) > Decimal::whole(0) && h.get(n::FACTCAPIT_NUM) != h.get(n::LLAVE_NUM);
+}
+
+std::string customer_group(File& terceros, const Decimal& nit) {
+  terceros.rec.set(rec::terceros::NIT, nit);
+  if (terceros.read()) return terceros.rec.str(rec::terceros::GRUPO);
+  terceros.rec.initialize();
+  return "90";
+}
+
+std::string folded_group(char option, std::string code, bool retired_to_others) {
+  if (option != '4' && option != '6') return code;
+  int c = two_digits(code);
+  if (c >= 41 && c <= 46) code = "31";
+  c = two_digits(code);
+  if (retired_to_others && (c == 24 || c == 27 || c == 30)) code = "90";
+  return code;
+}
+
+Record control_record(Request& req, std::string_view folder, const std::string& error_detail) {
+  NameField name = req.company_root();
+  name.append_path_item(folder);
+  name.append("KQ-REGCONT.DAT");
+  File regcont(req, rec::REGCONT, name);
+  if (!error_detail.empty()) regcont.error_detail = error_detail;
+  regcont.open_input();
+  regcont.rec.clear();
+  regcont.next();
+  regcont.close();
+  return regcont.rec;
+}
+
+NameField work_file_name(Request& req, std::string_view stem) {
+  return private_timed_work_file_name(Request::temp_folder(), stem, req.item("operator-code"), req.now14(), ".TMP");
+}
+
+void open_empty(File& f) {
+  f.open_output();
+  f.close();
+  f.open_io();
+}
+
+Naming naming_of(char option) {
+  switch (option) {
+    case '2': return Naming::Subaccount;
+    case '3': return Naming::EntityTypes;
+    case '4':
+    case '6': return Naming::Subaccounts;
+    default: return Naming::None;
+  }
+}
+
 std::string category_caption(Naming naming, std::string_view code) {
   switch (naming) {
     case Naming::Subaccount: return fit("Subcuenta " + std::string(fit(code, 2)), 40);
@@ -103,7 +166,7 @@ std::string category_caption(Naming naming, std::string_view code) {
     case Naming::Subaccounts: return from_table(kSubaccounts, fit(code, 2));
     case Naming::None: break;
   }
-  return fit("", 40);
+  return fit(code, 40);
 }
 
 }  // namespace ips::aging

@@ -1,7 +1,9 @@
 // What the receivables agings share: the 360-day count, the kinds of lot of
-// an invoice's postings, the edited amounts of their lists and the captions
-// of the customer categories.  Each aging keeps its own category recoding and
-// account tables; these are only the pieces that read the same in all.
+// an invoice's postings, the selection and category of an invoice header, its
+// table amounts, the control record and work files, the edited amounts of
+// their lists and the captions of the customer categories.  Each aging keeps
+// its own category recoding and account tables; these are only the pieces
+// that read the same in all.
 #pragma once
 
 #include <optional>
@@ -9,6 +11,8 @@
 #include <string_view>
 
 #include "frame/fixed.h"
+#include "frame/frame.h"
+#include "records/archivo-numeracion.h"
 
 namespace ips::aging {
 
@@ -40,13 +44,58 @@ std::string days_6(const Decimal& v);
 // A 10-digit identification with its leading zeros blank: 10.
 std::string id_10(const Decimal& v);
 
+// ---- the invoice headers ----------------------------------------------------------
+
+// A discharged account (state "1", a discharge month) discharged from
+// `start` to `cut` (dates of 8 digits).
+bool discharged_in(const Record& h, std::string_view start, std::string_view cut);
+// An account billed as a part of another account.
+bool part_of_another(const Record& h);
+
+// The category of customer `nit`: its third party's group, "90" when the
+// third party is missing (its record area then initialized).
+std::string customer_group(File& terceros, const Decimal& nit);
+// The categories that the companies of option 4 and 6 fold before the group
+// filter: 41 to 46 into "31"; then, with `retired_to_others`, 24, 27 and 30
+// into "90".
+std::string folded_group(char option, std::string code, bool retired_to_others);
+
+// An invoice header's value table up to the cut-off month, then its postings
+// up to the cut-off date, slot by slot: `billed(amount)` for a period's gross
+// value, `posted(lot, amount)` for a posting.
+template <class Billed, class Posted>
+void table_amounts(const Record& h, std::string_view cut, Billed billed, Posted posted) {
+  namespace n = rec::numeracion;
+  const std::string_view cut_month = cut.substr(0, 6);
+  for (int i = 1; i <= 20; ++i) {
+    if (i <= n::kMonths && h.get(n::FECHA_FACT(i)) <= cut_month) billed(h.num(n::VLR_FACT(i)));
+    if (h.get(n::FECHA_ABON(i)) > cut) continue;
+    posted(h.get(n::CLASE_ABON(i)), h.num(n::VLR_ABON(i)));
+  }
+}
+
+// ---- the files ------------------------------------------------------------------------
+
+// The accounting control record of the company's folder `folder` (a request
+// item), blank when the file holds none.  `error_detail` names the file in
+// its error answers (empty: the endpoint's identifier).
+Record control_record(Request& req, std::string_view folder, const std::string& error_detail = {});
+// The name of a work file of the request's own in the temporary folder:
+// `stem` with the operator and time filled in.
+NameField work_file_name(Request& req, std::string_view stem = "AAAAT1T1T1");
+// A work file made anew, empty, and opened for update.
+void open_empty(File& f);
+
 // How a company's categories are captioned.
 enum class Naming {
-  None,          // no caption is formed
+  None,          // the code itself
   Subaccount,    // "Subcuenta xx"
   EntityTypes,   // the entity-type table, "xx otros" for a code not in it
   Subaccounts,   // the receivable-subaccount table, "xx otros" for a code not in it
 };
+// The naming of grouping option `option`: "2" a subaccount, "3" the entity
+// types, "4" and "6" the receivable subaccounts, none otherwise.
+Naming naming_of(char option);
 // The 40-character caption of category `code` (two characters).
 std::string category_caption(Naming naming, std::string_view code);
 

@@ -20,18 +20,15 @@
 #include "endpoints/25-receivables-aging/aging.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
-#include "frame/work_names.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-temporal-compacta.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
-#include "records/regcont.h"
 
 namespace {
 using namespace ips;
 namespace n = rec::numeracion;
-namespace t = rec::terceros;
 namespace w = rec::temporal_compacta;
 
 constexpr const char* kIdentifier = "receivables-aging-compact";
@@ -73,26 +70,16 @@ struct Scan {
 
   void run() {
     const Record& h = numeracion.rec;
-    while (numeracion.next()) {
-      if (aging::two_digits(h.get(n::MES_RET)) == 0 || h.get(n::ESTADO_NUM) != "1") continue;
-      if (h.get(n::FECHA_RET) < start || h.get(n::FECHA_RET) > cut) continue;
-      if (h.num(n::FACTCAPIT_NRO) > Decimal::whole(0) && h.get(n::FACTCAPIT_NUM) != h.get(n::LLAVE_NUM)) continue;
-      take();
-    }
+    while (numeracion.next())
+      if (aging::discharged_in(h, start, cut) && !aging::part_of_another(h)) take();
   }
 
   void take() {
     const Record& h = numeracion.rec;
     Record& r = temp.rec;
     r.initialize();
-    terceros.rec.set(t::NIT, h.num(n::NIT_NUM).abs());
-    std::string code = terceros.read() ? terceros.rec.str(t::GRUPO) : "90";
-    if (option == '4' || option == '6') {
-      int c = aging::two_digits(code);
-      if (c >= 41 && c <= 46) code = "31";
-      c = aging::two_digits(code);
-      if (c == 24 || c == 27 || c == 30) code = "90";
-    }
+    const std::string code =
+        aging::folded_group(option, aging::customer_group(terceros, h.num(n::NIT_NUM).abs()), true);
     if (group_filter != "**" && group_filter != code) return;
     r.set(w::TMP_CODIGO, mapped(option, aging::two_digits(code)));
 
@@ -101,17 +88,14 @@ struct Scan {
     const bool known = temp.read();
     r.set(w::TMP_CLASE_FACT, own ? 1 : 2);
     add(own ? w::TMP_VALOR_CAP : w::TMP_VALOR_EVE, h.num(n::COPAGOS_NUM).abs());
-    const std::string cut_month = cut.substr(0, 6);
-    for (int i = 1; i <= 20; ++i) {
-      if (i <= n::kMonths && h.get(n::FECHA_FACT(i)) <= cut_month)
-        add(own ? w::TMP_BRUTO_CAP : w::TMP_BRUTO_EVE, h.num(n::VLR_FACT(i)));
-      if (h.get(n::FECHA_ABON(i)) > cut) continue;
-      std::string_view lot = h.get(n::CLASE_ABON(i));
-      if (aging::receipt_lot(lot))
-        add(own ? w::TMP_ABONO_R_CAP : w::TMP_ABONO_R_EVE, h.num(n::VLR_ABON(i)));
-      else if (!aging::objection_lot(lot))
-        add(own ? w::TMP_ABONO_OTRO_CAP : w::TMP_ABONO_OTRO_EVE, h.num(n::VLR_ABON(i)));
-    }
+    aging::table_amounts(
+        h, cut, [&](const Decimal& v) { add(own ? w::TMP_BRUTO_CAP : w::TMP_BRUTO_EVE, v); },
+        [&](std::string_view lot, const Decimal& v) {
+          if (aging::receipt_lot(lot))
+            add(own ? w::TMP_ABONO_R_CAP : w::TMP_ABONO_R_EVE, v);
+          else if (!aging::objection_lot(lot))
+            add(own ? w::TMP_ABONO_OTRO_CAP : w::TMP_ABONO_OTRO_EVE, v);
+        });
     if (known)
       temp.rewrite_must();
     else
@@ -142,26 +126,16 @@ void work(Request& req) {
   const char option = req.company().get(rec::usuarios::TIPO_EMPRESA)[0];
 
   // The control record of the requested folder (read, none of it used).
-  NameField regcont_name = req.company_root();
-  regcont_name.append_path_item(req.item("path-piece"));
-  regcont_name.append("KQ-REGCONT.DAT");
-  File regcont(req, rec::REGCONT, regcont_name);
-  regcont.open_input();
-  regcont.next();
-  regcont.close();
+  aging::control_record(req, req.item("path-piece"));
 
-  File temp(req, rec::ARCHIVO_TEMPORAL_COMPACTA,
-            private_timed_work_file_name(Request::temp_folder(), "AAAAT1T1T1", req.item("operator-code"), req.now14(),
-                                         ".TMP"));
+  File temp(req, rec::ARCHIVO_TEMPORAL_COMPACTA, aging::work_file_name(req));
   temp.remove_at_end = true;
   File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
   File terceros(req, rec::ARCHIVO_TERCEROS, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
   File maestros(req, rec::ARCHIVO_MAESTROS, req.company_name(rec::ARCHIVO_MAESTROS.default_name));
   numeracion.open_input();
   terceros.open_input();
-  temp.open_output();
-  temp.close();
-  temp.open_io();
+  aging::open_empty(temp);
   Scan{req, numeracion, terceros, temp}.run();
   numeracion.close();
   terceros.close();
@@ -170,14 +144,8 @@ void work(Request& req) {
   maestros.open_input();
   JsonList list(req, "Listado", kForm);
 
-  const aging::Naming naming = option == '2'                   ? aging::Naming::Subaccount
-                               : option == '3'                 ? aging::Naming::EntityTypes
-                               : option == '4' || option == '6' ? aging::Naming::Subaccounts
-                                                                : aging::Naming::None;
-  while (temp.next()) {
-    const std::string code = temp.rec.str(w::TMP_CODIGO);
-    list.add(row(naming == aging::Naming::None ? code : aging::category_caption(naming, code), &temp.rec));
-  }
+  const aging::Naming naming = aging::naming_of(option);
+  while (temp.next()) list.add(row(aging::category_caption(naming, temp.rec.get(w::TMP_CODIGO)), &temp.rec));
   list.close(row("", nullptr));
   temp.close();
   maestros.close();
