@@ -18,5 +18,8 @@ namespace ips::getters {
 std::string prepared_line(std::string_view text);
 // Sends `text` (blank-padded to 1024) as one value of "datosrecibidos".
 void send_line(Request& req, std::string_view text);
+// Sends a filled record template in pieces of 1000 characters, each through
+// send_line, but for the pieces that are wholly blank.
+void send_pieces(Request& req, std::string_view text);
 
 }  // namespace ips::getters

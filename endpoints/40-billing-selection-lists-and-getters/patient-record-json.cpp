@@ -29,10 +29,7 @@ void work(Request& req) {
   if (!pacientes.read_by_key(key)) req.fail("KQ-2", "PACIENTE NO EXISTE", req.identifier());
   const std::string text = getters::fill_template(getters::patient_template(), pacientes.rec.bytes(),
                                                   getters::kPatientTrailer);
-  for (size_t at = 0; at < text.size(); at += 1000) {
-    const std::string chunk = text.substr(at, 1000);
-    if (chunk.find_first_not_of(' ') != std::string::npos) getters::send_line(req, chunk);
-  }
+  getters::send_pieces(req, text);
   pacientes.close();
   getters::send_line(req, "}");
   req.end_list();
