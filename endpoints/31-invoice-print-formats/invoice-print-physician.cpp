@@ -196,9 +196,7 @@ void voucher_values(Physician& p, Record& v) {
   LineValues& x = p.line;
   const Record& h = p.invoice.numeracion.rec;
   const char prefix = v.get(fs::PREFIJO)[0];
-  if (prefix >= 'A' && prefix <= 'Z' && prefix != 'C' && prefix != 'E' && prefix != 'U' &&
-      v.get(fs::FECHA) < h.get(n::FECHA_ING))
-    v.put(fs::FECHA, h.get(n::FECHA_ING));
+  print_road::raise_to_admission(prefix, v, h);
   p.cls = as_digit(v.get(fs::CL)[0]);
   if (p.cls > '0') p.tariff = p.invoice.tariff_code(v);
   x.date = v.str(fs::FECHA);
@@ -270,22 +268,24 @@ void header_values(Physician& p) {
 
 void work(Request& req) {
   Physician p(req);
-  File* lookups[] = {&p.invoice.tarifas, &p.invoice.terceros, &p.pacientes, &p.invoice.numeracion,
-                     &p.articulos,       &p.cups,             &p.tablas,    &p.especialidades};
-  for (File* f : lookups) f->open_input();
-  print_road::send_line(req, "{\"FACTURA\":[");
-  p.invoice.scan(print_road::kInvoiceOnly, "", [&] { header_values(p); },
-                 [&](Record& v) {
-                   Record voucher = v;  // the date rule and the patient code change the print's copy only
-                   voucher_lines(p, voucher);
-                 });
-  p.nit.clear();
-  p.dv.clear();
-  p.voucher_key.clear();
-  print_road::send_line(req, object(LineValues{}, p, "", "", ' '));
-  print_road::send_line(req, "]}");
-  for (File* f : lookups) f->close();
-  req.end_list();
+  print_road::answer_list(
+      req,
+      {&p.invoice.tarifas, &p.invoice.terceros, &p.pacientes, &p.invoice.numeracion, &p.articulos, &p.cups, &p.tablas,
+       &p.especialidades},
+      "FACTURA",
+      [&] {
+        p.invoice.scan(print_road::kInvoiceOnly, "", [&] { header_values(p); },
+                       [&](Record& v) {
+                         Record voucher = v;  // the date rule and the patient code change the print's copy only
+                         voucher_lines(p, voucher);
+                       });
+      },
+      [&] {
+        p.nit.clear();
+        p.dv.clear();
+        p.voucher_key.clear();
+        return object(LineValues{}, p, "", "", ' ');
+      });
 }
 
 const Endpoint kInvoicePrintPhysician{

@@ -4,13 +4,15 @@
 // files, the header, agreement and payer read at every file that holds
 // them, the values every format takes the same way (tariff code,
 // co-payment, the generic patient), one editor for the amounts and
-// identifications of the printed lines, and the step that sends each
-// 1024-character answer line.
+// identifications of the printed lines, the step that sends each
+// 1024-character answer line and the list answer around the lines.
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/frame.h"
 
@@ -53,6 +55,14 @@ enum class Send {
 };
 // Adds one answer line (blank-padded to 1024) to the list answer.
 void send_line(Request& req, std::string_view line, Send how = Send::Converted);
+
+// The list answer of a format: `files` opened for input in their order, the
+// opening of the list `name`, the lines that `lines()` sends, the closing
+// object that `closing()` gives and "]}", each line sent `how`; then the
+// files closed.
+void answer_list(Request& req, const std::vector<File*>& files, std::string_view name,
+                 const std::function<void()>& lines, const std::function<std::string()>& closing,
+                 Send how = Send::Converted);
 
 // ---- the tariff table ------------------------------------------------------
 
@@ -125,6 +135,26 @@ struct Invoice {
   // The payer's check digit, blank when the payer bills under another
   // number (second number above zero).
   std::string check_digit() const;
+  // The number the payer is billed under: its second number when above
+  // zero, else the header's customer as digits.
+  std::string billed_nit() const;
+};
+
+// A voucher of an invoice of a letter prefix (but "C", "E" and "U") dated
+// before the admission of its header takes the admission date (in the
+// print's copy of the voucher).
+void raise_to_admission(char prefix, Record& voucher, const Record& header);
+
+// The lookup files that the detailed and the summary formats read besides
+// the road's: service groups, tariff tables, articles, procedures, patients
+// and drug lots.
+struct Lookups {
+  explicit Lookups(Request& r);
+  File grupos, tablas, articulos, cups, pacientes, lotes;
+  // These and the road's files in the order the formats open them: groups,
+  // tables, agreements, articles, procedures, patients, lots, headers,
+  // payers; then `more`.
+  std::vector<File*> in_order(Invoice& invoice, std::initializer_list<File*> more = {});
 };
 
 // The contract and branch prints: from the first key not less than the

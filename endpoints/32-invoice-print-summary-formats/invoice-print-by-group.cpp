@@ -139,23 +139,20 @@ void voucher(ByGroup& g, const Record& v) {
 
 void work(Request& req) {
   ByGroup g(req);
-  File* files[] = {&g.invoice.terceros, &g.pacientes, &g.invoice.numeracion, &g.articulos,
-                   &g.cups,             &g.tablas,    &g.invoice.tarifas};
-  for (File* f : files) f->open_input();
-  print_road::send_line(req, "{\"FACTURA\":[");
-  g.invoice.scan(
-      print_road::kInvoiceOnly, "",
+  print_road::answer_list(
+      req,
+      {&g.invoice.terceros, &g.pacientes, &g.invoice.numeracion, &g.articulos, &g.cups, &g.tablas, &g.invoice.tarifas},
+      "FACTURA",
       [&] {
-        g.line.nit = unsigned_image(g.invoice.numeracion.rec.get(n::NIT_NUM));
-        g.line.dv = g.invoice.terceros.rec.str(rec::terceros::DV);
+        g.invoice.scan(
+            print_road::kInvoiceOnly, "",
+            [&] {
+              g.line.nit = unsigned_image(g.invoice.numeracion.rec.get(n::NIT_NUM));
+              g.line.dv = g.invoice.terceros.rec.str(rec::terceros::DV);
+            },
+            [&](Record& v) { voucher(g, v); });
       },
-      [&](Record& v) { voucher(g, v); });
-  print_road::send_line(req, object(GroupLine{}, ' '));
-  print_road::send_line(req, "]}");
-  for (File* f : {&g.invoice.tarifas, &g.invoice.terceros, &g.pacientes, &g.invoice.numeracion, &g.articulos,
-                  &g.cups, &g.tablas})
-    f->close();
-  req.end_list();
+      [] { return object(GroupLine{}, ' '); });
 }
 
 const Endpoint kInvoicePrintByGroup{

@@ -52,20 +52,11 @@ std::string object(const CapitationLine& x, char separator) {
   return e.text(separator);
 }
 
-struct Capitation {
-  explicit Capitation(Request& r)
-      : req(r),
-        invoice(r, r.item("invoice-key")),
-        grupos(r, rec::ARCHIVO_GR_SER, r.company_name(rec::ARCHIVO_GR_SER.default_name)),
-        tablas(r, rec::ARCHIVO_TABLAS, r.company_name(rec::ARCHIVO_TABLAS.default_name)),
-        articulos(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)),
-        cups(r, rec::ARCHIVO_CUPS, r.data_name(rec::ARCHIVO_CUPS.default_name)),
-        pacientes(r, rec::ARCHIVO_PACIENTES, r.patient_name()),
-        lotes(r, rec::ARCHIVO_LOTE_FARM, r.company_name(rec::ARCHIVO_LOTE_FARM.default_name)) {}
+struct Capitation : print_road::Lookups {
+  explicit Capitation(Request& r) : print_road::Lookups(r), req(r), invoice(r, r.item("invoice-key")) {}
 
   Request& req;
   print_road::Invoice invoice;
-  File grupos, tablas, articulos, cups, pacientes, lotes;
   CapitationLine line;
 };
 
@@ -111,24 +102,18 @@ void header_values(Capitation& c) {
   const Record& h = c.invoice.numeracion.rec;
   const Record& t = c.invoice.terceros.rec;
   c.line.contract = h.str(n::CONTRATO_NUM);
-  c.line.nit = t.num(rec::terceros::NIT_FACTURA) > Decimal(0, 0) ? t.str(rec::terceros::NIT_FACTURA)
-                                                                   : unsigned_image(h.get(n::NIT_NUM));
+  c.line.nit = c.invoice.billed_nit();
   c.line.dv = t.str(rec::terceros::DV);
 }
 
 void work(Request& req) {
   Capitation c(req);
-  for (File* f : {&c.grupos, &c.tablas, &c.invoice.tarifas, &c.articulos, &c.cups, &c.pacientes, &c.lotes,
-                  &c.invoice.numeracion, &c.invoice.terceros})
-    f->open_input();
-  print_road::send_line(req, "{\"FACTURA\":[");
-  c.invoice.scan(print_road::kInvoiceOnly, "", [&] { header_values(c); }, [&](Record& v) { voucher(c, v); });
-  print_road::send_line(req, object(CapitationLine{}, ' '));
-  print_road::send_line(req, "]}");
-  for (File* f : {&c.invoice.tarifas, &c.invoice.terceros, &c.pacientes, &c.invoice.numeracion, &c.articulos,
-                  &c.grupos, &c.cups, &c.tablas, &c.lotes})
-    f->close();
-  req.end_list();
+  print_road::answer_list(
+      req, c.in_order(c.invoice), "FACTURA",
+      [&] {
+        c.invoice.scan(print_road::kInvoiceOnly, "", [&] { header_values(c); }, [&](Record& v) { voucher(c, v); });
+      },
+      [] { return object(CapitationLine{}, ' '); });
 }
 
 const Endpoint kInvoicePrintCapitation{

@@ -348,15 +348,15 @@ void payer_values(Event& e) {
 
 void work(Request& req) {
   Event e(req);
-  File* files[] = {&e.tablas,    &e.invoice.terceros, &e.invoice.tarifas, &e.invoice.numeracion, &e.pacientes,
-                   &e.articulos, &e.grupos,           &e.capitation,      &e.ciudades};
-  for (File* f : files) f->open_input();
-  print_road::send_line(req, "{\"FACTURA\":[");
-  e.invoice.scan(print_road::kInvoiceOnly, "", [&] { payer_values(e); }, [&](Record& v) { voucher(e, v); });
-  print_road::send_line(req, object(EventLine{}, ' '));
-  print_road::send_line(req, "]}");
-  for (File* f : files) f->close();
-  req.end_list();
+  print_road::answer_list(
+      req,
+      {&e.tablas, &e.invoice.terceros, &e.invoice.tarifas, &e.invoice.numeracion, &e.pacientes, &e.articulos, &e.grupos,
+       &e.capitation, &e.ciudades},
+      "FACTURA",
+      [&] {
+        e.invoice.scan(print_road::kInvoiceOnly, "", [&] { payer_values(e); }, [&](Record& v) { voucher(e, v); });
+      },
+      [] { return object(EventLine{}, ' '); });
 }
 
 const Endpoint kInvoicePrintEvent{kIdentifier,

@@ -353,11 +353,8 @@ void work(Request& req) {
   s.invoice.scan(
       print_road::kInvoiceOnly, "",
       [&] {
-        const Record& t = s.invoice.terceros.rec;
-        s.nit = t.num(rec::terceros::NIT_FACTURA) > Decimal(0, 0)
-                    ? t.str(rec::terceros::NIT_FACTURA)
-                    : unsigned_image(s.invoice.numeracion.rec.get(n::NIT_NUM));
-        s.dv = t.str(rec::terceros::DV);
+        s.nit = s.invoice.billed_nit();
+        s.dv = s.invoice.terceros.rec.str(rec::terceros::DV);
       },
       [&](Record& v) { collect_surgery(s, v); });
   order_surgeries(s.surgeries);
