@@ -447,24 +447,36 @@ struct Document {
     customer.assign(plain_enye(c));
   }
 
-  void header_first_line() {
+  // The first header line up to the issuer's place: the invoice number, the
+  // issuer's key, tax number and address.
+  void issuer_opening() {
     const Record& co = company();
-    Record& h = header;
-    class_letter();
     send("\"CABECERA\":\"");
     line.reset();
     put("~");
-    // The issuer.
-    whole(h.num(n::NUMERO));
+    whole(header.num(n::NUMERO));
     put(co.str(u::LLAVE) + "|");
     whole(co.num(u::NIT));
     if (!empty_text(co.get(u::TEXTO_61))) put(co.get(u::TEXTO_61));
     put("|");
     put("||");
-    city_block(co.get(u::CIUDAD), true);
-    put_trimmed(co.get(u::TEXTO_116));
+  }
+
+  // After the issuer's place: its phone, the unused fields and the format.
+  void issuer_closing() {
+    put_trimmed(company().get(u::TEXTO_116));
     put("|||||||||||");
     put("DIAN 2.1|");
+  }
+
+  void header_first_line() {
+    const Record& co = company();
+    Record& h = header;
+    class_letter();
+    // The issuer.
+    issuer_opening();
+    city_block(co.get(u::CIUDAD), true);
+    issuer_closing();
     // The numbering.
     Record e = range_entry();
     std::string prefix = e.str(pf::PREFIJO(1));
@@ -1047,19 +1059,9 @@ struct Document {
   void items_header_first_line() {
     const Record& co = company();
     Record& h = header;
-    send("\"CABECERA\":\"");
-    line.reset();
-    put("~");
-    whole(h.num(n::NUMERO));
-    put(co.str(u::LLAVE) + "|");
-    whole(co.num(u::NIT));
-    if (!empty_text(co.get(u::TEXTO_61))) put(co.get(u::TEXTO_61));
-    put("|");
-    put("||");
+    issuer_opening();
     place_block(co.get(u::CIUDAD), true, true);
-    put_trimmed(co.get(u::TEXTO_116));
-    put("|||||||||||");
-    put("DIAN 2.1|");
+    issuer_closing();
     put(prefix_code() + "|");
     put_trimmed(range_entry().get(pf::RESOLUCION(1)));
     put("1|");
