@@ -99,6 +99,28 @@ std::string id_10(const Decimal& v) {
   return low == 0 ? fit("", 10) : edit(Decimal::whole(low), "ZZZZZZZZZZ");
 }
 
+int recoded_group(char option, int code) {
+  switch (option) {
+    case '3':
+      switch (code) {
+        case 3: return 20;
+        case 4: return 21;
+        case 5: return 70;
+        case 10: case 15: case 20: case 25: case 30: case 35: case 40: case 45: case 50: return code;
+        case 55: return 5;
+        default: return 25;
+      }
+    case '4':
+    case '6':
+      if (code >= 21 && code <= 27) return code - 20;
+      if (code == 28) return 15;
+      if (code >= 29 && code <= 37) return code - 20;
+      if (code == 38 || code == 39) return 11;
+      return 90;
+    default: return code;
+  }
+}
+
 bool discharged_in(const Record& h, std::string_view start, std::string_view cut) {
   namespace n = rec::numeracion;
   if (two_digits(h.get(n::MES_RET)) == 0 || h.get(n::ESTADO_NUM) != "1") return false;

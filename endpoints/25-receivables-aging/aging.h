@@ -6,6 +6,7 @@
 // that read the same in all.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,12 @@ std::string customer_group(File& terceros, const Decimal& nit);
 // into "90".
 std::string folded_group(char option, std::string code, bool retired_to_others);
 
+// The category recoding by grouping option that the compact and the account
+// agings share: option 3 folds the categories into the entity types, options
+// 4 and 6 into the receivable subaccounts; any other option keeps the code.
+// (The entity and journal agings recode by tables of their own.)
+int recoded_group(char option, int code);
+
 // An invoice header's value table up to the cut-off month, then its postings
 // up to the cut-off date, slot by slot: `billed(amount)` for a period's gross
 // value, `posted(lot, amount)` for a posting.
@@ -71,6 +78,51 @@ void table_amounts(const Record& h, std::string_view cut, Billed billed, Posted 
     if (i <= n::kMonths && h.get(n::FECHA_FACT(i)) <= cut_month) billed(h.num(n::VLR_FACT(i)));
     if (h.get(n::FECHA_ABON(i)) > cut) continue;
     posted(h.get(n::CLASE_ABON(i)), h.num(n::VLR_ABON(i)));
+  }
+}
+
+// ---- the listings ---------------------------------------------------------------------
+
+// The control breaks of a listing by group and customer.
+struct Breaks {
+  std::function<void()> group_total, group_heading, customer_total, customer_heading;
+};
+// Reads the work file on in its order: a record whose `net(record)` is zero
+// is passed over when `zero_left_out`; before the first record the group's
+// and the customer's headings, at a change of `group` the group's total and
+// both headings, at a change of `customer` (a number) the customer's total
+// and heading; then `line(net)`.  The caller closes the listing.
+template <class Net, class Line>
+void control_breaks(File& temp, const Field& group, const Field& customer, bool zero_left_out, Net net,
+                    const Breaks& b, Line line) {
+  bool first = true;
+  std::string held_group;
+  Decimal held_customer;
+  const Record& r = temp.rec;
+  auto group_heading = [&] {
+    b.group_heading();
+    held_group = r.str(group);
+  };
+  auto customer_heading = [&] {
+    b.customer_heading();
+    held_customer = r.num(customer);
+  };
+  while (temp.next()) {
+    const Decimal n = net(r);
+    if (zero_left_out && n.is_zero()) continue;
+    if (first) {
+      first = false;
+      group_heading();
+      customer_heading();
+    } else if (r.get(group) != held_group) {
+      b.group_total();
+      group_heading();
+      customer_heading();
+    } else if (r.num(customer) != held_customer) {
+      b.customer_total();
+      customer_heading();
+    }
+    line(n);
   }
 }
 

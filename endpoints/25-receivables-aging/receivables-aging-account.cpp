@@ -48,29 +48,6 @@ constexpr ListForm kForm{.close_on_same_line = true, .line_width = 1000};
 
 // ---- the invoice pass ---------------------------------------------------------------
 
-// The category recoding by company option.
-int recoded(char option, int code) {
-  switch (option) {
-    case '3':
-      switch (code) {
-        case 3: return 20;
-        case 4: return 21;
-        case 5: return 70;
-        case 10: case 15: case 20: case 25: case 30: case 35: case 40: case 45: case 50: return code;
-        case 55: return 5;
-        default: return 25;
-      }
-    case '4':
-    case '6':
-      if (code >= 21 && code <= 27) return code - 20;
-      if (code == 28) return 15;
-      if (code >= 29 && code <= 37) return code - 20;
-      if (code == 38 || code == 39) return 11;
-      return 90;
-    default: return code;
-  }
-}
-
 struct InvoicePass {
   Request& req;
   File& numeracion;
@@ -108,7 +85,7 @@ struct InvoicePass {
     if (group_filter != "**" && group_filter != code) return;
     const int before = aging::two_digits(code);
     r.set(w::TMP_GROUP_BEFORE, before);
-    r.set(w::TMP_GROUP, recoded(option, before));
+    r.set(w::TMP_GROUP, aging::recoded_group(option, before));
     r.put(w::TMP_CUSTOMER_NAME, p.get(t::NOMBRE).substr(0, 40));
     r.put(w::TMP_INVOICE_KEY, h.get(n::LLAVE_NUM));
     r.set(w::TMP_CUSTOMER_NIT, h.num(n::NIT_NUM));
@@ -253,28 +230,14 @@ struct Listing {
   Totals customer{}, grupo{}, general{};
 
   void run() {
-    bool first = true;
-    const Record& r = temp.rec;
-    while (temp.next()) {
-      const Decimal balance = balance_of(r.num(w::TMP_VALUE_TABLE_SUM), r.num(w::TMP_RECEIPTS), r.num(w::TMP_OBJECTIONS),
-                                         r.num(w::TMP_OTHER_POSTINGS), r.num(w::TMP_COPAYMENT));
-      if (zero_left_out && balance.is_zero()) continue;
-      if (first) {
-        first = false;
-        hold_group();
-        hold_customer();
-      }
-      if (r.get(w::TMP_GROUP) != group) {
-        group_total();
-        hold_group();
-        hold_customer();
-      }
-      if (r.num(w::TMP_CUSTOMER_NIT) != customer_id) {
-        customer_total();
-        hold_customer();
-      }
-      detail(balance);
-    }
+    aging::control_breaks(
+        temp, w::TMP_GROUP, w::TMP_CUSTOMER_NIT, zero_left_out,
+        [](const Record& r) {
+          return balance_of(r.num(w::TMP_VALUE_TABLE_SUM), r.num(w::TMP_RECEIPTS), r.num(w::TMP_OBJECTIONS),
+                            r.num(w::TMP_OTHER_POSTINGS), r.num(w::TMP_COPAYMENT));
+        },
+        {[&] { group_total(); }, [&] { hold_group(); }, [&] { customer_total(); }, [&] { hold_customer(); }},
+        [&](const Decimal& balance) { detail(balance); });
     general_total();
     list.close(element(Line{}));
   }

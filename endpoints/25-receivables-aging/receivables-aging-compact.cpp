@@ -34,29 +34,6 @@ namespace w = rec::temporal_compacta;
 constexpr const char* kIdentifier = "receivables-aging-compact";
 constexpr ListForm kForm{.close_on_same_line = true, .line_width = 1000};
 
-// The group code mapping by grouping option.
-int mapped(char option, int code) {
-  switch (option) {
-    case '3':
-      switch (code) {
-        case 3: return 20;
-        case 4: return 21;
-        case 5: return 70;
-        case 55: return 5;
-        case 10: case 15: case 20: case 25: case 30: case 35: case 40: case 45: case 50: return code;
-        default: return 25;
-      }
-    case '4':
-    case '6':
-      if (code >= 21 && code <= 27) return code - 20;
-      if (code == 28) return 15;
-      if (code >= 29 && code <= 37) return code - 20;
-      if (code == 38 || code == 39) return 11;
-      return 90;
-    default: return code;
-  }
-}
-
 struct Scan {
   Request& req;
   File& numeracion;
@@ -81,7 +58,7 @@ struct Scan {
     const std::string code =
         aging::folded_group(option, aging::customer_group(terceros, h.num(n::NIT_NUM).abs()), true);
     if (group_filter != "**" && group_filter != code) return;
-    r.set(w::TMP_CODIGO, mapped(option, aging::two_digits(code)));
+    r.set(w::TMP_CODIGO, aging::recoded_group(option, aging::two_digits(code)));
 
     // The class of the account: its own reference, or none.
     const bool own = h.get(n::FACTCAPIT_NUM) == h.get(n::LLAVE_NUM);

@@ -361,28 +361,15 @@ struct ReportPass {
   Totals customer{}, category{}, general{};
 
   void run() {
-    bool first = true;
-    const Record& r = temp.rec;
-    while (temp.next()) {
-      const Decimal net = kept(r.num(w::TMP_VALUE_TABLE_SUM) + r.num(w::TMP_RECEIPTS) + r.num(w::TMP_OBJECTIONS) +
-                               r.num(w::TMP_OTHER_POSTINGS) + r.num(w::TMP_DEDUCTIONS));
-      if (zero_switch == "N" && net.is_zero()) continue;
-      if (first) {
-        first = false;
-        category_heading();
-        customer_heading();
-      }
-      if (r.get(w::TMP_GROUP) != current_category) {
-        category_total();
-        category_heading();
-        customer_heading();
-      }
-      if (r.num(w::TMP_ENTITY_ID) != current_customer_id) {
-        customer_total();
-        customer_heading();
-      }
-      detail(net);
-    }
+    aging::control_breaks(
+        temp, w::TMP_GROUP, w::TMP_ENTITY_ID, zero_switch == "N",
+        [](const Record& r) {
+          return kept(r.num(w::TMP_VALUE_TABLE_SUM) + r.num(w::TMP_RECEIPTS) + r.num(w::TMP_OBJECTIONS) +
+                      r.num(w::TMP_OTHER_POSTINGS) + r.num(w::TMP_DEDUCTIONS));
+        },
+        {[&] { category_total(); }, [&] { category_heading(); }, [&] { customer_total(); },
+         [&] { customer_heading(); }},
+        [&](const Decimal& net) { detail(net); });
     report_end();
   }
 
