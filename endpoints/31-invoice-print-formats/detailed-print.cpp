@@ -187,18 +187,11 @@ void Print::voucher(Record& stored) {
   voucher_values(v);
   if (voucher_extra) voucher_extra(v);
   if (own_lines && own_lines(v)) return;
-  const long long cls = v.whole(fs::CL);
-  if (cls == 0) {
-    for (int k = 1; k <= kItems; ++k)
-      if (!v.num(fs::VLR(k)).is_zero()) drug_line(v, k);
-  } else if (cls == 1 && v.num(fs::VLR(1)) > Decimal(0, 2)) {
-    service_line(v, 1);
-  } else if (cls == 1) {
-    surgery_breakdown(v);
-  } else {
-    for (int k = 1; k <= kItems; ++k)
-      if (!v.num(fs::VLR(k)).is_zero()) service_line(v, k);
-  }
+  print_road::voucher_lines(v, false,
+                            {.drug_summary = nullptr,
+                             .drug = [&](int k) { drug_line(v, k); },
+                             .service = [&](int k) { service_line(v, k); },
+                             .surgery = [&] { surgery_breakdown(v); }});
 }
 
 }  // namespace ips::detailed_print

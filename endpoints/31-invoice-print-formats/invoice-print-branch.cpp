@@ -197,27 +197,21 @@ void surgery_lines(Branch& b, const Record& v) {
 }
 
 void voucher_lines(Branch& b, const Record& v) {
-  const long long cls = v.whole(fs::CL);
   for (int k = 1; k <= kLines; ++k) b.line_value = whole_part(b.line_value + v.num(fs::VLR(k)), 11);
   b.line_value = whole_part(b.line_value - v.num(fs::VALOR_DES), 11);
   b.line_value = whole_part(b.line_value + v.num(fs::VLR_IVA), 11);
-  if (cls == 0 && b.drug_summary) {
-    b.line.concept_text = fit("DROGAS", 47);
-    b.line.cups = "DROGAS";
-    b.line.article.clear();
-    b.line.professional = unsigned_image(v.get(fs::MED_OTR));
-    line_writer(b);
-  } else if (cls == 0) {
-    for (int k = 1; k <= kLines; ++k)
-      if (!v.num(fs::VLR(k)).is_zero()) drug_line(b, v, k);
-  } else if (cls == 1 && v.num(fs::VLR(1)) > Decimal(0, 2)) {
-    service_line(b, v, 1);
-  } else if (cls == 1) {
-    surgery_lines(b, v);
-  } else {
-    for (int k = 1; k <= kLines; ++k)
-      if (!v.num(fs::VLR(k)).is_zero()) service_line(b, v, k);
-  }
+  print_road::voucher_lines(v, b.drug_summary,
+                            {.drug_summary =
+                                 [&] {
+                                   b.line.concept_text = fit("DROGAS", 47);
+                                   b.line.cups = "DROGAS";
+                                   b.line.article.clear();
+                                   b.line.professional = unsigned_image(v.get(fs::MED_OTR));
+                                   line_writer(b);
+                                 },
+                             .drug = [&](int k) { drug_line(b, v, k); },
+                             .service = [&](int k) { service_line(b, v, k); },
+                             .surgery = [&] { surgery_lines(b, v); }});
 }
 
 // ---- the values of a voucher -----------------------------------------------------

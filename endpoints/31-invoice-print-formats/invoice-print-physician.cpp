@@ -236,26 +236,21 @@ void voucher_lines(Physician& p, Record& v) {
     if (cls == 0 && v.get(fs::GRUPO(k)) == "99") p.material = true;
   }
   p.line.value = print_road::amount_field(p.line.value - v.num(fs::VALOR_DES) + v.num(fs::VLR_IVA));
-  if (cls == 0 && p.summary) {
-    p.line.concept_text = fit(p.line.value < Decimal(0, 2) ? "MENOS DEVOLUCION DROGA"
-                              : p.material                 ? "MATERIAL SEG. ART 57"
-                                                           : "DROGAS",
-                              40);
-    p.line.physician = unsigned_image(v.get(fs::MED_OTR));
-    p.line.code.clear();
-    p.line.sequence = "001";
-    write_line(p);
-  } else if (cls == 0) {
-    for (int k = 1; k <= kItems; ++k)
-      if (!v.num(fs::VLR(k)).is_zero()) drug_line(p, v, k);
-  } else if (cls == 1 && v.num(fs::VLR(1)) > Decimal(0, 2)) {
-    service_line(p, v, 1);
-  } else if (cls == 1) {
-    surgery_breakdown(p, v);
-  } else {
-    for (int k = 1; k <= kItems; ++k)
-      if (!v.num(fs::VLR(k)).is_zero()) service_line(p, v, k);
-  }
+  print_road::voucher_lines(v, p.summary,
+                            {.drug_summary =
+                                 [&] {
+                                   p.line.concept_text = fit(p.line.value < Decimal(0, 2) ? "MENOS DEVOLUCION DROGA"
+                                                             : p.material                 ? "MATERIAL SEG. ART 57"
+                                                                                          : "DROGAS",
+                                                             40);
+                                   p.line.physician = unsigned_image(v.get(fs::MED_OTR));
+                                   p.line.code.clear();
+                                   p.line.sequence = "001";
+                                   write_line(p);
+                                 },
+                             .drug = [&](int k) { drug_line(p, v, k); },
+                             .service = [&](int k) { service_line(p, v, k); },
+                             .surgery = [&] { surgery_breakdown(p, v); }});
 }
 
 void header_values(Physician& p) {

@@ -203,4 +203,32 @@ std::vector<File*> Lookups::in_order(Invoice& invoice, std::initializer_list<Fil
   return files;
 }
 
+void voucher_lines(const Record& v, bool summary, const LineSteps& steps) {
+  constexpr int kItems = 30;
+  const long long cls = v.whole(fs::CL);
+  if (cls == 0 && summary) {
+    steps.drug_summary();
+  } else if (cls == 0) {
+    for (int k = 1; k <= kItems; ++k)
+      if (!v.num(fs::VLR(k)).is_zero()) steps.drug(k);
+  } else if (cls == 1 && v.num(fs::VLR(1)) > Decimal(0, 2)) {
+    steps.service(1);
+  } else if (cls == 1) {
+    steps.surgery();
+  } else {
+    for (int k = 1; k <= kItems; ++k)
+      if (!v.num(fs::VLR(k)).is_zero()) steps.service(k);
+  }
+}
+
+Record surgery_summed(const Record& stored) {
+  constexpr int kItems = 30;
+  Record v = stored;
+  Decimal total = v.num(fs::VLR(1));
+  for (int k = 2; k <= kItems; ++k) total = amount_field(total + v.num(fs::VLR(k)));
+  v.set(fs::VLR(1), total);
+  v.set(fs::CANT(1), Decimal(100, 2));
+  return v;
+}
+
 }  // namespace ips::print_road

@@ -89,6 +89,23 @@ Decimal agreement_factor(const Record& agreement, char percentage_class);
 // digits; zero for a zero factor.
 Decimal base_value(const Decimal& value, const Decimal& factor);
 
+// ---- the lines of a voucher ------------------------------------------------------
+
+// What a format prints for each kind of voucher line.
+struct LineSteps {
+  std::function<void()> drug_summary;      // a drug voucher as one line
+  std::function<void(int)> drug, service;  // the line of item k
+  std::function<void()> surgery;           // a surgery's fee lines
+};
+// The lines of a voucher by its class: a drug voucher (class 0) as one line
+// when `summary`, else a line per priced item; a surgery (class 1) with a
+// priced first item as that item's service line, else its fee lines; any
+// other class a service line per priced item.
+void voucher_lines(const Record& voucher, bool summary, const LineSteps& steps);
+// A surgery voucher as one line: the print's copy with its items' values
+// summed (kept in 12 whole digits) into the first item, of quantity one.
+Record surgery_summed(const Record& voucher);
+
 // The name of a service line of the CUPS chapter "89" by the third
 // character of its code.
 std::string_view chapter_89_name(char third);

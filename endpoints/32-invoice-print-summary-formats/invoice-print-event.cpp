@@ -318,19 +318,11 @@ void voucher(Event& e, Record& stored) {
   }
   e.line.value = whole_part(total - v.num(kDeduction), 11);
   e.line.quantity = Decimal(0, 0);
-  if (cls == 0 && e.options.drug_summary == 'N') {
-    drug_summary_line(e, v, material);
-  } else if (cls == 0) {
-    for (int k = 1; k <= kLines; ++k)
-      if (!v.num(fs::VLR(k)).is_zero()) drug_line(e, v, k);
-  } else if (cls == 1 && v.num(fs::VLR(1)) > Decimal(0, 2)) {
-    service_line(e, v, 1);
-  } else if (cls == 1) {
-    surgery_fee_lines(e, v);
-  } else {
-    for (int k = 1; k <= kLines; ++k)
-      if (!v.num(fs::VLR(k)).is_zero()) service_line(e, v, k);
-  }
+  print_road::voucher_lines(v, e.options.drug_summary == 'N',
+                            {.drug_summary = [&] { drug_summary_line(e, v, material); },
+                             .drug = [&](int k) { drug_line(e, v, k); },
+                             .service = [&](int k) { service_line(e, v, k); },
+                             .surgery = [&] { surgery_fee_lines(e, v); }});
 }
 
 // The payer's values of every line of a class file.

@@ -128,15 +128,7 @@ void line(Medication& m, const Record& v, int k) {
 }
 
 void voucher(Medication& m, const Record& stored) {
-  if (stored.get(fs::CL) == "1") {
-    Record v = stored;  // the surgery's lines summed in the print's copy
-    Decimal total = v.num(fs::VLR(1));
-    for (int k = 2; k <= kLines; ++k) total = print_road::amount_field(total + v.num(fs::VLR(k)));
-    v.set(fs::VLR(1), total);
-    v.set(fs::CANT(1), Decimal(100, 2));
-    line(m, v, 1);
-    return;
-  }
+  if (stored.get(fs::CL) == "1") return line(m, print_road::surgery_summed(stored), 1);
   for (int k = 1; k <= kLines; ++k) line(m, stored, k);
 }
 
