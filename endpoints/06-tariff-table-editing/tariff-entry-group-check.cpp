@@ -1,6 +1,7 @@
 // tariff-entry-group-check: tells the tariff-table editor whether a service
 // group is in the company's service-group file (ARCHIVO-GR-SER), with its
 // description: "00|description|", or "01" with blanks.
+#include "endpoints/06-tariff-table-editing/editor-frame.h"
 #include "frame/code_check.h"
 #include "frame/endpoint.h"
 #include "records/archivo-gr-ser.h"
@@ -17,14 +18,7 @@ void work(Request& req) {
 
 const Endpoint kTariffEntryGroupCheck{"tariff-entry-group-check",
                                      {kSessionKey, kCompanyDir, {"item-3", 2}, {"group", 2}, {"item-5", 4}},
-                                     frames::current({.buffer = 100,
-                                                      .session_equal = true,
-                                                      .create = ConfigCreate::WriteOnUpdate,
-                                                      .create_sets_dot = true,
-                                                      .missing = missing::vali(),
-                                                      .all_slashes = true,
-                                                      .description_names = true}),
-                                     work};
+                                     tariff_editor::kCheckFrame, work};
 }  // namespace
 
 IPS_MODULE(kTariffEntryGroupCheck)

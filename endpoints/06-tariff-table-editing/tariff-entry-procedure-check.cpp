@@ -2,6 +2,7 @@
 // procedure code is in the procedure catalogue (ARCHIVO-CUPS, under the data
 // root), with its description and type: "00|description|type|", or "01" with
 // blanks and a zero type.
+#include "endpoints/06-tariff-table-editing/editor-frame.h"
 #include "frame/code_check.h"
 #include "frame/endpoint.h"
 #include "records/archivo-cups.h"
@@ -21,14 +22,7 @@ void work(Request& req) {
 
 const Endpoint kTariffEntryProcedureCheck{"tariff-entry-procedure-check",
                                          {kSessionKey, kCompanyDir, {"item-3", 2}, {"procedure-code", 12}, {"item-5", 4}},
-                                         frames::current({.buffer = 100,
-                                                          .session_equal = true,
-                                                          .create = ConfigCreate::WriteOnUpdate,
-                                                          .create_sets_dot = true,
-                                                          .missing = missing::vali(),
-                                                          .all_slashes = true,
-                                                          .description_names = true}),
-                                         work};
+                                         tariff_editor::kCheckFrame, work};
 }  // namespace
 
 IPS_MODULE(kTariffEntryProcedureCheck)
