@@ -594,13 +594,10 @@ struct Document {
     put(dashed(d) + "|");
   }
 
-  void header_second_line() {
-    Record& h = header;
-    const Record& co = company();
+  // The second header line after its notes: the currency, the payer's term,
+  // the discounts and the count of items.
+  void terms_and_discounts() {
     Record& c = terceros.rec;
-    line.reset();
-    h.put(n::OBSERV2_NUM, letters(h.get(n::OBSERV2_NUM)));
-    if (!empty_text(h.get(n::OBSERV2_NUM))) put(h.get(n::OBSERV2_NUM));
     put("|");
     put("||||||||||||||||||||");
     put("COP|");
@@ -611,6 +608,27 @@ struct Document {
     put("||");
     amount(tot.discount);
     whole(Decimal::whole(tot.items));
+  }
+
+  // The amount payable in words, in its four pieces.
+  void payable_in_words() {
+    Decimal payable = kept_in(tot.payable.abs(), 13, 2);
+    std::string cents = digits(static_cast<long long>(payable.rescaled(2).units() % 100), 2);
+    std::string words = replaced(routines::fac146(digits(payable.to_int(), 11), cents), "*", ' ');
+    put(words.substr(0, 50));
+    put(words.substr(50, 14));
+    put(words.substr(64, 50));
+    put(words.substr(114, 41));
+  }
+
+  void header_second_line() {
+    Record& h = header;
+    const Record& co = company();
+    Record& c = terceros.rec;
+    line.reset();
+    h.put(n::OBSERV2_NUM, letters(h.get(n::OBSERV2_NUM)));
+    if (!empty_text(h.get(n::OBSERV2_NUM))) put(h.get(n::OBSERV2_NUM));
+    terms_and_discounts();
     reread_customer();
     std::string discharge = h.str(n::FECHA_RET);
     due_date(shown_discharge());
@@ -618,14 +636,7 @@ struct Document {
     put("||");
     put("0.00|");
     put("|");
-    Decimal payable = kept_in(tot.payable.abs(), 13, 2);
-    std::string cents = digits(static_cast<long long>(payable.rescaled(2).units() % 100), 2);
-    std::string words = routines::fac146(digits(payable.to_int(), 11), cents);
-    words = replaced(words, "*", ' ');
-    put(words.substr(0, 50));
-    put(words.substr(50, 14));
-    put(words.substr(64, 50));
-    put(words.substr(114, 41));
+    payable_in_words();
     put("|");
     put("||||");
     reread_customer();
@@ -1179,29 +1190,14 @@ struct Document {
     const std::string notes = clean_notes(h.str(n::OBSERV_NUM).substr(240, 180));
     if (!empty_text(notes))
       for (size_t k = 0; k < 3; ++k) put(notes.substr(60 * k, 60));
-    put("|");
-    put("||||||||||||||||||||");
-    put("COP|");
-    if (!read_third_party(payer)) c.set(t::PLAZO, 0);
-    whole(c.num(t::PLAZO));
-    put("|");
-    amount(tot.negative);
-    put("||");
-    amount(tot.discount);
-    whole(Decimal::whole(tot.items));
+    terms_and_discounts();
     customer_again();
     due_date(h.str(n::FECHA_RET));
     put("||||");
     put("||");
     put("0.00|");
     put("|");
-    Decimal payable = kept_in(tot.payable.abs(), 13, 2);
-    std::string cents = digits(static_cast<long long>(payable.rescaled(2).units() % 100), 2);
-    std::string words = replaced(routines::fac146(digits(payable.to_int(), 11), cents), "*", ' ');
-    put(words.substr(0, 50));
-    put(words.substr(50, 14));
-    put(words.substr(64, 50));
-    put(words.substr(114, 41));
+    payable_in_words();
     put("|||||");
     customer_again();
     put(c.str(t::TELEFONO) + "|");
