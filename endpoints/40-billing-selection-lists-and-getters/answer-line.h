@@ -10,9 +10,19 @@
 #include <string>
 #include <string_view>
 
+#include "frame/endpoint.h"
 #include "frame/frame.h"
 
 namespace ips::getters {
+
+// The request frame of the record getters: the session of another
+// request's key answered as such, a missing configuration answered "KQ-2"
+// naming the users' file, and the company record read.
+inline constexpr FrameBuild kRecordFrame = frames::current({.session_equal = true,
+                                                            .create = ConfigCreate::AnswerOnly,
+                                                            .missing = missing::kq2_identified(missing::kUsers),
+                                                            .config_zero_test = true,
+                                                            .company_record = true});
 
 // The line as the front end receives it (1024 characters).
 std::string prepared_line(std::string_view text);

@@ -35,15 +35,8 @@ void work(Request& req) {
   req.end_list();
 }
 
-const Endpoint kPatientRecordJson{"patient-record-json",
-                                  {kSessionKey, kCompanyDir, kPathPiece},
-                                  frames::current({.session_equal = true,
-                                                   .create = ConfigCreate::AnswerOnly,
-                                                   .missing = missing::kq2_identified(missing::kUsers),
-                                                   .config_zero_test = true,
-                                                   .company_record = true}),
-                                  work,
-                                  check_key};
+const Endpoint kPatientRecordJson{"patient-record-json", {kSessionKey, kCompanyDir, kPathPiece},
+                                  getters::kRecordFrame, work, check_key};
 
 }  // namespace
 

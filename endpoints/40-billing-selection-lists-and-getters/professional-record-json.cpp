@@ -48,14 +48,8 @@ void work(Request& req) {
   req.end_list();
 }
 
-const Endpoint kProfessionalRecordJson{"professional-record-json",
-                                       {kSessionKey, kCompanyDir, kPathPiece},
-                                       frames::current({.session_equal = true,
-                                                        .create = ConfigCreate::AnswerOnly,
-                                                        .missing = missing::kq2_identified(missing::kUsers),
-                                                        .config_zero_test = true,
-                                                        .company_record = true}),
-                                       work};
+const Endpoint kProfessionalRecordJson{"professional-record-json", {kSessionKey, kCompanyDir, kPathPiece},
+                                       getters::kRecordFrame, work};
 
 }  // namespace
 
