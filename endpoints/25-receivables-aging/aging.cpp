@@ -99,17 +99,20 @@ std::string id_10(const Decimal& v) {
   return low == 0 ? fit("", 10) : edit(Decimal::whole(low), "ZZZZZZZZZZ");
 }
 
+int entity_type_group(int code) {
+  switch (code) {
+    case 3: return 20;
+    case 4: return 21;
+    case 5: return 70;
+    case 10: case 15: case 20: case 25: case 30: case 35: case 40: case 45: case 50: return code;
+    case 55: return 5;
+    default: return 25;
+  }
+}
+
 int recoded_group(char option, int code) {
   switch (option) {
-    case '3':
-      switch (code) {
-        case 3: return 20;
-        case 4: return 21;
-        case 5: return 70;
-        case 10: case 15: case 20: case 25: case 30: case 35: case 40: case 45: case 50: return code;
-        case 55: return 5;
-        default: return 25;
-      }
+    case '3': return entity_type_group(code);
     case '4':
     case '6':
       if (code >= 21 && code <= 27) return code - 20;

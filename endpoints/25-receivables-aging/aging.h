@@ -61,10 +61,13 @@ std::string customer_group(File& terceros, const Decimal& nit);
 // into "90".
 std::string folded_group(char option, std::string code, bool retired_to_others);
 
+// The categories as the entity types that grouping option 3 shows them by
+// (every aging folds them so).
+int entity_type_group(int code);
 // The category recoding by grouping option that the compact and the account
-// agings share: option 3 folds the categories into the entity types, options
-// 4 and 6 into the receivable subaccounts; any other option keeps the code.
-// (The entity and journal agings recode by tables of their own.)
+// agings share: option 3 into the entity types, options 4 and 6 into the
+// receivable subaccounts; any other option keeps the code.  (The entity and
+// journal agings fold options 4 and 6 by tables of their own.)
 int recoded_group(char option, int code);
 
 // An invoice header's value table up to the cut-off month, then its postings

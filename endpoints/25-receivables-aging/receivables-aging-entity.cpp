@@ -41,15 +41,7 @@ constexpr ListForm kForm{.close_on_same_line = true, .line_width = 1000};
 int mapped(char option, int code) {
   switch (option) {
     case '3':
-    case '5':
-      switch (code) {
-        case 3: return 20;
-        case 4: return 21;
-        case 5: return 70;
-        case 55: return 5;
-        case 10: case 15: case 20: case 25: case 30: case 35: case 40: case 45: case 50: return code;
-        default: return 25;
-      }
+    case '5': return aging::entity_type_group(code);
     case '4':
     case '6':
       switch (code) {

@@ -92,15 +92,7 @@ struct Installation {
 // The category recoding by company kind.
 int recoded(char kind, int code) {
   switch (kind) {
-    case '3':
-      switch (code) {
-        case 3: return 20;
-        case 4: return 21;
-        case 5: return 70;
-        case 10: case 15: case 20: case 25: case 30: case 35: case 40: case 45: case 50: return code;
-        case 55: return 5;
-        default: return 25;
-      }
+    case '3': return aging::entity_type_group(code);
     case '4':
     case '6':
       switch (code) {
