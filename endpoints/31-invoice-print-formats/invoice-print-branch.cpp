@@ -315,9 +315,7 @@ const Endpoint kInvoicePrintBranch{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}, {"drug-summary", 1}, {"drug-identity", 1},
      {"drug-date", 1}, {"date-floor", 1}},
-    frames::newest({.missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true,
-                    .company_record = true}),
-    work};
+    print_road::kPrintFrame, work};
 
 }  // namespace
 

@@ -72,9 +72,7 @@ void work(Request& req) {
 const Endpoint kInvoicePrintDiagnosis{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}},
-    frames::newest({.missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true,
-                    .company_record = true}),
-    work};
+    print_road::kPrintFrame, work};
 
 }  // namespace
 

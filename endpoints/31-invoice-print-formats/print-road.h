@@ -14,9 +14,16 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/endpoint.h"
 #include "frame/frame.h"
 
 namespace ips::print_road {
+
+// The request frame of most print formats: the newest frame, a missing
+// configuration answered "KQ-2" naming the users' file, and the company
+// record read.
+inline constexpr FrameBuild kPrintFrame = frames::newest(
+    {.missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true, .company_record = true});
 
 // ---- pictures -------------------------------------------------------------
 

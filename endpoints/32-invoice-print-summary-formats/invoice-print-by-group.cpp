@@ -158,9 +158,7 @@ void work(Request& req) {
 const Endpoint kInvoicePrintByGroup{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}, {"value-option", 1}},
-    frames::newest({.missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true,
-                    .company_record = true}),
-    work};
+    print_road::kPrintFrame, work};
 
 }  // namespace
 

@@ -119,9 +119,7 @@ void work(Request& req) {
 const Endpoint kInvoicePrintCapitation{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}},
-    frames::newest({.missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true,
-                    .company_record = true}),
-    work};
+    print_road::kPrintFrame, work};
 
 }  // namespace
 

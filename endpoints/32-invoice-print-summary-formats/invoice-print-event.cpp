@@ -367,10 +367,7 @@ const Endpoint kInvoicePrintEvent{kIdentifier,
                                    {"month-order", 1},
                                    {"drug-summary", 1},
                                    {"service-date", 1}},
-                                  frames::newest({.missing = missing::kq2_identified(missing::kUsers),
-                                                  .config_zero_test = true,
-                                                  .company_record = true}),
-                                  work};
+                                  print_road::kPrintFrame, work};
 
 }  // namespace
 

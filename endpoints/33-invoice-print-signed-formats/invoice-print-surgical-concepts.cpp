@@ -376,9 +376,7 @@ void work(Request& req) {
 const Endpoint kInvoicePrintSurgicalConcepts{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}, {"per-patient-option", 1}, {"operator-code", 4}},
-    frames::newest({.missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true,
-                    .company_record = true}),
-    work};
+    print_road::kPrintFrame, work};
 
 }  // namespace
 
