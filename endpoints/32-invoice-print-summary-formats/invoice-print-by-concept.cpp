@@ -31,7 +31,6 @@ namespace tb = rec::tablas;
 
 constexpr const char* kIdentifier = "invoice-print-by-concept";
 constexpr int kLines = 30;
-constexpr Field kDeduction = signed_digits(12937, 14, 2);
 constexpr Field kSupplyClass = text(117, 1);
 constexpr std::string_view kNoCopayment = "0000000000";
 
@@ -281,7 +280,7 @@ void voucher(ByConcept& c, const Record& stored) {
     x.value = whole_part(x.value + v.num(fs::VLR(k)), 11);
     x.quantity = whole_part(x.quantity + v.num(fs::CANT(k)), 5);
   }
-  x.value = whole_part(x.value - v.num(kDeduction), 11);
+  x.value = whole_part(x.value - v.num(fs::VALOR_DES_CON_SIGNO), 11);
   if (c.concept_mode)
     concept_mode(c, v, material);
   else

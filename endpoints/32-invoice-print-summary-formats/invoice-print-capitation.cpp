@@ -25,7 +25,6 @@ namespace n = rec::numeracion;
 
 constexpr const char* kIdentifier = "invoice-print-capitation";
 constexpr int kLines = 30;
-constexpr Field kDeduction = signed_digits(12937, 14, 2);
 // No object carries a users count of its own: the front end takes eight zeros.
 constexpr std::string_view kNoUsers = "00000000";
 
@@ -84,7 +83,7 @@ void voucher(Capitation& c, const Record& v) {
   if (cls == 0) {
     x.concept_text = "DROGAS";
     for (int k = 1; k <= kLines; ++k) x.value = whole_part(x.value + v.num(fs::VLR(k)), 11);
-    x.value = whole_part(x.value - v.num(kDeduction), 11);
+    x.value = whole_part(x.value - v.num(fs::VALOR_DES_CON_SIGNO), 11);
     x.value = whole_part(x.value + v.num(fs::VLR_IVA), 11);
     write_object(c);
     return;

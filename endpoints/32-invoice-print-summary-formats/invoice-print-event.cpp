@@ -30,8 +30,6 @@ namespace ter = rec::terceros;
 
 constexpr const char* kIdentifier = "invoice-print-event";
 constexpr int kLines = 30;
-constexpr Field kDeduction = signed_digits(12937, 14, 2);
-constexpr Field kCopayment = signed_digits(12952, 9, 0);
 constexpr Field kSupplyClass = text(117, 1);
 constexpr Field kArticleCode = text(100, 7);
 
@@ -297,9 +295,9 @@ void voucher_values(Event& e, Record& v) {
   x.patient_id = v.str(fs::ID_HISTORIA);
   x.detail = fit(identification_form(x.patient_id, Picture::GroupedIdentification), 19) + " " + x.record_name;
   const long long rule = h.whole(n::FORMACOPAG_NUM);
-  if (rule == 2 || rule == 3) v.set(kCopayment, 0);
-  if (rule == 4) v.set(kDeduction, v.num(kCopayment).abs());
-  x.copayment = v.num(kCopayment);
+  if (rule == 2 || rule == 3) v.set(fs::COPAGO_CON_SIGNO, 0);
+  if (rule == 4) v.set(fs::VALOR_DES_CON_SIGNO, v.num(fs::COPAGO_CON_SIGNO).abs());
+  x.copayment = v.num(fs::COPAGO_CON_SIGNO);
   x.operator_code = v.str(fs::OPER_ELAB);
   x.vat = whole_part(v.num(fs::VLR_IVA), 10);
 }
@@ -316,7 +314,7 @@ void voucher(Event& e, Record& stored) {
     if (cls == 0 && v.get(fs::ART(k)).substr(0, 2) == "99") material = true;
     total = whole_part(total + v.num(fs::VLR(k)), 11);
   }
-  e.line.value = whole_part(total - v.num(kDeduction), 11);
+  e.line.value = whole_part(total - v.num(fs::VALOR_DES_CON_SIGNO), 11);
   e.line.quantity = Decimal(0, 0);
   print_road::voucher_lines(v, e.options.drug_summary == 'N',
                             {.drug_summary = [&] { drug_summary_line(e, v, material); },
