@@ -196,19 +196,21 @@ void surgery_lines(Branch& b, const Record& v) {
   }
 }
 
+// A drug voucher as one line.
+void drug_summary_line(Branch& b, const Record& v) {
+  b.line.concept_text = fit("DROGAS", 47);
+  b.line.cups = "DROGAS";
+  b.line.article.clear();
+  b.line.professional = unsigned_image(v.get(fs::MED_OTR));
+  line_writer(b);
+}
+
 void voucher_lines(Branch& b, const Record& v) {
   for (int k = 1; k <= kLines; ++k) b.line_value = whole_part(b.line_value + v.num(fs::VLR(k)), 11);
   b.line_value = whole_part(b.line_value - v.num(fs::VALOR_DES), 11);
   b.line_value = whole_part(b.line_value + v.num(fs::VLR_IVA), 11);
   print_road::voucher_lines(v, b.drug_summary,
-                            {.drug_summary =
-                                 [&] {
-                                   b.line.concept_text = fit("DROGAS", 47);
-                                   b.line.cups = "DROGAS";
-                                   b.line.article.clear();
-                                   b.line.professional = unsigned_image(v.get(fs::MED_OTR));
-                                   line_writer(b);
-                                 },
+                            {.drug_summary = [&] { drug_summary_line(b, v); },
                              .drug = [&](int k) { drug_line(b, v, k); },
                              .service = [&](int k) { service_line(b, v, k); },
                              .surgery = [&] { surgery_lines(b, v); }});

@@ -228,6 +228,18 @@ void voucher_values(Physician& p, Record& v) {
   p.material = false;
 }
 
+// A drug voucher as one line.
+void drug_summary_line(Physician& p, const Record& v) {
+  p.line.concept_text = fit(p.line.value < Decimal(0, 2) ? "MENOS DEVOLUCION DROGA"
+                            : p.material                 ? "MATERIAL SEG. ART 57"
+                                                         : "DROGAS",
+                            40);
+  p.line.physician = unsigned_image(v.get(fs::MED_OTR));
+  p.line.code.clear();
+  p.line.sequence = "001";
+  write_line(p);
+}
+
 void voucher_lines(Physician& p, Record& v) {
   voucher_values(p, v);
   const long long cls = v.whole(fs::CL);
@@ -237,17 +249,7 @@ void voucher_lines(Physician& p, Record& v) {
   }
   p.line.value = print_road::amount_field(p.line.value - v.num(fs::VALOR_DES) + v.num(fs::VLR_IVA));
   print_road::voucher_lines(v, p.summary,
-                            {.drug_summary =
-                                 [&] {
-                                   p.line.concept_text = fit(p.line.value < Decimal(0, 2) ? "MENOS DEVOLUCION DROGA"
-                                                             : p.material                 ? "MATERIAL SEG. ART 57"
-                                                                                          : "DROGAS",
-                                                             40);
-                                   p.line.physician = unsigned_image(v.get(fs::MED_OTR));
-                                   p.line.code.clear();
-                                   p.line.sequence = "001";
-                                   write_line(p);
-                                 },
+                            {.drug_summary = [&] { drug_summary_line(p, v); },
                              .drug = [&](int k) { drug_line(p, v, k); },
                              .service = [&](int k) { service_line(p, v, k); },
                              .surgery = [&] { surgery_breakdown(p, v); }});
