@@ -19,6 +19,8 @@ namespace {
 namespace fs = rec::factura_servicios;
 namespace n = rec::numeracion;
 
+constexpr int kItems = 30;  // the item lines of a voucher
+
 struct PictureForm {
   Picture picture;
   std::string_view text;
@@ -204,7 +206,6 @@ std::vector<File*> Lookups::in_order(Invoice& invoice, std::initializer_list<Fil
 }
 
 void voucher_lines(const Record& v, bool summary, const LineSteps& steps) {
-  constexpr int kItems = 30;
   const long long cls = v.whole(fs::CL);
   if (cls == 0 && summary) {
     steps.drug_summary();
@@ -222,7 +223,6 @@ void voucher_lines(const Record& v, bool summary, const LineSteps& steps) {
 }
 
 Record surgery_summed(const Record& stored) {
-  constexpr int kItems = 30;
   Record v = stored;
   Decimal total = v.num(fs::VLR(1));
   for (int k = 2; k <= kItems; ++k) total = amount_field(total + v.num(fs::VLR(k)));
