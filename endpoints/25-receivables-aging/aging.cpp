@@ -5,6 +5,7 @@
 
 #include "frame/frame.h"
 #include "frame/work_names.h"
+#include "records/archivo-maestros.h"
 #include "records/archivo-terceros.h"
 #include "records/regcont.h"
 
@@ -172,6 +173,33 @@ void open_empty(File& f) {
   f.open_output();
   f.close();
   f.open_io();
+}
+
+AgingFiles::AgingFiles(Request& req, const Layout& work, const NameField& third_parties)
+    : temp(req, work, work_file_name(req)),
+      numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name)),
+      terceros(req, rec::ARCHIVO_TERCEROS, third_parties),
+      maestros(req, rec::ARCHIVO_MAESTROS, req.company_name(rec::ARCHIVO_MAESTROS.default_name)) {
+  temp.remove_at_end = true;
+}
+
+void AgingFiles::open_for_scan() {
+  numeracion.open_input();
+  terceros.open_input();
+  open_empty(temp);
+}
+
+void AgingFiles::open_for_listing() {
+  numeracion.close();
+  terceros.close();
+  temp.close();
+  temp.open_input();
+  maestros.open_input();
+}
+
+void AgingFiles::close() {
+  temp.close();
+  maestros.close();
 }
 
 Naming naming_of(char option) {

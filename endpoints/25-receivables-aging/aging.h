@@ -141,6 +141,22 @@ NameField work_file_name(Request& req, std::string_view stem = "AAAAT1T1T1");
 // A work file made anew, empty, and opened for update.
 void open_empty(File& f);
 
+// The files of the compact, entity and account agings: the work file (under
+// a name of the request's own, removed at the end), the invoice headers, the
+// third parties (`third_parties`) and the ledger masters.
+struct AgingFiles {
+  AgingFiles(Request& req, const Layout& work, const NameField& third_parties);
+  File temp, numeracion, terceros, maestros;
+  // For the scan: the headers and third parties for input, the work file
+  // made anew for update.
+  void open_for_scan();
+  // For the listing: the scan's files closed, the work file and the masters
+  // for input.
+  void open_for_listing();
+  // After the listing.
+  void close();
+};
+
 // How a company's categories are captioned.
 enum class Naming {
   None,          // the code itself

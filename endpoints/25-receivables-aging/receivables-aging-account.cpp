@@ -341,30 +341,19 @@ void work(Request& req) {
   // The accounting control record of the requested folder.
   aging::control_record(req, req.item("journal-folder"));
 
-  File temp(req, rec::ARCHIVO_TEMPORAL_CUENTAS, aging::work_file_name(req));
-  temp.remove_at_end = true;
-  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
-  File terceros(req, rec::ARCHIVO_TERCEROS, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
-  File maestros(req, rec::ARCHIVO_MAESTROS, req.company_name(rec::ARCHIVO_MAESTROS.default_name));
-  numeracion.open_input();
-  terceros.open_input();
-  aging::open_empty(temp);
+  aging::AgingFiles f(req, rec::ARCHIVO_TEMPORAL_CUENTAS, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
+  f.open_for_scan();
 
   // From the requested customer on (from the first when all are asked for).
   const long long customer_filter = req.item_number("customer-filter");
-  numeracion.rec.set(n::NIT_NUM, Decimal::whole(customer_filter == 99 ? 0 : customer_filter));
-  if (!numeracion.start(kCustomerKey, Relation::GreaterEqual)) req.fail("KQ-2", "08", kIdentifier);
+  f.numeracion.rec.set(n::NIT_NUM, Decimal::whole(customer_filter == 99 ? 0 : customer_filter));
+  if (!f.numeracion.start(kCustomerKey, Relation::GreaterEqual)) req.fail("KQ-2", "08", kIdentifier);
 
-  InvoicePass{req, numeracion, terceros, temp}.run();
-  numeracion.close();
-  terceros.close();
-  temp.close();
-  temp.open_input();
-  maestros.open_input();
+  InvoicePass{req, f.numeracion, f.terceros, f.temp}.run();
+  f.open_for_listing();
   JsonList list = JsonList::opened_with(req, "{\"Listado\":[", kForm);
-  Listing{req, list, temp, maestros}.run();
-  temp.close();
-  maestros.close();
+  Listing{req, list, f.temp, f.maestros}.run();
+  f.close();
   req.end_list();
 }
 

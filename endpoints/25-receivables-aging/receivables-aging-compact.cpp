@@ -20,7 +20,6 @@
 #include "endpoints/25-receivables-aging/aging.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
-#include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-temporal-compacta.h"
 #include "records/archivo-terceros.h"
@@ -105,27 +104,16 @@ void work(Request& req) {
   // The control record of the requested folder (read, none of it used).
   aging::control_record(req, req.item("path-piece"));
 
-  File temp(req, rec::ARCHIVO_TEMPORAL_COMPACTA, aging::work_file_name(req));
-  temp.remove_at_end = true;
-  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
-  File terceros(req, rec::ARCHIVO_TERCEROS, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
-  File maestros(req, rec::ARCHIVO_MAESTROS, req.company_name(rec::ARCHIVO_MAESTROS.default_name));
-  numeracion.open_input();
-  terceros.open_input();
-  aging::open_empty(temp);
-  Scan{req, numeracion, terceros, temp}.run();
-  numeracion.close();
-  terceros.close();
-  temp.close();
-  temp.open_input();
-  maestros.open_input();
+  aging::AgingFiles f(req, rec::ARCHIVO_TEMPORAL_COMPACTA, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
+  f.open_for_scan();
+  Scan{req, f.numeracion, f.terceros, f.temp}.run();
+  f.open_for_listing();
   JsonList list(req, "Listado", kForm);
 
   const aging::Naming naming = aging::naming_of(option);
-  while (temp.next()) list.add(row(aging::category_caption(naming, temp.rec.get(w::TMP_CODIGO)), &temp.rec));
+  while (f.temp.next()) list.add(row(aging::category_caption(naming, f.temp.rec.get(w::TMP_CODIGO)), &f.temp.rec));
   list.close(row("", nullptr));
-  temp.close();
-  maestros.close();
+  f.close();
   req.end_list();
 }
 
