@@ -2,6 +2,8 @@
 // procedure code is in the procedure catalogue (ARCHIVO-CUPS, under the data
 // root), with its description and type: "00|description|type|", or "01" with
 // blanks and a zero type.
+#include "endpoints/06-tariff-table-editing/editor-frame.h"
+#include "frame/code_check.h"
 #include "frame/endpoint.h"
 #include "records/archivo-cups.h"
 
@@ -10,32 +12,17 @@ using namespace ips;
 namespace c = rec::cups;
 
 void work(Request& req) {
-  File cups(req, rec::ARCHIVO_CUPS, req.data_name(rec::ARCHIVO_CUPS.default_name));
-  cups.error_text = req.identifier();
-  cups.error_detail = cups.name.field();
-  cups.open_input();
-  std::string status = "00";
-  Record found(rec::ARCHIVO_CUPS);
-  found.clear();
-  if (cups.read_by_key(req.item("procedure-code"))) {
-    found.assign(cups.rec.bytes());
-  } else {
-    status = "01";
-  }
-  cups.close();
-  req.answer(join({status, found.get(c::DESCRIP), unsigned_image(found.get(c::TIPO_CUPS)), ""}));
+  const std::optional<Record> procedure = checked_record(
+      req, rec::ARCHIVO_CUPS, req.data_name(rec::ARCHIVO_CUPS.default_name), req.item("procedure-code"));
+  Record shown(rec::ARCHIVO_CUPS);
+  shown.clear();
+  if (procedure) shown = *procedure;
+  req.answer(join({procedure ? "00" : "01", shown.get(c::DESCRIP), unsigned_image(shown.get(c::TIPO_CUPS)), ""}));
 }
 
 const Endpoint kTariffEntryProcedureCheck{"tariff-entry-procedure-check",
                                          {kSessionKey, kCompanyDir, {"item-3", 2}, {"procedure-code", 12}, {"item-5", 4}},
-                                         frames::current({.buffer = 100,
-                                                          .session_equal = true,
-                                                          .create = ConfigCreate::WriteOnUpdate,
-                                                          .create_sets_dot = true,
-                                                          .missing = missing::vali(),
-                                                          .all_slashes = true,
-                                                          .description_names = true}),
-                                         work};
+                                         tariff_editor::kCheckFrame, work};
 }  // namespace
 
 IPS_MODULE(kTariffEntryProcedureCheck)

@@ -5,6 +5,7 @@
 // The older build tariff-export-check-legacy answers "01" for
 // none, repeats the code in its answer and answers a missing session with
 // "Sesion no valida!".
+#include "endpoints/06-tariff-table-editing/editor-frame.h"
 #include "frame/endpoint.h"
 #include "records/archivo-tablas.h"
 
@@ -48,14 +49,7 @@ const Endpoint kTariffExportCheckLegacy{"tariff-export-check-legacy", kItems,
                                                          .all_slashes = true,
                                                          .description_names = true}),
                                         [](Request& req) { work(req, kLegacy); }};
-const Endpoint kTariffTableCopyCheck{"tariff-table-copy-check", kItems,
-                                     frames::current({.buffer = 100,
-                                                      .session_equal = true,
-                                                      .create = ConfigCreate::WriteOnUpdate,
-                                                      .create_sets_dot = true,
-                                                      .missing = missing::vali(),
-                                                      .all_slashes = true,
-                                                      .description_names = true}),
+const Endpoint kTariffTableCopyCheck{"tariff-table-copy-check", kItems, tariff_editor::kCheckFrame,
                                      [](Request& req) { work(req, kCurrent); }};
 }  // namespace
 

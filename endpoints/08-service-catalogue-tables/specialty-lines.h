@@ -1,5 +1,5 @@
-// The JSON lines that the specialty-procedure views have in common: a pair of
-// one line and the object of one specialty slot.  A line is written either
+// What the specialty-procedure views have in common: their request frames,
+// a pair of one line and the object of one specialty slot.  A line is written either
 // with real double quotes or with "*" standing for them (turned into quotes
 // as the line is sent); stored values pass the shared value rule of that
 // form (frame/json.h), so every line stays JSON whatever a record holds.
@@ -8,12 +8,21 @@
 #include <string>
 #include <string_view>
 
+#include "frame/endpoint.h"
 #include "frame/fixed.h"
 #include "frame/frame.h"
 #include "frame/json.h"
 #include "records/archivo-especialidad.h"
 
 namespace ips::specialty {
+
+// The current build's frame (a missing configuration made on update and
+// answered "KQ-2", every "/" of the server item turned), and the older
+// build's: the 2020 frame with the long message record.
+inline constexpr FrameBuild kFrame =
+    frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = missing::kq2_identified(), .all_slashes = true});
+inline constexpr FrameBuild kOldFrame = frames::of_2020_long_message(
+    {.create = ConfigCreate::WriteOnUpdate, .missing = missing::kq2_identified(), .all_slashes = true});
 
 enum class Quote : char { Real = '"', Star = '*' };
 

@@ -81,10 +81,8 @@ void work(Request& req) {
   req.end_list();
 }
 
-constexpr FrameBuild kFrame =
-    frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = missing::kq2_identified(), .all_slashes = true});
-constexpr FrameBuild kOldFrame = frames::of_2020_long_message(
-    {.create = ConfigCreate::WriteOnUpdate, .missing = missing::kq2_identified(), .all_slashes = true});
+using specialty::kFrame;
+using specialty::kOldFrame;
 
 const Endpoint kSpecialtyProcedureDetail{"specialty-procedure-detail", {kSessionKey, kCompanyDir, kPathPiece, {"procedure", 12}}, kFrame, work};
 const Endpoint kSpecialtyProcedureViewOld{"specialty-procedure-view-old", {kSessionKey, kCompanyDir, kPathPiece, {"procedure", 12}}, kOldFrame, work};

@@ -66,10 +66,8 @@ void work(Request& req) {
   req.end_list();
 }
 
-constexpr FrameBuild kFrame =
-    frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = missing::kq2_identified(), .all_slashes = true});
-constexpr FrameBuild kOldFrame = frames::of_2020_long_message(
-    {.create = ConfigCreate::WriteOnUpdate, .missing = missing::kq2_identified(), .all_slashes = true});
+using specialty::kFrame;
+using specialty::kOldFrame;
 
 const Endpoint kSpecialtyProcedureTable{"specialty-procedure-table", {kSessionKey, kCompanyDir, kPathPiece}, kFrame, work};
 const Endpoint kSpecialtyProcedureTableOld{"specialty-procedure-table-old", {kSessionKey, kCompanyDir, kPathPiece}, kOldFrame, work};

@@ -6,6 +6,7 @@
 // otherwise the list "UNSERV" in code order, the last element closed by "]}"
 // on its line (an empty file: "]}" alone).  Every line goes through the
 // answer-line conversion with the blank squeeze (the bytes 1F and C2 pass).
+#include "endpoints/10-payer-entities-and-providers/service-unit.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-costo.h"
@@ -14,29 +15,13 @@
 
 namespace {
 using namespace ips;
+using service_units::element;
 namespace u = rec::unid_serv;
 
 constexpr size_t kLineWidth = 1000;
 constexpr routines::LineForm kUnitLine{{false, false}, true, true, true};
 
 std::string convert(std::string_view line) { return routines::convert_answer_line(line, kUnitLine); }
-
-// One element, 184 characters and its separator.  A cost centre not on file
-// is named by its code.
-JsonElement element(const Record& r, File* costo) {
-  std::string cost_name;
-  if (costo) cost_name = costo->read_by_key(r.get(u::CENCOS)) ? costo->rec.str(rec::costo::NOMBRE) : r.str(u::CENCOS);
-  JsonElement el;
-  el.pair("COD", r, u::CODIGO)
-      .pair("DESCRIP", r, u::DESCRIP)
-      .pair("EDADMAX", r, u::LIMITE_MAX)
-      .pair("EDADMIN", r, u::LIMITE_MIN)
-      .pair("CENCOS", r, u::CENCOS, {.after_colon = 1})
-      .pair("ESTADO", r, u::ESTADO, {.after_colon = 1})
-      .pair("DESCRIPEST", r.get(u::ESTADO) == u::kActive ? "ACTIVA" : "INACTIVA", 10)
-      .pair("DESCRIPCOSTO", cost_name, 20);
-  return el;
-}
 
 void work(Request& req) {
   const bool single = req.field("paso", 2) == "1 ";

@@ -3,6 +3,7 @@
 // its code), as {"UNSERV":{...} }.  A code not on file answers the
 // description "No se encontro codigo" with blank ages, cost centre and
 // state.
+#include "endpoints/10-payer-entities-and-providers/service-unit.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "records/archivo-costo.h"
@@ -27,18 +28,7 @@ void work(Request& req) {
     unidades.rec.put(u::CODIGO, req.item(kCode.name));
     unidades.rec.put(u::DESCRIP, "No se encontro codigo");
   }
-  const Record& r = unidades.rec;
-  std::string cost_name = costo.read_by_key(r.get(u::CENCOS)) ? costo.rec.str(rec::costo::NOMBRE) : r.str(u::CENCOS);
-
-  JsonElement el;
-  el.pair("COD", r, u::CODIGO)
-      .pair("DESCRIP", r, u::DESCRIP)
-      .pair("EDADMAX", r, u::LIMITE_MAX)
-      .pair("EDADMIN", r, u::LIMITE_MIN)
-      .pair("CENCOS", r, u::CENCOS, {.after_colon = 1})
-      .pair("ESTADO", r, u::ESTADO, {.after_colon = 1})
-      .pair("DESCRIPEST", r.get(u::ESTADO) == u::kActive ? "ACTIVA" : "INACTIVA", 10)
-      .pair("DESCRIPCOSTO", cost_name, 20);
+  const JsonElement el = service_units::element(unidades.rec, &costo);
   req.line(fit("{\"UNSERV\":" + el.text(' ') + "}", kLineWidth));
 
   unidades.close();

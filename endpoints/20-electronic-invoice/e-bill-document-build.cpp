@@ -447,24 +447,36 @@ struct Document {
     customer.assign(plain_enye(c));
   }
 
-  void header_first_line() {
+  // The first header line up to the issuer's place: the invoice number, the
+  // issuer's key, tax number and address.
+  void issuer_opening() {
     const Record& co = company();
-    Record& h = header;
-    class_letter();
     send("\"CABECERA\":\"");
     line.reset();
     put("~");
-    // The issuer.
-    whole(h.num(n::NUMERO));
+    whole(header.num(n::NUMERO));
     put(co.str(u::LLAVE) + "|");
     whole(co.num(u::NIT));
     if (!empty_text(co.get(u::TEXTO_61))) put(co.get(u::TEXTO_61));
     put("|");
     put("||");
-    city_block(co.get(u::CIUDAD), true);
-    put_trimmed(co.get(u::TEXTO_116));
+  }
+
+  // After the issuer's place: its phone, the unused fields and the format.
+  void issuer_closing() {
+    put_trimmed(company().get(u::TEXTO_116));
     put("|||||||||||");
     put("DIAN 2.1|");
+  }
+
+  void header_first_line() {
+    const Record& co = company();
+    Record& h = header;
+    class_letter();
+    // The issuer.
+    issuer_opening();
+    city_block(co.get(u::CIUDAD), true);
+    issuer_closing();
     // The numbering.
     Record e = range_entry();
     std::string prefix = e.str(pf::PREFIJO(1));
@@ -582,13 +594,10 @@ struct Document {
     put(dashed(d) + "|");
   }
 
-  void header_second_line() {
-    Record& h = header;
-    const Record& co = company();
+  // The second header line after its notes: the currency, the payer's term,
+  // the discounts and the count of items.
+  void terms_and_discounts() {
     Record& c = terceros.rec;
-    line.reset();
-    h.put(n::OBSERV2_NUM, letters(h.get(n::OBSERV2_NUM)));
-    if (!empty_text(h.get(n::OBSERV2_NUM))) put(h.get(n::OBSERV2_NUM));
     put("|");
     put("||||||||||||||||||||");
     put("COP|");
@@ -599,6 +608,27 @@ struct Document {
     put("||");
     amount(tot.discount);
     whole(Decimal::whole(tot.items));
+  }
+
+  // The amount payable in words, in its four pieces.
+  void payable_in_words() {
+    Decimal payable = kept_in(tot.payable.abs(), 13, 2);
+    std::string cents = digits(static_cast<long long>(payable.rescaled(2).units() % 100), 2);
+    std::string words = replaced(routines::fac146(digits(payable.to_int(), 11), cents), "*", ' ');
+    put(words.substr(0, 50));
+    put(words.substr(50, 14));
+    put(words.substr(64, 50));
+    put(words.substr(114, 41));
+  }
+
+  void header_second_line() {
+    Record& h = header;
+    const Record& co = company();
+    Record& c = terceros.rec;
+    line.reset();
+    h.put(n::OBSERV2_NUM, letters(h.get(n::OBSERV2_NUM)));
+    if (!empty_text(h.get(n::OBSERV2_NUM))) put(h.get(n::OBSERV2_NUM));
+    terms_and_discounts();
     reread_customer();
     std::string discharge = h.str(n::FECHA_RET);
     due_date(shown_discharge());
@@ -606,14 +636,7 @@ struct Document {
     put("||");
     put("0.00|");
     put("|");
-    Decimal payable = kept_in(tot.payable.abs(), 13, 2);
-    std::string cents = digits(static_cast<long long>(payable.rescaled(2).units() % 100), 2);
-    std::string words = routines::fac146(digits(payable.to_int(), 11), cents);
-    words = replaced(words, "*", ' ');
-    put(words.substr(0, 50));
-    put(words.substr(50, 14));
-    put(words.substr(64, 50));
-    put(words.substr(114, 41));
+    payable_in_words();
     put("|");
     put("||||");
     reread_customer();
@@ -1047,19 +1070,9 @@ struct Document {
   void items_header_first_line() {
     const Record& co = company();
     Record& h = header;
-    send("\"CABECERA\":\"");
-    line.reset();
-    put("~");
-    whole(h.num(n::NUMERO));
-    put(co.str(u::LLAVE) + "|");
-    whole(co.num(u::NIT));
-    if (!empty_text(co.get(u::TEXTO_61))) put(co.get(u::TEXTO_61));
-    put("|");
-    put("||");
+    issuer_opening();
     place_block(co.get(u::CIUDAD), true, true);
-    put_trimmed(co.get(u::TEXTO_116));
-    put("|||||||||||");
-    put("DIAN 2.1|");
+    issuer_closing();
     put(prefix_code() + "|");
     put_trimmed(range_entry().get(pf::RESOLUCION(1)));
     put("1|");
@@ -1177,29 +1190,14 @@ struct Document {
     const std::string notes = clean_notes(h.str(n::OBSERV_NUM).substr(240, 180));
     if (!empty_text(notes))
       for (size_t k = 0; k < 3; ++k) put(notes.substr(60 * k, 60));
-    put("|");
-    put("||||||||||||||||||||");
-    put("COP|");
-    if (!read_third_party(payer)) c.set(t::PLAZO, 0);
-    whole(c.num(t::PLAZO));
-    put("|");
-    amount(tot.negative);
-    put("||");
-    amount(tot.discount);
-    whole(Decimal::whole(tot.items));
+    terms_and_discounts();
     customer_again();
     due_date(h.str(n::FECHA_RET));
     put("||||");
     put("||");
     put("0.00|");
     put("|");
-    Decimal payable = kept_in(tot.payable.abs(), 13, 2);
-    std::string cents = digits(static_cast<long long>(payable.rescaled(2).units() % 100), 2);
-    std::string words = replaced(routines::fac146(digits(payable.to_int(), 11), cents), "*", ' ');
-    put(words.substr(0, 50));
-    put(words.substr(50, 14));
-    put(words.substr(64, 50));
-    put(words.substr(114, 41));
+    payable_in_words();
     put("|||||");
     customer_again();
     put(c.str(t::TELEFONO) + "|");

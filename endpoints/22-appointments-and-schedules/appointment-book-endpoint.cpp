@@ -121,6 +121,25 @@ File agenda(Request& req) { return File(req, rec::ARCHIVO_CITAS, agenda_file_nam
 constexpr const char* kOpening = "{\"CONSULTA\":[";
 constexpr const char* kClosing = "]}";
 
+// Reads the record of `key` by key `k` in `f`, open for input; without one
+// the file is closed and the answer is "KQ-1" with `number`.
+void read_or_refuse(Request& req, File& f, std::string_view key, std::string_view number = "01", int k = 0) {
+  if (f.read_by_key(key, k)) return;
+  f.close();
+  req.fail_kq1(number);
+}
+
+// The answer of one object: the opening, the object, its blank closing
+// object and the closing; then `f` is closed.
+void answer_object(Request& req, File& f, const JsonElement& found, const JsonElement& blank) {
+  req.line(kOpening);
+  req.line(found.text(','));
+  req.line(blank.text(' '));
+  req.line(kClosing);
+  f.close();
+  req.end_list();
+}
+
 // ---- professional schedules ("0", "5", "6") --------------------------------------
 
 // A weekday of the timetable; without a record, the closing object.
@@ -170,10 +189,7 @@ JsonElement booking_settings(const Record& r) {
 void professional_timetable(Request& req) {
   File profesionales = company_file(req, rec::ARCHIVO_PROFESIONALES);
   profesionales.open_input();
-  if (!profesionales.read_by_key(professional_key(req))) {
-    profesionales.close();
-    req.fail_kq1("01");
-  }
+  read_or_refuse(req, profesionales, professional_key(req));
   const Record& r = profesionales.rec;
   req.line(kOpening);
   for (int d = 1; d <= p::kDays; ++d) req.line(weekday(&r, d).text(','));
@@ -221,16 +237,8 @@ JsonElement day_schedule(const Record* r) {
 void date_schedule(Request& req) {
   File horario = data_file(req, rec::ARCHIVO_HORARIO_PROF);
   horario.open_input();
-  if (!horario.read_by_key(professional_key(req) + fit(req.item(kDate), 8))) {
-    horario.close();
-    req.fail_kq1("9Q");
-  }
-  req.line(kOpening);
-  req.line(day_schedule(&horario.rec).text(','));
-  req.line(day_schedule(nullptr).text(' '));
-  req.line(kClosing);
-  horario.close();
-  req.end_list();
+  read_or_refuse(req, horario, professional_key(req) + fit(req.item(kDate), 8), "9Q");
+  answer_object(req, horario, day_schedule(&horario.rec), day_schedule(nullptr));
 }
 
 // ---- procedure and specialty checks ("1", "2") -------------------------------------
@@ -244,16 +252,9 @@ JsonElement procedure(std::string_view description, std::string_view hidden) {
 void procedure_lookup(Request& req) {
   File cups = data_file(req, rec::ARCHIVO_CUPS);
   cups.open_input();
-  if (!cups.read_by_key(req.item(kCup))) {
-    cups.close();
-    req.fail_kq1("01");
-  }
-  req.line(kOpening);
-  req.line(procedure(cups.rec.get(rec::cups::DESCRIP), cups.rec.get(rec::cups::DURACION)).text(','));
-  req.line(procedure("", "").text(' '));
-  req.line(kClosing);
-  cups.close();
-  req.end_list();
+  read_or_refuse(req, cups, req.item(kCup));
+  answer_object(req, cups, procedure(cups.rec.get(rec::cups::DESCRIP), cups.rec.get(rec::cups::DURACION)),
+                procedure("", ""));
 }
 
 // A professional may perform a procedure when the procedure's first allowed
@@ -409,16 +410,9 @@ JsonElement counts(std::string_view specialists, std::string_view physicians) {
 void authorization_counts(Request& req) {
   File citaut = data_file(req, rec::ARCHIVO_CITAUT);
   citaut.open_input();
-  if (!citaut.read_by_key(req.item(kAuthorization))) {
-    citaut.close();
-    req.fail_kq1("01");
-  }
-  req.line(kOpening);
-  req.line(counts(citaut.rec.get(rec::citaut::CANTESP), citaut.rec.get(rec::citaut::CANTMED)).text(','));
-  req.line(counts("", "").text(' '));
-  req.line(kClosing);
-  citaut.close();
-  req.end_list();
+  read_or_refuse(req, citaut, req.item(kAuthorization));
+  answer_object(req, citaut, counts(citaut.rec.get(rec::citaut::CANTESP), citaut.rec.get(rec::citaut::CANTMED)),
+                counts("", ""));
 }
 
 // ---- appointment lookups ("7", "8", "D") -----------------------------------------
@@ -432,25 +426,14 @@ JsonElement keys(std::string_view key, std::string_view alternate) {
 void appointment_by_key(Request& req) {
   File citas = agenda(req);
   citas.open_input();
-  if (!citas.read_by_key(req.item(kKey))) {
-    citas.close();
-    req.fail_kq1("01");
-  }
-  req.line(kOpening);
-  req.line(keys(citas.rec.get(c::LLAVE), citas.rec.get(c::LLAVE_ALT)).text(','));
-  req.line(keys("", "").text(' '));
-  req.line(kClosing);
-  citas.close();
-  req.end_list();
+  read_or_refuse(req, citas, req.item(kKey));
+  answer_object(req, citas, keys(citas.rec.get(c::LLAVE), citas.rec.get(c::LLAVE_ALT)), keys("", ""));
 }
 
 void appointment_of_slot(Request& req) {
   File citas = agenda(req);
   citas.open_input();
-  if (!citas.read_by_key(req.item(kSlotKey), 4)) {
-    citas.close();
-    req.fail_kq1("01");
-  }
+  read_or_refuse(req, citas, req.item(kSlotKey), "01", 4);
   // The key's string spans three lines.
   req.line(kOpening);
   req.line("{\"LLAVE_CIT\":\"");
@@ -468,10 +451,7 @@ std::string edited_value(const Record& r) { return edit(r.num(c::VALOR), "ZZZ,ZZ
 void appointment_register(Request& req) {
   File citas = agenda(req);
   citas.open_input();
-  if (!citas.read_by_key(req.item(kKey))) {
-    citas.close();
-    req.fail_kq1("01");
-  }
+  read_or_refuse(req, citas, req.item(kKey));
   req.line("{\"REGISTROCITAS\":[");
   File cups = data_file(req, rec::ARCHIVO_CUPS);
   File terceros = company_file(req, rec::ARCHIVO_TERCEROS);

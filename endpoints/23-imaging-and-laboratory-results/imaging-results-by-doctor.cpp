@@ -20,11 +20,6 @@ namespace rx = rec::resultados_rx;
 
 constexpr std::string_view kAny = "0000000099";
 
-std::string result_object(std::string_view key, std::string_view date, char separator) {
-  return "{*LLAVE_FACT*:*" + star_text(fit(key, 40)) + "*,*FECHA_FACTRX*:*" + star_text(fit(date, 8)) + "*}" +
-         separator;
-}
-
 // The first 30 characters of the professional's name (they stand at the same
 // place in both records of the file).
 std::string professional_name_in(Request& req, File& profesionales) {
@@ -47,10 +42,8 @@ void professional_name(Request& req) {
   imaging::answer_name(req, professional_name_in(req, current));
 }
 
+// The results listed under their dates.
 void list(Request& req) {
-  File resultados(req, rec::RESULTADOS_RX, imaging::results_file_name(req));
-  resultados.open_input();
-  req.star_line("{*FACTURA*:[");
   std::string_view branch = req.item("branch"), entity = req.item("entity"), professional = req.item("professional");
   std::string_view from = req.item("date-from"), to = req.item("date-to");
   const bool any_prefix = req.item("prefix-switch") == "*";
@@ -59,23 +52,18 @@ void list(Request& req) {
   const std::string to_number = unsigned_image(req.item("number-to"));
   const Decimal first = read_unsigned(from_number.data(), 6, 0), last = read_unsigned(to_number.data(), 6, 0);
 
-  const Record& r = resultados.rec;
-  while (resultados.next()) {
-    if (is_blank(r.get(rx::RESULTADO_PPAL).substr(0, 270))) continue;
-    if (branch != "**" && r.get(rx::SUC_FACT) != branch) continue;
-    if (entity != kAny && r.get(rx::ID_ENTIDAD) != entity) continue;
-    if (professional != kAny && r.get(rx::SALA) != professional) continue;
-    if (!any_prefix && fit(r.get(rx::PREFIJO_CTA), 6) != prefix) continue;
+  imaging::answer_results(req, 8, [&](const Record& r) -> std::optional<std::string_view> {
+    if (is_blank(r.get(rx::RESULTADO_PPAL).substr(0, 270))) return std::nullopt;
+    if (branch != "**" && r.get(rx::SUC_FACT) != branch) return std::nullopt;
+    if (entity != kAny && r.get(rx::ID_ENTIDAD) != entity) return std::nullopt;
+    if (professional != kAny && r.get(rx::SALA) != professional) return std::nullopt;
+    if (!any_prefix && fit(r.get(rx::PREFIJO_CTA), 6) != prefix) return std::nullopt;
     std::string_view date = r.get(rx::FECHA_FACT);
-    if (date > to || date < from) continue;
+    if (date > to || date < from) return std::nullopt;
     Decimal number = r.num(rx::NRO_FACT);
-    if (number < first || number > last) continue;
-    req.star_line(result_object(r.get(rx::LLAVE), date, ','));
-  }
-  req.star_line(result_object("", "", ' '));
-  req.line("]}");
-  resultados.close();
-  req.end_list();
+    if (number < first || number > last) return std::nullopt;
+    return date;
+  });
 }
 
 void work(Request& req) {

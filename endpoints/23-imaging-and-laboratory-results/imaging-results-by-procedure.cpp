@@ -16,13 +16,6 @@ namespace rx = rec::resultados_rx;
 
 constexpr std::string_view kAny = "0000000099";
 
-// The result object: its key and, under the name FECHA_FACTRX, its
-// 17-character procedure field.
-std::string result_object(std::string_view key, std::string_view procedure, char separator) {
-  return "{*LLAVE_FACT*:*" + star_text(fit(key, 40)) + "*,*FECHA_FACTRX*:*" + star_text(fit(procedure, 17)) + "*}" +
-         separator;
-}
-
 void procedure_description(Request& req) {
   File cups(req, rec::ARCHIVO_CUPS, req.data_name(rec::ARCHIVO_CUPS.default_name, 70));
   cups.open_input();
@@ -36,26 +29,20 @@ void procedure_description(Request& req) {
   imaging::answer_name(req, description);
 }
 
+// The results listed with, under the name FECHA_FACTRX, their 17-character
+// procedure field.
 void list(Request& req) {
-  File resultados(req, rec::RESULTADOS_RX, imaging::results_file_name(req));
-  resultados.open_input();
-  req.star_line("{*FACTURA*:[");
   std::string_view entity = req.item("entity"), from = req.item("date-from"), to = req.item("date-to");
   const std::string first = fit(req.item("procedure-1"), 17), second = fit(req.item("procedure-2"), 17);
 
-  const Record& r = resultados.rec;
-  while (resultados.next()) {
-    if (entity != kAny && r.get(rx::ID_ENTIDAD) != entity) continue;
+  imaging::answer_results(req, 17, [&](const Record& r) -> std::optional<std::string_view> {
+    if (entity != kAny && r.get(rx::ID_ENTIDAD) != entity) return std::nullopt;
     std::string_view procedure = r.get(rx::ART_FACT);
-    if (procedure != first && procedure != second) continue;
+    if (procedure != first && procedure != second) return std::nullopt;
     std::string_view date = r.get(rx::FECHA_FACT);
-    if (date > to || date < from) continue;
-    req.star_line(result_object(r.get(rx::LLAVE), procedure, ','));
-  }
-  req.star_line(result_object("", "", ' '));
-  req.line("]}");
-  resultados.close();
-  req.end_list();
+    if (date > to || date < from) return std::nullopt;
+    return procedure;
+  });
 }
 
 void work(Request& req) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +94,29 @@ inline void answer_exists_from(Request& req, std::string_view from, std::string_
   }
   resultados.close();
   answer_name(req, "00");
+}
+
+// The list answer of the results: "FACTURA" with an object per listed
+// result in key order, {"LLAVE_FACT":"<40>","FECHA_FACTRX":"<width>"}, and a
+// blank closing one.  `listed(r)` gives what stands under FECHA_FACTRX, or
+// nothing for a result that is not listed.
+template <class Listed>
+void answer_results(Request& req, size_t width, Listed listed) {
+  auto object = [&](std::string_view key, std::string_view second, char separator) {
+    return "{*LLAVE_FACT*:*" + star_text(fit(key, 40)) + "*,*FECHA_FACTRX*:*" + star_text(fit(second, width)) + "*}" +
+           separator;
+  };
+  File resultados(req, rec::RESULTADOS_RX, results_file_name(req));
+  resultados.open_input();
+  req.star_line("{*FACTURA*:[");
+  const Record& r = resultados.rec;
+  while (resultados.next())
+    if (const std::optional<std::string_view> second = listed(r))
+      req.star_line(object(r.get(rec::resultados_rx::LLAVE), *second, ','));
+  req.star_line(object("", "", ' '));
+  req.line("]}");
+  resultados.close();
+  req.end_list();
 }
 
 // ---- result texts ----------------------------------------------------------

@@ -4,6 +4,10 @@
 #include <utility>
 
 #include "frame/frame.h"
+#include "frame/work_names.h"
+#include "records/archivo-maestros.h"
+#include "records/archivo-terceros.h"
+#include "records/regcont.h"
 
 namespace ips::aging {
 
@@ -96,6 +100,118 @@ std::string id_10(const Decimal& v) {
   return low == 0 ? fit("", 10) : edit(Decimal::whole(low), "ZZZZZZZZZZ");
 }
 
+int entity_type_group(int code) {
+  switch (code) {
+    case 3: return 20;
+    case 4: return 21;
+    case 5: return 70;
+    case 10: case 15: case 20: case 25: case 30: case 35: case 40: case 45: case 50: return code;
+    case 55: return 5;
+    default: return 25;
+  }
+}
+
+int recoded_group(char option, int code) {
+  switch (option) {
+    case '3': return entity_type_group(code);
+    case '4':
+    case '6':
+      if (code >= 21 && code <= 27) return code - 20;
+      if (code == 28) return 15;
+      if (code >= 29 && code <= 37) return code - 20;
+      if (code == 38 || code == 39) return 11;
+      return 90;
+    default: return code;
+  }
+}
+
+bool discharged_in(const Record& h, std::string_view start, std::string_view cut) {
+  namespace n = rec::numeracion;
+  if (two_digits(h.get(n::MES_RET)) == 0 || h.get(n::ESTADO_NUM) != "1") return false;
+  return h.get(n::FECHA_RET) >= start && h.get(n::FECHA_RET) <= cut;
+}
+
+bool part_of_another(const Record& h) {
+  namespace n = rec::numeracion;
+  return h.num(n::FACTCAPIT_NRO) > Decimal::whole(0) && h.get(n::FACTCAPIT_NUM) != h.get(n::LLAVE_NUM);
+}
+
+std::string customer_group(File& terceros, const Decimal& nit) {
+  terceros.rec.set(rec::terceros::NIT, nit);
+  if (terceros.read()) return terceros.rec.str(rec::terceros::GRUPO);
+  terceros.rec.initialize();
+  return "90";
+}
+
+std::string folded_group(char option, std::string code, bool retired_to_others) {
+  if (option != '4' && option != '6') return code;
+  int c = two_digits(code);
+  if (c >= 41 && c <= 46) code = "31";
+  c = two_digits(code);
+  if (retired_to_others && (c == 24 || c == 27 || c == 30)) code = "90";
+  return code;
+}
+
+Record control_record(Request& req, std::string_view folder, const std::string& error_detail) {
+  NameField name = req.company_root();
+  name.append_path_item(folder);
+  name.append("KQ-REGCONT.DAT");
+  File regcont(req, rec::REGCONT, name);
+  if (!error_detail.empty()) regcont.error_detail = error_detail;
+  regcont.open_input();
+  regcont.rec.clear();
+  regcont.next();
+  regcont.close();
+  return regcont.rec;
+}
+
+NameField work_file_name(Request& req, std::string_view stem) {
+  return private_timed_work_file_name(Request::temp_folder(), stem, req.item("operator-code"), req.now14(), ".TMP");
+}
+
+void open_empty(File& f) {
+  f.open_output();
+  f.close();
+  f.open_io();
+}
+
+AgingFiles::AgingFiles(Request& req, const Layout& work, const NameField& third_parties)
+    : temp(req, work, work_file_name(req)),
+      numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name)),
+      terceros(req, rec::ARCHIVO_TERCEROS, third_parties),
+      maestros(req, rec::ARCHIVO_MAESTROS, req.company_name(rec::ARCHIVO_MAESTROS.default_name)) {
+  temp.remove_at_end = true;
+}
+
+void AgingFiles::open_for_scan() {
+  numeracion.open_input();
+  terceros.open_input();
+  open_empty(temp);
+}
+
+void AgingFiles::open_for_listing() {
+  numeracion.close();
+  terceros.close();
+  temp.close();
+  temp.open_input();
+  maestros.open_input();
+}
+
+void AgingFiles::close() {
+  temp.close();
+  maestros.close();
+}
+
+Naming naming_of(char option) {
+  switch (option) {
+    case '2': return Naming::Subaccount;
+    case '3': return Naming::EntityTypes;
+    case '4':
+    case '6': return Naming::Subaccounts;
+    default: return Naming::None;
+  }
+}
+
 std::string category_caption(Naming naming, std::string_view code) {
   switch (naming) {
     case Naming::Subaccount: return fit("Subcuenta " + std::string(fit(code, 2)), 40);
@@ -103,7 +219,7 @@ std::string category_caption(Naming naming, std::string_view code) {
     case Naming::Subaccounts: return from_table(kSubaccounts, fit(code, 2));
     case Naming::None: break;
   }
-  return fit("", 40);
+  return fit(code, 40);
 }
 
 }  // namespace ips::aging

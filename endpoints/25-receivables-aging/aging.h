@@ -1,14 +1,19 @@
 // What the receivables agings share: the 360-day count, the kinds of lot of
-// an invoice's postings, the edited amounts of their lists and the captions
-// of the customer categories.  Each aging keeps its own category recoding and
-// account tables; these are only the pieces that read the same in all.
+// an invoice's postings, the selection and category of an invoice header, its
+// table amounts, the control record and work files, the edited amounts of
+// their lists and the captions of the customer categories.  Each aging keeps
+// its own category recoding and account tables; these are only the pieces
+// that read the same in all.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "frame/fixed.h"
+#include "frame/frame.h"
+#include "records/archivo-numeracion.h"
 
 namespace ips::aging {
 
@@ -40,13 +45,128 @@ std::string days_6(const Decimal& v);
 // A 10-digit identification with its leading zeros blank: 10.
 std::string id_10(const Decimal& v);
 
+// ---- the invoice headers ----------------------------------------------------------
+
+// A discharged account (state "1", a discharge month) discharged from
+// `start` to `cut` (dates of 8 digits).
+bool discharged_in(const Record& h, std::string_view start, std::string_view cut);
+// An account billed as a part of another account.
+bool part_of_another(const Record& h);
+
+// The category of customer `nit`: its third party's group, "90" when the
+// third party is missing (its record area then initialized).
+std::string customer_group(File& terceros, const Decimal& nit);
+// The categories that the companies of option 4 and 6 fold before the group
+// filter: 41 to 46 into "31"; then, with `retired_to_others`, 24, 27 and 30
+// into "90".
+std::string folded_group(char option, std::string code, bool retired_to_others);
+
+// The categories as the entity types that grouping option 3 shows them by
+// (every aging folds them so).
+int entity_type_group(int code);
+// The category recoding by grouping option that the compact and the account
+// agings share: option 3 into the entity types, options 4 and 6 into the
+// receivable subaccounts; any other option keeps the code.  (The entity and
+// journal agings fold options 4 and 6 by tables of their own.)
+int recoded_group(char option, int code);
+
+// An invoice header's value table up to the cut-off month, then its postings
+// up to the cut-off date, slot by slot: `billed(amount)` for a period's gross
+// value, `posted(lot, amount)` for a posting.
+template <class Billed, class Posted>
+void table_amounts(const Record& h, std::string_view cut, Billed billed, Posted posted) {
+  namespace n = rec::numeracion;
+  const std::string_view cut_month = cut.substr(0, 6);
+  for (int i = 1; i <= 20; ++i) {
+    if (i <= n::kMonths && h.get(n::FECHA_FACT(i)) <= cut_month) billed(h.num(n::VLR_FACT(i)));
+    if (h.get(n::FECHA_ABON(i)) > cut) continue;
+    posted(h.get(n::CLASE_ABON(i)), h.num(n::VLR_ABON(i)));
+  }
+}
+
+// ---- the listings ---------------------------------------------------------------------
+
+// The control breaks of a listing by group and customer.
+struct Breaks {
+  std::function<void()> group_total, group_heading, customer_total, customer_heading;
+};
+// Reads the work file on in its order: a record whose `net(record)` is zero
+// is passed over when `zero_left_out`; before the first record the group's
+// and the customer's headings, at a change of `group` the group's total and
+// both headings, at a change of `customer` (a number) the customer's total
+// and heading; then `line(net)`.  The caller closes the listing.
+template <class Net, class Line>
+void control_breaks(File& temp, const Field& group, const Field& customer, bool zero_left_out, Net net,
+                    const Breaks& b, Line line) {
+  bool first = true;
+  std::string held_group;
+  Decimal held_customer;
+  const Record& r = temp.rec;
+  auto group_heading = [&] {
+    b.group_heading();
+    held_group = r.str(group);
+  };
+  auto customer_heading = [&] {
+    b.customer_heading();
+    held_customer = r.num(customer);
+  };
+  while (temp.next()) {
+    const Decimal n = net(r);
+    if (zero_left_out && n.is_zero()) continue;
+    if (first) {
+      first = false;
+      group_heading();
+      customer_heading();
+    } else if (r.get(group) != held_group) {
+      b.group_total();
+      group_heading();
+      customer_heading();
+    } else if (r.num(customer) != held_customer) {
+      b.customer_total();
+      customer_heading();
+    }
+    line(n);
+  }
+}
+
+// ---- the files ------------------------------------------------------------------------
+
+// The accounting control record of the company's folder `folder` (a request
+// item), blank when the file holds none.  `error_detail` names the file in
+// its error answers (empty: the endpoint's identifier).
+Record control_record(Request& req, std::string_view folder, const std::string& error_detail = {});
+// The name of a work file of the request's own in the temporary folder:
+// `stem` with the operator and time filled in.
+NameField work_file_name(Request& req, std::string_view stem = "AAAAT1T1T1");
+// A work file made anew, empty, and opened for update.
+void open_empty(File& f);
+
+// The files of the compact, entity and account agings: the work file (under
+// a name of the request's own, removed at the end), the invoice headers, the
+// third parties (`third_parties`) and the ledger masters.
+struct AgingFiles {
+  AgingFiles(Request& req, const Layout& work, const NameField& third_parties);
+  File temp, numeracion, terceros, maestros;
+  // For the scan: the headers and third parties for input, the work file
+  // made anew for update.
+  void open_for_scan();
+  // For the listing: the scan's files closed, the work file and the masters
+  // for input.
+  void open_for_listing();
+  // After the listing.
+  void close();
+};
+
 // How a company's categories are captioned.
 enum class Naming {
-  None,          // no caption is formed
+  None,          // the code itself
   Subaccount,    // "Subcuenta xx"
   EntityTypes,   // the entity-type table, "xx otros" for a code not in it
   Subaccounts,   // the receivable-subaccount table, "xx otros" for a code not in it
 };
+// The naming of grouping option `option`: "2" a subaccount, "3" the entity
+// types, "4" and "6" the receivable subaccounts, none otherwise.
+Naming naming_of(char option);
 // The 40-character caption of category `code` (two characters).
 std::string category_caption(Naming naming, std::string_view code);
 

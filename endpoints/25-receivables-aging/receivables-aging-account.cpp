@@ -30,13 +30,11 @@
 #include "endpoints/25-receivables-aging/aging.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
-#include "frame/work_names.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-temporal-cuentas.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
-#include "records/regcont.h"
 
 namespace {
 using namespace ips;
@@ -49,29 +47,6 @@ constexpr int kCustomerKey = 3;  // the invoice headers' alternate key of the cu
 constexpr ListForm kForm{.close_on_same_line = true, .line_width = 1000};
 
 // ---- the invoice pass ---------------------------------------------------------------
-
-// The category recoding by company option.
-int recoded(char option, int code) {
-  switch (option) {
-    case '3':
-      switch (code) {
-        case 3: return 20;
-        case 4: return 21;
-        case 5: return 70;
-        case 10: case 15: case 20: case 25: case 30: case 35: case 40: case 45: case 50: return code;
-        case 55: return 5;
-        default: return 25;
-      }
-    case '4':
-    case '6':
-      if (code >= 21 && code <= 27) return code - 20;
-      if (code == 28) return 15;
-      if (code >= 29 && code <= 37) return code - 20;
-      if (code == 38 || code == 39) return 11;
-      return 90;
-    default: return code;
-  }
-}
 
 struct InvoicePass {
   Request& req;
@@ -94,9 +69,7 @@ struct InvoicePass {
 
   bool selected() {
     Record& h = numeracion.rec;
-    if (aging::two_digits(h.get(n::MES_RET)) == 0 || h.get(n::ESTADO_NUM) != "1") return false;
-    if (h.get(n::FECHA_RET) < start || h.get(n::FECHA_RET) > cut) return false;
-    if (h.num(n::FACTCAPIT_NRO) > Decimal::whole(0) && h.get(n::FACTCAPIT_NUM) != h.get(n::LLAVE_NUM)) return false;
+    if (!aging::discharged_in(h, start, cut) || aging::part_of_another(h)) return false;
     if (filed_only && aging::two_digits(h.get(n::MES_PRE)) == 0) return false;
     if (customer_filter != 99 && h.num(n::NIT_NUM) != Decimal::whole(customer_filter)) return false;
     if (h.get(n::FECHA_PRE) > cut) h.put(n::FECHA_PRE, "00000000");  // filed after the cut-off: not filed
@@ -107,20 +80,12 @@ struct InvoicePass {
     const Record& h = numeracion.rec;
     Record& r = temp.rec;
     r.initialize();
-    Record& p = terceros.rec;
-    p.set(t::NIT, h.num(n::NIT_NUM));
-    std::string code;
-    if (terceros.read()) {
-      code = p.str(t::GRUPO);
-    } else {
-      p.initialize();
-      code = "90";
-    }
-    if ((option == '4' || option == '6') && aging::two_digits(code) >= 41 && aging::two_digits(code) <= 46) code = "31";
+    const Record& p = terceros.rec;
+    const std::string code = aging::folded_group(option, aging::customer_group(terceros, h.num(n::NIT_NUM)), false);
     if (group_filter != "**" && group_filter != code) return;
     const int before = aging::two_digits(code);
     r.set(w::TMP_GROUP_BEFORE, before);
-    r.set(w::TMP_GROUP, recoded(option, before));
+    r.set(w::TMP_GROUP, aging::recoded_group(option, before));
     r.put(w::TMP_CUSTOMER_NAME, p.get(t::NOMBRE).substr(0, 40));
     r.put(w::TMP_INVOICE_KEY, h.get(n::LLAVE_NUM));
     r.set(w::TMP_CUSTOMER_NIT, h.num(n::NIT_NUM));
@@ -133,16 +98,14 @@ struct InvoicePass {
     r.set(w::TMP_COPAYMENT, h.num(n::COPAGOS_NUM).abs());
 
     // Each table amount is added to its whole-peso sum, the cents dropped.
-    const std::string cut_month = cut.substr(0, 6);
-    for (int i = 1; i <= 20; ++i) {
-      if (i <= n::kMonths && h.get(n::FECHA_FACT(i)) <= cut_month) add(w::TMP_VALUE_TABLE_SUM, h.num(n::VLR_FACT(i)));
-      if (h.get(n::FECHA_ABON(i)) > cut) continue;
-      std::string_view lot = h.get(n::CLASE_ABON(i));
-      add(aging::receipt_lot(lot)     ? w::TMP_RECEIPTS
-          : aging::objection_lot(lot) ? w::TMP_OBJECTIONS
-                                      : w::TMP_OTHER_POSTINGS,
-          h.num(n::VLR_ABON(i)));
-    }
+    aging::table_amounts(
+        h, cut, [&](const Decimal& v) { add(w::TMP_VALUE_TABLE_SUM, v); },
+        [&](std::string_view lot, const Decimal& v) {
+          add(aging::receipt_lot(lot)     ? w::TMP_RECEIPTS
+              : aging::objection_lot(lot) ? w::TMP_OBJECTIONS
+                                          : w::TMP_OTHER_POSTINGS,
+              v);
+        });
     temp.write_must();
   }
 
@@ -267,39 +230,21 @@ struct Listing {
   Totals customer{}, grupo{}, general{};
 
   void run() {
-    bool first = true;
-    const Record& r = temp.rec;
-    while (temp.next()) {
-      const Decimal balance = balance_of(r.num(w::TMP_VALUE_TABLE_SUM), r.num(w::TMP_RECEIPTS), r.num(w::TMP_OBJECTIONS),
-                                         r.num(w::TMP_OTHER_POSTINGS), r.num(w::TMP_COPAYMENT));
-      if (zero_left_out && balance.is_zero()) continue;
-      if (first) {
-        first = false;
-        hold_group();
-        hold_customer();
-      }
-      if (r.get(w::TMP_GROUP) != group) {
-        group_total();
-        hold_group();
-        hold_customer();
-      }
-      if (r.num(w::TMP_CUSTOMER_NIT) != customer_id) {
-        customer_total();
-        hold_customer();
-      }
-      detail(balance);
-    }
+    aging::control_breaks(
+        temp, w::TMP_GROUP, w::TMP_CUSTOMER_NIT, zero_left_out,
+        [](const Record& r) {
+          return balance_of(r.num(w::TMP_VALUE_TABLE_SUM), r.num(w::TMP_RECEIPTS), r.num(w::TMP_OBJECTIONS),
+                            r.num(w::TMP_OTHER_POSTINGS), r.num(w::TMP_COPAYMENT));
+        },
+        {[&] { group_total(); }, [&] { hold_group(); }, [&] { customer_total(); }, [&] { hold_customer(); }},
+        [&](const Decimal& balance) { detail(balance); });
     general_total();
     list.close(element(Line{}));
   }
 
   void hold_group() {
     group = temp.rec.str(w::TMP_GROUP);
-    aging::Naming naming = option == '2'                   ? aging::Naming::Subaccount
-                           : option == '3'                 ? aging::Naming::EntityTypes
-                           : option == '4' || option == '6' ? aging::Naming::Subaccounts
-                                                            : aging::Naming::None;
-    group_caption = naming == aging::Naming::None ? fit(group, 40) : aging::category_caption(naming, group);
+    group_caption = aging::category_caption(aging::naming_of(option), group);
   }
 
   void hold_customer() {
@@ -394,42 +339,21 @@ struct Listing {
 
 void work(Request& req) {
   // The accounting control record of the requested folder.
-  NameField regcont_name = req.company_root();
-  regcont_name.append_path_item(req.item("journal-folder"));
-  regcont_name.append("KQ-REGCONT.DAT");
-  File regcont(req, rec::REGCONT, regcont_name);
-  regcont.open_input();
-  regcont.next();
-  regcont.close();
+  aging::control_record(req, req.item("journal-folder"));
 
-  File temp(req, rec::ARCHIVO_TEMPORAL_CUENTAS,
-            private_timed_work_file_name(Request::temp_folder(), "AAAAT1T1T1", req.item("operator-code"), req.now14(),
-                                         ".TMP"));
-  temp.remove_at_end = true;
-  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
-  File terceros(req, rec::ARCHIVO_TERCEROS, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
-  File maestros(req, rec::ARCHIVO_MAESTROS, req.company_name(rec::ARCHIVO_MAESTROS.default_name));
-  numeracion.open_input();
-  terceros.open_input();
-  temp.open_output();
-  temp.close();
-  temp.open_io();
+  aging::AgingFiles f(req, rec::ARCHIVO_TEMPORAL_CUENTAS, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
+  f.open_for_scan();
 
   // From the requested customer on (from the first when all are asked for).
   const long long customer_filter = req.item_number("customer-filter");
-  numeracion.rec.set(n::NIT_NUM, Decimal::whole(customer_filter == 99 ? 0 : customer_filter));
-  if (!numeracion.start(kCustomerKey, Relation::GreaterEqual)) req.fail("KQ-2", "08", kIdentifier);
+  f.numeracion.rec.set(n::NIT_NUM, Decimal::whole(customer_filter == 99 ? 0 : customer_filter));
+  if (!f.numeracion.start(kCustomerKey, Relation::GreaterEqual)) req.fail("KQ-2", "08", kIdentifier);
 
-  InvoicePass{req, numeracion, terceros, temp}.run();
-  numeracion.close();
-  terceros.close();
-  temp.close();
-  temp.open_input();
-  maestros.open_input();
+  InvoicePass{req, f.numeracion, f.terceros, f.temp}.run();
+  f.open_for_listing();
   JsonList list = JsonList::opened_with(req, "{\"Listado\":[", kForm);
-  Listing{req, list, temp, maestros}.run();
-  temp.close();
-  maestros.close();
+  Listing{req, list, f.temp, f.maestros}.run();
+  f.close();
   req.end_list();
 }
 

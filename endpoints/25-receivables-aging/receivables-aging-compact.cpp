@@ -20,45 +20,18 @@
 #include "endpoints/25-receivables-aging/aging.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
-#include "frame/work_names.h"
-#include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-temporal-compacta.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
-#include "records/regcont.h"
 
 namespace {
 using namespace ips;
 namespace n = rec::numeracion;
-namespace t = rec::terceros;
 namespace w = rec::temporal_compacta;
 
 constexpr const char* kIdentifier = "receivables-aging-compact";
 constexpr ListForm kForm{.close_on_same_line = true, .line_width = 1000};
-
-// The group code mapping by grouping option.
-int mapped(char option, int code) {
-  switch (option) {
-    case '3':
-      switch (code) {
-        case 3: return 20;
-        case 4: return 21;
-        case 5: return 70;
-        case 55: return 5;
-        case 10: case 15: case 20: case 25: case 30: case 35: case 40: case 45: case 50: return code;
-        default: return 25;
-      }
-    case '4':
-    case '6':
-      if (code >= 21 && code <= 27) return code - 20;
-      if (code == 28) return 15;
-      if (code >= 29 && code <= 37) return code - 20;
-      if (code == 38 || code == 39) return 11;
-      return 90;
-    default: return code;
-  }
-}
 
 struct Scan {
   Request& req;
@@ -73,45 +46,32 @@ struct Scan {
 
   void run() {
     const Record& h = numeracion.rec;
-    while (numeracion.next()) {
-      if (aging::two_digits(h.get(n::MES_RET)) == 0 || h.get(n::ESTADO_NUM) != "1") continue;
-      if (h.get(n::FECHA_RET) < start || h.get(n::FECHA_RET) > cut) continue;
-      if (h.num(n::FACTCAPIT_NRO) > Decimal::whole(0) && h.get(n::FACTCAPIT_NUM) != h.get(n::LLAVE_NUM)) continue;
-      take();
-    }
+    while (numeracion.next())
+      if (aging::discharged_in(h, start, cut) && !aging::part_of_another(h)) take();
   }
 
   void take() {
     const Record& h = numeracion.rec;
     Record& r = temp.rec;
     r.initialize();
-    terceros.rec.set(t::NIT, h.num(n::NIT_NUM).abs());
-    std::string code = terceros.read() ? terceros.rec.str(t::GRUPO) : "90";
-    if (option == '4' || option == '6') {
-      int c = aging::two_digits(code);
-      if (c >= 41 && c <= 46) code = "31";
-      c = aging::two_digits(code);
-      if (c == 24 || c == 27 || c == 30) code = "90";
-    }
+    const std::string code =
+        aging::folded_group(option, aging::customer_group(terceros, h.num(n::NIT_NUM).abs()), true);
     if (group_filter != "**" && group_filter != code) return;
-    r.set(w::TMP_CODIGO, mapped(option, aging::two_digits(code)));
+    r.set(w::TMP_CODIGO, aging::recoded_group(option, aging::two_digits(code)));
 
     // The class of the account: its own reference, or none.
     const bool own = h.get(n::FACTCAPIT_NUM) == h.get(n::LLAVE_NUM);
     const bool known = temp.read();
     r.set(w::TMP_CLASE_FACT, own ? 1 : 2);
     add(own ? w::TMP_VALOR_CAP : w::TMP_VALOR_EVE, h.num(n::COPAGOS_NUM).abs());
-    const std::string cut_month = cut.substr(0, 6);
-    for (int i = 1; i <= 20; ++i) {
-      if (i <= n::kMonths && h.get(n::FECHA_FACT(i)) <= cut_month)
-        add(own ? w::TMP_BRUTO_CAP : w::TMP_BRUTO_EVE, h.num(n::VLR_FACT(i)));
-      if (h.get(n::FECHA_ABON(i)) > cut) continue;
-      std::string_view lot = h.get(n::CLASE_ABON(i));
-      if (aging::receipt_lot(lot))
-        add(own ? w::TMP_ABONO_R_CAP : w::TMP_ABONO_R_EVE, h.num(n::VLR_ABON(i)));
-      else if (!aging::objection_lot(lot))
-        add(own ? w::TMP_ABONO_OTRO_CAP : w::TMP_ABONO_OTRO_EVE, h.num(n::VLR_ABON(i)));
-    }
+    aging::table_amounts(
+        h, cut, [&](const Decimal& v) { add(own ? w::TMP_BRUTO_CAP : w::TMP_BRUTO_EVE, v); },
+        [&](std::string_view lot, const Decimal& v) {
+          if (aging::receipt_lot(lot))
+            add(own ? w::TMP_ABONO_R_CAP : w::TMP_ABONO_R_EVE, v);
+          else if (!aging::objection_lot(lot))
+            add(own ? w::TMP_ABONO_OTRO_CAP : w::TMP_ABONO_OTRO_EVE, v);
+        });
     if (known)
       temp.rewrite_must();
     else
@@ -142,45 +102,18 @@ void work(Request& req) {
   const char option = req.company().get(rec::usuarios::TIPO_EMPRESA)[0];
 
   // The control record of the requested folder (read, none of it used).
-  NameField regcont_name = req.company_root();
-  regcont_name.append_path_item(req.item("path-piece"));
-  regcont_name.append("KQ-REGCONT.DAT");
-  File regcont(req, rec::REGCONT, regcont_name);
-  regcont.open_input();
-  regcont.next();
-  regcont.close();
+  aging::control_record(req, req.item("path-piece"));
 
-  File temp(req, rec::ARCHIVO_TEMPORAL_COMPACTA,
-            private_timed_work_file_name(Request::temp_folder(), "AAAAT1T1T1", req.item("operator-code"), req.now14(),
-                                         ".TMP"));
-  temp.remove_at_end = true;
-  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
-  File terceros(req, rec::ARCHIVO_TERCEROS, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
-  File maestros(req, rec::ARCHIVO_MAESTROS, req.company_name(rec::ARCHIVO_MAESTROS.default_name));
-  numeracion.open_input();
-  terceros.open_input();
-  temp.open_output();
-  temp.close();
-  temp.open_io();
-  Scan{req, numeracion, terceros, temp}.run();
-  numeracion.close();
-  terceros.close();
-  temp.close();
-  temp.open_input();
-  maestros.open_input();
+  aging::AgingFiles f(req, rec::ARCHIVO_TEMPORAL_COMPACTA, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
+  f.open_for_scan();
+  Scan{req, f.numeracion, f.terceros, f.temp}.run();
+  f.open_for_listing();
   JsonList list(req, "Listado", kForm);
 
-  const aging::Naming naming = option == '2'                   ? aging::Naming::Subaccount
-                               : option == '3'                 ? aging::Naming::EntityTypes
-                               : option == '4' || option == '6' ? aging::Naming::Subaccounts
-                                                                : aging::Naming::None;
-  while (temp.next()) {
-    const std::string code = temp.rec.str(w::TMP_CODIGO);
-    list.add(row(naming == aging::Naming::None ? code : aging::category_caption(naming, code), &temp.rec));
-  }
+  const aging::Naming naming = aging::naming_of(option);
+  while (f.temp.next()) list.add(row(aging::category_caption(naming, f.temp.rec.get(w::TMP_CODIGO)), &f.temp.rec));
   list.close(row("", nullptr));
-  temp.close();
-  maestros.close();
+  f.close();
   req.end_list();
 }
 

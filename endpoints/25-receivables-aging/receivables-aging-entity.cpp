@@ -22,8 +22,6 @@
 #include "endpoints/25-receivables-aging/aging.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
-#include "frame/work_names.h"
-#include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-temporal-entidad.h"
 #include "records/archivo-terceros.h"
@@ -33,7 +31,6 @@
 namespace {
 using namespace ips;
 namespace n = rec::numeracion;
-namespace t = rec::terceros;
 namespace w = rec::temporal_entidad;
 
 constexpr const char* kIdentifier = "receivables-aging-entity";
@@ -43,15 +40,7 @@ constexpr ListForm kForm{.close_on_same_line = true, .line_width = 1000};
 int mapped(char option, int code) {
   switch (option) {
     case '3':
-    case '5':
-      switch (code) {
-        case 3: return 20;
-        case 4: return 21;
-        case 5: return 70;
-        case 55: return 5;
-        case 10: case 15: case 20: case 25: case 30: case 35: case 40: case 45: case 50: return code;
-        default: return 25;
-      }
+    case '5': return aging::entity_type_group(code);
     case '4':
     case '6':
       switch (code) {
@@ -79,25 +68,15 @@ struct Scan {
 
   void run() {
     const Record& h = numeracion.rec;
-    while (numeracion.next()) {
-      if (aging::two_digits(h.get(n::MES_RET)) == 0 || h.get(n::ESTADO_NUM) != "1") continue;
-      if (h.get(n::FECHA_RET) < start || h.get(n::FECHA_RET) > cut) continue;
-      take();
-    }
+    while (numeracion.next())
+      if (aging::discharged_in(h, start, cut)) take();
   }
 
   void take() {
     const Record& h = numeracion.rec;
     Record& r = temp.rec;
     r.initialize();
-    terceros.rec.set(t::NIT, h.num(n::NIT_NUM));
-    std::string code = terceros.read() ? terceros.rec.str(t::GRUPO) : "90";
-    if (option == '4' || option == '6') {
-      int c = aging::two_digits(code);
-      if (c >= 41 && c <= 46) code = "31";
-      c = aging::two_digits(code);
-      if (c == 24 || c == 27 || c == 30) code = "90";
-    }
+    const std::string code = aging::folded_group(option, aging::customer_group(terceros, h.num(n::NIT_NUM)), true);
     if (group_filter != "**" && group_filter != code) return;
     r.set(w::TMP_CODIGO, mapped(option, aging::two_digits(code)));
 
@@ -110,18 +89,16 @@ struct Scan {
     r.set(w::TMP_CLASE_FACT, clase);
     add(w::TMP_GLOSA_INIC, h.num(n::GLOSA_NUM));
     add(copayments, h.num(n::COPAGOS_NUM).abs());
-    const std::string cut_month = cut.substr(0, 6);
-    for (int i = 1; i <= 20; ++i) {
-      if (i <= n::kMonths && h.get(n::FECHA_FACT(i)) <= cut_month) add(gross, h.num(n::VLR_FACT(i)));
-      if (h.get(n::FECHA_ABON(i)) > cut) continue;
-      std::string_view lot = h.get(n::CLASE_ABON(i));
-      if (aging::receipt_lot(lot))
-        add(this_year ? w::TMP_ABONO_R_ACT : w::TMP_ABONO_R_ANT, h.num(n::VLR_ABON(i)));
-      else if (aging::objection_lot(lot))
-        add(w::TMP_GLOSA_MOV, h.num(n::VLR_ABON(i)));
-      else
-        add(this_year ? w::TMP_ABONO_OTRO_ACT : w::TMP_ABONO_OTRO_ANT, h.num(n::VLR_ABON(i)));
-    }
+    aging::table_amounts(
+        h, cut, [&](const Decimal& v) { add(gross, v); },
+        [&](std::string_view lot, const Decimal& v) {
+          if (aging::receipt_lot(lot))
+            add(this_year ? w::TMP_ABONO_R_ACT : w::TMP_ABONO_R_ANT, v);
+          else if (aging::objection_lot(lot))
+            add(w::TMP_GLOSA_MOV, v);
+          else
+            add(this_year ? w::TMP_ABONO_OTRO_ACT : w::TMP_ABONO_OTRO_ANT, v);
+        });
     if (known)
       temp.rewrite_must();
     else
@@ -159,48 +136,20 @@ void work(Request& req) {
   const char option = req.company().get(rec::usuarios::TIPO_EMPRESA)[0];
 
   // The control record of the requested folder: the control year.
-  NameField regcont_name = req.company_root();
-  regcont_name.append_path_item(req.item("path-piece"));
-  regcont_name.append("KQ-REGCONT.DAT");
-  File regcont(req, rec::REGCONT, regcont_name);
-  regcont.open_input();
-  regcont.rec.clear();
-  regcont.next();
-  regcont.close();
-  const Decimal control_year = regcont.rec.num(rec::regcont::ANO_CONTROL);
+  const Decimal control_year = aging::control_record(req, req.item("path-piece")).num(rec::regcont::ANO_CONTROL);
 
   JsonList list(req, "Listado", kForm);
 
-  File temp(req, rec::ARCHIVO_TEMPORAL_ENTIDAD,
-            private_timed_work_file_name(Request::temp_folder(), "AAAAT1T1T1", req.item("operator-code"), req.now14(),
-                                         ".TMP"));
-  temp.remove_at_end = true;
-  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
-  File terceros(req, rec::ARCHIVO_TERCEROS, req.third_party_name());
-  File maestros(req, rec::ARCHIVO_MAESTROS, req.company_name(rec::ARCHIVO_MAESTROS.default_name));
-  numeracion.open_input();
-  terceros.open_input();
-  temp.open_output();
-  temp.close();
-  temp.open_io();
-  Scan{req, numeracion, terceros, temp, control_year}.run();
-  numeracion.close();
-  terceros.close();
-  temp.close();
-  temp.open_input();
-  maestros.open_input();
+  aging::AgingFiles f(req, rec::ARCHIVO_TEMPORAL_ENTIDAD, req.third_party_name());
+  f.open_for_scan();
+  Scan{req, f.numeracion, f.terceros, f.temp, control_year}.run();
+  f.open_for_listing();
 
-  const aging::Naming naming = option == '2'                   ? aging::Naming::Subaccount
-                               : option == '3' || option == '5' ? aging::Naming::EntityTypes
-                               : option == '4' || option == '6' ? aging::Naming::Subaccounts
-                                                                : aging::Naming::None;
-  while (temp.next()) {
-    const std::string code = temp.rec.str(w::TMP_CODIGO);
-    list.add(row(naming == aging::Naming::None ? code : aging::category_caption(naming, code), &temp.rec));
-  }
+  // Option "5" is captioned by the entity types too.
+  const aging::Naming naming = option == '5' ? aging::Naming::EntityTypes : aging::naming_of(option);
+  while (f.temp.next()) list.add(row(aging::category_caption(naming, f.temp.rec.get(w::TMP_CODIGO)), &f.temp.rec));
   list.close(row("", nullptr));
-  temp.close();
-  maestros.close();
+  f.close();
   req.end_list();
 }
 

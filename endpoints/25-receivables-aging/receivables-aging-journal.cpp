@@ -32,7 +32,6 @@
 #include "endpoints/25-receivables-aging/aging.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
-#include "frame/work_names.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-temporal-cartera.h"
@@ -93,15 +92,7 @@ struct Installation {
 // The category recoding by company kind.
 int recoded(char kind, int code) {
   switch (kind) {
-    case '3':
-      switch (code) {
-        case 3: return 20;
-        case 4: return 21;
-        case 5: return 70;
-        case 10: case 15: case 20: case 25: case 30: case 35: case 40: case 45: case 50: return code;
-        case 55: return 5;
-        default: return 25;
-      }
+    case '3': return aging::entity_type_group(code);
     case '4':
     case '6':
       switch (code) {
@@ -166,9 +157,7 @@ struct InvoicePass {
     if (h.get(n::ESTADO_NUM) != "1") return false;
     if (aging::two_digits(h.get(n::MES_RET)) == 0) return false;
     if (h.get(n::FECHA_PRE) > cut) h.put(n::FECHA_PRE, "00000000");  // filed after the cut-off: not filed
-    if (h.get(n::FECHA_RET) < start || h.get(n::FECHA_RET) > cut) return false;
-    if (h.num(n::FACTCAPIT_NRO) > Decimal::whole(0) && h.get(n::FACTCAPIT_NUM) != h.get(n::LLAVE_NUM)) return false;
-    return true;
+    return aging::discharged_in(h, start, cut) && !aging::part_of_another(h);
   }
 
   void take() {
@@ -177,21 +166,8 @@ struct InvoicePass {
     customer_record(customer);
 
     // The third party and its category.
-    Record& p = terceros.rec;
-    p.set(t::NIT, customer);
-    std::string code;
-    if (terceros.read()) {
-      code = p.str(t::GRUPO);
-    } else {
-      p.initialize();
-      code = "90";
-    }
-    if (kind == '4' || kind == '6') {
-      int c = aging::two_digits(code);
-      if (c >= 41 && c <= 46) code = "31";
-      c = aging::two_digits(code);
-      if (c == 24 || c == 27 || c == 30) code = "90";
-    }
+    const Record& p = terceros.rec;
+    const std::string code = aging::folded_group(kind, aging::customer_group(terceros, customer), true);
     if (group_filter != "**" && group_filter != code) return;
     const int before = aging::two_digits(code);
 
@@ -215,18 +191,14 @@ struct InvoicePass {
       for (const auto& [key, amount] : inst.copayments)
         if (h.get(n::LLAVE_NUM) == key) r.set(w::TMP_DEDUCTIONS, amount);
 
-    const std::string cut_month = cut.substr(0, 6);
-    for (int i = 1; i <= 20; ++i) {
-      if (i <= n::kMonths && h.get(n::FECHA_FACT(i)) <= cut_month) add(w::TMP_VALUE_TABLE_SUM, h.num(n::VLR_FACT(i)));
-      if (h.get(n::FECHA_ABON(i)) > cut) continue;
-      std::string_view lot = h.get(n::CLASE_ABON(i));
-      if (aging::receipt_lot(lot))
-        add(w::TMP_RECEIPTS, h.num(n::VLR_ABON(i)));
-      else if (aging::objection_lot(lot) || lot == "GZ")
-        add(w::TMP_OBJECTIONS, h.num(n::VLR_ABON(i)));
-      else
-        add(w::TMP_OTHER_POSTINGS, h.num(n::VLR_ABON(i)));
-    }
+    aging::table_amounts(
+        h, cut, [&](const Decimal& v) { add(w::TMP_VALUE_TABLE_SUM, v); },
+        [&](std::string_view lot, const Decimal& v) {
+          add(aging::receipt_lot(lot)                     ? w::TMP_RECEIPTS
+              : aging::objection_lot(lot) || lot == "GZ" ? w::TMP_OBJECTIONS
+                                                          : w::TMP_OTHER_POSTINGS,
+              v);
+        });
     if (fixed_adjustments && !inst.cleared_invoice.empty() && h.get(n::LLAVE_NUM) == fit(inst.cleared_invoice, 7))
       for (const Field& f : {w::TMP_VALUE_TABLE_SUM, w::TMP_RECEIPTS, w::TMP_OBJECTIONS, w::TMP_DEDUCTIONS})
         r.set(f, Decimal(0, 2));
@@ -381,39 +353,21 @@ struct ReportPass {
   Totals customer{}, category{}, general{};
 
   void run() {
-    bool first = true;
-    const Record& r = temp.rec;
-    while (temp.next()) {
-      const Decimal net = kept(r.num(w::TMP_VALUE_TABLE_SUM) + r.num(w::TMP_RECEIPTS) + r.num(w::TMP_OBJECTIONS) +
-                               r.num(w::TMP_OTHER_POSTINGS) + r.num(w::TMP_DEDUCTIONS));
-      if (zero_switch == "N" && net.is_zero()) continue;
-      if (first) {
-        first = false;
-        category_heading();
-        customer_heading();
-      }
-      if (r.get(w::TMP_GROUP) != current_category) {
-        category_total();
-        category_heading();
-        customer_heading();
-      }
-      if (r.num(w::TMP_ENTITY_ID) != current_customer_id) {
-        customer_total();
-        customer_heading();
-      }
-      detail(net);
-    }
+    aging::control_breaks(
+        temp, w::TMP_GROUP, w::TMP_ENTITY_ID, zero_switch == "N",
+        [](const Record& r) {
+          return kept(r.num(w::TMP_VALUE_TABLE_SUM) + r.num(w::TMP_RECEIPTS) + r.num(w::TMP_OBJECTIONS) +
+                      r.num(w::TMP_OTHER_POSTINGS) + r.num(w::TMP_DEDUCTIONS));
+        },
+        {[&] { category_total(); }, [&] { category_heading(); }, [&] { customer_total(); },
+         [&] { customer_heading(); }},
+        [&](const Decimal& net) { detail(net); });
     report_end();
   }
 
   void category_heading() {
     current_category = temp.rec.str(w::TMP_GROUP);
-    aging::Naming naming = kind == '2'                 ? aging::Naming::Subaccount
-                           : kind == '3'               ? aging::Naming::EntityTypes
-                           : kind == '4' || kind == '6' ? aging::Naming::Subaccounts
-                                                        : aging::Naming::None;
-    category_name = naming == aging::Naming::None ? fit(current_category, 40)
-                                                  : aging::category_caption(naming, current_category);
+    category_name = aging::category_caption(aging::naming_of(kind), current_category);
     if (heading_switch != "S") return;
     send(list, Item{});
     Item it;
@@ -548,25 +502,14 @@ void work(Request& req) {
   const Installation inst(req.company().num(rec::usuarios::NIT));
 
   // The accounting control record of the requested folder.
-  NameField regcont_name = req.company_root();
-  regcont_name.append_path_item(req.item("journal-folder"));
-  regcont_name.append("KQ-REGCONT.DAT");
-  File regcont(req, rec::REGCONT, regcont_name);
-  regcont.error_detail = kId + " REG";
-  regcont.open_input();
-  regcont.rec.clear();
-  regcont.next();
-  regcont.close();
-  const std::string period = regcont.rec.str(rec::regcont::ANO) + regcont.rec.str(rec::regcont::MES_CONTROL);
+  const Record control = aging::control_record(req, req.item("journal-folder"), kId + " REG");
+  const std::string period = control.str(rec::regcont::ANO) + control.str(rec::regcont::MES_CONTROL);
 
   JsonList list(req, "LISTADO", kForm);
 
   // The work files, made anew under names of this request's own.
-  const std::string op(req.item("operator-code"));
-  File temp(req, rec::ARCHIVO_TEMPORAL_CARTERA,
-            private_timed_work_file_name(Request::temp_folder(), "AAAAT1T1T1", op, req.now14(), ".TMP"));
-  File temp3(req, rec::ARCHIVO_TEMPORAL3_CARTERA,
-             private_timed_work_file_name(Request::temp_folder(), "AAAAT1T1T13", op, req.now14(), ".TMP"));
+  File temp(req, rec::ARCHIVO_TEMPORAL_CARTERA, aging::work_file_name(req));
+  File temp3(req, rec::ARCHIVO_TEMPORAL3_CARTERA, aging::work_file_name(req, "AAAAT1T1T13"));
   temp.error_detail = kId + " TEM2";
   temp3.error_detail = kId + " TEM3";
   temp.remove_at_end = temp3.remove_at_end = true;
@@ -579,11 +522,8 @@ void work(Request& req) {
 
   terceros.open_input();
   numeracion.open_input();
-  for (File* f : {&temp, &temp3}) {
-    f->open_output();
-    f->close();
-    f->open_io();
-  }
+  aging::open_empty(temp);
+  aging::open_empty(temp3);
   InvoicePass{req, inst, numeracion, terceros, temp, temp3, period}.run();
   numeracion.close();
   terceros.close();

@@ -32,22 +32,11 @@ void place(std::string& concept_text, size_t from, std::string_view text) {
 }  // namespace
 
 Print::Print(Request& r, Form f)
-    : req(r),
-      form(f),
-      invoice(r, r.item("invoice-key")),
-      grupos(r, rec::ARCHIVO_GR_SER, r.company_name(rec::ARCHIVO_GR_SER.default_name)),
-      tablas(r, rec::ARCHIVO_TABLAS, r.company_name(rec::ARCHIVO_TABLAS.default_name)),
-      articulos(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)),
-      cups(r, rec::ARCHIVO_CUPS, r.data_name(rec::ARCHIVO_CUPS.default_name)),
-      pacientes(r, rec::ARCHIVO_PACIENTES, r.patient_name()),
-      lotes(r, rec::ARCHIVO_LOTE_FARM, r.company_name(rec::ARCHIVO_LOTE_FARM.default_name)) {}
+    : print_road::Lookups(r), req(r), form(f), invoice(r, r.item("invoice-key")) {}
 
 void Print::positioned() {
-  const Record& h = invoice.numeracion.rec;
-  const Record& t = invoice.terceros.rec;
-  const Decimal billing = t.num(rec::terceros::NIT_FACTURA);
-  line.payer = billing > Decimal(0, 0) ? t.str(rec::terceros::NIT_FACTURA) : unsigned_image(h.get(n::NIT_NUM));
-  line.check_digit = t.str(rec::terceros::DV);
+  line.payer = invoice.billed_nit();
+  line.check_digit = invoice.terceros.rec.str(rec::terceros::DV);
 }
 
 void Print::voucher_values(Record& v) {
@@ -198,18 +187,11 @@ void Print::voucher(Record& stored) {
   voucher_values(v);
   if (voucher_extra) voucher_extra(v);
   if (own_lines && own_lines(v)) return;
-  const long long cls = v.whole(fs::CL);
-  if (cls == 0) {
-    for (int k = 1; k <= kItems; ++k)
-      if (!v.num(fs::VLR(k)).is_zero()) drug_line(v, k);
-  } else if (cls == 1 && v.num(fs::VLR(1)) > Decimal(0, 2)) {
-    service_line(v, 1);
-  } else if (cls == 1) {
-    surgery_breakdown(v);
-  } else {
-    for (int k = 1; k <= kItems; ++k)
-      if (!v.num(fs::VLR(k)).is_zero()) service_line(v, k);
-  }
+  print_road::voucher_lines(v, false,
+                            {.drug_summary = nullptr,
+                             .drug = [&](int k) { drug_line(v, k); },
+                             .service = [&](int k) { service_line(v, k); },
+                             .surgery = [&] { surgery_breakdown(v); }});
 }
 
 }  // namespace ips::detailed_print

@@ -36,13 +36,12 @@ struct Form {
 // How the voucher's patient was read.
 enum class Patient { Generic, Missing, Found };
 
-struct Print {
+struct Print : print_road::Lookups {
   Print(Request& r, Form f);
 
   Request& req;
   Form form;
   print_road::Invoice invoice;
-  File grupos, tablas, articulos, cups, pacientes, lotes;
   LineValues line;
   Patient patient = Patient::Generic;
   // The format's write-one-line step.

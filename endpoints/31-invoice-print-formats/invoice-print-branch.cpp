@@ -45,9 +45,10 @@ struct LineRecord {
                                authorization_long;
 };
 
-struct Branch {
+struct Branch : print_road::Lookups {
   explicit Branch(Request& r)
-      : req(r),
+      : print_road::Lookups(r),
+        req(r),
         invoice(r, r.item("invoice-key")),
         drug_summary(r.item("drug-summary") == "N"),
         drug_identity(r.item("drug-identity") == "N"),
@@ -55,19 +56,13 @@ struct Branch {
         date_floor(r.item("date-floor") == "S"),
         surgery_equivalent(listed_number(Request::setting("tariff-code-concept-companies", ""),
                                          r.company().num(rec::usuarios::NIT))),
-        grupos(r, rec::ARCHIVO_GR_SER, r.company_name(rec::ARCHIVO_GR_SER.default_name)),
-        tablas(r, rec::ARCHIVO_TABLAS, r.company_name(rec::ARCHIVO_TABLAS.default_name)),
-        articulos(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)),
-        cups(r, rec::ARCHIVO_CUPS, r.data_name(rec::ARCHIVO_CUPS.default_name)),
-        pacientes(r, rec::ARCHIVO_PACIENTES, r.patient_name()),
-        lotes(r, rec::ARCHIVO_LOTE_FARM, r.company_name(rec::ARCHIVO_LOTE_FARM.default_name)),
         ciudades(r, rec::ARCHIVO_CIUDAD, r.data_name(rec::ARCHIVO_CIUDAD.default_name)),
         profesionales(r, rec::ARCHIVO_PROFESIONALES, r.company_name(rec::ARCHIVO_PROFESIONALES.default_name)) {}
 
   Request& req;
   print_road::Invoice invoice;
   bool drug_summary, drug_identity, drug_date, date_floor, surgery_equivalent;
-  File grupos, tablas, articulos, cups, pacientes, lotes, ciudades, profesionales;
+  File ciudades, profesionales;
 
   LineRecord line;
   std::string account;  // "CAPITA" or "EVENTO", at each header read
@@ -201,28 +196,24 @@ void surgery_lines(Branch& b, const Record& v) {
   }
 }
 
+// A drug voucher as one line.
+void drug_summary_line(Branch& b, const Record& v) {
+  b.line.concept_text = fit("DROGAS", 47);
+  b.line.cups = "DROGAS";
+  b.line.article.clear();
+  b.line.professional = unsigned_image(v.get(fs::MED_OTR));
+  line_writer(b);
+}
+
 void voucher_lines(Branch& b, const Record& v) {
-  const long long cls = v.whole(fs::CL);
   for (int k = 1; k <= kLines; ++k) b.line_value = whole_part(b.line_value + v.num(fs::VLR(k)), 11);
   b.line_value = whole_part(b.line_value - v.num(fs::VALOR_DES), 11);
   b.line_value = whole_part(b.line_value + v.num(fs::VLR_IVA), 11);
-  if (cls == 0 && b.drug_summary) {
-    b.line.concept_text = fit("DROGAS", 47);
-    b.line.cups = "DROGAS";
-    b.line.article.clear();
-    b.line.professional = unsigned_image(v.get(fs::MED_OTR));
-    line_writer(b);
-  } else if (cls == 0) {
-    for (int k = 1; k <= kLines; ++k)
-      if (!v.num(fs::VLR(k)).is_zero()) drug_line(b, v, k);
-  } else if (cls == 1 && v.num(fs::VLR(1)) > Decimal(0, 2)) {
-    service_line(b, v, 1);
-  } else if (cls == 1) {
-    surgery_lines(b, v);
-  } else {
-    for (int k = 1; k <= kLines; ++k)
-      if (!v.num(fs::VLR(k)).is_zero()) service_line(b, v, k);
-  }
+  print_road::voucher_lines(v, b.drug_summary,
+                            {.drug_summary = [&] { drug_summary_line(b, v); },
+                             .drug = [&](int k) { drug_line(b, v, k); },
+                             .service = [&](int k) { service_line(b, v, k); },
+                             .surgery = [&] { surgery_lines(b, v); }});
 }
 
 // ---- the values of a voucher -----------------------------------------------------
@@ -296,8 +287,7 @@ void header_values(Branch& b) {
   b.line.patient_id = h.str(n::IDPAC_NUM);
   b.line.patient_name = h.str(n::PACIENTE_NUM);
   b.line.external = h.str(n::REDEXTER_NUM);
-  const Decimal second = t.num(rec::terceros::NIT_FACTURA);
-  b.line.nit = second > Decimal(0, 0) ? t.str(rec::terceros::NIT_FACTURA) : unsigned_image(h.get(n::NIT_NUM));
+  b.line.nit = b.invoice.billed_nit();
   b.line.dv = t.str(rec::terceros::DV);
 }
 
@@ -305,33 +295,29 @@ void header_values(Branch& b) {
 
 void work(Request& req) {
   Branch b(req);
-  File* lookups[] = {&b.grupos,    &b.tablas,    &b.invoice.tarifas,      &b.articulos,
-                     &b.cups,      &b.pacientes, &b.lotes,                &b.invoice.numeracion,
-                     &b.invoice.terceros,        &b.ciudades,             &b.profesionales};
-  for (File* f : lookups) f->open_input();
-  print_road::send_line(req, "{\"FACTURA\":[");
-  b.invoice.scan(print_road::kFromInvoiceKey, "", [&] { header_values(b); },
-                 [&](Record& v) {
-                   Record voucher = v;  // the date rules change the print's copy only
-                   voucher_values(b, voucher);
-                   voucher_lines(b, voucher);
-                 });
-  LineRecord closing;
-  closing.professional.clear();
-  closing.copayment.clear();
-  print_road::send_line(req, object(closing, "", Decimal(0, 0), Decimal(0, 0), Decimal(0, 0), "", ' '));
-  print_road::send_line(req, "]}");
-  for (File* f : lookups) f->close();
-  req.end_list();
+  print_road::answer_list(
+      req, b.in_order(b.invoice, {&b.ciudades, &b.profesionales}), "FACTURA",
+      [&] {
+        b.invoice.scan(print_road::kFromInvoiceKey, "", [&] { header_values(b); },
+                       [&](Record& v) {
+                         Record voucher = v;  // the date rules change the print's copy only
+                         voucher_values(b, voucher);
+                         voucher_lines(b, voucher);
+                       });
+      },
+      [&] {
+        LineRecord closing;
+        closing.professional.clear();
+        closing.copayment.clear();
+        return object(closing, "", Decimal(0, 0), Decimal(0, 0), Decimal(0, 0), "", ' ');
+      });
 }
 
 const Endpoint kInvoicePrintBranch{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}, {"drug-summary", 1}, {"drug-identity", 1},
      {"drug-date", 1}, {"date-floor", 1}},
-    frames::newest({.missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true,
-                    .company_record = true}),
-    work};
+    print_road::kPrintFrame, work};
 
 }  // namespace
 

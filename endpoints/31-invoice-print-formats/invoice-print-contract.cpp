@@ -229,10 +229,7 @@ void voucher_values(Contract& c, Record& v) {
   LineRecord& x = c.line;
   const Record& h = c.invoice.numeracion.rec;
   const char prefix = c.invoice.key[0];
-  // A voucher of a lettered invoice dated before the admission takes its date.
-  if (prefix >= 'A' && prefix <= 'Z' && prefix != 'C' && prefix != 'E' && prefix != 'U' &&
-      v.get(fs::FECHA) < h.get(n::FECHA_ING))
-    v.put(fs::FECHA, h.get(n::FECHA_ING));
+  print_road::raise_to_admission(prefix, v, h);
   std::string authorization = v.str(fs::NRO_AUTOR_ELAB);
   replace_all(authorization, '{', ' ');
   replace_all(authorization, '}', ' ');
@@ -287,28 +284,26 @@ void header_values(Contract& c) {
 
 void work(Request& req) {
   Contract c(req);
-  File* lookups[] = {&c.invoice.tarifas, &c.invoice.terceros, &c.pacientes, &c.invoice.numeracion,
-                     &c.articulos,       &c.cups,             &c.tablas,    &c.grupos};
-  for (File* f : lookups) f->open_input();
-  print_road::send_line(req, "{\"FACTURA\":[");
-  c.invoice.scan(print_road::kFromInvoiceKey, "", [&] { header_values(c); },
-                 [&](Record& v) {
-                   Record voucher = v;  // the date rule changes the print's copy only
-                   voucher_values(c, voucher);
-                   voucher_lines(c, voucher);
-                 });
-  print_road::send_line(req, object(LineRecord{}, "", "", Decimal(0, 2), ' '));
-  print_road::send_line(req, "]}");
-  for (File* f : lookups) f->close();
-  req.end_list();
+  print_road::answer_list(
+      req,
+      {&c.invoice.tarifas, &c.invoice.terceros, &c.pacientes, &c.invoice.numeracion, &c.articulos, &c.cups, &c.tablas,
+       &c.grupos},
+      "FACTURA",
+      [&] {
+        c.invoice.scan(print_road::kFromInvoiceKey, "", [&] { header_values(c); },
+                       [&](Record& v) {
+                         Record voucher = v;  // the date rule changes the print's copy only
+                         voucher_values(c, voucher);
+                         voucher_lines(c, voucher);
+                       });
+      },
+      [&] { return object(LineRecord{}, "", "", Decimal(0, 2), ' '); });
 }
 
 const Endpoint kInvoicePrintContract{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}, {"contract-flag", 1}},
-    frames::newest({.missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true,
-                    .company_record = true}),
-    work};
+    print_road::kPrintFrame, work};
 
 }  // namespace
 

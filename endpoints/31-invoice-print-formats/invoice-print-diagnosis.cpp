@@ -63,23 +63,16 @@ void work(Request& req) {
     x.copayment = "0000000000";
     x.tax = Decimal(0, 0);
   };
-  File* lookups[] = {&p.grupos,    &p.tablas, &p.invoice.tarifas,    &p.articulos,        &p.cups,
-                     &p.pacientes, &p.lotes,  &p.invoice.numeracion, &p.invoice.terceros, &profesionales};
-  for (File* f : lookups) f->open_input();
-  print_road::send_line(req, "{\"FACTURA\":[");
-  p.invoice.scan(print_road::kInvoiceOnly, "", [&] { p.positioned(); }, [&](Record& v) { p.voucher(v); });
-  print_road::send_line(req, object(detailed_print::LineValues{}, "", ' '));
-  print_road::send_line(req, "]}");
-  for (File* f : lookups) f->close();
-  req.end_list();
+  print_road::answer_list(
+      req, p.in_order(p.invoice, {&profesionales}), "FACTURA",
+      [&] { p.invoice.scan(print_road::kInvoiceOnly, "", [&] { p.positioned(); }, [&](Record& v) { p.voucher(v); }); },
+      [&] { return object(detailed_print::LineValues{}, "", ' '); });
 }
 
 const Endpoint kInvoicePrintDiagnosis{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}},
-    frames::newest({.missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true,
-                    .company_record = true}),
-    work};
+    print_road::kPrintFrame, work};
 
 }  // namespace
 

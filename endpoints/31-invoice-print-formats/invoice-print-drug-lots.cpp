@@ -224,15 +224,10 @@ void work(Request& req) {
   p.write_line = [&] { write_line(d); };
   p.voucher_extra = [&](Record& v) { voucher_values(d, v); };
   p.own_lines = [&](const Record& v) { return drug_voucher(d, v); };
-  File* lookups[] = {&p.grupos,    &p.tablas, &p.invoice.tarifas,    &p.articulos,       &p.cups,
-                     &p.pacientes, &p.lotes,  &p.invoice.numeracion, &p.invoice.terceros};
-  for (File* f : lookups) f->open_input();
-  print_road::send_line(req, "{\"FACTURA\":[", print_road::Send::Raw);
-  p.invoice.scan(print_road::kInvoiceOnly, "", [&] { header_values(d); }, [&](Record& v) { p.voucher(v); });
-  print_road::send_line(req, object(detailed_print::LineValues{}, DrugLotValues{}, "", ' '), print_road::Send::Raw);
-  print_road::send_line(req, "]}", print_road::Send::Raw);
-  for (File* f : lookups) f->close();
-  req.end_list();
+  print_road::answer_list(
+      req, p.in_order(p.invoice), "FACTURA",
+      [&] { p.invoice.scan(print_road::kInvoiceOnly, "", [&] { header_values(d); }, [&](Record& v) { p.voucher(v); }); },
+      [&] { return object(detailed_print::LineValues{}, DrugLotValues{}, "", ' '); }, print_road::Send::Raw);
 }
 
 const Endpoint kInvoicePrintDrugLots{

@@ -196,9 +196,7 @@ void voucher_values(Physician& p, Record& v) {
   LineValues& x = p.line;
   const Record& h = p.invoice.numeracion.rec;
   const char prefix = v.get(fs::PREFIJO)[0];
-  if (prefix >= 'A' && prefix <= 'Z' && prefix != 'C' && prefix != 'E' && prefix != 'U' &&
-      v.get(fs::FECHA) < h.get(n::FECHA_ING))
-    v.put(fs::FECHA, h.get(n::FECHA_ING));
+  print_road::raise_to_admission(prefix, v, h);
   p.cls = as_digit(v.get(fs::CL)[0]);
   if (p.cls > '0') p.tariff = p.invoice.tariff_code(v);
   x.date = v.str(fs::FECHA);
@@ -230,6 +228,18 @@ void voucher_values(Physician& p, Record& v) {
   p.material = false;
 }
 
+// A drug voucher as one line.
+void drug_summary_line(Physician& p, const Record& v) {
+  p.line.concept_text = fit(p.line.value < Decimal(0, 2) ? "MENOS DEVOLUCION DROGA"
+                            : p.material                 ? "MATERIAL SEG. ART 57"
+                                                         : "DROGAS",
+                            40);
+  p.line.physician = unsigned_image(v.get(fs::MED_OTR));
+  p.line.code.clear();
+  p.line.sequence = "001";
+  write_line(p);
+}
+
 void voucher_lines(Physician& p, Record& v) {
   voucher_values(p, v);
   const long long cls = v.whole(fs::CL);
@@ -238,26 +248,11 @@ void voucher_lines(Physician& p, Record& v) {
     if (cls == 0 && v.get(fs::GRUPO(k)) == "99") p.material = true;
   }
   p.line.value = print_road::amount_field(p.line.value - v.num(fs::VALOR_DES) + v.num(fs::VLR_IVA));
-  if (cls == 0 && p.summary) {
-    p.line.concept_text = fit(p.line.value < Decimal(0, 2) ? "MENOS DEVOLUCION DROGA"
-                              : p.material                 ? "MATERIAL SEG. ART 57"
-                                                           : "DROGAS",
-                              40);
-    p.line.physician = unsigned_image(v.get(fs::MED_OTR));
-    p.line.code.clear();
-    p.line.sequence = "001";
-    write_line(p);
-  } else if (cls == 0) {
-    for (int k = 1; k <= kItems; ++k)
-      if (!v.num(fs::VLR(k)).is_zero()) drug_line(p, v, k);
-  } else if (cls == 1 && v.num(fs::VLR(1)) > Decimal(0, 2)) {
-    service_line(p, v, 1);
-  } else if (cls == 1) {
-    surgery_breakdown(p, v);
-  } else {
-    for (int k = 1; k <= kItems; ++k)
-      if (!v.num(fs::VLR(k)).is_zero()) service_line(p, v, k);
-  }
+  print_road::voucher_lines(v, p.summary,
+                            {.drug_summary = [&] { drug_summary_line(p, v); },
+                             .drug = [&](int k) { drug_line(p, v, k); },
+                             .service = [&](int k) { service_line(p, v, k); },
+                             .surgery = [&] { surgery_breakdown(p, v); }});
 }
 
 void header_values(Physician& p) {
@@ -270,30 +265,30 @@ void header_values(Physician& p) {
 
 void work(Request& req) {
   Physician p(req);
-  File* lookups[] = {&p.invoice.tarifas, &p.invoice.terceros, &p.pacientes, &p.invoice.numeracion,
-                     &p.articulos,       &p.cups,             &p.tablas,    &p.especialidades};
-  for (File* f : lookups) f->open_input();
-  print_road::send_line(req, "{\"FACTURA\":[");
-  p.invoice.scan(print_road::kInvoiceOnly, "", [&] { header_values(p); },
-                 [&](Record& v) {
-                   Record voucher = v;  // the date rule and the patient code change the print's copy only
-                   voucher_lines(p, voucher);
-                 });
-  p.nit.clear();
-  p.dv.clear();
-  p.voucher_key.clear();
-  print_road::send_line(req, object(LineValues{}, p, "", "", ' '));
-  print_road::send_line(req, "]}");
-  for (File* f : lookups) f->close();
-  req.end_list();
+  print_road::answer_list(
+      req,
+      {&p.invoice.tarifas, &p.invoice.terceros, &p.pacientes, &p.invoice.numeracion, &p.articulos, &p.cups, &p.tablas,
+       &p.especialidades},
+      "FACTURA",
+      [&] {
+        p.invoice.scan(print_road::kInvoiceOnly, "", [&] { header_values(p); },
+                       [&](Record& v) {
+                         Record voucher = v;  // the date rule and the patient code change the print's copy only
+                         voucher_lines(p, voucher);
+                       });
+      },
+      [&] {
+        p.nit.clear();
+        p.dv.clear();
+        p.voucher_key.clear();
+        return object(LineValues{}, p, "", "", ' ');
+      });
 }
 
 const Endpoint kInvoicePrintPhysician{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}, {"drug-summary", 1}},
-    frames::newest({.missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true,
-                    .company_record = true}),
-    work};
+    print_road::kPrintFrame, work};
 
 }  // namespace
 

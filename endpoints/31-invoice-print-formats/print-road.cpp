@@ -1,11 +1,16 @@
 #include "endpoints/31-invoice-print-formats/print-road.h"
 
 #include "frame/invoice_vouchers.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-gr-ser.h"
+#include "records/archivo-lote-farm.h"
 #include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
 #include "records/archivo-tablas.h"
 #include "records/archivo-tarifas.h"
 #include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
 #include "routines/kq-letter.h"
 
 namespace ips::print_road {
@@ -13,6 +18,8 @@ namespace ips::print_road {
 namespace {
 namespace fs = rec::factura_servicios;
 namespace n = rec::numeracion;
+
+constexpr int kItems = 30;  // the item lines of a voucher
 
 struct PictureForm {
   Picture picture;
@@ -158,6 +165,70 @@ std::string Invoice::copayment(const Record& v) const {
 std::string Invoice::check_digit() const {
   if (terceros.rec.num(rec::terceros::NIT_FACTURA) > Decimal(0, 0)) return " ";
   return terceros.rec.str(rec::terceros::DV);
+}
+
+std::string Invoice::billed_nit() const {
+  const Record& t = terceros.rec;
+  if (t.num(rec::terceros::NIT_FACTURA) > Decimal(0, 0)) return t.str(rec::terceros::NIT_FACTURA);
+  return unsigned_image(numeracion.rec.get(n::NIT_NUM));
+}
+
+void raise_to_admission(char prefix, Record& v, const Record& h) {
+  if (prefix >= 'A' && prefix <= 'Z' && prefix != 'C' && prefix != 'E' && prefix != 'U' &&
+      v.get(fs::FECHA) < h.get(n::FECHA_ING))
+    v.put(fs::FECHA, h.get(n::FECHA_ING));
+}
+
+void answer_list(Request& req, const std::vector<File*>& files, std::string_view name,
+                 const std::function<void()>& lines, const std::function<std::string()>& closing, Send how) {
+  for (File* f : files) f->open_input();
+  send_line(req, "{\"" + std::string(name) + "\":[", how);
+  lines();
+  send_line(req, closing(), how);
+  send_line(req, "]}", how);
+  for (File* f : files) f->close();
+  req.end_list();
+}
+
+Lookups::Lookups(Request& r)
+    : grupos(r, rec::ARCHIVO_GR_SER, r.company_name(rec::ARCHIVO_GR_SER.default_name)),
+      tablas(r, rec::ARCHIVO_TABLAS, r.company_name(rec::ARCHIVO_TABLAS.default_name)),
+      articulos(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)),
+      cups(r, rec::ARCHIVO_CUPS, r.data_name(rec::ARCHIVO_CUPS.default_name)),
+      pacientes(r, rec::ARCHIVO_PACIENTES, r.patient_name()),
+      lotes(r, rec::ARCHIVO_LOTE_FARM, r.company_name(rec::ARCHIVO_LOTE_FARM.default_name)) {}
+
+std::vector<File*> Lookups::in_order(Invoice& invoice, std::initializer_list<File*> more) {
+  std::vector<File*> files{&grupos,    &tablas, &invoice.tarifas,    &articulos,        &cups,
+                           &pacientes, &lotes,  &invoice.numeracion, &invoice.terceros};
+  files.insert(files.end(), more);
+  return files;
+}
+
+void voucher_lines(const Record& v, bool summary, const LineSteps& steps) {
+  const long long cls = v.whole(fs::CL);
+  if (cls == 0 && summary) {
+    steps.drug_summary();
+  } else if (cls == 0) {
+    for (int k = 1; k <= kItems; ++k)
+      if (!v.num(fs::VLR(k)).is_zero()) steps.drug(k);
+  } else if (cls == 1 && v.num(fs::VLR(1)) > Decimal(0, 2)) {
+    steps.service(1);
+  } else if (cls == 1) {
+    steps.surgery();
+  } else {
+    for (int k = 1; k <= kItems; ++k)
+      if (!v.num(fs::VLR(k)).is_zero()) steps.service(k);
+  }
+}
+
+Record surgery_summed(const Record& stored) {
+  Record v = stored;
+  Decimal total = v.num(fs::VLR(1));
+  for (int k = 2; k <= kItems; ++k) total = amount_field(total + v.num(fs::VLR(k)));
+  v.set(fs::VLR(1), total);
+  v.set(fs::CANT(1), Decimal(100, 2));
+  return v;
 }
 
 }  // namespace ips::print_road

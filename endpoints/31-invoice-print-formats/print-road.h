@@ -4,17 +4,26 @@
 // files, the header, agreement and payer read at every file that holds
 // them, the values every format takes the same way (tariff code,
 // co-payment, the generic patient), one editor for the amounts and
-// identifications of the printed lines, and the step that sends each
-// 1024-character answer line.
+// identifications of the printed lines, the step that sends each
+// 1024-character answer line and the list answer around the lines.
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "frame/endpoint.h"
 #include "frame/frame.h"
 
 namespace ips::print_road {
+
+// The request frame of most print formats: the newest frame, a missing
+// configuration answered "KQ-2" naming the users' file, and the company
+// record read.
+inline constexpr FrameBuild kPrintFrame = frames::newest(
+    {.missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true, .company_record = true});
 
 // ---- pictures -------------------------------------------------------------
 
@@ -54,6 +63,14 @@ enum class Send {
 // Adds one answer line (blank-padded to 1024) to the list answer.
 void send_line(Request& req, std::string_view line, Send how = Send::Converted);
 
+// The list answer of a format: `files` opened for input in their order, the
+// opening of the list `name`, the lines that `lines()` sends, the closing
+// object that `closing()` gives and "]}", each line sent `how`; then the
+// files closed.
+void answer_list(Request& req, const std::vector<File*>& files, std::string_view name,
+                 const std::function<void()>& lines, const std::function<std::string()>& closing,
+                 Send how = Send::Converted);
+
 // ---- the tariff table ------------------------------------------------------
 
 // A tariff-table entry of a voucher line, read by tariff code, voucher
@@ -78,6 +95,23 @@ Decimal agreement_factor(const Record& agreement, char percentage_class);
 // decimal, then rounded half away from zero to two, kept in twelve whole
 // digits; zero for a zero factor.
 Decimal base_value(const Decimal& value, const Decimal& factor);
+
+// ---- the lines of a voucher ------------------------------------------------------
+
+// What a format prints for each kind of voucher line.
+struct LineSteps {
+  std::function<void()> drug_summary;      // a drug voucher as one line
+  std::function<void(int)> drug, service;  // the line of item k
+  std::function<void()> surgery;           // a surgery's fee lines
+};
+// The lines of a voucher by its class: a drug voucher (class 0) as one line
+// when `summary`, else a line per priced item; a surgery (class 1) with a
+// priced first item as that item's service line, else its fee lines; any
+// other class a service line per priced item.
+void voucher_lines(const Record& voucher, bool summary, const LineSteps& steps);
+// A surgery voucher as one line: the print's copy with its items' values
+// summed (kept in 12 whole digits) into the first item, of quantity one.
+Record surgery_summed(const Record& voucher);
 
 // The name of a service line of the CUPS chapter "89" by the third
 // character of its code.
@@ -125,6 +159,26 @@ struct Invoice {
   // The payer's check digit, blank when the payer bills under another
   // number (second number above zero).
   std::string check_digit() const;
+  // The number the payer is billed under: its second number when above
+  // zero, else the header's customer as digits.
+  std::string billed_nit() const;
+};
+
+// A voucher of an invoice of a letter prefix (but "C", "E" and "U") dated
+// before the admission of its header takes the admission date (in the
+// print's copy of the voucher).
+void raise_to_admission(char prefix, Record& voucher, const Record& header);
+
+// The lookup files that the detailed and the summary formats read besides
+// the road's: service groups, tariff tables, articles, procedures, patients
+// and drug lots.
+struct Lookups {
+  explicit Lookups(Request& r);
+  File grupos, tablas, articulos, cups, pacientes, lotes;
+  // These and the road's files in the order the formats open them: groups,
+  // tables, agreements, articles, procedures, patients, lots, headers,
+  // payers; then `more`.
+  std::vector<File*> in_order(Invoice& invoice, std::initializer_list<File*> more = {});
 };
 
 // The contract and branch prints: from the first key not less than the

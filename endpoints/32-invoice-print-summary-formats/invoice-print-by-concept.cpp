@@ -31,7 +31,6 @@ namespace tb = rec::tablas;
 
 constexpr const char* kIdentifier = "invoice-print-by-concept";
 constexpr int kLines = 30;
-constexpr Field kDeduction = signed_digits(12937, 14, 2);
 constexpr Field kSupplyClass = text(117, 1);
 constexpr std::string_view kNoCopayment = "0000000000";
 
@@ -263,9 +262,7 @@ void voucher(ByConcept& c, const Record& stored) {
   ConceptLine& x = c.line;
   const char prefix = v.get(fs::FACTURA)[0];
   const Record& h = c.invoice.numeracion.rec;
-  if (prefix >= 'A' && prefix <= 'Z' && prefix != 'C' && prefix != 'E' && prefix != 'U' &&
-      v.get(fs::FECHA) < h.get(n::FECHA_ING))
-    v.put(fs::FECHA, h.get(n::FECHA_ING));
+  print_road::raise_to_admission(prefix, v, h);
   const long long cls = v.whole(fs::CL);
   if (cls > 0) c.tariff = c.invoice.tariff_code(v);
   // Every line of the voucher carries its own key, date, patient and co-payment type.
@@ -283,7 +280,7 @@ void voucher(ByConcept& c, const Record& stored) {
     x.value = whole_part(x.value + v.num(fs::VLR(k)), 11);
     x.quantity = whole_part(x.quantity + v.num(fs::CANT(k)), 5);
   }
-  x.value = whole_part(x.value - v.num(kDeduction), 11);
+  x.value = whole_part(x.value - v.num(fs::VALOR_DES_CON_SIGNO), 11);
   if (c.concept_mode)
     concept_mode(c, v, material);
   else
@@ -292,17 +289,12 @@ void voucher(ByConcept& c, const Record& stored) {
 
 void work(Request& req) {
   ByConcept c(req);
-  File* files[] = {&c.invoice.terceros, &c.pacientes, &c.invoice.numeracion, &c.atc,    &c.articulos,
-                   &c.lotes,            &c.cups,      &c.tablas,             &c.grupos, &c.invoice.tarifas};
-  for (File* f : files) f->open_input();
-  print_road::send_line(req, "{\"FACTURA\":[", print_road::Send::Raw);
-  c.invoice.scan(print_road::kInvoiceOnly, "", [] {}, [&](Record& v) { voucher(c, v); });
-  print_road::send_line(req, object(ConceptLine{}, ' '), print_road::Send::Raw);
-  print_road::send_line(req, "]}", print_road::Send::Raw);
-  for (File* f : {&c.atc, &c.invoice.terceros, &c.pacientes, &c.invoice.numeracion, &c.articulos, &c.lotes, &c.cups,
-                  &c.tablas, &c.grupos, &c.invoice.tarifas})
-    f->close();
-  req.end_list();
+  print_road::answer_list(
+      req,
+      {&c.invoice.terceros, &c.pacientes, &c.invoice.numeracion, &c.atc, &c.articulos, &c.lotes, &c.cups, &c.tablas,
+       &c.grupos, &c.invoice.tarifas},
+      "FACTURA", [&] { c.invoice.scan(print_road::kInvoiceOnly, "", [] {}, [&](Record& v) { voucher(c, v); }); },
+      [] { return object(ConceptLine{}, ' '); }, print_road::Send::Raw);
 }
 
 const Endpoint kInvoicePrintByConcept{

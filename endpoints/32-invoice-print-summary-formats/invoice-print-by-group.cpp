@@ -26,8 +26,6 @@ constexpr const char* kIdentifier = "invoice-print-by-group";
 constexpr int kLines = 30;
 // The class compared as a signed digit: "A".."I" are 1..9, "P".."Y" minus 0..9.
 constexpr Field kClass = signed_digits(2, 1, 0);
-constexpr Field kDeduction = signed_digits(12937, 14, 2);
-constexpr Field kCopayment = signed_digits(12952, 9, 0);
 
 // The values of the next print line.
 struct GroupLine {
@@ -112,7 +110,7 @@ void service_line(ByGroup& g, const Record& v, int k) {
 
 void voucher(ByGroup& g, const Record& v) {
   GroupLine& x = g.line;
-  const Decimal copayment = v.num(kCopayment);
+  const Decimal copayment = v.num(fs::COPAGO_CON_SIGNO);
   if (v.get(fs::TIPO_COPAGO) == "2")
     x.type2_copayments = amount_field(x.type2_copayments + copayment);
   else
@@ -126,7 +124,7 @@ void voucher(ByGroup& g, const Record& v) {
       value = amount_field(value + v.num(fs::VLR(k)));
       quantity = amount_field(quantity + v.num(fs::CANT(k)));
     }
-    value = amount_field(amount_field(value - v.num(kDeduction)) + v.num(fs::VLR_IVA));
+    value = amount_field(amount_field(value - v.num(fs::VALOR_DES_CON_SIGNO)) + v.num(fs::VLR_IVA));
     x.concept_text = "MEDICAMENTOS";
     x.code.clear();
     x.base = value;
@@ -139,31 +137,26 @@ void voucher(ByGroup& g, const Record& v) {
 
 void work(Request& req) {
   ByGroup g(req);
-  File* files[] = {&g.invoice.terceros, &g.pacientes, &g.invoice.numeracion, &g.articulos,
-                   &g.cups,             &g.tablas,    &g.invoice.tarifas};
-  for (File* f : files) f->open_input();
-  print_road::send_line(req, "{\"FACTURA\":[");
-  g.invoice.scan(
-      print_road::kInvoiceOnly, "",
+  print_road::answer_list(
+      req,
+      {&g.invoice.terceros, &g.pacientes, &g.invoice.numeracion, &g.articulos, &g.cups, &g.tablas, &g.invoice.tarifas},
+      "FACTURA",
       [&] {
-        g.line.nit = unsigned_image(g.invoice.numeracion.rec.get(n::NIT_NUM));
-        g.line.dv = g.invoice.terceros.rec.str(rec::terceros::DV);
+        g.invoice.scan(
+            print_road::kInvoiceOnly, "",
+            [&] {
+              g.line.nit = unsigned_image(g.invoice.numeracion.rec.get(n::NIT_NUM));
+              g.line.dv = g.invoice.terceros.rec.str(rec::terceros::DV);
+            },
+            [&](Record& v) { voucher(g, v); });
       },
-      [&](Record& v) { voucher(g, v); });
-  print_road::send_line(req, object(GroupLine{}, ' '));
-  print_road::send_line(req, "]}");
-  for (File* f : {&g.invoice.tarifas, &g.invoice.terceros, &g.pacientes, &g.invoice.numeracion, &g.articulos,
-                  &g.cups, &g.tablas})
-    f->close();
-  req.end_list();
+      [] { return object(GroupLine{}, ' '); });
 }
 
 const Endpoint kInvoicePrintByGroup{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}, {"value-option", 1}},
-    frames::newest({.missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true,
-                    .company_record = true}),
-    work};
+    print_road::kPrintFrame, work};
 
 }  // namespace
 

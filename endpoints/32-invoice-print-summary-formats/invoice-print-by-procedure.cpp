@@ -88,15 +88,7 @@ void line_step(ByProcedure& p, const Record& v, int k) {
 }
 
 void voucher(ByProcedure& p, Record& stored) {
-  if (stored.whole(fs::CL) == 1) {
-    Record v = stored;  // the surgery's lines summed in the print's copy
-    Decimal total = v.num(fs::VLR(1));
-    for (int k = 2; k <= kLines; ++k) total = print_road::amount_field(total + v.num(fs::VLR(k)));
-    v.set(fs::VLR(1), total);
-    v.set(fs::CANT(1), Decimal(100, 2));
-    line_step(p, v, 1);
-    return;
-  }
+  if (stored.whole(fs::CL) == 1) return line_step(p, print_road::surgery_summed(stored), 1);
   for (int k = 1; k <= kLines; ++k) line_step(p, stored, k);
 }
 
@@ -119,9 +111,7 @@ void work(Request& req) {
 const Endpoint kInvoicePrintByProcedure{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}},
-    frames::newest({.missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true,
-                    .company_record = true}),
-    work};
+    print_road::kPrintFrame, work};
 
 }  // namespace
 

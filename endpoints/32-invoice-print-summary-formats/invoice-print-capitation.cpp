@@ -25,7 +25,6 @@ namespace n = rec::numeracion;
 
 constexpr const char* kIdentifier = "invoice-print-capitation";
 constexpr int kLines = 30;
-constexpr Field kDeduction = signed_digits(12937, 14, 2);
 // No object carries a users count of its own: the front end takes eight zeros.
 constexpr std::string_view kNoUsers = "00000000";
 
@@ -52,20 +51,11 @@ std::string object(const CapitationLine& x, char separator) {
   return e.text(separator);
 }
 
-struct Capitation {
-  explicit Capitation(Request& r)
-      : req(r),
-        invoice(r, r.item("invoice-key")),
-        grupos(r, rec::ARCHIVO_GR_SER, r.company_name(rec::ARCHIVO_GR_SER.default_name)),
-        tablas(r, rec::ARCHIVO_TABLAS, r.company_name(rec::ARCHIVO_TABLAS.default_name)),
-        articulos(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)),
-        cups(r, rec::ARCHIVO_CUPS, r.data_name(rec::ARCHIVO_CUPS.default_name)),
-        pacientes(r, rec::ARCHIVO_PACIENTES, r.patient_name()),
-        lotes(r, rec::ARCHIVO_LOTE_FARM, r.company_name(rec::ARCHIVO_LOTE_FARM.default_name)) {}
+struct Capitation : print_road::Lookups {
+  explicit Capitation(Request& r) : print_road::Lookups(r), req(r), invoice(r, r.item("invoice-key")) {}
 
   Request& req;
   print_road::Invoice invoice;
-  File grupos, tablas, articulos, cups, pacientes, lotes;
   CapitationLine line;
 };
 
@@ -93,7 +83,7 @@ void voucher(Capitation& c, const Record& v) {
   if (cls == 0) {
     x.concept_text = "DROGAS";
     for (int k = 1; k <= kLines; ++k) x.value = whole_part(x.value + v.num(fs::VLR(k)), 11);
-    x.value = whole_part(x.value - v.num(kDeduction), 11);
+    x.value = whole_part(x.value - v.num(fs::VALOR_DES_CON_SIGNO), 11);
     x.value = whole_part(x.value + v.num(fs::VLR_IVA), 11);
     write_object(c);
     return;
@@ -111,32 +101,24 @@ void header_values(Capitation& c) {
   const Record& h = c.invoice.numeracion.rec;
   const Record& t = c.invoice.terceros.rec;
   c.line.contract = h.str(n::CONTRATO_NUM);
-  c.line.nit = t.num(rec::terceros::NIT_FACTURA) > Decimal(0, 0) ? t.str(rec::terceros::NIT_FACTURA)
-                                                                   : unsigned_image(h.get(n::NIT_NUM));
+  c.line.nit = c.invoice.billed_nit();
   c.line.dv = t.str(rec::terceros::DV);
 }
 
 void work(Request& req) {
   Capitation c(req);
-  for (File* f : {&c.grupos, &c.tablas, &c.invoice.tarifas, &c.articulos, &c.cups, &c.pacientes, &c.lotes,
-                  &c.invoice.numeracion, &c.invoice.terceros})
-    f->open_input();
-  print_road::send_line(req, "{\"FACTURA\":[");
-  c.invoice.scan(print_road::kInvoiceOnly, "", [&] { header_values(c); }, [&](Record& v) { voucher(c, v); });
-  print_road::send_line(req, object(CapitationLine{}, ' '));
-  print_road::send_line(req, "]}");
-  for (File* f : {&c.invoice.tarifas, &c.invoice.terceros, &c.pacientes, &c.invoice.numeracion, &c.articulos,
-                  &c.grupos, &c.cups, &c.tablas, &c.lotes})
-    f->close();
-  req.end_list();
+  print_road::answer_list(
+      req, c.in_order(c.invoice), "FACTURA",
+      [&] {
+        c.invoice.scan(print_road::kInvoiceOnly, "", [&] { header_values(c); }, [&](Record& v) { voucher(c, v); });
+      },
+      [] { return object(CapitationLine{}, ' '); });
 }
 
 const Endpoint kInvoicePrintCapitation{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}},
-    frames::newest({.missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true,
-                    .company_record = true}),
-    work};
+    print_road::kPrintFrame, work};
 
 }  // namespace
 

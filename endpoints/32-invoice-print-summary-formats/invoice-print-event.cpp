@@ -30,8 +30,6 @@ namespace ter = rec::terceros;
 
 constexpr const char* kIdentifier = "invoice-print-event";
 constexpr int kLines = 30;
-constexpr Field kDeduction = signed_digits(12937, 14, 2);
-constexpr Field kCopayment = signed_digits(12952, 9, 0);
 constexpr Field kSupplyClass = text(117, 1);
 constexpr Field kArticleCode = text(100, 7);
 
@@ -297,9 +295,9 @@ void voucher_values(Event& e, Record& v) {
   x.patient_id = v.str(fs::ID_HISTORIA);
   x.detail = fit(identification_form(x.patient_id, Picture::GroupedIdentification), 19) + " " + x.record_name;
   const long long rule = h.whole(n::FORMACOPAG_NUM);
-  if (rule == 2 || rule == 3) v.set(kCopayment, 0);
-  if (rule == 4) v.set(kDeduction, v.num(kCopayment).abs());
-  x.copayment = v.num(kCopayment);
+  if (rule == 2 || rule == 3) v.set(fs::COPAGO_CON_SIGNO, 0);
+  if (rule == 4) v.set(fs::VALOR_DES_CON_SIGNO, v.num(fs::COPAGO_CON_SIGNO).abs());
+  x.copayment = v.num(fs::COPAGO_CON_SIGNO);
   x.operator_code = v.str(fs::OPER_ELAB);
   x.vat = whole_part(v.num(fs::VLR_IVA), 10);
 }
@@ -316,21 +314,13 @@ void voucher(Event& e, Record& stored) {
     if (cls == 0 && v.get(fs::ART(k)).substr(0, 2) == "99") material = true;
     total = whole_part(total + v.num(fs::VLR(k)), 11);
   }
-  e.line.value = whole_part(total - v.num(kDeduction), 11);
+  e.line.value = whole_part(total - v.num(fs::VALOR_DES_CON_SIGNO), 11);
   e.line.quantity = Decimal(0, 0);
-  if (cls == 0 && e.options.drug_summary == 'N') {
-    drug_summary_line(e, v, material);
-  } else if (cls == 0) {
-    for (int k = 1; k <= kLines; ++k)
-      if (!v.num(fs::VLR(k)).is_zero()) drug_line(e, v, k);
-  } else if (cls == 1 && v.num(fs::VLR(1)) > Decimal(0, 2)) {
-    service_line(e, v, 1);
-  } else if (cls == 1) {
-    surgery_fee_lines(e, v);
-  } else {
-    for (int k = 1; k <= kLines; ++k)
-      if (!v.num(fs::VLR(k)).is_zero()) service_line(e, v, k);
-  }
+  print_road::voucher_lines(v, e.options.drug_summary == 'N',
+                            {.drug_summary = [&] { drug_summary_line(e, v, material); },
+                             .drug = [&](int k) { drug_line(e, v, k); },
+                             .service = [&](int k) { service_line(e, v, k); },
+                             .surgery = [&] { surgery_fee_lines(e, v); }});
 }
 
 // The payer's values of every line of a class file.
@@ -348,15 +338,15 @@ void payer_values(Event& e) {
 
 void work(Request& req) {
   Event e(req);
-  File* files[] = {&e.tablas,    &e.invoice.terceros, &e.invoice.tarifas, &e.invoice.numeracion, &e.pacientes,
-                   &e.articulos, &e.grupos,           &e.capitation,      &e.ciudades};
-  for (File* f : files) f->open_input();
-  print_road::send_line(req, "{\"FACTURA\":[");
-  e.invoice.scan(print_road::kInvoiceOnly, "", [&] { payer_values(e); }, [&](Record& v) { voucher(e, v); });
-  print_road::send_line(req, object(EventLine{}, ' '));
-  print_road::send_line(req, "]}");
-  for (File* f : files) f->close();
-  req.end_list();
+  print_road::answer_list(
+      req,
+      {&e.tablas, &e.invoice.terceros, &e.invoice.tarifas, &e.invoice.numeracion, &e.pacientes, &e.articulos, &e.grupos,
+       &e.capitation, &e.ciudades},
+      "FACTURA",
+      [&] {
+        e.invoice.scan(print_road::kInvoiceOnly, "", [&] { payer_values(e); }, [&](Record& v) { voucher(e, v); });
+      },
+      [] { return object(EventLine{}, ' '); });
 }
 
 const Endpoint kInvoicePrintEvent{kIdentifier,
@@ -375,10 +365,7 @@ const Endpoint kInvoicePrintEvent{kIdentifier,
                                    {"month-order", 1},
                                    {"drug-summary", 1},
                                    {"service-date", 1}},
-                                  frames::newest({.missing = missing::kq2_identified(missing::kUsers),
-                                                  .config_zero_test = true,
-                                                  .company_record = true}),
-                                  work};
+                                  print_road::kPrintFrame, work};
 
 }  // namespace
 

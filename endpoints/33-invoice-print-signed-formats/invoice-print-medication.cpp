@@ -41,20 +41,11 @@ struct MedicationLine {
   Decimal quantity{0, 2}, value{0, 2}, unit{0, 2};
 };
 
-struct Medication {
-  explicit Medication(Request& r)
-      : req(r),
-        invoice(r, r.item("invoice-key")),
-        grupos(r, rec::ARCHIVO_GR_SER, r.company_name(rec::ARCHIVO_GR_SER.default_name)),
-        tablas(r, rec::ARCHIVO_TABLAS, r.company_name(rec::ARCHIVO_TABLAS.default_name)),
-        articulos(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)),
-        cups(r, rec::ARCHIVO_CUPS, r.data_name(rec::ARCHIVO_CUPS.default_name)),
-        pacientes(r, rec::ARCHIVO_PACIENTES, r.patient_name()),
-        lotes(r, rec::ARCHIVO_LOTE_FARM, r.company_name(rec::ARCHIVO_LOTE_FARM.default_name)) {}
+struct Medication : print_road::Lookups {
+  explicit Medication(Request& r) : print_road::Lookups(r), req(r), invoice(r, r.item("invoice-key")) {}
 
   Request& req;
   print_road::Invoice invoice;
-  File grupos, tablas, articulos, cups, pacientes, lotes;
   Period hosp, alba, albp;
   std::string admission;
 };
@@ -137,38 +128,25 @@ void line(Medication& m, const Record& v, int k) {
 }
 
 void voucher(Medication& m, const Record& stored) {
-  if (stored.get(fs::CL) == "1") {
-    Record v = stored;  // the surgery's lines summed in the print's copy
-    Decimal total = v.num(fs::VLR(1));
-    for (int k = 2; k <= kLines; ++k) total = print_road::amount_field(total + v.num(fs::VLR(k)));
-    v.set(fs::VLR(1), total);
-    v.set(fs::CANT(1), Decimal(100, 2));
-    line(m, v, 1);
-    return;
-  }
+  if (stored.get(fs::CL) == "1") return line(m, print_road::surgery_summed(stored), 1);
   for (int k = 1; k <= kLines; ++k) line(m, stored, k);
 }
 
 void work(Request& req) {
   Medication m(req);
-  for (File* f : {&m.grupos, &m.tablas, &m.invoice.tarifas, &m.articulos, &m.cups, &m.pacientes, &m.lotes,
-                  &m.invoice.numeracion, &m.invoice.terceros})
-    f->open_input();
-  print_road::send_line(req, "{\"FACTURA\":[");
   m.invoice.header_each_file = false;
-  m.invoice.scan(
-      print_road::kInvoiceOnly, "",
+  print_road::answer_list(
+      req, m.in_order(m.invoice), "FACTURA",
       [&] {
-        if (!m.invoice.numeracion.read_by_key(m.invoice.key)) req.fail_kq1("01");
-        m.admission = m.invoice.numeracion.rec.str(rec::numeracion::FECHA_ING);
+        m.invoice.scan(
+            print_road::kInvoiceOnly, "",
+            [&] {
+              if (!m.invoice.numeracion.read_by_key(m.invoice.key)) req.fail_kq1("01");
+              m.admission = m.invoice.numeracion.rec.str(rec::numeracion::FECHA_ING);
+            },
+            [&](Record& v) { voucher(m, v); });
       },
-      [&](Record& v) { voucher(m, v); });
-  print_road::send_line(req, object(m, nullptr));
-  print_road::send_line(req, "]}");
-  for (File* f : {&m.invoice.tarifas, &m.invoice.terceros, &m.pacientes, &m.invoice.numeracion, &m.articulos,
-                  &m.grupos, &m.cups, &m.tablas, &m.lotes})
-    f->close();
-  req.end_list();
+      [&] { return object(m, nullptr); });
 }
 
 const Endpoint kInvoicePrintMedication{

@@ -33,8 +33,6 @@ constexpr const char* kIdentifier = "invoice-print-signed";
 constexpr int kLines = 30;
 // The generic patient of this print's vouchers.
 constexpr std::string_view kGenericPatient = "0000000000001  ";
-constexpr Field kDeduction = signed_digits(12937, 14, 2);
-constexpr Field kCopayment = signed_digits(12952, 9, 0);
 constexpr Field kArticleCost = unsigned_digits(195, 13, 2);
 constexpr Field kVoucherDay = unsigned_digits(15, 2, 0);
 
@@ -292,7 +290,7 @@ void voucher(SignedPrint& p, const Record& stored) {
   x.authorization = authorization.substr(0, 8);
   x.authorization_long = authorization.substr(0, 20);
   x.copayment = v.str(fs::COPAGO_ESTIM) + " ";
-  if (v.num(kCopayment) > Decimal(0, 0)) x.copayment_type = v.str(fs::TIPO_COPAGO);
+  if (v.num(fs::COPAGO_CON_SIGNO) > Decimal(0, 0)) x.copayment_type = v.str(fs::TIPO_COPAGO);
   x.vat = whole_part(v.num(fs::VLR_IVA), 10);
   // The voucher value.
   bool material = false;
@@ -302,7 +300,7 @@ void voucher(SignedPrint& p, const Record& stored) {
       material = true;
     x.value = whole_part(x.value + v.num(fs::VLR(k)), 11);
   }
-  x.value = whole_part(x.value - v.num(kDeduction), 11);
+  x.value = whole_part(x.value - v.num(fs::VALOR_DES_CON_SIGNO), 11);
   x.value = whole_part(x.value + v.num(fs::VLR_IVA), 11);
   if (cls == 0 && p.options.detail == 'N') {
     x.concept_text = x.value < Decimal(0, 0) ? "MENOS DEVOLUCION DROGA" : material ? "MATERIAL SEG. ART 57" : "DROGAS";

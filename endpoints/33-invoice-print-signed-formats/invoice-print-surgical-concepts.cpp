@@ -33,8 +33,6 @@ namespace cq = rec::temporal_cq;
 
 constexpr const char* kIdentifier = "invoice-print-surgical-concepts";
 constexpr int kLines = 30;
-constexpr Field kDeduction = signed_digits(12937, 14, 2);
-constexpr Field kCopayment = signed_digits(12952, 9, 0);
 constexpr Field kOtherPatientMark = text(14453, 1);
 constexpr Field kOrderNumber = text(13433, 4);
 
@@ -202,7 +200,7 @@ void line_step(SurgicalConcepts& s, const Record& v, int k) {
 
 void voucher_step(SurgicalConcepts& s, const Record& v) {
   VoucherAmounts& a = s.amounts;
-  const Decimal deduction = v.num(kDeduction);
+  const Decimal deduction = v.num(fs::VALOR_DES_CON_SIGNO);
   if (deduction > Decimal(0, 2)) {
     if (!a.urgent.is_zero())
       a.urgent = print_road::amount_field(a.urgent - deduction);
@@ -299,7 +297,7 @@ void voucher(SurgicalConcepts& s, const Record& stored) {
     s.patient_id.clear();
   }
   s.amounts = VoucherAmounts{};
-  s.amounts.copayment = v.num(kCopayment).rescaled(2);
+  s.amounts.copayment = v.num(fs::COPAGO_CON_SIGNO).rescaled(2);
   s.amounts.date = v.str(fs::FECHA);
   s.amounts.patient_id = s.patient_id;
   s.copayment_type = v.str(fs::TIPO_COPAGO);  // the invoice's last voucher's, on every line
@@ -353,11 +351,8 @@ void work(Request& req) {
   s.invoice.scan(
       print_road::kInvoiceOnly, "",
       [&] {
-        const Record& t = s.invoice.terceros.rec;
-        s.nit = t.num(rec::terceros::NIT_FACTURA) > Decimal(0, 0)
-                    ? t.str(rec::terceros::NIT_FACTURA)
-                    : unsigned_image(s.invoice.numeracion.rec.get(n::NIT_NUM));
-        s.dv = t.str(rec::terceros::DV);
+        s.nit = s.invoice.billed_nit();
+        s.dv = s.invoice.terceros.rec.str(rec::terceros::DV);
       },
       [&](Record& v) { collect_surgery(s, v); });
   order_surgeries(s.surgeries);
@@ -379,9 +374,7 @@ void work(Request& req) {
 const Endpoint kInvoicePrintSurgicalConcepts{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}, {"per-patient-option", 1}, {"operator-code", 4}},
-    frames::newest({.missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true,
-                    .company_record = true}),
-    work};
+    print_road::kPrintFrame, work};
 
 }  // namespace
 

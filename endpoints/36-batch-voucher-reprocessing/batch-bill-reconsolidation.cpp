@@ -17,7 +17,6 @@
 #include "endpoints/36-batch-voucher-reprocessing/routine_calls.h"
 #include "frame/endpoint.h"
 #include "frame/shared_lock.h"
-#include "frame/voucher_file.h"
 
 namespace {
 using namespace ips;
@@ -56,65 +55,43 @@ struct Progress {
   }
 };
 
-struct Batch {
-  Request& req;
-  reprocessing::Calls calls;
-  bool special = false;
-  bool stock = false;
-  bool found = false;
-
-  void walk(char digit, Progress& p) {
-    File facturas(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, digit));
-    facturas.open_input();
-    facturas.rec.put(fs::FECHA, req.item("initial-date"));
-    if (!facturas.start(2, Relation::GreaterEqual)) {
-      if (!found && digit == '7') req.fail_kq1("01");
-      facturas.close();
-      return;
-    }
-    found = true;
-    p.state = "00";
-    p.search = "BUSCANDO FACTURAS";
-    const std::string_view prefix = req.item("prefix");
-    const std::string_view final_date = req.item("final-date");
-    while (facturas.next()) {
-      const Record& v = facturas.rec;
-      if (v.get(fs::FECHA) > final_date) break;
-      p.key = v.str(fs::LLAVE);
-      p.date = v.str(fs::FECHA);
-      p.invoice = v.str(fs::FACTURA);
-      if (v.get(fs::PREFIJO) != prefix) continue;
-      const reprocessing::LineTest lines = reprocessing::test_lines(v);
-      if (lines.total == 0) continue;
-      const int cl = reprocessing::voucher_class(p.key);
-      p.cl = as_digit(p.key[2]);
-      p.macro = as_digit(v.get(fs::MACRO)[0]);
-      p.flag = lines.stock_line ? '1' : '0';
-      p.processing = "PROCESANDO FACTURAS";
-      if (prefix == "E" || prefix == "C" || special) calls.post(p.key);
-      if (special) continue;
-      if (!(stock && (cl == 0 || p.macro == '1') && lines.stock_line)) continue;
-      calls.issue(p.key);
-      if (!calls.has_movements(p.key) && cl == 0) p.state = "3M";
-      req.line(p.text());
-    }
-    facturas.close();
-  }
-};
-
 void work(Request& req) {
   // One batch of a company at a time.
   File company_lock(req, rec::ARCHIVO_USUARIOS, req.company_name("\\CONTROL\\KQ-ARCHUSU.DAT"));
   SharedFileLock lock(company_lock);
 
-  Batch batch{req,
-              reprocessing::Calls(req, false),
-              reprocessing::special_client(req),
-              reprocessing::stock_switch(req)};
+  reprocessing::Calls calls(req, false);
+  const bool special = reprocessing::special_client(req);
+  const bool stock = reprocessing::stock_switch(req);
+  const std::string_view prefix = req.item("prefix");
 
   req.line("{\"RECONSOLIDA\":[");
   Progress p;
-  for (char digit = '0'; digit <= '7'; ++digit) batch.walk(digit, p);
+  reprocessing::walk_class_files(
+      req,
+      [&] {
+        p.state = "00";
+        p.search = "BUSCANDO FACTURAS";
+      },
+      [&](const Record& v) {
+        p.key = v.str(fs::LLAVE);
+        p.date = v.str(fs::FECHA);
+        p.invoice = v.str(fs::FACTURA);
+        if (v.get(fs::PREFIJO) != prefix) return;
+        const reprocessing::LineTest lines = reprocessing::test_lines(v);
+        if (lines.total == 0) return;
+        const int cl = reprocessing::voucher_class(p.key);
+        p.cl = as_digit(p.key[2]);
+        p.macro = as_digit(v.get(fs::MACRO)[0]);
+        p.flag = lines.stock_line ? '1' : '0';
+        p.processing = "PROCESANDO FACTURAS";
+        if (prefix == "E" || prefix == "C" || special) calls.post(p.key);
+        if (special) return;
+        if (!(stock && (cl == 0 || p.macro == '1') && lines.stock_line)) return;
+        calls.issue(p.key);
+        if (!calls.has_movements(p.key) && cl == 0) p.state = "3M";
+        req.line(p.text());
+      });
   Progress closing;
   closing.separator = ' ';
   req.line(closing.text());

@@ -13,7 +13,6 @@
 #include "endpoints/36-batch-voucher-reprocessing/routine_calls.h"
 #include "frame/endpoint.h"
 #include "frame/shared_lock.h"
-#include "frame/voucher_file.h"
 #include "records/archivo-grupos.h"
 
 namespace {
@@ -52,54 +51,6 @@ bool has_group(const Record& v, std::string_view group) {
   return false;
 }
 
-struct Batch {
-  Request& req;
-  reprocessing::Calls calls;
-  bool special = false;
-  bool stock = false;
-  bool found = false;
-
-  void walk(char digit) {
-    File facturas(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, digit));
-    facturas.open_input();
-    facturas.rec.put(fs::FECHA, req.item("initial-date"));
-    if (!facturas.start(2, Relation::GreaterEqual)) {
-      if (!found && digit == '7') req.fail_kq1("01");
-      facturas.close();
-      return;
-    }
-    found = true;
-    Progress p;
-    p.state = "00";
-    p.search = "BUSCANDO FACTURAS";
-    const long long wanted = req.item_number("class") % 10;
-    const std::string_view group = req.item("group");
-    const std::string_view final_date = req.item("final-date");
-    while (facturas.next()) {
-      const Record& v = facturas.rec;
-      if (v.get(fs::FECHA) > final_date) break;
-      std::string number = v.str(fs::NRO);
-      number.back() = as_digit(number.back());
-      p.number = number;
-      p.date = v.str(fs::FECHA);
-      const std::string key = v.str(fs::LLAVE);
-      const int cl = reprocessing::voucher_class(key);
-      if (cl != wanted) continue;
-      if (!has_group(v, group)) continue;
-      p.cl = as_digit(key[2]);
-      p.macro = as_digit(v.get(fs::MACRO)[0]);
-      p.processing = "PROCESANDO FACTURAS";
-      p.key = key;
-      if (special)
-        calls.post(key);
-      else if (stock && (cl == 0 || p.macro == '1'))
-        calls.issue(key);
-      req.line(p.text());
-    }
-    facturas.close();
-  }
-};
-
 void work(Request& req) {
   // One batch of a company at a time.
   File company_lock(req, rec::ARCHIVO_USUARIOS, req.company_name("\\CONTROL\\KQ-ARCHUSU.DAT"));
@@ -107,11 +58,40 @@ void work(Request& req) {
 
   File grupos(req, rec::ARCHIVO_GRUPOS, req.company_name(rec::ARCHIVO_GRUPOS.default_name));
   grupos.open_input();
-  Batch batch{req, reprocessing::Calls(req, true), reprocessing::special_client(req),
-              reprocessing::stock_switch(req)};
+  reprocessing::Calls calls(req, true);
+  const bool special = reprocessing::special_client(req);
+  const bool stock = reprocessing::stock_switch(req);
+  const long long wanted = req.item_number("class") % 10;
+  const std::string_view group = req.item("group");
 
   req.line("{\"RECONSCOMPRO\":[");
-  for (char digit = '0'; digit <= '7'; ++digit) batch.walk(digit);
+  Progress p;
+  reprocessing::walk_class_files(
+      req,
+      [&] {
+        p = Progress{};
+        p.state = "00";
+        p.search = "BUSCANDO FACTURAS";
+      },
+      [&](const Record& v) {
+        std::string number = v.str(fs::NRO);
+        number.back() = as_digit(number.back());
+        p.number = number;
+        p.date = v.str(fs::FECHA);
+        const std::string key = v.str(fs::LLAVE);
+        const int cl = reprocessing::voucher_class(key);
+        if (cl != wanted) return;
+        if (!has_group(v, group)) return;
+        p.cl = as_digit(key[2]);
+        p.macro = as_digit(v.get(fs::MACRO)[0]);
+        p.processing = "PROCESANDO FACTURAS";
+        p.key = key;
+        if (special)
+          calls.post(key);
+        else if (stock && (cl == 0 || p.macro == '1'))
+          calls.issue(key);
+        req.line(p.text());
+      });
   Progress closing;
   closing.separator = ' ';
   req.line(closing.text());

@@ -3,6 +3,7 @@
 // "01" and a blank name when no group has the code.  The answer is always
 // 34 characters: status, "|", name, "|".  Errors of the group file carry the
 // identifier as text and the file's full name as detail.
+#include "frame/code_check.h"
 #include "frame/endpoint.h"
 #include "records/archivo-grupos.h"
 
@@ -11,19 +12,9 @@ using namespace ips;
 namespace g = rec::grupos;
 
 void work(Request& req) {
-  File grupos(req, rec::ARCHIVO_GRUPOS, req.company_name(rec::ARCHIVO_GRUPOS.default_name));
-  grupos.error_text = req.identifier();
-  grupos.error_detail = grupos.name.field();
-  grupos.open_input();
-
-  std::string status = "00";
-  std::string name;
-  if (grupos.read_by_key(req.item("group")))
-    name = grupos.rec.str(g::DESCRIP);
-  else
-    status = "01";
-  grupos.close();
-  req.answer(status + "|" + fit(name, 30) + "|");
+  const std::optional<Record> group =
+      checked_record(req, rec::ARCHIVO_GRUPOS, req.company_name(rec::ARCHIVO_GRUPOS.default_name), req.item("group"));
+  req.answer(std::string(group ? "00" : "01") + "|" + fit(group ? group->str(g::DESCRIP) : "", 30) + "|");
 }
 
 const Endpoint kItemGroupLookup{"item-group-lookup",

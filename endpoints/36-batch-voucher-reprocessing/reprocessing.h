@@ -1,12 +1,14 @@
 // What the batch reprocessing of service vouchers decides the same way in
-// each of its endpoints: the line test of a voucher's first 30 article lines
-// and whether the company is the special client.
+// each of its endpoints: the line test of a voucher's first 30 article lines,
+// whether the company is the special client, and the walk of the eight class
+// files over a date range.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "frame/frame.h"
+#include "frame/voucher_file.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 
@@ -49,5 +51,34 @@ inline bool special_client(Request& req) {
 
 // The company's stock switch allows the stock step.
 inline bool stock_switch(Request& req) { return req.company().get(rec::usuarios::INVENTARIO) == "S"; }
+
+// Walks the class files 0 to 7, each positioned on the request's
+// "initial-date" and read up to its "final-date": `opened()` where a class
+// file holds a voucher from the initial date on, then `each(voucher)` for
+// each voucher up to the final date.  When none of the eight holds one the
+// request ends with "01".
+template <class Opened, class Each>
+void walk_class_files(Request& req, Opened opened, Each each) {
+  namespace fs = rec::factura_servicios;
+  bool found = false;
+  for (char digit = '0'; digit <= '7'; ++digit) {
+    File facturas(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, digit));
+    facturas.open_input();
+    facturas.rec.put(fs::FECHA, req.item("initial-date"));
+    if (!facturas.start(2, Relation::GreaterEqual)) {
+      if (!found && digit == '7') req.fail_kq1("01");
+      facturas.close();
+      continue;
+    }
+    found = true;
+    opened();
+    const std::string_view final_date = req.item("final-date");
+    while (facturas.next()) {
+      if (facturas.rec.get(fs::FECHA) > final_date) break;
+      each(facturas.rec);
+    }
+    facturas.close();
+  }
+}
 
 }  // namespace ips::reprocessing

@@ -86,25 +86,14 @@ void answer_voucher(Request& req, Masters& m, const Record& v) {
   }
 
   // 3. Patient: a missing one is an empty record named 54 "X".
-  Record& p = m.pacientes.rec;
-  std::string patient(54, 'X');
-  if (m.pacientes.read_by_key(v.get(fs::ID_HISTORIA)))
-    patient = p.str(pa::NOMBRE);
-  else
-    p.initialize();
+  const Record& p = m.pacientes.rec;
+  const std::string patient = m.patient(v.get(fs::ID_HISTORIA), std::string(54, 'X'));
 
   // 4. Specialty.
-  std::string specialty = "ESPECIALIDAD NO EXISTE";
-  if (m.especialidades.read_by_key(v.get(fs::ESPEC_ELAB)))
-    specialty = m.especialidades.rec.str(rec::especialidad::DESCRIP_ESP);
+  const std::string specialty = m.specialty(v.get(fs::ESPEC_ELAB));
 
   // 6. Amounts.
-  Decimal gross = Decimal::whole(0);
-  for (int n = 1; n <= 30; ++n) gross = nine_digit_units(gross + v.num(fs::VLR(n)));
-  const Decimal vat = v.num(fs::VLR_IVA);
-  const Decimal discount = read_signed(v.get(fs::VALOR_DES).data(), 14, 2);
-  const Decimal copayment = read_signed(v.get(fs::COPAGO_ESTIM).data(), 9, 0);
-  const Decimal total = gross + vat - discount - copayment;
+  const Totals totals(v);
 
   // 7. Attending and referring professionals.
   const std::string professional = m.professional(v.get(fs::MED_OTR));
@@ -166,10 +155,10 @@ void answer_voucher(Request& req, Masters& m, const Record& v) {
       .pair("REFACTURA", v, fs::REFACTURA)
       .pair("DESTINO", v, fs::DESTINO_REFACT)
       .pair("FECHA_ING", date_slashes(v.get(fs::FECHA_ING_ESTAD)), 10)
-      .pair("VALOR_BRUTO", amount_edit(gross), 12)
-      .pair("VALOR_IVA", amount_edit(vat), 12)
-      .pair("COPAGO_ESTIM_PAGO", amount_edit(copayment), 12)
-      .pair("VALOR_TOTAL", amount_edit(total), 12, {.after_colon = 6});
+      .pair("VALOR_BRUTO", amount_edit(totals.gross), 12)
+      .pair("VALOR_IVA", amount_edit(totals.vat), 12)
+      .pair("COPAGO_ESTIM_PAGO", amount_edit(totals.copayment), 12)
+      .pair("VALOR_TOTAL", amount_edit(totals.total), 12, {.after_colon = 6});
   req.line(e.pairs() + ",");
 
   // 15. Patient-name piece.
@@ -289,7 +278,7 @@ void answer_voucher(Request& req, Masters& m, const Record& v) {
       .pair("EMBAR", pregnancy_text(v.get(fs::EMBAR_ESTAD)[0]), 20)
       .pair("FINALID", consultation_purpose_text(v.get(fs::FINALID_ESTAD)), 20)
       .pair("SEGRIPS_NUM", h.get(nu::SEGRIPS_NUM), 1, {.after_colon = 1})
-      .pair("VALORDES", amount16(discount), 16)
+      .pair("VALORDES", amount16(totals.discount), 16)
       .pair("TIPOCOPAGO", " ", 1)
       .pair("GRUPOCIR", v, fs::GRUPO_CIR)
       .pair("CAMARX", v, fs::CAMA_RX)

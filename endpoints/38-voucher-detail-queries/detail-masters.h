@@ -1,13 +1,14 @@
 // The master files both voucher detail answers read while they answer: the
 // specialties, third parties, procedures, patients, invoice headers,
 // professionals, agreements, cost centres and diagnoses, open for input in
-// that order for the whole request, with the two name lookups both answers
-// share.  Each answer adds the files of its own after them.
+// that order for the whole request, with the lookups and the totals both
+// answers share.  Each answer adds the files of its own after them.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "endpoints/38-voucher-detail-queries/detail-texts.h"
 #include "frame/endpoint.h"
 #include "frame/fixed.h"
 #include "records/archivo-costo.h"
@@ -19,6 +20,7 @@
 #include "records/archivo-profesionales.h"
 #include "records/archivo-tarifas.h"
 #include "records/archivo-terceros.h"
+#include "records/factura-servicios.h"
 
 namespace ips::voucher_detail {
 
@@ -50,10 +52,38 @@ struct DetailMasters {
     if (profesionales.read_by_key(key)) return profesionales.rec.str(rec::profesionales::DESCRIP);
     return key + std::string(40, ' ');
   }
+  // The patient's name, read into the patients' record area; a patient not
+  // on file leaves the area initialized and gives `missing`.
+  std::string patient(std::string_view id, const std::string& missing) {
+    if (pacientes.read_by_key(id)) return pacientes.rec.str(rec::pacientes::NOMBRE);
+    pacientes.rec.initialize();
+    return missing;
+  }
+  // A specialty's description, or "ESPECIALIDAD NO EXISTE".
+  std::string specialty(std::string_view code) {
+    if (especialidades.read_by_key(code)) return especialidades.rec.str(rec::especialidad::DESCRIP_ESP);
+    return "ESPECIALIDAD NO EXISTE";
+  }
   // A diagnosis name; a code not on file gives `missing_width` blanks.
   std::string diagnosis(std::string_view code, size_t missing_width) {
     if (enfermedades.read_by_key("2" + fit(code, 4))) return enfermedades.rec.str(rec::enfermedad::NOMBRE);
     return std::string(missing_width, ' ');
+  }
+};
+
+// A voucher's totals: the gross value in whole units at every addition of its
+// first 30 lines; the total with the VAT, less the discount and the
+// co-payment.
+struct Totals {
+  Decimal gross, vat, discount, copayment, total;
+  explicit Totals(const Record& v) {
+    namespace fs = rec::factura_servicios;
+    gross = Decimal::whole(0);
+    for (int n = 1; n <= 30; ++n) gross = nine_digit_units(gross + v.num(fs::VLR(n)));
+    vat = v.num(fs::VLR_IVA);
+    discount = read_signed(v.get(fs::VALOR_DES).data(), 14, 2);
+    copayment = read_signed(v.get(fs::COPAGO_ESTIM).data(), 9, 0);
+    total = gross + vat - discount - copayment;
   }
 };
 

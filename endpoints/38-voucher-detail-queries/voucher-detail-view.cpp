@@ -124,26 +124,14 @@ void work(Request& req) {
   // Third party and patient.
   std::string third_party = kNotFound;
   if (m.terceros.read_by_key(unsigned_image(v.get(fs::NIT)))) third_party = m.terceros.rec.str(rec::terceros::NOMBRE);
-  Record& p = m.pacientes.rec;
-  std::string patient = kNotFound;
-  if (m.pacientes.read_by_key(v.get(fs::ID_HISTORIA)))
-    patient = p.str(pa::NOMBRE);
-  else
-    p.initialize();
+  const Record& p = m.pacientes.rec;
+  const std::string patient = m.patient(v.get(fs::ID_HISTORIA), kNotFound);
 
   // Specialty.
-  std::string specialty = "ESPECIALIDAD NO EXISTE";
-  if (m.especialidades.read_by_key(v.get(fs::ESPEC_ELAB)))
-    specialty = m.especialidades.rec.str(rec::especialidad::DESCRIP_ESP);
+  const std::string specialty = m.specialty(v.get(fs::ESPEC_ELAB));
 
-  // Totals: the gross value in whole units at every addition of the first 30
-  // lines; the total with the VAT, less the discount and the co-payment.
-  Decimal gross = Decimal::whole(0);
-  for (int n = 1; n <= 30; ++n) gross = nine_digit_units(gross + v.num(fs::VLR(n)));
-  const Decimal vat = v.num(fs::VLR_IVA);
-  const Decimal discount = read_signed(v.get(fs::VALOR_DES).data(), 14, 2);
-  const Decimal copayment = read_signed(v.get(fs::COPAGO_ESTIM).data(), 9, 0);
-  const Decimal total = gross + vat - discount - copayment;
+  // Totals.
+  const Totals totals(v);
 
   // Professionals, invoice header, agreement, cost centre.
   const std::string professional = m.professional(v.get(fs::MED_OTR));
@@ -193,15 +181,15 @@ void work(Request& req) {
       .pair("REFACTURA", v, fs::REFACTURA)
       .pair("DESTINO", v, fs::DESTINO_REFACT)
       .pair("FECHA_ING", date_slashes(v.get(fs::FECHA_ING_ESTAD)), 10)
-      .pair("VALOR_BRUTO", amount_edit(gross), 12)
-      .pair("VALOR_IVA", amount_edit(vat), 12);
+      .pair("VALOR_BRUTO", amount_edit(totals.gross), 12)
+      .pair("VALOR_IVA", amount_edit(totals.vat), 12);
   req.line(h1.pairs() + ",");
   // The older build's header part 1 goes on with the totals and the
   // agreement: a line of their own, so that the list's lines break between
   // JSON values and not inside one.
   JsonElement closing_totals = JsonElement::continued();
-  closing_totals.pair("COPAGO_ESTIM_PAGO", amount_edit(copayment), 12)
-      .pair("VALOR_TOTAL", amount_edit(total), 12, {.after_colon = 6});
+  closing_totals.pair("COPAGO_ESTIM_PAGO", amount_edit(totals.copayment), 12)
+      .pair("VALOR_TOTAL", amount_edit(totals.total), 12, {.after_colon = 6});
   if (kAlt) req.line(closing_totals.pair("TARIF", tarif, 2).pairs() + ",");
 
   // Header part 2: the care unit, the care purpose, the diagnoses.

@@ -10,4 +10,11 @@ std::string prepared_line(std::string_view text) {
 
 void send_line(Request& req, std::string_view text) { req.set_repeat("datosrecibidos", prepared_line(text)); }
 
+void send_pieces(Request& req, std::string_view text) {
+  for (size_t at = 0; at < text.size(); at += 1000) {
+    const std::string_view piece = text.substr(at, 1000);
+    if (piece.find_first_not_of(' ') != std::string_view::npos) send_line(req, piece);
+  }
+}
+
 }  // namespace ips::getters

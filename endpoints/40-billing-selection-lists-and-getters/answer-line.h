@@ -10,13 +10,26 @@
 #include <string>
 #include <string_view>
 
+#include "frame/endpoint.h"
 #include "frame/frame.h"
 
 namespace ips::getters {
+
+// The request frame of the record getters: the session of another
+// request's key answered as such, a missing configuration answered "KQ-2"
+// naming the users' file, and the company record read.
+inline constexpr FrameBuild kRecordFrame = frames::current({.session_equal = true,
+                                                            .create = ConfigCreate::AnswerOnly,
+                                                            .missing = missing::kq2_identified(missing::kUsers),
+                                                            .config_zero_test = true,
+                                                            .company_record = true});
 
 // The line as the front end receives it (1024 characters).
 std::string prepared_line(std::string_view text);
 // Sends `text` (blank-padded to 1024) as one value of "datosrecibidos".
 void send_line(Request& req, std::string_view text);
+// Sends a filled record template in pieces of 1000 characters, each through
+// send_line, but for the pieces that are wholly blank.
+void send_pieces(Request& req, std::string_view text);
 
 }  // namespace ips::getters

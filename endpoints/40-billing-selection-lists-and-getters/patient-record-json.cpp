@@ -29,24 +29,14 @@ void work(Request& req) {
   if (!pacientes.read_by_key(key)) req.fail("KQ-2", "PACIENTE NO EXISTE", req.identifier());
   const std::string text = getters::fill_template(getters::patient_template(), pacientes.rec.bytes(),
                                                   getters::kPatientTrailer);
-  for (size_t at = 0; at < text.size(); at += 1000) {
-    const std::string chunk = text.substr(at, 1000);
-    if (chunk.find_first_not_of(' ') != std::string::npos) getters::send_line(req, chunk);
-  }
+  getters::send_pieces(req, text);
   pacientes.close();
   getters::send_line(req, "}");
   req.end_list();
 }
 
-const Endpoint kPatientRecordJson{"patient-record-json",
-                                  {kSessionKey, kCompanyDir, kPathPiece},
-                                  frames::current({.session_equal = true,
-                                                   .create = ConfigCreate::AnswerOnly,
-                                                   .missing = missing::kq2_identified(missing::kUsers),
-                                                   .config_zero_test = true,
-                                                   .company_record = true}),
-                                  work,
-                                  check_key};
+const Endpoint kPatientRecordJson{"patient-record-json", {kSessionKey, kCompanyDir, kPathPiece},
+                                  getters::kRecordFrame, work, check_key};
 
 }  // namespace
 

@@ -20,10 +20,7 @@ void send_professional(Request& req, File& especialidades, const Record& profess
     if (!especialidades.read_by_key(code)) return code;
     return especialidades.rec.str(rec::especialidad::DESCRIP_ESP);
   });
-  for (size_t at = 0; at < text.size(); at += 1000) {
-    const std::string chunk = text.substr(at, 1000);
-    if (chunk.find_first_not_of(' ') != std::string::npos) getters::send_line(req, chunk);
-  }
+  getters::send_pieces(req, text);
   getters::send_line(req, "}");
 }
 
@@ -51,14 +48,8 @@ void work(Request& req) {
   req.end_list();
 }
 
-const Endpoint kProfessionalRecordJson{"professional-record-json",
-                                       {kSessionKey, kCompanyDir, kPathPiece},
-                                       frames::current({.session_equal = true,
-                                                        .create = ConfigCreate::AnswerOnly,
-                                                        .missing = missing::kq2_identified(missing::kUsers),
-                                                        .config_zero_test = true,
-                                                        .company_record = true}),
-                                       work};
+const Endpoint kProfessionalRecordJson{"professional-record-json", {kSessionKey, kCompanyDir, kPathPiece},
+                                       getters::kRecordFrame, work};
 
 }  // namespace
 
