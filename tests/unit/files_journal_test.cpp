@@ -65,20 +65,6 @@ int rows_seen_by_sqlite(const std::string& path) {
   return n;
 }
 
-std::string integrity(const std::string& path) {
-  sqlite3* db = nullptr;
-  std::string check;
-  if (sqlite3_open(path.c_str(), &db) == SQLITE_OK)
-    sqlite3_exec(
-        db, "PRAGMA integrity_check",
-        [](void* out, int, char** v, char**) {
-          *static_cast<std::string*>(out) += v[0] ? v[0] : "";
-          return 0;
-        },
-        &check, nullptr);
-  sqlite3_close(db);
-  return check;
-}
 
 // Commits of one record, of a few, and of more than one system call holds,
 // then rewrites: after each commit another request of this process and a
@@ -130,7 +116,7 @@ TEST_F(JournalTest, ACommitsWritesAreGatheredAndReadAtOnceByOthers) {
   const uint64_t asked = after.asked - before.asked, written = after.written - before.written;
   EXPECT_GT(asked, 4 * written) << "asked " << asked << ", written " << written;
   EXPECT_EQ(after.at_barrier, before.at_barrier);
-  EXPECT_EQ(integrity(local("D/DATA/BIG.DAT")), "ok");
+  EXPECT_EQ(integrity_check(local("D/DATA/BIG.DAT")), "ok");
 }
 
 // A child commits batch after batch of 40 records (about 80 KiB of journal
@@ -178,7 +164,7 @@ TEST_F(JournalTest, AKilledWriterKeepsEveryCommitItWasToldOfWhole) {
   ASSERT_TRUE(WIFSIGNALED(wstatus));
 
   const std::string path = local("D/DATA/BIG.DAT");
-  EXPECT_EQ(integrity(path), "ok");
+  EXPECT_EQ(integrity_check(path), "ok");
   const int rows = rows_seen_by_sqlite(path);
   EXPECT_EQ(rows % kBatch, 0) << "a commit is there in part";
   EXPECT_GE(rows, kTold * kBatch);
@@ -226,7 +212,7 @@ TEST_F(JournalTest, TheCheckpointThreadFoldsTheJournalInWhileTheWriterGoesOn) {
     ASSERT_EQ(r, big_record(n, 'c'));
   }
   ASSERT_TRUE(g.close().ok());
-  EXPECT_EQ(integrity(path), "ok");
+  EXPECT_EQ(integrity_check(path), "ok");
 }
 
 }  // namespace
@@ -357,7 +343,7 @@ TEST_F(JournalTest, AFileRemovedWhileItsJournalIsFoldedInIsMadeAnewSound) {
       ASSERT_EQ(r, big_record(n, 'y'));
     }
     ASSERT_TRUE(f.close().ok());
-    EXPECT_EQ(integrity(path), "ok");
+    EXPECT_EQ(integrity_check(path), "ok");
     close_all();
     ASSERT_TRUE(remove_file(kBig).ok());
   }
