@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/windows_name.h"
+
 namespace ips::files {
 
 // Changes to one file after which a request's writes are committed as it goes.
@@ -114,18 +116,7 @@ struct RuntimeConfig {
 void configure(const RuntimeConfig& config);
 const RuntimeConfig& config();
 
-// The one place where a Windows name becomes a local path.
-//   "\\SERVER\SHARE\A\B"  -> <root>/SERVER/SHARE/A/B
-//   "D:\A\B"              -> <root>/D/A/B
-//   "\A\B" or "A\B"       -> <root>/C/A/B  (no drive: drive C)
-// "/" counts as "\", doubled separators count once, "." is dropped and ".."
-// climbs one folder.  Each folder and the file name are matched against what
-// exists case-insensitively; a piece that does not exist keeps its spelling.
-// Trailing blanks and NULs are padding.  Returns false (and leaves *local
-// alone) when the name is empty, holds a NUL before its end, names "." or
-// ".." as its server or share, climbs with ".." above its drive or share, or
-// has a piece longer than a file name may be.
-bool map_windows_name(std::string_view windows_name, std::string* local);
+// Windows names become local paths under config().root: see windows_name.h.
 
 class Engine;       // storage engine behind indexed files (SQLite today)
 struct OpenFile;    // the state of one open handle
