@@ -46,9 +46,9 @@
 #endif
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
-#include "routines/fac146.h"
-#include "routines/kq-edad.h"
-#include "routines/kq-letter.h"
+#include "routines/words/fac146-amount-in-words.h"
+#include "routines/patient/kq-edad-age-between-dates.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace {
 using namespace ips;
