@@ -1,6 +1,6 @@
 #include "routines/con003.h"
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-restriccion.h"
 
 namespace ips::routines {

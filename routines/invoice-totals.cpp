@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "routines/invoice-totals-rules.h"
 
 namespace ips::routines {

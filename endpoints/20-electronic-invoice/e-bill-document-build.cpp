@@ -30,7 +30,7 @@
 // without discharge date is answered "KQ-2" with the invoice's key.  The
 // identifier sent is still "e-bill-document-build".
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/setting_lists.h"
 #include "frame/star_line.h"
 #include "records/archivo-ciudad.h"

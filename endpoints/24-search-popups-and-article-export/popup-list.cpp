@@ -1,6 +1,6 @@
 #include "endpoints/24-search-popups-and-article-export/popup-list.h"
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "routines/kq-letter.h"
 
 namespace ips::popups {
