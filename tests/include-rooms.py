@@ -58,8 +58,8 @@ KNOWN_CIRCLES = [
     ["frame/endpoint", "frame/frame"],
     ["platform/files/engine", "platform/files/file_stamps", "platform/files/local_fs",
      "platform/files/record_file"],
-    ["routines/invoice-totals", "routines/invoice-totals-rules"],
-    ["routines/last-voucher-number", "routines/voucher-numbering-files"],
+    ["routines/billing/invoice-totals", "routines/billing/invoice-totals-rules"],
+    ["routines/postings/last-voucher-number", "routines/postings/voucher-numbering-files"],
 ]
 SKIP_DIRS = {".git", "build", "pages", "scripts"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
