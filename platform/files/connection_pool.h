@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/files/engine.h"
-#include "platform/files/record_file.h"
+#include "platform/files/file_types.h"
 
 namespace ips::files {
 

@@ -1,13 +1,8 @@
-// The links of the record-file runtime (file_links.h) and the request
-// scope that holds them.
+// The links of the record-file runtime (file_links.h): the open of an
+// indexed file's link.
 #include "platform/files/file_links.h"
 
 namespace ips::files {
-namespace {
-
-thread_local RequestScope* tl_scope = nullptr;
-
-}  // namespace
 
 Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
   FileIdentity id;
@@ -96,20 +91,5 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
   ++link->handles;
   return made_optional ? status::kOptionalAbsent : status::kOk;
 }
-
-// ---------------------------------------------------------------- RequestScope
-
-RequestScope::RequestScope() : state_(std::make_unique<State>()), previous_(tl_scope) { tl_scope = this; }
-
-RequestScope::~RequestScope() {
-  state_->finish();
-  tl_scope = previous_;
-}
-
-RequestScope* RequestScope::current() { return tl_scope; }
-
-Status RequestScope::commit() { return state_->commit_all(); }
-
-Status RequestScope::finish() { return state_->finish(); }
 
 }  // namespace ips::files

@@ -19,10 +19,12 @@
 #include "platform/files/connection_pool.h"
 #include "platform/files/engine.h"
 #include "platform/files/local_fs.h"
-#include "platform/files/record_file.h"
+#include "platform/files/file_types.h"
 #include "platform/files/record_locks.h"
 
 namespace ips::files {
+
+class RecordFile;
 
 // One connection to one indexed file, shared by the handles of a request.
 struct FileLink {
@@ -57,7 +59,8 @@ struct FileLink {
   }
 };
 
-struct RequestScope::State final : WaitListener {
+// A request's share of the runtime (its RequestScope's state).
+struct RequestState final : WaitListener {
   std::unordered_map<std::string, std::unique_ptr<FileLink>> links;
   std::vector<RecordFile*> open;  // handles opened in the request and not yet closed
 
@@ -125,8 +128,9 @@ struct RequestScope::State final : WaitListener {
     return true;
   }
 
-  Status finish() {
-    while (!open.empty()) open.back()->close();
+  // After the request's handles are closed (RequestScope::finish): commits
+  // what they left and hands the connections back to the pool.
+  Status release() {
     Status result = commit_all();
     for (auto& [path, link] : links) pool().checkin(path, std::move(link->store));
     links.clear();
@@ -139,7 +143,7 @@ enum class Pos { BeforeFirst, At, Undefined, Ended };
 struct OpenFile {
   OpenMode mode = OpenMode::Input;
   std::string local;
-  RequestScope::State* scope = nullptr;  // nullptr: standalone handle
+  RequestState* scope = nullptr;         // nullptr: standalone handle
   const void* owner = nullptr;
   FileLink* link = nullptr;              // indexed files
   std::unique_ptr<FileLink> own_link;    // standalone handles keep their link

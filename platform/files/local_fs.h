@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/files/engine.h"
-#include "platform/files/record_file.h"
+#include "platform/files/file_types.h"
 
 namespace ips::files {
 

@@ -50,6 +50,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+thread_local RequestScope* tl_scope = nullptr;
+
 RuntimeConfig& runtime_config() {
   static RuntimeConfig* c = new RuntimeConfig;  // set once, read by every request
   return *c;
@@ -716,6 +718,24 @@ Status RecordFile::erase(const char* area) {
   if (st == status::kNotFound) return fail(&error_, st, "no record with the area's key");
   return engine_error(of, st, &error_);
 }
+// ---------------------------------------------------------------- RequestScope
+
+RequestScope::RequestScope() : state_(std::make_unique<RequestState>()), previous_(tl_scope) { tl_scope = this; }
+
+RequestScope::~RequestScope() {
+  finish();
+  tl_scope = previous_;
+}
+
+RequestScope* RequestScope::current() { return tl_scope; }
+
+Status RequestScope::commit() { return state_->commit_all(); }
+
+Status RequestScope::finish() {
+  while (!state_->open.empty()) state_->open.back()->close();
+  return state_->release();
+}
+
 // ---------------------------------------------------------------- helpers
 
 bool file_exists(std::string_view windows_name) {

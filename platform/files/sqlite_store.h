@@ -19,7 +19,7 @@
 
 #include "platform/files/engine.h"
 #include "platform/files/file_stamps.h"
-#include "platform/files/record_file.h"
+#include "platform/files/file_types.h"
 
 namespace ips::files::sqlite {
 
