@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "frame/fixed.h"
-#include "frame/record.h"
+#include "vocabulary/fixed.h"
+#include "vocabulary/record.h"
 
 namespace ips {
 
