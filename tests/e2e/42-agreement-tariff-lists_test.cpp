@@ -253,7 +253,7 @@ TEST_F(TariffValuedList, FiltersAndSwitches) {
   std::string long_path = "\\CONTROL\\" + std::string(47, ' ');
   EXPECT_EQ(listed(valued("01", "*", "N", "N", long_path)).size(), 8u);
   // One blank less and the placeholder switch is the 100th character.
-  EXPECT_EQ(listed(valued("01", "*", "N", "N", long_path.substr(1))).size(), 7u);
+  EXPECT_EQ(listed(valued("01", "*", "N", "N", long_path.substr(0, long_path.size() - 1))).size(), 7u);
 }
 
 TEST_F(TariffValuedList, TheAccountFollowsTheCompanyRecord) {
