@@ -13,11 +13,11 @@
 #include <string>
 
 #include "frame/csv.h"
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-pacientes.h"
-#include "routines/kq-edad.h"
+#include "routines/patient/kq-edad-age-between-dates.h"
 
 namespace {
 using namespace ips;

@@ -12,12 +12,12 @@
 #include <cstring>
 
 #include "frame/endpoint.h"
-#include "endpoints/07-tariff-names-and-drug-tariffs/control-record.h"
+#include "endpoints/shared/control-record.h"
 #include "frame/json.h"
 #include "records/archivo-nombre-tar.h"
 #include "records/archivo-tarifas.h"
 #include "records/tabla-medicamentos.h"
-#include "routines/tariff-table-update-old-d.h"
+#include "routines/billing/tariff-table-update-old-d-drug-tariff-entry-add.h"
 
 namespace {
 using namespace ips;
