@@ -68,11 +68,11 @@ void work(Request& req) {
   File gr_ser(req, rec::ARCHIVO_GR_SER, req.company_name(rec::ARCHIVO_GR_SER.default_name));
   File cups(req, rec::ARCHIVO_CUPS, req.data_name("\\PROG\\DATOS\\KQ-ARCHCUPS.DAT"));
   File tablas(req, rec::ARCHIVO_TABLAS, req.company_name(rec::ARCHIVO_TABLAS.default_name));
-  File regcont(req, rec::REGCONT, listing::control_name(req));
+  File regcont(req, rec::REGCONT, control_record_name(req));
   for (File* f : {&nombre_tar, &tarifas, &gr_ser, &cups, &tablas, &regcont}) f->open_input();
 
   if (!every_agreement && !tarifas.read_by_key(agreement_code)) req.fail("KQ-2", "Convenio no encontrado", req.identifier());
-  const long long year = listing::first_control_year(regcont);
+  const long long year = first_control_year(regcont);
 
   JsonList list(req, "Listado");
   Heading heading{edit(company.num(kCompanyNit), "ZZZ,ZZZ,ZZZ"), company.str(kDepartment), company.str(kMunicipality),

@@ -123,9 +123,9 @@ void work(Request& req) {
   File terceros(req, rec::ARCHIVO_TERCEROS, req.company_name("\\CONTROL\\KQ-ARCHTER.DAT"));
   for (File* f : {&gr_ser, &tablas, &cont_cap, &tarifas, &nombre_tar, &terceros}) f->open_input();
   {
-    File regcont(req, rec::REGCONT, listing::control_name(req));
+    File regcont(req, rec::REGCONT, control_record_name(req));
     regcont.open_input();
-    listing::first_control_year(regcont);
+    first_control_year(regcont);
   }
 
   JsonList list(req, "LISTADO", {.close_on_same_line = true});

@@ -1,16 +1,15 @@
 // What the tariff listings share: an agreement's terms and an entry's data
-// for the valuation, the control record, and the names the listings give the
-// entry types and liquidation forms.
+// for the valuation, and the names the listings give the entry types.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "endpoints/shared/control-record.h"
 #include "frame/frame.h"
-#include "frame/tariff_valuation.h"
 #include "records/archivo-tablas.h"
 #include "records/archivo-tarifas.h"
-#include "records/regcont.h"
+#include "vocabulary/tariff_valuation.h"
 
 namespace ips::listing {
 
@@ -37,23 +36,6 @@ inline int listed_type(const Record& entry) {
 inline tariff::Entry entry_of(const Record& entry) {
   namespace t = rec::tablas;
   return {listed_type(entry), entry.get(t::FORMA_LIQ)[0], entry.num(t::MONTO), entry.get(t::INCREM)[0]};
-}
-
-// The name of the company's control record file: the company root, the
-// request's path piece and "KQ-REGCONT.DAT".
-inline NameField control_name(const Request& req) {
-  NameField name = req.company_root();
-  name.append_path_item(req.item("path-piece"));
-  name.append("KQ-REGCONT.DAT");
-  return name;
-}
-
-// Reads the first control record of the open file and closes it: its
-// two-digit year, zero when the file is empty.
-inline long long first_control_year(File& regcont) {
-  long long year = regcont.next() ? regcont.rec.whole(rec::regcont::ANO) : 0;
-  regcont.close();
-  return year;
 }
 
 // A name by a one-digit code, blank for a code without one.

@@ -58,9 +58,9 @@ void work(Request& req) {
   File gr_ser(req, rec::ARCHIVO_GR_SER, req.company_name(rec::ARCHIVO_GR_SER.default_name));
   File tablas(req, rec::ARCHIVO_TABLAS, req.company_name(rec::ARCHIVO_TABLAS.default_name));
   File nombre_tar(req, rec::ARCHIVO_NOMBRE_TAR, req.company_name(rec::ARCHIVO_NOMBRE_TAR.default_name));
-  File regcont(req, rec::REGCONT, listing::control_name(req));
+  File regcont(req, rec::REGCONT, control_record_name(req));
   for (File* f : {&gr_ser, &tablas, &nombre_tar, &regcont}) f->open_input();
-  listing::first_control_year(regcont);
+  first_control_year(regcont);
 
   JsonList list(req, "LISTADO");
   std::string last_group, group_description;  // the service group last read

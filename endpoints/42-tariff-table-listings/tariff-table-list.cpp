@@ -68,12 +68,12 @@ void work(Request& req) {
   File cups(req, rec::ARCHIVO_CUPS, req.data_name("\\PROG\\DATOS\\KQ-ARCHCUPS.DAT"));
   File maestros(req, rec::ARCHIVO_MAESTROS, req.company_name(rec::ARCHIVO_MAESTROS.default_name));
   File tablas(req, rec::ARCHIVO_TABLAS, req.company_name(rec::ARCHIVO_TABLAS.default_name));
-  File regcont(req, rec::REGCONT, listing::control_name(req));
+  File regcont(req, rec::REGCONT, control_record_name(req));
   for (File* f : {&nombre_tar, &gr_ser, &cups, &maestros, &tablas, &regcont}) f->open_input();
 
   if (service_group != "**" && !gr_ser.read_by_key(service_group))
     req.fail("KQ-2", "Grupo de servicio no encontrado", req.identifier());
-  const bool wage_values = listing::first_control_year(regcont) > 1;
+  const bool wage_values = first_control_year(regcont) > 1;
   JsonList list(req, "Listado");
   nombre_tar.read_by_key(tariff_code);
   maestros.read_by_key(account_key(std::string(req.item("ledger-account"))));

@@ -71,9 +71,9 @@ void work(Request& req) {
   const char selector = company.get(rec::usuarios::TIPO_EMPRESA)[0];
   const Field& account = selector == '4' || selector == '6' ? rec::cups::CTA_CONTAB_3 : rec::cups::CTA_CONTAB_1;
   {
-    File regcont(req, rec::REGCONT, listing::control_name(req));
+    File regcont(req, rec::REGCONT, control_record_name(req));
     regcont.open_input();
-    listing::first_control_year(regcont);
+    first_control_year(regcont);
   }
   File gr_ser(req, rec::ARCHIVO_GR_SER, req.company_name(rec::ARCHIVO_GR_SER.default_name));
   File tablas(req, rec::ARCHIVO_TABLAS, req.company_name(rec::ARCHIVO_TABLAS.default_name));

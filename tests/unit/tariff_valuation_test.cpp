@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "frame/fixed.h"
-#include "frame/tariff_valuation.h"
+#include "vocabulary/fixed.h"
+#include "vocabulary/tariff_valuation.h"
 
 namespace ips::tariff {
 namespace {

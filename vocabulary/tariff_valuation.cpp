@@ -1,4 +1,4 @@
-#include "frame/tariff_valuation.h"
+#include "vocabulary/tariff_valuation.h"
 
 namespace ips::tariff {
 

@@ -10,7 +10,7 @@
 //   tariff::Valuation v = tariff::value_entry({type, form, amount, slot}, terms, daily);
 #pragma once
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 
 namespace ips::tariff {
 
