@@ -88,32 +88,16 @@ void work(Request& req) {
   if (!tarifas.start(0, every_agreement ? Relation::GreaterEqual : Relation::Equal))
     req.fail("KQ-2", "Dato obligatorio", req.identifier());
 
-  std::string group;  // the service group last read
-  while (tarifas.next()) {
-    const Record& agreement = tarifas.rec;
-    if (!every_agreement && agreement.get(tar::COD) != agreement_code) continue;
-    const tariff::Terms terms = listing::terms_of(agreement);
-    for (int type = 1; type <= tariff::kSlots; ++type) {
-      std::string table(agreement.get(tar::CODTABTAR(type)));
-      tablas.rec.put(t::CODTAB, table);
-      tablas.rec.set(t::TIPO, type);
-      if (!tablas.start(0, Relation::Equal, 3)) continue;
-      while (tablas.next()) {
-        const Record& entry = tablas.rec;
-        if (entry.get(t::CODTAB) != table || listing::listed_type(entry) != type) break;
-        if (type_filter != '*' && type_filter != '0' + type) continue;
+  listing::walk_agreements(
+      tarifas, tablas, gr_ser, agreement_code,
+      [type_filter](const Record&, int type) { return type_filter == '*' || type_filter == '0' + type; },
+      [&](const Record& entry, const tariff::Terms& terms) {
         std::string_view procedure = entry.get(t::CODSERTAB);
-        if (procedure.substr(0, 2) != group) {
-          gr_ser.read_by_key(procedure.substr(0, 2));
-          group = procedure.substr(0, 2);
-        }
         std::string description =
             cups.read_by_key(procedure) ? cups.rec.str(rec::cups::DESCRIP) : std::string(80, '*');
         tariff::Valuation v = tariff::value_entry(listing::entry_of(entry), terms, daily_wage);
         list.add(entry_line(&heading, &entry, description.substr(0, 33), &v));
-      }
-    }
-  }
+      });
   for (File* f : {&gr_ser, &tablas, &tarifas, &nombre_tar, &cups}) f->close();
   list.close(entry_line(nullptr, nullptr, "", nullptr));
   req.end_list();

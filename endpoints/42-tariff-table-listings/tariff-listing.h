@@ -38,6 +38,42 @@ inline tariff::Entry entry_of(const Record& entry) {
   return {listed_type(entry), entry.get(t::FORMA_LIQ)[0], entry.num(t::MONTO), entry.get(t::INCREM)[0]};
 }
 
+// The walk of the valued listings over the positioned agreement file: the
+// agreements to its end, each one when `code` is "**", else those of `code`;
+// of each its six slots in turn, slot t the entries of type t (7 to 9 as 6)
+// of the slot's tariff in key order, each slot positioned on its own key.
+// `keep(entry, type)` selects; the service group of a kept entry is read
+// when it changes from the last one read (a group not on file is no error);
+// then `each(entry, terms)`.
+template <typename Keep, typename Each>
+void walk_agreements(File& tarifas, File& tablas, File& gr_ser, std::string_view code, Keep keep, Each each) {
+  namespace t = rec::tablas;
+  namespace tar = rec::tarifas;
+  std::string group;  // the service group last read
+  while (tarifas.next()) {
+    const Record& agreement = tarifas.rec;
+    if (code != "**" && agreement.get(tar::COD) != code) continue;
+    const tariff::Terms terms = terms_of(agreement);
+    for (int type = 1; type <= tariff::kSlots; ++type) {
+      std::string tariff(agreement.get(tar::CODTABTAR(type)));
+      tablas.rec.put(t::CODTAB, tariff);
+      tablas.rec.set(t::TIPO, type);
+      if (!tablas.start(0, Relation::Equal, 3)) continue;
+      while (tablas.next()) {
+        const Record& entry = tablas.rec;
+        if (entry.get(t::CODTAB) != tariff || listed_type(entry) != type) break;
+        if (!keep(entry, type)) continue;
+        std::string_view procedure_group = entry.get(t::GRSERTAB);
+        if (procedure_group != group) {
+          gr_ser.read_by_key(procedure_group);
+          group = procedure_group;
+        }
+        each(entry, terms);
+      }
+    }
+  }
+}
+
 // A name by a one-digit code, blank for a code without one.
 inline std::string_view name_of(char code, std::initializer_list<std::string_view> names) {
   int n = code - '1';

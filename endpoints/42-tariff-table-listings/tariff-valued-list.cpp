@@ -86,33 +86,16 @@ void work(Request& req) {
   if (!tarifas.start(0, every_agreement ? Relation::GreaterEqual : Relation::Equal)) req.fail("KQ-2", "02", req.identifier());
   JsonList list(req, "LISTADO", {.close_on_same_line = true});
 
-  std::string group;  // the service group last read
-  while (tarifas.next()) {
-    const Record& agreement = tarifas.rec;
-    if (!every_agreement && agreement.get(tar::COD) != agreement_code) continue;
-    const tariff::Terms terms = listing::terms_of(agreement);
-    for (int type = 1; type <= tariff::kSlots; ++type) {
-      std::string tariff(agreement.get(tar::CODTABTAR(type)));
-      tablas.rec.put(t::CODTAB, tariff);
-      tablas.rec.set(t::TIPO, type);
-      if (!tablas.start(0, Relation::Equal, 3)) continue;
-      while (tablas.next()) {
-        const Record& entry = tablas.rec;
-        if (entry.get(t::CODTAB) != tariff || listing::listed_type(entry) != type) break;
-        if (left_out(req, entry, type)) continue;
-        std::string_view procedure = entry.get(t::CODSERTAB);
-        if (procedure.substr(0, 2) != group) {
-          gr_ser.read_by_key(procedure.substr(0, 2));
-          group = procedure.substr(0, 2);
-        }
-        bool known = cups.read_by_key(procedure);
+  listing::walk_agreements(
+      tarifas, tablas, gr_ser, agreement_code,
+      [&req](const Record& entry, int type) { return !left_out(req, entry, type); },
+      [&](const Record& entry, const tariff::Terms& terms) {
+        bool known = cups.read_by_key(entry.get(t::CODSERTAB));
         Listed l{entry, known ? cups.rec.str(rec::cups::DESCRIP) : std::string(80, '*'),
                  known ? cups.rec.str(account) : "",
                  tariff::value_entry(listing::entry_of(entry), terms, daily_wage)};
         list.add(object(&l));
-      }
-    }
-  }
+      });
   list.close(object(nullptr));
   for (File* f : {&gr_ser, &tablas, &tarifas, &nombre_tar, &cups}) f->close();
   req.end_list();
