@@ -278,6 +278,15 @@ TEST_F(TariffValuedList, NoAgreementToPositionOn) {
   expect_error_page(valued("**"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-REGCONT.DAT", "tariff-valued-list");
 }
 
+TEST_F(TariffValuedList, APathPieceThatLeavesTheCompanyNamesNoFile) {
+  for (std::string_view path : {"\\..\\..\\", "C:\\", "/CONTROL/"}) {
+    ErrorPage e = error_page(valued("**", "*", "S", "S", path).body);
+    EXPECT_TRUE(e.parsed) << path;
+    EXPECT_EQ(e.statuscode, "35") << path;
+    EXPECT_EQ(e.programa_id, "tariff-valued-list") << path;
+  }
+}
+
 TEST_F(TariffValuedList, AnAgreementWithoutEntries) {
   put_record(kTarifas, rec::ARCHIVO_TARIFAS, agreement("09", "SIN ENTRADAS", {{"ZZ", "10000"}}));
   Response r = valued("09");
