@@ -78,6 +78,22 @@ std::string add_days(std::string_view s, long long days) {
 }
 
 std::string previous_day(std::string_view s) { return add_days(s, -1); }
+
+std::string day_before(std::string_view s) {
+  const std::string ymd = fit(s, 8);
+  int y = static_cast<int>(text_to_number(ymd.substr(0, 4)).to_int());
+  int m = static_cast<int>(text_to_number(ymd.substr(4, 2)).to_int());
+  int d = static_cast<int>(text_to_number(ymd.substr(6, 2)).to_int()) - 1;
+  if (d <= 0) {
+    m = m - 1;
+    if (m <= 0) {
+      m = 12;
+      --y;
+    }
+    d = days_in_month(y, m);
+  }
+  return digits(y, 4) + digits(m, 2) + digits(d, 2);
+}
 std::string next_day(std::string_view s) { return add_days(s, 1); }
 
 long long days_between(std::string_view from, std::string_view to) {

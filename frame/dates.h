@@ -20,6 +20,13 @@ std::string add_days(std::string_view yyyymmdd, long long days);
 // The calendar day before / after the date ("20210401" -> "20210331").
 std::string previous_day(std::string_view yyyymmdd);
 std::string next_day(std::string_view yyyymmdd);
+// The day before a stored date taken part by part, as the export of service
+// lines counts its days back: year, month and day read as numbers (a blank
+// as zero), a day of 1 or less giving the last day of the month before (the
+// 31st of December of the year before for a month of 1 or less), every
+// result eight digits.  A month past 13 has no month before it, and that
+// day is 00.
+std::string day_before(std::string_view yyyymmdd);
 // Calendar days from `from` to `to` (negative when `to` is earlier); both
 // must be valid dates (0 otherwise).
 long long days_between(std::string_view from, std::string_view to);

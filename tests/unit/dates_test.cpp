@@ -84,6 +84,27 @@ TEST(Dates, InvalidInputGivesNoDate) {
   EXPECT_EQ(dates::days_between("20210230", "20210301"), 0);
 }
 
+// The day before of a stored date taken part by part: a valid date gives the
+// calendar day before; a stored date that is no date still gives eight
+// digits, and a month past 13 (no table entry of its own) gives day 00
+// rather than a read past the month table.
+TEST(Dates, DayBeforeOfAStoredDate) {
+  struct Case {
+    const char* day;
+    const char* before;
+  } cases[] = {
+      {"20210427", "20210426"}, {"20210301", "20210228"}, {"20200301", "20200229"},
+      {"19000301", "19000228"}, {"20210101", "20201231"}, {"20210300", "20210228"},
+      {"20210100", "20201231"}, {"20210001", "20201231"}, {"20211301", "20211231"},
+      {"20210232", "20210231"}, {"2021 4 1", "20210331"}, {"20211401", "20211300"},
+      {"20219900", "20219800"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dates::day_before(c.day), c.before) << c.day;
+  // Wherever the calendar has the day, the two agree.
+  std::string d = "19990101";
+  for (int i = 0; i < 3000; ++i, d = dates::next_day(d)) EXPECT_EQ(dates::day_before(d), dates::previous_day(d)) << d;
+}
+
 TEST(Dates, ClockFollowsTheTestClockSetting) {
   settings::set("test-clock", "20240229235959");
   EXPECT_EQ(dates::now14(), "20240229235959");
