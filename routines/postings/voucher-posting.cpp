@@ -2,6 +2,7 @@
 
 #include "routines/postings/voucher-posting.h"
 
+#include "routines/call-block.h"
 #include "routines/postings/voucher-posting-run.h"
 
 namespace ips::routines {

@@ -2,13 +2,13 @@
 
 #include "routines/rips/rips-service-files-write.h"
 
+#include "routines/call-block.h"
 #include "routines/rips/rips-service-files-run.h"
 
 namespace ips::routines {
 
 RipsServiceBlock::RipsServiceBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
+  blank_block(*this);
   zero_totals();
   move_unsigned(missing_diag, sizeof missing_diag, 0, Decimal());
   move_signed(drug_value, sizeof drug_value, 0, Decimal());
