@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "routines/call-block.h"
 
 namespace ips::routines {

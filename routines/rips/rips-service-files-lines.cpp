@@ -1,7 +1,7 @@
 // rips-service-files-write: the consultation (AC), procedure (AP), other-service
 // (AT) and emergency (AU) lines, and the hospital-stay work record.
 
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 #include "routines/rips/rips-service-files-run.h"
 
 namespace ips::routines::rips_service_files {
