@@ -1,7 +1,7 @@
 // What the parts of voucher-journal-posting share: the posting of one
 // service voucher (its files, names and working values) and the small
 // rules of its settings.  The posting's steps live by concern: the set-up,
-// the journal document and the road (voucher-posting.cpp), and the
+// the journal document and the road (voucher-posting-road.cpp), and the
 // voucher's accounts, parties and journal lines (voucher-posting-lines.cpp).
 #pragma once
 

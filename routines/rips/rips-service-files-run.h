@@ -1,7 +1,7 @@
 // What the parts of rips-service-files-write share: the run of one call
 // (its files, the working values of the invoice, the voucher and the line)
 // and the small rules and forms of its lines.  The run's steps live by
-// concern: the road and the voucher scan (rips-service-files-write.cpp),
+// concern: the road and the voucher scan (rips-service-files-road.cpp),
 // the routing of a line and its lookups (rips-service-files-routing.cpp),
 // the consultation, procedure, other-service, emergency and stay lines
 // (rips-service-files-lines.cpp) and the drug and supply lines
