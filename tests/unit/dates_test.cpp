@@ -84,27 +84,6 @@ TEST(Dates, InvalidInputGivesNoDate) {
   EXPECT_EQ(dates::days_between("20210230", "20210301"), 0);
 }
 
-// The day before of a stored date taken part by part: a valid date gives the
-// calendar day before; a stored date that is no date still gives eight
-// digits, and a month past 13 (no table entry of its own) gives day 00
-// rather than a read past the month table.
-TEST(Dates, DayBeforeOfAStoredDate) {
-  struct Case {
-    const char* day;
-    const char* before;
-  } cases[] = {
-      {"20210427", "20210426"}, {"20210301", "20210228"}, {"20200301", "20200229"},
-      {"19000301", "19000228"}, {"20210101", "20201231"}, {"20210300", "20210228"},
-      {"20210100", "20201231"}, {"20210001", "20201231"}, {"20211301", "20211231"},
-      {"20210232", "20210231"}, {"2021 4 1", "20210331"}, {"20211401", "20211300"},
-      {"20219900", "20219800"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(dates::day_before(c.day), c.before) << c.day;
-  // Wherever the calendar has the day, the two agree.
-  std::string d = "19990101";
-  for (int i = 0; i < 3000; ++i, d = dates::next_day(d)) EXPECT_EQ(dates::day_before(d), dates::previous_day(d)) << d;
-}
-
 TEST(Dates, ClockFollowsTheTestClockSetting) {
   settings::set("test-clock", "20240229235959");
   EXPECT_EQ(dates::now14(), "20240229235959");
@@ -125,4 +104,46 @@ TEST(Dates, DateWithoutMonthIsZeros) {
   EXPECT_EQ(dates::zero_if_no_month("20211015"), "20211015");
   EXPECT_EQ(dates::zero_if_no_month("202101  "), "202101  ");  // a blank day stays
   EXPECT_EQ(dates::zero_if_no_month("2021O115"), "2021O115");  // "O" is not a zero
+}
+
+// The older routines' day before: no check of the date, a day that comes to
+// zero is the last of the month before; a month past 13 has no last day
+// (the older routine read beyond its table of month lengths there).
+TEST(Dates, DayBeforeByTheOlderRule) {
+  struct Case {
+    const char* day;
+    const char* before;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"20240315", "20240314"},
+                                                   {"20240301", "20240229"},
+                                                   {"20230301", "20230228"},
+                                                   {"19000301", "19000228"},
+                                                   {"20000301", "20000229"},
+                                                   {"20240101", "20231231"},
+                                                   {"20240300", "20240229"},
+                                                   {"20240001", "20231231"},
+                                                   {"20241301", "20241231"},
+                                                   {"20241401", "20241300"},
+                                                   {"20249901", "20249800"},
+                                                   {"20240231", "20240230"},
+                                                   {"2024 3 5", "20240304"}})
+    EXPECT_EQ(dates::day_before(c.day), c.before) << c.day;
+  // Wherever the calendar has the day, it agrees with the calendar's day before.
+  std::string d = "19990101";
+  for (int i = 0; i < 3000; ++i, d = dates::next_day(d)) EXPECT_EQ(dates::day_before(d), dates::previous_day(d)) << d;
+}
+
+TEST(Dates, PartsOfADate) {
+  EXPECT_EQ(dates::year_text("20240315"), "2024");
+  EXPECT_EQ(dates::month_text("20240315"), "03");
+  EXPECT_EQ(dates::day_text("20240315"), "15");
+  EXPECT_EQ(dates::year("20240315"), 2024);
+  EXPECT_EQ(dates::month("20240315"), 3);
+  EXPECT_EQ(dates::day("20240315"), 15);
+  // A never-set date reads as zeros; a short one has no later parts.
+  EXPECT_EQ(dates::month("2024  15"), 0);
+  EXPECT_EQ(dates::month_text("2024"), "");
+  EXPECT_EQ(dates::day_text("202403"), "");
+  EXPECT_EQ(dates::day("202403"), 0);
+  EXPECT_EQ(dates::year_text("20"), "20");
 }
