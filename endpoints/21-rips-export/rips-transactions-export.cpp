@@ -42,7 +42,6 @@ namespace t = rec::trans_temp;
 namespace fs = rec::factura_servicios;
 
 constexpr int kPayments = 20;
-constexpr int kVoucherLines = 30;
 constexpr int kVoucherDateKey = 2;
 
 // YYYYMMDD as day, month, year.
@@ -323,7 +322,7 @@ struct TransactionsStep {
         r.put(t::NOMBRE_ENT, "PARTICULARES");
         for (const Field& f : {t::FECHA_FACT, t::FECHA_INI, t::FECHA_FIN}) r.put(f, day_month_year(v.get(fs::FECHA)));
         Decimal total;
-        for (int i = 1; i <= kVoucherLines; ++i) total = kept_in(total + v.num(fs::VLR(i)), 12, 0);
+        for (int i = 1; i <= fs::kItemLines; ++i) total = kept_in(total + v.num(fs::VLR(i)), 12, 0);
         if (total > Decimal() && !stored(key)) {
           r.set(t::VALOR_FACT, total);
           trans.write_must();

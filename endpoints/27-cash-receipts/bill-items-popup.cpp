@@ -16,7 +16,6 @@ namespace {
 using namespace ips;
 namespace fs = rec::factura_servicios;
 
-constexpr int kAnsweredLines = 30;
 
 // A quantity or a value as 16 characters: "-" or a blank, twelve whole
 // positions with the leading zeros blank (no units digit for a zero whole
@@ -38,8 +37,8 @@ std::string item_line(std::string_view code, std::string_view description, const
 
 void work(Request& req) {
   File facturas(req, rec::FACTURA_SERVICIOS, single_voucher_file_name(req));
-  File cups(req, rec::ARCHIVO_CUPS, req.data_name("PROG\\DATOS\\KQ-ARCHCUPS.DAT"));
-  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name("\\CONTROL\\KQ-MAESART.DAT"));
+  File cups(req, rec::ARCHIVO_CUPS, req.data_name(rec::ARCHIVO_CUPS.default_name));
+  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name(rec::MAESTRO_ARTICULOS.default_name));
   facturas.open_input();
   cups.open_input();
   articulos.open_input();
@@ -52,7 +51,7 @@ void work(Request& req) {
     // the other classes' lines procedures.
     const bool procedures = voucher_class_digit(v.get(fs::LLAVE)) != '0';
     bool first = true;
-    for (int n = 1; n <= kAnsweredLines; ++n) {
+    for (int n = 1; n <= fs::kItemLines; ++n) {
       const std::string code = v.str(fs::ART(n));
       if (is_blank(code)) continue;
       std::string description;

@@ -42,7 +42,7 @@ Decimal screen_amount(Request& req, std::string_view text, std::string_view what
 // ---- operations 1 to 3: the article lookups ----
 
 void group_name(Request& req) {
-  File grupos(req, rec::ARCHIVO_GRUPOS, req.company_name("\\CONTROL\\KQ-GRUPOINV.DAT"));
+  File grupos(req, rec::ARCHIVO_GRUPOS, req.company_name(rec::ARCHIVO_GRUPOS.default_name));
   grupos.open_input();
   if (!grupos.read_by_key("0" + std::string(req.item("group")))) req.fail_kq1("01");
   req.line("\"" + grupos.rec.str(rec::grupos::DESCRIP) + "\"");
@@ -51,7 +51,7 @@ void group_name(Request& req) {
 }
 
 void article_class(Request& req) {
-  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name("\\CONTROL\\KQ-MAESART.DAT"));
+  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name(rec::MAESTRO_ARTICULOS.default_name));
   articulos.open_input();
   // The class takes no part in the positioning: the next article in key
   // order answers when the requested one does not exist.
@@ -63,7 +63,7 @@ void article_class(Request& req) {
 }
 
 void article_data(Request& req) {
-  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name("\\CONTROL\\KQ-MAESART.DAT"));
+  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name(rec::MAESTRO_ARTICULOS.default_name));
   articulos.open_input();
   const std::string key =
       "0" + std::string(req.item("group")) + std::string(req.item("article")) + std::string(req.item("class"));
@@ -192,7 +192,7 @@ std::string article_line_text(const ArticleLine& l, char separator) {
 
 void read_note(Request& req) {
   File notas(req, rec::NOTA_CREDITO, note_file_name(req));
-  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name("\\CONTROL\\KQ-MAESART.DAT"));
+  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name(rec::MAESTRO_ARTICULOS.default_name));
   notas.open_input();
   articulos.open_input();
   if (!notas.read_by_key(req.item("note-key"))) req.fail_kq1("01");

@@ -52,7 +52,6 @@ namespace pa = rec::pacientes;
 namespace ta = rec::tablas;
 
 constexpr const char* kOwnDetail = "einvoice-items-prepare";
-constexpr int kVoucherLines = 30;
 constexpr int kDateKey = 2;  // the vouchers' alternate key of their date
 
 std::string next_second(const std::string& hhmmss) {
@@ -376,7 +375,7 @@ struct Prepare {
 
     if (cl == 0) {
       r.set(w::MEDICO, v.num(fs::MED_OTR));
-      for (int i = 1; i <= kVoucherLines; ++i) {
+      for (int i = 1; i <= fs::kItemLines; ++i) {
         const bool taken = v.get(fs::ALM(i)) == "SIN99" ? std::string_view(v.get(fs::NRO_ENTREPENDI)) <= "0        "
                                                         : !v.num(fs::VLR(i)).is_zero();
         if (taken) drug_line(v, h, i);
@@ -394,7 +393,7 @@ struct Prepare {
         }
       }
     } else {
-      for (int i = 1; i <= kVoucherLines; ++i)
+      for (int i = 1; i <= fs::kItemLines; ++i)
         if (!v.num(fs::VLR(i)).is_zero()) service_line(v, i);
     }
   }

@@ -135,7 +135,7 @@ void post_mode(Filing& f, const NameField& journal_name) {
                         req.time().substr(0, 4)};
   SharedFileLock rebuilding(diario);
   diario.open_io();
-  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name("\\CONTROL\\KQ-NUMER.DAT"));
+  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
   File terceros(req, rec::ARCHIVO_TERCEROS, req.third_party_name());
   numeracion.open_input();
   terceros.open_input();

@@ -57,7 +57,7 @@ struct Progress {
 
 void work(Request& req) {
   // One batch of a company at a time.
-  File company_lock(req, rec::ARCHIVO_USUARIOS, req.company_name("\\CONTROL\\KQ-ARCHUSU.DAT"));
+  File company_lock(req, rec::ARCHIVO_USUARIOS, req.company_name(rec::ARCHIVO_USUARIOS.default_name));
   SharedFileLock lock(company_lock);
 
   reprocessing::Calls calls(req, false);

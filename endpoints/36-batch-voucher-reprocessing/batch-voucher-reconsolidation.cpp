@@ -46,14 +46,14 @@ struct Progress {
 
 bool has_group(const Record& v, std::string_view group) {
   if (group == "**") return true;
-  for (int n = 1; n <= reprocessing::kTestedLines; ++n)
+  for (int n = 1; n <= fs::kItemLines; ++n)
     if (v.get(fs::GRUPO(n)) == group) return true;
   return false;
 }
 
 void work(Request& req) {
   // One batch of a company at a time.
-  File company_lock(req, rec::ARCHIVO_USUARIOS, req.company_name("\\CONTROL\\KQ-ARCHUSU.DAT"));
+  File company_lock(req, rec::ARCHIVO_USUARIOS, req.company_name(rec::ARCHIVO_USUARIOS.default_name));
   SharedFileLock lock(company_lock);
 
   File grupos(req, rec::ARCHIVO_GRUPOS, req.company_name(rec::ARCHIVO_GRUPOS.default_name));

@@ -14,7 +14,6 @@
 
 namespace ips::reprocessing {
 
-inline constexpr int kTestedLines = 30;
 
 struct LineTest {
   // The sum of the lines' quantities, kept to its six low-order digits with
@@ -29,7 +28,7 @@ inline LineTest test_lines(const Record& voucher) {
   namespace fs = rec::factura_servicios;
   __int128 sum = 0;
   LineTest t;
-  for (int n = 1; n <= kTestedLines; ++n) {
+  for (int n = 1; n <= fs::kItemLines; ++n) {
     sum += voucher.num(fs::CANT(n)).units();
     std::string_view warehouse = voucher.get(fs::ALM(n)).substr(0, 3);
     if (warehouse != "   " && warehouse != "SIN") t.stock_line = true;

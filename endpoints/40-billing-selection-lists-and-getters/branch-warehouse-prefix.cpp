@@ -14,7 +14,7 @@ using namespace ips;
 
 void work(Request& req) {
   req.star_line("{*SUCURS*:[");
-  File sucur(req, rec::ARCHIVO_SUCUR, req.company_name("\\CONTROL\\KQ-SUCUR.DAT"));
+  File sucur(req, rec::ARCHIVO_SUCUR, req.company_name(rec::ARCHIVO_SUCUR.default_name));
   File prefijos(req, rec::ARCHIVO_PREFIJOS, req.company_name(rec::ARCHIVO_PREFIJOS.default_name));
   sucur.open_input();
   prefijos.open_input();
