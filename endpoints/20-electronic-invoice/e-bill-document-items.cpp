@@ -7,7 +7,7 @@
 #include "records/archivo-ciudad.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-temporal-fe-items.h"
-#include "routines/kq-edad.h"
+#include "routines/patient/kq-edad-age-between-dates.h"
 
 namespace ips::e_bill_document {
 namespace w = rec::temporal_fe_items;

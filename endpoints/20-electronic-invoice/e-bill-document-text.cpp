@@ -1,7 +1,7 @@
 // The texts of the electronic-invoice document: the characters that would
 // break it, the Spanish letters as plain ones, dates, times and names.
 #include "endpoints/20-electronic-invoice/e-bill-document.h"
-#include "routines/kq-letter.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace ips::e_bill_document {
 

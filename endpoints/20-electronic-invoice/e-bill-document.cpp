@@ -9,9 +9,9 @@
 #include "records/archivo-profesionales.h"
 #include "records/archivo-temporal-fe-items.h"
 #include "records/archivo-temporal-fe.h"
-#include "routines/fac146.h"
-#include "routines/kq-edad.h"
-#include "routines/kq-letter.h"
+#include "routines/words/fac146-amount-in-words.h"
+#include "routines/patient/kq-edad-age-between-dates.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace ips::e_bill_document {
 
