@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/endpoint.h"
+#include "frame/json.h"
 #include "vouchers/voucher_file.h"
 #include "records/archivo-cups.h"
 #include "records/factura-servicios.h"
@@ -26,13 +27,21 @@ std::string amount(const Decimal& v) {
 }
 
 std::string voucher_head(std::string_view account, std::string_view key) {
-  return "{\"CTA_FACT\":\"" + fit(account, 7) + "\",\"LLAVE_FACT\": \"" + fit(key, 9) + "\",\"TABLA_ARTICULOS\":[";
+  return JsonElement(Values::AsStored)
+      .pair("CTA_FACT", account, 7)
+      .pair("LLAVE_FACT", key, 9, {.after_colon = 1})
+      .literal(",\"TABLA_ARTICULOS\":[")
+      .pairs();
 }
 
 std::string item_line(std::string_view code, std::string_view description, const Decimal& quantity,
                       const Decimal& value) {
-  return "{\"CODIGO\":\"" + fit(code, 17) + "\",\"DESCRIPCION\":\"" + fit(description, 50) + "\",\"CANTIDAD\":\"" +
-         amount(quantity) + "\",\"VALOR\":\"" + amount(value) + "\"}";
+  return JsonElement(Values::AsStored)
+      .pair("CODIGO", code, 17)
+      .pair("DESCRIPCION", description, 50)
+      .pair("CANTIDAD", amount(quantity))
+      .pair("VALOR", amount(value))
+      .closed();
 }
 
 void work(Request& req) {

@@ -170,7 +170,7 @@ void receipt_number(Request& req) {
     if (candidate == 999999) req.fail_kq1("Lote sin numeros disponibles");
     ++candidate;
   }
-  send(req, "{\"COMP_INGRESO\":\"" + digits(candidate, 6) + "\"}");
+  send(req, JsonElement(Values::AsStored).pair("COMP_INGRESO", digits(candidate, 6)).closed());
   journal.close();
   req.end_list();
 }
@@ -236,7 +236,7 @@ void posting(Request& req) {
   journal.write_must();
   journal.close();
   if (paid) paid->settle(line);
-  send(req, "{\"LLAVE_MOV\":\"" + json_text(line.get(mv::LLAVE)) + "\"}");
+  send(req, JsonElement().pair("LLAVE_MOV", line, mv::LLAVE).closed());
   req.end_list();
 }
 
