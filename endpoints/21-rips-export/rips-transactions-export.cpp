@@ -17,6 +17,7 @@
 #include <string>
 
 #include "frame/endpoint.h"
+#include "frame/json.h"
 #include "vocabulary/fixed.h"
 #include "frame/setting_lists.h"
 #include "vouchers/voucher_file.h"
@@ -95,10 +96,11 @@ bool in_range(std::string_view range, const Decimal& number) {
 
 // The answer object of the voucher pass and of the closing line.
 std::string answer_object(std::string_view voucher6, std::string_view invoice7, char separator) {
-  std::string o = "{\"ERROR\":\"" + std::string(35, ' ') + "\",\"FACTURA\":  \"" + fit(voucher6, 6) +
-                  "\",\"LLAVE_NUM\":\"" + fit(invoice7, 7) + "\"}" + separator;
-  replace_all(o, '\0', ' ');
-  return o;
+  return JsonElement(Values::NulAsBlank)
+      .pair("ERROR", "", 35)
+      .pair("FACTURA", voucher6, 6, {.after_colon = 2})
+      .pair("LLAVE_NUM", invoice7, 7)
+      .text(separator);
 }
 
 struct TransactionsStep {

@@ -462,8 +462,10 @@ void journal_balance(Receipt& r) {
     if (journal.rec.str(mv::FECHA_ULT) > date) due = journal.rec.str(mv::FECHA_ULT);
   }
   journal.close();
-  send(req, "{\"CONSULTA\":[{\"VALOR\":\"" + edited(-total) + "\",\"TOTAL_FACT\":\"" + answered +
-                "\",\"FECHA_VENCE\":\"" + json_text(due) + "\"}]}");
+  send(req, one_element_list("CONSULTA", JsonElement(Values::AsStored)
+                                             .pair("VALOR", edited(-total))
+                                             .pair("TOTAL_FACT", answered)
+                                             .pair("FECHA_VENCE", json_text(due))));
   req.end_list();
 }
 
@@ -529,7 +531,7 @@ void second_pass(Receipt& r) {
   o.invalid = invalid ? "8K" : "  ";
   send(req, "{\"CONSULTA\":[");
   send(req, o.text(','));
-  send(req, "{\"PORCENT_MAE\":\"" + edited_percent(maestros.rec.num(rec::maestros::PORCENT)) + "\"},");
+  send(req, JsonElement(Values::AsStored).pair("PORCENT_MAE", edited_percent(maestros.rec.num(rec::maestros::PORCENT))).text(','));
   send(req, LineObject().text(' '));
   send(req, "]}");
   numeracion.close();
@@ -562,7 +564,8 @@ void voucher_check(Receipt& r) {
   if (pacientes.read_by_key(v.get(fs::ID_HISTORIA)) && !is_blank(pacientes.rec.get(rec::pacientes::NOMBRE)))
     detail = pacientes.rec.str(rec::pacientes::NOMBRE).substr(0, 50);
   pacientes.close();
-  send(req, "{\"CONSULTA\":[{\"DETALLE\":\"" + json_text(detail) + "\",\"VALOR\":\"" + edited(-balance) + "\"}]}");
+  send(req, one_element_list("CONSULTA",
+                             JsonElement().pair("DETALLE", detail, detail.size()).pair("VALOR", edited(-balance))));
   req.end_list();
 }
 

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "frame/endpoint.h"
+#include "frame/json.h"
 #include "vocabulary/fixed.h"
 #include "frame/setting_lists.h"
 #include "vouchers/voucher_file.h"
@@ -150,7 +151,7 @@ struct Prepare {
   }
 
   void line(std::string_view text) { req.line(text); }
-  void announce(std::string_view key) { line("{\"LLAVE\":\"" + fit(key, 7) + "\"},"); }
+  void announce(std::string_view key) { line(JsonElement(Values::AsStored).pair("LLAVE", key, 7).text(',')); }
 
   // The write step: a zero item is dropped; a new key is written, a known
   // one adds its quantity, value and VAT.  The voucher's amounts go with its
@@ -434,7 +435,7 @@ struct Prepare {
       }
     }
     announced.clear();
-    line("{\"LLAVE\":\"       \"}");
+    line(JsonElement().pair("LLAVE", "", 7).closed());
     line("]}");
   }
 };
