@@ -38,7 +38,7 @@
 #include "records/maestro-articulos.h"
 #include "records/movimiento-diario.h"
 #include "records/regcont.h"
-#include "routines/voucher-posting.h"
+#include "routines/postings/voucher-posting.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "records/archivo-pacientes.h"
 #include "records/archivo-terceros.h"
 #include "records/invoice-detail-csv.h"
-#include "routines/plan-pacese.h"
+#include "routines/patient/plan-pacese-patient-import-line.h"
 
 namespace {
 using namespace ips;

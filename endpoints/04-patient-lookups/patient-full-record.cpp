@@ -12,7 +12,7 @@
 #include "records/archivo-colegios.h"
 #include "records/archivo-profesionales.h"
 #include "records/archivo-terceros.h"
-#include "routines/kq-letter.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace {
 using namespace ips;

@@ -9,7 +9,7 @@
 #include "endpoints/04-patient-lookups/patient-row.h"
 #include "records/archivo-usuarios.h"
 #include "records/archivo-usunet.h"
-#include "routines/kq-letter.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace {
 using namespace ips;

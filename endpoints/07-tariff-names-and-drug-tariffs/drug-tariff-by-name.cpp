@@ -17,7 +17,7 @@
 #include "records/archivo-nombre-tar.h"
 #include "records/archivo-tarifas.h"
 #include "records/tabla-medicamentos.h"
-#include "routines/tariff-table-update-old-d.h"
+#include "routines/billing/tariff-table-update-old-d-drug-tariff-entry-add.h"
 
 namespace {
 using namespace ips;

@@ -21,7 +21,7 @@
 #include "frame/paths.h"
 #include "frame/shared_lock.h"
 #include "records/factura-servicios.h"
-#include "routines/invoice-totals-rules.h"
+#include "routines/billing/invoice-totals-rules.h"
 
 namespace {
 using namespace ips;

@@ -40,10 +40,10 @@
 #include "records/movimiento-diario.h"
 #include "records/nota-credito.h"
 #include "records/regcont.h"
-#include "routines/invoice-header-field-update.h"
-#include "routines/invoice-header-post-update.h"
-#include "routines/note-posting-rules.h"
-#include "routines/posting-accounts.h"
+#include "routines/postings/invoice-header-field-update.h"
+#include "routines/postings/invoice-header-post-update.h"
+#include "routines/postings/note-posting-rules.h"
+#include "routines/postings/posting-accounts.h"
 
 namespace ips {
 namespace {

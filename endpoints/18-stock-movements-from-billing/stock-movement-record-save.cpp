@@ -10,7 +10,7 @@
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
 #include "records/movimiento-invent.h"
-#include "routines/stock-rules.h"
+#include "routines/stock/stock-rules.h"
 
 namespace {
 using namespace ips;

@@ -20,7 +20,7 @@
 #include "records/archivo-transacc.h"
 #include "records/maestro-articulos.h"
 #include "records/movimiento-invent.h"
-#include "routines/stock-rules.h"
+#include "routines/stock/stock-rules.h"
 
 namespace {
 using namespace ips;

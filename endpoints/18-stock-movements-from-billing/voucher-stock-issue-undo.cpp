@@ -11,8 +11,8 @@
 #include "frame/voucher_file.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-invent.h"
-#include "routines/stock-posting-old-d.h"
-#include "routines/stock-rules.h"
+#include "routines/stock/stock-posting-old-d-item-day-settle.h"
+#include "routines/stock/stock-rules.h"
 
 namespace {
 using namespace ips;

@@ -11,8 +11,8 @@
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
 #include "records/factura-servicios.h"
-#include "routines/stock-rules.h"
-#include "routines/voucher-stock-issue.h"
+#include "routines/stock/stock-rules.h"
+#include "routines/stock/voucher-stock-issue.h"
 
 namespace {
 using namespace ips;

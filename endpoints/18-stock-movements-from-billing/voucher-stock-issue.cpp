@@ -1,5 +1,5 @@
 // voucher-stock-issue: issues the drug and supply lines of one billed service
-// voucher from stock (routines/voucher-stock-issue.h): its earlier movements
+// voucher from stock (routines/stock/voucher-stock-issue.h): its earlier movements
 // removed with their balances rebuilt, one movement per issuable line with
 // its item-day settled.  Answers "00" through the error page's template with
 // the record: status of the last removal pass | voucher key | invoice key |
@@ -7,7 +7,7 @@
 // last movement stored |.
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
-#include "routines/voucher-stock-issue.h"
+#include "routines/stock/voucher-stock-issue.h"
 
 namespace {
 using namespace ips;

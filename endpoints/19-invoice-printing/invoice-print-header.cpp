@@ -26,7 +26,7 @@
 #include "records/archivo-zonas.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
-#include "routines/kq-letter.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace {
 using namespace ips;

@@ -34,8 +34,8 @@
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "records/regcont.h"
-#include "routines/invoice-posting.h"
-#include "routines/invoice-totals.h"
+#include "routines/postings/invoice-posting.h"
+#include "routines/billing/invoice-totals.h"
 
 namespace {
 using namespace ips;

@@ -38,8 +38,8 @@
 #include "records/archivo-plano-control.h"
 #include "records/archivo-trans-temp.h"
 #include "records/archivo-usuarios.h"
-#include "routines/rips-export.h"
-#include "routines/rips-lines.h"
+#include "routines/rips/rips-export.h"
+#include "routines/rips/rips-lines.h"
 
 namespace {
 using namespace ips;

@@ -26,10 +26,10 @@
 #include "records/archivo-trans-temp.h"
 #include "records/archivo-usuarios.h"
 #include "records/paciente-temporal.h"
-#include "routines/remittance-consult-billing.h"
-#include "routines/rips-export.h"
-#include "routines/rips-lines.h"
-#include "routines/rips-service-files-write.h"
+#include "routines/clinical-billing/remittance-consult-billing.h"
+#include "routines/rips/rips-export.h"
+#include "routines/rips/rips-lines.h"
+#include "routines/rips/rips-service-files-write.h"
 
 namespace {
 using namespace ips;

@@ -29,10 +29,10 @@
 #include "records/archivo-trans-temp.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
-#include "routines/patient-prior-invoices-pu.h"
-#include "routines/patient-prior-invoices-r.h"
-#include "routines/rips-export.h"
-#include "routines/rips-lines.h"
+#include "routines/rips/patient-prior-invoices-pu-copayments-work-file.h"
+#include "routines/rips/patient-prior-invoices-r-discount-total.h"
+#include "routines/rips/rips-export.h"
+#include "routines/rips/rips-lines.h"
 
 namespace {
 using namespace ips;

@@ -28,10 +28,10 @@
 #include "records/archivo-plano-usuarios.h"
 #include "records/archivo-usuarios.h"
 #include "records/paciente-temporal.h"
-#include "routines/kq-letter.h"
-#include "routines/patient-prior-invoices-n2.h"
-#include "routines/rips-export.h"
-#include "routines/rips-lines.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
+#include "routines/rips/patient-prior-invoices-n2-period-dates.h"
+#include "routines/rips/rips-export.h"
+#include "routines/rips/rips-lines.h"
 
 namespace {
 using namespace ips;

@@ -10,7 +10,7 @@
 #include "records/archivo-profesionales.h"
 #include "records/archivo-terceros.h"
 #include "records/historia-clinica.h"
-#include "routines/con003.h"
+#include "routines/common/con003-operator-name-lookup.h"
 
 namespace {
 using namespace ips;

@@ -39,7 +39,7 @@
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
 #include "records/regcont.h"
-#include "routines/ser504c.h"
+#include "routines/postings/ser504c-journal-extract-by-account.h"
 
 namespace {
 using namespace ips;

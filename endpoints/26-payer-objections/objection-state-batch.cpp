@@ -11,7 +11,7 @@
 #include "frame/endpoint.h"
 #include "records/archivo-glosas.h"
 #include "records/regcont.h"
-#include "routines/objection-state-update.h"
+#include "routines/billing/objection-state-update.h"
 
 namespace {
 using namespace ips;

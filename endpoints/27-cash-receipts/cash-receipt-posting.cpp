@@ -41,10 +41,10 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
-#include "routines/con003.h"
-#include "routines/invoice-header-post-update.h"
-#include "routines/kq-letter.h"
-#include "routines/receipt-settlement.h"
+#include "routines/common/con003-operator-name-lookup.h"
+#include "routines/postings/invoice-header-post-update.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
+#include "routines/postings/receipt-settlement.h"
 
 namespace {
 using namespace ips;

@@ -24,8 +24,8 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
-#include "routines/kq-letter.h"
-#include "routines/receipt-settlement.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
+#include "routines/postings/receipt-settlement.h"
 
 namespace {
 using namespace ips;

@@ -36,9 +36,9 @@
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
 #include "records/movimiento-diario.h"
-#include "routines/invoice-header-post-update.h"
-#include "routines/pre005x.h"
-#include "routines/receipt-settlement.h"
+#include "routines/postings/invoice-header-post-update.h"
+#include "routines/budget/pre005x-budget-income-movement.h"
+#include "routines/postings/receipt-settlement.h"
 
 namespace {
 using namespace ips;

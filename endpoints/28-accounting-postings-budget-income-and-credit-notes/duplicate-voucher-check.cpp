@@ -11,7 +11,7 @@
 #include "frame/work_names.h"
 #include "records/archivo-temporal-duplicados.h"
 #include "records/factura-servicios.h"
-#include "routines/log.h"
+#include "routines/common/log-text-line-append.h"
 
 namespace {
 using namespace ips;

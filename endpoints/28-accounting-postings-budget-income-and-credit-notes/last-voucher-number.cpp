@@ -9,7 +9,7 @@
 #include "frame/endpoint.h"
 #include "records/archivo-lotes.h"
 #include "records/movimiento-diario.h"
-#include "routines/voucher-numbering-files.h"
+#include "routines/postings/voucher-numbering-files.h"
 
 namespace {
 using namespace ips;

@@ -38,7 +38,7 @@
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
 #ifdef EINVOICE_DISPATCH_EARLY_BUILD
-#include "routines/e-bill-data-prep.h"
+#include "routines/billing/e-bill-data-prep.h"
 #endif
 
 namespace {

@@ -29,7 +29,7 @@
 #include "records/archivo-temporal-estado-fe.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
-#include "routines/patient-prior-invoices-nu.h"
+#include "routines/billing/patient-prior-invoices-nu-patient-payments.h"
 
 namespace {
 using namespace ips;

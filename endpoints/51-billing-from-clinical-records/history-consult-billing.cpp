@@ -1,6 +1,6 @@
 // history-consult-billing: completes one consultation voucher with the
 // clinical data of the patient's history folios and evolution notes of its
-// attention date (routines/history-consult-billing.h tells the road) and
+// attention date (routines/clinical-billing/history-consult-billing.h tells the road) and
 // answers the 50-character record: the history flag, the evolution flag,
 // a blank, the voucher key, "HISTORIA CARGADA" and "EVOLUCION CARGADA" when
 // a folio or an evolution was taken, between "|" separators.
@@ -10,7 +10,7 @@
 // answered quietly, else "KQ-1" / "01").  A missing web configuration is
 // answered "KQ-2" / "Falta configurar usuarios" and never created.
 #include "frame/endpoint.h"
-#include "routines/history-consult-billing.h"
+#include "routines/clinical-billing/history-consult-billing.h"
 
 namespace {
 using namespace ips;

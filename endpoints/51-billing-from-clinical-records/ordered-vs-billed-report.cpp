@@ -47,7 +47,7 @@
 #include "records/factura-servicios.h"
 #include "records/historia-clinica.h"
 #include "records/maestro-articulos.h"
-#include "routines/kq-letter.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace {
 using namespace ips;

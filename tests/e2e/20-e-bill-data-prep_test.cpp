@@ -23,7 +23,7 @@
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "frame/endpoint.h"
-#include "routines/e-bill-data-prep.h"
+#include "routines/billing/e-bill-data-prep.h"
 #include "tests/e2e/billed_voucher_support.h"
 #include "tests/e2e/invoice_header_support.h"
 #include "tests/e2e/tariff_support.h"

@@ -23,8 +23,8 @@
 #include "records/maestro-articulos.h"
 #include "records/movimiento-diario.h"
 #include "records/regcont.h"
-#include "routines/invoice-header-post-update.h"
-#include "routines/invoice-posting.h"
+#include "routines/postings/invoice-header-post-update.h"
+#include "routines/postings/invoice-posting.h"
 #include "tests/unit/frame_request_util.h"
 #include "tests/unit/posting_root_util.h"
 
