@@ -21,7 +21,7 @@
 #include "bench/bench_root.h"
 #include "bench/posting_masters.h"
 #include "frame/endpoint.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "platform/web/ips_ecb.h"
 #include "platform/web/web_state.h"
 #include "records/archivo-cups.h"

@@ -12,7 +12,7 @@
 // and answers the stored codes instead of their texts, the name as one item,
 // the dates as stored, the school for any code, and a code that its master
 // does not have in place of the master's name.
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 #include "frame/endpoint.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-colegios.h"

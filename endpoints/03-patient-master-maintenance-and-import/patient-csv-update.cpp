@@ -13,7 +13,7 @@
 #include <string>
 
 #include "frame/csv.h"
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-pacientes.h"

@@ -7,7 +7,7 @@
 // It answers as "patient-search-list".
 #include <string>
 
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-pacientes.h"

@@ -7,7 +7,7 @@
 
 #include "frame/endpoint.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 #include "records/archivo-barrios.h"
 #include "records/archivo-colegios.h"
 #include "records/archivo-profesionales.h"

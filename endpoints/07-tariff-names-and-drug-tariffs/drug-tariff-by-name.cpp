@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "frame/endpoint.h"
-#include "endpoints/07-tariff-names-and-drug-tariffs/control-record.h"
+#include "endpoints/shared/control-record.h"
 #include "frame/json.h"
 #include "records/archivo-nombre-tar.h"
 #include "records/archivo-tarifas.h"

@@ -17,7 +17,7 @@
 #include "endpoints/12-invoice-header-editor/private-invoice-value.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-terceros.h"

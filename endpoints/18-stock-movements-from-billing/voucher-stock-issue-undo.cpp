@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "frame/endpoint.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-invent.h"
 #include "routines/stock/stock-posting-old-d-item-day-settle.h"

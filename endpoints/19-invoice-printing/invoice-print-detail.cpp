@@ -9,7 +9,7 @@
 // empty object and "]}".
 #include "endpoints/19-invoice-printing/invoice-print.h"
 #include "frame/endpoint.h"
-#include "frame/invoice_vouchers.h"
+#include "vouchers/invoice_vouchers.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-atc.h"

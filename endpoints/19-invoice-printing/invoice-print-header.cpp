@@ -14,7 +14,7 @@
 // carriage-return bytes of stored texts go out as blanks; the texts
 // themselves are kept as they are.
 #include "frame/endpoint.h"
-#include "frame/invoice_vouchers.h"
+#include "vouchers/invoice_vouchers.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-ciudad.h"

@@ -20,7 +20,7 @@
 #include <optional>
 
 #include "frame/endpoint.h"
-#include "frame/invoice_vouchers.h"
+#include "vouchers/invoice_vouchers.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-ciudad.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/star_line.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"

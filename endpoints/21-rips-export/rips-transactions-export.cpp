@@ -17,9 +17,9 @@
 #include <string>
 
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/setting_lists.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-cont-cap.h"
 #include "records/archivo-copagos.h"
 #include "records/archivo-envios.h"

@@ -6,7 +6,7 @@
 // auditor's own entity code.  The answer goes out under the identifier of
 // the patient change history.
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-profesionales.h"
 #include "records/archivo-terceros.h"
 #include "records/historia-clinica.h"

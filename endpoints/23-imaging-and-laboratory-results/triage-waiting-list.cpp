@@ -6,9 +6,9 @@
 // from the patient master and the health entities, and the minutes waited
 // since the triage attention (none once a clinical-history folio follows it),
 // counted on the real calendar.
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/list.h"
 #include "records/archivo-entidades.h"
 #include "records/archivo-pacientes.h"

@@ -6,7 +6,7 @@
 // billion pesos or more, which the header cannot hold, is "KQ-1" / "09" and
 // leaves the header as it was.  The company's control record file must be
 // readable though nothing of it is used.
-#include "endpoints/07-tariff-names-and-drug-tariffs/control-record.h"
+#include "endpoints/shared/control-record.h"
 #include "frame/endpoint.h"
 #include "records/archivo-glosas.h"
 #include "records/archivo-numeracion.h"

@@ -30,7 +30,7 @@
 #include "endpoints/27-cash-receipts/receipt-accounts.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-citas.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-lotes.h"

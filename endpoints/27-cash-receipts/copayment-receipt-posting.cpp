@@ -15,7 +15,7 @@
 
 #include "frame/endpoint.h"
 #include "frame/json.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"

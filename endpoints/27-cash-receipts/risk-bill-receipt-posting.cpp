@@ -26,7 +26,7 @@
 #include "frame/amount_text.h"
 #include "frame/endpoint.h"
 #include "frame/setting_lists.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-correspon.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-lotes.h"

@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/json.h"
-#include "frame/numbering.h"
+#include "vouchers/numbering.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-elecenvios.h"
 #include "records/archivo-entidades.h"

@@ -4,7 +4,7 @@
 // sets it back to zero and rewrites the voucher, changing nothing else.
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
 
 namespace {

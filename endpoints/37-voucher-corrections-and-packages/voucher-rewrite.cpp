@@ -14,7 +14,7 @@
 
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
 
 namespace {

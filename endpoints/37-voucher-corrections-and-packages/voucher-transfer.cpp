@@ -14,8 +14,8 @@
 
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
-#include "frame/numbering.h"
-#include "frame/voucher_file.h"
+#include "vouchers/numbering.h"
+#include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
 
 namespace {

@@ -32,7 +32,7 @@
 
 #include "frame/endpoint.h"
 #include "frame/json.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "frame/work_names.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-entidades.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "routines/billing/invoice-totals-rules.h"
 
 namespace ips::routines {

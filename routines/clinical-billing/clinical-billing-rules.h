@@ -10,7 +10,7 @@
 
 #include "frame/frame.h"
 #include "frame/names.h"
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::clinical_billing {
 

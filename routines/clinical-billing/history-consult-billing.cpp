@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"

@@ -2,7 +2,7 @@
 
 #include "routines/common/con003-operator-name-lookup.h"
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-restriccion.h"
 
 namespace ips::routines {

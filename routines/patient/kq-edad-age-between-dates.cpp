@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 
 namespace ips::routines {
 

@@ -32,7 +32,7 @@ struct KqEdadBlock {
   // reference date is before the birth date.
   char unit() const { return age[0]; }
   bool in_years() const { return age[0] == 'A'; }
-  // The age's three digits as a number (each by the digit rule of frame/fixed).
+  // The age's three digits as a number (each by the digit rule of vocabulary/fixed).
   int count() const;
 };
 

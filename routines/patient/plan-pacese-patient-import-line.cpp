@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-colegios.h"
 #include "records/archivo-pacientes.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 
 namespace ips::note_posting {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstring>
 
-#include "frame/dates.h"
-#include "frame/fixed.h"
+#include "vocabulary/dates.h"
+#include "vocabulary/fixed.h"
 #include "frame/work_names.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-maestros.h"

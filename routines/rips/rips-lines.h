@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/names.h"
 
 namespace ips::rips {

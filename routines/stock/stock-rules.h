@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/frame.h"
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::stock {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <optional>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-saldos.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-colegios.h"
 #include "records/archivo-desplazados.h"

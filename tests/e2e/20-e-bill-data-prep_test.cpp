@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "frame/fixed.h"
-#include "frame/voucher_file.h"
+#include "vocabulary/fixed.h"
+#include "vouchers/voucher_file.h"
 #include "platform/files/file_claim.h"
 #include "records/archivo-envios.h"
 #include "records/archivo-numeracion.h"

@@ -1,7 +1,7 @@
 // Calendar arithmetic on eight-digit dates.
 #include <gtest/gtest.h>
 
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 #include "platform/common/settings.h"
 
 using namespace ips;

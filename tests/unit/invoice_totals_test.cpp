@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"

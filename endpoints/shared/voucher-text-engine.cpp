@@ -1,4 +1,4 @@
-#include "endpoints/37-voucher-corrections-and-packages/voucher-text-engine.h"
+#include "endpoints/shared/voucher-text-engine.h"
 
 #include <algorithm>
 

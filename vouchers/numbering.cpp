@@ -1,4 +1,4 @@
-#include "frame/numbering.h"
+#include "vouchers/numbering.h"
 
 namespace ips {
 

@@ -1,7 +1,7 @@
-#include "frame/invoice_vouchers.h"
+#include "vouchers/invoice_vouchers.h"
 
 #include "frame/frame.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
 
 namespace ips {

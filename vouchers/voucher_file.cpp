@@ -1,8 +1,8 @@
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 
 #include <string>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/frame.h"
 #include "frame/paths.h"
 

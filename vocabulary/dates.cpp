@@ -1,9 +1,9 @@
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 
 #include <cstdio>
 #include <ctime>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "platform/common/settings.h"
 
 namespace ips::dates {

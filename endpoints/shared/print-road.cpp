@@ -1,6 +1,6 @@
-#include "endpoints/31-invoice-print-formats/print-road.h"
+#include "endpoints/shared/print-road.h"
 
-#include "frame/invoice_vouchers.h"
+#include "vouchers/invoice_vouchers.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-lote-farm.h"

@@ -1,4 +1,4 @@
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 #include <algorithm>
 #include <cstring>

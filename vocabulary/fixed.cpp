@@ -1,4 +1,4 @@
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,9 @@
-// The accounting control record file of the drug-tariff endpoints: the data
-// root, the company directory, the path piece of the request and
-// "KQ-REGCONT.DAT", each at the first run of blanks that takes it.  The
-// endpoints read its first record (an empty file is no error) and use
-// nothing of it, so a company without it is answered with its file error.
+// The accounting control record file that the drug-tariff and the payer
+// objection endpoints read first: the data root, the company directory, the
+// path piece of the request and "KQ-REGCONT.DAT", each at the first run of
+// blanks that takes it.  The endpoints read its first record (an empty file
+// is no error) and use nothing of it, so a company without it is answered
+// with its file error.
 #pragma once
 
 #include "frame/frame.h"
