@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-cont-cap.h"
 #include "records/archivo-cups.h"
