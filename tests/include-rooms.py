@@ -55,7 +55,6 @@ RANKS = [
     ("tests/", 9),
 ]
 KNOWN_CIRCLES = [
-    ["frame/endpoint", "frame/frame"],
     ["platform/files/engine", "platform/files/file_stamps", "platform/files/local_fs",
      "platform/files/record_file"],
     ["routines/billing/invoice-totals", "routines/billing/invoice-totals-rules"],

@@ -1,5 +1,6 @@
 #include "vocabulary/dates.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -49,15 +50,6 @@ void civil(long long z, int* y, int* m, int* d) {
 
 }  // namespace
 
-bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int days_in_month(int year, int month) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  if (month == 2 && is_leap_year(year)) return 29;
-  return kDays[month - 1];
-}
-
 bool valid_date(std::string_view s) {
   if (!digits8(s)) return false;
   int y = number(s.substr(0, 4)), m = number(s.substr(4, 2)), d = number(s.substr(6, 2));
@@ -78,6 +70,37 @@ std::string add_days(std::string_view s, long long days) {
 }
 
 std::string previous_day(std::string_view s) { return add_days(s, -1); }
+
+std::string year_text(std::string_view d) { return std::string(d.substr(0, std::min<size_t>(4, d.size()))); }
+std::string month_text(std::string_view d) { return d.size() > 4 ? std::string(d.substr(4, 2)) : std::string(); }
+std::string day_text(std::string_view d) { return d.size() > 6 ? std::string(d.substr(6, 2)) : std::string(); }
+
+namespace {
+
+int part_number(std::string_view part) {
+  return static_cast<int>(read_unsigned(part.data(), part.size(), 0).to_int());
+}
+
+}  // namespace
+
+int year(std::string_view d) { return part_number(year_text(d)); }
+int month(std::string_view d) { return part_number(month_text(d)); }
+int day(std::string_view d) { return part_number(day_text(d)); }
+
+std::string day_before(std::string_view d) {
+  int y = static_cast<int>(text_to_number(year_text(d)).to_int());
+  int m = static_cast<int>(text_to_number(month_text(d)).to_int());
+  int dd = static_cast<int>(text_to_number(day_text(d)).to_int()) - 1;
+  if (dd <= 0) {
+    m = m - 1;
+    if (m <= 0) {
+      m = 12;
+      --y;
+    }
+    dd = days_in_month(y, m);
+  }
+  return digits(y, 4) + digits(m, 2) + digits(dd, 2);
+}
 std::string next_day(std::string_view s) { return add_days(s, 1); }
 
 long long days_between(std::string_view from, std::string_view to) {

@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/common/calendar.h"
+
 namespace ips::dates {
 
-bool is_leap_year(int year);
-// Days of `month` (1 to 12) in `year`; 0 for any other month.
-int days_in_month(int year, int month);
+using calendar::days_in_month;  // days of a month (1 to 12) in a year; 0 for any other month
+using calendar::is_leap_year;
+
 // True for eight digits naming a day that exists (year 0001 to 9999).
 bool valid_date(std::string_view yyyymmdd);
 
@@ -20,6 +22,25 @@ std::string add_days(std::string_view yyyymmdd, long long days);
 // The calendar day before / after the date ("20210401" -> "20210331").
 std::string previous_day(std::string_view yyyymmdd);
 std::string next_day(std::string_view yyyymmdd);
+// The day before by the rule of the older date routines: each part read as
+// text to a number, the day less one, and a day that comes to zero (or was
+// zero) the last day of the month before, January going back to December of
+// the year before.  Nothing else is checked: a month 13 goes back to
+// December ("20241301" -> "20241231"), a month past 13 has no last day and
+// gives day "00" ("20241401" -> "20241300").
+std::string day_before(std::string_view yyyymmdd);
+
+// The parts of an eight-character date as they stand ("2024", "03", "15"),
+// shorter or empty where the date is shorter: in place of substr(0, 4),
+// substr(4, 2) and substr(6, 2).
+std::string year_text(std::string_view yyyymmdd);
+std::string month_text(std::string_view yyyymmdd);
+std::string day_text(std::string_view yyyymmdd);
+// The parts as numbers, by the digit rule of a stored digit field (each
+// character's low four bits; a blank is 0).
+int year(std::string_view yyyymmdd);
+int month(std::string_view yyyymmdd);
+int day(std::string_view yyyymmdd);
 // Calendar days from `from` to `to` (negative when `to` is earlier); both
 // must be valid dates (0 otherwise).
 long long days_between(std::string_view from, std::string_view to);

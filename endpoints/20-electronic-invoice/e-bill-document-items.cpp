@@ -8,6 +8,7 @@
 #include "records/archivo-especialidad.h"
 #include "records/archivo-temporal-fe-items.h"
 #include "routines/patient/kq-edad-age-between-dates.h"
+#include "vocabulary/dates.h"
 
 namespace ips::e_bill_document {
 namespace w = rec::temporal_fe_items;
@@ -127,10 +128,10 @@ void Document::items_header_first_line() {
   const std::string street = or_else(patient.get(pa::DIRECC), co.get(u::TEXTO_61).substr(0, 30));
   if (!empty_text(street)) put(fit(street, 30));
   put("|");
-  const int month = number_of(patient.get(pa::NACIM).substr(4, 2));
+  const int month = dates::month(patient.get(pa::NACIM));
   const std::string birth(patient.get(pa::NACIM));
-  put((month >= 1 && month <= 12 ? fit(month_name(month), 10) + " " + birth.substr(6, 2) + " de " +
-                                       birth.substr(0, 4)
+  put((month >= 1 && month <= 12 ? fit(month_name(month), 10) + " " + dates::day_text(birth) + " de " +
+                                       dates::year_text(birth)
                                  : std::string(21, ' ')) +
       "|");
   put(fit(or_else(patient.get(pa::TELEFONO), co.get(u::TEXTO_116).substr(0, 10)), 10) + "|");

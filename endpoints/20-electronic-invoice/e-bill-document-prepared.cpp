@@ -6,6 +6,7 @@
 #include "records/archivo-ciudad.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-temporal-fe.h"
+#include "vocabulary/dates.h"
 
 namespace ips::e_bill_document {
 namespace w = rec::temporal_fe;
@@ -93,9 +94,9 @@ void Document::header_first_line() {
   put("|");
   if (!is_blank(patient.get(pa::DIRECC))) put(patient.get(pa::DIRECC));
   put("|");
-  int month = number_of(patient.get(pa::NACIM).substr(4, 2));
+  int month = dates::month(patient.get(pa::NACIM));
   std::string birth(patient.get(pa::NACIM));
-  put(fit(month_name(month), 10) + " " + birth.substr(6, 2) + " de " + birth.substr(0, 4) + "|");
+  put(fit(month_name(month), 10) + " " + dates::day_text(birth) + " de " + dates::year_text(birth) + "|");
   put(patient.str(pa::TELEFONO) + "|");
   city_block(customer.get(t::CIUDAD), false);
   amount(tot.value);
@@ -329,8 +330,8 @@ void Document::prepared_health_sector() {
   put(dashed(h.get(n::FECHA_ING)) + "|");
   put(clock_text(h.get(n::HORAING_NUM)) + "|");
   std::string discharge = h.str(n::FECHA_RET);
-  h.put(n::FECHA_RET, limited_date(number_of(discharge.substr(0, 4)), number_of(discharge.substr(4, 2)),
-                                   number_of(discharge.substr(6, 2))));
+  h.put(n::FECHA_RET, limited_date(dates::year(discharge), dates::month(discharge),
+                                   dates::day(discharge)));
   if (!(discharge > "00000000")) h.put(n::FECHA_RET, discharge);
   put(dashed(h.get(n::FECHA_RET)) + "|");
   put(clock_text(h.get(n::HORARET_NUM)) + "|");

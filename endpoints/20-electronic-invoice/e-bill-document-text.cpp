@@ -2,6 +2,7 @@
 // break it, the Spanish letters as plain ones, dates, times and names.
 #include "endpoints/20-electronic-invoice/e-bill-document.h"
 #include "routines/words/kq-letter-accented-letters-to-latin1.h"
+#include "vocabulary/dates.h"
 
 namespace ips::e_bill_document {
 
@@ -46,7 +47,7 @@ int number_of(std::string_view digits_text) {
 }
 
 std::string dashed(std::string_view d) {
-  return std::string(d.substr(0, 4)) + "-" + std::string(d.substr(4, 2)) + "-" + std::string(d.substr(6, 2));
+  return dates::year_text(d) + "-" + dates::month_text(d) + "-" + dates::day_text(d);
 }
 std::string clock_text(std::string_view hhmm) {
   return std::string(hhmm.substr(0, 2)) + ":" + std::string(hhmm.substr(2, 2)) + ":00";
@@ -65,7 +66,7 @@ std::string limited_date(int year, int month, int day) {
 }
 
 std::string day_limited(std::string_view date) {
-  const int month = number_of(date.substr(4, 2)), day = number_of(date.substr(6, 2));
+  const int month = dates::month(date), day = dates::day(date);
   int last_day = 0;
   if (month == 4 || month == 6 || month == 9 || month == 11) last_day = 30;
   else if (month == 2 || month == 14) last_day = 28;

@@ -12,6 +12,7 @@
 #include "routines/words/fac146-amount-in-words.h"
 #include "routines/patient/kq-edad-age-between-dates.h"
 #include "routines/words/kq-letter-accented-letters-to-latin1.h"
+#include "vocabulary/dates.h"
 
 namespace ips::e_bill_document {
 
@@ -259,8 +260,8 @@ void Document::issuer_closing() {
 
 void Document::due_date(std::string_view base) {
   int term = static_cast<int>(terceros.rec.whole(t::PLAZO));
-  int month = number_of(base.substr(4, 2)) + (term == 60 ? 2 : 1);
-  std::string d = limited_date(number_of(base.substr(0, 4)), month, number_of(base.substr(6, 2)));
+  int month = dates::month(base) + (term == 60 ? 2 : 1);
+  std::string d = limited_date(dates::year(base), month, dates::day(base));
   put(dashed(d) + "|");
 }
 

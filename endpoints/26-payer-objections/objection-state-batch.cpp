@@ -12,6 +12,7 @@
 #include "records/archivo-glosas.h"
 #include "records/regcont.h"
 #include "routines/billing/objection-state-update.h"
+#include "vocabulary/dates.h"
 
 namespace {
 using namespace ips;
@@ -27,7 +28,7 @@ std::string start_year(Request& req) {
   name.append("KQ-REGCONT.DAT");
   File regcont(req, rec::REGCONT, name);
   regcont.open_input();
-  std::string year = req.date().substr(0, 4);
+  std::string year = dates::year_text(req.date());
   if (regcont.next()) year = digits(2000 + regcont.rec.whole(rec::regcont::ANO), 4);
   regcont.close();
   return year;
