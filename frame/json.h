@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ips {
 
@@ -29,6 +30,13 @@ void star_quotes(std::string& line);
 // byte as it is.
 std::string latin1_enye_to_cp850(std::string_view value);
 
+
+// An element (or its pairs) longer than a line, cut into lines of at most
+// `width` characters, each ending after a member's separator (the "," after
+// a pair), never inside a key or a value: the lines joined with line breaks
+// are the element again as JSON.  A stretch of `width` characters without a
+// separator outside a string is cut at the width.
+std::vector<std::string_view> lines_at_members(std::string_view text, size_t width);
 
 // ---- fixed-width elements -------------------------------------------------
 

@@ -130,7 +130,8 @@ const Endpoint kTariffNameEditOld{"tariff-name-edit-old", items({"company-dir", 
                                                    .create_sets_dot = true}),
                                   [](Request& req) { work(req, kCurrent); }};
 const Endpoint kTariffNameSaveLegacy{"tariff-name-save-legacy", items({"company-dir", 8}),
-                                     frames::oldest_expiring(500), [](Request& req) { work(req, kLegacy); }};
+                                     frames::oldest_expiring({.buffer = 500, .create_sets_dot = true}),
+                                     [](Request& req) { work(req, kLegacy); }};
 }  // namespace
 
 #if defined(IPS_LEGACY)

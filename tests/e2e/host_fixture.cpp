@@ -25,6 +25,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 extern char** environ;
 
 namespace ips::test {
@@ -484,10 +486,36 @@ int Host::stop(int wait_ms) {
   return exit_status_;
 }
 
+namespace {
+
+// An answer that opens as JSON ("{" or "[" first) is what a front end parses:
+// the page as sent, its lines joined as they came, must be JSON.
+void expect_json_when_json(const std::string& target, const Response& r) {
+  if (r.status != 200) return;
+  const size_t first = r.body.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos || (r.body[first] != '{' && r.body[first] != '[')) return;
+  std::string utf8;  // the page is Latin-1
+  for (unsigned char c : r.body) {
+    if (c < 0x80) {
+      utf8.push_back(static_cast<char>(c));
+    } else {
+      utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  nlohmann::json parsed = nlohmann::json::parse(utf8, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded())
+    ADD_FAILURE() << target << " answered a page that opens as JSON but is not JSON:\n" << r.body.substr(0, 2000);
+}
+
+}  // namespace
+
 Response Host::request(const std::string& method, const std::string& target, const std::string& body,
                        const Headers& headers) {
   HttpConnection c(port_);
-  return c.request(method, target, body, headers, false);
+  Response r = c.request(method, target, body, headers, false);
+  expect_json_when_json(target, r);
+  return r;
 }
 
 Response Host::post(const std::string& module, const Fields& fields) {
