@@ -1,0 +1,12 @@
+# The community and indigenous-reservation name registers.
+set(S endpoints/46-population-group-tables)
+ips_module(community-next-code SOURCE ${S}/name-register-next-code.cpp OPTIONS IPS_COMMUNITY)
+ips_module(tribal-territory-next-code SOURCE ${S}/name-register-next-code.cpp)
+ips_module(community-lookup SOURCE ${S}/name-register-lookup.cpp OPTIONS IPS_COMMUNITY)
+ips_module(tribal-territory-lookup SOURCE ${S}/name-register-lookup.cpp)
+ips_module(territory-name-view-old SOURCE ${S}/name-register-lookup.cpp OPTIONS IPS_OLD)
+ips_module(community-save SOURCE ${S}/name-register-save.cpp OPTIONS IPS_COMMUNITY)
+ips_module(tribal-territory-save SOURCE ${S}/name-register-save.cpp)
+ips_module(territory-name-edit-old SOURCE ${S}/name-register-save.cpp OPTIONS IPS_OLD)
+ips_module(community-list SOURCE ${S}/name-register-list.cpp OPTIONS IPS_COMMUNITY)
+ips_module(tribal-territory-list SOURCE ${S}/name-register-list.cpp)
