@@ -60,12 +60,6 @@ std::string three(int n) {
   return std::string(3 - s.size(), '0') + s;
 }
 
-std::vector<std::string> codes(const Register& r, std::initializer_list<int> list) {
-  std::vector<std::string> out;
-  for (int n : list) out.push_back(record(r, three(n), "ENTRADA " + three(n)));
-  return out;
-}
-
 std::string stored(const Register& r, std::string_view code) {
   for (const std::string& rec : records_of(r.file, *r.layout))
     if (rec.compare(0, 3, code) == 0) return rec;
@@ -314,9 +308,10 @@ TEST_F(NameRegisters, ListsInCodeOrderWithTheBlankClosingEntry) {
     nlohmann::json j = nlohmann::json::parse(latin1_to_utf8(a.body));
     const nlohmann::json& entries = j[comu ? "COMUNIDADES" : "RESGUARDOS"];
     ASSERT_EQ(entries.size(), 5u);
-    EXPECT_EQ(entries[2]["COD"], "000");
-    EXPECT_EQ(entries[2]["DESCRIP"], fit("CERO", r->name_width));
-    EXPECT_EQ(entries[4]["COD"], "   ");
+    EXPECT_EQ(entries[1]["COD"], "000");
+    EXPECT_EQ(entries[1]["DESCRIP"], fit("CERO", r->name_width));
+    EXPECT_EQ(entries[0]["COD"], "   ");
+    EXPECT_EQ(entries[4]["COD"], "   ");  // the blank closing entry
     // Items 3 and 4 play no part.
     EXPECT_EQ(call(module, datosh({kSession, kCompany})).body, a.body);
 
