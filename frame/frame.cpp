@@ -9,6 +9,7 @@
 
 #include "frame/endpoint.h"
 #include "frame/json.h"
+#include "frame/pages.h"
 #include "platform/common/log.h"
 #include "platform/common/settings.h"
 #include "platform/web/web_state.h"
@@ -18,43 +19,9 @@
 
 namespace ips {
 
-namespace {
-
-constexpr const char* kPlainPage = "..\\PAGINAS\\RECIBIDOS.ASPX";
-constexpr const char* kListPage = "..\\PAGINAS\\RECIBIDOSLISTADO.ASPX";
-constexpr const char* kErrorPage = "..\\PAGINAS\\RECIBIDOSPLANO.ASPX";
-constexpr const char* kTaxPage = "..\\PAGINAS\\RECIBIDOSTAX.ASPX";
-constexpr const char* kFrameworksPage = "..\\..\\FRAMEWORKS\\PAGINAS\\RECIBIDOS.ASPX";
-constexpr const char* kOlderErrorPage = "..\\..\\PAGINAS\\ERROR.HTML";
-
 #define IPS_WHERE_STR2(x) #x
 #define IPS_WHERE_STR(x) IPS_WHERE_STR2(x)
 #define IPS_WHERE __FILE__ ":" IPS_WHERE_STR(__LINE__)
-
-// The widths of the message record of a build.
-struct MessageShape {
-  size_t code, text, detail;
-  char separator;
-};
-
-MessageShape message_shape(const FrameBuild& b) {
-  switch (b.era) {
-    case Era::Current: return {4, 1000, 1000, '"'};
-    case Era::Of2020: return b.long_message ? MessageShape{4, 1000, 1000, '"'} : MessageShape{2, 100, 1000, '|'};
-    case Era::Late2019: return {4, 1000, 50, '"'};
-    case Era::TaxPage: return {2, 100, 1000, '|'};
-    case Era::OlderPageSet: return {2, 100, 1000, '|'};
-  }
-  return {4, 1000, 1000, '"'};
-}
-
-// The page of a build's plain answers: a build may name its own (the older
-// page set, the page of all its answers).
-std::string plain_page(const FrameBuild& b) {
-  return !b.older_page.empty() ? std::string(b.older_page) : std::string(kPlainPage);
-}
-
-}  // namespace
 
 std::string join(std::initializer_list<std::string_view> fields) {
   std::string out;
@@ -99,6 +66,7 @@ Status File::open(OpenMode mode) {
   } else {
     status_ = f_.open(rtrim(name.field()), mode);
   }
+  req_.note_file(rec.layout());
   req_.last_status_ = status_;
   return status_;
 }
@@ -675,6 +643,7 @@ void Request::set_cnv(std::string_view name, std::string_view value) {
   move_text(block_.cnv_name, sizeof(block_.cnv_name), name);
   move_text(block_.cnv_value, sizeof(block_.cnv_value), value);
   web_call(web::COBW3_SET_CNV(&block_), IPS_WHERE);
+  if (name == "datosrecibidos") record_set_ = true;
 }
 
 void Request::set_repeat(std::string_view name, std::string_view value) {
@@ -713,12 +682,13 @@ void Request::send(std::string_view template_name) {
     error_exit();
     return;
   }
+  note_answer(template_name);
   output_step(template_name);
   answered_ = true;
 }
 
 void Request::answer(std::string_view record) {
-  answer_through(record, build().era == Era::TaxPage ? std::string(kFrameworksPage) : plain_page(build()));
+  answer_through(record, record_page(build()));
 }
 
 void Request::answer_through(std::string_view record, std::string_view template_name) {
@@ -828,6 +798,7 @@ int Request::run() {
       read_web_config();
       build_roots();
       if (b.company_record) read_company_record();
+      working_ = true;
       endpoint_->work(*this);
     } catch (const ErrorExit&) {
       if (!answered_) error_exit();

@@ -12,6 +12,12 @@
 // page MENSAJE.HTML.
 #include "frame/endpoint.h"
 #include "routines/stock-balance-update.h"
+#include "records/archivo-grupos.h"
+#include "records/archivo-saldos.h"
+#include "records/archivo-transacc.h"
+#include "records/archivo-usuarios.h"
+#include "records/maestro-articulos.h"
+#include "records/movimiento-invent.h"
 
 namespace {
 using namespace ips;
@@ -48,7 +54,10 @@ constexpr FrameBuild kFrame = [] {
 const Endpoint kStockBalanceUpdate{kOlder ? "stock-posting-old" : "stock-balance-update",
                                    {kSessionKey, kCompanyDir, kPathPiece, {"stock-key", 32}},
                                    kFrame,
-                                   work};
+                                   work,
+                                   {&rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_TRANSACC, &rec::MAESTRO_ARTICULOS,
+                                    &rec::ARCHIVO_GRUPOS, &rec::MOVIMIENTO_INVENT, &rec::ARCHIVO_SALDOS},
+                                   {answers::page(kListPage), answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kStockBalanceUpdate)

@@ -1455,14 +1455,22 @@ const Endpoint kEBillDocumentBuild{"e-bill-document-build",
                                    frames::current({.missing = missing::vali(),
                                                     .company_record = true,
                                                     .description_names = true}),
-                                   work};
+                                   work,
+                                   {&rec::ARCHIVO_PREFIJOS, &rec::ARCHIVO_TEMPORAL_FE_ITEMS, &rec::ARCHIVO_ESPECIALIDAD,
+                                    &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES,
+                                    &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PACIENTES},
+                                   {answers::kList}};
 #else
 const Endpoint kEBillDocumentBuild{"e-bill-document-build",
                                    {kSessionKey, kCompanyDir, kPathPiece, {"ignored", 4}, {"invoice", 7},
                                     {"work-file", 100}, {"date-switch", 1}, {"request-date", 8},
                                     {"item-date-switch", 1}},
                                    frames::current({.missing = missing::vali(), .company_record = true}),
-                                   work};
+                                   work,
+                                   {&rec::ARCHIVO_PREFIJOS, &rec::ARCHIVO_TEMPORAL_FE, &rec::ARCHIVO_ESPECIALIDAD,
+                                    &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES,
+                                    &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PACIENTES},
+                                   {answers::kList}};
 #endif
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "frame/endpoint.h"
 #include "frame/fixed.h"
 #include "records/archivo-profesionales.h"
+#include "records/archivo-restriccion.h"
 #include "records/archivo-terceros.h"
 #include "records/historia-clinica.h"
 #include "routines/con003.h"
@@ -87,7 +88,9 @@ const Endpoint kClinicalHistoryFolios{
                      .create = ConfigCreate::WriteOnOutput,
                      .missing = missing::vali(missing::kUsers),
                      .company_record = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES, &rec::HISTORIA_CLINICA, &rec::ARCHIVO_RESTRICCION},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kClinicalHistoryFolios)

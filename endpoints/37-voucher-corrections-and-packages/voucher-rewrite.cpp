@@ -101,7 +101,9 @@ const Endpoint kVoucherRewrite{kIdentifier,
                                frames::newest({.session_equal = true,
                                                .missing = missing::kq2_identified(missing::kUsers),
                                                .config_zero_test = true}),
-                               work};
+                               work,
+                               {&rec::FACTURA_SERVICIOS},
+                               {answers::record_on(kErrorPage)}};
 
 }  // namespace
 
