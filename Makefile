@@ -52,7 +52,7 @@ test: test-build
 	rm -rf $(LOADS) $(UNDECLARED) && mkdir -p $(LOADS) $(UNDECLARED)
 	cd $(BUILD) && IPS_E2E_LOADS=$(LOADS) IPS_E2E_UNDECLARED=$(UNDECLARED) ctest --output-on-failure -j$(JOBS)
 	bash tests/modules-loaded.sh $(BUILD) $(LOADS)
-	bash tests/descriptions-checked.sh $(UNDECLARED)
+	bash tests/descriptions-checked.sh $(BUILD) $(UNDECLARED)
 	$(MAKE) asan
 
 # A fresh demo root; not under a host that serves it (the host holds the

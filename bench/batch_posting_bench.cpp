@@ -19,7 +19,7 @@
 #include "bench/bench_root.h"
 #include "bench/posting_masters.h"
 #include "bench/module_call.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-gr-ser.h"

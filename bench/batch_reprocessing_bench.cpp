@@ -20,7 +20,7 @@
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
 #include "bench/posting_masters.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-grupos.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"

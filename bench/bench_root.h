@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "platform/common/settings.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-sesion.h"

@@ -13,7 +13,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-atc.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-envios.h"

@@ -16,7 +16,7 @@
 #include "bench/bench_root.h"
 #include "bench/e_bill_masters.h"
 #include "bench/module_call.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-atc.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-cups.h"

@@ -18,7 +18,7 @@
 #include "bench/bench_root.h"
 #include "bench/invoice_print_data.h"
 #include "bench/module_call.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-atc.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-especialidad.h"

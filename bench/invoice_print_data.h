@@ -11,7 +11,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-lote-farm.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"

@@ -18,8 +18,8 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
-#include "frame/fixed.h"
-#include "frame/voucher_file.h"
+#include "vocabulary/fixed.h"
+#include "vouchers/voucher_file.h"
 #include "platform/common/settings.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-cups.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
-#include "frame/record.h"
+#include "vocabulary/fixed.h"
+#include "vocabulary/record.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/bench_root.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-gr-ser.h"

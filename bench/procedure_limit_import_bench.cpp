@@ -23,7 +23,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "platform/common/settings.h"
 #include "platform/files/record_file.h"
 #include "platform/web/ips_ecb.h"

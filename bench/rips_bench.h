@@ -9,7 +9,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-numeracion.h"
 
 namespace ips::bench {

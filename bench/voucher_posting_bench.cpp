@@ -21,7 +21,7 @@
 #include "bench/bench_root.h"
 #include "bench/posting_masters.h"
 #include "frame/endpoint.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "platform/web/ips_ecb.h"
 #include "platform/web/web_state.h"
 #include "records/archivo-cups.h"
@@ -38,7 +38,7 @@
 #include "records/maestro-articulos.h"
 #include "records/movimiento-diario.h"
 #include "records/regcont.h"
-#include "routines/voucher-posting.h"
+#include "routines/postings/voucher-posting.h"
 
 namespace {
 

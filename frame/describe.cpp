@@ -6,10 +6,12 @@
 #include <fstream>
 #include <mutex>
 
-#include "frame/pages.h"
+#include "frame/frame_pages.h"
 #include "platform/common/settings.h"
 
 namespace ips {
+
+using namespace frame_pages;
 
 namespace {
 

@@ -22,7 +22,7 @@
 
 #include "frame/builds.h"
 #include "frame/frame.h"
-#include "frame/pages.h"
+#include "frame/frame_pages.h"
 
 namespace ips {
 
@@ -39,14 +39,14 @@ struct Answer {
 };
 
 namespace answers {
-inline constexpr Answer kRecord{AnswerKind::Record, kPlainPage};
-inline constexpr Answer kList{AnswerKind::List, kListPage};
-inline constexpr Answer kFrameworksRecord{AnswerKind::Record, kFrameworksPage};
+inline constexpr Answer kRecord{AnswerKind::Record, frame_pages::kPlainPage};
+inline constexpr Answer kList{AnswerKind::List, frame_pages::kListPage};
+inline constexpr Answer kFrameworksRecord{AnswerKind::Record, frame_pages::kFrameworksPage};
 constexpr Answer record_on(std::string_view page) { return {AnswerKind::Record, page}; }
 constexpr Answer list_on(std::string_view page) { return {AnswerKind::List, page}; }
 constexpr Answer page(std::string_view page) { return {AnswerKind::Page, page}; }
 // The answer record of a build (Request::answer).
-constexpr Answer record_of(const FrameBuild& b) { return {AnswerKind::Record, record_page(b)}; }
+constexpr Answer record_of(const FrameBuild& b) { return {AnswerKind::Record, frame_pages::record_page(b)}; }
 }  // namespace answers
 
 struct Endpoint {

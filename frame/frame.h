@@ -24,9 +24,9 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/names.h"
-#include "frame/record.h"
+#include "vocabulary/record.h"
 #include "platform/files/file_hold.h"
 #include "platform/files/record_file.h"
 #include "platform/web/cobw3.h"

@@ -1,7 +1,7 @@
 #include "frame/json.h"
 
-#include "frame/fixed.h"
-#include "frame/record.h"
+#include "vocabulary/fixed.h"
+#include "vocabulary/record.h"
 
 namespace ips {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 
 namespace ips {
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 
 namespace ips {
 

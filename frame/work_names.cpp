@@ -5,7 +5,7 @@
 #include <atomic>
 #include <string>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 
 namespace ips {
 

@@ -11,4 +11,4 @@ ips_module(voucher-field-correction SOURCE ${S}/voucher-field-correction.cpp)
 ips_module(care-package-maintenance SOURCE ${S}/care-package-maintenance.cpp ${S}/care-package-vouchers.cpp)
 # A voucher sent back corrected: header in "datosh", lines in a text file
 # (the request and line engine that the text import links too).
-ips_module(voucher-text-correction SOURCE ${S}/voucher-text-correction.cpp ${S}/voucher-text-engine.cpp)
+ips_module(voucher-text-correction SOURCE ${S}/voucher-text-correction.cpp endpoints/shared/voucher-text-engine.cpp)

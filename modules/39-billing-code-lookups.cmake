@@ -21,4 +21,4 @@ endforeach()
 # A new voucher from "datosh" and a text file of its lines, through the
 # voucher text engine of the corrections.
 ips_module(voucher-text-import SOURCE ${S}/voucher-text-import.cpp
-           endpoints/37-voucher-corrections-and-packages/voucher-text-engine.cpp)
+           endpoints/shared/voucher-text-engine.cpp)

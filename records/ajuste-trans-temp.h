@@ -8,7 +8,7 @@
 // step made it again) is left as it is.  A work file of the temp folder named as
 // the others of the export: operator + "AJ" + remittance + ".TMP".
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

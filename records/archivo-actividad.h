@@ -3,7 +3,7 @@
 // under the data root, no hyphen after the prefix).  Maintained outside the
 // system; the attended-patient and receivables listings read it by key.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -4,7 +4,7 @@
 // fields at 251 and 258 and the two stamps are kept as stored; 265 to 1264
 // and 1289 to the end hold no field.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

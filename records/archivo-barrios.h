@@ -1,6 +1,6 @@
 // ARCHIVO-BARRIOS: neighbourhoods, maintained outside the system.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -7,7 +7,7 @@
 // other fields are named by their place.  Offsets 170-641 and 652-4999 hold
 // no field.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -3,7 +3,7 @@
 // appointment book answers its two counts; no module applies them.  Bytes
 // 6-75 and 80-393 are not used by the system.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

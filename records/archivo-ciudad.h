@@ -1,7 +1,7 @@
 // ARCHIVO-CIUDAD: cities (DANE municipality codes); a record whose
 // municipality part is "000" names a department.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -1,6 +1,6 @@
 // ARCHIVO-CLASIPACI: patient classification codes, one file per company.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

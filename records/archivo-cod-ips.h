@@ -5,7 +5,7 @@
 // (2 digits) and the municipality (3).  The fields at 207, 211 and 217 and
 // the filler from 227 on are read by no endpoint.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

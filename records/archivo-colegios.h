@@ -1,6 +1,6 @@
 // ARCHIVO-COLEGIOS: schools; the school code is type, city code and sequence.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -2,7 +2,7 @@
 // reports, each with its name), for the whole installation; kept outside the
 // system.  Only the code and the name are used here.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

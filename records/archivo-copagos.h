@@ -3,7 +3,7 @@
 // per invoice and patient: the sums, in whole units, of the copayments of
 // the patient's vouchers on the invoice, of type 1 and of every other type.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -4,7 +4,7 @@
 // reading on every posting and reads nothing from it; the rest of the record
 // is not interpreted here.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

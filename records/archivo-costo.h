@@ -1,7 +1,7 @@
 // ARCHIVO-COSTO: the cost centres of a company, kept outside the system; one
 // 167-byte record per four-character code.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -7,7 +7,7 @@
 // 2216-3215) are no fields: they are blank in a new record and a rewrite of a
 // record read carries them along.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -3,7 +3,7 @@
 // parts together are the alternate key.  Only the fields the register list
 // reads are named here.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

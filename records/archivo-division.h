@@ -1,7 +1,7 @@
 // ARCHIVO-DIVISION: the divisions of a company, kept outside the system; one
 // 522-byte record per two-character code, the description as alternate key.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -5,7 +5,7 @@
 // document type, description, unit, form, concentration, authorization,
 // value and quantity (signed), ATC code and the voucher it came from.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

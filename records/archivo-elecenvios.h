@@ -7,7 +7,7 @@
 // Alternate keys: the tax number with the period, and the period, both
 // with duplicates.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "frame/fixed.h"
-#include "frame/record.h"
+#include "vocabulary/fixed.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -1,6 +1,6 @@
 // ARCHIVO-ENTIDADES: health entities (insurers and payers) by their code.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -8,7 +8,7 @@
 // screen.  Bytes 31710-31727 and 31730-32759 carry no data: blank in a new
 // record, kept by every rewrite.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -2,7 +2,7 @@
 // one 2022-byte record per drug code (11 characters) and its equivalent code
 // (11 characters, the drug's ATC code), keyed by the two together.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

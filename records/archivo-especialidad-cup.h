@@ -6,7 +6,7 @@
 // Five attributes of the procedure, stored as sent, and the operator and date
 // of the last save follow.  Offsets 180-2179 are reserved (blank).
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -2,7 +2,7 @@
 // three-character code, kept outside the system under the data root: the
 // specialty's name (alternate key) and its cost centre.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

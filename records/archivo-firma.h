@@ -2,7 +2,7 @@
 // records without key.  The print data only opens it for input and closes
 // it; no endpoint reads or writes its records.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

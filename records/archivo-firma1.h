@@ -3,7 +3,7 @@
 // company's "\CONTROL\" folder), kept outside the system.  The signed print
 // reads its first record only, and of it these three fields.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -7,7 +7,7 @@
 // neither reads nor writes.  The tables are maintained outside the system and
 // only read here.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

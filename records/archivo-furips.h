@@ -10,7 +10,7 @@
 #pragma once
 #include <vector>
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

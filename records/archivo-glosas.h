@@ -7,7 +7,7 @@
 // decimals with the sign in the high half of the last byte.  The detail text
 // of each state entry lives in DETALLE-GLOSAS.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

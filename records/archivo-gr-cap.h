@@ -5,7 +5,7 @@
 // ninth mark that names none.  A mark holds the character the front end sent.
 // Offsets 27-56 and 66-2065 are reserved (blank).
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

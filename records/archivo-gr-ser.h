@@ -4,7 +4,7 @@
 // account of the third parties' share.  Offsets 35-37 and 52-2051 hold no
 // data; a modify carries them along.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -3,7 +3,7 @@
 // an article's key), kept outside the system.  Bytes 33 to 76 and 84 to the
 // end hold no field.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -6,7 +6,7 @@
 // The writer stores every item as text, as sent.  Offsets 137-2036 hold no
 // field.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

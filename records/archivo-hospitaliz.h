@@ -6,7 +6,7 @@
 // reported invoice (blank when the invoice itself is reported) and the
 // invoice's municipality.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

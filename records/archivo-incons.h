@@ -7,7 +7,7 @@
 // after the invoice key, the message and the code are no fields: they are
 // written blank.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

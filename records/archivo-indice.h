@@ -3,7 +3,7 @@
 // whether any of its first 30 lines names a stock warehouse.  A work file of
 // one request in the temp folder, written and read back in key order.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

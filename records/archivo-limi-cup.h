@@ -3,7 +3,7 @@
 // code are the key; the record carries who recorded it and when.  Offsets
 // 22-2021 are reserved.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

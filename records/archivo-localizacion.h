@@ -3,7 +3,7 @@
 // catalogue sets the two alternate keys; no reader reads by them.  Bytes 35
 // to 43, 49 to 78, 80 to 112 and 117 to the end hold no field.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

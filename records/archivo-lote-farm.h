@@ -4,7 +4,7 @@
 // description, a printed batch number, a month or a product code.  Bytes 120
 // to the end hold no field of the billing but the sanitary registration.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -5,7 +5,7 @@
 // journal (continuous numbering) or in the journal of the period folder.
 // The file is kept outside the system and only read here.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

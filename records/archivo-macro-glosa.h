@@ -4,7 +4,7 @@
 // and the operator code and date of the last save as the front end sent
 // them.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/fixed.h"
-#include "frame/record.h"
+#include "vocabulary/fixed.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -3,7 +3,7 @@
 // description, stored as sent (blank-padded, never zero-padded), and an area
 // the catalogue's own save writes as blanks.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

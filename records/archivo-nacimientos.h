@@ -7,7 +7,7 @@
 #pragma once
 #include <vector>
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

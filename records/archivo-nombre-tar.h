@@ -3,7 +3,7 @@
 // other): the tariff's name and a reserved area that the save writes as
 // blanks.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

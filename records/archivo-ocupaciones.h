@@ -1,6 +1,6 @@
 // ARCHIVO-OCUPACIONES: occupations.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -3,7 +3,7 @@
 // the program behind it.  The file is kept outside the system; the menu
 // option list only reads it, in key order.  Offsets 46-93 hold no field.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

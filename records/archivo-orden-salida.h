@@ -3,7 +3,7 @@
 // number).  What the billing lookups read of it: the key and the order's
 // date; the rest of the record is the clinical episode's own.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -12,7 +12,7 @@
 // The constants carry the names of the current record (records/archivo-
 // pacientes.h), so one endpoint source serves both layouts.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

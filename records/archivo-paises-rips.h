@@ -1,6 +1,6 @@
 // ARCHIVO-PAISES-RIPS: countries for the RIPS reports.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -2,7 +2,7 @@
 // one 2583-byte record per budget item ("\PRE\KQ-PLANPRE.DAT").  Kept outside
 // the system and only read here, by the item code followed by six blanks.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -4,7 +4,7 @@
 // of 43; and the reading description through which the step counts the
 // lines of every RIPS file of the remittance, 350 characters a line.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -2,7 +2,7 @@
 // 100-character line per call, no keys.  Its name is the caller's (the log
 // of the day by default, temp folder + "LOG-" + YYYYMMDD + ".TXT").
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

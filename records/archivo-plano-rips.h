@@ -3,7 +3,7 @@
 // emergency observation (AU) and other services (AT) of 164 characters,
 // medicines (AM) of 184.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -2,7 +2,7 @@
 // files of the export folder, one line a record: users (US) of 162
 // characters, hospital stays (AH) and newborns (AN) of 164.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

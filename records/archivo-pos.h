@@ -5,7 +5,7 @@
 // is the part of the record the clinical-order report reads: the dose,
 // frequency, route and unit fields further on are carried unread.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

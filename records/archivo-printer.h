@@ -5,7 +5,7 @@
 // line is read, and of it only the station's location number; positions past
 // the end of a shorter line read as blanks.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

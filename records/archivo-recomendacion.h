@@ -6,7 +6,7 @@
 // the appointment's slot key (professional, date, time); the appointment book
 // does not set its date.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

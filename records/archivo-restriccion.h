@@ -6,7 +6,7 @@
 // identity number and the two-character code at 100; the other fields belong
 // to the programs that keep the restrictions.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

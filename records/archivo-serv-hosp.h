@@ -3,7 +3,7 @@
 // the whole installation under the data root.  The code is always two digit
 // characters ("05", never "5 ").  Offsets 27-2026 carry no data (blank).
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -1,6 +1,6 @@
 // ARCHIVO-SESION: one record per open web session, written by the login.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -3,7 +3,7 @@
 // record and by each shift of its weekly schedule.  Bytes 27-71 are read by
 // no endpoint.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

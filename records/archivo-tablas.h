@@ -11,7 +11,7 @@
 // for every company; its 341-byte record repeats the entry's bytes 0-340 with
 // the same three keys, the date cut to six digits (YYMMDD).
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -8,7 +8,7 @@
 // invoice's balance is the plain sum of the value-table sum, receipts, other
 // postings, objections and deductions (the invoice value stays outside it).
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -5,7 +5,7 @@
 // column and the co-payment value, in whole pesos.  The program calls it
 // ARCHIVO-TEMPORAL.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -6,7 +6,7 @@
 // concepts listed line by line, the line code) groups the concept amounts,
 // and the answer lists the records in key order.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

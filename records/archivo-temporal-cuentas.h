@@ -5,7 +5,7 @@
 // (each addition of a table amount drops its cents), with the category before
 // recoding.  The program calls it ARCHIVO-TEMPORAL.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -7,7 +7,7 @@
 // record already holds that name.  The three tax numbers are copied as
 // numbers: their last character made a plain digit.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

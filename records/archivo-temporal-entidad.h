@@ -5,7 +5,7 @@
 // the initial and moved objections and the co-payment values, in whole pesos.
 // The program calls it ARCHIVO-TEMPORAL.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

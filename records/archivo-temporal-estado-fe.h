@@ -6,7 +6,7 @@
 // its CUFE.  The program calls it ARCHIVO-TEMPORAL; it is registered under a
 // name of its own.  Made per request in the temp folder ("....TMP").
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

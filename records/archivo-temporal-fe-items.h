@@ -8,7 +8,7 @@
 // unit, patient, class flag, description and code) merges lines of one item
 // of one voucher, with summed quantity, value and VAT.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

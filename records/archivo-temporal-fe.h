@@ -8,7 +8,7 @@
 // the item code) merges lines of one key with summed quantity, value and VAT.
 // 371, 388 and 402 are not set by the writer (zeros in a new record).
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

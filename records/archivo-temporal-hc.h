@@ -5,7 +5,7 @@
 // the key.  The program calls it ARCHIVO-TEMPORAL; it is registered under a
 // name of its own because the detailed print's work record holds that name.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -5,7 +5,7 @@
 // (11 whole digits and 2 decimals) and the entry's detail.  The routine calls
 // it ARCHIVO-TEMPORAL; nothing reads it back.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -5,7 +5,7 @@
 // plus zeros); 328, 349 to 374, 379, 395 to 400, 421 to 424 and 440 to the
 // end are reserved.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

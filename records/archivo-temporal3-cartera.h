@@ -4,7 +4,7 @@
 // (zero where the journal is not read) and a second amount the customer total
 // adds to it.  The program calls it ARCHIVO-TEMPORAL3.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

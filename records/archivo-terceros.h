@@ -1,6 +1,6 @@
 // ARCHIVO-TERCEROS: the company's third parties by NIT.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

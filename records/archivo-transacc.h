@@ -6,7 +6,7 @@
 // value, and whether they are purchases.  Bytes 3 to 32, 35 to 170 and 172
 // to the end hold no field of the stock programs.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -4,7 +4,7 @@
 // disposition of the case, the health entity and the clinical-history folio
 // that followed.  Only the fields the triage readers use are named here.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -6,7 +6,7 @@
 // name item and ".TXT".
 #pragma once
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -8,7 +8,7 @@
 // A company's first care-unit list creates the file with the default units
 // below, all inactive.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

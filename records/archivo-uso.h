@@ -4,7 +4,7 @@
 // articles name an article's class by it; the billed-drug list answers it as
 // the article's "LABORATORIO".  The file is maintained outside the system.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

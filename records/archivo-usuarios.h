@@ -1,7 +1,7 @@
 // ARCHIVO-USUARIOS: the company configuration file; endpoints use its first
 // record, the company record.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -1,6 +1,6 @@
 // ARCHIVO-USUNET: the web installation record, one record with key "0".
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -2,7 +2,7 @@
 // file under the data root, written by the patient note editor; keyed by the
 // patient, the note's date and a sequence number.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -3,7 +3,7 @@
 // state-entry number ("1" to "8"): a text of 900 characters, a second half
 // the screens keep blank, and an area no reader of objections uses.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

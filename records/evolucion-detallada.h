@@ -2,7 +2,7 @@
 // year like the notes ("KQ-DETEVOX1.S17"); the key is the note's key and a
 // part number.  The text is 336 lines of 95 characters.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

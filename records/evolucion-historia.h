@@ -6,7 +6,7 @@
 // statistical data of the consultation that the billing from clinical
 // records copies into the voucher.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -4,7 +4,7 @@
 // note's date, time, diagnoses, external cause, billing flag, staff type,
 // procedure type and fluorosis mark.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

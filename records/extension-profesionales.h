@@ -5,7 +5,7 @@
 // This header holds what the appointment book reads; offsets 26-2087 belong
 // to the editor.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -17,11 +17,11 @@
 // them blank and a rewrite of a record read carries them along.
 //
 // The vouchers of a company live in one file per voucher class (the key's
-// third character): frame/voucher_file.h names it.
+// third character): vouchers/voucher_file.h names it.
 #pragma once
 #include <vector>
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -7,7 +7,7 @@
 // copies into the voucher (causes, purpose, diagnoses, vital signs,
 // laboratory values, screening indicators).
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -6,7 +6,7 @@
 // "9013" screening of the elderly ...); the body's contents belong to the
 // clinical editors that write them.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -3,7 +3,7 @@
 // this system; the dental billing reads a folio's date, time, reason for
 // consultation, diagnoses, external cause, billing flag and staff type.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -5,7 +5,7 @@
 // account, third party, reference and amount between commas.
 #pragma once
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstddef>
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

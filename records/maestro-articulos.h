@@ -19,7 +19,7 @@
 #pragma once
 #include <vector>
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

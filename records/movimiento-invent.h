@@ -19,7 +19,7 @@
 // balance programs compute, MOV-VLR-VENTA the billed or document amount.
 // Bytes 52 to 57 and 374 to 2275 hold no field.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

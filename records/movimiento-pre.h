@@ -6,7 +6,7 @@
 // budget receipt routine (PRE005X) and the budget income from the ledger
 // write them; the balance recompute (PRE510A) sums them per item.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

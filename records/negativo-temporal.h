@@ -3,7 +3,7 @@
 // record per voucher line with a negative value: invoice, patient, service
 // code, a sequence and the value.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

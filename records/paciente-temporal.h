@@ -3,7 +3,7 @@
 // patient of the export: the identification, the age (unit "A" years, "M"
 // months, "D" days, and three digits) and the affiliation type.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

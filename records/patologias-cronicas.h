@@ -1,6 +1,6 @@
 // PATOLOGIAS-CRONICAS: chronic conditions.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

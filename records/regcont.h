@@ -4,7 +4,7 @@
 // the accounting year and the control date of the period, YYMMDD, whose
 // two-digit year reads 19YY above 90 and 20YY otherwise.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <mutex>
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips {
 namespace {

@@ -6,7 +6,7 @@
 // entries: the component code (the key of ARCHIVO-COMPONENTES-LAB) and the
 // result value.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -2,7 +2,7 @@
 // ("\PRE\KQ-SALDP.DAT"): the totals of the item's movements by movement
 // type, rebuilt from the movements by the balance recompute (PRE510A).
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -9,7 +9,7 @@
 // The writers store unsigned digits; some readers take the amounts as signed
 // (the sign in the last digit), through the signed views below.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

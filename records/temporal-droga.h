@@ -4,7 +4,7 @@
 // code, and the summed quantity and (discounted) value of its lines.  The
 // quantity and value are signed, 12 whole digits and 2 decimals.
 #pragma once
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::rec {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 
 namespace ips::routines {
 

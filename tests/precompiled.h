@@ -26,6 +26,6 @@
 #include <utility>
 #include <vector>
 
-#include "frame/fixed.h"
-#include "frame/record.h"
+#include "vocabulary/fixed.h"
+#include "vocabulary/record.h"
 #include "platform/files/record_file.h"

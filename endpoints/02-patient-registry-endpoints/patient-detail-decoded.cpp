@@ -7,12 +7,12 @@
 // professional's name arrives with its first 21 characters and the final "|"
 // is not sent.  A patient not on file is answered "01" and blank items.
 //
-// The older build deployed as patient-detail-decoded-legacy (IPS_LEGACY)
-// reads the 6103-byte patient record and the 2556-byte professional record
+// The older build deployed as patient-detail-decoded-legacy reads the
+// 6103-byte patient record and the 2556-byte professional record
 // and answers the stored codes instead of their texts, the name as one item,
 // the dates as stored, the school for any code, and a code that its master
 // does not have in place of the master's name.
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 #include "frame/endpoint.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-colegios.h"
@@ -30,15 +30,21 @@ using namespace ips;
 
 using namespace ips::patient_build;
 
-#ifdef IPS_LEGACY
-const Layout& kProfessionals = rec::ARCHIVO_PROFESIONALES_2556;
-const Field kProfessionalName = rec::profesionales::NOMBRE_2556;
-#else
-const Layout& kProfessionals = rec::ARCHIVO_PROFESIONALES;
-const Field kProfessionalName = rec::profesionales::NOMBRE;
-#endif
+// What the two builds do differently.
+struct Build {
+  const Layout* professionals;  // the professionals' layout and its name field
+  Field professional_name;
+  // The one-character codes as their texts, the name in its four parts,
+  // the affiliation and expiry dates without a month as zero, and a blank
+  // school as "COLEGIO NO ASIGNADO"; otherwise everything as stored.
+  bool decoded;
+  // A code its master does not have stands in the name's place; otherwise
+  // the master's "NO EXISTE" text (blanks for the people).
+  bool code_for_missing;
+};
+const Build kCurrent{&rec::ARCHIVO_PROFESIONALES, rec::profesionales::NOMBRE, true, false};
+const Build kLegacy{&rec::ARCHIVO_PROFESIONALES_2556, rec::profesionales::NOMBRE_2556, false, true};
 
-#ifndef IPS_LEGACY
 struct Code {
   char code;
   const char* text;
@@ -87,8 +93,6 @@ std::string affiliate_type(std::string_view stored) {
                 digit, 18);
 }
 
-#endif
-
 // One master read by prime key: its name, or `missing` when the code is not on file.
 std::string master_name(File& master, std::string_view code, const Field& name,
                         std::string_view missing) {
@@ -96,13 +100,13 @@ std::string master_name(File& master, std::string_view code, const Field& name,
   return master.read_by_key(code) ? master.rec.str(name) : fit(missing, name.width);
 }
 
-void work(Request& req) {
+void work(Request& req, const Build& b) {
   File patients(req, kPatients, patient_file(req));
   File cities(req, rec::ARCHIVO_CIUDAD, req.data_name(rec::ARCHIVO_CIUDAD.default_name));
   File occupations(req, rec::ARCHIVO_OCUPACIONES, req.data_name(rec::ARCHIVO_OCUPACIONES.default_name));
   File entities(req, rec::ARCHIVO_ENTIDADES, req.data_name(rec::ARCHIVO_ENTIDADES.default_name));
   File third_parties(req, rec::ARCHIVO_TERCEROS, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
-  File professionals(req, kProfessionals, req.company_name(kProfessionals.default_name));
+  File professionals(req, *b.professionals, req.company_name(b.professionals->default_name));
   File schools(req, rec::ARCHIVO_COLEGIOS, req.data_name(rec::ARCHIVO_COLEGIOS.default_name));
   for (File* f : {&patients, &cities, &occupations, &entities, &third_parties, &professionals, &schools})
     f->open_input();
@@ -116,7 +120,20 @@ void work(Request& req) {
   auto add = [&](std::string_view v) { items.emplace_back(v); };
   auto raw = [&](const Field& f) { add(p.get(f)); };
   auto digit = [&](const Field& f) { add(unsigned_image(p.get(f))); };
-  [[maybe_unused]] auto code = [&](const Field& f) { return p.get(f)[0]; };
+  auto code = [&](const Field& f) { return p.get(f)[0]; };
+  // A decoded field in the current build, the stored one in the older.
+  auto decoded = [&](const Field& f, std::string (*text)(char)) {
+    if (b.decoded)
+      add(text(code(f)));
+    else
+      raw(f);
+  };
+  auto date = [&](const Field& f) {
+    if (b.decoded)
+      add(dates::zero_if_no_month(p.get(f)));
+    else
+      raw(f);
+  };
 
   add(found ? "00" : "01");
   {
@@ -127,36 +144,30 @@ void work(Request& req) {
     std::string id_cotiz(p.get(P::ID_COTIZ));
     std::string nit = unsigned_image(p.get(P::NIT_FACT));
     std::string medico = unsigned_image(p.get(P::MED_FAMI));
-#ifdef IPS_LEGACY
-    // A code its master does not have stands in the name's place.
-    const std::string_view no_city = ciudad, no_occupation = ocup, no_entity = eps, no_school = instituto;
-    const std::string_view no_contributor = id_cotiz, no_third_party = nit, no_professional = medico;
-#else
-    const std::string_view no_city = "NO EXISTE CIUDAD", no_occupation = "NO EXISTE OCUPACION",
-                           no_entity = "NO EXISTE ENTIDAD", no_school = "*";
-    const std::string_view no_contributor = "", no_third_party = "", no_professional = "";
-#endif
+    // The text for a code its master does not have.
+    auto no = [&](const std::string& code, std::string_view text) {
+      return b.code_for_missing ? std::string_view(code) : text;
+    };
+    const std::string_view no_city = no(ciudad, "NO EXISTE CIUDAD"), no_occupation = no(ocup, "NO EXISTE OCUPACION"),
+                           no_entity = no(eps, "NO EXISTE ENTIDAD"), no_school = no(instituto, "*");
+    const std::string_view no_contributor = no(id_cotiz, ""), no_third_party = no(nit, ""),
+                           no_professional = no(medico, "");
     raw(P::COD);
     raw(P::TIPO_ID);
     raw(P::LUGAR_ID);
-#ifdef IPS_LEGACY
-    raw(P::NOMBRE);
-#else
-    raw(P::_1ER_APEL);
-    raw(P::_2DO_APEL);
-    raw(P::_1ER_NOM);
-    raw(P::_2DO_NOM);
-#endif
+    if (b.decoded) {
+      raw(P::_1ER_APEL);
+      raw(P::_2DO_APEL);
+      raw(P::_1ER_NOM);
+      raw(P::_2DO_NOM);
+    } else {
+      raw(P::NOMBRE);
+    }
     raw(P::NACIM);
     raw(P::GRP_SANG_RH);
     raw(P::SEXO);
-#ifdef IPS_LEGACY
-    raw(P::EST_CIV);
-    raw(P::NIV_ESTUD);
-#else
-    add(marital_status(code(P::EST_CIV)));
-    add(education_level(code(P::NIV_ESTUD)));
-#endif
+    decoded(P::EST_CIV, marital_status);
+    decoded(P::NIV_ESTUD, education_level);
     raw(P::ZONA);
     raw(P::PADRE);
     raw(P::MADRE);
@@ -170,41 +181,27 @@ void work(Request& req) {
     raw(P::PAIS_ORIG);
     digit(P::ESTRATO);
     raw(P::COPAGO);
-#ifdef IPS_LEGACY
-    raw(P::TIPO);
-#else
-    add(regime(code(P::TIPO)));
-#endif
+    decoded(P::TIPO, regime);
     add(instituto);
-#ifdef IPS_LEGACY
-    add(master_name(schools, instituto, rec::colegios::DESCRIP, no_school));
-    raw(P::ETNIA);
-    raw(P::TIPO_AFIL);
-#else
-    if (is_blank(instituto)) {
+    if (b.decoded && is_blank(instituto)) {
       add(fit("COLEGIO NO ASIGNADO", rec::colegios::DESCRIP.width));
     } else {
       add(master_name(schools, instituto, rec::colegios::DESCRIP, no_school));
     }
-    add(ethnic_group(code(P::ETNIA)));
-    add(affiliate_type(p.get(P::TIPO_AFIL)));
-#endif
+    decoded(P::ETNIA, ethnic_group);
+    if (b.decoded)
+      add(affiliate_type(p.get(P::TIPO_AFIL)));
+    else
+      raw(P::TIPO_AFIL);
     raw(P::PORTABILIDAD);
     digit(P::CIUDAD_ASEG);
     add(eps);
     add(master_name(entities, eps, rec::entidades::NOMBRE, no_entity));
     raw(P::CONTRATO);
-#ifdef IPS_LEGACY
-    raw(P::FECHA_AFIL);
+    date(P::FECHA_AFIL);
     raw(P::FICHA);
     raw(P::NRO_AFIL);
-    raw(P::FECHA_VENCE);
-#else
-    add(dates::zero_if_no_month(p.get(P::FECHA_AFIL)));
-    raw(P::FICHA);
-    raw(P::NRO_AFIL);
-    add(dates::zero_if_no_month(p.get(P::FECHA_VENCE)));
-#endif
+    date(P::FECHA_VENCE);
     raw(P::FECHA_DEMAN_INDU);
     raw(P::DEMAN_INDU);
     add(id_cotiz);
@@ -235,7 +232,7 @@ void work(Request& req) {
     raw(P::FECHA_NIT);
     raw(P::ANTECED_CANCER);
     add(medico);
-    add(master_name(professionals, medico, kProfessionalName, no_professional));
+    add(master_name(professionals, medico, b.professional_name, no_professional));
   }
 
   // A patient not on file: every item blank at its width, nothing of the
@@ -250,25 +247,17 @@ void work(Request& req) {
 
 const Endpoint kPatientDetailDecoded{
     "patient-detail-decoded", {kSessionKey, kCompanyDir, kPathPiece, {"id", 15}},
-    frames::current({.session_equal = true, .missing = missing::vali(), .company_record = true}), work,
-    {&rec::ARCHIVO_PACIENTES,
-     &rec::ARCHIVO_CIUDAD,
-     &rec::ARCHIVO_OCUPACIONES,
-     &rec::ARCHIVO_ENTIDADES,
-     &rec::ARCHIVO_TERCEROS,
-     &rec::ARCHIVO_PROFESIONALES,
-     &rec::ARCHIVO_COLEGIOS},
+    frames::current({.session_equal = true, .missing = missing::vali(), .company_record = true}),
+    [](Request& req) { work(req, kCurrent); },
+    {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_OCUPACIONES, &rec::ARCHIVO_ENTIDADES,
+     &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_COLEGIOS},
     {answers::kRecord}};
 const Endpoint kPatientDetailDecodedLegacy{
     "patient-detail-decoded-legacy", {kSessionKey, kCompanyDir, {"path-piece", 2}, {"id", 15}},
-    frames::of_2020({.buffer = 100, .session_equal = true, .missing = missing::va(), .company_record = true}), work,
-    {&rec::ARCHIVO_PACIENTES_6103,
-     &rec::ARCHIVO_CIUDAD,
-     &rec::ARCHIVO_OCUPACIONES,
-     &rec::ARCHIVO_ENTIDADES,
-     &rec::ARCHIVO_TERCEROS,
-     &rec::ARCHIVO_PROFESIONALES_2556,
-     &rec::ARCHIVO_COLEGIOS},
+    frames::of_2020({.buffer = 100, .session_equal = true, .missing = missing::va(), .company_record = true}),
+    [](Request& req) { work(req, kLegacy); },
+    {&rec::ARCHIVO_PACIENTES_6103, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_OCUPACIONES, &rec::ARCHIVO_ENTIDADES,
+     &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES_2556, &rec::ARCHIVO_COLEGIOS},
     {answers::kRecord}};
 }  // namespace
 

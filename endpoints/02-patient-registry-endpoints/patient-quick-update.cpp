@@ -65,7 +65,7 @@ const Endpoint kIntakeSheet{"intake-sheet", {kSessionKey, kCompanyDir, kPathPiec
                                              .company_detail = "intake-sheet USU"}),
                             work,
                             {&rec::ARCHIVO_PACIENTES},
-                            {answers::record_on(kErrorPage)}};
+                            {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kIntakeSheet)

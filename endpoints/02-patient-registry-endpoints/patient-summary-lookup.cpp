@@ -8,7 +8,7 @@
 // root, reads no neighbourhood and answers 141 characters: the status, the
 // identification, the community and reservation codes, the e-mail and the
 // creation and change stamps as one piece.
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 #include "frame/endpoint.h"
 
 #include "records/archivo-barrios.h"

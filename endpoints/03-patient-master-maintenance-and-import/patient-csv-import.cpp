@@ -13,14 +13,14 @@
 #include <string>
 
 #include "frame/csv.h"
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-terceros.h"
 #include "records/invoice-detail-csv.h"
-#include "routines/plan-pacese.h"
+#include "routines/patient/plan-pacese-patient-import-line.h"
 
 namespace {
 using namespace ips;

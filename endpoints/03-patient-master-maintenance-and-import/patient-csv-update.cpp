@@ -13,11 +13,11 @@
 #include <string>
 
 #include "frame/csv.h"
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-pacientes.h"
-#include "routines/kq-edad.h"
+#include "routines/patient/kq-edad-age-between-dates.h"
 
 namespace {
 using namespace ips;
@@ -152,7 +152,7 @@ const Endpoint kArre{"ARRE",
                                       .company_detail = kFileDetail}),
                      work,
                      {&kPlanoCar, &rec::ARCHIVO_PACIENTES},
-                     {answers::kList, answers::page(kListPage)}};
+                     {answers::kList, answers::page(frame_pages::kListPage)}};
 }  // namespace
 
 IPS_MODULE(kArre)

@@ -70,7 +70,7 @@ const Endpoint kPatientFormSave{"patient-form-save", {kSessionKey, kCompanyDir, 
                                                 .company_record = true}),
                                 work,
                                 {&rec::ARCHIVO_PACIENTES},
-                                {answers::record_on(kErrorPage)}};
+                                {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kPatientFormSave)

@@ -7,11 +7,11 @@
 // It answers as "patient-search-list".
 #include <string>
 
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-pacientes.h"
-#include "routines/kq-edad.h"
+#include "routines/patient/kq-edad-age-between-dates.h"
 
 namespace {
 using namespace ips;

@@ -7,7 +7,7 @@
 
 #include "frame/endpoint.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 #include "records/archivo-barrios.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-colegios.h"
@@ -16,7 +16,7 @@
 #include "records/archivo-pacientes.h"
 #include "records/archivo-profesionales.h"
 #include "records/archivo-terceros.h"
-#include "routines/kq-letter.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace {
 using namespace ips;

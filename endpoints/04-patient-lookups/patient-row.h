@@ -13,6 +13,7 @@
 #include "records/archivo-entidades.h"
 #include "records/archivo-ocupaciones.h"
 #include "records/archivo-pacientes.h"
+#include "vocabulary/dates.h"
 
 namespace ips::patient_lookups {
 
@@ -133,7 +134,7 @@ inline std::string expiry(std::string_view date8) {
   std::string d = fit(date8, 8);
   int month = digit_value(d[4]) * 10 + digit_value(d[5]);
   if (month < 1 || month > 12) return std::string(11, ' ');
-  return std::string(kMonths[month - 1]) + " " + d.substr(6, 2) + "/" + d.substr(0, 4);
+  return std::string(kMonths[month - 1]) + " " + dates::day_text(d) + "/" + dates::year_text(d);
 }
 
 }  // namespace decode

@@ -13,7 +13,7 @@
 #include "records/archivo-pacientes.h"
 #include "records/archivo-usuarios.h"
 #include "records/archivo-usunet.h"
-#include "routines/kq-letter.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace {
 using namespace ips;

@@ -226,7 +226,7 @@ const Endpoint kProcedureSave{
     frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = missing::kq2_identified(), .all_slashes = true}),
     [](Request& req) { work(req, kCurrent); },
     {&rec::ARCHIVO_CUPS},
-    {answers::record_on(kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)}};
 const Endpoint kProcedureCodeEditOld{"procedure-code-edit-old", items(kOld),
                                      frames::of_2020_long_message({.buffer = 1000,
                                                                    .create = ConfigCreate::WriteOnUpdate,
@@ -234,7 +234,7 @@ const Endpoint kProcedureCodeEditOld{"procedure-code-edit-old", items(kOld),
                                                                    .all_slashes = true}),
                                      [](Request& req) { work(req, kOld); },
                                      {&rec::ARCHIVO_CUPS},
-                                     {answers::record_on(kErrorPage)}};
+                                     {answers::record_on(frame_pages::kErrorPage)}};
 const Endpoint kProcedureCodeEditOlder{"procedure-code-edit-older", items(kOlder),
                                        frames::older_page_set({.buffer = 200,
                                                                .create = ConfigCreate::WriteOnUpdate,

@@ -76,7 +76,7 @@ const Endpoint kServiceGroupSave{
     frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = {.code = "Kq-2", .detail = {}}}),
     [](Request& req) { work(req, kCurrent); },
     {&rec::ARCHIVO_GR_SER},
-    {answers::record_on(kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)}};
 const Endpoint kServiceGroupSaveLegacy{
     "service-group-save-legacy", items(kLegacy),
     frames::oldest({.buffer = 150, .create = ConfigCreate::WriteOnUpdate, .missing = missing::va_error_record()}),

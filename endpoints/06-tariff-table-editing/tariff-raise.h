@@ -13,7 +13,7 @@
 
 #include <string_view>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 
 namespace ips::tariff {
 

@@ -95,7 +95,7 @@ const Endpoint kTariffTableCopy{
                      .missing = missing::vali()}),
     work,
     {&rec::ARCHIVO_TABLAS, &rec::ARCHIVO_SALIDA},
-    {answers::record_on(kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kTariffTableCopy)

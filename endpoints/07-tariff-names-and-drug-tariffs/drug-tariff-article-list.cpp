@@ -5,7 +5,7 @@
 // blank element.  A tariff without drug tariffs is answered "KQ-1" / "08"; a
 // listed drug missing from the article master ends the request with "KQ-1" /
 // "01", whatever was listed before it.
-#include "endpoints/07-tariff-names-and-drug-tariffs/control-record.h"
+#include "endpoints/shared/control-record.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-tarifas.h"

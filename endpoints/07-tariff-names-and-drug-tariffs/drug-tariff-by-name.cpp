@@ -12,13 +12,13 @@
 #include <cstring>
 
 #include "frame/endpoint.h"
-#include "endpoints/07-tariff-names-and-drug-tariffs/control-record.h"
+#include "endpoints/shared/control-record.h"
 #include "frame/json.h"
 #include "records/archivo-nombre-tar.h"
 #include "records/archivo-tarifas.h"
 #include "records/regcont.h"
 #include "records/tabla-medicamentos.h"
-#include "routines/tariff-table-update-old-d.h"
+#include "routines/billing/tariff-table-update-old-d-drug-tariff-entry-add.h"
 
 namespace {
 using namespace ips;
@@ -95,7 +95,7 @@ const Endpoint kDrugTariffByName{
     frames::current({.session_equal = true, .all_slashes = true, .company_record = true}),
     work,
     {&rec::REGCONT, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_NOMBRE_TAR, &rec::TABLA_MEDICAMENTOS},
-    {answers::kList, answers::page(kListPage)}};
+    {answers::kList, answers::page(frame_pages::kListPage)}};
 }  // namespace
 
 IPS_MODULE(kDrugTariffByName)

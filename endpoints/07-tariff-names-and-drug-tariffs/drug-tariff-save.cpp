@@ -100,7 +100,7 @@ const Endpoint kDrugTariffSave{
                      .description_names = true}),
     work,
     {&rec::TABLA_MEDICAMENTOS},
-    {answers::record_on(kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kDrugTariffSave)

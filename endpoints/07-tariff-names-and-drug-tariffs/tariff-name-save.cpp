@@ -122,7 +122,7 @@ const Endpoint kTariffNameSave{"tariff-name-save", items(kCompanyDir),
                                                 .create_sets_dot = true}),
                                [](Request& req) { work(req, kCurrent); },
                                {&rec::ARCHIVO_NOMBRE_TAR},
-                               {answers::record_on(kErrorPage)}};
+                               {answers::record_on(frame_pages::kErrorPage)}};
 // A missing session is answered "KQ" / the session key / "Sesion no valida!".
 const Endpoint kTariffNameEditOld{"tariff-name-edit-old", items({"company-dir", 8}),
                                   frames::current({.buffer = 500,
@@ -132,7 +132,7 @@ const Endpoint kTariffNameEditOld{"tariff-name-edit-old", items({"company-dir", 
                                                    .create_sets_dot = true}),
                                   [](Request& req) { work(req, kCurrent); },
                                   {&rec::ARCHIVO_NOMBRE_TAR},
-                                  {answers::record_on(kErrorPage)}};
+                                  {answers::record_on(frame_pages::kErrorPage)}};
 const Endpoint kTariffNameSaveLegacy{"tariff-name-save-legacy", items({"company-dir", 8}),
                                      frames::oldest_expiring(500), [](Request& req) { work(req, kLegacy); },
                                      {&rec::ARCHIVO_NOMBRE_TAR},

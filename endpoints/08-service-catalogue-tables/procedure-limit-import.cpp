@@ -16,7 +16,7 @@
 // "-" becomes "=").  The code is the first 12 characters of field 2.  A line
 // that does not end both fields with a separator supplies no pair and is
 // skipped; what a line holds beyond 300 characters is not read.
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "frame/work_names.h"

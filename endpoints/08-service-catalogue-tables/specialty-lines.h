@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/frame.h"
 #include "frame/json.h"
 #include "records/archivo-especialidad.h"

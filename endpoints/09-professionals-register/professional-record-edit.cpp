@@ -128,7 +128,7 @@ const Endpoint kProfessionalRecordEdit{
     frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = missing::kq2_identified(), .company_record = true}),
     work,
     {&rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_TERCEROS},
-    {answers::record_on(kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)}};
 
 #else  // IPS_OLD_BUILD
 

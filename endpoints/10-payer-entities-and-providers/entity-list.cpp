@@ -12,7 +12,7 @@
 #include "frame/list.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-entidades.h"
-#include "routines/kq-letter.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace {
 using namespace ips;

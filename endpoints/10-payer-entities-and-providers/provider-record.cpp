@@ -7,7 +7,7 @@
 #include "frame/json.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-cod-ips.h"
-#include "routines/kq-letter.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace {
 using namespace ips;

@@ -11,7 +11,7 @@
 #include "frame/list.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-unid-serv.h"
-#include "routines/kq-letter.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace {
 using namespace ips;

@@ -3,7 +3,7 @@
 // A voucher not on file is "KQ-1" "01"; a diagnosis not in the catalogue
 // only leaves its name blank.
 #include "endpoints/11-service-voucher-capture/entry-support.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-enfermedad.h"
 #include "records/factura-servicios.h"
 

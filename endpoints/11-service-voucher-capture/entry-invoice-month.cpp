@@ -8,7 +8,7 @@
 // file is "KQ-1" "01"; a header not on file, or no such month, changes
 // nothing.
 #include "endpoints/11-service-voucher-capture/entry-support.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-numeracion.h"
 #include "records/factura-servicios.h"
 

@@ -6,7 +6,7 @@
 // third party, patient, admission) and the fields after the RIPS origin
 // keep what they hold.  A voucher not on file is "KQ-1" "01".
 #include "endpoints/11-service-voucher-capture/entry-support.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
 
 namespace ips::entry {

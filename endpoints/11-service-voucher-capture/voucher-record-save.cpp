@@ -21,8 +21,8 @@
 
 #include "frame/amount_text.h"
 #include "frame/endpoint.h"
-#include "frame/numbering.h"
-#include "frame/voucher_file.h"
+#include "vouchers/numbering.h"
+#include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
 
 namespace {

@@ -61,7 +61,7 @@ const Endpoint kAccountHeaderSave{
     frames::current({.session_equal = true, .create = ConfigCreate::WriteOnOutput, .missing = missing::vali()}),
     work,
     {&rec::ARCHIVO_NUMERACION},
-    {answers::record_on(kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)}};
 
 }  // namespace
 

@@ -11,7 +11,7 @@
 #include "frame/form.h"
 #include "frame/frame.h"
 #include "frame/json.h"
-#include "frame/numbering.h"
+#include "vouchers/numbering.h"
 #include "records/archivo-furips.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"

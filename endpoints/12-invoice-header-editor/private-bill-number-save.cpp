@@ -17,12 +17,13 @@
 #include "endpoints/12-invoice-header-editor/private-invoice-value.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
+#include "vocabulary/dates.h"
 
 namespace {
 using namespace ips;
@@ -62,8 +63,8 @@ void voucher_fields(Record& h, const Record& v, const Decimal& net) {
   h.put(n::NIT_NUM, unsigned_image(v.get(fs::NIT)));
   h.put(n::IDPAC_NUM, v.get(fs::ID_HISTORIA));
   for (const Field& f : {n::FECHA_ING, n::FECHA_RET, n::FECHA_PRE}) h.put(f, date);
-  h.put(n::ANO_FACT(1), date.substr(0, 4));
-  h.put(n::MES_FACT(1), date.substr(4, 2));
+  h.put(n::ANO_FACT(1), dates::year_text(date));
+  h.put(n::MES_FACT(1), dates::month_text(date));
   h.set(n::VLR_FACT(1), net);
   h.put(n::OPER_NUM, v.get(fs::OPER_ELAB));
   h.put(n::FECHACRE_NUM, date);

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "frame/fixed.h"
-#include "frame/record.h"
+#include "vocabulary/fixed.h"
+#include "vocabulary/record.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 

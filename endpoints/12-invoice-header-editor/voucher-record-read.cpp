@@ -4,7 +4,7 @@
 // code and detail text of the request change nothing: the voucher is never
 // rewritten.
 #include "frame/endpoint.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/factura-servicios.h"
+#include "routines/billing/invoice-totals-rules.h"
 #include "records/movimiento-diario.h"
-#include "routines/invoice-totals-rules.h"
 
 namespace {
 using namespace ips;

@@ -12,9 +12,9 @@
 // when the source header is not on file.
 #include "endpoints/14-invoice-generation-from-service-vouchers/invoice-generation.h"
 #include "frame/endpoint.h"
-#include "frame/numbering.h"
+#include "vouchers/numbering.h"
 #include "frame/paths.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-lotes.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"

@@ -13,7 +13,7 @@
 #include "endpoints/14-invoice-generation-from-service-vouchers/invoice-generation.h"
 #include "frame/endpoint.h"
 #include "frame/paths.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-lotes.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"

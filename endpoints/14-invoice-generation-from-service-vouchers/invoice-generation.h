@@ -9,7 +9,7 @@
 #include "frame/frame.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
-#include "routines/last-voucher-number.h"
+#include "routines/postings/last-voucher-number.h"
 
 namespace ips::invoice_generation {
 

@@ -1,13 +1,13 @@
 // bill-posting-entry-list: posts one hospital or SOAT invoice to the journal
 // under the second account scheme and answers the "MOVIMIENTO" list, one
-// element per voucher posted (routines/invoice-posting.h tells the road).
+// element per voucher posted (routines/postings/invoice-posting.h tells the road).
 //
 // "datosh": session key, company directory, path piece (the folder of the
 // journal and its control record below the company directory), invoice key,
 // operator code.  A missing web configuration is not created: its "35" is
 // the file's error answer.
 #include "frame/endpoint.h"
-#include "routines/invoice-posting.h"
+#include "routines/postings/invoice-posting.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-gr-ser.h"

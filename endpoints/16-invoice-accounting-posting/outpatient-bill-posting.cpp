@@ -1,13 +1,13 @@
 // outpatient-bill-posting: posts one outpatient invoice to the journal and
 // answers the "INCONSISTENCIAS" list, one item per voucher line whose account
-// the chart of accounts lacks (routines/invoice-posting.h tells the road).
+// the chart of accounts lacks (routines/postings/invoice-posting.h tells the road).
 //
 // "datosh": session key, company directory, path piece (the folder of the
 // journal and its control record below the company directory), invoice key,
 // operator code.  A missing web configuration is not created: its "35" is
 // the file's error answer.
 #include "frame/endpoint.h"
-#include "routines/invoice-posting.h"
+#include "routines/postings/invoice-posting.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-gr-ser.h"

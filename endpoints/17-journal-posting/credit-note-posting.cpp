@@ -40,10 +40,11 @@
 #include "records/movimiento-diario.h"
 #include "records/nota-credito.h"
 #include "records/regcont.h"
-#include "routines/invoice-header-field-update.h"
-#include "routines/invoice-header-post-update.h"
-#include "routines/note-posting-rules.h"
-#include "routines/posting-accounts.h"
+#include "routines/postings/invoice-header-field-update.h"
+#include "routines/postings/invoice-header-post-update.h"
+#include "routines/postings/note-posting-rules.h"
+#include "routines/postings/posting-accounts.h"
+#include "vocabulary/dates.h"
 
 namespace ips {
 namespace {
@@ -77,7 +78,7 @@ class NotePosting {
     directory = fit("\\" + std::string(rtrim(req.company_dir())), 35);
     if (note_class != 1 && note_class != 2) req.fail_kq1("3");
     read_note();
-    if (text_to_unsigned_whole(note.get(nc::FECHA).substr(0, 4)) != control.num(rec::regcont::ANO_CONTROL))
+    if (text_to_unsigned_whole(dates::year_text(note.get(nc::FECHA))) != control.num(rec::regcont::ANO_CONTROL))
       req.fail_kq1("Comprobante de otro A~O!");
     load_invoice_and_party();
     prefix = receivable_prefix(type());
@@ -86,7 +87,7 @@ class NotePosting {
     withholding = Withholding{};
     if (flag(u::RETENCION_FUENTE) == 'S') withholding = choose_withholding(accumulators, company.num(u::SALARIO_MINIMO));
     journal_name_ = req.company_root();
-    journal_name_.append(month_folder(static_cast<int>(text_to_unsigned_whole(note.get(nc::FECHA).substr(4, 2)).to_int())));
+    journal_name_.append(month_folder(static_cast<int>(text_to_unsigned_whole(dates::month_text(note.get(nc::FECHA))).to_int())));
     journal_name_.append("KQ-ARCHMOV.DAT");
     journal.emplace(req, journal_name_, false);
     voucher_prefix = (note_class == 1 ? "A" : "B") + fit(note_key, 7);

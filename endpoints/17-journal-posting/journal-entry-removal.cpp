@@ -14,7 +14,7 @@
 // "35"; a blank one "Vali".
 #include "frame/endpoint.h"
 #include "records/movimiento-diario.h"
-#include "routines/posting-accounts.h"
+#include "routines/postings/posting-accounts.h"
 
 namespace ips {
 namespace {

@@ -63,7 +63,7 @@ const Endpoint kJournalVoucherAnnulment{
     frames::current({.missing = missing::vali(), .all_slashes = true, .company_record = true, .description_names = true}),
     work,
     {&rec::MOVIMIENTO_DIARIO},
-    {answers::record_on(kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)}};
 
 }  // namespace ips
 

@@ -1,5 +1,5 @@
 // voucher-journal-posting: posts one billed service voucher to the journal
-// of a period folder and answers "Proceso terminado" (routines/voucher-posting.h
+// of a period folder and answers "Proceso terminado" (routines/postings/voucher-posting.h
 // tells the road).
 //
 // "datosh": session key, company directory, path piece (the folder of the
@@ -17,7 +17,7 @@
 // keeps its vouchers in "\CONTROL\KQ-FACSA.DAT" and answers "00|" ("01|"
 // for a voucher not on file).
 #include "frame/endpoint.h"
-#include "routines/voucher-posting.h"
+#include "routines/postings/voucher-posting.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-gr-ser.h"
@@ -83,7 +83,7 @@ const Endpoint kVoucherJournalPosting{kOlder ? "bill-ledger-posting-old" : "vouc
                                        &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION,
                                        &rec::FACTURA_SERVICIOS, &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_MAESTROS,
                                        &rec::ARCHIVO_USUARIOS, &rec::REGCONT, &rec::ARCHIVO_PROFESIONALES},
-                                      {answers::kRecord, answers::record_on(kErrorPage)}};
+                                      {answers::kRecord, answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kVoucherJournalPosting)

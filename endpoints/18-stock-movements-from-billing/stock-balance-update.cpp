@@ -1,7 +1,7 @@
 // stock-balance-update: rebuilds the balance record of one item (the stock
 // key: warehouse, article and lot) in the company's "\CONTROL\" folder from
 // the item's movements, costing them and updating the article after
-// purchases (routines/stock-balance-update.h).  Answers "00" with no list
+// purchases (routines/stock/stock-balance-update.h).  Answers "00" with no list
 // line.
 //
 // Built with IPS_OLDER it is stock-posting-old: the older rebuild (it reads
@@ -11,7 +11,7 @@
 // "00" as a plain answer on the older page set, its failures on the message
 // page MENSAJE.HTML.
 #include "frame/endpoint.h"
-#include "routines/stock-balance-update.h"
+#include "routines/stock/stock-balance-update.h"
 #include "records/archivo-grupos.h"
 #include "records/archivo-saldos.h"
 #include "records/archivo-transacc.h"
@@ -57,7 +57,7 @@ const Endpoint kStockBalanceUpdate{kOlder ? "stock-posting-old" : "stock-balance
                                    work,
                                    {&rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_TRANSACC, &rec::MAESTRO_ARTICULOS,
                                     &rec::ARCHIVO_GRUPOS, &rec::MOVIMIENTO_INVENT, &rec::ARCHIVO_SALDOS},
-                                   {answers::page(kListPage), answers::kRecord}};
+                                   {answers::page(frame_pages::kListPage), answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kStockBalanceUpdate)

@@ -1,12 +1,12 @@
 // stock-movement-exists-check: tells whether the stock movements of one
-// service voucher are on file (routines/stock-movement-exists-check.h), in
+// service voucher are on file (routines/stock/stock-movement-exists-check.h), in
 // the document number layout of this endpoint.  Answers "00|1" (found) or
 // "01|0" through the error page's template with "statuscode" "00".  Its file
 // errors carry the identifier of its older build as detail.
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
-#include "routines/stock-movement-exists-check.h"
-#include "routines/stock-rules.h"
+#include "routines/stock/stock-movement-exists-check.h"
+#include "routines/stock/stock-rules.h"
 #include "records/archivo-usuarios.h"
 #include "records/movimiento-invent.h"
 
@@ -40,7 +40,7 @@ const Endpoint kStockMovementExistsCheck{
                      .frame_detail = kOld}),
     work,
     {&rec::ARCHIVO_USUARIOS, &rec::MOVIMIENTO_INVENT},
-    {answers::record_on(kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kStockMovementExistsCheck)

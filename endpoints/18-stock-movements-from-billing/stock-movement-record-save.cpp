@@ -10,7 +10,7 @@
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
 #include "records/movimiento-invent.h"
-#include "routines/stock-rules.h"
+#include "routines/stock/stock-rules.h"
 
 namespace {
 using namespace ips;
@@ -94,7 +94,7 @@ const Endpoint kStockMovementRecordSave{
                      .missing = missing::vali(missing::kUser, missing::kUsers)}),
     work,
     {&rec::MOVIMIENTO_INVENT},
-    {answers::record_on(kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kStockMovementRecordSave)

@@ -20,7 +20,7 @@
 #include "records/archivo-transacc.h"
 #include "records/maestro-articulos.h"
 #include "records/movimiento-invent.h"
-#include "routines/stock-rules.h"
+#include "routines/stock/stock-rules.h"
 
 namespace {
 using namespace ips;
@@ -190,7 +190,7 @@ const Endpoint kStockOrderReceiptSave{
     work,
     {&rec::ARCHIVO_PRINTER, &rec::ARCHIVO_TRANSACC, &rec::MOVIMIENTO_INVENT, &rec::MAESTRO_ARTICULOS,
      &rec::ARCHIVO_SALDOS},
-    {answers::record_on(kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kStockOrderReceiptSave)

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "frame/endpoint.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-grupos.h"
 #include "records/archivo-saldos.h"
 #include "records/archivo-transacc.h"
@@ -16,8 +16,8 @@
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "records/movimiento-invent.h"
-#include "routines/stock-posting-old-d.h"
-#include "routines/stock-rules.h"
+#include "routines/stock/stock-posting-old-d-item-day-settle.h"
+#include "routines/stock/stock-rules.h"
 
 namespace {
 using namespace ips;

@@ -15,10 +15,10 @@
 #include "records/archivo-transacc.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
+#include "routines/stock/stock-rules.h"
+#include "routines/stock/voucher-stock-issue.h"
 #include "records/maestro-articulos.h"
 #include "records/movimiento-invent.h"
-#include "routines/stock-rules.h"
-#include "routines/voucher-stock-issue.h"
 
 namespace {
 using namespace ips;
@@ -71,7 +71,7 @@ const Endpoint kWrapper{
     work,
     {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_USUARIOS, &rec::MOVIMIENTO_INVENT, &rec::ARCHIVO_SALDOS,
      &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_GRUPOS, &rec::ARCHIVO_TRANSACC},
-    {answers::record_on(kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kWrapper)

@@ -1,5 +1,5 @@
 // voucher-stock-issue: issues the drug and supply lines of one billed service
-// voucher from stock (routines/voucher-stock-issue.h): its earlier movements
+// voucher from stock (routines/stock/voucher-stock-issue.h): its earlier movements
 // removed with their balances rebuilt, one movement per issuable line with
 // its item-day settled.  Answers "00" through the error page's template with
 // the record: status of the last removal pass | voucher key | invoice key |
@@ -7,7 +7,7 @@
 // last movement stored |.
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
-#include "routines/voucher-stock-issue.h"
+#include "routines/stock/voucher-stock-issue.h"
 #include "records/archivo-grupos.h"
 #include "records/archivo-saldos.h"
 #include "records/archivo-transacc.h"
@@ -34,7 +34,7 @@ const Endpoint kVoucherStockIssue{
     work,
     {&rec::ARCHIVO_USUARIOS, &rec::MOVIMIENTO_INVENT, &rec::ARCHIVO_SALDOS, &rec::MAESTRO_ARTICULOS,
      &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_GRUPOS, &rec::ARCHIVO_TRANSACC},
-    {answers::record_on(kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kVoucherStockIssue)

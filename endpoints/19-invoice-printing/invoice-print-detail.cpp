@@ -9,7 +9,7 @@
 // empty object and "]}".
 #include "endpoints/19-invoice-printing/invoice-print.h"
 #include "frame/endpoint.h"
-#include "frame/invoice_vouchers.h"
+#include "vouchers/invoice_vouchers.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-atc.h"
@@ -25,7 +25,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
-#include "routines/kq-letter.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace ips::invoice_print {
 

@@ -14,7 +14,7 @@
 // carriage-return bytes of stored texts go out as blanks; the texts
 // themselves are kept as they are.
 #include "frame/endpoint.h"
-#include "frame/invoice_vouchers.h"
+#include "vouchers/invoice_vouchers.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-ciudad.h"
@@ -26,7 +26,7 @@
 #include "records/archivo-zonas.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
-#include "routines/kq-letter.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace {
 using namespace ips;

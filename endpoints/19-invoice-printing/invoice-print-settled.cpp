@@ -20,7 +20,7 @@
 #include <optional>
 
 #include "frame/endpoint.h"
-#include "frame/invoice_vouchers.h"
+#include "vouchers/invoice_vouchers.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-ciudad.h"
@@ -39,8 +39,8 @@
 #include "records/maestro-articulos.h"
 #include "records/movimiento-diario.h"
 #include "records/regcont.h"
-#include "routines/invoice-posting.h"
-#include "routines/invoice-totals.h"
+#include "routines/postings/invoice-posting.h"
+#include "routines/billing/invoice-totals.h"
 
 namespace {
 using namespace ips;

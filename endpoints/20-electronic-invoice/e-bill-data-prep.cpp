@@ -17,7 +17,7 @@
 // than those of the line before.
 //
 // The same preparation is the linked routine e-bill-data-prep
-// (routines/e-bill-data-prep.h), built from this source with
+// (routines/billing/e-bill-data-prep.h), built from this source with
 // IPS_EBILL_DATA_PREP_ROUTINE: no frame, names from the caller's server
 // prefix and directory, failures into its return code and message.
 #include <array>
@@ -25,9 +25,9 @@
 #include <set>
 
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/setting_lists.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "platform/files/file_claim.h"
 #include "records/archivo-atc.h"
 #include "records/archivo-cups.h"
@@ -44,9 +44,9 @@
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "records/regcont.h"
-#include "routines/kq-letter.h"
-#include "routines/e-bill-data-prep.h"
-#include "routines/nit-check-digit.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
+#include "routines/billing/e-bill-data-prep.h"
+#include "routines/words/nit-check-digit.h"
 
 namespace {
 using namespace ips;

@@ -5,7 +5,7 @@
 // that was never stored reads "ERROR".  The third-party and signature files
 // are only opened and closed.
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-elecenvios.h"
 #include "records/archivo-firma.h"
 #include "records/archivo-numeracion.h"

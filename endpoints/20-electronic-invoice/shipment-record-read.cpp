@@ -2,7 +2,7 @@
 // single line of a list answer: the date YYYYMMDD between double quotes, or
 // eight zeros for a number no remittance carries.
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-envios.h"
 
 namespace {

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-copagos.h"
@@ -38,8 +38,8 @@
 #include "records/archivo-plano-control.h"
 #include "records/archivo-trans-temp.h"
 #include "records/archivo-usuarios.h"
-#include "routines/rips-export.h"
-#include "routines/rips-lines.h"
+#include "routines/rips/rips-export.h"
+#include "routines/rips/rips-lines.h"
 
 namespace {
 using namespace ips;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"
 #include "records/ajuste-trans-temp.h"
@@ -48,11 +48,11 @@
 #include "records/maestro-articulos.h"
 #include "records/negativo-temporal.h"
 #include "records/paciente-temporal.h"
+#include "routines/clinical-billing/remittance-consult-billing.h"
+#include "routines/rips/rips-export.h"
+#include "routines/rips/rips-lines.h"
+#include "routines/rips/rips-service-files-write.h"
 #include "records/regcont.h"
-#include "routines/remittance-consult-billing.h"
-#include "routines/rips-export.h"
-#include "routines/rips-lines.h"
-#include "routines/rips-service-files-write.h"
 
 namespace {
 using namespace ips;

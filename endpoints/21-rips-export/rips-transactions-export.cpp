@@ -17,9 +17,9 @@
 #include <string>
 
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/setting_lists.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-cont-cap.h"
 #include "records/archivo-copagos.h"
 #include "records/archivo-envios.h"
@@ -29,10 +29,11 @@
 #include "records/archivo-trans-temp.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
-#include "routines/patient-prior-invoices-pu.h"
-#include "routines/patient-prior-invoices-r.h"
-#include "routines/rips-export.h"
-#include "routines/rips-lines.h"
+#include "routines/rips/patient-prior-invoices-pu-copayments-work-file.h"
+#include "routines/rips/patient-prior-invoices-r-discount-total.h"
+#include "routines/rips/rips-export.h"
+#include "routines/rips/rips-lines.h"
+#include "vocabulary/dates.h"
 
 namespace {
 using namespace ips;
@@ -48,20 +49,20 @@ constexpr int kVoucherDateKey = 2;
 // YYYYMMDD as day, month, year.
 std::string day_month_year(std::string_view ymd) {
   std::string d = fit(ymd, 8);
-  return d.substr(6, 2) + d.substr(4, 2) + d.substr(0, 4);
+  return dates::day_text(d) + dates::month_text(d) + dates::year_text(d);
 }
 
 // The closing date one month on, the day kept (only compared as digits).
 std::string month_after(std::string_view ymd) {
   std::string d = fit(ymd, 8);
-  long long year = text_to_number(d.substr(0, 4)).to_int(), month = text_to_number(d.substr(4, 2)).to_int();
+  long long year = text_to_number(dates::year_text(d)).to_int(), month = text_to_number(dates::month_text(d)).to_int();
   if (month == 12) {
     ++year;
     month = 1;
   } else {
     ++month;
   }
-  return digits(year, 4) + digits(month, 2) + d.substr(6, 2);
+  return digits(year, 4) + digits(month, 2) + dates::day_text(d);
 }
 
 std::string benefit_plan(std::string_view regime) {

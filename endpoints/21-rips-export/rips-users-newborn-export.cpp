@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-hospitaliz.h"
@@ -28,10 +28,11 @@
 #include "records/archivo-plano-usuarios.h"
 #include "records/archivo-usuarios.h"
 #include "records/paciente-temporal.h"
-#include "routines/kq-letter.h"
-#include "routines/patient-prior-invoices-n2.h"
-#include "routines/rips-export.h"
-#include "routines/rips-lines.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
+#include "routines/rips/patient-prior-invoices-n2-period-dates.h"
+#include "routines/rips/rips-export.h"
+#include "routines/rips/rips-lines.h"
+#include "vocabulary/dates.h"
 
 namespace {
 using namespace ips;
@@ -70,7 +71,7 @@ std::string digit_field(std::string_view s) { return unsigned_image(s); }
 // "DD/MM/YYYY" of a YYYYMMDD, each part a digit field.
 std::string digit_date(std::string_view ymd) {
   const std::string d = fit(ymd, 8);
-  return digit_field(d.substr(6, 2)) + "/" + digit_field(d.substr(4, 2)) + "/" + digit_field(d.substr(0, 4));
+  return digit_field(dates::day_text(d)) + "/" + digit_field(dates::month_text(d)) + "/" + digit_field(dates::year_text(d));
 }
 // "HH:MM" of an HHMM, each part a digit field.
 std::string digit_time(std::string_view hhmm) {
@@ -455,7 +456,7 @@ struct UsersStep {
       if (cause.empty())
         l.add("", 10).add("", 5);
       else
-        l.add(died.substr(6, 2) + "/" + died.substr(4, 2) + "/" + died.substr(0, 4))
+        l.add(dates::day_text(died) + "/" + dates::month_text(died) + "/" + dates::year_text(died))
             .add(died_at.substr(0, 2) + ":" + died_at.substr(2, 2));
       newborn_file.write_line(rips::record(l.filled(), kStaysRecord, rips::Drop::ByteOrderMark));
     }

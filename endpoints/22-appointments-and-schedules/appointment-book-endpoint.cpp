@@ -45,6 +45,7 @@
 #include "records/archivo-tarifas.h"
 #include "records/archivo-terceros.h"
 #include "records/extension-profesionales.h"
+#include "vocabulary/dates.h"
 
 namespace {
 using namespace ips;
@@ -557,7 +558,7 @@ JsonElement patient_item(const Record* r, const Names& n) {
   if (r) {
     professional = edit(r->num(c::MEDICO), "Z,ZZZ,ZZZ,ZZZ");
     const std::string d = r->str(c::FECHA);
-    date = d.substr(0, 4) + "/" + d.substr(4, 2) + "/" + d.substr(6, 2);
+    date = dates::year_text(d) + "/" + dates::month_text(d) + "/" + dates::day_text(d);
     time = r->str(c::HORA_CITA);
     // The identification's digits as a number (its trailing blanks are no digits).
     patient = edit(text_to_unsigned_whole(r->get(c::PACIENTE)), "ZZZ,ZZZ,ZZZ,ZZZ,ZZZ");
@@ -692,7 +693,7 @@ const Endpoint kAppointmentBook{"appointment-book-endpoint", items(),
                                  &rec::EXTENSION_PROFESIONALES, &rec::ARCHIVO_HORARIO_PROF, &rec::ARCHIVO_CUPS,
                                  &rec::ARCHIVO_CITAS, &rec::ARCHIVO_ESPEC_CUP, &rec::ARCHIVO_CITAUT,
                                  &rec::ARCHIVO_RECOMENDACION, &rec::ARCHIVO_PACIENTES},
-                                {answers::kList, answers::page(kListPage)}};
+                                {answers::kList, answers::page(frame_pages::kListPage)}};
 }  // namespace
 
 IPS_MODULE(kAppointmentBook)

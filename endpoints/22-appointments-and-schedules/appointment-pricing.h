@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/frame.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-macro-inv.h"

@@ -202,7 +202,7 @@ const Endpoint kProfessionalSpecialSchedules{
     frames::current({.missing = missing::vali(), .company_record = true, .description_names = true}), work,
     {&rec::ARCHIVO_HORARIOS_ESP_PROFE,
      &rec::ARCHIVO_PROFESIONALES},
-    {answers::kList, answers::page(kListPage)}};
+    {answers::kList, answers::page(frame_pages::kListPage)}};
 }  // namespace
 
 IPS_MODULE(kProfessionalSpecialSchedules)

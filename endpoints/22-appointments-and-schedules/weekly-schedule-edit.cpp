@@ -73,7 +73,7 @@ const Endpoint kWeeklyScheduleEdit{
                      .all_slashes = true}),
     work,
     {&rec::ARCHIVO_HORARIO_PROF},
-    {answers::record_on(kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kWeeklyScheduleEdit)

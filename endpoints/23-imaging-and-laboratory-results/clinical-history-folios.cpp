@@ -6,12 +6,12 @@
 // auditor's own entity code.  The answer goes out under the identifier of
 // the patient change history.
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-profesionales.h"
 #include "records/archivo-restriccion.h"
 #include "records/archivo-terceros.h"
 #include "records/historia-clinica.h"
-#include "routines/con003.h"
+#include "routines/common/con003-operator-name-lookup.h"
 
 namespace {
 using namespace ips;

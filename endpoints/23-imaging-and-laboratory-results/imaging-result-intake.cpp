@@ -10,7 +10,7 @@
 #include "endpoints/23-imaging-and-laboratory-results/imaging.h"
 #include "frame/endpoint.h"
 #include "frame/setting_lists.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "platform/common/settings.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-pacientes.h"

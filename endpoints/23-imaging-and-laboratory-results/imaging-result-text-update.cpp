@@ -105,7 +105,7 @@ const Endpoint kImagingResultTextUpdate{
     imaging::kRecordFrame,
     work,
     {&rec::RESULTADOS_RX, &ARCHIVO_PLANO},
-    {answers::record_on(kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kImagingResultTextUpdate)

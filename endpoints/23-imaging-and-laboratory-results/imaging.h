@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/json.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usunet.h"

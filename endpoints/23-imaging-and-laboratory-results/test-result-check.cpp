@@ -33,7 +33,7 @@ const Endpoint kTestResultCheck{"test-result-check",
                                                  .description_names = true}),
                                 work,
                                 {&rec::RESULTADOS_LAB},
-                                {answers::record_on(kErrorPage)}};
+                                {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kTestResultCheck)

@@ -8,9 +8,9 @@
 // component values.  Fields the report cannot find (voucher, patient) are
 // answered blank.
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/json.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-componentes-lab.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-pacientes.h"

@@ -6,9 +6,9 @@
 // from the patient master and the health entities, and the minutes waited
 // since the triage attention (none once a clinical-history folio follows it),
 // counted on the real calendar.
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/list.h"
 #include "records/archivo-entidades.h"
 #include "records/archivo-pacientes.h"
@@ -25,9 +25,9 @@ namespace en = rec::entidades;
 // the 30th (the 28th in February), so that after a 31-day month both the
 // 30th and the 31st are read; the first of January to the 31st of December.
 std::string start_date(std::string_view today) {
-  int y = std::stoi(std::string(today.substr(0, 4)));
-  int m = std::stoi(std::string(today.substr(4, 2)));
-  int d = std::stoi(std::string(today.substr(6, 2)));
+  int y = dates::year(today);
+  int m = dates::month(today);
+  int d = dates::day(today);
   if (d > 1) {
     --d;
   } else if (m > 1) {
@@ -62,10 +62,10 @@ constexpr const char* kMonths[] = {"ENE", "FEB", "MAR", "ABR", "MAY", "JUN",
 
 std::string attention_date(const Record& t) {
   std::string_view date = t.get(g::ATTENTION_DATE);
-  int month = all_digits(date.substr(4, 2)) ? std::stoi(std::string(date.substr(4, 2))) : 0;
+  int month = all_digits(dates::month_text(date)) ? dates::month(date) : 0;
   if (month < 1 || month > 12) return std::string(11, ' ');
-  return std::string(kMonths[month - 1]) + " " + std::string(date.substr(6, 2)) + "/" +
-         std::string(date.substr(0, 4));
+  return std::string(kMonths[month - 1]) + " " + dates::day_text(date) + "/" +
+         dates::year_text(date);
 }
 
 std::string attention_hour(const Record& t) {

@@ -15,7 +15,7 @@
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "records/archivo-pacientes.h"
-#include "routines/kq-edad.h"
+#include "routines/patient/kq-edad-age-between-dates.h"
 
 namespace {
 using namespace ips;

@@ -1,7 +1,7 @@
 #include "endpoints/24-search-popups-and-article-export/popup-list.h"
 
-#include "frame/fixed.h"
-#include "routines/kq-letter.h"
+#include "vocabulary/fixed.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace ips::popups {
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/frame.h"
 #include "frame/list.h"
 

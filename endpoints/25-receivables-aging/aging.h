@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/frame.h"
 #include "records/archivo-numeracion.h"
 

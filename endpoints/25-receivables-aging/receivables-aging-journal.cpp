@@ -42,7 +42,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/movimiento-diario.h"
 #include "records/regcont.h"
-#include "routines/ser504c.h"
+#include "routines/postings/ser504c-journal-extract-by-account.h"
 
 namespace {
 using namespace ips;

@@ -5,7 +5,7 @@
 // closes with a head of blanks and an empty text.  The web configuration is
 // read but never created, and the company's control record file must be
 // readable though nothing of it is used.
-#include "endpoints/07-tariff-names-and-drug-tariffs/control-record.h"
+#include "endpoints/shared/control-record.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-macro-glosa.h"

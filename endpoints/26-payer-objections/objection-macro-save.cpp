@@ -8,7 +8,7 @@
 // keeps the record's unused area.  Every answer goes out under the list's
 // identifier "objection-macro-list"; done is "PROCESO TERMINADO" through the
 // list page.  A missing catalogue is a file error: it is never created.
-#include "endpoints/07-tariff-names-and-drug-tariffs/control-record.h"
+#include "endpoints/shared/control-record.h"
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
 #include "records/archivo-macro-glosa.h"

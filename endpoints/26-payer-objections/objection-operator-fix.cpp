@@ -14,6 +14,7 @@
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "records/archivo-glosas.h"
+#include "vocabulary/dates.h"
 
 namespace {
 using namespace ips;
@@ -22,12 +23,12 @@ namespace g = rec::glosas;
 // A date field holding an operator code: something in its first four
 // characters, blanks or NUL bytes in characters 5-6 and in 7-8.
 bool holds_operator(std::string_view date) {
-  return !is_unwritten(date.substr(0, 4)) && is_unwritten(date.substr(4, 2)) && is_unwritten(date.substr(6, 2));
+  return !is_unwritten(dates::year_text(date)) && is_unwritten(dates::month_text(date)) && is_unwritten(dates::day_text(date));
 }
 
 // A date whose year, month and day are each written and not zero.
 bool complete(std::string_view date) {
-  for (std::string_view part : {date.substr(0, 4), date.substr(4, 2), date.substr(6, 2)})
+  for (std::string_view part : {dates::year_text(date), dates::month_text(date), dates::day_text(date)})
     if (is_unwritten(part) || read_unsigned(part.data(), part.size(), 0).is_zero()) return false;
   return true;
 }

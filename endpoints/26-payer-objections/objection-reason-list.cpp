@@ -6,7 +6,7 @@
 // code at 3 characters and the description at 50 (the 40 stored and ten
 // blanks).  The web configuration is read but never created, and the
 // company's control record file must be readable though nothing of it is used.
-#include "endpoints/07-tariff-names-and-drug-tariffs/control-record.h"
+#include "endpoints/shared/control-record.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-motivos-glosa.h"

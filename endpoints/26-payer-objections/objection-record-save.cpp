@@ -14,11 +14,11 @@
 // then are the detail texts written, under the number obtained, so that two
 // creates never write into each other's objection.  A modify reads the record
 // in the update open and writes the detail texts before the record.
-#include "endpoints/07-tariff-names-and-drug-tariffs/control-record.h"
+#include "endpoints/shared/control-record.h"
 #include "endpoints/26-payer-objections/objection-record.h"
 #include "frame/amount_text.h"
 #include "frame/endpoint.h"
-#include "frame/numbering.h"
+#include "vouchers/numbering.h"
 #include "records/archivo-glosas.h"
 #include "records/archivo-motivos-glosa.h"
 #include "records/archivo-pacientes.h"

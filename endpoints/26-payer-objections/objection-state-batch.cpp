@@ -13,7 +13,8 @@
 #include "records/archivo-numeracion.h"
 #include "records/archivo-usuarios.h"
 #include "records/regcont.h"
-#include "routines/objection-state-update.h"
+#include "routines/billing/objection-state-update.h"
+#include "vocabulary/dates.h"
 
 namespace {
 using namespace ips;
@@ -29,7 +30,7 @@ std::string start_year(Request& req) {
   name.append("KQ-REGCONT.DAT");
   File regcont(req, rec::REGCONT, name);
   regcont.open_input();
-  std::string year = req.date().substr(0, 4);
+  std::string year = dates::year_text(req.date());
   if (regcont.next()) year = digits(2000 + regcont.rec.whole(rec::regcont::ANO), 4);
   regcont.close();
   return year;

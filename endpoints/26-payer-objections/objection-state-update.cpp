@@ -1,18 +1,18 @@
 // objection-state-update: the state update of the objections of one invoice
 // (item 4, the invoice key) and of that invoice's objection summary, as the
-// routine of the same name does it (routines/objection-state-update.h),
+// routine of the same name does it (routines/billing/objection-state-update.h),
 // answered "PROCESO TERMINADO".  An invoice key that no header carries is
 // "KQ-1" / "01" after the objections were brought up to date; a total of a
 // billion pesos or more, which the header cannot hold, is "KQ-1" / "09" and
 // leaves the header as it was.  The company's control record file must be
 // readable though nothing of it is used.
-#include "endpoints/07-tariff-names-and-drug-tariffs/control-record.h"
+#include "endpoints/shared/control-record.h"
 #include "frame/endpoint.h"
 #include "records/archivo-glosas.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-usuarios.h"
+#include "routines/billing/objection-state-update.h"
 #include "records/regcont.h"
-#include "routines/objection-state-update.h"
 
 namespace {
 using namespace ips;

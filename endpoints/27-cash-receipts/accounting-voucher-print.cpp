@@ -7,7 +7,7 @@
 #include <string>
 
 #include "frame/endpoint.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "frame/endpoint.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-cups.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"

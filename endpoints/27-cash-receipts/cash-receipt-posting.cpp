@@ -30,7 +30,7 @@
 #include "endpoints/27-cash-receipts/receipt-accounts.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-citas.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-lotes.h"
@@ -42,10 +42,10 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
-#include "routines/con003.h"
-#include "routines/invoice-header-post-update.h"
-#include "routines/kq-letter.h"
-#include "routines/receipt-settlement.h"
+#include "routines/common/con003-operator-name-lookup.h"
+#include "routines/postings/invoice-header-post-update.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
+#include "routines/postings/receipt-settlement.h"
 
 namespace {
 using namespace ips;
@@ -767,7 +767,7 @@ const Endpoint kCashReceiptPosting{
     {&rec::ARCHIVO_LOTES, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES,
      &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_COSTO, &rec::ARCHIVO_RESTRICCION, &rec::FACTURA_SERVICIOS,
      &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_CITAS, &rec::ARCHIVO_USUARIOS},
-    {answers::kList, answers::page(kListPage)}};
+    {answers::kList, answers::page(frame_pages::kListPage)}};
 
 }  // namespace
 

@@ -15,7 +15,7 @@
 
 #include "frame/endpoint.h"
 #include "frame/json.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
@@ -24,8 +24,8 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
-#include "routines/kq-letter.h"
-#include "routines/receipt-settlement.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
+#include "routines/postings/receipt-settlement.h"
 
 namespace {
 using namespace ips;

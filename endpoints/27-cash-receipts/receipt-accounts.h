@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 
 namespace ips::receipts {
 

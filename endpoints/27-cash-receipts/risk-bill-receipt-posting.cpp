@@ -26,7 +26,7 @@
 #include "frame/amount_text.h"
 #include "frame/endpoint.h"
 #include "frame/setting_lists.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-correspon.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-lotes.h"
@@ -37,11 +37,11 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
+#include "routines/postings/invoice-header-post-update.h"
+#include "routines/budget/pre005x-budget-income-movement.h"
+#include "routines/postings/receipt-settlement.h"
 #include "records/movimiento-pre.h"
 #include "records/saldos-pre.h"
-#include "routines/invoice-header-post-update.h"
-#include "routines/pre005x.h"
-#include "routines/receipt-settlement.h"
 
 namespace {
 using namespace ips;

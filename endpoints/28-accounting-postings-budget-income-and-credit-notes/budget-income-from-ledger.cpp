@@ -27,6 +27,7 @@
 #include "records/movimiento-diario.h"
 #include "records/movimiento-pre.h"
 #include "records/regcont.h"
+#include "vocabulary/dates.h"
 
 namespace {
 using namespace ips;
@@ -197,7 +198,7 @@ struct Listing {
       const std::string key = lotes.rec.str(lo::CODIGO) + as_digit(m.get(mv::PREFIJO_DOC)[0]) + m.str(mv::NRO_DOC);
       if (facturas.read_by_key(key)) {
         o.klass = as_digit(facturas.rec.get(fs::CL)[0]);
-        o.year = text_to_unsigned_whole(facturas.rec.get(fs::FECHA).substr(0, 4)).to_int();
+        o.year = text_to_unsigned_whole(dates::year_text(facturas.rec.get(fs::FECHA))).to_int();
         o.payer = facturas.rec.num(fs::NIT);
         o.code598 = facturas.rec.str(fs::COSTO);
       } else {
@@ -526,7 +527,7 @@ const Endpoint kBudgetIncomeFromLedger{kIdentifier,
                                         &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PLAN_PRE, &rec::ARCHIVO_MAESTROS,
                                         &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_NUMERACION, &rec::INCONS,
                                         &rec::MOVIMIENTO_PRE},
-                                       {answers::kList, answers::page(kListPage)}};
+                                       {answers::kList, answers::page(frame_pages::kListPage)}};
 }  // namespace
 
 IPS_MODULE(kBudgetIncomeFromLedger)

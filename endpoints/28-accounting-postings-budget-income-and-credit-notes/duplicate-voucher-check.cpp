@@ -12,7 +12,7 @@
 #include "records/archivo-plano-log.h"
 #include "records/archivo-temporal-duplicados.h"
 #include "records/factura-servicios.h"
-#include "routines/log.h"
+#include "routines/common/log-text-line-append.h"
 
 namespace {
 using namespace ips;
@@ -96,7 +96,7 @@ const Endpoint kDuplicateVoucherCheck{kIdentifier,
                                       work,
                                       {&rec::ARCHIVO_TEMPORAL_DUPLICADOS, &rec::FACTURA_SERVICIOS,
                                        &rec::ARCHIVO_PLANO_LOG},
-                                      {answers::record_on(kErrorPage)}};
+                                      {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kDuplicateVoucherCheck)

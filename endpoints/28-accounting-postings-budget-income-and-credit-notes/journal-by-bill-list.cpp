@@ -9,7 +9,7 @@
 #include "records/archivo-numeracion.h"
 #include "records/archivo-usuarios.h"
 #include "records/movimiento-diario.h"
-#include "routines/invoice-header-post-update.h"
+#include "routines/postings/invoice-header-post-update.h"
 
 namespace {
 using namespace ips;

@@ -9,7 +9,7 @@
 #include "frame/endpoint.h"
 #include "records/archivo-lotes.h"
 #include "records/movimiento-diario.h"
-#include "routines/voucher-numbering-files.h"
+#include "routines/postings/voucher-numbering-files.h"
 
 namespace {
 using namespace ips;
@@ -76,7 +76,7 @@ const Endpoint kLastVoucherNumber{kIdentifier,
                                   frame(),
                                   work,
                                   {&rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO},
-                                  {answers::record_on(kErrorPage)}};
+                                  {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kLastVoucherNumber)

@@ -18,7 +18,7 @@
 
 #include "endpoints/29-remittances/remittance.h"
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/json.h"
 #include "records/archivo-entidades.h"
 #include "records/archivo-envios.h"

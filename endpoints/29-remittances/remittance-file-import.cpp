@@ -10,7 +10,7 @@
 
 #include "endpoints/29-remittances/remittance.h"
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-envios.h"
 #include "records/archivo-numeracion.h"
 

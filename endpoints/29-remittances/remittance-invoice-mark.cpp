@@ -72,7 +72,7 @@ const Endpoint kRemittanceInvoiceMark{kIdentifier,
                                                        .company_record_quiet = true}),
                                       work,
                                       {&rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_NUMERACION},
-                                      {answers::record_on(kErrorPage)}};
+                                      {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kRemittanceInvoiceMark)

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "frame/json.h"
-#include "frame/numbering.h"
+#include "vouchers/numbering.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-envios.h"
 #include "records/archivo-numeracion.h"

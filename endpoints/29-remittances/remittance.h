@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/frame.h"
 
 namespace ips::remittance {

@@ -25,7 +25,7 @@
 #include "records/archivo-profesionales.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
-#include "routines/kq-letter.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace {
 using namespace ips;

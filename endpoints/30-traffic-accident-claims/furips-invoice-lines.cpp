@@ -6,7 +6,7 @@
 // line of a voucher carries the voucher's tax and its discount taken off;
 // a voucher that answers no line passes nothing on to the next one.
 #include "frame/endpoint.h"
-#include "frame/invoice_vouchers.h"
+#include "vouchers/invoice_vouchers.h"
 #include "frame/json.h"
 #include "records/archivo-numeracion.h"
 #include "records/factura-servicios.h"

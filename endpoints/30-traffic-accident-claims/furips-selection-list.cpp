@@ -10,7 +10,7 @@
 #include "frame/json.h"
 #include "records/archivo-furips.h"
 #include "records/archivo-pacientes.h"
-#include "routines/kq-letter.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace {
 using namespace ips;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "endpoints/31-invoice-print-formats/print-road.h"
+#include "endpoints/shared/print-road.h"
 
 namespace ips::detailed_print {
 

@@ -6,7 +6,7 @@
 // reach the voucher's first line and every other value stands on each line
 // of its voucher; a value the voucher or its line does not give is blank,
 // never an earlier line's.
-#include "endpoints/31-invoice-print-formats/print-road.h"
+#include "endpoints/shared/print-road.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"

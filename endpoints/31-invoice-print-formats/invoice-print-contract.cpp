@@ -4,7 +4,7 @@
 // equivalent) or service group.  The print line record is reset whole after
 // every line sent, so the voucher's own values reach its first line only;
 // the payer's NIT and DV stand in every line until the closing object.
-#include "endpoints/31-invoice-print-formats/print-road.h"
+#include "endpoints/shared/print-road.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"

@@ -5,7 +5,7 @@
 // reach its first written line only; the payer's NIT and DV stand on every
 // line.  The patient code of a voucher is read as the system writes codes
 // (punctuation and blanks dropped, digits right-aligned with zeros).
-#include "endpoints/31-invoice-print-formats/print-road.h"
+#include "endpoints/shared/print-road.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"

@@ -4,7 +4,7 @@
 // each service line); in class mode one line per voucher named by its
 // class.  Nothing is totalled across vouchers.  Lines go out as built, with
 // no character conversion.
-#include "endpoints/31-invoice-print-formats/print-road.h"
+#include "endpoints/shared/print-road.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"

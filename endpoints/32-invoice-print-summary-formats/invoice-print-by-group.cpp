@@ -3,7 +3,7 @@
 // "ESTUDIOS" / "OTROS SERVICIOS", by its tariff description or by its
 // voucher class) and one per drug voucher, with the stored and the
 // agreement-adjusted value and the invoice's running co-payment totals.
-#include "endpoints/31-invoice-print-formats/print-road.h"
+#include "endpoints/shared/print-road.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "records/archivo-cups.h"

@@ -2,7 +2,7 @@
 // one line per non-empty service line (one per surgery voucher, its lines
 // summed) with the procedure's or article's description and codes, the
 // quantity, the value and the unit value.
-#include "endpoints/31-invoice-print-formats/print-road.h"
+#include "endpoints/shared/print-road.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "records/archivo-cups.h"

@@ -2,7 +2,7 @@
 // object per drug voucher (its net drug value) and one per valued service
 // line (described by the tariff table or the procedure catalogue), each
 // with the payer's tax number and the invoice's contract text.
-#include "endpoints/31-invoice-print-formats/print-road.h"
+#include "endpoints/shared/print-road.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "records/archivo-cups.h"

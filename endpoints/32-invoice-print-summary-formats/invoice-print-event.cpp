@@ -3,7 +3,7 @@
 // drugs, a service line, a surgery fee), each repeating its voucher's data
 // (dates, patient, professional, authorization, diagnosis, operator) and
 // the payer's, with filters on patient, drug code, dates and classes.
-#include "endpoints/31-invoice-print-formats/print-road.h"
+#include "endpoints/shared/print-road.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"

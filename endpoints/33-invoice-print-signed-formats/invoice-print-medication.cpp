@@ -3,7 +3,7 @@
 // summed), each with the invoice's hospital stay period (HOSP) and the two
 // shelter stay periods (ALBA, ALBP) as the procedure lines processed so far
 // give them.
-#include "endpoints/31-invoice-print-formats/print-road.h"
+#include "endpoints/shared/print-road.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "records/archivo-cups.h"

@@ -5,7 +5,7 @@
 // the signature object of the company's signature file.
 #include <algorithm>
 
-#include "endpoints/31-invoice-print-formats/print-road.h"
+#include "endpoints/shared/print-road.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"

@@ -3,7 +3,7 @@
 // ATC and CUM codes, a surgery's operation and fee lines with the fee code
 // of the operation's surgical group and the tariff amount of the invoice's
 // agreement, and the other service lines with their tariff entry.
-#include "endpoints/31-invoice-print-formats/print-road.h"
+#include "endpoints/shared/print-road.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "records/archivo-especialidad.h"

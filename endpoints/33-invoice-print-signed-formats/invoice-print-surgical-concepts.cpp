@@ -8,7 +8,7 @@
 // the work file in key order.  Lines go out as built.
 #include <array>
 
-#include "endpoints/31-invoice-print-formats/print-road.h"
+#include "endpoints/shared/print-road.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "frame/work_names.h"

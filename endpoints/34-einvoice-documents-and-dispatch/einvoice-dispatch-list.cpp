@@ -15,7 +15,7 @@
 #include <string>
 
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-elecenvios.h"

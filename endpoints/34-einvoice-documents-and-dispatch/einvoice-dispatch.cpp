@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/json.h"
-#include "frame/numbering.h"
+#include "vouchers/numbering.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-atc.h"
 #include "records/archivo-cups.h"
@@ -49,7 +49,7 @@
 #include "records/maestro-articulos.h"
 #include "records/regcont.h"
 #ifdef EINVOICE_DISPATCH_EARLY_BUILD
-#include "routines/e-bill-data-prep.h"
+#include "routines/billing/e-bill-data-prep.h"
 #endif
 
 namespace {

@@ -25,9 +25,9 @@
 #include <string>
 
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/setting_lists.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "platform/files/file_claim.h"
 #include "records/archivo-atc.h"
 #include "records/archivo-cups.h"

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"
 #include "frame/work_names.h"
@@ -29,8 +29,8 @@
 #include "records/archivo-temporal-estado-fe.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
+#include "routines/billing/patient-prior-invoices-nu-patient-payments.h"
 #include "records/factura-servicios.h"
-#include "routines/patient-prior-invoices-nu.h"
 
 namespace {
 using namespace ips;

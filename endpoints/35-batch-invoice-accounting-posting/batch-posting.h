@@ -7,8 +7,8 @@
 
 #include "frame/frame.h"
 #include "records/regcont.h"
-#include "routines/filing-entries.h"
-#include "routines/invoice-posting.h"
+#include "routines/postings/filing-entries.h"
+#include "routines/postings/invoice-posting.h"
 
 namespace ips::batch_posting {
 

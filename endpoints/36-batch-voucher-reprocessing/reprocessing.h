@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "frame/frame.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 

@@ -9,9 +9,9 @@
 
 #include "frame/frame.h"
 #include "records/archivo-usunet.h"
-#include "routines/stock-movement-exists-check.h"
-#include "routines/voucher-posting.h"
-#include "routines/voucher-stock-issue.h"
+#include "routines/stock/stock-movement-exists-check.h"
+#include "routines/postings/voucher-posting.h"
+#include "routines/stock/voucher-stock-issue.h"
 
 namespace ips::reprocessing {
 

@@ -13,7 +13,7 @@
 // and it is left in the temp folder.
 #include "endpoints/36-batch-voucher-reprocessing/reprocessing.h"
 #include "frame/endpoint.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "frame/work_names.h"
 #include "records/archivo-indice.h"
 #include "records/factura-servicios.h"

@@ -6,7 +6,7 @@
 // Errors of the voucher file carry the identifier as text and the file's
 // full name as detail.
 #include "frame/endpoint.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
 
 namespace {

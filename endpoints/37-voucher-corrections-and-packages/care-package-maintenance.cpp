@@ -14,7 +14,7 @@
 #include "frame/amount_text.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
-#include "frame/numbering.h"
+#include "vouchers/numbering.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-paquete-integral.h"

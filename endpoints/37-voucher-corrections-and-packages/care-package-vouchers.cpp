@@ -15,7 +15,7 @@
 #include "endpoints/37-voucher-corrections-and-packages/care-package.h"
 #include "frame/amount_text.h"
 #include "frame/json.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-numeracion.h"
 #include "records/factura-servicios.h"

@@ -81,7 +81,7 @@ const Endpoint kVoucherBillUpdate{kIdentifier,
                                                    .missing = missing::vali(missing::kUsers)}),
                                   work,
                                   {&rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS},
-                                  {answers::record_on(kErrorPage)}};
+                                  {answers::record_on(frame_pages::kErrorPage)}};
 
 }  // namespace
 

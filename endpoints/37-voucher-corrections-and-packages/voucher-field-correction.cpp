@@ -12,7 +12,7 @@
 // runtime's "23", and the key of another voucher is refused, so that no
 // voucher replaces another.
 #include "frame/endpoint.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-tarifas.h"
 #include "records/factura-servicios.h"
 

@@ -4,7 +4,7 @@
 // sets it back to zero and rewrites the voucher, changing nothing else.
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
 
 namespace {
@@ -32,7 +32,7 @@ const Endpoint kVoucherFlagUpdate{kIdentifier,
                                                   .company_record = true}),
                                   work,
                                   {&rec::FACTURA_SERVICIOS},
-                                  {answers::record_on(kErrorPage)}};
+                                  {answers::record_on(frame_pages::kErrorPage)}};
 
 }  // namespace
 

@@ -14,7 +14,7 @@
 
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
 
 namespace {
@@ -103,7 +103,7 @@ const Endpoint kVoucherRewrite{kIdentifier,
                                                .config_zero_test = true}),
                                work,
                                {&rec::FACTURA_SERVICIOS},
-                               {answers::record_on(kErrorPage)}};
+                               {answers::record_on(frame_pages::kErrorPage)}};
 
 }  // namespace
 

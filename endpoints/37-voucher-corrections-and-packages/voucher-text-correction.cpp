@@ -11,9 +11,9 @@
 // the capitation value nor the correction stamp, so none of them is lost.
 // Answers "00|CORRECTO"; a key not on file answers the voucher file's "23"
 // and nothing is written.
-#include "endpoints/37-voucher-corrections-and-packages/voucher-text-engine.h"
+#include "endpoints/shared/voucher-text-engine.h"
 #include "frame/endpoint.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-txt.h"
 #include "records/factura-servicios.h"
 

@@ -14,8 +14,8 @@
 
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
-#include "frame/numbering.h"
-#include "frame/voucher_file.h"
+#include "vouchers/numbering.h"
+#include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
 
 namespace {
@@ -82,7 +82,7 @@ const Endpoint kVoucherTransfer{kIdentifier,
                                                 .config_zero_test = true}),
                                 work,
                                 {&rec::FACTURA_SERVICIOS},
-                                {answers::record_on(kErrorPage)}};
+                                {answers::record_on(frame_pages::kErrorPage)}};
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 
 #include "endpoints/38-voucher-detail-queries/detail-texts.h"
 #include "frame/endpoint.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-enfermedad.h"

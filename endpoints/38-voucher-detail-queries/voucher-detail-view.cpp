@@ -17,7 +17,7 @@
 #include "endpoints/38-voucher-detail-queries/detail-texts.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-enfermedad.h"

@@ -8,7 +8,7 @@
 
 #include "frame/endpoint.h"
 #include "frame/list.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
 
 namespace {

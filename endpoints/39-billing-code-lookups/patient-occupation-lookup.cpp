@@ -64,7 +64,7 @@ const Endpoint kPatientOccupationLookup{
                      .all_slashes = true}),
     work,
     {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_OCUPACIONES},
-    {answers::record_on(kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kPatientOccupationLookup)

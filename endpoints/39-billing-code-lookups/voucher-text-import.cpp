@@ -8,10 +8,10 @@
 // writes first sends this one on to the next.  No stored voucher is changed.
 // Answers "00", the number and the number again; when every number of the
 // branch and class is taken, the voucher file's "22", nothing written.
-#include "endpoints/37-voucher-corrections-and-packages/voucher-text-engine.h"
+#include "endpoints/shared/voucher-text-engine.h"
 #include "endpoints/39-billing-code-lookups/code-read.h"
-#include "frame/numbering.h"
-#include "frame/voucher_file.h"
+#include "vouchers/numbering.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-txt.h"
 #include "records/factura-servicios.h"
 

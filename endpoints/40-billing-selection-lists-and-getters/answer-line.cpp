@@ -1,6 +1,6 @@
 #include "endpoints/40-billing-selection-lists-and-getters/answer-line.h"
 
-#include "routines/kq-letter.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace ips::getters {
 

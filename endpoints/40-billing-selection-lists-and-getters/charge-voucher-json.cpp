@@ -6,7 +6,7 @@
 #include "endpoints/40-billing-selection-lists-and-getters/answer-line.h"
 #include "endpoints/40-billing-selection-lists-and-getters/voucher-template.h"
 #include "frame/endpoint.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
 
 namespace {

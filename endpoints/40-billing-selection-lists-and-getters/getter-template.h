@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/json.h"
 
 namespace ips::getters {

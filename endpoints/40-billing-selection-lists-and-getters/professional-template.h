@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "frame/json.h"
-#include "frame/record.h"
+#include "vocabulary/record.h"
 #include "records/archivo-profesionales.h"
 
 namespace ips::getters {

@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "frame/fixed.h"
-#include "frame/record.h"
+#include "vocabulary/fixed.h"
+#include "vocabulary/record.h"
 #include "records/archivo-tablas.h"
 #include "records/archivo-tarifas.h"
 

@@ -38,12 +38,12 @@
 #include "records/evolucion-historia.h"
 #include "records/evolucion-odontologia.h"
 #include "records/factura-servicios.h"
+#include "routines/clinical-billing/consult-billing-batch-r-result-interpretations.h"
+#include "routines/clinical-billing/dental-consult-billing.h"
+#include "routines/clinical-billing/history-consult-billing-o-batch-consult-completion.h"
+#include "routines/clinical-billing/history-consult-billing.h"
 #include "records/historia-clinica.h"
 #include "records/historia-odontologia.h"
-#include "routines/consult-billing-batch-r.h"
-#include "routines/dental-consult-billing.h"
-#include "routines/history-consult-billing-o.h"
-#include "routines/history-consult-billing.h"
 
 namespace {
 using namespace ips;

@@ -1,6 +1,6 @@
 // dental-consult-billing: completes one dental consultation voucher from the
 // patient's dental history and evolutions of its attention date
-// (routines/dental-consult-billing.h tells how) and answers the one list
+// (routines/clinical-billing/dental-consult-billing.h tells how) and answers the one list
 // line "PROCESO TERMINADO", with its double quotes, whether the voucher was
 // completed, left as it was or not found.
 //
@@ -9,7 +9,7 @@
 // and answered "Vali" / "Falta configurar usuarios" / "Kq", as a blank one
 // is.
 #include "frame/endpoint.h"
-#include "routines/dental-consult-billing.h"
+#include "routines/clinical-billing/dental-consult-billing.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-usuarios.h"
 #include "records/evolucion-odontologia.h"

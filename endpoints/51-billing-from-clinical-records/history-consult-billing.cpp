@@ -1,6 +1,6 @@
 // history-consult-billing: completes one consultation voucher with the
 // clinical data of the patient's history folios and evolution notes of its
-// attention date (routines/history-consult-billing.h tells the road) and
+// attention date (routines/clinical-billing/history-consult-billing.h tells the road) and
 // answers the 50-character record: the history flag, the evolution flag,
 // a blank, the voucher key, "HISTORIA CARGADA" and "EVOLUCION CARGADA" when
 // a folio or an evolution was taken, between "|" separators.
@@ -10,7 +10,7 @@
 // answered quietly, else "KQ-1" / "01").  A missing web configuration is
 // answered "KQ-2" / "Falta configurar usuarios" and never created.
 #include "frame/endpoint.h"
-#include "routines/history-consult-billing.h"
+#include "routines/clinical-billing/history-consult-billing.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
@@ -41,5 +41,5 @@ const ips::Endpoint kHistoryConsultBilling{
     {&ips::rec::ARCHIVO_USUARIOS, &ips::rec::FACTURA_SERVICIOS, &ips::rec::ARCHIVO_CUPS, &ips::rec::ARCHIVO_NUMERACION,
      &ips::rec::ARCHIVO_PROFESIONALES, &ips::rec::ARCHIVO_PACIENTES, &ips::rec::HISTORIA_CLINICA,
      &ips::rec::EVOLUCION_DETALLADA, &ips::rec::EVOLUCION_HISTORIA, &ips::rec::HISTORIA_DETALLADA},
-    {ips::answers::record_on(ips::kErrorPage)}};
+    {ips::answers::record_on(ips::frame_pages::kErrorPage)}};
 IPS_MODULE(kHistoryConsultBilling)

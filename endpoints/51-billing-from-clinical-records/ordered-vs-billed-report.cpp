@@ -32,7 +32,7 @@
 
 #include "frame/endpoint.h"
 #include "frame/json.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "frame/work_names.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-entidades.h"
@@ -47,7 +47,7 @@
 #include "records/factura-servicios.h"
 #include "records/historia-clinica.h"
 #include "records/maestro-articulos.h"
-#include "routines/kq-letter.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace {
 using namespace ips;

@@ -17,6 +17,8 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/common/calendar.h"
+
 extern char** environ;
 
 namespace ips::settings {
@@ -187,11 +189,8 @@ bool valid_clock(std::string_view v) {
   if (v.size() != 14 || !all_digits(v)) return false;
   auto n = [&](size_t at, size_t len) { return std::atoi(std::string(v.substr(at, len)).c_str()); };
   int year = n(0, 4), month = n(4, 2), day = n(6, 2), hour = n(8, 2), minute = n(10, 2), second = n(12, 2);
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1 || month < 1 || month > 12 || day < 1) return false;
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  int days = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-  return day <= days && hour < 24 && minute < 60 && second < 60;
+  if (year < 1 || day < 1) return false;
+  return day <= calendar::days_in_month(year, month) && hour < 24 && minute < 60 && second < 60;
 }
 
 bool valid_address(std::string_view v) {

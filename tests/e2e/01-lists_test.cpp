@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-barrios.h"
 #include "records/archivo-colegios.h"
 #include "tests/e2e/demo_support.h"

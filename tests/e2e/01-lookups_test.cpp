@@ -7,7 +7,7 @@
 #include <cctype>
 #include <thread>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-profesionales.h"
 #include "records/archivo-sesion.h"
 #include "records/archivo-usunet.h"

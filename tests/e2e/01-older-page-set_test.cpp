@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-sesion.h"
 #include "records/archivo-usunet.h"
 #include "tests/e2e/demo_support.h"

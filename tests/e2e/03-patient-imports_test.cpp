@@ -7,7 +7,7 @@
 #include <fstream>
 #include <map>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-sesion.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <set>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-usunet.h"
 #include "records/corresponsalia-pacientes.h"

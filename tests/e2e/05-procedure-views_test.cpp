@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-cups.h"

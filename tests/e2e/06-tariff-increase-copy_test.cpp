@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "platform/files/file_claim.h"
 #include "records/archivo-usunet.h"
 #include "tests/e2e/tariff_support.h"

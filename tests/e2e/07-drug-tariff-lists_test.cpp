@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-tarifas.h"
 #include "records/archivo-usunet.h"
 #include "records/maestro-articulos.h"

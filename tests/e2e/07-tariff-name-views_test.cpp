@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-nombre-tar.h"
 #include "records/archivo-usunet.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-gr-cap.h"
 #include "records/archivo-serv-hosp.h"

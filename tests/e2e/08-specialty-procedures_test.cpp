@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-especialidad-cup.h"

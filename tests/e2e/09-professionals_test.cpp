@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-profesionales.h"
 #include "records/archivo-sucur.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-cod-ips.h"
 #include "records/archivo-entidades.h"
 #include "records/archivo-sesion.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-lote-farm.h"

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
-#include "frame/voucher_file.h"
+#include "vocabulary/fixed.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-nombre-tar.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-paquete-integ.h"

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "frame/fixed.h"
-#include "frame/voucher_file.h"
+#include "vocabulary/fixed.h"
+#include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
 #include "records/archivo-usunet.h"
 #include "tests/e2e/demo_support.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-usunet.h"
 #include "records/factura-servicios.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
 #include "tests/e2e/invoice_header_support.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-atc.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-numeracion.h"

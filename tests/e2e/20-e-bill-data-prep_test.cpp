@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "frame/fixed.h"
-#include "frame/voucher_file.h"
+#include "vocabulary/fixed.h"
+#include "vouchers/voucher_file.h"
 #include "platform/files/file_claim.h"
 #include "records/archivo-envios.h"
 #include "records/archivo-numeracion.h"
@@ -23,7 +23,7 @@
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "frame/endpoint.h"
-#include "routines/e-bill-data-prep.h"
+#include "routines/billing/e-bill-data-prep.h"
 #include "tests/e2e/billed_voucher_support.h"
 #include "tests/e2e/invoice_header_support.h"
 #include "tests/e2e/tariff_support.h"

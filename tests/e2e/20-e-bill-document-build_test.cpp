@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
-#include "frame/voucher_file.h"
+#include "vocabulary/fixed.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-numeracion.h"

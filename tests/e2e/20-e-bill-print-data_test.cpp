@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-elecenvios.h"
 #include "records/archivo-firma.h"
 #include "records/archivo-numeracion.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-envios.h"
 #include "tests/e2e/demo_support.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-citas.h"
 #include "records/archivo-horario-prof.h"
 #include "records/archivo-horarios-esp-profe.h"

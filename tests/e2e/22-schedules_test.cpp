@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-horario-prof.h"
 #include "records/archivo-horarios-esp-profe.h"
 #include "records/archivo-profesionales.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-profesionales.h"
 #include "records/archivo-restriccion.h"
 #include "records/archivo-terceros.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
-#include "frame/voucher_file.h"
+#include "vocabulary/fixed.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-profesionales.h"
 #include "records/archivo-usunet.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-usunet.h"
 #include "records/resultados-lab.h"
 #include "tests/e2e/demo_support.h"

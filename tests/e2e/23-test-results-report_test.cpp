@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
-#include "frame/voucher_file.h"
+#include "vocabulary/fixed.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-componentes-lab.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-pacientes.h"

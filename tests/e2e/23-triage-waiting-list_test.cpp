@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-entidades.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-triage.h"

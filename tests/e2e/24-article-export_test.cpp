@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-prefijos.h"
 #include "records/archivo-saldos.h"
 #include "records/archivo-sesion.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-enfermedad.h"
 #include "records/archivo-pacientes.h"

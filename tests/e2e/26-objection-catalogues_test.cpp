@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-macro-glosa.h"
 #include "records/archivo-motivos-glosa.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-glosas.h"
 #include "records/detalle-glosas.h"
 #include "records/regcont.h"

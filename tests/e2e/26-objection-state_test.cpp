@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-glosas.h"
 #include "records/archivo-numeracion.h"
 #include "records/regcont.h"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-citas.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-lotes.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-correspon.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-lotes.h"

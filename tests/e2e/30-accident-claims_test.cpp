@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-furips.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-lote-farm.h"

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "platform/files/file_claim.h"
 #include "records/archivo-atc.h"
 #include "records/archivo-prefijos.h"

@@ -11,7 +11,7 @@
 #include "records/archivo-pacientes.h"
 #include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "tests/e2e/remittance_support.h"
 #include "platform/files/file_stamps.h"
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "platform/files/file_claim.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-grupos.h"

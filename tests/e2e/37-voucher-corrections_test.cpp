@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-tarifas.h"
 #include "records/archivo-usunet.h"

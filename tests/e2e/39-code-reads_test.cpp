@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-enfermedad.h"
 #include "records/archivo-gr-cap.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-ocupaciones.h"
 #include "records/archivo-pacientes.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-cont-cap.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-enfermedad.h"

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-profesionales.h"

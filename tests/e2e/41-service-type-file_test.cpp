@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-sesion.h"
 #include "records/archivo-usuarios.h"

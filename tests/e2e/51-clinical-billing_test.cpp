@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/evolucion-odontologia.h"
 #include "records/factura-servicios.h"
 #include "records/historia-odontologia.h"

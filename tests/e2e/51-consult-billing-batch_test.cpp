@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "platform/files/record_file.h"
 #include "records/factura-servicios.h"
 #include "records/historia-clinica.h"

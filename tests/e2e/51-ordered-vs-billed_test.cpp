@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-entidades.h"
 #include "records/archivo-formula.h"
 #include "records/archivo-pacientes.h"

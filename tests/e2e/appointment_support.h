@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-citas.h"
 #include "records/archivo-recomendacion.h"
 #include "tests/e2e/demo_support.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-numeracion.h"
 #include "records/factura-servicios.h"
 #include "tests/e2e/demo_support.h"

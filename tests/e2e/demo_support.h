@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 #include "tests/e2e/host_fixture.h"
 #include "tools/ips-data/demo.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"

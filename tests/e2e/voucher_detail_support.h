@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-cod-ips.h"
 #include "records/archivo-costo.h"

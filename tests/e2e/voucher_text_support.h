@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/factura-servicios.h"
 #include "tests/e2e/demo_support.h"
 

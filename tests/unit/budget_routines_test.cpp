@@ -11,8 +11,8 @@
 #include "records/archivo-usuarios.h"
 #include "records/movimiento-pre.h"
 #include "records/saldos-pre.h"
-#include "routines/pre005x.h"
-#include "routines/pre510a.h"
+#include "routines/budget/pre005x-budget-income-movement.h"
+#include "routines/budget/pre510a-budget-item-balance-rebuild.h"
 #include "tests/unit/frame_request_util.h"
 #include "tests/unit/layout_shape.h"
 

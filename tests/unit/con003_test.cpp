@@ -7,7 +7,7 @@
 
 #include "platform/common/settings.h"
 #include "records/archivo-restriccion.h"
-#include "routines/con003.h"
+#include "routines/common/con003-operator-name-lookup.h"
 #include "tests/unit/frame_request_util.h"
 
 namespace ips {

@@ -27,9 +27,9 @@
 #include "records/factura-servicios.h"
 #include "records/historia-clinica.h"
 #include "records/historia-detallada.h"
-#include "routines/consult-billing-batch-r.h"
-#include "routines/history-consult-billing-o.h"
-#include "routines/history-consult-billing.h"
+#include "routines/clinical-billing/consult-billing-batch-r-result-interpretations.h"
+#include "routines/clinical-billing/history-consult-billing-o-batch-consult-completion.h"
+#include "routines/clinical-billing/history-consult-billing.h"
 #include "tests/unit/consult_billing_util.h"
 #include "tests/unit/record_files_util.h"
 

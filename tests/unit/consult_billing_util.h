@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 #include "platform/common/settings.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-cups.h"

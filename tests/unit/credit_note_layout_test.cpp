@@ -2,7 +2,7 @@
 // and the blank entries after the last article line.
 #include <gtest/gtest.h>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/nota-credito.h"
 #include "tests/unit/layout_shape.h"
 

@@ -1,7 +1,7 @@
 // Calendar arithmetic on eight-digit dates.
 #include <gtest/gtest.h>
 
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 #include "platform/common/settings.h"
 
 using namespace ips;
@@ -104,4 +104,43 @@ TEST(Dates, DateWithoutMonthIsZeros) {
   EXPECT_EQ(dates::zero_if_no_month("20211015"), "20211015");
   EXPECT_EQ(dates::zero_if_no_month("202101  "), "202101  ");  // a blank day stays
   EXPECT_EQ(dates::zero_if_no_month("2021O115"), "2021O115");  // "O" is not a zero
+}
+
+// The older routines' day before: no check of the date, a day that comes to
+// zero is the last of the month before; a month past 13 has no last day
+// (the older routine read beyond its table of month lengths there).
+TEST(Dates, DayBeforeByTheOlderRule) {
+  struct Case {
+    const char* day;
+    const char* before;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"20240315", "20240314"},
+                                                   {"20240301", "20240229"},
+                                                   {"20230301", "20230228"},
+                                                   {"19000301", "19000228"},
+                                                   {"20000301", "20000229"},
+                                                   {"20240101", "20231231"},
+                                                   {"20240300", "20240229"},
+                                                   {"20240001", "20231231"},
+                                                   {"20241301", "20241231"},
+                                                   {"20241401", "20241300"},
+                                                   {"20249901", "20249800"},
+                                                   {"20240231", "20240230"},
+                                                   {"2024 3 5", "20240304"}})
+    EXPECT_EQ(dates::day_before(c.day), c.before) << c.day;
+}
+
+TEST(Dates, PartsOfADate) {
+  EXPECT_EQ(dates::year_text("20240315"), "2024");
+  EXPECT_EQ(dates::month_text("20240315"), "03");
+  EXPECT_EQ(dates::day_text("20240315"), "15");
+  EXPECT_EQ(dates::year("20240315"), 2024);
+  EXPECT_EQ(dates::month("20240315"), 3);
+  EXPECT_EQ(dates::day("20240315"), 15);
+  // A never-set date reads as zeros; a short one has no later parts.
+  EXPECT_EQ(dates::month("2024  15"), 0);
+  EXPECT_EQ(dates::month_text("2024"), "");
+  EXPECT_EQ(dates::day_text("202403"), "");
+  EXPECT_EQ(dates::day("202403"), 0);
+  EXPECT_EQ(dates::year_text("20"), "20");
 }

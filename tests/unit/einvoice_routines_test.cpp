@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "routines/fac146.h"
-#include "routines/nit-check-digit.h"
+#include "routines/words/fac146-amount-in-words.h"
+#include "routines/words/nit-check-digit.h"
 
 namespace {
 using namespace ips::routines;

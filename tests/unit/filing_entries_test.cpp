@@ -8,7 +8,7 @@
 
 #include "records/archivo-numeracion.h"
 #include "records/movimiento-diario.h"
-#include "routines/filing-entries.h"
+#include "routines/postings/filing-entries.h"
 #include "tests/unit/frame_request_util.h"
 
 namespace ips::filing {

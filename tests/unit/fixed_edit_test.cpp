@@ -5,7 +5,7 @@
 // the catalogue list ("ZZZ").
 #include <gtest/gtest.h>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 
 namespace ips {
 namespace {

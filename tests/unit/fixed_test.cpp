@@ -1,7 +1,7 @@
 // The fixed-width vocabulary: text moves, exact decimals, zoned fields.
 #include <gtest/gtest.h>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 
 using namespace ips;
 

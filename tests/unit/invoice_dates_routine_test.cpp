@@ -13,7 +13,7 @@
 #include "platform/files/record_file.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-usuarios.h"
-#include "routines/patient-prior-invoices-n2.h"
+#include "routines/rips/patient-prior-invoices-n2-period-dates.h"
 #include "tests/unit/record_files_util.h"
 
 namespace ips {

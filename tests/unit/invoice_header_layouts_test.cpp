@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/numbering.h"
+#include "vouchers/numbering.h"
 #include "records/archivo-furips.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-prefijos.h"

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-gr-ser.h"
@@ -23,8 +23,8 @@
 #include "records/maestro-articulos.h"
 #include "records/movimiento-diario.h"
 #include "records/regcont.h"
-#include "routines/invoice-header-post-update.h"
-#include "routines/invoice-posting.h"
+#include "routines/postings/invoice-header-post-update.h"
+#include "routines/postings/invoice-posting.h"
 #include "tests/unit/frame_request_util.h"
 #include "tests/unit/posting_root_util.h"
 

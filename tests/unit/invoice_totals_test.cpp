@@ -6,12 +6,12 @@
 
 #include <functional>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
-#include "routines/invoice-totals.h"
-#include "routines/invoice-value-table-store.h"
+#include "routines/billing/invoice-totals.h"
+#include "routines/billing/invoice-value-table-store.h"
 #include "tests/unit/frame_request_util.h"
 #include "platform/files/file_stamps.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frame/json.h"
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 using namespace ips;
 using namespace std::string_literals;

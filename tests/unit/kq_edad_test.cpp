@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "routines/kq-edad.h"
+#include "routines/patient/kq-edad-age-between-dates.h"
 
 namespace {
 using ips::routines::KQ_EDAD;

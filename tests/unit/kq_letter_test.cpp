@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "routines/kq-letter.h"
+#include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace {
 using namespace ips::routines;

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 using namespace ips;
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "routines/log.h"
+#include "routines/common/log-text-line-append.h"
 #include "tests/unit/frame_request_util.h"
 
 namespace ips {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/names.h"
 
 using namespace ips;

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "records/archivo-numeracion.h"
-#include "routines/invoice-header-field-update.h"
-#include "routines/note-posting-rules.h"
+#include "routines/postings/invoice-header-field-update.h"
+#include "routines/postings/note-posting-rules.h"
 #include "tests/unit/frame_request_util.h"
 
 namespace ips {

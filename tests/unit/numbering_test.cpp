@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "frame/numbering.h"
+#include "vouchers/numbering.h"
 
 namespace ips {
 namespace {

@@ -2,7 +2,7 @@
 // form of the objection record, and what a new record holds.
 #include <gtest/gtest.h>
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 #include "records/archivo-glosas.h"
 #include "records/archivo-macro-glosa.h"
 #include "records/archivo-numeracion.h"

@@ -7,7 +7,7 @@
 #include "records/archivo-glosas.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-usuarios.h"
-#include "routines/objection-state-update.h"
+#include "routines/billing/objection-state-update.h"
 #include "tests/unit/frame_request_util.h"
 
 namespace ips {

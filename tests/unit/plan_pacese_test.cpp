@@ -12,7 +12,7 @@
 #include "records/archivo-colegios.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-usuarios.h"
-#include "routines/plan-pacese.h"
+#include "routines/patient/plan-pacese-patient-import-line.h"
 
 using namespace ips;
 using routines::PlanPaceseBlock;

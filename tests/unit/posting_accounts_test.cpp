@@ -6,8 +6,8 @@
 
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
-#include "routines/posting-accounts.h"
-#include "routines/posting-rules.h"
+#include "routines/postings/posting-accounts.h"
+#include "routines/postings/posting-rules.h"
 
 namespace ips {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-maestros.h"

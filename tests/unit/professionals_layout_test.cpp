@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "frame/setting_lists.h"
 #include "frame/work_names.h"
 #include "records/archivo-cod-ips.h"

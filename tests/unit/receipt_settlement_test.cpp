@@ -6,7 +6,7 @@
 
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
-#include "routines/receipt-settlement.h"
+#include "routines/postings/receipt-settlement.h"
 
 namespace ips {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 #include "platform/files/record_file.h"
 
 namespace ips::test {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 using namespace ips;
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 using namespace ips;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-envios.h"
 #include "tests/unit/layout_shape.h"
 

@@ -8,8 +8,8 @@
 
 #include "platform/files/file_claim.h"
 #include "records/archivo-incons.h"
-#include "routines/rips-export.h"
-#include "routines/rips-lines.h"
+#include "routines/rips/rips-export.h"
+#include "routines/rips/rips-lines.h"
 #include "tests/unit/frame_request_util.h"
 
 namespace ips {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "routines/rips-lines.h"
+#include "routines/rips/rips-lines.h"
 
 namespace ips {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-especialidad-cup.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-gr-cap.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/common/settings.h"
-#include "routines/stock-movement-exists-check.h"
-#include "routines/stock-rules.h"
+#include "routines/stock/stock-movement-exists-check.h"
+#include "routines/stock/stock-rules.h"
 
 namespace ips::stock {
 namespace {

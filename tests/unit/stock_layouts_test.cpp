@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-printer.h"
 #include "records/archivo-saldos.h"
 #include "records/archivo-transacc.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "endpoints/06-tariff-table-editing/tariff-raise.h"
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 
 namespace ips {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/fixed.h"
-#include "frame/voucher_file.h"
+#include "vocabulary/fixed.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-enfermedad.h"
 #include "records/archivo-grupos.h"
 #include "records/archivo-localizacion.h"

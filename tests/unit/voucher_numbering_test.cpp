@@ -13,7 +13,7 @@
 
 #include "records/archivo-lotes.h"
 #include "records/movimiento-diario.h"
-#include "routines/last-voucher-number.h"
+#include "routines/postings/last-voucher-number.h"
 #include "tests/unit/frame_request_util.h"
 #include "platform/files/file_stamps.h"
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <set>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-gr-ser.h"
@@ -26,8 +26,8 @@
 #include "records/maestro-articulos.h"
 #include "records/movimiento-diario.h"
 #include "records/regcont.h"
-#include "routines/posting-accounts.h"
-#include "routines/voucher-posting.h"
+#include "routines/postings/posting-accounts.h"
+#include "routines/postings/voucher-posting.h"
 #include "tests/unit/frame_request_util.h"
 #include "tests/unit/posting_root_util.h"
 #include "platform/files/file_stamps.h"

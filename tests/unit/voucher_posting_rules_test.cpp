@@ -7,9 +7,9 @@
 
 #include <set>
 
-#include "routines/journal-line-code.h"
-#include "routines/posting-accounts.h"
-#include "routines/voucher-posting-rules.h"
+#include "routines/postings/journal-line-code.h"
+#include "routines/postings/posting-accounts.h"
+#include "routines/postings/voucher-posting-rules.h"
 
 namespace ips::voucher_posting {
 namespace {

@@ -3,7 +3,7 @@
 // fields of a text line.
 #include <gtest/gtest.h>
 
-#include "endpoints/37-voucher-corrections-and-packages/voucher-text-engine.h"
+#include "endpoints/shared/voucher-text-engine.h"
 
 namespace ips::voucher_text {
 namespace {

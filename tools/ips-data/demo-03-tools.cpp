@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/dates.h"
+#include "vocabulary/dates.h"
 #include "frame/frame.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-numeracion.h"

@@ -6,7 +6,7 @@
 // whose invoice header is still to be made.
 #include <tuple>
 
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-furips.h"
 #include "records/archivo-numeracion.h"

@@ -3,7 +3,7 @@
 // period folder "\ENE\", the single voucher file and the class file 1 with
 // two vouchers of the demo account A000042 (two patients), and a key list
 // naming every patient ("C:\ZELTRIO\TEMP\CLAVES-DEMO.TXT").
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-lotes.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"

@@ -5,7 +5,7 @@
 // invoice A000160 of a consultation shared with a professional:
 //   bill-posting-entry-list  datosh = session|CONTAB|\CONTROL\|P000160|ADMI
 //   outpatient-bill-posting  datosh = session|CONTAB|\CONTROL\|A000160|ADMI
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"

@@ -4,7 +4,7 @@
 // consultation shared with a professional and a drug and supply voucher:
 //   voucher-journal-posting  datosh = session|COMPROB|\CONTROL\|015000170
 //   voucher-journal-posting  datosh = session|COMPROB|\CONTROL\|010000170
-#include "frame/voucher_file.h"
+#include "vouchers/voucher_file.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"

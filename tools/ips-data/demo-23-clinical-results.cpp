@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "frame/dates.h"
-#include "frame/voucher_file.h"
+#include "vocabulary/dates.h"
+#include "vouchers/voucher_file.h"
 #include "platform/files/record_file.h"
 #include "records/factura-servicios.h"
 #include "records/resultados-rx.h"

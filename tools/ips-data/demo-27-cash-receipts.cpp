@@ -8,7 +8,7 @@
 // 01) and an invoice P000917 with a co-payment of 15000 pending.
 #include <tuple>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-lotes.h"
 #include "records/archivo-numeracion.h"
 #include "records/factura-servicios.h"

@@ -6,7 +6,7 @@
 // budget movement file holds the opening movement of DEMO101.
 #include <tuple>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-lotes.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-plan-pre.h"

@@ -8,7 +8,7 @@
 // a debit note D000001 of invoice A000041.
 #include <tuple>
 
-#include "frame/fixed.h"
+#include "vocabulary/fixed.h"
 #include "records/archivo-lotes.h"
 #include "records/archivo-numeracion.h"
 #include "records/factura-servicios.h"

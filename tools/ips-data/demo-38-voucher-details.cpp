@@ -7,8 +7,8 @@
 // answer (011000002 for branch 01, class 1).
 #include <string>
 
-#include "frame/fixed.h"
-#include "frame/voucher_file.h"
+#include "vocabulary/fixed.h"
+#include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
 #include "tools/ips-data/demo.h"
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 #include "records/evolucion-historia.h"
 #include "records/factura-servicios.h"
 #include "records/historia-clinica.h"

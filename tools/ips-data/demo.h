@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 
 namespace ips::demo {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/record.h"
+#include "vocabulary/record.h"
 #include "platform/common/version.h"
 #include "platform/files/backup.h"
 #include "platform/files/record_file.h"

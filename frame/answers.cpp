@@ -1,0 +1,164 @@
+// The frame's answers: the page variables, the plain, list and error pages
+// and the error exit.
+#include "frame/frame.h"
+
+#include <cstring>
+
+#include "frame/builds.h"
+#include "frame/frame_pages.h"
+#include "frame/json.h"
+#include "platform/common/log.h"
+
+namespace ips {
+
+using namespace frame_pages;
+
+std::string join(std::initializer_list<std::string_view> fields) {
+  std::string out;
+  bool first = true;
+  for (std::string_view f : fields) {
+    if (!first) out.push_back('|');
+    out.append(f);
+    first = false;
+  }
+  return out;
+}
+
+void Request::set_cnv(std::string_view name, std::string_view value) {
+  move_text(block_.cnv_name, sizeof(block_.cnv_name), name);
+  move_text(block_.cnv_value, sizeof(block_.cnv_value), value);
+  web_call(web::COBW3_SET_CNV(&block_), IPS_WHERE);
+  if (name == "datosrecibidos") record_set_ = true;
+}
+
+void Request::set_repeat(std::string_view name, std::string_view value) {
+  move_text(block_.cnv_name, sizeof(block_.cnv_name), name);
+  move_text(block_.cnv_value, sizeof(block_.cnv_value), value);
+  web_call(web::COBW3_SET_REPEAT(&block_), IPS_WHERE);
+  repeats_sent_ = true;
+}
+
+void Request::output_step(std::string_view template_name) {
+  block_.info_code = '4';
+  web_call(web::COBW3_GET_REQUEST_INFO(&block_), IPS_WHERE);
+  std::memset(block_.template_path, ' ', sizeof(block_.template_path));
+  int32_t n = std::max<int32_t>(0, std::min<int32_t>(block_.result_length, 256));
+  std::string built(block_.result, static_cast<size_t>(n));
+  built += "\\";
+  built += up_to_blank(fit(template_name, 60));
+  move_text(block_.template_path, sizeof(block_.template_path), built);
+  web_call(web::COBW3_PUT_HTML(&block_), IPS_WHERE);
+}
+
+void Request::commit_writes() {
+  files::Status committed = scope_->commit();
+  if (!committed.ok()) fail(std::string(committed.str()) + "  ", "ERROR AL GRABAR", identifier());
+}
+
+void Request::send(std::string_view template_name) {
+  // Every write of the request is committed before its answer goes out, also
+  // those of files the error road left open.
+  files::Status committed = scope_->commit();
+  // The error exit's own page goes out whatever its commit gives: it answers
+  // a failure already, and a file still open would fail the commit again.
+  if (!committed.ok() && !answered_ && !in_error_exit_ && template_name != kErrorPage) {
+    // A write that cannot be committed is answered as failed, never as done.
+    message_ = {std::string(committed.str()) + "  ", "ERROR AL GRABAR", identifier()};
+    error_exit();
+    return;
+  }
+  note_answer(template_name);
+  output_step(template_name);
+  answered_ = true;
+}
+
+void Request::answer(std::string_view record) {
+  answer_through(record, record_page(build()));
+}
+
+void Request::answer_through(std::string_view record, std::string_view template_name) {
+  set_cnv("datosrecibidos", record);
+  send(template_name);
+}
+
+void Request::answer_error_page(std::string_view error, std::string_view message) {
+  set_cnv("ID-H", std::string(10, ' '));
+  set_cnv("ERROR-H", fit(error, 60));
+  set_cnv("MENSAJE1-H", fit(message, 2000).substr(0, 1024));
+  set_cnv("MENSAJE2-H", std::string(60, ' '));
+  send(kOlderErrorPage);
+}
+
+void Request::answer_message_page(std::string_view error, std::string_view message, std::string_view more) {
+  set_cnv("ERROR-H", fit(error, 60));
+  set_cnv("MENSAJE1-H", fit(message, 2000).substr(0, 1024));
+  set_cnv("MENSAJE2-H", fit(more, 1000));
+  send(build().message_page);
+}
+
+void Request::line(std::string_view text) { set_repeat("datosrecibidos", fit(text, 1024)); }
+
+void Request::star_line(std::string_view text) {
+  std::string l = fit(text, 1024);
+  star_quotes(l);
+  set_repeat("datosrecibidos", l);
+}
+
+void Request::end_list() {
+  set_cnv("statuscode", "00");
+  set_cnv("programa-id", identifier());
+  send(kListPage);
+}
+
+void Request::fail(std::string_view code, std::string_view text, std::string_view detail) {
+  message_.code = std::string(code);
+  message_.text = std::string(text);
+  message_.detail = std::string(detail);
+  throw ErrorExit{};
+}
+
+void Request::fail_kq1(std::string_view number) { fail("KQ-1", number, identifier()); }
+void Request::fail_kq1(std::string_view number, std::string_view detail) { fail("KQ-1", number, detail); }
+
+// The error exit: the message record becomes the error page.
+void Request::error_exit() {
+  if (in_error_exit_) return;
+  in_error_exit_ = true;
+  MessageShape shape = message_shape(build());
+  std::string code = fit(message_.code, shape.code);
+  std::string text = fit(message_.text, shape.text);
+  std::string detail = fit(message_.detail, shape.detail);
+  Era era = build().era;
+  if (era != Era::TaxPage && era != Era::OlderPageSet) {
+    for (std::string* s : {&code, &text, &detail}) {
+      replace_all(*s, '\\', '/');
+      if (era == Era::Current) replace_all(*s, '\0', ' ');
+    }
+  }
+  switch (era) {
+    case Era::OlderPageSet: {
+      if (!build().message_page.empty()) {
+        answer_message_page(rtrim(code), rtrim(text), rtrim(detail));
+        return;
+      }
+      std::string rec = code + "|" + text + "|" + detail;
+      set_cnv("datosrecibidos", rec.substr(0, 1024));
+      send(plain_page(build()));
+      return;
+    }
+    case Era::TaxPage:
+      set_cnv("statuscode", code);
+      set_repeat("datosrecibidos", text);
+      set_cnv("programa-id", detail);
+      send(kTaxPage);
+      return;
+    default:
+      set_cnv("statuscode", code);
+      set_cnv("datosrecibidos", text);
+      set_cnv("programa-id", detail);
+      send(kErrorPage);
+      return;
+  }
+}
+
+}  // namespace ips

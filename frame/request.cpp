@@ -1,0 +1,284 @@
+// The request's working storage: its items, its form fields, its clock, its
+// settings and folders, its data and company roots and the names under them.
+#include "frame/frame.h"
+
+#include <sys/time.h>
+
+#include <cstring>
+#include <ctime>
+
+#include "frame/endpoint.h"
+#include "frame/frame_pages.h"
+#include "platform/common/settings.h"
+#include "records/archivo-sesion.h"
+#include "records/archivo-usuarios.h"
+#include "records/archivo-usunet.h"
+
+namespace ips {
+
+using namespace frame_pages;
+
+Request::Request(IPS_ECB* ecb, const Endpoint& endpoint)
+    : endpoint_(&endpoint),
+      scope_(std::make_unique<files::RequestScope>()),
+      session_(rec::ARCHIVO_SESION),
+      web_config_(rec::ARCHIVO_USUNET),
+      company_(rec::ARCHIVO_USUARIOS),
+      data_root_(100),
+      company_root_(100),
+      third_party_file_(50, ' ') {
+  std::memset(&block_, 0, sizeof block_);
+  block_.ecb = ecb;
+  for (size_t i = 0; i < endpoint.items.size(); ++i) {
+    std::string_view name = endpoint.items[i].name;
+    if (name == kSessionKey.name && session_item_ < 0) session_item_ = static_cast<int>(i);
+    if (name == kCompanyDir.name && company_item_ < 0) company_item_ = static_cast<int>(i);
+  }
+}
+
+Request::~Request() = default;
+
+const std::string& Request::identifier() const { return endpoint_->identifier; }
+const FrameBuild& Request::build() const { return endpoint_->frame; }
+
+void Request::web_call(int rc, const char* where) {
+  if (rc != 0) throw WebCallFailed{where, web::last_failure_reason()};
+}
+
+std::string_view Request::item(size_t index) const {
+  if (index >= items_.size()) return {};
+  return items_[index];
+}
+
+std::string_view Request::item(std::string_view name) const {
+  const auto& list = endpoint_->items;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (name == list[i].name) return items_[i];
+  return {};
+}
+
+long long Request::item_number(std::string_view name) const { return text_to_number(item(name)).to_int(); }
+
+std::string_view Request::session_key() const {
+  return session_item_ < 0 ? std::string_view() : item(static_cast<size_t>(session_item_));
+}
+
+std::string_view Request::company_dir() const {
+  return company_item_ < 0 ? std::string_view() : item(static_cast<size_t>(company_item_));
+}
+
+std::string Request::field(std::string_view name, size_t width) {
+  move_text(block_.field_name, sizeof(block_.field_name), name);
+  web_call(web::COBW3_GET_VALUE(&block_), IPS_WHERE);
+  std::string value(block_.value, std::min(width, sizeof(block_.value)));
+  value.resize(width, ' ');
+  return value;
+}
+
+std::optional<std::string> Request::field_if(std::string_view name, size_t width) {
+  std::string value = field(name, width);
+  if (block_.found != '1') return std::nullopt;
+  return value;
+}
+
+std::vector<std::string_view> split_pieces(std::string_view buf, size_t count) {
+  std::vector<std::string_view> pieces;
+  pieces.reserve(std::min<size_t>(count, 64));
+  size_t pos = 0;
+  while (pieces.size() < count && pos < buf.size()) {
+    size_t bar = buf.find('|', pos);
+    if (bar == std::string_view::npos) {
+      pieces.push_back(buf.substr(pos));
+      break;
+    }
+    pieces.push_back(buf.substr(pos, bar - pos));
+    pos = bar + 1;
+  }
+  return pieces;
+}
+
+std::vector<std::string> split_items(std::string_view buf, const std::vector<Item>& list) {
+  std::vector<std::string> out(list.size());
+  for (size_t i = 0; i < list.size(); ++i)
+    out[i] = list[i].number ? std::string(list[i].width, '0') : std::string(list[i].width, ' ');
+  std::vector<std::string_view> pieces = split_pieces(buf, list.size());
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (list[i].number) {
+      move_unsigned(out[i].data(), list[i].width, 0, text_to_unsigned_whole(pieces[i]));
+    } else {
+      move_text(out[i].data(), list[i].width, pieces[i]);
+    }
+  }
+  return out;
+}
+
+void Request::split() { items_ = split_items(buffer_, endpoint_->items); }
+
+void Request::take_clock() {
+  std::string fixed = settings::get("test-clock", "");
+  if (fixed.size() >= 14 && all_digits(std::string_view(fixed).substr(0, 14))) {
+    date_ = fixed.substr(0, 8);
+    time_ = fixed.substr(8, 6);
+    return;
+  }
+  // The local date and time of a second, made once by each thread.
+  thread_local time_t second = -1;
+  thread_local char date[48], time[48];
+  const time_t t = ::time(nullptr);
+  if (t != second) {
+    struct tm lt;
+    localtime_r(&t, &lt);
+    std::snprintf(date, sizeof date, "%04d%02d%02d", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday);
+    std::snprintf(time, sizeof time, "%02d%02d%02d", lt.tm_hour, lt.tm_min, lt.tm_sec);
+    second = t;
+  }
+  date_ = date;
+  time_ = time;
+}
+
+std::string Request::time_hundredths() const {
+  // The fixed clock of the tests: its time and no hundredths.
+  std::string fixed = settings::get("test-clock", "");
+  if (fixed.size() >= 14 && all_digits(std::string_view(fixed).substr(0, 14))) return time_ + "00";
+  struct timeval tv;
+  gettimeofday(&tv, nullptr);
+  struct tm lt;
+  localtime_r(&tv.tv_sec, &lt);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%02d%02d%02d%02d", lt.tm_hour, lt.tm_min, lt.tm_sec,
+                static_cast<int>(tv.tv_usec / 10000));
+  return buf;
+}
+
+std::string Request::operator_code() const { return session_.str(rec::sesion::OPERADOR); }
+
+std::string Request::setting(std::string_view name, std::string_view fallback) {
+  return settings::get(name, fallback);
+}
+std::string Request::temp_folder() { return settings::get("temp-folder", "C:\\ZELTRIO\\TEMP\\"); }
+std::string Request::export_folder() { return settings::get("export-folder", "C:\\ZELTRIO\\EXPORTAR\\"); }
+std::string Request::flat_file_folder() { return settings::get("flat-file-folder", "C:\\ZELTRIO\\PLANOS\\"); }
+
+std::string Request::module_folder() {
+  block_.info_code = '4';
+  web_call(web::COBW3_GET_REQUEST_INFO(&block_), IPS_WHERE);
+  int32_t n = std::max<int32_t>(0, std::min<int32_t>(block_.result_length, 256));
+  return std::string(block_.result, static_cast<size_t>(n));
+}
+
+std::string Request::web_folder() const {
+  switch (build().folder) {
+    case WebFolder::Fixed: return settings::get("web-data-folder", "D:\\WEB\\MAIN-NOVAL\\DATOS\\");
+    case WebFolder::Oldest: return settings::get("oldest-web-data-folder", "D:\\prognoval\\DATOS\\");
+    case WebFolder::Newest: return std::string(up_to_blank(webdir_)) + "\\..\\..\\DATOS\\";
+  }
+  return {};
+}
+
+// The web data folder, looked up once a request for the session and the
+// web configuration files.
+const std::string& Request::request_web_folder() {
+  if (!web_folder_known_) {
+    web_folder_ = web_folder();
+    web_folder_known_ = true;
+  }
+  return web_folder_;
+}
+
+// Data root: "\\", the server-and-share item with its first "/" as "\" (every
+// "/", or none, where the build says so), and a "\" in place of the first
+// blank after it; company root: the data root followed by the company
+// directory.
+void Request::build_roots() {
+  if (build().request_server) {
+    // The older page set's form: the request's data server and the share.
+    data_root_.set("\\\\");
+    data_root_.append_item(rtrim(item("data-server")));
+    data_root_.append("\\" + settings::get("older-data-share", "ZLT$") + "\\");
+    company_root_ = data_root_;
+    company_root_.append_item(rtrim(company_dir()));
+    return;
+  }
+  std::string server(web_config_.get(rec::usunet::SERVIDOR));
+  if (build().all_slashes) {
+    replace_all(server, '/', '\\');
+  } else if (!build().keep_slashes) {
+    size_t slash = server.find('/');
+    if (slash != std::string::npos) server[slash] = '\\';
+  }
+  web_config_.put(rec::usunet::SERVIDOR, server);
+  data_root_.set("\\\\");
+  data_root_.append(server);
+  data_root_.put_at_first_blank('\\');
+  company_root_ = data_root_;
+  company_root_.append_item(company_dir());
+}
+
+NameField Request::build_name(bool company, std::string_view relative, size_t width) const {
+  if (build().request_server) {
+    NameField n(width, (company ? company_root_ : data_root_).name());
+    if ((company ? company_root_ : data_root_).refused()) n.refuse();
+    n.append(relative);
+    return n;
+  }
+  NameField n(width);
+  n.set("\\\\");
+  std::string server(web_config_.get(rec::usunet::SERVIDOR));
+  n.append(server);
+  n.put_at_first_blank('\\');
+  if (company) n.append_item(company_dir());
+  n.append(relative);
+  return n;
+}
+
+NameField Request::server_name(size_t width) const {
+  std::string server(web_config_.get(rec::usunet::SERVIDOR));
+  replace_all(server, '/', '\\');
+  NameField n(width, "\\\\");
+  n.append(server);
+  return n;
+}
+
+NameField Request::data_name(std::string_view relative, size_t width) const {
+  return build_name(false, relative, width);
+}
+
+NameField Request::company_name(std::string_view relative, size_t width) const {
+  return build_name(true, relative, width);
+}
+
+void Request::read_company_record() {
+  File usuarios(*this, rec::ARCHIVO_USUARIOS,
+                company_name("\\CONTROL\\KQ-ARCHUSU.DAT", build().request_server ? 60 : 100));
+  usuarios.error_detail = build().company_detail;
+  // Both records are blank here: the request's as it was made (this is its
+  // only read), the file's as its area was made.
+  if (build().company_record_quiet) {
+    if (!usuarios.open_input_or_missing()) {
+      third_party_file_ = company_.str(rec::usuarios::ARCHIVO_TERCEROS);
+      return;
+    }
+  } else {
+    usuarios.open_input();
+  }
+  if (usuarios.next())
+    company_.swap(usuarios.rec);
+  else if (build().company_required)
+    usuarios.check(files::status::kAtEnd);
+  usuarios.close();
+  third_party_file_ = company_.str(rec::usuarios::ARCHIVO_TERCEROS);
+}
+
+NameField Request::third_party_name() const {
+  NameField n = data_root_;
+  n.append(third_party_file_);
+  return n;
+}
+
+NameField Request::patient_name() const {
+  NameField n = third_party_name();
+  n.replace_first("KQ-ARCHTER.DAT", "KQ-PACIE.DAT  ");
+  return n;
+}
+
+}  // namespace ips

@@ -1,0 +1,68 @@
+// The road every request runs, from the web server's call to its answer
+// (frame/frame.h tells the steps).
+#include "frame/frame.h"
+
+#include <exception>
+
+#include "frame/endpoint.h"
+#include "frame/frame_pages.h"
+#include "platform/common/log.h"
+#include "platform/web/web_state.h"
+
+namespace ips {
+
+using namespace frame_pages;
+
+int Request::run() {
+  const FrameBuild& b = build();
+  try {
+    try {
+      web_call(web::COBW3_INIT(&block_), IPS_WHERE);
+      buffer_ = field("datosh", std::min<size_t>(b.buffer, 1024));
+      if (b.whole_datosh) {
+        const web::RequestState* state = web::state_of(block_.ecb);
+        const std::string* whole = state ? state->field("datosh") : nullptr;
+        if (whole && whole->size() > buffer_.size()) buffer_ = *whole;
+      }
+      split();
+      take_clock();
+      if (endpoint_->before_session) endpoint_->before_session(*this);
+      if (b.folder == WebFolder::Newest) webdir_ = fit(module_folder(), 50);
+      if (b.session_check && session_item_ >= 0) check_session();
+      read_web_config();
+      build_roots();
+      if (b.company_record) read_company_record();
+      working_ = true;
+      endpoint_->work(*this);
+    } catch (const ErrorExit&) {
+      if (!answered_) error_exit();
+    } catch (const RoutineFailure& f) {
+      // A routine's failure that its caller did not take.
+      message_ = {std::string(f.status.str()) + "  ", f.name, identifier()};
+      if (!answered_) error_exit();
+    } catch (const std::exception& e) {
+      log::line(identifier() + ": unexpected failure: " + e.what());
+      message_ = {"99  ", "ERROR INTERNO", identifier()};
+      if (!answered_) error_exit();
+    }
+    web_call(web::COBW3_FREE(&block_), IPS_WHERE);
+  } catch (const WebCallFailed& w) {
+    log::line(identifier() + ": web interface call failed at " + w.where + ": " + w.reason);
+  }
+  return 1;
+}
+
+int run_endpoint(IPS_ECB* ecb, const Endpoint& endpoint) {
+  try {
+    Request req(ecb, endpoint);
+    return req.run();
+  } catch (const std::exception& e) {
+    log::line(endpoint.identifier + ": request failed before it could be answered: " + e.what());
+    return 1;
+  } catch (...) {
+    log::line(endpoint.identifier + ": request failed before it could be answered");
+    return 1;
+  }
+}
+
+}  // namespace ips

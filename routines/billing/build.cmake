@@ -1,0 +1,20 @@
+# Invoice values and records: an invoice's values and co-payments from its
+# vouchers, stored in its header, and the header made or rewritten by its
+# key; the store of an invoice's monthly value table; the patient payments
+# of an invoice's vouchers (patient-prior-invoices-NU); the objection state
+# update of an invoice; one drug-tariff entry added under another tariff.
+ips_routine(invoice-value-table-store routines/billing/invoice-value-table-store.cpp)
+ips_routine(invoice-totals routines/billing/invoice-totals.cpp)
+target_link_libraries(routine-invoice-totals PUBLIC routine-invoice-value-table-store)
+foreach(r bill-value-totals bill-value-totals-alt copayment-totals bill-number-record-save)
+  ips_routine(${r} routines/billing/${r}.cpp)
+  target_link_libraries(routine-${r} PUBLIC routine-invoice-totals)
+endforeach()
+ips_routine(patient-prior-invoices-NU routines/billing/patient-prior-invoices-nu-patient-payments.cpp)
+ips_routine(objection-state-update routines/billing/objection-state-update.cpp)
+ips_routine(tariff-table-update-old-D routines/billing/tariff-table-update-old-d-drug-tariff-entry-add.cpp)
+# The data preparation of the electronic invoice as a linked routine: the
+# endpoint's own source, without its frame.
+ips_routine(e-bill-data-prep endpoints/20-electronic-invoice/e-bill-data-prep.cpp)
+target_compile_definitions(routine-e-bill-data-prep PRIVATE IPS_EBILL_DATA_PREP_ROUTINE)
+target_link_libraries(routine-e-bill-data-prep PUBLIC routine-KQ-LETTER routine-nit-check-digit)

@@ -1,0 +1,4 @@
+# Routines any subsystem calls: the operator name lookup (CON003) and the
+# log routine LOG (one line appended to a text file).
+ips_routine(CON003 routines/common/con003-operator-name-lookup.cpp)
+ips_routine(LOG routines/common/log-text-line-append.cpp)

@@ -1,0 +1,143 @@
+// invoice-header-post-update: one journal line recorded in its invoice header's payment table.
+
+#include "routines/postings/invoice-header-post-update.h"
+
+#include <cstring>
+
+#include "frame/setting_lists.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-usuarios.h"
+#include "frame/names.h"
+#include "routines/call-block.h"
+
+namespace ips::routines {
+
+namespace n = rec::numeracion;
+
+HeaderPostBlock::HeaderPostBlock() {
+  std::memset(this, ' ', offsetof(HeaderPostBlock, voucher_line));
+  reset();
+}
+
+void HeaderPostBlock::reset() { reset_return(*this); }
+
+bool HeaderPostBlock::failed() const { return return_failed(*this); }
+
+namespace {
+
+constexpr uint32_t kTablesAt = 1908;
+constexpr uint32_t kTablesSize = 2050;
+
+void clear_entry(Record& h, int e) {
+  h.put(n::FECHA_ABON(e), "00000000");
+  h.put(n::SECU_ABON(e), "   00000   ");
+  h.set(n::VLR_ABON(e), Decimal());
+}
+
+bool lot_of(std::string_view lot, std::initializer_list<const char*> lots) {
+  for (const char* l : lots)
+    if (lot == l) return true;
+  return false;
+}
+
+void post(Request& req, HeaderPostBlock& b) {
+  const std::string_view server(b.server, 30), directory(b.directory, 35);
+  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-ARCHUSU.DAT"));
+  usuarios.routine = true;
+  usuarios.open_input();
+  usuarios.next();
+  const Decimal company = usuarios.rec.num(rec::usuarios::NIT);
+  usuarios.close();
+
+  const std::string lot(b.voucher_line, 2);
+  const std::string line_part(b.voucher_line + 8, 3);
+  Decimal value = read_signed(b.value, 14, 2);
+  if (lot == "1D" || lot[0] == 'R') return;
+  if (lot == "9G" && listed_number(Request::setting("header-9g-unrecorded-companies", ""), company)) return;
+  const bool recorded = std::strchr("RGZJ", lot[1]) != nullptr || lot[0] == 'A' || lot[0] == 'B';
+  if (!recorded && std::strchr("3456", lot[0]) != nullptr && line_part != "0ZZ" && line_part != "0ZA") {
+    if (!value.negative()) return;
+    value = Decimal();
+    move_signed(b.value, 14, 2, value);
+  }
+  const int yy = digit_value(b.date[0]) * 10 + digit_value(b.date[1]);
+  const int year = yy > 96 ? 1900 + yy : 2000 + yy;
+  if (yy > 96) std::memcpy(b.voucher_line + 8, "000", 3);
+  const int month = digit_value(b.date[2]) * 10 + digit_value(b.date[3]);
+  const std::string day(b.date + 4, 2);
+  const std::string voucher_line(b.voucher_line, 11);
+
+  File numeracion(req, rec::ARCHIVO_NUMERACION, routine_file_name(server, directory, "\\CONTROL\\KQ-NUMER.DAT"));
+  numeracion.routine = true;
+  numeracion.open_io();
+  if (!numeracion.read_by_key(std::string_view(b.invoice, 7))) {
+    numeracion.close();
+    return;
+  }
+  Record& stored = numeracion.rec;
+  Record work = stored;
+  if (lot_of(lot, {"30", "40", "50"})) {
+    for (int e = 1; e <= 20; ++e) {
+      if (lot_of(stored.get(n::CLASE_ABON(e)), {"30", "40", "50"}) && stored.num(n::VLR_ABON(e)).negative()) {
+        clear_entry(work, e);
+        break;
+      }
+    }
+  }
+  for (int e = 1; e <= n::kPayments; ++e) {
+    std::string_view entry_lot = work.get(n::CLASE_ABON(e));
+    if (is_blank(entry_lot)) clear_entry(work, e);
+    else if (lot == "4R" && entry_lot == "4R" && work.get(n::SECU_ABON(e)).substr(2, 6) == voucher_line.substr(2, 6) &&
+             work.get(n::COD_ABON(e)) == "002" && work.num(n::VLR_ABON(e)) > Decimal())
+      clear_entry(work, e);
+    else if (entry_lot[0] == 'G' && work.get(n::COD_ABON(e)) == "0ZZ")
+      clear_entry(work, e);
+  }
+  bool placed = false;
+  for (int e = 1; e <= n::kPayments && !placed; ++e) {
+    if (work.get(n::SECU_ABON(e)) != voucher_line || work.whole(n::ANO_ABON(e)) != year ||
+        work.whole(n::MES_ABON(e)) != month)
+      continue;
+    placed = true;
+    if (value.is_zero()) {
+      clear_entry(work, e);
+    } else {
+      work.set(n::VLR_ABON(e), value);
+      work.put(n::DIA_ABON(e), day);
+    }
+  }
+  if (!placed && !value.is_zero()) {
+    int free = 0;
+    for (int e = 1; e <= n::kPayments && free == 0; ++e)
+      if (work.num(n::VLR_ABON(e)).is_zero()) free = e;
+    if (free == 0) {
+      numeracion.close();
+      move_text(b.code, 2, "09");
+      move_text(b.message, sizeof b.message, "TABLA DE ABONOS LLENA");
+      return;
+    }
+    work.set(n::ANO_ABON(free), year);
+    work.set(n::MES_ABON(free), month);
+    work.put(n::DIA_ABON(free), day);
+    work.put(n::SECU_ABON(free), voucher_line);
+    work.set(n::VLR_ABON(free), value);
+  }
+  if (work.bytes(kTablesAt, kTablesSize) != stored.bytes(kTablesAt, kTablesSize)) {
+    stored.put(kTablesAt, kTablesSize, work.bytes(kTablesAt, kTablesSize));
+    numeracion.rewrite_must();
+  }
+  numeracion.close();
+}
+
+}  // namespace
+
+void INVOICE_HEADER_POST_UPDATE(Request& req, HeaderPostBlock& b) {
+  try {
+    post(req, b);
+  } catch (const RoutineFailure& f) {
+    std::memcpy(b.code, f.status.str().data(), 2);
+    move_text(b.message, sizeof b.message, f.name);
+  }
+}
+
+}  // namespace ips::routines

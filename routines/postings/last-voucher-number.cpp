@@ -1,0 +1,93 @@
+// last-voucher-number: the next accounting-voucher number of a lot, reserved.
+
+#include "routines/postings/last-voucher-number.h"
+
+#include <cstring>
+
+#include "routines/postings/voucher-numbering-files.h"
+
+namespace ips::routines {
+
+VoucherNumberBlock::VoucherNumberBlock() {
+  std::memset(this, ' ', sizeof *this);
+  std::memcpy(code, "00", 2);
+}
+
+void VoucherNumberBlock::set_lot(std::string_view class_letter, std::string_view lot) {
+  move_text(voucher_id, 1, class_letter);
+  move_text(voucher_id + 1, 2, lot);
+}
+
+bool VoucherNumberBlock::failed() const { return read_unsigned(code, 2, 0) > Decimal::whole(0); }
+
+VoucherNumberBlock8::VoucherNumberBlock8() {
+  std::memset(this, ' ', sizeof *this);
+  std::memcpy(code, "00", 2);
+}
+
+namespace {
+
+namespace m = rec::movimiento_diario;
+using numbering::Counters;
+
+// The lot's entry read for update (created when missing; another request's
+// creation meanwhile is read again), then the next number reserved in it.
+void reserve(File& mov, const numbering::Lot& lot, NumberingOptions options, std::string* number, std::string* date) {
+  if (options.look_only) {
+    mov.open_input();
+    if (!numbering::read_entry(mov, lot)) {
+      mov.close();
+      mov.open_io();
+      numbering::new_entry(mov, lot, "ULTIMO COMPROBANTE");
+      if (!mov.write()) numbering::read_entry(mov, lot);
+    }
+  } else {
+    mov.open_io();
+    while (!numbering::read_entry(mov, lot)) {
+      numbering::new_entry(mov, lot, "ULTIMO COMPROBANTE");
+      mov.write();  // made here or by another request: read it for update
+    }
+  }
+  const Counters stored = numbering::counters_of(mov.rec);
+  *date = mov.rec.str(m::FECHA_ULT);
+  *number = numbering::next_number(stored, lot.class_letter, lot.code, lot.year4);
+  if (!options.look_only) {
+    numbering::put_counters(mov.rec, numbering::recorded(stored, lot.code, *number, false));
+    mov.rewrite_must();
+  }
+  mov.close();
+}
+
+}  // namespace
+
+void LAST_VOUCHER_NUMBER(Request& req, VoucherNumberBlock& b, NumberingOptions options) {
+  numbering::Names names(req, b);
+  try {
+    numbering::Lot lot = names.lot(req);
+    File mov(req, rec::MOVIMIENTO_DIARIO, names.journal(lot));
+    mov.routine = true;
+    std::string number, date;
+    reserve(mov, lot, options, &number, &date);
+    b.set_date(date);
+    b.set_number(number);
+  } catch (const RoutineFailure& f) {
+    numbering::fail(b, f);
+  }
+}
+
+void LAST_VOUCHER_NUMBER(Request& req, VoucherNumberBlock8& b, Block8Form form, NumberingOptions options) {
+  numbering::Names8 names(b, form);
+  try {
+    numbering::Lot lot = names.lot(req);
+    File mov(req, rec::MOVIMIENTO_DIARIO, names.journal(lot));
+    mov.routine = true;
+    std::string number, date;
+    reserve(mov, lot, options, &number, &date);
+    move_text(b.date, 6, date);
+    move_text(b.number, 9, number);
+  } catch (const RoutineFailure& f) {
+    names.fail(b, f, form.tag_messages);
+  }
+}
+
+}  // namespace ips::routines

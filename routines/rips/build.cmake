@@ -1,0 +1,17 @@
+# The RIPS export: the file set's names, line building and value forms, and
+# the inconsistency file (for the four steps of a remittance and the export
+# of an invoice selection); the service lines of one invoice
+# (rips-service-files-write) with the drug equivalences and the diagnoses of
+# the invoice's consultation (patient-prior-invoices-CA); the period dates of
+# the invoice a stay is reported under (patient-prior-invoices-N2); the
+# discount total (patient-prior-invoices-R) and the copayment work file
+# (patient-prior-invoices-PU) of the transactions step.
+ips_routine(rips-lines routines/rips/rips-lines.cpp routines/rips/rips-export.cpp)
+ips_routine(drug-equivalence-lookup routines/rips/drug-equivalence-lookup.cpp)
+ips_routine(patient-prior-invoices-CA routines/rips/patient-prior-invoices-ca-consult-diagnoses.cpp)
+ips_routine(patient-prior-invoices-N2 routines/rips/patient-prior-invoices-n2-period-dates.cpp)
+ips_routine(patient-prior-invoices-R routines/rips/patient-prior-invoices-r-discount-total.cpp)
+ips_routine(patient-prior-invoices-PU routines/rips/patient-prior-invoices-pu-copayments-work-file.cpp)
+ips_routine(rips-service-files-write routines/rips/rips-service-files-write.cpp)
+target_link_libraries(routine-rips-service-files-write PUBLIC routine-rips-lines routine-drug-equivalence-lookup
+                      routine-patient-prior-invoices-CA)

@@ -1,0 +1,42 @@
+// drug-equivalence-lookup: the ATC code of a drug in the benefit-plan equivalences.
+
+#include "routines/rips/drug-equivalence-lookup.h"
+
+#include <cstring>
+
+#include "records/archivo-equiv-pos.h"
+
+namespace ips::routines {
+
+namespace q = rec::equiv_pos;
+
+DrugEquivalenceBlock::DrugEquivalenceBlock() {
+  std::memset(this, ' ', sizeof *this);
+  std::memcpy(code, "00", 2);
+}
+
+void DRUG_EQUIVALENCE_LOOKUP(Request& req, DrugEquivalenceBlock& b) {
+  NameField name(100, rtrim(std::string_view(b.server, sizeof b.server)));
+  name.append(rec::ARCHIVO_EQUIV_POS.default_name);
+  File equivalences(req, rec::ARCHIVO_EQUIV_POS, name);
+  equivalences.routine = true;
+  const std::string drug(b.drug, sizeof b.drug);
+  try {
+    equivalences.open_input();
+    Record& r = equivalences.rec;
+    r.clear();
+    r.put(q::CODIGO, drug);
+    // The first equivalence at or after the code, taken only when it is the
+    // code's own.
+    if (equivalences.start(0, Relation::GreaterEqual) && equivalences.next() && r.get(q::CODIGO) == drug)
+      std::memcpy(b.equivalent, r.get(q::EQUIVALENTE).data(), sizeof b.equivalent);
+    equivalences.close();
+  } catch (const RoutineFailure& failure) {
+    std::string c(failure.status.str());
+    c[1] = as_digit(c[1]);
+    std::memcpy(b.code, c.data(), 2);
+    move_text(b.message, sizeof b.message, failure.name.substr(0, 70));
+  }
+}
+
+}  // namespace ips::routines

@@ -1,0 +1,441 @@
+#include "vocabulary/fixed.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace ips {
+
+// ---- text --------------------------------------------------------------
+
+std::string fit(std::string_view s, size_t n) {
+  std::string out(n, ' ');
+  size_t k = std::min(n, s.size());
+  if (k > 0) std::memcpy(out.data(), s.data(), k);  // an empty view may have no data
+  return out;
+}
+
+void move_text(char* dst, size_t n, std::string_view s) {
+  size_t k = std::min(n, s.size());
+  if (k > 0) std::memcpy(dst, s.data(), k);
+  if (k < n) std::memset(dst + k, ' ', n - k);
+}
+
+std::string_view rtrim(std::string_view s) {
+  size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return s.substr(0, n);
+}
+
+std::string_view trim(std::string_view s) {
+  size_t b = 0;
+  while (b < s.size() && s[b] == ' ') ++b;
+  return rtrim(s.substr(b));
+}
+
+bool is_blank(std::string_view s) {
+  for (char c : s)
+    if (c != ' ') return false;
+  return true;
+}
+
+bool is_unwritten(std::string_view s) {
+  return s.find_first_not_of(' ') == std::string_view::npos || s.find_first_not_of('\0') == std::string_view::npos;
+}
+
+void replace_all(std::string& s, char from, char to) {
+  for (char& c : s)
+    if (c == from) c = to;
+}
+
+std::string replace_text(std::string_view s, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(s);
+  std::string out;
+  size_t pos = 0;
+  while (true) {
+    size_t hit = s.find(from, pos);
+    if (hit == std::string_view::npos) break;
+    out.append(s.substr(pos, hit - pos));
+    out.append(to);
+    pos = hit + from.size();
+  }
+  out.append(s.substr(pos));
+  return out;
+}
+
+std::string_view up_to_blank(std::string_view s) {
+  size_t p = s.find(' ');
+  return p == std::string_view::npos ? s : s.substr(0, p);
+}
+
+std::string upper_ascii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// ---- exact decimals ------------------------------------------------------
+
+namespace {
+__int128 pow10(int n) {
+  __int128 p = 1;
+  for (int i = 0; i < n; ++i) p *= 10;
+  return p;
+}
+}  // namespace
+
+Decimal Decimal::rescaled(int scale) const {
+  if (scale == scale_) return *this;
+  if (scale > scale_) return Decimal(units_ * pow10(scale - scale_), scale);
+  return Decimal(units_ / pow10(scale_ - scale), scale);
+}
+
+Decimal Decimal::rounded(int scale) const {
+  if (scale >= scale_) return rescaled(scale);
+  __int128 p = pow10(scale_ - scale);
+  __int128 q = units_ / p, r = units_ % p;
+  if (r < 0) r = -r;
+  if (2 * r >= p) q += (units_ < 0 ? -1 : 1);
+  return Decimal(q, scale);
+}
+
+long long Decimal::to_int() const { return static_cast<long long>(units_ / pow10(scale_)); }
+
+Decimal operator+(const Decimal& a, const Decimal& b) {
+  int s = std::max(a.scale_, b.scale_);
+  return Decimal(a.rescaled(s).units_ + b.rescaled(s).units_, s);
+}
+
+Decimal operator-(const Decimal& a, const Decimal& b) {
+  int s = std::max(a.scale_, b.scale_);
+  return Decimal(a.rescaled(s).units_ - b.rescaled(s).units_, s);
+}
+
+Decimal operator*(const Decimal& a, const Decimal& b) {
+  return Decimal(a.units_ * b.units_, a.scale_ + b.scale_);
+}
+
+Decimal Decimal::divide(const Decimal& a, const Decimal& b, int scale) {
+  // a.u/10^as / (b.u/10^bs) = a.u*10^(bs+scale-as) / b.u  in units of 10^-scale
+  int shift = b.scale_ + scale - a.scale_;
+  __int128 num = a.units_, den = b.units_;
+  if (shift >= 0)
+    num *= pow10(shift);
+  else
+    den *= pow10(-shift);
+  return Decimal(num / den, scale);
+}
+
+int compare(const Decimal& a, const Decimal& b) {
+  int s = std::max(a.scale_, b.scale_);
+  __int128 x = a.rescaled(s).units_, y = b.rescaled(s).units_;
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+std::string Decimal::str() const {
+  __int128 u = units_ < 0 ? -units_ : units_;
+  std::string d;
+  do {
+    d.insert(d.begin(), static_cast<char>('0' + static_cast<int>(u % 10)));
+    u /= 10;
+  } while (u > 0);
+  while (static_cast<int>(d.size()) <= scale_) d.insert(d.begin(), '0');
+  if (scale_ > 0) d.insert(d.end() - scale_, '.');
+  if (units_ < 0) d.insert(d.begin(), '-');
+  return d;
+}
+
+Decimal text_to_number(std::string_view s) {
+  s = trim(s);
+  bool neg = false, point = false;
+  __int128 u = 0;
+  int scale = 0, ndigits = 0;
+  for (char c : s) {
+    if (c >= '0' && c <= '9') {
+      if (ndigits < 30) {
+        u = u * 10 + (c - '0');
+        if (point) ++scale;
+        if (u != 0) ++ndigits;
+      }
+    } else if (c == '-') {
+      neg = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    }
+  }
+  return Decimal(neg ? -u : u, scale);
+}
+
+Decimal text_to_unsigned_whole(std::string_view s) {
+  return text_to_number(s).abs().rescaled(0);
+}
+
+// ---- zoned digit fields --------------------------------------------------
+
+namespace {
+// The last `n` digits of |v| at `decimals` decimals, as ASCII.
+void put_digits(char* dst, size_t n, int decimals, const Decimal& v) {
+  __int128 u = v.rescaled(decimals).units();
+  if (u < 0) u = -u;
+  for (size_t i = n; i > 0; --i) {
+    dst[i - 1] = static_cast<char>('0' + static_cast<int>(u % 10));
+    u /= 10;
+  }
+}
+}  // namespace
+
+void move_unsigned(char* dst, size_t n, int decimals, const Decimal& v) {
+  if (n == 0) return;
+  put_digits(dst, n, decimals, v);
+}
+
+void move_signed(char* dst, size_t n, int decimals, const Decimal& v) {
+  if (n == 0) return;
+  put_digits(dst, n, decimals, v);
+  // A value whose kept digits are all zero is stored as plus zero.
+  bool zero = true;
+  for (size_t i = 0; i < n; ++i)
+    if (dst[i] != '0') zero = false;
+  int digit = dst[n - 1] - '0';
+  bool minus = v.negative() && !zero;
+  dst[n - 1] = static_cast<char>((minus ? 0x50 : 0x40) | digit);
+}
+
+Decimal read_unsigned(const char* src, size_t n, int decimals) {
+  __int128 u = 0;
+  for (size_t i = 0; i < n; ++i) u = u * 10 + digit_value(src[i]);
+  return Decimal(u, decimals);
+}
+
+Decimal read_signed(const char* src, size_t n, int decimals) {
+  if (n == 0) return Decimal(0, decimals);
+  Decimal v = read_unsigned(src, n, decimals);
+  unsigned char last = static_cast<unsigned char>(src[n - 1]);
+  bool minus = (last & 0xF0) == 0x50 || (last & 0xF0) == 0x70;
+  return minus ? -v : v;
+}
+
+std::string digits(long long v, size_t n) {
+  std::string out(n, '0');
+  move_unsigned(out.data(), n, 0, Decimal::whole(v));
+  return out;
+}
+
+std::string unsigned_image(std::string_view field) {
+  std::string out(field);
+  if (!out.empty()) out.back() = as_digit(out.back());
+  return out;
+}
+
+std::string zero_padded(std::string_view s, size_t n) {
+  if (s.size() >= n) return std::string(s.substr(s.size() - n));
+  return std::string(n - s.size(), '0') + std::string(s);
+}
+
+bool all_digits(std::string_view s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool signed_digits_image(std::string_view s) {
+  if (s.empty() || !all_digits(s.substr(0, s.size() - 1))) return false;
+  unsigned char last = static_cast<unsigned char>(s.back());
+  unsigned zone = last & 0xF0;
+  return (last & 0x0F) <= 9 && (zone == 0x30 || zone == 0x40 || zone == 0x50);
+}
+
+// ---- edited numbers ------------------------------------------------------
+
+namespace {
+std::string expand_picture(std::string_view pic) {
+  std::string out;
+  for (size_t i = 0; i < pic.size(); ++i) {
+    char c = pic[i];
+    if (c == '(' && !out.empty()) {
+      size_t close = pic.find(')', i);
+      if (close == std::string_view::npos) break;
+      int count = 0;
+      for (size_t j = i + 1; j < close; ++j) count = count * 10 + (pic[j] - '0');
+      out.append(static_cast<size_t>(std::max(0, count - 1)), out.back());
+      i = close;
+    } else {
+      out.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+    }
+  }
+  return out;
+}
+}  // namespace
+
+std::string edit(const Decimal& value, std::string_view picture) {
+  std::string pic = expand_picture(picture);
+  // Trailing sign symbols.
+  std::string trailer;
+  if (pic.size() >= 2 && (pic.compare(pic.size() - 2, 2, "CR") == 0 || pic.compare(pic.size() - 2, 2, "DB") == 0)) {
+    trailer = pic.substr(pic.size() - 2);
+    pic.resize(pic.size() - 2);
+  }
+  size_t point = pic.find('.');
+
+  // Digit positions: 9, Z, *, and every floating symbol but the first of its run.
+  char floating = 0;
+  size_t first_float = std::string::npos;
+  for (size_t i = 0; i < pic.size(); ++i) {
+    char c = pic[i];
+    if (c == '+' || c == '-' || c == '$') {
+      size_t count = std::count(pic.begin(), pic.end(), c);
+      if (count > 1) {
+        floating = c;
+        first_float = i;
+      }
+      break;
+    }
+    if (c == '9' || c == 'Z' || c == '*') break;
+  }
+  std::vector<size_t> digit_pos;
+  for (size_t i = 0; i < pic.size(); ++i) {
+    char c = pic[i];
+    if (c == '9' || c == 'Z' || c == '*' || (floating && c == floating && i != first_float)) digit_pos.push_back(i);
+  }
+  // The decimals are the digit positions after the point (a sign written
+  // after the digits is none).
+  int decimals = 0;
+  for (size_t p : digit_pos)
+    if (point != std::string::npos && p > point) ++decimals;
+  Decimal v = value.rescaled(decimals);
+  bool neg = v.negative() && !v.is_zero();
+  __int128 u = v.units() < 0 ? -v.units() : v.units();
+  std::string dig(digit_pos.size(), '0');
+  for (size_t i = dig.size(); i > 0; --i) {
+    dig[i - 1] = static_cast<char>('0' + static_cast<int>(u % 10));
+    u /= 10;
+  }
+  bool all_zero = dig.find_first_not_of('0') == std::string::npos;
+
+  std::string out(pic.size(), ' ');
+  bool only_suppress = pic.find('9') == std::string::npos;
+  if (all_zero && only_suppress && pic.find('*') == std::string::npos) {
+    // BLANK WHEN ZERO for a picture of Z's and floating symbols only.
+    return std::string(pic.size() + trailer.size(), ' ');
+  }
+  // Walk left to right; suppression goes on until the first non-zero digit or
+  // a 9, and stops at the decimal point only when the value is not zero.
+  bool suppress = true;
+  size_t di = 0;
+  size_t last_suppressed = std::string::npos;
+  for (size_t i = 0; i < pic.size(); ++i) {
+    char c = pic[i];
+    bool is_digit = di < digit_pos.size() && digit_pos[di] == i;
+    if (is_digit) {
+      char d = dig[di++];
+      if (c == '9') suppress = false;
+      if (suppress && d == '0' && !(c == '9')) {
+        bool after_point = point != std::string::npos && i > point;
+        if (after_point && !all_zero) {
+          suppress = false;
+          out[i] = d;
+        } else {
+          out[i] = (c == '*') ? '*' : ' ';
+          last_suppressed = i;
+        }
+      } else {
+        suppress = false;
+        out[i] = d;
+      }
+      continue;
+    }
+    switch (c) {
+      case '.':
+        if (suppress && !all_zero) suppress = false;
+        if (suppress) {
+          out[i] = pic.find('*') != std::string::npos ? '*' : ' ';
+          last_suppressed = i;
+        } else {
+          out[i] = '.';
+        }
+        break;
+      case ',':
+      case 'B':
+      case '0':
+      case '/': {
+        char ins = c == 'B' ? ' ' : c;
+        if (suppress) {
+          out[i] = pic.find('*') != std::string::npos ? '*' : ' ';
+          last_suppressed = i;
+        } else {
+          out[i] = ins;
+        }
+        break;
+      }
+      case '+':
+        out[i] = neg ? '-' : '+';
+        if (floating == '+') last_suppressed = i;
+        break;
+      case '-':
+        out[i] = neg ? '-' : ' ';
+        if (floating == '-') last_suppressed = i;
+        break;
+      case '$':
+        out[i] = '$';
+        if (floating == '$') last_suppressed = i;
+        break;
+      default:
+        out[i] = c;
+    }
+  }
+  if (floating) {
+    // The floating symbol stands just left of the first digit shown.
+    size_t first_shown = std::string::npos;
+    for (size_t k = 0; k < digit_pos.size(); ++k)
+      if (out[digit_pos[k]] != ' ') {
+        first_shown = digit_pos[k];
+        break;
+      }
+    char sym = floating == '$' ? '$' : (floating == '+' ? (neg ? '-' : '+') : (neg ? '-' : ' '));
+    // The floating string ends at the decimal point: a value below one keeps
+    // its point, with the symbol just before it.
+    size_t end = first_shown;
+    if (point != std::string::npos && (end == std::string::npos || end > point)) end = point;
+    for (size_t i = first_float; i < pic.size() && (end == std::string::npos || i < end); ++i)
+      if (pic[i] == floating || pic[i] == ',' || pic[i] == '.' || pic[i] == 'B' || pic[i] == '0' || pic[i] == '/')
+        if (i != first_shown) out[i] = ' ';
+    size_t at = end == std::string::npos ? pic.size() - 1 : (end == 0 ? 0 : end - 1);
+    // Skip back over insertion characters that were kept.
+    out[at] = sym;
+  }
+  (void)last_suppressed;
+  if (!trailer.empty()) out += neg ? trailer : std::string(2, ' ');
+  return out;
+}
+
+std::string edit_stored_digits(std::string_view field, size_t whole, size_t decimals) {
+  std::string plain = unsigned_image(field);
+  size_t have = plain.size() >= decimals ? plain.size() - decimals : 0;
+  std::string int_part = plain.substr(0, have), dec_part = plain.substr(have);
+  if (int_part.size() < whole) int_part.insert(0, whole - int_part.size(), '0');
+  int_part = int_part.substr(int_part.size() - whole);
+  dec_part.insert(0, decimals - dec_part.size(), '0');
+  auto zero_or_blank = [](char c) { return c == '0' || c == ' '; };
+  if (std::all_of(int_part.begin(), int_part.end(), zero_or_blank) &&
+      std::all_of(dec_part.begin(), dec_part.end(), zero_or_blank))
+    return std::string(whole + 1 + decimals, ' ');
+  for (char& c : int_part) {
+    if (!zero_or_blank(c)) break;
+    c = ' ';
+  }
+  return int_part + "." + dec_part;
+}
+
+std::string edited_amount(const Decimal& v, size_t whole) {
+  Decimal kept = kept_in(v.abs(), whole + 2, 2);
+  return edit(kept, "Z(" + std::to_string(whole) + ").ZZ");
+}
+
+Decimal kept_in(const Decimal& v, size_t n, int decimals) {
+  std::string field(n, '0');
+  move_signed(field.data(), n, decimals, v);
+  return read_signed(field.data(), n, decimals);
+}
+
+}  // namespace ips

@@ -1,0 +1,31 @@
+#include "vouchers/invoice_vouchers.h"
+
+#include "frame/frame.h"
+#include "vouchers/voucher_file.h"
+#include "records/factura-servicios.h"
+
+namespace ips {
+
+bool scan_invoice_vouchers(Request& req, std::string_view invoice, const std::string& error_detail,
+                           const std::function<void()>& positioned, const std::function<void(Record&)>& voucher,
+                           std::string_view none_code, files::Relation relation) {
+  namespace fs = rec::factura_servicios;
+  bool found = false;
+  for (char digit = '0'; digit <= '7'; ++digit) {
+    File facturas(req, rec::FACTURA_SERVICIOS, voucher_file_name(req, std::string("00") + digit));
+    if (!error_detail.empty()) facturas.error_detail = error_detail;
+    facturas.open_input();
+    facturas.rec.put(fs::FACTURA, invoice);
+    if (!facturas.start(3, relation)) {
+      if (!found && digit == '7' && !none_code.empty()) req.fail(none_code, "08", req.identifier());
+      continue;
+    }
+    found = true;
+    positioned();
+    while (facturas.next() && facturas.rec.get(fs::FACTURA) == invoice) voucher(facturas.rec);
+    facturas.close();
+  }
+  return found;
+}
+
+}  // namespace ips
