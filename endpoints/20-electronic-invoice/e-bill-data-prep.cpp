@@ -44,6 +44,7 @@
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "records/regcont.h"
+#include "routines/call-block.h"
 #include "routines/words/kq-letter-accented-letters-to-latin1.h"
 #include "routines/billing/e-bill-data-prep.h"
 #include "routines/words/nit-check-digit.h"
@@ -561,8 +562,7 @@ struct Prep {
 namespace ips::routines {
 
 EBillDataPrepBlock::EBillDataPrepBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
+  blank_block(*this);
 }
 
 // The routine form: the company record read here, every name under the

@@ -7,6 +7,7 @@
 #include "frame/setting_lists.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-usuarios.h"
+#include "routines/call-block.h"
 
 namespace ips::totals {
 
@@ -54,8 +55,7 @@ namespace ips::routines {
 namespace n = rec::numeracion;
 
 ValueTableBlock::ValueTableBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
+  blank_block(*this);
   std::memset(table, '0', sizeof table);
 }
 

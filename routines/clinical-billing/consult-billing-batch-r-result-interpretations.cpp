@@ -9,10 +9,11 @@
 #include "records/factura-servicios.h"
 #include "frame/setting_lists.h"
 #include "platform/common/settings.h"
+#include "routines/call-block.h"
 #include "routines/clinical-billing/clinical-billing-rules.h"
 
 namespace ips::routines {
-ConsultBillingBatchRBlock::ConsultBillingBatchRBlock() { std::memset(this, ' ', sizeof *this); }
+ConsultBillingBatchRBlock::ConsultBillingBatchRBlock() { blank_fields(*this); }
 }  // namespace ips::routines
 
 namespace ips::clinical_billing {

@@ -15,10 +15,11 @@
 #include "records/factura-servicios.h"
 #include "records/historia-clinica.h"
 #include "records/historia-detallada.h"
+#include "routines/call-block.h"
 #include "routines/clinical-billing/clinical-billing-rules.h"
 
 namespace ips::routines {
-HistoryConsultBillingOBlock::HistoryConsultBillingOBlock() { std::memset(this, ' ', sizeof *this); }
+HistoryConsultBillingOBlock::HistoryConsultBillingOBlock() { blank_fields(*this); }
 }  // namespace ips::routines
 
 namespace ips::clinical_billing {

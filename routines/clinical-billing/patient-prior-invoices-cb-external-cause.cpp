@@ -9,6 +9,7 @@
 #include "records/evolucion-historia.h"
 #include "records/factura-servicios.h"
 #include "records/historia-clinica.h"
+#include "routines/call-block.h"
 
 namespace ips::routines {
 
@@ -16,8 +17,7 @@ namespace f = rec::factura_servicios;
 namespace h = rec::historia_clinica;
 
 PatientPriorInvoicesBlock::PatientPriorInvoicesBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
+  blank_block(*this);
   std::memcpy(cause, "00", 2);
 }
 

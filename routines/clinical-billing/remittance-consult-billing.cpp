@@ -7,6 +7,7 @@
 #include "records/archivo-cups.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
+#include "routines/call-block.h"
 #include "routines/clinical-billing/dental-consult-billing.h"
 #include "routines/clinical-billing/history-consult-billing.h"
 #include "routines/billing/invoice-voucher-steps.h"
@@ -16,8 +17,7 @@ namespace ips::routines {
 namespace f = rec::factura_servicios;
 
 ConsultBillingBlock::ConsultBillingBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
+  blank_block(*this);
 }
 
 namespace {

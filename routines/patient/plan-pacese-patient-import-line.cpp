@@ -9,6 +9,7 @@
 #include "records/archivo-colegios.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-usuarios.h"
+#include "routines/call-block.h"
 
 namespace ips::routines {
 
@@ -106,14 +107,7 @@ const char* message_of(int error) {
 
 }  // namespace
 
-PlanPaceseBlock::PlanPaceseBlock() {
-  std::memset(server, ' ', sizeof server);
-  std::memset(company, ' ', sizeof company);
-  std::memcpy(code, "00", 2);
-  std::memset(file_message, ' ', sizeof file_message);
-  std::memset(line, ' ', sizeof line);
-  std::memset(line_message, ' ', sizeof line_message);
-}
+PlanPaceseBlock::PlanPaceseBlock() { blank_block(*this); }
 
 void PlanPaceseBlock::set_server(std::string_view s) { put(server, sizeof server, s); }
 void PlanPaceseBlock::set_company(std::string_view s) { put(company, sizeof company, s); }

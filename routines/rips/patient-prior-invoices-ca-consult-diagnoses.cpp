@@ -6,14 +6,14 @@
 
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
+#include "routines/call-block.h"
 
 namespace ips::routines {
 
 namespace f = rec::factura_servicios;
 
 PriorConsultationBlock::PriorConsultationBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
+  blank_block(*this);
 }
 
 namespace {

@@ -6,20 +6,13 @@
 
 #include "records/archivo-numeracion.h"
 #include "records/archivo-usuarios.h"
+#include "routines/call-block.h"
 
 namespace ips::routines {
 
 namespace n = rec::numeracion;
 
-InvoiceDatesBlock::InvoiceDatesBlock() {
-  std::memset(server, ' ', sizeof server);
-  std::memset(directory, ' ', sizeof directory);
-  std::memcpy(code, "00", 2);
-  std::memset(message, ' ', sizeof message);
-  std::memset(invoice, ' ', sizeof invoice);
-  std::memset(first_date, ' ', sizeof first_date);
-  std::memset(second_date, ' ', sizeof second_date);
-}
+InvoiceDatesBlock::InvoiceDatesBlock() { blank_block(*this); }
 
 bool InvoiceDatesBlock::failed() const {
   auto value = [](char c) { return c == ' ' || c == '\0' ? 0 : digit_value(c); };

@@ -8,13 +8,14 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "routines/billing/invoice-voucher-steps.h"
+#include "routines/call-block.h"
 
 namespace ips::routines {
 
 namespace f = rec::factura_servicios;
 namespace c = rec::copagos;
 
-CopaymentBlock::CopaymentBlock() { std::memset(this, ' ', sizeof *this); }
+CopaymentBlock::CopaymentBlock() { blank_fields(*this); }
 
 void PATIENT_PRIOR_INVOICES_PU(Request& req, CopaymentBlock& b) {
   const std::string_view server(b.server, sizeof b.server), directory(b.directory, sizeof b.directory);

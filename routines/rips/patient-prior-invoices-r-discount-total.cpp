@@ -7,13 +7,14 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "routines/billing/invoice-voucher-steps.h"
+#include "routines/call-block.h"
 
 namespace ips::routines {
 
 namespace f = rec::factura_servicios;
 
 DiscountVoucherBlock::DiscountVoucherBlock() {
-  std::memset(this, ' ', sizeof *this);
+  blank_fields(*this);
   std::memset(result, '0', sizeof result);
 }
 
