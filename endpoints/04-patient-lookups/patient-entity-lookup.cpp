@@ -24,7 +24,7 @@ NameField second_base(Request& req) {
   NameField n = req.server_name();
   n.append("\\");
   n.append_item(Request::setting("second-patient-base", "BASE09"));
-  n.append("\\CONTROL\\KQ-PACIE.DAT");
+  n.append(rec::ARCHIVO_PACIENTES.default_name);
   return n;
 }
 
