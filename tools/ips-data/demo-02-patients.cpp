@@ -95,8 +95,8 @@ void older_company(Writer& w) {
   const std::string file = old_company(rec::ARCHIVO_PACIENTES_6103.default_name);
   Record a(rec::ARCHIVO_PACIENTES_6103);
   a.initialize();
-  put_values(a, {{old::COD, "1012345678"}, {old::TIPO_ID, "CC"}, {old::PRIAPELLIDO, "GOMEZ"}, {old::SEGAPELLIDO, "PEREZ"},
-                 {old::PRINOMBRE, "JUAN"}, {old::SEGNOMBRE, "CARLOS"}, {old::NACIM, "19850412"}, {old::SEXO, "M"},
+  put_values(a, {{old::COD, "1012345678"}, {old::TIPO_ID, "CC"}, {old::_1ER_APEL, "GOMEZ"}, {old::_2DO_APEL, "PEREZ"},
+                 {old::_1ER_NOM, "JUAN"}, {old::_2DO_NOM, "CARLOS"}, {old::NACIM, "19850412"}, {old::SEXO, "M"},
                  {old::CIUDAD, "11001"}, {old::TIPO, "C"}, {old::EPS, "EPS001"}, {old::TIPO_AFIL, 1LL},
                  {old::ID_COTIZ, "1012345678"}, {old::TELEFONO, "606015551234"}, {old::ETNIA, "6"},
                  {old::NIT_FACT, 800130907LL}, {old::MED_FAMI, 123LL}, {old::OCUP_V8, 21LL}, {old::NOM_COMUNIDAD, 12LL},
@@ -106,8 +106,8 @@ void older_company(Writer& w) {
 
   Record b(rec::ARCHIVO_PACIENTES_6103);
   b.initialize();
-  put_values(b, {{old::COD, "52987654"}, {old::TIPO_ID, "CE"}, {old::PRIAPELLIDO, "RODRIGUEZ"}, {old::SEGAPELLIDO, "SILVA"},
-                 {old::PRINOMBRE, "ANA"}, {old::CIUDAD, "99999"}, {old::EPS, "EPS999"}});
+  put_values(b, {{old::COD, "52987654"}, {old::TIPO_ID, "CE"}, {old::_1ER_APEL, "RODRIGUEZ"}, {old::_2DO_APEL, "SILVA"},
+                 {old::_1ER_NOM, "ANA"}, {old::CIUDAD, "99999"}, {old::EPS, "EPS999"}});
   w.put(file, rec::ARCHIVO_PACIENTES_6103, b);
 }
 
