@@ -63,7 +63,9 @@ const Endpoint kDisplacedPersonList{
                      .missing = missing::vali(),
                      .all_slashes = true,
                      .description_names = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_DESPLAZADOS, &rec::ARCHIVO_CIUDAD},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kDisplacedPersonList)

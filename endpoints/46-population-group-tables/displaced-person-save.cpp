@@ -64,7 +64,8 @@ constexpr FrameBuild frame() {
   return b;
 }
 
-const Endpoint kDisplacedPersonSave{"displaced-person-save", items(), frame(), work};
+const Endpoint kDisplacedPersonSave{"displaced-person-save", items(), frame(), work,
+                                    {&rec::ARCHIVO_DESPLAZADOS}, {answers::kFrameworksRecord}};
 }  // namespace
 
 IPS_MODULE(kDisplacedPersonSave)

@@ -50,9 +50,11 @@ constexpr FrameOptions kOptions{.buffer = 100,
                                 .description_names = true};
 
 const Endpoint kCommunityList{"community-list", items(), frames::current(kOptions),
-                              [](Request& req) { work(req, kCommunity); }};
+                              [](Request& req) { work(req, kCommunity); }, {&rec::ARCHIVO_NOMBRE_COMU},
+                              {answers::kList}};
 const Endpoint kTribalTerritoryList{"tribal-territory-list", items(), frames::current(kOptions),
-                                    [](Request& req) { work(req, kTerritory); }};
+                                    [](Request& req) { work(req, kTerritory); }, {&rec::ARCHIVO_NOMBRE_RESGUARDO},
+                                    {answers::kList}};
 }  // namespace
 
 #if defined(IPS_COMMUNITY)

@@ -55,11 +55,14 @@ FrameOptions community_options() {
 }
 
 const Endpoint kCommunityLookup{registers::kCommunities.view_identifier, items(), frames::current(community_options()),
-                                [](Request& req) { work(req, kCommunity); }};
+                                [](Request& req) { work(req, kCommunity); }, {&rec::ARCHIVO_NOMBRE_COMU},
+                                {answers::kRecord}};
 const Endpoint kTribalTerritoryLookup{registers::kTerritories.view_identifier, items(), frames::current(kOptions),
-                                      [](Request& req) { work(req, kTerritory); }};
+                                      [](Request& req) { work(req, kTerritory); }, {&rec::ARCHIVO_NOMBRE_RESGUARDO},
+                                      {answers::kRecord}};
 const Endpoint kTerritoryNameViewOld{registers::kTerritories.view_identifier, items(),
-                                     registers::older_frame(kOptions), [](Request& req) { work(req, kTerritory); }};
+                                     registers::older_frame(kOptions), [](Request& req) { work(req, kTerritory); },
+                                     {&rec::ARCHIVO_NOMBRE_RESGUARDO}, {answers::kFrameworksRecord}};
 }  // namespace
 
 #if defined(IPS_COMMUNITY)

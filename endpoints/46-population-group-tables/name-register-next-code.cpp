@@ -81,9 +81,13 @@ FrameOptions community_options() {
 
 const Endpoint kCommunityNextCode{registers::kCommunities.view_identifier, items(),
                                   frames::current(community_options()),
-                                  [](Request& req) { work(req, kCommunity); }};
+                                  [](Request& req) { work(req, kCommunity); },
+                                  {&rec::ARCHIVO_NOMBRE_COMU},
+                                  {answers::kRecord}};
 const Endpoint kTribalTerritoryNextCode{registers::kTerritories.view_identifier, items(), frames::current(kOptions),
-                                        [](Request& req) { work(req, kTerritory); }};
+                                        [](Request& req) { work(req, kTerritory); },
+                                        {&rec::ARCHIVO_NOMBRE_RESGUARDO},
+                                        {answers::kRecord}};
 }  // namespace
 
 #if defined(IPS_COMMUNITY)

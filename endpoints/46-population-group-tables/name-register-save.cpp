@@ -55,12 +55,15 @@ std::vector<Item> items(const Build& b) {
 constexpr FrameOptions kOptions{.buffer = 500, .create = ConfigCreate::WriteOnUpdate, .create_sets_dot = true};
 
 const Endpoint kCommunitySave{registers::kCommunities.edit_identifier, items(kCommunity), frames::current(kOptions),
-                              [](Request& req) { work(req, kCommunity); }};
+                              [](Request& req) { work(req, kCommunity); }, {&rec::ARCHIVO_NOMBRE_COMU},
+                              {answers::kRecord}};
 const Endpoint kTribalTerritorySave{registers::kTerritories.edit_identifier, items(kTerritory),
-                                    frames::current(kOptions), [](Request& req) { work(req, kTerritory); }};
+                                    frames::current(kOptions), [](Request& req) { work(req, kTerritory); },
+                                    {&rec::ARCHIVO_NOMBRE_RESGUARDO}, {answers::kRecord}};
 const Endpoint kTerritoryNameEditOld{registers::kTerritories.edit_identifier, items(kTerritoryOld),
                                      registers::older_frame(kOptions),
-                                     [](Request& req) { work(req, kTerritoryOld); }};
+                                     [](Request& req) { work(req, kTerritoryOld); },
+                                     {&rec::ARCHIVO_NOMBRE_RESGUARDO}, {answers::kFrameworksRecord}};
 }  // namespace
 
 #if defined(IPS_COMMUNITY)
