@@ -43,7 +43,7 @@ void work(Request& req, const Build& b) {
   req.answer(answer + name);
 }
 
-std::vector<Item> items() { return {kSessionKey, kCompanyDir, {"path-piece", 2}, {"code", 3}, {"piece", 4}}; }
+std::vector<Item> items() { return {kSessionKey, kCompanyDir, {"path-piece", 2}, {"code", 3}, {"unused", 4}}; }
 
 constexpr FrameOptions kOptions{.buffer = 100, .create = ConfigCreate::WriteOnUpdate, .create_sets_dot = true};
 
