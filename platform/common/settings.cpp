@@ -3,6 +3,8 @@
 // worker thread while nothing writes them.
 #include "platform/common/settings.h"
 
+#include "platform/common/setting_rows.h"
+
 #include <algorithm>
 #include <unordered_map>
 #include <atomic>
@@ -262,6 +264,9 @@ std::string form_of(const Kind& kind) {
                                          " digits";
     case Kind::kCodes:
       return "empty or codes of up to " + std::to_string(kind.high) + " characters separated by \",\"";
+    case Kind::kRows:
+      return "empty or rows separated by \";\", each a tax number and items separated by \",\" of the forms " +
+             rows_form(kind.spec) + " (a part's greatest number of characters; pairs: an even number)";
   }
   return "?";
 }
@@ -295,6 +300,12 @@ bool valid(const Kind& kind, std::string_view value, std::string* why) {
     case Kind::kCodes:
       ok = valid_codes(value, kind.high);
       break;
+    case Kind::kRows: {
+      std::string item;
+      ok = parse_rows(kind.spec, value, nullptr, &item);
+      if (!ok && why) *why = form_of(kind) + "; " + item;
+      return ok;
+    }
   }
   if (!ok && why) *why = form_of(kind);
   return ok;

@@ -34,10 +34,12 @@ struct Kind {
     kClock,          // empty, or 14 digits YYYYMMDDHHMMSS of a real date and time
     kDigits,         // empty, or low to high digits
     kCodes,          // empty, or codes of 1 to high characters separated by ","
+    kRows,           // empty, or rows of a tax number and the items of spec (setting_rows.h)
   };
   Form form = kText;
   long low = 0;
   long high = 0;
+  const char* spec = nullptr;  // kRows: the items' forms
 };
 
 // The kinds as the declaration lines write them.
@@ -51,6 +53,7 @@ inline constexpr Kind date_time{Kind::kClock};
 constexpr Kind integer(long low, long high) { return Kind{Kind::kInteger, low, high}; }
 constexpr Kind digits(long low, long high) { return Kind{Kind::kDigits, low, high}; }
 constexpr Kind codes(long width) { return Kind{Kind::kCodes, 1, width}; }
+constexpr Kind rows(const char* spec) { return Kind{Kind::kRows, 0, 0, spec}; }
 }  // namespace kinds
 
 // One declared setting.
