@@ -19,6 +19,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "bench/posting_masters.h"
 #include "vouchers/voucher_file.h"
 #include "records/archivo-grupos.h"
@@ -164,6 +165,7 @@ void BM_BatchBillReconsolidation(benchmark::State& state) {
   const std::string datosh =
       bench::kSessionKey + "|EMPRESA|\\CONTROL\\|C|" + voucher_date(1) + "|" + voucher_date(size);
   std::string body;
+  ips::bench::RecordTally tally;
   for (auto _ : state) {
     state.PauseTiming();
     bench::put_records(kControl + "KQ-MOVINV.DAT", rec::MOVIMIENTO_INVENT, {});
@@ -171,6 +173,7 @@ void BM_BatchBillReconsolidation(benchmark::State& state) {
     state.ResumeTiming();
     body = bench::call_module(g_batch, "batch-bill-reconsolidation", datosh, g_dir + "/pages");
   }
+  ips::bench::report_record_rates(state, tally);
   check_answer(body, size);
   state.SetComplexityN(size);
   state.counters["vouchers"] = size;
@@ -197,6 +200,7 @@ void BM_BatchBillReconsolidationAgain(benchmark::State& state) {
   const std::string datosh =
       bench::kSessionKey + "|EMPRESA|\\CONTROL\\|C|" + voucher_date(1) + "|" + voucher_date(size);
   std::string body;
+  ips::bench::RecordTally tally;
   for (auto _ : state) {
     state.PauseTiming();
     bench::put_records(kControl + "KQ-MOVINV.DAT", rec::MOVIMIENTO_INVENT, {});
@@ -205,6 +209,7 @@ void BM_BatchBillReconsolidationAgain(benchmark::State& state) {
     state.ResumeTiming();
     body = bench::call_module(g_batch, "batch-bill-reconsolidation", datosh, g_dir + "/pages");
   }
+  ips::bench::report_record_rates(state, tally);
   check_answer(body, size);
   state.SetComplexityN(size);
   state.counters["vouchers"] = size;

@@ -74,10 +74,20 @@ class JsonElement {
   JsonElement& literal(std::string_view text);
 
   // The element closed with "}".
-  std::string closed() const { return text_ + '}'; }
+  std::string closed() const {
+    std::string t;
+    t.reserve(text_.size() + 2);
+    t += text_;
+    t += '}';
+    return t;
+  }
   // The element closed and followed by the separator: "," between elements,
   // a blank after the last one.
-  std::string text(char separator = ',') const { return closed() + separator; }
+  std::string text(char separator = ',') const {
+    std::string t = closed();
+    t += separator;
+    return t;
+  }
   // The pairs so far, neither closed nor followed by a separator (an element
   // sent over several lines).
   const std::string& pairs() const { return text_; }

@@ -140,7 +140,9 @@ TEST_F(AgreementTariffReport, TheChecksInTheirOrder) {
   write_records(kTarifas, rec::ARCHIVO_TARIFAS, {});
   expect_error_page(report("**"), "KQ-2", "Dato obligatorio", "agreement-tariff-report");
   remove_file(kTarifas);
-  expect_error_page(report("**"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHTAR.DAT", "agreement-tariff-report");
+  Response missing = report("**");
+  expect_error_page(missing, "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHTAR.DAT", "agreement-tariff-report");
+  EXPECT_EQ(missing.body.find("Listado"), std::string::npos);
   lay_agreements();
   remove_file(kControl);
   expect_error_page(report("**"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-REGCONT.DAT", "agreement-tariff-report");
@@ -271,6 +273,18 @@ TEST_F(TariffValuedList, NoAgreementToPositionOn) {
   expect_error_page(valued("**"), "KQ-2", "02", "tariff-valued-list");
   remove_file(kTablas);
   expect_error_page(valued("**"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-TABLA.DAT", "tariff-valued-list");
+  lay_agreements();
+  remove_file(kControl);
+  expect_error_page(valued("**"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-REGCONT.DAT", "tariff-valued-list");
+}
+
+TEST_F(TariffValuedList, APathPieceThatLeavesTheCompanyNamesNoFile) {
+  for (std::string_view path : {"\\..\\..\\", "C:\\", "/CONTROL/"}) {
+    ErrorPage e = error_page(valued("**", "*", "S", "S", path).body);
+    EXPECT_TRUE(e.parsed) << path;
+    EXPECT_EQ(e.statuscode, "35") << path;
+    EXPECT_EQ(e.programa_id, "tariff-valued-list") << path;
+  }
 }
 
 TEST_F(TariffValuedList, AnAgreementWithoutEntries) {
