@@ -31,7 +31,7 @@
 #include "vocabulary/fixed.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"
-#include "platform/common/setting_rows.h"
+#include "platform/common/settings.h"
 #include "records/archivo-copagos.h"
 #include "records/archivo-envios.h"
 #include "records/archivo-incons.h"

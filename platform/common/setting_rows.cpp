@@ -1,9 +1,5 @@
 #include "platform/common/setting_rows.h"
 
-#include <unordered_map>
-
-#include "platform/common/settings.h"
-
 namespace ips::settings {
 namespace {
 
@@ -146,20 +142,6 @@ std::string rows_form(std::string_view spec) {
     }
   }
   return s;
-}
-
-std::shared_ptr<const Rows> rows(std::string_view name) {
-  // Each worker thread keeps the rows of the value it saw last.
-  thread_local std::unordered_map<std::string, std::pair<std::string, std::shared_ptr<const Rows>>> parsed;
-  const Declared* d = find_declared(name);
-  const std::string value = get(name);
-  auto& slot = parsed[std::string(name)];
-  if (!slot.second || slot.first != value) {
-    auto r = std::make_shared<Rows>();
-    if (!d || d->kind.form != Kind::kRows || !parse_rows(d->kind.spec, value, r.get(), nullptr)) r->clear();
-    slot = {value, std::move(r)};
-  }
-  return slot.second;
 }
 
 }  // namespace ips::settings

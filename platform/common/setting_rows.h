@@ -1,7 +1,8 @@
 // Settings whose value is rows of a tax number and named items: a company's
 // adjustments, one row per company.  The declaration gives the items' forms
 // (settings.h, kinds::rows); a value not of them stops the start, naming the
-// item.  The rows are read through rows() below, parsed once per value.
+// item.  The rows are read through settings::rows(name), parsed once per
+// value; this file is the parser and the form's words.
 //
 //   900999011,lead=HS,convert=A1P1T1;900999013,variant=11001:V1:PZ
 //
@@ -16,7 +17,6 @@
 // variant=11001:V1:PZ and check-digit=S.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,10 +41,5 @@ bool parse_rows(std::string_view spec, std::string_view value, Rows* rows, std::
 
 // The item forms in words, for the settings reference.
 std::string rows_form(std::string_view spec);
-
-// The rows of the value in force of a setting declared of a rows kind,
-// parsed once per value (no rows for a value not of its form, which the
-// start refuses).
-std::shared_ptr<const Rows> rows(std::string_view name);
 
 }  // namespace ips::settings

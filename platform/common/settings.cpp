@@ -3,8 +3,6 @@
 // worker thread while nothing writes them.
 #include "platform/common/settings.h"
 
-#include "platform/common/setting_rows.h"
-
 #include <algorithm>
 #include <unordered_map>
 #include <atomic>
@@ -395,6 +393,20 @@ long get_int(std::string_view name, long fallback) {
   long n = std::strtol(digits.c_str(), &end, 10);
   if (errno == ERANGE || end == digits.c_str() || *end != '\0') return fallback;
   return n;
+}
+
+std::shared_ptr<const Rows> rows(std::string_view name) {
+  // Each worker thread keeps the rows of the value it saw last.
+  thread_local std::unordered_map<std::string, std::pair<std::string, std::shared_ptr<const Rows>>> parsed;
+  const Declared* d = find_declared(name);
+  const std::string value = get(name);
+  auto& slot = parsed[std::string(name)];
+  if (!slot.second || slot.first != value) {
+    auto r = std::make_shared<Rows>();
+    if (!d || d->kind.form != Kind::kRows || !parse_rows(d->kind.spec, value, r.get(), nullptr)) r->clear();
+    slot = {value, std::move(r)};
+  }
+  return slot.second;
 }
 
 bool check(std::string* error) {

@@ -16,9 +16,12 @@
 // the settings file, the declared default.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/common/setting_rows.h"
 
 namespace ips::settings {
 
@@ -95,6 +98,10 @@ void set(std::string_view name, std::string_view value);
 std::string get(std::string_view name, std::string_view fallback);
 std::string get(std::string_view name);
 long get_int(std::string_view name, long fallback);
+// The rows of the value in force of a setting declared of a rows kind
+// (setting_rows.h), parsed once per value; none for a value not of its form,
+// which the start refuses, or a setting of another kind.
+std::shared_ptr<const Rows> rows(std::string_view name);
 
 // The checks of a start, after load() and the flags: every IPS_ variable of
 // the environment names a declared setting, and every value set by a flag or
