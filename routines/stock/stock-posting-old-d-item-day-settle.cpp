@@ -7,6 +7,7 @@
 #include "records/archivo-grupos.h"
 #include "records/archivo-saldos.h"
 #include "records/archivo-transacc.h"
+#include "records/archivo-usuarios.h"
 #include "records/maestro-articulos.h"
 #include "records/movimiento-invent.h"
 #include "routines/call-block.h"
@@ -39,10 +40,10 @@ class Settle {
       : req_(req),
         b_(b),
         normalise_(normalise),
-        company_name_(name("", "\\CONTROL\\KQ-ARCHUSU.DAT")),
-        article_name_(name("", "\\CONTROL\\KQ-MAESART.DAT")),
-        groups_(req, rec::ARCHIVO_GRUPOS, name("", "\\CONTROL\\KQ-GRUPOINV.DAT")),
-        transacc_(req, rec::ARCHIVO_TRANSACC, name("", "\\CONTROL\\KQ-TRANSINV.DAT")),
+        company_name_(name("", rec::ARCHIVO_USUARIOS.default_name)),
+        article_name_(name("", rec::MAESTRO_ARTICULOS.default_name)),
+        groups_(req, rec::ARCHIVO_GRUPOS, name("", rec::ARCHIVO_GRUPOS.default_name)),
+        transacc_(req, rec::ARCHIVO_TRANSACC, name("", rec::ARCHIVO_TRANSACC.default_name)),
         movements_(req, rec::MOVIMIENTO_INVENT, name(piece(), "KQ-MOVINV.DAT")),
         balances_(req, rec::ARCHIVO_SALDOS, name(piece(), "KQ-SALDO.DAT")),
         articles_(req, rec::MAESTRO_ARTICULOS, article_name_) {
