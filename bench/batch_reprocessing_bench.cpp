@@ -43,7 +43,6 @@ namespace fs = rec::factura_servicios;
 
 constexpr int kVouchers = 10000;
 constexpr int kSizes[] = {2500, 5000, 10000};
-constexpr int kLines = 30;
 constexpr int kPerDay = 25;
 const std::string kControl = bench::kCompanyRoot + "CONTROL\\";
 
@@ -93,7 +92,7 @@ void lay_out() {
   // The thirty drugs, each on an account of its own, their group and the
   // transaction types of issues and returns.
   std::vector<std::string> articles;
-  for (int l = 1; l <= kLines; ++l) {
+  for (int l = 1; l <= fs::kItemLines; ++l) {
     Record a(rec::MAESTRO_ARTICULOS);
     a.initialize();
     a.put(rec::maesart::ART_CODIGO, "0MQ" + article_number(l) + "01");
@@ -133,7 +132,7 @@ void lay_out() {
     v.set(fs::NIT, 800111222LL);
     v.put(fs::COSTO, "01  ");
     v.put(fs::OPER_ELAB, "BNCH");
-    for (int l = 1; l <= kLines; ++l) {
+    for (int l = 1; l <= fs::kItemLines; ++l) {
       v.put(fs::ALM(l), "ALM01");
       v.put(fs::GRUPO(l), "MQ");
       v.put(fs::COD_ART(l), article_number(l));
@@ -179,7 +178,7 @@ void BM_BatchBillReconsolidation(benchmark::State& state) {
   state.counters["vouchers"] = size;
   state.counters["vouchers/s"] = benchmark::Counter(1.0 * size * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["movements/s"] =
-      benchmark::Counter(1.0 * size * kLines * state.iterations(), benchmark::Counter::kIsRate);
+      benchmark::Counter(1.0 * size * fs::kItemLines * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BatchBillReconsolidation)
     ->DenseRange(0, 2)

@@ -98,4 +98,8 @@ JsonElement& JsonElement::literal(std::string_view t) {
   return *this;
 }
 
+std::string one_element_list(std::string_view name, const JsonElement& e) {
+  return "{\"" + std::string(name) + "\":[" + e.closed() + "]}";
+}
+
 }  // namespace ips

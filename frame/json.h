@@ -67,6 +67,11 @@ class JsonElement {
 
   // "KEY":"value", the value at `width`; the first pair opens the element.
   JsonElement& pair(std::string_view key, std::string_view value, size_t width, Spacing s = {});
+  // "KEY":"value", the value at its own width (a text the endpoint built
+  // to its form: an edited amount, a number, an empty value).
+  JsonElement& pair(std::string_view key, std::string_view value, Spacing s = {}) {
+    return pair(key, value, value.size(), s);
+  }
   // A record field, as stored, at the field's width.
   JsonElement& pair(std::string_view key, const Record& r, const Field& f, Spacing s = {});
   // A literal of the element's own (a nested list's "[" and "]", a pair
@@ -98,5 +103,8 @@ class JsonElement {
   bool continued_ = false;
   std::string text_;
 };
+
+// A list of one element on one line: {"NAME":[{...}]}.
+std::string one_element_list(std::string_view name, const JsonElement& e);
 
 }  // namespace ips

@@ -59,7 +59,6 @@ namespace t = rec::tablas;
 namespace ma = rec::maesart;
 namespace u = rec::usuarios;
 
-constexpr int kVoucherLines = 30;
 const std::string kIdentifier = "e-bill-data-prep";
 
 // Where the preparation's files are: the company root and the data root
@@ -461,14 +460,14 @@ struct Prep {
     pending_vat = Decimal::whole(vat.negative() ? -units : units);
     // Item lines.
     if (cl == 0) {
-      for (int i = 1; i <= kVoucherLines; ++i) medicine_line(v, i);
+      for (int i = 1; i <= fs::kItemLines; ++i) medicine_line(v, i);
     } else if (cl == 1) {
       if (v.num(fs::VLR(1)) > Decimal())
         service_line(v, 1);
       else
         surgery_concepts(v);
     } else {
-      for (int i = 1; i <= kVoucherLines; ++i)
+      for (int i = 1; i <= fs::kItemLines; ++i)
         if (!v.num(fs::VLR(i)).is_zero()) service_line(v, i);
     }
   }

@@ -337,11 +337,7 @@ void Document::items_item_line(Record& x) {
 
 void Document::items_health_sector() {
   Record& h = header;
-  line.reset();
-  put("\"SALUD\":\"");
-  put("[@@CRLF]");
-  put("=$SSS|");
-  put("SectorSalud|");
+  health_sector_opening();
   const Decimal id = h.num(at(n::IDPAC_NUM.offset + 2, 13, Kind::Unsigned));
   whole(id);
   std::string text = h.str(n::PACIENTE_NUM);
@@ -356,19 +352,7 @@ void Document::items_health_sector() {
   h.put(n::FECHA_RET, day_limited(h.get(n::FECHA_RET)));
   put(dashed(h.get(n::FECHA_RET)) + "|");
   put(clock_text(last.get(w::HORA_MINUTO)) + "|");
-  whole(h.num(n::NUMERO_903));
-  if (!empty_text(h.get(n::NROPOL_NUM))) put(h.get(n::NROPOL_NUM));
-  put("|");
-  whole(h.num(n::NUMERO));
-  put("|");
-  line.replace_all('.', ' ');
-  put(last.str(w::NRO_AUTOR) + "||");
-  whole(h.num(n::NUMERO));
-  put(" ");
-  line.replace_all('*', ' ');
-  line.replace_first('$', '*');
-  send(line.raw());
-  send("\",");
+  health_sector_end("||", " ");
 }
 
 }  // namespace ips::e_bill_document

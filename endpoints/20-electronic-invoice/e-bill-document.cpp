@@ -457,4 +457,35 @@ void Document::discount_and_advances() {
   send_line();
 }
 
+// ---- the health-sector record ---------------------------------------------------------------
+
+void Document::health_sector_opening() {
+  line.reset();
+  put("\"SALUD\":\"");
+  put("[@@CRLF]");
+  put("=$SSS|");
+  put("SectorSalud|");
+}
+
+// The co-payment, the policy, the invoice number, the authorization (every
+// "." of the record so far a blank) and `after_authorization`, the number
+// again and `after_number`; then the record with its "*" as blanks and its
+// first "$" as "*".
+void Document::health_sector_end(std::string_view after_authorization, std::string_view after_number) {
+  Record& h = header;
+  whole(h.num(n::NUMERO_903));
+  if (!empty_text(h.get(n::NROPOL_NUM))) put(h.get(n::NROPOL_NUM));
+  put("|");
+  whole(h.num(n::NUMERO));
+  put("|");
+  line.replace_all('.', ' ');
+  put(last.str(w.NRO_AUTOR) + std::string(after_authorization));
+  whole(h.num(n::NUMERO));
+  if (!after_number.empty()) put(after_number);
+  line.replace_all('*', ' ');
+  line.replace_first('$', '*');
+  send(line.raw());
+  send("\",");
+}
+
 }  // namespace ips::e_bill_document

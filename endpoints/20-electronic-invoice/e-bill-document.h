@@ -72,7 +72,7 @@ std::string or_else(std::string_view text, std::string_view fallback);
 // The work file a build reads and its fields that the common steps take.
 struct WorkFile {
   const Layout* layout;
-  Field CL, CANTIDAD, VALOR, COPAGO, TIPO_COPAGO, PORC_IVA;
+  Field CL, CANTIDAD, VALOR, COPAGO, TIPO_COPAGO, PORC_IVA, NRO_AUTOR;
 };
 
 struct Document;
@@ -191,6 +191,9 @@ struct Document {
   void items();
   void taxes();
   void discount_and_advances();
+  // The health-sector record's opening, and its end from the co-payment on.
+  void health_sector_opening();
+  void health_sector_end(std::string_view after_authorization, std::string_view after_number);
 
   // ---- the document of the data preparation (e-bill-document-prepared.cpp) ----
   void prepared_header();

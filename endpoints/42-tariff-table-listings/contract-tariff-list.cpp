@@ -120,7 +120,7 @@ void work(Request& req) {
   File cont_cap(req, rec::ARCHIVO_CONT_CAP, req.company_name(rec::ARCHIVO_CONT_CAP.default_name));
   File tarifas(req, rec::ARCHIVO_TARIFAS, req.company_name(rec::ARCHIVO_TARIFAS.default_name));
   File nombre_tar(req, rec::ARCHIVO_NOMBRE_TAR, req.company_name(rec::ARCHIVO_NOMBRE_TAR.default_name));
-  File terceros(req, rec::ARCHIVO_TERCEROS, req.company_name("\\CONTROL\\KQ-ARCHTER.DAT"));
+  File terceros(req, rec::ARCHIVO_TERCEROS, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
   for (File* f : {&gr_ser, &tablas, &cont_cap, &tarifas, &nombre_tar, &terceros}) f->open_input();
   {
     File regcont(req, rec::REGCONT, control_record_name(req));

@@ -44,7 +44,7 @@ void each_voucher(Request& req, const routines::InvoiceBlock& b, const std::func
 
 Decimal lines_total(const Record& v) {
   Decimal sum;
-  for (int line = 1; line <= 30; ++line) sum = sum + v.num(fs::VLR(line));
+  for (int line = 1; line <= fs::kItemLines; ++line) sum = sum + v.num(fs::VLR(line));
   return sum;
 }
 

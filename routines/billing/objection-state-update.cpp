@@ -166,7 +166,7 @@ void OBJECTION_STATE_UPDATE(Request& req, ObjectionStateUpdateBlock& b) {
   auto name = [&b](std::string_view relative) {
     return routine_file_name(std::string_view(b.server, sizeof b.server), std::string_view(b.directory, 30), relative);
   };
-  const NameField company_name = name("\\CONTROL\\KQ-ARCHUSU.DAT");
+  const NameField company_name = name(rec::ARCHIVO_USUARIOS.default_name);
   const objection_state::Names names{name(rec::ARCHIVO_GLOSAS.default_name),
                                      name(rec::ARCHIVO_NUMERACION.default_name)};
   auto fail = [&b](std::string_view code, std::string_view message) {

@@ -61,7 +61,7 @@ void PATIENT_PRIOR_INVOICES_CB(Request& req, PatientPriorInvoicesBlock& b) {
 
   NameField company = company_part(b);
   NameField company_file = company;
-  company_file.append("\\CONTROL\\KQ-ARCHUSU.DAT");
+  company_file.append(rec::ARCHIVO_USUARIOS.default_name);
   File usuarios(req, rec::ARCHIVO_USUARIOS, company_file);
   File historias(req, rec::HISTORIA_CLINICA, data_name(b, "\\PROG\\DATOS\\KQ-HCAPER.S17"));
   File evoluciones(req, rec::EVOLUCION_HISTORIA, data_name(b, evolutions));

@@ -41,8 +41,8 @@ bool dental(const Record& v) {
 void REMITTANCE_CONSULT_BILLING(Request& req, ConsultBillingBlock& b) {
   const std::string_view server(b.server, sizeof b.server), directory(b.directory, sizeof b.directory);
   const std::string invoice(b.invoice, sizeof b.invoice);
-  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-ARCHUSU.DAT"));
-  File facturas(req, rec::FACTURA_SERVICIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-FACSA.DAT"));
+  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, rec::ARCHIVO_USUARIOS.default_name));
+  File facturas(req, rec::FACTURA_SERVICIOS, routine_file_name(server, directory, rec::FACTURA_SERVICIOS.default_name));
   NameField cups_name(100, rtrim(server));
   cups_name.append("\\PROG\\DATOS\\KQ-ARCHCUPS.DAT");
   File cups(req, rec::ARCHIVO_CUPS, cups_name);

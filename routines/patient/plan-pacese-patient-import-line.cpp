@@ -114,7 +114,7 @@ void PlanPaceseBlock::set_company(std::string_view s) { put(company, sizeof comp
 void PlanPaceseBlock::set_line(std::string_view s) { put(line, sizeof line, s); }
 
 void PLAN_PACESE(Request& req, PlanPaceseBlock& b) {
-  File usuarios(req, rec::ARCHIVO_USUARIOS, file_name(b, true, "\\CONTROL\\KQ-ARCHUSU.DAT"));
+  File usuarios(req, rec::ARCHIVO_USUARIOS, file_name(b, true, rec::ARCHIVO_USUARIOS.default_name));
   NameField patient = usuarios.name;
   patient.replace_first("KQ-ARCHUSU.DAT", "KQ-PACIE.DAT  ");
   File pacientes(req, rec::ARCHIVO_PACIENTES, patient);

@@ -72,7 +72,7 @@ void VoucherPosting::payer_and_receivable() {
 
 void VoucherPosting::line_total_sum() {
   line_total = Decimal();
-  for (int i = 1; i <= 30; ++i) line_total = kept_in(line_total + voucher.num(fs::VLR(i)), 9, 0);
+  for (int i = 1; i <= fs::kItemLines; ++i) line_total = kept_in(line_total + voucher.num(fs::VLR(i)), 9, 0);
 }
 
 bool VoucherPosting::agreement_read() {
@@ -131,7 +131,7 @@ void VoucherPosting::posting_reference_mark() {
 
 void VoucherPosting::post_lines() {
   const int cl = voucher_class();
-  for (int i = 1; i <= 30; ++i) {
+  for (int i = 1; i <= fs::kItemLines; ++i) {
     if (cl > 0)
       service_line(i);
     else

@@ -48,7 +48,7 @@ void VoucherPosting::company_from_request() {
 
 void VoucherPosting::read_company_and_control() {
   if (!older()) {
-    File usuarios(req, rec::ARCHIVO_USUARIOS, names.company("\\CONTROL\\KQ-ARCHUSU.DAT"));
+    File usuarios(req, rec::ARCHIVO_USUARIOS, names.company(rec::ARCHIVO_USUARIOS.default_name));
     prepare(usuarios);
     usuarios.open_input();
     if (usuarios.next()) company = usuarios.rec;
@@ -61,8 +61,8 @@ void VoucherPosting::read_company_and_control() {
     pacientes.name = terceros.name;
     pacientes.name.replace_first("KQ-ARCHTER.DAT", "KQ-PACIE.DAT  ");
   } else {
-    terceros.name = names.company("\\CONTROL\\KQ-ARCHTER.DAT");
-    pacientes.name = names.company("\\CONTROL\\KQ-PACIE.DAT");
+    terceros.name = names.company(rec::ARCHIVO_TERCEROS.default_name);
+    pacientes.name = names.company(rec::ARCHIVO_PACIENTES.default_name);
   }
   if (older()) {
     cups.name = names.company("\\CONTROL\\KQ-ARCHCUPS.DAT");
@@ -72,16 +72,16 @@ void VoucherPosting::read_company_and_control() {
     cups.name = names.data(std::string(prog) + "KQ-ARCHCUPS.DAT");
     especialidad.name = names.data(std::string(prog) + "KQ-ARCHESP.DAT");
   }
-  maesart.name = names.company("\\CONTROL\\KQ-MAESART.DAT");
-  tablas.name = names.company("\\CONTROL\\KQ-TABLA.DAT");
-  tarifas.name = names.company("\\CONTROL\\KQ-ARCHTAR.DAT");
-  grser.name = names.company("\\CONTROL\\KQ-GRUPOSER.DAT");
-  numeracion.name = names.company("\\CONTROL\\KQ-NUMER.DAT");
-  profesionales.name = names.company("\\CONTROL\\KQ-ARCHPROF.DAT");
-  maestros_name = names.company("\\CONTROL\\KQ-ARCHMAE.DAT");
+  maesart.name = names.company(rec::MAESTRO_ARTICULOS.default_name);
+  tablas.name = names.company(rec::ARCHIVO_TABLAS.default_name);
+  tarifas.name = names.company(rec::ARCHIVO_TARIFAS.default_name);
+  grser.name = names.company(rec::ARCHIVO_GR_SER.default_name);
+  numeracion.name = names.company(rec::ARCHIVO_NUMERACION.default_name);
+  profesionales.name = names.company(rec::ARCHIVO_PROFESIONALES.default_name);
+  maestros_name = names.company(rec::ARCHIVO_MAESTROS.default_name);
   if (older()) {
     // The older build's journal is the company's own.
-    names.journal = names.company("\\CONTROL\\KQ-ARCHMOV.DAT");
+    names.journal = names.company(rec::MOVIMIENTO_DIARIO.default_name);
     return;  // it reads no control record
   }
   File regcont(req, rec::REGCONT, names.control);
@@ -108,7 +108,7 @@ void VoucherPosting::close_posting_files() {
 
 bool VoucherPosting::read_voucher() {
   const char class_digit = as_digit(fit(voucher_key, 9)[2]);
-  voucher_name = older() ? names.company("\\CONTROL\\KQ-FACSA.DAT")
+  voucher_name = older() ? names.company(rec::FACTURA_SERVICIOS.default_name)
                          : NameField(100, std::string(up_to_blank(names.company_root.name())) +
                                               "\\CONTROL\\KQ-FACSA-" + class_digit + ".DAT");
   if (names.company_root.refused()) voucher_name.refuse();

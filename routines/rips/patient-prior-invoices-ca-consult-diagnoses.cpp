@@ -24,7 +24,7 @@ constexpr int kVoucherFiles = 8;
 void PATIENT_PRIOR_INVOICES_CA(Request& req, PriorConsultationBlock& b) {
   const std::string_view server(b.server, sizeof b.server), directory(b.directory, sizeof b.directory);
   const std::string invoice(b.invoice, sizeof b.invoice), patient(b.patient, sizeof b.patient);
-  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-ARCHUSU.DAT"));
+  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, rec::ARCHIVO_USUARIOS.default_name));
   usuarios.routine = true;
   bool company = true;
   try {

@@ -21,8 +21,8 @@ bool InvoiceDatesBlock::failed() const {
 
 void PATIENT_PRIOR_INVOICES_N2(Request& req, InvoiceDatesBlock& b) {
   const std::string_view server(b.server, sizeof b.server), directory(b.directory, sizeof b.directory);
-  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-ARCHUSU.DAT"));
-  File numeracion(req, rec::ARCHIVO_NUMERACION, routine_file_name(server, directory, "\\CONTROL\\KQ-NUMER.DAT"));
+  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, rec::ARCHIVO_USUARIOS.default_name));
+  File numeracion(req, rec::ARCHIVO_NUMERACION, routine_file_name(server, directory, rec::ARCHIVO_NUMERACION.default_name));
   const char* label = "NOM-USUAR-ECBL-LNK";
   for (File* f : {&usuarios, &numeracion}) f->routine = true;
   try {

@@ -407,7 +407,7 @@ bool ServiceFilesRun::selected() {
   if (v().whole(fs::VLR_EDAD_ELAB) > 120)
     finding(rips::message_with("ERROR EN EDAD PACIENTE E1E1", "E1E1", v().get(fs::EDAD_ELAB)));
   voucher_total = kZero;
-  for (int n = 1; n <= kLinesRead; ++n) voucher_total = kept_in(voucher_total + value(n), 14, 2);
+  for (int n = 1; n <= fs::kItemLines; ++n) voucher_total = kept_in(voucher_total + value(n), 14, 2);
   if (voucher_total.is_zero()) return false;
   const std::string branch = str(b.branch, 2);
   if (branch != "**" && v().str(fs::SUC) != branch) return false;

@@ -25,7 +25,7 @@ void ServiceFilesRun::route() {
     stay_update();
     return;
   }
-  for (line = 1; line <= kLinesRead; ++line) service_line();
+  for (line = 1; line <= fs::kItemLines; ++line) service_line();
 }
 
 void ServiceFilesRun::service_line() {

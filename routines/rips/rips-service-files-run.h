@@ -58,7 +58,6 @@ namespace pr = rec::profesionales;
 namespace na = rec::nacimientos;
 
 inline constexpr int kInvoiceKey = 3;  // the voucher's alternate key of its invoice
-inline constexpr int kLinesRead = 30;  // the service lines a voucher reports
 inline constexpr int kPrescanLines = 20;
 
 inline const Decimal kZero;
@@ -162,23 +161,23 @@ struct ServiceFilesRun {
   ServiceFilesRun(Request& r, RipsServiceBlock& block)
       : req(r),
         b(block),
-        numeracion(r, rec::ARCHIVO_NUMERACION, data("\\CONTROL\\KQ-NUMER.DAT")),
-        usuarios(r, rec::ARCHIVO_USUARIOS, data("\\CONTROL\\KQ-ARCHUSU.DAT")),
-        facturas(r, rec::FACTURA_SERVICIOS, data("\\CONTROL\\KQ-FACSA.DAT")),
+        numeracion(r, rec::ARCHIVO_NUMERACION, data(rec::ARCHIVO_NUMERACION.default_name)),
+        usuarios(r, rec::ARCHIVO_USUARIOS, data(rec::ARCHIVO_USUARIOS.default_name)),
+        facturas(r, rec::FACTURA_SERVICIOS, data(rec::FACTURA_SERVICIOS.default_name)),
         negativo(r, rec::NEGATIVO_TEMPORAL,
                  rips::work_file_name(str(block.operator_code, 4), "NG", str(block.invoice, 7))),
         regcont(r, rec::REGCONT, control_name()),
-        pacientes(r, rec::ARCHIVO_PACIENTES, data("\\CONTROL\\KQ-PACIE.DAT")),
-        articulos(r, rec::MAESTRO_ARTICULOS, data("\\CONTROL\\KQ-MAESART.DAT")),
-        tablas(r, rec::ARCHIVO_TABLAS, data("\\CONTROL\\KQ-TABLA.DAT")),
+        pacientes(r, rec::ARCHIVO_PACIENTES, data(rec::ARCHIVO_PACIENTES.default_name)),
+        articulos(r, rec::MAESTRO_ARTICULOS, data(rec::MAESTRO_ARTICULOS.default_name)),
+        tablas(r, rec::ARCHIVO_TABLAS, data(rec::ARCHIVO_TABLAS.default_name)),
         cups(r, rec::ARCHIVO_CUPS, shared("\\PROG\\DATOS\\KQ-ARCHCUPS.DAT")),
         pos(r, rec::ARCHIVO_POS, shared("\\PROG\\DATOS\\KQ-FARMA.DAT")),
-        nacimientos(r, rec::ARCHIVO_NACIMIENTOS, data("\\CONTROL\\KQ-NACIM.DAT")),
+        nacimientos(r, rec::ARCHIVO_NACIMIENTOS, data(rec::ARCHIVO_NACIMIENTOS.default_name)),
         ciudad(r, rec::ARCHIVO_CIUDAD, shared("\\PROG\\DATOS\\KQ-ARCHCIUD.DAT")),
         enfermedad(r, rec::ARCHIVO_ENFERMEDAD, shared("\\PROG\\DATOS\\KQ-ARCHENF.DAT")),
-        profesionales(r, rec::ARCHIVO_PROFESIONALES, data("\\CONTROL\\KQ-ARCHPROF.DAT")),
+        profesionales(r, rec::ARCHIVO_PROFESIONALES, data(rec::ARCHIVO_PROFESIONALES.default_name)),
         atc(r, rec::ARCHIVO_ATC, shared("\\PROG\\DATOS\\KQ-MEDATC.DAT")),
-        lote(r, rec::ARCHIVO_LOTE_FARM, data("\\CONTROL\\KQ-LOTEF.DAT")),
+        lote(r, rec::ARCHIVO_LOTE_FARM, data(rec::ARCHIVO_LOTE_FARM.default_name)),
         consul(r, rec::ARCHIVO_PLANO_CONSUL, rips::file_name("AC", str(block.remittance, 6))),
         proced(r, rec::ARCHIVO_PLANO_PROCED, rips::file_name("AP", str(block.remittance, 6))),
         urgen(r, rec::ARCHIVO_PLANO_URGEN, rips::file_name("AU", str(block.remittance, 6))),
