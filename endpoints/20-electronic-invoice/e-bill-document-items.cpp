@@ -29,12 +29,7 @@ void Document::items_header() {
 // The place of a city: its name, the department, the city, the
 // department's name, "CO" and "000000".
 void Document::place_block(std::string_view city, bool name_twice, bool country) {
-  std::string name = city_name(city);
-  put_trimmed(name);
-  if (name_twice) put_trimmed(name);
-  put(std::string(city.substr(0, 2)) + "|");
-  put(std::string(city) + "|");
-  put_trimmed(city_name(rec::department_key(city)));
+  city_head(city, name_twice);
   if (country) put("CO|000000|");
 }
 
@@ -341,7 +336,9 @@ void Document::items_health_sector() {
   const Decimal id = h.num(at(n::IDPAC_NUM.offset + 2, 13, Kind::Unsigned));
   whole(id);
   std::string text = h.str(n::PACIENTE_NUM);
-  for (size_t at_ = text.find("\"{}*"); at_ != std::string::npos; at_ = text.find("\"{}*")) text.replace(at_, 4, "    ");
+  for (size_t at_ = text.find("\"{}*"); at_ != std::string::npos;
+       at_ = text.find("\"{}*"))
+    text.replace(at_, 4, "    ");
   text = replaced(replaced(plain_letters(text), "*", ' '), "\"", ' ');
   h.put(n::PACIENTE_NUM, text);
   put(text + "|");
@@ -352,7 +349,7 @@ void Document::items_health_sector() {
   h.put(n::FECHA_RET, day_limited(h.get(n::FECHA_RET)));
   put(dashed(h.get(n::FECHA_RET)) + "|");
   put(clock_text(last.get(w::HORA_MINUTO)) + "|");
-  health_sector_end("||", " ");
+  health_sector_end("||", "", " ");
 }
 
 }  // namespace ips::e_bill_document

@@ -331,7 +331,7 @@ void Document::prepared_health_sector() {
   if (!(discharge > "00000000")) h.put(n::FECHA_RET, discharge);
   put(dashed(h.get(n::FECHA_RET)) + "|");
   put(clock_text(h.get(n::HORARET_NUM)) + "|");
-  health_sector_end("||", "");
+  health_sector_end("|", "|", "");
 }
 
 }  // namespace ips::e_bill_document
