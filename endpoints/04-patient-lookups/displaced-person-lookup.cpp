@@ -45,7 +45,9 @@ const Endpoint kDisplacedPersonLookup{"displaced-person-lookup", {kSessionKey, k
                                       frames::current({.create = ConfigCreate::WriteOnOutput,
                                                        .missing = missing::kq2_identified(missing::kUsers),
                                                        .all_slashes = true}),
-                                      work};
+                                      work,
+                                      {&rec::ARCHIVO_DESPLAZADOS},
+                                      {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kDisplacedPersonLookup)

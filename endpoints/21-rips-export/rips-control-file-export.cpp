@@ -531,7 +531,12 @@ const Endpoint kRipsControlFileExport{"rips-control-file-export",
                                        {"posted-provider", 12}, {"unused", 1}, {"separator", 1}},
                                       frames::current({.missing = missing::kq2_identified(missing::kUsers),
                                                        .company_record = true}),
-                                      work};
+                                      work,
+                                      {&rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_INCONS, &rec::ARCHIVO_TRANS_TEMP,
+                                       &rec::ARCHIVO_COPAGOS, &rec::ARCHIVO_PLANO_TRANS, &rec::ARCHIVO_PLANO_AGRUP,
+                                       &rec::ARCHIVO_PLANO_COPA, &rec::ARCHIVO_PLANO_PROVIS,
+                                       &rec::ARCHIVO_PLANO_CONTROL, &rec::ARCHIVO_PACIENTES},
+                                      {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kRipsControlFileExport)
