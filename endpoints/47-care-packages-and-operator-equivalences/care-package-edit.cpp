@@ -120,7 +120,9 @@ const Endpoint kCarePackageEdit{"care-package-edit",
                                 frames::current({.create = ConfigCreate::WriteOnUpdate,
                                                  .missing = missing::kq2_identified(),
                                                  .description_names = true}),
-                                work};
+                                work,
+                                {&rec::ARCHIVO_PAQUETE_INTEG, &rec::ARCHIVO_CUPS, &rec::MAESTRO_ARTICULOS},
+                                {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kCarePackageEdit)

@@ -96,7 +96,9 @@ const Endpoint kCarePackageList{"care-package-list",
                                                  .missing = missing::kq2_identified(),
                                                  .all_slashes = true,
                                                  .description_names = true}),
-                                work};
+                                work,
+                                {&rec::ARCHIVO_PAQUETE_INTEG, &rec::ARCHIVO_CUPS, &rec::MAESTRO_ARTICULOS},
+                                {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kCarePackageList)

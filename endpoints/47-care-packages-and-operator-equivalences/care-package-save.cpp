@@ -83,7 +83,9 @@ const Endpoint kCarePackageSave{"care-package-save",
                                 frames::current({.create = ConfigCreate::WriteOnUpdate,
                                                  .missing = missing::vali(),
                                                  .all_slashes = true}),
-                                work};
+                                work,
+                                {&kTexto, &rec::ARCHIVO_PAQUETE_INTEG},
+                                {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kCarePackageSave)

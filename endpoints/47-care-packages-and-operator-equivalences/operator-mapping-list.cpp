@@ -48,7 +48,9 @@ const Endpoint kOperatorMappingList{"operator-mapping-list",
                                                      .missing = missing::vali(missing::kUser, missing::kUsers),
                                                      .all_slashes = true,
                                                      .description_names = true}),
-                                    work};
+                                    work,
+                                    {&rec::EQUIVALENCIAS_OPERADOR, &rec::ARCHIVO_RESTRICCION},
+                                    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kOperatorMappingList)

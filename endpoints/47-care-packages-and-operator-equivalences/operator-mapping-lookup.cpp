@@ -75,7 +75,9 @@ const Endpoint kOperatorMappingLookup{kByNumber ? "operator-mapping-lookup-alt" 
                                                        .create = ConfigCreate::WriteOnUpdate,
                                                        .missing = missing::vali(),
                                                        .all_slashes = true}),
-                                      work};
+                                      work,
+                                      {&rec::EQUIVALENCIAS_OPERADOR, &rec::ARCHIVO_RESTRICCION},
+                                      {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kOperatorMappingLookup)

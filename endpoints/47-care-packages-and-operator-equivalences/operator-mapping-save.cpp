@@ -46,7 +46,9 @@ const Endpoint kOperatorMappingSave{"operator-mapping-save",
                                                      .create = ConfigCreate::WriteOnUpdate,
                                                      .missing = missing::vali(),
                                                      .all_slashes = true}),
-                                    work};
+                                    work,
+                                    {&rec::EQUIVALENCIAS_OPERADOR},
+                                    {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kOperatorMappingSave)
