@@ -89,8 +89,8 @@ void work(Request& req) {
 }
 
 const Endpoint kCarePackageList{"care-package-list",
-                                {kSessionKey, kCompanyDir, {"piece", 2}, {"package-key", 15}, {"action", 1},
-                                 {"tail-piece", 4}},
+                                {kSessionKey, kCompanyDir, {"unused", 2}, {"package-key", 15}, {"action", 1},
+                                 {"unused", 4}},
                                 frames::current({.buffer = 100,
                                                  .create = ConfigCreate::WriteOnUpdate,
                                                  .missing = missing::kq2_identified(),

@@ -79,7 +79,7 @@ void work(Request& req) {
 
 const Endpoint kCarePackageSave{"care-package-save",
                                 {kSessionKey, kCompanyDir, {"path-piece", 2}, {"action", 1}, {"package-key", 15},
-                                 {"observation", 60}, {"value", 11, true}, {"file-piece", 23}, {"tail-piece", 4}},
+                                 {"observation", 60}, {"value", 11, true}, {"file-piece", 23}, {"unused", 4}},
                                 frames::current({.create = ConfigCreate::WriteOnUpdate,
                                                  .missing = missing::vali(),
                                                  .all_slashes = true}),

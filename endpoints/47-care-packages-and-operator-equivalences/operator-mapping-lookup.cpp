@@ -66,8 +66,8 @@ void work(Request& req) {
 std::vector<Item> items() {
   if (kByNumber)
     return {kSessionKey, kCompanyDir, {"path-piece", 2}, {"lab-code", 5}, {"operator-id", 10, true},
-            {"tail-piece", 4}};
-  return {kSessionKey, kCompanyDir, {"path-piece", 2}, {"lab-code", 5}, {"tail-piece", 4}};
+            {"unused", 4}};
+  return {kSessionKey, kCompanyDir, {"path-piece", 2}, {"lab-code", 5}, {"unused", 4}};
 }
 
 const Endpoint kOperatorMappingLookup{kByNumber ? "operator-mapping-lookup-alt" : "operator-mapping-lookup", items(),
