@@ -180,8 +180,8 @@ TEST_F(PatientLookups, FamilyGroupEmptyAndMissingFile) {
 std::string person(std::string_view cedula, std::string_view a1, std::string_view n1) {
   Record r(rec::ARCHIVO_DESPLAZADOS);
   r.put(rec::desplazados::CEDULA, cedula);
-  r.put(rec::desplazados::_1ER_APEL, a1);
-  r.put(rec::desplazados::_1ER_NOM, n1);
+  r.put(rec::desplazados::PRIAPELLIDO, a1);
+  r.put(rec::desplazados::PRINOMBRE, n1);
   return std::string(r.bytes());
 }
 
