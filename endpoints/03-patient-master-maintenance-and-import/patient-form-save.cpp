@@ -68,7 +68,9 @@ const Endpoint kPatientFormSave{"patient-form-save", {kSessionKey, kCompanyDir, 
                                                 .missing = missing::kq2_identified(missing::kUsers),
                                                 .config_zero_test = true,
                                                 .company_record = true}),
-                                work};
+                                work,
+                                {&rec::ARCHIVO_PACIENTES},
+                                {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kPatientFormSave)

@@ -211,7 +211,9 @@ const Endpoint kVoucherRecordSave{
     kIdentifier, items(),
     frames::current(
         {.create = ConfigCreate::WriteOnOutput, .missing = missing::vali(missing::kUsers), .company_record = true}),
-    work};
+    work,
+    {&rec::FACTURA_SERVICIOS},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kVoucherRecordSave)

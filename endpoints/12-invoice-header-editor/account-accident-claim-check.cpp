@@ -5,6 +5,8 @@
 // double quotes.
 #include "endpoints/12-invoice-header-editor/account-header.h"
 #include "frame/endpoint.h"
+#include "records/archivo-furips.h"
+#include "records/archivo-numeracion.h"
 
 namespace {
 using namespace ips;
@@ -24,7 +26,9 @@ const Endpoint kAccountAccidentClaimCheck{
     {kSessionKey, kCompanyDir, kPathPiece, {"account-key", 7}},
     frames::current(
         {.create = ConfigCreate::WriteOnOutput, .missing = missing::vali(missing::kUsers), .company_record = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_FURIPS, &rec::ARCHIVO_NUMERACION},
+    {answers::kList}};
 
 }  // namespace
 

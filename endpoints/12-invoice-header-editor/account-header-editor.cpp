@@ -15,6 +15,11 @@
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-entidades.h"
+#include "records/archivo-furips.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-prefijos.h"
+#include "records/archivo-terceros.h"
 
 namespace {
 using namespace ips;
@@ -112,7 +117,10 @@ const Endpoint kAccountHeaderEditor{
                      .create = ConfigCreate::WriteOnOutput,
                      .missing = missing::vali(missing::kUsers),
                      .company_record = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_PREFIJOS, &rec::ARCHIVO_FURIPS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ENTIDADES,
+     &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS},
+    {answers::kList}};
 
 }  // namespace
 

@@ -42,7 +42,9 @@ const Endpoint kAccountHeaderRead{
     {kSessionKey, kCompanyDir, kPathPiece, {"account-key", 7}, {"unused", 4}},
     frames::current(
         {.create = ConfigCreate::WriteOnOutput, .missing = missing::vali(missing::kUsers), .company_record = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_NUMERACION},
+    {answers::kRecord}};
 
 }  // namespace
 

@@ -191,7 +191,10 @@ const Endpoint kBilledDrugList{kIdentifier,
                                                .missing = missing::kq2_identified(missing::kUsers),
                                                .config_zero_test = true,
                                                .company_record = true}),
-                               work};
+                               work,
+                               {&rec::TEMPORAL_DROGA, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_USO,
+                                &rec::FACTURA_SERVICIOS},
+                               {answers::kList}};
 
 }  // namespace
 

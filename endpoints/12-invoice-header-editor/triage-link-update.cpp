@@ -35,7 +35,9 @@ const Endpoint kTriageLinkUpdate{
     {kSessionKey, kCompanyDir, kPathPiece, {"triage-key", 27}, {"account-key", 7}},
     frames::current(
         {.create = ConfigCreate::WriteOnOutput, .missing = missing::vali(missing::kUsers), .company_record = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_TRIAGE},
+    {answers::kList}};
 
 }  // namespace
 

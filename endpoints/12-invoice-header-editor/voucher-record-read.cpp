@@ -28,7 +28,9 @@ const Endpoint kVoucherRecordRead{kIdentifier,
                                   frames::newest({.session_equal = true,
                                                   .missing = missing::kq2_identified(missing::kUsers),
                                                   .config_zero_test = true}),
-                                  work};
+                                  work,
+                                  {&rec::FACTURA_SERVICIOS},
+                                  {answers::kRecord}};
 
 }  // namespace
 

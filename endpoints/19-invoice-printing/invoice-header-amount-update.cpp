@@ -55,7 +55,9 @@ const Endpoint kInvoiceHeaderAmountUpdate{
     frames::current({.create = ConfigCreate::WriteOnUpdate,
                      .missing = missing::kq2_identified(missing::kUser),
                      .company_record = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_NUMERACION},
+    {answers::kList}};
 
 }  // namespace
 

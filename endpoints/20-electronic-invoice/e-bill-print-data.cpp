@@ -102,7 +102,10 @@ const Endpoint kEBillPrintData{"e-bill-print-data",
                                                 .missing = missing::kq2(missing::kUsers),
                                                 .company_record = true,
                                                 .company_record_quiet = true}),
-                               work};
+                               work,
+                               {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_FIRMA, &rec::ARCHIVO_NUMERACION,
+                                &rec::ARCHIVO_ELECENVIOS},
+                               {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kEBillPrintData)

@@ -8,6 +8,7 @@
 #include "frame/endpoint.h"
 #include "vocabulary/fixed.h"
 #include "records/archivo-profesionales.h"
+#include "records/archivo-restriccion.h"
 #include "records/archivo-terceros.h"
 #include "records/historia-clinica.h"
 #include "routines/common/con003-operator-name-lookup.h"
@@ -87,7 +88,9 @@ const Endpoint kClinicalHistoryFolios{
                      .create = ConfigCreate::WriteOnOutput,
                      .missing = missing::vali(missing::kUsers),
                      .company_record = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES, &rec::HISTORIA_CLINICA, &rec::ARCHIVO_RESTRICCION},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kClinicalHistoryFolios)

@@ -9,6 +9,7 @@
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-macro-glosa.h"
+#include "records/regcont.h"
 
 namespace {
 using namespace ips;
@@ -47,7 +48,9 @@ const Endpoint kObjectionMacroList{"objection-macro-list", {kSessionKey, kCompan
                                    frames::current({.missing = missing::vali(),
                                                     .company_record = true,
                                                     .description_names = true}),
-                                   work};
+                                   work,
+                                   {&rec::REGCONT, &rec::ARCHIVO_MACRO_GLOSA},
+                                   {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kObjectionMacroList)

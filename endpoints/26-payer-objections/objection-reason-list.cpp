@@ -10,6 +10,7 @@
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-motivos-glosa.h"
+#include "records/regcont.h"
 
 namespace {
 using namespace ips;
@@ -47,7 +48,9 @@ const Endpoint kObjectionReasonList{"objection-reason-list", {kSessionKey, kComp
                                     frames::current({.missing = missing::vali(),
                                                      .company_record = true,
                                                      .description_names = true}),
-                                    work};
+                                    work,
+                                    {&rec::REGCONT, &rec::ARCHIVO_MOTIVOS_GLOSA},
+                                    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kObjectionReasonList)

@@ -317,7 +317,11 @@ const Endpoint kAccountingVoucherPrint{kIdentifier,
                                                         .all_slashes = true,
                                                         .company_record = true,
                                                         .description_names = true}),
-                                       work};
+                                       work,
+                                       {&rec::ARCHIVO_CIUDAD, &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_TERCEROS,
+                                        &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PACIENTES,
+                                        &rec::FACTURA_SERVICIOS},
+                                       {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kAccountingVoucherPrint)

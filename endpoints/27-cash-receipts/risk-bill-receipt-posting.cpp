@@ -35,10 +35,13 @@
 #include "records/archivo-pacientes.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
+#include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
 #include "routines/postings/invoice-header-post-update.h"
 #include "routines/budget/pre005x-budget-income-movement.h"
 #include "routines/postings/receipt-settlement.h"
+#include "records/movimiento-pre.h"
+#include "records/saldos-pre.h"
 
 namespace {
 using namespace ips;
@@ -361,7 +364,12 @@ const Endpoint kRiskBillReceiptPosting{kIdentifier,
                                                         .all_slashes = true,
                                                         .company_record = true,
                                                         .description_names = true}),
-                                       work};
+                                       work,
+                                       {&rec::ARCHIVO_USUARIOS, &rec::MOVIMIENTO_PRE, &rec::SALDOS_PRE,
+                                        &rec::ARCHIVO_LOTES, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
+                                        &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_COSTO,
+                                        &rec::ARCHIVO_CORRESPON, &rec::MOVIMIENTO_DIARIO, &rec::FACTURA_SERVICIOS},
+                                       {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kRiskBillReceiptPosting)

@@ -533,7 +533,12 @@ const Endpoint kBudgetIncomeFromLedger{kIdentifier,
                                        frames::current({.missing = missing::vali(),
                                                         .company_record = true,
                                                         .description_names = true}),
-                                       work};
+                                       work,
+                                       {&rec::REGCONT, &rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO,
+                                        &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PLAN_PRE, &rec::ARCHIVO_MAESTROS,
+                                        &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_NUMERACION, &rec::INCONS,
+                                        &rec::MOVIMIENTO_PRE},
+                                       {answers::kList, answers::page(frame_pages::kListPage)}};
 }  // namespace
 
 IPS_MODULE(kBudgetIncomeFromLedger)

@@ -254,7 +254,9 @@ const Endpoint kCreditNoteEdit{kIdentifier,
                                frames::current({.missing = missing::vali(),
                                                 .company_record = true,
                                                 .description_names = true}),
-                               work};
+                               work,
+                               {&rec::ARCHIVO_GRUPOS, &rec::MAESTRO_ARTICULOS, &rec::NOTA_CREDITO},
+                               {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kCreditNoteEdit)

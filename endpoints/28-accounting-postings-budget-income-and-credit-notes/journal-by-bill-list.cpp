@@ -7,6 +7,7 @@
 
 #include "frame/endpoint.h"
 #include "frame/json.h"
+#include "records/archivo-numeracion.h"
 #include "records/archivo-usuarios.h"
 #include "records/movimiento-diario.h"
 #include "routines/postings/invoice-header-post-update.h"
@@ -103,7 +104,9 @@ const Endpoint kJournalByBillList{kIdentifier,
                                   frames::current({.missing = missing::vali(),
                                                    .company_record = true,
                                                    .description_names = true}),
-                                  work};
+                                  work,
+                                  {&rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_NUMERACION},
+                                  {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kJournalByBillList)

@@ -330,7 +330,10 @@ const Endpoint kRemittanceEditor{kIdentifier,
                                                   .missing = missing::kq2(missing::kUsers),
                                                   .company_record = true,
                                                   .company_record_quiet = true}),
-                                 work};
+                                 work,
+                                 {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_ENTIDADES,
+                                  &rec::ARCHIVO_NUMERACION},
+                                 {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kRemittanceEditor)
@@ -352,7 +355,9 @@ const Endpoint kRemittanceInvoiceAssign{
                      .missing = missing::kq2(missing::kUsers),
                      .company_record = true,
                      .company_record_quiet = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_NUMERACION},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kRemittanceInvoiceAssign)

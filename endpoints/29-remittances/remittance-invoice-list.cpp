@@ -45,7 +45,9 @@ const Endpoint kRemittanceInvoiceList{"remittance-invoice-list",
                                                        .missing = missing::kq2(missing::kUsers),
                                                        .company_record = true,
                                                        .company_record_quiet = true}),
-                                      work};
+                                      work,
+                                      {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ENVIOS},
+                                      {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kRemittanceInvoiceList)

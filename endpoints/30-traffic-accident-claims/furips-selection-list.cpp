@@ -65,7 +65,9 @@ const Endpoint kFuripsSelectionList{kIdentifier,
                                     frames::current({.create = ConfigCreate::WriteOnUpdate,
                                                      .missing = missing::kq2_identified(missing::kUser),
                                                      .company_record = true}),
-                                    work};
+                                    work,
+                                    {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_FURIPS},
+                                    {answers::kList}};
 
 }  // namespace
 

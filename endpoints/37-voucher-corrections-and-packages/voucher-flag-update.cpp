@@ -30,7 +30,9 @@ const Endpoint kVoucherFlagUpdate{kIdentifier,
                                                   .missing = missing::kq2_identified(missing::kUsers),
                                                   .config_zero_test = true,
                                                   .company_record = true}),
-                                  work};
+                                  work,
+                                  {&rec::FACTURA_SERVICIOS},
+                                  {answers::record_on(frame_pages::kErrorPage)}};
 
 }  // namespace
 

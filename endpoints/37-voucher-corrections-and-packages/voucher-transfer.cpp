@@ -80,7 +80,9 @@ const Endpoint kVoucherTransfer{kIdentifier,
                                 frames::newest({.session_equal = true,
                                                 .missing = missing::kq2_identified(missing::kUsers),
                                                 .config_zero_test = true}),
-                                work};
+                                work,
+                                {&rec::FACTURA_SERVICIOS},
+                                {answers::record_on(frame_pages::kErrorPage)}};
 
 }  // namespace
 

@@ -33,7 +33,9 @@ const Endpoint kChargeVoucherJson{
     "charge-voucher-json",
     {kSessionKey, kCompanyDir, kPathPiece},
     frames::newest({.session_equal = true, .missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true}),
-    work};
+    work,
+    {&rec::FACTURA_SERVICIOS},
+    {answers::kList}};
 
 }  // namespace
 

@@ -35,7 +35,9 @@ const Endpoint kMenuOptionList{
     "menu-option-list",
     {kSessionKey, kCompanyDir, kPathPiece},
     frames::newest({.session_equal = true, .missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_OPCIONES},
+    {answers::kList}};
 
 }  // namespace
 

@@ -219,6 +219,8 @@ TEST(HostOperations, SettingsFaultsStopTheStart) {
       {{.settings = {{"threads", "4"}, {"test-clock", "tomorrow"}}},
        "host.conf:2: the setting test-clock must be empty or a date and time YYYYMMDDHHMMSS, not \"tomorrow\""},
       {{.env = {{"IPS_THREADS", "0"}}}, "IPS_THREADS: the setting threads must be a number from 1 to 1024"},
+      {{.settings = {{"rips-company-adjustments", "900999011,lead=HS,varient=11001:V1:PZ"}}},
+       "the item \"varient=11001:V1:PZ\" of the row of 900999011 names none of the items lead, convert,"},
   };
   for (const Case& c : cases) {
     std::string why = failed_start(c.options);
