@@ -39,6 +39,11 @@ Status rewrite(int n, char fill) {
   return st;
 }
 
+// The fill of the j-th rewrite (of record j mod kRecords): another than the
+// record's last, so that every rewrite adds a page to the journal (a rewrite
+// that leaves the record as it was may add nothing).
+char next_fill(char first, int j) { return static_cast<char>(first + (j / kRecords) % 10); }
+
 // What the child found, one line per finding (empty when all went as it
 // must); *fills: each record's fill as last acknowledged.
 std::string child_run(const std::string& path, std::string* fills) {
@@ -50,16 +55,16 @@ std::string child_run(const std::string& path, std::string* fills) {
     RecordFile f(big_spec());
     if (!f.open(kName, OpenMode::Output).ok()) return "the file cannot be made\n";
     for (int i = 0; i < kRecords; ++i)
-      if (!f.write(big_record(i, 'a').data()).ok()) note("write " + std::to_string(i) + " failed");
+      if (!f.write(big_record(i, 'a').data()).successful()) note("write " + std::to_string(i) + " failed");
     if (!f.close().ok()) return out + "the first records were not committed\n";
   }
   // Far more commits than the limit lets the journal hold: each is folded
   // away when the journal fills.
   for (int j = 0; j < 500; ++j) {
     const int n = j % kRecords;
-    const char fill = static_cast<char>('b' + j % 20);
+    const char fill = next_fill('b', j);
     Status st = rewrite(n, fill);
-    if (!st.ok()) {
+    if (!st.successful()) {
       note("rewrite " + std::to_string(j) + " answered " + std::string(st.str()));
       break;
     }
@@ -73,17 +78,20 @@ std::string child_run(const std::string& path, std::string* fills) {
     sqlite3_close(reader);
     return out + "the reader cannot read\n";
   }
+  // Until the journal is full every write is done; from then on each one
+  // answers "30" and changes nothing.
   int refused = 0, j = 0;
-  for (; j < 500 && refused == 0; ++j) {
+  for (; j < 500 && refused < 5; ++j) {
     const int n = j % kRecords;
-    const char fill = static_cast<char>('A' + j % 20);
+    const char fill = next_fill('A', j);
     Status st = rewrite(n, fill);
-    if (st.ok()) {
+    if (st.successful() && refused == 0) {
       (*fills)[n] = fill;
     } else if (st.is("30")) {
       ++refused;
     } else {
-      note("a rewrite under the reader answered " + std::string(st.str()));
+      note("a rewrite under the reader answered " + std::string(st.str()) + " after " + std::to_string(refused) +
+           " refused");
       break;
     }
   }
@@ -93,9 +101,9 @@ std::string child_run(const std::string& path, std::string* fills) {
   sqlite3_close(reader);
   for (int k = 0; k < 100; ++k) {
     const int n = k % kRecords;
-    const char fill = static_cast<char>('0' + k % 10);
+    const char fill = next_fill('0', k);
     Status st = rewrite(n, fill);
-    if (!st.ok()) {
+    if (!st.successful()) {
       note("after the reader, rewrite " + std::to_string(k) + " answered " + std::string(st.str()));
       break;
     }
