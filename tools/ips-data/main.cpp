@@ -14,6 +14,7 @@
 #include "vocabulary/record.h"
 #include "platform/common/version.h"
 #include "platform/files/backup.h"
+#include "platform/files/local_fs.h"
 #include "platform/files/record_file.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/status_meaning.h"
@@ -201,8 +202,11 @@ int run(const std::string& root, const std::string& cmd, const std::vector<std::
   }
   if (cmd == "demo") {
     // Never while a host serves the root: it would answer from what it holds.
+    // A root that is not there yet is made, as the demo's files would make it.
     ips::files::RootLock lock;
     int rc = kDone;
+    if (Status made = ips::files::make_parent_folders(root + "/.ips-lock"); !made.ok())
+      return fail("cannot make the data root", root, made);
     if (!take_root(&lock, root, &rc)) return rc;
     return ips::demo::build(root, replace) == 0 ? kDone : kNotDone;
   }
