@@ -440,11 +440,9 @@ void appointment_of_slot(Request& req) {
   File citas = agenda(req);
   citas.open_input();
   read_or_refuse(req, citas, req.item(kSlotKey), "01", 4);
-  // The key's string spans three lines.
+  // The key's object on one line: a string cut across lines is no JSON.
   req.line(kOpening);
-  req.line("{\"LLAVE_CIT\":\"");
-  req.line(json_text(citas.rec.get(c::LLAVE)));
-  req.line("\"}");
+  req.line("{\"LLAVE_CIT\":\"" + json_text(citas.rec.get(c::LLAVE)) + "\"}");
   req.line(kClosing);
   citas.close();
   req.end_list();

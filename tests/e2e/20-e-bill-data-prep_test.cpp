@@ -164,9 +164,8 @@ TEST_F(EBillDataPrep, TheVouchersOfTheCompanysVoucherFile) {
   line(p, 1, "902210", 100, 7000);
   put_record(class_file(p.get(fs::LLAVE)), rec::FACTURA_SERVICIOS, p.bytes());
   put_record(kHeaders, rec::ARCHIVO_NUMERACION, header("A000902").bytes());
-  ErrorPage e = error_page(prep("1", "", "A000902").body);
-  EXPECT_EQ(e.statuscode, "KQ-1");
-  EXPECT_EQ(e.datosrecibidos, "08");
+  // Only in a class file: the invoice has no voucher, its work file no record.
+  EXPECT_TRUE(work_records(answered_name(prep("1", "", "A000902"))).empty());
   put_voucher(p);
   std::vector<Record> recs = work_records(answered_name(prep("1", "", "A000902")));
   ASSERT_EQ(recs.size(), 1u);
