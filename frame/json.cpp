@@ -1,6 +1,7 @@
 #include "frame/json.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "vocabulary/fixed.h"
 #include "vocabulary/record.h"
@@ -51,24 +52,33 @@ std::string latin1_enye_to_cp850(std::string_view value) {
 }
 
 JsonElement& JsonElement::pair(std::string_view key, std::string_view value, size_t width, Spacing s) {
-  // The pair is appended in place, the value converted as it is copied: an
-  // element of a hundred pairs is built without a string of its own per pair.
+  // The pair is written in place in one step, the value converted as it is
+  // copied: an element of a hundred pairs is built without a string of its
+  // own per pair.
   if (text_.empty()) text_.reserve(1024);
-  if (!text_.empty())
-    text_ += ',';
-  else if (!continued_)
-    text_ += '{';
-  text_.append(s.before_key, ' ');
-  text_ += '"';
-  text_ += key;
-  text_ += "\":";
-  text_.append(s.after_colon, ' ');
-  text_ += '"';
+  const bool opens = text_.empty() && !continued_;
+  const bool separated = !text_.empty();
   const size_t n = std::min(value.size(), width);
   const size_t at = text_.size();
-  text_.append(value.data(), n);
-  text_.append(width - n, ' ');
-  char* v = text_.data() + at;
+  text_.resize(at + (opens || separated) + s.before_key + key.size() + 3 + s.after_colon + 1 + width + 1);
+  char* p = text_.data() + at;
+  if (separated) *p++ = ',';
+  else if (opens) *p++ = '{';
+  std::memset(p, ' ', s.before_key);
+  p += s.before_key;
+  *p++ = '"';
+  std::memcpy(p, key.data(), key.size());
+  p += key.size();
+  *p++ = '"';
+  *p++ = ':';
+  std::memset(p, ' ', s.after_colon);
+  p += s.after_colon;
+  *p++ = '"';
+  char* v = p;
+  std::memcpy(v, value.data(), n);
+  std::memset(v + n, ' ', width - n);
+  p += width;
+  *p = '"';
   switch (values_) {
     case Values::Json:
       for (size_t i = 0; i < n; ++i) {
@@ -85,7 +95,6 @@ JsonElement& JsonElement::pair(std::string_view key, std::string_view value, siz
       break;
     case Values::AsStored: break;
   }
-  text_ += '"';
   return *this;
 }
 
