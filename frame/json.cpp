@@ -1,6 +1,7 @@
 #include "frame/json.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "vocabulary/fixed.h"
@@ -10,7 +11,30 @@ namespace ips {
 
 namespace {
 constexpr char kStarMark = '\x1A';  // a value's own "*" until the line is sent
+
+constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+
+uint64_t load8(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
 }
+
+// Whether a byte of the word is `b` (exact: the borrow of a lower byte can
+// only flag a byte above one that matches).
+bool has_byte(uint64_t w, unsigned char b) {
+  const uint64_t x = w ^ (kOnes * b);
+  return ((x - kOnes) & ~x & kHigh) != 0;
+}
+
+// Whether the eight bytes go into a JSON string as they are: no control
+// byte, no double quote, no backslash, no 7F.
+bool plain_json(const char* p) {
+  const uint64_t w = load8(p);
+  const bool below_20 = ((w - kOnes * 0x20) & ~w & kHigh) != 0;
+  return !below_20 && !has_byte(w, '"') && !has_byte(w, '\\') && !has_byte(w, 0x7F);
+}
+}  // namespace
 
 std::string json_text(std::string_view value) {
   std::string out(value);
@@ -81,17 +105,23 @@ JsonElement& JsonElement::pair(std::string_view key, std::string_view value, siz
   *p = '"';
   switch (values_) {
     case Values::Json:
-      for (size_t i = 0; i < n; ++i) {
-        const unsigned char u = static_cast<unsigned char>(v[i]);
-        if (u == '\\')
-          v[i] = '/';
-        else if (u == '"' || u < 0x20 || u == 0x7F)
-          v[i] = ' ';
+      for (size_t i = 0; i < n; i += 8) {
+        if (i + 8 <= n && plain_json(v + i)) continue;
+        for (size_t k = i; k < std::min(n, i + 8); ++k) {
+          const unsigned char u = static_cast<unsigned char>(v[k]);
+          if (u == '\\')
+            v[k] = '/';
+          else if (u == '"' || u < 0x20 || u == 0x7F)
+            v[k] = ' ';
+        }
       }
       break;
     case Values::NulAsBlank:
-      for (size_t i = 0; i < n; ++i)
-        if (v[i] == '\0') v[i] = ' ';
+      for (size_t i = 0; i < n; i += 8) {
+        if (i + 8 <= n && !has_byte(load8(v + i), 0)) continue;
+        for (size_t k = i; k < std::min(n, i + 8); ++k)
+          if (v[k] == '\0') v[k] = ' ';
+      }
       break;
     case Values::AsStored: break;
   }
