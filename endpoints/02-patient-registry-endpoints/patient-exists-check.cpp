@@ -27,10 +27,7 @@ void work(Request& req) {
 }
 
 const Endpoint kPatientExistsCheck{"patient-exists-check", {kSessionKey, kCompanyDir, kPathPiece, {"id", 15}},
-                                   frames::current({.session_equal = true,
-                                                    .create = ConfigCreate::WriteOnOutput,
-                                                    .missing = missing::vali(missing::kUsers),
-                                                    .company_record = true}),
+                                   frames::kSessionEqualCompanyCreatedVali,
                                    work};
 const Endpoint kPatientExistsCheckLegacy{"patient-exists-check-legacy",
                                          {kSessionKey, {"company-dir", 8}, {"piece", 2}, {"id", 15}},

@@ -108,10 +108,7 @@ void work(Request& req) {
 
 const Endpoint kAccountHeaderEditor{
     kIdentifier, map_items({kSessionKey, kCompanyDir, kPathPiece, {"operation", 1}, {"action", 1}}, kRequest),
-    frames::current({.session_equal = true,
-                     .create = ConfigCreate::WriteOnOutput,
-                     .missing = missing::vali(missing::kUsers),
-                     .company_record = true}),
+    frames::kSessionEqualCompanyCreatedVali,
     work};
 
 }  // namespace

@@ -135,9 +135,7 @@ const Endpoint kEBillDocumentBuild{"e-bill-document-build",
 const Endpoint kEInvoiceDocumentBuild{"e-bill-document-build",
                                    {kSessionKey, kCompanyDir, kPathPiece, {"ignored", 4}, {"invoice", 7},
                                     {"work-file", 100}, {"date-switch", 1}, {"request-date", 8}},
-                                   frames::current({.missing = missing::vali(),
-                                                    .company_record = true,
-                                                    .description_names = true}),
+                                   frames::kCompanyDescribed,
                                    [](Request& req) { work(req, kItems); }};
 }  // namespace
 

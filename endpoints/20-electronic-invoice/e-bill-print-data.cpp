@@ -97,10 +97,7 @@ void work(Request& req) {
 const Endpoint kEBillPrintData{"e-bill-print-data",
                                {kSessionKey, kCompanyDir, kPathPiece, {"selection", 1}, {"dispatch", 6, true},
                                 {"first-month", 6}, {"last-month", 6}, {"invoice", 7}},
-                               frames::current({.create = ConfigCreate::WriteOnOutput,
-                                                .missing = missing::kq2(missing::kUsers),
-                                                .company_record = true,
-                                                .company_record_quiet = true}),
+                               frames::kCompanyQuietCreatedKq2,
                                work};
 }  // namespace
 

@@ -199,7 +199,7 @@ void work(Request& req) {
 
 const Endpoint kProfessionalSpecialSchedules{
     "professional-special-schedules", {kSessionKey, kCompanyDir, kPathPiece},
-    frames::current({.missing = missing::vali(), .company_record = true, .description_names = true}), work};
+    frames::kCompanyDescribed, work};
 }  // namespace
 
 IPS_MODULE(kProfessionalSpecialSchedules)

@@ -83,10 +83,7 @@ void work(Request& req) {
 const Endpoint kClinicalHistoryFolios{
     "patient-change-history",
     {kSessionKey, kCompanyDir, kPathPiece, {"folio-key", 23}, {"operator", 4}},
-    frames::current({.session_equal = true,
-                     .create = ConfigCreate::WriteOnOutput,
-                     .missing = missing::vali(missing::kUsers),
-                     .company_record = true}),
+    frames::kSessionEqualCompanyCreatedVali,
     work};
 }  // namespace
 

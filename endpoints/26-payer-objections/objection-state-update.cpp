@@ -31,7 +31,7 @@ void work(Request& req) {
 
 const Endpoint kObjectionStateUpdate{
     "objection-state-update", {kSessionKey, kCompanyDir, kPathPiece, {"invoice", 7}},
-    frames::current({.missing = missing::vali(), .company_record = true, .description_names = true}), work};
+    frames::kCompanyDescribed, work};
 }  // namespace
 
 IPS_MODULE(kObjectionStateUpdate)

@@ -313,10 +313,7 @@ const Endpoint kAccountingVoucherPrint{kIdentifier,
                                        {kSessionKey, kCompanyDir, kPathPiece, {"lot", 2},
                                         {"voucher-number", 6, true}, {"prefix-1", 4}, {"prefix-2", 4},
                                         {"prefix-3", 4}},
-                                       frames::current({.missing = missing::vali(),
-                                                        .all_slashes = true,
-                                                        .company_record = true,
-                                                        .description_names = true}),
+                                       frames::kCompanyDescribedAllSlashes,
                                        work};
 }  // namespace
 

@@ -351,10 +351,7 @@ const Endpoint kRiskBillReceiptPosting{kIdentifier,
                                        {kSessionKey, kCompanyDir, kPathPiece, {"unused", 1}, {"lot", 2},
                                         {"operator", 4}, {"voucher-number", 6, true}, {"voucher-date", 6, true},
                                         {"correspondence", 10}},
-                                       frames::current({.missing = missing::vali(),
-                                                        .all_slashes = true,
-                                                        .company_record = true,
-                                                        .description_names = true}),
+                                       frames::kCompanyDescribedAllSlashes,
                                        work};
 }  // namespace
 

@@ -519,9 +519,7 @@ void work(Request& req) {
 const Endpoint kBudgetIncomeFromLedger{kIdentifier,
                                        {kSessionKey, kCompanyDir, kPathPiece, {"mode", 1}, {"day", 2}, {"lot", 2},
                                         {"operator-selector", 4}, {"operator", 4}, {"replace", 1}},
-                                       frames::current({.missing = missing::vali(),
-                                                        .company_record = true,
-                                                        .description_names = true}),
+                                       frames::kCompanyDescribed,
                                        work};
 }  // namespace
 

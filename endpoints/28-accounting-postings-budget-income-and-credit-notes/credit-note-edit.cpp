@@ -235,9 +235,7 @@ const Endpoint kCreditNoteEdit{kIdentifier,
                                 {"total-final", 15}, {"remarks", 50}, {"withholding-type", 1, true}, {"cufe", 127},
                                 {"created-by", 4}, {"created-on", 8}, {"modified-by", 4}, {"modified-on", 8},
                                 {"action", 1}, {"selector", 1, true}},
-                               frames::current({.missing = missing::vali(),
-                                                .company_record = true,
-                                                .description_names = true}),
+                               frames::kCompanyDescribed,
                                work};
 }  // namespace
 

@@ -95,9 +95,7 @@ void work(Request& req) {
 
 const Endpoint kJournalByBillList{kIdentifier,
                                   {kSessionKey, kCompanyDir, kPathPiece, {"first-date", 6}, {"last-date", 6}},
-                                  frames::current({.missing = missing::vali(),
-                                                   .company_record = true,
-                                                   .description_names = true}),
+                                  frames::kCompanyDescribed,
                                   work};
 }  // namespace
 

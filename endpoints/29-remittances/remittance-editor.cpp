@@ -326,10 +326,7 @@ const Endpoint kRemittanceEditor{kIdentifier,
                                   {"service", 2},
                                   {"invoice", 7},
                                   {"operator", 4}},
-                                 frames::current({.create = ConfigCreate::WriteOnOutput,
-                                                  .missing = missing::kq2(missing::kUsers),
-                                                  .company_record = true,
-                                                  .company_record_quiet = true}),
+                                 frames::kCompanyQuietCreatedKq2,
                                  work};
 }  // namespace
 
@@ -348,10 +345,7 @@ void work(Request& req) {
 const Endpoint kRemittanceInvoiceAssign{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"nro", 6}, {"existence", 1}, {"operation", 1}, {"invoice", 7}},
-    frames::current({.create = ConfigCreate::WriteOnOutput,
-                     .missing = missing::kq2(missing::kUsers),
-                     .company_record = true,
-                     .company_record_quiet = true}),
+    frames::kCompanyQuietCreatedKq2,
     work};
 }  // namespace
 

@@ -41,10 +41,7 @@ const Endpoint kRemittanceInvoiceList{"remittance-invoice-list",
                                        {"nit", 10, true},
                                        {"service", 2},
                                        {"nro", 6, true}},
-                                      frames::current({.create = ConfigCreate::WriteOnOutput,
-                                                       .missing = missing::kq2(missing::kUsers),
-                                                       .company_record = true,
-                                                       .company_record_quiet = true}),
+                                      frames::kCompanyQuietCreatedKq2,
                                       work};
 }  // namespace
 

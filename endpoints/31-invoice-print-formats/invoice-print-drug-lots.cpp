@@ -234,9 +234,7 @@ const Endpoint kInvoicePrintDrugLots{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}, {"drug-summary", 1}, {"drug-period-date", 1},
      {"drug-date", 1}, {"early-date", 1}},
-    frames::current({.create = ConfigCreate::WriteOnUpdate,
-                     .missing = missing::kq2_identified(missing::kUser),
-                     .company_record = true}),
+    frames::kCompanyUpdatedKq2,
     work};
 
 }  // namespace

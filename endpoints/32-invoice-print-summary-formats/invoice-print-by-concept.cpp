@@ -306,9 +306,7 @@ const Endpoint kInvoicePrintByConcept{
      {"summary-option", 1},
      {"tariff-description-option", 1},
      {"specialty-tag-option", 1}},
-    frames::current({.create = ConfigCreate::WriteOnUpdate,
-                     .missing = missing::kq2_identified(missing::kUser),
-                     .company_record = true}),
+    frames::kCompanyUpdatedKq2,
     work};
 
 }  // namespace

@@ -342,10 +342,7 @@ const Endpoint kDispatch{kIdentifier,
                           {"fecha-cre", 6}, {"oper-mod", 4}, {"fecha-mod", 6}, {"folders", 4, true},
                           {"sheets", 6, true}, {"mini", 1}, {"soat", 1}, {"text", 100}, {"invoice", 7},
                           {"date-limit", 8, true}},
-                         frames::current({.create = ConfigCreate::WriteOnOutput,
-                                          .missing = missing::kq2(missing::kUsers),
-                                          .company_record = true,
-                                          .company_record_quiet = true}),
+                         frames::kCompanyQuietCreatedKq2,
                          work};
 #endif
 

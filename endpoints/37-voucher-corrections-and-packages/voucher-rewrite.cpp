@@ -98,9 +98,7 @@ const Endpoint kVoucherRewrite{kIdentifier,
                                {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}, {"invoice-prefix", 1},
                                 {"invoice-number", 6}, {"payer", 10}, {"operator", 4}, {"tariff", 2},
                                 {"date", 8}},
-                               frames::newest({.session_equal = true,
-                                               .missing = missing::kq2_identified(missing::kUsers),
-                                               .config_zero_test = true}),
+                               frames::kNewestChecked,
                                work};
 
 }  // namespace
