@@ -19,6 +19,7 @@
 #include "bench/bench_root.h"
 #include "bench/posting_masters.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "vouchers/voucher_file.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-especialidad.h"
@@ -154,12 +155,14 @@ void BM_FilingJournalPost(benchmark::State& state) {
   const std::string datosh =
       bench::kSessionKey + "|EMPRESA|\\CONTROL\\|2|BNCH|20211231|" + discharge(kHeaders - walked) + "|20211231";
   std::string body;
+  ips::bench::RecordTally tally;
   for (auto _ : state) {
     state.PauseTiming();
     lay_old_entries(walked / 5);
     state.ResumeTiming();
     body = bench::call_module(g_filing, "filing-journal-posting", datosh, g_dir + "/pages");
   }
+  ips::bench::report_record_rates(state, tally);
   if (body.find("PROCESO TERMINADO") == std::string::npos) bench::die("filing-journal-posting: " + body.substr(0, 300));
   state.SetComplexityN(walked);
   state.counters["headers"] = walked;
@@ -171,7 +174,9 @@ void BM_InvoicePostingContab(benchmark::State& state) {
   const std::string datosh = bench::kSessionKey + "|EMPRESA|\\CONTROL\\|P000001|" + hospital_key(invoices - 1) +
                              "|20210101|20211231|99|BNCH";
   std::string body;
+  ips::bench::RecordTally tally;
   for (auto _ : state) body = bench::call_module(g_contab, "invoice-posting-contab", datosh, g_dir + "/pages");
+  ips::bench::report_record_rates(state, tally);
   if (body.find("{\"CONTAB\":[") == std::string::npos || body.find(hospital_key(invoices - 1)) == std::string::npos)
     bench::die("invoice-posting-contab: " + body.substr(0, 300));
   state.SetComplexityN(invoices);

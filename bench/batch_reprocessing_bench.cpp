@@ -19,6 +19,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "bench/posting_masters.h"
 #include "vouchers/voucher_file.h"
 #include "records/archivo-grupos.h"
@@ -42,7 +43,6 @@ namespace fs = rec::factura_servicios;
 
 constexpr int kVouchers = 10000;
 constexpr int kSizes[] = {2500, 5000, 10000};
-constexpr int kLines = 30;
 constexpr int kPerDay = 25;
 const std::string kControl = bench::kCompanyRoot + "CONTROL\\";
 
@@ -92,7 +92,7 @@ void lay_out() {
   // The thirty drugs, each on an account of its own, their group and the
   // transaction types of issues and returns.
   std::vector<std::string> articles;
-  for (int l = 1; l <= kLines; ++l) {
+  for (int l = 1; l <= fs::kItemLines; ++l) {
     Record a(rec::MAESTRO_ARTICULOS);
     a.initialize();
     a.put(rec::maesart::ART_CODIGO, "0MQ" + article_number(l) + "01");
@@ -132,7 +132,7 @@ void lay_out() {
     v.set(fs::NIT, 800111222LL);
     v.put(fs::COSTO, "01  ");
     v.put(fs::OPER_ELAB, "BNCH");
-    for (int l = 1; l <= kLines; ++l) {
+    for (int l = 1; l <= fs::kItemLines; ++l) {
       v.put(fs::ALM(l), "ALM01");
       v.put(fs::GRUPO(l), "MQ");
       v.put(fs::COD_ART(l), article_number(l));
@@ -164,6 +164,7 @@ void BM_BatchBillReconsolidation(benchmark::State& state) {
   const std::string datosh =
       bench::kSessionKey + "|EMPRESA|\\CONTROL\\|C|" + voucher_date(1) + "|" + voucher_date(size);
   std::string body;
+  ips::bench::RecordTally tally;
   for (auto _ : state) {
     state.PauseTiming();
     bench::put_records(kControl + "KQ-MOVINV.DAT", rec::MOVIMIENTO_INVENT, {});
@@ -171,12 +172,13 @@ void BM_BatchBillReconsolidation(benchmark::State& state) {
     state.ResumeTiming();
     body = bench::call_module(g_batch, "batch-bill-reconsolidation", datosh, g_dir + "/pages");
   }
+  ips::bench::report_record_rates(state, tally);
   check_answer(body, size);
   state.SetComplexityN(size);
   state.counters["vouchers"] = size;
   state.counters["vouchers/s"] = benchmark::Counter(1.0 * size * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["movements/s"] =
-      benchmark::Counter(1.0 * size * kLines * state.iterations(), benchmark::Counter::kIsRate);
+      benchmark::Counter(1.0 * size * fs::kItemLines * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BatchBillReconsolidation)
     ->DenseRange(0, 2)
@@ -197,6 +199,7 @@ void BM_BatchBillReconsolidationAgain(benchmark::State& state) {
   const std::string datosh =
       bench::kSessionKey + "|EMPRESA|\\CONTROL\\|C|" + voucher_date(1) + "|" + voucher_date(size);
   std::string body;
+  ips::bench::RecordTally tally;
   for (auto _ : state) {
     state.PauseTiming();
     bench::put_records(kControl + "KQ-MOVINV.DAT", rec::MOVIMIENTO_INVENT, {});
@@ -205,6 +208,7 @@ void BM_BatchBillReconsolidationAgain(benchmark::State& state) {
     state.ResumeTiming();
     body = bench::call_module(g_batch, "batch-bill-reconsolidation", datosh, g_dir + "/pages");
   }
+  ips::bench::report_record_rates(state, tally);
   check_answer(body, size);
   state.SetComplexityN(size);
   state.counters["vouchers"] = size;

@@ -15,6 +15,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "records/archivo-lotes.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
@@ -104,7 +105,9 @@ void BM_budget_income_replacement(benchmark::State& state) {
   const int size = kSizes[state.range(0)];
   lay_journal(size);
   const std::string datosh = bench::kSessionKey + "|EMPRESA|\\CONTROL\\|3|00|*1|****|BNCH|S";
+  ips::bench::RecordTally tally;
   for (auto _ : state) g_body = bench::call_module(proc, "budget-income-from-ledger", datosh, g_dir + "/pages");
+  ips::bench::report_record_rates(state, tally);
   if (g_body.find("}]}") == std::string::npos) bench::die(g_body.substr(0, 300));
   state.SetComplexityN(size);
   state.counters["lines"] = size;

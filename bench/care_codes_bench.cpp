@@ -19,6 +19,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "vocabulary/fixed.h"
 #include "vouchers/voucher_file.h"
 #include "platform/common/settings.h"
@@ -164,7 +165,9 @@ void BM_CareCodedDetail(benchmark::State& state) {
   const int n = kSizes[state.range(0)];
   lay_vouchers(n);
   const std::string datosh = kSession + "|EMPRESA|\\CONTROL\\|20240301|20240331|99|*|000000|*|  |99";
+  ips::bench::RecordTally tally;
   for (auto _ : state) g_body = bench::call_module(g_module, "bill-detail-care-codes", datosh, g_dir + "/pages");
+  ips::bench::report_record_rates(state, tally);
   size_t lines = 1;
   for (char ch : g_body) lines += ch == '\n';
   const size_t want = 2 + 43 * static_cast<size_t>(n);

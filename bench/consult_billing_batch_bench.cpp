@@ -18,6 +18,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "vocabulary/fixed.h"
 #include "platform/common/settings.h"
 #include "platform/files/record_file.h"
@@ -114,6 +115,7 @@ void lay_out() {
 void BM_ConsultBillingBatch(benchmark::State& state) {
   int n = kSizes[state.range(0)];
   std::string answer;
+  ips::bench::RecordTally tally;
   for (auto _ : state) {
     state.PauseTiming();
     lay_month(n);
@@ -121,6 +123,7 @@ void BM_ConsultBillingBatch(benchmark::State& state) {
     answer = bench::call_module(g_batch, "consult-billing-batch",
                                 kSession + "|EMPRESA|\\CONTROL\\|20240501|20240531| |    ", g_dir + "/pages");
   }
+  ips::bench::report_record_rates(state, tally);
   if (answer.find("PROCESO TERMINADO") == std::string::npos) die("the batch answered " + answer.substr(0, 300));
   state.SetComplexityN(n);
   state.counters["vouchers"] = n;

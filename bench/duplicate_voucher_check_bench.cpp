@@ -14,6 +14,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "records/factura-servicios.h"
 
 namespace {
@@ -62,9 +63,11 @@ void BM_duplicate_voucher_check(benchmark::State& state) {
   const int size = kSizes[state.range(0)];
   lay_vouchers(size);
   const std::string datosh = bench::kSessionKey + "|EMPRESA|\\CONTROL\\";
+  ips::bench::RecordTally tally;
   for (auto _ : state)
     g_body = bench::call_module(proc, "duplicate-voucher-check", datosh, g_dir + "/pages",
                                 "fecha_ini=20240101&fecha_fin=20240131&admin=BNCH");
+  ips::bench::report_record_rates(state, tally);
   if (g_body.find("\"statuscode\":\"00\"") == std::string::npos) bench::die(g_body.substr(0, 300));
   state.SetComplexityN(size);
   state.counters["vouchers"] = size;

@@ -13,6 +13,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "vouchers/voucher_file.h"
 #include "records/archivo-atc.h"
 #include "records/archivo-cups.h"
@@ -99,7 +100,9 @@ void lay_out() {
 
 void BM_EBillDataPrep(benchmark::State& state) {
   const std::string datosh = bench::kSessionKey + "|EMPRESA|\\CONTROL\\|2|000001|BNCH|";
+  ips::bench::RecordTally tally;
   for (auto _ : state) g_body = bench::call_module(g_prep, "e-bill-data-prep", datosh, g_dir + "/pages");
+  ips::bench::report_record_rates(state, tally);
   if (g_body.find("BNCH") == std::string::npos) bench::die("prep: " + g_body.substr(0, 300));
   state.counters["invoices"] = kInvoices;
   state.counters["lines/s"] =

@@ -16,6 +16,7 @@
 #include "bench/bench_root.h"
 #include "bench/e_bill_masters.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "vouchers/voucher_file.h"
 #include "records/archivo-atc.h"
 #include "records/archivo-ciudad.h"
@@ -135,7 +136,9 @@ void lay_out() {
 
 void BM_EInvoiceItemsPrepare(benchmark::State& state) {
   const std::string datosh = bench::kSessionKey + "|EMPRESA|\\CONTROL\\|2|A|N|20240301|20240331|BNCH";
+  ips::bench::RecordTally tally;
   for (auto _ : state) g_body = bench::call_module(g_prepare, "e-bill-data-prep", datosh, g_dir + "/pages");
+  ips::bench::report_record_rates(state, tally);
   if (g_body.find("TEMPORAL") == std::string::npos) bench::die("prepare: " + g_body.substr(0, 300));
   state.counters["vouchers"] = kVouchers;
   state.counters["vouchers/s"] =
@@ -145,7 +148,9 @@ BENCHMARK(BM_EInvoiceItemsPrepare)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 void BM_EInvoiceDocumentBuild(benchmark::State& state) {
   const std::string datosh = bench::kSessionKey + "|EMPRESA|\\CONTROL\\|    |A000900|" + kDocumentFile + "|N|20240315";
+  ips::bench::RecordTally tally;
   for (auto _ : state) g_body = bench::call_module(g_build, "e-bill-document-build", datosh, g_dir + "/pages");
+  ips::bench::report_record_rates(state, tally);
   if (g_body.find("{\"ITEMS\": \"\"}],") == std::string::npos) bench::die("build: " + g_body.substr(0, 300));
   state.counters["items"] = kItems;
   state.counters["items/s"] = benchmark::Counter(double(kItems) * state.iterations(), benchmark::Counter::kIsRate);

@@ -1,11 +1,12 @@
       * The anchor of the record-file runtime's speed: the same workload
       * on the COBOL compiler's own indexed files (bench/runtime_compare
-      * runs it).  usage: indexed-anchor MODE FILE COUNT
+      * runs it).  usage: indexed-anchor MODE FILE COUNT [OPERATIONS]
       *   write    makes FILE with COUNT records in key order
       *   read     COUNT reads by key in a fixed random order
       *   scan     reads the file through in key order
-      *   rewrite  COUNT reads and rewrites in the random order, a commit
-      *            every 1,000
+      *   rewrite  OPERATIONS (default COUNT) reads and rewrites in the
+      *            random order, a commit every 1,000
+      *   rewrite1 the same without the commits
       * Records of 2,000 bytes: a 12-digit prime key (the record's number
       * times 7) and a 10-digit alternate key with duplicates (the number
       * modulo 1,000).  The random order: n = n * 48271 mod (2^31 - 1),
@@ -33,6 +34,9 @@
        01  WS-NAME         PIC X(200).
        01  WS-COUNT-TEXT   PIC X(10).
        01  WS-COUNT        PIC 9(9) VALUE 100000.
+       01  WS-OPS-TEXT     PIC X(10).
+       01  WS-OPS          PIC 9(9) VALUE 0.
+       01  WS-COMMITS      PIC X VALUE "Y".
        01  WS-ST           PIC XX.
        01  WS-I            PIC 9(9) VALUE 0.
        01  WS-N            PIC 9(9) VALUE 0.
@@ -45,11 +49,18 @@
            IF WS-COUNT-TEXT NOT = SPACES
               MOVE FUNCTION NUMVAL(WS-COUNT-TEXT) TO WS-COUNT
            END-IF
+           ACCEPT WS-OPS-TEXT FROM ARGUMENT-VALUE
+           MOVE WS-COUNT TO WS-OPS
+           IF WS-OPS-TEXT NOT = SPACES
+              MOVE FUNCTION NUMVAL(WS-OPS-TEXT) TO WS-OPS
+           END-IF
            EVALUATE WS-MODE
              WHEN "write"   PERFORM DO-WRITE
              WHEN "read"    PERFORM DO-READ
              WHEN "scan"    PERFORM DO-SCAN
              WHEN "rewrite" PERFORM DO-REWRITE
+             WHEN "rewrite1" MOVE "N" TO WS-COMMITS
+                            PERFORM DO-REWRITE
              WHEN OTHER     DISPLAY "unknown mode " WS-MODE
                             MOVE 2 TO RETURN-CODE
                             STOP RUN
@@ -104,7 +115,7 @@
            CLOSE BIG.
        DO-REWRITE.
            OPEN I-O BIG
-           PERFORM WS-COUNT TIMES
+           PERFORM WS-OPS TIMES
               PERFORM NEXT-KEY
               COMPUTE BIG-KEY = WS-N * 7
               READ BIG KEY IS BIG-KEY
@@ -117,7 +128,7 @@
                  PERFORM FAILED
               END-IF
               ADD 1 TO WS-DONE
-              IF FUNCTION MOD(WS-DONE, 1000) = 0
+              IF WS-COMMITS = "Y" AND FUNCTION MOD(WS-DONE, 1000) = 0
                  COMMIT
               END-IF
            END-PERFORM

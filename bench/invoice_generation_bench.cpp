@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "bench/bench_root.h"
 #include "vocabulary/fixed.h"
 #include "platform/common/settings.h"
@@ -145,6 +146,7 @@ std::string datosh(std::initializer_list<std::string_view> items) {
 void BM_SixtyFourClientsNumberOneLot(benchmark::State& state) {
   std::vector<std::string> keys;
   const std::string request = datosh({kSession, "EMPRESA", "\\ENE\\", "A900000", "1", "BNCH", "20240315"});
+  ips::bench::RecordTally tally;
   for (auto _ : state) {
     std::string answer =
         bench::call_module(g_direct, "invoice-generate-direct", request, g_dir + "/pages");
@@ -156,6 +158,7 @@ void BM_SixtyFourClientsNumberOneLot(benchmark::State& state) {
     }
     keys.push_back(answer.substr(answer.size() - 7));
   }
+  ips::bench::report_record_rates(state, tally);
   std::lock_guard<std::mutex> l(g_keys_mutex);
   g_keys.insert(g_keys.end(), keys.begin(), keys.end());
   state.counters["numbers/s"] =
@@ -168,12 +171,14 @@ void BM_SplitPerPatient(benchmark::State& state) {
   const std::string request = datosh({kSession, "EMPRESA", "\\ENE\\", "A900000", "A", "20241231", "BNCH",
                                       "20240315", "000001", "CLAVES-BENCH"});
   std::string answer;
+  ips::bench::RecordTally tally;
   for (auto _ : state) {
     state.PauseTiming();
     lay_split(vouchers, patients);
     state.ResumeTiming();
     answer = bench::call_module(g_batch, "invoice-generate-batch", request, g_dir + "/pages");
   }
+  ips::bench::report_record_rates(state, tally);
   // The last new key: one invoice per patient, numbered from 1.
   if (answer.find("\"A" + digits(patients, 6) + "\"") == std::string::npos) die("split: " + answer.substr(0, 300));
   state.counters["vouchers"] = vouchers;

@@ -19,6 +19,7 @@
 #include "bench/bench_root.h"
 #include "bench/posting_masters.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "vouchers/voucher_file.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-especialidad.h"
@@ -107,7 +108,9 @@ void run(benchmark::State& state, PFN_HTTPEXTENSIONPROC proc, const char* module
   const int size = kSizes[state.range(0)];
   const std::string datosh = bench::kSessionKey + "|EMPRESA|\\CONTROL\\|" + invoice(prefix, size) + "|BNCH";
   std::string body;
+  ips::bench::RecordTally tally;
   for (auto _ : state) body = bench::call_module(proc, module, datosh, g_dir + "/pages");
+  ips::bench::report_record_rates(state, tally);
   if (body.find(head) == std::string::npos) bench::die(std::string(module) + ": " + body.substr(0, 300));
   // Every run replaces the lines of the run before.
   const double lines = static_cast<double>(journal_lines(lot + digits(size, 6)));

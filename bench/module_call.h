@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/files/record_file.h"
+#include "platform/files/record_counts.h"
 #include "platform/web/ips_ecb.h"
 #include "platform/web/web_state.h"
 
@@ -37,6 +39,10 @@ inline PFN_HTTPEXTENSIONPROC load_module(const char* name) {
 }
 
 inline thread_local std::string* answer_body = nullptr;
+
+// The records the module calls of this thread read and wrote
+// (bench/record_rates.h reports them).
+inline thread_local files::RecordCounts module_call_counts;
 
 inline int keep_answer(IPS_ECB*, int, const char*, const void* body, size_t length) {
   answer_body->assign(static_cast<const char*>(body), length);
@@ -63,7 +69,11 @@ inline std::string call_module(PFN_HTTPEXTENSIONPROC proc, const char* module, c
   ecb.cbTotalBytes = body.size();
   ecb.lpszPagesDir = pages_dir.c_str();
   ecb.SendResponse = keep_answer;
+  const files::RecordCounts before = files::thread_record_counts();
   proc(&ecb);
+  const files::RecordCounts& after = files::thread_record_counts();
+  module_call_counts.read += after.read - before.read;
+  module_call_counts.written += after.written - before.written;
   web::release_state(&ecb);
   answer_body = nullptr;
   return answer;

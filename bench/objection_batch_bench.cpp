@@ -22,6 +22,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "vocabulary/fixed.h"
 #include "platform/common/settings.h"
 #include "platform/files/record_file.h"
@@ -101,7 +102,9 @@ void BM_ObjectionStateBatch(benchmark::State& state) {
   const Size& size = kSizes[state.range(0)];
   lay_objections(size);
   std::string body;
+  ips::bench::RecordTally tally;
   for (auto _ : state) body = bench::call_module(g_batch, kModule, kSession + "|EMPRESA|\\CONTROL\\|2", g_dir + "/pages");
+  ips::bench::report_record_rates(state, tally);
   if (body.find("PROCESO TERMINADO") == std::string::npos) die("the batch answered " + body.substr(0, 300));
   // The walk reached the last invoice: its header carries the objections.
   {

@@ -18,6 +18,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "vocabulary/fixed.h"
 #include "vouchers/voucher_file.h"
 #include "platform/common/settings.h"
@@ -148,9 +149,11 @@ void BM_OrderedVsBilledEveryPatient(benchmark::State& state) {
   const std::string fields =
       "id_paci=99&fecha_inicio=20240101&fecha_fin=20261231&tipo_formu=*&filtrar_hc_sin_fact=S&id_medico=&unserv=";
   std::string answer;
+  ips::bench::RecordTally tally;
   for (auto _ : state)
     answer = bench::call_module(g_report, "ordered-vs-billed-report", bench::kSessionKey + "|EMPRESA|\\CONTROL\\|BNCH",
                                 g_dir + "/pages", fields);
+  ips::bench::report_record_rates(state, tally);
   if (answer.find("\"formulado\"") == std::string::npos || answer.find("ACETAMINOFEN") == std::string::npos)
     die("the report answered " + answer.substr(0, 300));
   state.SetComplexityN(n);

@@ -21,6 +21,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "bench/patient_import_data.h"
 #include "vocabulary/fixed.h"
 #include "platform/common/settings.h"
@@ -75,6 +76,7 @@ void import_once() {
 }
 
 void BM_ImportTenThousandLines(benchmark::State& state) {
+  ips::bench::RecordTally tally;
   for (auto _ : state) {
     state.PauseTiming();
     put_records(kCompany + "KQ-PACIE.DAT", rec::ARCHIVO_PACIENTES, g_patients);
@@ -82,6 +84,7 @@ void BM_ImportTenThousandLines(benchmark::State& state) {
     state.ResumeTiming();
     import_once();
   }
+  ips::bench::report_record_rates(state, tally);
   // The answer: the opening line, one element per line, the closing ones.
   size_t lines = 0;
   for (char ch : g_body) lines += ch == '\n';

@@ -23,6 +23,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "vocabulary/fixed.h"
 #include "platform/common/settings.h"
 #include "platform/files/record_file.h"
@@ -106,12 +107,14 @@ void import_once(int lines) {
 
 void BM_ImportLines(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
+  ips::bench::RecordTally tally;
   for (auto _ : state) {
     state.PauseTiming();
     put_records(kCompany + "KQ-LIMICUP.DAT", rec::ARCHIVO_LIMI_CUP, {});
     state.ResumeTiming();
     import_once(lines);
   }
+  ips::bench::report_record_rates(state, tally);
   // The answer: the opening line, one entry per accepted line, the closing ones.
   size_t answered = 0;
   for (char ch : g_body) answered += ch == '\n';

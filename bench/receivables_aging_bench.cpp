@@ -16,6 +16,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-terceros.h"
@@ -99,7 +100,9 @@ void run(benchmark::State& state, const char* module, const std::string& items) 
   const int size = kSizes[state.range(0)];
   lay_headers(size);
   const std::string datosh = bench::kSessionKey + "|EMPRESA|\\CONTROL\\|BNCH|" + items;
+  ips::bench::RecordTally tally;
   for (auto _ : state) g_body = bench::call_module(procs[which], module, datosh, g_dir + "/pages");
+  ips::bench::report_record_rates(state, tally);
   if (g_body.find("TOTAL GENERAL") == std::string::npos && g_body.find("Plan obligatorio") == std::string::npos)
     bench::die(std::string(module) + ": " + g_body.substr(0, 300));
   state.SetComplexityN(size);

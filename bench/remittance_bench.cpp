@@ -14,6 +14,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "records/archivo-entidades.h"
 #include "records/archivo-envios.h"
 #include "records/archivo-numeracion.h"
@@ -70,8 +71,10 @@ void BM_RemittanceSave4500(benchmark::State& state) {
   // Invoices 1 to 4,500, none in a remittance yet.
   std::string lines;
   for (int k = 1; k <= kSaved; ++k) lines += (k > 1 ? "&LIN-" : "LIN-") + digits(k, 4) + "=A" + digits(k, 6);
+  ips::bench::RecordTally tally;
   for (auto _ : state)
     g_body = bench::call_module(g_editor, "remittance-editor", datosh("3", "7", ""), g_dir + "/pages", lines);
+  ips::bench::report_record_rates(state, tally);
   if (g_body.find("\"000001\"") == std::string::npos) bench::die("save: " + g_body.substr(0, 300));
   state.counters["invoices"] = kSaved;
   state.counters["invoices/s"] = benchmark::Counter(double(kSaved) * state.iterations(), benchmark::Counter::kIsRate);
@@ -79,8 +82,10 @@ void BM_RemittanceSave4500(benchmark::State& state) {
 BENCHMARK(BM_RemittanceSave4500)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RemittanceMonthList(benchmark::State& state) {
+  ips::bench::RecordTally tally;
   for (auto _ : state)
     g_body = bench::call_module(g_editor, "remittance-editor", datosh("2", " ", "20300301"), g_dir + "/pages");
+  ips::bench::report_record_rates(state, tally);
   if (g_body.find("\"FACT\"") == std::string::npos) bench::die("list: " + g_body.substr(0, 300));
   state.counters["headers"] = kHeaders;
   state.counters["listed"] = kHeaders / 12;

@@ -9,6 +9,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "vocabulary/fixed.h"
 #include "records/archivo-numeracion.h"
 
@@ -45,12 +46,14 @@ template <class Lay>
 std::string run_rips_step(benchmark::State& state, PFN_HTTPEXTENSIONPROC step, const char* module,
                           const std::string& datosh, const std::string& dir, Lay lay) {
   std::string body;
+  RecordTally tally;
   for (auto _ : state) {
     state.PauseTiming();
     lay();
     state.ResumeTiming();
     body = call_module(step, module, datosh, dir + "/pages");
   }
+  report_record_rates(state, tally);
   return body;
 }
 

@@ -1,16 +1,18 @@
 // The record-file runtime beside its anchors on one workload: 100,000
 // records of 2,000 bytes (a 12-byte prime key, a 10-byte alternate key with
 // duplicates), written in key order, read by key in a fixed random order,
-// read through in key order, and read and rewritten in the random order with
-// a commit every 1,000.  The same four on plain SQLite (one statement per
-// operation, the runtime's table shape) and, when it is given, on the COBOL
-// compiler's indexed files (bench/indexed-anchor.cob, compiled by
-// bench/side-by-side.sh).  Prints microseconds per operation, CPU and wall,
-// and the runtime's speed as a multiple of the COBOL runtime's (>= 1: at
-// least as fast).
+// read through in key order, and 20,000 records (--rewrites) read and
+// rewritten in the random order, with a commit every 1,000 and again in one
+// transaction (no commit of the program's own: the runtime still commits
+// every kChangesPerCommit changes, the COBOL runtime not at all).  The same
+// on plain SQLite (one statement per operation, the runtime's table shape)
+// and, when it is given, on the COBOL compiler's indexed files
+// (bench/indexed-anchor.cob, compiled by bench/side-by-side.sh).  Prints
+// microseconds per operation, CPU and wall, and the runtime's speed as a
+// multiple of the COBOL runtime's (>= 1: at least as fast).
 //
-// usage: bench-runtime_compare [--records N] [--anchor PROGRAM] [--dir DIR]
-//                              [--only write|read|scan|rewrite]
+// usage: bench-runtime_compare [--records N] [--rewrites N] [--anchor PROGRAM] [--dir DIR]
+//                              [--only write|read|scan|rewrite|rewrite1]
 // --only runs one operation of the record files (and of the anchor, when it
 // is given) on the files an earlier run left in --dir, for perf and strace;
 // write makes them.
@@ -42,6 +44,7 @@ namespace fs = std::filesystem;
 constexpr uint32_t kLength = 2000;
 constexpr int kPerCommit = 1000;
 int g_records = 100000;
+int g_rewrites = 20000;
 
 FileSpec spec() {
   FileSpec s;
@@ -134,18 +137,18 @@ void ours_scan() {
   f.close();
 }
 
-void ours_rewrite() {
+void ours_rewrite(bool commits) {
   RequestScope scope;
   RecordFile f(spec());
   if (!f.open(kName, OpenMode::InputOutput).ok()) die("open i-o");
   Order o;
   std::string r;
-  for (int i = 0; i < g_records; ++i) {
+  for (int i = 0; i < g_rewrites; ++i) {
     fill(&r, o.next());
     if (!f.read(r.data()).ok()) die("read");
     r[100] = 'x';
     if (!f.rewrite(r.data()).successful()) die("rewrite");
-    if ((i + 1) % kPerCommit == 0 && !scope.commit().ok()) die("commit");
+    if (commits && (i + 1) % kPerCommit == 0 && !scope.commit().ok()) die("commit");
   }
   if (!f.close().ok()) die("close");
 }
@@ -223,14 +226,14 @@ void plain_scan(const std::string& path) {
   if (n != g_records) die("plain scan read " + std::to_string(n));
 }
 
-void plain_rewrite(const std::string& path) {
+void plain_rewrite(const std::string& path, bool commits) {
   Plain p(path);
   sqlite3_stmt* sel = p.prep("SELECT data FROM records WHERE k0 = ?1");
   sqlite3_stmt* upd = p.prep("UPDATE records SET data = ?2 WHERE k0 = ?1");
   Order o;
   std::string r;
   p.exec("BEGIN");
-  for (int i = 0; i < g_records; ++i) {
+  for (int i = 0; i < g_rewrites; ++i) {
     fill(&r, o.next());
     sqlite3_bind_blob(sel, 1, r.data(), 12, SQLITE_STATIC);
     if (sqlite3_step(sel) != SQLITE_ROW) die("plain read");
@@ -241,7 +244,7 @@ void plain_rewrite(const std::string& path) {
     sqlite3_bind_blob(upd, 2, r.data(), kLength, SQLITE_STATIC);
     if (sqlite3_step(upd) != SQLITE_DONE) die("plain rewrite");
     sqlite3_reset(upd);
-    if ((i + 1) % kPerCommit == 0) p.exec("COMMIT; BEGIN");
+    if (commits && (i + 1) % kPerCommit == 0) p.exec("COMMIT; BEGIN");
   }
   p.exec("COMMIT");
   sqlite3_finalize(sel);
@@ -250,11 +253,12 @@ void plain_rewrite(const std::string& path) {
 
 // ---- the COBOL runtime -----------------------------------------------------------
 
-// Runs the anchor program once; its CPU and wall time per operation.
-Cost anchor(const std::string& program, const char* mode, const std::string& file) {
-  std::string count = std::to_string(g_records);
+// Runs the anchor program once, `ops` operations; its CPU and wall time per
+// operation.
+Cost anchor(const std::string& program, const char* mode, const std::string& file, int ops) {
+  std::string count = std::to_string(g_records), operations = std::to_string(ops);
   std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(mode),
-                             const_cast<char*>(file.c_str()), count.data(), nullptr};
+                             const_cast<char*>(file.c_str()), count.data(), operations.data(), nullptr};
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
@@ -269,7 +273,7 @@ Cost anchor(const std::string& program, const char* mode, const std::string& fil
   posix_spawn_file_actions_destroy(&fa);
   double cpu = static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
                static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-  return {cpu * 1e6 / g_records, wall * 1e6 / g_records};
+  return {cpu * 1e6 / ops, wall * 1e6 / ops};
 }
 
 }  // namespace
@@ -279,12 +283,14 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--records" && i + 1 < argc) g_records = std::atoi(argv[++i]);
+    else if (a == "--rewrites" && i + 1 < argc) g_rewrites = std::atoi(argv[++i]);
     else if (a == "--anchor" && i + 1 < argc) anchor_program = argv[++i];
     else if (a == "--dir" && i + 1 < argc) dir = argv[++i];
     else if (a == "--only" && i + 1 < argc) only = argv[++i];
-    else die("usage: bench-runtime_compare [--records N] [--anchor PROGRAM] [--dir DIR] [--only OPERATION]");
+    else die("usage: bench-runtime_compare [--records N] [--rewrites N] [--anchor PROGRAM] [--dir DIR] [--only OPERATION]");
   }
   if (g_records < kPerCommit) die("--records: at least 1000");
+  if (g_rewrites < 1) die("--rewrites: at least 1");
   bool own_dir = dir.empty();
   if (!only.empty() && own_dir) die("--only needs --dir");
   if (own_dir) {
@@ -301,33 +307,40 @@ int main(int argc, char** argv) {
     const char* name;
     Cost cobol, plain, ours;
   };
-  std::vector<Row> rows = {{"write", {}, {}, {}}, {"read by key", {}, {}, {}}, {"read next", {}, {}, {}},
-                           {"read + rewrite", {}, {}, {}}};
+  constexpr int kModes = 5;
+  std::vector<Row> rows = {{"write", {}, {}, {}},
+                           {"read by key", {}, {}, {}},
+                           {"read next", {}, {}, {}},
+                           {"rewrite, commit 1,000", {}, {}, {}},
+                           {"rewrite, one trans.", {}, {}, {}}};
   const std::string plain = dir + "/plain.db";
   const std::string cob = dir + "/anchor.dat";
   const bool with_anchor = !anchor_program.empty();
-  const char* modes[] = {"write", "read", "scan", "rewrite"};
-  std::function<void()> ours[] = {ours_write, ours_read, ours_scan, ours_rewrite};
-  std::function<void()> plains[] = {[&] { plain_write(plain); }, [&] { plain_read(plain); },
-                                    [&] { plain_scan(plain); }, [&] { plain_rewrite(plain); }};
+  const char* modes[kModes] = {"write", "read", "scan", "rewrite", "rewrite1"};
+  const int ops[kModes] = {g_records, g_records, g_records, g_rewrites, g_rewrites};
+  std::function<void()> ours[kModes] = {ours_write, ours_read, ours_scan, [] { ours_rewrite(true); },
+                                        [] { ours_rewrite(false); }};
+  std::function<void()> plains[kModes] = {[&] { plain_write(plain); }, [&] { plain_read(plain); },
+                                          [&] { plain_scan(plain); }, [&] { plain_rewrite(plain, true); },
+                                          [&] { plain_rewrite(plain, false); }};
   bool known = only.empty();
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < kModes; ++k) {
     if (!only.empty()) {
       if (only != modes[k]) continue;
       known = true;
     }
-    if (with_anchor) rows[k].cobol = anchor(anchor_program, modes[k], cob);
-    if (only.empty()) rows[k].plain = timed(plains[k], g_records);
-    rows[k].ours = timed(ours[k], g_records);
+    if (with_anchor) rows[k].cobol = anchor(anchor_program, modes[k], cob, ops[k]);
+    if (only.empty()) rows[k].plain = timed(plains[k], ops[k]);
+    rows[k].ours = timed(ours[k], ops[k]);
   }
   close_all();
-  if (!known) die("--only: write, read, scan or rewrite");
+  if (!known) die("--only: write, read, scan, rewrite or rewrite1");
 
-  std::printf("runtime: %d records of %u bytes, a commit every %d writes (us per operation, CPU / wall)\n",
-              g_records, kLength, kPerCommit);
-  std::printf("%-16s %17s %17s %17s %15s\n", "operation", "COBOL runtime", "plain SQLite", "record files",
+  std::printf("runtime: %d records of %u bytes, %d rewrites, a commit every %d writes (us per operation, CPU / wall)\n",
+              g_records, kLength, g_rewrites, kPerCommit);
+  std::printf("%-22s %17s %17s %17s %15s\n", "operation", "COBOL runtime", "plain SQLite", "record files",
               "vs COBOL");
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < kModes; ++k) {
     const Row& r = rows[k];
     if (!only.empty() && only != modes[k]) continue;
     char cobol[32] = "-", ratio[32] = "-", plain_cost[32] = "-";
@@ -337,7 +350,7 @@ int main(int argc, char** argv) {
       std::snprintf(ratio, sizeof ratio, "%5.2fx / %5.2fx", r.cobol.cpu_us / r.ours.cpu_us,
                     r.cobol.wall_us / r.ours.wall_us);
     }
-    std::printf("%-16s %17s %17s %7.1f / %7.1f %15s\n", r.name, cobol, plain_cost, r.ours.cpu_us, r.ours.wall_us,
+    std::printf("%-22s %17s %17s %7.1f / %7.1f %15s\n", r.name, cobol, plain_cost, r.ours.cpu_us, r.ours.wall_us,
                 ratio);
   }
   if (own_dir) fs::remove_all(dir);

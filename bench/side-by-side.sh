@@ -9,28 +9,33 @@
 #         city-code-lookup and patient-record-lookup, patient-full-record, the
 #         list patient-search-list, and the save procedure-save (modify).
 #         Printed: the host's CPU microseconds per request (the stable figure
-#         on a shared machine), its ratio to the fixed page, requests/s, p99.
+#         on a shared machine), its ratio to the fixed page of the same round,
+#         requests/s, p99: medians of --rounds rounds, the builds taking turns
+#         in each round.
 #   runtime: bench-runtime_compare, the record runtime's write, keyed read,
 #         read next and rewrite on 100,000 records of 2,000 bytes, beside
 #         plain SQLite and, where cobc is installed, the COBOL compiler's
 #         indexed files (bench/indexed-anchor.cob).
 #   batch: the patient import at 10,000 and 100,000 lines (cost per line,
 #         largest journal), and a list of 100,000 patients over HTTP (the
-#         host's peak memory while it answers, the answer's size).
+#         host's peak memory while it answers, resident and anonymous, the
+#         answer's size).
 #
-# usage: bench/side-by-side.sh [--duration 10s] [--records 100000] [--skip http,runtime,batch]
-#                              BUILD [BUILD ...]
+# usage: bench/side-by-side.sh [--duration 10s] [--rounds 3] [--records 100000]
+#                              [--skip http,runtime,batch] BUILD [BUILD ...]
 # Each BUILD is a build folder of `make bench` (ips-host, ips-data, modules/,
 # test-modules/fixed-page.so, bench-*).  Default: build.
 set -euo pipefail
 
 duration=10s
+rounds=3
 records=100000
 skip=,
 while [[ $# -gt 0 && $1 == --* ]]; do
   case $1 in
     --duration) duration=$2; shift 2 ;;
     --records) records=$2; shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
     --skip) skip=",$2,"; shift 2 ;;
     *) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
@@ -100,12 +105,14 @@ requests=(
   "procedure-save (modify)|procedure-save|$session|EMPRESA|01|8|871121|RADIOGRAFIA DE TORAX PA O AP Y LATERAL|3|RXTOR|15|1|1|N|N|0001|0|120|A| |N| |0|0|28150502001|800130907|41250500001|43120500001|48050500001|01|02|ADMI|20240115|0830|OPE2|20240302|1116"
 )
 
+# median N...: the middle value (the mean of the two middle ones).
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
 declare -A cpu rps p99
 http_runs() {
-  local build=$1 col=$2
+  local build=$1 col=$2 round=$3
   local root=$work/root-$col
-  rm -rf "$root"
-  "$build/ips-data" --root "$root" demo >/dev/null
+  if [[ ! -d $root ]]; then "$build/ips-data" --root "$root" demo >/dev/null; fi
   start_host "$build" "$root"
   local entry name module datosh body out c0 c1 n check
   for entry in "${requests[@]}"; do
@@ -123,9 +130,9 @@ http_runs() {
     c1=$(cpu_ticks "$host_pid")
     n=$(awk '/requests in/ {print $1}' <<<"$out")
     if grep -q 'Non-2xx' <<<"$out"; then echo "$name: $(grep 'Non-2xx' <<<"$out")" >&2; fi
-    cpu[$col,$name]=$(awk -v c=$((c1 - c0)) -v n="$n" -v t="$tick" 'BEGIN {printf "%.0f", c * 1e6 / t / n}')
-    rps[$col,$name]=$(awk '/^Requests\/sec:/ {printf "%.0f", $2}' <<<"$out")
-    p99[$col,$name]=$(awk '$1 == "99%" {print $2}' <<<"$out")
+    cpu[$round,$col,$name]=$(awk -v c=$((c1 - c0)) -v n="$n" -v t="$tick" 'BEGIN {printf "%.1f", c * 1e6 / t / n}')
+    rps[$round,$col,$name]=$(awk '/^Requests\/sec:/ {printf "%.0f", $2}' <<<"$out")
+    p99[$round,$col,$name]=$(awk '$1 == "99%" {v = $2; if (v ~ /us$/) v = v / 1000; else if (v ~ /ms$/) v = v + 0; else if (v ~ /s$/) v = v * 1000; print v}' <<<"$out")
   done
   stop_host
 }
@@ -136,16 +143,37 @@ if [[ $skip != *,runtime,* ]] && command -v cobc >/dev/null; then
   cobc -x -O2 -o "$anchor" "$here/indexed-anchor.cob"
 fi
 
+# The host's peak memory while one request runs: VmHWM (resident, file
+# pages of the mapped files included) from the kernel, and the anonymous
+# memory (RssAnon: the heap and the stacks, what the answer itself costs)
+# sampled every 10 ms.
+peak_anon_kb=0
+sample_anon() {
+  local pid=$1 v
+  peak_anon_kb=0
+  while kill -0 "$pid" 2>/dev/null; do
+    v=$(awk '/^RssAnon/ {print $2}' "/proc/$host_pid/status" 2>/dev/null || true)
+    if ((${v:-0} > peak_anon_kb)); then peak_anon_kb=${v:-0}; fi
+    sleep 0.01
+  done
+}
+
 declare -A runtime_out batch_out
+for ((round = 1; round <= rounds; round++)); do
+  for i in "${!builds[@]}"; do
+    b=${builds[$i]}
+    echo "== round $round, build $((i + 1)): $b" >&2
+    if [[ $skip != *,http,* ]]; then http_runs "$b" "$i" "$round"; fi
+    if [[ $skip != *,runtime,* ]]; then
+      runtime_out[$round,$i]=$("$b/bench-runtime_compare" --records "$records" ${anchor:+--anchor "$anchor"} --dir "$work/rt-$i")
+      rm -rf "$work/rt-$i"
+    fi
+  done
+done
 for i in "${!builds[@]}"; do
   b=${builds[$i]}
-  echo "== build $((i + 1)): $b" >&2
-  if [[ $skip != *,http,* ]]; then http_runs "$b" "$i"; fi
-  if [[ $skip != *,runtime,* ]]; then
-    runtime_out[$i]=$("$b/bench-runtime_compare" --records "$records" ${anchor:+--anchor "$anchor"} --dir "$work/rt-$i")
-    rm -rf "$work/rt-$i"
-  fi
   if [[ $skip != *,batch,* ]]; then
+    echo "== batch, build $((i + 1)): $b" >&2
     out=$( (cd "$b" && ./bench-batch_scale import 10000 && ./bench-batch_scale import 100000) )
     root=$work/big-$i
     "$b/ips-data" --root "$root" demo >/dev/null
@@ -154,12 +182,18 @@ for i in "${!builds[@]}"; do
     body="datosh=$(urlencode "$session|EMPRESA|\\CONTROL\\")"
     echo 5 >"/proc/$host_pid/clear_refs" 2>/dev/null || true
     before=$(awk '/^VmHWM/ {print $2}' "/proc/$host_pid/status")
-    t=$(curl -s -o "$work/big" -w '%{time_total}' --data-binary "$body" "http://127.0.0.1:$port/patient-search-list")
+    before_anon=$(awk '/^RssAnon/ {print $2}' "/proc/$host_pid/status")
+    curl -s -o "$work/big" -w '%{time_total}' --data-binary "$body" "http://127.0.0.1:$port/patient-search-list" >"$work/big-time" &
+    curl_pid=$!
+    sample_anon "$curl_pid"
+    wait "$curl_pid"
+    t=$(cat "$work/big-time")
     peak=$(awk '/^VmHWM/ {print $2}' "/proc/$host_pid/status")
     size=$(stat -c %s "$work/big")
-    out+=$'\n'$(printf 'list of 100,000 patients: %.1f MB answer in %.2f s, host peak %.0f MB (%.0f MB before it)' \
+    out+=$'\n'$(printf 'list of 100,000 patients: %.1f MB answer in %.2f s, host peak %.0f MB resident (%.0f MB before it), %.1f MB anonymous (%.1f MB before it)' \
       "$(awk -v s="$size" 'BEGIN {print s / 1e6}')" "$t" "$(awk -v k="$peak" 'BEGIN {print k / 1024}')" \
-      "$(awk -v k="$before" 'BEGIN {print k / 1024}')")
+      "$(awk -v k="$before" 'BEGIN {print k / 1024}')" "$(awk -v k="$peak_anon_kb" 'BEGIN {print k / 1024}')" \
+      "$(awk -v k="$before_anon" 'BEGIN {print k / 1024}')")
     stop_host
     rm -rf "$root" "$work/big"
     batch_out[$i]=$out
@@ -172,26 +206,51 @@ echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 for i in "${!builds[@]}"; do echo "build $((i + 1)): ${builds[$i]}"; done
 if [[ $skip != *,http,* ]]; then
   echo
-  printf '%-26s' "HTTP (wrk -t4 -c64 -d$duration)"
-  for i in "${!builds[@]}"; do printf ' | %-32s' "build $((i + 1)): CPU-us (x fixed) req/s p99"; done
+  printf '%-26s' "HTTP (wrk -t4 -c64 -d$duration, medians of $rounds rounds)"
+  printf '\n%-26s' ""
+  for i in "${!builds[@]}"; do printf ' | %-38s' "build $((i + 1)): CPU-us (x fixed) req/s p99-ms"; done
   printf '\n'
   for entry in "${requests[@]}"; do
     name=${entry%%|*}
     printf '%-26s' "$name"
     for i in "${!builds[@]}"; do
-      base=${cpu[$i,fixed page]}
-      printf ' | %5s (%5s) %7s %8s' "${cpu[$i,$name]}" \
-        "$(awk -v a="${cpu[$i,$name]}" -v b="$base" 'BEGIN {printf "%.1fx", a / b}')" "${rps[$i,$name]}" "${p99[$i,$name]}"
+      c=() x=() r=() l=()
+      for ((round = 1; round <= rounds; round++)); do
+        c+=("${cpu[$round,$i,$name]}")
+        x+=("$(awk -v a="${cpu[$round,$i,$name]}" -v b="${cpu[$round,$i,fixed page]}" 'BEGIN {printf "%.3f", a / b}')")
+        r+=("${rps[$round,$i,$name]}")
+        l+=("${p99[$round,$i,$name]}")
+      done
+      printf ' | %7.1f (%5.2fx) %7.0f %8.2f' "$(median "${c[@]}")" "$(median "${x[@]}")" "$(median "${r[@]}")" \
+        "$(median "${l[@]}")"
     done
     printf '\n'
   done
-fi
-for i in "${!builds[@]}"; do
-  if [[ -n ${runtime_out[$i]:-} ]]; then
+  if ((${#builds[@]} > 1)); then
     echo
-    echo "build $((i + 1)) $(printf '%s\n' "${runtime_out[$i]}" | head -1)"
-    printf '%s\n' "${runtime_out[$i]}" | tail -n +2
+    echo "CPU ratio to the fixed page, each round (build 1 / build 2 / ...):"
+    for entry in "${requests[@]}"; do
+      name=${entry%%|*}
+      printf '%-26s' "$name"
+      for ((round = 1; round <= rounds; round++)); do
+        printf ' '
+        for i in "${!builds[@]}"; do
+          printf '%s%.2f' "$([[ $i -gt 0 ]] && echo /)" \
+            "$(awk -v a="${cpu[$round,$i,$name]}" -v b="${cpu[$round,$i,fixed page]}" 'BEGIN {print a / b}')"
+        done
+      done
+      printf '\n'
+    done
   fi
+fi
+for ((round = 1; round <= rounds; round++)); do
+  for i in "${!builds[@]}"; do
+    if [[ -n ${runtime_out[$round,$i]:-} ]]; then
+      echo
+      echo "round $round, build $((i + 1)) $(printf '%s\n' "${runtime_out[$round,$i]}" | head -1)"
+      printf '%s\n' "${runtime_out[$round,$i]}" | tail -n +2
+    fi
+  done
 done
 for i in "${!builds[@]}"; do
   if [[ -n ${batch_out[$i]:-} ]]; then

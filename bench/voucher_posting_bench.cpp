@@ -20,6 +20,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/posting_masters.h"
+#include "bench/record_rates.h"
 #include "frame/endpoint.h"
 #include "vouchers/voucher_file.h"
 #include "platform/web/ips_ecb.h"
@@ -178,7 +179,17 @@ size_t journal_lines() {
 void BM_VoucherPostingRoutine(benchmark::State& state) {
   const int size = kSizes[state.range(0)];
   std::string answer;
-  for (auto _ : state) answer = call_batch(size);
+  // The routine is called in this process: its records are counted as a
+  // module call's.
+  ips::bench::RecordTally tally;
+  for (auto _ : state) {
+    const files::RecordCounts before = files::thread_record_counts();
+    answer = call_batch(size);
+    const files::RecordCounts& after = files::thread_record_counts();
+    bench::module_call_counts.read += after.read - before.read;
+    bench::module_call_counts.written += after.written - before.written;
+  }
+  ips::bench::report_record_rates(state, tally);
   if (answer != "posted " + std::to_string(size)) bench::die("voucher-journal-posting: " + answer.substr(0, 300));
   const double lines = static_cast<double>(journal_lines());
   state.SetComplexityN(size);

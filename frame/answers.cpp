@@ -2,12 +2,16 @@
 // and the error exit.
 #include "frame/frame.h"
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "frame/builds.h"
 #include "frame/frame_pages.h"
 #include "frame/json.h"
 #include "platform/common/log.h"
+#include "platform/web/web_state.h"
 
 namespace ips {
 
@@ -115,12 +119,36 @@ void Request::answer_message_page(std::string_view error, std::string_view messa
   send(build().message_page);
 }
 
-void Request::line(std::string_view text) { set_repeat("datosrecibidos", fit(text, 1024)); }
+// A list line goes straight into the answer's conversion: what
+// COBW3_SET_REPEAT keeps of the 1024-character area (the text without its
+// trailing blanks and NULs), without the copies through the block.
+void Request::line(std::string_view text) {
+  text = text.substr(0, std::min<size_t>(text.size(), 1024));
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  size_t n = text.size();
+  while (n >= 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + n - 8, 8);
+    if (w != kBlanks && w != 0) break;
+    n -= 8;
+  }
+  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
+  web::RequestState* state = web::state_of(block_.ecb);
+  if (!state) throw WebCallFailed{IPS_WHERE, "the block is bound to no request"};
+  try {
+    state->add_repeat("datosrecibidos", text.substr(0, n));
+  } catch (const std::bad_alloc&) {
+    throw WebCallFailed{IPS_WHERE, "no memory"};
+  } catch (const std::exception& e) {
+    throw WebCallFailed{IPS_WHERE, e.what()};
+  }
+  repeats_sent_ = true;
+}
 
 void Request::star_line(std::string_view text) {
   std::string l = fit(text, 1024);
   star_quotes(l);
-  set_repeat("datosrecibidos", l);
+  line(l);
 }
 
 void Request::end_list() {

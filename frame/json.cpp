@@ -1,5 +1,7 @@
 #include "frame/json.h"
 
+#include <algorithm>
+
 #include "vocabulary/fixed.h"
 #include "vocabulary/record.h"
 
@@ -49,6 +51,9 @@ std::string latin1_enye_to_cp850(std::string_view value) {
 }
 
 JsonElement& JsonElement::pair(std::string_view key, std::string_view value, size_t width, Spacing s) {
+  // The pair is appended in place, the value converted as it is copied: an
+  // element of a hundred pairs is built without a string of its own per pair.
+  if (text_.empty()) text_.reserve(1024);
   if (!text_.empty())
     text_ += ',';
   else if (!continued_)
@@ -59,13 +64,27 @@ JsonElement& JsonElement::pair(std::string_view key, std::string_view value, siz
   text_ += "\":";
   text_.append(s.after_colon, ' ');
   text_ += '"';
-  std::string v = fit(value, width);
+  const size_t n = std::min(value.size(), width);
+  const size_t at = text_.size();
+  text_.append(value.data(), n);
+  text_.append(width - n, ' ');
+  char* v = text_.data() + at;
   switch (values_) {
-    case Values::Json: v = json_text(v); break;
-    case Values::NulAsBlank: replace_all(v, '\0', ' '); break;
+    case Values::Json:
+      for (size_t i = 0; i < n; ++i) {
+        const unsigned char u = static_cast<unsigned char>(v[i]);
+        if (u == '\\')
+          v[i] = '/';
+        else if (u == '"' || u < 0x20 || u == 0x7F)
+          v[i] = ' ';
+      }
+      break;
+    case Values::NulAsBlank:
+      for (size_t i = 0; i < n; ++i)
+        if (v[i] == '\0') v[i] = ' ';
+      break;
     case Values::AsStored: break;
   }
-  text_ += v;
   text_ += '"';
   return *this;
 }
@@ -77,6 +96,10 @@ JsonElement& JsonElement::pair(std::string_view key, const Record& r, const Fiel
 JsonElement& JsonElement::literal(std::string_view t) {
   text_ += t;
   return *this;
+}
+
+std::string one_element_list(std::string_view name, const JsonElement& e) {
+  return "{\"" + std::string(name) + "\":[" + e.closed() + "]}";
 }
 
 }  // namespace ips

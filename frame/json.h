@@ -67,6 +67,11 @@ class JsonElement {
 
   // "KEY":"value", the value at `width`; the first pair opens the element.
   JsonElement& pair(std::string_view key, std::string_view value, size_t width, Spacing s = {});
+  // "KEY":"value", the value at its own width (a text the endpoint built
+  // to its form: an edited amount, a number, an empty value).
+  JsonElement& pair(std::string_view key, std::string_view value, Spacing s = {}) {
+    return pair(key, value, value.size(), s);
+  }
   // A record field, as stored, at the field's width.
   JsonElement& pair(std::string_view key, const Record& r, const Field& f, Spacing s = {});
   // A literal of the element's own (a nested list's "[" and "]", a pair
@@ -74,10 +79,20 @@ class JsonElement {
   JsonElement& literal(std::string_view text);
 
   // The element closed with "}".
-  std::string closed() const { return text_ + '}'; }
+  std::string closed() const {
+    std::string t;
+    t.reserve(text_.size() + 2);
+    t += text_;
+    t += '}';
+    return t;
+  }
   // The element closed and followed by the separator: "," between elements,
   // a blank after the last one.
-  std::string text(char separator = ',') const { return closed() + separator; }
+  std::string text(char separator = ',') const {
+    std::string t = closed();
+    t += separator;
+    return t;
+  }
   // The pairs so far, neither closed nor followed by a separator (an element
   // sent over several lines).
   const std::string& pairs() const { return text_; }
@@ -88,5 +103,8 @@ class JsonElement {
   bool continued_ = false;
   std::string text_;
 };
+
+// A list of one element on one line: {"NAME":[{...}]}.
+std::string one_element_list(std::string_view name, const JsonElement& e);
 
 }  // namespace ips

@@ -1,5 +1,7 @@
 #include "frame/list.h"
 
+#include <algorithm>
+
 namespace ips {
 
 JsonList::JsonList(Request& req, std::string_view name, ListForm form) : req_(req), form_(form) {
@@ -13,17 +15,22 @@ JsonList JsonList::opened_with(Request& req, std::string_view opening, ListForm 
 }
 
 void JsonList::send(std::string_view line) {
+  if (!form_.convert) {
+    req_.line(line.substr(0, std::min(line.size(), form_.line_width)));
+    return;
+  }
   std::string l = fit(line, form_.line_width);
-  req_.line(form_.convert ? form_.convert(l) : l);
+  form_.convert(l);
+  req_.line(l);
 }
 
-void JsonList::add_line(std::string_view line) {
+void JsonList::add_line(std::string&& line) {
   if (!form_.last_without_comma) {
     send(line);
     return;
   }
   if (held_) send(*held_);
-  held_ = std::string(line);
+  held_ = std::move(line);
 }
 
 void JsonList::close_line(std::string_view closing, std::string_view end) {

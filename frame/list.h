@@ -31,8 +31,9 @@ struct ListForm {
   // last element carries a blank instead of the comma and no closing element
   // follows it.
   bool last_without_comma = false;
-  // A conversion of every line before it is sent (KQ-LETTER's answer line).
-  std::string (*convert)(std::string_view line) = nullptr;
+  // A conversion of every line before it is sent (KQ-LETTER's answer line),
+  // made in place on the line at the list's width.
+  void (*convert)(std::string& line) = nullptr;
 };
 
 class JsonList {
@@ -45,7 +46,8 @@ class JsonList {
   // One element followed by ",".
   void add(const JsonElement& e) { add_line(e.text(',')); }
   // One element line as built by the endpoint (its separator included).
-  void add_line(std::string_view line);
+  void add_line(std::string_view line) { add_line(std::string(line)); }
+  void add_line(std::string&& line);
   // The closing: the blank (or otherwise fixed) closing element followed by a
   // blank, then "]}" (or the list's own end, "]}]}" after an element that
   // opens a nested list).

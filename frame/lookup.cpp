@@ -24,15 +24,16 @@ namespace {
 
 NameField file_name(Request& req, const Lookup& lookup) {
   if (lookup.under == Root::PatientFile) return req.patient_name();
+  const std::string_view relative = lookup.file ? std::string_view(lookup.file) : lookup.layout->default_name;
   if (lookup.every_slash) {
     NameField n = req.server_name(lookup.name_width);
     n.put_at_first_blank('\\');
     if (lookup.under == Root::Company) n.append_item(req.company_dir());
-    n.append(lookup.file);
+    n.append(relative);
     return n;
   }
-  return lookup.under == Root::Company ? req.company_name(lookup.file, lookup.name_width)
-                                       : req.data_name(lookup.file, lookup.name_width);
+  return lookup.under == Root::Company ? req.company_name(relative, lookup.name_width)
+                                       : req.data_name(relative, lookup.name_width);
 }
 
 }  // namespace

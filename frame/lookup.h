@@ -2,7 +2,7 @@
 // "00" and the record's fields, or "01" and blanks of the same widths.  A
 // lookup module is a table:
 //
-//   const Lookup kCities{.layout = &rec::ARCHIVO_CIUDAD, .file = "PROG\\DATOS\\KQ-ARCHCIUD.DAT",
+//   const Lookup kCities{.layout = &rec::ARCHIVO_CIUDAD,
 //                        .under = Root::Data, .name_width = 100, .code = {"code", 5},
 //                        .answer = {{rec::ciudad::NOMBRE}}};
 //   const Endpoint kCityCodeLookup = lookup_endpoint("city-code-lookup-legacy", kLookupFrame, kCities);
@@ -56,7 +56,8 @@ enum class StatusAt { First, Last };
 
 struct Lookup {
   const Layout* layout;
-  const char* file;           // the file's name under its root
+  // The file's name under its root; none: the layout's declared name.
+  const char* file = nullptr;
   Root under = Root::Data;
   size_t name_width = 100;    // the name field's width (70 or 100)
   Item code;                  // the code item: its width, and whether it is a number

@@ -200,6 +200,9 @@ inline constexpr Field MOTIVO_CONSUL_RIPS = text(17135, 190, "motivo_consul_rips
 
 // ---- the 140 service lines, 92 bytes each ----
 inline constexpr int kLines = 140;
+// The item lines: the first 30, the ones billing, printing, posting and
+// the reports walk (the capture keeps the rest for its own use).
+inline constexpr int kItemLines = 30;
 inline constexpr uint32_t kLineSize = 92;
 constexpr uint32_t line_at(int n) { return 57 + kLineSize * static_cast<uint32_t>(n - 1); }
 constexpr Field ALM(int n) { return text(line_at(n) + 0, 5, "alm"); }

@@ -13,10 +13,17 @@
 
 namespace ips::routines {
 
+// Every parameter blank: a block without a return code of its own, or whose
+// caller sets its other starting values after.
 template <class Block>
-void blank_block(Block& b) {
+void blank_fields(Block& b) {
   static_assert(std::is_standard_layout_v<Block> && std::is_trivially_copyable_v<Block>);
   std::memset(static_cast<void*>(&b), ' ', sizeof b);
+}
+
+template <class Block>
+void blank_block(Block& b) {
+  blank_fields(b);
   std::memcpy(b.code, "00", 2);
 }
 

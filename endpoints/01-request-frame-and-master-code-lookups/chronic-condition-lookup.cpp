@@ -6,7 +6,7 @@
 namespace {
 using namespace ips;
 
-const Lookup kConditions{.layout = &rec::PATOLOGIAS_CRONICAS, .file = "PROG\\DATOS\\KQ-CRONI.DAT", .name_width = 70,
+const Lookup kConditions{.layout = &rec::PATOLOGIAS_CRONICAS, .name_width = 70,
                          .code = {"code", 3}, .answer = {{rec::cronicas::DESCRIPCION}}};
 const Endpoint kChronicConditionLookup =
     lookup_endpoint("chronic-condition-lookup-legacy", kLookupFrame, kConditions);

@@ -6,9 +6,9 @@
 namespace {
 using namespace ips;
 
-const Lookup kCities{.layout = &rec::ARCHIVO_CIUDAD, .file = "PROG\\DATOS\\KQ-ARCHCIUD.DAT", .name_width = 100,
+const Lookup kCities{.layout = &rec::ARCHIVO_CIUDAD, .name_width = 100,
                      .code = {"code", 5}, .answer = {{rec::ciudad::NOMBRE}, {rec::ciudad::INDICADOR}}};
-const Lookup kCitiesLegacy{.layout = &rec::ARCHIVO_CIUDAD, .file = "PROG\\DATOS\\KQ-ARCHCIUD.DAT",
+const Lookup kCitiesLegacy{.layout = &rec::ARCHIVO_CIUDAD, 
                            .name_width = 100, .code = {"code", 5}, .answer = {{rec::ciudad::NOMBRE}}};
 const Endpoint kCityCodeLookup = lookup_endpoint("city-code-lookup-legacy", kLookupFrame, kCities);
 const Endpoint kCityCodeLookupLegacy =

@@ -6,7 +6,7 @@
 namespace {
 using namespace ips;
 
-const Lookup kCountries{.layout = &rec::ARCHIVO_PAISES_RIPS, .file = "PROG\\DATOS\\KQ-PAIRIP.DAT", .name_width = 70,
+const Lookup kCountries{.layout = &rec::ARCHIVO_PAISES_RIPS, .name_width = 70,
                         .code = {"code", 3}, .answer = {{rec::paises::NOMBRE}}};
 const Endpoint kCountryCodeLookup = lookup_endpoint("country-code-lookup-legacy", kLookupFrame, kCountries);
 const Endpoint kCountryCodeLookupLegacy = lookup_endpoint("country-code-lookup-legacy", kLookupFrame2020, kCountries);

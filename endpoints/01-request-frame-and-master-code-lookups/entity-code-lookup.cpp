@@ -6,7 +6,7 @@
 namespace {
 using namespace ips;
 
-const Lookup kEntities{.layout = &rec::ARCHIVO_ENTIDADES, .file = "PROG\\DATOS\\KQ-ARCHENT.DAT", .name_width = 100,
+const Lookup kEntities{.layout = &rec::ARCHIVO_ENTIDADES, .name_width = 100,
                        .code = {"code", 6},
                        .answer = {{rec::entidades::NOMBRE}, {rec::entidades::NIT, true}, {rec::entidades::DV}}};
 const Endpoint kEntityCodeLookup = lookup_endpoint("entity-code-lookup-legacy", kLookupFrame, kEntities);

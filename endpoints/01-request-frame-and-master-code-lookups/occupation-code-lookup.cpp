@@ -6,7 +6,7 @@
 namespace {
 using namespace ips;
 
-const Lookup kOccupations{.layout = &rec::ARCHIVO_OCUPACIONES, .file = "PROG\\DATOS\\KQ-ARCHOCU.DAT",
+const Lookup kOccupations{.layout = &rec::ARCHIVO_OCUPACIONES, 
                           .name_width = 70, .code = {"code", 4, true}, .answer = {{rec::ocupaciones::NOMBRE}}};
 const Endpoint kOccupationCodeLookup = lookup_endpoint("occupation-code-lookup-legacy", kLookupFrame, kOccupations);
 const Endpoint kOccupationCodeLookupLegacy =

@@ -6,7 +6,7 @@
 namespace {
 using namespace ips;
 
-const Lookup kClasses{.layout = &rec::ARCHIVO_CLASIPACI, .file = "\\CONTROL\\KQ-CLASPACI.DAT", .under = Root::Company,
+const Lookup kClasses{.layout = &rec::ARCHIVO_CLASIPACI, .under = Root::Company,
                       .name_width = 70, .code = {"code", 2}, .answer = {{rec::clasipaci::NOMBRE}}};
 const Endpoint kPatientClassLookup = lookup_endpoint("patient-class-lookup-legacy", kLookupFrame, kClasses);
 const Endpoint kPatientClassLookupLegacy = lookup_endpoint("patient-class-lookup-legacy", kLookupFrame2020, kClasses);

@@ -6,10 +6,10 @@
 namespace {
 using namespace ips;
 
-const Lookup kProfessionals{.layout = &rec::ARCHIVO_PROFESIONALES, .file = "\\CONTROL\\KQ-ARCHPROF.DAT",
+const Lookup kProfessionals{.layout = &rec::ARCHIVO_PROFESIONALES, 
                             .under = Root::Company, .name_width = 70, .code = {"code", 10, true},
                             .answer = {{rec::profesionales::NOMBRE}}};
-const Lookup kProfessionals2556{.layout = &rec::ARCHIVO_PROFESIONALES_2556, .file = "\\CONTROL\\KQ-ARCHPROF.DAT",
+const Lookup kProfessionals2556{.layout = &rec::ARCHIVO_PROFESIONALES_2556, 
                                 .under = Root::Company, .name_width = 70, .code = {"code", 10, true},
                                 .answer = {{rec::profesionales::NOMBRE_2556}}};
 const Endpoint kProfessionalCodeLookup =

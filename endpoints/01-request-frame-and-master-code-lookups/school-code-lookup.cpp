@@ -6,7 +6,7 @@
 namespace {
 using namespace ips;
 
-const Lookup kSchools{.layout = &rec::ARCHIVO_COLEGIOS, .file = "PROG\\DATOS\\KQ-COLEG.DAT", .name_width = 70,
+const Lookup kSchools{.layout = &rec::ARCHIVO_COLEGIOS, .name_width = 70,
                       .code = {"code", 12}, .answer = {{rec::colegios::DESCRIP}}};
 const Endpoint kSchoolCodeLookup = lookup_endpoint("school-code-lookup-legacy", kLookupFrame, kSchools);
 const Endpoint kSchoolCodeLookupLegacy = lookup_endpoint("school-code-lookup-legacy", kLookupFrame2020, kSchools);

@@ -8,9 +8,9 @@
 namespace {
 using namespace ips;
 
-const Lookup kThirdParties{.layout = &rec::ARCHIVO_TERCEROS, .file = "\\CONTROL\\KQ-ARCHTER.DAT", .under = Root::Company,
+const Lookup kThirdParties{.layout = &rec::ARCHIVO_TERCEROS, .under = Root::Company,
                            .name_width = 100, .code = {"code", 10}, .answer = {{rec::terceros::NOMBRE}}};
-const Lookup kThirdParties70{.layout = &rec::ARCHIVO_TERCEROS, .file = "\\CONTROL\\KQ-ARCHTER.DAT",
+const Lookup kThirdParties70{.layout = &rec::ARCHIVO_TERCEROS, 
                              .under = Root::Company, .name_width = 70, .code = {"code", 10},
                              .answer = {{rec::terceros::NOMBRE}}};
 const Endpoint kThirdPartyLookup = lookup_endpoint("third-party-lookup-legacy", kLookupFrame, kThirdParties);

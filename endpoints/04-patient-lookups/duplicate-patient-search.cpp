@@ -56,7 +56,7 @@ NameField patient_file(Request& req, const Build& b) {
   if (b.from_company_record) return req.patient_name();
   // "\\", the server-and-share item with every "/" as "\", "\", the company
   // directory and "\CONTROL\KQ-PACIE.DAT".
-  return req.company_name("\\CONTROL\\KQ-PACIE.DAT");
+  return req.company_name(rec::ARCHIVO_PACIENTES.default_name);
 }
 
 void work(Request& req, const Build& b) {

@@ -14,7 +14,7 @@ constexpr Item kPatient{"patient", 15};
 void work(Request& req) {
   // "\\", the server-and-share item with every "/" as "\", "\", the company
   // directory and "\CONTROL\KQ-PACIE.DAT", in a field that holds it whole.
-  File pacientes(req, rec::ARCHIVO_PACIENTES, req.company_name("\\CONTROL\\KQ-PACIE.DAT"));
+  File pacientes(req, rec::ARCHIVO_PACIENTES, req.company_name(rec::ARCHIVO_PACIENTES.default_name));
   pacientes.open_input();
 
   std::string answer;

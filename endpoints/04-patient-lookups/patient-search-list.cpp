@@ -22,9 +22,7 @@ constexpr Item kBase{"base", 2};
 constexpr Item kOperator{"operator", 4};
 
 // Every line goes through the answer-line conversion.
-std::string converted(std::string_view line) {
-  return routines::convert_answer_line(line, routines::line_form::kStandard);
-}
+void converted(std::string& line) { routines::convert_answer_line_in_place(line, routines::line_form::kStandard); }
 
 // The patient file: the company's, or under the base selector "RM" the file
 // of the same name on the second patient server.

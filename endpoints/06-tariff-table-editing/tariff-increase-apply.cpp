@@ -31,10 +31,17 @@ struct Line {
   char separator = ' ';
 
   std::string text() const {
-    return "{\"ESTADO\":\"" + status + "\",\"GRSERTAB\": \"" + group + "\",\"DESCRIPTAB\":\"" + description +
-           "\",\"CODTAB\": \"" + tariff + "\",\"CODSERTAB\":\"" + service + "\",\"FORMA_LIQ\":\"" + form +
-           "\",\"MONTO\":\"" + amount + "\",\"RESULTADO\":\"" + result + "\",\"MONTODES\":\"" + raised + "\"}" +
-           separator;
+    return JsonElement(Values::AsStored)
+        .pair("ESTADO", status)
+        .pair("GRSERTAB", group, {.after_colon = 1})
+        .pair("DESCRIPTAB", description)
+        .pair("CODTAB", tariff, {.after_colon = 1})
+        .pair("CODSERTAB", service)
+        .pair("FORMA_LIQ", form)
+        .pair("MONTO", amount)
+        .pair("RESULTADO", result)
+        .pair("MONTODES", raised)
+        .text(separator);
   }
 };
 

@@ -41,7 +41,7 @@ void check(Request& req) {
   start_at_source(req, tabla);
   // The description at its 25 characters: the closing quote is always the
   // 42nd character of the line.
-  std::string line = "{\"DESCRIPCION\":\"" + json_text(tarifas.rec.get(rec::tarifas::DESCRIP)) + "\"}";
+  std::string line = JsonElement().pair("DESCRIPCION", tarifas.rec, rec::tarifas::DESCRIP).closed();
   tarifas.close();
   tabla.close();
   req.line(line);

@@ -18,6 +18,7 @@
 
 #include "frame/amount_text.h"
 #include "frame/endpoint.h"
+#include "frame/json.h"
 #include "records/archivo-tablas.h"
 #include "records/archivo-tarifas.h"
 
@@ -49,7 +50,7 @@ void liquidation_form(Request& req) {
   if (!start_at_tariff(req, tablas)) req.fail_kq1("NO HAY TARIFA DE CIRUGIA");
   tablas.next();
   std::string form = unsigned_image(tablas.rec.get(rec::tablas::FORMA_LIQ));
-  req.line("{\"TABLACIRUGIA\":[{\"FORMALIQTAB\":\"" + form + "\"}]}");
+  req.line(one_element_list("TABLACIRUGIA", JsonElement(Values::AsStored).pair("FORMALIQTAB", form)));
   tablas.close();
   req.end_list();
 }

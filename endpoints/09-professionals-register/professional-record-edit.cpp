@@ -192,8 +192,8 @@ void work(Request& req) {
   fill_from_items(image, req, kLast, kLastFields);
   take_schedule(image, req);
 
-  File terceros(req, rec::ARCHIVO_TERCEROS, req.company_name("\\CONTROL\\KQ-ARCHTER.DAT", 70));
-  File profesionales(req, rec::ARCHIVO_PROFESIONALES_2928, req.company_name("\\CONTROL\\KQ-ARCHPROF.DAT", 70));
+  File terceros(req, rec::ARCHIVO_TERCEROS, req.company_name(rec::ARCHIVO_TERCEROS.default_name, 70));
+  File profesionales(req, rec::ARCHIVO_PROFESIONALES_2928, req.company_name(rec::ARCHIVO_PROFESIONALES_2928.default_name, 70));
   terceros.error_detail = "professional-record-edit-TER";
   profesionales.error_detail = "professional-record-edit-PROF";
 

@@ -24,6 +24,7 @@ constexpr const char* kSingleDetail = "service-group-lookup";
 std::string convert(std::string_view line) {
   return routines::convert_answer_line(line, routines::line_form::kKeepStrays);
 }
+void convert_in_place(std::string& line) { routines::convert_answer_line_in_place(line, routines::line_form::kKeepStrays); }
 
 // One element, 178 characters and its separator; a double quote of the name
 // goes out as a blank.
@@ -53,7 +54,7 @@ void work(Request& req) {
     if (restricted(entidades.rec) && !privileged) req.fail_kq1("03", kSingleDetail);
     req.line(convert(element(&entidades.rec).text(' ')));
   } else {
-    JsonList list(req, "ENTIDADES", {.close_on_same_line = true, .convert = convert});
+    JsonList list(req, "ENTIDADES", {.close_on_same_line = true, .convert = convert_in_place});
     while (entidades.next())
       if (!restricted(entidades.rec) || privileged) list.add(element(&entidades.rec));
     list.close(element(nullptr));

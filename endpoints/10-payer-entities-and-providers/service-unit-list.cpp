@@ -22,6 +22,7 @@ constexpr size_t kLineWidth = 1000;
 constexpr routines::LineForm kUnitLine{{false, false}, true, true, true};
 
 std::string convert(std::string_view line) { return routines::convert_answer_line(line, kUnitLine); }
+void convert_in_place(std::string& line) { routines::convert_answer_line_in_place(line, kUnitLine); }
 
 void work(Request& req) {
   const bool single = req.field("paso", 2) == "1 ";
@@ -43,7 +44,7 @@ void work(Request& req) {
     req.line(convert(fit(element(unidades.rec, found ? &costo : nullptr).text(' '), kLineWidth)));
   } else {
     JsonList list(req, "UNSERV",
-                  {.close_on_same_line = true, .line_width = kLineWidth, .last_without_comma = true, .convert = convert});
+                  {.close_on_same_line = true, .line_width = kLineWidth, .last_without_comma = true, .convert = convert_in_place});
     while (unidades.next()) list.add(element(unidades.rec, &costo));
     list.close();
   }

@@ -17,7 +17,7 @@ namespace {
 // The authorization file: a full name as the setting gives it, or a name
 // under the company root.
 NameField authorization_file(const Request& req) {
-  std::string name = Request::setting("authorization-file", "\\CONTROL\\KQ-FACEX.DAT");
+  std::string name = Request::setting("authorization-file", rec::AUTORIZACIONES_SALUD.default_name);
   bool full = name.rfind("\\\\", 0) == 0 || (name.size() > 1 && name[1] == ':');
   return full ? NameField(100, name) : req.company_name(name);
 }

@@ -63,7 +63,7 @@ void care_package(Request& req) {
                  .pair("PRECIO", r, p::CLASE(i))
                  .text(','));
   }
-  req.line("{\"ARTICULO\":\"\",\"DESCRIPARTICULO\":\"\",\"CANTIDAD\":\"\"}]");
+  req.line(JsonElement().pair("ARTICULO", "").pair("DESCRIPARTICULO", "").pair("CANTIDAD", "").closed() + "]");
   req.line("}]}");
   cups.close();
   articulos.close();

@@ -20,7 +20,7 @@ namespace {
 // The voucher's net value.
 Decimal net_value(const Record& v) {
   Decimal sum(0, 0);
-  for (int line = 1; line <= 30; ++line) sum = kept_in(sum + v.num(fs::VLR(line)), 12, 0);
+  for (int line = 1; line <= fs::kItemLines; ++line) sum = kept_in(sum + v.num(fs::VLR(line)), 12, 0);
   return kept_in(sum + v.num(fs::VLR_IVA) - v.num(fs::VALOR_DES) - v.num(fs::COPAGO_ESTIM), 14, 2);
 }
 }  // namespace

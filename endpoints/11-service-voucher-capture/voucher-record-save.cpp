@@ -30,7 +30,6 @@ using namespace ips;
 namespace fs = rec::factura_servicios;
 
 constexpr const char* kIdentifier = "voucher-record-save";
-constexpr int kLineFields = 30;
 
 // How a header item goes into the voucher.
 enum class Placing {
@@ -143,7 +142,7 @@ struct Voucher {
   // The present line fields, from the first line on without gaps.
   void take_lines(Request& req) {
     int n = 1;
-    for (int k = 1; k <= kLineFields; ++k) {
+    for (int k = 1; k <= fs::kItemLines; ++k) {
       std::string name = "LIN-" + digits(k, 3);
       std::optional<std::string> text = req.field_if(name, 1000);
       if (!text) continue;

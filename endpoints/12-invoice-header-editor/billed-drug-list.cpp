@@ -29,7 +29,6 @@ namespace td = rec::temporal_droga;
 constexpr const char* kIdentifier = "billed-drug-list";
 constexpr const char* kListIdentifier = "voucher-entry-support";
 constexpr int kPatientKey = 5;  // the voucher's alternate key of the patient (15 at 34)
-constexpr int kLines = 30;      // the lines that count
 // The voucher's discount, read with its sign.
 constexpr Field kDiscount{fs::VALOR_DES.offset, fs::VALOR_DES.width, Kind::Signed, 2, "valor_des"};
 
@@ -75,7 +74,7 @@ Decimal discount_factor(const Record& v) {
   if (discount <= Decimal::whole(0)) return Decimal(10000, 4);
   std::string t(14, '0');
   Decimal total(0, 2);
-  for (int n = 1; n <= kLines; ++n) total = total + v.num(fs::VLR(n));
+  for (int n = 1; n <= fs::kItemLines; ++n) total = total + v.num(fs::VLR(n));
   move_signed(t.data(), t.size(), 2, total);
   total = read_signed(t.data(), t.size(), 2);
   if (total.is_zero()) return Decimal(10000, 4);
@@ -126,7 +125,7 @@ void scan_class_file(Request& req, File& droga, File& articulos, UseCodes& uso, 
     while (facturas.next() && v.get(fs::ID_HISTORIA) == patient) {
       if (v.get(fs::FACTURA) != invoice || !v.num(fs::CL).is_zero()) continue;
       const Decimal factor = discount_factor(v);
-      for (int n = 1; n <= kLines; ++n) {
+      for (int n = 1; n <= fs::kItemLines; ++n) {
         v.set(fs::VLR(n), (v.num(fs::VLR(n)) * factor).rounded(2));
         if (v.num(fs::CANT(n)).is_zero()) continue;
         gather(droga, articulos, uso, v, n);

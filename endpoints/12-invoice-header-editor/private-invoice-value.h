@@ -20,7 +20,6 @@ namespace fs = rec::factura_servicios;
 
 // The voucher's discount, read with its sign.
 inline constexpr Field kDiscount{fs::VALOR_DES.offset, fs::VALOR_DES.width, Kind::Signed, 2, "valor_des"};
-inline constexpr int kLines = 30;
 
 // `v` kept to `width` digits with `decimals` of them after the point, with
 // its sign (the high-order digits that do not fit are lost).
@@ -42,7 +41,7 @@ inline Decimal private_invoice_net_value(Record& voucher, const Record& company,
   Decimal gross = Decimal::whole(0);     // signed 12 digits, whole units
   Decimal base[4] = {};                  // classes 1 to 3: signed 11 digits, 2 decimals
   Decimal rate = Decimal::whole(0);      // the line's rate, kept from line to line
-  for (int n = 1; n <= kLines; ++n) {
+  for (int n = 1; n <= fs::kItemLines; ++n) {
     const std::string vat = vat_class("0" + voucher.str(fs::ART(n)));
     const int k = vat == "1" ? 1 : vat == "2" ? 2 : vat == "3" ? 3 : 0;
     if (vat == "0") rate = Decimal::whole(0);

@@ -8,7 +8,6 @@ namespace {
 using namespace ips;
 
 const Lookup kAgreements{.layout = &rec::ARCHIVO_TARIFAS,
-                         .file = "\\CONTROL\\KQ-ARCHTAR.DAT",
                          .under = Root::Company,
                          .code = {"agreement", 2},
                          .answer = {{rec::tarifas::DESCRIP}},

@@ -15,7 +15,6 @@ constexpr FrameBuild kBedFrame = frames::current({.buffer = 100,
                                                   .all_slashes = true});
 
 const Lookup kBeds{.layout = &rec::ARCHIVO_CAMAS_HOSP,
-                   .file = "PROG\\DATOS\\KQ-CAMAS.S17",
                    .under = Root::Data,
                    .name_width = 70,
                    .code = {"bed", 4},

@@ -10,7 +10,6 @@ using namespace ips;
 namespace c = rec::cont_cap;
 
 const Lookup kContracts{.layout = &rec::ARCHIVO_CONT_CAP,
-                        .file = "\\CONTROL\\KQ-CONTR.DAT",
                         .under = Root::Company,
                         .code = {"contract", 4},
                         .answer = {digits_of(c::ESTADO), digits_of(c::NIT), {c::FECHAINI}, {c::FECHAFIN}},

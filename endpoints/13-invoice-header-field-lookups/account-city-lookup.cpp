@@ -7,7 +7,6 @@ namespace {
 using namespace ips;
 
 const Lookup kCities{.layout = &rec::ARCHIVO_CIUDAD,
-                     .file = "PROG\\DATOS\\KQ-ARCHCIUD.DAT",
                      .under = Root::Data,
                      .code = {"city", 5},
                      .answer = {{rec::ciudad::NOMBRE}},

@@ -7,7 +7,6 @@ namespace {
 using namespace ips;
 
 const Lookup kCostCentres{.layout = &rec::ARCHIVO_COSTO,
-                          .file = "\\CONTROL\\KQ-ARCHCOS.DAT",
                           .under = Root::Company,
                           .code = {"cost-centre", 4},
                           .answer = {{rec::costo::NOMBRE}},

@@ -9,7 +9,6 @@ namespace {
 using namespace ips;
 
 const Lookup kDivisions{.layout = &rec::ARCHIVO_DIVISION,
-                        .file = "\\CONTROL\\KQ-DIVIS.DAT",
                         .under = Root::Company,
                         .code = {"division", 2},
                         .answer = {{rec::division::DESCRIPCION}},

@@ -12,7 +12,6 @@ namespace {
 using namespace ips;
 
 const Lookup kPrefixes{.layout = &rec::ARCHIVO_PREFIJOS,
-                       .file = "\\CONTROL\\KQ-ARCHPREF.DAT",
                        .under = Root::Company,
                        .code = {"letter", 1},
                        .answer = {found_flag(), company_value(rec::usuarios::CODIGO_PREFIJOS_O),

@@ -9,7 +9,6 @@ namespace {
 using namespace ips;
 
 const Lookup kProviders{.layout = &rec::ARCHIVO_COD_IPS,
-                        .file = "PROG\\DATOS\\KQ-CODIP.DAT",
                         .under = Root::Data,
                         .code = {"provider", 12},
                         .answer = {{rec::cod_ips::DESCRIP}},

@@ -13,7 +13,6 @@ using namespace ips;
 namespace t = rec::terceros;
 
 const Lookup kThirdParties{.layout = &rec::ARCHIVO_TERCEROS,
-                           .file = "\\CONTROL\\KQ-ARCHTER.DAT",
                            .under = Root::Company,
                            .code = {"code", 10},
                            .answer = {{t::NIT}, {t::NOMBRE}, digits_of(t::GRUPO), {t::PARTES_NOMBRE},

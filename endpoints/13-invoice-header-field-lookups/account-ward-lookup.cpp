@@ -8,7 +8,6 @@ namespace {
 using namespace ips;
 
 const Lookup kWards{.layout = &rec::ARCHIVO_SERV_HOSP,
-                    .file = "PROG\\DATOS\\KQ-SERVHOS.DAT",
                     .under = Root::Data,
                     .code = {"ward", 2},
                     .answer = {{rec::serv_hosp::NOMBRE}},

@@ -66,9 +66,9 @@ class NotePosting {
         company(r.company()),
         control(rec::REGCONT),
         note(rec::NOTA_CREDITO),
-        numeracion(r, rec::ARCHIVO_NUMERACION, r.company_name("\\CONTROL\\KQ-NUMER.DAT")),
+        numeracion(r, rec::ARCHIVO_NUMERACION, r.company_name(rec::ARCHIVO_NUMERACION.default_name)),
         terceros(r, rec::ARCHIVO_TERCEROS, r.third_party_name()),
-        maesart(r, rec::MAESTRO_ARTICULOS, r.company_name("\\CONTROL\\KQ-MAESART.DAT")) {}
+        maesart(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)) {}
 
   void run() {
     note_class = static_cast<int>(req.item_number("note-type"));
@@ -133,7 +133,7 @@ class NotePosting {
 
   void read_note() {
     File notes(req, rec::NOTA_CREDITO,
-               req.company_name(note_class == 1 ? rec::kNotaDebitoFile : "\\CONTROL\\KQ-NOTACREDITO.DAT"));
+               req.company_name(note_class == 1 ? rec::kNotaDebitoFile : rec::NOTA_CREDITO.default_name));
     notes.open_input();
     if (!notes.read_by_key(note_key)) {
       notes.close();
@@ -328,7 +328,7 @@ class NotePosting {
     l.put(m::CUENTA, receivable);
     l.set(m::VALOR, note_class == 1 ? gross : -gross);
     write_line(89);
-    File maestros(req, rec::ARCHIVO_MAESTROS, req.company_name("\\CONTROL\\KQ-ARCHMAE.DAT"));
+    File maestros(req, rec::ARCHIVO_MAESTROS, req.company_name(rec::ARCHIVO_MAESTROS.default_name));
     posting::add_missing_account(maestros, receivable, party_name().substr(0, 30));
 
     const Decimal own = note.num(nc::TOTALRETEFUENT);

@@ -13,6 +13,7 @@
 // journal is left as it is.  A missing web configuration file is answered
 // "35"; a blank one "Vali".
 #include "frame/endpoint.h"
+#include "frame/json.h"
 #include "records/movimiento-diario.h"
 #include "routines/postings/posting-accounts.h"
 
@@ -62,8 +63,9 @@ void work(Request& req) {
   const std::string message = fit("ANULANDO COMP ANT.", 25);
   while (journal.next() && journal.rec.get(m::COMPROBANTE).substr(0, 8) == voucher) {
     const std::string key(journal.rec.get(m::COMPROBANTE));
-    req.line("{\"CONTAB\":[{\"MENSAJE\":\"" + message + "\",\"LLAVEMOV\":\"" + key.substr(0, 8) + "\",\"SECU\":\"" +
-             key + "\"}]}");
+    req.line(one_element_list(
+        "CONTAB",
+        JsonElement(Values::AsStored).pair("MENSAJE", message).pair("LLAVEMOV", key.substr(0, 8)).pair("SECU", key)));
     journal.erase_must();
   }
   journal.close();

@@ -37,7 +37,7 @@ std::vector<std::string> pieces(Request& req, const std::vector<Item>& items) {
 std::string location(Request& req, long long station) {
   NameField name = req.server_name(100);
   if (station == 0) {
-    name.append("\\PROG\\DATOS\\PRINTER.ZLT");
+    name.append(rec::ARCHIVO_PRINTER.default_name);
   } else {
     name.append("\\PROG\\DATOS\\PRINTER-XXX.ZLT");
     name.fill("XXX", digits(station, 3));
@@ -55,7 +55,7 @@ void next_number(Request& req) {
   std::vector<std::string> p = pieces(req, {{"station", 3, true}, {"unused", 4, true}, {"type", 3}, {"unused-6", 6}});
   std::string where = location(req, read_unsigned(p[0].data(), 3, 0).to_int());
   std::string type = p[2];
-  File transacc(req, rec::ARCHIVO_TRANSACC, req.company_name("\\CONTROL\\KQ-TRANSINV.DAT"));
+  File transacc(req, rec::ARCHIVO_TRANSACC, req.company_name(rec::ARCHIVO_TRANSACC.default_name));
   transacc.open_input();
   NameField name = stock::folder_name(req, req.item("path-piece"), "KQ-MOVINV.DAT");
   File counter(req, rec::MOVIMIENTO_INVENT, name);
@@ -100,7 +100,7 @@ void next_number(Request& req) {
 void drug_code(Request& req) {
   namespace a = rec::maesart;
   std::vector<std::string> p = pieces(req, {{"cum", 15}, {"article", 18}});
-  File articles(req, rec::MAESTRO_ARTICULOS, req.company_name("\\CONTROL\\KQ-MAESART.DAT"));
+  File articles(req, rec::MAESTRO_ARTICULOS, req.company_name(rec::MAESTRO_ARTICULOS.default_name));
   articles.open_io();
   articles.rec.clear();
   std::string answer;
@@ -135,7 +135,7 @@ void balance_step(Request& req, bool whole) {
       saldos.name.append_folder_item(piece);
       saldos.name.append("KQ-SALDO.DAT");
     } else {
-      saldos.name.append("\\CONTROL\\KQ-SALDO.DAT");
+      saldos.name.append(rec::ARCHIVO_SALDOS.default_name);
     }
   }
   std::string text;

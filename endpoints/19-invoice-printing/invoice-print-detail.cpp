@@ -180,7 +180,7 @@ void one_voucher(Print& p, Record& v, const File& tarifas) {
 
   Record total(rec::ARCHIVO_TEMPORAL);  // S9(12)V99 arithmetic
   Decimal sum(0, 2);
-  for (int i = 1; i <= kPrintedLines; ++i) sum = sum + v.num(fs::VLR(i));
+  for (int i = 1; i <= fs::kItemLines; ++i) sum = sum + v.num(fs::VLR(i));
   total.set(tp::VALOR, sum - v.num(fs::VALOR_DES) + v.num(fs::VLR_IVA));
   const Decimal voucher_value = total.num(tp::VALOR);
 
@@ -192,7 +192,7 @@ void one_voucher(Print& p, Record& v, const File& tarifas) {
     write_line(p);
   } else if (cls == 0) {
     image.put(tp::MEDICO, unsigned_image(v.get(fs::MED_OTR)));
-    for (int i = 1; i <= kPrintedLines; ++i) article_line(p, v, i);
+    for (int i = 1; i <= fs::kItemLines; ++i) article_line(p, v, i);
   } else if (cls == 1 && v.num(fs::VLR(1)) > Decimal::whole(0)) {
     procedure_line(p, v, 1, false);
   } else if (cls == 1) {
@@ -208,7 +208,7 @@ void one_voucher(Print& p, Record& v, const File& tarifas) {
       write_line(p);
     }
   } else {
-    for (int i = 1; i <= kPrintedLines; ++i) procedure_line(p, v, i, true);
+    for (int i = 1; i <= fs::kItemLines; ++i) procedure_line(p, v, i, true);
   }
 }
 

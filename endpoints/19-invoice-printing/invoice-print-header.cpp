@@ -36,7 +36,6 @@ namespace t = rec::terceros;
 namespace pa = rec::pacientes;
 
 constexpr const char* kIdentifier = "invoice-print-header";
-constexpr int kPrintedLines = 30;
 constexpr const char* kGenericPatient = "000000000000001";
 
 // The list-line step: NUL bytes and "\" replaced, KQ-LETTER, the blank
@@ -453,7 +452,7 @@ void voucher_step(LinePass& lp, Record v) {
   hd.oper = lp.oper;
 
   Decimal total;
-  for (int j = 1; j <= kPrintedLines; ++j) total = Decimal::whole((total + v.num(fs::VLR(j))).to_int());
+  for (int j = 1; j <= fs::kItemLines; ++j) total = Decimal::whole((total + v.num(fs::VLR(j))).to_int());
   total = kept_in(Decimal::whole((total - v.num(fs::VALOR_DES)).to_int()), 11, 0);
 
   send(lp.req, hd.text());
@@ -461,7 +460,7 @@ void voucher_step(LinePass& lp, Record v) {
     drug_summary_item(lp, v, total);
     send(lp.req, "]},");
   } else if (cls == 0) {
-    for (int j = 1; j <= kPrintedLines; ++j) article_item(lp, v, j, j < kPrintedLines ? ',' : ']');
+    for (int j = 1; j <= fs::kItemLines; ++j) article_item(lp, v, j, j < fs::kItemLines ? ',' : ']');
     send(lp.req, "},");
   } else if (cls == 1 && v.num(fs::VLR(1)) > Decimal::whole(0)) {
     procedure_item(lp, v, 1, prefix, ']');
@@ -470,7 +469,7 @@ void voucher_step(LinePass& lp, Record v) {
     surgery_fee_items(lp, v, prefix);
     send(lp.req, "},");
   } else {
-    for (int j = 1; j <= kPrintedLines; ++j) procedure_item(lp, v, j, prefix, j < kPrintedLines ? ',' : ']');
+    for (int j = 1; j <= fs::kItemLines; ++j) procedure_item(lp, v, j, prefix, j < fs::kItemLines ? ',' : ']');
     send(lp.req, "},");
   }
 }

@@ -45,7 +45,6 @@ namespace t = rec::terceros;
 namespace pa = rec::pacientes;
 
 constexpr const char* kIdentifier = "invoice-print-settled";
-constexpr int kPrintedLines = 30;  // the voucher lines a print reads
 constexpr const char* kGenericPatient = "000000000000001";
 
 // ---- the line template -----------------------------------------------------------
@@ -345,7 +344,7 @@ void line_dispatch(Print& p, const Record& v) {
       emit(p);
       return;
     }
-    for (int m = 1; m <= kPrintedLines; ++m)
+    for (int m = 1; m <= fs::kItemLines; ++m)
       if (!v.num(fs::VLR(m)).is_zero()) article_line(p, v, m);
     return;
   }
@@ -356,7 +355,7 @@ void line_dispatch(Print& p, const Record& v) {
       surgery_fee_lines(p, v);
     return;
   }
-  for (int m = 1; m <= kPrintedLines; ++m)
+  for (int m = 1; m <= fs::kItemLines; ++m)
     if (!v.num(fs::VLR(m)).is_zero()) service_line(p, v, m);
 }
 
@@ -416,7 +415,7 @@ void one_voucher(Print& p, Record v, const Record& header, const Record& agreeme
     v.put(fs::FECHA, header.get(n::FECHA_ING));
 
   Decimal total(0, 2);
-  for (int m = 1; m <= kPrintedLines; ++m) total = total + v.num(fs::VLR(m));
+  for (int m = 1; m <= fs::kItemLines; ++m) total = total + v.num(fs::VLR(m));
   if (total <= Decimal::whole(0)) return;
 
   std::string authorization = v.str(fs::NRO_AUTOR_ELAB);
@@ -457,7 +456,7 @@ void one_voucher(Print& p, Record v, const Record& header, const Record& agreeme
   p.line_quantity = Decimal(0, 2);
   p.voucher_vat = v.num(fs::VLR_IVA);
   p.line_value = Decimal(0, 2);
-  for (int m = 1; m <= kPrintedLines; ++m) p.line_value = kept_in(p.line_value + v.num(fs::VLR(m)), 14, 2);
+  for (int m = 1; m <= fs::kItemLines; ++m) p.line_value = kept_in(p.line_value + v.num(fs::VLR(m)), 14, 2);
   line_dispatch(p, v);
 }
 

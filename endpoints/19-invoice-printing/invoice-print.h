@@ -14,7 +14,6 @@
 namespace ips::invoice_print {
 
 inline constexpr const char* kIdentifier = "invoice-print-detail";
-inline constexpr int kPrintedLines = 30;  // the voucher lines a print reads
 
 // The working storage of one print.
 struct Print {

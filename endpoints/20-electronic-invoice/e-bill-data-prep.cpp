@@ -44,6 +44,7 @@
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "records/regcont.h"
+#include "routines/call-block.h"
 #include "routines/words/kq-letter-accented-letters-to-latin1.h"
 #include "routines/billing/e-bill-data-prep.h"
 #include "routines/words/nit-check-digit.h"
@@ -58,7 +59,6 @@ namespace t = rec::tablas;
 namespace ma = rec::maesart;
 namespace u = rec::usuarios;
 
-constexpr int kVoucherLines = 30;
 const std::string kIdentifier = "e-bill-data-prep";
 
 // Where the preparation's files are: the company root and the data root
@@ -460,14 +460,14 @@ struct Prep {
     pending_vat = Decimal::whole(vat.negative() ? -units : units);
     // Item lines.
     if (cl == 0) {
-      for (int i = 1; i <= kVoucherLines; ++i) medicine_line(v, i);
+      for (int i = 1; i <= fs::kItemLines; ++i) medicine_line(v, i);
     } else if (cl == 1) {
       if (v.num(fs::VLR(1)) > Decimal())
         service_line(v, 1);
       else
         surgery_concepts(v);
     } else {
-      for (int i = 1; i <= kVoucherLines; ++i)
+      for (int i = 1; i <= fs::kItemLines; ++i)
         if (!v.num(fs::VLR(i)).is_zero()) service_line(v, i);
     }
   }
@@ -561,8 +561,7 @@ struct Prep {
 namespace ips::routines {
 
 EBillDataPrepBlock::EBillDataPrepBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
+  blank_block(*this);
 }
 
 // The routine form: the company record read here, every name under the

@@ -43,7 +43,7 @@ using namespace ips::e_bill_document;
 // The document of e-bill-data-prep's work file.
 const Build kPrepared{
     .work = {&rec::ARCHIVO_TEMPORAL_FE, rec::temporal_fe::CL, rec::temporal_fe::CANTIDAD, rec::temporal_fe::VALOR,
-             rec::temporal_fe::COPAGO, rec::temporal_fe::TIPO_COPAGO, rec::temporal_fe::PORC_IVA},
+             rec::temporal_fe::COPAGO, rec::temporal_fe::TIPO_COPAGO, rec::temporal_fe::PORC_IVA, rec::temporal_fe::NRO_AUTOR},
     .header = &Document::prepared_header,
     .item_line = &Document::prepared_item_line,
     .health_sector = &Document::prepared_health_sector};
@@ -51,7 +51,7 @@ const Build kPrepared{
 const Build kItems{.work = {&rec::ARCHIVO_TEMPORAL_FE_ITEMS, rec::temporal_fe_items::CL,
                             rec::temporal_fe_items::CANTIDAD, rec::temporal_fe_items::VALOR,
                             rec::temporal_fe_items::COPAGO, rec::temporal_fe_items::TIPO_COPAGO,
-                            rec::temporal_fe_items::PORC_IVA},
+                            rec::temporal_fe_items::PORC_IVA, rec::temporal_fe_items::NRO_AUTOR},
                    .invoice_records_only = true,
                    .detailed_item_error = false,
                    .closing_prefix_as_header = true,

@@ -29,12 +29,7 @@ void Document::items_header() {
 // The place of a city: its name, the department, the city, the
 // department's name, "CO" and "000000".
 void Document::place_block(std::string_view city, bool name_twice, bool country) {
-  std::string name = city_name(city);
-  put_trimmed(name);
-  if (name_twice) put_trimmed(name);
-  put(std::string(city.substr(0, 2)) + "|");
-  put(std::string(city) + "|");
-  put_trimmed(city_name(rec::department_key(city)));
+  city_head(city, name_twice);
   if (country) put("CO|000000|");
 }
 
@@ -337,11 +332,7 @@ void Document::items_item_line(Record& x) {
 
 void Document::items_health_sector() {
   Record& h = header;
-  line.reset();
-  put("\"SALUD\":\"");
-  put("[@@CRLF]");
-  put("=$SSS|");
-  put("SectorSalud|");
+  health_sector_opening();
   const Decimal id = h.num(at(n::IDPAC_NUM.offset + 2, 13, Kind::Unsigned));
   whole(id);
   std::string text = h.str(n::PACIENTE_NUM);
@@ -356,19 +347,7 @@ void Document::items_health_sector() {
   h.put(n::FECHA_RET, day_limited(h.get(n::FECHA_RET)));
   put(dashed(h.get(n::FECHA_RET)) + "|");
   put(clock_text(last.get(w::HORA_MINUTO)) + "|");
-  whole(h.num(n::NUMERO_903));
-  if (!empty_text(h.get(n::NROPOL_NUM))) put(h.get(n::NROPOL_NUM));
-  put("|");
-  whole(h.num(n::NUMERO));
-  put("|");
-  line.replace_all('.', ' ');
-  put(last.str(w::NRO_AUTOR) + "||");
-  whole(h.num(n::NUMERO));
-  put(" ");
-  line.replace_all('*', ' ');
-  line.replace_first('$', '*');
-  send(line.raw());
-  send("\",");
+  health_sector_end("||", "", " ");
 }
 
 }  // namespace ips::e_bill_document

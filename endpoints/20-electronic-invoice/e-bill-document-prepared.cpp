@@ -304,11 +304,7 @@ void Document::prepared_item_line(Record& x) {
 
 void Document::prepared_health_sector() {
   Record& h = header;
-  line.reset();
-  put("\"SALUD\":\"");
-  put("[@@CRLF]");
-  put("=$SSS|");
-  put("SectorSalud|");
+  health_sector_opening();
   std::string name;
   {
     File pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name());
@@ -335,19 +331,7 @@ void Document::prepared_health_sector() {
   if (!(discharge > "00000000")) h.put(n::FECHA_RET, discharge);
   put(dashed(h.get(n::FECHA_RET)) + "|");
   put(clock_text(h.get(n::HORARET_NUM)) + "|");
-  whole(h.num(n::NUMERO_903));
-  if (!empty_text(h.get(n::NROPOL_NUM))) put(h.get(n::NROPOL_NUM));
-  put("|");
-  whole(h.num(n::NUMERO));
-  put("|");
-  line.replace_all('.', ' ');
-  put(last.str(w::NRO_AUTOR) + "|");
-  put("|");
-  whole(h.num(n::NUMERO));
-  line.replace_all('*', ' ');
-  line.replace_first('$', '*');
-  send(line.raw());
-  send("\",");
+  health_sector_end("|", "|", "");
 }
 
 }  // namespace ips::e_bill_document

@@ -69,18 +69,23 @@ void Document::send(std::string_view text) { req.line(routines::convert_answer_l
 
 // ---- the masters -----------------------------------------------------------------------
 
-std::string Document::city_name(std::string_view code) {
-  return ciudad.read_by_key(code) ? ciudad.rec.str(rec::ciudad::NOMBRE) : std::string(20, ' ');
-}
-
-// City name, department, city, department name, "CO", city.
-void Document::city_block(std::string_view city, bool name_twice) {
+// City name (twice when asked), department, city and department name.
+void Document::city_head(std::string_view city, bool name_twice) {
   std::string name = city_name(city);
   put_trimmed(name);
   if (name_twice) put_trimmed(name);
   put(std::string(city.substr(0, 2)) + "|");
   put(std::string(city) + "|");
   put_trimmed(city_name(rec::department_key(city)));
+}
+
+std::string Document::city_name(std::string_view code) {
+  return ciudad.read_by_key(code) ? ciudad.rec.str(rec::ciudad::NOMBRE) : std::string(20, ' ');
+}
+
+// City name, department, city, department name, "CO", city.
+void Document::city_block(std::string_view city, bool name_twice) {
+  city_head(city, name_twice);
   put("CO|");
   put(std::string(city) + "|");
 }
@@ -455,6 +460,39 @@ void Document::discount_and_advances() {
   line.first_star(' ');
   put("\"}");
   send_line();
+}
+
+// ---- the health-sector record ---------------------------------------------------------------
+
+void Document::health_sector_opening() {
+  line.reset();
+  put("\"SALUD\":\"");
+  put("[@@CRLF]");
+  put("=$SSS|");
+  put("SectorSalud|");
+}
+
+// The co-payment, the policy, the invoice number, the authorization (every
+// "." of the record so far a blank) and `after_authorization`, then
+// `before_number`, the number again and `after_number`, each a piece of its
+// own; then the record with its "*" as blanks and its first "$" as "*".
+void Document::health_sector_end(std::string_view after_authorization, std::string_view before_number,
+                                 std::string_view after_number) {
+  Record& h = header;
+  whole(h.num(n::NUMERO_903));
+  if (!empty_text(h.get(n::NROPOL_NUM))) put(h.get(n::NROPOL_NUM));
+  put("|");
+  whole(h.num(n::NUMERO));
+  put("|");
+  line.replace_all('.', ' ');
+  put(last.str(w.NRO_AUTOR) + std::string(after_authorization));
+  put(before_number);
+  whole(h.num(n::NUMERO));
+  put(after_number);
+  line.replace_all('*', ' ');
+  line.replace_first('$', '*');
+  send(line.raw());
+  send("\",");
 }
 
 }  // namespace ips::e_bill_document

@@ -71,7 +71,7 @@ std::string or_else(std::string_view text, std::string_view fallback);
 // The work file a build reads and its fields that the common steps take.
 struct WorkFile {
   const Layout* layout;
-  Field CL, CANTIDAD, VALOR, COPAGO, TIPO_COPAGO, PORC_IVA;
+  Field CL, CANTIDAD, VALOR, COPAGO, TIPO_COPAGO, PORC_IVA, NRO_AUTOR;
 };
 
 struct Document;
@@ -156,6 +156,8 @@ struct Document {
 
   // ---- the masters ----
   std::string city_name(std::string_view code);
+  // City name (twice when asked), department, city and department name.
+  void city_head(std::string_view city, bool name_twice);
   // City name, department, city, department name, "CO", city.
   void city_block(std::string_view city, bool name_twice);
   // The third party of a 10-digit NIT into the file's record area: false,
@@ -190,6 +192,10 @@ struct Document {
   void items();
   void taxes();
   void discount_and_advances();
+  // The health-sector record's opening, and its end from the co-payment on.
+  void health_sector_opening();
+  void health_sector_end(std::string_view after_authorization, std::string_view before_number,
+                         std::string_view after_number);
 
   // ---- the document of the data preparation (e-bill-document-prepared.cpp) ----
   void prepared_header();

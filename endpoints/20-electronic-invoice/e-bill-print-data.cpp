@@ -5,6 +5,7 @@
 // that was never stored reads "ERROR".  The third-party and signature files
 // are only opened and closed.
 #include "frame/endpoint.h"
+#include "frame/json.h"
 #include "vocabulary/fixed.h"
 #include "records/archivo-elecenvios.h"
 #include "records/archivo-firma.h"
@@ -36,10 +37,10 @@ struct PrintData {
 
   void send_invoice(std::string_view key) {
     if (!numeracion.read_by_key(key)) req.fail_kq1("01");
-    std::string line = "{\"NRO_FACT\":\"" + numeracion.rec.str(n::LLAVE_NUM) + "\",\"CUFE\":      \"" +
-                       cufe_text(numeracion.rec.get(n::CUFE_NUM)) + "\"},";
-    for (char& c : line)
-      if (c == '\0') c = ' ';
+    std::string line = JsonElement(Values::NulAsBlank)
+                           .pair("NRO_FACT", numeracion.rec, n::LLAVE_NUM)
+                           .pair("CUFE", cufe_text(numeracion.rec.get(n::CUFE_NUM)), {.after_colon = 6})
+                           .text(',');
     req.line(line);
   }
 
@@ -85,7 +86,7 @@ void work(Request& req) {
   } else {
     p.send_invoice(req.item("invoice"));
   }
-  req.line("{\"NRO_FACT\":\" 000000\",\"CUFE\":      \"" + std::string(127, ' ') + "\"} ");
+  req.line(JsonElement().pair("NRO_FACT", " 000000").pair("CUFE", "", 127, {.after_colon = 6}).text(' '));
   req.line("]}");
   terceros.close();
   firma.close();

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "frame/endpoint.h"
+#include "frame/json.h"
 #include "vocabulary/fixed.h"
 #include "frame/setting_lists.h"
 #include "vouchers/voucher_file.h"
@@ -43,7 +44,6 @@ namespace t = rec::trans_temp;
 namespace fs = rec::factura_servicios;
 
 constexpr int kPayments = 20;
-constexpr int kVoucherLines = 30;
 constexpr int kVoucherDateKey = 2;
 
 // YYYYMMDD as day, month, year.
@@ -96,10 +96,11 @@ bool in_range(std::string_view range, const Decimal& number) {
 
 // The answer object of the voucher pass and of the closing line.
 std::string answer_object(std::string_view voucher6, std::string_view invoice7, char separator) {
-  std::string o = "{\"ERROR\":\"" + std::string(35, ' ') + "\",\"FACTURA\":  \"" + fit(voucher6, 6) +
-                  "\",\"LLAVE_NUM\":\"" + fit(invoice7, 7) + "\"}" + separator;
-  replace_all(o, '\0', ' ');
-  return o;
+  return JsonElement(Values::NulAsBlank)
+      .pair("ERROR", "", 35)
+      .pair("FACTURA", voucher6, 6, {.after_colon = 2})
+      .pair("LLAVE_NUM", invoice7, 7)
+      .text(separator);
 }
 
 struct TransactionsStep {
@@ -324,7 +325,7 @@ struct TransactionsStep {
         r.put(t::NOMBRE_ENT, "PARTICULARES");
         for (const Field& f : {t::FECHA_FACT, t::FECHA_INI, t::FECHA_FIN}) r.put(f, day_month_year(v.get(fs::FECHA)));
         Decimal total;
-        for (int i = 1; i <= kVoucherLines; ++i) total = kept_in(total + v.num(fs::VLR(i)), 12, 0);
+        for (int i = 1; i <= fs::kItemLines; ++i) total = kept_in(total + v.num(fs::VLR(i)), 12, 0);
         if (total > Decimal() && !stored(key)) {
           r.set(t::VALOR_FACT, total);
           trans.write_must();

@@ -196,7 +196,7 @@ struct UsersStep {
         patients(r, rec::ARCHIVO_PACIENTES, r.patient_name()),
         stays(r, rec::ARCHIVO_HOSPITALIZ, rips::work_file_name(op, "AH", remittance)),
         users(r, rec::PACIENTE_TEMPORAL, rips::work_file_name(op, "US", remittance)),
-        births(r, rec::ARCHIVO_NACIMIENTOS, r.company_name("\\CONTROL\\KQ-NACIM.DAT")),
+        births(r, rec::ARCHIVO_NACIMIENTOS, r.company_name(rec::ARCHIVO_NACIMIENTOS.default_name)),
         newborn_file(r, rec::ARCHIVO_PLANO_NACIM, rips::file_name("AN", remittance)),
         stay_file(r, rec::ARCHIVO_PLANO_HOSPIT, rips::file_name("AH", remittance)),
         user_file(r, rec::ARCHIVO_PLANO_PACIEN, rips::file_name("US", remittance)) {
@@ -383,7 +383,7 @@ struct UsersStep {
 
   // The stay's days into its own invoice header, when they differ.
   void header_days(const std::string& invoice, const Decimal& days) {
-    File headers(req, rec::ARCHIVO_NUMERACION, req.company_name("\\CONTROL\\KQ-NUMER.DAT"));
+    File headers(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
     headers.error_detail = req.identifier() + "-NUM";
     headers.open_io();
     if (headers.read_by_key(invoice) && headers.rec.num(n::DIASEST_NUM) != days) {

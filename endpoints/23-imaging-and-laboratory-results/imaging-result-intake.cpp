@@ -58,7 +58,7 @@ void work(Request& req) {
   const bool class_7 = voucher_key[2] == '7';
   const std::string nit = unsigned_image(req.company().get(rec::usuarios::NIT));
 
-  for (int n = 1; n <= 30; ++n) {
+  for (int n = 1; n <= fs::kItemLines; ++n) {
     if (!taken(voucher, n, class_7)) continue;
     Record& r = resultados.rec;
     std::string key = nit + voucher_key + std::string(voucher.get(fs::ART(n))) + digits(n, 2);

@@ -41,7 +41,7 @@ void send_text(Request& req, std::string_view key, std::string_view stored, size
 
 void work(Request& req) {
   File resultados(req, rec::RESULTADOS_RX, imaging::results_file_name(req));
-  File pacientes(req, rec::ARCHIVO_PACIENTES, req.company_name("\\CONTROL\\KQ-PACIE.DAT"));
+  File pacientes(req, rec::ARCHIVO_PACIENTES, req.company_name(rec::ARCHIVO_PACIENTES.default_name));
   File terceros(req, rec::ARCHIVO_TERCEROS, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
   resultados.open_input();
   pacientes.open_input();

@@ -5,9 +5,7 @@
 
 namespace ips::popups {
 
-std::string sent_form(std::string_view line) {
-  return routines::convert_answer_line(line, routines::line_form::kSqueezed);
-}
+void sent_form(std::string& line) { routines::convert_answer_line_in_place(line, routines::line_form::kSqueezed); }
 
 PopupPage::PopupPage(Request& req, std::string_view key, long long skip)
     : req_(req), list_(req, key, {.convert = sent_form}), skip_(skip) {}

@@ -79,8 +79,8 @@ inline bool above_prefix(std::string_view name, std::string_view initial, size_t
   return fit(name, length) > fit(initial, length);
 }
 
-// The line sender's conversion of one answer line (1024 characters).
-std::string sent_form(std::string_view line);
+// The line sender's conversion of one answer line (1024 characters), in place.
+void sent_form(std::string& line);
 
 // One page of a popup's list answer.
 class PopupPage {

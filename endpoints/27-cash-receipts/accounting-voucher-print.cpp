@@ -138,10 +138,10 @@ struct Patient {
 struct Lookups {
   File terceros, maestros, numeracion, pacientes;
   explicit Lookups(Request& req, NameField chart)
-      : terceros(req, rec::ARCHIVO_TERCEROS, req.company_name("\\CONTROL\\KQ-ARCHTER.DAT")),
+      : terceros(req, rec::ARCHIVO_TERCEROS, req.company_name(rec::ARCHIVO_TERCEROS.default_name)),
         maestros(req, rec::ARCHIVO_MAESTROS, chart),
-        numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name("\\CONTROL\\KQ-NUMER.DAT")),
-        pacientes(req, rec::ARCHIVO_PACIENTES, req.company_name("\\CONTROL\\KQ-PACIE.DAT")) {}
+        numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name)),
+        pacientes(req, rec::ARCHIVO_PACIENTES, req.company_name(rec::ARCHIVO_PACIENTES.default_name)) {}
 };
 
 // The patient step: the patient of `p.id` read into `p`; a blank
@@ -186,7 +186,7 @@ void work(Request& req) {
   // The company's city.
   std::string city(20, ' ');
   {
-    File ciudades(req, rec::ARCHIVO_CIUDAD, req.data_name("PROG\\DATOS\\KQ-ARCHCIUD.DAT"));
+    File ciudades(req, rec::ARCHIVO_CIUDAD, req.data_name(rec::ARCHIVO_CIUDAD.default_name));
     ciudades.open_input();
     if (ciudades.read_by_key(company.get(rec::usuarios::ITEM_111))) city = ciudades.rec.str(rec::ciudad::NOMBRE);
     ciudades.close();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/endpoint.h"
+#include "frame/json.h"
 #include "vouchers/voucher_file.h"
 #include "records/archivo-cups.h"
 #include "records/factura-servicios.h"
@@ -16,7 +17,6 @@ namespace {
 using namespace ips;
 namespace fs = rec::factura_servicios;
 
-constexpr int kAnsweredLines = 30;
 
 // A quantity or a value as 16 characters: "-" or a blank, twelve whole
 // positions with the leading zeros blank (no units digit for a zero whole
@@ -27,19 +27,27 @@ std::string amount(const Decimal& v) {
 }
 
 std::string voucher_head(std::string_view account, std::string_view key) {
-  return "{\"CTA_FACT\":\"" + fit(account, 7) + "\",\"LLAVE_FACT\": \"" + fit(key, 9) + "\",\"TABLA_ARTICULOS\":[";
+  return JsonElement(Values::AsStored)
+      .pair("CTA_FACT", account, 7)
+      .pair("LLAVE_FACT", key, 9, {.after_colon = 1})
+      .literal(",\"TABLA_ARTICULOS\":[")
+      .pairs();
 }
 
 std::string item_line(std::string_view code, std::string_view description, const Decimal& quantity,
                       const Decimal& value) {
-  return "{\"CODIGO\":\"" + fit(code, 17) + "\",\"DESCRIPCION\":\"" + fit(description, 50) + "\",\"CANTIDAD\":\"" +
-         amount(quantity) + "\",\"VALOR\":\"" + amount(value) + "\"}";
+  return JsonElement(Values::AsStored)
+      .pair("CODIGO", code, 17)
+      .pair("DESCRIPCION", description, 50)
+      .pair("CANTIDAD", amount(quantity))
+      .pair("VALOR", amount(value))
+      .closed();
 }
 
 void work(Request& req) {
   File facturas(req, rec::FACTURA_SERVICIOS, single_voucher_file_name(req));
-  File cups(req, rec::ARCHIVO_CUPS, req.data_name("PROG\\DATOS\\KQ-ARCHCUPS.DAT"));
-  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name("\\CONTROL\\KQ-MAESART.DAT"));
+  File cups(req, rec::ARCHIVO_CUPS, req.data_name(rec::ARCHIVO_CUPS.default_name));
+  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name(rec::MAESTRO_ARTICULOS.default_name));
   facturas.open_input();
   cups.open_input();
   articulos.open_input();
@@ -52,7 +60,7 @@ void work(Request& req) {
     // the other classes' lines procedures.
     const bool procedures = voucher_class_digit(v.get(fs::LLAVE)) != '0';
     bool first = true;
-    for (int n = 1; n <= kAnsweredLines; ++n) {
+    for (int n = 1; n <= fs::kItemLines; ++n) {
       const std::string code = v.str(fs::ART(n));
       if (is_blank(code)) continue;
       std::string description;

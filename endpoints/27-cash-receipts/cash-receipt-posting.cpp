@@ -173,9 +173,9 @@ struct Receipt {
     n.append("KQ-ARCHMOV.DAT");
     return n;
   }
-  NameField appointment_name() const { return req.data_name("PROG\\DATOS\\KQ-AGEND00.S19"); }
-  NameField headers_name() const { return req.company_name("\\CONTROL\\KQ-NUMER.DAT"); }
-  NameField masters_name() const { return req.company_name("\\CONTROL\\KQ-ARCHMAE.DAT"); }
+  NameField appointment_name() const { return req.data_name(rec::ARCHIVO_CITAS.default_name); }
+  NameField headers_name() const { return req.company_name(rec::ARCHIVO_NUMERACION.default_name); }
+  NameField masters_name() const { return req.company_name(rec::ARCHIVO_MAESTROS.default_name); }
   // The voucher file of a class: "KQ-FACEX-" for the document letter "D".
   NameField vouchers_name(std::string_view key, char letter) const {
     return voucher_file_name(req, key, letter == 'D' ? 'B' : 'A');
@@ -199,7 +199,7 @@ Decimal voucher_balance(const Record& v) {
   const std::string nit = unsigned_image(v.get(fs::NIT));
   Decimal total;
   if (kind == 'C' || kind == 'E' || nit == "0000009999" || nit == "2222222222" || nit == "0000009998") {
-    for (int n = 1; n <= 30; ++n) total = add14(total, v.num(fs::VLR(n)));
+    for (int n = 1; n <= fs::kItemLines; ++n) total = add14(total, v.num(fs::VLR(n)));
     total = add14(total, v.num(fs::VLR_IVA));
     total = add14(total, -v.num(fs::VALOR_DES));
   } else {
@@ -238,7 +238,7 @@ Decimal copay_of(const Record& h) { return read_unsigned(h.get(nu::COPAGO_NUM).d
 
 void lot_query(Receipt& r) {
   Request& req = r.req;
-  File lotes(req, rec::ARCHIVO_LOTES, req.company_name("\\CONTROL\\KQ-ARCHLOTE.DAT"));
+  File lotes(req, rec::ARCHIVO_LOTES, req.company_name(rec::ARCHIVO_LOTES.default_name));
   lotes.open_input();
   std::string name = fit("Recibo de caja", 30), prefix = "  ", mark = " ";
   if (lotes.read_by_key(req.item("lot"))) {
@@ -285,11 +285,11 @@ struct Preview {
   std::string copay = std::string(9, ' ');
 
   explicit Preview(Request& req)
-      : numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name("\\CONTROL\\KQ-NUMER.DAT")),
+      : numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name)),
         terceros(req, rec::ARCHIVO_TERCEROS, req.third_party_name()),
         pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name()),
-        maestros(req, rec::ARCHIVO_MAESTROS, req.company_name("\\CONTROL\\KQ-ARCHMAE.DAT")),
-        costo(req, rec::ARCHIVO_COSTO, req.company_name("\\CONTROL\\KQ-ARCHCOS.DAT")) {
+        maestros(req, rec::ARCHIVO_MAESTROS, req.company_name(rec::ARCHIVO_MAESTROS.default_name)),
+        costo(req, rec::ARCHIVO_COSTO, req.company_name(rec::ARCHIVO_COSTO.default_name)) {
     voucher.initialize();
     numeracion.rec.initialize();
   }
@@ -462,8 +462,10 @@ void journal_balance(Receipt& r) {
     if (journal.rec.str(mv::FECHA_ULT) > date) due = journal.rec.str(mv::FECHA_ULT);
   }
   journal.close();
-  send(req, "{\"CONSULTA\":[{\"VALOR\":\"" + edited(-total) + "\",\"TOTAL_FACT\":\"" + answered +
-                "\",\"FECHA_VENCE\":\"" + json_text(due) + "\"}]}");
+  send(req, one_element_list("CONSULTA", JsonElement(Values::AsStored)
+                                             .pair("VALOR", edited(-total))
+                                             .pair("TOTAL_FACT", answered)
+                                             .pair("FECHA_VENCE", json_text(due))));
   req.end_list();
 }
 
@@ -529,7 +531,7 @@ void second_pass(Receipt& r) {
   o.invalid = invalid ? "8K" : "  ";
   send(req, "{\"CONSULTA\":[");
   send(req, o.text(','));
-  send(req, "{\"PORCENT_MAE\":\"" + edited_percent(maestros.rec.num(rec::maestros::PORCENT)) + "\"},");
+  send(req, JsonElement(Values::AsStored).pair("PORCENT_MAE", edited_percent(maestros.rec.num(rec::maestros::PORCENT))).text(','));
   send(req, LineObject().text(' '));
   send(req, "]}");
   numeracion.close();
@@ -562,7 +564,8 @@ void voucher_check(Receipt& r) {
   if (pacientes.read_by_key(v.get(fs::ID_HISTORIA)) && !is_blank(pacientes.rec.get(rec::pacientes::NOMBRE)))
     detail = pacientes.rec.str(rec::pacientes::NOMBRE).substr(0, 50);
   pacientes.close();
-  send(req, "{\"CONSULTA\":[{\"DETALLE\":\"" + json_text(detail) + "\",\"VALOR\":\"" + edited(-balance) + "\"}]}");
+  send(req, one_element_list("CONSULTA",
+                             JsonElement().pair("DETALLE", detail, detail.size()).pair("VALOR", edited(-balance))));
   req.end_list();
 }
 
@@ -643,7 +646,7 @@ class Posting {
     std::string prefix = r_.item("voucher-prefix");
     if (!is_blank(prefix)) return prefix;
     if (!lot_prefix_) {
-      File lotes(req_, rec::ARCHIVO_LOTES, req_.company_name("\\CONTROL\\KQ-ARCHLOTE.DAT"));
+      File lotes(req_, rec::ARCHIVO_LOTES, req_.company_name(rec::ARCHIVO_LOTES.default_name));
       lotes.open_input();
       lot_prefix_ = lotes.read_by_key(req_.item("lot")) ? lotes.rec.str(rec::lotes::CODIGO) : "  ";
       lotes.close();

@@ -92,11 +92,11 @@ void query(Request& req) {
     if (same_day && copay > Decimal()) {
       balance = copay;
     } else {
-      for (int n = 1; n <= 30; ++n) balance = kept13(balance + v.num(fs::VLR(n)));
+      for (int n = 1; n <= fs::kItemLines; ++n) balance = kept13(balance + v.num(fs::VLR(n)));
       balance = kept13(balance + v.num(fs::VLR_IVA) - v.num(fs::VALOR_DES) + slots);
     }
   } else {
-    File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name("\\CONTROL\\KQ-NUMER.DAT"));
+    File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
     numeracion.open_input();
     const bool open = numeracion.read_by_key(v.get(fs::FACTURA)) && numeracion.rec.get(rec::numeracion::ESTADO_NUM) != "1";
     numeracion.close();
@@ -143,7 +143,7 @@ void account_lookup(Request& req) {
     req.fail_kq1("No existe codigo digitado");
   }
   send(req, "{\"CONSULTA\":[");
-  File costo(req, rec::ARCHIVO_COSTO, req.company_name("\\CONTROL\\KQ-ARCHCOS.DAT"));
+  File costo(req, rec::ARCHIVO_COSTO, req.company_name(rec::ARCHIVO_COSTO.default_name));
   costo.open_input();
   const std::string cost =
       costo.read_by_key(req.item("lookup-cost-centre")) ? costo.rec.str(rec::costo::NOMBRE) : std::string(20, ' ');
@@ -170,7 +170,7 @@ void receipt_number(Request& req) {
     if (candidate == 999999) req.fail_kq1("Lote sin numeros disponibles");
     ++candidate;
   }
-  send(req, "{\"COMP_INGRESO\":\"" + digits(candidate, 6) + "\"}");
+  send(req, JsonElement(Values::AsStored).pair("COMP_INGRESO", digits(candidate, 6)).closed());
   journal.close();
   req.end_list();
 }
@@ -236,7 +236,7 @@ void posting(Request& req) {
   journal.write_must();
   journal.close();
   if (paid) paid->settle(line);
-  send(req, "{\"LLAVE_MOV\":\"" + json_text(line.get(mv::LLAVE)) + "\"}");
+  send(req, JsonElement().pair("LLAVE_MOV", line, mv::LLAVE).closed());
   req.end_list();
 }
 

@@ -172,13 +172,13 @@ class Posting {
 
     // The files of the posting, input first, in this order; the journal must
     // be there before any line is written.
-    File lotes(req_, rec::ARCHIVO_LOTES, req_.company_name("\\CONTROL\\KQ-ARCHLOTE.DAT"));
-    File numeracion(req_, rec::ARCHIVO_NUMERACION, req_.company_name("\\CONTROL\\KQ-NUMER.DAT"));
+    File lotes(req_, rec::ARCHIVO_LOTES, req_.company_name(rec::ARCHIVO_LOTES.default_name));
+    File numeracion(req_, rec::ARCHIVO_NUMERACION, req_.company_name(rec::ARCHIVO_NUMERACION.default_name));
     File terceros(req_, rec::ARCHIVO_TERCEROS, req_.third_party_name());
     File pacientes(req_, rec::ARCHIVO_PACIENTES, req_.patient_name());
-    File maestros(req_, rec::ARCHIVO_MAESTROS, req_.company_name("\\CONTROL\\KQ-ARCHMAE.DAT"));
-    File costos(req_, rec::ARCHIVO_COSTO, req_.company_name("\\CONTROL\\KQ-ARCHCOS.DAT"));
-    File correspondencia(req_, rec::ARCHIVO_CORRESPON, req_.data_name("PROG\\DATOS\\KQ-CORRES.DAT"));
+    File maestros(req_, rec::ARCHIVO_MAESTROS, req_.company_name(rec::ARCHIVO_MAESTROS.default_name));
+    File costos(req_, rec::ARCHIVO_COSTO, req_.company_name(rec::ARCHIVO_COSTO.default_name));
+    File correspondencia(req_, rec::ARCHIVO_CORRESPON, req_.data_name(rec::ARCHIVO_CORRESPON.default_name));
     File* inputs[] = {&lotes, &numeracion, &terceros, &pacientes, &maestros, &costos, &correspondencia};
     for (File* f : inputs) f->open_input();
     File journal(req_, rec::MOVIMIENTO_DIARIO, journal_name());
@@ -220,7 +220,7 @@ class Posting {
     for (const VoucherLine& l : lines_)
       if (!skipped(l) && company_.settles_line(l) && l.prefix == "C") needed = true;
     if (!needed) return;
-    File lotes(req_, rec::ARCHIVO_LOTES, req_.company_name("\\CONTROL\\KQ-ARCHLOTE.DAT"));
+    File lotes(req_, rec::ARCHIVO_LOTES, req_.company_name(rec::ARCHIVO_LOTES.default_name));
     lotes.open_input();
     const bool found = lotes.read_by_key(req_.item("lot"));
     if (found) branch_ = lotes.rec.str(rec::lotes::CODIGO);

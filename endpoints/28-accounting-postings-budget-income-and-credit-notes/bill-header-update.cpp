@@ -44,7 +44,7 @@ long long end_of_next_month(int year, int month) {
 Decimal voucher_amount(const Record& v) {
   Decimal amount = Decimal::whole(0);
   auto step = [&](const Decimal& d) { amount = kept_in(amount + d, 11, 0); };
-  for (int line = 1; line <= 30; ++line) step(v.num(fs::VLR(line)));
+  for (int line = 1; line <= fs::kItemLines; ++line) step(v.num(fs::VLR(line)));
   step(-v.num(fs::VALOR_DES_CON_SIGNO));
   step(v.num(fs::VLR_IVA));
   return amount;
@@ -75,8 +75,8 @@ void work(Request& req) {
   const bool all_years = listed_number(Request::setting("all-years-payer", ""), nit);
 
   Month months[kMonths];
-  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name("\\CONTROL\\KQ-NUMER.DAT", 70));
-  File facturas(req, rec::FACTURA_SERVICIOS, req.company_name("\\CONTROL\\KQ-FACSA.DAT", 70));
+  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name, 70));
+  File facturas(req, rec::FACTURA_SERVICIOS, req.company_name(rec::FACTURA_SERVICIOS.default_name, 70));
   numeracion.open_input();
   facturas.open_input();
 

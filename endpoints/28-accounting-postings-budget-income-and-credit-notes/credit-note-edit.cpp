@@ -9,6 +9,7 @@
 
 #include "frame/amount_text.h"
 #include "frame/endpoint.h"
+#include "frame/json.h"
 #include "records/archivo-grupos.h"
 #include "records/maestro-articulos.h"
 #include "records/nota-credito.h"
@@ -42,7 +43,7 @@ Decimal screen_amount(Request& req, std::string_view text, std::string_view what
 // ---- operations 1 to 3: the article lookups ----
 
 void group_name(Request& req) {
-  File grupos(req, rec::ARCHIVO_GRUPOS, req.company_name("\\CONTROL\\KQ-GRUPOINV.DAT"));
+  File grupos(req, rec::ARCHIVO_GRUPOS, req.company_name(rec::ARCHIVO_GRUPOS.default_name));
   grupos.open_input();
   if (!grupos.read_by_key("0" + std::string(req.item("group")))) req.fail_kq1("01");
   req.line("\"" + grupos.rec.str(rec::grupos::DESCRIP) + "\"");
@@ -51,7 +52,7 @@ void group_name(Request& req) {
 }
 
 void article_class(Request& req) {
-  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name("\\CONTROL\\KQ-MAESART.DAT"));
+  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name(rec::MAESTRO_ARTICULOS.default_name));
   articulos.open_input();
   // The class takes no part in the positioning: the next article in key
   // order answers when the requested one does not exist.
@@ -63,15 +64,18 @@ void article_class(Request& req) {
 }
 
 void article_data(Request& req) {
-  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name("\\CONTROL\\KQ-MAESART.DAT"));
+  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name(rec::MAESTRO_ARTICULOS.default_name));
   articulos.open_input();
   const std::string key =
       "0" + std::string(req.item("group")) + std::string(req.item("article")) + std::string(req.item("class"));
   if (!articulos.read_by_key(key)) req.fail_kq1("01");
   const Record& a = articulos.rec;
   if (a.get(ma::ART_DESCRIPCION)[0] == '*') req.fail_kq1("13");
-  req.line("{\"IVA\":\"" + a.str(ma::ART_IVA) + "\",\"VALOR\":\"" + amount_edit(a.num(ma::ART_PRECIO_VENTA(1))) +
-           " \",\"DESCRIPCION\":\"" + a.str(ma::ART_DESCRIPCION) + "\"}");
+  req.line(JsonElement(Values::AsStored)
+               .pair("IVA", a, ma::ART_IVA)
+               .pair("VALOR", amount_edit(a.num(ma::ART_PRECIO_VENTA(1))) + " ")
+               .pair("DESCRIPCION", a, ma::ART_DESCRIPCION)
+               .closed());
   articulos.close();
   req.end_list();
 }
@@ -163,16 +167,24 @@ void save_note(Request& req) {
 // ---- operation 5: the read ----
 
 std::string header_line(const Record& n) {
-  return "{\"LLAVE\":\"" + n.str(nc::LLAVE) + "\",\"LLAVEFACT\":\"" + n.str(nc::LLAVEFACT) + "\",\"FECHA\":\"" +
-         n.str(nc::FECHA) + "\",\"NIT\":\"" + n.str(nc::NIT) + "\",\"TOTALBRUTO\":\"" +
-         amount_edit(n.num(nc::TOTALBRUTO)) + "\",\"TOTALIVA\":\"" + amount_edit(n.num(nc::TOTALIVA)) +
-         "\",\"TOTALNETO\":\"" + amount_edit(n.num(nc::TOTALNETO)) + "\",\"TOTALRETEFUENT\":\"" +
-         amount_edit(n.num(nc::TOTALRETEFUENT)) + "\",\"TOTALRETEICA\":\"" + amount_edit(n.num(nc::TOTALRETEICA)) +
-         "\",\"TOTALOTR\":\"" + amount_edit(n.num(nc::TOTALOTR)) + "\",\"TOTALFINAL\":\"" +
-         amount_edit(n.num(nc::TOTALFINAL)) + "\",\"OBSERVACIONES\":\"" + n.str(nc::OBSERVACIONES) +
-         "\",\"TIPORET\":\"" + n.str(nc::TIPORET) + "\",\"CUFE\":\"" + n.str(nc::CUFE) + "\",\"OPERCREA\":\"" +
-         n.str(nc::OPERCREA) + "\",\"FECHACREA\":\"" + n.str(nc::FECHACREA) + "\",\"OPERMOD\":\"" +
-         n.str(nc::OPERMOD) + "\",\"FECHAMOD\":\"" + n.str(nc::FECHAMOD) + "\",\"TABLA\":[";
+  JsonElement e(Values::AsStored);
+  e.pair("LLAVE", n, nc::LLAVE).pair("LLAVEFACT", n, nc::LLAVEFACT).pair("FECHA", n, nc::FECHA).pair("NIT", n, nc::NIT);
+  e.pair("TOTALBRUTO", amount_edit(n.num(nc::TOTALBRUTO)))
+      .pair("TOTALIVA", amount_edit(n.num(nc::TOTALIVA)))
+      .pair("TOTALNETO", amount_edit(n.num(nc::TOTALNETO)))
+      .pair("TOTALRETEFUENT", amount_edit(n.num(nc::TOTALRETEFUENT)))
+      .pair("TOTALRETEICA", amount_edit(n.num(nc::TOTALRETEICA)))
+      .pair("TOTALOTR", amount_edit(n.num(nc::TOTALOTR)))
+      .pair("TOTALFINAL", amount_edit(n.num(nc::TOTALFINAL)));
+  e.pair("OBSERVACIONES", n, nc::OBSERVACIONES)
+      .pair("TIPORET", n, nc::TIPORET)
+      .pair("CUFE", n, nc::CUFE)
+      .pair("OPERCREA", n, nc::OPERCREA)
+      .pair("FECHACREA", n, nc::FECHACREA)
+      .pair("OPERMOD", n, nc::OPERMOD)
+      .pair("FECHAMOD", n, nc::FECHAMOD)
+      .literal(",\"TABLA\":[");
+  return e.pairs();
 }
 
 struct ArticleLine {
@@ -182,17 +194,21 @@ struct ArticleLine {
 };
 
 std::string article_line_text(const ArticleLine& l, char separator) {
-  std::string t = "{\"GRUPO\":\"" + l.group + "\",\"ARTICULO\":\"" + l.article + "\",\"CL\":\"" + l.klass +
-                  "\",\"DESCRIPCION\":\"" + fit(l.description, 50) + "\",\"CANTIDAD\":\"" + l.quantity +
-                  "\",\"VLRUNIT\":\"" + l.unit + "\",\"VLRTOTIVA\":\"" + l.total + "\",\"IVA\":\"" + l.vat + "\"}" +
-                  std::string(18, ' ') + separator;
-  replace_all(t, '\0', ' ');
-  return t;
+  JsonElement e(Values::NulAsBlank);
+  e.pair("GRUPO", l.group)
+      .pair("ARTICULO", l.article)
+      .pair("CL", l.klass)
+      .pair("DESCRIPCION", l.description, 50)
+      .pair("CANTIDAD", l.quantity)
+      .pair("VLRUNIT", l.unit)
+      .pair("VLRTOTIVA", l.total)
+      .pair("IVA", l.vat);
+  return e.closed() + std::string(18, ' ') + separator;
 }
 
 void read_note(Request& req) {
   File notas(req, rec::NOTA_CREDITO, note_file_name(req));
-  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name("\\CONTROL\\KQ-MAESART.DAT"));
+  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name(rec::MAESTRO_ARTICULOS.default_name));
   notas.open_input();
   articulos.open_input();
   if (!notas.read_by_key(req.item("note-key"))) req.fail_kq1("01");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/endpoint.h"
+#include "frame/json.h"
 #include "frame/work_names.h"
 #include "records/archivo-terceros.h"
 #include "records/nota-credito.h"
@@ -40,12 +41,15 @@ struct Element {
 
 // One note element, 207 characters: the object and its separator.
 std::string element_text(const Element& e, char separator) {
-  std::string t = "{\"LLAVENOTA\":\"" + fit(e.key, 7) + "\",\"FACTURA\":\"" + fit(e.invoice, 7) + std::string(6, ' ') +
-                  "\",\"NIT\":" + std::string(16, ' ') + "\"" + fit(e.nit, 10) + "\",\"DESCRIP\":\"" +
-                  fit(e.description, 35) + "\",\"VALOR\":\"" + fit(e.value, 15) + "\",\"TIPO\":\"" + fit(e.type, 17) +
-                  "\",\"GLOSA\":\"" + fit(e.glosa, 10) + "\"}" + separator;
-  replace_all(t, '\0', ' ');
-  return t;
+  return JsonElement(Values::NulAsBlank)
+      .pair("LLAVENOTA", e.key, 7)
+      .pair("FACTURA", fit(e.invoice, 7), 13)
+      .pair("NIT", e.nit, 10, {.after_colon = 16})
+      .pair("DESCRIP", e.description, 35)
+      .pair("VALOR", e.value, 15)
+      .pair("TIPO", e.type, 17)
+      .pair("GLOSA", e.glosa, 10)
+      .text(separator);
 }
 
 void work(Request& req) {

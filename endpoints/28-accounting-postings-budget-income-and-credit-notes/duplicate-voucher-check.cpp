@@ -46,7 +46,7 @@ void work(Request& req) {
 
   unsigned count = 0;
   routines::LogBlock log;  // a blank name: the day's log
-  File facturas(req, rec::FACTURA_SERVICIOS, req.company_name("\\CONTROL\\KQ-FACSA.DAT"));
+  File facturas(req, rec::FACTURA_SERVICIOS, req.company_name(rec::FACTURA_SERVICIOS.default_name));
   facturas.open_input();
   Record& v = facturas.rec;
   v.put(fs::FECHA, first);

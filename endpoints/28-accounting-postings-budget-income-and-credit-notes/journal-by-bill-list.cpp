@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frame/endpoint.h"
+#include "frame/json.h"
 #include "records/archivo-usuarios.h"
 #include "records/movimiento-diario.h"
 #include "routines/postings/invoice-header-post-update.h"
@@ -67,8 +68,12 @@ void work(Request& req) {
         m.num(mv::VALOR).is_zero())
       continue;
     const std::string date = m.str(mv::FECHA);
-    req.line("{\"FACTURA\":\"" + m.str(mv::DOCUMENTO) + "\",\"LOTE\":\"" + lot + "\",\"VALOR\":\"" +
-             value_edit(m.num(mv::VALOR)) + "\",\"FECHA\":\"" + date + "\"},");
+    req.line(JsonElement(Values::AsStored)
+                 .pair("FACTURA", m, mv::DOCUMENTO)
+                 .pair("LOTE", lot)
+                 .pair("VALOR", value_edit(m.num(mv::VALOR)))
+                 .pair("FECHA", date)
+                 .text(','));
     if (date >= first_date && date <= last_date) {
       routines::HeaderPostBlock b;
       b.set_server(server);
@@ -88,7 +93,7 @@ void work(Request& req) {
       }
     }
   }
-  req.line("{\"FACTURA\":\"\",\"LOTE\":\"\",\"VALOR\":\"\"}]}");
+  req.line(JsonElement().pair("FACTURA", "").pair("LOTE", "").pair("VALOR", "").closed() + "]}");
   journal.close();
   req.end_list();
 }

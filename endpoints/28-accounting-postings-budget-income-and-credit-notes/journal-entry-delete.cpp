@@ -39,7 +39,7 @@ void work(Request& req) {
   const std::string invoice(req.item("invoice"));
   const Decimal company_nit = req.company().num(rec::usuarios::NIT);
 
-  File journal(req, rec::MOVIMIENTO_DIARIO, req.company_name("\\CONTROL\\KQ-ARCHMOV.DAT", 70));
+  File journal(req, rec::MOVIMIENTO_DIARIO, req.company_name(rec::MOVIMIENTO_DIARIO.default_name, 70));
   journal.error_detail = kDetail;
 
   std::string lot = invoice_lot(invoice[0]);

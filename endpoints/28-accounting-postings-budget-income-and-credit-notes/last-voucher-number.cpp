@@ -31,7 +31,7 @@ void work(Request& req) {
 
   NameField journal_name = req.company_root();
   if (indicator == '1') {
-    journal_name.append("\\CONTROL\\KQ-ARCHMOV.DAT");
+    journal_name.append(rec::MOVIMIENTO_DIARIO.default_name);
   } else {
     journal_name.append_path_item(req.item("journal-folder"));
     journal_name.append("KQ-ARCHMOV.DAT");

@@ -17,7 +17,6 @@ namespace fs = rec::factura_servicios;
 namespace n = rec::numeracion;
 
 constexpr const char* kIdentifier = "furips-invoice-lines";
-constexpr int kLines = 30;
 
 // The amount edit: twelve whole digits, the point and two decimals, no sign,
 // zero as blanks.
@@ -47,7 +46,7 @@ void voucher_lines(Request& req, const Record& v, const Record& header) {
   const long long flag = header.whole(n::FORMACOPAG_NUM);
   const std::string copago = flag == 2 || flag == 3 ? std::string("0000000000") : v.str(fs::COPAGO_ESTIM) + " ";
   Decimal running(0, 2), tax(0, 2);
-  for (int i = 1; i <= kLines; ++i) {
+  for (int i = 1; i <= fs::kItemLines; ++i) {
     running = running + v.num(fs::VLR(i));
     if (i == 1) {
       tax = v.num(fs::VLR_IVA);

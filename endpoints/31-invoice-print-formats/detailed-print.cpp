@@ -23,7 +23,6 @@ using print_road::edited;
 using print_road::Picture;
 using print_road::whole_part;
 
-constexpr int kItems = 30;
 
 // Places `text` at 1-based position `from` of the concept.
 void place(std::string& concept_text, size_t from, std::string_view text) {

@@ -33,7 +33,6 @@ namespace n = rec::numeracion;
 namespace pac = rec::pacientes;
 
 constexpr const char* kIdentifier = "invoice-print-branch";
-constexpr int kLines = 30;
 
 // The print line record.  Per voucher and per invoice values stand on every
 // line; a sent line resets the co-payment and the VAT only.
@@ -206,7 +205,7 @@ void drug_summary_line(Branch& b, const Record& v) {
 }
 
 void voucher_lines(Branch& b, const Record& v) {
-  for (int k = 1; k <= kLines; ++k) b.line_value = whole_part(b.line_value + v.num(fs::VLR(k)), 11);
+  for (int k = 1; k <= fs::kItemLines; ++k) b.line_value = whole_part(b.line_value + v.num(fs::VLR(k)), 11);
   b.line_value = whole_part(b.line_value - v.num(fs::VALOR_DES), 11);
   b.line_value = whole_part(b.line_value + v.num(fs::VLR_IVA), 11);
   print_road::voucher_lines(v, b.drug_summary,

@@ -26,7 +26,6 @@ namespace n = rec::numeracion;
 namespace pac = rec::pacientes;
 
 constexpr const char* kIdentifier = "invoice-print-contract";
-constexpr int kLines = 30;     // the voucher lines a print walks
 constexpr int kSlots = 40;     // the grouped lines of one voucher
 
 // The print line record: what the next line object carries.  A sent line
@@ -187,7 +186,7 @@ void voucher_lines(Contract& c, const Record& v) {
   const long long cls = v.whole(fs::CL);
   // Class 1 with a priced first line prints that line as a grouped line.
   const bool first_line_only = cls == 1 && v.num(fs::VLR(1)) > Decimal(0, 2);
-  for (int i = 1; i <= kLines; ++i) {
+  for (int i = 1; i <= fs::kItemLines; ++i) {
     if (cls == 0 && v.get(fs::GRUPO(i)) == "89") c.material = true;
     c.line.value = print_road::amount_field(c.line.value + v.num(fs::VLR(i)));
     if ((cls > 1 || (first_line_only && i == 1)) && !v.num(fs::VLR(i)).is_zero()) place(c, v, i);

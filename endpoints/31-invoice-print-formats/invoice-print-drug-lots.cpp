@@ -31,7 +31,6 @@ namespace ma = rec::maesart;
 namespace lf = rec::lote_farm;
 
 constexpr const char* kIdentifier = "invoice-print-drug-lots";
-constexpr int kItems = 30;
 
 // The values of this format besides the shared ones.
 struct DrugLotValues {
@@ -156,7 +155,7 @@ void voucher_values(DrugLots& d, Record& v) {
   x.expiry.clear();
   x.registration.clear();
   Decimal total(0, 0);
-  for (int k = 1; k <= kItems; ++k) total = whole_part(total + whole_part(v.num(fs::VLR(k)), 11), 11);
+  for (int k = 1; k <= fs::kItemLines; ++k) total = whole_part(total + whole_part(v.num(fs::VLR(k)), 11), 11);
   total = whole_part(total - v.num(fs::VALOR_DES), 11);
   x.total = whole_part(total + v.num(fs::VLR_IVA), 11);
 }
@@ -212,7 +211,7 @@ bool drug_voucher(DrugLots& d, const Record& v) {
     line.value = d.x.total;
     write_line(d);
   } else {
-    for (int k = 1; k <= kItems; ++k)
+    for (int k = 1; k <= fs::kItemLines; ++k)
       if (!v.num(fs::VLR(k)).is_zero()) drug_item(d, v, k);
   }
   return true;

@@ -27,7 +27,6 @@ namespace n = rec::numeracion;
 namespace pac = rec::pacientes;
 
 constexpr const char* kIdentifier = "invoice-print-physician";
-constexpr int kItems = 30;
 constexpr std::string_view kUnregistered = "0000000000001  ";
 
 // The line values; a written line clears them all.
@@ -243,7 +242,7 @@ void drug_summary_line(Physician& p, const Record& v) {
 void voucher_lines(Physician& p, Record& v) {
   voucher_values(p, v);
   const long long cls = v.whole(fs::CL);
-  for (int k = 1; k <= kItems; ++k) {
+  for (int k = 1; k <= fs::kItemLines; ++k) {
     p.line.value = print_road::amount_field(p.line.value + v.num(fs::VLR(k)));
     if (cls == 0 && v.get(fs::GRUPO(k)) == "99") p.material = true;
   }

@@ -30,7 +30,6 @@ namespace n = rec::numeracion;
 namespace tb = rec::tablas;
 
 constexpr const char* kIdentifier = "invoice-print-by-concept";
-constexpr int kLines = 30;
 constexpr Field kSupplyClass = text(117, 1);
 constexpr std::string_view kNoCopayment = "0000000000";
 
@@ -236,7 +235,7 @@ void concept_mode(ByConcept& c, const Record& v, bool material) {
     write_line(c);
   } else {
     copayment_step(c, v);
-    for (int k = 1; k <= kLines; ++k) classified_line(c, v, k);
+    for (int k = 1; k <= fs::kItemLines; ++k) classified_line(c, v, k);
   }
 }
 
@@ -275,7 +274,7 @@ void voucher(ByConcept& c, const Record& stored) {
   bool material = false;
   x.value = Decimal(0, 0);
   x.quantity = Decimal(0, 0);
-  for (int k = 1; k <= kLines; ++k) {
+  for (int k = 1; k <= fs::kItemLines; ++k) {
     if (cls == 0 && v.get(fs::GRUPO(k)) == "99") material = true;
     x.value = whole_part(x.value + v.num(fs::VLR(k)), 11);
     x.quantity = whole_part(x.quantity + v.num(fs::CANT(k)), 5);

@@ -23,7 +23,6 @@ namespace fs = rec::factura_servicios;
 namespace n = rec::numeracion;
 
 constexpr const char* kIdentifier = "invoice-print-by-group";
-constexpr int kLines = 30;
 // The class compared as a signed digit: "A".."I" are 1..9, "P".."Y" minus 0..9.
 constexpr Field kClass = signed_digits(2, 1, 0);
 
@@ -120,7 +119,7 @@ void voucher(ByGroup& g, const Record& v) {
   if (cls != 0) g.tariff = g.invoice.tariff_code(v);
   if (cls == 0) {
     Decimal value(0, 2), quantity(0, 2);
-    for (int k = 1; k <= kLines; ++k) {
+    for (int k = 1; k <= fs::kItemLines; ++k) {
       value = amount_field(value + v.num(fs::VLR(k)));
       quantity = amount_field(quantity + v.num(fs::CANT(k)));
     }
@@ -131,7 +130,7 @@ void voucher(ByGroup& g, const Record& v) {
     write_line(g, value, quantity);
     return;
   }
-  for (int k = 1; k <= kLines; ++k)
+  for (int k = 1; k <= fs::kItemLines; ++k)
     if (!v.num(fs::VLR(k)).is_zero()) service_line(g, v, k);
 }
 

@@ -21,7 +21,6 @@ namespace fs = rec::factura_servicios;
 namespace ma = rec::maesart;
 
 constexpr const char* kIdentifier = "invoice-print-by-procedure";
-constexpr int kLines = 30;
 
 struct ProcedureLine {
   std::string key, description, code;
@@ -89,7 +88,7 @@ void line_step(ByProcedure& p, const Record& v, int k) {
 
 void voucher(ByProcedure& p, Record& stored) {
   if (stored.whole(fs::CL) == 1) return line_step(p, print_road::surgery_summed(stored), 1);
-  for (int k = 1; k <= kLines; ++k) line_step(p, stored, k);
+  for (int k = 1; k <= fs::kItemLines; ++k) line_step(p, stored, k);
 }
 
 void work(Request& req) {

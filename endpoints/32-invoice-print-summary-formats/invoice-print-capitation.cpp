@@ -24,7 +24,6 @@ namespace fs = rec::factura_servicios;
 namespace n = rec::numeracion;
 
 constexpr const char* kIdentifier = "invoice-print-capitation";
-constexpr int kLines = 30;
 // No object carries a users count of its own: the front end takes eight zeros.
 constexpr std::string_view kNoUsers = "00000000";
 
@@ -82,13 +81,13 @@ void voucher(Capitation& c, const Record& v) {
   x.quantity = Decimal(0, 2);
   if (cls == 0) {
     x.concept_text = "DROGAS";
-    for (int k = 1; k <= kLines; ++k) x.value = whole_part(x.value + v.num(fs::VLR(k)), 11);
+    for (int k = 1; k <= fs::kItemLines; ++k) x.value = whole_part(x.value + v.num(fs::VLR(k)), 11);
     x.value = whole_part(x.value - v.num(fs::VALOR_DES_CON_SIGNO), 11);
     x.value = whole_part(x.value + v.num(fs::VLR_IVA), 11);
     write_object(c);
     return;
   }
-  for (int k = 1; k <= kLines; ++k) {
+  for (int k = 1; k <= fs::kItemLines; ++k) {
     if (v.num(fs::VLR(k)).is_zero()) continue;
     x.concept_text = description(c, tariff, as_digit(v.get(fs::CL)[0]), v.str(fs::ART(k)).substr(0, 12));
     x.value = whole_part(v.num(fs::VLR(k)), 11);

@@ -29,7 +29,6 @@ namespace pac = rec::pacientes;
 namespace ter = rec::terceros;
 
 constexpr const char* kIdentifier = "invoice-print-event";
-constexpr int kLines = 30;
 constexpr Field kSupplyClass = text(117, 1);
 constexpr Field kArticleCode = text(100, 7);
 
@@ -310,7 +309,7 @@ void voucher(Event& e, Record& stored) {
   voucher_values(e, v);
   bool material = false;
   Decimal total(0, 0);
-  for (int k = 1; k <= kLines; ++k) {
+  for (int k = 1; k <= fs::kItemLines; ++k) {
     if (cls == 0 && v.get(fs::ART(k)).substr(0, 2) == "99") material = true;
     total = whole_part(total + v.num(fs::VLR(k)), 11);
   }

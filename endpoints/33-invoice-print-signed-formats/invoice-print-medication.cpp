@@ -23,7 +23,6 @@ namespace fs = rec::factura_servicios;
 namespace ma = rec::maesart;
 
 constexpr const char* kIdentifier = "invoice-print-medication";
-constexpr int kLines = 30;
 
 // A stay period: its start is kept from the first matching line, its end
 // follows every one.
@@ -129,7 +128,7 @@ void line(Medication& m, const Record& v, int k) {
 
 void voucher(Medication& m, const Record& stored) {
   if (stored.get(fs::CL) == "1") return line(m, print_road::surgery_summed(stored), 1);
-  for (int k = 1; k <= kLines; ++k) line(m, stored, k);
+  for (int k = 1; k <= fs::kItemLines; ++k) line(m, stored, k);
 }
 
 void work(Request& req) {

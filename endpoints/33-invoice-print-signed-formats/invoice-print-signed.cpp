@@ -30,7 +30,6 @@ namespace pac = rec::pacientes;
 namespace sd = rec::saldos;
 
 constexpr const char* kIdentifier = "invoice-print-signed";
-constexpr int kLines = 30;
 // The generic patient of this print's vouchers.
 constexpr std::string_view kGenericPatient = "0000000000001  ";
 constexpr Field kArticleCost = unsigned_digits(195, 13, 2);
@@ -294,7 +293,7 @@ void voucher(SignedPrint& p, const Record& stored) {
   x.vat = whole_part(v.num(fs::VLR_IVA), 10);
   // The voucher value.
   bool material = false;
-  for (int k = 1; k <= kLines; ++k) {
+  for (int k = 1; k <= fs::kItemLines; ++k) {
     const std::string group = v.str(fs::GRUPO(k));
     if (p.options.valuation == 'N' && ((group >= "91" && group <= "99") || (group == "90" && cls == 0)))
       material = true;
@@ -308,7 +307,7 @@ void voucher(SignedPrint& p, const Record& stored) {
     x.sequence = "1";
     send(p);  // the drug summary goes out whatever its value
   } else if (cls == 0) {
-    for (int k = 1; k <= kLines; ++k) {
+    for (int k = 1; k <= fs::kItemLines; ++k) {
       if (v.num(fs::CANT(k)).is_zero()) continue;
       article_line(p, v, k);
       line_step(p);
@@ -319,7 +318,7 @@ void voucher(SignedPrint& p, const Record& stored) {
   } else if (cls == 1) {
     surgery_concepts(p, v);
   } else {
-    for (int k = 1; k <= kLines; ++k) {
+    for (int k = 1; k <= fs::kItemLines; ++k) {
       if (v.num(fs::VLR(k)).is_zero()) continue;
       procedure_line(p, v, k);
       line_step(p);

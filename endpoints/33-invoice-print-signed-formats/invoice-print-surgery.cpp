@@ -25,7 +25,6 @@ namespace ma = rec::maesart;
 namespace tb = rec::tablas;
 
 constexpr const char* kIdentifier = "invoice-print-surgery";
-constexpr int kLines = 30;
 constexpr Field kEntryType = text(45, 1);
 constexpr Field kEntryAmount = signed_digits(46, 14, 2);
 constexpr Field kEntryGroupIndex = unsigned_digits(52, 6, 0);  // the amount's last six whole digits
@@ -208,7 +207,7 @@ void voucher(Surgery& s, const Record& stored) {
   Record v = stored;  // fee lines print a quantity of one in the print's copy only
   const long long cls = v.whole(fs::CL);
   if (cls > 0) s.tariff = s.invoice.tariff_code(v);
-  for (int k = 1; k <= kLines; ++k) {
+  for (int k = 1; k <= fs::kItemLines; ++k) {
     if (v.num(fs::VLR(k)).is_zero() && !(cls == 1 && k == 1)) continue;
     if (cls == 0)
       article_line(s, v, k);

@@ -32,7 +32,6 @@ namespace tb = rec::tablas;
 namespace cq = rec::temporal_cq;
 
 constexpr const char* kIdentifier = "invoice-print-surgical-concepts";
-constexpr int kLines = 30;
 constexpr Field kOtherPatientMark = text(14453, 1);
 constexpr Field kOrderNumber = text(13433, 4);
 
@@ -301,7 +300,7 @@ void voucher(SurgicalConcepts& s, const Record& stored) {
   s.amounts.date = v.str(fs::FECHA);
   s.amounts.patient_id = s.patient_id;
   s.copayment_type = v.str(fs::TIPO_COPAGO);  // the invoice's last voucher's, on every line
-  for (int k = 1; k <= kLines; ++k) line_step(s, v, k);
+  for (int k = 1; k <= fs::kItemLines; ++k) line_step(s, v, k);
   voucher_step(s, v);
 }
 

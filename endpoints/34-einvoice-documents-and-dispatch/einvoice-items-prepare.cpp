@@ -25,6 +25,7 @@
 #include <string>
 
 #include "frame/endpoint.h"
+#include "frame/json.h"
 #include "vocabulary/fixed.h"
 #include "frame/setting_lists.h"
 #include "vouchers/voucher_file.h"
@@ -52,7 +53,6 @@ namespace pa = rec::pacientes;
 namespace ta = rec::tablas;
 
 constexpr const char* kOwnDetail = "einvoice-items-prepare";
-constexpr int kVoucherLines = 30;
 constexpr int kDateKey = 2;  // the vouchers' alternate key of their date
 
 std::string next_second(const std::string& hhmmss) {
@@ -151,7 +151,7 @@ struct Prepare {
   }
 
   void line(std::string_view text) { req.line(text); }
-  void announce(std::string_view key) { line("{\"LLAVE\":\"" + fit(key, 7) + "\"},"); }
+  void announce(std::string_view key) { line(JsonElement(Values::AsStored).pair("LLAVE", key, 7).text(',')); }
 
   // The write step: a zero item is dropped; a new key is written, a known
   // one adds its quantity, value and VAT.  The voucher's amounts go with its
@@ -376,7 +376,7 @@ struct Prepare {
 
     if (cl == 0) {
       r.set(w::MEDICO, v.num(fs::MED_OTR));
-      for (int i = 1; i <= kVoucherLines; ++i) {
+      for (int i = 1; i <= fs::kItemLines; ++i) {
         const bool taken = v.get(fs::ALM(i)) == "SIN99" ? std::string_view(v.get(fs::NRO_ENTREPENDI)) <= "0        "
                                                         : !v.num(fs::VLR(i)).is_zero();
         if (taken) drug_line(v, h, i);
@@ -394,7 +394,7 @@ struct Prepare {
         }
       }
     } else {
-      for (int i = 1; i <= kVoucherLines; ++i)
+      for (int i = 1; i <= fs::kItemLines; ++i)
         if (!v.num(fs::VLR(i)).is_zero()) service_line(v, i);
     }
   }
@@ -435,7 +435,7 @@ struct Prepare {
       }
     }
     announced.clear();
-    line("{\"LLAVE\":\"       \"}");
+    line(JsonElement().pair("LLAVE", "", 7).closed());
     line("]}");
   }
 };

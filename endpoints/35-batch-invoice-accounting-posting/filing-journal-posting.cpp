@@ -25,6 +25,7 @@
 
 #include "endpoints/35-batch-invoice-accounting-posting/batch-posting.h"
 #include "frame/endpoint.h"
+#include "frame/json.h"
 #include "frame/shared_lock.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-terceros.h"
@@ -96,7 +97,8 @@ void check_mode(Filing& f, const NameField& journal_name) {
   diario.rec.put(m::LOTE, "R");
   const std::string state = diario.start(1, Relation::Equal, 1) ? "07" : "04";
   diario.close();
-  req.line("{\"RESP\":[{\"INICIO\":\"" + start + "\",\"FINAL\":\"" + end + "\",\"ESTADO\":\"" + state + "\"}]}");
+  req.line(one_element_list(
+      "RESP", JsonElement(Values::AsStored).pair("INICIO", start).pair("FINAL", end).pair("ESTADO", state)));
   req.end_list();
 }
 
@@ -135,7 +137,7 @@ void post_mode(Filing& f, const NameField& journal_name) {
                         req.time().substr(0, 4)};
   SharedFileLock rebuilding(diario);
   diario.open_io();
-  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name("\\CONTROL\\KQ-NUMER.DAT"));
+  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
   File terceros(req, rec::ARCHIVO_TERCEROS, req.third_party_name());
   numeracion.open_input();
   terceros.open_input();

@@ -43,7 +43,7 @@ void invoice_posting_batch(Request& req) {
   const Record control = batch_posting::read_control(req, names.control, "FDREGC");
   const long long control_year = control.whole(rec::regcont::ANO_CONTROL);
 
-  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name("\\CONTROL\\KQ-NUMER.DAT"));
+  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
   numeracion.error_detail = "FDNUMER";
   numeracion.open_input();
   numeracion.rec.put(n::LLAVE_NUM, req.item("first-invoice"));

@@ -47,7 +47,7 @@ JsonElement posting_line(std::string_view key, std::string_view admission, std::
 
 void invoice_posting_contab(Request& req) {
   const invoice_posting::Names names = invoice_posting::endpoint_names(req, req.item("path-piece"));
-  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name("\\CONTROL\\KQ-NUMER.DAT"));
+  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
   numeracion.open_input();
 
   std::string first(req.item("first-invoice"));

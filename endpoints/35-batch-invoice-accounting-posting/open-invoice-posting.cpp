@@ -75,7 +75,7 @@ void open_invoice_posting(Request& req) {
   const std::string walk_start =
       month > 6 ? digits(year, 4) + digits(month - 6, 2) + "01" : digits(year - 1, 4) + digits(month + 6, 2) + "01";
 
-  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name("\\CONTROL\\KQ-NUMER.DAT"));
+  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
   numeracion.open_input();
   ItemLine line;
   line.fechafin = control_date;

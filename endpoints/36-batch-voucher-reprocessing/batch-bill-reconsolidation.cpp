@@ -22,42 +22,9 @@ namespace {
 using namespace ips;
 namespace fs = rec::factura_servicios;
 
-// The progress object, with "*" for the double quote: 205 characters and
-// its separator.
-struct Progress {
-  std::string state = "  ";
-  std::string search = "";
-  std::string key = "  0000000";
-  std::string date = "00000000";
-  std::string invoice = " 000000";
-  char cl = '0';
-  char macro = '0';
-  char flag = '0';
-  std::string processing = "";
-  char separator = ',';
-
-  std::string text() const {
-    std::string o = "{*ESTADO*:*" + fit(state, 2) + "*,*MENSAJEUNO*:*" + fit(search, 25) + "*,*LLAVEFACT*:*" +
-                    fit(key, 9) + "*,*FECHAFAT*: *" + fit(date, 8) + "*,*CTAFACT*:*" + fit(invoice, 7) +
-                    "*,*CLIND*:*";
-    o += cl;
-    o += "*,*MACROIND*:*";
-    o += macro;
-    o += "*,*INVEIND*:*";
-    o += flag;
-    o += "*,*MENSAJEDOS*:*" + fit(processing, 25) + "*}";
-    o += separator;
-    for (char& c : o) {
-      if (c == '*') c = '"';
-      if (c == '\0') c = ' ';
-    }
-    return o;
-  }
-};
-
 void work(Request& req) {
   // One batch of a company at a time.
-  File company_lock(req, rec::ARCHIVO_USUARIOS, req.company_name("\\CONTROL\\KQ-ARCHUSU.DAT"));
+  File company_lock(req, rec::ARCHIVO_USUARIOS, req.company_name(rec::ARCHIVO_USUARIOS.default_name));
   SharedFileLock lock(company_lock);
 
   reprocessing::Calls calls(req, false);
@@ -66,7 +33,7 @@ void work(Request& req) {
   const std::string_view prefix = req.item("prefix");
 
   req.line("{\"RECONSOLIDA\":[");
-  Progress p;
+  reprocessing::Progress p;
   reprocessing::walk_class_files(
       req,
       [&] {
@@ -90,11 +57,11 @@ void work(Request& req) {
         if (!(stock && (cl == 0 || p.macro == '1') && lines.stock_line)) return;
         calls.issue(p.key);
         if (!calls.has_movements(p.key) && cl == 0) p.state = "3M";
-        req.line(p.text());
+        req.line(p.bill_text());
       });
-  Progress closing;
+  reprocessing::Progress closing;
   closing.separator = ' ';
-  req.line(closing.text());
+  req.line(closing.bill_text());
   req.line("]}");
   req.end_list();
 }

@@ -19,41 +19,16 @@ namespace {
 using namespace ips;
 namespace fs = rec::factura_servicios;
 
-// The progress object: 204 characters and its separator.
-struct Progress {
-  std::string state = "  ";
-  std::string search = "";
-  std::string number = "000000";
-  std::string date = "00000000";
-  std::string key = "  0000000";
-  char cl = '0';
-  char macro = '0';
-  std::string processing = "";
-  char separator = ',';
-
-  std::string text() const {
-    std::string o = "{\"ESTADO\":\"" + fit(state, 2) + "\",\"MENSAJEUNO\":\"" + fit(search, 25) + "\",\"NROFACT\":\"" +
-                    fit(number, 6) + "\",\"FECHAFAT\": \"" + fit(date, 8) + "\",\"LLAVEFACT\":\"" + fit(key, 9) +
-                    "\",\"CLIND\":\"";
-    o += cl;
-    o += "\",\"MACROIND\":\"";
-    o += macro;
-    o += "\",\"INVEIND\":\"0\",\"MENSAJEDOS\":\"" + fit(processing, 25) + "\"}";
-    o += separator;
-    return o;
-  }
-};
-
 bool has_group(const Record& v, std::string_view group) {
   if (group == "**") return true;
-  for (int n = 1; n <= reprocessing::kTestedLines; ++n)
+  for (int n = 1; n <= fs::kItemLines; ++n)
     if (v.get(fs::GRUPO(n)) == group) return true;
   return false;
 }
 
 void work(Request& req) {
   // One batch of a company at a time.
-  File company_lock(req, rec::ARCHIVO_USUARIOS, req.company_name("\\CONTROL\\KQ-ARCHUSU.DAT"));
+  File company_lock(req, rec::ARCHIVO_USUARIOS, req.company_name(rec::ARCHIVO_USUARIOS.default_name));
   SharedFileLock lock(company_lock);
 
   File grupos(req, rec::ARCHIVO_GRUPOS, req.company_name(rec::ARCHIVO_GRUPOS.default_name));
@@ -65,11 +40,11 @@ void work(Request& req) {
   const std::string_view group = req.item("group");
 
   req.line("{\"RECONSCOMPRO\":[");
-  Progress p;
+  reprocessing::Progress p;
   reprocessing::walk_class_files(
       req,
       [&] {
-        p = Progress{};
+        p = reprocessing::Progress{};
         p.state = "00";
         p.search = "BUSCANDO FACTURAS";
       },
@@ -90,11 +65,11 @@ void work(Request& req) {
           calls.post(key);
         else if (stock && (cl == 0 || p.macro == '1'))
           calls.issue(key);
-        req.line(p.text());
+        req.line(p.voucher_text());
       });
-  Progress closing;
+  reprocessing::Progress closing;
   closing.separator = ' ';
-  req.line(closing.text());
+  req.line(closing.voucher_text());
   req.line("]}");
   grupos.close();
   req.end_list();

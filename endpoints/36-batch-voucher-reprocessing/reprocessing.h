@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "frame/frame.h"
+#include "frame/json.h"
 #include "vouchers/voucher_file.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 
 namespace ips::reprocessing {
 
-inline constexpr int kTestedLines = 30;
 
 struct LineTest {
   // The sum of the lines' quantities, kept to its six low-order digits with
@@ -29,7 +29,7 @@ inline LineTest test_lines(const Record& voucher) {
   namespace fs = rec::factura_servicios;
   __int128 sum = 0;
   LineTest t;
-  for (int n = 1; n <= kTestedLines; ++n) {
+  for (int n = 1; n <= fs::kItemLines; ++n) {
     sum += voucher.num(fs::CANT(n)).units();
     std::string_view warehouse = voucher.get(fs::ALM(n)).substr(0, 3);
     if (warehouse != "   " && warehouse != "SIN") t.stock_line = true;
@@ -37,6 +37,54 @@ inline LineTest test_lines(const Record& voucher) {
   t.total = static_cast<long long>(sum % 1000000);
   return t;
 }
+
+// The progress object a batch answers for a voucher it selected, "," after
+// it (a blank after the closing one).  The two walks name and order its
+// pairs differently; every value goes out at its width (the bill walk's
+// with NUL bytes as blanks).
+struct Progress {
+  std::string state = "  ";
+  std::string search = "";
+  std::string key = "  0000000";
+  std::string date = "00000000";
+  std::string invoice = " 000000";  // the bill walk's invoice account
+  std::string number = "000000";    // the voucher walk's number
+  char cl = '0';
+  char macro = '0';
+  char flag = '0';  // the bill walk's stock line
+  std::string processing = "";
+  char separator = ',';
+
+  // The bill walk's object: 205 characters and its separator.
+  std::string bill_text() const {
+    JsonElement e(Values::NulAsBlank);
+    e.pair("ESTADO", state, 2)
+        .pair("MENSAJEUNO", search, 25)
+        .pair("LLAVEFACT", key, 9)
+        .pair("FECHAFAT", date, 8, {.after_colon = 1})
+        .pair("CTAFACT", invoice, 7)
+        .pair("CLIND", std::string_view(&cl, 1), 1)
+        .pair("MACROIND", std::string_view(&macro, 1), 1)
+        .pair("INVEIND", std::string_view(&flag, 1), 1)
+        .pair("MENSAJEDOS", processing, 25);
+    return e.text(separator);
+  }
+  // The voucher walk's object: 204 characters and its separator, the values
+  // as stored.
+  std::string voucher_text() const {
+    JsonElement e(Values::AsStored);
+    e.pair("ESTADO", state, 2)
+        .pair("MENSAJEUNO", search, 25)
+        .pair("NROFACT", number, 6)
+        .pair("FECHAFAT", date, 8, {.after_colon = 1})
+        .pair("LLAVEFACT", key, 9)
+        .pair("CLIND", std::string_view(&cl, 1), 1)
+        .pair("MACROIND", std::string_view(&macro, 1), 1)
+        .pair("INVEIND", "0", 1)
+        .pair("MENSAJEDOS", processing, 25);
+    return e.text(separator);
+  }
+};
 
 // The voucher class of a key as a one-digit number (a blank is 0).
 inline int voucher_class(std::string_view key) { return digit_value(key[2]); }

@@ -109,7 +109,7 @@ void numbering_and_consultation(Request& req, char novedad) {
     if (paquetes.start(0, Relation::LessEqual) && paquetes.previous())
       next = digits(paquetes.rec.whole(pq::NUMERO) + 1, 8);
     paquetes.close();
-    req.line("{\"NUMERO\":\"" + next + "\"}");
+    req.line(JsonElement(Values::AsStored).pair("NUMERO", next).closed());
     req.end_list();
     return;
   }

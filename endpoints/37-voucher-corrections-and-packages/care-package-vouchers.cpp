@@ -25,7 +25,6 @@ namespace ips::care_package {
 namespace {
 namespace fs = rec::factura_servicios;
 
-constexpr int kListedLines = 30;
 constexpr char kVoucherClasses[] = "01234567";
 
 // The amount picture of the voucher lines: the sign, twelve whole digits
@@ -163,7 +162,7 @@ void invoice_voucher_lines(Request& req) {
     any = true;
     while (facturas.next() && facturas.rec.get(fs::FACTURA) == invoice) {
       if (facturas.rec.get(fs::ID_HISTORIA) != patient) continue;
-      for (int n = 1; n <= kListedLines; ++n)
+      for (int n = 1; n <= fs::kItemLines; ++n)
         if (std::optional<std::string> e = line_element(facturas.rec, n, {articles, procedures})) req.line(*e);
     }
   }

@@ -21,7 +21,6 @@ using namespace ips;
 namespace fs = rec::factura_servicios;
 
 constexpr const char* kIdentifier = "voucher-field-correction";
-constexpr int kWarehouseLines = 30;
 
 void answer_quoted(Request& req, std::string_view value) {
   req.line("\"" + std::string(value) + "\"");
@@ -82,7 +81,7 @@ void work(Request& req) {
       v.put(fs::REMITE, req.item("referring"));
       break;
     case '3':
-      for (int n = 1; n <= kWarehouseLines; ++n)
+      for (int n = 1; n <= fs::kItemLines; ++n)
         if (!is_blank(v.get(fs::ALM(n)))) v.put(fs::ALM(n), req.item("warehouse"));
       break;
     case '4':

@@ -22,7 +22,6 @@ using namespace ips;
 namespace fs = rec::factura_servicios;
 
 constexpr const char* kIdentifier = "voucher-rewrite";
-constexpr int kLineFields = 30;
 
 // One line field cut on "|": the warehouse, and the article and the value
 // when the line carries them (a line without a value gives zero).
@@ -47,7 +46,7 @@ bool empty_line(std::string_view line) {
 
 std::vector<LineCorrection> line_corrections(Request& req) {
   std::vector<LineCorrection> lines;
-  for (int n = 1; n <= kLineFields; ++n) {
+  for (int n = 1; n <= fs::kItemLines; ++n) {
     const std::string line = req.field("LIN-" + digits(n, 3), 1000);
     if (empty_line(line)) continue;
     LineCorrection c;

@@ -56,9 +56,9 @@ struct Masters : DetailMasters {
   File ciudades, ips, articulos;
   explicit Masters(Request& req)
       : DetailMasters(req, req.third_party_name(), req.patient_name()),
-        ciudades(req, rec::ARCHIVO_CIUDAD, req.data_name("PROG\\DATOS\\KQ-ARCHCIUD.DAT")),
-        ips(req, rec::ARCHIVO_COD_IPS, req.data_name("PROG\\DATOS\\KQ-CODIP.DAT")),
-        articulos(req, rec::MAESTRO_ARTICULOS, req.company_name("\\CONTROL\\KQ-MAESART.DAT")) {}
+        ciudades(req, rec::ARCHIVO_CIUDAD, req.data_name(rec::ARCHIVO_CIUDAD.default_name)),
+        ips(req, rec::ARCHIVO_COD_IPS, req.data_name(rec::ARCHIVO_COD_IPS.default_name)),
+        articulos(req, rec::MAESTRO_ARTICULOS, req.company_name(rec::MAESTRO_ARTICULOS.default_name)) {}
 
   void open() {
     DetailMasters::open();
@@ -205,7 +205,7 @@ void answer_voucher(Request& req, Masters& m, const Record& v) {
   req.line(s.pairs() + ",\"TABLA\":[");
 
   // Item lines: the first 30, empty ones included.
-  for (int n = 1; n <= 30; ++n) {
+  for (int n = 1; n <= fs::kItemLines; ++n) {
     const std::string code = v.str(fs::ART(n));
     const Decimal quantity = v.num(fs::CANT(n));
     const Decimal value = v.num(fs::VLR(n));
@@ -244,7 +244,7 @@ void answer_voucher(Request& req, Masters& m, const Record& v) {
         .pair("IVA_ART", vat_code, 1)
         .pair("DIASTRATAFACT", v, fs::DIAS_TRATA(n))
         .pair("VLRLATERFACT", v, fs::VLR_LATER(n));
-    req.line(item.text(n < 30 ? ',' : ' '));
+    req.line(item.text(n < fs::kItemLines ? ',' : ' '));
   }
   req.line("],");
 

@@ -30,15 +30,15 @@ struct DetailMasters {
   // The third-party and patient files are named by the caller: the company
   // record's names, or an older build's files of its own.
   DetailMasters(Request& req, const NameField& third_party_file, const NameField& patient_file)
-      : especialidades(req, rec::ARCHIVO_ESPECIALIDAD, req.data_name("PROG\\DATOS\\KQ-ARCHESP.DAT")),
+      : especialidades(req, rec::ARCHIVO_ESPECIALIDAD, req.data_name(rec::ARCHIVO_ESPECIALIDAD.default_name)),
         terceros(req, rec::ARCHIVO_TERCEROS, third_party_file),
-        cups(req, rec::ARCHIVO_CUPS, req.data_name("PROG\\DATOS\\KQ-ARCHCUPS.DAT")),
+        cups(req, rec::ARCHIVO_CUPS, req.data_name(rec::ARCHIVO_CUPS.default_name)),
         pacientes(req, rec::ARCHIVO_PACIENTES, patient_file),
-        numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name("\\CONTROL\\KQ-NUMER.DAT")),
-        profesionales(req, rec::ARCHIVO_PROFESIONALES, req.company_name("\\CONTROL\\KQ-ARCHPROF.DAT")),
-        tarifas(req, rec::ARCHIVO_TARIFAS, req.company_name("\\CONTROL\\KQ-ARCHTAR.DAT")),
-        costos(req, rec::ARCHIVO_COSTO, req.company_name("\\CONTROL\\KQ-ARCHCOS.DAT")),
-        enfermedades(req, rec::ARCHIVO_ENFERMEDAD, req.data_name("PROG\\DATOS\\KQ-ARCHENF.DAT")) {}
+        numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name)),
+        profesionales(req, rec::ARCHIVO_PROFESIONALES, req.company_name(rec::ARCHIVO_PROFESIONALES.default_name)),
+        tarifas(req, rec::ARCHIVO_TARIFAS, req.company_name(rec::ARCHIVO_TARIFAS.default_name)),
+        costos(req, rec::ARCHIVO_COSTO, req.company_name(rec::ARCHIVO_COSTO.default_name)),
+        enfermedades(req, rec::ARCHIVO_ENFERMEDAD, req.data_name(rec::ARCHIVO_ENFERMEDAD.default_name)) {}
 
   void open() {
     for (File* f : {&especialidades, &terceros, &cups, &pacientes, &numeracion, &profesionales, &tarifas, &costos,
@@ -79,7 +79,7 @@ struct Totals {
   explicit Totals(const Record& v) {
     namespace fs = rec::factura_servicios;
     gross = Decimal::whole(0);
-    for (int n = 1; n <= 30; ++n) gross = nine_digit_units(gross + v.num(fs::VLR(n)));
+    for (int n = 1; n <= fs::kItemLines; ++n) gross = nine_digit_units(gross + v.num(fs::VLR(n)));
     vat = v.num(fs::VLR_IVA);
     discount = read_signed(v.get(fs::VALOR_DES).data(), 14, 2);
     copayment = read_signed(v.get(fs::COPAGO_ESTIM).data(), 9, 0);

@@ -68,11 +68,11 @@ std::string cleaned_description(std::string s) {
 struct Lookups : DetailMasters {
   File articulos, cronicas, unidades;
   explicit Lookups(Request& req)
-      : DetailMasters(req, kAlt ? req.company_name("\\CONTROL\\KQ-ARCHTER.DAT") : req.third_party_name(),
-                      kAlt ? req.company_name("\\CONTROL\\KQ-PACIE.DAT") : req.patient_name()),
-        articulos(req, rec::MAESTRO_ARTICULOS, req.company_name("\\CONTROL\\KQ-MAESART.DAT")),
-        cronicas(req, rec::PATOLOGIAS_CRONICAS, req.data_name("PROG\\DATOS\\KQ-CRONI.DAT")),
-        unidades(req, rec::ARCHIVO_UNID_SERV, req.company_name("\\CONTROL\\KQ-UNSER.DAT")) {}
+      : DetailMasters(req, kAlt ? req.company_name(rec::ARCHIVO_TERCEROS.default_name) : req.third_party_name(),
+                      kAlt ? req.company_name(rec::ARCHIVO_PACIENTES.default_name) : req.patient_name()),
+        articulos(req, rec::MAESTRO_ARTICULOS, req.company_name(rec::MAESTRO_ARTICULOS.default_name)),
+        cronicas(req, rec::PATOLOGIAS_CRONICAS, req.data_name(rec::PATOLOGIAS_CRONICAS.default_name)),
+        unidades(req, rec::ARCHIVO_UNID_SERV, req.company_name(rec::ARCHIVO_UNID_SERV.default_name)) {}
 
   void open() {
     DetailMasters::open();
@@ -104,7 +104,7 @@ std::string line_object(const LineValues& l, char separator) {
 void work(Request& req) {
   const std::string key(req.item("voucher-key"));
   File facturas(req, rec::FACTURA_SERVICIOS,
-                kAlt ? req.company_name("\\CONTROL\\KQ-FACSA.DAT") : voucher_file_name(req, key));
+                kAlt ? req.company_name(rec::FACTURA_SERVICIOS.default_name) : voucher_file_name(req, key));
   Lookups m(req);
   if (kAlt) facturas.open_input();
   m.open();
@@ -238,7 +238,7 @@ void work(Request& req) {
   }
 
   // The first 30 lines, shown also when empty, then the closing object.
-  for (int n = 1; n <= 30; ++n) {
+  for (int n = 1; n <= fs::kItemLines; ++n) {
     LineValues l;
     l.position = position_edit(n);
     l.code = v.str(fs::ART(n));

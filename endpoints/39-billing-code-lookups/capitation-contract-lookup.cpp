@@ -41,9 +41,9 @@ Contract figures(const Record& k) {
 }
 
 void work(Request& req) {
-  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name("\\CONTROL\\KQ-NUMER.DAT"));
-  File salidas(req, rec::ARCHIVO_ORDEN_SALIDA, req.company_name("\\CONTROL\\KQ-SALID.DAT"));
-  File contratos(req, rec::ARCHIVO_CONT_CAP, req.company_name("\\CONTROL\\KQ-CONTR.DAT"));
+  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
+  File salidas(req, rec::ARCHIVO_ORDEN_SALIDA, req.company_name(rec::ARCHIVO_ORDEN_SALIDA.default_name));
+  File contratos(req, rec::ARCHIVO_CONT_CAP, req.company_name(rec::ARCHIVO_CONT_CAP.default_name));
   numeracion.open_input();
   salidas.open_input();
   contratos.open_input();

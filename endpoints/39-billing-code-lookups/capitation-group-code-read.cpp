@@ -18,7 +18,6 @@ std::vector<Answered> fields() {
 }
 
 const CodeRead kGroups{.layout = &rec::ARCHIVO_GR_CAP,
-                       .file = "\\CONTROL\\KQ-GRUPOCAP.DAT",
                        .key_width = 2,
                        .fields = fields()};
 const Endpoint kCapitationGroupCodeRead = code_read_endpoint("capitation-group-code-read", kGroups);

@@ -24,7 +24,6 @@ std::vector<Answered> fields() {
 }
 
 const CodeRead kAuthorizations{.layout = &rec::AUTORIZACIONES_SALUD,
-                               .file = "\\CONTROL\\KQ-FACEX.DAT",
                                .file_setting = "authorization-file",
                                .key_width = 9,
                                .year_item = false,

@@ -9,7 +9,6 @@ using namespace ips;
 using namespace ips::codes;
 
 const CodeRead kConditions{.layout = &rec::PATOLOGIAS_CRONICAS,
-                           .file = "PROG\\DATOS\\KQ-CRONI.DAT",
                            .under = Root::Data,
                            .key_width = 3,
                            .fields = {{rec::cronicas::DESCRIPCION}}};

@@ -28,9 +28,10 @@ NameField setting_file(const Request& req, std::string_view setting, std::string
 }
 
 void read_code(Request& req, const CodeRead& row) {
-  NameField name = !row.file_setting.empty() ? setting_file(req, row.file_setting, row.file)
-                   : row.under == Root::Company ? req.company_name(row.file)
-                                                : req.data_name(row.file);
+  const std::string_view file = row.file.empty() ? std::string_view(row.layout->default_name) : row.file;
+  NameField name = !row.file_setting.empty() ? setting_file(req, row.file_setting, file)
+                   : row.under == Root::Company ? req.company_name(file)
+                                                : req.data_name(file);
   File master(req, *row.layout, name);
   master.open_input();
   // Every request starts from a blank record: a key not found answers the

@@ -3,7 +3,7 @@
 // status "00" (found) or "01" first and every field at its stored width.  A
 // lookup module is a row of this table:
 //
-//   const CodeRead kCostCentres{.layout = &rec::ARCHIVO_COSTO, .file = "\\CONTROL\\KQ-ARCHCOS.DAT",
+//   const CodeRead kCostCentres{.layout = &rec::ARCHIVO_COSTO, 
 //                               .under = Root::Company, .key_width = 4, .fields = {{rec::costo::NOMBRE}}};
 //   const Endpoint kCostCenterLookup = code_read_endpoint("cost-center-lookup", kCostCentres);
 //
@@ -43,7 +43,7 @@ struct NotFound {
 
 struct CodeRead {
   const Layout* layout;
-  std::string_view file;              // the file's name under its root
+  std::string_view file = {};         // the file's name under its root; none: the layout's declared name
   Root under = Root::Company;
   std::string_view file_setting = {}; // a setting naming the file instead (a full name or one under the root)
   size_t key_width = 0;

@@ -8,7 +8,6 @@ using namespace ips;
 using namespace ips::codes;
 
 const CodeRead kCostCentres{.layout = &rec::ARCHIVO_COSTO,
-                            .file = "\\CONTROL\\KQ-ARCHCOS.DAT",
                             .key_width = 4,
                             .fields = {{rec::costo::NOMBRE}}};
 const Endpoint kCostCenterLookup = code_read_endpoint("cost-center-lookup", kCostCentres);

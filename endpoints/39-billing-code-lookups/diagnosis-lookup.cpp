@@ -8,7 +8,6 @@ using namespace ips;
 using namespace ips::codes;
 
 const CodeRead kDiagnoses{.layout = &rec::ARCHIVO_ENFERMEDAD,
-                          .file = "PROG\\DATOS\\KQ-ARCHENF.DAT",
                           .under = Root::Data,
                           .key_width = 5,
                           .fields = {{rec::enfermedad::NOMBRE}}};

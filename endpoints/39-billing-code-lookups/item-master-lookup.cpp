@@ -11,7 +11,7 @@ using namespace ips::codes;
 namespace m = rec::maesart;
 
 void work(Request& req) {
-  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name("\\CONTROL\\KQ-MAESART.DAT"));
+  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name(rec::MAESTRO_ARTICULOS.default_name));
   articulos.open_input();
   articulos.rec.initialize();
   bool found = articulos.read_by_key(req.item("article"));

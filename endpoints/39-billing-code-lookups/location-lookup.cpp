@@ -9,7 +9,6 @@ using namespace ips::codes;
 namespace l = rec::localizacion;
 
 const CodeRead kLocations{.layout = &rec::ARCHIVO_LOCALIZACION,
-                          .file = "\\CONTROL\\KQ-ALMAC.DAT",
                           .key_width = 5,
                           .fields = {{l::NOMBRE}, {l::RESTRIC}}};
 const Endpoint kLocationLookup = code_read_endpoint("location-lookup", kLocations);

@@ -16,8 +16,8 @@ using namespace ips::codes;
 namespace p = rec::pacientes;
 
 void work(Request& req) {
-  File pacientes(req, rec::ARCHIVO_PACIENTES, req.company_name("\\CONTROL\\KQ-PACIE.DAT"));
-  File ocupaciones(req, rec::ARCHIVO_OCUPACIONES, req.data_name("PROG\\DATOS\\KQ-ARCHOCU.DAT"));
+  File pacientes(req, rec::ARCHIVO_PACIENTES, req.company_name(rec::ARCHIVO_PACIENTES.default_name));
+  File ocupaciones(req, rec::ARCHIVO_OCUPACIONES, req.data_name(rec::ARCHIVO_OCUPACIONES.default_name));
   pacientes.open_input();
   ocupaciones.open_input();
   pacientes.rec.initialize();

@@ -11,7 +11,6 @@ using namespace ips::codes;
 namespace l = rec::lote_farm;
 
 const CodeRead kLots{.layout = &rec::ARCHIVO_LOTE_FARM,
-                     .file = "\\CONTROL\\KQ-LOTEF.DAT",
                      .key_width = 9,
                      .key_form = codes::KeyForm::LastDigit,
                      .year_item = false,

@@ -41,9 +41,9 @@ bool whole_code(std::string_view tax, std::string_view group) {
 }
 
 void work(Request& req) {
-  File tablas(req, rec::ARCHIVO_TABLAS, req.company_name("\\CONTROL\\KQ-TABLA.DAT"));
-  File cups(req, rec::ARCHIVO_CUPS, req.data_name("PROG\\DATOS\\KQ-ARCHCUPS.DAT"));
-  File enlaces(req, rec::ARCHIVO_ESPEC_CUP, req.data_name("PROG\\DATOS\\KQ-ESP-CUP.DAT"));
+  File tablas(req, rec::ARCHIVO_TABLAS, req.company_name(rec::ARCHIVO_TABLAS.default_name));
+  File cups(req, rec::ARCHIVO_CUPS, req.data_name(rec::ARCHIVO_CUPS.default_name));
+  File enlaces(req, rec::ARCHIVO_ESPEC_CUP, req.data_name(rec::ARCHIVO_ESPEC_CUP.default_name));
   tablas.open_input();
   cups.open_input();
   enlaces.open_input();

@@ -21,7 +21,6 @@ std::vector<Answered> fields() {
 }
 
 const CodeRead kProfessionals{.layout = &rec::ARCHIVO_PROFESIONALES_2556,
-                              .file = "\\CONTROL\\KQ-ARCHPROF.DAT",
                               .key_width = 10,
                               .key_form = codes::KeyForm::LastDigit,
                               .fields = fields()};

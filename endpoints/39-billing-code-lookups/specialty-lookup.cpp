@@ -22,8 +22,8 @@ bool admits(const Record& link, std::string_view specialty) {
 }
 
 void work(Request& req) {
-  File especialidades(req, rec::ARCHIVO_ESPECIALIDAD, req.data_name("PROG\\DATOS\\KQ-ARCHESP.DAT"));
-  File enlaces(req, rec::ARCHIVO_ESPEC_CUP, req.data_name("PROG\\DATOS\\KQ-ESP-CUP.DAT"));
+  File especialidades(req, rec::ARCHIVO_ESPECIALIDAD, req.data_name(rec::ARCHIVO_ESPECIALIDAD.default_name));
+  File enlaces(req, rec::ARCHIVO_ESPEC_CUP, req.data_name(rec::ARCHIVO_ESPEC_CUP.default_name));
   especialidades.open_input();
   enlaces.open_input();
 

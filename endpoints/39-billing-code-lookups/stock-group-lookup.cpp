@@ -10,7 +10,6 @@ using namespace ips::codes;
 namespace g = rec::grupos;
 
 const CodeRead kGroups{.layout = &rec::ARCHIVO_GRUPOS,
-                       .file = "\\CONTROL\\KQ-GRUPOINV.DAT",
                        .key_width = 3,
                        .fields = {{g::DESCRIP}, {g::OPC_LOTE}, {g::INICIO}},
                        .not_found = {"99", "NO EXISTE GRUPO"}};

@@ -45,8 +45,8 @@ std::string datos(bool found, const Record& a, const Record& h) {
 }
 
 void work(Request& req) {
-  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name("\\CONTROL\\KQ-NUMER.DAT"));
-  File tarifas(req, rec::ARCHIVO_TARIFAS, req.company_name("\\CONTROL\\KQ-ARCHTAR.DAT"));
+  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
+  File tarifas(req, rec::ARCHIVO_TARIFAS, req.company_name(rec::ARCHIVO_TARIFAS.default_name));
   numeracion.open_input();
   // A record not on file is answered as an empty one, its key too.
   numeracion.rec.initialize();

@@ -12,7 +12,7 @@ using namespace ips::codes;
 namespace t = rec::terceros;
 
 void work(Request& req) {
-  File terceros(req, rec::ARCHIVO_TERCEROS, req.company_name("\\CONTROL\\KQ-ARCHTER.DAT"));
+  File terceros(req, rec::ARCHIVO_TERCEROS, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
   terceros.open_input();
   terceros.rec.clear();
   bool found = terceros.read_by_key(record_key(req.item("code"), 10, codes::KeyForm::LastDigit));

@@ -22,8 +22,8 @@ std::string diagnosis_name(File& enfermedades, std::string_view code) {
 }
 
 void work(Request& req) {
-  File facturas(req, rec::FACTURA_SERVICIOS, req.company_name("\\CONTROL\\KQ-FACSA.DAT"));
-  File enfermedades(req, rec::ARCHIVO_ENFERMEDAD, req.data_name("PROG\\DATOS\\KQ-ARCHENF.DAT"));
+  File facturas(req, rec::FACTURA_SERVICIOS, req.company_name(rec::FACTURA_SERVICIOS.default_name));
+  File enfermedades(req, rec::ARCHIVO_ENFERMEDAD, req.data_name(rec::ARCHIVO_ENFERMEDAD.default_name));
   facturas.open_input();
   enfermedades.open_input();
 

@@ -7,22 +7,31 @@
 // with the option "A", "KQ-1" / "FACTURA ANULADA!" with "B", and otherwise
 // the element of a blank-and-zero header.
 #include "frame/endpoint.h"
-#include "frame/json.h"
+#include "frame/list.h"
 #include "records/archivo-numeracion.h"
 
 namespace {
 using namespace ips;
 namespace n = rec::numeracion;
 
-// The 198-character element: the values of `h`, or every value blank.
-std::string element(const Record* h, char separator) {
-  auto v = [&](const Field& f) { return h ? star_text(h->get(f)) : std::string(f.width, ' '); };
+// The element (198 characters with its separator): the values of `h`, or
+// every value blank.
+JsonElement element(const Record* h) {
+  auto v = [&](const Field& f) { return h ? std::string(h->get(f)) : std::string(f.width, ' '); };
   const std::string date = v(n::FECHA_ING), time = v(n::HORAING_NUM);
-  return "{*ESTADO*:*" + v(n::ESTADO_NUM) + "*,*FECHA_ING*:*" + date + "*,*ANO_ING*:*" + date.substr(0, 4) +
-         "*,*MES_ING*:*" + date.substr(4, 2) + "*,*DIA_ING*:*" + date.substr(6, 2) + "*,*HR_ING*:*" +
-         time.substr(0, 2) + "*,*MN_ING*:*" + time.substr(2, 2) + "*,*NIT*:*" + v(n::NIT_NUM) +
-         "*,*OPER_BLOQUEO*:*" + v(n::OPERBLOQ_NUM) + "*,*CONVENIO*:*" + v(n::CONVENIO_NUM) + "*,*ID_PACI*:*" +
-         v(n::IDPAC_NUM) + "*}" + separator;
+  JsonElement e;
+  e.pair("ESTADO", v(n::ESTADO_NUM))
+      .pair("FECHA_ING", date)
+      .pair("ANO_ING", date.substr(0, 4))
+      .pair("MES_ING", date.substr(4, 2))
+      .pair("DIA_ING", date.substr(6, 2))
+      .pair("HR_ING", time.substr(0, 2))
+      .pair("MN_ING", time.substr(2, 2))
+      .pair("NIT", v(n::NIT_NUM))
+      .pair("OPER_BLOQUEO", v(n::OPERBLOQ_NUM))
+      .pair("CONVENIO", v(n::CONVENIO_NUM))
+      .pair("ID_PACI", v(n::IDPAC_NUM));
+  return e;
 }
 
 void work(Request& req) {
@@ -30,15 +39,14 @@ void work(Request& req) {
   numeracion.open_input();
   numeracion.rec.initialize();
   numeracion.rec.put(n::HORAING_NUM, "0000");  // the admission hour and minute are digits
-  req.star_line("{*NUMERACION*:[");
+  JsonList list(req, "NUMERACION");
   if (!numeracion.read_by_key(req.item("invoice").substr(0, 7))) {
     const std::string option(req.item("option"));
     if (option == "A") req.fail_kq1("01");
     if (option == "B") req.fail("KQ-1", "FACTURA ANULADA!", req.identifier());
   }
-  req.star_line(element(&numeracion.rec, ','));
-  req.star_line(element(nullptr, ' '));
-  req.star_line("]}");
+  list.add(element(&numeracion.rec));
+  list.close(element(nullptr));
   numeracion.close();
   req.end_list();
 }

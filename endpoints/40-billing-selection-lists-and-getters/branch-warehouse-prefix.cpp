@@ -5,7 +5,7 @@
 // JSON value rule.  The company's prefix file must open, though nothing of
 // it is read.
 #include "frame/endpoint.h"
-#include "frame/json.h"
+#include "frame/list.h"
 #include "records/archivo-prefijos.h"
 #include "records/archivo-sucur.h"
 
@@ -13,16 +13,15 @@ namespace {
 using namespace ips;
 
 void work(Request& req) {
-  req.star_line("{*SUCURS*:[");
-  File sucur(req, rec::ARCHIVO_SUCUR, req.company_name("\\CONTROL\\KQ-SUCUR.DAT"));
+  JsonList list(req, "SUCURS");
+  File sucur(req, rec::ARCHIVO_SUCUR, req.company_name(rec::ARCHIVO_SUCUR.default_name));
   File prefijos(req, rec::ARCHIVO_PREFIJOS, req.company_name(rec::ARCHIVO_PREFIJOS.default_name));
   sucur.open_input();
   prefijos.open_input();
   sucur.rec.clear();
   const std::string prefix =
       sucur.read_by_key(req.item("branch")) ? sucur.rec.str(rec::sucur::ALM_PREF) : std::string(5, ' ');
-  req.star_line("{*ALM_PREF*:*" + star_text(prefix) + "*}");
-  req.star_line("]}");
+  list.close_line(JsonElement().pair("ALM_PREF", prefix).closed());
   sucur.close();
   prefijos.close();
   req.end_list();

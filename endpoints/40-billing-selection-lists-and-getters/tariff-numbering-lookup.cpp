@@ -9,6 +9,7 @@
 // whole-peso-agreement-code ("H4") rounds surgery parts to the rounding unit.
 #include "endpoints/40-billing-selection-lists-and-getters/service-line-pricing.h"
 #include "frame/endpoint.h"
+#include "frame/json.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-usuarios.h"
@@ -61,7 +62,7 @@ void work(Request& req) {
   w.item_code = std::string(req.item("item"));
   w.prefix = req.item("invoice")[0];
   const Decimal value = price(req, w);
-  req.star_line("{*VLR_MAT*:*" + digits(value.abs().to_int(), 9) + "*}");
+  req.line(JsonElement(Values::AsStored).pair("VLR_MAT", digits(value.abs().to_int(), 9)).closed());
   req.end_list();
 }
 

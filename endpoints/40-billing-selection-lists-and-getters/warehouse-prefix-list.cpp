@@ -7,7 +7,7 @@
 // settings warehouse-client-tax-number-a to -d; an empty one matches no
 // company.  The answer is the list {"ALM_PREF":[{"ALM_PREF":"ALM01"}]}.
 #include "frame/endpoint.h"
-#include "frame/json.h"
+#include "frame/list.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-printer.h"
 #include "records/archivo-usuarios.h"
@@ -80,9 +80,8 @@ void work(Request& req) {
   printer.read_line(nullptr);
   printer.close();
   const std::string chosen = prefix(req, selector_of(printer.rec.get(rec::printer::UBICACION)));
-  req.star_line("{*ALM_PREF*:[");
-  req.star_line("{*ALM_PREF*:*" + chosen + "*}");
-  req.star_line("]}");
+  JsonList list(req, "ALM_PREF");
+  list.close_line(JsonElement(Values::AsStored).pair("ALM_PREF", chosen).closed());
   req.end_list();
 }
 

@@ -55,7 +55,7 @@ bool dental(const Record& v) {
 
 bool has_examination(const Record& v) {
   std::string list = settings::get("examination-interpretation-procedures");
-  for (int n = 1; n <= 30; ++n)
+  for (int n = 1; n <= f::kItemLines; ++n)
     if (listed_code(list, v.get(f::ART(n)))) return true;
   return false;
 }
@@ -110,7 +110,7 @@ void work(Request& req) {
   bool directory_ok = directory.append_path_item(req.company_dir());
   rf.directory = directory.field();
 
-  File facturas(req, rec::FACTURA_SERVICIOS, req.company_name("\\CONTROL\\KQ-FACSA.DAT"));
+  File facturas(req, rec::FACTURA_SERVICIOS, req.company_name(rec::FACTURA_SERVICIOS.default_name));
   if (!directory_ok) facturas.name.refuse();
   facturas.open_input();
   Record& v = facturas.rec;

@@ -1,9 +1,9 @@
-// The accounting control record file that the drug-tariff and the payer
-// objection endpoints read first: the data root, the company directory, the
-// path piece of the request and "KQ-REGCONT.DAT", each at the first run of
-// blanks that takes it.  The endpoints read its first record (an empty file
-// is no error) and use nothing of it, so a company without it is answered
-// with its file error.
+// The accounting control record file that the drug-tariff, the payer
+// objection and the tariff listing endpoints read: the data root, the
+// company directory, the path piece of the request and "KQ-REGCONT.DAT",
+// each at the first run of blanks that takes it.  The endpoints read its
+// first record (an empty file is no error), so a company without it is
+// answered with its file error.
 #pragma once
 
 #include "frame/frame.h"
@@ -11,15 +11,27 @@
 
 namespace ips {
 
-inline void read_control_record(Request& req) {
+inline NameField control_record_name(const Request& req) {
   NameField name = req.data_root();
   name.append_item(req.company_dir());
   name.append_path_item(req.item("path-piece"));
   name.append("KQ-REGCONT.DAT");
-  File regcont(req, rec::REGCONT, name);
-  regcont.open_input();
-  regcont.next();
+  return name;
+}
+
+// Reads the first control record of the open file and closes it: its
+// two-digit year, zero when the file is empty.
+inline long long first_control_year(File& regcont) {
+  long long year = regcont.next() ? regcont.rec.whole(rec::regcont::ANO) : 0;
   regcont.close();
+  return year;
+}
+
+// Opens the file, reads its first record and closes it.
+inline void read_control_record(Request& req) {
+  File regcont(req, rec::REGCONT, control_record_name(req));
+  regcont.open_input();
+  first_control_year(regcont);
 }
 
 }  // namespace ips

@@ -19,7 +19,6 @@ namespace {
 namespace fs = rec::factura_servicios;
 namespace n = rec::numeracion;
 
-constexpr int kItems = 30;  // the item lines of a voucher
 
 struct PictureForm {
   Picture picture;
@@ -210,14 +209,14 @@ void voucher_lines(const Record& v, bool summary, const LineSteps& steps) {
   if (cls == 0 && summary) {
     steps.drug_summary();
   } else if (cls == 0) {
-    for (int k = 1; k <= kItems; ++k)
+    for (int k = 1; k <= fs::kItemLines; ++k)
       if (!v.num(fs::VLR(k)).is_zero()) steps.drug(k);
   } else if (cls == 1 && v.num(fs::VLR(1)) > Decimal(0, 2)) {
     steps.service(1);
   } else if (cls == 1) {
     steps.surgery();
   } else {
-    for (int k = 1; k <= kItems; ++k)
+    for (int k = 1; k <= fs::kItemLines; ++k)
       if (!v.num(fs::VLR(k)).is_zero()) steps.service(k);
   }
 }
@@ -225,7 +224,7 @@ void voucher_lines(const Record& v, bool summary, const LineSteps& steps) {
 Record surgery_summed(const Record& stored) {
   Record v = stored;
   Decimal total = v.num(fs::VLR(1));
-  for (int k = 2; k <= kItems; ++k) total = amount_field(total + v.num(fs::VLR(k)));
+  for (int k = 2; k <= fs::kItemLines; ++k) total = amount_field(total + v.num(fs::VLR(k)));
   v.set(fs::VLR(1), total);
   v.set(fs::CANT(1), Decimal(100, 2));
   return v;

@@ -43,6 +43,7 @@
 #include "platform/files/file_stamps.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/record_file.h"
+#include "platform/files/record_counts.h"
 
 namespace ips::files {
 namespace {
@@ -759,6 +760,18 @@ bool can_read(OpenMode m) { return m == OpenMode::Input || m == OpenMode::InputO
 
 }  // namespace
 
+namespace {
+
+// The records this thread read and wrote, for the batch benchmarks.
+thread_local RecordCounts t_counts;
+
+Status counted_read(Status st) {
+  if (st.successful()) ++t_counts.read;
+  return st;
+}
+
+}  // namespace
+
 Status RecordFile::open(std::string_view windows_name, OpenMode mode) {
   error_.clear();
   if (open_) return fail(&error_, status::kAlreadyOpen, "the file is open already");
@@ -974,6 +987,7 @@ Status RecordFile::read(char* area, int key) {
   if (record != area) std::memcpy(area, record, spec_.record_length);
   set_position(spec_, of, area, key, seq, false);
   of.read_ok = true;
+  ++t_counts.read;
   return st;
 }
 
@@ -1130,9 +1144,9 @@ Status RecordFile::read_next(char* area) {
   if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
   OpenFile& of = *open_;
   switch (spec_.org) {
-    case Organization::Indexed: return read_indexed(spec_, of, area, true, &error_);
-    case Organization::RecordSequential: return read_record_sequential(spec_, of, area, &error_);
-    case Organization::LineSequential: return read_line_sequential(spec_, of, area, nullptr, &error_);
+    case Organization::Indexed: return counted_read(read_indexed(spec_, of, area, true, &error_));
+    case Organization::RecordSequential: return counted_read(read_record_sequential(spec_, of, area, &error_));
+    case Organization::LineSequential: return counted_read(read_line_sequential(spec_, of, area, nullptr, &error_));
   }
   return status::kPermanent;
 }
@@ -1141,7 +1155,7 @@ Status RecordFile::read_next_no_lock(char* area) {
   error_.clear();
   if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
   if (spec_.org != Organization::Indexed) return read_next(area);
-  return read_indexed(spec_, *open_, area, true, &error_, /*no_lock=*/true);
+  return counted_read(read_indexed(spec_, *open_, area, true, &error_, /*no_lock=*/true));
 }
 
 Status RecordFile::read_previous(char* area) {
@@ -1149,7 +1163,7 @@ Status RecordFile::read_previous(char* area) {
   if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
   if (spec_.org != Organization::Indexed)
     return fail(&error_, status::kNotInput, "read previous needs an indexed file");
-  return read_indexed(spec_, *open_, area, false, &error_);
+  return counted_read(read_indexed(spec_, *open_, area, false, &error_));
 }
 
 Status RecordFile::read_line(char* area, uint32_t* line_length) {
@@ -1157,7 +1171,7 @@ Status RecordFile::read_line(char* area, uint32_t* line_length) {
   if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
   if (spec_.org != Organization::LineSequential)
     return fail(&error_, status::kNotInput, "read line needs a line-sequential file");
-  return read_line_sequential(spec_, *open_, area, line_length, &error_);
+  return counted_read(read_line_sequential(spec_, *open_, area, line_length, &error_));
 }
 
 namespace {
@@ -1254,6 +1268,7 @@ Status RecordFile::write(const char* area) {
     of.read_ok = false;
     if (std::fwrite(area, 1, spec_.record_length, of.fp) != spec_.record_length)
       return fail(&error_, status::kPermanent, std::strerror(errno));
+    ++t_counts.written;
     return status::kOk;
   }
   if (of.mode == OpenMode::Input) return fail(&error_, status::kNotOutput, "the file is open for input");
@@ -1271,7 +1286,10 @@ Status RecordFile::write(const char* area) {
     of.last_written.assign(area + prime.offset, prime.length);
     of.order_known = true;
   }
-  if (st.successful()) commit_if_large(of);
+  if (st.successful()) {
+    ++t_counts.written;
+    commit_if_large(of);
+  }
   return engine_error(of, st, &error_);
 }
 
@@ -1287,6 +1305,7 @@ Status RecordFile::write_line(const char* area, uint32_t length) {
   if ((length && std::fwrite(area, 1, length, fp) != length) ||
       (!end.empty() && std::fwrite(end.data(), 1, end.size(), fp) != end.size()))
     return fail(&error_, status::kPermanent, std::strerror(errno));
+  ++t_counts.written;
   return status::kOk;
 }
 
@@ -1305,6 +1324,7 @@ Status RecordFile::rewrite(const char* area) {
         std::fwrite(area, 1, spec_.record_length, of.fp) != spec_.record_length ||
         std::fflush(of.fp) != 0)
       return fail(&error_, status::kPermanent, std::strerror(errno));
+    ++t_counts.written;
     return status::kOk;
   }
   Status st;
@@ -1316,7 +1336,10 @@ Status RecordFile::rewrite(const char* area) {
   if (!st.ok()) return st;
   st = of.link->store->update(area);
   settle_lock(of, st);
-  if (st.successful()) commit_if_large(of);
+  if (st.successful()) {
+    ++t_counts.written;
+    commit_if_large(of);
+  }
   if (st == status::kNotFound) return fail(&error_, st, "no record with the area's key");
   if (st == status::kDuplicate) return fail(&error_, st, "an alternate key without duplicates is taken");
   return engine_error(of, st, &error_);
@@ -1347,7 +1370,10 @@ Status RecordFile::erase(const char* area) {
   if (!st.ok()) return st;
   st = of.link->store->remove(target);
   settle_lock(of, st);
-  if (st.successful()) commit_if_large(of);
+  if (st.successful()) {
+    ++t_counts.written;
+    commit_if_large(of);
+  }
   if (st == status::kNotFound) return fail(&error_, st, "no record with the area's key");
   return engine_error(of, st, &error_);
 }
@@ -1368,6 +1394,8 @@ Status RequestScope::commit() { return state_->commit_all(); }
 Status RequestScope::finish() { return state_->finish(); }
 
 // ---------------------------------------------------------------- helpers
+
+const RecordCounts& thread_record_counts() { return t_counts; }
 
 bool file_exists(std::string_view windows_name) {
   std::string local;

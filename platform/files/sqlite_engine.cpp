@@ -106,7 +106,11 @@ std::shared_ptr<FileCommits> commits_of(const FileIdentity& id) {
 
 constexpr int kCacheKiB = 16384;          // page cache per connection
 constexpr int kMapAfterReads = 1024;     // reads of a request after which its connection maps the file
-constexpr int64_t kMapBytes = 1 << 30;   // the most of a file a connection maps
+// The most of a file a connection maps: the whole of the largest files (a
+// patient file of 100,000 records is 1.65 GB); the library maps no more than
+// its own limit (2 GiB as built here).  The map is the file's pages, not the
+// process's memory.
+constexpr int64_t kMapBytes = int64_t{1} << 31;
 constexpr int kSpillPages = 16384;       // dirty pages a transaction keeps before it spills
 constexpr int64_t kWalLimit = 288 << 20;  // a WAL file is cut back to this after a checkpoint
 constexpr int64_t kCheckpointBytes = 32 << 20;  // journal bytes that make a checkpoint due

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/common/settings.h"
 #include "platform/web/web_state.h"
@@ -257,42 +258,72 @@ const std::string* RequestState::conversion(std::string_view name) const {
   return c && !c->values.empty() ? &c->values.front() : nullptr;
 }
 
-void RequestState::set_conversion(std::string_view name, std::string_view value) {
-  std::string key = lower_copy(name);
-  Conversion* c = find(key);
-  if (!c) {
-    conversions_.push_back(Conversion{key, {}, false});
-    c = &conversions_.back();
+// The conversion of `name` (any case), made when the request has not set it
+// yet.  A list sets one name line after line: the last one found is tried
+// first, and no lower-case copy of the name is made to find it.
+RequestState::Conversion& RequestState::named(std::string_view name, bool repeated) {
+  auto same = [name](const std::string& lower_name) {
+    if (lower_name.size() != name.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i)
+      if (lower(name[i]) != lower_name[i]) return false;
+    return true;
+  };
+  if (last_named_ < conversions_.size() && same(conversions_[last_named_].name)) return conversions_[last_named_];
+  for (size_t i = 0; i < conversions_.size(); ++i) {
+    if (same(conversions_[i].name)) {
+      last_named_ = i;
+      return conversions_[i];
+    }
   }
-  c->values.assign(1, std::string(value));
-  c->repeated = false;
+  conversions_.push_back(Conversion{lower_copy(name), {}, repeated, 0, nullptr});
+  last_named_ = conversions_.size() - 1;
+  return conversions_.back();
+}
+
+void RequestState::set_conversion(std::string_view name, std::string_view value) {
+  Conversion& c = named(name, false);
+  c.values.assign(1, std::string(value));
+  c.repeated = false;
+  c.bytes = value.size();
+  c.spill.reset();
 }
 
 void RequestState::add_repeat(std::string_view name, std::string_view value) {
-  std::string key = lower_copy(name);
-  Conversion* c = find(key);
-  if (!c) {
-    conversions_.push_back(Conversion{key, {}, true});
-    c = &conversions_.back();
+  Conversion& c = named(name, true);
+  if (!c.repeated) {
+    c.values.clear();
+    c.repeated = true;
+    c.bytes = 0;
+    c.spill.reset();
   }
-  if (!c->repeated) {
-    c->values.clear();
-    c->repeated = true;
+  const bool first = c.values.empty() && !c.spill;
+  if (c.spill) {
+    if (!c.spill->append("\n") || !c.spill->append(value))
+      throw std::runtime_error("the answer's temporary file cannot be read back");
+  } else {
+    c.values.emplace_back(value);
   }
-  c->values.emplace_back(value);
+  c.bytes += value.size() + (first ? 0 : 1);
+  if (!c.spill && c.bytes >= kSpillFrom) spill_out(c);
+}
+
+// The occurrences so far go into a temporary file, the later ones after
+// them; the first stays in memory too (conversion() answers it).  Where no
+// file can be made the answer stays in memory.
+void RequestState::spill_out(Conversion& c) {
+  std::shared_ptr<AnswerSpill> spill = AnswerSpill::make();
+  if (!spill) return;
+  for (size_t i = 0; i < c.values.size(); ++i) {
+    if ((i > 0 && !spill->append("\n")) || !spill->append(c.values[i])) return;
+  }
+  c.values.resize(1);
+  c.values.shrink_to_fit();
+  c.spill = std::move(spill);
 }
 
 std::string RequestState::fill(const PageTemplate& page) const {
-  size_t size = 0;
-  for (const auto& p : page.pieces()) {
-    if (!p.slot) {
-      size += p.text.size();
-    } else if (const Conversion* c = find(p.text)) {
-      for (const auto& v : c->values) size += v.size() + 1;
-    }
-  }
   std::string out;
-  out.reserve(size);
+  out.reserve(static_cast<size_t>(fill_length(page)));
   for (const auto& p : page.pieces()) {
     if (!p.slot) {
       out += p.text;
@@ -300,6 +331,13 @@ std::string RequestState::fill(const PageTemplate& page) const {
     }
     const Conversion* c = find(p.text);
     if (!c) continue;
+    if (c->spill) {
+      const size_t at = out.size();
+      out.resize(at + static_cast<size_t>(c->spill->size()));
+      if (c->spill->read(0, out.data() + at, out.size() - at) != out.size() - at)
+        throw std::runtime_error("the answer's temporary file cannot be read");
+      continue;
+    }
     for (size_t i = 0; i < c->values.size(); ++i) {
       if (i > 0) out += '\n';
       out += c->values[i];
@@ -314,6 +352,10 @@ uint64_t RequestState::fill_length(const PageTemplate& page) const {
     if (!p.slot) {
       size += p.text.size();
     } else if (const Conversion* c = find(p.text)) {
+      if (c->spill) {
+        size += c->spill->size();
+        continue;
+      }
       for (size_t i = 0; i < c->values.size(); ++i) size += c->values[i].size() + (i > 0 ? 1 : 0);
     }
   }
@@ -334,20 +376,25 @@ std::unique_ptr<RequestState::Source> RequestState::take_answer(const PageTempla
   }
   for (const auto& p : page.pieces()) {
     if (!p.slot) {
-      src->pieces_.push_back({p.text, false});
+      src->pieces_.push_back({p.text, false, nullptr});
       continue;
     }
     Conversion* c = find(p.text);
     if (!c || c->values.empty()) continue;
+    if (c->spill) {
+      // The spill's bytes go out from the file, for every slot that names it.
+      src->pieces_.push_back({std::string(), false, c->spill});
+      continue;
+    }
     if (!c->repeated) {
-      src->pieces_.push_back({c->values.front(), false});
+      src->pieces_.push_back({c->values.front(), false, nullptr});
       continue;
     }
     auto it = std::find_if(left.begin(), left.end(), [&](const auto& e) { return e.first == c; });
     const bool last = --it->second == 0;
     for (size_t i = 0; i < c->values.size(); ++i) {
       if (i > 0) src->pieces_.back().line_end = true;
-      src->pieces_.push_back({last ? std::move(c->values[i]) : c->values[i], false});
+      src->pieces_.push_back({last ? std::move(c->values[i]) : c->values[i], false, nullptr});
     }
     if (last) {
       c->values.clear();
@@ -362,19 +409,26 @@ size_t RequestState::Source::next(uint64_t at, char* out, size_t room) {
   size_t done = 0;
   while (done < room && piece_ < pieces_.size()) {
     Piece& p = pieces_[piece_];
-    if (offset_ < p.text.size()) {
-      size_t n = std::min(room - done, p.text.size() - offset_);
-      std::memcpy(out + done, p.text.data() + offset_, n);
+    const uint64_t size = p.size();
+    if (offset_ < size) {
+      size_t n = static_cast<size_t>(std::min<uint64_t>(room - done, size - offset_));
+      if (p.spill) {
+        n = p.spill->read(offset_, out + done, n);
+        if (n == 0) break;  // the file cannot be read: the answer ends short
+      } else {
+        std::memcpy(out + done, p.text.data() + offset_, n);
+      }
       done += n;
       offset_ += n;
       continue;
     }
-    if (p.line_end && offset_ == p.text.size()) {
+    if (p.line_end && offset_ == size) {
       out[done++] = '\n';
       ++offset_;
       continue;
     }
     std::string().swap(p.text);  // out: its memory goes back
+    p.spill.reset();
     ++piece_;
     offset_ = 0;
   }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/web/answer_spill.h"
 #include "platform/web/ips_ecb.h"
 
 namespace ips::web {
@@ -82,6 +83,10 @@ class RequestState {
 
   // A plain value replaces whatever the name had (its repeats included); a
   // repeat adds one occurrence (after a plain value it starts a new list).
+  // The occurrences of a repeat past kSpillFrom bytes go on into a
+  // temporary file of the request (AnswerSpill): the same answer in bounded
+  // memory, still replaced whole by a plain value (the error page).
+  static constexpr uint64_t kSpillFrom = 4u << 20;
   void set_conversion(std::string_view name, std::string_view value);
   void add_repeat(std::string_view name, std::string_view value);
   // The value of a conversion (the first occurrence of a repeat), or
@@ -108,6 +113,8 @@ class RequestState {
     struct Piece {
       std::string text;
       bool line_end = false;  // a line end follows
+      std::shared_ptr<AnswerSpill> spill;  // in place of the text: the spill's bytes
+      uint64_t size() const { return spill ? spill->size() : text.size(); }
     };
     std::vector<Piece> pieces_;
     size_t piece_ = 0;    // the piece being handed out
@@ -119,14 +126,19 @@ class RequestState {
  private:
   struct Conversion {
     std::string name;                 // lower case
-    std::vector<std::string> values;  // one for a plain value
+    std::vector<std::string> values;  // one for a plain value; the first only once spilled
     bool repeated = false;
+    uint64_t bytes = 0;               // of the occurrences and the line ends between them
+    std::shared_ptr<AnswerSpill> spill;  // every occurrence, once past kSpillFrom
   };
   Conversion* find(std::string_view lower_name);
   const Conversion* find(std::string_view lower_name) const;
+  Conversion& named(std::string_view name, bool repeated);
+  static void spill_out(Conversion& c);
 
   FormFields fields_;
   std::vector<Conversion> conversions_;
+  size_t last_named_ = 0;  // where named() found the last name
 };
 
 // The state bound to a request by COBW3_INIT, or nullptr.

@@ -9,7 +9,7 @@ namespace n = rec::numeracion;
 void BILL_NUMBER_RECORD_SAVE(Request& req, InvoiceBlock& b, std::string_view third_party) {
   try {
     totals::block_company(req, b);
-    File numeracion(req, rec::ARCHIVO_NUMERACION, totals::block_file(b, "\\CONTROL\\KQ-NUMER.DAT"));
+    File numeracion(req, rec::ARCHIVO_NUMERACION, totals::block_file(b, rec::ARCHIVO_NUMERACION.default_name));
     numeracion.routine = true;
     numeracion.open_io();
     if (numeracion.read_by_key(std::string_view(b.invoice, 7))) {

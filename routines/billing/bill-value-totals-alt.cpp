@@ -40,7 +40,7 @@ void BILL_VALUE_TOTALS_ALT(Request& req, InvoiceBlock& b, std::string_view year_
     totals::block_company(req, b);
     const int year = totals::routine_year(year_date);
     const std::string key(b.invoice, 7);
-    File numeracion(req, rec::ARCHIVO_NUMERACION, totals::block_file(b, "\\CONTROL\\KQ-NUMER.DAT"));
+    File numeracion(req, rec::ARCHIVO_NUMERACION, totals::block_file(b, rec::ARCHIVO_NUMERACION.default_name));
     numeracion.routine = true;
     numeracion.open_input();
     if (!numeracion.read_by_key(key)) {

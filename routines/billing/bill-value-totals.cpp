@@ -15,7 +15,7 @@ void BILL_VALUE_TOTALS(Request& req, InvoiceBlock& b, std::string_view year_date
     const int year = totals::routine_year(year_date);
     Record header(rec::ARCHIVO_NUMERACION);
     {
-      File numeracion(req, rec::ARCHIVO_NUMERACION, totals::block_file(b, "\\CONTROL\\KQ-NUMER.DAT"));
+      File numeracion(req, rec::ARCHIVO_NUMERACION, totals::block_file(b, rec::ARCHIVO_NUMERACION.default_name));
       numeracion.routine = true;
       numeracion.open_input();
       if (numeracion.read_by_key(std::string_view(b.invoice, 7)))

@@ -11,7 +11,7 @@ void COPAYMENT_TOTALS(Request& req, InvoiceBlock& b) {
   try {
     totals::block_company(req, b);
     const std::string key(b.invoice, 7);
-    File numeracion(req, rec::ARCHIVO_NUMERACION, totals::block_file(b, "\\CONTROL\\KQ-NUMER.DAT"));
+    File numeracion(req, rec::ARCHIVO_NUMERACION, totals::block_file(b, rec::ARCHIVO_NUMERACION.default_name));
     numeracion.routine = true;
     numeracion.open_input();
     if (!numeracion.read_by_key(key)) return numeracion.close();

@@ -4,12 +4,12 @@
 
 #include "vouchers/voucher_file.h"
 #include "routines/billing/invoice-totals-rules.h"
+#include "routines/call-block.h"
 
 namespace ips::routines {
 
 InvoiceBlock::InvoiceBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
+  blank_block(*this);
 }
 
 bool InvoiceBlock::failed() const { return read_unsigned(code, 2, 0) > Decimal::whole(0); }
@@ -44,7 +44,7 @@ void each_voucher(Request& req, const routines::InvoiceBlock& b, const std::func
 
 Decimal lines_total(const Record& v) {
   Decimal sum;
-  for (int line = 1; line <= 30; ++line) sum = sum + v.num(fs::VLR(line));
+  for (int line = 1; line <= fs::kItemLines; ++line) sum = sum + v.num(fs::VLR(line));
   return sum;
 }
 

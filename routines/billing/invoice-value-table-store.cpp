@@ -7,6 +7,7 @@
 #include "frame/setting_lists.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-usuarios.h"
+#include "routines/call-block.h"
 
 namespace ips::totals {
 
@@ -54,8 +55,7 @@ namespace ips::routines {
 namespace n = rec::numeracion;
 
 ValueTableBlock::ValueTableBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
+  blank_block(*this);
   std::memset(table, '0', sizeof table);
 }
 
@@ -87,9 +87,9 @@ void INVOICE_VALUE_TABLE_STORE(Request& req, ValueTableBlock& b) {
   std::string_view server(b.server, 30), directory(b.directory, 35);
   try {
     std::optional<Decimal> nit =
-        totals::company_tax_number(req, totals::routine_file(server, directory, "\\CONTROL\\KQ-ARCHUSU.DAT"));
+        totals::company_tax_number(req, totals::routine_file(server, directory, rec::ARCHIVO_USUARIOS.default_name));
     const bool clearing = nit && listed_number(Request::setting("zz-clearing-clients", ""), *nit);
-    File numeracion(req, rec::ARCHIVO_NUMERACION, totals::routine_file(server, directory, "\\CONTROL\\KQ-NUMER.DAT"));
+    File numeracion(req, rec::ARCHIVO_NUMERACION, totals::routine_file(server, directory, rec::ARCHIVO_NUMERACION.default_name));
     numeracion.routine = true;
     const std::string key(b.invoice, 7);
     numeracion.open_input();

@@ -7,6 +7,7 @@
 #include "records/archivo-glosas.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-usuarios.h"
+#include "routines/call-block.h"
 
 namespace ips::objection_state {
 
@@ -154,22 +155,18 @@ Outcome update(Request& req, const Names& names, std::string_view invoice, const
 namespace ips::routines {
 
 ObjectionStateUpdateBlock::ObjectionStateUpdateBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
+  blank_block(*this);
 }
 void ObjectionStateUpdateBlock::set_server(std::string_view s) { move_text(server, sizeof server, s); }
 void ObjectionStateUpdateBlock::set_directory(std::string_view s) { move_text(directory, sizeof directory, s); }
 void ObjectionStateUpdateBlock::set_invoice(std::string_view s) { move_text(invoice, sizeof invoice, s); }
-void ObjectionStateUpdateBlock::reset() {
-  std::memcpy(code, "00", 2);
-  std::memset(message, ' ', sizeof message);
-}
+void ObjectionStateUpdateBlock::reset() { reset_return(*this); }
 
 void OBJECTION_STATE_UPDATE(Request& req, ObjectionStateUpdateBlock& b) {
   auto name = [&b](std::string_view relative) {
     return routine_file_name(std::string_view(b.server, sizeof b.server), std::string_view(b.directory, 30), relative);
   };
-  const NameField company_name = name("\\CONTROL\\KQ-ARCHUSU.DAT");
+  const NameField company_name = name(rec::ARCHIVO_USUARIOS.default_name);
   const objection_state::Names names{name(rec::ARCHIVO_GLOSAS.default_name),
                                      name(rec::ARCHIVO_NUMERACION.default_name)};
   auto fail = [&b](std::string_view code, std::string_view message) {

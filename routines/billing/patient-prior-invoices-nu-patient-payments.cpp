@@ -24,8 +24,8 @@ void PATIENT_PRIOR_INVOICES_NU(Request& req, VoucherPaymentsBlock& b) {
   std::memcpy(b.code, "0 ", 2);
   const std::string_view server(b.server, sizeof b.server), directory(b.directory, 30);
   const std::string invoice(b.invoice, sizeof b.invoice);
-  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-ARCHUSU.DAT"));
-  File facturas(req, rec::FACTURA_SERVICIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-FACSA.DAT"));
+  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, rec::ARCHIVO_USUARIOS.default_name));
+  File facturas(req, rec::FACTURA_SERVICIOS, routine_file_name(server, directory, rec::FACTURA_SERVICIOS.default_name));
   for (File* x : {&usuarios, &facturas}) x->routine = true;
   try {
     read_company_for_failures(usuarios);

@@ -5,14 +5,14 @@
 #include <cstring>
 
 #include "records/tabla-medicamentos.h"
+#include "routines/call-block.h"
 
 namespace ips::routines {
 
 namespace m = rec::tabmed;
 
 TariffTableUpdateBlock::TariffTableUpdateBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
+  blank_block(*this);
 }
 
 void TariffTableUpdateBlock::set_server(std::string_view s) { move_text(server, sizeof server, s); }

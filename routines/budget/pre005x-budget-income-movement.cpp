@@ -53,7 +53,7 @@ void PRE005X(Request& req, Pre005xBlock& b) {
   const Decimal received = read_signed(b.amount, sizeof b.amount, 2);
   try {
     // 1. The company's tax number (none when the file has no record).
-    File company(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-ARCHUSU.DAT"));
+    File company(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, rec::ARCHIVO_USUARIOS.default_name));
     company.routine = true;
     company.open_input();
     const bool have_company = company.next();

@@ -7,6 +7,7 @@
 #include "frame/names.h"
 #include "records/movimiento-pre.h"
 #include "records/saldos-pre.h"
+#include "routines/call-block.h"
 
 namespace ips::routines {
 
@@ -14,8 +15,7 @@ namespace mp = rec::movimiento_pre;
 namespace sp = rec::saldos_pre;
 
 Pre510aBlock::Pre510aBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
+  blank_block(*this);
 }
 void Pre510aBlock::set_server(std::string_view s) { move_text(server, sizeof server, s); }
 void Pre510aBlock::set_directory(std::string_view s) { move_text(directory, sizeof directory, s); }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "vocabulary/fixed.h"
+#include "routines/call-block.h"
 
 namespace ips::routines {
 
@@ -21,16 +22,12 @@ struct ClinicalVoucherBlock {
   char notice_message[35];  // "NO EXISTE PROFESIONAL"
 
   ClinicalVoucherBlock() {  // blanks, code "00"
-    std::memset(this, ' ', sizeof *this);
-    std::memcpy(code, "00", 2);
+    blank_block(*this);
   }
   void set_server(std::string_view s) { move_text(server, sizeof server, s); }
   void set_directory(std::string_view s) { move_text(directory, sizeof directory, s); }
   void set_voucher_key(std::string_view s) { move_text(voucher_key, sizeof voucher_key, s); }
-  void reset() {  // code "00", message blank
-    std::memcpy(code, "00", 2);
-    std::memset(message, ' ', sizeof message);
-  }
+  void reset() { reset_return(*this); }  // code "00", message blank
   std::string return_code() const { return std::string(code, 2); }
   std::string file_message() const { return std::string(message, 70); }
   std::string notice() const { return std::string(notice_code, 2) + std::string(notice_message, 35); }

@@ -9,10 +9,11 @@
 #include "records/factura-servicios.h"
 #include "frame/setting_lists.h"
 #include "platform/common/settings.h"
+#include "routines/call-block.h"
 #include "routines/clinical-billing/clinical-billing-rules.h"
 
 namespace ips::routines {
-ConsultBillingBatchRBlock::ConsultBillingBatchRBlock() { std::memset(this, ' ', sizeof *this); }
+ConsultBillingBatchRBlock::ConsultBillingBatchRBlock() { blank_fields(*this); }
 }  // namespace ips::routines
 
 namespace ips::clinical_billing {
@@ -47,10 +48,10 @@ class ResultInterpretations {
       : key_(block.voucher_key, sizeof block.voucher_key),
         usuarios_(req, rec::ARCHIVO_USUARIOS,
                   routine_company_name(std::string_view(block.server, 30), std::string_view(block.directory, 30),
-                                       "\\CONTROL\\KQ-ARCHUSU.DAT")),
+                                       rec::ARCHIVO_USUARIOS.default_name)),
         facturas_(req, rec::FACTURA_SERVICIOS,
                   routine_company_name(std::string_view(block.server, 30), std::string_view(block.directory, 30),
-                                       "\\CONTROL\\KQ-FACSA.DAT")),
+                                       rec::FACTURA_SERVICIOS.default_name)),
         evoluciones_(req, rec::EVOLUCION_HISTORIA),
         server_(block.server, 30) {
     for (File* x : files()) x->routine = true;
@@ -65,7 +66,7 @@ class ResultInterpretations {
     window_end_ = v.str(f::FECHA_ING_ESTAD);
     window_start_ = interpretation_window_start(window_end_);
     evoluciones_.name =
-        routine_data_name(server_, replace_text("PROG\\DATOS\\KQ-HCEVOX1.S17", "X1", v.str(f::FECHA).substr(2, 2)));
+        routine_data_name(server_, replace_text(rec::EVOLUCION_HISTORIA.default_name, "X1", v.str(f::FECHA).substr(2, 2)));
     evoluciones_.open_input();
     backward_scan();
     evoluciones_.close();

@@ -37,11 +37,11 @@ class DentalBilling {
         form_(form),
         block_(block),
         key_(fit(key, 9)),
-        usuarios_(req, rec::ARCHIVO_USUARIOS, company_name("\\CONTROL\\KQ-ARCHUSU.DAT")),
-        facturas_(req, rec::FACTURA_SERVICIOS, company_name("\\CONTROL\\KQ-FACSA.DAT")),
-        cups_(req, rec::ARCHIVO_CUPS, data_name("PROG\\DATOS\\KQ-ARCHCUPS.DAT")),
-        historias_(req, rec::HISTORIA_ODONTOLOGIA, data_name("PROG\\DATOS\\KQ-HISOD.S17")),
-        evoluciones_(req, rec::EVOLUCION_ODONTOLOGIA, data_name("PROG\\DATOS\\KQ-ODEVO.S17")) {
+        usuarios_(req, rec::ARCHIVO_USUARIOS, company_name(rec::ARCHIVO_USUARIOS.default_name)),
+        facturas_(req, rec::FACTURA_SERVICIOS, company_name(rec::FACTURA_SERVICIOS.default_name)),
+        cups_(req, rec::ARCHIVO_CUPS, data_name(rec::ARCHIVO_CUPS.default_name)),
+        historias_(req, rec::HISTORIA_ODONTOLOGIA, data_name(rec::HISTORIA_ODONTOLOGIA.default_name)),
+        evoluciones_(req, rec::EVOLUCION_ODONTOLOGIA, data_name(rec::EVOLUCION_ODONTOLOGIA.default_name)) {
     for (File* x : files()) x->routine = form_ != Form::Endpoint;
   }
 

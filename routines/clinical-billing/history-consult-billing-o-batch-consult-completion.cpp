@@ -15,10 +15,11 @@
 #include "records/factura-servicios.h"
 #include "records/historia-clinica.h"
 #include "records/historia-detallada.h"
+#include "routines/call-block.h"
 #include "routines/clinical-billing/clinical-billing-rules.h"
 
 namespace ips::routines {
-HistoryConsultBillingOBlock::HistoryConsultBillingOBlock() { std::memset(this, ' ', sizeof *this); }
+HistoryConsultBillingOBlock::HistoryConsultBillingOBlock() { blank_fields(*this); }
 }  // namespace ips::routines
 
 namespace ips::clinical_billing {
@@ -43,16 +44,16 @@ class BatchHistoryBilling {
   BatchHistoryBilling(Request& req, const routines::HistoryConsultBillingOBlock& block)
       : block_(block),
         key_(block.voucher_key, sizeof block.voucher_key),
-        usuarios_(req, rec::ARCHIVO_USUARIOS, company_name("\\CONTROL\\KQ-ARCHUSU.DAT")),
-        facturas_(req, rec::FACTURA_SERVICIOS, company_name("\\CONTROL\\KQ-FACSA.DAT")),
-        cups_(req, rec::ARCHIVO_CUPS, data_name("PROG\\DATOS\\KQ-ARCHCUPS.DAT")),
-        numeracion_(req, rec::ARCHIVO_NUMERACION, company_name("\\CONTROL\\KQ-NUMER.DAT")),
-        profesionales_(req, rec::ARCHIVO_PROFESIONALES, company_name("\\CONTROL\\KQ-ARCHPROF.DAT")),
-        pacientes_(req, rec::ARCHIVO_PACIENTES, company_name("\\CONTROL\\KQ-PACIE.DAT")),
-        historias_(req, rec::HISTORIA_CLINICA, data_name("PROG\\DATOS\\KQ-HCAPER.S17")),
+        usuarios_(req, rec::ARCHIVO_USUARIOS, company_name(rec::ARCHIVO_USUARIOS.default_name)),
+        facturas_(req, rec::FACTURA_SERVICIOS, company_name(rec::FACTURA_SERVICIOS.default_name)),
+        cups_(req, rec::ARCHIVO_CUPS, data_name(rec::ARCHIVO_CUPS.default_name)),
+        numeracion_(req, rec::ARCHIVO_NUMERACION, company_name(rec::ARCHIVO_NUMERACION.default_name)),
+        profesionales_(req, rec::ARCHIVO_PROFESIONALES, company_name(rec::ARCHIVO_PROFESIONALES.default_name)),
+        pacientes_(req, rec::ARCHIVO_PACIENTES, company_name(rec::ARCHIVO_PACIENTES.default_name)),
+        historias_(req, rec::HISTORIA_CLINICA, data_name(rec::HISTORIA_CLINICA.default_name)),
         evoluciones_(req, rec::EVOLUCION_HISTORIA),
         detalle_evol_(req, rec::EVOLUCION_DETALLADA),
-        detalle_hist_(req, rec::HISTORIA_DETALLADA, data_name("PROG\\DATOS\\KQ-HCDETA-X.S17")) {
+        detalle_hist_(req, rec::HISTORIA_DETALLADA, data_name(rec::HISTORIA_DETALLADA.default_name)) {
     for (File* x : files()) x->routine = true;
   }
 
@@ -119,8 +120,8 @@ class BatchHistoryBilling {
     pacientes_.open_input();
     historias_.open_input();
     std::string slot = fecha_.substr(2, 2);
-    evoluciones_.name = data_name(replace_text("PROG\\DATOS\\KQ-HCEVOX1.S17", "X1", slot));
-    detalle_evol_.name = data_name(replace_text("PROG\\DATOS\\KQ-DETEVOX1.S17", "X1", slot));
+    evoluciones_.name = data_name(replace_text(rec::EVOLUCION_HISTORIA.default_name, "X1", slot));
+    detalle_evol_.name = data_name(replace_text(rec::EVOLUCION_DETALLADA.default_name, "X1", slot));
     evoluciones_.open_input();
     detalle_evol_.open_input();
   }

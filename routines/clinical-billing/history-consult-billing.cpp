@@ -76,13 +76,13 @@ class HistoryBilling {
         form_(form),
         block_(block),
         key_(fit(key, 9)),
-        usuarios_(req, rec::ARCHIVO_USUARIOS, company_name("\\CONTROL\\KQ-ARCHUSU.DAT")),
-        facturas_(req, rec::FACTURA_SERVICIOS, company_name("\\CONTROL\\KQ-FACSA.DAT")),
-        cups_(req, rec::ARCHIVO_CUPS, data_name("PROG\\DATOS\\KQ-ARCHCUPS.DAT")),
-        numeracion_(req, rec::ARCHIVO_NUMERACION, company_name("\\CONTROL\\KQ-NUMER.DAT")),
-        profesionales_(req, rec::ARCHIVO_PROFESIONALES, company_name("\\CONTROL\\KQ-ARCHPROF.DAT")),
-        pacientes_(req, rec::ARCHIVO_PACIENTES, company_name("\\CONTROL\\KQ-PACIE.DAT")),
-        historias_(req, rec::HISTORIA_CLINICA, data_name("PROG\\DATOS\\KQ-HCAPER.S17")),
+        usuarios_(req, rec::ARCHIVO_USUARIOS, company_name(rec::ARCHIVO_USUARIOS.default_name)),
+        facturas_(req, rec::FACTURA_SERVICIOS, company_name(rec::FACTURA_SERVICIOS.default_name)),
+        cups_(req, rec::ARCHIVO_CUPS, data_name(rec::ARCHIVO_CUPS.default_name)),
+        numeracion_(req, rec::ARCHIVO_NUMERACION, company_name(rec::ARCHIVO_NUMERACION.default_name)),
+        profesionales_(req, rec::ARCHIVO_PROFESIONALES, company_name(rec::ARCHIVO_PROFESIONALES.default_name)),
+        pacientes_(req, rec::ARCHIVO_PACIENTES, company_name(rec::ARCHIVO_PACIENTES.default_name)),
+        historias_(req, rec::HISTORIA_CLINICA, data_name(rec::HISTORIA_CLINICA.default_name)),
         evoluciones_(req, rec::EVOLUCION_HISTORIA),
         detalle_evol_(req, rec::EVOLUCION_DETALLADA),
         detalle_hist_(req, rec::HISTORIA_DETALLADA) {
@@ -178,7 +178,7 @@ class HistoryBilling {
       // The first 30 lines: a line whose code the catalogue lacks, or marks
       // "S", lets the voucher through.
       int count = 0;
-      for (int n = 1; n <= 30; ++n) {
+      for (int n = 1; n <= f::kItemLines; ++n) {
         cups_.rec.clear();
         if (!cups_.read_by_key(v.get(f::ART(n)).substr(0, 12)) || cups_.rec.get(rec::cups::DIAGN) == "S") ++count;
       }
@@ -202,8 +202,8 @@ class HistoryBilling {
     // endpoint) or the voucher date's (the routines), in the relative name.
     const Record& v = facturas_.rec;
     std::string year = routine() ? v.str(f::FECHA).substr(2, 2) : window_end_.substr(2, 2);
-    evoluciones_.name = data_name(replace_text("PROG\\DATOS\\KQ-HCEVOX1.S17", "X1", year));
-    detalle_evol_.name = data_name(replace_text("PROG\\DATOS\\KQ-DETEVOX1.S17", "X1", year));
+    evoluciones_.name = data_name(replace_text(rec::EVOLUCION_HISTORIA.default_name, "X1", year));
+    detalle_evol_.name = data_name(replace_text(rec::EVOLUCION_DETALLADA.default_name, "X1", year));
     if (routine()) {
       evoluciones_.open_input();
       detalle_evol_.open_input();
@@ -258,7 +258,7 @@ class HistoryBilling {
     // The patients are spread over ten files by the identification's last
     // character ("0" when it is not a digit).
     char slot = detail_file_slot(hc.get(h::ID_PACIENTE));
-    detalle_hist_.name = data_name(replace_text("PROG\\DATOS\\KQ-HCDETA-X.S17", "X", std::string(1, slot)));
+    detalle_hist_.name = data_name(replace_text(rec::HISTORIA_DETALLADA.default_name, "X", std::string(1, slot)));
     detalle_hist_.open_input();
     Record& d = detalle_hist_.rec;
     d.clear();

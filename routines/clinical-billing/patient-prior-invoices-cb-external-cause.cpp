@@ -9,6 +9,7 @@
 #include "records/evolucion-historia.h"
 #include "records/factura-servicios.h"
 #include "records/historia-clinica.h"
+#include "routines/call-block.h"
 
 namespace ips::routines {
 
@@ -16,8 +17,7 @@ namespace f = rec::factura_servicios;
 namespace h = rec::historia_clinica;
 
 PatientPriorInvoicesBlock::PatientPriorInvoicesBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
+  blank_block(*this);
   std::memcpy(cause, "00", 2);
 }
 
@@ -61,7 +61,7 @@ void PATIENT_PRIOR_INVOICES_CB(Request& req, PatientPriorInvoicesBlock& b) {
 
   NameField company = company_part(b);
   NameField company_file = company;
-  company_file.append("\\CONTROL\\KQ-ARCHUSU.DAT");
+  company_file.append(rec::ARCHIVO_USUARIOS.default_name);
   File usuarios(req, rec::ARCHIVO_USUARIOS, company_file);
   File historias(req, rec::HISTORIA_CLINICA, data_name(b, "\\PROG\\DATOS\\KQ-HCAPER.S17"));
   File evoluciones(req, rec::EVOLUCION_HISTORIA, data_name(b, evolutions));

@@ -7,6 +7,7 @@
 #include "records/archivo-cups.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
+#include "routines/call-block.h"
 #include "routines/clinical-billing/dental-consult-billing.h"
 #include "routines/clinical-billing/history-consult-billing.h"
 #include "routines/billing/invoice-voucher-steps.h"
@@ -16,8 +17,7 @@ namespace ips::routines {
 namespace f = rec::factura_servicios;
 
 ConsultBillingBlock::ConsultBillingBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
+  blank_block(*this);
 }
 
 namespace {
@@ -41,8 +41,8 @@ bool dental(const Record& v) {
 void REMITTANCE_CONSULT_BILLING(Request& req, ConsultBillingBlock& b) {
   const std::string_view server(b.server, sizeof b.server), directory(b.directory, sizeof b.directory);
   const std::string invoice(b.invoice, sizeof b.invoice);
-  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-ARCHUSU.DAT"));
-  File facturas(req, rec::FACTURA_SERVICIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-FACSA.DAT"));
+  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, rec::ARCHIVO_USUARIOS.default_name));
+  File facturas(req, rec::FACTURA_SERVICIOS, routine_file_name(server, directory, rec::FACTURA_SERVICIOS.default_name));
   NameField cups_name(100, rtrim(server));
   cups_name.append("\\PROG\\DATOS\\KQ-ARCHCUPS.DAT");
   File cups(req, rec::ARCHIVO_CUPS, cups_name);

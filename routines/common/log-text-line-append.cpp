@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "records/archivo-plano-log.h"
+#include "routines/call-block.h"
 
 namespace ips::routines {
 
 LogBlock::LogBlock() {
-  std::memset(this, ' ', sizeof *this);
+  blank_fields(*this);
   std::memcpy(status, "00", 2);
 }
 

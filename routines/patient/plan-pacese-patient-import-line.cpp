@@ -9,6 +9,7 @@
 #include "records/archivo-colegios.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-usuarios.h"
+#include "routines/call-block.h"
 
 namespace ips::routines {
 
@@ -106,21 +107,14 @@ const char* message_of(int error) {
 
 }  // namespace
 
-PlanPaceseBlock::PlanPaceseBlock() {
-  std::memset(server, ' ', sizeof server);
-  std::memset(company, ' ', sizeof company);
-  std::memcpy(code, "00", 2);
-  std::memset(file_message, ' ', sizeof file_message);
-  std::memset(line, ' ', sizeof line);
-  std::memset(line_message, ' ', sizeof line_message);
-}
+PlanPaceseBlock::PlanPaceseBlock() { blank_block(*this); }
 
 void PlanPaceseBlock::set_server(std::string_view s) { put(server, sizeof server, s); }
 void PlanPaceseBlock::set_company(std::string_view s) { put(company, sizeof company, s); }
 void PlanPaceseBlock::set_line(std::string_view s) { put(line, sizeof line, s); }
 
 void PLAN_PACESE(Request& req, PlanPaceseBlock& b) {
-  File usuarios(req, rec::ARCHIVO_USUARIOS, file_name(b, true, "\\CONTROL\\KQ-ARCHUSU.DAT"));
+  File usuarios(req, rec::ARCHIVO_USUARIOS, file_name(b, true, rec::ARCHIVO_USUARIOS.default_name));
   NameField patient = usuarios.name;
   patient.replace_first("KQ-ARCHUSU.DAT", "KQ-PACIE.DAT  ");
   File pacientes(req, rec::ARCHIVO_PACIENTES, patient);

@@ -275,9 +275,9 @@ void HospitalPosting::party_read() { party_sub = read_party(voucher.num(fs::MED_
 void HospitalPosting::voucher_step() {
   if (voucher.whole(fs::CL) > 0) {
     tariff_prefix = tariff.of(voucher, header, tarifas);
-    for (int line = 1; line <= 30; ++line) line_dispatch(line);
+    for (int line = 1; line <= fs::kItemLines; ++line) line_dispatch(line);
   } else {
-    for (int line = 1; line <= 30; ++line) article_line(line);
+    for (int line = 1; line <= fs::kItemLines; ++line) article_line(line);
   }
 }
 

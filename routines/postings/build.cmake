@@ -17,7 +17,8 @@ ips_routine(outpatient-bill-posting routines/postings/outpatient-bill-posting.cp
 target_link_libraries(routine-outpatient-bill-posting PUBLIC routine-invoice-posting)
 # The posting of one service voucher: one source for the endpoint, its older
 # build and the 6-parameter routine the batch reprocessing links.
-ips_routine(voucher-journal-posting routines/postings/voucher-posting.cpp routines/postings/voucher-posting-rules.cpp)
+ips_routine(voucher-journal-posting routines/postings/voucher-posting-road.cpp routines/postings/voucher-posting-lines.cpp
+            routines/postings/voucher-posting-rules.cpp)
 target_link_libraries(routine-voucher-journal-posting PUBLIC routine-posting-accounts)
 ips_routine(note-posting-rules routines/postings/note-posting-rules.cpp)
 ips_routine(filing-entries routines/postings/filing-entries.cpp)

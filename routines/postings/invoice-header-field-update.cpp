@@ -29,7 +29,7 @@ void remove_entry(Request& req, HeaderFieldBlock& b) {
 
   File numeracion(req, rec::ARCHIVO_NUMERACION,
                   routine_file_name(std::string_view(b.server, 30), std::string_view(b.directory, 35),
-                                    "\\CONTROL\\KQ-NUMER.DAT"));
+                                    rec::ARCHIVO_NUMERACION.default_name));
   numeracion.routine = true;
   numeracion.open_io();
   if (!numeracion.read_by_key(std::string_view(b.invoice, 7))) {

@@ -42,7 +42,7 @@ bool lot_of(std::string_view lot, std::initializer_list<const char*> lots) {
 
 void post(Request& req, HeaderPostBlock& b) {
   const std::string_view server(b.server, 30), directory(b.directory, 35);
-  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-ARCHUSU.DAT"));
+  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, rec::ARCHIVO_USUARIOS.default_name));
   usuarios.routine = true;
   usuarios.open_input();
   usuarios.next();
@@ -67,7 +67,7 @@ void post(Request& req, HeaderPostBlock& b) {
   const std::string day(b.date + 4, 2);
   const std::string voucher_line(b.voucher_line, 11);
 
-  File numeracion(req, rec::ARCHIVO_NUMERACION, routine_file_name(server, directory, "\\CONTROL\\KQ-NUMER.DAT"));
+  File numeracion(req, rec::ARCHIVO_NUMERACION, routine_file_name(server, directory, rec::ARCHIVO_NUMERACION.default_name));
   numeracion.routine = true;
   numeracion.open_io();
   if (!numeracion.read_by_key(std::string_view(b.invoice, 7))) {

@@ -110,7 +110,7 @@ bool Setup::child_invoice() const {
 bool Setup::capitation_invoice() const { return header.get(n::FACTCAPIT_NUM) == header.get(n::LLAVE_NUM); }
 
 void Setup::read_company_and_control() {
-  File usuarios(req, rec::ARCHIVO_USUARIOS, names.company_file("\\CONTROL\\KQ-ARCHUSU.DAT"));
+  File usuarios(req, rec::ARCHIVO_USUARIOS, names.company_file(rec::ARCHIVO_USUARIOS.default_name));
   prepare(usuarios);
   usuarios.open_input();
   if (usuarios.next()) company = usuarios.rec;
@@ -127,7 +127,7 @@ void Setup::read_company_and_control() {
 int Setup::period_lock(File& journal) {
   int digit = posting::period_lock_digit(journal);
   if (digit > 0) {
-    File restriccion(req, rec::ARCHIVO_RESTRICCION, names.data_file(form.routine ? "\\PROG\\DATOS\\KQ-ARCHREST.KQ"
+    File restriccion(req, rec::ARCHIVO_RESTRICCION, names.data_file(form.routine ? rec::ARCHIVO_RESTRICCION.default_name
                                                                                      : "PROG\\DATOS\\KQ-ARCHREST.KQ"));
     prepare(restriccion);
     restriccion.open_input();
@@ -248,18 +248,18 @@ PostingFiles::PostingFiles(Request& req)
       maestros(req, rec::ARCHIVO_MAESTROS) {}
 
 void PostingFiles::name_files(const Names& names, const Record& company, bool routine) {
-  terceros.name = routine ? names.company_file("\\CONTROL\\KQ-ARCHTER.DAT")
+  terceros.name = routine ? names.company_file(rec::ARCHIVO_TERCEROS.default_name)
                           : names.data_file(rtrim(company.get(rec::usuarios::ARCHIVO_TERCEROS)));
   const char* prog = routine ? "\\PROG\\DATOS\\" : "PROG\\DATOS\\";
   cups.name = names.data_file(std::string(prog) + "KQ-ARCHCUPS.DAT");
   especialidad.name = names.data_file(std::string(prog) + "KQ-ARCHESP.DAT");
-  numeracion.name = names.company_file("\\CONTROL\\KQ-NUMER.DAT");
-  tablas.name = names.company_file("\\CONTROL\\KQ-TABLA.DAT");
-  tarifas.name = names.company_file("\\CONTROL\\KQ-ARCHTAR.DAT");
-  grser.name = names.company_file("\\CONTROL\\KQ-GRUPOSER.DAT");
-  profesionales.name = names.company_file("\\CONTROL\\KQ-ARCHPROF.DAT");
-  maesart.name = names.company_file("\\CONTROL\\KQ-MAESART.DAT");
-  maestros.name = names.company_file("\\CONTROL\\KQ-ARCHMAE.DAT");
+  numeracion.name = names.company_file(rec::ARCHIVO_NUMERACION.default_name);
+  tablas.name = names.company_file(rec::ARCHIVO_TABLAS.default_name);
+  tarifas.name = names.company_file(rec::ARCHIVO_TARIFAS.default_name);
+  grser.name = names.company_file(rec::ARCHIVO_GR_SER.default_name);
+  profesionales.name = names.company_file(rec::ARCHIVO_PROFESIONALES.default_name);
+  maesart.name = names.company_file(rec::MAESTRO_ARTICULOS.default_name);
+  maestros.name = names.company_file(rec::ARCHIVO_MAESTROS.default_name);
 }
 
 void PostingFiles::close_files() {

@@ -4,13 +4,13 @@
 
 #include <cstring>
 
+#include "routines/call-block.h"
 #include "routines/postings/voucher-numbering-files.h"
 
 namespace ips::routines {
 
 VoucherNumberBlock::VoucherNumberBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
+  blank_block(*this);
 }
 
 void VoucherNumberBlock::set_lot(std::string_view class_letter, std::string_view lot) {
@@ -21,8 +21,7 @@ void VoucherNumberBlock::set_lot(std::string_view class_letter, std::string_view
 bool VoucherNumberBlock::failed() const { return read_unsigned(code, 2, 0) > Decimal::whole(0); }
 
 VoucherNumberBlock8::VoucherNumberBlock8() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
+  blank_block(*this);
 }
 
 namespace {

@@ -202,10 +202,10 @@ void OutpatientPosting::walk() {
                         voucher.num(fs::VLR_IVA);
         vat_total = vat_total + voucher.num(fs::VLR_IVA);
         if (voucher.whole(fs::CL) == 0) {
-          for (int line = 1; line <= 30; ++line) article_line(line);
+          for (int line = 1; line <= fs::kItemLines; ++line) article_line(line);
         } else {
           tariff_prefix = tariff.of(voucher, header, tarifas);
-          for (int line = 1; line <= 30; ++line) service_line(line);
+          for (int line = 1; line <= fs::kItemLines; ++line) service_line(line);
         }
       }
     }

@@ -31,7 +31,7 @@ VoucherLot hospital_lot(std::string_view key, bool lot_by_number) {
 
 Decimal lines_value(const Record& v) {
   Decimal sum;
-  for (int line = 1; line <= 30; ++line) sum = sum + v.num(fs::VLR(line));
+  for (int line = 1; line <= fs::kItemLines; ++line) sum = sum + v.num(fs::VLR(line));
   return kept_in(sum, 14, 2);
 }
 

@@ -113,7 +113,7 @@ void SER504C(Request& req, Ser504cBlock& b) {
   const Decimal customer = read_unsigned(b.customer, sizeof b.customer, 0);
   try {
     // The company record: its kind and its journal folder item.
-    File usuarios(req, rec::ARCHIVO_USUARIOS, under_prefix("\\CONTROL\\KQ-ARCHUSU.DAT"));
+    File usuarios(req, rec::ARCHIVO_USUARIOS, under_prefix(rec::ARCHIVO_USUARIOS.default_name));
     usuarios.routine = true;
     usuarios.open_input();
     usuarios.rec.clear();
@@ -139,9 +139,9 @@ void SER504C(Request& req, Ser504cBlock& b) {
     NameField journal_name(100, journal_folder);
     journal_name.append(fit(" " + abbreviation, 16));
     File diario(req, rec::MOVIMIENTO_DIARIO, journal_name);
-    File maestros(req, rec::ARCHIVO_MAESTROS, under_prefix("\\CONTROL\\KQ-ARCHMAE.DAT"));
-    File terceros(req, rec::ARCHIVO_TERCEROS, under_prefix("\\CONTROL\\KQ-ARCHTER.DAT"));
-    File costo(req, rec::ARCHIVO_COSTO, under_prefix("\\CONTROL\\KQ-ARCHCOS.DAT"));
+    File maestros(req, rec::ARCHIVO_MAESTROS, under_prefix(rec::ARCHIVO_MAESTROS.default_name));
+    File terceros(req, rec::ARCHIVO_TERCEROS, under_prefix(rec::ARCHIVO_TERCEROS.default_name));
+    File costo(req, rec::ARCHIVO_COSTO, under_prefix(rec::ARCHIVO_COSTO.default_name));
     for (File* f : {&diario, &maestros, &terceros, &costo}) {
       f->routine = true;
       f->open_input();

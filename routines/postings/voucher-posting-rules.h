@@ -4,9 +4,10 @@
 // journal document and the entry description, the share split of a service
 // line and the client share rules, the payable and withholding of a third
 // party's share, the self-withholding and the account rules of the article
-// lines.  routines/postings/voucher-posting.cpp reads the records and calls them in
-// the posting's order; the revenue accounts, the surgery accounts and the
-// summary table are the engines of routines/postings/posting-accounts.h.
+// lines.  routines/postings/voucher-posting-road.cpp reads the records and
+// calls them in the posting's order; the revenue accounts, the surgery
+// accounts and the summary table are the engines of
+// routines/postings/posting-accounts.h.
 #pragma once
 
 #include <string>

@@ -12,6 +12,7 @@ ips_routine(patient-prior-invoices-CA routines/rips/patient-prior-invoices-ca-co
 ips_routine(patient-prior-invoices-N2 routines/rips/patient-prior-invoices-n2-period-dates.cpp)
 ips_routine(patient-prior-invoices-R routines/rips/patient-prior-invoices-r-discount-total.cpp)
 ips_routine(patient-prior-invoices-PU routines/rips/patient-prior-invoices-pu-copayments-work-file.cpp)
-ips_routine(rips-service-files-write routines/rips/rips-service-files-write.cpp)
+ips_routine(rips-service-files-write routines/rips/rips-service-files-road.cpp routines/rips/rips-service-files-routing.cpp
+            routines/rips/rips-service-files-lines.cpp routines/rips/rips-service-files-drugs.cpp)
 target_link_libraries(routine-rips-service-files-write PUBLIC routine-rips-lines routine-drug-equivalence-lookup
                       routine-patient-prior-invoices-CA)

@@ -5,14 +5,14 @@
 #include <cstring>
 
 #include "records/archivo-equiv-pos.h"
+#include "routines/call-block.h"
 
 namespace ips::routines {
 
 namespace q = rec::equiv_pos;
 
 DrugEquivalenceBlock::DrugEquivalenceBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
+  blank_block(*this);
 }
 
 void DRUG_EQUIVALENCE_LOOKUP(Request& req, DrugEquivalenceBlock& b) {

@@ -6,14 +6,14 @@
 
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
+#include "routines/call-block.h"
 
 namespace ips::routines {
 
 namespace f = rec::factura_servicios;
 
 PriorConsultationBlock::PriorConsultationBlock() {
-  std::memset(this, ' ', sizeof *this);
-  std::memcpy(code, "00", 2);
+  blank_block(*this);
 }
 
 namespace {
@@ -24,7 +24,7 @@ constexpr int kVoucherFiles = 8;
 void PATIENT_PRIOR_INVOICES_CA(Request& req, PriorConsultationBlock& b) {
   const std::string_view server(b.server, sizeof b.server), directory(b.directory, sizeof b.directory);
   const std::string invoice(b.invoice, sizeof b.invoice), patient(b.patient, sizeof b.patient);
-  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-ARCHUSU.DAT"));
+  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, rec::ARCHIVO_USUARIOS.default_name));
   usuarios.routine = true;
   bool company = true;
   try {

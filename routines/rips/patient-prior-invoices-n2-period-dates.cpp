@@ -6,20 +6,13 @@
 
 #include "records/archivo-numeracion.h"
 #include "records/archivo-usuarios.h"
+#include "routines/call-block.h"
 
 namespace ips::routines {
 
 namespace n = rec::numeracion;
 
-InvoiceDatesBlock::InvoiceDatesBlock() {
-  std::memset(server, ' ', sizeof server);
-  std::memset(directory, ' ', sizeof directory);
-  std::memcpy(code, "00", 2);
-  std::memset(message, ' ', sizeof message);
-  std::memset(invoice, ' ', sizeof invoice);
-  std::memset(first_date, ' ', sizeof first_date);
-  std::memset(second_date, ' ', sizeof second_date);
-}
+InvoiceDatesBlock::InvoiceDatesBlock() { blank_block(*this); }
 
 bool InvoiceDatesBlock::failed() const {
   auto value = [](char c) { return c == ' ' || c == '\0' ? 0 : digit_value(c); };
@@ -28,8 +21,8 @@ bool InvoiceDatesBlock::failed() const {
 
 void PATIENT_PRIOR_INVOICES_N2(Request& req, InvoiceDatesBlock& b) {
   const std::string_view server(b.server, sizeof b.server), directory(b.directory, sizeof b.directory);
-  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-ARCHUSU.DAT"));
-  File numeracion(req, rec::ARCHIVO_NUMERACION, routine_file_name(server, directory, "\\CONTROL\\KQ-NUMER.DAT"));
+  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, rec::ARCHIVO_USUARIOS.default_name));
+  File numeracion(req, rec::ARCHIVO_NUMERACION, routine_file_name(server, directory, rec::ARCHIVO_NUMERACION.default_name));
   const char* label = "NOM-USUAR-ECBL-LNK";
   for (File* f : {&usuarios, &numeracion}) f->routine = true;
   try {

@@ -8,19 +8,20 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "routines/billing/invoice-voucher-steps.h"
+#include "routines/call-block.h"
 
 namespace ips::routines {
 
 namespace f = rec::factura_servicios;
 namespace c = rec::copagos;
 
-CopaymentBlock::CopaymentBlock() { std::memset(this, ' ', sizeof *this); }
+CopaymentBlock::CopaymentBlock() { blank_fields(*this); }
 
 void PATIENT_PRIOR_INVOICES_PU(Request& req, CopaymentBlock& b) {
   const std::string_view server(b.server, sizeof b.server), directory(b.directory, sizeof b.directory);
   const std::string invoice(b.invoice, sizeof b.invoice);
-  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-ARCHUSU.DAT"));
-  File facturas(req, rec::FACTURA_SERVICIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-FACSA.DAT"));
+  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, rec::ARCHIVO_USUARIOS.default_name));
+  File facturas(req, rec::FACTURA_SERVICIOS, routine_file_name(server, directory, rec::FACTURA_SERVICIOS.default_name));
   File copagos(req, rec::ARCHIVO_COPAGOS, NameField(35, std::string_view(b.copayments, sizeof b.copayments)));
   for (File* x : {&usuarios, &facturas, &copagos}) x->routine = true;
   try {

@@ -7,13 +7,14 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "routines/billing/invoice-voucher-steps.h"
+#include "routines/call-block.h"
 
 namespace ips::routines {
 
 namespace f = rec::factura_servicios;
 
 DiscountVoucherBlock::DiscountVoucherBlock() {
-  std::memset(this, ' ', sizeof *this);
+  blank_fields(*this);
   std::memset(result, '0', sizeof result);
 }
 
@@ -24,8 +25,8 @@ const std::string kDiscountCode = fit("XXDTOPA", 17);
 void PATIENT_PRIOR_INVOICES_R(Request& req, DiscountVoucherBlock& b) {
   const std::string_view server(b.server, sizeof b.server), directory(b.directory, sizeof b.directory);
   const std::string invoice(b.invoice, sizeof b.invoice);
-  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-ARCHUSU.DAT"));
-  File facturas(req, rec::FACTURA_SERVICIOS, routine_file_name(server, directory, "\\CONTROL\\KQ-FACSA.DAT"));
+  File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, rec::ARCHIVO_USUARIOS.default_name));
+  File facturas(req, rec::FACTURA_SERVICIOS, routine_file_name(server, directory, rec::FACTURA_SERVICIOS.default_name));
   usuarios.routine = facturas.routine = true;
   try {
     read_company_for_failures(usuarios);

@@ -31,8 +31,8 @@ void STOCK_BALANCE_UPDATE(Request& req, StockBalanceUpdateBlock& b, size_t direc
   };
   stock::Rebuild r;
   r.form = stock::RebuildForm::Routine;
-  r.names = {name("", "\\CONTROL\\KQ-ARCHUSU.DAT"), name("", "\\CONTROL\\KQ-TRANSINV.DAT"),
-             name("", "\\CONTROL\\KQ-MAESART.DAT"), name("", "\\CONTROL\\KQ-GRUPOINV.DAT"),
+  r.names = {name("", "\\CONTROL\\KQ-ARCHUSU.DAT"), name("", rec::ARCHIVO_TRANSACC.default_name),
+             name("", rec::MAESTRO_ARTICULOS.default_name), name("", rec::ARCHIVO_GRUPOS.default_name),
              name(piece, "KQ-MOVINV.DAT"), name(piece, "KQ-SALDO.DAT")};
   r.key = std::string(b.movement, 32);
   r.article = std::string(b.article + 5, 18);

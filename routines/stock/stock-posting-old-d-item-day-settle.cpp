@@ -34,9 +34,9 @@ class Settle {
         b_(b),
         normalise_(normalise),
         company_name_(name("", "\\CONTROL\\KQ-ARCHUSU.DAT")),
-        article_name_(name("", "\\CONTROL\\KQ-MAESART.DAT")),
-        groups_(req, rec::ARCHIVO_GRUPOS, name("", "\\CONTROL\\KQ-GRUPOINV.DAT")),
-        transacc_(req, rec::ARCHIVO_TRANSACC, name("", "\\CONTROL\\KQ-TRANSINV.DAT")),
+        article_name_(name("", rec::MAESTRO_ARTICULOS.default_name)),
+        groups_(req, rec::ARCHIVO_GRUPOS, name("", rec::ARCHIVO_GRUPOS.default_name)),
+        transacc_(req, rec::ARCHIVO_TRANSACC, name("", rec::ARCHIVO_TRANSACC.default_name)),
         movements_(req, rec::MOVIMIENTO_INVENT, name(piece(), "KQ-MOVINV.DAT")),
         balances_(req, rec::ARCHIVO_SALDOS, name(piece(), "KQ-SALDO.DAT")),
         articles_(req, rec::MAESTRO_ARTICULOS, article_name_) {

@@ -211,7 +211,7 @@ class Issue {
     const Record& v = vouchers_.rec;
     const Record tmpl = line_template();
     int sequence = 1;
-    for (int n = 1; n <= 30; ++n) {
+    for (int n = 1; n <= f::kItemLines; ++n) {
       Record mv = tmpl;
       std::string warehouse = warehouse_of(n);
       std::string group = v.str(f::GRUPO(n));
@@ -363,8 +363,8 @@ Setup routine_setup(Form form, routines::VoucherStockIssueBlock& b, bool keep_di
   su.company = name("", "\\CONTROL\\KQ-ARCHUSU.DAT");
   su.movements = name(su.piece, "KQ-MOVINV.DAT");
   su.balances = name(su.piece, "KQ-SALDO.DAT");
-  su.articles = name("", "\\CONTROL\\KQ-MAESART.DAT");
-  su.vouchers = form == Form::Routine ? name("", voucher_file_relative(su.key)) : name("", "\\CONTROL\\KQ-FACSA.DAT");
+  su.articles = name("", rec::MAESTRO_ARTICULOS.default_name);
+  su.vouchers = form == Form::Routine ? name("", voucher_file_relative(su.key)) : name("", rec::FACTURA_SERVICIOS.default_name);
   return su;
 }
 
@@ -395,7 +395,7 @@ IssueAnswer issue_voucher_endpoint(Request& req, std::string_view voucher_key, s
   su.company = req.company_name("\\CONTROL\\KQ-ARCHUSU.DAT");
   su.movements = folder_name(req, su.piece, "KQ-MOVINV.DAT");
   su.balances = folder_name(req, su.piece, "KQ-SALDO.DAT");
-  su.articles = req.company_name("\\CONTROL\\KQ-MAESART.DAT");
+  su.articles = req.company_name(rec::MAESTRO_ARTICULOS.default_name);
   su.vouchers = voucher_file_name(req, su.key);
   Issue issue(req, su);
   try {

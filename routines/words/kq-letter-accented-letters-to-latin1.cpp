@@ -32,61 +32,89 @@ KqLetterBlock::KqLetterBlock(std::string_view s) : KqLetterBlock() {
   std::memcpy(text, s.data(), s.size() < kLetterText ? s.size() : kLetterText);
 }
 
-void KQ_LETTER(KqLetterBlock& b) {
-  unsigned char in[kLetterText];
-  unsigned char out[kLetterText];
-  std::memcpy(in, b.text, kLetterText);
-  std::memset(out, ' ', kLetterText);
+namespace {
 
+// KQ-LETTER on a 1024-byte text in place: each output position is at or
+// before the input position it comes from, so the text is read ahead of
+// where it is written.
+void letters_in_place(char* text, const LetterForm& form) {
+  auto* t = reinterpret_cast<unsigned char*>(text);
   size_t j = 0;
   for (size_t i = 0; i < kLetterText; ++i, ++j) {
-    unsigned char c = in[i];
+    unsigned char c = t[i];
     // The code page 850 step comes first.
     if (unsigned char l = kTables.cp850[c]) {
-      out[j] = l;
+      t[j] = l;
       continue;
     }
-    if ((c == 0x1F && b.form.blank_1f) || (c == 0xC2 && b.form.blank_c2)) continue;  // stays blank
+    if ((c == 0x1F && form.blank_1f) || (c == 0xC2 && form.blank_c2)) {
+      t[j] = ' ';
+      continue;
+    }
     if (c == 0xC3) {
       // A UTF-8 pair: two bytes in, one out.  A C3 in the last position has
       // no partner inside the text and leaves a blank.
-      if (i + 1 >= kLetterText) continue;
+      if (i + 1 >= kLetterText) {
+        t[j] = ' ';
+        continue;
+      }
       ++i;
-      if (unsigned char l = kTables.utf8_second[in[i]]) out[j] = l;
+      unsigned char l = kTables.utf8_second[t[i]];
+      t[j] = l ? l : ' ';
       continue;
     }
-    out[j] = c;
+    t[j] = c;
   }
-  std::memcpy(b.text, out, kLetterText);
+  // The positions the pairs freed at the end.
+  if (j < kLetterText) std::memset(t + j, ' ', kLetterText - j);
 }
 
-std::string squeeze_blanks(std::string_view text) {
-  std::string out;
-  out.reserve(kLetterText);
+// Each run of blanks of the 1024-byte text becomes one, in place; blanks to
+// the end.
+void squeeze_in_place(char* text) {
+  size_t j = 0;
   bool after_blank = false;
-  for (char c : text.substr(0, kLetterText)) {
+  for (size_t i = 0; i < kLetterText; ++i) {
+    const char c = text[i];
     if (c == ' ') {
       if (after_blank) continue;
       after_blank = true;
     } else {
       after_blank = false;
     }
-    out.push_back(c);
+    text[j++] = c;
   }
+  if (j < kLetterText) std::memset(text + j, ' ', kLetterText - j);
+}
+
+}  // namespace
+
+void KQ_LETTER(KqLetterBlock& b) { letters_in_place(b.text, b.form); }
+
+std::string squeeze_blanks(std::string_view text) {
+  std::string out(text.substr(0, kLetterText));
   out.resize(kLetterText, ' ');
+  squeeze_in_place(out.data());
   return out;
 }
 
-std::string convert_answer_line(std::string_view line, const LineForm& form) {
-  KqLetterBlock b(line);
-  b.form = form.letter;
-  for (char& c : b.text) {
-    if (form.nul_to_blank && c == '\0') c = ' ';
-    if (form.backslash_to_slash && c == '\\') c = '/';
+void convert_answer_line_in_place(std::string& line, const LineForm& form) {
+  line.resize(kLetterText, ' ');
+  char* t = line.data();
+  if (form.nul_to_blank || form.backslash_to_slash) {
+    for (size_t i = 0; i < kLetterText; ++i) {
+      if (form.nul_to_blank && t[i] == '\0') t[i] = ' ';
+      if (form.backslash_to_slash && t[i] == '\\') t[i] = '/';
+    }
   }
-  KQ_LETTER(b);
-  if (form.squeeze) return squeeze_blanks(std::string_view(b.text, kLetterText));
-  return b.str();
+  letters_in_place(t, form.letter);
+  if (form.squeeze) squeeze_in_place(t);
+}
+
+std::string convert_answer_line(std::string_view line, const LineForm& form) {
+  std::string out(line.substr(0, kLetterText));
+  convert_answer_line_in_place(out, form);
+  return out;
 }
 
 }  // namespace ips::routines

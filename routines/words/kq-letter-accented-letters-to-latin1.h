@@ -65,6 +65,8 @@ inline constexpr LineForm kNulOnly{{false, false}, true, false, false};
 
 // Converts one answer line: the result is always 1024 characters.
 std::string convert_answer_line(std::string_view line, const LineForm& form = line_form::kStandard);
+// The same on a line of the caller's (cut or blank-padded to 1024 first).
+void convert_answer_line_in_place(std::string& line, const LineForm& form = line_form::kStandard);
 // The squeeze alone: each run of blanks becomes one blank, then blanks to 1024.
 std::string squeeze_blanks(std::string_view text);
 

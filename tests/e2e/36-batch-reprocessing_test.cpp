@@ -637,6 +637,16 @@ TEST_F(BatchStock, IssuedVouchersGetTheirMovementsAndObjects) {
 
 // The batch by inventory group issues every voucher of its class and group
 // from stock, whatever its line total, and answers their objects.
+// A "*" stored in a value stays a "*" inside it: it does not become a quote
+// that would end the value and break the object.
+TEST_F(BatchStock, AStoredStarStaysInsideItsValue) {
+  lay_stock({stock_voucher("010000170", "20240312", "U*00170", '0', {{"FAR01", kDrug, 2}})}, {});
+  Response r = batch("U", "20240301", "20240331");
+  std::vector<std::string> lines = lines_of(r.body);
+  ASSERT_GE(lines.size(), 2u) << r.body.substr(0, 600);
+  EXPECT_EQ(lines[1], issued_object("00", "010000170", "20240312", "U*00170", '0'));
+}
+
 TEST_F(BatchStock, TheGroupBatchIssuesTheVouchersOfItsClassAndGroup) {
   lay_stock_run();
   std::vector<std::string> lines = lines_of(by_group("0", "MD", "20240301", "20240331").body);

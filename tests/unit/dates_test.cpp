@@ -128,6 +128,9 @@ TEST(Dates, DayBeforeByTheOlderRule) {
                                                    {"20240231", "20240230"},
                                                    {"2024 3 5", "20240304"}})
     EXPECT_EQ(dates::day_before(c.day), c.before) << c.day;
+  // Wherever the calendar has the day, it agrees with the calendar's day before.
+  std::string d = "19990101";
+  for (int i = 0; i < 3000; ++i, d = dates::next_day(d)) EXPECT_EQ(dates::day_before(d), dates::previous_day(d)) << d;
 }
 
 TEST(Dates, PartsOfADate) {

@@ -435,6 +435,95 @@ TEST_F(WebCalls, LargeAnswerGoesOutPieceByPieceAsTheWholeWouldHave) {
                                "\n" + lines[2] + ">");
 }
 
+// The files without a name that the process holds open in `folder`.
+int unnamed_files_in(const std::string& folder) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    std::string target = fs::read_symlink(e.path(), ec).string();
+    if (!ec && target.rfind(folder + "/", 0) == 0 && target.find("(deleted)") != std::string::npos) ++n;
+  }
+  return n;
+}
+
+// A list answer past a few megabytes goes on into a temporary file of the
+// request, a file without a name in $TMPDIR: the same bytes, whole or piece
+// by piece, also when the repeat fills two slots; the file goes with the
+// request.  A plain value set after the lines (the error exit's page)
+// replaces them all.
+TEST_F(WebCalls, AnswerPastAFewMegabytesGoesOnFromATemporaryFile) {
+  const std::string tmp = pages.dir() + "/tmp";
+  fs::create_directories(tmp);
+  const char* was = std::getenv("TMPDIR");
+  const std::string old_tmpdir = was ? was : "";
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  pages.write("DOS.ASPX", "[{{datosrecibidos}}]{{statuscode}}<{{datosrecibidos}}>");
+  std::vector<std::string> lines;
+  size_t bytes = 0;
+  for (int i = 0; bytes < (RequestState::kSpillFrom * 2); ++i) {
+    lines.push_back(std::to_string(i) + std::string(600 + i % 400, static_cast<char>('a' + i % 26)));
+    bytes += lines.back().size() + 1;
+  }
+  std::string all;
+  for (size_t i = 0; i < lines.size(); ++i) all += (i ? "\n" : "") + lines[i];
+  const std::string expected = "[" + all + "]00<" + all + ">";
+  auto fill = [&](Request& r) {
+    EXPECT_EQ(r.init(), 0);
+    EXPECT_EQ(r.cnv("statuscode", "00"), 0);
+    for (const std::string& l : lines) EXPECT_EQ(r.repeat("datosrecibidos", l), 0);
+  };
+  for (size_t piece : {size_t{777}, size_t{65536}}) {
+    g_piece = piece;
+    Both out;
+    {
+      Request streamed(pages.path());
+      fill(streamed);
+      EXPECT_EQ(unnamed_files_in(tmp), 1) << "the lines past the first megabytes are in the file";
+      ASSERT_NE(state_of(&streamed.ecb)->conversion("datosrecibidos"), nullptr);
+      EXPECT_EQ(*state_of(&streamed.ecb)->conversion("datosrecibidos"), lines[0]);
+      streamed.ecb.ConnID = &out.sent;
+      streamed.ecb.SendResponseSource = keep_source;
+      ASSERT_EQ(streamed.send("..\\PAGINAS\\DOS.ASPX"), 0);
+    }
+    EXPECT_EQ(unnamed_files_in(tmp), 0);
+    ASSERT_EQ(out.streamed.calls, 1);
+    EXPECT_EQ(out.streamed.length, expected.size());
+    EXPECT_TRUE(out.streamed.body == expected) << "pieces of " << piece;
+  }
+  {
+    // A host that takes whole answers only.
+    Request whole(pages.path());
+    fill(whole);
+    ASSERT_EQ(whole.send("..\\PAGINAS\\DOS.ASPX"), 0);
+    EXPECT_TRUE(whole.sent.body == expected);
+  }
+  {
+    // The error exit after the lines: its page alone.
+    Both out;
+    Request failed(pages.path());
+    fill(failed);
+    EXPECT_EQ(failed.cnv("statuscode", "23  "), 0);
+    EXPECT_EQ(failed.cnv("datosrecibidos", "KQ-PACIE.DAT"), 0);
+    EXPECT_EQ(failed.cnv("programa-id", "probe"), 0);
+    EXPECT_EQ(unnamed_files_in(tmp), 0) << "the file went with the lines it held";
+    failed.ecb.ConnID = &out.sent;
+    failed.ecb.SendResponseSource = keep_source;
+    ASSERT_EQ(failed.send("..\\PAGINAS\\RECIBIDOSPLANO.ASPX"), 0);
+    EXPECT_EQ(out.streamed.calls, 0);
+    EXPECT_EQ(out.sent.body, "{\"statuscode\":\"23\",\"datosrecibidos\":\"KQ-PACIE.DAT\",\"programa-id\":\"probe\"}");
+  }
+  {
+    // No temporary folder: the answer stays in memory, the same bytes.
+    ::setenv("TMPDIR", (tmp + "/none").c_str(), 1);
+    Request kept(pages.path());
+    fill(kept);
+    ASSERT_EQ(kept.send("..\\PAGINAS\\DOS.ASPX"), 0);
+    EXPECT_TRUE(kept.sent.body == expected);
+  }
+  if (was) ::setenv("TMPDIR", old_tmpdir.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+}
+
 // A page is looked at again at most once a second: a change shows within a
 // second, and the pages of the requests in between come from what was read.
 TEST_F(WebCalls, ChangedTemplateIsReadAgainWithinASecond) {

@@ -10,6 +10,11 @@
 // (session key 29 | company 8 | month 2); its work answers "00|" and the
 // operator of the session the check kept.
 //
+// IPS_LONG_LIST (long-list-probe): the current build; its work answers
+// "lines" list lines (6 digits), line n "LINE ", n in 6 digits, a blank and
+// n % 900 + 100 letters of the alphabet by turns, then the end of the list,
+// or, when "fails" is "S", the error "KQ-1" "01" in place of it.
+//
 // IPS_OLDER_SERVER (older-server-probe): the older page set's build whose
 // "datosh" names the data server (session key 29 | server 18 | company 8 |
 // month 2); its work answers "00|", the data root, "|", the full name of the
@@ -21,7 +26,20 @@
 namespace {
 using namespace ips;
 
-#if defined(IPS_OLDER_SERVER)
+#if defined(IPS_LONG_LIST)
+void work(Request& req) {
+  const long long lines = req.item_number("lines");
+  for (long long n = 1; n <= lines; ++n)
+    req.line("LINE " + digits(n, 6) + " " + std::string(static_cast<size_t>(n % 900 + 100), static_cast<char>('A' + n % 26)));
+  if (req.item("fails") == "S") req.fail_kq1("01");
+  req.end_list();
+}
+
+const Endpoint kEndpoint{"long-list-probe",
+                         {kSessionKey, kCompanyDir, kPathPiece, {"lines", 6, true}, {"fails", 1}},
+                         frames::current(),
+                         work};
+#elif defined(IPS_OLDER_SERVER)
 void work(Request& req) {
   NameField n = req.company_name("\\CONTROL\\KQ-UNSER.DAT", 60);
   req.answer("00|" + req.data_root().name() + "|" + n.name() + (n.refused() ? "|R" : ""));
