@@ -70,6 +70,8 @@ constexpr MissingConfig vali(std::string_view blank, std::string_view created) {
 }
 // "KQ-2", the text, the endpoint's identifier.
 constexpr MissingConfig kq2_identified(std::string_view text = kUser) { return {"KQ-2", "", text, text}; }
+// "KQ" and two blanks, the text, the endpoint's identifier.
+constexpr MissingConfig kq_identified(std::string_view text = kUsers) { return {"KQ  ", "", text, text}; }
 // "KQ-2", the text, "Kq".
 constexpr MissingConfig kq2(std::string_view text = kUser) { return {"KQ-2", "Kq", text, text}; }
 constexpr MissingConfig kq2(std::string_view blank, std::string_view created) {

@@ -249,7 +249,7 @@ NameField Request::company_name(std::string_view relative, size_t width) const {
 
 void Request::read_company_record() {
   File usuarios(*this, rec::ARCHIVO_USUARIOS,
-                company_name("\\CONTROL\\KQ-ARCHUSU.DAT", build().request_server ? 60 : 100));
+                company_name(rec::ARCHIVO_USUARIOS.default_name, build().request_server ? 60 : 100));
   usuarios.error_detail = build().company_detail;
   // Both records are blank here: the request's as it was made (this is its
   // only read), the file's as its area was made.

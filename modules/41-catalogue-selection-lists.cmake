@@ -1,4 +1,5 @@
-# Catalogue selection lists and the service-type file.
+# Catalogue selection lists, the service-type file, the tariff names, the
+# payer procedure limits and the capitation groups and contracts.
 set(S endpoints/41-catalogue-selection-lists)
 ips_module(tariff-table-entries SOURCE ${S}/tariff-table-entries.cpp)
 ips_module(procedure-code-list SOURCE ${S}/procedure-code-list.cpp)
@@ -7,3 +8,8 @@ ips_module(tariff-list SOURCE ${S}/tariff-list.cpp)
 ips_module(hospital-service-list SOURCE ${S}/hospital-service-list.cpp)
 ips_module(service-group-lookup SOURCE ${S}/service-group-lookup.cpp)
 ips_module(service-type-json SOURCE ${S}/service-type-json.cpp)
+ips_module(tariff-name-record SOURCE ${S}/tariff-name-record.cpp)
+ips_module(tariff-name-lookup SOURCE ${S}/tariff-name-lookup.cpp)
+ips_module(procedure-limit-list SOURCE ${S}/procedure-limit-list.cpp)
+ips_module(capitation-group-list SOURCE ${S}/capitation-group-list.cpp)
+ips_module(capitation-contract-list SOURCE ${S}/capitation-contract-list.cpp)

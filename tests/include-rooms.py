@@ -55,8 +55,6 @@ RANKS = [
     ("tests/", 9),
 ]
 KNOWN_CIRCLES = [
-    ["platform/files/engine", "platform/files/file_stamps", "platform/files/local_fs",
-     "platform/files/record_file"],
     ["routines/billing/invoice-totals", "routines/billing/invoice-totals-rules"],
     ["routines/postings/last-voucher-number", "routines/postings/voucher-numbering-files"],
 ]

@@ -6,6 +6,7 @@
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
+#include "records/archivo-pacientes.h"
 #include "records/archivo-usunet.h"
 
 namespace {
@@ -23,7 +24,7 @@ NameField second_base(Request& req) {
   NameField n = req.server_name();
   n.put_at_first_blank('\\');
   n.append_item(Request::setting("second-patient-base", "BASE09"));
-  n.append("\\CONTROL\\KQ-PACIE.DAT");
+  n.append(rec::ARCHIVO_PACIENTES.default_name);
   return n;
 }
 

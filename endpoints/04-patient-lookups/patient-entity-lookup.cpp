@@ -5,6 +5,7 @@
 // only: a missing one fails the request.
 #include "frame/endpoint.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
+#include "records/archivo-pacientes.h"
 #include "records/archivo-usunet.h"
 
 namespace {
@@ -20,7 +21,7 @@ NameField second_base(Request& req) {
   NameField n = req.server_name();
   n.append("\\");
   n.append_item(Request::setting("second-patient-base", "BASE09"));
-  n.append("\\CONTROL\\KQ-PACIE.DAT");
+  n.append(rec::ARCHIVO_PACIENTES.default_name);
   return n;
 }
 

@@ -12,6 +12,12 @@
 // page MENSAJE.HTML.
 #include "frame/endpoint.h"
 #include "routines/stock/stock-balance-update.h"
+#include "records/archivo-grupos.h"
+#include "records/archivo-saldos.h"
+#include "records/archivo-transacc.h"
+#include "records/archivo-usuarios.h"
+#include "records/maestro-articulos.h"
+#include "records/movimiento-invent.h"
 
 namespace {
 using namespace ips;
@@ -25,9 +31,12 @@ constexpr bool kOlder = false;
 void work(Request& req) {
   stock::Rebuild r;
   r.form = kOlder ? stock::RebuildForm::OlderEndpoint : stock::RebuildForm::Endpoint;
-  r.names = {req.company_name("\\CONTROL\\KQ-ARCHUSU.DAT"), req.company_name("\\CONTROL\\KQ-TRANSINV.DAT"),
-             req.company_name("\\CONTROL\\KQ-MAESART.DAT"), req.company_name("\\CONTROL\\KQ-GRUPOINV.DAT"),
-             req.company_name("\\CONTROL\\KQ-MOVINV.DAT"),  req.company_name("\\CONTROL\\KQ-SALDO.DAT")};
+  r.names = {req.company_name(rec::ARCHIVO_USUARIOS.default_name),
+             req.company_name(rec::ARCHIVO_TRANSACC.default_name),
+             req.company_name(rec::MAESTRO_ARTICULOS.default_name),
+             req.company_name(rec::ARCHIVO_GRUPOS.default_name),
+             req.company_name(rec::MOVIMIENTO_INVENT.default_name),
+             req.company_name(rec::ARCHIVO_SALDOS.default_name)};
   r.key = std::string(req.item("stock-key"));
   stock::rebuild_balance(req, r);
   if (kOlder) {

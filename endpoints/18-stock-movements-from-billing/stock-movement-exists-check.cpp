@@ -7,6 +7,7 @@
 #include "frame/maintain.h"
 #include "routines/stock/stock-movement-exists-check.h"
 #include "routines/stock/stock-rules.h"
+#include "records/archivo-usuarios.h"
 
 namespace {
 using namespace ips;
@@ -15,7 +16,7 @@ constexpr std::string_view kOld = "stock-movement-exists-check-old";
 
 void work(Request& req) {
   std::string key(req.item("voucher-key"));
-  NameField company = req.company_name("\\CONTROL\\KQ-ARCHUSU.DAT");
+  NameField company = req.company_name(rec::ARCHIVO_USUARIOS.default_name);
   NameField movements = stock::folder_name(req, req.item("path-piece"), "KQ-MOVINV.DAT");
   if (movements.refused()) req.fail("35  ", movements.field(), kOld);
   char found = ' ';

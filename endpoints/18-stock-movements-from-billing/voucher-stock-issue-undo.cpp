@@ -9,6 +9,7 @@
 
 #include "frame/endpoint.h"
 #include "vouchers/voucher_file.h"
+#include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-invent.h"
 #include "routines/stock/stock-posting-old-d-item-day-settle.h"
@@ -25,7 +26,7 @@ void work(Request& req) {
   // A folder or company directory that leaves the company's folder names no
   // file: answered as missing before any data file is opened.
   if (movements_name.refused()) req.fail("35  ", movements_name.field(), req.identifier());
-  stock::Company company = stock::read_company(req, req.company_name("\\CONTROL\\KQ-ARCHUSU.DAT"), false);
+  stock::Company company = stock::read_company(req, req.company_name(rec::ARCHIVO_USUARIOS.default_name), false);
 
   routines::StockPostingBlock block;
   block.set_server(req.server_name(30).field());

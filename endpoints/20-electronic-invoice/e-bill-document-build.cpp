@@ -42,8 +42,10 @@ using namespace ips::e_bill_document;
 
 // The document of e-bill-data-prep's work file.
 const Build kPrepared{
-    .work = {&rec::ARCHIVO_TEMPORAL_FE, rec::temporal_fe::CL, rec::temporal_fe::CANTIDAD, rec::temporal_fe::VALOR,
-             rec::temporal_fe::COPAGO, rec::temporal_fe::TIPO_COPAGO, rec::temporal_fe::PORC_IVA, rec::temporal_fe::NRO_AUTOR},
+    .work = {&rec::ARCHIVO_TEMPORAL_FE, rec::temporal_fe::CL,
+             rec::temporal_fe::CANTIDAD, rec::temporal_fe::VALOR,
+             rec::temporal_fe::COPAGO, rec::temporal_fe::TIPO_COPAGO,
+             rec::temporal_fe::PORC_IVA, rec::temporal_fe::NRO_AUTOR},
     .header = &Document::prepared_header,
     .item_line = &Document::prepared_item_line,
     .health_sector = &Document::prepared_health_sector};

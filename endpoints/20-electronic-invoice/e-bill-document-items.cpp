@@ -336,7 +336,9 @@ void Document::items_health_sector() {
   const Decimal id = h.num(at(n::IDPAC_NUM.offset + 2, 13, Kind::Unsigned));
   whole(id);
   std::string text = h.str(n::PACIENTE_NUM);
-  for (size_t at_ = text.find("\"{}*"); at_ != std::string::npos; at_ = text.find("\"{}*")) text.replace(at_, 4, "    ");
+  for (size_t at_ = text.find("\"{}*"); at_ != std::string::npos;
+       at_ = text.find("\"{}*"))
+    text.replace(at_, 4, "    ");
   text = replaced(replaced(plain_letters(text), "*", ' '), "\"", ' ');
   h.put(n::PACIENTE_NUM, text);
   put(text + "|");

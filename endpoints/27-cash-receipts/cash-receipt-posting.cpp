@@ -531,7 +531,10 @@ void second_pass(Receipt& r) {
   o.invalid = invalid ? "8K" : "  ";
   send(req, "{\"CONSULTA\":[");
   send(req, o.text(','));
-  send(req, JsonElement(Values::AsStored).pair("PORCENT_MAE", edited_percent(maestros.rec.num(rec::maestros::PORCENT))).text(','));
+  send(req, JsonElement(Values::AsStored)
+                .pair("PORCENT_MAE",
+                      edited_percent(maestros.rec.num(rec::maestros::PORCENT)))
+                .text(','));
   send(req, LineObject().text(' '));
   send(req, "]}");
   numeracion.close();

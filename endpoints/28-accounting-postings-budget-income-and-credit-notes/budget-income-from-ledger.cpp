@@ -15,6 +15,7 @@
 
 #include "endpoints/28-accounting-postings-budget-income-and-credit-notes/budget-rubrics.h"
 #include "frame/endpoint.h"
+#include "frame/json.h"
 #include "platform/files/file_claim.h"
 #include "records/archivo-lotes.h"
 #include "records/archivo-maestros.h"
@@ -306,20 +307,30 @@ struct Listing {
   void answer_line(const Record& m, const Decimal& income, const Decimal& culture, const Decimal& discount,
                    const Decimal& net) {
     send("{\"COMPROBANTES\":");
-    send("{\"COMPROBANTE\":\" " + m.str(mv::LOTE) + m.str(mv::NRO_COMP) + "\",\"FECHA\":\"" + m.str(mv::FECHA) +
-         "\",\"FACTURA\":\"" + document_ + "\",\"TERCERO\":\"" + name_ + "\",\"CTA_PRESUPUESTO\":\"" +
-         item_.substr(0, 15) + "\",\"VALOR_INGRESO\":\"" + amount_edit(income) + "\",\"PRO_CULTURA\":\"" +
-         amount_edit(culture) + "\",\"DESCUENTOS\":\" " + amount_edit(discount) + "\",\"VALOR_NETO\":\"" +
-         amount_edit(net) + "\",\"OPER_ELAB\":\"" + m.str(mv::OPERADOR) + "\",\"OPER_MOD\":\"" + m.str(mv::MARCA) +
-         "\"}");
+    send(JsonElement(Values::AsStored)
+             .pair("COMPROBANTE", " " + m.str(mv::LOTE) + m.str(mv::NRO_COMP))
+             .pair("FECHA", m, mv::FECHA)
+             .pair("FACTURA", document_)
+             .pair("TERCERO", name_)
+             .pair("CTA_PRESUPUESTO", item_.substr(0, 15))
+             .pair("VALOR_INGRESO", amount_edit(income))
+             .pair("PRO_CULTURA", amount_edit(culture))
+             .pair("DESCUENTOS", " " + amount_edit(discount))
+             .pair("VALOR_NETO", amount_edit(net))
+             .pair("OPER_ELAB", m, mv::OPERADOR)
+             .pair("OPER_MOD", m, mv::MARCA)
+             .closed());
     send(",");
     send("\"RESUMENNIT\":");
-    const std::string rubro = "{\"RUBRO\":\"" + std::string(6, ' ') + entry_.item + "\",\"CONCEPTO\":\"" +
-                              entry_.plan_name + "\",\"VALOR\":\"  " + amount_edit(entry_.amount);
-    send(rubro + "\",\"TERCERO\":\"" + entry_.name + "\"} ");
+    JsonElement rubro(Values::AsStored);
+    rubro.pair("RUBRO", std::string(6, ' ') + entry_.item)
+        .pair("CONCEPTO", entry_.plan_name)
+        .pair("VALOR", "  " + amount_edit(entry_.amount));
+    JsonElement by_nit = rubro;
+    send(by_nit.pair("TERCERO", entry_.name).text(' '));
     send(",");
     send("\"RESUMEN\":");
-    send(rubro + "\"} ");
+    send(rubro.text(' '));
     send("},");
   }
 
@@ -478,7 +489,7 @@ void next_posting_day(Request& req, File& journal, const std::string& period) {
   for (int d = 1; d <= kLastDay; ++d) {
     m.put(mv::FECHA, period + digits(d, 2));
     if (journal.start(2, Relation::Equal, 6)) {
-      req.line("{\"CONSULTA\":[{\"FECHA\":\"" + period + digits(d, 2) + "\"}]}");
+      req.line(one_element_list("CONSULTA", JsonElement(Values::AsStored).pair("FECHA", period + digits(d, 2))));
       break;
     }
   }

@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/files/record_file.h"
+#include "platform/files/file_types.h"
 
 namespace ips::files {
 

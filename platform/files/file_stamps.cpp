@@ -8,6 +8,8 @@
 #include <atomic>
 #include <string>
 
+#include "platform/files/engine.h"
+
 namespace ips::files {
 namespace {
 

@@ -29,9 +29,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/files/engine.h"
-
 namespace ips::files {
+
+struct FileIdentity;  // engine.h
 
 class FileStamp {
  public:

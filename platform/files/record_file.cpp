@@ -21,583 +21,41 @@
 // transaction is committed, so no other request reads or changes the record
 // before the change is visible to it.  A request never waits for its own
 // locks.
-#include <pthread.h>
+//
+// The locks are in record_locks.h, the pool in connection_pool.h, the links
+// and the state of open handles in file_links.h.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/files/connection_pool.h"
 #include "platform/files/engine.h"
+#include "platform/files/file_links.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/record_file.h"
 #include "platform/files/record_counts.h"
+#include "platform/files/record_locks.h"
+#include "platform/files/windows_name.h"
 
 namespace ips::files {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+thread_local RequestScope* tl_scope = nullptr;
+
 RuntimeConfig& runtime_config() {
   static RuntimeConfig* c = new RuntimeConfig;  // set once, read by every request
   return *c;
-}
-
-thread_local RequestScope* tl_scope = nullptr;
-
-// ---------------------------------------------------------------- locks
-
-// A mutex that spins a little before it sleeps (glibc's adaptive kind):
-// the lock table's critical sections are a few map operations, and many
-// requests may watch one hot record's shard at once.
-class AdaptiveMutex {
- public:
-  AdaptiveMutex() {
-    pthread_mutexattr_t a;
-    pthread_mutexattr_init(&a);
-    pthread_mutexattr_settype(&a, PTHREAD_MUTEX_ADAPTIVE_NP);
-    pthread_mutex_init(&m_, &a);
-    pthread_mutexattr_destroy(&a);
-  }
-  ~AdaptiveMutex() { pthread_mutex_destroy(&m_); }
-  AdaptiveMutex(const AdaptiveMutex&) = delete;
-  AdaptiveMutex& operator=(const AdaptiveMutex&) = delete;
-  void lock() { pthread_mutex_lock(&m_); }
-  void unlock() { pthread_mutex_unlock(&m_); }
-
- private:
-  pthread_mutex_t m_;
-};
-
-// The release of a lock whose record was changed under it is stamped (per
-// bucket of lock names), so a request that read a record before it took the
-// record's lock can tell whether the record may have changed after its read
-// began: a change is made under the record's lock, and that lock is kept
-// until the change is committed.  The release of a lock that only guarded a
-// read leaves no stamp: nothing changed.  The table is split in shards by
-// lock name.
-class LockTable {
- public:
-  uint64_t stamp() const { return clock_.load(); }
-
-  // Takes the lock when it is free or the owner's; *unchanged tells whether
-  // no changed record of its bucket was released after `since`.
-  bool try_lock(const std::string& name, const void* owner, uint64_t since, bool* unchanged) {
-    const size_t h = std::hash<std::string>{}(name);
-    Shard& s = shard_of(h);
-    std::lock_guard<AdaptiveMutex> l(s.m);
-    if (!s.take(name, owner)) return false;
-    *unchanged = s.released[bucket_of(h)] <= since;
-    return true;
-  }
-
-  // Waits until the lock is free or the deadline passes; true when taken.
-  // A record lock is mostly held for a moment (from one operation of a
-  // handle to its next), so the wait first watches the shard for a few
-  // microseconds, trying again at each release in it, and only then sleeps
-  // until a release wakes it.  Taken while watching, *unchanged tells what
-  // try_lock tells; taken after a sleep, it is false (the caller reads the
-  // record again).
-  bool wait_lock(const std::string& name, const void* owner, uint64_t since, Clock::time_point deadline,
-                 bool* unchanged) {
-    const size_t h = std::hash<std::string>{}(name);
-    Shard& s = shard_of(h);
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point spin_end = std::min(deadline, start + kSpin);
-    const Clock::time_point yield_from = start + kSpinBusy;
-    for (;;) {
-      const uint32_t frees = s.frees.load(std::memory_order_acquire);
-      {
-        std::lock_guard<AdaptiveMutex> l(s.m);
-        if (s.take(name, owner)) {
-          *unchanged = s.released[bucket_of(h)] <= since;
-          return true;
-        }
-      }
-      // Watch for the next release in the shard.
-      Clock::time_point now = Clock::now();
-      while (s.frees.load(std::memory_order_relaxed) == frees && now < spin_end) {
-        if (now < yield_from) {
-          for (int i = 0; i < 32; ++i) cpu_relax();
-        } else {
-          std::this_thread::yield();
-        }
-        now = Clock::now();
-      }
-      if (now >= spin_end) break;
-    }
-    *unchanged = false;
-    std::unique_lock<AdaptiveMutex> l(s.m);
-    ++s.waiters;
-    bool taken = false;
-    for (;;) {
-      if (s.take(name, owner)) {
-        taken = true;
-        break;
-      }
-      if (Clock::now() >= deadline) break;
-      s.cv.wait_until(l, deadline);
-    }
-    --s.waiters;
-    return taken;
-  }
-
-  // Gives the lock up; `changed`: the owner changed the record under it.
-  void unlock(const std::string& name, const void* owner, bool changed = false) {
-    const size_t h = std::hash<std::string>{}(name);
-    Shard& s = shard_of(h);
-    bool wake = false;
-    {
-      std::lock_guard<AdaptiveMutex> l(s.m);
-      auto it = s.held.find(name);
-      if (it != s.held.end() && it->second.owner == owner) {
-        it->second.changed = it->second.changed || changed;
-        if (--it->second.count == 0) {
-          if (it->second.changed) s.released[bucket_of(h)] = ++clock_;
-          s.free(it);
-          s.frees.fetch_add(1, std::memory_order_release);
-          wake = s.waiters > 0;
-        }
-      }
-    }
-    if (wake) s.cv.notify_all();
-  }
-
- private:
-  static constexpr size_t kShards = 64;
-  static constexpr size_t kBuckets = 256;
-  static constexpr std::chrono::microseconds kSpin{50};      // watching, before a sleep
-  static constexpr std::chrono::microseconds kSpinBusy{10};  // of which busy, then yielding
-
-  static void cpu_relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-  }
-
-  struct Entry {
-    const void* owner;
-    int count;
-    bool changed;
-  };
-  using Held = std::unordered_map<std::string, Entry>;
-  // The nodes of freed locks are kept (a few per shard) for the next locks,
-  // so that taking a lock allocates nothing under the shard's mutex once
-  // the shard has served a few.
-  static constexpr size_t kSpareNodes = 8;
-
-  struct alignas(64) Shard {
-    AdaptiveMutex m;
-    std::condition_variable_any cv;
-    Held held;
-    std::vector<Held::node_type> spare;
-    int waiters = 0;
-    std::atomic<uint32_t> frees{0};  // locks of the shard freed so far
-    uint64_t released[kBuckets] = {};
-
-    bool take(const std::string& name, const void* owner) {
-      auto it = held.find(name);
-      if (it != held.end()) {
-        if (it->second.owner != owner) return false;
-        ++it->second.count;
-        return true;
-      }
-      if (spare.empty()) {
-        held.emplace(name, Entry{owner, 1, false});
-      } else {
-        Held::node_type node = std::move(spare.back());
-        spare.pop_back();
-        node.key().assign(name);
-        node.mapped() = Entry{owner, 1, false};
-        held.insert(std::move(node));
-      }
-      return true;
-    }
-
-    // Frees the lock the iterator points to.
-    void free(Held::iterator it) {
-      Held::node_type node = held.extract(it);
-      if (spare.size() < kSpareNodes) spare.push_back(std::move(node));
-    }
-  };
-
-  Shard& shard_of(size_t h) { return shards_[h % kShards]; }
-  static size_t bucket_of(size_t h) { return (h / kShards) % kBuckets; }
-
-  Shard shards_[kShards];
-  std::atomic<uint64_t> clock_{0};
-};
-
-LockTable& locks() {
-  static LockTable* t = new LockTable;  // lives as long as the process
-  return *t;
-}
-
-// ---------------------------------------------------------------- pool
-
-constexpr size_t kIdlePerFile = 32;
-constexpr size_t kIdlePerShard = 64;
-constexpr size_t kPoolShards = 16;
-
-// The idle connections, split in shards by thread: a thread hands its
-// connections back to its own shard and takes them from there, so the
-// worker threads of a host, each serving request after request on the same
-// files, do not queue for one mutex.  (A thread whose shard has no idle
-// connection to a file makes a new one.)  A full shard lets go of the
-// connection that has been idle longest, so that the files in use keep
-// theirs while files opened once (a run's work files) drop out.  Each shard
-// has cache lines of its own, so that checkouts and checkins of different
-// threads write nothing that another thread's write to its shard moves.
-class Pool {
- public:
-  // An idle connection to the file `id`, or nullptr.
-  std::unique_ptr<IndexedStore> checkout(const std::string& path, const FileIdentity& id) {
-    std::vector<std::unique_ptr<IndexedStore>> stale;
-    std::unique_ptr<IndexedStore> found;
-    {
-      Shard& sh = own_shard();
-      std::lock_guard<std::mutex> l(sh.m);
-      auto it = sh.idle.find(path);
-      if (it == sh.idle.end()) return nullptr;
-      auto& list = it->second;
-      while (!list.empty() && !found) {
-        std::unique_ptr<IndexedStore> s = std::move(list.back().store);
-        list.pop_back();
-        --sh.count;
-        if (s->identity() == id) {
-          found = std::move(s);
-        } else {
-          stale.push_back(std::move(s));  // the file was removed and made anew
-        }
-      }
-      if (list.empty()) sh.idle.erase(it);
-    }
-    return found;  // `stale` closes outside the lock
-  }
-
-  void checkin(const std::string& path, std::unique_ptr<IndexedStore> store) {
-    if (!store) return;
-    store->end_held_read();
-    if (store->in_transaction()) store->rollback();
-    store->set_wait_listener(nullptr);
-    store->idle();
-    std::unique_ptr<IndexedStore> closing;
-    {
-      Shard& sh = own_shard();
-      std::lock_guard<std::mutex> l(sh.m);
-      auto it = sh.idle.find(path);
-      if (it != sh.idle.end() && it->second.size() >= kIdlePerFile) {
-        closing = std::move(store);  // enough of them for this file
-      } else {
-        if (sh.count >= kIdlePerShard) closing = sh.take_oldest();
-        sh.idle[path].push_back(Idle{std::move(store), ++sh.clock});
-        ++sh.count;
-      }
-    }
-    // `closing` closes outside the lock
-  }
-
-  // Closes the idle connections of one file (all files when path is empty);
-  // *closed (when given) gets the paths of the files closed.
-  void purge(const std::string& path, std::vector<std::string>* closed = nullptr) {
-    std::vector<std::unique_ptr<IndexedStore>> closing;
-    for (Shard& sh : shards_) {
-      std::lock_guard<std::mutex> l(sh.m);
-      for (auto it = sh.idle.begin(); it != sh.idle.end();) {
-        if (path.empty() || it->first == path) {
-          if (closed && !it->second.empty()) closed->push_back(it->first);
-          for (auto& s : it->second) closing.push_back(std::move(s.store));
-          sh.count -= it->second.size();
-          it = sh.idle.erase(it);
-        } else {
-          ++it;
-        }
-      }
-    }
-  }
-
- private:
-  struct Idle {
-    std::unique_ptr<IndexedStore> store;
-    uint64_t handed_back = 0;  // the shard's count of hand-backs when it came
-  };
-  struct alignas(64) Shard {
-    std::mutex m;
-    std::unordered_map<std::string, std::vector<Idle>> idle;  // each file's, oldest first
-    size_t count = 0;
-    uint64_t clock = 0;
-
-    // Takes out the connection idle longest (the shard is not empty).
-    std::unique_ptr<IndexedStore> take_oldest() {
-      auto oldest = idle.end();
-      for (auto it = idle.begin(); it != idle.end(); ++it)
-        if (oldest == idle.end() || it->second.front().handed_back < oldest->second.front().handed_back)
-          oldest = it;
-      std::unique_ptr<IndexedStore> s = std::move(oldest->second.front().store);
-      oldest->second.erase(oldest->second.begin());
-      if (oldest->second.empty()) idle.erase(oldest);
-      --count;
-      return s;
-    }
-  };
-  Shard& own_shard() {
-    thread_local const size_t index = next_index_.fetch_add(1, std::memory_order_relaxed) % kPoolShards;
-    return shards_[index];
-  }
-
-  Shard shards_[kPoolShards];
-  alignas(64) std::atomic<size_t> next_index_{0};
-};
-
-Pool& pool() {
-  static Pool* p = new Pool;  // lives as long as the process
-  return *p;
-}
-
-// A record's bytes with its keys, what the engine sizes a new file's pages by.
-uint32_t record_bytes(const FileSpec& spec) {
-  uint32_t n = spec.record_length;
-  for (const KeySpec& k : spec.keys) n += k.length + 9;
-  return n;
-}
-
-// Makes a connection: an idle one when the pool has one for this file.
-std::unique_ptr<IndexedStore> connect(const std::string& path, const FileIdentity* id, bool create,
-                                      const FileSpec& spec, Status* st, std::string* error) {
-  if (id) {
-    if (auto s = pool().checkout(path, *id)) {
-      *st = status::kOk;
-      return s;
-    }
-  }
-  return default_engine().connect(path, create, record_bytes(spec), st, error);
-}
-
-
-std::string lock_name(const std::string& path, const char* key, uint32_t length) {
-  std::string n;
-  n.reserve(path.size() + 1 + length);
-  n.append(path);
-  n.push_back('\0');
-  n.append(key, length);
-  return n;
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------- links
-
-// One connection to one indexed file, shared by the handles of a request.
-struct FileLink {
-  std::unique_ptr<IndexedStore> store;
-  const void* owner = nullptr;       // lock owner: the request, or the standalone handle
-  int handles = 0;                   // open handles using the link
-  std::vector<std::string> dirty;    // locks of changed records, kept until the commit
-  Status failed = status::kOk;       // a commit that failed before the handles learnt of it
-  std::string failed_detail;
-  uint64_t read_since = 0;           // the lock stamp taken before the held read began
-  uint64_t closed_at = 0;            // the request's count of last closes when this file's came
-
-  Status commit() {
-    Status st = status::kOk;
-    bool committed = false;
-    if (store && store->in_transaction()) {
-      st = store->commit();
-      committed = true;
-      if (!st.ok() && failed.ok()) {
-        failed = st;
-        failed_detail = store->error();
-      }
-    }
-    for (const std::string& n : dirty) locks().unlock(n, owner, /*changed=*/true);
-    dirty.clear();
-    if (committed && st.ok()) store->checkpoint_if_due();
-    return st;
-  }
-
-  void end_read() {
-    if (store) store->end_held_read();
-  }
-};
-
-struct RequestScope::State final : WaitListener {
-  std::unordered_map<std::string, std::unique_ptr<FileLink>> links;
-  std::vector<RecordFile*> open;  // handles opened in the request and not yet closed
-
-  // Ends the reads the request holds, so that what it reads next is the
-  // files as they stand then.
-  void end_reads(const IndexedStore* except = nullptr) {
-    for (auto& [path, link] : links)
-      if (link->store.get() != except) link->end_read();
-  }
-
-  // Before a wait the request holds neither changes nor reads: others may
-  // wait for the first, and the second would keep it from seeing what it
-  // waited for.
-  void before_wait(IndexedStore* waiting) override {
-    end_reads(waiting);
-    for (auto& [path, link] : links)
-      if (link->store.get() != waiting) link->commit();
-  }
-
-  Status commit_all() {
-    end_reads();
-    Status result = status::kOk;
-    for (auto& [path, link] : links) {
-      Status st = link->commit();
-      if (!st.ok() && result.ok()) result = st;
-      if (!link->failed.ok() && result.ok()) result = link->failed;
-    }
-    return result;
-  }
-
-  // Gives up the request's connection to a file that no handle of the
-  // request has open (its writes committed), before the file is removed, so
-  // that no connection to a removed file goes back to the pool.  False when a
-  // handle still has the file open.
-  // A request that opens many files one after another (a run's work files)
-  // gives the connections of those it closed longest ago back to the pool
-  // (their writes committed at that close), so that it holds a bounded
-  // number of connections however many files it opens.
-  static constexpr size_t kLinksKept = 64;
-  uint64_t last_closes = 0;
-
-  void closed_last(FileLink& link) {
-    link.closed_at = ++last_closes;
-    if (links.size() <= kLinksKept) return;
-    auto oldest = links.end();
-    for (auto it = links.begin(); it != links.end(); ++it) {
-      const FileLink& l = *it->second;
-      if (l.handles > 0 || !l.store || l.store->in_transaction() || l.store->holds_read() || !l.dirty.empty() ||
-          !l.failed.ok())
-        continue;
-      if (oldest == links.end() || l.closed_at < oldest->second->closed_at) oldest = it;
-    }
-    if (oldest == links.end()) return;
-    pool().checkin(oldest->first, std::move(oldest->second->store));
-    links.erase(oldest);
-  }
-
-  bool drop(const std::string& path) {
-    auto it = links.find(path);
-    if (it == links.end()) return true;
-    if (it->second->handles > 0) return false;
-    it->second->end_read();
-    it->second->commit();
-    links.erase(it);
-    return true;
-  }
-
-  Status finish() {
-    while (!open.empty()) open.back()->close();
-    Status result = commit_all();
-    for (auto& [path, link] : links) pool().checkin(path, std::move(link->store));
-    links.clear();
-    return result;
-  }
-};
-
-enum class Pos { BeforeFirst, At, Undefined, Ended };
-
-struct OpenFile {
-  OpenMode mode = OpenMode::Input;
-  std::string local;
-  RequestScope::State* scope = nullptr;  // nullptr: standalone handle
-  const void* owner = nullptr;
-  FileLink* link = nullptr;              // indexed files
-  std::unique_ptr<FileLink> own_link;    // standalone handles keep their link
-
-  // Indexed position: the key of reference and the pair (value, sequence)
-  // of the record last returned or found by start.
-  int key = 0;
-  Pos pos = Pos::BeforeFirst;
-  bool inclusive = false;  // the next read returns the record at the pair itself
-  std::string pos_value;
-  int64_t pos_seq = 0;
-  bool read_ok = false;    // the last operation was a successful read
-  std::string read_prime;  // sequential access: the prime key of that read
-  std::string last_written;  // sequential access: the prime key written last
-  bool order_known = false;  // last_written holds the key the next write must pass
-  bool absent = false;     // an optional file opened for input that was not there
-  bool holds_lock = false;
-  std::string lock;        // the lock held since the last read
-  std::string scratch, scratch2, probe;
-  struct stat seen {};     // what stat told of `local` while its name was mapped
-  bool have_seen = false;
-
-  // Sequential files.
-  FILE* fp = nullptr;
-  off_t last_offset = -1;
-  bool at_end = false;
-  char* line = nullptr;
-  size_t line_cap = 0;
-
-  ~OpenFile() {
-    if (fp) std::fclose(fp);
-    std::free(line);
-  }
-};
-
-namespace {
-
-// Before a read of an indexed file: the lock stamp that no release of a
-// changed record may pass for what the read returns to be current.  A
-// request's handle reads in its link's held read (started now when none
-// runs); a standalone handle reads on its own, at once.
-uint64_t read_stamp(OpenFile& of) {
-  FileLink& link = *of.link;
-  IndexedStore& store = *link.store;
-  if (store.in_transaction() || !of.scope) return locks().stamp();
-  if (!store.holds_read()) {
-    link.read_since = locks().stamp();
-    store.begin_read();
-  }
-  return link.read_since;
-}
-
-// Ends the held read of the handle's link, so that the next read sees the
-// file as it stands now.
-void fresh_read(OpenFile& of) {
-  if (of.scope && of.link->store->holds_read()) of.link->end_read();
-}
-
-// After a change through the handle's link: a transaction that has grown
-// large is committed as it goes.
-void commit_if_large(OpenFile& of) {
-  FileLink& link = *of.link;
-  if (link.store->pending_changes() >= kChangesPerCommit) link.commit();
-}
-
-void release_lock(OpenFile& of) {
-  if (of.holds_lock) locks().unlock(of.lock, of.owner);
-  of.holds_lock = false;
-}
-
-// Commits what the request (or the standalone handle) holds, before it waits.
-void commit_before_wait(OpenFile& of) {
-  if (of.scope)
-    of.scope->commit_all();
-  else if (of.link)
-    of.link->commit();
-}
-
-Status fail(std::string* error, Status st, std::string text) {
-  *error = std::move(text);
-  return st;
 }
 
 Status open_error(int err) {
@@ -606,15 +64,13 @@ Status open_error(int err) {
   return status::kPermanent;
 }
 
-bool writes(OpenMode m) { return m != OpenMode::Input; }
-
 }  // namespace
 
 // ---------------------------------------------------------------- config
 
 void configure(const RuntimeConfig& c) {
   runtime_config() = c;
-  clear_name_cache();
+  set_name_root(c.root);
   pool().purge("");
 }
 
@@ -634,95 +90,6 @@ const std::string& RecordFile::local_path() const {
 }
 
 namespace {
-
-// Opens the link of `of` on an indexed file and serves the program's spec.
-Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
-  FileIdentity id;
-  Status st = default_engine().probe(of.local, writes(of.mode), &id, of.have_seen ? &of.seen : nullptr);
-  const bool missing = st == status::kMissing;
-  // A missing optional file is made by update and extend.
-  const bool made_optional = missing && spec.optional && of.mode != OpenMode::Output;
-  const bool create_ok = of.mode == OpenMode::Output || made_optional;
-  if (missing) {
-    if (spec.optional && of.mode == OpenMode::Input) {
-      of.absent = true;
-      return status::kOptionalAbsent;
-    }
-    if (!create_ok) return fail(error, st, "the file does not exist");
-    st = make_parent_folders(of.local);
-    if (!st.ok()) return fail(error, st, "cannot make the folders of the file");
-  } else if (!st.ok()) {
-    return fail(error, st, st == status::kNoPermission ? "the file refuses this access" : "cannot reach the file");
-  }
-
-  FileLink* link = nullptr;
-  bool fresh = false;
-  if (of.scope) {
-    auto it = of.scope->links.find(of.local);
-    if (it != of.scope->links.end() && it->second->store &&
-        (it->second->handles > 0 || (!missing && it->second->store->identity() == id))) {
-      link = it->second.get();
-    } else if (it != of.scope->links.end()) {
-      // The request's connection points to a file that was removed since.
-      it->second->commit();
-      pool().checkin(of.local, std::move(it->second->store));
-      of.scope->links.erase(it);
-    }
-  }
-  if (!link) {
-    auto made = std::make_unique<FileLink>();
-    made->owner = of.owner;
-    std::string why;
-    made->store = connect(of.local, missing ? nullptr : &id, create_ok, spec, &st, &why);
-    if (!made->store && st == status::kAttributes && of.mode == OpenMode::Output) {
-      // Not an indexed file: output replaces it.
-      pool().purge(of.local);
-      default_engine().remove(of.local);
-      made->store = default_engine().connect(of.local, true, record_bytes(spec), &st, &why);
-    }
-    if (!made->store) return fail(error, st, why);
-    made->store->set_wait_listener(of.scope);
-    link = made.get();
-    fresh = true;
-    if (of.scope) {
-      of.scope->links[of.local] = std::move(made);
-    } else {
-      of.own_link = std::move(made);
-    }
-  }
-
-  switch (made_optional ? OpenMode::Extend : of.mode) {
-    case OpenMode::Input:
-    case OpenMode::InputOutput:
-      if (of.scope) {
-        // The check of the layout is the first read of the request's read.
-        if (!link->store->holds_read() && !link->store->in_transaction()) link->read_since = locks().stamp();
-        st = link->store->attach_held(spec);
-      } else {
-        st = link->store->attach(spec);
-      }
-      break;
-    case OpenMode::Extend: st = link->store->attach_or_create(spec); break;
-    case OpenMode::Output: st = link->store->reset(spec); break;
-  }
-  if (!st.ok()) {
-    *error = link->store->error();
-    if (fresh && link->handles == 0) {
-      if (link->store->in_transaction()) link->store->rollback();
-      if (of.scope) {
-        pool().checkin(of.local, std::move(of.scope->links[of.local]->store));
-        of.scope->links.erase(of.local);
-      } else {
-        pool().checkin(of.local, std::move(of.own_link->store));
-        of.own_link.reset();
-      }
-    }
-    return st;
-  }
-  of.link = link;
-  ++link->handles;
-  return made_optional ? status::kOptionalAbsent : status::kOk;
-}
 
 Status open_sequential(const FileSpec& spec, OpenFile& of, std::string* error) {
   const char* how = nullptr;
@@ -1377,13 +744,12 @@ Status RecordFile::erase(const char* area) {
   if (st == status::kNotFound) return fail(&error_, st, "no record with the area's key");
   return engine_error(of, st, &error_);
 }
-
 // ---------------------------------------------------------------- RequestScope
 
-RequestScope::RequestScope() : state_(std::make_unique<State>()), previous_(tl_scope) { tl_scope = this; }
+RequestScope::RequestScope() : state_(std::make_unique<RequestState>()), previous_(tl_scope) { tl_scope = this; }
 
 RequestScope::~RequestScope() {
-  state_->finish();
+  finish();
   tl_scope = previous_;
 }
 
@@ -1391,7 +757,10 @@ RequestScope* RequestScope::current() { return tl_scope; }
 
 Status RequestScope::commit() { return state_->commit_all(); }
 
-Status RequestScope::finish() { return state_->finish(); }
+Status RequestScope::finish() {
+  while (!state_->open.empty()) state_->open.back()->close();
+  return state_->release();
+}
 
 // ---------------------------------------------------------------- helpers
 

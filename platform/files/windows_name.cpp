@@ -1,4 +1,4 @@
-// Windows names to local paths, and the local file-system helpers.
+// Windows names to local paths (windows_name.h).
 //
 // Programs name their files the way the system did on Windows: drive letters,
 // servers and shares, backslashes, any mix of capitals.  Here a name becomes
@@ -28,8 +28,7 @@
 #include <vector>
 
 #include "platform/files/file_stamps.h"
-#include "platform/files/local_fs.h"
-#include "platform/files/record_file.h"
+#include "platform/files/windows_name.h"
 
 namespace ips::files {
 namespace {
@@ -387,6 +386,12 @@ class NameCache {
   std::atomic<uint64_t> listings_{0};
 };
 
+// The folder names are mapped under.
+std::string& name_root() {
+  static std::string* r = new std::string;  // set by configure, read by every open
+  return *r;
+}
+
 NameCache& cache() {
   static NameCache* c = new NameCache;  // lives as long as the process
   return *c;
@@ -446,34 +451,6 @@ bool split_name(std::string_view name, std::vector<std::string>* pieces) {
   return true;
 }
 
-// What the system lets this process do with a file, asked once per thread
-// for each file as stat describes it (a change of its owner, mode or inode
-// asks again).
-bool access_allowed(const std::string& path, const struct stat& st, bool writing) {
-  struct Seen {
-    dev_t device;
-    ino_t inode;
-    mode_t mode;
-    uid_t uid;
-    gid_t gid;
-    timespec ctime;
-    int8_t read = -1, write = -1;  // -1 not asked, 0 refused, 1 allowed
-  };
-  thread_local std::unordered_map<std::string, Seen> seen;
-  Seen& s = seen[path];
-  if (s.device != st.st_dev || s.inode != st.st_ino || s.mode != st.st_mode || s.uid != st.st_uid ||
-      s.gid != st.st_gid || s.ctime.tv_sec != st.st_ctim.tv_sec || s.ctime.tv_nsec != st.st_ctim.tv_nsec) {
-    if (seen.size() > kMaxNames) {
-      seen.clear();
-      return ::access(path.c_str(), writing ? (R_OK | W_OK) : R_OK) == 0;
-    }
-    s = Seen{st.st_dev, st.st_ino, st.st_mode, st.st_uid, st.st_gid, st.st_ctim};
-  }
-  int8_t& known = writing ? s.write : s.read;
-  if (known < 0) known = ::access(path.c_str(), writing ? (R_OK | W_OK) : R_OK) == 0 ? 1 : 0;
-  return known == 1;
-}
-
 }  // namespace
 
 bool map_windows_name(std::string_view windows_name, std::string* local) {
@@ -485,7 +462,7 @@ bool map_windows_name_stat(std::string_view windows_name, std::string* local, st
   if (have_found) *have_found = false;
   while (!windows_name.empty() && (windows_name.back() == ' ' || windows_name.back() == '\0'))
     windows_name.remove_suffix(1);
-  const std::string& root = config().root;
+  const std::string& root = name_root();
   if (windows_name.empty() || root.empty()) return false;
   // The system would cut the name at a NUL and open another file: no name.
   if (windows_name.find('\0') != std::string_view::npos) return false;
@@ -524,43 +501,13 @@ bool map_windows_name_stat(std::string_view windows_name, std::string* local, st
   return true;
 }
 
+void set_name_root(std::string_view root) {
+  name_root().assign(root);
+  cache().clear();
+}
+
 void clear_name_cache() { cache().clear(); }
 
 uint64_t folder_listings_read() { return cache().listings(); }
-
-Status probe_local(const std::string& path, bool writing, FileIdentity* id, const struct stat* known) {
-  struct stat st;
-  if (known) {
-    st = *known;
-  } else if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return status::kMissing;
-    return errno == EACCES ? status::kNoPermission : status::kPermanent;
-  }
-  if (S_ISDIR(st.st_mode)) return status::kNoPermission;
-  // The permission bits count even for a user whom the system lets through,
-  // like the read-only attribute on the system these names come from.
-  if ((st.st_mode & 0444) == 0 || (writing && (st.st_mode & 0222) == 0))
-    return status::kNoPermission;
-  if (!access_allowed(path, st, writing)) return status::kNoPermission;
-  if (id) *id = FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-  return status::kOk;
-}
-
-Status make_parent_folders(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos || slash == 0) return status::kOk;
-  std::string dir = path.substr(0, slash);
-  if (exists(dir)) return status::kOk;
-  for (size_t p = 1; p <= dir.size(); ++p) {
-    if (p < dir.size() && dir[p] != '/') continue;
-    std::string part = dir.substr(0, p);
-    if (::mkdir(part.c_str(), 0775) != 0 && errno != EEXIST) {
-      if (errno == ENAMETOOLONG) return status::kMissing;
-      return errno == EACCES || errno == EPERM || errno == EROFS ? status::kNoPermission
-                                                                  : status::kPermanent;
-    }
-  }
-  return status::kOk;
-}
 
 }  // namespace ips::files

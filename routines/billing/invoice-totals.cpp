@@ -5,6 +5,7 @@
 #include "vouchers/voucher_file.h"
 #include "routines/billing/invoice-totals-rules.h"
 #include "routines/call-block.h"
+#include "records/archivo-usuarios.h"
 
 namespace ips::routines {
 
@@ -26,7 +27,7 @@ NameField block_file(const routines::InvoiceBlock& b, std::string_view relative)
 }
 
 std::optional<Decimal> block_company(Request& req, const routines::InvoiceBlock& b) {
-  return company_tax_number(req, block_file(b, "\\CONTROL\\KQ-ARCHUSU.DAT"));
+  return company_tax_number(req, block_file(b, rec::ARCHIVO_USUARIOS.default_name));
 }
 
 void each_voucher(Request& req, const routines::InvoiceBlock& b, const std::function<void(const Record&)>& take) {

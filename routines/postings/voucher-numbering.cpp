@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "routines/postings/voucher-numbering-files.h"
+#include "records/archivo-lotes.h"
+#include "records/movimiento-diario.h"
 
 namespace ips::numbering {
 
@@ -166,7 +168,7 @@ Lot Names::lot(Request& req) {
   if (year_files(l.class_letter, l.code) || mode_ == '1')
     lots_ = joined(year_folder(l.year4), "", "\\control\\KQ-ARCHLOTE.DAT");
   else
-    lots_ = joined(root_, "", "\\CONTROL\\KQ-ARCHLOTE.DAT");
+    lots_ = joined(root_, "", rec::ARCHIVO_LOTES.default_name);
   if (mode_ == '2') lots_ = joined(alt_root_, "", "\\Control\\KQ-ARCHLOTE.DAT");
   l.flag = forced_flag(l.class_letter, read_flag(req, lots_, l.code, false));
   return l;
@@ -184,7 +186,7 @@ Names8::Names8(const routines::VoucherNumberBlock8& b, routines::Block8Form form
   lots_ = NameField(100, std::string_view(b.server, 30));
   if (form.company_lots) {
     lots_.append_folder_item(std::string_view(b.directory, 35));
-    lots_.append("\\CONTROL\\KQ-ARCHLOTE.DAT");
+    lots_.append(rec::ARCHIVO_LOTES.default_name);
   } else {
     lots_.append("\\PROG\\DATOS\\KQ-ARCHLOTE.DAT");
   }
@@ -202,7 +204,7 @@ NameField Names8::journal(const Lot& l) const {
   NameField n(100, std::string_view(b_.server, 30));
   n.append_folder_item(std::string_view(b_.directory, 35));
   if (l.flag == '1') {
-    n.append("\\CONTROL\\KQ-ARCHMOV.DAT");
+    n.append(rec::MOVIMIENTO_DIARIO.default_name);
   } else {
     n.append_path_item(std::string_view(b_.period, 9));
     n.append("KQ-ARCHMOV.DAT");

@@ -7,6 +7,7 @@
 #include "records/archivo-grupos.h"
 #include "records/archivo-saldos.h"
 #include "records/archivo-transacc.h"
+#include "records/archivo-usuarios.h"
 #include "records/maestro-articulos.h"
 #include "records/movimiento-invent.h"
 #include "routines/call-block.h"
@@ -31,7 +32,7 @@ void STOCK_BALANCE_UPDATE(Request& req, StockBalanceUpdateBlock& b, size_t direc
   };
   stock::Rebuild r;
   r.form = stock::RebuildForm::Routine;
-  r.names = {name("", "\\CONTROL\\KQ-ARCHUSU.DAT"), name("", rec::ARCHIVO_TRANSACC.default_name),
+  r.names = {name("", rec::ARCHIVO_USUARIOS.default_name), name("", rec::ARCHIVO_TRANSACC.default_name),
              name("", rec::MAESTRO_ARTICULOS.default_name), name("", rec::ARCHIVO_GRUPOS.default_name),
              name(piece, "KQ-MOVINV.DAT"), name(piece, "KQ-SALDO.DAT")};
   r.key = std::string(b.movement, 32);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "records/archivo-usuarios.h"
 #include "records/movimiento-invent.h"
 #include "routines/call-block.h"
 #include "routines/stock/stock-rules.h"
@@ -20,7 +21,7 @@ void STOCK_MOVEMENT_EXISTS_CHECK(Request& req, StockMovementExistsBlock& b) {
   std::string_view server(b.server, 30), directory(b.directory, 30), piece(b.piece, 9);
   std::string key(b.voucher, 9);
   try {
-    stock::movements_exist(req, stock::routine_name(server, directory, 30, "", "\\CONTROL\\KQ-ARCHUSU.DAT"),
+    stock::movements_exist(req, stock::routine_name(server, directory, 30, "", rec::ARCHIVO_USUARIOS.default_name),
                            stock::routine_name(server, directory, 30, piece, "KQ-MOVINV.DAT"), key,
                            "1" + key.substr(3, 6), true, b.found);
   } catch (const RoutineFailure& f) {

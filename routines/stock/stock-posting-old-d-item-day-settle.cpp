@@ -7,6 +7,7 @@
 #include "records/archivo-grupos.h"
 #include "records/archivo-saldos.h"
 #include "records/archivo-transacc.h"
+#include "records/archivo-usuarios.h"
 #include "records/maestro-articulos.h"
 #include "records/movimiento-invent.h"
 #include "routines/call-block.h"
@@ -33,7 +34,7 @@ class Settle {
       : req_(req),
         b_(b),
         normalise_(normalise),
-        company_name_(name("", "\\CONTROL\\KQ-ARCHUSU.DAT")),
+        company_name_(name("", rec::ARCHIVO_USUARIOS.default_name)),
         article_name_(name("", rec::MAESTRO_ARTICULOS.default_name)),
         groups_(req, rec::ARCHIVO_GRUPOS, name("", rec::ARCHIVO_GRUPOS.default_name)),
         transacc_(req, rec::ARCHIVO_TRANSACC, name("", rec::ARCHIVO_TRANSACC.default_name)),

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "records/archivo-saldos.h"
+#include "records/archivo-usuarios.h"
 #include "routines/call-block.h"
 #include "routines/stock/stock-rules.h"
 
@@ -53,7 +54,7 @@ void VOUCHER_STOCK_ISSUE_SALDO(Request& req, LotBalanceValuationBlock& b) {
     long long day = read_unsigned(b.day, 2, 0).to_int();
     if (day < 1 || day > s::kDays) return;  // the table has no such day
     const int d = static_cast<int>(day);
-    stock::read_company(req, stock::routine_name(server, directory, 35, "", "\\CONTROL\\KQ-ARCHUSU.DAT"), true);
+    stock::read_company(req, stock::routine_name(server, directory, 35, "", rec::ARCHIVO_USUARIOS.default_name), true);
     File saldos(req, rec::ARCHIVO_SALDOS, stock::routine_name(server, directory, 35, piece, "KQ-SALDO.DAT"));
     saldos.routine = true;
     saldos.open_io();

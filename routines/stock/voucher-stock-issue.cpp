@@ -7,6 +7,7 @@
 
 #include "vouchers/voucher_file.h"
 #include "records/archivo-saldos.h"
+#include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "records/movimiento-invent.h"
@@ -360,11 +361,12 @@ Setup routine_setup(Form form, routines::VoucherStockIssueBlock& b, bool keep_di
   auto name = [&](std::string_view folder, std::string_view relative) {
     return routine_name(su.server, su.directory, 35, folder, relative);
   };
-  su.company = name("", "\\CONTROL\\KQ-ARCHUSU.DAT");
+  su.company = name("", rec::ARCHIVO_USUARIOS.default_name);
   su.movements = name(su.piece, "KQ-MOVINV.DAT");
   su.balances = name(su.piece, "KQ-SALDO.DAT");
   su.articles = name("", rec::MAESTRO_ARTICULOS.default_name);
-  su.vouchers = form == Form::Routine ? name("", voucher_file_relative(su.key)) : name("", rec::FACTURA_SERVICIOS.default_name);
+  su.vouchers = form == Form::Routine ? name("", voucher_file_relative(su.key))
+                                       : name("", rec::FACTURA_SERVICIOS.default_name);
   return su;
 }
 
@@ -392,7 +394,7 @@ IssueAnswer issue_voucher_endpoint(Request& req, std::string_view voucher_key, s
   su.piece = fit(folder, 9);
   su.server = req.server_name(30).field();
   su.directory = fit("\\" + std::string(req.company_dir()), 35);
-  su.company = req.company_name("\\CONTROL\\KQ-ARCHUSU.DAT");
+  su.company = req.company_name(rec::ARCHIVO_USUARIOS.default_name);
   su.movements = folder_name(req, su.piece, "KQ-MOVINV.DAT");
   su.balances = folder_name(req, su.piece, "KQ-SALDO.DAT");
   su.articles = req.company_name(rec::MAESTRO_ARTICULOS.default_name);

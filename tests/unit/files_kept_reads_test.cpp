@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/files/engine.h"
 #include "platform/files/file_stamps.h"
 #include "tests/unit/files_test_util.h"
 

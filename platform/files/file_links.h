@@ -1,0 +1,234 @@
+// The links of the record-file runtime: a request's connection to each
+// indexed file it uses (FileLink), shared by the request's handles on the
+// file; the request's state (its links and open handles); and the state of
+// one open handle (OpenFile).  See record_file.cpp for how writes, reads and
+// locks go through them.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/files/connection_pool.h"
+#include "platform/files/engine.h"
+#include "platform/files/local_fs.h"
+#include "platform/files/file_types.h"
+#include "platform/files/record_locks.h"
+
+namespace ips::files {
+
+class RecordFile;
+
+// One connection to one indexed file, shared by the handles of a request.
+struct FileLink {
+  std::unique_ptr<IndexedStore> store;
+  const void* owner = nullptr;       // lock owner: the request, or the standalone handle
+  int handles = 0;                   // open handles using the link
+  std::vector<std::string> dirty;    // locks of changed records, kept until the commit
+  Status failed = status::kOk;       // a commit that failed before the handles learnt of it
+  std::string failed_detail;
+  uint64_t read_since = 0;           // the lock stamp taken before the held read began
+  uint64_t closed_at = 0;            // the request's count of last closes when this file's came
+
+  Status commit() {
+    Status st = status::kOk;
+    bool committed = false;
+    if (store && store->in_transaction()) {
+      st = store->commit();
+      committed = true;
+      if (!st.ok() && failed.ok()) {
+        failed = st;
+        failed_detail = store->error();
+      }
+    }
+    for (const std::string& n : dirty) locks().unlock(n, owner, /*changed=*/true);
+    dirty.clear();
+    if (committed && st.ok()) store->checkpoint_if_due();
+    return st;
+  }
+
+  void end_read() {
+    if (store) store->end_held_read();
+  }
+};
+
+// A request's share of the runtime (its RequestScope's state).
+struct RequestState final : WaitListener {
+  std::unordered_map<std::string, std::unique_ptr<FileLink>> links;
+  std::vector<RecordFile*> open;  // handles opened in the request and not yet closed
+
+  // Ends the reads the request holds, so that what it reads next is the
+  // files as they stand then.
+  void end_reads(const IndexedStore* except = nullptr) {
+    for (auto& [path, link] : links)
+      if (link->store.get() != except) link->end_read();
+  }
+
+  // Before a wait the request holds neither changes nor reads: others may
+  // wait for the first, and the second would keep it from seeing what it
+  // waited for.
+  void before_wait(IndexedStore* waiting) override {
+    end_reads(waiting);
+    for (auto& [path, link] : links)
+      if (link->store.get() != waiting) link->commit();
+  }
+
+  Status commit_all() {
+    end_reads();
+    Status result = status::kOk;
+    for (auto& [path, link] : links) {
+      Status st = link->commit();
+      if (!st.ok() && result.ok()) result = st;
+      if (!link->failed.ok() && result.ok()) result = link->failed;
+    }
+    return result;
+  }
+
+  // Gives up the request's connection to a file that no handle of the
+  // request has open (its writes committed), before the file is removed, so
+  // that no connection to a removed file goes back to the pool.  False when a
+  // handle still has the file open.
+  // A request that opens many files one after another (a run's work files)
+  // gives the connections of those it closed longest ago back to the pool
+  // (their writes committed at that close), so that it holds a bounded
+  // number of connections however many files it opens.
+  static constexpr size_t kLinksKept = 64;
+  uint64_t last_closes = 0;
+
+  void closed_last(FileLink& link) {
+    link.closed_at = ++last_closes;
+    if (links.size() <= kLinksKept) return;
+    auto oldest = links.end();
+    for (auto it = links.begin(); it != links.end(); ++it) {
+      const FileLink& l = *it->second;
+      if (l.handles > 0 || !l.store || l.store->in_transaction() || l.store->holds_read() || !l.dirty.empty() ||
+          !l.failed.ok())
+        continue;
+      if (oldest == links.end() || l.closed_at < oldest->second->closed_at) oldest = it;
+    }
+    if (oldest == links.end()) return;
+    pool().checkin(oldest->first, std::move(oldest->second->store));
+    links.erase(oldest);
+  }
+
+  bool drop(const std::string& path) {
+    auto it = links.find(path);
+    if (it == links.end()) return true;
+    if (it->second->handles > 0) return false;
+    it->second->end_read();
+    it->second->commit();
+    links.erase(it);
+    return true;
+  }
+
+  // After the request's handles are closed (RequestScope::finish): commits
+  // what they left and hands the connections back to the pool.
+  Status release() {
+    Status result = commit_all();
+    for (auto& [path, link] : links) pool().checkin(path, std::move(link->store));
+    links.clear();
+    return result;
+  }
+};
+
+enum class Pos { BeforeFirst, At, Undefined, Ended };
+
+struct OpenFile {
+  OpenMode mode = OpenMode::Input;
+  std::string local;
+  RequestState* scope = nullptr;         // nullptr: standalone handle
+  const void* owner = nullptr;
+  FileLink* link = nullptr;              // indexed files
+  std::unique_ptr<FileLink> own_link;    // standalone handles keep their link
+
+  // Indexed position: the key of reference and the pair (value, sequence)
+  // of the record last returned or found by start.
+  int key = 0;
+  Pos pos = Pos::BeforeFirst;
+  bool inclusive = false;  // the next read returns the record at the pair itself
+  std::string pos_value;
+  int64_t pos_seq = 0;
+  bool read_ok = false;    // the last operation was a successful read
+  std::string read_prime;  // sequential access: the prime key of that read
+  std::string last_written;  // sequential access: the prime key written last
+  bool order_known = false;  // last_written holds the key the next write must pass
+  bool absent = false;     // an optional file opened for input that was not there
+  bool holds_lock = false;
+  std::string lock;        // the lock held since the last read
+  std::string scratch, scratch2, probe;
+  struct stat seen {};     // what stat told of `local` while its name was mapped
+  bool have_seen = false;
+
+  // Sequential files.
+  FILE* fp = nullptr;
+  off_t last_offset = -1;
+  bool at_end = false;
+  char* line = nullptr;
+  size_t line_cap = 0;
+
+  ~OpenFile() {
+    if (fp) std::fclose(fp);
+    std::free(line);
+  }
+};
+
+// Before a read of an indexed file: the lock stamp that no release of a
+// changed record may pass for what the read returns to be current.  A
+// request's handle reads in its link's held read (started now when none
+// runs); a standalone handle reads on its own, at once.
+inline uint64_t read_stamp(OpenFile& of) {
+  FileLink& link = *of.link;
+  IndexedStore& store = *link.store;
+  if (store.in_transaction() || !of.scope) return locks().stamp();
+  if (!store.holds_read()) {
+    link.read_since = locks().stamp();
+    store.begin_read();
+  }
+  return link.read_since;
+}
+
+// Ends the held read of the handle's link, so that the next read sees the
+// file as it stands now.
+inline void fresh_read(OpenFile& of) {
+  if (of.scope && of.link->store->holds_read()) of.link->end_read();
+}
+
+// After a change through the handle's link: a transaction that has grown
+// large is committed as it goes.
+inline void commit_if_large(OpenFile& of) {
+  FileLink& link = *of.link;
+  if (link.store->pending_changes() >= kChangesPerCommit) link.commit();
+}
+
+inline void release_lock(OpenFile& of) {
+  if (of.holds_lock) locks().unlock(of.lock, of.owner);
+  of.holds_lock = false;
+}
+
+// Commits what the request (or the standalone handle) holds, before it waits.
+inline void commit_before_wait(OpenFile& of) {
+  if (of.scope)
+    of.scope->commit_all();
+  else if (of.link)
+    of.link->commit();
+}
+
+inline Status fail(std::string* error, Status st, std::string text) {
+  *error = std::move(text);
+  return st;
+}
+
+inline bool writes(OpenMode m) { return m != OpenMode::Input; }
+
+// Opens the link of `of` on an indexed file (the request's link to it, or a
+// new one) and serves the program's spec.
+Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error);
+
+}  // namespace ips::files

@@ -1,0 +1,87 @@
+// Local file-system helpers of the record-file runtime (local_fs.h).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <string>
+#include <unordered_map>
+
+#include "platform/files/local_fs.h"
+
+namespace ips::files {
+namespace {
+
+constexpr size_t kMaxAccessSeen = 4096;  // files whose access a thread remembers
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// What the system lets this process do with a file, asked once per thread
+// for each file as stat describes it (a change of its owner, mode or inode
+// asks again).
+bool access_allowed(const std::string& path, const struct stat& st, bool writing) {
+  struct Seen {
+    dev_t device;
+    ino_t inode;
+    mode_t mode;
+    uid_t uid;
+    gid_t gid;
+    timespec ctime;
+    int8_t read = -1, write = -1;  // -1 not asked, 0 refused, 1 allowed
+  };
+  thread_local std::unordered_map<std::string, Seen> seen;
+  Seen& s = seen[path];
+  if (s.device != st.st_dev || s.inode != st.st_ino || s.mode != st.st_mode || s.uid != st.st_uid ||
+      s.gid != st.st_gid || s.ctime.tv_sec != st.st_ctim.tv_sec || s.ctime.tv_nsec != st.st_ctim.tv_nsec) {
+    if (seen.size() > kMaxAccessSeen) {
+      seen.clear();
+      return ::access(path.c_str(), writing ? (R_OK | W_OK) : R_OK) == 0;
+    }
+    s = Seen{st.st_dev, st.st_ino, st.st_mode, st.st_uid, st.st_gid, st.st_ctim};
+  }
+  int8_t& known = writing ? s.write : s.read;
+  if (known < 0) known = ::access(path.c_str(), writing ? (R_OK | W_OK) : R_OK) == 0 ? 1 : 0;
+  return known == 1;
+}
+
+}  // namespace
+
+Status probe_local(const std::string& path, bool writing, FileIdentity* id, const struct stat* known) {
+  struct stat st;
+  if (known) {
+    st = *known;
+  } else if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return status::kMissing;
+    return errno == EACCES ? status::kNoPermission : status::kPermanent;
+  }
+  if (S_ISDIR(st.st_mode)) return status::kNoPermission;
+  // The permission bits count even for a user whom the system lets through,
+  // like the read-only attribute on the system these names come from.
+  if ((st.st_mode & 0444) == 0 || (writing && (st.st_mode & 0222) == 0))
+    return status::kNoPermission;
+  if (!access_allowed(path, st, writing)) return status::kNoPermission;
+  if (id) *id = FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return status::kOk;
+}
+
+Status make_parent_folders(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return status::kOk;
+  std::string dir = path.substr(0, slash);
+  if (exists(dir)) return status::kOk;
+  for (size_t p = 1; p <= dir.size(); ++p) {
+    if (p < dir.size() && dir[p] != '/') continue;
+    std::string part = dir.substr(0, p);
+    if (::mkdir(part.c_str(), 0775) != 0 && errno != EEXIST) {
+      if (errno == ENAMETOOLONG) return status::kMissing;
+      return errno == EACCES || errno == EPERM || errno == EROFS ? status::kNoPermission
+                                                                  : status::kPermanent;
+    }
+  }
+  return status::kOk;
+}
+
+}  // namespace ips::files

@@ -1,0 +1,392 @@
+// One connection to one indexed file as an SQLite database (the store of
+// sqlite_engine.cpp, which tells how the files are laid out).  Its reads
+// (attaching to a file, finding and seeking records, what it keeps of them
+// across requests) are in sqlite_store_reads.cpp, its writes, transactions
+// and statements in sqlite_store_writes.cpp.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/files/engine.h"
+#include "platform/files/file_stamps.h"
+#include "platform/files/file_types.h"
+
+namespace ips::files::sqlite {
+
+using Clock = std::chrono::steady_clock;
+
+// Commits made in this process wake the writers that wait for a file, so a
+// waiting writer does not sleep longer than it must; writers of other
+// processes are noticed by polling.  A commit with nobody waiting costs one
+// atomic add.
+class CommitSignal {
+ public:
+  void notify() {
+    epoch_.fetch_add(1);
+    if (waiters_.load() == 0) return;
+    std::lock_guard<std::mutex> l(m_);  // a waiter between its look and its sleep holds it
+    cv_.notify_all();
+  }
+  uint64_t epoch() const { return epoch_.load(); }
+  void wait(uint64_t seen, Clock::time_point until) {
+    std::unique_lock<std::mutex> l(m_);
+    waiters_.fetch_add(1);
+    cv_.wait_until(l, until, [&] { return epoch_.load() != seen; });
+    waiters_.fetch_sub(1);
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::atomic<uint64_t> epoch_{0};
+  std::atomic<int> waiters_{0};
+};
+
+CommitSignal& commit_signal();
+
+// The commits made to one file in this process, counted once as each
+// begins and once as it ends, so that a read held since a count has seen
+// every commit to the file as long as the count is the same.  Shared by the
+// connections to the file (by its identity: a file made anew counts anew).
+struct FileCommits {
+  std::atomic<uint64_t> count{0};
+};
+
+// The commit count of the file `id` (shared by its connections).
+std::shared_ptr<FileCommits> commits_of(const FileIdentity& id);
+
+inline constexpr int kCacheKiB = 16384;          // page cache per connection
+inline constexpr int kMapAfterReads = 1024;     // reads of a request after which its connection maps the file
+// The most of a file a connection maps: the whole of the largest files (a
+// patient file of 100,000 records is 1.65 GB); the library maps no more than
+// its own limit (2 GiB as built here).  The map is the file's pages, not the
+// process's memory.
+inline constexpr int64_t kMapBytes = int64_t{1} << 31;
+inline constexpr int kSpillPages = 16384;       // dirty pages a transaction keeps before it spills
+inline constexpr int64_t kWalLimit = 288 << 20;  // a WAL file is cut back to this after a checkpoint
+inline constexpr int64_t kCheckpointBytes = 32 << 20;  // journal bytes that make a checkpoint due
+// Journal bytes past which the writer folds the journal in itself, when the
+// checkpoints of the checkpoint thread have not let it start over.
+inline constexpr int64_t kCheckpointNowBytes = 256 << 20;
+
+// Queues a checkpoint of the file at `path` for the checkpoint thread
+// (sqlite_engine.cpp): false when the thread cannot take it.
+bool queue_checkpoint(const std::string& path);
+
+// A file's keys as the layout table keeps them ("offset:length:dup,...").
+std::string encode_keys(const std::vector<KeySpec>& keys);
+// Whether the two describe the same file: what encode_keys keeps is equal.
+bool same_spec(const FileSpec& a, const FileSpec& b);
+
+// Statement slots of one key.
+enum Slot { kFind, kGreater, kGreaterEqual, kLess, kLessEqual, kExists, kEqualAfter, kEqualBefore, kSlots };
+
+class SqliteStore final : public IndexedStore {
+ public:
+  SqliteStore(sqlite3* db, std::string path, FileIdentity id, int64_t page_size);
+  ~SqliteStore() override;
+  Status attach(const FileSpec& spec) override;
+
+  Status attach_held(const FileSpec& spec) override;
+  Status begin_read() override;
+
+  bool holds_read() const override { return held_; }
+
+ private:
+  // Before a read in the held read: a commit to the file since it began
+  // ends it, so that every read sees what is committed.
+  void keep_read_current() {
+    if (held_ && commits_->count.load(std::memory_order_acquire) != read_count_) {
+      end_held_read();
+      begin_read();
+    }
+  }
+
+ public:
+
+  void end_held_read() override;
+
+ private:
+  Status check_layout(const FileSpec& spec);
+
+  // The layout was checked in a read that began under the word view_: while
+  // the word stays, a read of this connection may start in what it kept.
+  void note_layout_word() {
+    if (held_ && !in_txn_ && FileStamp::quiet(view_)) {
+      if (layout_word_ != view_) forget_kept();
+      layout_word_ = view_;
+    }
+  }
+
+  // The file's schema cookie, which every change of its tables moves.
+  bool schema_cookie(int64_t* cookie);
+
+ public:
+  Status attach_or_create(const FileSpec& spec) override;
+  Status reset(const FileSpec& spec) override;
+
+  Status find(int key, const char* value, char* area, int64_t* seq) override;
+
+  Status seek(int key, Seek how, const char* value, int64_t seq, char* area,
+              int64_t* seq_out) override;
+  Status equal_follows(int key, bool forward, const char* value, int64_t seq, bool* found) override;
+
+  Status insert(const char* area) override;
+  Status update(const char* area) override;
+
+  Status remove(const char* area) override;
+
+  bool in_transaction() const override { return in_txn_ || undone_; }
+  uint64_t pending_changes() const override { return in_txn_ ? changes_ : 0; }
+
+  void checkpoint_if_due() override;
+  Status commit() override;
+
+ private:
+  Status commit_pending();
+
+ public:
+  void rollback() override;
+
+  void set_wait_listener(WaitListener* listener) override { listener_ = listener; }
+
+  void idle() override {
+    reads_ = 0;
+    if (mapped_) set_map(0);
+  }
+  FileIdentity identity() const override { return id_; }
+  const std::string& error() const override { return error_; }
+
+ private:
+  bool has_seq(int key) const { return key > 0 && spec_.keys[key].duplicates; }
+
+  // Between statements (none is running): maps up to `bytes` of the file,
+  // or gives the map up (0).  A failure leaves reads to the file.
+  void set_map(int64_t bytes) {
+    const std::string sql = "PRAGMA mmap_size = " + std::to_string(bytes);
+    mapped_ = exec(sql.c_str()) == SQLITE_OK && bytes > 0;
+  }
+
+  static void finalize(sqlite3_stmt** s) {
+    if (*s) sqlite3_finalize(*s);
+    *s = nullptr;
+  }
+
+  bool prepare(sqlite3_stmt** slot, const std::string& sql);
+
+  int exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+
+  Status fail(const char* what) { return fail_rc(sqlite3_errcode(db_), what); }
+
+  Status fail_rc(int rc, const char* what);
+
+  Status fail_and_rollback(const char* what) {
+    Status st = fail(what);
+    rollback();
+    return st;
+  }
+
+  void clear_statements();
+
+  void use_spec(const FileSpec& spec) {
+    if (has_spec_ && same_spec(spec, spec_)) return;
+    clear_statements();
+    spec_ = spec;
+    has_spec_ = true;
+    key_stmts_.assign(spec_.keys.size() * kSlots, nullptr);  // prepared at first use
+  }
+
+  static std::string kcol(size_t k) { return "k" + std::to_string(k); }
+  static std::string scol(size_t k) { return "s" + std::to_string(k); }
+
+  std::string insert_sql() const;
+  std::string select_old_sql() const;
+
+  // The rewrite of the row read last: the same condition as update_same_sql
+  // (?1 the prime key, ?2 the record, ?k+2 the alternate keys), and the row.
+  std::string update_row_sql() const {
+    std::string where = "id = ?" + std::to_string(spec_.keys.size() + 2) + " AND k0 = ?1";
+    for (size_t k = 1; k < spec_.keys.size(); ++k) where += " AND " + kcol(k) + " = ?" + std::to_string(k + 2);
+    return "UPDATE records SET data = ?2 WHERE " + where;
+  }
+
+  std::string update_same_sql() const {
+    std::string where = "k0 = ?1";
+    for (size_t k = 1; k < spec_.keys.size(); ++k) where += " AND " + kcol(k) + " = ?" + std::to_string(k + 2);
+    return "UPDATE records SET data = ?2 WHERE " + where;
+  }
+
+  std::string update_sql() const;
+  std::string key_sql(int key, Slot slot) const;
+
+  sqlite3_stmt* statement(int key, Slot slot) {
+    sqlite3_stmt*& s = key_stmts_[static_cast<size_t>(key) * kSlots + slot];
+    if (!s) prepare(&s, key_sql(key, slot));
+    return s;
+  }
+
+  void bind_key(sqlite3_stmt* s, int n, int key, const char* area) {
+    const KeySpec& ks = spec_.keys[key];
+    sqlite3_bind_blob(s, n, area + ks.offset, static_cast<int>(ks.length), SQLITE_STATIC);
+  }
+
+  // 1 when a record with the area's value of key `key` exists, 0 when not, -1 on failure.
+  int exists(int key, const char* area);
+
+  // ---- reads kept across requests
+  //
+  // A connection keeps what its held reads found (records, "not found", the
+  // duplicate checks), each under the file's stamp word (file_stamps.h) of
+  // the read it was found in; a later read under the same quiet word finds
+  // the same, since nothing was committed to the file in between.  Only held
+  // reads outside a write transaction keep or use what is kept.
+  struct Kept {
+    uint64_t word = 0;
+    Status status;
+    int64_t seq = 0;
+    int64_t row = 0;
+    bool found = false;
+    std::string record;
+  };
+  static constexpr size_t kKeptBytes = 64 << 10;  // per connection
+
+  // Only the first reads of each held read: a request that reads a few
+  // records of a file (a lookup, a session check) reads them again in the
+  // next request; one that walks a file would only pay for keeping.
+  static constexpr int kKeptPerRead = 8;
+
+  bool can_keep() {
+    return held_ && !in_txn_ && !undone_ && FileStamp::quiet(view_) && reads_in_read_++ < kKeptPerRead;
+  }
+
+  // The row of the record a read found last, and its prime key: a rewrite
+  // of that record (the usual read-then-rewrite) goes to the row at once,
+  // on the condition that it still holds that record with the same keys.
+  void note_found(int64_t row, const char* area) {
+    const KeySpec& prime = spec_.keys[0];
+    found_row_ = row;
+    found_prime_.assign(area + prime.offset, prime.length);
+  }
+
+  // What names a read: the operation, the key, the kind of seek, the
+  // sequence and the key value.
+  std::string kept_name(char op, int key, char how, int64_t seq, const char* value) const;
+
+  const Kept* kept(const std::string& name) const {
+    auto it = kept_.find(name);
+    return it != kept_.end() && it->second.word == view_ ? &it->second : nullptr;
+  }
+
+  Status from_kept(const Kept& k, char* area, int64_t* seq);
+  void keep(std::string name, Status st, const char* area, int64_t seq, bool found);
+
+  void forget_kept() {
+    kept_.clear();
+    kept_bytes_ = 0;
+  }
+
+  // A held read that so far found everything in what was kept starts its
+  // read of the file now (its word was taken before: what it keeps from
+  // here belongs to that word or to none).
+  Status reach_file() {
+    if (!kept_only_) return status::kOk;
+    kept_only_ = false;
+    Status st = begin_sqlite_read();
+    if (!st.ok()) held_ = false;
+    return st;
+  }
+
+  Status begin_sqlite_read() {
+    if (!begin_read_ && !prepare(&begin_read_, "BEGIN DEFERRED")) return fail("starting a read");
+    int rc = sqlite3_step(begin_read_);
+    sqlite3_reset(begin_read_);
+    if (rc != SQLITE_DONE) return fail_rc(rc, "starting a read");
+    return status::kOk;
+  }
+
+  Status fetch(sqlite3_stmt* s, int key, char* area, int64_t* seq);
+  Status read_layout(bool* present, FileSpec* found);
+
+  Status create_schema(const FileSpec& spec, bool drop_old);
+  Status ensure_transaction();
+
+  // After each commit: how many pages the journal holds.
+  static int wal_callback(void* self, sqlite3*, const char*, int frames) {
+    static_cast<SqliteStore*>(self)->wal_frames_ = frames;
+    return SQLITE_OK;
+  }
+
+  static int busy_callback(void* self, int count) {
+    return static_cast<SqliteStore*>(self)->on_busy(count);
+  }
+
+  // Another connection holds the file.  First let the request commit what
+  // it holds elsewhere (so two requests never wait for each other), then
+  // wait, waking at each commit in this process, until busy_wait_ms.
+  int on_busy(int count);
+
+  sqlite3* db_;
+  std::string path_;
+  FileIdentity id_;
+  std::shared_ptr<FileCommits> commits_;
+  uint64_t read_count_ = 0;  // the file's commit count when the held read began
+  FileStamp stamp_;
+  uint64_t view_ = 0;            // the stamp word taken as the held read began
+  uint64_t layout_word_ = 0xFFFF;  // the quiet word the layout was last checked under
+  bool kept_only_ = false;       // the held read has not reached the file yet
+  int reads_in_read_ = 0;        // reads made in the held read so far
+  std::unordered_map<std::string, Kept> kept_;
+  int64_t found_row_ = 0;      // the row of the record read last (0: none)
+  std::string found_prime_;    // and its prime key
+  size_t kept_bytes_ = 0;
+  FileSpec spec_;
+  bool has_spec_ = false;
+  std::vector<sqlite3_stmt*> key_stmts_;
+  sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* update_ = nullptr;
+  sqlite3_stmt* update_same_ = nullptr;
+  sqlite3_stmt* update_row_ = nullptr;
+  sqlite3_stmt* select_old_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* begin_read_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  sqlite3_stmt* layout_get_ = nullptr;
+  sqlite3_stmt* cookie_get_ = nullptr;
+  sqlite3_stmt* seq_get_ = nullptr;
+  sqlite3_stmt* seq_put_ = nullptr;
+  bool in_txn_ = false;
+  bool held_ = false;    // a read left running by attach_held for the next find or seek
+  bool undone_ = false;  // a failure undid the transaction; the commit reports it
+  bool layout_present_ = false;
+  // The layout this connection checked, and the schema cookie it was read under.
+  bool verified_ = false;
+  int64_t verified_cookie_ = -1;
+  FileSpec verified_spec_;
+  uint64_t changes_ = 0;   // changes of the pending transaction
+  int wal_frames_ = 0;     // pages in the journal after the last commit seen
+  int reads_ = 0;          // records read since the connection was taken from the pool
+  bool mapped_ = false;    // the file is mapped for this request's work
+  int64_t page_size_ = 8192;
+  int64_t next_seq_ = 1;
+  int64_t seq_at_begin_ = 1;
+  std::vector<int64_t> old_seq_;
+  std::vector<bool> changed_;
+  WaitListener* listener_ = nullptr;
+  Clock::time_point busy_deadline_{};
+  uint64_t seen_epoch_ = 0;
+  std::string error_;
+};
+
+}  // namespace ips::files::sqlite

@@ -1,0 +1,413 @@
+// The reads of an SQLite store (sqlite_store.h): attaching to a file and
+// checking its layout, finding and seeking records, and what a connection
+// keeps of its reads across requests.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/files/sqlite_store.h"
+
+namespace ips::files::sqlite {
+
+std::string encode_keys(const std::vector<KeySpec>& keys) {
+  std::string s;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i) s += ',';
+    s += std::to_string(keys[i].offset) + ':' + std::to_string(keys[i].length) + ':' +
+         (keys[i].duplicates && i > 0 ? '1' : '0');
+  }
+  return s;
+}
+
+// Whether the two describe the same file: what encode_keys keeps is equal.
+bool same_spec(const FileSpec& a, const FileSpec& b) {
+  if (a.record_length != b.record_length || a.keys.size() != b.keys.size()) return false;
+  for (size_t i = 0; i < a.keys.size(); ++i) {
+    const KeySpec& x = a.keys[i];
+    const KeySpec& y = b.keys[i];
+    if (x.offset != y.offset || x.length != y.length || (i > 0 && x.duplicates != y.duplicates)) return false;
+  }
+  return true;
+}
+
+Status SqliteStore::attach(const FileSpec& spec) {
+  if (held_ || in_txn_) return check_layout(spec);
+  // The check reads in one read of its own, so that what it remembers
+  // (the layout and the schema it was read under) belongs together.
+  Status st = begin_read();
+  if (!st.ok()) return check_layout(spec);
+  st = check_layout(spec);
+  end_held_read();
+  return st;
+}
+
+Status SqliteStore::attach_held(const FileSpec& spec) {
+  if (held_ || in_txn_ || undone_) return check_layout(spec);
+  Status st = begin_read();
+  if (!st.ok()) return check_layout(spec);
+  st = check_layout(spec);
+  if (!st.ok() || (!kept_only_ && sqlite3_get_autocommit(db_))) end_held_read();
+  return st;
+}
+
+Status SqliteStore::begin_read() {
+  if (held_ || in_txn_ || undone_ || !sqlite3_get_autocommit(db_)) return status::kOk;
+  read_count_ = commits_->count.load(std::memory_order_acquire);
+  view_ = stamp_.now();
+  reads_in_read_ = 0;
+  if (FileStamp::quiet(view_) && view_ == layout_word_) {
+    // Nothing was committed to the file since this connection last read
+    // it: the read starts in what it kept, and reaches the file only for
+    // what it did not keep.
+    held_ = true;
+    kept_only_ = true;
+    return status::kOk;
+  }
+  Status st = begin_sqlite_read();
+  if (st.ok()) held_ = true;
+  return st;
+}
+
+void SqliteStore::end_held_read() {
+  if (!held_) return;
+  held_ = false;
+  if (kept_only_) {
+    kept_only_ = false;
+    return;
+  }
+  if (sqlite3_get_autocommit(db_)) return;  // a failure ended it already
+  if (commit_ || prepare(&commit_, "COMMIT")) {
+    int rc = sqlite3_step(commit_);
+    sqlite3_reset(commit_);
+    if (rc == SQLITE_DONE) return;
+  }
+  // A read holds nothing worth keeping: end it whatever way works.
+  exec("ROLLBACK");
+}
+
+Status SqliteStore::check_layout(const FileSpec& spec) {
+  error_.clear();
+  // Checked on this connection before, and the schema is the one it was
+  // checked under: the layout table only changes with the schema.
+  if (kept_only_ && verified_ && same_spec(spec, verified_spec_)) {
+    use_spec(spec);
+    return status::kOk;
+  }
+  Status reached = reach_file();
+  if (!reached.ok()) return reached;
+  int64_t cookie = -1;
+  const bool have_cookie = schema_cookie(&cookie);
+  if (verified_ && have_cookie && cookie == verified_cookie_ && same_spec(spec, verified_spec_)) {
+    use_spec(spec);
+    note_layout_word();
+    return status::kOk;
+  }
+  verified_ = false;
+  bool present = false;
+  FileSpec found;
+  Status st = read_layout(&present, &found);
+  if (!st.ok()) return st;
+  if (!present) {
+    // A database without its layout is a file another request is still
+    // making (its layout is written in the same transaction that makes it):
+    // until then the file is not there.
+    error_ = "the file holds no record layout yet";
+    return status::kMissing;
+  }
+  if (!same_spec(found, spec)) {
+    error_ = "the file was made with record length " + std::to_string(found.record_length) +
+             " and keys " + encode_keys(found.keys) + ", the program says " +
+             std::to_string(spec.record_length) + " and " + encode_keys(spec.keys);
+    return status::kAttributes;
+  }
+  use_spec(spec);
+  if (have_cookie) {
+    verified_ = true;
+    verified_cookie_ = cookie;
+    verified_spec_ = spec;
+    note_layout_word();
+  }
+  return status::kOk;
+}
+
+bool SqliteStore::schema_cookie(int64_t* cookie) {
+  if (!cookie_get_) {
+    if (sqlite3_prepare_v3(db_, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &cookie_get_, nullptr) !=
+        SQLITE_OK) {
+      cookie_get_ = nullptr;
+      return false;
+    }
+  }
+  int rc = sqlite3_step(cookie_get_);
+  bool ok = rc == SQLITE_ROW;
+  if (ok) *cookie = sqlite3_column_int64(cookie_get_, 0);
+  sqlite3_reset(cookie_get_);
+  return ok;
+}
+
+Status SqliteStore::attach_or_create(const FileSpec& spec) {
+  end_held_read();
+  error_.clear();
+  bool present = false;
+  FileSpec found;
+  Status st = read_layout(&present, &found);
+  if (!st.ok()) return st;
+  if (present) return attach(spec);
+  bool mine = !in_txn_;
+  st = ensure_transaction();
+  if (!st.ok()) return st;
+  st = read_layout(&present, &found);  // someone may have made it meanwhile
+  if (st.ok() && !present) st = create_schema(spec, /*drop_old=*/false);
+  if (!st.ok()) {
+    if (mine) rollback();
+    return st;
+  }
+  if (mine) {
+    st = commit();
+    if (!st.ok()) return st;
+  }
+  return attach(spec);
+}
+
+Status SqliteStore::reset(const FileSpec& spec) {
+  end_held_read();
+  error_.clear();
+  Status st = ensure_transaction();
+  if (!st.ok()) return st;
+  bool present = false;
+  FileSpec found;
+  st = read_layout(&present, &found);
+  if (!st.ok()) return st;
+  if (present && same_spec(found, spec)) {
+    use_spec(spec);
+    if (exec("DELETE FROM records") != SQLITE_OK) return fail("emptying the file");
+    return status::kOk;
+  }
+  clear_statements();
+  st = create_schema(spec, /*drop_old=*/true);
+  if (!st.ok()) return st;
+  use_spec(spec);
+  return status::kOk;
+}
+
+Status SqliteStore::find(int key, const char* value, char* area, int64_t* seq) {
+  keep_read_current();
+  std::string name;
+  if (can_keep()) {
+    name = kept_name('F', key, 0, 0, value);
+    if (const Kept* k = kept(name)) return from_kept(*k, area, seq);
+  }
+  Status reached = reach_file();
+  if (!reached.ok()) return reached;
+  sqlite3_stmt* s = statement(key, kFind);
+  if (!s) return fail("preparing a read");
+  sqlite3_bind_blob(s, 1, value, static_cast<int>(spec_.keys[key].length), SQLITE_STATIC);
+  Status st = fetch(s, key, area, seq);
+  if (!name.empty()) keep(std::move(name), st, area, *seq, false);
+  return st;
+}
+
+Status SqliteStore::seek(int key, Seek how, const char* value, int64_t seq, char* area,
+            int64_t* seq_out) {
+  Slot slot;
+  if (has_seq(key)) {
+    slot = how == Seek::After       ? kGreater
+           : how == Seek::AtOrAfter ? kGreaterEqual
+           : how == Seek::Before    ? kLess
+                                    : kLessEqual;
+  } else {
+    // Records of a unique key stand at sequence 0.
+    switch (how) {
+      case Seek::After: slot = seq < 0 ? kGreaterEqual : kGreater; break;
+      case Seek::AtOrAfter: slot = seq <= 0 ? kGreaterEqual : kGreater; break;
+      case Seek::Before: slot = seq > 0 ? kLessEqual : kLess; break;
+      default: slot = seq >= 0 ? kLessEqual : kLess; break;
+    }
+  }
+  keep_read_current();
+  std::string name;
+  if (can_keep()) {
+    name = kept_name('S', key, static_cast<char>(slot), has_seq(key) ? seq : 0, value);
+    if (const Kept* k = kept(name)) return from_kept(*k, area, seq_out);
+  }
+  Status reached = reach_file();
+  if (!reached.ok()) return reached;
+  sqlite3_stmt* s = statement(key, slot);
+  if (!s) return fail("preparing a read");
+  sqlite3_bind_blob(s, 1, value, static_cast<int>(spec_.keys[key].length), SQLITE_STATIC);
+  if (has_seq(key)) sqlite3_bind_int64(s, 2, seq);
+  Status st = fetch(s, key, area, seq_out);
+  if (!name.empty()) keep(std::move(name), st, area, *seq_out, false);
+  return st;
+}
+
+Status SqliteStore::equal_follows(int key, bool forward, const char* value, int64_t seq, bool* found) {
+  *found = false;
+  if (!has_seq(key)) return status::kOk;
+  std::string name;
+  if (can_keep()) {
+    name = kept_name(forward ? 'A' : 'B', key, 0, seq, value);
+    if (const Kept* k = kept(name)) {
+      *found = k->found;
+      return status::kOk;
+    }
+  }
+  Status reached = reach_file();
+  if (!reached.ok()) return reached;
+  sqlite3_stmt* s = statement(key, forward ? kEqualAfter : kEqualBefore);
+  if (!s) return fail("preparing a read");
+  sqlite3_bind_blob(s, 1, value, static_cast<int>(spec_.keys[key].length), SQLITE_STATIC);
+  sqlite3_bind_int64(s, 2, seq);
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail_rc(rc, "reading a key");
+  *found = rc == SQLITE_ROW;
+  if (!name.empty()) keep(std::move(name), status::kOk, nullptr, 0, *found);
+  return status::kOk;
+}
+
+std::string SqliteStore::kept_name(char op, int key, char how, int64_t seq, const char* value) const {
+  const uint32_t n = spec_.keys[key].length;
+  std::string name;
+  name.reserve(3 + sizeof seq + n);
+  name.push_back(op);
+  name.push_back(static_cast<char>(key));
+  name.push_back(how);
+  name.append(reinterpret_cast<const char*>(&seq), sizeof seq);
+  name.append(value, n);
+  return name;
+}
+
+Status SqliteStore::from_kept(const Kept& k, char* area, int64_t* seq) {
+  if (k.status.ok()) {
+    std::memcpy(area, k.record.data(), k.record.size());
+    *seq = k.seq;
+    note_found(k.row, area);
+  }
+  return k.status;
+}
+
+void SqliteStore::keep(std::string name, Status st, const char* area, int64_t seq, bool found) {
+  if (!st.ok() && st != status::kNotFound) return;
+  const size_t n = st.ok() && area ? spec_.record_length : 0;
+  if (kept_bytes_ + n + name.size() > kKeptBytes) forget_kept();
+  Kept& k = kept_[name];
+  kept_bytes_ -= std::min(kept_bytes_, k.record.size() + name.size());
+  k.word = view_;
+  k.status = st;
+  k.seq = seq;
+  k.row = st.ok() && area ? found_row_ : 0;
+  k.found = found;
+  k.record.assign(n ? area : "", n);
+  kept_bytes_ += n + name.size();
+}
+
+Status SqliteStore::fetch(sqlite3_stmt* s, int key, char* area, int64_t* seq) {
+  if (++reads_ == kMapAfterReads) set_map(kMapBytes);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    const void* data = sqlite3_column_blob(s, 0);
+    size_t n = static_cast<size_t>(sqlite3_column_bytes(s, 0));
+    size_t len = spec_.record_length;
+    if (n >= len) {
+      std::memcpy(area, data, len);
+    } else {
+      if (n) std::memcpy(area, data, n);
+      std::memset(area + n, ' ', len - n);
+    }
+    *seq = has_seq(key) ? sqlite3_column_int64(s, 1) : 0;
+    note_found(sqlite3_column_int64(s, has_seq(key) ? 2 : 1), area);
+    sqlite3_reset(s);
+    return status::kOk;
+  }
+  sqlite3_reset(s);
+  if (rc == SQLITE_DONE) return status::kNotFound;
+  return fail_rc(rc, "reading a record");
+}
+
+Status SqliteStore::read_layout(bool* present, FileSpec* found) {
+  *present = false;
+  if (!layout_get_) {
+    int rc = sqlite3_prepare_v3(db_, "SELECT record_length, keys FROM ips_layout WHERE id = 1", -1,
+                                SQLITE_PREPARE_PERSISTENT, &layout_get_, nullptr);
+    if (rc != SQLITE_OK) {
+      layout_get_ = nullptr;
+      if ((rc & 0xff) == SQLITE_ERROR) {  // no such table: the file holds no layout
+        layout_present_ = false;
+        return status::kOk;
+      }
+      return fail_rc(rc, "reading the file's layout");
+    }
+  }
+  int rc = sqlite3_step(layout_get_);
+  if (rc == SQLITE_ROW) {
+    found->record_length = static_cast<uint32_t>(sqlite3_column_int64(layout_get_, 0));
+    const char* keys = reinterpret_cast<const char*>(sqlite3_column_text(layout_get_, 1));
+    found->keys.clear();
+    for (const char* p = keys ? keys : ""; *p;) {
+      KeySpec ks;
+      char* end = nullptr;
+      ks.offset = static_cast<uint32_t>(std::strtoul(p, &end, 10));
+      p = end + (*end == ':');
+      ks.length = static_cast<uint32_t>(std::strtoul(p, &end, 10));
+      p = end + (*end == ':');
+      ks.duplicates = *p == '1';
+      while (*p && *p != ',') ++p;
+      if (*p == ',') ++p;
+      found->keys.push_back(ks);
+    }
+    *present = true;
+  }
+  sqlite3_reset(layout_get_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    if ((rc & 0xff) == SQLITE_ERROR || (rc & 0xff) == SQLITE_SCHEMA) {
+      // The table went away under the statement: make it again next time.
+      finalize(&layout_get_);
+      layout_present_ = false;
+      return status::kOk;
+    }
+    return fail_rc(rc, "reading the file's layout");
+  }
+  layout_present_ = *present;
+  return status::kOk;
+}
+
+Status SqliteStore::create_schema(const FileSpec& spec, bool drop_old) {
+  if (spec.keys.empty() || spec.record_length == 0) {
+    error_ = "an indexed file needs a record length and a prime key";
+    return status::kAttributes;
+  }
+  for (const KeySpec& k : spec.keys) {
+    if (k.length == 0 || k.offset + k.length > spec.record_length) {
+      error_ = "a key lies outside the record";
+      return status::kAttributes;
+    }
+  }
+  std::string sql =
+      "CREATE TABLE IF NOT EXISTS ips_layout(id INTEGER PRIMARY KEY CHECK (id = 1), "
+      "record_length INTEGER NOT NULL, keys TEXT NOT NULL, next_seq INTEGER NOT NULL);";
+  if (drop_old) sql += "DROP TABLE IF EXISTS records;";
+  sql += "CREATE TABLE records(id INTEGER PRIMARY KEY";
+  for (size_t k = 0; k < spec.keys.size(); ++k) {
+    sql += ", " + kcol(k) + " BLOB NOT NULL";
+    if (k > 0 && spec.keys[k].duplicates) sql += ", " + scol(k) + " INTEGER NOT NULL";
+  }
+  sql += ", data BLOB NOT NULL);";
+  for (size_t k = 0; k < spec.keys.size(); ++k) {
+    bool dup = k > 0 && spec.keys[k].duplicates;
+    sql += std::string("CREATE ") + (dup ? "" : "UNIQUE ") + "INDEX records_" + kcol(k) +
+           " ON records(" + kcol(k) + (dup ? ", " + scol(k) : "") + ");";
+  }
+  if (next_seq_ < 1) next_seq_ = 1;
+  sql += "INSERT OR REPLACE INTO ips_layout(id, record_length, keys, next_seq) VALUES (1, " +
+         std::to_string(spec.record_length) + ", '" + encode_keys(spec.keys) + "', " +
+         std::to_string(next_seq_) + ");";
+  finalize(&layout_get_);
+  if (exec(sql.c_str()) != SQLITE_OK) return fail("making the file");
+  layout_present_ = true;
+  seq_at_begin_ = next_seq_;
+  return status::kOk;
+}
+
+}  // namespace ips::files::sqlite

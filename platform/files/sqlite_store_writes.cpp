@@ -1,0 +1,399 @@
+// The writes of an SQLite store (sqlite_store.h): inserts, rewrites and
+// deletes, transactions and their commits, waits for another writer, and the
+// statements they run.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "platform/files/sqlite_store.h"
+
+namespace ips::files::sqlite {
+
+SqliteStore::SqliteStore(sqlite3* db, std::string path, FileIdentity id, int64_t page_size)
+    : db_(db), path_(std::move(path)), id_(id), commits_(commits_of(id)), stamp_(id), page_size_(page_size) {
+  sqlite3_busy_handler(db_, &SqliteStore::busy_callback, this);
+  // In place of SQLite's own checkpoint inside the commit.
+  sqlite3_wal_hook(db_, &SqliteStore::wal_callback, this);
+}
+
+SqliteStore::~SqliteStore() {
+  end_held_read();
+  if (in_txn_) rollback();
+  clear_statements();
+  finalize(&begin_);
+  finalize(&begin_read_);
+  finalize(&commit_);
+  finalize(&rollback_);
+  finalize(&layout_get_);
+  finalize(&cookie_get_);
+  finalize(&seq_get_);
+  finalize(&seq_put_);
+  sqlite3_close_v2(db_);
+}
+
+Status SqliteStore::insert(const char* area) {
+  error_.clear();
+  Status st = ensure_transaction();
+  if (!st.ok()) return st;
+  bool duplicated = false;
+  for (size_t k = 1; k < spec_.keys.size(); ++k) {
+    if (!has_seq(static_cast<int>(k))) continue;
+    int rc = exists(static_cast<int>(k), area);
+    if (rc < 0) return fail("reading a key");
+    duplicated = duplicated || rc > 0;
+  }
+  if (!insert_ && !prepare(&insert_, insert_sql())) return fail("preparing a write");
+  int n = 1;
+  for (size_t k = 0; k < spec_.keys.size(); ++k) {
+    bind_key(insert_, n++, static_cast<int>(k), area);
+    if (has_seq(static_cast<int>(k))) sqlite3_bind_int64(insert_, n++, next_seq_);
+  }
+  sqlite3_bind_blob(insert_, n, area, static_cast<int>(spec_.record_length), SQLITE_STATIC);
+  int rc = sqlite3_step(insert_);
+  sqlite3_reset(insert_);
+  if (rc == SQLITE_DONE) {
+    ++next_seq_;
+    ++changes_;
+    return duplicated ? status::kDuplicateAlt : status::kOk;
+  }
+  if ((rc & 0xff) == SQLITE_CONSTRAINT) {
+    error_ = sqlite3_errmsg(db_);
+    return status::kDuplicate;
+  }
+  return fail_rc(rc, "writing a record");
+}
+
+Status SqliteStore::update(const char* area) {
+  error_.clear();
+  Status st = ensure_transaction();
+  if (!st.ok()) return st;
+  // The record read last, its keys unchanged, is found by its row,
+  // without a look in an index.
+  const KeySpec& prime = spec_.keys[0];
+  if (found_row_ != 0 && found_prime_.size() == prime.length &&
+      std::memcmp(found_prime_.data(), area + prime.offset, prime.length) == 0) {
+    if (!update_row_ && !prepare(&update_row_, update_row_sql())) return fail("preparing a rewrite");
+    bind_key(update_row_, 1, 0, area);
+    sqlite3_bind_blob(update_row_, 2, area, static_cast<int>(spec_.record_length), SQLITE_STATIC);
+    for (size_t k = 1; k < spec_.keys.size(); ++k)
+      bind_key(update_row_, static_cast<int>(k) + 2, static_cast<int>(k), area);
+    sqlite3_bind_int64(update_row_, static_cast<int>(spec_.keys.size()) + 2, found_row_);
+    int rc = sqlite3_step(update_row_);
+    sqlite3_reset(update_row_);
+    if (rc != SQLITE_DONE) return fail_rc(rc, "rewriting a record");
+    if (sqlite3_changes(db_) > 0) {
+      ++changes_;
+      return status::kOk;
+    }
+  }
+  if (spec_.keys.size() == 1) {
+    if (!update_ && !prepare(&update_, "UPDATE records SET data = ?2 WHERE k0 = ?1"))
+      return fail("preparing a rewrite");
+    bind_key(update_, 1, 0, area);
+    sqlite3_bind_blob(update_, 2, area, static_cast<int>(spec_.record_length), SQLITE_STATIC);
+    int rc = sqlite3_step(update_);
+    sqlite3_reset(update_);
+    if (rc != SQLITE_DONE) return fail_rc(rc, "rewriting a record");
+    if (sqlite3_changes(db_) == 0) return status::kNotFound;
+    ++changes_;
+    return status::kOk;
+  }
+  // Mostly a rewrite leaves the alternate keys as they are: then the
+  // record alone is replaced, in one statement, and no index is touched.
+  if (!update_same_ && !prepare(&update_same_, update_same_sql())) return fail("preparing a rewrite");
+  bind_key(update_same_, 1, 0, area);
+  sqlite3_bind_blob(update_same_, 2, area, static_cast<int>(spec_.record_length), SQLITE_STATIC);
+  for (size_t k = 1; k < spec_.keys.size(); ++k) bind_key(update_same_, static_cast<int>(k) + 2, static_cast<int>(k), area);
+  int same = sqlite3_step(update_same_);
+  sqlite3_reset(update_same_);
+  if (same != SQLITE_DONE) return fail_rc(same, "rewriting a record");
+  if (sqlite3_changes(db_) > 0) {
+    ++changes_;
+    return status::kOk;
+  }
+  // Absent, or an alternate key changes: read the record's alternate keys
+  // as they stand, to keep the place of each unchanged key with duplicates
+  // and move each changed one to the end.
+  if (!select_old_ && !prepare(&select_old_, select_old_sql())) return fail("preparing a rewrite");
+  bind_key(select_old_, 1, 0, area);
+  int rc = sqlite3_step(select_old_);
+  if (rc == SQLITE_DONE) {
+    sqlite3_reset(select_old_);
+    return status::kNotFound;
+  }
+  if (rc != SQLITE_ROW) {
+    sqlite3_reset(select_old_);
+    return fail_rc(rc, "rewriting a record");
+  }
+  int64_t rowid = sqlite3_column_int64(select_old_, 0);
+  old_seq_.assign(spec_.keys.size(), 0);
+  changed_.assign(spec_.keys.size(), false);
+  int col = 1;
+  for (size_t k = 1; k < spec_.keys.size(); ++k) {
+    const KeySpec& ks = spec_.keys[k];
+    const void* old = sqlite3_column_blob(select_old_, col);
+    int len = sqlite3_column_bytes(select_old_, col);
+    ++col;
+    changed_[k] = !(len == static_cast<int>(ks.length) && std::memcmp(old, area + ks.offset, ks.length) == 0);
+    if (has_seq(static_cast<int>(k))) old_seq_[k] = sqlite3_column_int64(select_old_, col++);
+  }
+  sqlite3_reset(select_old_);
+  bool duplicated = false, moved = false;
+  for (size_t k = 1; k < spec_.keys.size(); ++k) {
+    if (!has_seq(static_cast<int>(k)) || !changed_[k]) continue;
+    int e = exists(static_cast<int>(k), area);
+    if (e < 0) return fail("reading a key");
+    duplicated = duplicated || e > 0;
+    old_seq_[k] = next_seq_;
+    moved = true;
+  }
+  if (!update_ && !prepare(&update_, update_sql())) return fail("preparing a rewrite");
+  int n = 1;
+  for (size_t k = 1; k < spec_.keys.size(); ++k) {
+    bind_key(update_, n++, static_cast<int>(k), area);
+    if (has_seq(static_cast<int>(k))) sqlite3_bind_int64(update_, n++, old_seq_[k]);
+  }
+  sqlite3_bind_blob(update_, n++, area, static_cast<int>(spec_.record_length), SQLITE_STATIC);
+  sqlite3_bind_int64(update_, n, rowid);
+  rc = sqlite3_step(update_);
+  sqlite3_reset(update_);
+  if (rc == SQLITE_DONE) {
+    if (moved) ++next_seq_;
+    ++changes_;
+    return duplicated ? status::kDuplicateAlt : status::kOk;
+  }
+  if ((rc & 0xff) == SQLITE_CONSTRAINT) {
+    error_ = sqlite3_errmsg(db_);
+    return status::kDuplicate;
+  }
+  return fail_rc(rc, "rewriting a record");
+}
+
+Status SqliteStore::remove(const char* area) {
+  error_.clear();
+  Status st = ensure_transaction();
+  if (!st.ok()) return st;
+  if (!delete_ && !prepare(&delete_, "DELETE FROM records WHERE k0 = ?1"))
+    return fail("preparing a delete");
+  bind_key(delete_, 1, 0, area);
+  int rc = sqlite3_step(delete_);
+  sqlite3_reset(delete_);
+  if (rc != SQLITE_DONE) return fail_rc(rc, "deleting a record");
+  if (sqlite3_changes(db_) == 0) return status::kNotFound;
+  ++changes_;
+  return status::kOk;
+}
+
+void SqliteStore::checkpoint_if_due() {
+  const int64_t journal = static_cast<int64_t>(wal_frames_) * page_size_;
+  if (journal < kCheckpointBytes || in_txn_) return;
+  if (journal < kCheckpointNowBytes && queue_checkpoint(path_)) return;
+  end_held_read();
+  wal_frames_ = 0;
+  // Passive: copies what no reader still needs, waits for nobody.
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+Status SqliteStore::commit() {
+  end_held_read();
+  Status st = commit_pending();
+  if (undone_ && st.ok()) {
+    error_ = "a failure undid earlier writes of the request";
+    st = status::kPermanent;
+  }
+  undone_ = false;
+  return st;
+}
+
+Status SqliteStore::commit_pending() {
+  if (!in_txn_) return status::kOk;
+  if (next_seq_ != seq_at_begin_ && layout_present_) {
+    if (!seq_put_ && !prepare(&seq_put_, "UPDATE ips_layout SET next_seq = ?1 WHERE id = 1"))
+      return fail_and_rollback("preparing a commit");
+    sqlite3_bind_int64(seq_put_, 1, next_seq_);
+    int rc = sqlite3_step(seq_put_);
+    sqlite3_reset(seq_put_);
+    if (rc != SQLITE_DONE) return fail_and_rollback("committing");
+  }
+  if (!commit_ && !prepare(&commit_, "COMMIT")) return fail_and_rollback("preparing a commit");
+  commits_->count.fetch_add(1, std::memory_order_acq_rel);
+  stamp_.before_commit();
+  int rc = sqlite3_step(commit_);
+  sqlite3_reset(commit_);
+  stamp_.after_commit();
+  commits_->count.fetch_add(1, std::memory_order_acq_rel);
+  if (rc != SQLITE_DONE) {
+    Status st = fail_rc(rc, "committing");
+    rollback();
+    return st;
+  }
+  in_txn_ = false;
+  commit_signal().notify();
+  return status::kOk;
+}
+
+void SqliteStore::rollback() {
+  end_held_read();
+  undone_ = false;
+  if (!sqlite3_get_autocommit(db_)) {
+    if (rollback_ || prepare(&rollback_, "ROLLBACK")) {
+      sqlite3_step(rollback_);
+      sqlite3_reset(rollback_);
+    }
+  }
+  in_txn_ = false;
+  commit_signal().notify();
+}
+
+bool SqliteStore::prepare(sqlite3_stmt** slot, const std::string& sql) {
+  int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
+                              SQLITE_PREPARE_PERSISTENT, slot, nullptr);
+  if (rc != SQLITE_OK) {
+    *slot = nullptr;
+    return false;
+  }
+  return true;
+}
+
+Status SqliteStore::fail_rc(int rc, const char* what) {
+  error_ = std::string(what) + ": " + sqlite3_errstr(rc) + " (" + sqlite3_errmsg(db_) + ")";
+  if ((rc & 0xff) == SQLITE_NOTADB) return status::kAttributes;
+  // A failed statement may have undone the transaction by itself: the
+  // commit that the runtime makes later must not report success.
+  if (in_txn_ && sqlite3_get_autocommit(db_)) {
+    in_txn_ = false;
+    undone_ = true;
+  }
+  return status::kPermanent;
+}
+
+void SqliteStore::clear_statements() {
+  for (auto& s : key_stmts_) finalize(&s);
+  finalize(&insert_);
+  finalize(&update_);
+  finalize(&update_same_);
+  finalize(&update_row_);
+  finalize(&select_old_);
+  finalize(&delete_);
+}
+
+std::string SqliteStore::insert_sql() const {
+  std::string cols, vals;
+  int n = 1;
+  for (size_t k = 0; k < spec_.keys.size(); ++k) {
+    cols += kcol(k) + ", ";
+    vals += "?" + std::to_string(n++) + ", ";
+    if (has_seq(static_cast<int>(k))) {
+      cols += scol(k) + ", ";
+      vals += "?" + std::to_string(n++) + ", ";
+    }
+  }
+  return "INSERT INTO records(" + cols + "data) VALUES (" + vals + "?" + std::to_string(n) + ")";
+}
+
+std::string SqliteStore::select_old_sql() const {
+  std::string cols = "id";
+  for (size_t k = 1; k < spec_.keys.size(); ++k) {
+    cols += ", " + kcol(k);
+    if (has_seq(static_cast<int>(k))) cols += ", " + scol(k);
+  }
+  return "SELECT " + cols + " FROM records WHERE k0 = ?1";
+}
+
+std::string SqliteStore::update_sql() const {
+  std::string set;
+  int n = 1;
+  for (size_t k = 1; k < spec_.keys.size(); ++k) {
+    set += kcol(k) + " = ?" + std::to_string(n++) + ", ";
+    if (has_seq(static_cast<int>(k))) set += scol(k) + " = ?" + std::to_string(n++) + ", ";
+  }
+  set += "data = ?" + std::to_string(n++);
+  return "UPDATE records SET " + set + " WHERE id = ?" + std::to_string(n);
+}
+
+std::string SqliteStore::key_sql(int key, Slot slot) const {
+  std::string k = kcol(key);
+  bool seq = has_seq(key);
+  std::string s = seq ? scol(key) : "";
+  std::string cols = seq ? "data, " + s + ", id" : "data, id";
+  std::string pair = seq ? "(" + k + ", " + s + ")" : k;
+  std::string arg = seq ? "(?1, ?2)" : "?1";
+  std::string asc = seq ? k + ", " + s : k;
+  std::string desc = seq ? k + " DESC, " + s + " DESC" : k + " DESC";
+  switch (slot) {
+    case kFind:
+      return "SELECT " + cols + " FROM records WHERE " + k + " = ?1" +
+             (seq ? " ORDER BY " + s + " LIMIT 1" : "");
+    case kGreater:
+      return "SELECT " + cols + " FROM records WHERE " + pair + " > " + arg + " ORDER BY " + asc + " LIMIT 1";
+    case kGreaterEqual:
+      return "SELECT " + cols + " FROM records WHERE " + pair + " >= " + arg + " ORDER BY " + asc + " LIMIT 1";
+    case kLess:
+      return "SELECT " + cols + " FROM records WHERE " + pair + " < " + arg + " ORDER BY " + desc + " LIMIT 1";
+    case kLessEqual:
+      return "SELECT " + cols + " FROM records WHERE " + pair + " <= " + arg + " ORDER BY " + desc + " LIMIT 1";
+    case kEqualAfter:
+      return "SELECT 1 FROM records WHERE " + k + " = ?1 AND " + s + " > ?2 LIMIT 1";
+    case kEqualBefore:
+      return "SELECT 1 FROM records WHERE " + k + " = ?1 AND " + s + " < ?2 LIMIT 1";
+    default:
+      return "SELECT 1 FROM records WHERE " + k + " = ?1 LIMIT 1";
+  }
+}
+
+int SqliteStore::exists(int key, const char* area) {
+  sqlite3_stmt* s = statement(key, kExists);
+  if (!s) return -1;
+  bind_key(s, 1, key, area);
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  return rc == SQLITE_ROW ? 1 : rc == SQLITE_DONE ? 0 : -1;
+}
+
+Status SqliteStore::ensure_transaction() {
+  if (in_txn_) return status::kOk;
+  end_held_read();
+  if (!begin_ && !prepare(&begin_, "BEGIN IMMEDIATE")) return fail("starting a transaction");
+  int rc = sqlite3_step(begin_);
+  sqlite3_reset(begin_);
+  if (rc != SQLITE_DONE) {
+    Status st = fail_rc(rc, "starting a transaction");
+    if ((rc & 0xff) == SQLITE_BUSY)
+      error_ = "another request kept the file busy longer than " +
+               std::to_string(config().busy_wait_ms) + " ms";
+    return st;
+  }
+  in_txn_ = true;
+  changes_ = 0;
+  next_seq_ = 1;
+  if (!seq_get_) prepare(&seq_get_, "SELECT next_seq FROM ips_layout WHERE id = 1");
+  if (seq_get_) {
+    if (sqlite3_step(seq_get_) == SQLITE_ROW) next_seq_ = sqlite3_column_int64(seq_get_, 0);
+    sqlite3_reset(seq_get_);
+  }
+  seq_at_begin_ = next_seq_;
+  return status::kOk;
+}
+
+int SqliteStore::on_busy(int count) {
+  Clock::time_point now = Clock::now();
+  if (count == 0) {
+    busy_deadline_ = now + std::chrono::milliseconds(std::max(0, config().busy_wait_ms));
+    if (listener_) listener_->before_wait(this);
+    seen_epoch_ = commit_signal().epoch();
+    return 1;
+  }
+  if (now >= busy_deadline_) return 0;
+  uint64_t epoch = commit_signal().epoch();
+  if (epoch != seen_epoch_) {
+    seen_epoch_ = epoch;
+    return 1;
+  }
+  auto step = std::chrono::milliseconds(std::min(count, 20));
+  commit_signal().wait(seen_epoch_, std::min(busy_deadline_, now + step));
+  seen_epoch_ = commit_signal().epoch();
+  return 1;
+}
+
+}  // namespace ips::files::sqlite
