@@ -7,8 +7,10 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 DEMO_ROOT ?= $(CURDIR)/demo-root
 LISTEN ?= 127.0.0.1:8080
-# What the end-to-end tests' hosts record of the modules they loaded.
+# What the end-to-end tests' hosts record of the modules they loaded, and
+# what the modules note of the files and answers their tables do not declare.
 LOADS = $(abspath $(BUILD))/module-loads
+UNDECLARED = $(abspath $(BUILD))/undeclared-notes
 # Ninja for a new build folder when it is there; a folder keeps its generator.
 generator = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja))
 CONFIGURE = cmake -S . -B $(BUILD) $(call generator,$(BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -43,12 +45,14 @@ asan: test-build
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS) -L '^unit$$'
 	cd $(BUILD) && IPS_E2E_BUILD=$(abspath $(ASAN_BUILD)) ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j$(JOBS) -L '^e2e$$'
 
-# Every test, then the check that every module listed was built and loaded
-# by some end-to-end test, then the sanitizer pass.
+# Every test, then the checks that every module listed was built and loaded
+# by some end-to-end test and that every file opened and answer given is in
+# its module's table, then the sanitizer pass.
 test: test-build
-	rm -rf $(LOADS) && mkdir -p $(LOADS)
-	cd $(BUILD) && IPS_E2E_LOADS=$(LOADS) ctest --output-on-failure -j$(JOBS)
+	rm -rf $(LOADS) $(UNDECLARED) && mkdir -p $(LOADS) $(UNDECLARED)
+	cd $(BUILD) && IPS_E2E_LOADS=$(LOADS) IPS_E2E_UNDECLARED=$(UNDECLARED) ctest --output-on-failure -j$(JOBS)
 	bash tests/modules-loaded.sh $(BUILD) $(LOADS)
+	bash tests/descriptions-checked.sh $(BUILD) $(UNDECLARED)
 	$(MAKE) asan
 
 # A fresh demo root; not under a host that serves it (the host holds the

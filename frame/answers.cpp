@@ -17,27 +17,6 @@ namespace ips {
 
 using namespace frame_pages;
 
-namespace {
-
-// The widths of the message record of a build.
-struct MessageShape {
-  size_t code, text, detail;
-  char separator;
-};
-
-MessageShape message_shape(const FrameBuild& b) {
-  switch (b.era) {
-    case Era::Current: return {4, 1000, 1000, '"'};
-    case Era::Of2020: return b.long_message ? MessageShape{4, 1000, 1000, '"'} : MessageShape{2, 100, 1000, '|'};
-    case Era::Late2019: return {4, 1000, 50, '"'};
-    case Era::TaxPage: return {2, 100, 1000, '|'};
-    case Era::OlderPageSet: return {2, 100, 1000, '|'};
-  }
-  return {4, 1000, 1000, '"'};
-}
-
-}  // namespace
-
 std::string join(std::initializer_list<std::string_view> fields) {
   std::string out;
   bool first = true;
@@ -53,6 +32,7 @@ void Request::set_cnv(std::string_view name, std::string_view value) {
   move_text(block_.cnv_name, sizeof(block_.cnv_name), name);
   move_text(block_.cnv_value, sizeof(block_.cnv_value), value);
   web_call(web::COBW3_SET_CNV(&block_), IPS_WHERE);
+  if (name == "datosrecibidos") record_set_ = true;
 }
 
 void Request::set_repeat(std::string_view name, std::string_view value) {
@@ -91,12 +71,13 @@ void Request::send(std::string_view template_name) {
     error_exit();
     return;
   }
+  note_answer(template_name);
   output_step(template_name);
   answered_ = true;
 }
 
 void Request::answer(std::string_view record) {
-  answer_through(record, build().era == Era::TaxPage ? std::string(kFrameworksPage) : plain_page(build()));
+  answer_through(record, record_page(build()));
 }
 
 void Request::answer_through(std::string_view record, std::string_view template_name) {

@@ -36,6 +36,7 @@ Status File::open(OpenMode mode) {
   } else {
     status_ = f_.open(rtrim(name.field()), mode);
   }
+  req_.note_file(rec.layout());
   req_.last_status_ = status_;
   return status_;
 }

@@ -341,8 +341,14 @@ class Request {
   NameField build_name(bool company, std::string_view relative, size_t width) const;
   [[noreturn]] void missing_config(bool created);
   [[noreturn]] void older_notice(std::string_view title, std::string_view line);
+  // A file opened and an answer sent by the work that the table does not
+  // declare, noted where IPS_UNDECLARED says (frame/describe.h).
+  void note_file(const Layout& layout) const;
+  void note_answer(std::string_view page) const;
 
   const Endpoint* endpoint_;
+  bool working_ = false;     // the endpoint's work runs
+  bool record_set_ = false;  // "datosrecibidos" set once
   int session_item_ = -1;   // the items named "session-key" and "company-dir"
   int company_item_ = -1;
   std::unique_ptr<files::RequestScope> scope_;
@@ -366,13 +372,17 @@ class Request {
 // Runs one request of `endpoint` (the module's HttpExtensionProc).
 int run_endpoint(IPS_ECB* ecb, const Endpoint& endpoint);
 
+// The description of `endpoint` deployed as `module` (frame/describe.h).
+std::string describe(const Endpoint& endpoint, std::string_view module);
+
 // The answer record: the fields joined by "|".
 std::string join(std::initializer_list<std::string_view> fields);
 
 }  // namespace ips
 
 // The three entry points of a module, calling the frame with `endpoint`
-// (an Endpoint of frame/endpoint.h).
+// (an Endpoint of frame/endpoint.h), and IpsDescribe, the module's
+// description under the deployed name the host gives (ips-host --describe).
 #define IPS_MODULE(endpoint)                                                                         \
   extern "C" __attribute__((visibility("default"))) int GetExtensionVersion(HSE_VERSION_INFO*) {     \
     return 1;                                                                                        \
@@ -380,4 +390,8 @@ std::string join(std::initializer_list<std::string_view> fields);
   extern "C" __attribute__((visibility("default"))) int HttpExtensionProc(IPS_ECB* ecb) {            \
     return ::ips::run_endpoint(ecb, endpoint);                                                       \
   }                                                                                                  \
-  extern "C" __attribute__((visibility("default"))) int TerminateExtension(uint32_t) { return 1; }
+  extern "C" __attribute__((visibility("default"))) int TerminateExtension(uint32_t) { return 1; }   \
+  extern "C" __attribute__((visibility("default"))) const char* IpsDescribe(const char* module) {    \
+    static const std::string text = ::ips::describe(endpoint, module);                               \
+    return text.c_str();                                                                             \
+  }

@@ -3,7 +3,7 @@
 namespace ips {
 
 std::vector<Item> lookup_items(const Item& code) {
-  return {kSessionKey, kCompanyDir, {"month", 2}, code, {"piece", 4}};
+  return {kSessionKey, kCompanyDir, {"month", 2}, code, {"unused", 4}};
 }
 
 std::vector<Item> account_lookup_items(const Item& code, uint16_t unused_width) {
@@ -13,7 +13,7 @@ std::vector<Item> account_lookup_items(const Item& code, uint16_t unused_width) 
 Endpoint lookup_endpoint(const char* identifier, const FrameBuild& frame, const Lookup& lookup) {
   const Lookup* l = &lookup;
   return Endpoint{identifier, lookup.items.empty() ? lookup_items(lookup.code) : lookup.items, frame,
-                  [l](Request& req) { run_lookup(req, *l); }};
+                  [l](Request& req) { run_lookup(req, *l); }, {lookup.layout}, {answers::record_of(frame)}};
 }
 
 std::string lookup_key(const Lookup& lookup, std::string_view code) {

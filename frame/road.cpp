@@ -32,6 +32,7 @@ int Request::run() {
       read_web_config();
       build_roots();
       if (b.company_record) read_company_record();
+      working_ = true;
       endpoint_->work(*this);
     } catch (const ErrorExit&) {
       if (!answered_) error_exit();

@@ -8,6 +8,7 @@
 // "0", quantity "000", the rest blank).  Entry bytes 22 to 40 and record
 // offsets 8286 to 10285 and 10306 to the end hold no field.
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "vocabulary/record.h"
@@ -53,5 +54,53 @@ inline const Layout ARCHIVO_PAQUETE_INTEG{
     {paquete::LLAVE}};
 
 IPS_REGISTER_LAYOUT(ARCHIVO_PAQUETE_INTEG);
+
+namespace paquete {
+
+// The one builder of a written package: the record area made the empty
+// package record, then the key, the observation and the value, then one
+// entry per item in the order received, from entry 1 without gaps, up to
+// the writer's limit.  An item is its "|" fields: the type (its last digit),
+// the code (17 characters), the quantity (its last three digits) and, when
+// the writer has one, the class (its first character); a field the item
+// lacks stays as the empty record holds it.
+class Builder {
+ public:
+  Builder(Record& r, std::string_view key, std::string_view observation, const Decimal& value, int limit)
+      : r_(r), limit_(limit) {
+    r_.initialize();
+    r_.put(LLAVE, key);
+    r_.put(OBSERVACION, observation);
+    r_.set(VALOR, value.abs());
+  }
+  // The next entry from `item`; false (nothing stored) past the limit.
+  bool add(std::string_view item, bool with_class) {
+    if (count_ >= limit_ || count_ >= kItems) return false;
+    const int n = ++count_;
+    const int fields = with_class ? 4 : 3;
+    size_t from = 0;
+    for (int field = 0; field < fields; ++field) {
+      const size_t bar = item.find('|', from);
+      const std::string_view piece = item.substr(from, bar == std::string_view::npos ? bar : bar - from);
+      switch (field) {
+        case 0: r_.set(TIPO(n), piece); break;
+        case 1: r_.put(ITEM_COD(n), piece); break;
+        case 2: r_.set(CANTIDAD(n), piece); break;
+        default: r_.put(CLASE(n), piece.substr(0, 1)); break;
+      }
+      if (bar == std::string_view::npos || bar + 1 == item.size()) break;
+      from = bar + 1;
+    }
+    return true;
+  }
+  int count() const { return count_; }
+
+ private:
+  Record& r_;
+  int limit_;
+  int count_ = 0;
+};
+
+}  // namespace paquete
 
 }  // namespace ips::rec

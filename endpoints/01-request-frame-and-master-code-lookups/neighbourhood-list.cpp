@@ -51,7 +51,9 @@ const Endpoint kNeighbourhoodList{"neighbourhood-list", {kSessionKey, kCompanyDi
                                                    .missing = missing::vali(missing::kUser, missing::kUsers),
                                                    .all_slashes = true,
                                                    .company_record = true}),
-                                  work};
+                                  work,
+                                  {&rec::ARCHIVO_BARRIOS, &rec::ARCHIVO_CIUDAD},
+                                  {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kNeighbourhoodList)

@@ -38,7 +38,9 @@ const Endpoint kSchoolList{"school-list", {kSessionKey, kCompanyDir, kPathPiece}
                            frames::current({.create = ConfigCreate::WriteOnOutput,
                                             .missing = missing::kq2_identified(missing::kUsers),
                                             .all_slashes = true}),
-                           work};
+                           work,
+                           {&rec::ARCHIVO_COLEGIOS},
+                           {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kSchoolList)

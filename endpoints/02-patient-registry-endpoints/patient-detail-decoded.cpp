@@ -18,6 +18,8 @@
 #include "records/archivo-colegios.h"
 #include "records/archivo-entidades.h"
 #include "records/archivo-ocupaciones.h"
+#include "records/archivo-pacientes-6103.h"
+#include "records/archivo-pacientes.h"
 #include "records/archivo-profesionales.h"
 #include "records/archivo-terceros.h"
 
@@ -246,11 +248,17 @@ void work(Request& req, const Build& b) {
 const Endpoint kPatientDetailDecoded{
     "patient-detail-decoded", {kSessionKey, kCompanyDir, kPathPiece, {"id", 15}},
     frames::current({.session_equal = true, .missing = missing::vali(), .company_record = true}),
-    [](Request& req) { work(req, kCurrent); }};
+    [](Request& req) { work(req, kCurrent); },
+    {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_OCUPACIONES, &rec::ARCHIVO_ENTIDADES,
+     &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_COLEGIOS},
+    {answers::kRecord}};
 const Endpoint kPatientDetailDecodedLegacy{
-    "patient-detail-decoded-legacy", {kSessionKey, kCompanyDir, {"piece", 2}, {"id", 15}},
+    "patient-detail-decoded-legacy", {kSessionKey, kCompanyDir, {"path-piece", 2}, {"id", 15}},
     frames::of_2020({.buffer = 100, .session_equal = true, .missing = missing::va(), .company_record = true}),
-    [](Request& req) { work(req, kLegacy); }};
+    [](Request& req) { work(req, kLegacy); },
+    {&rec::ARCHIVO_PACIENTES_6103, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_OCUPACIONES, &rec::ARCHIVO_ENTIDADES,
+     &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES_2556, &rec::ARCHIVO_COLEGIOS},
+    {answers::kRecord}};
 }  // namespace
 
 #ifdef IPS_LEGACY

@@ -9,6 +9,8 @@
 #include "frame/endpoint.h"
 
 #include "endpoints/02-patient-registry-endpoints/patient-build.h"
+#include "records/archivo-pacientes-6103.h"
+#include "records/archivo-pacientes.h"
 
 namespace {
 using namespace ips;
@@ -28,14 +30,18 @@ void work(Request& req) {
 
 const Endpoint kPatientExistsCheck{"patient-exists-check", {kSessionKey, kCompanyDir, kPathPiece, {"id", 15}},
                                    frames::kSessionEqualCompanyCreatedVali,
-                                   work};
+                                   work,
+                                   {&rec::ARCHIVO_PACIENTES},
+                                   {answers::kRecord}};
 const Endpoint kPatientExistsCheckLegacy{"patient-exists-check-legacy",
-                                         {kSessionKey, {"company-dir", 8}, {"piece", 2}, {"id", 15}},
+                                         {kSessionKey, {"company-dir", 8}, {"path-piece", 2}, {"id", 15}},
                                          frames::older_page_set({.buffer = 100,
                                                                  .session_equal = true,
                                                                  .create = ConfigCreate::WriteOnOutput,
                                                                  .missing = missing::vali(missing::kUsers)}),
-                                         work};
+                                         work,
+                                         {&rec::ARCHIVO_PACIENTES_6103},
+                                         {answers::kRecord}};
 }  // namespace
 
 #ifdef IPS_LEGACY

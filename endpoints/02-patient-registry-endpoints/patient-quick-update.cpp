@@ -63,7 +63,9 @@ const Endpoint kIntakeSheet{"intake-sheet", {kSessionKey, kCompanyDir, kPathPiec
                                              .missing = {.code = "KQ-2", .detail = "diagnosis-code-list"},
                                              .company_record = true,
                                              .company_detail = "intake-sheet USU"}),
-                            work};
+                            work,
+                            {&rec::ARCHIVO_PACIENTES},
+                            {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kIntakeSheet)

@@ -9,6 +9,8 @@
 #include "frame/endpoint.h"
 
 #include "endpoints/02-patient-registry-endpoints/patient-build.h"
+#include "records/archivo-pacientes-6103.h"
+#include "records/archivo-pacientes.h"
 
 namespace {
 using namespace ips;
@@ -35,11 +37,15 @@ void work(Request& req) {
 
 const Endpoint kPatientRecordLookup{
     "patient-record-lookup", {kSessionKey, kCompanyDir, kPathPiece, {"id", 15}},
-    frames::current({.session_equal = true, .missing = missing::kq2(), .company_record = true}), work};
+    frames::current({.session_equal = true, .missing = missing::kq2(), .company_record = true}), work,
+    {&rec::ARCHIVO_PACIENTES},
+    {answers::kRecord}};
 const Endpoint kPatientRecordLookupLegacy{"patient-record-lookup-legacy",
-                                          {kSessionKey, {"company-dir", 8}, {"piece", 2}, {"id", 15}},
+                                          {kSessionKey, {"company-dir", 8}, {"path-piece", 2}, {"id", 15}},
                                           frames::of_2020({.buffer = 100, .session_equal = true, .missing = missing::va()}),
-                                          work};
+                                          work,
+                                          {&rec::ARCHIVO_PACIENTES_6103},
+                                          {answers::kRecord}};
 }  // namespace
 
 #ifdef IPS_LEGACY

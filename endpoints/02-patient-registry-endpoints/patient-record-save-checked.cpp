@@ -27,11 +27,11 @@ const FieldMap kItems{
     copy(P::FECHA_VENCE), copy(P::ID_COTIZ), number(P::PARENT), copy(P::EMPRESA), copy(P::VICTI_CONFLICTO),
     copy(P::PROG_ESP), copy(P::ALT_COS), copy(P::RESULTADO_COVID19), copy(P::CRONICO), number(P::PATOL_CRONIC),
     copy(P::TUTELA), copy(P::CLASIF), copy(P::MULTICONSUL), number(P::ID_ACOMP), copy(P::TIPO_ID_ACOMP),
-    copy(P::_1ER_NOMAC), copy(P::_2DO_NOMAC), copy(P::_1ER_APELA), copy(P::_2DO_APELA), copy(P::TEL_ACOMP_COMPLETO),
+    copy(P::_1ER_NOMAC), copy(P::_2DO_NOMAC), copy(P::_1ER_APELA), copy(P::_2DO_APELA), MapEntry{P::TEL_ACOMP_COMPLETO, 0, Take::Copy, "companion-telephone"},
     copy(P::ULT_MAMO), copy(P::CANDIDATO_PYP), number(P::FINALIDAD_PYP), copy(P::REST_APLI), copy(P::REST_CONS),
     copy(P::REST_ODON), copy(P::REST_PYP), copy(P::REST_LABO), copy(P::REST_IMAG), copy(P::REST_DROG),
     copy(P::REST_TERF), copy(P::REST_TERO), copy(P::REST_CIRU), copy(P::REST_ESTA), copy(P::VICT_ABUSO_SEX),
-    copy(P::TIENE_PAGARE), copy(P::PAGARE_FACTURA), number(P::VALOR_PARAGE), copy(P::DERECHO), copy(P::OBSERV),
+    copy(P::TIENE_PAGARE), MapEntry{P::PAGARE_FACTURA, 0, Take::Copy, "promissory-note-invoice"}, number(P::VALOR_PARAGE), copy(P::DERECHO), copy(P::OBSERV),
     copy(P::DISCAP), number(P::NIT_FACT), copy(P::FECHA_NIT), copy(P::ANTECED_CANCER), copy(P::EMB_ALTO_RIESG),
     number(P::MED_FAMI), copy(P::E_MAIL, 60), copy(P::OPER_CREA), copy(P::FECHA_CREA), copy(P::HORA_CREA),
     copy(P::OPER_CORR), copy(P::FECHA_CORR), copy(P::HORA_CORR),
@@ -78,7 +78,9 @@ const Endpoint kPatientRecordSaveChecked{
     "patient-record-save-checked",
     map_items({kSessionKey, kCompanyDir, kPathPiece, {"operation", 1}, {"school", 12}, {"action", 1}}, kItems),
     frames::kSessionEqualCompanyCreatedVali,
-    work};
+    work,
+    {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_COLEGIOS},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kPatientRecordSaveChecked)

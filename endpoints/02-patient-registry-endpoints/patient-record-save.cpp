@@ -16,6 +16,8 @@
 #include "frame/maintain.h"
 
 #include "endpoints/02-patient-registry-endpoints/patient-build.h"
+#include "records/archivo-pacientes-6103.h"
+#include "records/archivo-pacientes.h"
 
 namespace {
 using namespace ips;
@@ -27,7 +29,7 @@ using namespace ips::patient_build;
 FieldMap item_map() {
   FieldMap m{
       copy(P::COD), copy(P::TIPO_ID), copy(P::LUGAR_ID), copy(P::_1ER_APEL), copy(P::_2DO_APEL),
-      copy(P::_1ER_NOM), copy(P::_2DO_NOM), copy(P::NACIM), copy(P::GRP_SANG_RH), copy(P::SEXO),
+      copy(P::_1ER_NOM), copy(P::_2DO_NOM), copy(P::NACIM), MapEntry{P::GRP_SANG_RH, 0, Take::Copy, "blood-group-rh"}, copy(P::SEXO),
       copy(P::EST_CIV), copy(P::NIV_ESTUD), copy(P::ZONA), copy(P::PADRE), copy(P::MADRE),
       copy(P::DIRECC), copy(P::TELEFONO), copy(P::CEL), copy(P::CIUDAD), number(P::OCUP_V8),
       copy(P::PAIS_ORIG), number(P::ESTRATO), copy(P::COPAGO), copy(P::TIPO), copy(P::INSTITUTO),
@@ -38,14 +40,14 @@ FieldMap item_map() {
       copy(P::TUTELA), copy(P::EMPRESA), copy(P::CRONICO), number(P::PATOL_CRONIC), copy(P::CLASIF),
   };
 #ifdef IPS_LEGACY
-  m.insert(m.end(), {copy(P::APELLIDOS_ACOMP)});
+  m.insert(m.end(), {MapEntry{P::APELLIDOS_ACOMP, 0, Take::Copy, "companion-surnames"}});
 #else
   m.insert(m.end(), {copy(P::TIPO_ID_ACOMP), number(P::ID_ACOMP), copy(P::_1ER_APELA), copy(P::_2DO_APELA),
                      copy(P::_1ER_NOMAC), copy(P::_2DO_NOMAC)});
 #endif
   m.insert(m.end(), {
       copy(P::TEL_ACOM), copy(P::CERT_ESTUD), number(P::PERI_ESTUD), copy(P::ULT_MAMO), copy(P::CERT_ECONO),
-      number(P::PERI_ECO), copy(P::MULTICONSUL), copy(P::RESTRICCIONES), copy(P::VICT_ABUSO_SEX),
+      number(P::PERI_ECO), copy(P::MULTICONSUL), MapEntry{P::RESTRICCIONES, 0, Take::Copy, "restrictions"}, copy(P::VICT_ABUSO_SEX),
       copy(P::DERECHO), copy(P::OBSERV), copy(P::DISCAP), copy(P::EMB_ALTO_RIESG), number(P::NIT_FACT),
       copy(P::FECHA_NIT), copy(P::ANTECED_CANCER), number(P::MED_FAMI), copy(P::E_MAIL), copy(P::OPER_CREA),
       copy(P::FECHA_CREA), copy(P::HORA_CREA), copy(P::OPER_CORR), copy(P::FECHA_CORR), copy(P::HORA_CORR),
@@ -90,15 +92,19 @@ const Endpoint kPatientRecordSave{"patient-record-save",
                                                    .create_sets_dot = true,
                                                    .missing = missing::vali(),
                                                    .company_record = true}),
-                                  work};
+                                  work,
+                                  {&rec::ARCHIVO_PACIENTES},
+                                  {answers::kRecord}};
 const Endpoint kPatientRecordEdit{"patient-record-edit",
-                                  map_items({kSessionKey, kCompanyDir, {"piece", 2}, {"action", 1}}, kItems),
+                                  map_items({kSessionKey, kCompanyDir, {"path-piece", 2}, {"action", 1}}, kItems),
                                   frames::of_2020({.buffer = 1000,
                                                    .session_equal = true,
                                                    .create = ConfigCreate::WriteOnUpdate,
                                                    .create_sets_dot = true,
                                                    .missing = missing::va()}),
-                                  work};
+                                  work,
+                                  {&rec::ARCHIVO_PACIENTES_6103},
+                                  {answers::kFrameworksRecord}};
 }  // namespace
 
 #ifdef IPS_LEGACY

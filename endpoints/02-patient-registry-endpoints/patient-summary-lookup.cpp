@@ -11,9 +11,9 @@
 #include "vocabulary/dates.h"
 #include "frame/endpoint.h"
 
-#ifndef IPS_LEGACY
 #include "records/archivo-barrios.h"
-#endif
+#include "records/archivo-pacientes-6103.h"
+#include "records/archivo-pacientes.h"
 #include "endpoints/02-patient-registry-endpoints/patient-build.h"
 
 namespace {
@@ -65,10 +65,14 @@ void work(Request& req) {
 const Endpoint kPatientSummaryLookup{
     "patient-summary-lookup", {kSessionKey, kCompanyDir, kPathPiece, {"id", 15}},
     frames::current({.session_equal = true, .missing = missing::vali(), .all_slashes = true, .company_record = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_BARRIOS},
+    {answers::kRecord}};
 const Endpoint kPatientSummaryLookupLegacy{
-    "patient-summary-lookup-legacy", {kSessionKey, {"company-dir", 8}, {"piece", 2}, {"id", 15}},
-    frames::of_2020({.buffer = 100, .session_equal = true, .missing = missing::va(), .company_record = true}), work};
+    "patient-summary-lookup-legacy", {kSessionKey, {"company-dir", 8}, {"path-piece", 2}, {"id", 15}},
+    frames::of_2020({.buffer = 100, .session_equal = true, .missing = missing::va(), .company_record = true}), work,
+    {&rec::ARCHIVO_PACIENTES_6103},
+    {answers::kRecord}};
 }  // namespace
 
 #ifdef IPS_LEGACY

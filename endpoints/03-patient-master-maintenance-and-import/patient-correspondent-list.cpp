@@ -43,13 +43,15 @@ void work(Request& req) {
   req.end_list();
 }
 
-const Endpoint kPatientCorrespondentList{"patient-correspondent-list", {kSessionKey, kCompanyDir, {"piece", 2}},
+const Endpoint kPatientCorrespondentList{"patient-correspondent-list", {kSessionKey, kCompanyDir, {"path-piece", 2}},
                                          frames::current({.buffer = 100,
                                                           .session_text = "Sesion no valida!",
                                                           .create = ConfigCreate::WriteOnOutput,
                                                           .missing = missing::vali(missing::kUser, missing::kUsers),
                                                           .all_slashes = true}),
-                                         work};
+                                         work,
+                                         {&rec::CORRESPONSALIA_PACIENTES},
+                                         {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kPatientCorrespondentList)

@@ -233,7 +233,10 @@ const Endpoint kBillDetailImport{"bill-detail-import", {kCompanyDir, kPathPiece}
                                  frames::no_session_import({.create = ConfigCreate::WriteOnOutput,
                                                             .missing = missing::kq2(missing::kUser, missing::kUsers),
                                                             .company_record = true}),
-                                 work};
+                                 work,
+                                 {&rec::ARCHIVO_TERCEROS, &rec::PLANO_DETALLE_FE, &rec::ARCHIVO_PACIENTES,
+                                  &rec::ARCHIVO_NUMERACION},
+                                 {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kBillDetailImport)

@@ -150,7 +150,9 @@ const Endpoint kArre{"ARRE",
                                       .description_names = true,
                                       .frame_detail = kFileDetail,
                                       .company_detail = kFileDetail}),
-                     work};
+                     work,
+                     {&kPlanoCar, &rec::ARCHIVO_PACIENTES},
+                     {answers::kList, answers::page(frame_pages::kListPage)}};
 }  // namespace
 
 IPS_MODULE(kArre)

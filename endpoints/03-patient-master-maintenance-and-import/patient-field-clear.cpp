@@ -25,7 +25,9 @@ void work(Request& req) {
 }
 
 const Endpoint kInvoicePrintHeader{"invoice-print-header", {kSessionKey, kCompanyDir, kPathPiece, {"paciente", 15}},
-                                   frames::current({.company_record = true, .description_names = true}), work};
+                                   frames::current({.company_record = true, .description_names = true}), work,
+                                   {&rec::ARCHIVO_PACIENTES},
+                                   {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kInvoicePrintHeader)

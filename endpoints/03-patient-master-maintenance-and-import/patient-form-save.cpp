@@ -65,7 +65,9 @@ void work(Request& req) {
 
 const Endpoint kPatientFormSave{"patient-form-save", {kSessionKey, kCompanyDir, kPathPiece},
                                 frames::kNewestCheckedCompany,
-                                work};
+                                work,
+                                {&rec::ARCHIVO_PACIENTES},
+                                {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kPatientFormSave)

@@ -73,7 +73,9 @@ const Endpoint kPatientMasterList{"patient-search-list", {kSessionKey, kCompanyD
                                                    .missing = missing::kq2_identified(),
                                                    .company_record = true,
                                                    .company_detail = "patient-search-list- USU"}),
-                                  work};
+                                  work,
+                                  {&rec::ARCHIVO_PACIENTES},
+                                  {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kPatientMasterList)

@@ -84,7 +84,9 @@ void work(Request& req) {
 }
 
 const Endpoint kInvoicePrintHeader{"invoice-print-header", {kSessionKey, kCompanyDir, kPathPiece, {"modo", 1}},
-                                   frames::current({.company_record = true, .description_names = true}), work};
+                                   frames::current({.company_record = true, .description_names = true}), work,
+                                   {&rec::ARCHIVO_PACIENTES},
+                                   {answers::kList, answers::page(frame_pages::kListPage)}};
 }  // namespace
 
 IPS_MODULE(kInvoicePrintHeader)

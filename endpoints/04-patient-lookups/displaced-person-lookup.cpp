@@ -15,10 +15,10 @@ JsonElement element(const Record* r) {
   auto v = [&](const Field& f) { return r ? r->get(f) : std::string_view(); };
   JsonElement e(Values::NulAsBlank);
   e.pair("CEDULA", v(d::CEDULA), d::CEDULA.width)
-      .pair("PRIAPELLIDO", v(d::_1ER_APEL), d::_1ER_APEL.width)
-      .pair("SEGAPELLIDO", v(d::_2DO_APEL), d::_2DO_APEL.width)
-      .pair("PRINOMBRE", v(d::_1ER_NOM), d::_1ER_NOM.width)
-      .pair("SEGNOMBRE", v(d::_2DO_NOM), d::_2DO_NOM.width);
+      .pair("PRIAPELLIDO", v(d::PRIAPELLIDO), d::PRIAPELLIDO.width)
+      .pair("SEGAPELLIDO", v(d::SEGAPELLIDO), d::SEGAPELLIDO.width)
+      .pair("PRINOMBRE", v(d::PRINOMBRE), d::PRINOMBRE.width)
+      .pair("SEGNOMBRE", v(d::SEGNOMBRE), d::SEGNOMBRE.width);
   return e;
 }
 
@@ -45,7 +45,9 @@ const Endpoint kDisplacedPersonLookup{"displaced-person-lookup", {kSessionKey, k
                                       frames::current({.create = ConfigCreate::WriteOnOutput,
                                                        .missing = missing::kq2_identified(missing::kUsers),
                                                        .all_slashes = true}),
-                                      work};
+                                      work,
+                                      {&rec::ARCHIVO_DESPLAZADOS},
+                                      {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kDisplacedPersonLookup)

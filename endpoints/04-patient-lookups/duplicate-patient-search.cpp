@@ -98,13 +98,17 @@ const Endpoint kDuplicatePatientSearch{
                      .missing = missing::kq2_identified(missing::kUsers),
                      .all_slashes = true,
                      .description_names = true}),
-    [](Request& req) { work(req, kFirstBuild); }};
+    [](Request& req) { work(req, kFirstBuild); },
+    {&rec::ARCHIVO_PACIENTES},
+    {answers::kList}};
 const Endpoint kDuplicatePatientVariant{
     "duplicate-patient-search",
     {kSessionKey, kCompanyDir, kPathPiece, kSurname1, kSurname2, kName1, kName2, kPatient, kBirth},
     frames::current(
         {.missing = missing::kq2_identified(missing::kUsers), .company_record = true, .description_names = true}),
-    [](Request& req) { work(req, kVariantBuild); }};
+    [](Request& req) { work(req, kVariantBuild); },
+    {&rec::ARCHIVO_PACIENTES},
+    {answers::kList}};
 }  // namespace
 
 #ifdef IPS_DUPLICATE_VARIANT

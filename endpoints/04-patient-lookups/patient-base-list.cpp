@@ -6,6 +6,9 @@
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
+#include "records/archivo-ciudad.h"
+#include "records/archivo-entidades.h"
+#include "records/archivo-ocupaciones.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-usunet.h"
 
@@ -60,7 +63,10 @@ const Endpoint kPatientBaseList{"patient-search-list",
                                                  .missing = missing::kq2_identified(),
                                                  .company_record = true,
                                                  .company_detail = "patient-search-list- USU"}),
-                                work};
+                                work,
+                                {&rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_OCUPACIONES,
+                                 &rec::ARCHIVO_PACIENTES},
+                                {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kPatientBaseList)

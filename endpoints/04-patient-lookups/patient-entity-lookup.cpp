@@ -5,6 +5,9 @@
 // only: a missing one fails the request.
 #include "frame/endpoint.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
+#include "records/archivo-ciudad.h"
+#include "records/archivo-entidades.h"
+#include "records/archivo-ocupaciones.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-usunet.h"
 
@@ -53,7 +56,10 @@ const Endpoint kPatientEntityLookup{"patient-entity-lookup", {kSessionKey, kComp
                                     frames::current({.create = ConfigCreate::WriteOnOutput,
                                                      .missing = missing::vali(missing::kUser, missing::kUsers),
                                                      .company_record = true}),
-                                    work};
+                                    work,
+                                    {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_OCUPACIONES, &rec::ARCHIVO_ENTIDADES,
+                                     &rec::ARCHIVO_CIUDAD},
+                                    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kPatientEntityLookup)

@@ -6,6 +6,7 @@
 #include "frame/endpoint.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
 #include "frame/list.h"
+#include "records/archivo-pacientes.h"
 
 namespace {
 using namespace ips;
@@ -99,7 +100,9 @@ const Endpoint kPatientFamilyGroup{"patient-family-group", {kSessionKey, kCompan
                                    frames::current({.create = ConfigCreate::WriteOnOutput,
                                                     .missing = missing::vali(missing::kUser, missing::kUsers),
                                                     .company_record = true}),
-                                   work};
+                                   work,
+                                   {&rec::ARCHIVO_PACIENTES},
+                                   {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kPatientFamilyGroup)

@@ -9,7 +9,11 @@
 #include "endpoints/04-patient-lookups/patient-row.h"
 #include "vocabulary/dates.h"
 #include "records/archivo-barrios.h"
+#include "records/archivo-ciudad.h"
 #include "records/archivo-colegios.h"
+#include "records/archivo-entidades.h"
+#include "records/archivo-ocupaciones.h"
+#include "records/archivo-pacientes.h"
 #include "records/archivo-profesionales.h"
 #include "records/archivo-terceros.h"
 #include "routines/words/kq-letter-accented-letters-to-latin1.h"
@@ -286,7 +290,11 @@ const Endpoint kPatientFullRecord{"patient-full-record", {kSessionKey, kCompanyD
                                   frames::current({.create = ConfigCreate::WriteOnOutput,
                                                    .missing = missing::kq2_identified(),
                                                    .company_record = true}),
-                                  work};
+                                  work,
+                                  {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_OCUPACIONES,
+                                   &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES,
+                                   &rec::ARCHIVO_COLEGIOS, &rec::ARCHIVO_BARRIOS},
+                                  {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kPatientFullRecord)

@@ -2,6 +2,7 @@
 // "00|name|affiliation type|" or "01|blanks|0|" as one plain record.
 #include "frame/endpoint.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
+#include "records/archivo-pacientes.h"
 
 namespace {
 using namespace ips;
@@ -32,7 +33,9 @@ const Endpoint kPatientKeyCheck{"patient-key-check", {kSessionKey, kCompanyDir, 
                                                  .missing = missing::kq2_identified(missing::kUsers),
                                                  .all_slashes = true,
                                                  .description_names = true}),
-                                work};
+                                work,
+                                {&rec::ARCHIVO_PACIENTES},
+                                {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kPatientKeyCheck)

@@ -7,6 +7,10 @@
 #include "frame/list.h"
 #include "frame/setting_lists.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
+#include "records/archivo-ciudad.h"
+#include "records/archivo-entidades.h"
+#include "records/archivo-ocupaciones.h"
+#include "records/archivo-pacientes.h"
 #include "records/archivo-usuarios.h"
 #include "records/archivo-usunet.h"
 #include "routines/words/kq-letter-accented-letters-to-latin1.h"
@@ -76,7 +80,10 @@ const Endpoint kPatientSearchList{"patient-search-list",
                                                    .missing = missing::kq2_identified(),
                                                    .company_record = true,
                                                    .company_detail = "patient-search-list- USU"}),
-                                  work};
+                                  work,
+                                  {&rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_OCUPACIONES,
+                                   &rec::ARCHIVO_PACIENTES},
+                                  {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kPatientSearchList)

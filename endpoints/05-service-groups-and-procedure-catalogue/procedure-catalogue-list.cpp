@@ -181,7 +181,9 @@ const Endpoint kProcedureCatalogueList{"procedure-catalogue-list",
                                                         .missing = missing::vali(missing::kUser, missing::kUsers),
                                                         .all_slashes = true,
                                                         .company_record = true}),
-                                       work};
+                                       work,
+                                       {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_CUPS, &rec::REGCONT, &rec::ARCHIVO_MAESTROS},
+                                       {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kProcedureCatalogueList)

@@ -240,14 +240,19 @@ const Endpoint kProcedureDetail{"procedure-detail", {kSessionKey, kCompanyDir, k
                                 frames::current({.create = ConfigCreate::WriteOnUpdate,
                                                  .missing = missing::kq2_identified(),
                                                  .all_slashes = true}),
-                                work};
+                                work,
+                                {&rec::ARCHIVO_CUPS, &rec::ARCHIVO_COSTO, &rec::ARCHIVO_MAESTROS,
+                                 &rec::ARCHIVO_DIVISION, &rec::ARCHIVO_TERCEROS},
+                                {answers::kList}};
 const Endpoint kProcedureRecordViewOld{"procedure-record-view-old",
                                        {kSessionKey, kCompanyDir, kPathPiece, {"procedure-code", 15}},
                                        frames::of_2020_long_message({.buffer = 1000,
                                                                      .create = ConfigCreate::WriteOnUpdate,
                                                                      .missing = missing::kq2_identified(),
                                                                      .all_slashes = true}),
-                                       record_alone};
+                                       record_alone,
+                                       {&rec::ARCHIVO_CUPS},
+                                       {answers::kList}};
 }  // namespace
 
 #ifdef IPS_OLD

@@ -82,7 +82,10 @@ const Endpoint kProcedureLimitSave{"procedure-limit-save",
                                    frames::current({.create = ConfigCreate::WriteOnUpdate,
                                                     .missing = missing::kq2_identified(),
                                                     .company_record = true}),
-                                   work};
+                                   work,
+                                   {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_TERCEROS,
+                                    &rec::ARCHIVO_LIMI_CUP},
+                                   {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kProcedureLimitSave)

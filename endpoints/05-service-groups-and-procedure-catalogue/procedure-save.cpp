@@ -224,19 +224,25 @@ void work(Request& req, const Build& b) {
 const Endpoint kProcedureSave{
     "procedure-save", items(kCurrent),
     frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = missing::kq2_identified(), .all_slashes = true}),
-    [](Request& req) { work(req, kCurrent); }};
+    [](Request& req) { work(req, kCurrent); },
+    {&rec::ARCHIVO_CUPS},
+    {answers::record_on(frame_pages::kErrorPage)}};
 const Endpoint kProcedureCodeEditOld{"procedure-code-edit-old", items(kOld),
                                      frames::of_2020_long_message({.buffer = 1000,
                                                                    .create = ConfigCreate::WriteOnUpdate,
                                                                    .missing = missing::kq2_identified(),
                                                                    .all_slashes = true}),
-                                     [](Request& req) { work(req, kOld); }};
+                                     [](Request& req) { work(req, kOld); },
+                                     {&rec::ARCHIVO_CUPS},
+                                     {answers::record_on(frame_pages::kErrorPage)}};
 const Endpoint kProcedureCodeEditOlder{"procedure-code-edit-older", items(kOlder),
                                        frames::older_page_set({.buffer = 200,
                                                                .create = ConfigCreate::WriteOnUpdate,
                                                                .missing = missing::va_error_record(),
                                                                .all_slashes = true}),
-                                       [](Request& req) { work(req, kOlder); }};
+                                       [](Request& req) { work(req, kOlder); },
+                                       {&rec::ARCHIVO_CUPS},
+                                       {answers::record_on("../PAGINAS/RECIBIDOS.ASPX")}};
 }  // namespace
 
 #if defined(IPS_OLDER)

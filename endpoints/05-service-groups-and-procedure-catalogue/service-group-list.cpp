@@ -46,7 +46,9 @@ const Endpoint kServiceGroupList{"service-group-list", {kSessionKey, kCompanyDir
                                                   .all_slashes = true,
                                                   .company_record = true,
                                                   .description_names = true}),
-                                 work};
+                                 work,
+                                 {&rec::ARCHIVO_GR_SER},
+                                 {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kServiceGroupList)

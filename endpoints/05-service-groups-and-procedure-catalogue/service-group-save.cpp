@@ -74,11 +74,15 @@ void work(Request& req, const Build& b) {
 const Endpoint kServiceGroupSave{
     "service-group-save", items(kCurrent),
     frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = {.code = "Kq-2", .detail = {}}}),
-    [](Request& req) { work(req, kCurrent); }};
+    [](Request& req) { work(req, kCurrent); },
+    {&rec::ARCHIVO_GR_SER},
+    {answers::record_on(frame_pages::kErrorPage)}};
 const Endpoint kServiceGroupSaveLegacy{
     "service-group-save-legacy", items(kLegacy),
     frames::oldest({.buffer = 150, .create = ConfigCreate::WriteOnUpdate, .missing = missing::va_error_record()}),
-    [](Request& req) { work(req, kLegacy); }};
+    [](Request& req) { work(req, kLegacy); },
+    {&rec::ARCHIVO_GR_SER},
+    {answers::kFrameworksRecord}};
 }  // namespace
 
 #ifdef IPS_LEGACY

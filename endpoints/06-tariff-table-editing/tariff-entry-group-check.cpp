@@ -17,8 +17,10 @@ void work(Request& req) {
 }
 
 const Endpoint kTariffEntryGroupCheck{"tariff-entry-group-check",
-                                     {kSessionKey, kCompanyDir, {"item-3", 2}, {"group", 2}, {"item-5", 4}},
-                                     tariff_editor::kCheckFrame, work};
+                                     {kSessionKey, kCompanyDir, {"path-piece", 2}, {"group", 2}, {"unused", 4}},
+                                     tariff_editor::kCheckFrame, work,
+                                     {&rec::ARCHIVO_GR_SER},
+                                     {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kTariffEntryGroupCheck)

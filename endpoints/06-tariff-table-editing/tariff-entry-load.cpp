@@ -52,7 +52,7 @@ void work(Request& req) {
 // The session and web configuration files answer their errors by their
 // descriptions, with the tariff screens' identifier.
 const Endpoint kTariffEntryLoad{"legacy-load-form",
-                                {kSessionKey, kCompanyDir, {"item-3", 2}, {"entry-key", 15}, {"item-5", 4}},
+                                {kSessionKey, kCompanyDir, {"path-piece", 2}, {"entry-key", 15}, {"unused", 4}},
                                 frames::current({.buffer = 100,
                                                  .session_equal = true,
                                                  .create = ConfigCreate::WriteOnUpdate,
@@ -61,7 +61,9 @@ const Endpoint kTariffEntryLoad{"legacy-load-form",
                                                  .all_slashes = true,
                                                  .description_names = true,
                                                  .frame_detail = "legacy-tariff-form"}),
-                                work};
+                                work,
+                                {&rec::ARCHIVO_TABLAS, &rec::ARCHIVO_DIVISION},
+                                {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kTariffEntryLoad)

@@ -21,8 +21,10 @@ void work(Request& req) {
 }
 
 const Endpoint kTariffEntryProcedureCheck{"tariff-entry-procedure-check",
-                                         {kSessionKey, kCompanyDir, {"item-3", 2}, {"procedure-code", 12}, {"item-5", 4}},
-                                         tariff_editor::kCheckFrame, work};
+                                         {kSessionKey, kCompanyDir, {"path-piece", 2}, {"procedure-code", 12}, {"unused", 4}},
+                                         tariff_editor::kCheckFrame, work,
+                                         {&rec::ARCHIVO_CUPS},
+                                         {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kTariffEntryProcedureCheck)

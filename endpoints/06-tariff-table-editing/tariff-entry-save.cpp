@@ -49,13 +49,15 @@ void work(Request& req) {
 }
 
 const Endpoint kTariffEntrySave{"legacy-edit-form",
-                                map_items({kSessionKey, kCompanyDir, {"item-3", 2}, {"action", 1}}, kEntry),
+                                map_items({kSessionKey, kCompanyDir, {"path-piece", 2}, {"action", 1}}, kEntry),
                                 frames::current({.buffer = 500,
                                                  .session_equal = true,
                                                  .create = ConfigCreate::WriteOnUpdate,
                                                  .create_sets_dot = true,
                                                  .missing = missing::vali()}),
-                                work};
+                                work,
+                                {&rec::ARCHIVO_TABLAS},
+                                {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kTariffEntrySave)

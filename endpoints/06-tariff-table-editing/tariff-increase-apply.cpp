@@ -109,13 +109,15 @@ void work(Request& req) {
 
 const Endpoint kTariffIncreaseApply{
     "tariff-increase-apply",
-    {kSessionKey, kCompanyDir, {"item-3", 2}, {"tariff", 2}, {"group", 2}, {"percent", 4}, {"item-7", 4}},
+    {kSessionKey, kCompanyDir, {"path-piece", 2}, {"tariff", 2}, {"group", 2}, {"percent", 4}, {"unused", 4}},
     frames::current({.buffer = 100,
                      .session_equal = true,
                      .create = ConfigCreate::WriteOnOutput,
                      .missing = missing::vali(missing::kUsers),
                      .all_slashes = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_TABLAS},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kTariffIncreaseApply)

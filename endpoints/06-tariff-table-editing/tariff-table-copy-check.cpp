@@ -37,7 +37,7 @@ void work(Request& req, const Build& b) {
   }
 }
 
-const std::vector<Item> kItems = {kSessionKey, kCompanyDir, {"item-3", 2}, {"tariff", 2}, {"item-5", 4}};
+const std::vector<Item> kItems = {kSessionKey, kCompanyDir, {"path-piece", 2}, {"tariff", 2}, {"unused", 4}};
 
 const Endpoint kTariffExportCheckLegacy{"tariff-export-check-legacy", kItems,
                                         frames::current({.buffer = 100,
@@ -48,9 +48,13 @@ const Endpoint kTariffExportCheckLegacy{"tariff-export-check-legacy", kItems,
                                                          .missing = missing::vali(),
                                                          .all_slashes = true,
                                                          .description_names = true}),
-                                        [](Request& req) { work(req, kLegacy); }};
+                                        [](Request& req) { work(req, kLegacy); },
+                                        {&rec::ARCHIVO_TABLAS},
+                                        {answers::kRecord}};
 const Endpoint kTariffTableCopyCheck{"tariff-table-copy-check", kItems, tariff_editor::kCheckFrame,
-                                     [](Request& req) { work(req, kCurrent); }};
+                                     [](Request& req) { work(req, kCurrent); },
+                                     {&rec::ARCHIVO_TABLAS},
+                                     {answers::kRecord}};
 }  // namespace
 
 #ifdef IPS_LEGACY

@@ -93,7 +93,9 @@ const Endpoint kTariffTableCopy{
                      .create = ConfigCreate::WriteOnUpdate,
                      .create_sets_dot = true,
                      .missing = missing::vali()}),
-    work};
+    work,
+    {&rec::ARCHIVO_TABLAS, &rec::ARCHIVO_SALIDA},
+    {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kTariffTableCopy)

@@ -40,8 +40,8 @@ void work(Request& req, size_t name_width) {
 
 // Item 6 completes the entry's key (its type and service code) and item 7 is
 // the percentage, four digits with two decimals.
-const std::vector<Item> kItems = {kSessionKey,       kCompanyDir, {"item-3", 2},     {"tariff", 2},
-                                  {"item-5", 1, true}, {"entry-code", 13}, {"percent", 4}};
+const std::vector<Item> kItems = {kSessionKey,       kCompanyDir, {"path-piece", 2}, {"tariff", 2},
+                                  {"unused", 1, true}, {"entry-code", 13}, {"percent", 4}};
 
 const Endpoint kTariffTableUpdateOlder{"tariff-table-update-older", kItems,
                                        frames::tax_page({.buffer = 150,
@@ -49,14 +49,18 @@ const Endpoint kTariffTableUpdateOlder{"tariff-table-update-older", kItems,
                                                          .create = ConfigCreate::WriteOnUpdate,
                                                          .create_sets_dot = true,
                                                          .missing = missing::va()}),
-                                       [](Request& req) { work(req, 60); }};
+                                       [](Request& req) { work(req, 60); },
+                                       {&rec::ARCHIVO_TABLAS},
+                                       {answers::kFrameworksRecord}};
 const Endpoint kTariffTableUpdateOld{"tariff-table-update-older", kItems,
                                      frames::frameworks_2020({.buffer = 150,
                                                               .session_equal = true,
                                                               .create = ConfigCreate::WriteOnUpdate,
                                                               .create_sets_dot = true,
                                                               .missing = missing::vali()}),
-                                     [](Request& req) { work(req, 100); }};
+                                     [](Request& req) { work(req, 100); },
+                                     {&rec::ARCHIVO_TABLAS},
+                                     {answers::kFrameworksRecord}};
 }  // namespace
 
 #ifdef IPS_OLDER

@@ -10,6 +10,7 @@
 #include "frame/list.h"
 #include "records/archivo-tarifas.h"
 #include "records/maestro-articulos.h"
+#include "records/regcont.h"
 #include "records/tabla-medicamentos.h"
 
 namespace {
@@ -78,7 +79,10 @@ void work(Request& req) {
 const Endpoint kDrugTariffArticleList{"drug-tariff-article-list",
                                       {kSessionKey, kCompanyDir, kPathPiece, {"selector", 2}},
                                       frames::current({.session_equal = true, .company_record = true}),
-                                      work};
+                                      work,
+                                      {&rec::REGCONT, &rec::ARCHIVO_TARIFAS, &rec::MAESTRO_ARTICULOS,
+                                       &rec::TABLA_MEDICAMENTOS},
+                                      {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kDrugTariffArticleList)

@@ -16,6 +16,7 @@
 #include "frame/json.h"
 #include "records/archivo-nombre-tar.h"
 #include "records/archivo-tarifas.h"
+#include "records/regcont.h"
 #include "records/tabla-medicamentos.h"
 #include "routines/billing/tariff-table-update-old-d-drug-tariff-entry-add.h"
 
@@ -92,7 +93,9 @@ const Endpoint kDrugTariffByName{
     "drug-tariff-by-name",
     {kSessionKey, kCompanyDir, kPathPiece, {"operation", 1}, {"source", 2}, {"target", 2}},
     frames::current({.session_equal = true, .all_slashes = true, .company_record = true}),
-    work};
+    work,
+    {&rec::REGCONT, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_NOMBRE_TAR, &rec::TABLA_MEDICAMENTOS},
+    {answers::kList, answers::page(frame_pages::kListPage)}};
 }  // namespace
 
 IPS_MODULE(kDrugTariffByName)

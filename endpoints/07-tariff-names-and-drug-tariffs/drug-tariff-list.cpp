@@ -51,7 +51,9 @@ const Endpoint kDrugTariffList{"drug-tariff-list",
                                                 .missing = missing::vali(missing::kUser, missing::kUsers),
                                                 .all_slashes = true,
                                                 .description_names = true}),
-                               work};
+                               work,
+                               {&rec::TABLA_MEDICAMENTOS},
+                               {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kDrugTariffList)

@@ -98,7 +98,9 @@ const Endpoint kDrugTariffSave{
                      .missing = missing::kq2(missing::kUser, missing::kUsers),
                      .all_slashes = true,
                      .description_names = true}),
-    work};
+    work,
+    {&rec::TABLA_MEDICAMENTOS},
+    {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kDrugTariffSave)

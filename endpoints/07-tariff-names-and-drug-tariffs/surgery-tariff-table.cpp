@@ -188,7 +188,9 @@ const Endpoint kSurgeryTariffTable{
      {"minimum-wage", 100}, {"drug-base", 100}, {"porc-po", 6}, {"porc-np", 6}, {"porc-mo", 6}, {"porc-mq", 6},
      {"agreement", 1}},
     frames::current({.session_equal = true, .company_record = true, .description_names = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kSurgeryTariffTable)

@@ -43,7 +43,7 @@ void work(Request& req) {
 #endif
 }
 
-const std::vector<Item> kItems{kSessionKey, kCompanyDir, {"path-piece", 2}, {"tariff", 2}, {"piece", 4}};
+const std::vector<Item> kItems{kSessionKey, kCompanyDir, {"path-piece", 2}, {"tariff", 2}, {"unused", 4}};
 constexpr MissingConfig kOlderMissing{"Va", "Kq", missing::kUsers, missing::kUsers};
 
 const Endpoint kTariffNameCheck{"tariff-name-check", kItems,
@@ -52,14 +52,20 @@ const Endpoint kTariffNameCheck{"tariff-name-check", kItems,
                                                  .create = ConfigCreate::WriteOnOutput,
                                                  .missing = missing::vali(missing::kUsers),
                                                  .all_slashes = true}),
-                                work};
+                                work,
+                                {&rec::ARCHIVO_NOMBRE_TAR, &rec::ARCHIVO_TABLAS},
+                                {answers::kRecord}};
 constexpr FrameOptions kOlderOptions{.buffer = 100,
                                      .session_equal = true,
                                      .create = ConfigCreate::WriteOnOutput,
                                      .missing = kOlderMissing,
                                      .all_slashes = true};
-const Endpoint kTariffNameViewOld{"tariff-name-view-old", kItems, frames::of_2020(kOlderOptions), work};
-const Endpoint kTariffNameViewOlder{"tariff-name-view-older", kItems, frames::of_2020(kOlderOptions), work};
+const Endpoint kTariffNameViewOld{"tariff-name-view-old", kItems, frames::of_2020(kOlderOptions), work,
+{&rec::ARCHIVO_NOMBRE_TAR},
+{answers::kRecord}};
+const Endpoint kTariffNameViewOlder{"tariff-name-view-older", kItems, frames::of_2020(kOlderOptions), work,
+{&rec::ARCHIVO_NOMBRE_TAR},
+{answers::kRecord}};
 }  // namespace
 
 #if defined(IPS_OLD)

@@ -32,7 +32,9 @@ const Endpoint kTariffNameDescriptionLookup{
                      .create = ConfigCreate::WriteOnUpdate,
                      .create_sets_dot = true,
                      .missing = missing::vali()}),
-    work};
+    work,
+    {&rec::ARCHIVO_NOMBRE_TAR},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kTariffNameDescriptionLookup)

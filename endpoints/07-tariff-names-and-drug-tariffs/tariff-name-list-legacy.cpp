@@ -79,7 +79,10 @@ void work(Request& req) {
 
 const Endpoint kTariffNameListLegacy{
     "tariff-name-list-legacy", {kSessionKey, kCompanyDir, {"path-piece", 2}, {"operator", 4}},
-    frames::oldest_expiring({.buffer = 100, .all_slashes = true, .description_names = true}), work};
+    frames::oldest_expiring({.buffer = 100, .all_slashes = true, .description_names = true}), work,
+    {&rec::ARCHIVO_NOMBRE_TAR,
+     &kJsonFile},
+    {answers::kFrameworksRecord}};
 }  // namespace
 
 IPS_MODULE(kTariffNameListLegacy)

@@ -120,7 +120,9 @@ const Endpoint kTariffNameSave{"tariff-name-save", items(kCompanyDir),
                                                 .session_equal = true,
                                                 .create = ConfigCreate::WriteOnUpdate,
                                                 .create_sets_dot = true}),
-                               [](Request& req) { work(req, kCurrent); }};
+                               [](Request& req) { work(req, kCurrent); },
+                               {&rec::ARCHIVO_NOMBRE_TAR},
+                               {answers::record_on(frame_pages::kErrorPage)}};
 // A missing session is answered "KQ" / the session key / "Sesion no valida!".
 const Endpoint kTariffNameEditOld{"tariff-name-edit-old", items({"company-dir", 8}),
                                   frames::current({.buffer = 500,
@@ -128,9 +130,13 @@ const Endpoint kTariffNameEditOld{"tariff-name-edit-old", items({"company-dir", 
                                                    .session_kq = true,
                                                    .create = ConfigCreate::WriteOnUpdate,
                                                    .create_sets_dot = true}),
-                                  [](Request& req) { work(req, kCurrent); }};
+                                  [](Request& req) { work(req, kCurrent); },
+                                  {&rec::ARCHIVO_NOMBRE_TAR},
+                                  {answers::record_on(frame_pages::kErrorPage)}};
 const Endpoint kTariffNameSaveLegacy{"tariff-name-save-legacy", items({"company-dir", 8}),
-                                     frames::oldest_expiring(500), [](Request& req) { work(req, kLegacy); }};
+                                     frames::oldest_expiring(500), [](Request& req) { work(req, kLegacy); },
+                                     {&rec::ARCHIVO_NOMBRE_TAR},
+                                     {answers::kFrameworksRecord}};
 }  // namespace
 
 #if defined(IPS_LEGACY)

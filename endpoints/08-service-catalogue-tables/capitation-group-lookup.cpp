@@ -32,13 +32,15 @@ void work(Request& req) {
 }
 
 const Endpoint kCapitationGroupLookup{"capitation-group-lookup",
-                                      {kSessionKey, kCompanyDir, {"path-piece", 2}, {"group", 2}, {"piece", 4}},
+                                      {kSessionKey, kCompanyDir, {"path-piece", 2}, {"group", 2}, {"unused", 4}},
                                       frames::current({.buffer = 100,
                                                        .create = ConfigCreate::WriteOnUpdate,
                                                        .create_sets_dot = true,
                                                        .description_names = true,
                                                        .frame_detail = "capitation-group"}),
-                                      work};
+                                      work,
+                                      {&rec::ARCHIVO_GR_CAP},
+                                      {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kCapitationGroupLookup)

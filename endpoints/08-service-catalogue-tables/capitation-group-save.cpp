@@ -44,7 +44,9 @@ void work(Request& req) {
 
 const Endpoint kCapitationGroupSave{
     "capitation-group-save", kItems,
-    frames::current({.buffer = 150, .create = ConfigCreate::WriteOnUpdate, .create_sets_dot = true}), work};
+    frames::current({.buffer = 150, .create = ConfigCreate::WriteOnUpdate, .create_sets_dot = true}), work,
+    {&rec::ARCHIVO_GR_CAP},
+    {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kCapitationGroupSave)

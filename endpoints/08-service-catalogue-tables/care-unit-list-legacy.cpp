@@ -148,7 +148,9 @@ constexpr FrameBuild older_frame() {
 const Endpoint kCareUnitListLegacy{"care-unit-list-legacy",
                                    {kSessionKey, kDataServer, kOlderCompanyDir, kMonth},
                                    older_frame(),
-                                   work};
+                                   work,
+                                   {&rec::ARCHIVO_UNID_SERV, &rec::ARCHIVO_COSTO, &kJsonLayout},
+                                   {answers::kFrameworksRecord}};
 }  // namespace
 
 IPS_MODULE(kCareUnitListLegacy)

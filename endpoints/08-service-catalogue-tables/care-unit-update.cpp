@@ -45,7 +45,9 @@ void work(Request& req) {
 
 const Endpoint kCareUnitUpdate{
     "care-unit-update", map_items({kSessionKey, kCompanyDir, {"path-piece", 2}}, kUnit),
-    frames::current({.buffer = 150, .create = ConfigCreate::WriteOnUpdate, .create_sets_dot = true}), work};
+    frames::current({.buffer = 150, .create = ConfigCreate::WriteOnUpdate, .create_sets_dot = true}), work,
+    {&rec::ARCHIVO_UNID_SERV},
+    {answers::kRecord}};
 
 #else
 
@@ -87,7 +89,9 @@ constexpr FrameBuild older_frame() {
   return b;
 }
 
-const Endpoint kCareUnitUpdateLegacy{"care-unit-update-legacy", kItems, older_frame(), work};
+const Endpoint kCareUnitUpdateLegacy{"care-unit-update-legacy", kItems, older_frame(), work,
+{&rec::ARCHIVO_UNID_SERV},
+{answers::kFrameworksRecord}};
 
 #endif
 }  // namespace

@@ -25,12 +25,14 @@ void work(Request& req) {
 
 const Endpoint kHospitalCareLookup{
     "hospital-care-lookup",
-    {kSessionKey, kCompanyDir, {"path-piece", 2}, {"service", 2, true}, {"piece", 4}},
+    {kSessionKey, kCompanyDir, {"path-piece", 2}, {"service", 2, true}, {"unused", 4}},
     frames::current({.buffer = 100,
                      .create = ConfigCreate::WriteOnUpdate,
                      .create_sets_dot = true,
                      .frame_detail = "hospital-care"}),
-    work};
+    work,
+    {&rec::ARCHIVO_SERV_HOSP},
+    {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kHospitalCareLookup)

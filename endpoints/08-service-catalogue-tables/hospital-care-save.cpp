@@ -38,7 +38,9 @@ const Endpoint kHospitalCareSave{
                      .create = ConfigCreate::WriteOnUpdate,
                      .create_sets_dot = true,
                      .frame_detail = "hospital-care"}),
-    work};
+    work,
+    {&rec::ARCHIVO_SERV_HOSP},
+    {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kHospitalCareSave)

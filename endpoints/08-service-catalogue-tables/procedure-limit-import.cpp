@@ -159,7 +159,12 @@ void work(Request& req) {
 
 const Endpoint kProcedureLimitImport{"procedure-limit-import",
                                      {kSessionKey, kCompanyDir, kPathPiece, {"file-name", 24}},
-                                     frames::current({.company_record = true}), work};
+                                     frames::current({.company_record = true}), work,
+                                     {&rec::REGCONT, &kPlano,
+                                      &rec::ARCHIVO_CUPS,
+                                      &rec::ARCHIVO_TERCEROS,
+                                      &rec::ARCHIVO_LIMI_CUP},
+                                     {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kProcedureLimitImport)

@@ -14,6 +14,7 @@
 #include "frame/endpoint.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-especialidad-cup.h"
+#include "records/archivo-especialidad.h"
 
 namespace {
 using namespace ips;
@@ -84,8 +85,10 @@ void work(Request& req) {
 using specialty::kFrame;
 using specialty::kOldFrame;
 
-const Endpoint kSpecialtyProcedureDetail{"specialty-procedure-detail", {kSessionKey, kCompanyDir, kPathPiece, {"procedure", 12}}, kFrame, work};
-const Endpoint kSpecialtyProcedureViewOld{"specialty-procedure-view-old", {kSessionKey, kCompanyDir, kPathPiece, {"procedure", 12}}, kOldFrame, work};
+const Endpoint kSpecialtyProcedureDetail{"specialty-procedure-detail", {kSessionKey, kCompanyDir, kPathPiece, {"procedure", 12}}, kFrame, work,
+                         {&rec::ARCHIVO_CUPS, &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_ESPEC_CUP}, {answers::kList}};
+const Endpoint kSpecialtyProcedureViewOld{"specialty-procedure-view-old", {kSessionKey, kCompanyDir, kPathPiece, {"procedure", 12}}, kOldFrame, work,
+                         {&rec::ARCHIVO_CUPS, &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_ESPEC_CUP}, {answers::kList}};
 }  // namespace
 
 #ifdef IPS_OLD

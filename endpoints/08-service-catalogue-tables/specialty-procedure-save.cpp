@@ -86,13 +86,17 @@ void work(Request& req) {
 const Endpoint kSpecialtyProcedureSave{
     "specialty-procedure-save", items(kPathPiece),
     frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = missing::kq2_identified(), .all_slashes = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_ESPEC_CUP},
+    {answers::record_on(frame_pages::kErrorPage)}};
 const Endpoint kSpecialtyProcedureEditOld{"specialty-procedure-edit-old", items({"path-piece", 5}),
                                           frames::of_2020_long_message({.buffer = 1000,
                                                                         .create = ConfigCreate::WriteOnUpdate,
                                                                         .missing = missing::kq2_identified(),
                                                                         .all_slashes = true}),
-                                          work};
+                                          work,
+                                          {&rec::ARCHIVO_ESPEC_CUP},
+                                          {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 #ifdef IPS_OLD

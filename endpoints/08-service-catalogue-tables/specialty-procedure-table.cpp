@@ -14,6 +14,7 @@
 #include "endpoints/08-service-catalogue-tables/specialty-lines.h"
 #include "frame/endpoint.h"
 #include "records/archivo-especialidad-cup.h"
+#include "records/archivo-especialidad.h"
 
 namespace {
 using namespace ips;
@@ -69,8 +70,10 @@ void work(Request& req) {
 using specialty::kFrame;
 using specialty::kOldFrame;
 
-const Endpoint kSpecialtyProcedureTable{"specialty-procedure-table", {kSessionKey, kCompanyDir, kPathPiece}, kFrame, work};
-const Endpoint kSpecialtyProcedureTableOld{"specialty-procedure-table-old", {kSessionKey, kCompanyDir, kPathPiece}, kOldFrame, work};
+const Endpoint kSpecialtyProcedureTable{"specialty-procedure-table", {kSessionKey, kCompanyDir, kPathPiece}, kFrame, work,
+                         {&rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_ESPEC_CUP}, {answers::kList}};
+const Endpoint kSpecialtyProcedureTableOld{"specialty-procedure-table-old", {kSessionKey, kCompanyDir, kPathPiece}, kOldFrame, work,
+                         {&rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_ESPEC_CUP}, {answers::kList}};
 }  // namespace
 
 #ifdef IPS_OLD

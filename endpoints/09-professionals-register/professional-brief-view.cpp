@@ -41,8 +41,10 @@ void work(Request& req) {
 }
 
 const Endpoint kProfessionalBriefView{
-    "professional-code-lookup-legacy", {kSessionKey, kCompanyDir, {"piece", 2}, kCode, {"tail-piece", 4}},
-    frames::current({.buffer = 100, .missing = missing::vali()}), work};
+    "professional-code-lookup-legacy", {kSessionKey, kCompanyDir, {"path-piece", 2}, kCode, {"unused", 4}},
+    frames::current({.buffer = 100, .missing = missing::vali()}), work,
+    {&rec::ARCHIVO_PROFESIONALES},
+    {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kProfessionalBriefView)

@@ -187,7 +187,10 @@ void work(Request& req) {
 const Endpoint kProfessionalList{
     "professional-list", {kSessionKey, kCompanyDir, kPathPiece, kCode},
     frames::current({.create = ConfigCreate::WriteOnOutput, .missing = missing::kq2_identified(), .company_record = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_DIVISION,
+     &rec::ARCHIVO_SUCUR, &rec::ARCHIVO_TERCEROS},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kProfessionalList)

@@ -126,7 +126,9 @@ void work(Request& req) {
 const Endpoint kProfessionalRecordEdit{
     kIdentifier, map_items({kSessionKey, kCompanyDir, kPathPiece, {"action", 1, true}}, kProfessional),
     frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = missing::kq2_identified(), .company_record = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_TERCEROS},
+    {answers::record_on(frame_pages::kErrorPage)}};
 
 #else  // IPS_OLD_BUILD
 
@@ -229,7 +231,11 @@ constexpr FrameBuild old_build_frame() {
   return b;
 }
 
-const Endpoint kProfessionalEditOldBuild{kIdentifier, items(), old_build_frame(), work};
+const Endpoint kProfessionalEditOldBuild{kIdentifier, items(), old_build_frame(), work,
+{&rec::DATOS_TABLA_HVQ203,
+ &rec::ARCHIVO_TERCEROS,
+ &rec::ARCHIVO_PROFESIONALES_2928},
+{answers::record_on("../PAGINAS/RECIBIDOS.ASPX")}};
 
 #endif
 }  // namespace

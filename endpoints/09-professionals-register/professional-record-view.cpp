@@ -83,14 +83,17 @@ void work(Request& req) {
 // The web configuration's and the session's error answers name the file
 // description.
 const Endpoint kProfessionalRecordView{
-    "professional-record-old", {kSessionKey, kCompanyDir, {"path-piece", 2}, {"piece", 4}, kCode},
+    "professional-record-old", {kSessionKey, kCompanyDir, {"path-piece", 2}, {"unused", 4}, kCode},
     frames::current({.buffer = 1000,
                      .create = ConfigCreate::WriteOnOutput,
                      .create_sets_dot = true,
                      .missing = missing::vali(),
                      .all_slashes = true,
                      .description_names = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_DIVISION, &rec::ARCHIVO_SUCUR,
+     &rec::ARCHIVO_ESPECIALIDAD},
+    {answers::kFrameworksRecord}};
 }  // namespace
 
 IPS_MODULE(kProfessionalRecordView)

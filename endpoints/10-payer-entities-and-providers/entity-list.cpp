@@ -67,7 +67,9 @@ const Endpoint kEntityList{"entity-list", {kSessionKey, kCompanyDir, kPathPiece}
                            frames::current({.create = ConfigCreate::WriteOnOutput,
                                             .missing = missing::kq2_identified(missing::kUsers),
                                             .config_zero_test = true}),
-                           work};
+                           work,
+                           {&rec::ARCHIVO_ENTIDADES},
+                           {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kEntityList)

@@ -35,7 +35,9 @@ const Endpoint kEntityRecord{"entity-record", {kSessionKey, {"company-dir", 20},
                              frames::current({.create = ConfigCreate::WriteOnOutput,
                                               .missing = missing::kq2_identified(missing::kUsers),
                                               .config_zero_test = true}),
-                             work};
+                             work,
+                             {&rec::ARCHIVO_ENTIDADES},
+                             {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kEntityRecord)

@@ -57,12 +57,14 @@ void work(Request& req) {
 }
 
 const Endpoint kProviderList{"provider-list",
-                             {kSessionKey, kCompanyDir, {"piece", 2}, {"code", 12}, {"tail-piece", 4}},
+                             {kSessionKey, kCompanyDir, {"path-piece", 2}, {"code", 12}, {"unused", 4}},
                              frames::current({.buffer = 100,
                                               .create = ConfigCreate::WriteOnOutput,
                                               .missing = missing::vali(missing::kUser, missing::kUsers),
                                               .all_slashes = true}),
-                             work};
+                             work,
+                             {&rec::ARCHIVO_COD_IPS, &rec::ARCHIVO_CIUDAD},
+                             {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kProviderList)

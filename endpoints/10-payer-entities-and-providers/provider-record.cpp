@@ -42,12 +42,14 @@ void work(Request& req) {
   req.end_list();
 }
 
-const Endpoint kProviderRecord{"provider-record", {kSessionKey, kCompanyDir, {"piece", 2}, kCode, {"tail-piece", 4}},
+const Endpoint kProviderRecord{"provider-record", {kSessionKey, kCompanyDir, {"path-piece", 2}, kCode, {"unused", 4}},
                                frames::current({.buffer = 100,
                                                 .create = ConfigCreate::WriteOnOutput,
                                                 .missing = missing::vali(missing::kUser, missing::kUsers),
                                                 .all_slashes = true}),
-                               work};
+                               work,
+                               {&rec::ARCHIVO_COD_IPS, &rec::ARCHIVO_CIUDAD},
+                               {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kProviderRecord)

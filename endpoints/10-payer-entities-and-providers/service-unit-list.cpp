@@ -54,7 +54,10 @@ void work(Request& req) {
 }
 
 const Endpoint kServiceUnitList{"service-unit-list", {kSessionKey, kCompanyDir, kPathPiece},
-                                frames::current({.missing = missing::kq2_identified()}), work};
+                                frames::current({.missing = missing::kq2_identified()}), work,
+                                {&rec::ARCHIVO_UNID_SERV,
+                                 &rec::ARCHIVO_COSTO},
+                                {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kServiceUnitList)

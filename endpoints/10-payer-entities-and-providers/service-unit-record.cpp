@@ -37,7 +37,10 @@ void work(Request& req) {
 }
 
 const Endpoint kServiceUnitRecord{"service-unit-record", {kSessionKey, kCompanyDir, kPathPiece, kCode},
-                                  frames::current({.missing = missing::vali()}), work};
+                                  frames::current({.missing = missing::vali()}), work,
+                                  {&rec::ARCHIVO_UNID_SERV,
+                                   &rec::ARCHIVO_COSTO},
+                                  {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kServiceUnitRecord)

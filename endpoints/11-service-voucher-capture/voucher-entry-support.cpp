@@ -20,6 +20,27 @@
 #include <utility>
 
 #include "endpoints/11-service-voucher-capture/entry-support.h"
+#include "records/archivo-costo.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-enfermedad.h"
+#include "records/archivo-especialidad-cup.h"
+#include "records/archivo-especialidad.h"
+#include "records/archivo-gr-cap.h"
+#include "records/archivo-grupos.h"
+#include "records/archivo-localizacion.h"
+#include "records/archivo-lote-farm.h"
+#include "records/archivo-nombre-tar.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-paquete-integ.h"
+#include "records/archivo-profesionales.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
+#include "records/archivo-terceros.h"
+#include "records/autorizaciones-salud.h"
+#include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
+#include "records/patologias-cronicas.h"
 
 namespace ips::entry {
 
@@ -90,7 +111,14 @@ const Endpoint kVoucherEntrySupport{
      kCode15,     kCode18,     kPatient,    kAge,      kInvoice,    kCode3, kCode5,      kInventoryGroup,
      kBatch,      kSpecialty,  kCostCentre, kOperator, kNote,       kDate},
     frames::kCompanyCreatedVali,
-    work};
+    work,
+    {&rec::ARCHIVO_TABLAS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION,
+     &rec::ARCHIVO_ENFERMEDAD, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_NOMBRE_TAR,
+     &rec::ARCHIVO_COSTO, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_TERCEROS, &rec::AUTORIZACIONES_SALUD,
+     &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_LOCALIZACION, &rec::ARCHIVO_GRUPOS,
+     &rec::PATOLOGIAS_CRONICAS, &rec::ARCHIVO_GR_CAP, &rec::ARCHIVO_PAQUETE_INTEG, &rec::ARCHIVO_ESPECIALIDAD,
+     &rec::ARCHIVO_ESPEC_CUP},
+    {answers::kList}};
 
 }  // namespace
 }  // namespace ips::entry

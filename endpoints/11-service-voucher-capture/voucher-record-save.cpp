@@ -209,7 +209,9 @@ void work(Request& req) {
 const Endpoint kVoucherRecordSave{
     kIdentifier, items(),
     frames::kCompanyCreatedVali,
-    work};
+    work,
+    {&rec::FACTURA_SERVICIOS},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kVoucherRecordSave)

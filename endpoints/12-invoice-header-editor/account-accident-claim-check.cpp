@@ -5,6 +5,8 @@
 // double quotes.
 #include "endpoints/12-invoice-header-editor/account-header.h"
 #include "frame/endpoint.h"
+#include "records/archivo-furips.h"
+#include "records/archivo-numeracion.h"
 
 namespace {
 using namespace ips;
@@ -23,7 +25,9 @@ const Endpoint kAccountAccidentClaimCheck{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"account-key", 7}},
     frames::kCompanyCreatedVali,
-    work};
+    work,
+    {&rec::ARCHIVO_FURIPS, &rec::ARCHIVO_NUMERACION},
+    {answers::kList}};
 
 }  // namespace
 

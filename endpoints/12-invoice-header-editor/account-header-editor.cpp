@@ -15,6 +15,11 @@
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-entidades.h"
+#include "records/archivo-furips.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-prefijos.h"
+#include "records/archivo-terceros.h"
 
 namespace {
 using namespace ips;
@@ -109,7 +114,10 @@ void work(Request& req) {
 const Endpoint kAccountHeaderEditor{
     kIdentifier, map_items({kSessionKey, kCompanyDir, kPathPiece, {"operation", 1}, {"action", 1}}, kRequest),
     frames::kSessionEqualCompanyCreatedVali,
-    work};
+    work,
+    {&rec::ARCHIVO_PREFIJOS, &rec::ARCHIVO_FURIPS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ENTIDADES,
+     &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS},
+    {answers::kList}};
 
 }  // namespace
 

@@ -9,6 +9,9 @@
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-entidades.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-terceros.h"
 
 namespace {
 using namespace ips;
@@ -58,7 +61,10 @@ const Endpoint kAccountHeaderList{kIdentifier,
                                                    .missing = missing::vali(missing::kUsers),
                                                    .all_slashes = true,
                                                    .company_record = true}),
-                                  work};
+                                  work,
+                                  {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_PACIENTES,
+                                   &rec::ARCHIVO_TERCEROS},
+                                  {answers::kList}};
 
 }  // namespace
 

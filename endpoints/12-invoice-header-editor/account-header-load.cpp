@@ -197,7 +197,12 @@ const Endpoint kAccountHeaderLoad{kIdentifier,
                                                    .company_record = true,
                                                    .frame_detail = kErrorDetail,
                                                    .company_detail = kErrorDetail}),
-                                  work};
+                                  work,
+                                  {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_SERV_HOSP,
+                                   &rec::ARCHIVO_COSTO, &rec::ARCHIVO_DIVISION, &rec::ARCHIVO_COD_IPS,
+                                   &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES,
+                                   &rec::ARCHIVO_TRIAGE},
+                                  {answers::kRecord}};
 
 }  // namespace
 

@@ -41,7 +41,9 @@ const Endpoint kAccountHeaderRead{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"account-key", 7}, {"unused", 4}},
     frames::kCompanyCreatedVali,
-    work};
+    work,
+    {&rec::ARCHIVO_NUMERACION},
+    {answers::kRecord}};
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 // it has never stopped the request.
 #include "endpoints/12-invoice-header-editor/account-header.h"
 #include "frame/endpoint.h"
+#include "records/archivo-numeracion.h"
 
 namespace {
 using namespace ips;
@@ -58,7 +59,9 @@ void work(Request& req) {
 const Endpoint kAccountHeaderSave{
     kIdentifier, map_items({kSessionKey, kCompanyDir, kPathPiece, {"action", 1}}, kRequest),
     frames::current({.session_equal = true, .create = ConfigCreate::WriteOnOutput, .missing = missing::vali()}),
-    work};
+    work,
+    {&rec::ARCHIVO_NUMERACION},
+    {answers::record_on(frame_pages::kErrorPage)}};
 
 }  // namespace
 

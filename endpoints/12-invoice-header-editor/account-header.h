@@ -36,7 +36,7 @@ inline FieldMap header_fields() {
              copy(n::HORAING_NUM),    copy(n::HORARET_NUM),     copy(n::SERVIC_NUM),     copy(n::REDEXTER_NUM),
              copy(n::CONTRATO_NUM),   copy(n::DIVISION_NUM),    copy(n::FACTCAPIT_NUM),  number(n::FORMACOPAG_NUM),
              copy(n::COSTO_NUM),      number(n::ENVIO_NUM),     number(n::CONTROLCAP_NUM), copy(n::OBSERV_NUM),
-             copy(n::TIPOPACI_NUM),   copy(n::TEXTO_853),       copy(n::CTLNROPACI_NUM), copy(n::CIS_NUM),
+             copy(n::TIPOPACI_NUM),   {n::TEXTO_853, 0, Take::Copy, "fifty-character-text"}, copy(n::CTLNROPACI_NUM), copy(n::CIS_NUM),
              copy(n::MYT_NUM),        copy(n::CTRLSERV_NUM),    copy(n::CTRLCLO_NUM)};
   for (int i = 1; i <= 7; ++i) m.push_back(copy(n::CTRLCL_NUM(i)));
   for (MapEntry e : {copy(n::ARTIVA_NUM),     copy(n::NROPOL_NUM),      copy(n::DIVNUM_NUM),

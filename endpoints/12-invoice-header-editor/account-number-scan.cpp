@@ -26,7 +26,9 @@ void work(Request& req) {
 
 const Endpoint kAccountNumberScan{kIdentifier,
                                   {kSessionKey, kCompanyDir, kPathPiece, {"year", 4, true}, {"account-key", 7}},
-                                  frames::current({.missing = missing::vali()}), work};
+                                  frames::current({.missing = missing::vali()}), work,
+                                  {&rec::ARCHIVO_NUMERACION},
+                                  {answers::kList}};
 
 }  // namespace
 

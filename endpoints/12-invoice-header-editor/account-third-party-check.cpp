@@ -71,7 +71,9 @@ const Endpoint kAccountThirdPartyCheck{
     {kSessionKey, kCompanyDir, kPathPiece, {"code", 1}, {"account-key", 7}, {"third-party", 10, true},
      {"date", 8}, {"second-date", 8}},
     frames::current({.session_equal = true, .missing = missing::vali(), .company_record = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION},
+    {answers::kList}};
 
 }  // namespace
 

@@ -188,7 +188,10 @@ void work(Request& req) {
 const Endpoint kBilledDrugList{kIdentifier,
                                {kSessionKey, kCompanyDir, kPathPiece, {"patient", 15}, {"invoice", 7}},
                                frames::kNewestCheckedCompany,
-                               work};
+                               work,
+                               {&rec::TEMPORAL_DROGA, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_USO,
+                                &rec::FACTURA_SERVICIOS},
+                               {answers::kList}};
 
 }  // namespace
 

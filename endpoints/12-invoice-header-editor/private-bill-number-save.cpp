@@ -21,6 +21,7 @@
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-terceros.h"
+#include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "vocabulary/dates.h"
 
@@ -135,7 +136,10 @@ const Endpoint kPrivateBillNumberSave{
                      .missing = missing::vali(),
                      .company_record = true,
                      .description_names = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_PACIENTES, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION,
+     &rec::FACTURA_SERVICIOS},
+    {answers::kList}};
 
 }  // namespace
 

@@ -34,7 +34,9 @@ const Endpoint kTriageLinkUpdate{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"triage-key", 27}, {"account-key", 7}},
     frames::kCompanyCreatedVali,
-    work};
+    work,
+    {&rec::ARCHIVO_TRIAGE},
+    {answers::kList}};
 
 }  // namespace
 

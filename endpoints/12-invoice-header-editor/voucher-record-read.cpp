@@ -26,7 +26,9 @@ const Endpoint kVoucherRecordRead{kIdentifier,
                                   {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}, {"operator", 4},
                                    {"detail", 300}},
                                   frames::kNewestChecked,
-                                  work};
+                                  work,
+                                  {&rec::FACTURA_SERVICIOS},
+                                  {answers::kRecord}};
 
 }  // namespace
 

@@ -20,8 +20,12 @@
 #include "frame/endpoint.h"
 #include "frame/paths.h"
 #include "frame/shared_lock.h"
+#include "records/archivo-lotes.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
 #include "records/factura-servicios.h"
 #include "routines/billing/invoice-totals-rules.h"
+#include "records/movimiento-diario.h"
 
 namespace {
 using namespace ips;
@@ -172,7 +176,7 @@ void work(Request& req) {
 
   NameField group_name(100, req.temp_folder() + "AAAAT1T1T1.TEM");
   group_name.fill_item("AAAA", fit(req.item("operator"), 4));
-  group_name.fill_item("T1T1T1", fit(req.item("piece"), 6));
+  group_name.fill_item("T1T1T1", fit(req.item("work-file-piece"), 6));
   File grupos(req, kGroups, group_name);
   SharedFileLock held(grupos);
   grupos.open_output();
@@ -221,9 +225,12 @@ void work(Request& req) {
 const Endpoint kInvoiceGenerateBatch{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"source", 7}, {"prefix", 1}, {"cutoff", 8}, {"operator", 4},
-     {"date", 8}, {"piece", 6}, {"key-list", 23}},
+     {"date", 8}, {"work-file-piece", 6}, {"key-list", 23}},
     frames::current({.create = ConfigCreate::WriteOnOutput, .missing = missing::kq2(), .company_record = true}),
-    work};
+    work,
+    {&kKeyList, &kGroups, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS,
+     &rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO},
+    {answers::kList}};
 
 }  // namespace
 

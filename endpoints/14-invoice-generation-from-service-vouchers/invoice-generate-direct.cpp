@@ -9,6 +9,9 @@
 #include "endpoints/14-invoice-generation-from-service-vouchers/invoice-generation.h"
 #include "frame/endpoint.h"
 #include "frame/paths.h"
+#include "records/archivo-lotes.h"
+#include "records/archivo-numeracion.h"
+#include "records/movimiento-diario.h"
 
 namespace {
 using namespace ips;
@@ -51,7 +54,9 @@ const Endpoint kInvoiceGenerateDirect{
     {kSessionKey, kCompanyDir, kPathPiece, {"source", 7}, {"count", 4, true}, {"operator", 4}, {"date", 8}},
     frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = missing::kq2(),
                      .company_record = true, .company_detail = "invoice-generate-USU"}),
-    work};
+    work,
+    {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO},
+    {answers::kRecord}};
 
 }  // namespace
 

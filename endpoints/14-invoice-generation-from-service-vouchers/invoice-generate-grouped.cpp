@@ -15,7 +15,11 @@
 #include "vouchers/numbering.h"
 #include "frame/paths.h"
 #include "vouchers/voucher_file.h"
+#include "records/archivo-lotes.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
 #include "records/factura-servicios.h"
+#include "records/movimiento-diario.h"
 
 namespace {
 using namespace ips;
@@ -100,7 +104,10 @@ const Endpoint kInvoiceGenerateGrouped{
     {kSessionKey, kCompanyDir, kPathPiece, {"source", 7}, {"operator", 4}, {"date", 8}, {"digit", 1}},
     frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = missing::kq2(), .company_record = true,
                      .company_detail = "invoice-generate-grouped-USU"}),
-    work};
+    work,
+    {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_LOTES,
+     &rec::MOVIMIENTO_DIARIO},
+    {answers::kRecord}};
 
 }  // namespace
 

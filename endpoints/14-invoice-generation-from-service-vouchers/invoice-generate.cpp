@@ -14,7 +14,11 @@
 #include "frame/endpoint.h"
 #include "frame/paths.h"
 #include "vouchers/voucher_file.h"
+#include "records/archivo-lotes.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
 #include "records/factura-servicios.h"
+#include "records/movimiento-diario.h"
 
 namespace {
 using namespace ips;
@@ -101,7 +105,10 @@ const Endpoint kInvoiceGenerate{
     {kSessionKey, kCompanyDir, kPathPiece, {"source", 7}, {"prefix", 1}, {"operator", 4}, {"date", 8}},
     frames::newest({.missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true,
                     .company_record = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_LOTES,
+     &rec::MOVIMIENTO_DIARIO},
+    {answers::kRecord}};
 
 }  // namespace
 

@@ -8,10 +8,31 @@
 // the file's error answer.
 #include "frame/endpoint.h"
 #include "routines/postings/invoice-posting.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-especialidad.h"
+#include "records/archivo-gr-ser.h"
+#include "records/archivo-maestros.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-profesionales.h"
+#include "records/archivo-restriccion.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
+#include "records/archivo-terceros.h"
+#include "records/archivo-usuarios.h"
+#include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
+#include "records/movimiento-diario.h"
+#include "records/regcont.h"
 
 const ips::Endpoint kOutpatientBillPosting{
     "outpatient-bill-posting",
     {ips::kSessionKey, ips::kCompanyDir, ips::kPathPiece, {"invoice-key", 7}, {"operator", 4}},
     ips::frames::current({.company_record = true}),
-    ips::invoice_posting::outpatient_bill_posting_endpoint};
+    ips::invoice_posting::outpatient_bill_posting_endpoint,
+    {&ips::rec::ARCHIVO_USUARIOS, &ips::rec::REGCONT, &ips::rec::ARCHIVO_TERCEROS, &ips::rec::ARCHIVO_MAESTROS,
+     &ips::rec::MAESTRO_ARTICULOS, &ips::rec::ARCHIVO_TABLAS, &ips::rec::ARCHIVO_CUPS, &ips::rec::ARCHIVO_NUMERACION,
+     &ips::rec::ARCHIVO_GR_SER, &ips::rec::ARCHIVO_ESPECIALIDAD, &ips::rec::ARCHIVO_PROFESIONALES,
+     &ips::rec::ARCHIVO_TARIFAS, &ips::rec::MOVIMIENTO_DIARIO, &ips::rec::FACTURA_SERVICIOS,
+     &ips::rec::ARCHIVO_RESTRICCION},
+    {ips::answers::kList}};
 IPS_MODULE(kOutpatientBillPosting)

@@ -416,7 +416,10 @@ const Endpoint kCreditNotePosting{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"note-key", 7}, {"note-type", 1, true}},
     frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = missing::kq2(), .company_record = true}),
-    work};
+    work,
+    {&rec::REGCONT, &rec::NOTA_CREDITO, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::MAESTRO_ARTICULOS,
+     &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_MAESTROS},
+    {answers::kList}};
 
 }  // namespace ips
 

@@ -78,7 +78,9 @@ const Endpoint kJournalEntryRemoval{
     "journal-entry-removal",
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}, {"tax-number", 10}},
     frames::current({.missing = missing::vali(), .all_slashes = true}),
-    work};
+    work,
+    {&rec::MOVIMIENTO_DIARIO},
+    {answers::kList}};
 
 }  // namespace ips
 

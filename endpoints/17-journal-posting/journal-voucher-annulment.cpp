@@ -61,7 +61,9 @@ const Endpoint kJournalVoucherAnnulment{
     "journal-voucher-annulment",
     {kSessionKey, kCompanyDir, kPathPiece, {"voucher", 9}, {"prefix", 1}, {"date", 8}},
     frames::kCompanyDescribedAllSlashes,
-    work};
+    work,
+    {&rec::MOVIMIENTO_DIARIO},
+    {answers::record_on(frame_pages::kErrorPage)}};
 
 }  // namespace ips
 

@@ -18,6 +18,21 @@
 // for a voucher not on file).
 #include "frame/endpoint.h"
 #include "routines/postings/voucher-posting.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-especialidad.h"
+#include "records/archivo-gr-ser.h"
+#include "records/archivo-maestros.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-profesionales.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
+#include "records/archivo-terceros.h"
+#include "records/archivo-usuarios.h"
+#include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
+#include "records/movimiento-diario.h"
+#include "records/regcont.h"
 
 namespace {
 using namespace ips;
@@ -62,7 +77,13 @@ constexpr FrameBuild kFrame = [] {
 const Endpoint kVoucherJournalPosting{kOlder ? "bill-ledger-posting-old" : "voucher-journal-posting", items(),
                                       kFrame,
                                       kOlder ? voucher_posting::bill_ledger_posting_old_endpoint
-                                             : voucher_posting::voucher_journal_posting_endpoint};
+                                             : voucher_posting::voucher_journal_posting_endpoint,
+                                      {&rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS,
+                                       &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_CUPS,
+                                       &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION,
+                                       &rec::FACTURA_SERVICIOS, &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_MAESTROS,
+                                       &rec::ARCHIVO_USUARIOS, &rec::REGCONT, &rec::ARCHIVO_PROFESIONALES},
+                                      {answers::kRecord, answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kVoucherJournalPosting)

@@ -57,7 +57,10 @@ constexpr FrameBuild kFrame = [] {
 const Endpoint kStockBalanceUpdate{kOlder ? "stock-posting-old" : "stock-balance-update",
                                    {kSessionKey, kCompanyDir, kPathPiece, {"stock-key", 32}},
                                    kFrame,
-                                   work};
+                                   work,
+                                   {&rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_TRANSACC, &rec::MAESTRO_ARTICULOS,
+                                    &rec::ARCHIVO_GRUPOS, &rec::MOVIMIENTO_INVENT, &rec::ARCHIVO_SALDOS},
+                                   {answers::page(frame_pages::kListPage), answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kStockBalanceUpdate)

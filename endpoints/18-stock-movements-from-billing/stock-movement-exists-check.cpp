@@ -8,6 +8,7 @@
 #include "routines/stock/stock-movement-exists-check.h"
 #include "routines/stock/stock-rules.h"
 #include "records/archivo-usuarios.h"
+#include "records/movimiento-invent.h"
 
 namespace {
 using namespace ips;
@@ -37,7 +38,9 @@ const Endpoint kStockMovementExistsCheck{
                      .create = ConfigCreate::WriteOnOutput,
                      .missing = missing::kq2_identified(missing::kUsers),
                      .frame_detail = kOld}),
-    work};
+    work,
+    {&rec::ARCHIVO_USUARIOS, &rec::MOVIMIENTO_INVENT},
+    {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kStockMovementExistsCheck)

@@ -34,18 +34,18 @@ void work(Request& req) {
   header.put(m::FECHA, req.item("date"));
   header.put(m::COD_SUBCOD, req.item("class"));
   header.put(m::NUMERO_DOC, req.item("number"));
-  header.put(m::NIT, req.item("item-10"));
-  header.put(m::REFERENCIA_50, req.item("item-11"));
-  header.put(m::TIPO_DOC, req.item("item-12"));
-  header.put(m::DIGITO_170, req.item("item-13"));
-  header.put(m::DETALLE, req.item("item-14"));
-  header.put(m::NUM_2, req.item("item-15"));
-  header.put(m::NUMERO_244, req.item("item-16"));
-  header.put(m::DIGITO_280, req.item("item-17"));
-  header.put(m::NUMERO_281_5, req.item("item-18"));
-  header.put(m::TEXTO_286, req.item("item-19"));
-  header.put(m::FECHA_2, req.item("item-20"));
-  header.put(m::EXT_2, req.item("item-23"));
+  header.put(m::NIT, req.item("nit"));
+  header.put(m::REFERENCIA_50, req.item("reference"));
+  header.put(m::TIPO_DOC, req.item("document-type"));
+  header.put(m::DIGITO_170, req.item("digit-170"));
+  header.put(m::DETALLE, req.item("detail"));
+  header.put(m::NUM_2, req.item("number-203"));
+  header.put(m::NUMERO_244, req.item("number-244"));
+  header.put(m::DIGITO_280, req.item("digit-280"));
+  header.put(m::NUMERO_281_5, req.item("number-281"));
+  header.put(m::TEXTO_286, req.item("text-286"));
+  header.put(m::FECHA_2, req.item("date-296"));
+  header.put(m::EXT_2, req.item("extension-2280"));
   long long line_number = req.item_number("last-line");
 
   std::string answer;
@@ -85,14 +85,16 @@ void work(Request& req) {
 const Endpoint kStockMovementRecordSave{
     "stock-order-receipt-save",
     {kSessionKey, kCompanyDir, kPathPiece, {"article", 18}, {"lot", 9, true}, {"date", 8}, {"class", 3},
-     {"number", 6, true}, {"last-line", 3, true}, {"item-10", 10, true}, {"item-11", 50}, {"item-12", 6, true},
-     {"item-13", 1, true}, {"item-14", 30}, {"item-15", 10, true}, {"item-16", 6, true}, {"item-17", 1, true},
-     {"item-18", 5, true}, {"item-19", 10}, {"item-20", 8}, {"item-21", 4}, {"item-22", 3, true}, {"item-23", 6}},
+     {"number", 6, true}, {"last-line", 3, true}, {"nit", 10, true}, {"reference", 50}, {"document-type", 6, true},
+     {"digit-170", 1, true}, {"detail", 30}, {"number-203", 10, true}, {"number-244", 6, true}, {"digit-280", 1, true},
+     {"number-281", 5, true}, {"text-286", 10}, {"date-296", 8}, {"unused", 4}, {"unused", 3, true}, {"extension-2280", 6}},
     frames::current({.buffer = 100,
                      .session_text = "Sesion no valida!",
                      .create = ConfigCreate::WriteOnOutput,
                      .missing = missing::vali(missing::kUser, missing::kUsers)}),
-    work};
+    work,
+    {&rec::MOVIMIENTO_INVENT},
+    {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kStockMovementRecordSave)

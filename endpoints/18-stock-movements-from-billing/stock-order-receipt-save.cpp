@@ -187,7 +187,10 @@ const Endpoint kStockOrderReceiptSave{
     frames::current({.buffer = 100,
                      .create = ConfigCreate::WriteOnOutput,
                      .missing = missing::vali(missing::kUser, missing::kUsers)}),
-    work};
+    work,
+    {&rec::ARCHIVO_PRINTER, &rec::ARCHIVO_TRANSACC, &rec::MOVIMIENTO_INVENT, &rec::MAESTRO_ARTICULOS,
+     &rec::ARCHIVO_SALDOS},
+    {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kStockOrderReceiptSave)

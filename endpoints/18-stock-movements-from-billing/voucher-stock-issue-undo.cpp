@@ -9,8 +9,12 @@
 
 #include "frame/endpoint.h"
 #include "vouchers/voucher_file.h"
+#include "records/archivo-grupos.h"
+#include "records/archivo-saldos.h"
+#include "records/archivo-transacc.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
 #include "records/movimiento-invent.h"
 #include "routines/stock/stock-posting-old-d-item-day-settle.h"
 #include "routines/stock/stock-rules.h"
@@ -93,7 +97,10 @@ const Endpoint kVoucherStockIssueUndo{
     "voucher-stock-issue-undo",
     {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}},
     frames::current({.missing = missing::vali(), .all_slashes = true, .description_names = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_USUARIOS, &rec::FACTURA_SERVICIOS, &rec::MOVIMIENTO_INVENT, &rec::ARCHIVO_GRUPOS,
+     &rec::ARCHIVO_TRANSACC, &rec::ARCHIVO_SALDOS, &rec::MAESTRO_ARTICULOS},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kVoucherStockIssueUndo)

@@ -10,9 +10,15 @@
 // answered "KQ-1" with its message.
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
+#include "records/archivo-grupos.h"
+#include "records/archivo-saldos.h"
+#include "records/archivo-transacc.h"
+#include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "routines/stock/stock-rules.h"
 #include "routines/stock/voucher-stock-issue.h"
+#include "records/maestro-articulos.h"
+#include "records/movimiento-invent.h"
 
 namespace {
 using namespace ips;
@@ -62,7 +68,10 @@ const Endpoint kWrapper{
                      .missing = missing::kq2_identified(missing::kUsers),
                      .all_slashes = true,
                      .company_record = true}),
-    work};
+    work,
+    {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_USUARIOS, &rec::MOVIMIENTO_INVENT, &rec::ARCHIVO_SALDOS,
+     &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_GRUPOS, &rec::ARCHIVO_TRANSACC},
+    {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kWrapper)

@@ -8,6 +8,13 @@
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
 #include "routines/stock/voucher-stock-issue.h"
+#include "records/archivo-grupos.h"
+#include "records/archivo-saldos.h"
+#include "records/archivo-transacc.h"
+#include "records/archivo-usuarios.h"
+#include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
+#include "records/movimiento-invent.h"
 
 namespace {
 using namespace ips;
@@ -24,7 +31,10 @@ const Endpoint kVoucherStockIssue{
                      .create = ConfigCreate::WriteOnOutput,
                      .missing = missing::kq2_identified(missing::kUsers),
                      .all_slashes = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_USUARIOS, &rec::MOVIMIENTO_INVENT, &rec::ARCHIVO_SALDOS, &rec::MAESTRO_ARTICULOS,
+     &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_GRUPOS, &rec::ARCHIVO_TRANSACC},
+    {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kVoucherStockIssue)

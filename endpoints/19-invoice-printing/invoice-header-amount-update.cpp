@@ -53,7 +53,9 @@ const Endpoint kInvoiceHeaderAmountUpdate{
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}, {"percentage", 1024}, {"value", 1024},
      {"form", 1, true}},
     frames::kCompanyUpdatedKq2,
-    work};
+    work,
+    {&rec::ARCHIVO_NUMERACION},
+    {answers::kList}};
 
 }  // namespace
 

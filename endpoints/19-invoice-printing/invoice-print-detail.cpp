@@ -343,7 +343,11 @@ const Endpoint kInvoicePrintDetail{
                      .missing = missing::kq2_identified(missing::kUser),
                      .company_record = true,
                      .company_detail = "invoice-print-detail-USU"}),
-    work};
+    work,
+    {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ATC,
+     &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_TABLAS,
+     &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_TARIFAS, &rec::FACTURA_SERVICIOS},
+    {answers::kList}};
 
 }  // namespace
 }  // namespace ips::invoice_print

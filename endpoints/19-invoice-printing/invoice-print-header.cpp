@@ -584,7 +584,10 @@ const Endpoint kInvoicePrintHeader{
                     .empty_config_missing = true,
                     .company_record = true,
                     .description_names = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES,
+     &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_ZONAS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_TABLAS, &rec::FACTURA_SERVICIOS},
+    {answers::kList}};
 
 }  // namespace
 

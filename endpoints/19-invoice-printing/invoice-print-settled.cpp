@@ -24,15 +24,20 @@
 #include "frame/json.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-ciudad.h"
+#include "records/archivo-cups.h"
 #include "records/archivo-especialidad.h"
+#include "records/archivo-gr-ser.h"
+#include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
+#include "records/archivo-profesionales.h"
 #include "records/archivo-tablas.h"
 #include "records/archivo-tarifas.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
+#include "records/movimiento-diario.h"
 #include "records/regcont.h"
 #include "routines/postings/invoice-posting.h"
 #include "routines/billing/invoice-totals.h"
@@ -661,7 +666,12 @@ const Endpoint kInvoicePrintSettled{
                      .create = ConfigCreate::WriteOnOutput,
                      .missing = missing::kq2_identified(missing::kUser),
                      .company_record = true}),
-    work};
+    work,
+    {&rec::REGCONT, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::MAESTRO_ARTICULOS,
+     &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_ESPECIALIDAD,
+     &rec::ARCHIVO_USUARIOS, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_GR_SER,
+     &rec::ARCHIVO_PROFESIONALES, &rec::MOVIMIENTO_DIARIO},
+    {answers::kList}};
 
 }  // namespace
 

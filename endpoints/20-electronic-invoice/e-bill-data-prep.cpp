@@ -611,7 +611,13 @@ const Endpoint kEBillDataPrep{"e-bill-data-prep",
                               {kSessionKey, kCompanyDir, kPathPiece, {"mode", 1}, {"remittance", 6}, {"operator", 4},
                                {"invoice", 7}},
                               frames::current({.missing = missing::vali(), .company_record = true}),
-                              work};
+                              work,
+                              {&rec::REGCONT, &rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS,
+                               &rec::ARCHIVO_TARIFAS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,
+                               &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_ATC,
+                               &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TEMPORAL_FE,
+                               &rec::FACTURA_SERVICIOS},
+                              {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kEBillDataPrep)

@@ -33,8 +33,15 @@
 // The document's steps are in e-bill-document.h; the two builds differ by
 // the Build of their constant.
 #include "endpoints/20-electronic-invoice/e-bill-document.h"
+#include "records/archivo-ciudad.h"
+#include "records/archivo-especialidad.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-prefijos.h"
+#include "records/archivo-profesionales.h"
 #include "records/archivo-temporal-fe-items.h"
 #include "records/archivo-temporal-fe.h"
+#include "records/archivo-terceros.h"
 
 namespace {
 using namespace ips;
@@ -133,12 +140,20 @@ const Endpoint kEBillDocumentBuild{"e-bill-document-build",
                                     {"work-file", 100}, {"date-switch", 1}, {"request-date", 8},
                                     {"item-date-switch", 1}},
                                    frames::current({.missing = missing::vali(), .company_record = true}),
-                                   [](Request& req) { work(req, kPrepared); }};
+                                   [](Request& req) { work(req, kPrepared); },
+                                   {&rec::ARCHIVO_PREFIJOS, &rec::ARCHIVO_TEMPORAL_FE, &rec::ARCHIVO_ESPECIALIDAD,
+                                    &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES,
+                                    &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PACIENTES},
+                                   {answers::kList}};
 const Endpoint kEInvoiceDocumentBuild{"e-bill-document-build",
                                    {kSessionKey, kCompanyDir, kPathPiece, {"ignored", 4}, {"invoice", 7},
                                     {"work-file", 100}, {"date-switch", 1}, {"request-date", 8}},
                                    frames::kCompanyDescribed,
-                                   [](Request& req) { work(req, kItems); }};
+                                   [](Request& req) { work(req, kItems); },
+                                   {&rec::ARCHIVO_PREFIJOS, &rec::ARCHIVO_TEMPORAL_FE_ITEMS, &rec::ARCHIVO_ESPECIALIDAD,
+                                    &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES,
+                                    &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PACIENTES},
+                                   {answers::kList}};
 }  // namespace
 
 #ifdef EINVOICE_DOCUMENT_BUILD

@@ -99,7 +99,10 @@ const Endpoint kEBillPrintData{"e-bill-print-data",
                                {kSessionKey, kCompanyDir, kPathPiece, {"selection", 1}, {"dispatch", 6, true},
                                 {"first-month", 6}, {"last-month", 6}, {"invoice", 7}},
                                frames::kCompanyQuietCreatedKq2,
-                               work};
+                               work,
+                               {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_FIRMA, &rec::ARCHIVO_NUMERACION,
+                                &rec::ARCHIVO_ELECENVIOS},
+                               {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kEBillPrintData)

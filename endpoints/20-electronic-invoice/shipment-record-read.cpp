@@ -24,7 +24,9 @@ const Endpoint kShipmentRecordRead{"shipment-record-read",
                                    {kSessionKey, kCompanyDir, kPathPiece, {"remittance", 6, true}},
                                    frames::current({.missing = missing::vali(), .company_record = true,
                                                     .company_record_quiet = true}),
-                                   work};
+                                   work,
+                                   {&rec::ARCHIVO_ENVIOS},
+                                   {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kShipmentRecordRead)

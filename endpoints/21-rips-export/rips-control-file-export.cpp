@@ -31,6 +31,7 @@
 #include "vocabulary/fixed.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"
+#include "platform/common/settings.h"
 #include "records/archivo-copagos.h"
 #include "records/archivo-envios.h"
 #include "records/archivo-incons.h"
@@ -74,18 +75,6 @@ struct Adjustment {
   std::string concept_code;  // fixed concept code, blank: the concept's number
 };
 
-std::vector<std::string> pieces_of(std::string_view text, char separator) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at <= text.size()) {
-    size_t end = text.find(separator, at);
-    if (end == std::string_view::npos) end = text.size();
-    out.emplace_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return out;
-}
-
 // In the setting "~" stands for a blank.
 std::string blanks_of(std::string_view value) {
   std::string s(value);
@@ -97,38 +86,32 @@ LeadForm lead_form(std::string_view lead, std::string_view pairs) {
   return LeadForm{fit(blanks_of(lead), 2), blanks_of(pairs)};
 }
 
-// The row of the company's tax number: rows separated by ";", items by
-// ",": the tax number, then lead=XX, convert=PAIRS, variant=CODE:LEAD:PAIRS
-// ("*" for any other code), branch=PP:CODE ("*" for any other branch),
-// check-digit=S, concept=CC.
+// The row of the company's tax number in the setting, whose form the start
+// checked: lead=XX, convert=PAIRS, variant=CODE:LEAD:PAIRS ("*" for any
+// other code), branch=PP:CODE ("*" for any other branch), check-digit=S,
+// concept=CC.
 std::optional<Adjustment> company_adjustment(const Decimal& nit) {
-  const std::string setting = Request::setting("rips-company-adjustments", "");
-  for (const std::string& row : pieces_of(setting, ';')) {
-    std::vector<std::string> items = pieces_of(row, ',');
-    if (items.empty() || !listed_number(std::string(trim(items[0])), nit)) continue;
+  for (const settings::Row& row : *settings::rows("rips-company-adjustments")) {
+    if (!listed_number(row.number, nit)) continue;
     Adjustment a;
-    for (size_t i = 1; i < items.size(); ++i) {
-      const std::string item(trim(items[i]));
-      const size_t eq = item.find('=');
-      if (eq == std::string::npos) continue;
-      const std::string name = item.substr(0, eq), value = item.substr(eq + 1);
-      std::vector<std::string> parts = pieces_of(value, ':');
-      if (name == "lead") a.form.lead = fit(blanks_of(value), 2);
-      if (name == "convert") a.form.pairs = blanks_of(value);
-      if (name == "variant" && parts.size() == 3) {
-        if (parts[0] == "*")
-          a.variant_default = lead_form(parts[1], parts[2]);
+    for (const settings::RowItem& item : row.items) {
+      const std::vector<std::string>& part = item.parts;
+      if (item.name == "lead") a.form.lead = fit(blanks_of(part[0]), 2);
+      if (item.name == "convert") a.form.pairs = blanks_of(part[0]);
+      if (item.name == "variant") {
+        if (part[0] == "*")
+          a.variant_default = lead_form(part[1], part[2]);
         else
-          a.variants.emplace_back(fit(parts[0], 5), lead_form(parts[1], parts[2]));
+          a.variants.emplace_back(fit(part[0], 5), lead_form(part[1], part[2]));
       }
-      if (name == "branch" && parts.size() == 2) {
-        if (parts[0] == "*")
-          a.branch_default = fit(parts[1], 12);
+      if (item.name == "branch") {
+        if (part[0] == "*")
+          a.branch_default = fit(part[1], 12);
         else
-          a.branches.emplace_back(fit(parts[0], 2), fit(parts[1], 12));
+          a.branches.emplace_back(fit(part[0], 2), fit(part[1], 12));
       }
-      if (name == "check-digit") a.check_digit = value == "S";
-      if (name == "concept") a.concept_code = fit(value, 2);
+      if (item.name == "check-digit") a.check_digit = part[0] == "S";
+      if (item.name == "concept") a.concept_code = fit(part[0], 2);
     }
     return a;
   }
@@ -531,7 +514,12 @@ const Endpoint kRipsControlFileExport{"rips-control-file-export",
                                        {"posted-provider", 12}, {"unused", 1}, {"separator", 1}},
                                       frames::current({.missing = missing::kq2_identified(missing::kUsers),
                                                        .company_record = true}),
-                                      work};
+                                      work,
+                                      {&rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_INCONS, &rec::ARCHIVO_TRANS_TEMP,
+                                       &rec::ARCHIVO_COPAGOS, &rec::ARCHIVO_PLANO_TRANS, &rec::ARCHIVO_PLANO_AGRUP,
+                                       &rec::ARCHIVO_PLANO_COPA, &rec::ARCHIVO_PLANO_PROVIS,
+                                       &rec::ARCHIVO_PLANO_CONTROL, &rec::ARCHIVO_PACIENTES},
+                                      {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kRipsControlFileExport)

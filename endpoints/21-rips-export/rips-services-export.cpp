@@ -21,15 +21,38 @@
 #include "frame/json.h"
 #include "frame/setting_lists.h"
 #include "records/ajuste-trans-temp.h"
+#include "records/archivo-atc.h"
+#include "records/archivo-ciudad.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-droga-rips.h"
+#include "records/archivo-enfermedad.h"
+#include "records/archivo-equiv-pos.h"
 #include "records/archivo-hospitaliz.h"
+#include "records/archivo-incons.h"
+#include "records/archivo-lote-farm.h"
+#include "records/archivo-nacimientos.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
 #include "records/archivo-plano-rips.h"
+#include "records/archivo-pos.h"
+#include "records/archivo-profesionales.h"
+#include "records/archivo-tablas.h"
 #include "records/archivo-trans-temp.h"
 #include "records/archivo-usuarios.h"
+#include "records/evolucion-detallada.h"
+#include "records/evolucion-historia.h"
+#include "records/evolucion-odontologia.h"
+#include "records/factura-servicios.h"
+#include "records/historia-clinica.h"
+#include "records/historia-odontologia.h"
+#include "records/maestro-articulos.h"
+#include "records/negativo-temporal.h"
 #include "records/paciente-temporal.h"
 #include "routines/clinical-billing/remittance-consult-billing.h"
 #include "routines/rips/rips-export.h"
 #include "routines/rips/rips-lines.h"
 #include "routines/rips/rips-service-files-write.h"
+#include "records/regcont.h"
 
 namespace {
 using namespace ips;
@@ -325,7 +348,16 @@ const Endpoint kRipsServicesExport{
      {"unit-decimals", 1},
      {"separator", 1}},
     frames::current({.missing = missing::kq2_identified(missing::kUsers), .company_record = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_TRANS_TEMP, &rec::ARCHIVO_PLANO_CONSUL, &rec::ARCHIVO_PLANO_MEDIC, &rec::ARCHIVO_HOSPITALIZ,
+     &rec::PACIENTE_TEMPORAL, &rec::ARCHIVO_AJUSTE_TRANS, &rec::ARCHIVO_USUARIOS, &rec::FACTURA_SERVICIOS,
+     &rec::ARCHIVO_CUPS, &rec::ARCHIVO_NUMERACION, &rec::EVOLUCION_HISTORIA, &rec::EVOLUCION_DETALLADA,
+     &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_PACIENTES, &rec::HISTORIA_CLINICA, &rec::NEGATIVO_TEMPORAL,
+     &rec::REGCONT, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_POS, &rec::ARCHIVO_NACIMIENTOS,
+     &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_ENFERMEDAD, &rec::ARCHIVO_ATC, &rec::ARCHIVO_LOTE_FARM,
+     &rec::ARCHIVO_PLANO_PROCED, &rec::ARCHIVO_PLANO_URGEN, &rec::ARCHIVO_PLANO_SERVIC, &rec::ARCHIVO_INCONS,
+     &rec::ARCHIVO_DROGA_RIPS, &rec::ARCHIVO_EQUIV_POS, &rec::HISTORIA_ODONTOLOGIA, &rec::EVOLUCION_ODONTOLOGIA},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kRipsServicesExport)

@@ -368,7 +368,11 @@ const Endpoint kRipsTransactionsExport{"rips-transactions-export",
                                         {"amount-option", 1}},
                                        frames::current({.missing = missing::kq2_identified(missing::kUsers),
                                                         .company_record = true}),
-                                       work};
+                                       work,
+                                       {&rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TRANS_TEMP,
+                                        &rec::ARCHIVO_INCONS, &rec::ARCHIVO_COPAGOS, &rec::ARCHIVO_TERCEROS,
+                                        &rec::ARCHIVO_USUARIOS, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_CONT_CAP},
+                                       {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kRipsTransactionsExport)

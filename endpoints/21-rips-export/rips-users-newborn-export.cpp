@@ -513,7 +513,11 @@ const Endpoint kRipsUsersNewbornExport{
      {"minors", 1},
      {"separator", 1}},
     frames::current({.missing = missing::kq2_identified(missing::kUsers), .company_record = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_HOSPITALIZ, &rec::PACIENTE_TEMPORAL, &rec::ARCHIVO_NACIMIENTOS,
+     &rec::ARCHIVO_PLANO_NACIM, &rec::ARCHIVO_PLANO_HOSPIT, &rec::ARCHIVO_PLANO_PACIEN, &rec::ARCHIVO_USUARIOS,
+     &rec::ARCHIVO_NUMERACION},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kRipsUsersNewbornExport)

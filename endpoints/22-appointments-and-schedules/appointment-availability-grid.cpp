@@ -123,7 +123,9 @@ const Endpoint kAppointmentAvailabilityGrid{
                      .all_slashes = true,
                      .company_record = true,
                      .description_names = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_CITAS, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_HORARIO_PROF, &rec::ARCHIVO_HORARIOS_ESP_PROFE},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kAppointmentAvailabilityGrid)

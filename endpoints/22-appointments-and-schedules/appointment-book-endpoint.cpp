@@ -37,8 +37,10 @@
 #include "records/archivo-cups.h"
 #include "records/archivo-especialidad-cup.h"
 #include "records/archivo-horario-prof.h"
+#include "records/archivo-macro-inv.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-profesionales.h"
+#include "records/archivo-recomendacion.h"
 #include "records/archivo-tablas.h"
 #include "records/archivo-tarifas.h"
 #include "records/archivo-terceros.h"
@@ -84,8 +86,11 @@ const FieldMap kImageFirst{copy(c::LLAVE),     copy(c::LLAVE_ALT),  copy(c::ATIE
                            copy(c::TEL),       copy(c::TEL2),       copy(c::UNSERV),    copy(c::TIPOANES),
                            copy(c::DOBLE),     copy(c::OPER_ELAB),  copy(c::FECHA_ELAB)};
 // Items 40 to 47: eight one-character marks.
-const FieldMap kImageLast{copy(c::MARCA(415)), copy(c::MARCA(416)), copy(c::MARCA(417)), copy(c::MARCA_403),
-                          copy(c::MARCA(418)), copy(c::MARCA(419)), copy(c::MARCA_402), copy(c::MARCA(414))};
+// The marks, each named by its offset as the appointment record knows them.
+const FieldMap kImageLast{{c::MARCA(415), 0, Take::Copy, "mark-415"}, {c::MARCA(416), 0, Take::Copy, "mark-416"},
+                          {c::MARCA(417), 0, Take::Copy, "mark-417"}, {c::MARCA_403, 0, Take::Copy, "mark-403"},
+                          {c::MARCA(418), 0, Take::Copy, "mark-418"}, {c::MARCA(419), 0, Take::Copy, "mark-419"},
+                          {c::MARCA_402, 0, Take::Copy, "mark-402"},  {c::MARCA(414), 0, Take::Copy, "mark-414"}};
 constexpr size_t kImageFirstAt = 13, kImageLastAt = 39;
 
 std::vector<Item> items() {
@@ -682,7 +687,13 @@ const Endpoint kAppointmentBook{"appointment-book-endpoint", items(),
                                                  .missing = missing::vali(),
                                                  .all_slashes = true,
                                                  .description_names = true}),
-                                work};
+                                work,
+                                {&rec::ARCHIVO_CONT_CAP, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TARIFAS,
+                                 &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_MACRO_INV, &rec::ARCHIVO_PROFESIONALES,
+                                 &rec::EXTENSION_PROFESIONALES, &rec::ARCHIVO_HORARIO_PROF, &rec::ARCHIVO_CUPS,
+                                 &rec::ARCHIVO_CITAS, &rec::ARCHIVO_ESPEC_CUP, &rec::ARCHIVO_CITAUT,
+                                 &rec::ARCHIVO_RECOMENDACION, &rec::ARCHIVO_PACIENTES},
+                                {answers::kList, answers::page(frame_pages::kListPage)}};
 }  // namespace
 
 IPS_MODULE(kAppointmentBook)

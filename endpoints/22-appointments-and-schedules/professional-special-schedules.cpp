@@ -199,7 +199,10 @@ void work(Request& req) {
 
 const Endpoint kProfessionalSpecialSchedules{
     "professional-special-schedules", {kSessionKey, kCompanyDir, kPathPiece},
-    frames::kCompanyDescribed, work};
+    frames::kCompanyDescribed, work,
+    {&rec::ARCHIVO_HORARIOS_ESP_PROFE,
+     &rec::ARCHIVO_PROFESIONALES},
+    {answers::kList, answers::page(frame_pages::kListPage)}};
 }  // namespace
 
 IPS_MODULE(kProfessionalSpecialSchedules)

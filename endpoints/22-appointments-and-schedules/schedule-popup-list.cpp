@@ -46,7 +46,9 @@ const Endpoint kSchedulePopupList{
                      .create = ConfigCreate::WriteOnUpdate,
                      .create_sets_dot = true,
                      .missing = missing::kq2_identified()}),
-    work};
+    work,
+    {&rec::ARCHIVO_HORARIO_PROF},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kSchedulePopupList)

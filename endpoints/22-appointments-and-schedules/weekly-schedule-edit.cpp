@@ -71,7 +71,9 @@ const Endpoint kWeeklyScheduleEdit{
                      .create_sets_dot = true,
                      .missing = missing::vali(),
                      .all_slashes = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_HORARIO_PROF},
+    {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kWeeklyScheduleEdit)

@@ -8,6 +8,7 @@
 #include "frame/endpoint.h"
 #include "vocabulary/fixed.h"
 #include "records/archivo-profesionales.h"
+#include "records/archivo-restriccion.h"
 #include "records/archivo-terceros.h"
 #include "records/historia-clinica.h"
 #include "routines/common/con003-operator-name-lookup.h"
@@ -84,7 +85,9 @@ const Endpoint kClinicalHistoryFolios{
     "patient-change-history",
     {kSessionKey, kCompanyDir, kPathPiece, {"folio-key", 23}, {"operator", 4}},
     frames::kSessionEqualCompanyCreatedVali,
-    work};
+    work,
+    {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES, &rec::HISTORIA_CLINICA, &rec::ARCHIVO_RESTRICCION},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kClinicalHistoryFolios)

@@ -122,7 +122,10 @@ const Endpoint kImagingResultIntake{
                      .create = ConfigCreate::WriteOnOutput,
                      .missing = missing::vali(missing::kUsers),
                      .company_record = true}),
-    work};
+    work,
+    {&rec::RESULTADOS_RX, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PROFESIONALES,
+     &rec::FACTURA_SERVICIOS},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kImagingResultIntake)

@@ -98,7 +98,9 @@ const Endpoint kImagingResultPrint{
     "imaging-results-by-doctor",
     {kSessionKey, kCompanyDir, {"path-piece", 2}, {"unused", 4}, {"result", 40}},
     imaging::kListFrame,
-    work};
+    work,
+    {&rec::RESULTADOS_RX, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kImagingResultPrint)

@@ -96,7 +96,9 @@ const Endpoint kImagingResultRecord{
     "imaging-result-record",
     {kSessionKey, kCompanyDir, {"path-piece", 5}, {"unused", 4}, {"patient", 15}},
     imaging::kRecordFrame,
-    work};
+    work,
+    {&rec::RESULTADOS_RX},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kImagingResultRecord)

@@ -36,7 +36,7 @@ void work(Request& req) {
   File resultados(req, rec::RESULTADOS_RX, imaging::results_file_name(req));
   resultados.open_io();
   std::string key;
-  for (const char* part : {"nit", "branch", "class", "number", "group", "code", "article-class", "item"})
+  for (const char* part : {"nit", "branch", "class", "number", "group", "code", "article-class", "invoice-item"})
     key += req.item(part);
   resultados.rec.clear();
   if (!resultados.read_by_key(key)) req.fail("KQ-2", "Comprobante no Existe!", req.identifier());
@@ -86,7 +86,7 @@ const Endpoint kImagingResultTextUpdate{
      {"group", 2},
      {"code", 13},
      {"article-class", 2},
-     {"item", 2},
+     {"invoice-item", 2},
      {"radiologist", 10},
      {"registration", 10},
      {"radiologist-name", 30},
@@ -103,7 +103,9 @@ const Endpoint kImagingResultTextUpdate{
      {"plain-file", 60},
      {"operator", 4}},
     imaging::kRecordFrame,
-    work};
+    work,
+    {&rec::RESULTADOS_RX, &ARCHIVO_PLANO},
+    {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kImagingResultTextUpdate)

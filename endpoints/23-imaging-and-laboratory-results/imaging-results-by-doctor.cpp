@@ -90,7 +90,10 @@ const Endpoint kImagingResultsByDoctor{"imaging-results-by-doctor",
                                         {"number-from", 6},
                                         {"number-to", 6}},
                                        imaging::kListFrame,
-                                       work};
+                                       work,
+                                       {&rec::RESULTADOS_RX, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES_2528,
+                                        &rec::ARCHIVO_PROFESIONALES},
+                                       {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kImagingResultsByDoctor)

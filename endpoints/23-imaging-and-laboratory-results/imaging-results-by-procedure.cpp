@@ -65,7 +65,9 @@ const Endpoint kImagingResultsByProcedure{"imaging-results-by-procedure",
                                            {"procedure-1", 12},
                                            {"procedure-2", 12}},
                                           imaging::kListFrame,
-                                          work};
+                                          work,
+                                          {&rec::RESULTADOS_RX, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_TERCEROS},
+                                          {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kImagingResultsByProcedure)

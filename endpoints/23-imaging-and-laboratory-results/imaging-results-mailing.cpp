@@ -46,7 +46,9 @@ const Endpoint kImagingResultsMailing{
     "imaging-results-mailing",
     {kSessionKey, kCompanyDir, {"path-piece", 5}, {"option", 1}, {"date-from", 8}, {"date-to", 8}},
     imaging::kListFrame,
-    work};
+    work,
+    {&rec::RESULTADOS_RX},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kImagingResultsMailing)

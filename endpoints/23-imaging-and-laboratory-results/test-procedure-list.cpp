@@ -34,7 +34,9 @@ const Endpoint kTestProcedureList{"notifiable-disease-list", {kSessionKey, kComp
                                                    .missing = missing::kq2_identified(missing::kUsers),
                                                    .all_slashes = true,
                                                    .description_names = true}),
-                                  work};
+                                  work,
+                                  {&rec::RESULTADOS_LAB},
+                                  {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kTestProcedureList)

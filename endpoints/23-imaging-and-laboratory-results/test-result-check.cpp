@@ -31,7 +31,9 @@ const Endpoint kTestResultCheck{"test-result-check",
                                                  .missing = missing::kq2_identified(missing::kUsers),
                                                  .all_slashes = true,
                                                  .description_names = true}),
-                                work};
+                                work,
+                                {&rec::RESULTADOS_LAB},
+                                {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kTestResultCheck)

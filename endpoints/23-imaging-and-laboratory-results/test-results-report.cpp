@@ -194,7 +194,10 @@ const Endpoint kTestResultsReport{
                      .all_slashes = true,
                      .company_record = true,
                      .description_names = true}),
-    work};
+    work,
+    {&rec::RESULTADOS_LAB, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_CUPS,
+     &rec::ARCHIVO_COMPONENTES_LAB, &rec::FACTURA_SERVICIOS},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kTestResultsReport)

@@ -206,7 +206,9 @@ const Endpoint kTriageWaitingList{"triage-waiting-list",
                                                    .missing = missing::kq2_identified(missing::kUser),
                                                    .company_record = true,
                                                    .company_detail = "triage-waiting-list-USU"}),
-                                  work};
+                                  work,
+                                  {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_TRIAGE},
+                                  {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kTriageWaitingList)

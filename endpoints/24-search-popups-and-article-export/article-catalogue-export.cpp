@@ -24,6 +24,7 @@
 #include "records/archivo-localizacion.h"
 #include "records/archivo-prefijos.h"
 #include "records/archivo-printer.h"
+#include "records/archivo-saldos.h"
 #include "records/archivo-sesion.h"
 #include "records/archivo-uso.h"
 #include "records/archivo-usuarios.h"
@@ -172,9 +173,12 @@ FrameBuild frame() {
 }
 
 const Endpoint kArticleCatalogueExport{"article-catalogue-export",
-                                       {kSessionKey, {"company-dir", 21}, {"item-3", 2}, {"item-4", 33}, {"item-5", 4}},
+                                       {kSessionKey, {"company-dir", 21}, {"unused", 2}, {"unused", 33}, {"unused", 4}},
                                        frame(),
-                                       work};
+                                       work,
+                                       {&rec::ARCHIVO_PRINTER, &rec::ARCHIVO_PREFIJOS, &rec::ARCHIVO_SALDOS,
+                                        &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_USO, &rec::ARCHIVO_LOCALIZACION, &kJsonFile},
+                                       {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kArticleCatalogueExport)

@@ -24,6 +24,7 @@
 #include "frame/json.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-prefijos.h"
+#include "records/archivo-saldos.h"
 #include "records/archivo-uso.h"
 #include "records/archivo-usuarios.h"
 #include "records/maestro-articulos.h"
@@ -177,7 +178,10 @@ const Endpoint kArticleSearchPopup{"article-search-popup",
                                                    .frame_detail = "USUNET",
                                                    .company_detail = "USUARIOS",
                                                    .session_detail = "SESION"}),
-                                   work};
+                                   work,
+                                   {&rec::ARCHIVO_PREFIJOS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_USO,
+                                    &rec::ARCHIVO_SALDOS},
+                                   {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kArticleSearchPopup)

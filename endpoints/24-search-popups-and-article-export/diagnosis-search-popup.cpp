@@ -57,7 +57,9 @@ const Endpoint kDiagnosisSearchPopup{"diagnosis-search-popup",
                                      frames::newest({.session_equal = true,
                                                      .missing = missing::kq2_identified(missing::kUsers),
                                                      .company_record = true}),
-                                     work};
+                                     work,
+                                     {&rec::ARCHIVO_ENFERMEDAD},
+                                     {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kDiagnosisSearchPopup)

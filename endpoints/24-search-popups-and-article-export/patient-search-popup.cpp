@@ -73,7 +73,9 @@ const Endpoint kPatientSearchPopup{"patient-record-json",
                                                     .config_zero_test = true,
                                                     .company_record = true,
                                                     .company_required = true}),
-                                   work};
+                                   work,
+                                   {&rec::ARCHIVO_PACIENTES},
+                                   {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kPatientSearchPopup)

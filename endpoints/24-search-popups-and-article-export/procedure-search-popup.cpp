@@ -54,7 +54,9 @@ const Endpoint kProcedureSearchPopup{"procedure-search-popup",
                                                       .create = ConfigCreate::AnswerOnly,
                                                       .missing = missing::kq2_identified(missing::kUsers),
                                                       .config_zero_test = true}),
-                                     work};
+                                     work,
+                                     {&rec::ARCHIVO_CUPS},
+                                     {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kProcedureSearchPopup)

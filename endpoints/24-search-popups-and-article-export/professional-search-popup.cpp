@@ -104,7 +104,9 @@ const Endpoint kProfessionalSearchPopup{"professional-search-popup",
                                                          .missing = missing::kq2_identified(missing::kUsers),
                                                          .config_zero_test = true,
                                                          .company_record = true}),
-                                        work};
+                                        work,
+                                        {&rec::ARCHIVO_PROFESIONALES},
+                                        {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kProfessionalSearchPopup)

@@ -35,6 +35,7 @@
 #include "records/archivo-temporal-cuentas.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
+#include "records/regcont.h"
 
 namespace {
 using namespace ips;
@@ -368,7 +369,10 @@ const Endpoint kAccountAging{
                      .all_slashes = true,
                      .company_record = true,
                      .description_names = true}),
-    work};
+    work,
+    {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TEMPORAL_CUENTAS,
+     &rec::ARCHIVO_MAESTROS},
+    {answers::kList}};
 
 }  // namespace
 

@@ -20,10 +20,12 @@
 #include "endpoints/25-receivables-aging/aging.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
+#include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-temporal-compacta.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
+#include "records/regcont.h"
 
 namespace {
 using namespace ips;
@@ -124,7 +126,10 @@ const Endpoint kCompactAging{kIdentifier,
                                              .missing = missing::kq2_identified(missing::kUsers),
                                              .company_record = true,
                                              .description_names = true}),
-                            work};
+                            work,
+                            {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
+                             &rec::ARCHIVO_TEMPORAL_COMPACTA, &rec::ARCHIVO_MAESTROS},
+                            {answers::kList}};
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "endpoints/25-receivables-aging/aging.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
+#include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-temporal-entidad.h"
 #include "records/archivo-terceros.h"
@@ -160,7 +161,10 @@ const Endpoint kEntityAging{kIdentifier,
                                              .missing = missing::kq2_identified(missing::kUsers),
                                              .company_record = true,
                                              .description_names = true}),
-                            work};
+                            work,
+                            {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
+                             &rec::ARCHIVO_TEMPORAL_ENTIDAD, &rec::ARCHIVO_MAESTROS},
+                            {answers::kList}};
 
 }  // namespace
 

@@ -33,12 +33,15 @@
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "platform/common/setting_list.h"
+#include "records/archivo-costo.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-temporal-cartera.h"
+#include "records/archivo-temporal-vent.h"
 #include "records/archivo-temporal3-cartera.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
+#include "records/movimiento-diario.h"
 #include "records/regcont.h"
 #include "routines/postings/ser504c-journal-extract-by-account.h"
 
@@ -547,7 +550,11 @@ const Endpoint kJournalAging{
                      .description_names = true,
                      .company_detail = "receivables-aging-journal USU",
                      .session_detail = "receivables-aging-journal SES"}),
-    work};
+    work,
+    {&rec::REGCONT, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TEMPORAL_CARTERA,
+     &rec::ARCHIVO_TEMPORAL3_CARTERA, &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_USUARIOS, &rec::MOVIMIENTO_DIARIO,
+     &rec::ARCHIVO_COSTO, &rec::ARCHIVO_TEMPORAL_VENT},
+    {answers::kList}};
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-macro-glosa.h"
+#include "records/regcont.h"
 
 namespace {
 using namespace ips;
@@ -45,7 +46,9 @@ void work(Request& req) {
 
 const Endpoint kObjectionMacroList{"objection-macro-list", {kSessionKey, kCompanyDir, kPathPiece},
                                    frames::kCompanyDescribed,
-                                   work};
+                                   work,
+                                   {&rec::REGCONT, &rec::ARCHIVO_MACRO_GLOSA},
+                                   {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kObjectionMacroList)

@@ -12,6 +12,7 @@
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
 #include "records/archivo-macro-glosa.h"
+#include "records/regcont.h"
 
 namespace {
 using namespace ips;
@@ -56,7 +57,9 @@ const Endpoint kObjectionMacroSave{
     {kSessionKey, kCompanyDir, kPathPiece, {"action", 1}, {"code", 3}, {"description", 40}, {"operator", 4},
      {"date", 8}},
     frames::kCompanyDescribed,
-    work};
+    work,
+    {&rec::REGCONT, &rec::ARCHIVO_MACRO_GLOSA},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kObjectionMacroSave)

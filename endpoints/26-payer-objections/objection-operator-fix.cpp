@@ -104,7 +104,9 @@ constexpr FrameBuild fix_frame() {
 }
 
 const Endpoint kObjectionOperatorFix{"objection-operator-fix", {kSessionKey, kCompanyDir, kPathPiece}, fix_frame(),
-                                     work};
+                                     work,
+                                     {&rec::ARCHIVO_GLOSAS},
+                                     {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kObjectionOperatorFix)

@@ -10,6 +10,7 @@
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-motivos-glosa.h"
+#include "records/regcont.h"
 
 namespace {
 using namespace ips;
@@ -45,7 +46,9 @@ void work(Request& req) {
 
 const Endpoint kObjectionReasonList{"objection-reason-list", {kSessionKey, kCompanyDir, kPathPiece},
                                     frames::kCompanyDescribed,
-                                    work};
+                                    work,
+                                    {&rec::REGCONT, &rec::ARCHIVO_MOTIVOS_GLOSA},
+                                    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kObjectionReasonList)

@@ -52,7 +52,9 @@ const Endpoint kObjectionReasonSave{
     frames::current({.create = ConfigCreate::WriteOnOutput,
                      .missing = missing::vali(missing::kUser, missing::kUsers),
                      .description_names = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_MOTIVOS_GLOSA},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kObjectionReasonSave)

@@ -20,7 +20,11 @@
 #include "frame/endpoint.h"
 #include "vouchers/numbering.h"
 #include "records/archivo-glosas.h"
+#include "records/archivo-motivos-glosa.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-terceros.h"
 #include "records/detalle-glosas.h"
+#include "records/regcont.h"
 
 namespace {
 using namespace ips;
@@ -257,7 +261,10 @@ const Endpoint kObjectionRecordSave{
      {"fechadefin", 8}, {"levanta", 1}, {"fechalevanta", 8}, {"operlevanta", 4}, {"nroradic", 6},
      {"fecharadic", 8}, {"operradic", 4}, {"fechagrab", 8}, {"opercre", 4}, {"opermod", 4}, {"responsable", 10}},
     frames::kCompanyDescribed,
-    work};
+    work,
+    {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::DETALLE_GLOSAS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS,
+     &rec::ARCHIVO_MOTIVOS_GLOSA},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kObjectionRecordSave)

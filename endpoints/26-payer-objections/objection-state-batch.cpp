@@ -10,6 +10,8 @@
 // call that fails stops the walk: "KQ-2" with its return code and message.
 #include "frame/endpoint.h"
 #include "records/archivo-glosas.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-usuarios.h"
 #include "records/regcont.h"
 #include "routines/billing/objection-state-update.h"
 #include "vocabulary/dates.h"
@@ -60,7 +62,9 @@ void work(Request& req) {
 const Endpoint kObjectionStateBatch{
     "objection-response-letter", {kSessionKey, kCompanyDir, kPathPiece, {"run", 1}},
     frames::kCompanyDescribedAllSlashes,
-    work};
+    work,
+    {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_NUMERACION},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kObjectionStateBatch)

@@ -12,6 +12,7 @@
 #include "records/archivo-numeracion.h"
 #include "records/archivo-usuarios.h"
 #include "routines/billing/objection-state-update.h"
+#include "records/regcont.h"
 
 namespace {
 using namespace ips;
@@ -31,7 +32,11 @@ void work(Request& req) {
 
 const Endpoint kObjectionStateUpdate{
     "objection-state-update", {kSessionKey, kCompanyDir, kPathPiece, {"invoice", 7}},
-    frames::kCompanyDescribed, work};
+    frames::kCompanyDescribed, work,
+    {&rec::REGCONT,
+     &rec::ARCHIVO_GLOSAS,
+     &rec::ARCHIVO_NUMERACION},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kObjectionStateUpdate)

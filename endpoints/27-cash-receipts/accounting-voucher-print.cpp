@@ -314,7 +314,11 @@ const Endpoint kAccountingVoucherPrint{kIdentifier,
                                         {"voucher-number", 6, true}, {"prefix-1", 4}, {"prefix-2", 4},
                                         {"prefix-3", 4}},
                                        frames::kCompanyDescribedAllSlashes,
-                                       work};
+                                       work,
+                                       {&rec::ARCHIVO_CIUDAD, &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_TERCEROS,
+                                        &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PACIENTES,
+                                        &rec::FACTURA_SERVICIOS},
+                                       {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kAccountingVoucherPrint)

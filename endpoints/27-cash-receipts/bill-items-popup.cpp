@@ -91,7 +91,9 @@ void work(Request& req) {
 const Endpoint kBillItemsPopup{"bill-items-popup",
                                {kSessionKey, kCompanyDir, kPathPiece, {"invoice-account", 7}},
                                frames::current({.missing = missing::vali(), .description_names = true}),
-                               work};
+                               work,
+                               {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_CUPS, &rec::MAESTRO_ARTICULOS},
+                               {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kBillItemsPopup)

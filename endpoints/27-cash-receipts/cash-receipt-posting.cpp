@@ -37,6 +37,7 @@
 #include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
+#include "records/archivo-restriccion.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
@@ -768,7 +769,11 @@ const Endpoint kCashReceiptPosting{
                     .company_record = true,
                     .description_names = true,
                     .company_required = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_LOTES, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES,
+     &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_COSTO, &rec::ARCHIVO_RESTRICCION, &rec::FACTURA_SERVICIOS,
+     &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_CITAS, &rec::ARCHIVO_USUARIOS},
+    {answers::kList, answers::page(frame_pages::kListPage)}};
 
 }  // namespace
 

@@ -200,11 +200,11 @@ Record journal_line(Request& req) {
   j.put(mv::LOTE, req.item("lot"));
   j.put(mv::NRO_COMP, req.item("receipt-number"));
   j.put(mv::SECUENCIA, req.item("line-sequence"));
-  j.put(mv::COSTO, item(req, "item-16") + "  ");
-  j.put(mv::TIPO_DOC, req.item("item-29"));
+  j.put(mv::COSTO, item(req, "cost-centre") + "  ");
+  j.put(mv::TIPO_DOC, req.item("document-type"));
   j.set(mv::VALOR, kept_in(text_to_number(req.item("value-text")), 14, 2));
   j.put(mv::DETALLE, req.item("description"));
-  j.put(mv::FLUJO, req.item("item-21"));
+  j.put(mv::FLUJO, req.item("cash-flow"));
   j.put(mv::SUCURSAL, req.item("branch"));
   j.put(mv::OPERADOR, req.item("operator"));
   j.put(mv::FECHA_2201, req.date().substr(2, 6));
@@ -254,15 +254,18 @@ const Endpoint kCopaymentReceiptPosting{
     {kSessionKey, kCompanyDir, {"journal-folder", 9}, {"mode", 1}, {"voucher-key", 9}, {"closed-override", 1},
      {"receipt-date", 6}, {"lookup-account", 11}, {"lookup-cost-centre", 4}, {"lot", 2},
      {"receipt-number", 6, true}, {"operator", 4}, {"account", 11}, {"third-party", 10}, {"value-text", 16},
-     {"item-16", 2}, {"item-17", 1}, {"voucher-number", 6}, {"description", 50}, {"branch", 2},
-     {"item-21", 11}, {"voucher-class", 1}, {"line-sequence", 3}, {"item-24", 4}, {"item-25", 4},
-     {"item-26", 2}, {"settlement-account", 11}, {"voucher-file-flag", 1}, {"item-29", 6}},
+     {"cost-centre", 2}, {"unused", 1}, {"voucher-number", 6}, {"description", 50}, {"branch", 2},
+     {"cash-flow", 11}, {"voucher-class", 1}, {"line-sequence", 3}, {"unused", 4}, {"unused", 4},
+     {"unused", 2}, {"settlement-account", 11}, {"voucher-file-flag", 1}, {"document-type", 6}},
     frames::newest({.missing = missing::kq2_identified(missing::kUsers),
                     .config_zero_test = true,
                     .empty_config_missing = true,
                     .company_record = true,
                     .description_names = true}),
-    work};
+    work,
+    {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION,
+     &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_COSTO, &rec::MOVIMIENTO_DIARIO},
+    {answers::kList}};
 
 }  // namespace
 

@@ -35,10 +35,13 @@
 #include "records/archivo-pacientes.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
+#include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
 #include "routines/postings/invoice-header-post-update.h"
 #include "routines/budget/pre005x-budget-income-movement.h"
 #include "routines/postings/receipt-settlement.h"
+#include "records/movimiento-pre.h"
+#include "records/saldos-pre.h"
 
 namespace {
 using namespace ips;
@@ -352,7 +355,12 @@ const Endpoint kRiskBillReceiptPosting{kIdentifier,
                                         {"operator", 4}, {"voucher-number", 6, true}, {"voucher-date", 6, true},
                                         {"correspondence", 10}},
                                        frames::kCompanyDescribedAllSlashes,
-                                       work};
+                                       work,
+                                       {&rec::ARCHIVO_USUARIOS, &rec::MOVIMIENTO_PRE, &rec::SALDOS_PRE,
+                                        &rec::ARCHIVO_LOTES, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
+                                        &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_COSTO,
+                                        &rec::ARCHIVO_CORRESPON, &rec::MOVIMIENTO_DIARIO, &rec::FACTURA_SERVICIOS},
+                                       {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kRiskBillReceiptPosting)

@@ -196,13 +196,15 @@ void work(Request& req) {
 
 const Endpoint kBillHeaderUpdate{
     kIdentifier,
-    {kSessionKey, kCompanyDir, {"piece", 2}, {"unused", 4}, {"invoice", 7}, {"period-date", 6},
+    {kSessionKey, kCompanyDir, {"path-piece", 2}, {"unused", 4}, {"invoice", 7}, {"period-date", 6},
      {"nit", 10, true}, {"minimum-wage", 9, true}},
     frames::older_page_set({.buffer = 100,
                             .create = ConfigCreate::WriteOnOutput,
                             .missing = {"Va", "Kq", missing::kUsers, missing::kUsers, true},
                             .notice_width = 60}),
-    work};
+    work,
+    {&rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS},
+    {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kBillHeaderUpdate)

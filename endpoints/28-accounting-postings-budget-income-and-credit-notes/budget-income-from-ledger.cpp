@@ -531,7 +531,12 @@ const Endpoint kBudgetIncomeFromLedger{kIdentifier,
                                        {kSessionKey, kCompanyDir, kPathPiece, {"mode", 1}, {"day", 2}, {"lot", 2},
                                         {"operator-selector", 4}, {"operator", 4}, {"replace", 1}},
                                        frames::kCompanyDescribed,
-                                       work};
+                                       work,
+                                       {&rec::REGCONT, &rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO,
+                                        &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PLAN_PRE, &rec::ARCHIVO_MAESTROS,
+                                        &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_NUMERACION, &rec::INCONS,
+                                        &rec::MOVIMIENTO_PRE},
+                                       {answers::kList, answers::page(frame_pages::kListPage)}};
 }  // namespace
 
 IPS_MODULE(kBudgetIncomeFromLedger)

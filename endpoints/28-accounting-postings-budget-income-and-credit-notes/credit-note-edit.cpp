@@ -252,7 +252,9 @@ const Endpoint kCreditNoteEdit{kIdentifier,
                                 {"created-by", 4}, {"created-on", 8}, {"modified-by", 4}, {"modified-on", 8},
                                 {"action", 1}, {"selector", 1, true}},
                                frames::kCompanyDescribed,
-                               work};
+                               work,
+                               {&rec::ARCHIVO_GRUPOS, &rec::MAESTRO_ARTICULOS, &rec::NOTA_CREDITO},
+                               {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kCreditNoteEdit)

@@ -100,7 +100,9 @@ const Endpoint kCreditNoteList{kIdentifier,
                                frames::current({.create = ConfigCreate::WriteOnUpdate,
                                                 .missing = missing::kq2_identified(),
                                                 .company_record = true}),
-                               work};
+                               work,
+                               {&rec::NOTA_CREDITO, &rec::ARCHIVO_TERCEROS},
+                               {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kCreditNoteList)

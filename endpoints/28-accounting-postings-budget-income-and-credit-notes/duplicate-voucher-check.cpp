@@ -9,6 +9,7 @@
 
 #include "frame/endpoint.h"
 #include "frame/work_names.h"
+#include "records/archivo-plano-log.h"
 #include "records/archivo-temporal-duplicados.h"
 #include "records/factura-servicios.h"
 #include "routines/common/log-text-line-append.h"
@@ -92,7 +93,10 @@ const Endpoint kDuplicateVoucherCheck{kIdentifier,
                                       frames::newest({.missing = missing::kq2_identified(missing::kUsers),
                                                       .config_zero_test = true,
                                                       .description_names = true}),
-                                      work};
+                                      work,
+                                      {&rec::ARCHIVO_TEMPORAL_DUPLICADOS, &rec::FACTURA_SERVICIOS,
+                                       &rec::ARCHIVO_PLANO_LOG},
+                                      {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kDuplicateVoucherCheck)

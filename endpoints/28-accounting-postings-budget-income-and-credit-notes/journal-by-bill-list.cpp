@@ -7,6 +7,7 @@
 
 #include "frame/endpoint.h"
 #include "frame/json.h"
+#include "records/archivo-numeracion.h"
 #include "records/archivo-usuarios.h"
 #include "records/movimiento-diario.h"
 #include "routines/postings/invoice-header-post-update.h"
@@ -101,7 +102,9 @@ void work(Request& req) {
 const Endpoint kJournalByBillList{kIdentifier,
                                   {kSessionKey, kCompanyDir, kPathPiece, {"first-date", 6}, {"last-date", 6}},
                                   frames::kCompanyDescribed,
-                                  work};
+                                  work,
+                                  {&rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_NUMERACION},
+                                  {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kJournalByBillList)

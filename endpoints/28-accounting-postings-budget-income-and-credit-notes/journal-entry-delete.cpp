@@ -71,7 +71,9 @@ constexpr FrameBuild frame() {
 const Endpoint kJournalEntryDelete{kIdentifier,
                                    {kSessionKey, {"company-dir", 21}, {"ignored", 2}, {"invoice", 7}},
                                    frame(),
-                                   work};
+                                   work,
+                                   {&rec::MOVIMIENTO_DIARIO},
+                                   {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kJournalEntryDelete)

@@ -74,7 +74,9 @@ constexpr FrameBuild frame() {
 const Endpoint kLastVoucherNumber{kIdentifier,
                                   {kSessionKey, kCompanyDir, {"journal-folder", 5}, {"lot", 2}},
                                   frame(),
-                                  work};
+                                  work,
+                                  {&rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO},
+                                  {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kLastVoucherNumber)

@@ -327,7 +327,10 @@ const Endpoint kRemittanceEditor{kIdentifier,
                                   {"invoice", 7},
                                   {"operator", 4}},
                                  frames::kCompanyQuietCreatedKq2,
-                                 work};
+                                 work,
+                                 {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_ENTIDADES,
+                                  &rec::ARCHIVO_NUMERACION},
+                                 {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kRemittanceEditor)
@@ -346,7 +349,9 @@ const Endpoint kRemittanceInvoiceAssign{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"nro", 6}, {"existence", 1}, {"operation", 1}, {"invoice", 7}},
     frames::kCompanyQuietCreatedKq2,
-    work};
+    work,
+    {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_NUMERACION},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kRemittanceInvoiceAssign)

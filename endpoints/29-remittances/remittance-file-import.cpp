@@ -101,7 +101,9 @@ const Endpoint kRemittanceFileImport{"remittance-file-import",
                                      frames::current({.create = ConfigCreate::WriteOnOutput,
                                                       .missing = missing::kq2(missing::kUsers),
                                                       .company_record = true}),
-                                     work};
+                                     work,
+                                     {&kKeyFile, &rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_NUMERACION},
+                                     {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kRemittanceFileImport)

@@ -42,7 +42,9 @@ const Endpoint kRemittanceInvoiceList{"remittance-invoice-list",
                                        {"service", 2},
                                        {"nro", 6, true}},
                                       frames::kCompanyQuietCreatedKq2,
-                                      work};
+                                      work,
+                                      {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ENVIOS},
+                                      {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kRemittanceInvoiceList)

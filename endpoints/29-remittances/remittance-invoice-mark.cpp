@@ -70,7 +70,9 @@ const Endpoint kRemittanceInvoiceMark{kIdentifier,
                                                        .missing = missing::vali(missing::kUser, missing::kUsers),
                                                        .company_record = true,
                                                        .company_record_quiet = true}),
-                                      work};
+                                      work,
+                                      {&rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_NUMERACION},
+                                      {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kRemittanceInvoiceMark)

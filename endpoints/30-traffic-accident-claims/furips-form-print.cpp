@@ -445,7 +445,12 @@ const Endpoint kFuripsFormPrint{kIdentifier,
                                 {kSessionKey, kCompanyDir, kPathPiece, {"mode", 1}, {"claim", 7}},
                                 frames::current({.create = ConfigCreate::WriteOnOutput,
                                                  .missing = missing::kq2_identified(missing::kUser)}),
-                                work};
+                                work,
+                                {&rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION,
+                                 &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_FURIPS, &rec::ARCHIVO_PROFESIONALES,
+                                 &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_CARROS, &rec::ARCHIVO_COD_IPS,
+                                 &rec::ARCHIVO_ENFERMEDAD},
+                                {answers::kList}};
 
 }  // namespace
 

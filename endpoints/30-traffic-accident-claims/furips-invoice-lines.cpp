@@ -81,7 +81,9 @@ const Endpoint kFuripsInvoiceLines{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}},
     frames::newest({.missing = missing::kq2_identified(missing::kUsers), .company_record = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS},
+    {answers::kList}};
 
 }  // namespace
 

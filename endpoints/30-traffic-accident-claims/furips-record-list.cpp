@@ -56,7 +56,9 @@ const Endpoint kFuripsRecordList{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece},
     frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = missing::kq2_identified(missing::kUser)}),
-    work};
+    work,
+    {&rec::ARCHIVO_FURIPS},
+    {answers::kList}};
 
 }  // namespace
 

@@ -105,7 +105,9 @@ const Endpoint kFuripsRecordSave{kIdentifier, request_items(),
                                                   .missing = missing::kq2_identified(missing::kUser),
                                                   .company_record = true,
                                                   .company_record_quiet = true}),
-                                 work};
+                                 work,
+                                 {&rec::ARCHIVO_FURIPS},
+                                 {answers::kList}};
 
 }  // namespace
 

@@ -63,7 +63,9 @@ void work(Request& req) {
 const Endpoint kFuripsSelectionList{kIdentifier,
                                     {kSessionKey, kCompanyDir, kPathPiece, {"patient", 15}},
                                     frames::kCompanyUpdatedKq2,
-                                    work};
+                                    work,
+                                    {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_FURIPS},
+                                    {answers::kList}};
 
 }  // namespace
 

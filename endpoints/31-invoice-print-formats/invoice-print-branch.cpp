@@ -18,6 +18,7 @@
 #include "records/archivo-pacientes.h"
 #include "records/archivo-profesionales.h"
 #include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
@@ -316,7 +317,12 @@ const Endpoint kInvoicePrintBranch{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}, {"drug-summary", 1}, {"drug-identity", 1},
      {"drug-date", 1}, {"date-floor", 1}},
-    print_road::kPrintFrame, work};
+    print_road::kPrintFrame, work,
+                             {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS,
+                              &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES,
+                              &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
+                              &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_PROFESIONALES, &rec::FACTURA_SERVICIOS},
+                             {answers::kList}};
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
 #include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
@@ -302,7 +303,11 @@ void work(Request& req) {
 const Endpoint kInvoicePrintContract{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}, {"contract-flag", 1}},
-    print_road::kPrintFrame, work};
+    print_road::kPrintFrame, work,
+                             {&rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES,
+                              &rec::ARCHIVO_NUMERACION, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,
+                              &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_GR_SER, &rec::FACTURA_SERVICIOS},
+                             {answers::kList}};
 
 }  // namespace
 

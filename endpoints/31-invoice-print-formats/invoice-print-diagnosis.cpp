@@ -6,7 +6,17 @@
 #include "endpoints/31-invoice-print-formats/detailed-print.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-gr-ser.h"
+#include "records/archivo-lote-farm.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
 #include "records/archivo-profesionales.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
+#include "records/archivo-terceros.h"
+#include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
 
 namespace {
 using namespace ips;
@@ -72,7 +82,12 @@ void work(Request& req) {
 const Endpoint kInvoicePrintDiagnosis{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}},
-    print_road::kPrintFrame, work};
+    print_road::kPrintFrame, work,
+                             {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS,
+                              &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES,
+                              &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
+                              &rec::ARCHIVO_PROFESIONALES, &rec::FACTURA_SERVICIOS},
+                             {answers::kList}};
 
 }  // namespace
 

@@ -11,9 +11,13 @@
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-gr-ser.h"
 #include "records/archivo-lote-farm.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
@@ -234,7 +238,11 @@ const Endpoint kInvoicePrintDrugLots{
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}, {"drug-summary", 1}, {"drug-period-date", 1},
      {"drug-date", 1}, {"early-date", 1}},
     frames::kCompanyUpdatedKq2,
-    work};
+    work,
+    {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,
+     &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
+     &rec::FACTURA_SERVICIOS},
+    {answers::kList}};
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
@@ -306,7 +307,11 @@ const Endpoint kInvoicePrintByConcept{
      {"tariff-description-option", 1},
      {"specialty-tag-option", 1}},
     frames::kCompanyUpdatedKq2,
-    work};
+    work,
+    {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ATC,
+     &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_GR_SER,
+     &rec::ARCHIVO_TARIFAS, &rec::FACTURA_SERVICIOS},
+    {answers::kList}};
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
 #include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
@@ -117,7 +118,12 @@ void work(Request& req) {
 const Endpoint kInvoicePrintCapitation{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}},
-    print_road::kPrintFrame, work};
+    print_road::kPrintFrame, work,
+                             {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS,
+                              &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES,
+                              &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
+                              &rec::FACTURA_SERVICIOS},
+                             {answers::kList}};
 
 }  // namespace
 

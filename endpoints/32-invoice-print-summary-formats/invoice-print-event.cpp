@@ -13,6 +13,7 @@
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
@@ -364,7 +365,13 @@ const Endpoint kInvoicePrintEvent{kIdentifier,
                                    {"month-order", 1},
                                    {"drug-summary", 1},
                                    {"service-date", 1}},
-                                  print_road::kPrintFrame, work};
+                                  print_road::kPrintFrame, work,
+                                  {&rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TERCEROS,
+                                   &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_NUMERACION,
+                                   &rec::ARCHIVO_PACIENTES, &rec::MAESTRO_ARTICULOS,
+                                   &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_GR_CAP,
+                                   &rec::ARCHIVO_CIUDAD, &rec::FACTURA_SERVICIOS},
+                                  {answers::kList}};
 
 }  // namespace
 

@@ -12,6 +12,8 @@
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
+#include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 
@@ -153,7 +155,11 @@ const Endpoint kInvoicePrintMedication{
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}},
     frames::newest({.missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true,
                     .empty_config_missing = true, .company_record = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,
+     &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
+     &rec::FACTURA_SERVICIOS},
+    {answers::kList}};
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "records/archivo-pacientes.h"
 #include "records/archivo-saldos.h"
 #include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-uso.h"
 #include "records/factura-servicios.h"
@@ -392,7 +393,12 @@ const Endpoint kInvoicePrintSigned{kIdentifier,
                                                    .config_zero_test = true,
                                                    .company_record = true,
                                                    .description_names = true}),
-                                   work};
+                                   work,
+                                   {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TABLAS,
+                                    &rec::ARCHIVO_TERCEROS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_TARIFAS,
+                                    &rec::ARCHIVO_USO, &rec::ARCHIVO_SALDOS, &rec::FACTURA_SERVICIOS,
+                                    &rec::ARCHIVO_FIRMA1},
+                                   {answers::kList}};
 
 }  // namespace
 

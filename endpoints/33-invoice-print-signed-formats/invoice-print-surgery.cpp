@@ -10,6 +10,7 @@
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
@@ -233,7 +234,10 @@ void work(Request& req) {
 const Endpoint kInvoicePrintSurgery{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}, {"patient-filter", 15}},
-    print_road::kPrintFrame, work};
+    print_road::kPrintFrame, work,
+                             {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::MAESTRO_ARTICULOS,
+                              &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::REGCONT, &rec::FACTURA_SERVICIOS},
+                             {answers::kList}};
 
 }  // namespace
 

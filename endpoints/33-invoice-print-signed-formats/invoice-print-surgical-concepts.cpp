@@ -373,7 +373,11 @@ void work(Request& req) {
 const Endpoint kInvoicePrintSurgicalConcepts{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}, {"per-patient-option", 1}, {"operator-code", 4}},
-    print_road::kPrintFrame, work};
+    print_road::kPrintFrame, work,
+                             {&rec::ARCHIVO_TEMPORAL_CQ, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES,
+                              &rec::ARCHIVO_NUMERACION, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,
+                              &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::FACTURA_SERVICIOS},
+                             {answers::kList}};
 
 }  // namespace
 

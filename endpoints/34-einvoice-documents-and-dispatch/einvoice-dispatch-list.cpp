@@ -96,7 +96,9 @@ const Endpoint kDispatchList{"einvoice-dispatch",
                                               .missing = missing::kq2(missing::kUsers),
                                               .company_record = true,
                                               .company_required = true}),
-                             work};
+                             work,
+                             {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_ELECENVIOS},
+                             {answers::kList}};
 
 }  // namespace
 

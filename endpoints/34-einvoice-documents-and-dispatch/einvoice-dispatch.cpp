@@ -31,12 +31,23 @@
 #include "frame/json.h"
 #include "vouchers/numbering.h"
 #include "frame/setting_lists.h"
+#include "records/archivo-atc.h"
+#include "records/archivo-cups.h"
 #include "records/archivo-elecenvios.h"
 #include "records/archivo-entidades.h"
 #include "records/archivo-envios.h"
+#include "records/archivo-gr-ser.h"
+#include "records/archivo-lote-farm.h"
 #include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
+#include "records/archivo-temporal-fe.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
+#include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
+#include "records/regcont.h"
 #ifdef EINVOICE_DISPATCH_EARLY_BUILD
 #include "routines/billing/e-bill-data-prep.h"
 #endif
@@ -334,7 +345,13 @@ const Endpoint kDispatch{kIdentifier,
                          frames::current({.create = ConfigCreate::AnswerOnly,
                                           .missing = missing::kq2(missing::kUsers),
                                           .company_record = true}),
-                         work};
+                         work,
+                         {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ENVIOS,
+                          &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_ELECENVIOS, &rec::ARCHIVO_USUARIOS, &rec::REGCONT,
+                          &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::MAESTRO_ARTICULOS,
+                          &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_ATC,
+                          &rec::ARCHIVO_TEMPORAL_FE, &rec::FACTURA_SERVICIOS},
+                         {answers::kList}};
 #else
 const Endpoint kDispatch{kIdentifier,
                          {kSessionKey, kCompanyDir, kPathPiece, {"job", 1}, {"shown", 6}, {"number", 6}, {"new", 1},
@@ -343,7 +360,10 @@ const Endpoint kDispatch{kIdentifier,
                           {"sheets", 6, true}, {"mini", 1}, {"soat", 1}, {"text", 100}, {"invoice", 7},
                           {"date-limit", 8, true}},
                          frames::kCompanyQuietCreatedKq2,
-                         work};
+                         work,
+                         {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ENVIOS,
+                          &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_ELECENVIOS},
+                         {answers::kList}};
 #endif
 
 }  // namespace

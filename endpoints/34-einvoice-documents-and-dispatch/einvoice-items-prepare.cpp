@@ -455,7 +455,12 @@ const Endpoint kItemsPrepare{"e-bill-data-prep",
                                              .config_zero_test = true,
                                              .company_record = true,
                                              .description_names = true}),
-                             work};
+                             work,
+                             {&rec::ARCHIVO_TEMPORAL_FE_ITEMS, &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS,
+                              &rec::ARCHIVO_TARIFAS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,
+                              &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_ATC,
+                              &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS},
+                             {answers::kList}};
 
 }  // namespace
 

@@ -30,6 +30,7 @@
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
 #include "routines/billing/patient-prior-invoices-nu-patient-payments.h"
+#include "records/factura-servicios.h"
 
 namespace {
 using namespace ips;
@@ -250,7 +251,11 @@ const Endpoint kStatusList{kIdentifier,
                                             .company_record = true,
                                             .description_names = true,
                                             .company_required = true}),
-                           work};
+                           work,
+                           {&rec::ARCHIVO_TEMPORAL_ESTADO_FE, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION,
+                            &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_ELECENVIOS,
+                            &rec::ARCHIVO_USUARIOS, &rec::FACTURA_SERVICIOS},
+                           {answers::kList}};
 
 }  // namespace
 

@@ -31,6 +31,7 @@
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
 #include "records/movimiento-diario.h"
+#include "records/regcont.h"
 
 namespace ips {
 namespace {
@@ -200,7 +201,10 @@ const Endpoint kFilingJournalPosting{"filing-journal-posting",
                                                       .missing = missing::vali(),
                                                       .company_record = true,
                                                       .company_required = true}),
-                                     filing_journal_posting};
+                                     filing_journal_posting,
+                                     {&rec::REGCONT, &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_NUMERACION,
+                                      &rec::ARCHIVO_TERCEROS},
+                                     {answers::kList}};
 
 }  // namespace ips
 

@@ -14,7 +14,21 @@
 #include "endpoints/35-batch-invoice-accounting-posting/batch-posting.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-especialidad.h"
+#include "records/archivo-gr-ser.h"
+#include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
+#include "records/archivo-profesionales.h"
+#include "records/archivo-restriccion.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
+#include "records/archivo-terceros.h"
+#include "records/archivo-usuarios.h"
+#include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
+#include "records/movimiento-diario.h"
+#include "records/regcont.h"
 
 namespace ips {
 namespace {
@@ -83,7 +97,12 @@ const Endpoint kInvoicePostingBatch{
                      .company_detail = "FDUSU",
                      .session_detail = "SESION",
                      .company_required = true}),
-    invoice_posting_batch};
+    invoice_posting_batch,
+    {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_MAESTROS,
+     &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_GR_SER,
+     &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_TARIFAS, &rec::MOVIMIENTO_DIARIO,
+     &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_RESTRICCION},
+    {answers::kList}};
 
 }  // namespace ips
 

@@ -17,8 +17,20 @@
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "frame/setting_lists.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-especialidad.h"
+#include "records/archivo-gr-ser.h"
+#include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
+#include "records/archivo-profesionales.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
+#include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
+#include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
+#include "records/movimiento-diario.h"
+#include "records/regcont.h"
 
 namespace ips {
 namespace {
@@ -101,7 +113,13 @@ const Endpoint kInvoicePostingContab{"invoice-posting-contab",
                                                       .missing = missing::kq2(),
                                                       .company_record = true,
                                                       .company_required = true}),
-                                     invoice_posting_contab};
+                                     invoice_posting_contab,
+                                     {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_USUARIOS, &rec::REGCONT,
+                                      &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_CUPS,
+                                      &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_ESPECIALIDAD,
+                                      &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_TARIFAS,
+                                      &rec::MOVIMIENTO_DIARIO, &rec::FACTURA_SERVICIOS},
+                                     {answers::kList}};
 
 }  // namespace ips
 

@@ -13,7 +13,25 @@
 #include "endpoints/36-batch-voucher-reprocessing/routine_calls.h"
 #include "frame/endpoint.h"
 #include "frame/shared_lock.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-especialidad.h"
+#include "records/archivo-gr-ser.h"
 #include "records/archivo-grupos.h"
+#include "records/archivo-maestros.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-profesionales.h"
+#include "records/archivo-saldos.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
+#include "records/archivo-terceros.h"
+#include "records/archivo-transacc.h"
+#include "records/archivo-usuarios.h"
+#include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
+#include "records/movimiento-diario.h"
+#include "records/movimiento-invent.h"
+#include "records/regcont.h"
 
 namespace {
 using namespace ips;
@@ -83,14 +101,22 @@ const Endpoint kBatchVoucherReconsolidation{"batch-voucher-reconsolidation",
                                              {"initial-date", 8},
                                              {"final-date", 8},
                                              {"group", 2},
-                                             {"tail-piece", 4}},
+                                             {"unused", 4}},
                                             frames::current({.buffer = 100,
                                                              .create = ConfigCreate::WriteOnUpdate,
                                                              .create_sets_dot = true,
                                                              .missing = missing::kq2(),
                                                              .all_slashes = true,
                                                              .company_record = true}),
-                                            work};
+                                            work,
+                                            {&rec::ARCHIVO_GRUPOS, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_USUARIOS,
+                                             &rec::REGCONT, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_TABLAS,
+                                             &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GR_SER,
+                                             &rec::ARCHIVO_CUPS, &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_PACIENTES,
+                                             &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PROFESIONALES,
+                                             &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_MAESTROS, &rec::MOVIMIENTO_INVENT,
+                                             &rec::ARCHIVO_SALDOS, &rec::ARCHIVO_TRANSACC},
+                                            {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kBatchVoucherReconsolidation)

@@ -18,14 +18,16 @@ void work(Request& req) {
 }
 
 const Endpoint kItemGroupLookup{"item-group-lookup",
-                                {kSessionKey, kCompanyDir, {"piece", 2}, {"group", 3}, {"tail-piece", 4}},
+                                {kSessionKey, kCompanyDir, {"path-piece", 2}, {"group", 3}, {"unused", 4}},
                                 frames::current({.buffer = 100,
                                                  .create = ConfigCreate::WriteOnUpdate,
                                                  .create_sets_dot = true,
                                                  .missing = missing::vali(),
                                                  .all_slashes = true,
                                                  .description_names = true}),
-                                work};
+                                work,
+                                {&rec::ARCHIVO_GRUPOS},
+                                {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kItemGroupLookup)

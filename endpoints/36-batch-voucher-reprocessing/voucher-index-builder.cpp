@@ -124,7 +124,7 @@ void work(Request& req) {
 const Endpoint kVoucherIndexBuilder{"voucher-index-builder",
                                     {kSessionKey,
                                      kCompanyDir,
-                                     {"piece", 2},
+                                     {"path-piece", 2},
                                      {"prefix", 1},
                                      {"initial-date", 8},
                                      {"final-date", 8},
@@ -135,7 +135,9 @@ const Endpoint kVoucherIndexBuilder{"voucher-index-builder",
                                                              .missing = missing::vali(),
                                                              .all_slashes = true,
                                                              .company_record = true}),
-                                    work};
+                                    work,
+                                    {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_INDICE},
+                                    {answers::kFrameworksRecord}};
 }  // namespace
 
 IPS_MODULE(kVoucherIndexBuilder)

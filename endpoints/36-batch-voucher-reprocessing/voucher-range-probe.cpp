@@ -46,9 +46,11 @@ constexpr FrameBuild probe_frame() {
 }
 
 const Endpoint kVoucherRangeProbe{kIdentifier,
-                                  {kSessionKey, kCompanyDir, {"piece", 2}, {"from-date", 8}, {"tail-piece", 4}},
+                                  {kSessionKey, kCompanyDir, {"path-piece", 2}, {"from-date", 8}, {"unused", 4}},
                                   probe_frame(),
-                                  work};
+                                  work,
+                                  {&rec::FACTURA_SERVICIOS},
+                                  {answers::kFrameworksRecord}};
 }  // namespace
 
 IPS_MODULE(kVoucherRangeProbe)

@@ -15,7 +15,11 @@
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "vouchers/numbering.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-numeracion.h"
 #include "records/archivo-paquete-integral.h"
+#include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
 #include "records/regcont.h"
 
 namespace ips::care_package {
@@ -270,7 +274,10 @@ const Endpoint kCarePackageMaintenance{
                     .config_zero_test = true,
                     .company_record = true,
                     .description_names = true}),
-    work};
+    work,
+    {&rec::REGCONT, &rec::ARCHIVO_PAQUETE_INTEGRAL, &rec::ARCHIVO_NUMERACION, &rec::MAESTRO_ARTICULOS,
+     &rec::ARCHIVO_CUPS, &rec::FACTURA_SERVICIOS},
+    {answers::kList}};
 
 }  // namespace
 }  // namespace ips::care_package

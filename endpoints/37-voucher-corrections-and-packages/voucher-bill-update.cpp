@@ -79,7 +79,9 @@ const Endpoint kVoucherBillUpdate{kIdentifier,
                                   frames::current({.session_equal = true,
                                                    .create = ConfigCreate::WriteOnOutput,
                                                    .missing = missing::vali(missing::kUsers)}),
-                                  work};
+                                  work,
+                                  {&rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS},
+                                  {answers::record_on(frame_pages::kErrorPage)}};
 
 }  // namespace
 

@@ -115,7 +115,9 @@ const Endpoint kVoucherFieldCorrection{
                      .missing = missing::kq2_identified(missing::kUser),
                      .company_record = true,
                      .company_record_quiet = true}),
-    work};
+    work,
+    {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TARIFAS},
+    {answers::kList}};
 
 }  // namespace
 

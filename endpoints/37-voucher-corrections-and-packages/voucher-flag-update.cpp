@@ -27,7 +27,9 @@ void work(Request& req) {
 const Endpoint kVoucherFlagUpdate{kIdentifier,
                                   {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}},
                                   frames::kNewestCheckedCompany,
-                                  work};
+                                  work,
+                                  {&rec::FACTURA_SERVICIOS},
+                                  {answers::record_on(frame_pages::kErrorPage)}};
 
 }  // namespace
 

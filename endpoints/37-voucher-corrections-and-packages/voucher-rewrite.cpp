@@ -98,7 +98,9 @@ const Endpoint kVoucherRewrite{kIdentifier,
                                 {"invoice-number", 6}, {"payer", 10}, {"operator", 4}, {"tariff", 2},
                                 {"date", 8}},
                                frames::kNewestChecked,
-                               work};
+                               work,
+                               {&rec::FACTURA_SERVICIOS},
+                               {answers::record_on(frame_pages::kErrorPage)}};
 
 }  // namespace
 

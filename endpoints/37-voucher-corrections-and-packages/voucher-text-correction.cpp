@@ -14,6 +14,8 @@
 #include "endpoints/shared/voucher-text-engine.h"
 #include "frame/endpoint.h"
 #include "vouchers/voucher_file.h"
+#include "records/archivo-txt.h"
+#include "records/factura-servicios.h"
 
 namespace {
 using namespace ips;
@@ -56,7 +58,9 @@ const Endpoint kVoucherTextCorrection{
     "voucher-text-correction", vt::frame_items(),
     frames::current({.create = ConfigCreate::WriteOnOutput, .missing = missing::vali(missing::kUsers),
                      .all_slashes = true}),
-    work};
+    work,
+    {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TXT},
+    {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kVoucherTextCorrection)

@@ -78,7 +78,9 @@ const Endpoint kVoucherTransfer{kIdentifier,
                                 {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}, {"new-key", 9},
                                  {"operator", 4}, {"date", 8}, {"purpose", 2, true}, {"pregnancy", 1}},
                                 frames::kNewestChecked,
-                                work};
+                                work,
+                                {&rec::FACTURA_SERVICIOS},
+                                {answers::record_on(frame_pages::kErrorPage)}};
 
 }  // namespace
 

@@ -433,14 +433,27 @@ void work(Request& req) {
 const FrameBuild kFrame = frames::kNewestCheckedCompany;
 
 #ifdef IPS_CARE_CODES_COPY
-const Endpoint kCareCodes{kIdentifier, {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}}, kFrame, work};
+const Endpoint kCareCodes{kIdentifier,
+                          {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}},
+                          kFrame,
+                          work,
+                          {&rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_CUPS,
+                           &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PROFESIONALES,
+                           &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_COSTO, &rec::ARCHIVO_ENFERMEDAD, &rec::ARCHIVO_CIUDAD,
+                           &rec::ARCHIVO_COD_IPS, &rec::MAESTRO_ARTICULOS, &rec::FACTURA_SERVICIOS},
+                          {answers::kList}};
 #else
 const Endpoint kCareCodes{kIdentifier,
                           {kSessionKey, kCompanyDir, kPathPiece, {"start-date", 8}, {"end-date", 8},
                            {"third-party", 10, true}, {"invoice-prefix", 1}, {"invoice-number", 6, true},
                            {"class", 1}, {"unused", 2}, {"patient", 15}},
                           kFrame,
-                          work};
+                          work,
+                          {&rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_CUPS,
+                           &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PROFESIONALES,
+                           &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_COSTO, &rec::ARCHIVO_ENFERMEDAD, &rec::ARCHIVO_CIUDAD,
+                           &rec::ARCHIVO_COD_IPS, &rec::MAESTRO_ARTICULOS, &rec::FACTURA_SERVICIOS},
+                          {answers::kList}};
 #endif
 
 }  // namespace

@@ -276,7 +276,12 @@ const Endpoint kView{kIdentifier,
                      frames::current({.session_equal = true,
                                       .create = ConfigCreate::WriteOnUpdate,
                                       .missing = missing::kq2_identified(missing::kUser)}),
-                     work};
+                     work,
+                     {&rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES,
+                      &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_TARIFAS,
+                      &rec::ARCHIVO_COSTO, &rec::ARCHIVO_ENFERMEDAD, &rec::MAESTRO_ARTICULOS,
+                      &rec::PATOLOGIAS_CRONICAS, &rec::ARCHIVO_UNID_SERV, &rec::FACTURA_SERVICIOS},
+                     {answers::kList}};
 #else
 const Endpoint kView{kIdentifier,
                      {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}},
@@ -285,7 +290,12 @@ const Endpoint kView{kIdentifier,
                                      .config_zero_test = true,
                                      .company_record = true,
                                      .company_record_quiet = true}),
-                     work};
+                     work,
+                     {&rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES,
+                      &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_TARIFAS,
+                      &rec::ARCHIVO_COSTO, &rec::ARCHIVO_ENFERMEDAD, &rec::MAESTRO_ARTICULOS,
+                      &rec::PATOLOGIAS_CRONICAS, &rec::ARCHIVO_UNID_SERV, &rec::FACTURA_SERVICIOS},
+                     {answers::kList}};
 #endif
 
 }  // namespace

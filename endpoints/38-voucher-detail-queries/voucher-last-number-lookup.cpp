@@ -55,7 +55,9 @@ const Endpoint kLastNumber{kIdentifier,
                                             .create = ConfigCreate::WriteOnOutput,
                                             .missing = missing::vali(missing::kUsers, missing::kUsers),
                                             .company_record = true}),
-                           work};
+                           work,
+                           {&rec::FACTURA_SERVICIOS},
+                           {answers::kList}};
 
 }  // namespace
 

@@ -84,7 +84,9 @@ const Endpoint kCapitationContractLookup{
     "capitation-contract-lookup",
     {kSessionKey, kCompanyDir, {"month", 2}, {"year", 4}, {"prefix", 1}, {"number", 6}},
     older_lookup_frame(false),
-    work};
+    work,
+    {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ORDEN_SALIDA, &rec::ARCHIVO_CONT_CAP},
+    {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kCapitationContractLookup)

@@ -53,7 +53,8 @@ Endpoint code_read_endpoint(const char* identifier, const CodeRead& row, const F
   if (row.year_item) items.push_back({"year", 4});
   items.push_back({"code", static_cast<uint16_t>(row.key_width)});
   const CodeRead* r = &row;
-  return Endpoint{identifier, items, frame, [r](Request& req) { read_code(req, *r); }};
+  return Endpoint{identifier, items, frame, [r](Request& req) { read_code(req, *r); }, {row.layout},
+                  {answers::record_of(frame)}};
 }
 
 }  // namespace ips::codes

@@ -32,7 +32,9 @@ void work(Request& req) {
 const Endpoint kItemMasterLookup{"item-master-lookup",
                                  {kSessionKey, kCompanyDir, {"month", 2}, {"article", 18}},
                                  older_lookup_frame(),
-                                 work};
+                                 work,
+                                 {&rec::MAESTRO_ARTICULOS},
+                                 {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kItemMasterLookup)

@@ -62,7 +62,9 @@ const Endpoint kPatientOccupationLookup{
     frames::current({.create = ConfigCreate::WriteOnOutput,
                      .missing = {"KQ-1", "", missing::kUsers, missing::kUsers},
                      .all_slashes = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_OCUPACIONES},
+    {answers::record_on(frame_pages::kErrorPage)}};
 }  // namespace
 
 IPS_MODULE(kPatientOccupationLookup)

@@ -85,7 +85,9 @@ const Endpoint kProcedureCodeLookup{
     {kSessionKey, kCompanyDir, {"month", 2}, {"year", 4}, {"entry", 15}, {"tax-number", 10}, {"seventh", 2},
      {"procedure", 12}},
     older_lookup_frame(true, 1024),
-    work};
+    work,
+    {&rec::ARCHIVO_TABLAS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_ESPEC_CUP},
+    {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kProcedureCodeLookup)

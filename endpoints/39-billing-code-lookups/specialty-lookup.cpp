@@ -47,7 +47,9 @@ const Endpoint kSpecialtyLookup{
     "specialty-lookup",
     {kSessionKey, kCompanyDir, {"month", 2}, {"year", 4}, {"specialty", 3}, {"procedure", 12}},
     older_lookup_frame(),
-    work};
+    work,
+    {&rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_ESPEC_CUP},
+    {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kSpecialtyLookup)

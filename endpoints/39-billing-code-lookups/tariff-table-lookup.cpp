@@ -72,7 +72,9 @@ const Endpoint kTariffTableLookup{
     "tariff-table-lookup",
     {kSessionKey, kCompanyDir, {"third", 2}, {"fourth", 4}, {"agreement", 2}, {"invoice", 7}},
     frames::current({.buffer = 100, .create = ConfigCreate::AnswerOnly, .missing = missing::vali(missing::kUsers)}),
-    work};
+    work,
+    {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TARIFAS},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kTariffTableLookup)

@@ -35,7 +35,9 @@ const Endpoint kThirdPartyCodeRead{
                      .create = ConfigCreate::WriteOnOutput,
                      .missing = missing::vali(missing::kUsers),
                      .all_slashes = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_TERCEROS},
+    {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kThirdPartyCodeRead)

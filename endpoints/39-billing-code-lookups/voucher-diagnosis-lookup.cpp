@@ -54,7 +54,9 @@ const Endpoint kVoucherDiagnosisLookup{"voucher-diagnosis-lookup",
                                        {kSessionKey, kCompanyDir, {"month", 2}, {"voucher", 9}},
                                        older_lookup_frame(false, 100,
                                                           {"Va", "Kq", missing::kUsers, missing::kUsers, true}),
-                                       work};
+                                       work,
+                                       {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_ENFERMEDAD},
+                                       {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kVoucherDiagnosisLookup)

@@ -12,6 +12,8 @@
 #include "endpoints/39-billing-code-lookups/code-read.h"
 #include "vouchers/numbering.h"
 #include "vouchers/voucher_file.h"
+#include "records/archivo-txt.h"
+#include "records/factura-servicios.h"
 
 namespace {
 using namespace ips;
@@ -46,7 +48,10 @@ void work(Request& req) {
 }
 
 const Endpoint kVoucherTextImport{"voucher-text-import", vt::frame_items(),
-                                  codes::older_lookup_frame(true, vt::kBuffer), work};
+                                  codes::older_lookup_frame(true, vt::kBuffer), work,
+                                  {&rec::FACTURA_SERVICIOS,
+                                   &rec::ARCHIVO_TXT},
+                                  {answers::kRecord}};
 }  // namespace
 
 IPS_MODULE(kVoucherTextImport)

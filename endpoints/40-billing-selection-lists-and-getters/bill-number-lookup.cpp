@@ -55,7 +55,9 @@ const Endpoint kBillNumberLookup{
     "bill-number-lookup",
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice", 9}, {"option", 1}},
     frames::current({.create = ConfigCreate::WriteOnOutput, .missing = missing::kq2_identified(missing::kUser)}),
-    work};
+    work,
+    {&rec::ARCHIVO_NUMERACION},
+    {answers::kList}};
 
 }  // namespace
 

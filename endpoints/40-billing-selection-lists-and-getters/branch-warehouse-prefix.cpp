@@ -31,7 +31,9 @@ const Endpoint kBranchWarehousePrefix{
     "branch-warehouse-prefix",
     {kSessionKey, kCompanyDir, kPathPiece, {"branch", 2}},
     frames::current({.missing = missing::vali(missing::kUser), .company_record = true, .description_names = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_SUCUR, &rec::ARCHIVO_PREFIJOS},
+    {answers::kList}};
 
 }  // namespace
 

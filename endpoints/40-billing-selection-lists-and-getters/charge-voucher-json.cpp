@@ -33,7 +33,9 @@ const Endpoint kChargeVoucherJson{
     "charge-voucher-json",
     {kSessionKey, kCompanyDir, kPathPiece},
     frames::kNewestChecked,
-    work};
+    work,
+    {&rec::FACTURA_SERVICIOS},
+    {answers::kList}};
 
 }  // namespace
 

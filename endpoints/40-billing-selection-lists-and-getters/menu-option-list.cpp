@@ -35,7 +35,9 @@ const Endpoint kMenuOptionList{
     "menu-option-list",
     {kSessionKey, kCompanyDir, kPathPiece},
     frames::kNewestChecked,
-    work};
+    work,
+    {&rec::ARCHIVO_OPCIONES},
+    {answers::kList}};
 
 }  // namespace
 

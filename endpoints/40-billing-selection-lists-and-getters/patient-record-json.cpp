@@ -36,7 +36,7 @@ void work(Request& req) {
 }
 
 const Endpoint kPatientRecordJson{"patient-record-json", {kSessionKey, kCompanyDir, kPathPiece},
-                                  getters::kRecordFrame, work, check_key};
+                                  getters::kRecordFrame, work, {&rec::ARCHIVO_PACIENTES}, {answers::kList}, check_key};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "endpoints/40-billing-selection-lists-and-getters/professional-template.h"
 #include "frame/endpoint.h"
 #include "records/archivo-especialidad.h"
+#include "records/archivo-profesionales.h"
 
 namespace {
 using namespace ips;
@@ -49,7 +50,9 @@ void work(Request& req) {
 }
 
 const Endpoint kProfessionalRecordJson{"professional-record-json", {kSessionKey, kCompanyDir, kPathPiece},
-                                       getters::kRecordFrame, work};
+                                       getters::kRecordFrame, work,
+                                       {&rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_ESPECIALIDAD},
+                                       {answers::kList}};
 
 }  // namespace
 

@@ -12,6 +12,8 @@
 #include "frame/json.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-numeracion.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
 #include "records/archivo-usuarios.h"
 
 namespace {
@@ -59,7 +61,7 @@ Decimal price(Request& req, p::Work& w) {
 void work(Request& req) {
   p::Work w;
   w.kind = static_cast<int>(req.item_number("kind") % 10);
-  w.item_code = std::string(req.item("item"));
+  w.item_code = std::string(req.item("item-code"));
   w.prefix = req.item("invoice")[0];
   const Decimal value = price(req, w);
   req.line(JsonElement(Values::AsStored).pair("VLR_MAT", digits(value.abs().to_int(), 9)).closed());
@@ -68,13 +70,15 @@ void work(Request& req) {
 
 const Endpoint kTariffNumberingLookup{
     "tariff-numbering-lookup",
-    {kSessionKey, kCompanyDir, kPathPiece, {"invoice", 7}, {"kind", 1, true}, {"item", 12}},
+    {kSessionKey, kCompanyDir, kPathPiece, {"invoice", 7}, {"kind", 1, true}, {"item-code", 12}},
     frames::current({.session_equal = true,
                      .missing = missing::vali(missing::kUser),
                      .all_slashes = true,
                      .company_record = true,
                      .description_names = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_NUMERACION},
+    {answers::kList}};
 
 }  // namespace
 

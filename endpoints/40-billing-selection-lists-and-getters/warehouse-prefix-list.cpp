@@ -92,7 +92,9 @@ const Endpoint kWarehousePrefixList{"warehouse-prefix-list",
                                                      .all_slashes = true,
                                                      .company_record = true,
                                                      .description_names = true}),
-                                    work};
+                                    work,
+                                    {&rec::ARCHIVO_PRINTER},
+                                    {answers::kList}};
 
 }  // namespace
 

@@ -52,7 +52,9 @@ void work(Request& req) {
 const Endpoint kCapitationContractList{"capitation-contract-list",
                                        {kSessionKey, {"company-dir", 21}, {"third-item", 2}},
                                        frames::current({.buffer = 100, .missing = missing::vali(), .all_slashes = true}),
-                                       work};
+                                       work,
+                                       {&rec::ARCHIVO_CONT_CAP},
+                                       {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kCapitationContractList)

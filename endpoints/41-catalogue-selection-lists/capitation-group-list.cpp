@@ -44,7 +44,9 @@ const Endpoint kCapitationGroupList{"capitation-group-list",
                                                      .missing = missing::vali(missing::kUser, missing::kUsers),
                                                      .all_slashes = true,
                                                      .description_names = true}),
-                                    work};
+                                    work,
+                                    {&rec::ARCHIVO_GR_CAP},
+                                    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kCapitationGroupList)

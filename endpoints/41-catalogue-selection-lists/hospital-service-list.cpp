@@ -30,12 +30,14 @@ void work(Request& req) {
 }
 
 const Endpoint kHospitalServiceList{"hospital-service-list",
-                                    {kSessionKey, kCompanyDir, {"piece", 2}, {"number", 2, true}, {"tail-piece", 4}},
+                                    {kSessionKey, kCompanyDir, {"path-piece", 2}, {"number", 2, true}, {"unused", 4}},
                                     frames::current({.buffer = 100,
                                                      .create = ConfigCreate::WriteOnOutput,
                                                      .missing = missing::vali(missing::kUser, missing::kUsers),
                                                      .all_slashes = true}),
-                                    work};
+                                    work,
+                                    {&rec::ARCHIVO_SERV_HOSP},
+                                    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kHospitalServiceList)

@@ -75,7 +75,9 @@ const Endpoint kProcedureCodeList{"procedure-code-list",
                                   frames::current({.create = ConfigCreate::WriteOnOutput,
                                                    .missing = missing::kq2_identified(missing::kUsers),
                                                    .config_zero_test = true}),
-                                  work};
+                                  work,
+                                  {&rec::ARCHIVO_CUPS, &rec::ARCHIVO_ESPEC_CUP},
+                                  {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kProcedureCodeList)

@@ -80,7 +80,9 @@ const Endpoint kProcedureGroupList{"procedure-group-list",
                                                     .missing = missing::kq2_identified(missing::kUsers),
                                                     .config_zero_test = true,
                                                     .company_record = true}),
-                                   work};
+                                   work,
+                                   {&rec::ARCHIVO_CUPS, &rec::ARCHIVO_ESPEC_CUP, &rec::ARCHIVO_GR_SER},
+                                   {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kProcedureGroupList)

@@ -51,7 +51,9 @@ const Endpoint kProcedureLimitList{"procedure-limit-list",
                                    frames::current({.missing = missing::vali(),
                                                     .company_record = true,
                                                     .description_names = true}),
-                                   work};
+                                   work,
+                                   {&rec::ARCHIVO_LIMI_CUP, &rec::ARCHIVO_CUPS},
+                                   {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kProcedureLimitList)

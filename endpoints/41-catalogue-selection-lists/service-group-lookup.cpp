@@ -63,14 +63,16 @@ void work(Request& req) {
 }
 
 const Endpoint kServiceGroupLookup{"service-group-lookup",
-                                   {kSessionKey, kCompanyDir, {"piece", 2}, {"tail-piece", 4}},
+                                   {kSessionKey, kCompanyDir, {"path-piece", 2}, {"unused", 4}},
                                    frames::current({.buffer = 100,
                                                     .create = ConfigCreate::WriteOnOutput,
                                                     .missing = missing::kq1_identified_vali_created(),
                                                     .config_zero_test = true,
                                                     .all_slashes = true,
                                                     .description_names = true}),
-                                   work};
+                                   work,
+                                   {&rec::ARCHIVO_GR_SER},
+                                   {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kServiceGroupLookup)

@@ -75,7 +75,9 @@ FrameBuild frame() {
   return b;
 }
 
-const Endpoint kServiceTypeJson{"service-type-json", {kSessionKey, kCompanyDir, {"piece", 2}}, frame(), work};
+const Endpoint kServiceTypeJson{"service-type-json", {kSessionKey, kCompanyDir, {"path-piece", 2}}, frame(), work,
+{&kJsonFile},
+{answers::kFrameworksRecord}};
 }  // namespace
 
 IPS_MODULE(kServiceTypeJson)

@@ -62,14 +62,16 @@ void work(Request& req) {
 }
 
 const Endpoint kTariffList{"tariff-list",
-                           {kSessionKey, kCompanyDir, {"piece", 2}, {"second-piece", 2}, {"tail-piece", 4}},
+                           {kSessionKey, kCompanyDir, {"path-piece", 2}, {"unused", 2}, {"unused", 4}},
                            frames::current({.buffer = 100,
                                             .create = ConfigCreate::WriteOnOutput,
                                             .missing = missing::vali(missing::kUser, missing::kUsers),
                                             .all_slashes = true,
                                             .description_names = true,
                                             .frame_detail = kDetail}),
-                           work};
+                           work,
+                           {&rec::ARCHIVO_TARIFAS},
+                           {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kTariffList)

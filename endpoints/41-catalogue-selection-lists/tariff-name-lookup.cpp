@@ -41,7 +41,9 @@ const Endpoint kTariffNameLookup{"tariff-name-lookup",
                                                   .missing = missing::vali(missing::kUser, missing::kUsers),
                                                   .all_slashes = true,
                                                   .description_names = true}),
-                                 work};
+                                 work,
+                                 {&rec::ARCHIVO_NOMBRE_TAR},
+                                 {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kTariffNameLookup)

@@ -32,7 +32,9 @@ const Endpoint kTariffNameRecord{"tariff-name-record",
                                                   .missing = missing::kq_identified(),
                                                   .config_zero_test = true,
                                                   .all_slashes = true}),
-                                 work};
+                                 work,
+                                 {&rec::ARCHIVO_NOMBRE_TAR},
+                                 {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kTariffNameRecord)

@@ -71,7 +71,9 @@ void work(Request& req) {
 const Endpoint kTariffTableEntries{"tariff-table-entries",
                                    {kSessionKey, kCompanyDir, kPathPiece, {"filter", 3}},
                                    frames::current({.buffer = 100, .missing = missing::vali()}),
-                                   work};
+                                   work,
+                                   {&rec::ARCHIVO_TABLAS, &rec::ARCHIVO_CUPS},
+                                   {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kTariffTableEntries)

@@ -14,7 +14,10 @@
 #include "records/archivo-entidades.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-nombre-tar.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
 #include "records/archivo-usuarios.h"
+#include "records/regcont.h"
 
 namespace {
 using namespace ips;
@@ -111,7 +114,10 @@ const Endpoint kAgreementTariffReport{
                      .missing = {"KQ-2", "", missing::kUser, missing::kUsers},
                      .all_slashes = true,
                      .company_record = true}),
-    work};
+    work,
+    {&rec::ARCHIVO_NOMBRE_TAR, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_TABLAS,
+     &rec::REGCONT, &rec::ARCHIVO_ENTIDADES},
+    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kAgreementTariffReport)

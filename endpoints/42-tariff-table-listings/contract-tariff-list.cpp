@@ -13,8 +13,11 @@
 #include "records/archivo-cont-cap.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-nombre-tar.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
+#include "records/regcont.h"
 
 namespace {
 using namespace ips;
@@ -166,7 +169,11 @@ const Endpoint kContractTariffList{"contract-tariff-list",
                                                     .all_slashes = true,
                                                     .company_record = true,
                                                     .description_names = true}),
-                                   work};
+                                   work,
+                                   {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_CONT_CAP,
+                                    &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_NOMBRE_TAR, &rec::ARCHIVO_TERCEROS,
+                                    &rec::REGCONT},
+                                   {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kContractTariffList)

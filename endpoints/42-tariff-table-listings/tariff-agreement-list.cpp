@@ -79,7 +79,9 @@ const Endpoint kTariffAgreementList{"tariff-agreement-list",
                                                      .missing = missing::vali(missing::kUsers),
                                                      .all_slashes = true,
                                                      .company_record = true}),
-                                    work};
+                                    work,
+                                    {&rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_NOMBRE_TAR},
+                                    {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kTariffAgreementList)

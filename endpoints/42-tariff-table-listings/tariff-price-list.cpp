@@ -10,7 +10,9 @@
 #include "frame/list.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-nombre-tar.h"
+#include "records/archivo-tablas.h"
 #include "records/archivo-usuarios.h"
+#include "records/regcont.h"
 
 namespace {
 using namespace ips;
@@ -97,7 +99,9 @@ const Endpoint kTariffPriceList{"tariff-price-list",
                                                  .all_slashes = true,
                                                  .company_record = true,
                                                  .description_names = true}),
-                                work};
+                                work,
+                                {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_NOMBRE_TAR, &rec::REGCONT},
+                                {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kTariffPriceList)

@@ -13,7 +13,9 @@
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-nombre-tar.h"
+#include "records/archivo-tablas.h"
 #include "records/archivo-usuarios.h"
+#include "records/regcont.h"
 
 namespace {
 using namespace ips;
@@ -122,7 +124,10 @@ const Endpoint kTariffTableList{"tariff-table-list",
                                                  .missing = {"KQ-2", "", missing::kUser, missing::kUsers},
                                                  .all_slashes = true,
                                                  .company_record = true}),
-                                work};
+                                work,
+                                {&rec::ARCHIVO_NOMBRE_TAR, &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_CUPS,
+                                 &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_TABLAS, &rec::REGCONT},
+                                {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kTariffTableList)

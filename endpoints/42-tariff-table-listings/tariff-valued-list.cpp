@@ -13,7 +13,10 @@
 #include "records/archivo-cups.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-nombre-tar.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-tarifas.h"
 #include "records/archivo-usuarios.h"
+#include "records/regcont.h"
 
 namespace {
 using namespace ips;
@@ -111,7 +114,10 @@ const Endpoint kTariffValuedList{"tariff-valued-list",
                                                   .all_slashes = true,
                                                   .company_record = true,
                                                   .description_names = true}),
-                                 work};
+                                 work,
+                                 {&rec::REGCONT, &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS,
+                                  &rec::ARCHIVO_NOMBRE_TAR, &rec::ARCHIVO_CUPS},
+                                 {answers::kList}};
 }  // namespace
 
 IPS_MODULE(kTariffValuedList)

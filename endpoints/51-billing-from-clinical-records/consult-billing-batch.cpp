@@ -29,11 +29,21 @@
 #include "frame/endpoint.h"
 #include "frame/setting_lists.h"
 #include "platform/common/settings.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-profesionales.h"
+#include "records/archivo-usuarios.h"
+#include "records/evolucion-detallada.h"
+#include "records/evolucion-historia.h"
+#include "records/evolucion-odontologia.h"
 #include "records/factura-servicios.h"
 #include "routines/clinical-billing/consult-billing-batch-r-result-interpretations.h"
 #include "routines/clinical-billing/dental-consult-billing.h"
 #include "routines/clinical-billing/history-consult-billing-o-batch-consult-completion.h"
 #include "routines/clinical-billing/history-consult-billing.h"
+#include "records/historia-clinica.h"
+#include "records/historia-odontologia.h"
 
 namespace {
 using namespace ips;
@@ -151,5 +161,10 @@ const ips::Endpoint kConsultBillingBatch{
      {"passed-on", 4}},
     ips::frames::current({.create = ips::ConfigCreate::AnswerOnly,
                           .missing = ips::missing::kq2_identified(ips::missing::kUsers)}),
-    work};
+    work,
+    {&ips::rec::FACTURA_SERVICIOS, &ips::rec::ARCHIVO_USUARIOS, &ips::rec::EVOLUCION_HISTORIA, &ips::rec::ARCHIVO_CUPS,
+     &ips::rec::ARCHIVO_NUMERACION, &ips::rec::EVOLUCION_DETALLADA, &ips::rec::ARCHIVO_PROFESIONALES,
+     &ips::rec::ARCHIVO_PACIENTES, &ips::rec::HISTORIA_CLINICA, &ips::rec::HISTORIA_ODONTOLOGIA,
+     &ips::rec::EVOLUCION_ODONTOLOGIA},
+    {ips::answers::kList}};
 IPS_MODULE(kConsultBillingBatch)

@@ -10,6 +10,11 @@
 // is.
 #include "frame/endpoint.h"
 #include "routines/clinical-billing/dental-consult-billing.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-usuarios.h"
+#include "records/evolucion-odontologia.h"
+#include "records/factura-servicios.h"
+#include "records/historia-odontologia.h"
 
 namespace {
 using namespace ips;
@@ -27,5 +32,8 @@ const ips::Endpoint kDentalConsultBilling{
     {ips::kSessionKey, ips::kCompanyDir, ips::kPathPiece, {"voucher-key", 9}},
     ips::frames::current({.create = ips::ConfigCreate::WriteOnOutput,
                           .missing = ips::missing::vali(ips::missing::kUsers)}),
-    work};
+    work,
+    {&ips::rec::ARCHIVO_USUARIOS, &ips::rec::HISTORIA_ODONTOLOGIA, &ips::rec::EVOLUCION_ODONTOLOGIA,
+     &ips::rec::ARCHIVO_CUPS, &ips::rec::FACTURA_SERVICIOS},
+    {ips::answers::kList}};
 IPS_MODULE(kDentalConsultBilling)

@@ -11,6 +11,16 @@
 // answered "KQ-2" / "Falta configurar usuarios" and never created.
 #include "frame/endpoint.h"
 #include "routines/clinical-billing/history-consult-billing.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-profesionales.h"
+#include "records/archivo-usuarios.h"
+#include "records/evolucion-detallada.h"
+#include "records/evolucion-historia.h"
+#include "records/factura-servicios.h"
+#include "records/historia-clinica.h"
+#include "records/historia-detallada.h"
 
 namespace {
 using namespace ips;
@@ -27,5 +37,9 @@ const ips::Endpoint kHistoryConsultBilling{
     {ips::kSessionKey, ips::kCompanyDir, ips::kPathPiece, {"voucher-key", 9}},
     ips::frames::current({.create = ips::ConfigCreate::AnswerOnly,
                           .missing = ips::missing::kq2_identified(ips::missing::kUsers)}),
-    work};
+    work,
+    {&ips::rec::ARCHIVO_USUARIOS, &ips::rec::FACTURA_SERVICIOS, &ips::rec::ARCHIVO_CUPS, &ips::rec::ARCHIVO_NUMERACION,
+     &ips::rec::ARCHIVO_PROFESIONALES, &ips::rec::ARCHIVO_PACIENTES, &ips::rec::HISTORIA_CLINICA,
+     &ips::rec::EVOLUCION_DETALLADA, &ips::rec::EVOLUCION_HISTORIA, &ips::rec::HISTORIA_DETALLADA},
+    {ips::answers::record_on(ips::frame_pages::kErrorPage)}};
 IPS_MODULE(kHistoryConsultBilling)

@@ -188,8 +188,8 @@ struct Files {
     temporal.remove_at_end = true;
     temporal.error_detail = kOlder ? kOlderErrors : kIdentifier;
     const std::pair<File*, int> numbered[] = {{&historia, 4},       {&pacientes, 7}, {&profesionales, 8}, {&pos, 9},
-                                              {&lab, 10},           {&imag, 11},     {&ord, 12},          {&cons, 13},
-                                              {&terceros, 14},      {&entidades, 15}, {&articulos, 16},   {&unid_serv, 17}};
+    {&lab, 10},           {&imag, 11},     {&ord, 12},          {&cons, 13},
+    {&terceros, 14},      {&entidades, 15}, {&articulos, 16},   {&unid_serv, 17}};
     for (auto [f, n] : numbered) f->error_detail = file_detail(n);
     if (cups) cups->error_detail = file_detail(18);
     if (facturas) facturas->error_detail = file_detail(6);
@@ -491,7 +491,13 @@ const Endpoint kReport{kIdentifier,
                                         .frame_detail = kOlder ? kOlderErrors : "1",
                                         .company_detail = kOlder ? kOlderErrors : "3",
                                         .session_detail = kOlder ? kOlderErrors : "2"}),
-                       work};
+                       work,
+                       {&rec::ARCHIVO_TEMPORAL_HC, &rec::HISTORIA_CLINICA, &rec::ARCHIVO_POS,
+                        &rec::ARCHIVO_FORMULA_LAB, &rec::ARCHIVO_FORMULA_IMAG, &rec::ARCHIVO_FORMULA_ORD,
+                        &rec::ARCHIVO_FORMULA_CONS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_PROFESIONALES,
+                        &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_TERCEROS, &rec::MAESTRO_ARTICULOS,
+                        &rec::ARCHIVO_UNID_SERV, &rec::FACTURA_SERVICIOS, &rec::EVOLUCION_HISTORIA, &rec::ARCHIVO_CUPS},
+                       {answers::kList}};
 
 }  // namespace
 

@@ -262,6 +262,9 @@ std::string form_of(const Kind& kind) {
                                          " digits";
     case Kind::kCodes:
       return "empty or codes of up to " + std::to_string(kind.high) + " characters separated by \",\"";
+    case Kind::kRows:
+      return "empty or rows separated by \";\", each a tax number and items separated by \",\" of the forms " +
+             rows_form(kind.spec) + " (a part's greatest number of characters; pairs: an even number)";
   }
   return "?";
 }
@@ -295,6 +298,12 @@ bool valid(const Kind& kind, std::string_view value, std::string* why) {
     case Kind::kCodes:
       ok = valid_codes(value, kind.high);
       break;
+    case Kind::kRows: {
+      std::string item;
+      ok = parse_rows(kind.spec, value, nullptr, &item);
+      if (!ok && why) *why = form_of(kind) + "; " + item;
+      return ok;
+    }
   }
   if (!ok && why) *why = form_of(kind);
   return ok;
@@ -384,6 +393,20 @@ long get_int(std::string_view name, long fallback) {
   long n = std::strtol(digits.c_str(), &end, 10);
   if (errno == ERANGE || end == digits.c_str() || *end != '\0') return fallback;
   return n;
+}
+
+std::shared_ptr<const Rows> rows(std::string_view name) {
+  // Each worker thread keeps the rows of the value it saw last.
+  thread_local std::unordered_map<std::string, std::pair<std::string, std::shared_ptr<const Rows>>> parsed;
+  const Declared* d = find_declared(name);
+  const std::string value = get(name);
+  auto& slot = parsed[std::string(name)];
+  if (!slot.second || slot.first != value) {
+    auto r = std::make_shared<Rows>();
+    if (!d || d->kind.form != Kind::kRows || !parse_rows(d->kind.spec, value, r.get(), nullptr)) r->clear();
+    slot = {value, std::move(r)};
+  }
+  return slot.second;
 }
 
 bool check(std::string* error) {

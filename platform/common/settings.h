@@ -16,9 +16,12 @@
 // the settings file, the declared default.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/common/setting_rows.h"
 
 namespace ips::settings {
 
@@ -34,10 +37,12 @@ struct Kind {
     kClock,          // empty, or 14 digits YYYYMMDDHHMMSS of a real date and time
     kDigits,         // empty, or low to high digits
     kCodes,          // empty, or codes of 1 to high characters separated by ","
+    kRows,           // empty, or rows of a tax number and the items of spec (setting_rows.h)
   };
   Form form = kText;
   long low = 0;
   long high = 0;
+  const char* spec = nullptr;  // kRows: the items' forms
 };
 
 // The kinds as the declaration lines write them.
@@ -51,6 +56,7 @@ inline constexpr Kind date_time{Kind::kClock};
 constexpr Kind integer(long low, long high) { return Kind{Kind::kInteger, low, high}; }
 constexpr Kind digits(long low, long high) { return Kind{Kind::kDigits, low, high}; }
 constexpr Kind codes(long width) { return Kind{Kind::kCodes, 1, width}; }
+constexpr Kind rows(const char* spec) { return Kind{Kind::kRows, 0, 0, spec}; }
 }  // namespace kinds
 
 // One declared setting.
@@ -92,6 +98,10 @@ void set(std::string_view name, std::string_view value);
 std::string get(std::string_view name, std::string_view fallback);
 std::string get(std::string_view name);
 long get_int(std::string_view name, long fallback);
+// The rows of the value in force of a setting declared of a rows kind
+// (setting_rows.h), parsed once per value; none for a value not of its form,
+// which the start refuses, or a setting of another kind.
+std::shared_ptr<const Rows> rows(std::string_view name);
 
 // The checks of a start, after load() and the flags: every IPS_ variable of
 // the environment names a declared setting, and every value set by a flag or

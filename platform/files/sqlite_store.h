@@ -65,7 +65,10 @@ struct FileCommits {
 // The commit count of the file `id` (shared by its connections).
 std::shared_ptr<FileCommits> commits_of(const FileIdentity& id);
 
-inline constexpr int kCacheKiB = 16384;          // page cache per connection
+// Clean pages a connection keeps (dirty ones are bounded by kSpillPages): enough
+// for the masters of lookups; a scan of a large file reads through the map
+// after kMapAfterReads, and the pages it read before stay in this much.
+inline constexpr int kCacheKiB = 8192;
 inline constexpr int kMapAfterReads = 1024;     // reads of a request after which its connection maps the file
 // The most of a file a connection maps: the whole of the largest files (a
 // patient file of 100,000 records is 1.65 GB); the library maps no more than

@@ -26,6 +26,7 @@
 #include "platform/common/version.h"
 #include "platform/files/record_file.h"
 #include "platform/files/root_lock.h"
+#include "platform/host/describe.h"
 #include "platform/host/modules.h"
 #include "platform/host/server.h"
 
@@ -49,6 +50,7 @@ enum Exit {
 constexpr const char* kUsage =
     "usage: ips-host [--root DIR] [--listen HOST:PORT] [--modules DIR] [--pages DIR]\n"
     "                [--settings FILE]\n"
+    "       ips-host [--modules DIR] --describe [NAME ...]\n"
     "       ips-host --print-settings | --help | --version\n"
     "\n"
     "Serves the endpoint modules of the modules folder over HTTP, each request\n"
@@ -60,6 +62,10 @@ constexpr const char* kUsage =
     "  --pages DIR        folder of the page templates, default the source tree's pages/\n"
     "  --settings FILE    the settings file (one \"name = value\" a line)\n"
     "  --print-settings   print every setting with its default, as a settings file\n"
+    "  --describe [NAME ...]  print what each module named (none: every module of\n"
+    "                     the modules folder) says of itself: its frame build,\n"
+    "                     the items of \"datosh\" with their widths, its files and\n"
+    "                     its answers (docs/endpoints.md is this for every module)\n"
     "  --help, --version\n"
     "\n"
     "Flags override the environment (IPS_NAME), which overrides the settings file.\n"
@@ -162,7 +168,7 @@ int main(int argc, char** argv) {
   namespace settings = ips::settings;
 
   // The command line.
-  enum { kRoot = 1000, kListen, kModules, kPages, kSettings, kPrintSettings, kHelp, kVersion };
+  enum { kRoot = 1000, kListen, kModules, kPages, kSettings, kPrintSettings, kDescribe, kHelp, kVersion };
   const option options[] = {
       {"root", required_argument, nullptr, kRoot},
       {"listen", required_argument, nullptr, kListen},
@@ -170,6 +176,7 @@ int main(int argc, char** argv) {
       {"pages", required_argument, nullptr, kPages},
       {"settings", required_argument, nullptr, kSettings},
       {"print-settings", no_argument, nullptr, kPrintSettings},
+      {"describe", no_argument, nullptr, kDescribe},
       {"help", no_argument, nullptr, kHelp},
       {"version", no_argument, nullptr, kVersion},
       {nullptr, 0, nullptr, 0},
@@ -186,6 +193,7 @@ int main(int argc, char** argv) {
   };
   std::string settings_file;
   std::vector<std::pair<std::string, std::string>> flags;
+  bool describe = false;
   ::opterr = 0;
   for (;;) {
     int index = -1;
@@ -200,6 +208,7 @@ int main(int argc, char** argv) {
       case kPrintSettings:
         std::fputs(settings::example_file().c_str(), stdout);
         return 0;
+      case kDescribe: describe = true; break;
       case 'h':
       case kHelp:
         std::fputs(kUsage, stdout);
@@ -213,7 +222,9 @@ int main(int argc, char** argv) {
         return fail(kBadStart, std::string("unknown option ") + argv[::optind - 1] + " (see ips-host --help)");
     }
   }
-  if (::optind < argc) return fail(kBadStart, std::string("unexpected argument \"") + argv[::optind] + "\" (see ips-host --help)");
+  std::vector<std::string> names(argv + ::optind, argv + argc);
+  if (!describe && !names.empty())
+    return fail(kBadStart, "unexpected argument \"" + names.front() + "\" (see ips-host --help)");
 
   // The settings: the file, the flags over the environment over the file,
   // every value of its form.
@@ -221,6 +232,16 @@ int main(int argc, char** argv) {
   if (!settings::load(settings_file, &error)) return fail(kBadStart, error);
   for (const auto& [name, value] : flags) settings::set(name, value);
   if (!settings::check(&error)) return fail(kBadStart, error);
+
+  if (describe) {
+    // What the modules say of themselves: no data root, nothing served.
+    std::string folder = settings::get("modules");
+    if (folder.empty()) folder = exe_folder() + "/modules";
+    std::string text;
+    if (!ips::host::describe_modules(folder, names, &text, &error)) return fail(kBadStart, error);
+    std::fputs(text.c_str(), stdout);
+    return 0;
+  }
 
   std::string root = settings::get("root");
   if (root.empty()) return fail(kBadStart, "no data root: give --root DIR or the setting root");

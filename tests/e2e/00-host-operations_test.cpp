@@ -216,6 +216,8 @@ TEST(HostOperations, SettingsFaultsStopTheStart) {
       {{.env = {{"IPS_LISTN", "127.0.0.1:18090"}}},
        "the environment variable IPS_LISTN names no setting (did you mean IPS_LISTEN?)"},
       {{.env = {{"IPS_THREADS", "0"}}}, "IPS_THREADS: the setting threads must be a number from 1 to 1024"},
+      {{.settings = {{"rips-company-adjustments", "900999011,lead=HS,varient=11001:V1:PZ"}}},
+       "the item \"varient=11001:V1:PZ\" of the row of 900999011 names none of the items lead, convert,"},
   };
   for (const Case& c : cases) {
     std::string why = failed_start(c.options);

@@ -330,6 +330,10 @@ Host::Host(HostOptions options) {
   {
     std::ofstream conf(settings_path);
     for (const auto& [name, value] : options.settings) conf << name << " = " << value << "\n";
+    // With IPS_E2E_UNDECLARED naming a folder, the modules note there what
+    // their tables do not declare (tests/descriptions-checked.sh reads it).
+    const char* notes = std::getenv("IPS_E2E_UNDECLARED");
+    if (notes && *notes) conf << "undeclared-notes = " << notes << "\n";
   }
 
   // The host's modules folder: the deliverables and the test modules.

@@ -66,7 +66,7 @@ TEST(DeclaredSettings, TableIsWellFormed) {
 // reader falls back to, and every declared setting is read somewhere.
 TEST(DeclaredSettings, EverySettingReadIsDeclared) {
   const std::regex read(
-      R"re((?:settings::get(?:_int)?|settings::list|setting|number_setting)\s*\(\s*"([^"]*)"(?:\s*,\s*"((?:[^"\\]|\\.)*)"\s*\))?)re");
+      R"re((?:settings::get(?:_int)?|settings::(?:list|rows)|setting|number_setting)\s*\(\s*"([^"]*)"(?:\s*,\s*"((?:[^"\\]|\\.)*)"\s*\))?)re");
   std::set<std::string> seen;
   long files = 0;
   for (const char* top : {"platform", "vocabulary", "frame", "vouchers", "routines", "endpoints", "tools"}) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/common/setting_rows.h"
 #include "platform/common/settings.h"
 
 extern char** environ;
@@ -119,6 +120,23 @@ TEST_F(Settings, FileErrors) {
       {"pathology-ledger-account-1 = 412504000501\n", ":1:", "must be empty or 1 to 11 digits"},
       {"privileged-operators = ADMI,TOOLONG\n", ":1:", "codes of up to 4 characters"},
       {"privileged-operators = ADMI,,JUAN\n", ":1:", "privileged-operators must be"},
+      // Rows of a tax number and named items: the first item not of its form
+      // is named.
+      {"rips-company-adjustments = 900999011,lead=HSX\n", ":1:",
+       "the item \"lead=HSX\" of the row of 900999011 is not lead=(up to 2)"},
+      {"rips-company-adjustments = 900999011,lead=HS;900999012,colour=red\n", ":1:",
+       "the item \"colour=red\" of the row of 900999012 names none of the items lead, convert, variant, branch, "
+       "check-digit, concept"},
+      {"rips-company-adjustments = 900999013,variant=11001:V1\n", ":1:",
+       "the item \"variant=11001:V1\" of the row of 900999013 is not variant=(up to 5):(up to 2):(pairs)"},
+      {"rips-company-adjustments = 900999013,variant=110011:V1:PZ\n", ":1:", "\"variant=110011:V1:PZ\""},
+      {"rips-company-adjustments = 900999011,convert=A1P\n", ":1:", "\"convert=A1P\" of the row of 900999011 is not"},
+      {"rips-company-adjustments = 900999011,branch=11:REGIONAL00111\n", ":1:", "is not branch=(up to 2):(up to 12)"},
+      {"rips-company-adjustments = 900999011,check-digit=Y\n", ":1:", "is not check-digit=S|N"},
+      {"rips-company-adjustments = 900999011,lead\n", ":1:", "the item \"lead\" of the row of 900999011 is not NAME=VALUE"},
+      {"rips-company-adjustments = ACME,lead=HS\n", ":1:",
+       "the row \"ACME,lead=HS\" does not begin with a tax number (1 to 10 digits)"},
+      {"rips-company-adjustments = lead=HS\n", ":1:", "does not begin with a tax number"},
   };
   for (const auto& c : cases) {
     std::string path = file(c.text);
@@ -140,11 +158,46 @@ TEST_F(Settings, GoodValuesOfEachForm) {
                         "privileged-operators = ADMI, JUAN ,X\n"
                         "import-client-city-code = 05001\n"
                         "import-client-tax-number =\n"
-                        "root = /srv/ips/root\n"),
+                        "root = /srv/ips/root\n"
+                        "rips-company-adjustments = 900999011,lead=HS,convert=A1P1T1,check-digit=S; "
+                        "900999012 , lead=~~ , branch=*:REGIONAL0000,,concept=06;;900999013,variant=*:V9:\n"),
                    &error))
       << error;
   EXPECT_EQ(get("listen"), "[::1]:0");
   EXPECT_EQ(get("privileged-operators"), "ADMI, JUAN ,X");
+}
+
+// The rows of a rows setting as its reader takes them: each row's tax
+// number and items in order, a value's parts split by ":" where the form has
+// several, blanks around rows and items dropped, empty rows and items none.
+// The rows follow a change of the value.
+TEST_F(Settings, RowsOfARowsSetting) {
+  set("rips-company-adjustments",
+      " 900999011,lead=HS,convert=A:P1 ; ;900999013, variant=11001:V1:PZ,,variant=*:V9:,check-digit=N");
+  std::shared_ptr<const Rows> rows = settings::rows("rips-company-adjustments");
+  ASSERT_EQ(rows->size(), 2u);
+  const Row& first = (*rows)[0];
+  EXPECT_EQ(first.number, "900999011");
+  ASSERT_EQ(first.items.size(), 2u);
+  EXPECT_EQ(first.items[0].name, "lead");
+  EXPECT_EQ(first.items[0].parts, std::vector<std::string>{"HS"});
+  EXPECT_EQ(first.items[1].parts, std::vector<std::string>{"A:P1"});  // one part: the value whole
+  const Row& second = (*rows)[1];
+  EXPECT_EQ(second.number, "900999013");
+  ASSERT_EQ(second.items.size(), 3u);
+  EXPECT_EQ(second.items[0].parts, (std::vector<std::string>{"11001", "V1", "PZ"}));
+  EXPECT_EQ(second.items[1].parts, (std::vector<std::string>{"*", "V9", ""}));
+  EXPECT_EQ(second.items[2].name, "check-digit");
+  EXPECT_EQ(settings::rows("rips-company-adjustments"), rows);  // the same value: parsed once
+
+  set("rips-company-adjustments", "900999012,concept=06");
+  rows = settings::rows("rips-company-adjustments");
+  ASSERT_EQ(rows->size(), 1u);
+  EXPECT_EQ((*rows)[0].number, "900999012");
+  set("rips-company-adjustments", "");
+  EXPECT_TRUE(settings::rows("rips-company-adjustments")->empty());
+  // A setting of another form has no rows.
+  EXPECT_TRUE(settings::rows("threads")->empty());
 }
 
 TEST_F(Settings, FailedLoadKeepsTheOldValues) {

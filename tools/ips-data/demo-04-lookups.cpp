@@ -100,10 +100,10 @@ void displaced(Writer& w) {
                    Person{"000000010100002", "CUESTA", "PALACIOS", "JHON", ""}}) {
     Record r(rec::ARCHIVO_DESPLAZADOS);
     r.put(rec::desplazados::CEDULA, x.cedula);
-    r.put(rec::desplazados::_1ER_APEL, x.a1);
-    r.put(rec::desplazados::_2DO_APEL, x.a2);
-    r.put(rec::desplazados::_1ER_NOM, x.n1);
-    r.put(rec::desplazados::_2DO_NOM, x.n2);
+    r.put(rec::desplazados::PRIAPELLIDO, x.a1);
+    r.put(rec::desplazados::SEGAPELLIDO, x.a2);
+    r.put(rec::desplazados::PRINOMBRE, x.n1);
+    r.put(rec::desplazados::SEGNOMBRE, x.n2);
     w.put(Writer::company(rec::ARCHIVO_DESPLAZADOS.default_name), rec::ARCHIVO_DESPLAZADOS, r);
   }
 }

@@ -1,0 +1,37 @@
+// The company's two small coded registers, communities and indigenous
+// reservations: one shape (a three-digit code, a name, a reserved area),
+// two layouts that differ in the width of the name.  Each endpoint kind of
+// the registers is one logic over this table.
+#pragma once
+
+#include "frame/endpoint.h"
+#include "records/archivo-nombre-comu.h"
+#include "records/archivo-nombre-resguardo.h"
+
+namespace ips::registers {
+
+struct NameRegister {
+  const Layout* layout;
+  Field code;
+  Field name;
+  const char* edit_identifier;  // the saves' "programa-id"
+  const char* view_identifier;  // the lookups' and next-code endpoints' "programa-id"
+};
+
+inline const NameRegister kCommunities{&rec::ARCHIVO_NOMBRE_COMU, rec::nombre_comu::COD, rec::nombre_comu::NOMBRE,
+                                       "community-name-edit-old", "community-name-view-old"};
+inline const NameRegister kTerritories{&rec::ARCHIVO_NOMBRE_RESGUARDO, rec::nombre_resguardo::COD,
+                                       rec::nombre_resguardo::NOMBRE, "territory-name-edit-old",
+                                       "territory-name-view-old"};
+
+// The older builds' frame: plain answers through the frameworks page, a
+// missing session answered "KQ" / the session key / "Sesion no valida!",
+// NUL bytes of an error answer left as they are.
+constexpr FrameBuild older_frame(FrameOptions o) {
+  o.session_kq = true;
+  FrameBuild b = frames::of_2020_long_message(o);
+  b.older_page = "..\\..\\FRAMEWORKS\\PAGINAS\\RECIBIDOS.ASPX";
+  return b;
+}
+
+}  // namespace ips::registers
