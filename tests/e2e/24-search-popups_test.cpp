@@ -20,6 +20,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/archivo-usunet.h"
 #include "records/maestro-articulos.h"
+#include "tests/e2e/catalogue_list_support.h"
 #include "tests/e2e/demo_support.h"
 
 namespace ips::test {
@@ -27,8 +28,6 @@ namespace {
 
 using nlohmann::json;
 
-const std::string kUsunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
-const std::string kCompanyRecord = demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT");
 const std::string kPatients = demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT");
 const std::string kDiagnoses = demo::Writer::data(rec::ARCHIVO_ENFERMEDAD.default_name);
 const std::string kCups = demo::Writer::data(rec::ARCHIVO_CUPS.default_name);
@@ -55,7 +54,6 @@ json list_of(const Response& r, const std::string& key) {
   return j[key];
 }
 
-std::string s(const json& v) { return v.get<std::string>(); }
 
 void expect_error(const Response& r, std::string_view code, std::string_view text, std::string_view detail) {
   ErrorPage e = error_page(r.body);
@@ -63,14 +61,6 @@ void expect_error(const Response& r, std::string_view code, std::string_view tex
   EXPECT_EQ(e.statuscode, code);
   EXPECT_EQ(e.datosrecibidos, text);
   EXPECT_EQ(e.programa_id, detail);
-}
-
-void set_config(std::string_view user, long long number) {
-  Record u(rec::ARCHIVO_USUNET);
-  u.assign(records_of(kUsunet, rec::ARCHIVO_USUNET).at(0));
-  u.put(rec::usunet::USUARIO, user);
-  u.set(rec::usunet::NUMERO, number);
-  put_record(kUsunet, rec::ARCHIVO_USUNET, u.bytes());
 }
 
 class Popups : public DemoTest {
