@@ -36,7 +36,6 @@ const std::string kArticles = demo::Writer::company(rec::MAESTRO_ARTICULOS.defau
 const std::string kBalances = demo::Writer::company(rec::ARCHIVO_SALDOS.default_name);
 const std::string kUses = demo::Writer::company(rec::ARCHIVO_USO.default_name);
 
-
 // The list of a popup answer, the lines checked for the popups' form: the
 // opener, three lines per entry ("{" first, ",{" after), "]}".
 json list_of(const Response& r, const std::string& key) {
@@ -52,15 +51,6 @@ json list_of(const Response& r, const std::string& key) {
   }
   json j = json::parse(latin1_to_utf8(r.body));
   return j[key];
-}
-
-
-void expect_error(const Response& r, std::string_view code, std::string_view text, std::string_view detail) {
-  ErrorPage e = error_page(r.body);
-  EXPECT_TRUE(e.parsed) << r.body.substr(0, 300);
-  EXPECT_EQ(e.statuscode, code);
-  EXPECT_EQ(e.datosrecibidos, text);
-  EXPECT_EQ(e.programa_id, detail);
 }
 
 class Popups : public DemoTest {
@@ -93,7 +83,7 @@ TEST_F(Popups, EachPopupAnswersTheDemo) {
 TEST_F(Popups, ArticlePopupFileErrorsNameTheFile) {
   Fields f{{"llave", "0MQ"}, {"paginacion", "0"}, {"almacen", "*****"}, {"codigoUso", "**"}};
   remove_file(kCompanyRecord);
-  expect_error(popup("article-search-popup", f), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT", "USUARIOS");
+  expect_error_page_of(popup("article-search-popup", f), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT", "USUARIOS");
   remove_file(kUsunet);
   ErrorPage e = error_page(popup("article-search-popup", f).body);
   EXPECT_EQ(e.statuscode, "35");
@@ -205,11 +195,11 @@ TEST_F(PatientSearchPopup, StopAndFilterRules) {
 
 TEST_F(PatientSearchPopup, ConfigurationAndCompanyErrors) {
   write_records(kCompanyRecord, rec::ARCHIVO_USUARIOS, {});
-  expect_error(search("0", "PEREZ"), "10", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT", "patient-record-json");
+  expect_error_page_of(search("0", "PEREZ"), "10", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT", "patient-record-json");
   set_config("USUARIO", 0);
-  expect_error(search("0", "PEREZ"), "KQ-2", "Falta configurar usuarios", "patient-record-json");
+  expect_error_page_of(search("0", "PEREZ"), "KQ-2", "Falta configurar usuarios", "patient-record-json");
   remove_file(kUsunet);
-  expect_error(search("0", "PEREZ"), "KQ-2", "Falta configurar usuarios", "patient-record-json");
+  expect_error_page_of(search("0", "PEREZ"), "KQ-2", "Falta configurar usuarios", "patient-record-json");
   EXPECT_TRUE(records_of(kUsunet, rec::ARCHIVO_USUNET).empty());
 }
 
@@ -497,7 +487,7 @@ TEST_F(ArticleSearchPopup, PagesPassOverTheCountOfMatches) {
   EXPECT_EQ(numbers(search("", "40")), std::vector<std::string>{"A40"});
   EXPECT_EQ(numbers(search("1", "0")), std::vector<std::string>{"OTRO TIPO"});
   // A start past the last article.
-  expect_error(search("9ZZ", "0"), "KQ-2", "Error", "article-search-popup");
+  expect_error_page_of(search("9ZZ", "0"), "KQ-2", "Error", "article-search-popup");
 }
 
 TEST_F(ArticleSearchPopup, PriceStockAndFilters) {
@@ -576,7 +566,7 @@ TEST_F(ArticleSearchPopup, HiddenArticlesForTheConfiguredCompany) {
   EXPECT_EQ(numbers(search("0MQ", "0")), (std::vector<std::string>{"A1", "A2"}));
   // A missing stock file names the file by its word.
   remove_file(kBalances);
-  expect_error(search("0MQ", "0"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-SALDO.DAT", "SALDOS");
+  expect_error_page_of(search("0MQ", "0"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-SALDO.DAT", "SALDOS");
 }
 
 }  // namespace
