@@ -172,6 +172,14 @@ namespace frames {
 // The current frame.
 constexpr FrameBuild current(FrameOptions o = {}) { return FrameBuild{o}; }
 
+// The current frame whose missing session is answered "KQ-2" with the
+// session key (and 4 blanks) as text and "Sesion no valida!" as detail.
+constexpr FrameBuild current_key_text(FrameOptions o = {}) {
+  FrameBuild b{o};
+  b.session_key_text = true;
+  return b;
+}
+
 // The newest frame: the current one, with the session and web configuration
 // files beside the module's folder ("..\..\DATOS\").
 constexpr FrameBuild newest(FrameOptions o = {}) {
@@ -307,6 +315,21 @@ inline constexpr FrameBuild kSessionEqualCompanyCreatedVali = current({.session_
                                                                        .create = ConfigCreate::WriteOnOutput,
                                                                        .missing = missing::vali(missing::kUsers),
                                                                        .company_record = true});
+// The current frame of the catalogue lists of the first 100 characters of
+// "datosh": it makes a missing web configuration on output, answered "Vali"
+// / "Falta configurar usuario(s)", and turns every "/" of the server item.
+inline constexpr FrameBuild kCreatedValiAllSlashes = current({.buffer = 100,
+                                                              .create = ConfigCreate::WriteOnOutput,
+                                                              .missing = missing::vali(missing::kUser, missing::kUsers),
+                                                              .all_slashes = true});
+// kCreatedValiAllSlashes naming the files of its error answers by their
+// descriptions.
+inline constexpr FrameBuild kCreatedValiAllSlashesDescribed = current({.buffer = 100,
+                                                                       .create = ConfigCreate::WriteOnOutput,
+                                                                       .missing = missing::vali(missing::kUser,
+                                                                                                missing::kUsers),
+                                                                       .all_slashes = true,
+                                                                       .description_names = true});
 // The current frame that reads the company record without answering its
 // absence, and makes a missing web configuration on output, answered "KQ-2"
 // / "Falta configurar usuarios" / "Kq".
