@@ -389,20 +389,14 @@ TEST_F(TariffUpdateOld, EachBuildAnswersErrorsInItsOwnForm) {
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_EQ(e.datosrecibidos, "//DEMO/DATOS/OTRA/CONTROL/KQ-TABLA.DAT");
   EXPECT_EQ(e.programa_id, "tariff-table-update-older");
-  {
-    AnswersNotHeldToJson as_it_stands("-older's error page holds the file name with its backslashes");
-    e = error_page(update("tariff-table-update-older", "01", "3871121", "0500", "OTRA").body);
-  }
+  e = error_page(update("tariff-table-update-older", "01", "3871121", "0500", "OTRA").body);
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_EQ(e.datosrecibidos, "\\\\DEMO\\DATOS\\OTRA\\CONTROL\\KQ-TABLA.DAT");
   EXPECT_EQ(e.programa_id, "tariff-table-update-older");
   // -older holds the name in 60 characters: a long company directory leaves
   // no room for the file's own name.
   const std::string longer = "EMPRESA-DE-NOMBRE-MUY-LARGO-30";
-  {
-    AnswersNotHeldToJson as_it_stands("-older's error page holds the file name with its backslashes");
-    e = error_page(update("tariff-table-update-older", "01", "3871121", "0500", longer).body);
-  }
+  e = error_page(update("tariff-table-update-older", "01", "3871121", "0500", longer).body);
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_EQ(e.datosrecibidos, "\\\\DEMO\\DATOS\\" + longer);
   e = error_page(update("tariff-table-update-old", "01", "3871121", "0500", longer).body);

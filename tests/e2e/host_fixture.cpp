@@ -507,14 +507,16 @@ nlohmann::json parsed_json(std::string_view latin1) {
   return nlohmann::json::parse(utf8, nullptr, /*allow_exceptions=*/false);
 }
 
-// An answer that opens as JSON ("{" or "[" first) is what a front end parses:
-// the page as sent, its lines joined as they came, must be JSON, or else
-// every line of it that is not blank a JSON text of its own (the answers that
-// send one object a line).
+// A list answer (a page that opens as JSON, "{" or "[" first) is what a front
+// end parses: the page as sent, its lines joined as they came, must be JSON,
+// or else every line of it that is not blank a JSON text of its own (the
+// answers that send one object a line).  The error pages, filled from the
+// message record ({"statuscode":...), are no lists.
 void expect_json_when_json(const std::string& target, const Response& r) {
   if (r.status != 200 || g_not_held_to_json > 0) return;
   const size_t first = r.body.find_first_not_of(" \t\r\n");
   if (first == std::string::npos || (r.body[first] != '{' && r.body[first] != '[')) return;
+  if (r.body.compare(first, 14, "{\"statuscode\":") == 0) return;
   if (!parsed_json(r.body).is_discarded()) return;
   bool every_line = true;
   for (size_t at = 0; at < r.body.size() && every_line;) {

@@ -79,10 +79,10 @@ class HttpConnection {
 };
 
 // While one lives, the requests of this thread are not held to answering
-// JSON: for the answers that carry stored bytes as they stand (a quote or a
-// backslash of a record inside a value, a file name with its backslashes),
-// or values longer than a line, as their endpoint's rules want.  Give the
-// reason; keep its scope to the requests it is meant for.
+// JSON: for the list answers that carry stored bytes as they stand (a quote
+// or a backslash of a record inside a value), or values longer than a line,
+// as their endpoint's rules want.  Give the reason; keep its scope to the
+// requests it is meant for.
 class AnswersNotHeldToJson {
  public:
   explicit AnswersNotHeldToJson(const char* reason);
