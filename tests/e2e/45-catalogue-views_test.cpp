@@ -541,3 +541,28 @@ TEST_F(TariffNamesEarly, ALongCompanyDirectoryReachesItsFiles) {
 
 }  // namespace
 }  // namespace ips::test
+
+namespace ips::test {
+namespace {
+
+// The demo installation answers the screens as laid.
+class CatalogueScreensOnTheDemo : public DemoTest {};
+
+TEST_F(CatalogueScreensOnTheDemo, StatesConsentsAndVehicles) {
+  json states = parse(call("status-code-list", datosh({kSession, kCompany})).body);
+  ASSERT_EQ(states["ESTADOS"].size(), 3u);
+  EXPECT_EQ(states["ESTADOS"][1]["ID"], "02");
+  EXPECT_EQ(states["ESTADOS"][1]["DESCRIPCION"], fit("COBRO PREJURIDICO", 20));
+  json consents = parse(call("consent-by-procedure-list", datosh({kSession, kCompany})).body);
+  ASSERT_EQ(consents["CONSENCUPS"].size(), 2u);
+  EXPECT_EQ(consents["CONSENCUPS"][0]["CODIGO"], "890201      ");
+  json form = parse(call("consent-by-procedure-dated", datosh({kSession, kCompany, "PATH", "890201"})).body);
+  EXPECT_EQ(form["CONSENCUPS_2"][0]["FECHA_CREA"], "01/03/2024");
+  EXPECT_EQ(form["CONSENCUPS_2"][0]["FECHA_MODFI"], "00/00/0000");
+  json vehicles = parse(post("ambulance-vehicle-list", {{"datosh", datosh({kSession, kCompany})}}).body);
+  ASSERT_EQ(vehicles["CARROS"].size(), 3u);
+  EXPECT_EQ(vehicles["CARROS"][0]["PLACA"], "AMB001");
+}
+
+}  // namespace
+}  // namespace ips::test
