@@ -51,14 +51,6 @@ std::vector<std::string> file_lines(std::string_view windows_name) {
   return out;
 }
 
-void expect_error(const Response& r, std::string_view code, std::string_view text, std::string_view detail) {
-  ErrorPage e = error_page(r.body);
-  EXPECT_TRUE(e.parsed) << r.body.substr(0, 300);
-  EXPECT_EQ(e.statuscode, code);
-  EXPECT_EQ(e.datosrecibidos, text);
-  EXPECT_EQ(e.programa_id, detail);
-}
-
 std::string article(std::string_view key, std::string_view name, long long price_cents, std::string_view tax,
                     std::string_view bar = "7700000000001") {
   namespace m = rec::maesart;
@@ -174,15 +166,15 @@ TEST_F(ArticleCatalogueExport, MonthFileMadeAndPrefixFilePassedOver) {
 
 TEST_F(ArticleCatalogueExport, RequiredFilesAndSessions) {
   remove_file("C:\\ZELTRIO\\PRINTER.ZLT");
-  expect_error(run(), "35", "C:/ZELTRIO/PRINTER.ZLT", "article-catalogue-export");
+  expect_error_page_of(run(), "35", "C:/ZELTRIO/PRINTER.ZLT", "article-catalogue-export");
   EXPECT_FALSE(std::filesystem::exists(local(file_of(kSession))));
 
-  expect_error(run("999999999999999XXXXXXXXXXXXXX"), "KQ", "999999999999999XXXXXXXXXXXXXX", "Sesion no valida!");
+  expect_error_page_of(run("999999999999999XXXXXXXXXXXXXX"), "KQ", "999999999999999XXXXXXXXXXXXXX", "Sesion no valida!");
 }
 
 TEST_F(ArticleCatalogueExport, AMissingArticleMasterIsAnsweredBeforeTheFile) {
   remove_file(kArticles);
-  expect_error(run(), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-MAESART.DAT", "article-catalogue-export");
+  expect_error_page_of(run(), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-MAESART.DAT", "article-catalogue-export");
   EXPECT_FALSE(std::filesystem::exists(local(file_of(kSession))));
   EXPECT_TRUE(records_of(kArticles, rec::MAESTRO_ARTICULOS).empty());
 }
