@@ -19,6 +19,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/maestro-articulos.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
 
 namespace ips::test {
 namespace {
@@ -33,13 +34,6 @@ const std::string kPrefixes = demo::Writer::company(rec::ARCHIVO_PREFIJOS.defaul
 const std::string kAugust = demo::Writer::company("\\AGT\\KQ-SALDO.DAT");
 
 std::string file_of(const std::string& key) { return kJsonFolder + "JKQ-MAESART-" + key + ".JSON"; }
-
-std::string text_of(std::string_view windows_name) {
-  std::ifstream in(local(windows_name), std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> file_lines(std::string_view windows_name) {
   std::vector<std::string> out;

@@ -17,6 +17,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/archivo-usunet.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
 
 namespace ips::test {
 namespace {
@@ -30,13 +31,6 @@ const std::string kCompanyRecord = demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.
 
 std::string file_of(const std::string& key, const std::string& folder = kJsonFolder) {
   return folder + "JKQ-TIPOSER-" + key + ".JSON";
-}
-
-std::string text_of(std::string_view windows_name) {
-  std::ifstream in(local(windows_name), std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 std::string type_line(char code, std::string_view name, std::string_view quantity, char separator) {
