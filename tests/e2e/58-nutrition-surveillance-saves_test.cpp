@@ -7,7 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files/record_file.h"
 #include "records/archivo-sisvan.h"
+#include "records/archivo-usunet.h"
 #include "tests/e2e/demo_support.h"
 #include "vocabulary/fixed.h"
 
@@ -343,6 +345,46 @@ TEST_F(NutritionSaves, ConcurrentSavesOfOnePatientKeepEveryChange) {
       EXPECT_EQ(at(r, s::BARRIO_SIS), fit("BARRIO NUEVO", 20)) << round;
     }
   }
+}
+
+// ---- the frame of each save ---------------------------------------------------
+
+TEST_F(NutritionSaves, MissingWebConfiguration) {
+  const std::string usunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
+  Saved keep(usunet, rec::ARCHIVO_USUNET);
+  // The head save creates the missing file; the entry saves answer without creating it.
+  struct Case {
+    const char* module;
+    const char* text;
+    bool created;
+  } cases[] = {{"growth-record-save", "Falta configurar usuario", true},
+               {"nutrition-record-edit-old", "Falta configurar usuario", true},
+               {"child-growth-save", "Falta configurar usuarios", false},
+               {"maternal-measure-save", "Falta configurar usuarios", false}};
+  for (const Case& c : cases) {
+    remove_file(usunet);
+    Response r = std::string(c.module).find("growth-record") != std::string::npos ||
+                         std::string(c.module).find("edit-old") != std::string::npos
+                     ? call(c.module, datosh({kSession, kCompany, "01", "7", "1001"}))
+                     : entry(c.module, "1001", {{"edad_dias", "10"}, {"edad_gesta", "10"}});
+    expect_error_page(r, "KQ-2", c.text, c.module);
+    EXPECT_EQ(files::file_exists(usunet), c.created) << c.module;
+  }
+  EXPECT_TRUE(records_of(kFile, rec::ARCHIVO_SISVAN).empty());
+}
+
+TEST_F(NutritionSaves, AZeroConfigurationNumberStopsOnlyTheEntrySaves) {
+  const std::string usunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
+  std::vector<Record> config = records_in(usunet, rec::ARCHIVO_USUNET);
+  ASSERT_FALSE(config.empty());
+  config[0].set(rec::usunet::NUMERO, 0);
+  write_records(usunet, rec::ARCHIVO_USUNET, {std::string(config[0].bytes())});
+  expect_error_page(entry("child-growth-save", "1001", {{"edad_dias", "10"}}), "KQ-2", "Falta configurar usuarios",
+                    "child-growth-save");
+  expect_error_page(entry("maternal-measure-save", "1001", {{"edad_gesta", "10"}}), "KQ-2",
+                    "Falta configurar usuarios", "maternal-measure-save");
+  EXPECT_TRUE(records_of(kFile, rec::ARCHIVO_SISVAN).empty());
+  EXPECT_EQ(head({"7", "1001"}).datosrecibidos, result("00", "REGISTRO CREADO"));
 }
 
 }  // namespace
