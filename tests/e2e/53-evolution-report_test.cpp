@@ -2,7 +2,9 @@
 // evolution notes of a period, one entry per date, time and patient.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "records/archivo-pacientes.h"
@@ -158,6 +160,22 @@ TEST_F(EvolutionReport, FoliosThenNotesOneEntryPerMinute) {
   EXPECT_EQ(filled_lines_of(r.body), (std::vector<std::string>{"{\"LISTADO\":[", std::string(rtrim(a)),
                                                                std::string(rtrim(b)), std::string(rtrim(c)),
                                                                std::string(rtrim(kBlankObject)), "]}"}));
+  // Requests of one operator at once (in one second as often as not) each have a work file of their own.
+  std::atomic<int> same{0};
+  std::vector<std::thread> clients;
+  for (int t = 0; t < 4; ++t)
+    clients.emplace_back([&] {
+      HttpConnection h(host().port());
+      const Response b = h.request(
+          "POST", "/evolution-period-report",
+          url_encode(Fields{{"datosh", datosh({kSession, kCompany, "01"})}, {"admin_w", "ADMI"},
+                            {"fecha_inicial", "20240301"}, {"fecha_final", "20240331"}, {"medico_w", "99"},
+                            {"unidad_w", "**"}}),
+          {{"Content-Type", "application/x-www-form-urlencoded"}});
+      if (b.body == r.body) ++same;
+    });
+  for (std::thread& t : clients) t.join();
+  EXPECT_EQ(same.load(), 4);
   // The next request with no entry closes with blank values.
   EXPECT_EQ(filled_lines_of(ask("20240601", "20240630").body),
             (std::vector<std::string>{"{\"LISTADO\":[", std::string(rtrim(kBlankObject)), "]}"}));
