@@ -165,11 +165,13 @@ class SqliteStore final : public IndexedStore {
   // makes the transaction's changes again and tries once more: a journal
   // that filled with commits since the last fold gives its room back as soon
   // as no reader needs it, instead of refusing every write from then on.
+  // The changes are kept in buffers that a transaction reuses (the records
+  // one after another in kept_areas_), so keeping them costs a copy and no
+  // allocation once the buffers have grown.
   struct Change {
     enum Kind : char { kInsert, kUpdate, kRemove, kReset } kind;
-    Status status;     // what it answered: it answers the same when made again
-    std::string area;  // the record
-    FileSpec spec;     // kReset: the file's description
+    Status status;  // what it answered: it answers the same when made again
+    size_t at;      // the record's place in kept_areas_; kReset: in kept_specs_
   };
   static constexpr size_t kChangeBytes = 8 << 20;  // kept per transaction at most
   Status insert_once(const char* area);
@@ -189,7 +191,8 @@ class SqliteStore final : public IndexedStore {
   bool fold_and_redo();
   void forget_changes() {
     changes_kept_.clear();
-    change_bytes_ = 0;
+    kept_areas_.clear();
+    kept_specs_.clear();
     kept_all_ = true;
   }
 
@@ -423,7 +426,8 @@ class SqliteStore final : public IndexedStore {
   std::vector<bool> changed_;
   WaitListener* listener_ = nullptr;
   std::vector<Change> changes_kept_;  // the pending transaction's changes
-  size_t change_bytes_ = 0;
+  std::string kept_areas_;            // their records
+  std::vector<FileSpec> kept_specs_;  // their resets' descriptions
   bool kept_all_ = true;              // changes_kept_ holds every one of them
   int last_rc_ = SQLITE_OK;           // the last failure's result code
   int last_errno_ = 0;                // and the system's error number with it

@@ -25,12 +25,15 @@ Status SqliteStore::change(Change::Kind kind, const char* area, const FileSpec* 
   if (st == status::kPermanent && no_room() && fold_and_redo()) st = make(kind, area, spec);
   if (st.successful() && kept_all_) {
     const size_t n = area ? spec_.record_length : 0;
-    if (change_bytes_ + n > kChangeBytes) {
-      changes_kept_.clear();
+    if (kept_areas_.size() + n > kChangeBytes) {
+      forget_changes();
       kept_all_ = false;
+    } else if (kind == Change::kReset) {
+      changes_kept_.push_back(Change{kind, st, kept_specs_.size()});
+      kept_specs_.push_back(*spec);
     } else {
-      changes_kept_.push_back(Change{kind, st, std::string(area ? area : "", n), spec ? *spec : FileSpec{}});
-      change_bytes_ += n;
+      changes_kept_.push_back(Change{kind, st, kept_areas_.size()});
+      kept_areas_.append(area, n);
     }
   }
   return st;
@@ -52,18 +55,21 @@ bool SqliteStore::fold_journal() {
 bool SqliteStore::fold_and_redo() {
   if (!kept_all_) return false;
   std::vector<Change> redo = std::move(changes_kept_);
-  const size_t bytes = change_bytes_;
+  std::string areas = std::move(kept_areas_);
+  std::vector<FileSpec> specs = std::move(kept_specs_);
   const std::string why = error_;
   const int rc = last_rc_, err = last_errno_;
   rollback();
   bool done = fold_journal() && ensure_transaction().ok();
   for (const Change& c : redo) {
     if (!done) break;
-    done = make(c.kind, c.area.data(), &c.spec) == c.status;
+    const bool reset = c.kind == Change::kReset;
+    done = make(c.kind, reset ? nullptr : areas.data() + c.at, reset ? &specs[c.at] : nullptr) == c.status;
   }
   if (done) {
     changes_kept_ = std::move(redo);
-    change_bytes_ = bytes;
+    kept_areas_ = std::move(areas);
+    kept_specs_ = std::move(specs);
     return true;
   }
   if (in_txn_) rollback();
