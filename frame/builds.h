@@ -284,6 +284,54 @@ constexpr FrameBuild oldest_expiring_on_server(size_t buffer = 100) {
   return b;
 }
 
+// ---- builds that endpoints of several subsystems share ---------------------
+
+// The current frame that reads the company record, answers a missing web
+// configuration "Vali" and names the files of its error answers by their
+// descriptions.
+inline constexpr FrameBuild kCompanyDescribed = current({.missing = missing::vali(),
+                                                         .company_record = true,
+                                                         .description_names = true});
+// kCompanyDescribed with every "/" of the server item turned.
+inline constexpr FrameBuild kCompanyDescribedAllSlashes = current({.missing = missing::vali(),
+                                                                   .all_slashes = true,
+                                                                   .company_record = true,
+                                                                   .description_names = true});
+// The current frame that reads the company record and makes a missing web
+// configuration on output, answered "Vali" / "Falta configurar usuarios".
+inline constexpr FrameBuild kCompanyCreatedVali = current({.create = ConfigCreate::WriteOnOutput,
+                                                           .missing = missing::vali(missing::kUsers),
+                                                           .company_record = true});
+// kCompanyCreatedVali answering a session of another request's key as such.
+inline constexpr FrameBuild kSessionEqualCompanyCreatedVali = current({.session_equal = true,
+                                                                       .create = ConfigCreate::WriteOnOutput,
+                                                                       .missing = missing::vali(missing::kUsers),
+                                                                       .company_record = true});
+// The current frame that reads the company record without answering its
+// absence, and makes a missing web configuration on output, answered "KQ-2"
+// / "Falta configurar usuarios" / "Kq".
+inline constexpr FrameBuild kCompanyQuietCreatedKq2 = current({.create = ConfigCreate::WriteOnOutput,
+                                                               .missing = missing::kq2(missing::kUsers),
+                                                               .company_record = true,
+                                                               .company_record_quiet = true});
+// The current frame that reads the company record and makes a missing web
+// configuration on update, answered "KQ-2" / "Falta configurar usuario" with
+// the endpoint's identifier.
+inline constexpr FrameBuild kCompanyUpdatedKq2 = current({.create = ConfigCreate::WriteOnUpdate,
+                                                          .missing = missing::kq2_identified(missing::kUser),
+                                                          .company_record = true});
+// The newest frame answering a session of another request's key as such, a
+// missing, blank or zero web configuration "KQ-2" / "Falta configurar
+// usuarios" with the endpoint's identifier.
+inline constexpr FrameBuild kNewestChecked = newest({.session_equal = true,
+                                                     .missing = missing::kq2_identified(missing::kUsers),
+                                                     .config_zero_test = true});
+// kNewestChecked that also reads the company record.
+inline constexpr FrameBuild kNewestCheckedCompany = newest({.session_equal = true,
+                                                            .missing = missing::kq2_identified(missing::kUsers),
+                                                            .config_zero_test = true,
+                                                            .company_record = true});
+
 }  // namespace frames
 
 }  // namespace ips

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "platform/common/setting_list.h"
 #include "vocabulary/fixed.h"
 
 namespace ips {

@@ -21,10 +21,9 @@ Inside platform/ the same rule holds between its parts: common, files, web,
 host.
 
 A circle is a set of files that include one another round a loop, a header
-and its source counting as one file.  The circles known when this check was
-written are listed in KNOWN_CIRCLES, to be mended where their rooms are
-reshaped: a new circle fails the check, and a mended one is to be struck from
-the list.
+and its source counting as one file.  A circle fails the check; one that has
+to stay a while is listed in KNOWN_CIRCLES (none is), to be struck from the
+list once mended.
 
   tests/include-rooms.py [SOURCE_DIR] [--list]
 
@@ -54,10 +53,7 @@ RANKS = [
     ("bench/", 9),
     ("tests/", 9),
 ]
-KNOWN_CIRCLES = [
-    ["routines/billing/invoice-totals", "routines/billing/invoice-totals-rules"],
-    ["routines/postings/last-voucher-number", "routines/postings/voucher-numbering-files"],
-]
+KNOWN_CIRCLES = []
 SKIP_DIRS = {".git", "build", "pages", "scripts"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 

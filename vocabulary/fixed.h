@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,14 @@ std::string replace_text(std::string_view s, std::string_view from, std::string_
 std::string_view up_to_blank(std::string_view s);
 // Upper-cases a-z only (accented letters and other bytes stay).
 std::string upper_ascii(std::string_view s);
+// True when `value` is one of `choices` ("11", "12", ...).
+inline bool one_of(std::string_view value, std::initializer_list<std::string_view> choices) {
+  for (std::string_view c : choices)
+    if (value == c) return true;
+  return false;
+}
+// True when `c` is one of the characters of `set` (a NUL never is).
+inline bool one_of(char c, std::string_view set) { return c != '\0' && set.find(c) != std::string_view::npos; }
 
 // ---- exact decimals ------------------------------------------------------
 

@@ -29,10 +29,7 @@ void work(Request& req) {
 }
 
 const Endpoint kPatientExistsCheck{"patient-exists-check", {kSessionKey, kCompanyDir, kPathPiece, {"id", 15}},
-                                   frames::current({.session_equal = true,
-                                                    .create = ConfigCreate::WriteOnOutput,
-                                                    .missing = missing::vali(missing::kUsers),
-                                                    .company_record = true}),
+                                   frames::kSessionEqualCompanyCreatedVali,
                                    work,
                                    {&rec::ARCHIVO_PACIENTES},
                                    {answers::kRecord}};

@@ -77,10 +77,7 @@ void work(Request& req) {
 const Endpoint kPatientRecordSaveChecked{
     "patient-record-save-checked",
     map_items({kSessionKey, kCompanyDir, kPathPiece, {"operation", 1}, {"school", 12}, {"action", 1}}, kItems),
-    frames::current({.session_equal = true,
-                     .create = ConfigCreate::WriteOnOutput,
-                     .missing = missing::vali(missing::kUsers),
-                     .company_record = true}),
+    frames::kSessionEqualCompanyCreatedVali,
     work,
     {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_COLEGIOS},
     {answers::kList}};

@@ -64,10 +64,7 @@ void work(Request& req) {
 }
 
 const Endpoint kPatientFormSave{"patient-form-save", {kSessionKey, kCompanyDir, kPathPiece},
-                                frames::newest({.session_equal = true,
-                                                .missing = missing::kq2_identified(missing::kUsers),
-                                                .config_zero_test = true,
-                                                .company_record = true}),
+                                frames::kNewestCheckedCompany,
                                 work,
                                 {&rec::ARCHIVO_PACIENTES},
                                 {answers::record_on(frame_pages::kErrorPage)}};

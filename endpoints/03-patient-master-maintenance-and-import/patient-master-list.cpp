@@ -17,12 +17,6 @@ namespace {
 using namespace ips;
 namespace pac = rec::pacientes;
 
-bool one_of(std::string_view type, std::initializer_list<std::string_view> list) {
-  for (std::string_view t : list)
-    if (type == t) return true;
-  return false;
-}
-
 // The eight rules: does any hold for this identification type, identification
 // and age code?  Ages in years are strict: at exactly 18, 7 or 10 years the
 // rules of those limits do not hold.

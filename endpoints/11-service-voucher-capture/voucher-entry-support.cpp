@@ -110,8 +110,7 @@ const Endpoint kVoucherEntrySupport{
     {kSessionKey, kCompanyDir, kPathPiece,  kOption,   kVoucherKey, kCode2, kThirdParty, kProfessional,
      kCode15,     kCode18,     kPatient,    kAge,      kInvoice,    kCode3, kCode5,      kInventoryGroup,
      kBatch,      kSpecialty,  kCostCentre, kOperator, kNote,       kDate},
-    frames::current(
-        {.create = ConfigCreate::WriteOnOutput, .missing = missing::vali(missing::kUsers), .company_record = true}),
+    frames::kCompanyCreatedVali,
     work,
     {&rec::ARCHIVO_TABLAS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION,
      &rec::ARCHIVO_ENFERMEDAD, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_NOMBRE_TAR,

@@ -208,8 +208,7 @@ void work(Request& req) {
 
 const Endpoint kVoucherRecordSave{
     kIdentifier, items(),
-    frames::current(
-        {.create = ConfigCreate::WriteOnOutput, .missing = missing::vali(missing::kUsers), .company_record = true}),
+    frames::kCompanyCreatedVali,
     work,
     {&rec::FACTURA_SERVICIOS},
     {answers::kList}};

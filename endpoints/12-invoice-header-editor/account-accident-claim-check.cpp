@@ -24,8 +24,7 @@ void work(Request& req) {
 const Endpoint kAccountAccidentClaimCheck{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"account-key", 7}},
-    frames::current(
-        {.create = ConfigCreate::WriteOnOutput, .missing = missing::vali(missing::kUsers), .company_record = true}),
+    frames::kCompanyCreatedVali,
     work,
     {&rec::ARCHIVO_FURIPS, &rec::ARCHIVO_NUMERACION},
     {answers::kList}};

@@ -113,10 +113,7 @@ void work(Request& req) {
 
 const Endpoint kAccountHeaderEditor{
     kIdentifier, map_items({kSessionKey, kCompanyDir, kPathPiece, {"operation", 1}, {"action", 1}}, kRequest),
-    frames::current({.session_equal = true,
-                     .create = ConfigCreate::WriteOnOutput,
-                     .missing = missing::vali(missing::kUsers),
-                     .company_record = true}),
+    frames::kSessionEqualCompanyCreatedVali,
     work,
     {&rec::ARCHIVO_PREFIJOS, &rec::ARCHIVO_FURIPS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ENTIDADES,
      &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS},

@@ -40,8 +40,7 @@ void work(Request& req) {
 const Endpoint kAccountHeaderRead{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"account-key", 7}, {"unused", 4}},
-    frames::current(
-        {.create = ConfigCreate::WriteOnOutput, .missing = missing::vali(missing::kUsers), .company_record = true}),
+    frames::kCompanyCreatedVali,
     work,
     {&rec::ARCHIVO_NUMERACION},
     {answers::kRecord}};

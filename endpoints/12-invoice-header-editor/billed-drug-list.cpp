@@ -187,10 +187,7 @@ void work(Request& req) {
 
 const Endpoint kBilledDrugList{kIdentifier,
                                {kSessionKey, kCompanyDir, kPathPiece, {"patient", 15}, {"invoice", 7}},
-                               frames::newest({.session_equal = true,
-                                               .missing = missing::kq2_identified(missing::kUsers),
-                                               .config_zero_test = true,
-                                               .company_record = true}),
+                               frames::kNewestCheckedCompany,
                                work,
                                {&rec::TEMPORAL_DROGA, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_USO,
                                 &rec::FACTURA_SERVICIOS},

@@ -33,8 +33,7 @@ void work(Request& req) {
 const Endpoint kTriageLinkUpdate{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"triage-key", 27}, {"account-key", 7}},
-    frames::current(
-        {.create = ConfigCreate::WriteOnOutput, .missing = missing::vali(missing::kUsers), .company_record = true}),
+    frames::kCompanyCreatedVali,
     work,
     {&rec::ARCHIVO_TRIAGE},
     {answers::kList}};

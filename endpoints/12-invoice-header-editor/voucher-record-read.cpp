@@ -25,9 +25,7 @@ void work(Request& req) {
 const Endpoint kVoucherRecordRead{kIdentifier,
                                   {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}, {"operator", 4},
                                    {"detail", 300}},
-                                  frames::newest({.session_equal = true,
-                                                  .missing = missing::kq2_identified(missing::kUsers),
-                                                  .config_zero_test = true}),
+                                  frames::kNewestChecked,
                                   work,
                                   {&rec::FACTURA_SERVICIOS},
                                   {answers::kRecord}};

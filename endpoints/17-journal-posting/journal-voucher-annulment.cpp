@@ -60,7 +60,7 @@ void work(Request& req) {
 const Endpoint kJournalVoucherAnnulment{
     "journal-voucher-annulment",
     {kSessionKey, kCompanyDir, kPathPiece, {"voucher", 9}, {"prefix", 1}, {"date", 8}},
-    frames::current({.missing = missing::vali(), .all_slashes = true, .company_record = true, .description_names = true}),
+    frames::kCompanyDescribedAllSlashes,
     work,
     {&rec::MOVIMIENTO_DIARIO},
     {answers::record_on(frame_pages::kErrorPage)}};

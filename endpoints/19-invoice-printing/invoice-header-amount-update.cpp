@@ -52,9 +52,7 @@ const Endpoint kInvoiceHeaderAmountUpdate{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}, {"percentage", 1024}, {"value", 1024},
      {"form", 1, true}},
-    frames::current({.create = ConfigCreate::WriteOnUpdate,
-                     .missing = missing::kq2_identified(missing::kUser),
-                     .company_record = true}),
+    frames::kCompanyUpdatedKq2,
     work,
     {&rec::ARCHIVO_NUMERACION},
     {answers::kList}};

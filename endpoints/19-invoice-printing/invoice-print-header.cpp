@@ -13,9 +13,12 @@
 // page's letters with every run of blanks squeezed to one.  Line-feed and
 // carriage-return bytes of stored texts go out as blanks; the texts
 // themselves are kept as they are.
+#include <optional>
+
 #include "frame/endpoint.h"
 #include "vouchers/invoice_vouchers.h"
 #include "frame/json.h"
+#include "frame/list.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-numeracion.h"
@@ -40,9 +43,8 @@ constexpr const char* kGenericPatient = "000000000000001";
 
 // The list-line step: NUL bytes and "\" replaced, KQ-LETTER, the blank
 // squeeze, one repeated "datosrecibidos".
-void send(Request& req, std::string_view text) {
-  req.line(routines::convert_answer_line(text, routines::line_form::kSqueezed));
-}
+void squeezed(std::string& line) { routines::convert_answer_line_in_place(line, routines::line_form::kSqueezed); }
+constexpr ListForm kForm{.convert = squeezed};
 
 // A stored text converted by KQ-LETTER at its own width.
 std::string letters(std::string_view text) {
@@ -121,7 +123,7 @@ void header_print(Request& req) {
     numeracion.close();
     req.fail_kq1("01");
   }
-  send(req, "{\"NUMERACION\":[");
+  JsonList list(req, "NUMERACION", kForm);
 
   Record& h = numeracion.rec;
   for (const Field& f : {n::DESCRIP_NUM, n::PACIENTE_NUM, n::OBSERV_NUM, n::OBSERV2_NUM})
@@ -161,12 +163,12 @@ void header_print(Request& req) {
   first.direcc_ter = letters(ter.get(t::DIRECCION));
   first.tel_ter = ter.str(t::TELEFONO);
   first.dv_ter = ter.str(t::DV);
-  send(req, first.text());
+  list.send(first.text());
 
   for (int k = 1; k <= n::kPayments; ++k)
-    send(req, payment_entry(h.get(n::CLASE_ABON(k)), h.get(n::FECHA_ABON(k)), payment_amount(h.num(n::VLR_ABON(k))),
+    list.send(payment_entry(h.get(n::CLASE_ABON(k)), h.get(n::FECHA_ABON(k)), payment_amount(h.num(n::VLR_ABON(k))),
                             k < n::kPayments ? ',' : ' '));
-  send(req, "]");
+  list.send("]");
 
   JsonElement fourth = JsonElement::continued();
   fourth.pair("DIASEST_NUM", unsigned_image(h.get(n::DIASEST_NUM)), 3)
@@ -201,12 +203,12 @@ void header_print(Request& req) {
       .pair("REFER1_TER", ter.get(t::REFERENCIA), 40)
       .pair("REFER2_TER", ter.get(t::REFERENCIA_2), 40)
       .pair("DESCRIP_ZONA", zone, 20);
-  send(req, "," + fourth.text(','));
+  list.send("," + fourth.text(','));
 
-  // The closing object: line 1 with every value blank, one blank payment.
-  send(req, FirstLine{}.text());
-  send(req, payment_entry("", "", "", ' '));
-  send(req, "]}]}");
+  // The closing object: line 1 with every value blank, one blank payment,
+  // the end of the payments, the object and the list.
+  list.send(FirstLine{}.text());
+  list.close_line(payment_entry("", "", "", ' '), "]}]}");
   for (File* f : {&numeracion, &pacientes, &ciudades, &tarifas, &zonas, &terceros}) f->close();
   req.end_list();
 }
@@ -268,6 +270,9 @@ struct LinePass {
   Decimal company_item;
   File numeracion, tarifas, articulos, pacientes, tablas, terceros;
   std::string oper;
+  // The list "FACTURA", opened once the invoice is read.
+  std::optional<JsonList> list;
+  void send(std::string_view line) { list->send(line); }
 };
 
 LinePass::LinePass(Request& r)
@@ -294,7 +299,7 @@ std::string identification_shown(const LinePass& lp, const Record& pac) {
 }
 
 // A star of the item's values stays a star: the quotes of the line are its own.
-void send_item(LinePass& lp, const Item& item, char separator) { send(lp.req, item.text(separator)); }
+void send_item(LinePass& lp, const Item& item, char separator) { lp.send(item.text(separator)); }
 
 // The tariff entry of a procedure or surgery item; false when not on file.
 bool tariff_entry(LinePass& lp, std::string_view prefix, std::string_view code12) {
@@ -455,22 +460,22 @@ void voucher_step(LinePass& lp, Record v) {
   for (int j = 1; j <= fs::kItemLines; ++j) total = Decimal::whole((total + v.num(fs::VLR(j))).to_int());
   total = kept_in(Decimal::whole((total - v.num(fs::VALOR_DES)).to_int()), 11, 0);
 
-  send(lp.req, hd.text());
+  lp.send(hd.text());
   if (cls == 0 && lp.drug_detail == 'N') {
     drug_summary_item(lp, v, total);
-    send(lp.req, "]},");
+    lp.send("]},");
   } else if (cls == 0) {
     for (int j = 1; j <= fs::kItemLines; ++j) article_item(lp, v, j, j < fs::kItemLines ? ',' : ']');
-    send(lp.req, "},");
+    lp.send("},");
   } else if (cls == 1 && v.num(fs::VLR(1)) > Decimal::whole(0)) {
     procedure_item(lp, v, 1, prefix, ']');
-    send(lp.req, "},");
+    lp.send("},");
   } else if (cls == 1) {
     surgery_fee_items(lp, v, prefix);
-    send(lp.req, "},");
+    lp.send("},");
   } else {
     for (int j = 1; j <= fs::kItemLines; ++j) procedure_item(lp, v, j, prefix, j < fs::kItemLines ? ',' : ']');
-    send(lp.req, "},");
+    lp.send("},");
   }
 }
 
@@ -486,11 +491,10 @@ void line_pass(Request& req) {
   lp.oper = lp.numeracion.rec.str(n::OPER_NUM);
   lp.tarifas.rec.initialize();
   if (!lp.tarifas.read_by_key(lp.numeracion.rec.get(n::CONVENIO_NUM))) lp.tarifas.rec.initialize();
-  send(req, "{\"FACTURA\":[");
+  lp.list.emplace(req, "FACTURA", kForm);
   scan_invoice_vouchers(
       req, invoice, "", [] {}, [&](Record& v) { voucher_step(lp, v); }, "KQ-1", files::Relation::Equal);
-  send(req, VoucherHeader{}.text());
-  send(req, "]}]}");
+  lp.list->close_line(VoucherHeader{}.text(), "]}]}");
   for (File* f : {&lp.numeracion, &lp.tarifas, &lp.articulos, &lp.pacientes, &lp.tablas, &lp.terceros}) f->close();
   req.end_list();
 }
@@ -518,10 +522,9 @@ std::string nul_as_blank(std::string_view s) {
 }
 
 void descrip_answer(Request& req) {
-  send(req, "{\"NUMERACION\":[");
-  send(req, "{\"DESCRIP\":\"" + fit("00", 50) + "\"},");
-  send(req, "{\"DESCRIP\":\"" + std::string(50, ' ') + "\"} ");
-  send(req, "]}");
+  JsonList list(req, "NUMERACION", kForm);
+  list.add(JsonElement().pair("DESCRIP", "00", 50));
+  list.close(JsonElement().pair("DESCRIP", "", 50));
   req.end_list();
 }
 
@@ -546,7 +549,8 @@ void invoice_close(Request& req) {
     h.put(n::FECHAMOD_NUM, req.date());
     h.put(n::HORARET_NUM, req.time().substr(0, 4));
   });
-  send(req, "{\"NUMERACION\":[{\"FACTURA\":\"CERRADA\"}]}");
+  req.line(routines::convert_answer_line(one_element_list("NUMERACION", JsonElement().pair("FACTURA", "CERRADA")),
+                                        routines::line_form::kSqueezed));
   req.end_list();
 }
 

@@ -6,7 +6,6 @@
 
 namespace ips::e_bill_document {
 
-bool one_of(char c, std::string_view set) { return c != '\0' && set.find(c) != std::string_view::npos; }
 bool empty_text(std::string_view s) { return is_blank(s) || s.find_first_not_of('\0') == std::string_view::npos; }
 
 std::string replaced(std::string s, std::string_view from, char to) {

@@ -35,7 +35,6 @@ inline const std::string kZeros(17, '0');  // a whole number of zero
 
 // ---- the texts (e-bill-document-text.cpp) ----------------------------------------------
 
-bool one_of(char c, std::string_view set);
 inline bool short_prefix(char letter) { return one_of(letter, "TVWXYZ"); }
 inline bool payment_prefix(char letter) { return one_of(letter, "ABDFGHIJKLMNPQRSU"); }
 bool empty_text(std::string_view s);  // blank, or all NUL

@@ -65,20 +65,6 @@ const char* const kCodes[] = {"AC", "AP", "AU", "AM", "AT"};
 // A return code above zero: its two characters read as digits.
 bool failed(std::string_view code2) { return digit_value(code2[0]) * 10 + digit_value(code2[1]) > 0; }
 
-// The entries of a comma-separated setting, without their blanks.
-std::vector<std::string> entries(std::string_view setting) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at <= setting.size()) {
-    size_t comma = setting.find(',', at);
-    if (comma == std::string_view::npos) comma = setting.size();
-    std::string e(trim(setting.substr(at, comma - at)));
-    if (!e.empty()) out.push_back(e);
-    at = comma + 1;
-  }
-  return out;
-}
-
 struct ProviderRules {
   std::vector<std::string> fixed, posted;
   std::string regional, site_default;
@@ -87,8 +73,7 @@ struct ProviderRules {
 
 ProviderRules provider_rules() {
   ProviderRules r;
-  const std::string setting = Request::setting("rips-provider-code-rules", "");
-  for (const std::string& entry : entries(setting)) {
+  for (const std::string& entry : settings::list("rips-provider-code-rules")->filled()) {
     const size_t eq = entry.find('=');
     if (eq == std::string_view::npos) continue;
     const std::string name(trim(entry.substr(0, eq))), value(trim(entry.substr(eq + 1)));

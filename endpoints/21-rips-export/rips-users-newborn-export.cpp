@@ -47,20 +47,6 @@ constexpr size_t kUsersRecord = 162;
 constexpr size_t kStaysRecord = 164;
 constexpr int kMotherKey = 2;  // the births' alternate key of the mother's identification
 
-// The entries of a comma-separated setting, without their blanks.
-std::vector<std::string> entries(std::string_view setting, char separator = ',') {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at <= setting.size()) {
-    size_t end = setting.find(separator, at);
-    if (end == std::string_view::npos) end = setting.size();
-    std::string e(trim(setting.substr(at, end - at)));
-    if (!e.empty() || separator != ',') out.push_back(e);
-    at = end + 1;
-  }
-  return out;
-}
-
 // Every character zero or blank (a field that counts as zero).
 bool zero_or_blank(std::string_view s) { return s.find_first_not_of("0 ") == std::string_view::npos; }
 
@@ -163,8 +149,9 @@ struct KeyRewrite {
 };
 
 KeyRewrite key_rewrite(const Decimal& nit) {
-  for (const std::string& entry : entries(Request::setting("rips-invoice-key-rewrites", ""))) {
-    std::vector<std::string> part = entries(entry, ':');
+  for (const std::string& entry : settings::list("rips-invoice-key-rewrites")->filled()) {
+    const settings::List parts(entry, ':');
+    const std::vector<std::string>& part = parts.entries();
     if (part.size() < 4 || !listed_number(part[0], nit)) continue;
     KeyRewrite r;
     r.lead = part[1].substr(0, 1);
@@ -229,7 +216,7 @@ struct UsersStep {
   // override of the configured companies.
   void build_provider() {
     provider = rips::provider_code(req.company(), req.item("short-code") == "S");
-    std::vector<std::string> sites = entries(Request::setting("rips-site-codes", ""));
+    std::vector<std::string> sites = settings::list("rips-site-codes")->filled();
     if (!sites.empty() && listed_number(sites[0], nit)) {
       const std::string site = fit(req.item("site"), 2);
       std::string chosen, first, fallback;

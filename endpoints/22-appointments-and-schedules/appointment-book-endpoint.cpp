@@ -124,8 +124,8 @@ File data_file(Request& req, const Layout& l) { return File(req, l, req.data_nam
 File company_file(Request& req, const Layout& l) { return File(req, l, req.company_name(l.default_name)); }
 File agenda(Request& req) { return File(req, rec::ARCHIVO_CITAS, agenda_file_name(req, req.item(12))); }
 
-constexpr const char* kOpening = "{\"CONSULTA\":[";
-constexpr const char* kClosing = "]}";
+// Every answer but the appointment register is the list "CONSULTA".
+constexpr const char* kList = "CONSULTA";
 
 // Reads the record of `key` by key `k` in `f`, open for input; without one
 // the file is closed and the answer is "KQ-1" with `number`.
@@ -138,10 +138,9 @@ void read_or_refuse(Request& req, File& f, std::string_view key, std::string_vie
 // The answer of one object: the opening, the object, its blank closing
 // object and the closing; then `f` is closed.
 void answer_object(Request& req, File& f, const JsonElement& found, const JsonElement& blank) {
-  req.line(kOpening);
-  req.line(found.text(','));
-  req.line(blank.text(' '));
-  req.line(kClosing);
+  JsonList list(req, kList);
+  list.add(found);
+  list.close(blank);
   f.close();
   req.end_list();
 }
@@ -197,11 +196,10 @@ void professional_timetable(Request& req) {
   profesionales.open_input();
   read_or_refuse(req, profesionales, professional_key(req));
   const Record& r = profesionales.rec;
-  req.line(kOpening);
-  for (int d = 1; d <= p::kDays; ++d) req.line(weekday(&r, d).text(','));
-  req.line(booking_settings(r).text(','));
-  req.line(weekday(nullptr, 1).text(' '));
-  req.line(kClosing);
+  JsonList list(req, kList);
+  for (int d = 1; d <= p::kDays; ++d) list.add(weekday(&r, d));
+  list.add(booking_settings(r));
+  list.close(weekday(nullptr, 1));
   profesionales.close();
   req.end_list();
 }
@@ -210,15 +208,15 @@ void schedule_extension(Request& req) {
   const std::string date = fit(req.item(kDate), 8);
   File extension = company_file(req, rec::EXTENSION_PROFESIONALES);
   extension.open_input();
-  req.line(kOpening);
+  JsonList list(req, kList, {.close_on_same_line = true});
   auto object = [&](std::string_view start, std::string_view end) {
     JsonElement o;
     o.pair("HORAINI_PROF1", start, 4).pair("HORAFIN_PROF1", end, 4).pair("FECHA", date, 8);
     return o;
   };
   if (extension.read_by_key(professional_key(req) + date))
-    req.line(object(extension.rec.get(x::HORA_INI), extension.rec.get(x::HORA_FIN)).text(','));
-  req.line(object("0000", "0000").closed() + kClosing);
+    list.add(object(extension.rec.get(x::HORA_INI), extension.rec.get(x::HORA_FIN)));
+  list.close_line(object("0000", "0000").closed());
   extension.close();
   req.end_list();
 }
@@ -343,7 +341,7 @@ void contract_price(Request& req) {
     for (File* f : all) f->close();
     req.fail_kq1(number);
   };
-  req.line(kOpening);
+  JsonList list(req, kList);
 
   if (!contratos.read_by_key(digits_key(req.item(kContract)))) refuse("01");
   const Record& contract = contratos.rec;
@@ -370,9 +368,8 @@ void contract_price(Request& req) {
   const Record* entry = read_entry(tablas, pricing, static_cast<char>('0' + pricing.column), cup) ? &tablas.rec : nullptr;
   const Priced priced = price(req, tablas, pricing, entry, cup);
 
-  req.line(contract_object(&contract, &tarifas.rec, &priced).text(','));
-  req.line(contract_object(nullptr, nullptr, nullptr).text(' '));
-  req.line(kClosing);
+  list.add(contract_object(&contract, &tarifas.rec, &priced));
+  list.close(contract_object(nullptr, nullptr, nullptr));
   for (File* f : all) f->close();
   req.end_list();
 }
@@ -397,7 +394,7 @@ void appointment_price(Request& req) {
     if (read_entry(tablas, pricing, as_digit(billing), cup)) {
       const Record entry = tablas.rec;
       const Priced priced = price(req, tablas, pricing, &entry, cup);
-      req.line(contract_object(nullptr, nullptr, &priced).text(' '));
+      JsonList::single(req, contract_object(nullptr, nullptr, &priced));
     }
   }
   tarifas.close();
@@ -441,11 +438,11 @@ void appointment_of_slot(Request& req) {
   citas.open_input();
   read_or_refuse(req, citas, req.item(kSlotKey), "01", 4);
   // The key's string spans three lines.
-  req.line(kOpening);
-  req.line("{\"LLAVE_CIT\":\"");
-  req.line(json_text(citas.rec.get(c::LLAVE)));
-  req.line("\"}");
-  req.line(kClosing);
+  JsonList list(req, kList);
+  list.send("{\"LLAVE_CIT\":\"");
+  list.send(json_text(citas.rec.get(c::LLAVE)));
+  list.send("\"}");
+  list.close();
   citas.close();
   req.end_list();
 }
@@ -458,7 +455,7 @@ void appointment_register(Request& req) {
   File citas = agenda(req);
   citas.open_input();
   read_or_refuse(req, citas, req.item(kKey));
-  req.line("{\"REGISTROCITAS\":[");
+  JsonList list(req, "REGISTROCITAS");
   File cups = data_file(req, rec::ARCHIVO_CUPS);
   File terceros = company_file(req, rec::ARCHIVO_TERCEROS);
   File pacientes = company_file(req, rec::ARCHIVO_PACIENTES);
@@ -504,8 +501,7 @@ void appointment_register(Request& req) {
       .pair("UBIC_CIT", r, c::UBIC)
       .pair("SUC_FACT_CIT", r, c::SUC_FACT)
       .pair("UNSERV_CIT", r, c::UNSERV);
-  req.line(o.closed());
-  req.line(kClosing);
+  list.close_line(o.closed());
   for (File* f : {&citas, &cups, &terceros, &pacientes}) f->close();
   req.end_list();
 }

@@ -14,6 +14,8 @@
 
 #include "endpoints/22-appointments-and-schedules/agenda-file.h"
 #include "frame/frame.h"
+#include "frame/json.h"
+#include "frame/list.h"
 #include "records/archivo-citas.h"
 #include "records/archivo-recomendacion.h"
 
@@ -25,6 +27,14 @@ namespace rc = rec::recomendacion;
 inline constexpr const char* kTaken = "Ya se encuentra agendada esa cita";
 inline constexpr int kMostFurtherSlots = 20;
 inline constexpr int kSeriesStep = 20;  // minutes between the slots of a series
+
+// The element that says the appointment is saved.
+inline JsonElement saved() { return JsonElement().pair("GUARDADO", "00"); }
+// The list "CONSULTA" of that element alone, on the line after the opening.
+inline void answer_saved(Request& req) {
+  JsonList list(req, "CONSULTA", {.close_on_same_line = true});
+  list.close_line(saved().closed());
+}
 
 // The part of the appointment file a booking holds: the slot's professional
 // as a 10-digit number (a blank counting as "0") and its date.
@@ -116,8 +126,7 @@ inline void book_appointment(Request& req, Record& image, long long slots) {
     write_image(citas, image);
   }
   citas.close();
-  req.line("{\"CONSULTA\":[");
-  req.line("{\"GUARDADO\":\"00\"}]}");
+  answer_saved(req);
   req.end_list();
 }
 
@@ -150,7 +159,7 @@ inline void move_appointment(Request& req, Record& image, const std::string& pre
   }
   keep_recommendation(req, image);
   citas.close();
-  req.line("{\"CONSULTA\":[{\"GUARDADO\":\"00\"}]}");
+  req.line(one_element_list("CONSULTA", saved()));
   req.end_list();
 }
 
@@ -163,8 +172,7 @@ inline void delete_appointment(Request& req, std::string_view key) {
   citas.rec.put(ci::LLAVE, key);
   citas.read_must();
   citas.erase_must();
-  req.line("{\"CONSULTA\":[");
-  req.line("{\"GUARDADO\":\"00\"}]}");
+  answer_saved(req);
   citas.close();
   req.end_list();
 }

@@ -199,7 +199,7 @@ void work(Request& req) {
 
 const Endpoint kProfessionalSpecialSchedules{
     "professional-special-schedules", {kSessionKey, kCompanyDir, kPathPiece},
-    frames::current({.missing = missing::vali(), .company_record = true, .description_names = true}), work,
+    frames::kCompanyDescribed, work,
     {&rec::ARCHIVO_HORARIOS_ESP_PROFE,
      &rec::ARCHIVO_PROFESIONALES},
     {answers::kList, answers::page(frame_pages::kListPage)}};

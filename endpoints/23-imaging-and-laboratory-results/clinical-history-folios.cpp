@@ -6,6 +6,7 @@
 // auditor's own entity code.  The answer goes out under the identifier of
 // the patient change history.
 #include "frame/endpoint.h"
+#include "frame/json.h"
 #include "vocabulary/fixed.h"
 #include "records/archivo-profesionales.h"
 #include "records/archivo-restriccion.h"
@@ -49,7 +50,8 @@ void work(Request& req) {
 
   std::string_view requested = req.item("folio-key");
   std::string patient(requested.substr(0, 15));
-  std::string folio(requested.substr(15, 8)), state = " ";
+  std::string folio(requested.substr(15, 8));
+  char state = ' ';
   historia.rec.clear();
   historia.rec.put(h::ID_PACIENTE, patient);
   if (historia.start(0, Relation::Equal, 15)) {
@@ -63,18 +65,15 @@ void work(Request& req) {
       }
       if (historia.rec.get(h::ESTADO) == "1" && historia.rec.whole(h::MARCA) != 1) {
         folio = std::string(historia.rec.get(h::FOLIO));
-        state = "1";
+        state = '1';
         break;
       }
     }
   }
 
-  std::string line = fit(std::string("{\"HCPACI\":[{\"FOLIO\":\""), 1000);
-  line.replace(21, 8, fit(folio, 8));
-  line.replace(29, 12, "\",\"ESTADO\":\"");
-  line.replace(41, 1, state);
-  line.replace(42, 4, "\"}]}");
-  req.line(line);
+  JsonElement answer(Values::AsStored);
+  answer.pair("FOLIO", folio, 8).pair("ESTADO", std::string_view(&state, 1), 1);
+  req.line(one_element_list("HCPACI", answer));
   terceros.close();
   profesionales.close();
   historia.close();
@@ -84,10 +83,7 @@ void work(Request& req) {
 const Endpoint kClinicalHistoryFolios{
     "patient-change-history",
     {kSessionKey, kCompanyDir, kPathPiece, {"folio-key", 23}, {"operator", 4}},
-    frames::current({.session_equal = true,
-                     .create = ConfigCreate::WriteOnOutput,
-                     .missing = missing::vali(missing::kUsers),
-                     .company_record = true}),
+    frames::kSessionEqualCompanyCreatedVali,
     work,
     {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES, &rec::HISTORIA_CLINICA, &rec::ARCHIVO_RESTRICCION},
     {answers::kList}};

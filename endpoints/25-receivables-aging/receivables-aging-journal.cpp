@@ -32,6 +32,7 @@
 #include "endpoints/25-receivables-aging/aging.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
+#include "platform/common/setting_list.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
@@ -75,17 +76,11 @@ struct Installation {
     cleared_invoice = std::string(trim(Request::setting("cleared-invoice-key", "")));
     // "P000123=-15000.00, A000456=0": an invoice key and the amount its
     // deductions take.
-    std::string table = Request::setting("fixed-copayment-table", "");
-    size_t at = 0;
-    while (at <= table.size()) {
-      size_t comma = table.find(',', at);
-      std::string_view row = trim(std::string_view(table).substr(at, comma == std::string::npos ? std::string::npos
-                                                                                                 : comma - at));
+    const auto table = settings::list("fixed-copayment-table");
+    for (std::string_view row : table->entries()) {
       size_t eq = row.find('=');
       if (eq != std::string_view::npos)
         copayments.emplace_back(fit(trim(row.substr(0, eq)), 7), text_to_number(row.substr(eq + 1)));
-      if (comma == std::string::npos) break;
-      at = comma + 1;
     }
   }
 };

@@ -56,7 +56,7 @@ const Endpoint kObjectionMacroSave{
     "objection-macro-list",
     {kSessionKey, kCompanyDir, kPathPiece, {"action", 1}, {"code", 3}, {"description", 40}, {"operator", 4},
      {"date", 8}},
-    frames::current({.missing = missing::vali(), .company_record = true, .description_names = true}),
+    frames::kCompanyDescribed,
     work,
     {&rec::REGCONT, &rec::ARCHIVO_MACRO_GLOSA},
     {answers::kList}};

@@ -45,9 +45,7 @@ void work(Request& req) {
 }
 
 const Endpoint kObjectionReasonList{"objection-reason-list", {kSessionKey, kCompanyDir, kPathPiece},
-                                    frames::current({.missing = missing::vali(),
-                                                     .company_record = true,
-                                                     .description_names = true}),
+                                    frames::kCompanyDescribed,
                                     work,
                                     {&rec::REGCONT, &rec::ARCHIVO_MOTIVOS_GLOSA},
                                     {answers::kList}};

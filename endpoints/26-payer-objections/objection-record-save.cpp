@@ -260,7 +260,7 @@ const Endpoint kObjectionRecordSave{
      {"mode", 1}, {"fecha", 8}, {"radicacion", 20}, {"fecharecep", 8}, {"estado", 1}, {"fecharesp2", 8},
      {"fechadefin", 8}, {"levanta", 1}, {"fechalevanta", 8}, {"operlevanta", 4}, {"nroradic", 6},
      {"fecharadic", 8}, {"operradic", 4}, {"fechagrab", 8}, {"opercre", 4}, {"opermod", 4}, {"responsable", 10}},
-    frames::current({.missing = missing::vali(), .company_record = true, .description_names = true}),
+    frames::kCompanyDescribed,
     work,
     {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::DETALLE_GLOSAS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS,
      &rec::ARCHIVO_MOTIVOS_GLOSA},

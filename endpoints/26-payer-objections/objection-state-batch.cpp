@@ -61,8 +61,7 @@ void work(Request& req) {
 
 const Endpoint kObjectionStateBatch{
     "objection-response-letter", {kSessionKey, kCompanyDir, kPathPiece, {"run", 1}},
-    frames::current({.missing = missing::vali(), .all_slashes = true, .company_record = true,
-                     .description_names = true}),
+    frames::kCompanyDescribedAllSlashes,
     work,
     {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_NUMERACION},
     {answers::kList}};

@@ -32,7 +32,7 @@ void work(Request& req) {
 
 const Endpoint kObjectionStateUpdate{
     "objection-state-update", {kSessionKey, kCompanyDir, kPathPiece, {"invoice", 7}},
-    frames::current({.missing = missing::vali(), .company_record = true, .description_names = true}), work,
+    frames::kCompanyDescribed, work,
     {&rec::REGCONT,
      &rec::ARCHIVO_GLOSAS,
      &rec::ARCHIVO_NUMERACION},

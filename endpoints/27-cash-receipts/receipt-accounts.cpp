@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frame/frame.h"
+#include "platform/common/setting_list.h"
 
 namespace ips::receipts {
 
@@ -94,8 +95,6 @@ const SubaccountRow& subaccount_row(int group) {
   return kSubaccountOther;
 }
 
-bool one_of(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
-
 bool same_number(const std::string& setting, const Decimal& number) {
   return !trim(setting).empty() && text_to_number(setting) == number;
 }
@@ -152,15 +151,7 @@ ClientSettings ClientSettings::from_settings() {
   ClientSettings c;
   c.group05_company = Request::setting("receipt-group-05-company", "");
   c.group27_company = Request::setting("receipt-group-27-company", "");
-  std::string table = Request::setting("receipt-payer-auxiliary-table", "");
-  size_t at = 0;
-  while (!table.empty() && at <= table.size()) {
-    size_t comma = table.find(',', at);
-    c.payer_table.emplace_back(trim(std::string_view(table).substr(at, comma == std::string::npos ? std::string::npos
-                                                                                                 : comma - at)));
-    if (comma == std::string::npos) break;
-    at = comma + 1;
-  }
+  c.payer_table = settings::list("receipt-payer-auxiliary-table")->entries();
   return c;
 }
 

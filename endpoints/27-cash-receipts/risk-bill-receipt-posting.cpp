@@ -113,15 +113,9 @@ VoucherLine voucher_line(std::string name, std::string_view text, std::string* r
 // entry per class, the class digit and the four characters ("41409"); a
 // class without an entry settles nothing.
 std::string receivable_prefix(char company_class) {
-  const std::string list = Request::setting("risk-receipt-receivable-prefixes", "");
-  size_t at = 0;
-  while (at <= list.size()) {
-    size_t comma = list.find(',', at);
-    if (comma == std::string::npos) comma = list.size();
-    const std::string_view entry = trim(std::string_view(list).substr(at, comma - at));
-    if (entry.size() == 5 && entry[0] == company_class) return std::string(entry.substr(1));
-    at = comma + 1;
-  }
+  const auto prefixes = settings::list("risk-receipt-receivable-prefixes");
+  for (const std::string& entry : prefixes->entries())
+    if (entry.size() == 5 && entry[0] == company_class) return entry.substr(1);
   return "";
 }
 
@@ -360,10 +354,7 @@ const Endpoint kRiskBillReceiptPosting{kIdentifier,
                                        {kSessionKey, kCompanyDir, kPathPiece, {"unused", 1}, {"lot", 2},
                                         {"operator", 4}, {"voucher-number", 6, true}, {"voucher-date", 6, true},
                                         {"correspondence", 10}},
-                                       frames::current({.missing = missing::vali(),
-                                                        .all_slashes = true,
-                                                        .company_record = true,
-                                                        .description_names = true}),
+                                       frames::kCompanyDescribedAllSlashes,
                                        work,
                                        {&rec::ARCHIVO_USUARIOS, &rec::MOVIMIENTO_PRE, &rec::SALDOS_PRE,
                                         &rec::ARCHIVO_LOTES, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,

@@ -101,9 +101,7 @@ void work(Request& req) {
 
 const Endpoint kJournalByBillList{kIdentifier,
                                   {kSessionKey, kCompanyDir, kPathPiece, {"first-date", 6}, {"last-date", 6}},
-                                  frames::current({.missing = missing::vali(),
-                                                   .company_record = true,
-                                                   .description_names = true}),
+                                  frames::kCompanyDescribed,
                                   work,
                                   {&rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_NUMERACION},
                                   {answers::kList}};

@@ -62,9 +62,7 @@ void work(Request& req) {
 
 const Endpoint kFuripsSelectionList{kIdentifier,
                                     {kSessionKey, kCompanyDir, kPathPiece, {"patient", 15}},
-                                    frames::current({.create = ConfigCreate::WriteOnUpdate,
-                                                     .missing = missing::kq2_identified(missing::kUser),
-                                                     .company_record = true}),
+                                    frames::kCompanyUpdatedKq2,
                                     work,
                                     {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_FURIPS},
                                     {answers::kList}};

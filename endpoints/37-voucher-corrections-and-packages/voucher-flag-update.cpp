@@ -26,10 +26,7 @@ void work(Request& req) {
 
 const Endpoint kVoucherFlagUpdate{kIdentifier,
                                   {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}},
-                                  frames::newest({.session_equal = true,
-                                                  .missing = missing::kq2_identified(missing::kUsers),
-                                                  .config_zero_test = true,
-                                                  .company_record = true}),
+                                  frames::kNewestCheckedCompany,
                                   work,
                                   {&rec::FACTURA_SERVICIOS},
                                   {answers::record_on(frame_pages::kErrorPage)}};

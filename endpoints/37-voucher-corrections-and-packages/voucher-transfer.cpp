@@ -77,9 +77,7 @@ void work(Request& req) {
 const Endpoint kVoucherTransfer{kIdentifier,
                                 {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}, {"new-key", 9},
                                  {"operator", 4}, {"date", 8}, {"purpose", 2, true}, {"pregnancy", 1}},
-                                frames::newest({.session_equal = true,
-                                                .missing = missing::kq2_identified(missing::kUsers),
-                                                .config_zero_test = true}),
+                                frames::kNewestChecked,
                                 work,
                                 {&rec::FACTURA_SERVICIOS},
                                 {answers::record_on(frame_pages::kErrorPage)}};

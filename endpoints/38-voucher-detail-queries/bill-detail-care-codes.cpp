@@ -430,10 +430,7 @@ void work(Request& req) {
   req.end_list();
 }
 
-const FrameBuild kFrame = frames::newest({.session_equal = true,
-                                          .missing = missing::kq2_identified(missing::kUsers),
-                                          .config_zero_test = true,
-                                          .company_record = true});
+const FrameBuild kFrame = frames::kNewestCheckedCompany;
 
 #ifdef IPS_CARE_CODES_COPY
 const Endpoint kCareCodes{kIdentifier,

@@ -32,7 +32,7 @@ void work(Request& req) {
 const Endpoint kChargeVoucherJson{
     "charge-voucher-json",
     {kSessionKey, kCompanyDir, kPathPiece},
-    frames::newest({.session_equal = true, .missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true}),
+    frames::kNewestChecked,
     work,
     {&rec::FACTURA_SERVICIOS},
     {answers::kList}};

@@ -34,7 +34,7 @@ void work(Request& req) {
 const Endpoint kMenuOptionList{
     "menu-option-list",
     {kSessionKey, kCompanyDir, kPathPiece},
-    frames::newest({.session_equal = true, .missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true}),
+    frames::kNewestChecked,
     work,
     {&rec::ARCHIVO_OPCIONES},
     {answers::kList}};

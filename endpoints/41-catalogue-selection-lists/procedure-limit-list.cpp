@@ -48,9 +48,7 @@ void work(Request& req) {
 
 const Endpoint kProcedureLimitList{"procedure-limit-list",
                                    {kSessionKey, kCompanyDir, kPathPiece, {"limit-key", 22}},
-                                   frames::current({.missing = missing::vali(),
-                                                    .company_record = true,
-                                                    .description_names = true}),
+                                   frames::kCompanyDescribed,
                                    work,
                                    {&rec::ARCHIVO_LIMI_CUP, &rec::ARCHIVO_CUPS},
                                    {answers::kList}};

@@ -4,7 +4,7 @@
 # of an invoice's vouchers (patient-prior-invoices-NU); the objection state
 # update of an invoice; one drug-tariff entry added under another tariff.
 ips_routine(invoice-value-table-store routines/billing/invoice-value-table-store.cpp)
-ips_routine(invoice-totals routines/billing/invoice-totals.cpp)
+ips_routine(invoice-totals routines/billing/invoice-totals.cpp routines/billing/invoice-totals-rules.cpp)
 target_link_libraries(routine-invoice-totals PUBLIC routine-invoice-value-table-store)
 foreach(r bill-value-totals bill-value-totals-alt copayment-totals bill-number-record-save)
   ips_routine(${r} routines/billing/${r}.cpp)

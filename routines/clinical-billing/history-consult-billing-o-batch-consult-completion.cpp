@@ -37,11 +37,6 @@ struct Stop {
 // A voucher that is left alone: nothing written, nothing answered.
 struct LeftAlone {};
 
-bool one_of(std::string_view v, std::initializer_list<std::string_view> list) {
-  for (std::string_view x : list)
-    if (v == x) return true;
-  return false;
-}
 long long value(const Record& r, const Field& fd) { return r.whole(fd); }
 
 class BatchHistoryBilling {

@@ -47,12 +47,6 @@ bool evolution_purpose_client(const Record& c) {
   return company_listed(c, Request::setting("consult-evolution-purpose-client", ""));
 }
 
-bool one_of(std::string_view v, std::initializer_list<std::string_view> list) {
-  for (std::string_view x : list)
-    if (v == x) return true;
-  return false;
-}
-
 // A digit field's value with its sign (blanks read as zero digits).
 long long value(const Record& r, const Field& fd) { return r.whole(fd); }
 long long value(std::string_view digits_text) {

@@ -18,6 +18,7 @@
 // list: one element per voucher posted.
 #include <cstring>
 
+#include "frame/json.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-especialidad.h"
@@ -60,12 +61,18 @@ struct Answer {
   std::string llave = std::string(9, ' ');
   std::string cuenta = std::string(11, ' ');
   std::string cups = std::string(12, ' ');
+  // Two pairs are keyed "CTA": the voucher's invoice, then the account posted.
   std::string element(char separator) const {
-    std::string e = "{\"ESTADOMOV\":\"" + estadomov + "\",\"SEG\":\"" + seg + "\",\"FACTURA\":\"" + factura +
-                    "\",\"ESTADOFACT\":\"" + estadofact + "\",\"CTA\":\"" + cta + "\",\"LLAVE\":\"" + llave +
-                    "\",\"CTA\":\"" + cuenta + "\",\"CUPS\":\"" + cups + "\"}" + separator;
-    replace_all(e, '\0', ' ');
-    return e;
+    return JsonElement(Values::NulAsBlank)
+        .pair("ESTADOMOV", estadomov, 20)
+        .pair("SEG", seg, 1)
+        .pair("FACTURA", factura, 7)
+        .pair("ESTADOFACT", estadofact, 20)
+        .pair("CTA", cta, 7)
+        .pair("LLAVE", llave, 9)
+        .pair("CTA", cuenta, 11)
+        .pair("CUPS", cups, 12)
+        .text(separator);
   }
 };
 

@@ -26,6 +26,7 @@ ips_routine(receipt-settlement routines/postings/receipt-settlement.cpp)
 ips_routine(SER504C routines/postings/ser504c-journal-extract-by-account.cpp)
 # The numbering of a lot's accounting vouchers: the next number, reserved,
 # and the record of a number used.
-ips_routine(last-voucher-number routines/postings/last-voucher-number.cpp routines/postings/voucher-numbering.cpp)
+ips_routine(last-voucher-number routines/postings/last-voucher-number.cpp routines/postings/voucher-numbering-rules.cpp
+            routines/postings/voucher-numbering-files.cpp)
 ips_routine(last-voucher-number-lots routines/postings/last-voucher-number-lots.cpp)
 target_link_libraries(routine-last-voucher-number-lots PUBLIC routine-last-voucher-number)

@@ -4,25 +4,9 @@
 
 #include <cstring>
 
-#include "routines/call-block.h"
 #include "routines/postings/voucher-numbering-files.h"
 
 namespace ips::routines {
-
-VoucherNumberBlock::VoucherNumberBlock() {
-  blank_block(*this);
-}
-
-void VoucherNumberBlock::set_lot(std::string_view class_letter, std::string_view lot) {
-  move_text(voucher_id, 1, class_letter);
-  move_text(voucher_id + 1, 2, lot);
-}
-
-bool VoucherNumberBlock::failed() const { return read_unsigned(code, 2, 0) > Decimal::whole(0); }
-
-VoucherNumberBlock8::VoucherNumberBlock8() {
-  blank_block(*this);
-}
 
 namespace {
 

@@ -22,6 +22,7 @@
 // chart lacks.
 #include <cstring>
 
+#include "frame/json.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-especialidad.h"
@@ -58,10 +59,12 @@ constexpr const char* kIdentifier = "outpatient-bill-posting";
 // The inconsistency item (89 characters).
 std::string item(std::string_view invoice, std::string_view voucher, std::string_view account, std::string_view cup,
                  char separator) {
-  std::string e = "{\"FACTURA\":\"" + fit(invoice, 7) + "\",\"LLAVE\":\"" + fit(voucher, 9) + "\",\"CTA\":\"" +
-                  fit(account, 11) + "\",\"CUP\":\"" + fit(cup, 18) + "\"}" + separator;
-  replace_all(e, '\0', ' ');
-  return e;
+  return JsonElement(Values::NulAsBlank)
+      .pair("FACTURA", invoice, 7)
+      .pair("LLAVE", voucher, 9)
+      .pair("CTA", account, 11)
+      .pair("CUP", cup, 18)
+      .text(separator);
 }
 
 class OutpatientPosting : public Setup, private PostingFiles {

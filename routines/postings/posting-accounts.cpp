@@ -21,18 +21,7 @@ std::string party_code(std::string_view name, const Decimal& tax_number) {
   return fit(name, 2) + digits(tax_number.to_int(), 10).substr(7, 3);
 }
 
-std::string list_entry(std::string_view list, int n) {
-  int i = 1;
-  size_t start = 0;
-  while (true) {
-    size_t comma = list.find(',', start);
-    std::string_view entry = list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-    if (i == n) return std::string(trim(entry));
-    if (comma == std::string_view::npos) return "";
-    start = comma + 1;
-    ++i;
-  }
-}
+std::string list_entry(std::string_view list, int n) { return n < 1 ? "" : settings::List(list).entry(n); }
 
 bool listed_among(std::string_view list, const Decimal& number, int count) {
   if (count == 0) return listed_number(list, number);

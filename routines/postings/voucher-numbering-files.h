@@ -1,5 +1,5 @@
 // What the two numbering routines share beside the rules of
-// last-voucher-number.h: the lot as a call gives it, the names of the lots
+// voucher-numbering-rules.h: the lot as a call gives it, the names of the lots
 // file and of the journal, the last-number entry in the journal's record
 // area, and the failure answer of each block.
 #pragma once
@@ -8,7 +8,7 @@
 
 #include "records/archivo-lotes.h"
 #include "records/movimiento-diario.h"
-#include "routines/postings/last-voucher-number.h"
+#include "routines/postings/voucher-numbering-rules.h"
 
 namespace ips::numbering {
 

@@ -1,4 +1,4 @@
-// drug-equivalence-lookup: the ATC code of a drug in the benefit-plan equivalences.
+// drug-equivalence-lookup: the benefit-plan equivalent of a drug code.
 
 #include "routines/rips/drug-equivalence-lookup.h"
 
@@ -26,9 +26,9 @@ void DRUG_EQUIVALENCE_LOOKUP(Request& req, DrugEquivalenceBlock& b) {
     Record& r = equivalences.rec;
     r.clear();
     r.put(q::CODIGO, drug);
-    // The first equivalence at or after the code, taken only when it is the
-    // code's own.
-    if (equivalences.start(0, Relation::GreaterEqual) && equivalences.next() && r.get(q::CODIGO) == drug)
+    // The first pair of the code: positioned on the key's first 11
+    // characters (the drug code), the record positioned at read.
+    if (equivalences.start(0, Relation::Equal, q::CODIGO.width) && equivalences.next())
       std::memcpy(b.equivalent, r.get(q::EQUIVALENTE).data(), sizeof b.equivalent);
     equivalences.close();
   } catch (const RoutineFailure& failure) {

@@ -1,13 +1,17 @@
-// drug-equivalence-lookup: the equivalent code (the ATC code) of a drug in
-// the benefit-plan equivalences of the shared tables (ARCHIVO-EQUIV-POS).
-// The equivalence of the drug's own code is answered: a drug without one
-// leaves the equivalent as the caller set it.
+// drug-equivalence-lookup: the equivalent code of a drug in the benefit-plan
+// equivalences of the shared tables (ARCHIVO-EQUIV-POS), the equivalent of
+// the drug's first pair (the lowest equivalent code): a drug without a pair
+// leaves the equivalent as the caller set it.  The RIPS exports call it for
+// the drug lines they report; the endpoint of the same name answers it to
+// the front end.
 //
 // Six parameters by reference: server prefix (30), company directory (35,
 // not read), return code (2) and message (70), written only on a file
-// failure (the status, and the first 70 characters of the file's name), the
-// drug code (11) and the equivalent code (11, out).  The file is closed on
-// every road.
+// failure (the status, and the first 70 characters of the file's name; the
+// routine never writes "00" there), the drug code (11) and the equivalent
+// code (11, out, written only when a pair is found).  The file is the server
+// prefix followed by "\PROG\DATOS\KQ-EQUIVPOS.DAT"; it is opened, read and
+// closed on every call, and closed on every road.
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 
 #include "routines/call-block.h"
 #include "routines/rips/rips-service-files-run.h"
+#include "platform/common/setting_list.h"
 
 namespace ips::routines {
 
@@ -98,20 +99,6 @@ bool forms_match(const Completion& c, std::string_view value) {
   std::string_view forms(c.forms);
   if (forms.size() == 4) return value == forms;
   return value == std::string(forms) + " " || value == std::string(forms) + "X";
-}
-
-// The entries of a comma-separated setting, without their blanks.
-std::vector<std::string> entries(std::string_view setting) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at <= setting.size()) {
-    size_t comma = setting.find(',', at);
-    if (comma == std::string_view::npos) comma = setting.size();
-    std::string e(trim(setting.substr(at, comma - at)));
-    if (!e.empty()) out.push_back(e);
-    at = comma + 1;
-  }
-  return out;
 }
 
 // A date copied part by part: the last character of each part as its digit.
@@ -284,7 +271,7 @@ bool ServiceFilesRun::set_up() {
   invoice_key = is_s(b.use_reported) && !is_blank(reported) ? reported : invoice;
   letter = invoice_key.substr(0, 1);
   int rule = 0;
-  for (const std::string& entry : entries(Request::setting("rips-invoice-number-rules", ""))) {
+  for (const std::string& entry : settings::list("rips-invoice-number-rules")->filled()) {
     const size_t eq = entry.find('=');
     if (eq == std::string_view::npos) continue;
     if (listed_number(trim(entry.substr(0, eq)), company_nit)) {

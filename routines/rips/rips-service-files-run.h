@@ -100,11 +100,6 @@ inline std::string tax_setting(char letter) {
   }
 }
 
-inline bool one_of(std::string_view v, std::initializer_list<std::string_view> list) {
-  for (std::string_view x : list)
-    if (v == x) return true;
-  return false;
-}
 inline bool begins(std::string_view v, std::string_view p) { return v.substr(0, p.size()) == p; }
 inline bool blank_or_nul(std::string_view s) {
   for (char c : s)

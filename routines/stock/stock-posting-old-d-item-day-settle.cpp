@@ -28,12 +28,6 @@ using namespace stock;
 namespace m = rec::movinv;
 namespace s = rec::saldos;
 
-bool one_of(std::string_view code, std::initializer_list<const char*> codes) {
-  for (const char* c : codes)
-    if (code == c) return true;
-  return false;
-}
-
 class Settle {
  public:
   Settle(Request& req, StockPostingBlock& b, bool normalise)

@@ -55,12 +55,6 @@ const Field kRefactura = at(14658, 6, Kind::Signed);
 const Field kCodeCentre = at(13057, 4);
 const Field kMedOtr = at(13015, 10);
 
-bool one_of(std::string_view v, std::initializer_list<const char*> list) {
-  for (const char* x : list)
-    if (v == x) return true;
-  return false;
-}
-
 struct Setup {
   Form form;
   std::string key;        // the voucher key, 9

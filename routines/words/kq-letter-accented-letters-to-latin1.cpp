@@ -2,6 +2,8 @@
 
 #include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace ips::routines {
@@ -34,47 +36,86 @@ KqLetterBlock::KqLetterBlock(std::string_view s) : KqLetterBlock() {
 
 namespace {
 
-// KQ-LETTER on a 1024-byte text in place: each output position is at or
-// before the input position it comes from, so the text is read ahead of
-// where it is written.
-void letters_in_place(char* text, const LetterForm& form) {
-  auto* t = reinterpret_cast<unsigned char*>(text);
-  size_t j = 0;
-  for (size_t i = 0; i < kLetterText; ++i, ++j) {
-    unsigned char c = t[i];
-    // The code page 850 step comes first.
-    if (unsigned char l = kTables.cp850[c]) {
-      t[j] = l;
-      continue;
-    }
-    if ((c == 0x1F && form.blank_1f) || (c == 0xC2 && form.blank_c2)) {
-      t[j] = ' ';
-      continue;
-    }
-    if (c == 0xC3) {
-      // A UTF-8 pair: two bytes in, one out.  A C3 in the last position has
-      // no partner inside the text and leaves a blank.
-      if (i + 1 >= kLetterText) {
-        t[j] = ' ';
-        continue;
-      }
-      ++i;
-      unsigned char l = kTables.utf8_second[t[i]];
-      t[j] = l ? l : ' ';
-      continue;
-    }
-    t[j] = c;
+// Whether a step of the conversion may change the byte: the control bytes
+// (NUL, 1F), the backslash, and every byte from 80 up (the code page 850
+// letters, C2, C3).  Every other byte passes every step unchanged.
+inline bool may_change(unsigned char c) { return c < 0x20 || c == '\\' || c >= 0x80; }
+
+// The first position at or after i, before n, whose byte may change; n when
+// none.  Eight bytes at a time: a word with no byte from 80 up, none below 20
+// and no backslash has nothing to convert.  (A word that shows one is looked
+// at byte by byte, so a byte the word test flags wrongly costs only time.)
+size_t next_to_convert(const unsigned char* t, size_t i, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, t + i, 8);
+    const uint64_t below_20 = (w - kOnes * 0x20) & ~w & kHigh;
+    const uint64_t x = w ^ (kOnes * '\\');
+    const uint64_t backslash = (x - kOnes) & ~x & kHigh;
+    if ((w & kHigh) | below_20 | backslash) break;
   }
-  // The positions the pairs freed at the end.
-  if (j < kLetterText) std::memset(t + j, ' ', kLetterText - j);
+  while (i < n && !may_change(t[i])) ++i;
+  return i;
 }
 
-// Each run of blanks of the 1024-byte text becomes one, in place; blanks to
-// the end.
-void squeeze_in_place(char* text) {
-  size_t j = 0;
-  bool after_blank = false;
-  for (size_t i = 0; i < kLetterText; ++i) {
+// The conversion of the first n bytes of a text whose bytes from n to its
+// end are blanks: blanks pass every step unchanged and a squeeze leaves
+// blanks after the last word, so the bytes past n need no work.  In one
+// pass: NUL to blank and "\" to "/" where the form says (no letter step
+// takes either byte), then KQ-LETTER.  A C3 pair gives one byte, so the text
+// is written behind where it is read; the positions freed before n become
+// blanks.  A C3 at n - 1 has no partner inside the text (past n it would
+// meet a blank) and becomes a blank.
+void convert_prefix(unsigned char* t, size_t n, const LetterForm& form, bool nul_to_blank,
+                    bool backslash_to_slash) {
+  size_t i = 0, j = 0;
+  for (;;) {
+    const size_t k = next_to_convert(t, i, n);
+    if (j != i) std::memmove(t + j, t + i, k - i);
+    j += k - i;
+    i = k;
+    if (i >= n) break;
+    const unsigned char c = t[i++];
+    unsigned char out = c;
+    if (unsigned char l = kTables.cp850[c]) {
+      // The code page 850 step comes first.
+      out = l;
+    } else if ((c == 0x1F && form.blank_1f) || (c == 0xC2 && form.blank_c2)) {
+      out = ' ';
+    } else if (c == 0xC3) {
+      // A UTF-8 pair: two bytes in, one out.  A NUL or a backslash as the
+      // partner is no letter either way.
+      if (i >= n) {
+        out = ' ';
+      } else {
+        const unsigned char l = kTables.utf8_second[t[i++]];
+        out = l ? l : ' ';
+      }
+    } else if (c == 0 && nul_to_blank) {
+      out = ' ';
+    } else if (c == '\\' && backslash_to_slash) {
+      out = '/';
+    }
+    t[j++] = out;
+  }
+  if (j < n) std::memset(t + j, ' ', n - j);
+}
+
+// Each run of blanks of the first n bytes becomes one, in place; blanks to n.
+// The text before the first run of two blanks stays as it is.
+void squeeze_prefix(char* text, size_t n) {
+  size_t i = 0;
+  for (;;) {
+    const void* b = i < n ? std::memchr(text + i, ' ', n - i) : nullptr;
+    if (!b) return;
+    i = static_cast<size_t>(static_cast<const char*>(b) - text) + 1;
+    if (i < n && text[i] == ' ') break;
+  }
+  // text[i - 1] is a blank kept; from i on, blanks right after a blank go.
+  size_t j = i;
+  bool after_blank = true;
+  for (; i < n; ++i) {
     const char c = text[i];
     if (c == ' ') {
       if (after_blank) continue;
@@ -84,35 +125,35 @@ void squeeze_in_place(char* text) {
     }
     text[j++] = c;
   }
-  if (j < kLetterText) std::memset(text + j, ' ', kLetterText - j);
+  if (j < n) std::memset(text + j, ' ', n - j);
 }
 
 }  // namespace
 
-void KQ_LETTER(KqLetterBlock& b) { letters_in_place(b.text, b.form); }
+void KQ_LETTER(KqLetterBlock& b) {
+  convert_prefix(reinterpret_cast<unsigned char*>(b.text), kLetterText, b.form, false, false);
+}
 
 std::string squeeze_blanks(std::string_view text) {
   std::string out(text.substr(0, kLetterText));
+  const size_t n = out.size();
   out.resize(kLetterText, ' ');
-  squeeze_in_place(out.data());
+  squeeze_prefix(out.data(), n);
   return out;
 }
 
 void convert_answer_line_in_place(std::string& line, const LineForm& form) {
+  const size_t n = std::min(line.size(), kLetterText);
   line.resize(kLetterText, ' ');
-  char* t = line.data();
-  if (form.nul_to_blank || form.backslash_to_slash) {
-    for (size_t i = 0; i < kLetterText; ++i) {
-      if (form.nul_to_blank && t[i] == '\0') t[i] = ' ';
-      if (form.backslash_to_slash && t[i] == '\\') t[i] = '/';
-    }
-  }
-  letters_in_place(t, form.letter);
-  if (form.squeeze) squeeze_in_place(t);
+  convert_prefix(reinterpret_cast<unsigned char*>(line.data()), n, form.letter, form.nul_to_blank,
+                 form.backslash_to_slash);
+  if (form.squeeze) squeeze_prefix(line.data(), n);
 }
 
 std::string convert_answer_line(std::string_view line, const LineForm& form) {
-  std::string out(line.substr(0, kLetterText));
+  std::string out;
+  out.reserve(kLetterText);
+  out.assign(line.substr(0, kLetterText));
   convert_answer_line_in_place(out, form);
   return out;
 }

@@ -184,4 +184,85 @@ TEST(AnswerLine, Utf8ShiftsLeaveBlanksThatTheSqueezeFolds) {
   EXPECT_EQ(convert_answer_line(in, line_form::kSqueezed), pad("Pe\xF1" "a x"));
 }
 
+
+// ---- the one-pass conversion against the steps one after the other --------
+
+// The conversion as the steps read, each over the whole 1024 bytes: step 1,
+// KQ-LETTER, the squeeze.  The routine does them in one pass over the bytes
+// before the padding; the two must agree on every line.
+std::string stepwise(std::string_view line, const LineForm& form, bool letters = true) {
+  std::string t(line.substr(0, kLetterText));
+  t.resize(kLetterText, ' ');
+  for (char& c : t) {
+    if (form.nul_to_blank && c == '\0') c = ' ';
+    if (form.backslash_to_slash && c == '\\') c = '/';
+  }
+  const std::string from850 = "\xA4\xA5\xB5\x90\xD6\xE0\xE9\xA0\x82\xA1\xA2\xA3";
+  const std::string fromC3 = "\xB1\x91\x81\x89\x8D\x93\x9A\xA1\xA9\xAD\xB3\xBA";
+  const std::string to = "\xF1\xD1\xC1\xC9\xCD\xD3\xDA\xE1\xE9\xED\xF3\xFA";
+  std::string out;
+  for (size_t i = 0; i < kLetterText; ++i) {
+    const char c = t[i];
+    if (!letters) {
+      out += c;
+    } else if (size_t k = from850.find(c); k != std::string::npos) {
+      out += to[k];
+    } else if ((c == '\x1F' && form.letter.blank_1f) || (c == '\xC2' && form.letter.blank_c2)) {
+      out += ' ';
+    } else if (c == '\xC3') {
+      if (i + 1 == kLetterText) {
+        out += ' ';
+      } else {
+        size_t k2 = fromC3.find(t[++i]);
+        out += k2 == std::string::npos ? ' ' : to[k2];
+      }
+    } else {
+      out += c;
+    }
+  }
+  out.resize(kLetterText, ' ');
+  if (form.squeeze) {
+    std::string sq;
+    for (char c : out)
+      if (c != ' ' || sq.empty() || sq.back() != ' ') sq += c;
+    sq.resize(kLetterText, ' ');
+    out = sq;
+  }
+  return out;
+}
+
+TEST(AnswerLine, OnePassAgreesWithTheStepsOnRandomLines) {
+  // Bytes that some step changes, mixed with plain text and blank runs, in
+  // lines around the 8-byte words the routine looks at and around 1024.
+  const std::string alphabet = std::string("ab  Z09{}\":,\\/\x1F\xC2\xC3\xA4\xB5\xE9\xA1\xB1\xA9\xF1\x7F\x80\xFF", 30) +
+                               std::string(1, '\0');
+  const LineForm forms[] = {line_form::kStandard, line_form::kSqueezed, line_form::kKeepC2,
+                            line_form::kKeepStrays, line_form::kNulOnly};
+  const size_t lengths[] = {0, 1, 7, 8, 9, 15, 16, 17, 63, 300, 1016, 1023, 1024, 1025, 1100};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+  int lines = 0;
+  for (size_t length : lengths) {
+    for (int round = 0; round < 60; ++round) {
+      std::string line(length, 'x');
+      // Some lines are plain text with few bytes to convert, some are dense.
+      const unsigned dense = 1 + round % 5;
+      for (char& c : line) c = next() % dense == 0 ? alphabet[next() % alphabet.size()] : "abcdef  "[next() % 8];
+      if (round % 7 == 0 && length > 0) line.back() = '\xC3';
+      for (const LineForm& form : forms) {
+        ASSERT_EQ(convert_answer_line(line, form), stepwise(line, form)) << "length " << length << " round " << round;
+        std::string in_place = line;
+        convert_answer_line_in_place(in_place, form);
+        ASSERT_EQ(in_place, stepwise(line, form)) << "length " << length << " round " << round;
+        ++lines;
+      }
+      KqLetterBlock b(line);
+      KQ_LETTER(b);
+      ASSERT_EQ(b.str(), stepwise(line, {LineForm{}.letter, false, false, false}));
+      ASSERT_EQ(squeeze_blanks(line), stepwise(line, {{false, false}, false, false, true}, false));
+    }
+  }
+  EXPECT_EQ(lines, 15 * 60 * 5);
+}
+
 }  // namespace

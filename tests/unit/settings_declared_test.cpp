@@ -66,10 +66,10 @@ TEST(DeclaredSettings, TableIsWellFormed) {
 // reader falls back to, and every declared setting is read somewhere.
 TEST(DeclaredSettings, EverySettingReadIsDeclared) {
   const std::regex read(
-      R"re((?:settings::get(?:_int)?|settings::rows|setting|number_setting)\s*\(\s*"([^"]*)"(?:\s*,\s*"((?:[^"\\]|\\.)*)"\s*\))?)re");
+      R"re((?:settings::get(?:_int)?|settings::(?:list|rows)|setting|number_setting)\s*\(\s*"([^"]*)"(?:\s*,\s*"((?:[^"\\]|\\.)*)"\s*\))?)re");
   std::set<std::string> seen;
   long files = 0;
-  for (const char* top : {"platform", "frame", "routines", "endpoints", "tools"}) {
+  for (const char* top : {"platform", "vocabulary", "frame", "vouchers", "routines", "endpoints", "tools"}) {
     for (const auto& entry : fs::recursive_directory_iterator(kSource + "/" + top)) {
       std::string ext = entry.path().extension().string();
       if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;

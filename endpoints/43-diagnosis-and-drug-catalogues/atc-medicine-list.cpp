@@ -1,0 +1,58 @@
+// atc-medicine-list: the ATC medicine catalogue (ARCHIVO-ATC) as the JSON
+// list "MEDATC", every record in code order with its code, description and
+// concentration as stored, each object followed by a comma, then a closing
+// object of blank values and "]}" on a line of its own.  In the description
+// a double quote goes out as a blank and the byte 9D as A5 (the capital N
+// with tilde of code page 850); NUL bytes go out as blanks.  Lines are 200
+// characters.  A missing catalogue is answered at its open.  The frame's
+// files answer their failures with their descriptions' names.
+#include "frame/endpoint.h"
+#include "frame/list.h"
+#include "records/archivo-atc.h"
+
+namespace {
+using namespace ips;
+namespace a = rec::atc;
+
+std::string cleaned_description(std::string_view stored) {
+  std::string d(stored);
+  for (char& c : d) {
+    if (c == '"')
+      c = ' ';
+    else if (c == '\x9D')
+      c = '\xA5';
+  }
+  return d;
+}
+
+JsonElement element(const Record* r) {
+  auto v = [r](const Field& f) { return r ? r->get(f) : std::string_view(); };
+  JsonElement el(Values::NulAsBlank);
+  el.pair("COD", v(a::CODIGO), 11)
+      .pair("DESCRIP", r ? cleaned_description(v(a::DESCRIP)) : "", 100)
+      .pair("CONCENTRADO", v(a::CONCENTRADO), 30);
+  return el;
+}
+
+void work(Request& req) {
+  File catalogue(req, rec::ARCHIVO_ATC, req.data_name("PROG\\DATOS\\KQ-MEDATC.DAT"));
+  catalogue.open_input();
+  JsonList list(req, "MEDATC", {.line_width = 200});
+  while (catalogue.next()) list.add(element(&catalogue.rec));
+  list.close(element(nullptr));
+  catalogue.close();
+  req.end_list();
+}
+
+const Endpoint kAtcMedicineList{"atc-medicine-list",
+                                {kSessionKey, {"company-dir", 21}, {"unused", 2}},
+                                frames::current({.buffer = 100,
+                                                 .missing = missing::vali(),
+                                                 .all_slashes = true,
+                                                 .description_names = true}),
+                                work,
+                                {&rec::ARCHIVO_ATC},
+                                {answers::kList}};
+}  // namespace
+
+IPS_MODULE(kAtcMedicineList)
