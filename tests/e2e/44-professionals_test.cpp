@@ -297,6 +297,22 @@ TEST_F(ProfessionalRecordOld, FoundWithItsMasters) {
             expected);
 }
 
+TEST_F(ProfessionalRecordOld, ACompanyDirectoryOfThirtyCharactersKeepsItsFileNamesWhole) {
+  // "\\DEMO\DATOS\", 30 characters and "\CONTROL\KQ-ARCHPROF.DAT": 67
+  // characters, past the 60 the names once had.
+  const std::string dir = "EMPRESA-DE-NOMBRE-MUY-LARGO-30";
+  ASSERT_EQ(dir.size(), 30u);
+  const std::string root = "\\\\DEMO\\DATOS\\" + dir;
+  write_records(root + "\\CONTROL\\KQ-ARCHPROF.DAT", rec::ARCHIVO_PROFESIONALES_3598,
+                {older("0000000321", {{q::DESCRIP, "DE LA OTRA EMPRESA"}, {q::CTARET, "2365"}, {q::DIVISION, "01"}})});
+  write_records(root + "\\CONTROL\\KQ-ARCHMAE.DAT", rec::ARCHIVO_MAESTROS, {account("2365       4", "CUENTA LARGA")});
+  write_records(root + "\\CONTROL\\KQ-DIVIS.DAT", rec::ARCHIVO_DIVISION, {"01DIVISION LARGA"});
+  std::string a = body_line(call("professional-record-old", datosh({kSession, dir, "01", "XXXX", "0000000321"})));
+  ASSERT_GE(a.size(), 157u) << a;
+  EXPECT_EQ(a.substr(0, 34), "00|" + fit("DE LA OTRA EMPRESA", 30) + "|");
+  EXPECT_EQ(a.substr(97, 60), "2365|" + fit("CUENTA LARGA", 30) + "|01|" + fit("DIVISION LARGA", 20) + "|");
+}
+
 TEST_F(ProfessionalRecordOld, MastersNotOnFileGiveBlankNamesAndTheAgendaFormN) {
   std::string a = body_line(view("0000000456"));
   ASSERT_GE(a.size(), 181u);
