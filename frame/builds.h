@@ -172,6 +172,14 @@ namespace frames {
 // The current frame.
 constexpr FrameBuild current(FrameOptions o = {}) { return FrameBuild{o}; }
 
+// The current frame whose missing session is answered "KQ-2" with the
+// session key (and 4 blanks) as text and "Sesion no valida!" as detail.
+constexpr FrameBuild current_key_text(FrameOptions o = {}) {
+  FrameBuild b{o};
+  b.session_key_text = true;
+  return b;
+}
+
 // The newest frame: the current one, with the session and web configuration
 // files beside the module's folder ("..\..\DATOS\").
 constexpr FrameBuild newest(FrameOptions o = {}) {

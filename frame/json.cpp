@@ -1,6 +1,8 @@
 #include "frame/json.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "vocabulary/fixed.h"
 #include "vocabulary/record.h"
@@ -9,7 +11,30 @@ namespace ips {
 
 namespace {
 constexpr char kStarMark = '\x1A';  // a value's own "*" until the line is sent
+
+constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+
+uint64_t load8(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
 }
+
+// Whether a byte of the word is `b` (exact: the borrow of a lower byte can
+// only flag a byte above one that matches).
+bool has_byte(uint64_t w, unsigned char b) {
+  const uint64_t x = w ^ (kOnes * b);
+  return ((x - kOnes) & ~x & kHigh) != 0;
+}
+
+// Whether the eight bytes go into a JSON string as they are: no control
+// byte, no double quote, no backslash, no 7F.
+bool plain_json(const char* p) {
+  const uint64_t w = load8(p);
+  const bool below_20 = ((w - kOnes * 0x20) & ~w & kHigh) != 0;
+  return !below_20 && !has_byte(w, '"') && !has_byte(w, '\\') && !has_byte(w, 0x7F);
+}
+}  // namespace
 
 std::string json_text(std::string_view value) {
   std::string out(value);
@@ -51,41 +76,55 @@ std::string latin1_enye_to_cp850(std::string_view value) {
 }
 
 JsonElement& JsonElement::pair(std::string_view key, std::string_view value, size_t width, Spacing s) {
-  // The pair is appended in place, the value converted as it is copied: an
-  // element of a hundred pairs is built without a string of its own per pair.
+  // The pair is written in place in one step, the value converted as it is
+  // copied: an element of a hundred pairs is built without a string of its
+  // own per pair.
   if (text_.empty()) text_.reserve(1024);
-  if (!text_.empty())
-    text_ += ',';
-  else if (!continued_)
-    text_ += '{';
-  text_.append(s.before_key, ' ');
-  text_ += '"';
-  text_ += key;
-  text_ += "\":";
-  text_.append(s.after_colon, ' ');
-  text_ += '"';
+  const bool opens = text_.empty() && !continued_;
+  const bool separated = !text_.empty();
   const size_t n = std::min(value.size(), width);
   const size_t at = text_.size();
-  text_.append(value.data(), n);
-  text_.append(width - n, ' ');
-  char* v = text_.data() + at;
+  text_.resize(at + (opens || separated) + s.before_key + key.size() + 3 + s.after_colon + 1 + width + 1);
+  char* p = text_.data() + at;
+  if (separated) *p++ = ',';
+  else if (opens) *p++ = '{';
+  std::memset(p, ' ', s.before_key);
+  p += s.before_key;
+  *p++ = '"';
+  std::memcpy(p, key.data(), key.size());
+  p += key.size();
+  *p++ = '"';
+  *p++ = ':';
+  std::memset(p, ' ', s.after_colon);
+  p += s.after_colon;
+  *p++ = '"';
+  char* v = p;
+  std::memcpy(v, value.data(), n);
+  std::memset(v + n, ' ', width - n);
+  p += width;
+  *p = '"';
   switch (values_) {
     case Values::Json:
-      for (size_t i = 0; i < n; ++i) {
-        const unsigned char u = static_cast<unsigned char>(v[i]);
-        if (u == '\\')
-          v[i] = '/';
-        else if (u == '"' || u < 0x20 || u == 0x7F)
-          v[i] = ' ';
+      for (size_t i = 0; i < n; i += 8) {
+        if (i + 8 <= n && plain_json(v + i)) continue;
+        for (size_t k = i; k < std::min(n, i + 8); ++k) {
+          const unsigned char u = static_cast<unsigned char>(v[k]);
+          if (u == '\\')
+            v[k] = '/';
+          else if (u == '"' || u < 0x20 || u == 0x7F)
+            v[k] = ' ';
+        }
       }
       break;
     case Values::NulAsBlank:
-      for (size_t i = 0; i < n; ++i)
-        if (v[i] == '\0') v[i] = ' ';
+      for (size_t i = 0; i < n; i += 8) {
+        if (i + 8 <= n && !has_byte(load8(v + i), 0)) continue;
+        for (size_t k = i; k < std::min(n, i + 8); ++k)
+          if (v[k] == '\0') v[k] = ' ';
+      }
       break;
     case Values::AsStored: break;
   }
-  text_ += '"';
   return *this;
 }
 

@@ -5,6 +5,11 @@
 // a meaning; the other fields are carried with their type and initial value
 // (named by their offset, the tables by offset, entry and part).  Offsets
 // 185, 239, 670 to 689 and 2676 to 4016 are reserved.
+//
+// A new vehicle starts as the initialised record: every text and reserved
+// position blank, every number, date and time zeros (the creation and
+// change times are never set by any endpoint).  The vehicle screens answer
+// the fields under the names of their own below.
 #pragma once
 #include <vector>
 
@@ -66,6 +71,14 @@ inline constexpr Field OPER_MOD = text(4033, 4, "OPER_MOD");
 inline constexpr Field FECHA_MOD = unsigned_digits(4037, 8, 0, "FECHA_MOD");
 inline constexpr Field CAMPO_4045 = unsigned_digits(4045, 2, 0, "CAMPO_4045");
 inline constexpr Field CAMPO_4047 = unsigned_digits(4047, 2, 0, "CAMPO_4047");
+
+// The vehicle screens' names of the same fields.
+inline constexpr Field PROPIETARIO = ID_PROPIETARIO;
+inline constexpr Field CONDUCTOR = ID_CONDUCTOR;
+inline constexpr Field SERV = TIPO_SERVICIO;
+inline constexpr Field AMBUL = TIPO_AMBULANCIA;
+inline constexpr Field OPER_MODIF = OPER_MOD;
+inline constexpr Field FECHA_MODIF = FECHA_MOD;
 
 // The tables: six entries of 56 bytes at 319, sixty of 22 at 697, twenty of
 // 32 at 2017; each entry's parts in order.

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "frame/frame.h"
 #include "frame/json.h"
@@ -146,11 +147,35 @@ inline void x_clean(std::string& s) {
   }
 }
 
-// The lookup files a row reads.
+// The names a list's rows read from the masters, each key read once a list:
+// the rows of a list repeat a few payers, cities and occupations, and one
+// request reads them all.  What a read found (the name, or blanks when the
+// key is not on file) is what every later row of the list with that key
+// shows.
+class NamesRead {
+ public:
+  std::string name(File& f, char file_tag, std::string_view key, const Field& name) {
+    std::string known_as;
+    known_as.reserve(key.size() + 1);
+    known_as += file_tag;
+    known_as += key;
+    if (auto it = known_.find(known_as); it != known_.end()) return it->second;
+    std::string n = name_or_blank(f, key, name);
+    if (known_.size() < kMost) known_.emplace(std::move(known_as), n);
+    return n;
+  }
+
+ private:
+  static constexpr size_t kMost = 4096;
+  std::unordered_map<std::string, std::string> known_;
+};
+
+// The lookup files a row reads, and what the list's rows read of them.
 struct RowFiles {
   File& ciudad;
   File& entidades;
   File& ocupaciones;
+  NamesRead names{};
 };
 
 // The files of a patient list: the patients and the three masters its rows
@@ -228,19 +253,19 @@ inline std::string row_cod(const Record& p, const RowStyle& style) {
 }
 
 // The row of the patient in `p`.
-inline JsonElement patient_row(const Record& p, RowFiles files, const RowStyle& style) {
+inline JsonElement patient_row(const Record& p, RowFiles& files, const RowStyle& style) {
   namespace pa = rec::pacientes;
 
   std::string entity = p.str(pa::EPS);
-  std::string entity_name = name_or_blank(files.entidades, entity, rec::entidades::NOMBRE);
+  std::string entity_name = files.names.name(files.entidades, 'E', entity, rec::entidades::NOMBRE);
 
   // The occupation record's name is cleared before the read.
   files.ocupaciones.rec.put(rec::ocupaciones::NOMBRE, "");
   std::string occupation = p.str(pa::OCUP_V8);
-  std::string occupation_name = name_or_blank(files.ocupaciones, occupation, rec::ocupaciones::NOMBRE);
+  std::string occupation_name = files.names.name(files.ocupaciones, 'O', occupation, rec::ocupaciones::NOMBRE);
 
   std::string city = p.str(pa::CIUDAD);
-  std::string city_name = name_or_blank(files.ciudad, city, rec::ciudad::NOMBRE);
+  std::string city_name = files.names.name(files.ciudad, 'C', city, rec::ciudad::NOMBRE);
 
   RowValues v;
   v.cod = row_cod(p, style);

@@ -103,29 +103,31 @@ void convert_prefix(unsigned char* t, size_t n, const LetterForm& form, bool nul
 }
 
 // Each run of blanks of the first n bytes becomes one, in place; blanks to n.
-// The text before the first run of two blanks stays as it is.
+// The words between the runs move as blocks.
 void squeeze_prefix(char* text, size_t n) {
-  size_t i = 0;
-  for (;;) {
-    const void* b = i < n ? std::memchr(text + i, ' ', n - i) : nullptr;
-    if (!b) return;
-    i = static_cast<size_t>(static_cast<const char*>(b) - text) + 1;
-    if (i < n && text[i] == ' ') break;
-  }
-  // text[i - 1] is a blank kept; from i on, blanks right after a blank go.
-  size_t j = i;
-  bool after_blank = true;
-  for (; i < n; ++i) {
-    const char c = text[i];
-    if (c == ' ') {
-      if (after_blank) continue;
-      after_blank = true;
-    } else {
-      after_blank = false;
-    }
-    text[j++] = c;
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  size_t i = 0, j = 0;
+  while (i < n) {
+    const void* b = std::memchr(text + i, ' ', n - i);
+    const size_t word_end = b ? static_cast<size_t>(static_cast<const char*>(b) - text) : n;
+    if (j != i) std::memmove(text + j, text + i, word_end - i);
+    j += word_end - i;
+    i = word_end;
+    if (i >= n) break;
+    text[j++] = ' ';
+    ++i;
+    for (uint64_t w; i + 8 <= n && (std::memcpy(&w, text + i, 8), w == kBlanks);) i += 8;
+    while (i < n && text[i] == ' ') ++i;
   }
   if (j < n) std::memset(text + j, ' ', n - j);
+}
+
+// The length of the text without its trailing blanks.
+size_t without_trailing_blanks(const char* t, size_t n) {
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  for (uint64_t w; n >= 8 && (std::memcpy(&w, t + n - 8, 8), w == kBlanks);) n -= 8;
+  while (n > 0 && t[n - 1] == ' ') --n;
+  return n;
 }
 
 }  // namespace
@@ -143,7 +145,9 @@ std::string squeeze_blanks(std::string_view text) {
 }
 
 void convert_answer_line_in_place(std::string& line, const LineForm& form) {
-  const size_t n = std::min(line.size(), kLetterText);
+  // Trailing blanks are padding to every step (a C3 before them has no
+  // partner either way).
+  const size_t n = without_trailing_blanks(line.data(), std::min(line.size(), kLetterText));
   line.resize(kLetterText, ' ');
   convert_prefix(reinterpret_cast<unsigned char*>(line.data()), n, form.letter, form.nul_to_blank,
                  form.backslash_to_slash);

@@ -80,6 +80,35 @@ TEST_F(PatientLookups, SearchListListsEveryPatientInKeyOrder) {
   EXPECT_EQ(call("patient-search-list", search("0", "", "", "XXXX")).body, r.body);
 }
 
+// Rows that repeat a payer, an occupation and a city, found and not found,
+// each show the name of their own code.
+TEST_F(PatientLookups, SearchListRowsThatRepeatCodesEachShowTheirOwnNames) {
+  struct Row {
+    const char *cod, *eps, *ocup, *ciudad;
+  };
+  const Row rows[] = {{"000000000000011", "EPS001", "0021", "11001"}, {"000000000000012", "XXX999", "9999", "99999"},
+                      {"000000000000013", "EPS001", "9999", "11001"}, {"000000000000014", "XXX999", "0021", "99999"},
+                      {"000000000000015", "EPS001", "0021", "99999"}};
+  std::vector<std::string> ps;
+  for (const Row& r : rows) {
+    P p(r.cod, "PACIENTE", "REPETIDO", "X");
+    p.set(pa::EPS, r.eps).set(pa::OCUP_V8, r.ocup).set(pa::CIUDAD, r.ciudad);
+    ps.push_back(p);
+  }
+  patients(ps);
+  json j = parse_list(call("patient-search-list", search("0", "", "", "XXXX")).body);
+  ASSERT_EQ(j["PACIENTES"].size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const json& e = j["PACIENTES"][i];
+    const Row& r = rows[i];
+    const bool eps = std::string_view(r.eps) == "EPS001", ocup = std::string_view(r.ocup) == "0021",
+               city = std::string_view(r.ciudad) == "11001";
+    EXPECT_EQ(s(e["EPS"]), fit(eps ? "EPS001  EPS SALUD TOTAL" : "XXX999", 74)) << r.cod;
+    EXPECT_EQ(s(e["OCUPACION"]), fit(ocup ? "0021 - MEDICOS GENERALES" : "9999 - ", 128)) << r.cod;
+    EXPECT_EQ(s(e["CIUDAD"]), fit(city ? "11001 - BOGOTA" : "99999 - ", 26)) << r.cod;
+  }
+}
+
 struct FilterCase {
   const char* filter;
   const char* text;

@@ -154,14 +154,16 @@ TEST_F(AtcMedicines, TheListInCodeOrderWithItsBlankClosingObject) {
 }
 
 TEST_F(AtcMedicines, TheDescriptionCleaning) {
-  write_records(kAtc, rec::ARCHIVO_ATC,
-                {medicine("B01\0C"s, "CA\x9DON \"X\" A\0B"s, "\x9D" "1\0" "2"s)});
-  std::vector<std::string> lines = lines_of(list().body);
+  write_records(kAtc, rec::ARCHIVO_ATC, {medicine("B\"1\0C"s, "CA\x9DON \"X\" A\0B\\Y"s, "\x9D" "1\0" "2\"\\"s)});
+  Response r = list();
+  std::vector<std::string> lines = lines_of(r.body);
   ASSERT_EQ(lines.size(), 4u);
-  // In the description a quote is a blank and 9D is A5; NUL bytes are blanks
-  // in every value, 9D passes elsewhere.
-  EXPECT_EQ(lines[1], atc_object("B01 C", "CA\xA5ON  X  A B", "\x9D" "1 2") + ",");
-  EXPECT_EQ(parse(list().body)["MEDATC"][0]["DESCRIP"], latin1_to_utf8(fit("CA\xA5ON  X  A B", 100)));
+  // In the description 9D is A5; in every value a quote is a blank, a
+  // backslash "/" and a NUL byte a blank, and 9D passes in the others.
+  EXPECT_EQ(lines[1], atc_object("B 1 C", "CA\xA5ON  X  A B/Y", "\x9D" "1 2 /") + ",");
+  const json j = parse(r.body);
+  EXPECT_EQ(j["MEDATC"][0]["DESCRIP"], latin1_to_utf8(fit("CA\xA5ON  X  A B/Y", 100)));
+  EXPECT_EQ(j["MEDATC"][0]["COD"], fit("B 1 C", 11));
 }
 
 TEST_F(AtcMedicines, OneMedicineByItsCode) {

@@ -42,3 +42,31 @@ TEST(JsonElement, LatinEnyeAsTheOlderScreensShowIt) {
   // With the JSON value rule: a quote and NUL as blanks, the letters in CP850.
   EXPECT_EQ(JsonElement().pair("D", latin1_enye_to_cp850("A\"\xD1\0"s), 4).text(' '), "{\"D\":\"A \xA5 \"} ");
 }
+
+// Every byte at every place of a value longer than a few words: the value
+// goes out by the element's rule whatever bytes stand around it.
+TEST(JsonElement, EveryByteAtEveryPlaceOfALongValue) {
+  auto json_rule = [](unsigned char u) -> char {
+    if (u == '\\') return '/';
+    if (u == '"' || u < 0x20 || u == 0x7F) return ' ';
+    return static_cast<char>(u);
+  };
+  for (int b = 0; b < 256; ++b) {
+    for (size_t at = 0; at < 21; ++at) {
+      // The byte, and the byte one above it beside it (a borrow between
+      // neighbours must not hide or invent a match).
+      std::string value(21, 'x');
+      value[at] = static_cast<char>(b);
+      if (at + 1 < value.size()) value[at + 1] = static_cast<char>(b + 1);
+      std::string json_want, nul_want;
+      for (char c : value) {
+        json_want += json_rule(static_cast<unsigned char>(c));
+        nul_want += c == '\0' ? ' ' : c;
+      }
+      EXPECT_EQ(JsonElement(Values::Json).pair("K", value, 24).text(' '),
+                "{\"K\":\"" + json_want + "   \"} ") << b << " at " << at;
+      EXPECT_EQ(JsonElement(Values::NulAsBlank).pair("K", value, 24).text(' '),
+                "{\"K\":\"" + nul_want + "   \"} ") << b << " at " << at;
+    }
+  }
+}

@@ -248,6 +248,8 @@ TEST(AnswerLine, OnePassAgreesWithTheStepsOnRandomLines) {
       // Some lines are plain text with few bytes to convert, some are dense.
       const unsigned dense = 1 + round % 5;
       for (char& c : line) c = next() % dense == 0 ? alphabet[next() % alphabet.size()] : "abcdef  "[next() % 8];
+      // Runs of blanks longer than a word, as padded fields leave them.
+      if (round % 3 == 1 && length > 40) line.replace(next() % (length - 30), 9 + round % 11, 9 + round % 11, ' ');
       if (round % 7 == 0 && length > 0) line.back() = '\xC3';
       for (const LineForm& form : forms) {
         ASSERT_EQ(convert_answer_line(line, form), stepwise(line, form)) << "length " << length << " round " << round;

@@ -1,0 +1,46 @@
+// consent-by-procedure-list: every record of the informed-consent file
+// (ARCHIVO-CONSEN-CUP) as the list "CONSENCUPS", in code order: each
+// procedure code with its description, at their full width.  The list closes
+// with a blank element.  Values follow the JSON value rule (a stored "*"
+// stays a "*"), so a line keeps its 119 characters.
+#include "frame/endpoint.h"
+#include "frame/list.h"
+#include "records/archivo-consen-cup.h"
+
+namespace {
+using namespace ips;
+namespace k = rec::consen_cup;
+
+JsonElement element(const Record* r) {
+  JsonElement e;
+  e.pair("CODIGO", r ? r->get(k::CODIGO) : "", k::CODIGO.width)
+      .pair("DESCRIP", r ? r->get(k::DESCRIP) : "", k::DESCRIP.width);
+  return e;
+}
+
+void work(Request& req) {
+  // The relative name follows the server and share with its own backslash.
+  NameField name = req.server_name();
+  name.append(rec::ARCHIVO_CONSEN_CUP.default_name);
+  File consen(req, rec::ARCHIVO_CONSEN_CUP, name);
+  consen.open_input();
+  consen.rec.initialize();
+  JsonList list(req, "CONSENCUPS");
+  while (consen.next()) list.add(element(&consen.rec));
+  list.close(element(nullptr));
+  consen.close();
+  req.end_list();
+}
+
+const Endpoint kConsentByProcedureList{"consent-by-procedure-list",
+                                       {kSessionKey, kCompanyDir, kPathPiece},
+                                       frames::current_key_text({.buffer = 1000,
+                                                                 .create = ConfigCreate::WriteOnOutput,
+                                                                 .missing = missing::kq2_identified(missing::kUsers),
+                                                                 .all_slashes = true}),
+                                       work,
+                                       {&rec::ARCHIVO_CONSEN_CUP},
+                                       {answers::kList}};
+}  // namespace
+
+IPS_MODULE(kConsentByProcedureList)
