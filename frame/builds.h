@@ -315,6 +315,21 @@ inline constexpr FrameBuild kSessionEqualCompanyCreatedVali = current({.session_
                                                                        .create = ConfigCreate::WriteOnOutput,
                                                                        .missing = missing::vali(missing::kUsers),
                                                                        .company_record = true});
+// The current frame of the catalogue lists of the first 100 characters of
+// "datosh": it makes a missing web configuration on output, answered "Vali"
+// / "Falta configurar usuario(s)", and turns every "/" of the server item.
+inline constexpr FrameBuild kCreatedValiAllSlashes = current({.buffer = 100,
+                                                              .create = ConfigCreate::WriteOnOutput,
+                                                              .missing = missing::vali(missing::kUser, missing::kUsers),
+                                                              .all_slashes = true});
+// kCreatedValiAllSlashes naming the files of its error answers by their
+// descriptions.
+inline constexpr FrameBuild kCreatedValiAllSlashesDescribed = current({.buffer = 100,
+                                                                       .create = ConfigCreate::WriteOnOutput,
+                                                                       .missing = missing::vali(missing::kUser,
+                                                                                                missing::kUsers),
+                                                                       .all_slashes = true,
+                                                                       .description_names = true});
 // The current frame that reads the company record without answering its
 // absence, and makes a missing web configuration on output, answered "KQ-2"
 // / "Falta configurar usuarios" / "Kq".

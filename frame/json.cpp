@@ -75,6 +75,13 @@ std::string latin1_enye_to_cp850(std::string_view value) {
   return out;
 }
 
+std::string cp850_without_stars(std::string_view value) {
+  std::string out = latin1_enye_to_cp850(value);
+  for (char& c : out)
+    if (c == '*') c = ' ';
+  return out;
+}
+
 JsonElement& JsonElement::pair(std::string_view key, std::string_view value, size_t width, Spacing s) {
   // The pair is written in place in one step, the value converted as it is
   // copied: an element of a hundred pairs is built without a string of its

@@ -28,6 +28,9 @@ void star_quotes(std::string& line);
 // the code-page-850 bytes A5 and A4 that the older screens show; every other
 // byte as it is.
 std::string latin1_enye_to_cp850(std::string_view value);
+// A stored text as the catalogue lists show it: every "*" a blank, the
+// Latin-1 N with tilde as the code-page-850 letters.
+std::string cp850_without_stars(std::string_view value);
 
 
 // ---- fixed-width elements -------------------------------------------------

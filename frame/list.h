@@ -75,4 +75,20 @@ class JsonList {
   std::optional<std::string> held_;
 };
 
+// Every record of `f` (open for input, read on from where it stands in its
+// prime-key order) as the list `name`: one element a record, closed by the
+// element of no record.  `element` takes a const Record* (nullptr for the
+// closing element) and gives its JsonElement.
+//
+//   colegios.open_input();
+//   list_every_record(req, colegios, "COLEGIOS", element);
+//   colegios.close();
+//   req.end_list();
+template <class Element>
+void list_every_record(Request& req, File& f, std::string_view name, Element&& element, ListForm form = {}) {
+  JsonList list(req, name, form);
+  while (f.next()) list.add(element(&f.rec));
+  list.close(element(nullptr));
+}
+
 }  // namespace ips

@@ -27,9 +27,7 @@ JsonElement element(const Record* r) {
 void work(Request& req) {
   File colegios(req, rec::ARCHIVO_COLEGIOS, req.data_name(rec::ARCHIVO_COLEGIOS.default_name));
   colegios.open_input();
-  JsonList list(req, "COLEGIOS");
-  while (colegios.next()) list.add(element(&colegios.rec));
-  list.close(element(nullptr));
+  list_every_record(req, colegios, "COLEGIOS", element);
   colegios.close();
   req.end_list();
 }

@@ -33,9 +33,7 @@ void work(Request& req) {
   register_file.open_input();
 
   // Lines are built in 500 characters.
-  JsonList list(req, "DESPLAZADO", {.line_width = 500});
-  while (register_file.next()) list.add(element(&register_file.rec));
-  list.close(element(nullptr));
+  list_every_record(req, register_file, "DESPLAZADO", element, {.line_width = 500});
 
   register_file.close();
   req.end_list();

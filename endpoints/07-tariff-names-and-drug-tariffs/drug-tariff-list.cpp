@@ -38,9 +38,7 @@ JsonElement element(const Record* r) {
 void work(Request& req) {
   File tabla(req, rec::TABLA_MEDICAMENTOS, req.company_name(rec::TABLA_MEDICAMENTOS.default_name));
   tabla.open_input();
-  JsonList list(req, "MEDICAMENTOS");
-  while (tabla.next()) list.add(element(&tabla.rec));
-  list.close(element(nullptr));
+  list_every_record(req, tabla, "MEDICAMENTOS", element);
   tabla.close();
   req.end_list();
 }

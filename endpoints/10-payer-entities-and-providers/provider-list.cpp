@@ -58,10 +58,7 @@ void work(Request& req) {
 
 const Endpoint kProviderList{"provider-list",
                              {kSessionKey, kCompanyDir, {"path-piece", 2}, {"code", 12}, {"unused", 4}},
-                             frames::current({.buffer = 100,
-                                              .create = ConfigCreate::WriteOnOutput,
-                                              .missing = missing::vali(missing::kUser, missing::kUsers),
-                                              .all_slashes = true}),
+                             frames::kCreatedValiAllSlashes,
                              work,
                              {&rec::ARCHIVO_COD_IPS, &rec::ARCHIVO_CIUDAD},
                              {answers::kList}};

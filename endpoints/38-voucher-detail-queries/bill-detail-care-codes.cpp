@@ -431,16 +431,19 @@ void work(Request& req) {
 }
 
 const FrameBuild kFrame = frames::kNewestCheckedCompany;
+// The files of both builds.
+const std::vector<const Layout*> kFiles{
+    &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_TERCEROS,      &rec::ARCHIVO_CUPS,    &rec::ARCHIVO_PACIENTES,
+    &rec::ARCHIVO_NUMERACION,   &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_COSTO,
+    &rec::ARCHIVO_ENFERMEDAD,   &rec::ARCHIVO_CIUDAD,        &rec::ARCHIVO_COD_IPS, &rec::MAESTRO_ARTICULOS,
+    &rec::FACTURA_SERVICIOS};
 
 #ifdef IPS_CARE_CODES_COPY
 const Endpoint kCareCodes{kIdentifier,
                           {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}},
                           kFrame,
                           work,
-                          {&rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_CUPS,
-                           &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PROFESIONALES,
-                           &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_COSTO, &rec::ARCHIVO_ENFERMEDAD, &rec::ARCHIVO_CIUDAD,
-                           &rec::ARCHIVO_COD_IPS, &rec::MAESTRO_ARTICULOS, &rec::FACTURA_SERVICIOS},
+                          kFiles,
                           {answers::kList}};
 #else
 const Endpoint kCareCodes{kIdentifier,
@@ -449,10 +452,7 @@ const Endpoint kCareCodes{kIdentifier,
                            {"class", 1}, {"unused", 2}, {"patient", 15}},
                           kFrame,
                           work,
-                          {&rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_CUPS,
-                           &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PROFESIONALES,
-                           &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_COSTO, &rec::ARCHIVO_ENFERMEDAD, &rec::ARCHIVO_CIUDAD,
-                           &rec::ARCHIVO_COD_IPS, &rec::MAESTRO_ARTICULOS, &rec::FACTURA_SERVICIOS},
+                          kFiles,
                           {answers::kList}};
 #endif
 

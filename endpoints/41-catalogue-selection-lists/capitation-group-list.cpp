@@ -30,20 +30,14 @@ void work(Request& req) {
   // The folder is written in lower case.
   File grupos(req, rec::ARCHIVO_GR_CAP, req.company_name("\\control\\KQ-GRUPOCAP.DAT"));
   grupos.open_input();
-  JsonList list(req, "GRCAPITA", {.line_width = 200});
-  while (grupos.next()) list.add(element(&grupos.rec));
-  list.close(element(nullptr));
+  list_every_record(req, grupos, "GRCAPITA", element, {.line_width = 200});
   grupos.close();
   req.end_list();
 }
 
 const Endpoint kCapitationGroupList{"capitation-group-list",
                                     {kSessionKey, kCompanyDir, {"third-item", 2}},
-                                    frames::current({.buffer = 100,
-                                                     .create = ConfigCreate::WriteOnOutput,
-                                                     .missing = missing::vali(missing::kUser, missing::kUsers),
-                                                     .all_slashes = true,
-                                                     .description_names = true}),
+                                    frames::kCreatedValiAllSlashesDescribed,
                                     work,
                                     {&rec::ARCHIVO_GR_CAP},
                                     {answers::kList}};

@@ -22,19 +22,14 @@ JsonElement element(const Record* r) {
 void work(Request& req) {
   File servicios(req, rec::ARCHIVO_SERV_HOSP, req.data_name(rec::ARCHIVO_SERV_HOSP.default_name));
   servicios.open_input();
-  JsonList list(req, "SERVICIO");
-  while (servicios.next()) list.add(element(&servicios.rec));
-  list.close(element(nullptr));
+  list_every_record(req, servicios, "SERVICIO", element);
   servicios.close();
   req.end_list();
 }
 
 const Endpoint kHospitalServiceList{"hospital-service-list",
                                     {kSessionKey, kCompanyDir, {"path-piece", 2}, {"number", 2, true}, {"unused", 4}},
-                                    frames::current({.buffer = 100,
-                                                     .create = ConfigCreate::WriteOnOutput,
-                                                     .missing = missing::vali(missing::kUser, missing::kUsers),
-                                                     .all_slashes = true}),
+                                    frames::kCreatedValiAllSlashes,
                                     work,
                                     {&rec::ARCHIVO_SERV_HOSP},
                                     {answers::kList}};

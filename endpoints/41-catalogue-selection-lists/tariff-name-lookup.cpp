@@ -11,36 +11,24 @@ namespace {
 using namespace ips;
 namespace t = rec::nombre_tar;
 
-std::string description(const Record& r) {
-  std::string d = r.str(t::DESCRIP);
-  replace_all(d, '*', ' ');
-  return latin1_enye_to_cp850(d);
-}
-
 // One tariff name: 51 characters with its separator.
 JsonElement element(const Record* r) {
   JsonElement e;
-  e.pair("COD", r ? r->get(t::COD) : "", 2).pair("DESCRIP", r ? description(*r) : "", 25);
+  e.pair("COD", r ? r->get(t::COD) : "", 2).pair("DESCRIP", r ? cp850_without_stars(r->get(t::DESCRIP)) : "", 25);
   return e;
 }
 
 void work(Request& req) {
   File nombres(req, rec::ARCHIVO_NOMBRE_TAR, req.company_name(rec::ARCHIVO_NOMBRE_TAR.default_name));
   nombres.open_input();
-  JsonList list(req, "NOMTAR", {.line_width = 200});
-  while (nombres.next()) list.add(element(&nombres.rec));
-  list.close(element(nullptr));
+  list_every_record(req, nombres, "NOMTAR", element, {.line_width = 200});
   nombres.close();
   req.end_list();
 }
 
 const Endpoint kTariffNameLookup{"tariff-name-lookup",
                                  {kSessionKey, kCompanyDir, {"third-item", 2}, {"fourth-item", 2}},
-                                 frames::current({.buffer = 100,
-                                                  .create = ConfigCreate::WriteOnOutput,
-                                                  .missing = missing::vali(missing::kUser, missing::kUsers),
-                                                  .all_slashes = true,
-                                                  .description_names = true}),
+                                 frames::kCreatedValiAllSlashesDescribed,
                                  work,
                                  {&rec::ARCHIVO_NOMBRE_TAR},
                                  {answers::kList}};

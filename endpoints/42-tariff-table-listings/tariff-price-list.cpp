@@ -21,9 +21,8 @@ namespace t = rec::tablas;
 // A description as the price list shows it: double quotes and "*" as
 // blanks, the Latin-1 N with tilde as the code-page-850 letters.
 std::string cleaned(std::string_view description) {
-  std::string out = latin1_enye_to_cp850(description);
-  for (char& c : out)
-    if (c == '"' || c == '*') c = ' ';
+  std::string out = cp850_without_stars(description);
+  replace_all(out, '"', ' ');
   return out;
 }
 

@@ -13,6 +13,8 @@
 
 namespace {
 using namespace ips;
+using registers::community_view_options;
+using registers::kViewOptions;
 using registers::NameRegister;
 
 struct Build {
@@ -45,23 +47,15 @@ void work(Request& req, const Build& b) {
 
 std::vector<Item> items() { return {kSessionKey, kCompanyDir, {"path-piece", 2}, {"code", 3}, {"unused", 4}}; }
 
-constexpr FrameOptions kOptions{.buffer = 100, .create = ConfigCreate::WriteOnUpdate, .create_sets_dot = true};
-
-FrameOptions community_options() {
-  FrameOptions o = kOptions;
-  o.all_slashes = true;
-  o.description_names = true;
-  return o;
-}
-
-const Endpoint kCommunityLookup{registers::kCommunities.view_identifier, items(), frames::current(community_options()),
+const Endpoint kCommunityLookup{registers::kCommunities.view_identifier, items(),
+                                frames::current(community_view_options()),
                                 [](Request& req) { work(req, kCommunity); }, {&rec::ARCHIVO_NOMBRE_COMU},
                                 {answers::kRecord}};
-const Endpoint kTribalTerritoryLookup{registers::kTerritories.view_identifier, items(), frames::current(kOptions),
+const Endpoint kTribalTerritoryLookup{registers::kTerritories.view_identifier, items(), frames::current(kViewOptions),
                                       [](Request& req) { work(req, kTerritory); }, {&rec::ARCHIVO_NOMBRE_RESGUARDO},
                                       {answers::kRecord}};
 const Endpoint kTerritoryNameViewOld{registers::kTerritories.view_identifier, items(),
-                                     registers::older_frame(kOptions), [](Request& req) { work(req, kTerritory); },
+                                     registers::older_frame(kViewOptions), [](Request& req) { work(req, kTerritory); },
                                      {&rec::ARCHIVO_NOMBRE_RESGUARDO}, {answers::kFrameworksRecord}};
 }  // namespace
 

@@ -24,6 +24,19 @@ inline const NameRegister kTerritories{&rec::ARCHIVO_NOMBRE_RESGUARDO, rec::nomb
                                        rec::nombre_resguardo::NOMBRE, "territory-name-edit-old",
                                        "territory-name-view-old"};
 
+// The frame options of the lookups and the next codes: the first 100
+// characters of "datosh", a missing web configuration made on update with
+// its dot.  The communities' current builds also turn every "/" of the
+// server item and name the files of their error answers by their
+// descriptions.
+constexpr FrameOptions kViewOptions{.buffer = 100, .create = ConfigCreate::WriteOnUpdate, .create_sets_dot = true};
+constexpr FrameOptions community_view_options() {
+  FrameOptions o = kViewOptions;
+  o.all_slashes = true;
+  o.description_names = true;
+  return o;
+}
+
 // The older builds' frame: plain answers through the frameworks page, a
 // missing session answered "KQ" / the session key / "Sesion no valida!",
 // NUL bytes of an error answer left as they are.

@@ -22,19 +22,12 @@ namespace p = rec::paquete;
 constexpr int kItemsShown = 20;
 constexpr size_t kDescription = 60;
 
-// A looked-up name as the list shows it.
-std::string cleaned(std::string_view name) {
-  std::string out(name);
-  replace_all(out, '*', ' ');
-  return latin1_enye_to_cp850(out);
-}
-
 std::string description(File& cups, File& articulos, const Record& r, int n) {
   if (r.whole(p::TIPO(n)) == 0) {
     if (articulos.read_by_key("0" + r.str(p::ITEM_COD(n))))
-      return cleaned(articulos.rec.get(rec::maesart::ART_DESCRIPCION)) + std::string(10, ' ');
+      return cp850_without_stars(articulos.rec.get(rec::maesart::ART_DESCRIPCION)) + std::string(10, ' ');
   } else if (cups.read_by_key(r.str(p::ITEM_COD(n)).substr(0, 12))) {
-    return cleaned(cups.rec.get(rec::cups::DESCRIP)).substr(0, kDescription);
+    return cp850_without_stars(cups.rec.get(rec::cups::DESCRIP)).substr(0, kDescription);
   }
   return std::string(kDescription, '*');
 }

@@ -13,10 +13,13 @@ namespace {
 using namespace ips;
 namespace e = rec::equi_ope;
 
-// One equivalence: 56 characters with its separator.
-JsonElement element(std::string_view lab_code, std::string_view operator_code, std::string_view number) {
+// One equivalence, 56 characters with its separator; without a record, the
+// closing element of blank codes and the number "0000000000".
+JsonElement element(const Record* r) {
   JsonElement el;
-  el.pair("DATALAB", lab_code, 5).pair("OPERADOR", operator_code, 4).pair("ID", number, 10);
+  el.pair("DATALAB", r ? r->get(e::LAB) : "", 5)
+      .pair("OPERADOR", r ? r->get(e::OPERADOR) : "", 4)
+      .pair("ID", r ? unsigned_image(r->get(e::ID)) : "0000000000", 10);
   return el;
 }
 
@@ -30,12 +33,7 @@ void work(Request& req) {
   }
   equivalencias.open_input();
   restricciones.open_input();
-  JsonList list(req, "EQUIOPERADOR");
-  while (equivalencias.next()) {
-    const Record& r = equivalencias.rec;
-    list.add(element(r.get(e::LAB), r.get(e::OPERADOR), unsigned_image(r.get(e::ID))));
-  }
-  list.close(element("", "", "0000000000"));
+  list_every_record(req, equivalencias, "EQUIOPERADOR", element);
   equivalencias.close();
   restricciones.close();
   req.end_list();
@@ -43,11 +41,7 @@ void work(Request& req) {
 
 const Endpoint kOperatorMappingList{"operator-mapping-list",
                                     {kSessionKey, kCompanyDir, {"path-piece", 2}},
-                                    frames::current({.buffer = 100,
-                                                     .create = ConfigCreate::WriteOnOutput,
-                                                     .missing = missing::vali(missing::kUser, missing::kUsers),
-                                                     .all_slashes = true,
-                                                     .description_names = true}),
+                                    frames::kCreatedValiAllSlashesDescribed,
                                     work,
                                     {&rec::EQUIVALENCIAS_OPERADOR, &rec::ARCHIVO_RESTRICCION},
                                     {answers::kList}};

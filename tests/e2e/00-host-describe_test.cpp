@@ -14,23 +14,12 @@
 #include <vector>
 
 #include "tests/e2e/host_fixture.h"
+#include "tests/e2e/file_text_support.h"
 
 namespace ips::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // ips-host with `args`, its own IPS_ variables unset (a host refuses those
 // that name no setting).
@@ -39,7 +28,7 @@ ToolRun describe(const std::string& args) {
   int st = std::system(("env -u IPS_E2E_LOADS -u IPS_E2E_UNDECLARED -u IPS_E2E_BUILD " + host_program() +
                         " --modules " + module_folder() + " " + args + " > " + dir + "/out 2> " + dir + "/err")
                            .c_str());
-  ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(dir + "/out"), slurp(dir + "/err")};
+  ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(dir + "/out"), file_bytes(dir + "/err")};
   fs::remove_all(dir);
   return r;
 }
@@ -109,7 +98,7 @@ TEST(EndpointReference, IsCurrent) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << r.out;
   }
-  EXPECT_TRUE(slurp(path) == r.out) << path << " is not what the modules say of themselves; remake it with "
+  EXPECT_TRUE(file_bytes(path) == r.out) << path << " is not what the modules say of themselves; remake it with "
                                                 "scripts/update-endpoint-docs.sh";
 }
 

@@ -27,6 +27,7 @@
 #include "records/archivo-gr-ser.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/host_fixture.h"
+#include "tests/e2e/file_text_support.h"
 
 extern char** environ;
 
@@ -34,18 +35,6 @@ namespace ips::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The environment of the tests without their own IPS_ variables, which a
 // host refuses (they name no setting).
@@ -64,7 +53,7 @@ ToolRun run(const std::string& command) {
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "IPS_", 4) == 0) unset += " -u " + std::string(*e).substr(0, std::string(*e).find('='));
   int st = std::system(("env" + unset + " " + command + " > " + dir + "/out 2> " + dir + "/err < /dev/null").c_str());
-  ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(dir + "/out"), slurp(dir + "/err")};
+  ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(dir + "/out"), file_bytes(dir + "/err")};
   fs::remove_all(dir);
   return r;
 }
@@ -288,7 +277,7 @@ TEST(HostOperations, AccessLogShowsClientAndAnswerStatus) {
 TEST(HostOperations, ReadmeExamplesAnswerAsShown) {
   Host host;
   lay_demo(host.root());
-  std::istringstream readme(slurp(std::string(IPS_SOURCE_DIR) + "/README.md"));
+  std::istringstream readme(file_bytes(std::string(IPS_SOURCE_DIR) + "/README.md"));
   std::vector<std::string> lines;
   for (std::string line; std::getline(readme, line);) lines.push_back(line);
   const std::regex call("    curl -s (.*) http://127\\.0\\.0\\.1:8080/([a-z0-9-]+)");

@@ -10,14 +10,12 @@
 #include <string>
 
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
 
 namespace {
 
-struct ToolRun {
-  int code;
-  std::string out;
-  std::string err;
-};
+using ips::test::file_bytes;
+using ips::test::ToolRun;
 
 class IpsData : public ::testing::Test {
  protected:
@@ -34,17 +32,13 @@ class IpsData : public ::testing::Test {
     std::string cmd = ips::test::data_program() + " --root '" + dir_ + "/data-root' " + args + " < '" + in + "' > '" +
                       out + "' 2> '" + err + "'";
     int st = std::system(cmd.c_str());
-    ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(out), slurp(err)};
+    ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(out), file_bytes(err)};
     return r;
   }
   ToolRun shell(const std::string& command) {
     std::string out = dir_ + "/out", err = dir_ + "/err";
     int st = std::system((command + " < /dev/null > '" + out + "' 2> '" + err + "'").c_str());
-    return ToolRun{WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(out), slurp(err)};
-  }
-  static std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
+    return ToolRun{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(out), file_bytes(err)};
   }
   std::string dir_;
 };

@@ -15,6 +15,7 @@
 #include "records/archivo-nombre-tar.h"
 #include "records/archivo-usunet.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
 
 namespace ips::test {
 namespace {
@@ -87,13 +88,6 @@ TEST_F(TariffNameDescription, MissingCatalogueAndConfiguration) {
 // ---- tariff-name-list-legacy -----------------------------------------------------------
 
 std::string json_file(std::string_view name) { return "\\\\DEMO\\DATOS\\PROG\\DATOS\\JSON\\" + std::string(name) + ".JSON"; }
-
-std::string text_of(std::string_view windows_name) {
-  std::ifstream in(local(windows_name), std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class TariffNameListLegacy : public DemoTest {
  protected:

@@ -19,6 +19,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/maestro-articulos.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
 
 namespace ips::test {
 namespace {
@@ -34,13 +35,6 @@ const std::string kAugust = demo::Writer::company("\\AGT\\KQ-SALDO.DAT");
 
 std::string file_of(const std::string& key) { return kJsonFolder + "JKQ-MAESART-" + key + ".JSON"; }
 
-std::string text_of(std::string_view windows_name) {
-  std::ifstream in(local(windows_name), std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::vector<std::string> file_lines(std::string_view windows_name) {
   std::vector<std::string> out;
   std::istringstream in(text_of(windows_name));
@@ -49,14 +43,6 @@ std::vector<std::string> file_lines(std::string_view windows_name) {
     out.push_back(l);
   }
   return out;
-}
-
-void expect_error(const Response& r, std::string_view code, std::string_view text, std::string_view detail) {
-  ErrorPage e = error_page(r.body);
-  EXPECT_TRUE(e.parsed) << r.body.substr(0, 300);
-  EXPECT_EQ(e.statuscode, code);
-  EXPECT_EQ(e.datosrecibidos, text);
-  EXPECT_EQ(e.programa_id, detail);
 }
 
 std::string article(std::string_view key, std::string_view name, long long price_cents, std::string_view tax,
@@ -174,15 +160,15 @@ TEST_F(ArticleCatalogueExport, MonthFileMadeAndPrefixFilePassedOver) {
 
 TEST_F(ArticleCatalogueExport, RequiredFilesAndSessions) {
   remove_file("C:\\ZELTRIO\\PRINTER.ZLT");
-  expect_error(run(), "35", "C:/ZELTRIO/PRINTER.ZLT", "article-catalogue-export");
+  expect_error_page_of(run(), "35", "C:/ZELTRIO/PRINTER.ZLT", "article-catalogue-export");
   EXPECT_FALSE(std::filesystem::exists(local(file_of(kSession))));
 
-  expect_error(run("999999999999999XXXXXXXXXXXXXX"), "KQ", "999999999999999XXXXXXXXXXXXXX", "Sesion no valida!");
+  expect_error_page_of(run("999999999999999XXXXXXXXXXXXXX"), "KQ", "999999999999999XXXXXXXXXXXXXX", "Sesion no valida!");
 }
 
 TEST_F(ArticleCatalogueExport, AMissingArticleMasterIsAnsweredBeforeTheFile) {
   remove_file(kArticles);
-  expect_error(run(), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-MAESART.DAT", "article-catalogue-export");
+  expect_error_page_of(run(), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-MAESART.DAT", "article-catalogue-export");
   EXPECT_FALSE(std::filesystem::exists(local(file_of(kSession))));
   EXPECT_TRUE(records_of(kArticles, rec::MAESTRO_ARTICULOS).empty());
 }

@@ -20,6 +20,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/archivo-usunet.h"
 #include "records/maestro-articulos.h"
+#include "tests/e2e/catalogue_list_support.h"
 #include "tests/e2e/demo_support.h"
 
 namespace ips::test {
@@ -27,8 +28,6 @@ namespace {
 
 using nlohmann::json;
 
-const std::string kUsunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
-const std::string kCompanyRecord = demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT");
 const std::string kPatients = demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT");
 const std::string kDiagnoses = demo::Writer::data(rec::ARCHIVO_ENFERMEDAD.default_name);
 const std::string kCups = demo::Writer::data(rec::ARCHIVO_CUPS.default_name);
@@ -36,7 +35,6 @@ const std::string kProfessionals = demo::Writer::company(rec::ARCHIVO_PROFESIONA
 const std::string kArticles = demo::Writer::company(rec::MAESTRO_ARTICULOS.default_name);
 const std::string kBalances = demo::Writer::company(rec::ARCHIVO_SALDOS.default_name);
 const std::string kUses = demo::Writer::company(rec::ARCHIVO_USO.default_name);
-
 
 // The list of a popup answer, the lines checked for the popups' form: the
 // opener, three lines per entry ("{" first, ",{" after), "]}".
@@ -53,24 +51,6 @@ json list_of(const Response& r, const std::string& key) {
   }
   json j = json::parse(latin1_to_utf8(r.body));
   return j[key];
-}
-
-std::string s(const json& v) { return v.get<std::string>(); }
-
-void expect_error(const Response& r, std::string_view code, std::string_view text, std::string_view detail) {
-  ErrorPage e = error_page(r.body);
-  EXPECT_TRUE(e.parsed) << r.body.substr(0, 300);
-  EXPECT_EQ(e.statuscode, code);
-  EXPECT_EQ(e.datosrecibidos, text);
-  EXPECT_EQ(e.programa_id, detail);
-}
-
-void set_config(std::string_view user, long long number) {
-  Record u(rec::ARCHIVO_USUNET);
-  u.assign(records_of(kUsunet, rec::ARCHIVO_USUNET).at(0));
-  u.put(rec::usunet::USUARIO, user);
-  u.set(rec::usunet::NUMERO, number);
-  put_record(kUsunet, rec::ARCHIVO_USUNET, u.bytes());
 }
 
 class Popups : public DemoTest {
@@ -103,7 +83,7 @@ TEST_F(Popups, EachPopupAnswersTheDemo) {
 TEST_F(Popups, ArticlePopupFileErrorsNameTheFile) {
   Fields f{{"llave", "0MQ"}, {"paginacion", "0"}, {"almacen", "*****"}, {"codigoUso", "**"}};
   remove_file(kCompanyRecord);
-  expect_error(popup("article-search-popup", f), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT", "USUARIOS");
+  expect_error_page_of(popup("article-search-popup", f), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT", "USUARIOS");
   remove_file(kUsunet);
   ErrorPage e = error_page(popup("article-search-popup", f).body);
   EXPECT_EQ(e.statuscode, "35");
@@ -215,11 +195,11 @@ TEST_F(PatientSearchPopup, StopAndFilterRules) {
 
 TEST_F(PatientSearchPopup, ConfigurationAndCompanyErrors) {
   write_records(kCompanyRecord, rec::ARCHIVO_USUARIOS, {});
-  expect_error(search("0", "PEREZ"), "10", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT", "patient-record-json");
+  expect_error_page_of(search("0", "PEREZ"), "10", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT", "patient-record-json");
   set_config("USUARIO", 0);
-  expect_error(search("0", "PEREZ"), "KQ-2", "Falta configurar usuarios", "patient-record-json");
+  expect_error_page_of(search("0", "PEREZ"), "KQ-2", "Falta configurar usuarios", "patient-record-json");
   remove_file(kUsunet);
-  expect_error(search("0", "PEREZ"), "KQ-2", "Falta configurar usuarios", "patient-record-json");
+  expect_error_page_of(search("0", "PEREZ"), "KQ-2", "Falta configurar usuarios", "patient-record-json");
   EXPECT_TRUE(records_of(kUsunet, rec::ARCHIVO_USUNET).empty());
 }
 
@@ -507,7 +487,7 @@ TEST_F(ArticleSearchPopup, PagesPassOverTheCountOfMatches) {
   EXPECT_EQ(numbers(search("", "40")), std::vector<std::string>{"A40"});
   EXPECT_EQ(numbers(search("1", "0")), std::vector<std::string>{"OTRO TIPO"});
   // A start past the last article.
-  expect_error(search("9ZZ", "0"), "KQ-2", "Error", "article-search-popup");
+  expect_error_page_of(search("9ZZ", "0"), "KQ-2", "Error", "article-search-popup");
 }
 
 TEST_F(ArticleSearchPopup, PriceStockAndFilters) {
@@ -586,7 +566,7 @@ TEST_F(ArticleSearchPopup, HiddenArticlesForTheConfiguredCompany) {
   EXPECT_EQ(numbers(search("0MQ", "0")), (std::vector<std::string>{"A1", "A2"}));
   // A missing stock file names the file by its word.
   remove_file(kBalances);
-  expect_error(search("0MQ", "0"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-SALDO.DAT", "SALDOS");
+  expect_error_page_of(search("0MQ", "0"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-SALDO.DAT", "SALDOS");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "records/archivo-tablas.h"
 #include "records/archivo-tarifas.h"
 #include "records/archivo-usunet.h"
+#include "tests/e2e/catalogue_list_support.h"
 #include "tests/e2e/demo_support.h"
 
 namespace ips::test {
@@ -33,23 +34,9 @@ const std::string kEspec = demo::Writer::data(rec::ARCHIVO_ESPEC_CUP.default_nam
 const std::string kGroups = demo::Writer::company(rec::ARCHIVO_GR_SER.default_name);
 const std::string kTarifas = demo::Writer::company(rec::ARCHIVO_TARIFAS.default_name);
 const std::string kServices = demo::Writer::data(rec::ARCHIVO_SERV_HOSP.default_name);
-const std::string kUsunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
 const std::string kSessions = std::string(demo::kWebFolder) + "KQ-SESION.DAT";
-const std::string kCompanyRecord = demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT");
 const std::string kChiefSession = "000000000054321JEFEJEFEJEFEJE";
-const std::string kUnknownSession = "999999999999999XXXXXXXXXXXXXX";
 
-json parse(const Response& r) { return json::parse(latin1_to_utf8(r.body)); }
-std::string s(const json& v) { return v.get<std::string>(); }
-
-// The web configuration record with its user item and number changed.
-void set_config(std::string_view user, long long number) {
-  Record u(rec::ARCHIVO_USUNET);
-  u.assign(records_of(kUsunet, rec::ARCHIVO_USUNET).at(0));
-  u.put(rec::usunet::USUARIO, user);
-  u.set(rec::usunet::NUMERO, number);
-  put_record(kUsunet, rec::ARCHIVO_USUNET, u.bytes());
-}
 
 // A procedure of the catalogue.
 std::string procedure(std::string_view code, std::string_view description, std::string_view div1 = "02",
@@ -244,14 +231,7 @@ class ProcedureCodeList : public DemoTest {
     for (auto& e : extra) f.push_back(e);
     return post("procedure-code-list", f);
   }
-  static std::vector<std::string> codes(const Response& r) {
-    std::vector<std::string> out;
-    const json j = parse(r);
-    for (const json& e : j["CODIGOS"]) out.push_back(std::string(rtrim(s(e["LLAVE"]))));
-    EXPECT_EQ(out.back(), "");  // the blank closing element
-    out.pop_back();
-    return out;
-  }
+  static std::vector<std::string> codes(const Response& r) { return list_codes(r, "CODIGOS", "LLAVE"); }
   void SetUp() override {
     DemoTest::SetUp();
     put_record(kCups, rec::ARCHIVO_CUPS, procedure("990101", "*RESERVADO DE AUDITORIA"));
@@ -393,14 +373,7 @@ class ProcedureGroupList : public DemoTest {
   static Response list(std::string_view search = "", std::string_view text = "", std::string_view op = "ADMI") {
     return call("procedure-group-list", datosh({kSession, kCompany, "\\CONTROL\\", search, text, op}));
   }
-  static std::vector<std::string> codes(const Response& r) {
-    std::vector<std::string> out;
-    const json j = parse(r);
-    for (const json& e : j["CUPS"]) out.push_back(std::string(rtrim(s(e["LLAVE"]))));
-    EXPECT_EQ(out.back(), "");
-    out.pop_back();
-    return out;
-  }
+  static std::vector<std::string> codes(const Response& r) { return list_codes(r, "CUPS", "LLAVE"); }
   void SetUp() override {
     DemoTest::SetUp();
     put_record(kCups, rec::ARCHIVO_CUPS, procedure("930101", "TERAPIA \"FISICA\" INTEGRAL"));
@@ -565,15 +538,7 @@ TEST_F(TariffList, MissingFileAndTheFrame) {
   copy_demo(host().root());
   expect_error_page_of(call("tariff-list", datosh({kUnknownSession, kCompany})), "KQ-2", "UM", kUnknownSession);
   // A web configuration file without its record: the file description's name.
-  std::vector<std::string> config = records_of(kUsunet, rec::ARCHIVO_USUNET);
-  write_records(kUsunet, rec::ARCHIVO_USUNET, {});
-  expect_error_page_of(list(), "10", "ARCHIVO-USUNET", "tariff-list-01");
-  write_records(kUsunet, rec::ARCHIVO_USUNET, config);
-  set_config("", 1);
-  expect_error_page_of(list(), "Vali", "Falta configurar usuario", "Kq");
-  remove_file(kUsunet);
-  expect_error_page_of(list(), "Vali", "Falta configurar usuarios", "Kq");
-  EXPECT_EQ(records_of(kUsunet, rec::ARCHIVO_USUNET).size(), 1u);
+  expect_created_vali_frame([] { return list(); }, "tariff-list-01");
 }
 
 // ---- hospital-service-list ----------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/archivo-usunet.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
 
 namespace ips::test {
 namespace {
@@ -30,13 +31,6 @@ const std::string kCompanyRecord = demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.
 
 std::string file_of(const std::string& key, const std::string& folder = kJsonFolder) {
   return folder + "JKQ-TIPOSER-" + key + ".JSON";
-}
-
-std::string text_of(std::string_view windows_name) {
-  std::ifstream in(local(windows_name), std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 std::string type_line(char code, std::string_view name, std::string_view quantity, char separator) {
@@ -55,14 +49,6 @@ const std::string kDefaultFile = "{\"SERVICIOS\":[\r\n" + type_line('0', "DROGUE
                                  type_line('5', "CONSULTAS-TERAP", "0009", ',') +
                                  type_line('6', "RESONANCIA NUCLEAR", "0001", ',') +
                                  type_line('7', "PROMOC. Y PREV.", "0020", ' ') + "]}\r\n";
-
-void expect_error(const Response& r, std::string_view code, std::string_view text, std::string_view detail) {
-  ErrorPage e = error_page(r.body);
-  EXPECT_TRUE(e.parsed) << r.body.substr(0, 300);
-  EXPECT_EQ(e.statuscode, code);
-  EXPECT_EQ(e.datosrecibidos, text);
-  EXPECT_EQ(e.programa_id, detail);
-}
 
 // The settings name other companies than the demo's (900123456).
 class ServiceTypeFile : public DemoTest {
@@ -172,7 +158,7 @@ TEST_F(ServiceTypeFile, RequestsOfOneSessionAtOnceLeaveAWholeFile) {
 
 TEST_F(ServiceTypeFile, TheCompanyRecord) {
   remove_file(kCompanyRecord);
-  expect_error(write(), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT", "service-type-json");
+  expect_error_page_of(write(), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT", "service-type-json");
   EXPECT_TRUE(folder_files().empty());
 
   // A data root and company directory of 54 characters together: the
@@ -200,15 +186,15 @@ TEST_F(ServiceTypeFile, TheOldestWebDataFolder) {
   chief.put(rec::sesion::LLAVE, key);
   chief.put(rec::sesion::OPERADOR, "JEFE");
   put_record(std::string(demo::kWebFolder) + "KQ-SESION.DAT", rec::ARCHIVO_SESION, chief.bytes());
-  expect_error(write(key), "KQ-2", "UM", key);
+  expect_error_page_of(write(key), "KQ-2", "UM", key);
 
   Record u(rec::ARCHIVO_USUNET);
   u.assign(records_of(kOldestUsunet, rec::ARCHIVO_USUNET).at(0));
   u.put(rec::usunet::USUARIO, "");
   put_record(kOldestUsunet, rec::ARCHIVO_USUNET, u.bytes());
-  expect_error(write(), "Vali", "Falta configurar usuario", "Kq");
+  expect_error_page_of(write(), "Vali", "Falta configurar usuario", "Kq");
   remove_file(kOldestUsunet);
-  expect_error(write(), "Vali", "Falta configurar usuario", "Kq");
+  expect_error_page_of(write(), "Vali", "Falta configurar usuario", "Kq");
   EXPECT_EQ(records_of(kOldestUsunet, rec::ARCHIVO_USUNET).size(), 1u);
   EXPECT_TRUE(folder_files().empty());
 }

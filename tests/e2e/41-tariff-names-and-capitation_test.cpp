@@ -19,6 +19,7 @@
 #include "records/archivo-limi-cup.h"
 #include "records/archivo-nombre-tar.h"
 #include "records/archivo-usunet.h"
+#include "tests/e2e/catalogue_list_support.h"
 #include "tests/e2e/demo_support.h"
 
 namespace ips::test {
@@ -32,29 +33,7 @@ const std::string kLimits = demo::Writer::company(rec::ARCHIVO_LIMI_CUP.default_
 const std::string kCups = demo::Writer::data(rec::ARCHIVO_CUPS.default_name);
 const std::string kGroups = demo::Writer::company(rec::ARCHIVO_GR_CAP.default_name);
 const std::string kContracts = demo::Writer::company(rec::ARCHIVO_CONT_CAP.default_name);
-const std::string kUsunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
-const std::string kCompanyRecord = demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT");
-const std::string kUnknownSession = "999999999999999XXXXXXXXXXXXXX";
 
-json parse(const Response& r) { return json::parse(latin1_to_utf8(r.body)); }
-std::string s(const json& v) { return v.get<std::string>(); }
-std::string blanks(size_t n) { return std::string(n, ' '); }
-
-// The web configuration record with its user item and number changed.
-void set_config(std::string_view user, long long number) {
-  Record u(rec::ARCHIVO_USUNET);
-  u.assign(records_of(kUsunet, rec::ARCHIVO_USUNET).at(0));
-  u.put(rec::usunet::USUARIO, user);
-  u.set(rec::usunet::NUMERO, number);
-  put_record(kUsunet, rec::ARCHIVO_USUNET, u.bytes());
-}
-
-// An error page only: no list line went before it.
-void expect_only_error(const Response& r, std::string_view code, std::string_view text, std::string_view detail,
-                       const std::string& what = "") {
-  EXPECT_EQ(lines_of(r.body).size(), 1u) << what << ": " << r.body.substr(0, 200);
-  expect_error_page_of(r, code, text, detail, what);
-}
 
 // ---- tariff-name-record ----------------------------------------------------------
 
@@ -225,15 +204,7 @@ TEST_F(TariffNameLookup, MissingFileAndTheFrame) {
 
   copy_demo(host().root());
   expect_only_error(call("tariff-name-lookup", datosh({kUnknownSession, kCompany})), "KQ-2", "UM", kUnknownSession);
-  std::vector<std::string> config = records_of(kUsunet, rec::ARCHIVO_USUNET);
-  write_records(kUsunet, rec::ARCHIVO_USUNET, {});
-  expect_only_error(list(), "10", "ARCHIVO-USUNET", "tariff-name-lookup");
-  write_records(kUsunet, rec::ARCHIVO_USUNET, config);
-  set_config("", 1);
-  expect_only_error(list(), "Vali", "Falta configurar usuario", "Kq");
-  remove_file(kUsunet);
-  expect_only_error(list(), "Vali", "Falta configurar usuarios", "Kq");
-  EXPECT_EQ(records_of(kUsunet, rec::ARCHIVO_USUNET).size(), 1u);
+  expect_created_vali_frame([] { return list(); }, "tariff-name-lookup", expect_only_error);
 }
 
 // ---- procedure-limit-list --------------------------------------------------------
@@ -413,15 +384,7 @@ TEST_F(CapitationGroupList, MissingFileAndTheFrame) {
 
   copy_demo(host().root());
   expect_only_error(call("capitation-group-list", datosh({kUnknownSession, kCompany})), "KQ-2", "UM", kUnknownSession);
-  std::vector<std::string> config = records_of(kUsunet, rec::ARCHIVO_USUNET);
-  write_records(kUsunet, rec::ARCHIVO_USUNET, {});
-  expect_only_error(list(), "10", "ARCHIVO-USUNET", "capitation-group-list");
-  write_records(kUsunet, rec::ARCHIVO_USUNET, config);
-  set_config("", 1);
-  expect_only_error(list(), "Vali", "Falta configurar usuario", "Kq");
-  remove_file(kUsunet);
-  expect_only_error(list(), "Vali", "Falta configurar usuarios", "Kq");
-  EXPECT_EQ(records_of(kUsunet, rec::ARCHIVO_USUNET).size(), 1u);
+  expect_created_vali_frame([] { return list(); }, "capitation-group-list", expect_only_error);
 }
 
 // ---- capitation-contract-list ----------------------------------------------------

@@ -43,6 +43,19 @@ TEST(JsonElement, LatinEnyeAsTheOlderScreensShowIt) {
   EXPECT_EQ(JsonElement().pair("D", latin1_enye_to_cp850("A\"\xD1\0"s), 4).text(' '), "{\"D\":\"A \xA5 \"} ");
 }
 
+TEST(JsonElement, CatalogueTextWithoutStars) {
+  struct Case {
+    std::string stored, shown;
+  } cases[] = {
+      {"", ""},
+      {"*RESERVADO*", " RESERVADO "},
+      {"PI\xD1" "A * NI\xF1" "O", "PI\xA5" "A   NI\xA4" "O"},
+      {"\"A\" \\ \xA5", "\"A\" \\ \xA5"},  // only the stars and the two letters change
+      {"**\0"s, "  \0"s},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cp850_without_stars(c.stored), c.shown) << c.stored;
+}
+
 // Every byte at every place of a value longer than a few words: the value
 // goes out by the element's rule whatever bytes stand around it.
 TEST(JsonElement, EveryByteAtEveryPlaceOfALongValue) {
