@@ -259,15 +259,10 @@ namespace profesionales_3598 {
 inline constexpr Field IDENTIFICACION = unsigned_digits(0, 10, 0, "IDENTIFICACION");
 inline constexpr Field DESCRIP = text(10, 30, "DESCRIP");
 inline constexpr Field REGISTRO = text(40, 10, "REGISTRO");
-constexpr Field cl(int i) {
-  constexpr const char* names[7] = {"CL1", "CL2", "CL3", "CL4", "CL5", "CL6", "CL7"};
-  return text(static_cast<uint32_t>(49 + i), 1, names[i - 1]);
-}
-// The five specialty codes ESP1 to ESP5.
-constexpr Field esp(int j) {
-  constexpr const char* names[5] = {"ESP1", "ESP2", "ESP3", "ESP4", "ESP5"};
-  return text(static_cast<uint32_t>(57 + 3 * (j - 1)), 3, names[j - 1]);
-}
+// The seven marks and the five specialty codes (ESP1 to ESP5) stand where
+// the 2928-byte record has them.
+constexpr Field cl(int i) { return profesionales_2928::cl(i); }
+constexpr Field esp(int j) { return profesionales_2928::esp(j); }
 inline constexpr Field OPERAUT = text(102, 4, "OPERAUT");
 inline constexpr Field OPERCIRU = text(106, 4, "OPERCIRU");
 inline constexpr Field OPEROTR = text(110, 4, "OPEROTR");

@@ -13,30 +13,24 @@ namespace {
 using namespace ips;
 namespace e = rec::etnias;
 
-JsonElement group(std::string_view code, std::string description) {
-  replace_all(description, '*', ' ');
+// A group, or the blank closing group (no record).
+JsonElement group(const Record* r) {
   JsonElement g;
-  g.pair("COD", code, 2).pair("DESCRIP", latin1_enye_to_cp850(description), 20);
+  g.pair("COD", r ? r->get(e::CODIGO) : "", 2).pair("DESCRIP", r ? cp850_without_stars(r->get(e::DESCRIP)) : "", 20);
   return g;
 }
 
 void work(Request& req) {
   File etnias(req, rec::ARCHIVO_ETNIAS, req.company_name(rec::ARCHIVO_ETNIAS.default_name));
   etnias.open_input();
-  JsonList list(req, "ETNIAS", {.line_width = 200});
-  while (etnias.next()) list.add(group(etnias.rec.get(e::CODIGO), etnias.rec.str(e::DESCRIP)));
-  list.close(group("", ""));
+  list_every_record(req, etnias, "ETNIAS", group, {.line_width = 200});
   etnias.close();
   req.end_list();
 }
 
 const Endpoint kEthnicGroupList{"ethnic-group-list",
                                 {kSessionKey, kCompanyDir, {"unused", 2}, {"unused", 2}},
-                                frames::current({.buffer = 100,
-                                                 .create = ConfigCreate::WriteOnOutput,
-                                                 .missing = missing::vali(missing::kUser, missing::kUsers),
-                                                 .all_slashes = true,
-                                                 .description_names = true}),
+                                frames::kCreatedValiAllSlashesDescribed,
                                 work,
                                 {&rec::ARCHIVO_ETNIAS},
                                 {answers::kList}};

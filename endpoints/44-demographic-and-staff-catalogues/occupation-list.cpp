@@ -17,18 +17,19 @@ namespace o = rec::ocupaciones;
 
 void converted(std::string& line) { routines::convert_answer_line_in_place(line, routines::line_form::kKeepStrays); }
 
-JsonElement occupation(std::string_view code, std::string_view name) {
+// An occupation, or the blank closing occupation (no record).
+JsonElement occupation(const Record* r) {
   JsonElement e;
-  e.pair("CODOCU", code, 4, {.after_colon = 1}).pair("NOMBREOCU", name, 120, {.after_colon = 1});
+  e.pair("CODOCU", r ? r->get(o::CODIGO) : "", 4, {.after_colon = 1})
+      .pair("NOMBREOCU", r ? r->get(o::NOMBRE) : "", 120, {.after_colon = 1});
   return e;
 }
 
 void work(Request& req) {
   File ocupaciones(req, rec::ARCHIVO_OCUPACIONES, req.data_name(rec::ARCHIVO_OCUPACIONES.default_name));
   ocupaciones.open_input();
-  JsonList list(req, "OCUPACIONES", {.close_on_same_line = true, .line_width = 200, .convert = converted});
-  while (ocupaciones.next()) list.add(occupation(ocupaciones.rec.get(o::CODIGO), ocupaciones.rec.get(o::NOMBRE)));
-  list.close(occupation("", ""));
+  list_every_record(req, ocupaciones, "OCUPACIONES", occupation,
+                    {.close_on_same_line = true, .line_width = 200, .convert = converted});
   ocupaciones.close();
   req.end_list();
 }

@@ -15,19 +15,17 @@ namespace {
 using namespace ips;
 namespace c = rec::clasipaci;
 
-JsonElement patient_class(std::string_view code, std::string name) {
-  replace_all(name, '*', ' ');
+// A class, or the blank closing class (no record).
+JsonElement patient_class(const Record* r) {
   JsonElement e;
-  e.pair("COD", code, 2).pair("NOMBRE", latin1_enye_to_cp850(name), 30);
+  e.pair("COD", r ? r->get(c::CODIGO) : "", 2).pair("NOMBRE", r ? cp850_without_stars(r->get(c::NOMBRE)) : "", 30);
   return e;
 }
 
 void work(Request& req) {
   File clases(req, rec::ARCHIVO_CLASIPACI, req.company_name(rec::ARCHIVO_CLASIPACI.default_name));
   clases.open_input();
-  JsonList list(req, "CLASIFICACION", {.line_width = 90});
-  while (clases.next()) list.add(patient_class(clases.rec.get(c::CODIGO), clases.rec.str(c::NOMBRE)));
-  list.close(patient_class("", ""));
+  list_every_record(req, clases, "CLASIFICACION", patient_class, {.line_width = 90});
   clases.close();
   req.end_list();
 }

@@ -13,18 +13,17 @@ namespace {
 using namespace ips;
 namespace p = rec::paises;
 
-JsonElement country(std::string_view code, std::string_view description) {
+// A country, or the blank closing country (no record).
+JsonElement country(const Record* r) {
   JsonElement e;
-  e.pair("CODIGO", code, 3).pair("DESCRIP", description, 30);
+  e.pair("CODIGO", r ? r->get(p::CODIGO) : "", 3).pair("DESCRIP", r ? r->get(p::NOMBRE) : "", 30);
   return e;
 }
 
 void work(Request& req) {
   File paises(req, rec::ARCHIVO_PAISES_RIPS, req.data_name("\\PROG\\DATOS\\KQ-PAIRIP.DAT"));
   paises.open_input();
-  JsonList list(req, "PAISESRIPS", {.close_on_same_line = true, .line_width = 200});
-  while (paises.next()) list.add(country(paises.rec.get(p::CODIGO), paises.rec.get(p::NOMBRE)));
-  list.close(country("", ""));
+  list_every_record(req, paises, "PAISESRIPS", country, {.close_on_same_line = true, .line_width = 200});
   paises.close();
   req.end_list();
 }

@@ -15,6 +15,7 @@
 #include "records/archivo-ocupaciones.h"
 #include "records/archivo-paises-rips.h"
 #include "records/archivo-usunet.h"
+#include "tests/e2e/catalogue_list_support.h"
 #include "tests/e2e/demo_support.h"
 #include "vocabulary/fixed.h"
 
@@ -23,22 +24,10 @@ namespace {
 
 using nlohmann::json;
 
-const std::string kUsunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
-const std::string kUnknownSession = "999999999999999XXXXXXXXXXXXXX";
 const std::string kOccupations = demo::Writer::data(rec::ARCHIVO_OCUPACIONES.default_name);
 const std::string kSpecialties = demo::Writer::data(rec::ARCHIVO_ESPECIALIDAD.default_name);
 const std::string kCountries = demo::Writer::data(rec::ARCHIVO_PAISES_RIPS.default_name);
 const std::string kClasses = demo::Writer::company(rec::ARCHIVO_CLASIPACI.default_name);
-
-json parse(const Response& r) { return json::parse(latin1_to_utf8(r.body)); }
-
-void set_config(std::string_view user, long long number) {
-  Record u(rec::ARCHIVO_USUNET);
-  u.assign(records_of(kUsunet, rec::ARCHIVO_USUNET).at(0));
-  u.put(rec::usunet::USUARIO, user);
-  u.set(rec::usunet::NUMERO, number);
-  put_record(kUsunet, rec::ARCHIVO_USUNET, u.bytes());
-}
 
 // A record of `length` bytes: the pieces one after the other, then blanks.
 std::string raw(size_t length, std::initializer_list<std::string> pieces) {
@@ -117,8 +106,9 @@ TEST_F(CatalogueLists, OccupationFailures) {
 
 TEST_F(CatalogueLists, AMissingOccupationCatalogueIsAnsweredAtItsOpen) {
   remove_file(kOccupations);
-  Response r = call("occupation-list", datosh({kSession, kCompany}));
-  expect_error_page(r, "35", "//DEMO/DATOS/PROG/DATOS/KQ-ARCHOCU.DAT", "occupation-list");
+  // No list line goes before the error.
+  expect_only_error(call("occupation-list", datosh({kSession, kCompany})), "35",
+                    "//DEMO/DATOS/PROG/DATOS/KQ-ARCHOCU.DAT", "occupation-list");
   EXPECT_FALSE(files::file_exists(kOccupations));
   // A missing company record file is its own error.
   remove_file(demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT"));
@@ -204,8 +194,8 @@ TEST_F(CatalogueLists, SpecialtyFailures) {
   }
   remove_file(kSpecialties);
   for (const char* module : {"specialty-record", "specialty-list"}) {
-    Response r = call(module, datosh({kSession, kCompany, "01", "001"}));
-    expect_error_page(r, "35", "//DEMO/DATOS/PROG/DATOS/KQ-ARCHESP.DAT", module);
+    expect_only_error(call(module, datosh({kSession, kCompany, "01", "001"})), "35",
+                      "//DEMO/DATOS/PROG/DATOS/KQ-ARCHESP.DAT", module);
   }
   set_config("", 1);
   for (const char* module : {"specialty-record", "specialty-list"})
@@ -254,7 +244,7 @@ TEST_F(CatalogueLists, RipsCountriesEmptyOneAndMany) {
 
 TEST_F(CatalogueLists, RipsCountryFailures) {
   remove_file(kCountries);
-  expect_error_page(call("rips-country-list", datosh({kSession, kCompany})), "35",
+  expect_only_error(call("rips-country-list", datosh({kSession, kCompany})), "35",
                     "//DEMO/DATOS//PROG/DATOS/KQ-PAIRIP.DAT", "rips-country-list");
   expect_error_page(call("rips-country-list", datosh({kUnknownSession, kCompany})), "KQ-2", "UM", kUnknownSession);
   set_config("", 1);
@@ -312,7 +302,7 @@ TEST_F(CatalogueLists, PatientClassesOfADirectoryCutTo21) {
 
 TEST_F(CatalogueLists, PatientClassFailures) {
   remove_file(kClasses);
-  expect_error_page(call("patient-class-list", datosh({kSession, kCompany})), "35",
+  expect_only_error(call("patient-class-list", datosh({kSession, kCompany})), "35",
                     "//DEMO/DATOS/EMPRESA/CONTROL/KQ-CLASPACI.DAT", "patient-class-list");
   EXPECT_FALSE(files::file_exists(kClasses));
   expect_error_page(call("patient-class-list", datosh({kUnknownSession, kCompany})), "KQ-2", "UM", kUnknownSession);

@@ -12,6 +12,7 @@
 #include "platform/files/record_file.h"
 #include "records/archivo-etnias.h"
 #include "records/archivo-usunet.h"
+#include "tests/e2e/catalogue_list_support.h"
 #include "tests/e2e/demo_support.h"
 #include "vocabulary/fixed.h"
 
@@ -22,8 +23,6 @@ using nlohmann::json;
 
 const std::string kEtnias = demo::Writer::company(rec::ARCHIVO_ETNIAS.default_name);
 const std::string kEtniasText = "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ETNIAS.DAT";
-const std::string kUsunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
-const std::string kUnknownSession = "999999999999999XXXXXXXXXXXXXX";
 const std::string kDone = "\"PROCESO TERMINADO\"";
 
 std::string group(std::string_view code, std::string_view description, char filler = ' ') {
@@ -96,7 +95,7 @@ TEST_F(EthnicGroups, AMissingCatalogueIsNotMade) {
     expect_error_page(edit("01", "X", action), "35", kEtniasText, "ethnic-group-edit");
     EXPECT_FALSE(files::file_exists(kEtnias)) << action;
   }
-  expect_error_page(list(), "35", kEtniasText, "ethnic-group-list");
+  expect_only_error(list(), "35", kEtniasText, "ethnic-group-list");
   EXPECT_FALSE(files::file_exists(kEtnias));
 }
 
@@ -172,7 +171,7 @@ TEST_F(EthnicGroups, ListEmptyOneAndMany) {
     write_records(kEtnias, rec::ARCHIVO_ETNIAS, c.records);
     Response r = list();
     EXPECT_EQ(lines_of(r.body), c.lines) << c.what;
-    json j = json::parse(latin1_to_utf8(r.body));
+    json j = parse(r);
     ASSERT_EQ(j["ETNIAS"].size(), c.records.size() + 1) << c.what;
     EXPECT_EQ(j["ETNIAS"].back()["DESCRIP"], std::string(20, ' '));
   }
@@ -194,7 +193,7 @@ TEST_F(EthnicGroups, ListDescriptionsAndCodesKeepTheirWidthAndStayJson) {
   EXPECT_EQ(lines[3], object("01", "COMILLA  Y  ESTRELLA", ','));
   EXPECT_EQ(lines[4], object("02", "MU\xA5OZ peque\xA4o \xE1/", ','));
   for (size_t i = 1; i <= 4; ++i) EXPECT_EQ(lines[i].size(), 46u) << i;
-  json j = json::parse(latin1_to_utf8(r.body));
+  json j = parse(r);
   EXPECT_EQ(j["ETNIAS"][2]["DESCRIP"], "COMILLA  Y  ESTRELLA");
 }
 

@@ -15,7 +15,9 @@
 
 #include "platform/files/record_file.h"
 #include "records/archivo-usunet.h"
+#include "tests/e2e/catalogue_list_support.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
 #include "vocabulary/fixed.h"
 
 namespace ips::test {
@@ -23,21 +25,12 @@ namespace {
 
 using nlohmann::json;
 
-const std::string kUsunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
 const std::string kTemp = "C:\\ZELTRIO\\TEMP\\";
-const std::string kUnknownSession = "999999999999999XXXXXXXXXXXXXX";
-
-std::string contents(const std::string& windows_name) {
-  std::ifstream in(local(windows_name), std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // The file's lines without their line ends.
 std::vector<std::string> file_lines(const std::string& windows_name) {
   std::vector<std::string> out;
-  std::istringstream in(contents(windows_name));
+  std::istringstream in(text_of(windows_name));
   for (std::string l; std::getline(in, l);) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
     out.push_back(l);
@@ -83,7 +76,7 @@ TEST_F(ProfessionTypes, TheFifteenTypesInANewFileOfTheTempFolder) {
   EXPECT_TRUE(all_digits(name.substr(5, 16))) << name;
   const std::string file = kTemp + name;
   EXPECT_EQ(file_lines(file), expected_lines());
-  json j = json::parse(contents(file));
+  json j = json::parse(text_of(file));
   ASSERT_EQ(j["PROFESION"].size(), 15u);
   EXPECT_EQ(j["PROFESION"][0]["DESCRIPCION"], "MEDICO ESPECIALISTA      ");
   EXPECT_EQ(j["PROFESION"][14]["CODIGO"], "T");
@@ -118,7 +111,7 @@ TEST_F(ProfessionTypesClocked, ATakenNameMovesOnToTheNextHundredth) {
   }
   EXPECT_EQ(answered_name(request("0123")), clocked_name("0123", 4));
   EXPECT_EQ(answered_name(request("0123")), clocked_name("0123", 6));
-  for (int h : {2, 3, 5}) EXPECT_EQ(contents(kTemp + clocked_name("0123", h)), "KEPT") << h;
+  for (int h : {2, 3, 5}) EXPECT_EQ(text_of(kTemp + clocked_name("0123", h)), "KEPT") << h;
   for (int h : {0, 1, 4, 6}) EXPECT_EQ(file_lines(kTemp + clocked_name("0123", h)), expected_lines()) << h;
   // Another item has names of its own.
   EXPECT_EQ(answered_name(request("9999")), clocked_name("9999", 0));

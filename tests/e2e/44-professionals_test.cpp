@@ -16,6 +16,7 @@
 #include "records/archivo-profesionales.h"
 #include "records/archivo-sucur.h"
 #include "records/archivo-usunet.h"
+#include "tests/e2e/catalogue_list_support.h"
 #include "tests/e2e/demo_support.h"
 #include "vocabulary/fixed.h"
 
@@ -26,12 +27,8 @@ using nlohmann::json;
 namespace p = rec::profesionales;
 namespace q = rec::profesionales_3598;
 
-const std::string kUsunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
-const std::string kUnknownSession = "999999999999999XXXXXXXXXXXXXX";
 const std::string kRegister = demo::Writer::company("\\CONTROL\\KQ-ARCHPROF.DAT");
 const std::string kRegisterText = "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHPROF.DAT";
-
-json parse(const Response& r) { return json::parse(latin1_to_utf8(r.body)); }
 
 // ---- professional-roster ----------------------------------------------------------
 
@@ -204,13 +201,10 @@ TEST_F(ProfessionalRoster, Failures) {
                     kUnknownSession);
   remove_file(kRegister);
   for (const char* paso : {"", "1"})
-    expect_error_page(roster(paso, "1"), "35", kRegisterText, "professional-roster");
+    expect_only_error(roster(paso, "1"), "35", kRegisterText, "professional-roster");
   remove_file(demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT"));
   expect_error_page(roster(), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHUSU.DAT", "professional-roster");
-  Record u(rec::ARCHIVO_USUNET);
-  u.assign(records_of(kUsunet, rec::ARCHIVO_USUNET).at(0));
-  u.put(rec::usunet::USUARIO, "");
-  put_record(kUsunet, rec::ARCHIVO_USUNET, u.bytes());
+  set_config("", 1);
   expect_error_page(roster(), "KQ-2", "Falta configurar usuario", "professional-roster");
   remove_file(kUsunet);
   expect_error_page(roster(), "KQ-2", "Falta configurar usuario", "professional-roster");
