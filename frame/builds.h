@@ -268,13 +268,13 @@ constexpr FrameBuild oldest(FrameOptions o = {}) {
 
 // The oldest frame of the catalogue screens: the first `buffer` characters
 // of "datosh"; the session check deletes an expired session and answers it on
-// ERROR.HTML; a missing web configuration is created (its user item ".") and
-// answered "Va" / "Falta configurar usuario" / "Kq" through the message record.
-// The options name the endpoint's other differences (their create and
-// missing-configuration choices are the preset's).
+// ERROR.HTML; a missing web configuration is created and answered "Va" /
+// "Falta configurar usuario" / "Kq" through the message record.  The created
+// record's user item is blank unless the endpoint asks for "."
+// (create_sets_dot).  The options name the endpoint's other differences
+// (their create and missing-configuration choices are the preset's).
 constexpr FrameBuild oldest_expiring(FrameOptions o = {.buffer = 100}) {
   o.create = ConfigCreate::WriteOnUpdate;
-  o.create_sets_dot = true;
   o.missing = missing::va_error_record();
   FrameBuild b = oldest(o);
   b.session_expiry = true;
@@ -286,8 +286,8 @@ constexpr FrameBuild oldest_expiring(size_t buffer) { return oldest_expiring(Fra
 // session key come the data server (18 characters), the company directory
 // (8) and a month number (2), and the files are those of that server's share
 // "ZLT$" (request_server).
-constexpr FrameBuild oldest_expiring_on_server(size_t buffer = 100) {
-  FrameBuild b = oldest_expiring(buffer);
+constexpr FrameBuild oldest_expiring_on_server(FrameOptions o = {.buffer = 100}) {
+  FrameBuild b = oldest_expiring(o);
   b.request_server = true;
   return b;
 }

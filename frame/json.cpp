@@ -139,6 +139,32 @@ JsonElement& JsonElement::pair(std::string_view key, const Record& r, const Fiel
   return pair(key, r.get(f), f.width, s);
 }
 
+std::vector<std::string_view> lines_at_members(std::string_view text, size_t width) {
+  std::vector<std::string_view> lines;
+  bool in_string = false;  // at the start of the rest
+  while (text.size() > width) {
+    size_t cut = 0;
+    bool in = in_string, in_at_cut = in_string;
+    for (size_t i = 0; i < width; ++i) {
+      if (text[i] == '"') {
+        in = !in;
+      } else if (text[i] == ',' && !in) {
+        cut = i + 1;
+        in_at_cut = in;
+      }
+    }
+    if (cut == 0) {
+      cut = width;
+      in_at_cut = in;
+    }
+    lines.push_back(text.substr(0, cut));
+    text.remove_prefix(cut);
+    in_string = in_at_cut;
+  }
+  if (!text.empty()) lines.push_back(text);
+  return lines;
+}
+
 JsonElement& JsonElement::literal(std::string_view t) {
   text_ += t;
   return *this;

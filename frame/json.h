@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ips {
 
@@ -32,6 +33,13 @@ std::string latin1_enye_to_cp850(std::string_view value);
 // Latin-1 N with tilde as the code-page-850 letters.
 std::string cp850_without_stars(std::string_view value);
 
+
+// An element (or its pairs) longer than a line, cut into lines of at most
+// `width` characters, each ending after a member's separator (the "," after
+// a pair), never inside a key or a value: the lines joined with line breaks
+// are the element again as JSON.  A stretch of `width` characters without a
+// separator outside a string is cut at the width.
+std::vector<std::string_view> lines_at_members(std::string_view text, size_t width);
 
 // ---- fixed-width elements -------------------------------------------------
 

@@ -1,8 +1,8 @@
 // patient-full-record: one patient of ARCHIVO-PACIENTES with 125 values and
 // the names of its codes (city and department, insurer, billing party, family
 // doctor, school, occupation, neighbourhood, contributor), as the JSON list
-// "REG-PACI" of one element.  The answer text is sent in lines of 1024
-// characters, each through the answer-line conversion with the blank squeeze.
+// "REG-PACI" of one element.  The answer text is sent in lines of at most
+// 1024 characters, cut after a member's separator, each through the answer-line conversion with the blank squeeze.
 #include <vector>
 
 #include "frame/endpoint.h"
@@ -267,10 +267,11 @@ void work(Request& req) {
   e.pair("NOMB1_ACOMP", cleaned(pa::_1ER_NOMAC, star_quote), 12);
   e.pair("NOMB2_ACOMP", cleaned(pa::_2DO_NOMAC, star_quote), 12);
 
-  // 4. The answer text in lines of 1024; blank lines are not sent.
+  // 4. The answer text in lines of at most 1024, each cut after a member;
+  // blank lines are not sent.
   std::string answer = "{\"REG-PACI\":[" + e.closed() + "]}";
-  for (size_t at = 0; at < answer.size(); at += routines::kLetterText) {
-    std::string line = fit(std::string_view(answer).substr(at, routines::kLetterText), routines::kLetterText);
+  for (std::string_view piece : lines_at_members(answer, routines::kLetterText)) {
+    std::string line = fit(piece, routines::kLetterText);
     if (is_blank(line)) continue;
     req.line(routines::convert_answer_line(line, routines::line_form::kSqueezed));
   }

@@ -134,7 +134,8 @@ const Endpoint kTariffNameEditOld{"tariff-name-edit-old", items({"company-dir", 
                                   {&rec::ARCHIVO_NOMBRE_TAR},
                                   {answers::record_on(frame_pages::kErrorPage)}};
 const Endpoint kTariffNameSaveLegacy{"tariff-name-save-legacy", items({"company-dir", 8}),
-                                     frames::oldest_expiring(500), [](Request& req) { work(req, kLegacy); },
+                                     frames::oldest_expiring({.buffer = 500, .create_sets_dot = true}),
+                                     [](Request& req) { work(req, kLegacy); },
                                      {&rec::ARCHIVO_NOMBRE_TAR},
                                      {answers::kFrameworksRecord}};
 }  // namespace

@@ -138,7 +138,7 @@ void work(Request& req) {
 }
 
 constexpr FrameBuild older_frame() {
-  FrameBuild b = frames::oldest_expiring_on_server(100);
+  FrameBuild b = frames::oldest_expiring_on_server({.buffer = 100, .create_sets_dot = true});
   b.company_record = true;
   b.frame_detail = kFileDetail;
   b.company_detail = kFileDetail;

@@ -84,7 +84,7 @@ void work(Request& req) {
 }
 
 constexpr FrameBuild older_frame() {
-  FrameBuild b = frames::oldest_expiring_on_server(102);
+  FrameBuild b = frames::oldest_expiring_on_server({.buffer = 102, .create_sets_dot = true});
   b.frame_detail = "care-unit-update";
   return b;
 }

@@ -4,8 +4,9 @@
 // withholding major account of the company's type, and the weekly timetable
 // as the nested list "TABLA".  A code that no professional carries is
 // answered from an empty record.  The answer is always eleven lines: the
-// opening, the element cut into two lines (inside the OPERAUT4 key), seven
-// days and the closing; each line goes through the answer-line conversion.
+// opening, the element cut into two lines (after the last pair that ends
+// within the line's 1024 characters), seven days and the closing; each line
+// goes through the answer-line conversion.
 //
 // Installation settings: data-flag-clients and full-schedule-clients, the
 // company tax numbers for which the four data flags are answered and for
@@ -174,7 +175,7 @@ void work(Request& req) {
 
   Lookups lookups{maestros, especialidad, division, sucur};
   const std::string text = element(r, code, company, lookups);
-  for (size_t at = 0; at < text.size(); at += kElementLine) send(req, text.substr(at, kElementLine));
+  for (std::string_view line : lines_at_members(text, kElementLine)) send(req, line);
   for (int d = 1; d <= p::kDays; ++d) send(req, day(r, d, company));
   send(req, "]}]}");
 

@@ -82,8 +82,9 @@ std::vector<Item> items() {
 }
 
 // The pieces of a service line: warehouse, article, outside batch number,
-// quantity, value, days of treatment.
-const std::vector<Item> kLinePieces{{"alm", 5},   {"art", 17}, {"lote_tarvexo", 9},
+// quantity, value, days of treatment.  The batch number is taken whole (a
+// line's text is 1,000 characters at most) and its last nine digits kept.
+const std::vector<Item> kLinePieces{{"alm", 5},   {"art", 17}, {"lote_tarvexo", 1000},
                                     {"cant", 15}, {"vlr", 15}, {"dias_trata", 3}};
 
 // The fields of the stored voucher that a rewrite keeps: what the screen

@@ -4,8 +4,8 @@
 // line of the answer.  The document build reads that file.
 //
 // Per invoice: the header, its tariff agreement and its payer (the NIT and
-// check digit of the lines); then the invoice's vouchers in the class files,
-// each giving its lines: services, the surgery concepts or one surgery
+// check digit of the lines); then the invoice's vouchers in the company's
+// voucher file ("\CONTROL\KQ-FACSA.DAT"), each giving its lines: services, the surgery concepts or one surgery
 // procedure, medicines and supplies.  Lines of one key merge, with summed
 // quantity, value and VAT.  Every data file is only read.
 //
@@ -75,12 +75,8 @@ struct Place {
     n.replace_first("KQ-ARCHTER.DAT", "KQ-PACIE.DAT  ");
     return n;
   }
-  // Voucher class file d ("0" to "7").
-  NameField voucher_file(char d) const {
-    NameField n = company("\\CONTROL\\KQ-FACSA-");
-    n.append_item(std::string(1, d) + ".DAT");
-    return n;
-  }
+  // The company's voucher file.
+  NameField voucher_file() const { return company("\\CONTROL\\KQ-FACSA.DAT"); }
   static NameField under(const NameField& root, std::string_view relative) {
     NameField n(100, root.name());
     if (root.refused()) n.refuse();
@@ -497,19 +493,14 @@ struct Prep {
       r.put(w::NIT, payer.get(rec::terceros::NIT_FACTURA));
       r.set(w::DV, routines::nit_check_digit(payer.get(rec::terceros::NIT_FACTURA)));
     }
-    // The vouchers of the invoice, class file by class file.
-    bool any = false;
-    for (char digit = '0'; digit <= '7'; ++digit) {
-      File facturas(req, rec::FACTURA_SERVICIOS, place_.voucher_file(digit));
-      facturas.routine = routine;
-      facturas.open_input();
-      facturas.rec.put(fs::FACTURA, key);
-      if (!facturas.start(3, Relation::GreaterEqual)) continue;
-      any = true;
-      while (facturas.next() && facturas.rec.get(fs::FACTURA) == key) voucher(facturas.rec);
-      facturas.close();
-    }
-    if (!any) fail("KQ-1", "08", kIdentifier, "08", kIdentifier + "-SALUD");
+    // The vouchers of the invoice, by their invoice key.
+    File facturas(req, rec::FACTURA_SERVICIOS, place_.voucher_file());
+    facturas.routine = routine;
+    facturas.open_input();
+    facturas.rec.put(fs::FACTURA, key);
+    if (!facturas.start(3, Relation::GreaterEqual)) fail("KQ-1", "08", kIdentifier, "08", kIdentifier + "-SALUD");
+    while (facturas.next() && facturas.rec.get(fs::FACTURA) == key) voucher(facturas.rec);
+    facturas.close();
   }
 
   // The whole preparation, from the control record on; answers the work

@@ -437,11 +437,9 @@ void appointment_of_slot(Request& req) {
   File citas = agenda(req);
   citas.open_input();
   read_or_refuse(req, citas, req.item(kSlotKey), "01", 4);
-  // The key's string spans three lines.
+  // The key's object on one line: a string cut across lines is no JSON.
   JsonList list(req, kList);
-  list.send("{\"LLAVE_CIT\":\"");
-  list.send(json_text(citas.rec.get(c::LLAVE)));
-  list.send("\"}");
+  list.send("{\"LLAVE_CIT\":\"" + json_text(citas.rec.get(c::LLAVE)) + "\"}");
   list.close();
   citas.close();
   req.end_list();

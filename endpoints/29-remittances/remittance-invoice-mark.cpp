@@ -1,7 +1,6 @@
 // remittance-invoice-mark: the RIPS mark "S" on the closed invoices of one
-// remittance's table, each also given the remittance's number; a header that
-// another remittance holds (the table lists invoices that have left) is passed
-// over.  Built as remittance-invoice-unmark (REMITTANCE_UNMARK_BUILD): every
+// remittance's table, each also given the remittance's number, whatever
+// remittance it named before.  Built as remittance-invoice-unmark (REMITTANCE_UNMARK_BUILD): every
 // header of the table marked "S" gets "N", and nothing else changes.  Both
 // answer "Proceso terminado" through the plain page.
 #include "endpoints/29-remittances/remittance.h"
@@ -26,12 +25,10 @@ bool change(Record& h, const Decimal&) {
 #else
 constexpr const char* kIdentifier = "remittance-invoice-mark";
 
-// Marks a closed invoice in no remittance or in this one; true when the
-// header changed.
+// Marks a closed invoice, already marked or not, in another remittance or
+// in none; true when the header is to be rewritten.
 bool change(Record& h, const Decimal& nro) {
   if (h.get(n::ESTADO_NUM) != "1") return false;
-  const Decimal held = h.num(n::ENVIO_NUM);
-  if (!held.is_zero() && held != nro) return false;
   h.put(n::SEGRIPS_NUM, "S");
   h.set(n::ENVIO_NUM, nro);
   return true;

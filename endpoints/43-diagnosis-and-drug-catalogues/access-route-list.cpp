@@ -23,9 +23,7 @@ JsonElement element(const Record* r) {
 void work(Request& req) {
   File routes(req, rec::ARCHIVO_VIA_ACCESO, req.data_name(rec::ARCHIVO_VIA_ACCESO.default_name));
   routes.open_input();
-  JsonList list(req, "VIAS_ACCESO");
-  while (routes.next()) list.add(element(&routes.rec));
-  list.close(element(nullptr));
+  list_every_record(req, routes, "VIAS_ACCESO", element);
   routes.close();
   req.end_list();
 }

@@ -34,9 +34,7 @@ JsonElement element(const Record* r) {
 void work(Request& req) {
   File catalogue(req, rec::ARCHIVO_ATC, req.data_name("PROG\\DATOS\\KQ-MEDATC.DAT"));
   catalogue.open_input();
-  JsonList list(req, "MEDATC", {.line_width = 200});
-  while (catalogue.next()) list.add(element(&catalogue.rec));
-  list.close(element(nullptr));
+  list_every_record(req, catalogue, "MEDATC", element, {.line_width = 200});
   catalogue.close();
   req.end_list();
 }

@@ -35,9 +35,7 @@ JsonElement element(const Record* r) {
 void work(Request& req) {
   File pathologies(req, rec::PATOLOGIAS_CRONICAS, req.data_name(rec::PATOLOGIAS_CRONICAS.default_name, 70));
   pathologies.open_input();
-  JsonList list(req, "PATOLOGIAS", {.line_width = 200});
-  while (pathologies.next()) list.add(element(&pathologies.rec));
-  list.close(element(nullptr));
+  list_every_record(req, pathologies, "PATOLOGIAS", element, {.line_width = 200});
   pathologies.close();
   req.end_list();
 }

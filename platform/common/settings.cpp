@@ -148,36 +148,37 @@ size_t distance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-// The declared name nearest to `name` (compared as `as` makes them), or "".
+// The declared names near `name` (two edits at most, compared as `as` makes
+// them), nearest first, three at most.
 template <typename As>
-std::string nearest(std::string_view name, As as) {
-  std::string best;
-  size_t best_distance = 3;  // two edits at most
+std::vector<std::string> near_names(std::string_view name, As as) {
+  std::vector<std::pair<size_t, std::string>> found;
   for (const Declared& d : declared()) {
     size_t n = distance(key_of(name), key_of(as(d.name)));
-    if (n < best_distance) {
-      best_distance = n;
-      best = as(d.name);
-    }
+    if (n < 3) found.emplace_back(n, as(d.name));
   }
-  return best;
-}
-
-std::string known_names() {
-  std::string out;
-  for (const Declared& d : declared()) {
-    if (!out.empty()) out += ", ";
-    out += d.name;
-  }
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> out;
+  for (size_t i = 0; i < found.size() && i < 3; ++i) out.push_back(found[i].second);
   return out;
 }
 
+// " (did you mean A?)", " (did you mean A or B?)", or "" when none is near.
+std::string did_you_mean(const std::vector<std::string>& names) {
+  if (names.empty()) return "";
+  std::string out = " (did you mean ";
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) out += i + 1 == names.size() ? " or " : ", ";
+    out += names[i];
+  }
+  return out + "?)";
+}
+
 std::string unknown(const std::string& where, std::string_view name, bool as_env) {
-  std::string suggestion = as_env ? nearest(name, [](const char* n) { return env_name_of(n); })
-                                  : nearest(name, [](const char* n) { return std::string(n); });
+  std::vector<std::string> near = as_env ? near_names(name, [](const char* n) { return env_name_of(n); })
+                                         : near_names(name, [](const char* n) { return std::string(n); });
   std::string msg = where + (as_env ? " names no setting" : ": unknown setting \"" + std::string(name) + "\"");
-  if (!suggestion.empty()) msg += " (did you mean " + suggestion + "?)";
-  return msg + "; the known settings: " + known_names();
+  return msg + did_you_mean(near) + "; ips-host --print-settings lists every setting";
 }
 
 std::string malformed(const std::string& where, std::string_view name, std::string_view value,
@@ -409,7 +410,7 @@ std::shared_ptr<const Rows> rows(std::string_view name) {
   return slot.second;
 }
 
-bool check(std::string* error) {
+bool check(std::string* error, std::vector<std::string>* warnings) {
   auto failed = [&](std::string message) {
     if (error) *error = std::move(message);
     return false;
@@ -430,7 +431,12 @@ bool check(std::string* error) {
     for (const Declared& d : all)
       if (env_name_of(d.name) == var) found = &d;
     std::string where = "the environment variable " + std::string(var);
-    if (!found) return failed(unknown(where, var, true));
+    if (!found) {
+      // Environments carry the variables of other programs: a name that is
+      // no setting is only told.
+      if (warnings) warnings->push_back(unknown(where, var, true) + "; it is left alone");
+      continue;
+    }
     std::string why;
     if (!valid(found->kind, value, &why)) return failed(malformed(where, found->name, value, why));
   }

@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/common/setting_rows.h"
 
@@ -87,7 +88,7 @@ std::string env_name_of(std::string_view name);
 // *error set, and keeps the values read before, when the file cannot be read
 // or holds a line that is not "name = value", a name that is not declared or
 // a value not of its setting's form; the message names the file and the
-// line (and, for an unknown name, the known ones).
+// line (and, for an unknown name, the near ones).
 bool load(const std::string& path, std::string* error);
 
 // Sets one value (the host's command-line flags, tests); the strongest layer.
@@ -103,10 +104,12 @@ long get_int(std::string_view name, long fallback);
 // which the start refuses, or a setting of another kind.
 std::shared_ptr<const Rows> rows(std::string_view name);
 
-// The checks of a start, after load() and the flags: every IPS_ variable of
-// the environment names a declared setting, and every value set by a flag or
-// the environment has its setting's form.  Returns false with *error set.
-bool check(std::string* error);
+// The checks of a start, after load() and the flags: every value set by a
+// flag or the environment has its setting's form.  Returns false with *error
+// set.  An IPS_ variable of the environment that names no setting is no
+// fault (environments carry other programs' variables): *warnings (when
+// given) gets a line for it, with the near names.
+bool check(std::string* error, std::vector<std::string>* warnings = nullptr);
 
 // Where the value in force comes from, for messages: "--listen", "the
 // environment variable IPS_LISTEN", "FILE:LINE", "the default".

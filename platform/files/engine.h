@@ -141,7 +141,9 @@ class Engine {
   // are done (before the last connections close).
   virtual void wait_for_checkpoints() {}
   // Whether the file has a journal beside it that is not yet folded in.
-  virtual bool journal_left(const std::string& /*path*/) { return false; }
+  // *cause: why it is left (another process has the file open, or what the
+  // fold that was tried once more answered).
+  virtual bool journal_left(const std::string& /*path*/, std::string* /*cause*/) { return false; }
 };
 
 Engine& default_engine();

@@ -792,15 +792,17 @@ bool file_exists(std::string_view windows_name) {
   return ::stat(local.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::vector<std::string> close_all() {
+std::vector<KeptJournal> close_all() {
   std::vector<std::string> closed;
   default_engine().wait_for_checkpoints();
   pool().purge("", &closed);  // the last connection to a file folds its journal in
   std::sort(closed.begin(), closed.end());
   closed.erase(std::unique(closed.begin(), closed.end()), closed.end());
-  std::vector<std::string> left;
-  for (const std::string& path : closed)
-    if (default_engine().journal_left(path)) left.push_back(path);
+  std::vector<KeptJournal> left;
+  for (const std::string& path : closed) {
+    std::string cause;
+    if (default_engine().journal_left(path, &cause)) left.push_back(KeptJournal{path, cause});
+  }
   return left;
 }
 

@@ -132,9 +132,14 @@ class RequestScope {
 // requests; the last connection to a file folds the file's journal into it,
 // so that a stopped data root is plain files that can be copied one by one.
 // Call it when no request runs any more (a host at its stop, a tool at its
-// end).  Returns the local paths of the files that still have a journal
-// beside them (another process has them open).
-std::vector<std::string> close_all();
+// end).  Returns the files that still have a journal beside them, each with
+// why: another process has it open, or the failing call's error (a full
+// disk).
+struct KeptJournal {
+  std::string path;   // the local path
+  std::string cause;  // "another process has it open", "folding it in failed: ..."
+};
+std::vector<KeptJournal> close_all();
 
 // Test and tool helpers.
 bool file_exists(std::string_view windows_name);

@@ -281,9 +281,27 @@ class SqliteEngine final : public Engine {
 
   void wait_for_checkpoints() override { checkpointer().wait_idle(); }
 
-  bool journal_left(const std::string& path) override {
-    struct stat st;
-    return ::stat((path + "-wal").c_str(), &st) == 0 && st.st_size > 0;
+  bool journal_left(const std::string& path, std::string* cause) override {
+    if (!has_journal(path)) return false;
+    // The fold is tried once more, to learn why the last connection left the
+    // journal: another process that has the file open keeps it busy; on a
+    // full disk the fold itself fails, and says why.
+    std::string why = "another process has it open";
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_extended_result_codes(db, 1);
+      rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);  // opens the journal
+      if (rc == SQLITE_OK) rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) {
+      const int err = db ? sqlite3_system_errno(db) : 0;
+      why = std::string("folding it in failed: ") + (err ? std::strerror(err) : sqlite3_errstr(rc));
+    }
+    sqlite3_close_v2(db);  // the last connection: it removes the journal when it can
+    if (!has_journal(path)) return false;
+    if (cause) *cause = why;
+    return true;
   }
 
   Status remove(const std::string& path) override {
@@ -291,6 +309,11 @@ class SqliteEngine final : public Engine {
   }
 
  private:
+  static bool has_journal(const std::string& path) {
+    struct stat st;
+    return ::stat((path + "-wal").c_str(), &st) == 0 && st.st_size > 0;
+  }
+
   static Status remove_now(const std::string& path) {
     bool missing = false;
     if (::unlink(path.c_str()) != 0) {

@@ -136,7 +136,7 @@ class SqliteStore final : public IndexedStore {
 
  public:
   Status attach_or_create(const FileSpec& spec) override;
-  Status reset(const FileSpec& spec) override;
+  Status reset(const FileSpec& spec) override { return change(Change::kReset, nullptr, &spec); }
 
   Status find(int key, const char* value, char* area, int64_t* seq) override;
 
@@ -144,10 +144,10 @@ class SqliteStore final : public IndexedStore {
               int64_t* seq_out) override;
   Status equal_follows(int key, bool forward, const char* value, int64_t seq, bool* found) override;
 
-  Status insert(const char* area) override;
-  Status update(const char* area) override;
+  Status insert(const char* area) override { return change(Change::kInsert, area); }
+  Status update(const char* area) override { return change(Change::kUpdate, area); }
 
-  Status remove(const char* area) override;
+  Status remove(const char* area) override { return change(Change::kRemove, area); }
 
   bool in_transaction() const override { return in_txn_ || undone_; }
   uint64_t pending_changes() const override { return in_txn_ ? changes_ : 0; }
@@ -157,6 +157,41 @@ class SqliteStore final : public IndexedStore {
 
  private:
   Status commit_pending();
+
+  // ---- a full journal
+  //
+  // A write or commit that finds no room (the disk full, or the file-size
+  // limit reached) folds the journal into the file and starts it anew, then
+  // makes the transaction's changes again and tries once more: a journal
+  // that filled with commits since the last fold gives its room back as soon
+  // as no reader needs it, instead of refusing every write from then on.
+  struct Change {
+    enum Kind : char { kInsert, kUpdate, kRemove, kReset } kind;
+    Status status;     // what it answered: it answers the same when made again
+    std::string area;  // the record
+    FileSpec spec;     // kReset: the file's description
+  };
+  static constexpr size_t kChangeBytes = 8 << 20;  // kept per transaction at most
+  Status insert_once(const char* area);
+  Status update_once(const char* area);
+  Status remove_once(const char* area);
+  Status reset_once(const FileSpec& spec);
+  Status make(Change::Kind kind, const char* area, const FileSpec* spec);
+  Status change(Change::Kind kind, const char* area, const FileSpec* spec = nullptr);
+  // Whether the last failure was for want of room.
+  bool no_room() const;
+  // Folds the journal and starts it anew: false when a reader or another
+  // writer keeps it (past busy_wait_ms) or the fold fails.
+  bool fold_journal();
+  // Rolls back, folds, and makes the kept changes again in a new
+  // transaction: true when they answered as before.  When false the changes
+  // are undone and the commit says so.
+  bool fold_and_redo();
+  void forget_changes() {
+    changes_kept_.clear();
+    change_bytes_ = 0;
+    kept_all_ = true;
+  }
 
  public:
   void rollback() override;
@@ -387,6 +422,11 @@ class SqliteStore final : public IndexedStore {
   std::vector<int64_t> old_seq_;
   std::vector<bool> changed_;
   WaitListener* listener_ = nullptr;
+  std::vector<Change> changes_kept_;  // the pending transaction's changes
+  size_t change_bytes_ = 0;
+  bool kept_all_ = true;              // changes_kept_ holds every one of them
+  int last_rc_ = SQLITE_OK;           // the last failure's result code
+  int last_errno_ = 0;                // and the system's error number with it
   Clock::time_point busy_deadline_{};
   uint64_t seen_epoch_ = 0;
   std::string error_;

@@ -157,6 +157,7 @@ Status SqliteStore::attach_or_create(const FileSpec& spec) {
   bool mine = !in_txn_;
   st = ensure_transaction();
   if (!st.ok()) return st;
+  kept_all_ = false;  // a file made in the transaction cannot be made again after a fold
   st = read_layout(&present, &found);  // someone may have made it meanwhile
   if (st.ok() && !present) st = create_schema(spec, /*drop_old=*/false);
   if (!st.ok()) {
@@ -170,7 +171,7 @@ Status SqliteStore::attach_or_create(const FileSpec& spec) {
   return attach(spec);
 }
 
-Status SqliteStore::reset(const FileSpec& spec) {
+Status SqliteStore::reset_once(const FileSpec& spec) {
   end_held_read();
   error_.clear();
   Status st = ensure_transaction();

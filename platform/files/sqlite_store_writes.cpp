@@ -32,7 +32,7 @@ SqliteStore::~SqliteStore() {
   sqlite3_close_v2(db_);
 }
 
-Status SqliteStore::insert(const char* area) {
+Status SqliteStore::insert_once(const char* area) {
   error_.clear();
   Status st = ensure_transaction();
   if (!st.ok()) return st;
@@ -64,7 +64,7 @@ Status SqliteStore::insert(const char* area) {
   return fail_rc(rc, "writing a record");
 }
 
-Status SqliteStore::update(const char* area) {
+Status SqliteStore::update_once(const char* area) {
   error_.clear();
   Status st = ensure_transaction();
   if (!st.ok()) return st;
@@ -170,7 +170,7 @@ Status SqliteStore::update(const char* area) {
   return fail_rc(rc, "rewriting a record");
 }
 
-Status SqliteStore::remove(const char* area) {
+Status SqliteStore::remove_once(const char* area) {
   error_.clear();
   Status st = ensure_transaction();
   if (!st.ok()) return st;
@@ -197,7 +197,10 @@ void SqliteStore::checkpoint_if_due() {
 
 Status SqliteStore::commit() {
   end_held_read();
+  last_rc_ = SQLITE_OK;
   Status st = commit_pending();
+  if (!st.ok() && no_room() && fold_and_redo()) st = commit_pending();
+  if (st.ok()) forget_changes();
   if (undone_ && st.ok()) {
     error_ = "a failure undid earlier writes of the request";
     st = status::kPermanent;
@@ -257,6 +260,8 @@ bool SqliteStore::prepare(sqlite3_stmt** slot, const std::string& sql) {
 }
 
 Status SqliteStore::fail_rc(int rc, const char* what) {
+  last_rc_ = rc;
+  last_errno_ = sqlite3_system_errno(db_);
   error_ = std::string(what) + ": " + sqlite3_errstr(rc) + " (" + sqlite3_errmsg(db_) + ")";
   if ((rc & 0xff) == SQLITE_NOTADB) return status::kAttributes;
   // A failed statement may have undone the transaction by itself: the
@@ -367,6 +372,7 @@ Status SqliteStore::ensure_transaction() {
   in_txn_ = true;
   changes_ = 0;
   next_seq_ = 1;
+  forget_changes();
   if (!seq_get_) prepare(&seq_get_, "SELECT next_seq FROM ips_layout WHERE id = 1");
   if (seq_get_) {
     if (sqlite3_step(seq_get_) == SQLITE_ROW) next_seq_ = sqlite3_column_int64(seq_get_, 0);

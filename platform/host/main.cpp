@@ -193,6 +193,7 @@ int main(int argc, char** argv) {
   };
   std::string settings_file;
   std::vector<std::pair<std::string, std::string>> flags;
+  int only = 0;  // --print-settings, --help or --version: the first given
   bool describe = false;
   ::opterr = 0;
   for (;;) {
@@ -205,17 +206,15 @@ int main(int argc, char** argv) {
       case kModules: flags.emplace_back("modules", ::optarg); break;
       case kPages: flags.emplace_back("pages", ::optarg); break;
       case kSettings: settings_file = ::optarg; break;
-      case kPrintSettings:
-        std::fputs(settings::example_file().c_str(), stdout);
-        return 0;
       case kDescribe: describe = true; break;
+      // What prints and ends is done once the whole command line is known
+      // to be good.
+      case kPrintSettings:
       case 'h':
       case kHelp:
-        std::fputs(kUsage, stdout);
-        return 0;
       case kVersion:
-        std::printf("ips-host %s\n", ips::kVersion);
-        return 0;
+        if (!only) only = c == 'h' ? kHelp : c;
+        break;
       case ':':
         return fail(kBadStart, needs(::optopt) + " (see ips-host --help)");
       default:
@@ -225,13 +224,20 @@ int main(int argc, char** argv) {
   std::vector<std::string> names(argv + ::optind, argv + argc);
   if (!describe && !names.empty())
     return fail(kBadStart, "unexpected argument \"" + names.front() + "\" (see ips-host --help)");
+  switch (only) {
+    case kPrintSettings: std::fputs(settings::example_file().c_str(), stdout); return 0;
+    case kHelp: std::fputs(kUsage, stdout); return 0;
+    case kVersion: std::printf("ips-host %s\n", ips::kVersion); return 0;
+  }
 
   // The settings: the file, the flags over the environment over the file,
   // every value of its form.
   std::string error;
   if (!settings::load(settings_file, &error)) return fail(kBadStart, error);
   for (const auto& [name, value] : flags) settings::set(name, value);
-  if (!settings::check(&error)) return fail(kBadStart, error);
+  std::vector<std::string> warnings;
+  if (!settings::check(&error, &warnings)) return fail(kBadStart, error);
+  for (const std::string& w : warnings) log_line("ips-host: warning: " + w);
 
   if (describe) {
     // What the modules say of themselves: no data root, nothing served.
@@ -314,9 +320,9 @@ int main(int argc, char** argv) {
   log_line(std::string("ips-host: ") + signal_name + ", stopping");
   bool finished = server.stop(static_cast<int>(stop_wait_ms));
   modules.terminate_all();
-  std::vector<std::string> journals = ips::files::close_all();
-  for (const std::string& path : journals)
-    log_line("ips-host: " + path + " keeps its journal (another process has it open)");
+  std::vector<ips::files::KeptJournal> journals = ips::files::close_all();
+  for (const ips::files::KeptJournal& j : journals)
+    log_line("ips-host: " + j.path + " keeps its journal (" + j.cause + ")");
   bool clean = finished && journals.empty();
   log_line(clean ? "ips-host: stopped" : "ips-host: stopped, not cleanly");
   ips::log::stop(2000);

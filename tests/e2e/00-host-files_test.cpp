@@ -21,7 +21,8 @@ namespace {
 const std::string kGroups = demo::Writer::company(rec::ARCHIVO_GR_SER.default_name);
 
 // A host whose files may not grow past 1 MiB: the service-group file's
-// journal reaches it after a few dozen saves.
+// journal reaches it after a few dozen saves and is folded in each time; the
+// file itself reaches it after some two hundred saves of its 2 KB records.
 class FullDisk : public DemoTest {
  public:
   static void SetUpTestSuite() { start_demo({.file_size_limit = 1 << 20}); }
@@ -42,7 +43,7 @@ TEST_F(FullDisk, SavesPastTheLimitAnswerAFailureAndTheHostKeepsServing) {
     }
   }
   ASSERT_TRUE(failed.parsed) << "no save failed after " << saved.size();
-  EXPECT_GT(saved.size(), 3u);
+  EXPECT_GT(saved.size(), 150u) << "the journal was not folded when it filled";
   EXPECT_EQ(failed.statuscode, "30");
   EXPECT_EQ(failed.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-GRUPOSER.DAT");
   EXPECT_EQ(failed.programa_id, "service-group-save");
@@ -65,6 +66,15 @@ TEST_F(FullDisk, SavesPastTheLimitAnswerAFailureAndTheHostKeepsServing) {
   for (const std::string& r : records_of(kGroups, rec::ARCHIVO_GR_SER))
     if (r.compare(2, 11, "GRUPO LLENO") == 0) stored.push_back(r.substr(0, 2));
   EXPECT_EQ(stored, saved);
+
+  // A journal the stop cannot fold in is told with the real cause.
+  host().stop();
+  const std::string log = host().log();
+  EXPECT_EQ(log.find("(another process has it open)"), std::string::npos) << log;
+  const size_t kept = log.find("keeps its journal (");
+  if (kept != std::string::npos) {
+    EXPECT_NE(log.find("keeps its journal (folding it in failed: ", kept), std::string::npos) << log;
+  }
 }
 
 // Company items that would name a file outside the data root, or hold a

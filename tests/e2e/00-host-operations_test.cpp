@@ -100,6 +100,11 @@ TEST(HostCommandLine, HelpVersionAndMissingValues) {
       {"--root /tmp --settings", "--settings needs a file"},
       {"--rot /tmp", "unknown option --rot"},
       {"--root /tmp extra", "unexpected argument \"extra\""},
+      // What prints and ends waits until the whole line is known good.
+      {"--print-settings --bogus", "unknown option --bogus"},
+      {"--bogus --print-settings", "unknown option --bogus"},
+      {"--help --bogus", "unknown option --bogus"},
+      {"--version extra", "unexpected argument \"extra\""},
       {"", "no data root: give --root DIR or the setting root"},
       {"--root /nonexistent/ips", "the data root /nonexistent/ips (from --root) is not a folder"},
   };
@@ -146,7 +151,7 @@ TEST(HostOperations, SighupStopsCleanlyAsSigtermDoes) {
 // *.DAT files alone holds every record the host wrote.
 TEST(HostOperations, CleanStopLeavesPlainFilesThatCopyAlone) {
   Host host;
-  lay_demo(host.root());
+  copy_demo(host.root());
   const std::string groups = demo::Writer::company(rec::ARCHIVO_GR_SER.default_name);
   ErrorPage saved = error_page(
       host.post("service-group-save", {{"datosh", datosh({kSession, kCompany, "01", "7", "81", "AMBULANCIA", "80",
@@ -199,11 +204,9 @@ TEST(HostOperations, SettingsFaultsStopTheStart) {
     const char* message;
   } cases[] = {
       {{.settings = {{"listn", "127.0.0.1:18090"}}},
-       "host.conf:1: unknown setting \"listn\" (did you mean listen?); the known settings: root, listen,"},
+       "host.conf:1: unknown setting \"listn\" (did you mean listen?); ips-host --print-settings lists every setting"},
       {{.settings = {{"threads", "4"}, {"test-clock", "tomorrow"}}},
        "host.conf:2: the setting test-clock must be empty or a date and time YYYYMMDDHHMMSS, not \"tomorrow\""},
-      {{.env = {{"IPS_LISTN", "127.0.0.1:18090"}}},
-       "the environment variable IPS_LISTN names no setting (did you mean IPS_LISTEN?)"},
       {{.env = {{"IPS_THREADS", "0"}}}, "IPS_THREADS: the setting threads must be a number from 1 to 1024"},
       {{.settings = {{"rips-company-adjustments", "900999011,lead=HS,varient=11001:V1:PZ"}}},
        "the item \"varient=11001:V1:PZ\" of the row of 900999011 names none of the items lead, convert,"},
@@ -213,6 +216,20 @@ TEST(HostOperations, SettingsFaultsStopTheStart) {
     EXPECT_TRUE(has(why, "exited with 2")) << why;
     EXPECT_TRUE(has(why, c.message)) << why;
   }
+}
+
+// An IPS_ variable that names no setting (another program's, a misspelt
+// one) is told in one line at the start, and the host serves.
+TEST(HostOperations, AnUnknownEnvironmentVariableIsToldNotFatal) {
+  Host host({.env = {{"IPS_LISTN", "127.0.0.1:18090"}, {"IPS_OTHER_PROGRAMS_OWN", "1"}}});
+  EXPECT_EQ(host.post("fixed-page", {}).body, "00|FIXED");
+  std::string log = host.log();
+  EXPECT_TRUE(has(log, "ips-host: warning: the environment variable IPS_LISTN names no setting (did you mean "
+                       "IPS_LISTEN?); ips-host --print-settings lists every setting; it is left alone\n"))
+      << log;
+  EXPECT_TRUE(has(log, "ips-host: warning: the environment variable IPS_OTHER_PROGRAMS_OWN names no setting; "))
+      << log;
+  EXPECT_FALSE(has(log, "second-patient-base")) << "no list of every setting: " << log;
 }
 
 // The flags over the environment over the file.
@@ -237,7 +254,7 @@ TEST(HostOperations, DefaultPagesFolderIsTheSourceTreesAndIsNamed) {
 // status, never a posted field.
 TEST(HostOperations, AccessLogShowsClientAndAnswerStatus) {
   Host host;
-  lay_demo(host.root());
+  copy_demo(host.root());
   const std::string unknown = "999999999999999XXXXXXXXXXXXXX";
   EXPECT_EQ(host.post("city-code-lookup", {{"datosh", datosh({kSession, kCompany, "01", "11001", "0000"})}}).status,
             200);
@@ -276,7 +293,7 @@ TEST(HostOperations, AccessLogShowsClientAndAnswerStatus) {
 // the answer's line, a line "..." stands for the rest).
 TEST(HostOperations, ReadmeExamplesAnswerAsShown) {
   Host host;
-  lay_demo(host.root());
+  copy_demo(host.root());
   std::istringstream readme(file_bytes(std::string(IPS_SOURCE_DIR) + "/README.md"));
   std::vector<std::string> lines;
   for (std::string line; std::getline(readme, line);) lines.push_back(line);

@@ -138,7 +138,7 @@ TEST_F(IpsData, CommandLine) {
       {"--root /tmp/x dump a b c", "dump takes a file name (and its layout)"},
       {"--root /tmp/x frobnicate", "unknown command \"frobnicate\""},
       {"--root /tmp/x --bogus dump x", "unknown option --bogus"},
-      {"--root /tmp/x --replace dump x", "--replace goes with create only"},
+      {"--root /tmp/x --replace dump x", "--replace goes with create and demo only"},
       {"", "no command given"},
   };
   for (const Case& c : cases) {
@@ -152,8 +152,24 @@ TEST_F(IpsData, DemoPrintsTheSessionKey) {
   ToolRun demo = run("demo");
   ASSERT_EQ(demo.code, 0) << demo.err;
   EXPECT_NE(demo.out.find("000000000012345ABCDEFGHIJKLMN"), std::string::npos);
-  // Laying it again refreshes it.
-  EXPECT_EQ(run("demo").code, 0);
+}
+
+// The demo laid again over its own root would put every changed record back:
+// it is refused unless --replace is given, and nothing is written.
+TEST_F(IpsData, DemoRefusesARootThatHoldsItsFilesUnlessReplaceIsGiven) {
+  const std::string cities = "'\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-ARCHCIUD.DAT'";
+  ASSERT_EQ(run("demo").code, 0);
+  ASSERT_NE(run("dump " + cities).out.find("BOGOTA"), std::string::npos);
+  ASSERT_EQ(run("create --replace " + cities + " ARCHIVO-CIUDAD").code, 0);  // a change since the demo
+  ToolRun again = run("demo");
+  EXPECT_EQ(again.code, 1);
+  EXPECT_NE(again.err.find("of the demo's files already"), std::string::npos) << again.err;
+  EXPECT_NE(again.err.find("give --replace"), std::string::npos) << again.err;
+  EXPECT_EQ(again.out, "");
+  EXPECT_EQ(run("dump " + cities).out, "") << "the refused demo wrote nothing";
+  ToolRun replaced = run("demo --replace");
+  EXPECT_EQ(replaced.code, 0) << replaced.err;
+  EXPECT_NE(run("dump " + cities).out.find("BOGOTA"), std::string::npos);
 }
 
 }  // namespace
@@ -183,10 +199,28 @@ std::string city(Host& h) {
   return h.post("city-code-lookup", {{"datosh", datosh({kSession, kCompany, "01", "11001", "0000"})}}).body;
 }
 
+// The demo on a root a host serves would change its files under it: it is
+// refused, with --replace too, and the served records stay.
+TEST(IpsDataServed, DemoRefusesAServedRoot) {
+  Host host;
+  ips::test::copy_demo(host.root());
+  ASSERT_EQ(city(host), "00|BOGOTA              |S");
+  for (const char* how : {"demo", "demo --replace"}) {
+    ToolRun demo = tool("--root " + host.root() + " " + how);
+    EXPECT_EQ(demo.code, 3) << how;
+    EXPECT_NE(demo.err.find("is in use by ips-host, pid " + std::to_string(host.pid()) + "; stop it first"),
+              std::string::npos)
+        << demo.err;
+  }
+  EXPECT_EQ(city(host), "00|BOGOTA              |S");
+  ASSERT_EQ(host.stop(), 0);
+  EXPECT_EQ(tool("--root " + host.root() + " demo --replace").code, 0);
+}
+
 // A create on a file the host serves left the lookups answering "01".
 TEST(IpsDataServed, CreateLeavesAServedFileAloneAndReplaceWaitsForTheStop) {
   Host host;
-  ips::test::lay_demo(host.root());
+  ips::test::copy_demo(host.root());
   ASSERT_EQ(city(host), "00|BOGOTA              |S");
   ToolRun create = tool("--root " + host.root() + " create " + kCityFile + " ARCHIVO-CIUDAD");
   EXPECT_EQ(create.code, 1);
@@ -206,7 +240,7 @@ TEST(IpsDataServed, CreateLeavesAServedFileAloneAndReplaceWaitsForTheStop) {
 // answered as saved, as plain files.
 TEST(IpsDataServed, BackupWhileServed) {
   Host host;
-  ips::test::lay_demo(host.root());
+  ips::test::copy_demo(host.root());
   auto save = [&](const char* code) {
     return ips::test::error_page(
                host.post("service-group-save",

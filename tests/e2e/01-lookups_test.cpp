@@ -196,7 +196,7 @@ TEST_F(SessionCheck, MissingSessionFileAnswers35) {
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_EQ(e.datosrecibidos, "D:/WEB/MAIN-NOVAL/DATOS/KQ-SESION.DAT");
   EXPECT_EQ(e.programa_id, "city-code-lookup-legacy");
-  lay_demo(host().root());
+  copy_demo(host().root());
 }
 
 // ---- the web configuration ------------------------------------------------------

@@ -146,6 +146,23 @@ TEST_F(TariffNameListLegacy, AnEmptyCatalogueGivesThreeLines) {
   write_records(kCatalogue, rec::ARCHIVO_NOMBRE_TAR, keep);
 }
 
+// A missing web configuration of the older folder is made with a blank user
+// item: the request after it is answered as not configured too, until the
+// record is filled in.
+TEST_F(TariffNameListLegacy, AMissingConfigurationIsMadeBlank) {
+  const std::string config = std::string(demo::kOldestWebFolder) + "KQ-ARCHUSU.DAT";
+  const std::vector<std::string> keep = records_of(config, rec::ARCHIVO_USUNET);
+  remove_file(config);
+  const std::string missing = "Va|" + fit("Falta configurar usuario", 100) + "|Kq";
+  EXPECT_EQ(list("CONF"), missing);
+  std::vector<std::string> made = records_of(config, rec::ARCHIVO_USUNET);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].substr(0, 62), "0" + std::string(60, ' ') + "0");
+  EXPECT_EQ(list("CONF"), missing);
+  EXPECT_FALSE(files::file_exists(json_file("CONF_2024031512000000")));
+  write_records(config, rec::ARCHIVO_USUNET, keep);
+}
+
 TEST_F(TariffNameListLegacy, TheOlderPageSetsSession) {
   std::string unknown = "999999999999999XXXXXXXXXXXXXX";
   EXPECT_EQ(list("ADMI", unknown), fit("Sesion no Valida!", 50) + "| " + fit(unknown, 50) + "| Kq");

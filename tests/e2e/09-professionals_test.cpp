@@ -362,11 +362,13 @@ TEST_F(ProfessionalList, AFoundProfessionalInElevenLines) {
   std::vector<std::string> lines = lines_of(r.body);
   ASSERT_EQ(lines.size(), 11u) << r.body;
   EXPECT_EQ(lines[0], "{\"PERSATI\":[");
-  EXPECT_EQ(lines[1].size(), 1024u);
-  EXPECT_EQ(lines[1].substr(1014), ",\"OPERAUT4");  // the cut falls inside the key
-  EXPECT_EQ(lines[2].substr(0, 3), "\":\"");
+  // The element is cut after the last pair that ends within 1024 characters.
+  EXPECT_EQ(lines[1].size(), 1015u);
+  EXPECT_EQ(lines[1].rfind("\"OPEROTR\":\""), 998u);
+  EXPECT_EQ(lines[1].back(), ',');
+  EXPECT_EQ(lines[2].substr(0, 11), "\"OPERAUT4\":");
   EXPECT_EQ(lines[2].substr(lines[2].size() - 10), ",\"TABLA\":[");
-  EXPECT_EQ(lines[2].size(), 284u);
+  EXPECT_EQ(lines[2].size(), 293u);
   for (int d = 3; d <= 9; ++d) EXPECT_EQ(lines[d].size(), d < 9 ? 293u : 292u) << d;
   EXPECT_EQ(lines[10], "]}]}");
   EXPECT_EQ(lines[3].substr(0, 42), "{\"SUCURSAL1\":\"01\",\"HORAING1\":\"0800\",\"HORAR");
@@ -429,9 +431,9 @@ TEST_F(ProfessionalList, LettersInEitherEncodingReachThePageAsLatin1) {
   EXPECT_EQ(resp.body.find('\xC3'), std::string::npos);
   std::vector<std::string> lines = lines_of(resp.body);
   ASSERT_EQ(lines.size(), 11u);
-  // Line 2 moved up by the two-byte letters: it ends before its last blanks,
-  // and its halves still join into one key.
-  EXPECT_EQ(lines[1].substr(lines[1].size() - 10), ",\"OPERAUT4");
+  // Line 2 is shorter by the two-byte letters; the cut is still after a pair.
+  EXPECT_EQ(lines[1].back(), ',');
+  EXPECT_EQ(lines[2].substr(0, 11), "\"OPERAUT4\":");
   json e = entry(resp);
   EXPECT_EQ(s(e["DESCRIP"]), std::string("MU\xC3\x91OZ PE\xC3\x91" "A JOS\xC3\x89") + std::string(33, ' '));
   EXPECT_EQ(s(e["DETALLE"]).substr(0, 14), "CL\xC3\x8DNICA   FIN");

@@ -166,7 +166,7 @@ TEST_F(VoucherSave, ANewVoucherTakesEveryItemAndItsLines) {
   // Line 1 from LIN-001; line 2 from LIN-003 (its empty sixth piece blank).
   e.put(fs::ALM(1), "FAR01");
   e.put(fs::ART(1), "PO0000000000101AB");
-  e.put(fs::LOTE_TARVEXO(1), "123456789");  // the piece's nine characters
+  e.put(fs::LOTE_TARVEXO(1), "456789012");  // the last nine digits of the piece
   e.set(fs::CANT(1), text_to_number("2.5"));
   e.set(fs::VLR(1), text_to_number("1250.99"));
   e.put(fs::DIAS_TRATA(1), "015");

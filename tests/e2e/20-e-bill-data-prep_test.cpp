@@ -33,6 +33,11 @@ namespace {
 
 using namespace billed;
 
+// The preparation reads the company's voucher file (\CONTROL\KQ-FACSA.DAT),
+// not the class files.
+const std::string kVoucherFile = demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT");
+void put_voucher(const Record& v) { put_record(kVoucherFile, rec::FACTURA_SERVICIOS, v.bytes()); }
+
 namespace fs = rec::factura_servicios;
 namespace n = rec::numeracion;
 namespace w = rec::temporal_fe;
@@ -150,6 +155,21 @@ TEST_F(EBillDataPrep, ServiceLinesMergeUnderOneKey) {
   // No second surname: two blanks before the first name.
   EXPECT_EQ(x.str(w::PACIENTE), fit("GOMEZ  JUAN CARLOS", 54));
   EXPECT_EQ(x.str(w::ID_PACIENTE), "000001012345678");
+}
+
+// The vouchers come from the company's voucher file alone: one in a class
+// file is not the invoice's.
+TEST_F(EBillDataPrep, TheVouchersOfTheCompanysVoucherFile) {
+  Record p = voucher("013000906", "A000902");
+  line(p, 1, "902210", 100, 7000);
+  put_record(class_file(p.get(fs::LLAVE)), rec::FACTURA_SERVICIOS, p.bytes());
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, header("A000902").bytes());
+  // Only in a class file: the invoice has no voucher, its work file no record.
+  EXPECT_TRUE(work_records(answered_name(prep("1", "", "A000902"))).empty());
+  put_voucher(p);
+  std::vector<Record> recs = work_records(answered_name(prep("1", "", "A000902")));
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].str(w::NRO_COMP), "000906");
 }
 
 TEST_F(EBillDataPrep, SurgeryConceptsAndMedicines) {

@@ -30,6 +30,11 @@ namespace {
 
 using namespace billed;
 
+// The preparation reads the company's voucher file (\CONTROL\KQ-FACSA.DAT),
+// not the class files.
+const std::string kVoucherFile = demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT");
+void put_voucher(const Record& v) { put_record(kVoucherFile, rec::FACTURA_SERVICIOS, v.bytes()); }
+
 namespace fs = rec::factura_servicios;
 namespace n = rec::numeracion;
 namespace w = rec::temporal_fe;

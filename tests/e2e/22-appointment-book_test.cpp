@@ -429,11 +429,11 @@ TEST_F(Book, AnAppointmentByItsKeyAndBySlot) {
   second.put(c::PACIENTE, "*ESTRELLA*");
   put_record(kAgenda, rec::ARCHIVO_CITAS, second.bytes());
   EXPECT_EQ(op("8", {{15, std::string(kDoctor) + "202403110800"}}).body,
-            std::string("{\"CONSULTA\":[\n{\"LLAVE_CIT\":\"\n") + std::string(rtrim(kFirst)) + "\n\"}\n]}");
+            "{\"CONSULTA\":[\n{\"LLAVE_CIT\":\"" + kFirst + "\"}\n]}");
   const std::string star_key(second.get(c::LLAVE));
   write_records(kAgenda, rec::ARCHIVO_CITAS, {std::string(second.bytes())});
   EXPECT_EQ(op("8", {{15, std::string(kDoctor) + "202403110800"}}).body,
-            std::string("{\"CONSULTA\":[\n{\"LLAVE_CIT\":\"\n") + std::string(rtrim(star_key)) + "\n\"}\n]}");
+            "{\"CONSULTA\":[\n{\"LLAVE_CIT\":\"" + star_key + "\"}\n]}");
   expect_error(op("8", {{15, std::string(kDoctor) + "202403110820"}}), "KQ-1", "01");
 }
 

@@ -25,6 +25,11 @@ namespace rx = rec::resultados_rx;
 namespace fs = rec::factura_servicios;
 using nlohmann::json;
 
+// The patient's results answer texts of up to 10800 characters in whole
+// lines of 1024: a text spans lines, and only the lines joined without a
+// break are the JSON (json::parse(joined(...)) below).
+constexpr const char* kTextsSpanLines = "result texts span the answer's lines";
+
 const std::string kResults = demo::Writer::data(rec::RESULTADOS_RX.default_name.substr(1));
 const std::string kUsunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
 const std::string kProfessionals = demo::Writer::company(rec::ARCHIVO_PROFESIONALES.default_name);
@@ -225,7 +230,10 @@ TEST_F(ImagingResultIntake, TheReadersSeeWhatTheIntakeTookIn) {
   voucher("014000306", {{"871121", 100}});
   ASSERT_EQ(intake("014000306").status, 200);
   std::string key = kNit + "014000306" + fit("871121", 17) + "01";
-  auto record = lines_of(call("imaging-result-record", datosh({kSession, kCompany, "", "", kPatient})).body);
+  auto record = [] {
+    AnswersNotHeldToJson spans(kTextsSpanLines);
+    return lines_of(call("imaging-result-record", datosh({kSession, kCompany, "", "", kPatient})).body);
+  }();
   json j = json::parse(joined(record));
   ASSERT_EQ(j["RESULTADOS-RX"].size(), 2u);
   EXPECT_EQ(j["RESULTADOS-RX"][0]["NRO_FACT"], "000306");
@@ -248,6 +256,7 @@ TEST_F(ImagingResultIntake, TheReadersSeeWhatTheIntakeTookIn) {
 class ImagingResultRecord : public DemoTest {
  protected:
   static Response record(std::string_view patient) {
+    AnswersNotHeldToJson spans(kTextsSpanLines);
     return call("imaging-result-record", datosh({kSession, kCompany, "", "", patient}));
   }
 };

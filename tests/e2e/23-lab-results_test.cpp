@@ -105,6 +105,7 @@ TEST_F(TestProcedureList, EveryResultInKeyOrderWithItsCodeAsStored) {
                 {result("014000002", "903841", "20240101"), result("014000001", "902210", "20240301"),
                  result("014000003", "902210", "20240201"), result("014000004", std::string("90\0AB", 5), "20240201"),
                  result("014000005", "", "20240201"), result("014000006", "9\"0\\1", "20240201")});
+  AnswersNotHeldToJson stored("a code with a quote and a backslash is answered as stored");
   Response r = list();
   ASSERT_EQ(r.status, 200);
   auto lines = lines_of(r.body);

@@ -102,7 +102,11 @@ TEST_F(TestResultsReport, AResultInFullWithItsComponentValues) {
   values[0] = fit("POSITIVO", 30) + "PARA \\ \"X\"";  // halves joined without a blank
   values[1] = std::string(30, ' ') + "SEGUNDA MITAD";
   write_records(kResults, rec::RESULTADOS_LAB, {result({.voucher = "014000001", .values = values})});
-  Response r = report({"20240101", "20240131", "902210", "", "", "", "**"});
+  Response r;
+  {
+    AnswersNotHeldToJson stored("the stored quotes and backslash of the values are answered as they are");
+    r = report({"20240101", "20240131", "902210", "", "", "", "**"});
+  }
   auto lines = lines_of(r.body);
   ASSERT_EQ(lines.size(), 1u + 2 + 15 + 2) << r.body;
   EXPECT_EQ(lines[0], "{\"LISTADO\":[");

@@ -1,6 +1,6 @@
 // remittance-invoice-mark and remittance-invoice-unmark over HTTP: the RIPS
-// mark put on the closed invoices of a remittance's table (a stale entry of
-// an invoice another remittance holds passed over) and taken back, and their
+// mark put on the closed invoices of a remittance's table (one that named
+// another remittance marked with this one's number) and taken back, and their
 // answers through the plain page.
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ class RemittanceMarks : public DemoTest {
 TEST_F(RemittanceMarks, MarkThenUnmarkEveryKindOfEntry) {
   put_invoices({{"P000001", 0},                 // closed, in no remittance: marked
                 {"P000002", 123},               // closed, in this one: marked
-                {"P000003", 124},               // closed, held by another remittance: passed over
+                {"P000003", 124},               // closed, of another remittance: marked, this one's number
                 {"P000004", 123, "20300115", "0"},  // open: not marked
                 {"P000005", 0, "20300115", "2"},    // annulled: not marked
                 {"P000006", 123}});             // at entry 4500
@@ -36,7 +36,6 @@ TEST_F(RemittanceMarks, MarkThenUnmarkEveryKindOfEntry) {
                                    "P000999", "X000000", "P000002"});
   r.put(e::factura(4500), "P000006");
   put_remittance(r);
-  const std::string other_bytes = stored_header("P000003");
 
   ErrorPage p = run("remittance-invoice-mark", "123");
   EXPECT_EQ(p.statuscode, "00");
@@ -48,10 +47,9 @@ TEST_F(RemittanceMarks, MarkThenUnmarkEveryKindOfEntry) {
     const char* unmarked;
   };
   const std::vector<Row> rows = {{"P000001", "000123S", "000123N"}, {"P000002", "000123S", "000123N"},
-                                 {"P000003", "000124N", "000124N"}, {"P000004", "000123N", "000123N"},
+                                 {"P000003", "000123S", "000123N"}, {"P000004", "000123N", "000123N"},
                                  {"P000005", "000000N", "000000N"}, {"P000006", "000123S", "000123N"}};
   for (const Row& row : rows) EXPECT_EQ(state(row.key), row.marked) << row.key;
-  EXPECT_EQ(stored_header("P000003"), other_bytes);
 
   const std::string before_unmark = stored_header("P000001");
   p = run("remittance-invoice-unmark", "1000123");  // the last six digits

@@ -311,13 +311,14 @@ TEST_F(EInvoiceDispatch, TheEarlyBuildPreparesEveryInvoiceOfTheDispatch) {
   // The demo's invoice A000041 has its vouchers: the preparation passes.
   EXPECT_EQ(answer(save("7", "000800", lin_fields({"A000041"}), true)), std::vector<std::string>{"\"000800\""});
   EXPECT_EQ(header_record("A000041").str(n::ELENV_NUM), "000800");
-  // An invoice without vouchers fails its preparation, after the dispatch is
-  // stored and its invoices marked.
-  remit::put_header(header("R000811"));
-  ErrorPage p = error_page(save("7", "000810", lin_fields({"A000041", "R000811"}), true).body);
-  EXPECT_EQ(p.statuscode + "|" + p.datosrecibidos + "|" + p.programa_id, "KQ-2|08|R000811");
-  EXPECT_EQ(stored_dispatch("000810").str(el::factura(2)), "R000811");
-  EXPECT_EQ(header_record("R000811").str(n::ELENV_NUM), "000810");
+  // An invoice without vouchers (its key past every voucher's of the company's
+  // voucher file) fails its preparation, after the dispatch is stored and its
+  // invoices marked.
+  remit::put_header(header("Z000811"));
+  ErrorPage p = error_page(save("7", "000810", lin_fields({"A000041", "Z000811"}), true).body);
+  EXPECT_EQ(p.statuscode + "|" + p.datosrecibidos + "|" + p.programa_id, "KQ-2|08|Z000811");
+  EXPECT_EQ(stored_dispatch("000810").str(el::factura(2)), "Z000811");
+  EXPECT_EQ(header_record("Z000811").str(n::ELENV_NUM), "000810");
   // An invoice without header is not marked, and its preparation fails.
   p = error_page(save("7", "000820", lin_fields({"R777777"}), true).body);
   EXPECT_EQ(p.statuscode + "|" + p.datosrecibidos + "|" + p.programa_id, "KQ-2|01|R777777");

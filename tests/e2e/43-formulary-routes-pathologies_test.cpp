@@ -170,6 +170,13 @@ class AccessRoutes : public DemoTest {
   }
 };
 
+TEST_F(AccessRoutes, TheDemoRoutes) {
+  const json j = parse(list().body);
+  ASSERT_EQ(j["VIAS_ACCESO"].size(), 6u);
+  EXPECT_EQ(j["VIAS_ACCESO"][0]["NOMBRE"], fit("ORAL", 50));
+  EXPECT_EQ(j["VIAS_ACCESO"][4]["CODIGO"], "05");
+}
+
 TEST_F(AccessRoutes, EveryRouteInCodeOrderThenTheBlankObject) {
   write_records(kRoutes, rec::ARCHIVO_VIA_ACCESO, {});
   EXPECT_EQ(lines_of(list().body), (std::vector<std::string>{"{\"VIAS_ACCESO\":[", route_object("", ""), "]}"}));

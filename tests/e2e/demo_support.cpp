@@ -8,6 +8,7 @@
 
 #include "platform/files/file_stamps.h"
 #include "platform/files/record_file.h"
+#include "platform/files/root_lock.h"
 
 namespace ips::test {
 
@@ -66,6 +67,9 @@ void copy_demo(const std::string& root) {
   std::error_code ec;
   if (fs::exists(root, ec)) fs::rename(root, old);
   fs::copy(from, root, fs::copy_options::recursive);
+  // The root's lock file stays the one a host there holds locked.
+  const std::string lock = std::string("/") + files::RootLock::kFileName;
+  if (fs::exists(old + lock, ec)) fs::rename(old + lock, root + lock);
   remove_tree(old);
   files::note_files_changed_outside();
 }

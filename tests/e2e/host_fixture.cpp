@@ -25,6 +25,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 extern char** environ;
 
 namespace ips::test {
@@ -488,10 +490,60 @@ int Host::stop(int wait_ms) {
   return exit_status_;
 }
 
+namespace {
+
+thread_local int g_not_held_to_json = 0;
+
+nlohmann::json parsed_json(std::string_view latin1) {
+  std::string utf8;  // the page is Latin-1
+  for (unsigned char c : latin1) {
+    if (c < 0x80) {
+      utf8.push_back(static_cast<char>(c));
+    } else {
+      utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return nlohmann::json::parse(utf8, nullptr, /*allow_exceptions=*/false);
+}
+
+// A list answer (a page that opens as JSON, "{" or "[" first) is what a front
+// end parses: the page as sent, its lines joined as they came, must be JSON,
+// or else every line of it that is not blank a JSON text of its own (the
+// answers that send one object a line).  The error pages, filled from the
+// message record ({"statuscode":...), are no lists.
+void expect_json_when_json(const std::string& target, const Response& r) {
+  if (r.status != 200 || g_not_held_to_json > 0) return;
+  const size_t first = r.body.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos || (r.body[first] != '{' && r.body[first] != '[')) return;
+  if (r.body.compare(first, 14, "{\"statuscode\":") == 0) return;
+  if (!parsed_json(r.body).is_discarded()) return;
+  bool every_line = true;
+  for (size_t at = 0; at < r.body.size() && every_line;) {
+    size_t end = r.body.find('\n', at);
+    if (end == std::string::npos) end = r.body.size();
+    const std::string_view line = std::string_view(r.body).substr(at, end - at);
+    if (line.find_first_not_of(" \t\r") != std::string_view::npos) every_line = !parsed_json(line).is_discarded();
+    at = end + 1;
+  }
+  if (!every_line)
+    ADD_FAILURE() << target << " answered a page that opens as JSON but is not JSON:\n" << r.body.substr(0, 2000);
+}
+
+}  // namespace
+
+AnswersNotHeldToJson::AnswersNotHeldToJson(const char* reason) : depth_(&g_not_held_to_json) {
+  (void)reason;  // the reader's
+  ++*depth_;
+}
+AnswersNotHeldToJson::~AnswersNotHeldToJson() { --*depth_; }
+
 Response Host::request(const std::string& method, const std::string& target, const std::string& body,
                        const Headers& headers) {
   HttpConnection c(port_);
-  return c.request(method, target, body, headers, false);
+  Response r = c.request(method, target, body, headers, false);
+  expect_json_when_json(target, r);
+  return r;
 }
 
 Response Host::post(const std::string& module, const Fields& fields) {

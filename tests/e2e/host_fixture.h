@@ -78,6 +78,22 @@ class HttpConnection {
   int fd_ = -1;
 };
 
+// While one lives, the requests of this thread are not held to answering
+// JSON: for the list answers that carry stored bytes as they stand (a quote
+// or a backslash of a record inside a value), or values longer than a line,
+// as their endpoint's rules want.  Give the reason; keep its scope to the
+// requests it is meant for.
+class AnswersNotHeldToJson {
+ public:
+  explicit AnswersNotHeldToJson(const char* reason);
+  ~AnswersNotHeldToJson();
+  AnswersNotHeldToJson(const AnswersNotHeldToJson&) = delete;
+  AnswersNotHeldToJson& operator=(const AnswersNotHeldToJson&) = delete;
+
+ private:
+  int* depth_;
+};
+
 struct HostOptions {
   std::vector<std::pair<std::string, std::string>> settings = {};  // written to the host's settings file
   std::vector<std::pair<std::string, std::string>> env = {};       // added to the host's environment

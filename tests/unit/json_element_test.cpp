@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "frame/json.h"
 #include "vocabulary/record.h"
@@ -41,6 +42,38 @@ TEST(JsonElement, LatinEnyeAsTheOlderScreensShowIt) {
   EXPECT_EQ(latin1_enye_to_cp850("PE\xD1" "A NI\xF1" "O \xC1\xA5"), "PE\xA5" "A NI\xA4" "O \xC1\xA5");
   // With the JSON value rule: a quote and NUL as blanks, the letters in CP850.
   EXPECT_EQ(JsonElement().pair("D", latin1_enye_to_cp850("A\"\xD1\0"s), 4).text(' '), "{\"D\":\"A \xA5 \"} ");
+}
+
+// An element longer than a line is cut after a member's separator, never
+// inside a key or a value; the lines joined are the element again.
+TEST(JsonElement, LongElementsAreCutAfterAMembersSeparator) {
+  JsonElement e;
+  e.pair("CODIGO", "A,B", 3).pair("NOMBRE", "X", 10).pair("OPERAUT4", "XXXX", 4);
+  const std::string text = e.text(',');  // {"CODIGO":"A,B","NOMBRE":"X         ","OPERAUT4":"XXXX"},
+  struct Case {
+    size_t width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {200, {text}},
+      // The "," inside a value is no separator; the cut goes back to the last one.
+      {25, {"{\"CODIGO\":\"A,B\",", "\"NOMBRE\":\"X         \",", "\"OPERAUT4\":\"XXXX\"},"}},
+      {45, {"{\"CODIGO\":\"A,B\",\"NOMBRE\":\"X         \",", "\"OPERAUT4\":\"XXXX\"},"}},
+      // No separator within the width: cut at the width (lines not compared).
+      {8, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got;
+    std::string joined;
+    for (std::string_view l : lines_at_members(text, c.width)) {
+      EXPECT_LE(l.size(), c.width);
+      got.emplace_back(l);
+      joined += l;
+    }
+    if (!c.lines.empty()) {
+      EXPECT_EQ(got, c.lines) << c.width;
+    }
+    EXPECT_EQ(joined, text);
+  }
 }
 
 TEST(JsonElement, CatalogueTextWithoutStars) {

@@ -96,10 +96,10 @@ TEST_F(Settings, FileErrors) {
       {"threads = \"unclosed\n", ":1:", "not a \"name = value\""},
       {"threads = \"4\" junk\n", ":1:", "not a \"name = value\""},
       {"threads = 1\nbroken\n", ":2:", "not a \"name = value\""},
-      // Unknown names: the nearest known one, and all of them.
+      // Unknown names: the near known ones, and where every setting is listed.
       {"# misspelt\nlistn = 127.0.0.1:18090\n", ":2:", "unknown setting \"listn\" (did you mean listen?)"},
-      {"listn = 127.0.0.1:18090\n", ":1:", "the known settings: root, listen, modules, pages, threads"},
-      {"nothing-like-it = 1\n", ":1:", "unknown setting \"nothing-like-it\"; the known settings:"},
+      {"listn = 127.0.0.1:18090\n", ":1:", "(did you mean listen?); ips-host --print-settings lists every setting"},
+      {"nothing-like-it = 1\n", ":1:", "unknown setting \"nothing-like-it\"; ips-host --print-settings lists"},
       // Values of the wrong form.
       {"test-clock = tomorrow\n", ":1:", "test-clock must be empty or a date and time YYYYMMDDHHMMSS, not \"tomorrow\""},
       {"test-clock = 20240230120000\n", ":1:", "not \"20240230120000\""},
@@ -248,8 +248,6 @@ TEST_F(Settings, StartChecks) {
     const char* value;
     const char* mentions;
   } cases[] = {
-      {"IPS_LISTN", "127.0.0.1:1", "the environment variable IPS_LISTN names no setting (did you mean IPS_LISTEN?)"},
-      {"IPS_NOTHING_OF_THE_KIND", "1", "IPS_NOTHING_OF_THE_KIND names no setting; the known settings: root"},
       {"IPS_TEST_CLOCK", "tomorrow", "the environment variable IPS_TEST_CLOCK: the setting test-clock must be"},
       {"IPS_THREADS", "0", "IPS_THREADS: the setting threads must be a number from 1 to 1024, not \"0\""},
   };
@@ -260,6 +258,28 @@ TEST_F(Settings, StartChecks) {
     EXPECT_NE(error.find(c.mentions), std::string::npos) << c.variable << " -> " << error;
     ::unsetenv(c.variable);
   }
+  // A variable that names no setting is told, not a fault.
+  struct Unknown {
+    const char* variable;
+    const char* told;
+  } unknown[] = {
+      {"IPS_LISTN", "the environment variable IPS_LISTN names no setting (did you mean IPS_LISTEN?); "
+                    "ips-host --print-settings lists every setting; it is left alone"},
+      {"IPS_NOTHING_OF_THE_KIND", "IPS_NOTHING_OF_THE_KIND names no setting; ips-host --print-settings"},
+  };
+  for (const auto& u : unknown) {
+    ::setenv(u.variable, "1", 1);
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(check(&error, &warnings)) << u.variable << " -> " << error;
+    ASSERT_EQ(warnings.size(), 1u) << u.variable;
+    EXPECT_NE(warnings[0].find(u.told), std::string::npos) << warnings[0];
+    EXPECT_LT(warnings[0].size(), 200u) << "one short line: " << warnings[0];
+    ::unsetenv(u.variable);
+  }
+  // A file's unknown name names its near ones only.
+  ASSERT_FALSE(load(file("temp-foldr = C:\\\n"), &error));
+  EXPECT_NE(error.find("(did you mean temp-folder"), std::string::npos) << error;
+  EXPECT_LT(error.size(), 300u) << error;
   set("listen", "nonsense");
   EXPECT_FALSE(check(&error));
   EXPECT_NE(error.find("--listen: the setting listen must be HOST:PORT"), std::string::npos) << error;

@@ -53,6 +53,7 @@ Record patient(const Patient& x) {
 
 // Lines into a flat file under the root, replacing it.
 void lines(Writer& w, const std::string& name, const std::vector<std::string>& text) {
+  if (!w.writes(name)) return;
   const Layout plain{"DEMO-LINES", Organization::LineSequential, 1024, {}, {}, ""};
   files::RecordFile f(plain.spec());
   if (!f.open(name, files::OpenMode::Output).ok()) {

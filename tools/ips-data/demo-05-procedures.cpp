@@ -125,7 +125,7 @@ void procedures(Writer& w) {
   // The company type picks the first of a procedure's ledger accounts.
   files::RecordFile company(rec::ARCHIVO_USUARIOS.spec());
   std::string name = Writer::company(rec::ARCHIVO_USUARIOS.default_name);
-  if (company.open(name, files::OpenMode::InputOutput).ok()) {
+  if (w.writes(name) && company.open(name, files::OpenMode::InputOutput).ok()) {
     Record c(rec::ARCHIVO_USUARIOS);
     if (company.read_next(c.data()).ok() && is_blank(c.get(rec::usuarios::TIPO_EMPRESA))) {
       c.put(rec::usuarios::TIPO_EMPRESA, "1");

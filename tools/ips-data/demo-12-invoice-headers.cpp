@@ -28,6 +28,7 @@ namespace fs = rec::factura_servicios;
 // The company record gets the codes of its prefix letters and its VAT set-up.
 void company_codes(Writer& w) {
   const std::string name = Writer::company(rec::ARCHIVO_USUARIOS.default_name);
+  if (!w.writes(name)) return;
   Record c(rec::ARCHIVO_USUARIOS);
   {
     files::RecordFile f(rec::ARCHIVO_USUARIOS.spec());

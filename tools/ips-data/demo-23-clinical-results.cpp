@@ -126,8 +126,9 @@ void imaging_results(Writer& w) {
   }
 
   // The text the screen leaves for the text update.
+  const char* text_name = "C:\\ZELTRIO\\PLANOS\\RESULTADO-RX.TXT";
   std::string local;
-  if (!files::map_windows_name("C:\\ZELTRIO\\PLANOS\\RESULTADO-RX.TXT", &local)) return;
+  if (!w.writes(text_name) || !files::map_windows_name(text_name, &local)) return;
   std::filesystem::path text(local);
   std::filesystem::create_directories(text.parent_path());
   std::ofstream(text, std::ios::binary) << "TEXTO DEL RESULTADO ENVIADO POR EL RADIOLOGO.\r\n";

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <vector>
 
 #include "platform/files/record_file.h"
 
@@ -20,7 +21,14 @@ bool Writer::put(std::string_view name, const Layout& layout, const Record& reco
   return put(name, layout, record.bytes());
 }
 
+bool Writer::writes(std::string_view name) {
+  if (!surveying_) return true;
+  noted_.insert(std::string(name));
+  return false;
+}
+
 bool Writer::put(std::string_view name, const Layout& layout, std::string_view raw) {
+  if (!writes(name)) return ok;
   files::RecordFile f(layout.spec());
   bool indexed = layout.org == Organization::Indexed;
   files::Status s = f.open(name, indexed ? files::OpenMode::InputOutput : files::OpenMode::Extend);
@@ -51,6 +59,7 @@ bool Writer::put(std::string_view name, const Layout& layout, std::string_view r
 }
 
 bool Writer::create(std::string_view name, const Layout& layout) {
+  if (!writes(name)) return true;
   files::RecordFile f(layout.spec());
   files::Status s = f.open(name, files::OpenMode::Output);
   if (s.ok()) s = f.close();
@@ -64,7 +73,19 @@ std::string Writer::company(std::string_view relative) {
   return std::string(kDataRoot) + kCompany + std::string(relative);
 }
 
-int build(const std::string& root) {
+int build(const std::string& root, bool replace) {
+  Writer survey = Writer::survey();
+  for (auto& [name, step] : steps()) step(survey);
+  std::vector<std::string> there;
+  for (const std::string& name : survey.noted())
+    if (files::file_exists(name)) there.push_back(name);
+  if (!there.empty() && !replace) {
+    std::fprintf(stderr,
+                 "ips-data: %s holds %zu of the demo's files already (%s%s); laying the demo would put their "
+                 "records back to the demo's: give --replace to do so\n",
+                 root.c_str(), there.size(), there[0].c_str(), there.size() > 1 ? ", ..." : "");
+    return 1;
+  }
   Writer w;
   for (auto& [name, step] : steps()) step(w);
   if (!w.ok) return 1;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -25,9 +26,23 @@ inline constexpr const char* kOldestWebFolder = "D:\\prognoval\\DATOS\\";
 // (31 December 9999 at 23, so that it never expires), four further characters.
 inline constexpr const char* kOlderSessionKey = "0000000000123469999123123WEB1";
 
-// Writes records into files of the demo root.
+// Writes records into files of the demo root.  A survey writer writes
+// nothing: it notes each file a step would write (the demo runs its steps
+// once as a survey, to know whether the root holds any of them already).
 class Writer {
  public:
+  Writer() = default;
+  static Writer survey() {
+    Writer w;
+    w.surveying_ = true;
+    return w;
+  }
+  // Whether a step may write the file `name` now; a survey notes it and
+  // answers false.  Steps that write a file other than through put and
+  // create ask first.
+  bool writes(std::string_view name);
+  const std::set<std::string>& noted() const { return noted_; }
+
   // Adds `record` (cut or blank-padded to the layout's length) to the file
   // `name` (a Windows full name), creating the file when missing.  Returns
   // false and reports on stderr when the file cannot take it.
@@ -39,6 +54,10 @@ class Writer {
   static std::string data(std::string_view relative);
   static std::string company(std::string_view relative);
   bool ok = true;
+
+ private:
+  bool surveying_ = false;
+  std::set<std::string> noted_;
 };
 
 // A value of a record's field, text or whole number, for a record laid as a
@@ -76,8 +95,10 @@ struct StepRegistrar {
 // Registers a demo step, run in the order of the names.
 #define IPS_DEMO_STEP(name, fn) static ::ips::demo::StepRegistrar ips_demo_step_##fn(name, fn)
 
-// Builds the demo under `root` (already configured); prints the session key
-// and a curl line.  Returns the process exit code.
-int build(const std::string& root);
+// Builds the demo under `root` (already configured, and taken from any host);
+// prints the session key and a curl line.  A root that holds any of the
+// demo's files already is refused (their records would go back to the
+// demo's) unless `replace`.  Returns 0 when done, 1 when not.
+int build(const std::string& root, bool replace);
 
 }  // namespace ips::demo

@@ -14,6 +14,7 @@
 #include "vocabulary/record.h"
 #include "platform/common/version.h"
 #include "platform/files/backup.h"
+#include "platform/files/local_fs.h"
 #include "platform/files/record_file.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/status_meaning.h"
@@ -31,7 +32,7 @@ enum Exit {
   kDone = 0,
   kNotDone = 1,    // done in part or not at all: the messages say what
   kBadUsage = 2,   // the command line is wrong
-  kRootInUse = 3,  // a host serves the data root (create --replace)
+  kRootInUse = 3,  // a host serves the data root (create --replace, demo)
 };
 
 constexpr const char* kUsage =
@@ -39,13 +40,14 @@ constexpr const char* kUsage =
     "       ips-data --root DIR load NAME LAYOUT     records from standard input, one a line\n"
     "       ips-data --root DIR dump NAME [LAYOUT]   every record and a newline, in prime-key order\n"
     "       ips-data --root DIR backup DEST          a copy of the whole root, also while it is served\n"
-    "       ips-data --root DIR demo                 the demo data root; prints the session key\n"
+    "       ips-data --root DIR demo [--replace]     the demo data root; prints the session key\n"
     "       ips-data layouts                         the layouts it knows, with their record lengths\n"
     "       ips-data --help | --version\n"
     "\n"
     "NAME is a Windows full name, e.g. '\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-ARCHCIUD.DAT'.\n"
     "create refuses a file that exists, unless --replace is given; --replace\n"
-    "refuses a data root that a host serves.\n"
+    "refuses a data root that a host serves.  demo refuses a root that holds any\n"
+    "of the demo's files, unless --replace is given, and a served root always.\n"
     "\n"
     "Exit status: 0 done; 1 done in part or not at all (the messages say what);\n"
     "2 the command line is wrong; 3 a host serves the data root.\n";
@@ -198,7 +200,16 @@ int run(const std::string& root, const std::string& cmd, const std::vector<std::
     for (const Layout* l : ips::all_layouts()) std::printf("%s %u\n", l->name.c_str(), l->length);
     return kDone;
   }
-  if (cmd == "demo") return ips::demo::build(root) == 0 ? kDone : kNotDone;
+  if (cmd == "demo") {
+    // Never while a host serves the root: it would answer from what it holds.
+    // A root that is not there yet is made, as the demo's files would make it.
+    ips::files::RootLock lock;
+    int rc = kDone;
+    if (Status made = ips::files::make_parent_folders(root + "/.ips-lock"); !made.ok())
+      return fail("cannot make the data root", root, made);
+    if (!take_root(&lock, root, &rc)) return rc;
+    return ips::demo::build(root, replace) == 0 ? kDone : kNotDone;
+  }
   if (cmd == "backup") return backup(root, args[0]);
   if (cmd == "create" || cmd == "load") {
     const Layout* l = layout_or_complain(args[1]);
@@ -254,7 +265,7 @@ int main(int argc, char** argv) {
     return usage_error(cmd + " takes " + command->takes);
   for (const std::string& a : args)
     if (a.empty()) return usage_error(cmd + " takes " + command->takes + ", not an empty word");
-  if (replace && cmd != "create") return usage_error("--replace goes with create only");
+  if (replace && cmd != "create" && cmd != "demo") return usage_error("--replace goes with create and demo only");
   if (command->needs_root && root.empty()) return usage_error(cmd + " needs --root DIR");
 
   if (!root.empty()) {
@@ -264,7 +275,7 @@ int main(int argc, char** argv) {
   }
   int rc = run(root, cmd, args, replace);
   // Close every file, so that the root is left as plain files.
-  for (const std::string& path : ips::files::close_all())
-    std::fprintf(stderr, "ips-data: %s keeps its journal (another process has it open)\n", path.c_str());
+  for (const ips::files::KeptJournal& j : ips::files::close_all())
+    std::fprintf(stderr, "ips-data: %s keeps its journal (%s)\n", j.path.c_str(), j.cause.c_str());
   return rc;
 }

@@ -47,14 +47,14 @@ void work(Request& req) {
 
 const Endpoint kEndpoint{"older-server-probe",
                          {kSessionKey, kDataServer, kOlderCompanyDir, kMonth},
-                         frames::oldest_expiring_on_server(100),
+                         frames::oldest_expiring_on_server({.buffer = 100, .create_sets_dot = true}),
                          work};
 #elif defined(IPS_OLDER_PAGE_SET)
 void work(Request& req) { req.answer("00|" + req.operator_code()); }
 
 const Endpoint kEndpoint{"older-page-set-probe",
                          {kSessionKey, {"company-dir", 8}, {"month", 2}},
-                         frames::oldest_expiring(100),
+                         frames::oldest_expiring({.buffer = 100, .create_sets_dot = true}),
                          work};
 #else
 void work(Request& req) {

@@ -1,0 +1,78 @@
+// A full journal of an SQLite store (sqlite_store.h): the fold that gives
+// its room back, and the transaction made again after it.
+#include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/files/sqlite_store.h"
+
+namespace ips::files::sqlite {
+
+Status SqliteStore::make(Change::Kind kind, const char* area, const FileSpec* spec) {
+  switch (kind) {
+    case Change::kInsert: return insert_once(area);
+    case Change::kUpdate: return update_once(area);
+    case Change::kRemove: return remove_once(area);
+    case Change::kReset: return reset_once(*spec);
+  }
+  return status::kPermanent;
+}
+
+Status SqliteStore::change(Change::Kind kind, const char* area, const FileSpec* spec) {
+  last_rc_ = SQLITE_OK;
+  Status st = make(kind, area, spec);
+  if (st == status::kPermanent && no_room() && fold_and_redo()) st = make(kind, area, spec);
+  if (st.successful() && kept_all_) {
+    const size_t n = area ? spec_.record_length : 0;
+    if (change_bytes_ + n > kChangeBytes) {
+      changes_kept_.clear();
+      kept_all_ = false;
+    } else {
+      changes_kept_.push_back(Change{kind, st, std::string(area ? area : "", n), spec ? *spec : FileSpec{}});
+      change_bytes_ += n;
+    }
+  }
+  return st;
+}
+
+bool SqliteStore::no_room() const {
+  const int primary = last_rc_ & 0xff;
+  if (primary == SQLITE_FULL || last_rc_ == SQLITE_IOERR_WRITE) return true;
+  return primary == SQLITE_IOERR && (last_errno_ == ENOSPC || last_errno_ == EFBIG || last_errno_ == EDQUOT);
+}
+
+bool SqliteStore::fold_journal() {
+  wal_frames_ = 0;
+  // Copies the whole journal into the file, waits (as a writer waits) for
+  // the readers that still read from it, and empties it.
+  return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool SqliteStore::fold_and_redo() {
+  if (!kept_all_) return false;
+  std::vector<Change> redo = std::move(changes_kept_);
+  const size_t bytes = change_bytes_;
+  const std::string why = error_;
+  const int rc = last_rc_, err = last_errno_;
+  rollback();
+  bool done = fold_journal() && ensure_transaction().ok();
+  for (const Change& c : redo) {
+    if (!done) break;
+    done = make(c.kind, c.area.data(), &c.spec) == c.status;
+  }
+  if (done) {
+    changes_kept_ = std::move(redo);
+    change_bytes_ = bytes;
+    return true;
+  }
+  if (in_txn_) rollback();
+  forget_changes();
+  undone_ = !redo.empty();  // the transaction's earlier changes are gone: its commit tells
+  error_ = why;
+  last_rc_ = rc;
+  last_errno_ = err;
+  return false;
+}
+
+}  // namespace ips::files::sqlite
