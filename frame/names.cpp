@@ -9,13 +9,21 @@ namespace ips {
 
 std::string NameField::name() const { return std::string(rtrim(text_)); }
 
+NameField::NameField(size_t width, const NameField& from) : text_(width, ' '), values_(width, ' ') {
+  set(from.name());
+  values_.replace(0, std::min(width, from.values_.size()), from.values_, 0, std::min(width, from.values_.size()));
+}
+
 void NameField::set(std::string_view s) {
   move_text(text_.data(), text_.size(), s);
+  values_.assign(text_.size(), ' ');
   refused_ = false;
   short_ = false;
 }
 
-bool NameField::append(std::string_view piece) {
+bool NameField::append(std::string_view piece) { return place(piece, false); }
+
+bool NameField::place(std::string_view piece, bool value) {
   if (refused_) return false;  // a refused name stays as it was
   size_t n = piece.size(), w = text_.size();
   if (n == 0) return true;
@@ -29,6 +37,7 @@ bool NameField::append(std::string_view piece) {
       }
     if (blanks) {
       std::memcpy(text_.data() + p, piece.data(), n);
+      std::fill_n(values_.begin() + static_cast<std::ptrdiff_t>(p), n, value ? 'v' : ' ');
       return true;
     }
   }
@@ -37,10 +46,16 @@ bool NameField::append(std::string_view piece) {
 }
 
 bool NameField::fill(std::string_view placeholder, std::string_view value) {
-  size_t at = text_.find(placeholder);
-  if (placeholder.empty() || at == std::string::npos) return false;
-  std::copy_n(value.data(), std::min(value.size(), placeholder.size()), text_.data() + at);
-  return true;
+  if (placeholder.empty()) return false;
+  const size_t n = placeholder.size();
+  for (size_t at = text_.find(placeholder); at != std::string::npos; at = text_.find(placeholder, at + 1)) {
+    // Only where the program's text holds it whole.
+    if (values_.find('v', at) < at + n) continue;
+    std::copy_n(value.data(), std::min(value.size(), n), text_.data() + at);
+    std::fill_n(values_.begin() + static_cast<std::ptrdiff_t>(at), n, 'v');
+    return true;
+  }
+  return false;
 }
 
 bool NameField::replace_first(std::string_view from, std::string_view to) {
@@ -75,7 +90,7 @@ bool NameField::append_item(std::string_view piece) {
     refused_ = true;
     return false;
   }
-  return append(piece);
+  return place(piece, true);
 }
 
 bool safe_path_piece(std::string_view piece) {
@@ -88,7 +103,7 @@ bool NameField::append_path_item(std::string_view piece) {
     refused_ = true;
     return false;
   }
-  return append(piece);
+  return place(piece, true);
 }
 
 bool safe_folder_piece(std::string_view piece) {
@@ -101,7 +116,7 @@ bool NameField::append_folder_item(std::string_view piece) {
     refused_ = true;
     return false;
   }
-  return append(piece);
+  return place(piece, true);
 }
 
 bool NameField::fill_item(std::string_view placeholder, std::string_view value) {

@@ -2,7 +2,10 @@
 //
 // `append` puts a piece in place of the first run of as many blanks as the
 // piece has characters; `fill` puts a value over the first occurrence of a
-// placeholder.  A piece or value that comes from the request passes the
+// placeholder in the name as the program wrote it: a placeholder that an
+// earlier value made (an operator code ending in "T1" before "T1T1T1") or
+// that lies in a value is no placeholder, so each placeholder of a template
+// is filled at its own place whatever the values before it hold.  A piece or value that comes from the request passes the
 // checked forms: one that holds "\", "/", ":", NUL or ".." builds no name, and the
 // file named by the field is then answered as missing ("35") without being
 // looked for.
@@ -15,8 +18,10 @@ namespace ips {
 
 class NameField {
  public:
-  explicit NameField(size_t width = 100) : text_(width, ' ') {}
-  NameField(size_t width, std::string_view initial) : text_(width, ' ') { set(initial); }
+  explicit NameField(size_t width = 100) : text_(width, ' '), values_(width, ' ') {}
+  NameField(size_t width, std::string_view initial) : text_(width, ' '), values_(width, ' ') { set(initial); }
+  // `from`'s name in a field of `width`, its values still values.
+  NameField(size_t width, const NameField& from);
 
   size_t width() const { return text_.size(); }
   // The field's whole width, blanks included (what an error answer shows).
@@ -30,7 +35,8 @@ class NameField {
 
   // name-append: false when no run of blanks is long enough (nothing placed).
   bool append(std::string_view piece);
-  // name-fill: false when the placeholder does not occur.
+  // name-fill: false when the placeholder does not occur in what the
+  // program wrote (set, append) and no value has filled since.
   bool fill(std::string_view placeholder, std::string_view value);
   // Replaces the first occurrence of `from` by `to` (same width), e.g.
   // "KQ-ARCHTER.DAT" by "KQ-PACIE.DAT  ".
@@ -59,7 +65,14 @@ class NameField {
   bool whole() const { return !short_; }
 
  private:
+  // Puts `piece` at the first run of blanks long enough; `value`: what it
+  // places is a value (an item), not the program's text.
+  bool place(std::string_view piece, bool value);
+
   std::string text_;
+  // One mark a character: 'v' where a value (a fill, an appended item)
+  // stands, ' ' where the program's own text does.
+  std::string values_;
   bool refused_ = false;
   bool short_ = false;
 };

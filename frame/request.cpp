@@ -216,7 +216,7 @@ void Request::build_roots() {
 
 NameField Request::build_name(bool company, std::string_view relative, size_t width) const {
   if (build().request_server) {
-    NameField n(width, (company ? company_root_ : data_root_).name());
+    NameField n(width, company ? company_root_ : data_root_);
     if ((company ? company_root_ : data_root_).refused()) n.refuse();
     n.append(relative);
     return n;

@@ -78,7 +78,7 @@ struct Place {
   // The company's voucher file.
   NameField voucher_file() const { return company("\\CONTROL\\KQ-FACSA.DAT"); }
   static NameField under(const NameField& root, std::string_view relative) {
-    NameField n(100, root.name());
+    NameField n(100, root);
     if (root.refused()) n.refuse();
     n.append(relative);
     return n;

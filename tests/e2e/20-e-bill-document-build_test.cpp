@@ -197,8 +197,8 @@ class EBillDocumentBuild : public ListingDemoTest {
   }
 
   // Prepares the invoice and answers the work file's name as posted back.
-  static std::string prepared(std::string_view invoice = "A000900") {
-    Response r = call(kPrep, kSession + "|" + kCompany + "|\\CONTROL\\|1||ADMI|" + std::string(invoice));
+  static std::string prepared(std::string_view invoice = "A000900", std::string_view op = "ADMI") {
+    Response r = call(kPrep, kSession + "|" + kCompany + "|\\CONTROL\\|1||" + std::string(op) + "|" + std::string(invoice));
     std::vector<std::string> lines = list_lines(r, kPrep);
     EXPECT_EQ(lines.size(), 1u) << r.body;
     if (lines.size() != 1) return "";
@@ -286,6 +286,22 @@ TEST_F(EBillDocumentBuild, TheDocumentOfAPreparedInvoice) {
       "}]"};
   ASSERT_EQ(d.lines.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(d.lines[i], expected[i]) << "line " << i + 1;
+}
+
+// Every operator code names a work file of the preparation's shape that the
+// build finds: codes that end in "T1" or "T", hold "1T1", or are blank.
+TEST_F(EBillDocumentBuild, EveryOperatorsPreparedFileIsBuilt) {
+  usual_vouchers();
+  const std::vector<std::string> expected = build("A000900", prepared()).lines;
+  ASSERT_EQ(expected.size(), 18u);
+  for (const char* op : {"ADMI", "ADT1", "T1T1", "ABCT", "A1T1", "1T1 ", "    "}) {
+    const std::string name = prepared("A000900", op);
+    ASSERT_EQ(name.size(), 30u) << op << ": " << name;
+    EXPECT_EQ(name.substr(0, 20), std::string("C:\\ZELTRIO\\TEMP\\") + op) << name;
+    EXPECT_TRUE(all_digits(name.substr(20, 6))) << name;
+    EXPECT_EQ(name.substr(26), ".TEM") << name;
+    EXPECT_EQ(build("A000900", name).lines, expected) << op;
+  }
 }
 
 // The field of a line that begins with `start` (to the end of the line

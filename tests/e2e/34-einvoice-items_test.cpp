@@ -364,6 +364,32 @@ TEST_F(EInvoiceDocument, PreparedItemsBecomeTheDocument) {
   for (const std::string& l : d) EXPECT_EQ(l.find("77000.00"), std::string::npos) << l;
 }
 
+// Every operator code names a work file that the build takes: codes that end
+// in "T1" or "T", hold "1T1", or are blank.
+TEST_F(EInvoiceDocument, EveryOperatorsPreparedFileIsBuilt) {
+  Record service = voucher("013000942", "W000900");
+  line(service, 1, "902210", 100, 2000000);
+  put_voucher(service);
+  std::vector<std::string> expected;
+  for (const char* op : {"OPER", "ADT1", "T1T1", "ABCT", "A1T1", "1T1 ", "    "}) {
+    std::vector<std::string> prepared = answer(prepare("2", "W", "20310301", "20310331", op));
+    ASSERT_FALSE(prepared.empty()) << op;
+    const std::string posted = prepared[0].substr(13, 35);
+    const std::string name(rtrim(posted));
+    ASSERT_EQ(name.size(), 30u) << op << ": " << prepared[0];
+    EXPECT_EQ(name.substr(0, 20), std::string("C:/ZELTRIO/TEMP/") + op) << name;
+    EXPECT_TRUE(all_digits(name.substr(20, 6))) << name;
+    EXPECT_EQ(name.substr(26), ".TEM") << name;
+    std::vector<std::string> d = document(posted);
+    if (expected.empty()) {
+      ASSERT_GT(d.size(), 6u) << (d.empty() ? "" : d[0]);
+      EXPECT_NE(d[6].find("HEMOGRAMA"), std::string::npos) << d[6];
+      expected = d;
+    }
+    EXPECT_EQ(d, expected) << op;
+  }
+}
+
 TEST_F(EInvoiceDocument, ANameThatNoPreparationGaveIsAnsweredAsMissing) {
   for (const char* posted : {"C:\\ZELTRIO\\TEMP\\..\\..\\DATOS\\KQ-NUMER.DAT", "D:\\DATOS\\EMPRESA\\CONTROL\\KQ-NUMER.DAT",
                              "C:/ZELTRIO/TEMP/OPER12000X.TEM"}) {

@@ -182,7 +182,7 @@ TEST_F(AmbulanceVehicles, FrameAnswersAndAMissingRegister) {
   EXPECT_EQ(records_of(kUsunet, rec::ARCHIVO_USUNET)[0].substr(0, 2), "0.");
 }
 
-TEST_F(AmbulanceVehicles, TwelveConcurrentCreatesOfOnePlateWriteOnce) {
+TEST_F(AmbulanceVehicles, TwelveConcurrentCreatesOrDeletesOfOnePlateActOnce) {
   write_records(kCarros, rec::ARCHIVO_CARROS, {});
   std::atomic<int> done{0}, refused{0};
   std::vector<std::thread> clients;
@@ -209,6 +209,28 @@ TEST_F(AmbulanceVehicles, TwelveConcurrentCreatesOfOnePlateWriteOnce) {
   std::vector<std::string> left = records_of(kCarros, rec::ARCHIVO_CARROS);
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].substr(0, 12), "RACE01MARCA ");
+
+  // Twelve deletes of it: one deletes, the others find it gone.
+  std::atomic<int> deleted{0}, gone{0};
+  clients.clear();
+  for (int t = 0; t < 12; ++t)
+    clients.emplace_back([&] {
+      HttpConnection conn(host().port());
+      std::string body = "datosh=" + url_encode(datosh({kSession, kCompany, "PATH", "9", "RACE01"}));
+      ErrorPage p = error_page(conn.request("POST", "/ambulance-vehicle-edit", body,
+                                            {{"Content-Type", "application/x-www-form-urlencoded"}})
+                                   .body);
+      if (p.statuscode == "00")
+        ++deleted;
+      else if ((p.statuscode == "KQ-2" && p.datosrecibidos == "REGISTRO NO EXISTE") || p.statuscode == "23")
+        ++gone;
+      else
+        ADD_FAILURE() << p.statuscode << " " << p.datosrecibidos;
+    });
+  for (auto& t : clients) t.join();
+  EXPECT_EQ(deleted.load(), 1);
+  EXPECT_EQ(gone.load(), 11);
+  EXPECT_TRUE(records_of(kCarros, rec::ARCHIVO_CARROS).empty());
 }
 
 // ---- the vehicle list ----------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "vocabulary/fixed.h"
 #include "frame/names.h"
@@ -50,6 +51,71 @@ TEST(NameField, FillReplacesFirstOccurrenceOnly) {
   NameField blank(100, "C:\\ZELTRIO\\TEMP\\AAAAT1T1T1.TMP");
   blank.fill("AAAA", "    ");
   EXPECT_EQ(blank.name(), "C:\\ZELTRIO\\TEMP\\    T1T1T1.TMP");  // blanks stay in the name
+}
+
+// Each placeholder is filled where the template has it: one that an earlier
+// value made, or that stands in an item, is not the template's.
+TEST(NameField, FillTakesThePlaceholderOfTheTemplateNotOneAValueMade) {
+  struct Fill {
+    const char* placeholder;
+    const char* value;
+  };
+  struct Case {
+    const char* tmpl;
+    std::vector<Fill> fills;
+    const char* name;
+  } cases[] = {
+      {"C:\\ZELTRIO\\TEMP\\AAAAT1T1T1.TEM", {{"AAAA", "OPER"}, {"T1T1T1", "120000"}}, "C:\\ZELTRIO\\TEMP\\OPER120000.TEM"},
+      // The operator's "T1" and the template's "T1T1" make a "T1T1T1" one
+      // place too early.
+      {"C:\\ZELTRIO\\TEMP\\AAAAT1T1T1.TEM", {{"AAAA", "ABT1"}, {"T1T1T1", "120000"}}, "C:\\ZELTRIO\\TEMP\\ABT1120000.TEM"},
+      {"C:\\ZELTRIO\\TEMP\\AAAAT1T1T1.TEM", {{"AAAA", "T1T1"}, {"T1T1T1", "120000"}}, "C:\\ZELTRIO\\TEMP\\T1T1120000.TEM"},
+      {"C:\\ZELTRIO\\TEMP\\AAAAT1T1T1.TEM", {{"AAAA", "A1T1"}, {"T1T1T1", "135959"}}, "C:\\ZELTRIO\\TEMP\\A1T1135959.TEM"},
+      {"C:\\ZELTRIO\\TEMP\\AAAAT1T1T1.TEM", {{"AAAA", "ABCT"}, {"T1T1T1", "101010"}}, "C:\\ZELTRIO\\TEMP\\ABCT101010.TEM"},
+      {"C:\\ZELTRIO\\TEMP\\AAAAT1T1T1.TEM", {{"AAAA", "    "}, {"T1T1T1", "120000"}}, "C:\\ZELTRIO\\TEMP\\    120000.TEM"},
+      // An operator "AAAA" in the first template's place makes no second one.
+      {"C:\\ZELTRIO\\TEMP\\OOOOAAAAMMDDHHmmss.TMP", {{"OOOO", "AAAA"}, {"AAAAMMDDHHmmss", "20210304050607"}},
+       "C:\\ZELTRIO\\TEMP\\AAAA20210304050607.TMP"},
+      // A value that is the placeholder itself is filled once: the next fill
+      // goes to the template's next one.
+      {"PRINTER-XXX-XXX.ZLT", {{"XXX", "XXX"}, {"XXX", "007"}}, "PRINTER-XXX-007.ZLT"},
+      // A placeholder that only a value holds is not there.
+      {"C:\\ZELTRIO\\TEMP\\AAAA.TMP", {{"AAAA", "T1T1"}, {"T1T1", "1200"}}, "C:\\ZELTRIO\\TEMP\\T1T1.TMP"},
+  };
+  for (const Case& c : cases) {
+    NameField n(100, c.tmpl);
+    for (const Fill& f : c.fills) n.fill_item(f.placeholder, f.value);
+    EXPECT_EQ(n.name(), c.name) << c.tmpl << " " << c.fills[0].value;
+    EXPECT_FALSE(n.refused());
+  }
+  NameField gone(35, "C:\\ZELTRIO\\TEMP\\AAAA.TMP");
+  EXPECT_TRUE(gone.fill("AAAA", "T1T1"));
+  EXPECT_FALSE(gone.fill("T1T1", "1200"));
+}
+
+// An item placed before the template's text (a server, a company directory)
+// holds no placeholder of it, also once the name is copied into a field of
+// another width; set() starts a template anew.
+TEST(NameField, AnItemHoldsNoPlaceholderOfTheTemplate) {
+  NameField root(60, "\\\\");
+  EXPECT_TRUE(root.append_item("SRVX1"));
+  EXPECT_TRUE(root.append("\\ZLT$\\"));
+  NameField n(100, root);
+  EXPECT_EQ(n.name(), "\\\\SRVX1\\ZLT$\\");
+  EXPECT_TRUE(n.append("PROG\\DATOS\\KQ-AGENDX1.S19"));
+  EXPECT_TRUE(n.fill_item("X1", "22"));
+  EXPECT_EQ(n.name(), "\\\\SRVX1\\ZLT$\\PROG\\DATOS\\KQ-AGEND22.S19");
+
+  NameField path(100, "\\\\SRV\\DATOS");
+  EXPECT_TRUE(path.append_path_item("\\T1T1T1\\"));
+  EXPECT_TRUE(path.append("AAAAT1T1T1.TMP"));
+  EXPECT_TRUE(path.fill_item("AAAA", "OPER"));
+  EXPECT_TRUE(path.fill("T1T1T1", "120000"));
+  EXPECT_EQ(path.name(), "\\\\SRV\\DATOS\\T1T1T1\\OPER120000.TMP");
+
+  path.set("AAAA.TMP");
+  EXPECT_TRUE(path.fill("AAAA", "OPER"));
+  EXPECT_EQ(path.name(), "OPER.TMP");
 }
 
 TEST(NameField, CheckedFormsRefuseRequestPathCharacters) {

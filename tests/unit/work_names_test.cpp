@@ -20,7 +20,11 @@ TEST(WorkNames, TemplatesTakeOperatorAndTime) {
                  Case{"AAAAT1T1T12.TMP", "ABCD", "20210304100507", "C:\\ZELTRIO\\TEMP\\ABCD1005072.TMP"},
                  Case{"OOOOAAAAMMDDHHmmss.TMP", "ABCD", "20210304050607", "C:\\ZELTRIO\\TEMP\\ABCD20210304050607.TMP"},
                  Case{"AAAAT1T1T1T1.TMP", "ABCD", "20210304100507", "C:\\ZELTRIO\\TEMP\\ABCD100507T1.TMP"},
-                 Case{"AAAAT1T1T1.TMP", "", "20210304100507", "C:\\ZELTRIO\\TEMP\\    100507.TMP"}}) {
+                 Case{"AAAAT1T1T1.TMP", "", "20210304100507", "C:\\ZELTRIO\\TEMP\\    100507.TMP"},
+                 // Operators whose code, before the template's "T1T1", makes a "T1T1T1".
+                 Case{"AAAAT1T1T1.TMP", "ABT1", "20210304100507", "C:\\ZELTRIO\\TEMP\\ABT1100507.TMP"},
+                 Case{"AAAAT1T1T1.TMP", "T1T1", "20210304100507", "C:\\ZELTRIO\\TEMP\\T1T1100507.TMP"},
+                 Case{"OOOOAAAAMMDDHHmmss.TMP", "AAAA", "20210304050607", "C:\\ZELTRIO\\TEMP\\AAAA20210304050607.TMP"}}) {
     NameField n = work_file_name("C:\\ZELTRIO\\TEMP\\", c.stem, c.op, c.now);
     EXPECT_FALSE(n.refused()) << c.stem;
     EXPECT_EQ(n.name(), c.name) << c.stem;
@@ -117,6 +121,9 @@ TEST(WorkNames, ATimedWorkFileOfTheRequestsOwnKeepsItsNameFormAndNoOtherGetsIt) 
     EXPECT_EQ(f->name().substr(f->name().size() - 4), ".TEM");
     EXPECT_FALSE(f->refused());
   }
+  EXPECT_EQ(private_timed_work_file_name("C:\\ZELTRIO\\TEMP\\", stem, "ADT1", "20240310140509", ".TEM").name().rfind(
+                "C:\\ZELTRIO\\TEMP\\ADT1140509-", 0),
+            0u);
   // An operator item that would leave the folder builds no name.
   EXPECT_TRUE(private_timed_work_file_name("C:\\ZELTRIO\\TEMP\\", stem, "..\\A", "20240310140509", ".TEM").refused());
 }
