@@ -91,6 +91,11 @@ inline constexpr Field DIVNUM_NUM = text(676, 2, "DIVNUM_NUM");
 inline constexpr Field FORMACOPAG_NUM = unsigned_digits(678, 1, 0, "FORMACOPAG_NUM");
 inline constexpr Field REDEXTER_NUM = text(679, 1, "REDEXTER_NUM");
 inline constexpr Field TIPOEVENT_NUM = unsigned_digits(680, 2, 0, "TIPOEVENT_NUM");
+// The discharge pass: its operator, date and time, stamped with the
+// account's discharge order (LLAVESALID_NUM).
+inline constexpr Field OPER_BOL = text(682, 4, "OPER_BOL");
+inline constexpr Field FECHA_BOL = text(686, 8, "FECHA_BOL");
+inline constexpr Field HORA_BOL = text(694, 4, "HORA_BOL");
 // Sixteen characters of the pharmacy's (the older lookups answer the first eight).
 inline constexpr Field FARMA_NUM = text(698, 16, "FARMA_NUM");
 inline constexpr Field TIPOPACI_NUM = text(714, 1, "TIPOPACI_NUM");
@@ -238,7 +243,7 @@ inline std::vector<Field> fields() {
                        COSTO_NUM,
                        SERVIC_NUM,
                        DIVISION_NUM,   HORAING_NUM,    DIASEST_NUM,   HORARET_NUM,    CTLNROPACI_NUM, NIVELCUPS_NUM,
-                       CTAPIC_NUM,     DIVNUM_NUM,     FORMACOPAG_NUM, REDEXTER_NUM,  TIPOEVENT_NUM, FARMA_NUM,     TIPOPACI_NUM,
+                       CTAPIC_NUM,     DIVNUM_NUM,     FORMACOPAG_NUM, REDEXTER_NUM,  TIPOEVENT_NUM, OPER_BOL, FECHA_BOL, HORA_BOL, FARMA_NUM,     TIPOPACI_NUM,
                        CONTROLCAP_NUM, FACTCAPIT_NUM,  GLOSA_NUM,     RESPGLOSA_NUM,  GLOSADISC_NUM, TRASLGLOSA_NUM,
                        ENTRAREMIT_NUM, ORIGREMIT_NUM, TIPOFAC_NUM,   UNSERV,
                        PORCRETENC_NUM, ENVIO_NUM,      SEGRIPS_NUM,   TEXTO_853,      NUMERO_903,    PORCENTCOP_NUM,

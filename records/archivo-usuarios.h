@@ -41,6 +41,8 @@ inline constexpr Field MANEJA_LOTES = text(630, 1, "USU-MANEJA-LOTES");
 // The company's own branch code: the two characters at 136 as they stand
 // (blank counts as "00").
 inline constexpr Field SUCURSAL = text(136, 2, "USU-SUCURSAL");
+// The same two characters are the prefix of the company's clinical folios.
+inline constexpr const Field& FOLIO_PREFIX = SUCURSAL;
 // Where the chart of accounts lies below the share ("/" allowed as separator).
 inline constexpr Field ARCHIVO_MAESTROS = text(328, 50, "NOMBRE-ARCH-MAESTROS");
 inline constexpr Field ARCHIVO_TERCEROS = text(378, 50, "NOMBRE-ARCH-TERCEROS");

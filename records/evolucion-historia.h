@@ -4,7 +4,9 @@
 // time and a suffix set by the note's writer.  A note carries its
 // professional and unit, the orders written with it, its diagnoses and the
 // statistical data of the consultation that the billing from clinical
-// records copies into the voucher.
+// records copies into the voucher.  The front end marks a note billed
+// (operator and date YYMMDD); the ward's dispensing records what was
+// delivered against each order in the order's result block.
 #pragma once
 #include "vocabulary/record.h"
 
@@ -16,7 +18,7 @@ inline constexpr Field FOLIO_PREFIX = text(15, 2, "folio prefix");
 inline constexpr Field FOLIO_NUMBER = unsigned_digits(17, 6, 0, "folio number");
 inline constexpr Field DATE = unsigned_digits(23, 8, 0, "evolution date");
 inline constexpr Field TIME = unsigned_digits(31, 4, 0, "evolution time");
-inline constexpr Field KEY_SUFFIX = text(35, 4, "key suffix");
+inline constexpr Field KEY_SUFFIX = text(35, 4, "key suffix");  // the writer's operator code
 inline constexpr Field TYPE = text(39, 1, "evolution type");  // "E": abbreviated development scale
 inline constexpr Field PROFESSIONAL = unsigned_digits(40, 10, 0, "evolution professional");
 inline constexpr Field SERVICE_UNIT = unsigned_digits(50, 2, 0, "evolution service unit");
@@ -25,6 +27,11 @@ inline constexpr Field MEASURE_A = unsigned_digits(55, 3, 0, "evolution measure 
 inline constexpr Field MEASURE_B_1 = unsigned_digits(76, 3, 0, "evolution measure B 1");  // blood pressure
 inline constexpr Field MEASURE_B_2 = unsigned_digits(79, 3, 0, "evolution measure B 2");
 inline constexpr Field WEIGHT_GRAMS = signed_digits(104, 5, 0, "evolution weight in grams");
+// The macro the note was written from (ARCHIVO-MACRO-EVOL): its class digit
+// and number ("000000" or blanks: none).
+inline constexpr Field MACRO_CLASS = text(118, 1, "evolution macro class");
+inline constexpr Field MACRO_NUMBER = unsigned_digits(119, 6, 0, "evolution macro number");
+inline constexpr Field ACCESS_ROUTE = unsigned_digits(126, 2, 0, "evolution access route");  // zero: none
 
 // The 30 order entries, 246 bytes apart (n = 1..30): kind (1 drug,
 // 2 laboratory, 3 imaging, 4 other, 5 consultation), item code and quantity
@@ -33,16 +40,27 @@ inline constexpr int kOrders = 30;
 constexpr uint32_t order_at(int n) { return static_cast<uint32_t>(328 + 246 * (n - 1)); }
 constexpr Field order_kind(int n) { return unsigned_digits(order_at(n), 1, 0, "order kind"); }
 constexpr Field order_item(int n) { return text(order_at(n) + 1, 13, "evolution item code"); }
+// A drug order's item code is the key of ARCHIVO-POS: the article group and
+// the article code.
+constexpr Field order_group(int n) { return text(order_at(n) + 1, 2, "order article group"); }
+constexpr Field order_article(int n) { return text(order_at(n) + 3, 11, "order article code"); }
 constexpr Field order_quantity(int n) { return signed_digits(order_at(n) + 14, 5, 1, "order quantity"); }
 
-// The 30 result entries of the orders, 398 bytes each from 7708 (n = 1..30):
-// the interpretation code of the n-th result is its byte 190.
+// The 30 result blocks of the orders, 398 bytes each from 7708 (n = 1..30),
+// block n belonging to order entry n: the interpretation code of its result
+// (byte 190), the quantity delivered (four whole digits and tenths, byte
+// 310), the care setting of the order ("1" in hospital, "2" ambulatory, byte
+// 346), and what the delivery recorded: its voucher (364) and three items
+// (373, 379, 386).
 inline constexpr int kResults = 30;
 constexpr uint32_t result_at(int n) { return static_cast<uint32_t>(7708 + 398 * (n - 1)); }
 constexpr Field result_interpretation(int n) { return text(result_at(n) + 190, 1, "evolution result interpretation"); }
-// The care setting of the n-th order ("1" in hospital, "2" ambulatory): byte
-// 346 of its result block.
+constexpr Field delivered_quantity(int n) { return unsigned_digits(result_at(n) + 310, 5, 1, "delivered quantity"); }
 constexpr Field care_setting(int n) { return text(result_at(n) + 346, 1, "evolution care setting"); }
+constexpr Field delivery_voucher(int n) { return text(result_at(n) + 364, 9, "delivery voucher"); }
+constexpr Field delivery_item_373(int n) { return text(result_at(n) + 373, 6, "delivery item 373"); }
+constexpr Field delivery_item_379(int n) { return text(result_at(n) + 379, 7, "delivery item 379"); }
+constexpr Field delivery_item_386(int n) { return unsigned_digits(result_at(n) + 386, 4, 0, "delivery item 386"); }
 
 inline constexpr int kDiagnoses = 10;
 constexpr Field diagnosis(int n) {
@@ -69,6 +87,9 @@ inline constexpr Field MEASURE_C = unsigned_digits(19869, 2, 0, "evolution measu
 constexpr Field indicator_20265(int i) {
   return text(static_cast<uint32_t>(20264 + i), 1, "evolution indicators 20265");
 }
+// The note's discharge date and time.
+inline constexpr Field DISCHARGE_DATE = unsigned_digits(23604, 8, 0, "evolution discharge date");
+inline constexpr Field DISCHARGE_TIME = unsigned_digits(23612, 4, 0, "evolution discharge time");
 
 // Groups.
 inline constexpr Field LLAVE = text(0, 39, "evolution key");
@@ -79,25 +100,29 @@ inline constexpr Field ALTERNA_3 = text(40, 10);              // its professiona
 inline constexpr Field MEASURE_B = text(76, 6, "evolution measure B");
 inline constexpr Field DIAGNOSES = text(19648, 40, "evolution diagnoses");
 inline constexpr Field AGE = text(19715, 4, "age");
+inline constexpr Field MACRO_REFERENCE = text(118, 7, "evolution macro reference");
 inline constexpr Field BILLING_MARK = text(19733, 10, "billing mark");
 inline constexpr Field INDICATORS_20265 = text(20265, 3, "evolution indicators 20265");
 inline constexpr Field RESULT_BLOCK = text(7708, 398 * kResults, "evolution result block");
 
 inline std::vector<Field> fields() {
   std::vector<Field> f{ID_PACIENTE, FOLIO_PREFIX, FOLIO_NUMBER, DATE, TIME, KEY_SUFFIX, TYPE, PROFESSIONAL,
-                       SERVICE_UNIT, WEIGHT, MEASURE_A, MEASURE_B_1, MEASURE_B_2, WEIGHT_GRAMS};
+                       SERVICE_UNIT, WEIGHT, MEASURE_A, MEASURE_B_1, MEASURE_B_2, WEIGHT_GRAMS,
+                       MACRO_CLASS, MACRO_NUMBER, ACCESS_ROUTE};
   for (int n = 1; n <= kOrders; ++n)
     for (Field x : {order_kind(n), order_item(n), order_quantity(n)}) f.push_back(x);
-  for (int n = 1; n <= kResults; ++n) {
-    f.push_back(result_interpretation(n));
-    f.push_back(care_setting(n));
-  }
+  for (int n = 1; n <= kResults; ++n)
+    for (Field x : {result_interpretation(n), delivered_quantity(n), care_setting(n), delivery_voucher(n),
+                    delivery_item_373(n), delivery_item_379(n), delivery_item_386(n)})
+      f.push_back(x);
   for (int n = 1; n <= kDiagnoses; ++n) f.push_back(diagnosis(n));
   for (Field x : {CONDITION_CODE, EXTERNAL_CAUSE, PURPOSE, LEVEL_CODE, CODE_19714, AGE_UNIT, AGE_VALUE, CODE_19719,
                   BILLING_MARK_OPERATOR, BILLING_MARK_DATE, INDICATOR_19797, INDICATOR_19798, INDICATOR_19799,
                   DIAGNOSIS_TYPE, CODE_19847, CODE_19858, MEASURE_C})
     f.push_back(x);
   for (int i = 1; i <= 3; ++i) f.push_back(indicator_20265(i));
+  f.push_back(DISCHARGE_DATE);
+  f.push_back(DISCHARGE_TIME);
   return f;
 }
 }  // namespace evolucion_historia
@@ -111,7 +136,7 @@ inline const Layout EVOLUCION_HISTORIA{
     {evolucion_historia::LLAVE, evolucion_historia::FOLIO_KEY, evolucion_historia::FOLIO,
      evolucion_historia::ALTERNA_2, evolucion_historia::ALTERNA_3, evolucion_historia::MEASURE_B,
      evolucion_historia::DIAGNOSES, evolucion_historia::AGE, evolucion_historia::BILLING_MARK,
-     evolucion_historia::INDICATORS_20265, evolucion_historia::RESULT_BLOCK}};
+     evolucion_historia::INDICATORS_20265, evolucion_historia::RESULT_BLOCK, evolucion_historia::MACRO_REFERENCE}};
 IPS_REGISTER_LAYOUT(EVOLUCION_HISTORIA);
 
 }  // namespace ips::rec

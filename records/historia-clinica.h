@@ -5,7 +5,8 @@
 // professional, insurer, account, billing mark) the record carries the
 // statistical data of the consultation that the billing from clinical records
 // copies into the voucher (causes, purpose, diagnoses, vital signs,
-// laboratory values, screening indicators).
+// laboratory values, screening indicators).  The front end marks a folio
+// billed (operator and date YYMMDD) and records the account that bills it.
 #pragma once
 #include "vocabulary/record.h"
 
@@ -22,7 +23,9 @@ inline constexpr Field PROFESSIONAL = unsigned_digits(41, 10, 0, "history profes
 inline constexpr Field AGE_UNIT = text(55, 1, "age unit");  // "A" years, "M" months, "D" days
 inline constexpr Field AGE_VALUE = unsigned_digits(56, 3, 0, "age value");
 inline constexpr Field CODE_142 = text(142, 1, "history code 142");
-inline constexpr Field CONSULTATION_REASON = text(664, 190, "history consultation reason");
+// The reason for the consultation, up to the weight; the consultation
+// billing copies its first 190 characters.
+inline constexpr Field CONSULTATION_REASON = text(664, 380, "history reason");
 inline constexpr Field WEIGHT = signed_digits(1045, 6, 0, "history weight");
 inline constexpr Field MEASURE_A = signed_digits(1051, 3, 0, "history measure A");
 inline constexpr Field MEASURE_B_1 = unsigned_digits(1072, 3, 0, "history measure B 1");
@@ -38,7 +41,7 @@ inline constexpr Field MICROALBUMINURIA = unsigned_digits(1185, 5, 0, "history m
 inline constexpr Field CREATININA2 = unsigned_digits(1190, 4, 0, "history creatinina2");
 inline constexpr Field FECHA_CREATININA = unsigned_digits(1352, 8, 0, "history fecha_creatinina");
 inline constexpr Field CODE_3207 = unsigned_digits(3207, 1, 0, "history code 3207");
-inline constexpr Field CODE_3208 = unsigned_digits(3208, 1, 0, "history code 3208");
+inline constexpr Field CODE_3208 = unsigned_digits(3208, 1, 0, "history code 3208");  // the triage class
 inline constexpr Field EXTERNAL_CAUSE = unsigned_digits(3209, 2, 0, "history external cause");
 inline constexpr Field PURPOSE = signed_digits(3211, 2, 0, "history purpose");
 inline constexpr Field CONDITION_CODE = unsigned_digits(3213, 1, 0, "history condition code");
@@ -51,6 +54,7 @@ inline constexpr Field DIAGNOSIS_TYPE = text(3243, 1, "history diagnosis type");
 // ARCHIVO-ENFERMEDAD behind a "2".
 inline constexpr int kDiagnoses = 10;
 constexpr Field diagnosis(int n) { return text(static_cast<uint32_t>(3244 + 4 * (n - 1)), 4, "history diagnoses"); }
+inline constexpr Field CLASS_4284 = text(4284, 1, "history class");
 inline constexpr Field ESTADO = text(4285, 1, "ESTADO");
 inline constexpr Field MARCA = unsigned_digits(4286, 1, 0, "MARCA");
 inline constexpr Field INSURER = unsigned_digits(4287, 10, 0, "insurer code");
@@ -92,7 +96,7 @@ inline std::vector<Field> fields() {
                   CODE_3236, INDICATOR_3240, MEASURE_C, DIAGNOSIS_TYPE})
     f.push_back(x);
   for (int n = 1; n <= kDiagnoses; ++n) f.push_back(diagnosis(n));
-  for (Field x : {ESTADO, MARCA, INSURER, ACCOUNT_PREFIX, ACCOUNT_NUMBER, INSURER_ENTITY, SERVICE_UNIT, DATE_4329,
+  for (Field x : {CLASS_4284, ESTADO, MARCA, INSURER, ACCOUNT_PREFIX, ACCOUNT_NUMBER, INSURER_ENTITY, SERVICE_UNIT, DATE_4329,
                   TIME_4337, CODE_4341, BILLING_MARK_OPERATOR, BILLING_MARK_DATE, VISUAL_ACUITY_LEFT_1,
                   VISUAL_ACUITY_LEFT_2, VISUAL_ACUITY_RIGHT_1, VISUAL_ACUITY_RIGHT_2})
     f.push_back(x);

@@ -22,7 +22,7 @@
 #include "records/archivo-horario-prof.h"
 #include "records/archivo-horarios-esp-profe.h"
 #include "records/archivo-profesionales.h"
-#include "endpoints/22-appointments-and-schedules/agenda-file.h"
+#include "endpoints/shared/agenda-file.h"
 
 namespace {
 using namespace ips;

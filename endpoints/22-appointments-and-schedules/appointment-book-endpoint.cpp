@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "endpoints/22-appointments-and-schedules/agenda-file.h"
+#include "endpoints/shared/agenda-file.h"
 #include "endpoints/22-appointments-and-schedules/appointment-booking.h"
 #include "endpoints/22-appointments-and-schedules/appointment-pricing.h"
 #include "frame/endpoint.h"

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <string>
 
-#include "endpoints/22-appointments-and-schedules/agenda-file.h"
+#include "endpoints/shared/agenda-file.h"
 #include "frame/frame.h"
 #include "frame/json.h"
 #include "frame/list.h"

@@ -234,8 +234,8 @@ std::string stepwise(std::string_view line, const LineForm& form, bool letters =
 TEST(AnswerLine, OnePassAgreesWithTheStepsOnRandomLines) {
   // Bytes that some step changes, mixed with plain text and blank runs, in
   // lines around the 8-byte words the routine looks at and around 1024.
-  const std::string alphabet = std::string("ab  Z09{}\":,\\/\x1F\xC2\xC3\xA4\xB5\xE9\xA1\xB1\xA9\xF1\x7F\x80\xFF", 30) +
-                               std::string(1, '\0');
+  static const char kBytes[] = "ab  Z09{}\":,\\/\x1F\xC2\xC3\xA4\xB5\xE9\xA1\xB1\xA9\xF1\x7F\x80\xFF";
+  const std::string alphabet = std::string(kBytes, sizeof kBytes - 1) + std::string(1, '\0');
   const LineForm forms[] = {line_form::kStandard, line_form::kSqueezed, line_form::kKeepC2,
                             line_form::kKeepStrays, line_form::kNulOnly};
   const size_t lengths[] = {0, 1, 7, 8, 9, 15, 16, 17, 63, 300, 1016, 1023, 1024, 1025, 1100};
