@@ -106,7 +106,7 @@ JsonElement& JsonElement::pair(std::string_view key, std::string_view value, siz
   p += s.after_colon;
   *p++ = '"';
   char* v = p;
-  std::memcpy(v, value.data(), n);
+  if (n != 0) std::memcpy(v, value.data(), n);  // an empty value may have no data at all
   std::memset(v + n, ' ', width - n);
   p += width;
   *p = '"';

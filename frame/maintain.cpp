@@ -84,6 +84,28 @@ bool save_or_create(File& file, std::string_view key, const std::function<void(R
   return true;
 }
 
+bool save_or_join(File& file, std::string_view key, const std::function<void(Record&)>& create,
+                  const std::function<void(Record&)>& change) {
+  const files::KeySpec& k = file.rec.layout().keys[0];
+  // Two rounds: a create lost to another request finds its record on the
+  // second read; a record written and removed again meanwhile is the "22".
+  for (int round = 0;; ++round) {
+    file.rec.initialize();
+    file.rec.put(k.offset, k.length, key);
+    if (file.read()) {
+      if (change) change(file.rec);
+      file.rec.put(k.offset, k.length, key);
+      rewrite_read(file);
+      return false;
+    }
+    file.rec.initialize();
+    file.rec.put(k.offset, k.length, key);
+    if (create) create(file.rec);
+    if (file.write()) return true;
+    if (round > 0) file.check(file.status());
+  }
+}
+
 void answer_done_page(Request& req, std::string_view text) {
   req.set_cnv("statuscode", "00");
   req.set_cnv("datosrecibidos", text);

@@ -47,6 +47,13 @@ SaveResult save_by_code(File& file, std::string_view code, std::string_view key,
 bool save_or_create(File& file, std::string_view key, const std::function<void(Record&)>& create,
                     const std::function<void(Record&)>& change);
 
+// save_or_create for a record that several requests fill part by part: a
+// create that meets the key another request wrote meanwhile ("22") reads
+// that record again (for update) and applies `change` to it, so neither
+// request's part is lost.  Returns true when this request created it.
+bool save_or_join(File& file, std::string_view key, const std::function<void(Record&)>& create,
+                  const std::function<void(Record&)>& change);
+
 // The answer of a done or refused action in the error page's form:
 // "statuscode" "00", "datosrecibidos" the text and "programa-id" the
 // identifier, in that order, through "..\PAGINAS\RECIBIDOSPLANO.ASPX".

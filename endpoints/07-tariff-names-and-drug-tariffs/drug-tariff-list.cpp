@@ -3,6 +3,11 @@
 // then drug): tariff and drug codes, price, limit value, regulated-price mark
 // and the minimum and maximum percentages.  The list ends with a blank
 // element; an empty table answers the opening, the blank element and "]}".
+//
+// The clinical lists deploy the same list as medication-table-list
+// (IPS_MEDICATION_TABLE_LIST): the first 1000 characters of "datosh", and a
+// missing session answered "KQ-2" with the session key and "Sesion no
+// valida!".
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/tabla-medicamentos.h"
@@ -43,12 +48,26 @@ void work(Request& req) {
   req.end_list();
 }
 
-const Endpoint kDrugTariffList{"drug-tariff-list",
+constexpr FrameOptions kOptions{.create = ConfigCreate::WriteOnOutput,
+                                .missing = missing::vali(missing::kUser, missing::kUsers),
+                                .all_slashes = true,
+                                .description_names = true};
+
+#ifdef IPS_MEDICATION_TABLE_LIST
+constexpr const char* kIdentifier = "medication-table-list";
+constexpr FrameBuild frame() {
+  FrameOptions o = kOptions;
+  o.buffer = 1000;
+  return frames::current_key_text(o);
+}
+#else
+constexpr const char* kIdentifier = "drug-tariff-list";
+constexpr FrameBuild frame() { return frames::current(kOptions); }
+#endif
+
+const Endpoint kDrugTariffList{kIdentifier,
                                {kSessionKey, kCompanyDir, kPathPiece},
-                               frames::current({.create = ConfigCreate::WriteOnOutput,
-                                                .missing = missing::vali(missing::kUser, missing::kUsers),
-                                                .all_slashes = true,
-                                                .description_names = true}),
+                               frame(),
                                work,
                                {&rec::TABLA_MEDICAMENTOS},
                                {answers::kList}};

@@ -45,11 +45,12 @@ Store& store() {
 // holds for a name is good while it stays.
 std::atomic<uint64_t> g_changes{1};
 
-// What the store held for one name, as a thread saw it last.
+// What the store and the environment held for one name, as a thread saw
+// them last.
 struct Seen {
   uint64_t changes = 0;
-  bool set = false, in_file = false;
-  std::string set_value, file_value;
+  bool set = false, in_env = false, in_file = false;
+  std::string set_value, env_value, file_value;
 };
 
 struct NameHash {
@@ -57,9 +58,10 @@ struct NameHash {
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-// The store's values for the (lower-case) name `key`, without its lock when
-// the thread saw them since the last change.
-const Seen& seen(std::string_view key) {
+// The store's values and the environment's for the (lower-case) name `key`
+// and its variable `env`, without the store's lock and without a walk of
+// the environment when the thread saw them since the last change.
+const Seen& seen(std::string_view key, const char* env) {
   thread_local std::unordered_map<std::string, Seen, NameHash, std::equal_to<>> by_name;
   const uint64_t now = g_changes.load(std::memory_order_acquire);
   auto it = by_name.find(key);
@@ -78,6 +80,9 @@ const Seen& seen(std::string_view key) {
   auto b = st.from_file.find(key);
   s.in_file = b != st.from_file.end();
   s.file_value = s.in_file ? b->second.value : std::string();
+  const char* e = std::getenv(env);
+  s.in_env = e != nullptr;
+  s.env_value = e ? e : "";
   return s;
 }
 
@@ -344,6 +349,8 @@ bool load(const std::string& path, std::string* error) {
   return true;
 }
 
+void environment_changed() { g_changes.fetch_add(1, std::memory_order_acq_rel); }
+
 void set(std::string_view name, std::string_view value) {
   Store& s = store();
   std::unique_lock lock(s.mutex);
@@ -352,8 +359,8 @@ void set(std::string_view name, std::string_view value) {
 }
 
 std::string get(std::string_view name, std::string_view fallback) {
-  // Read on every request: the names are made on the stack and the store
-  // is locked once.
+  // Read on every request: the names are made on the stack, and the store
+  // and the environment are read once after each change.
   constexpr size_t kRoom = 96;
   if (name.size() + 5 > kRoom) {
     std::string key = key_of(name);
@@ -372,9 +379,9 @@ std::string get(std::string_view name, std::string_view fallback) {
     env[4 + i] = c == '-' ? '_' : c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
   env[4 + name.size()] = '\0';
-  const Seen& v = seen(std::string_view(key, name.size()));
+  const Seen& v = seen(std::string_view(key, name.size()), env);
   if (v.set) return v.set_value;
-  if (const char* e = std::getenv(env)) return e;
+  if (v.in_env) return v.env_value;
   if (v.in_file) return v.file_value;
   return std::string(fallback);
 }

@@ -94,6 +94,11 @@ bool load(const std::string& path, std::string* error);
 // Sets one value (the host's command-line flags, tests); the strongest layer.
 void set(std::string_view name, std::string_view value);
 
+// The environment is read once after each change of the settings, not at
+// every read: a program that changes an IPS_ variable after its start (a
+// test) calls this, and the next read sees the change.
+void environment_changed();
+
 // The value in force: a flag, then the environment, then the file, then
 // `fallback`.  The second form falls back to the declared default.
 std::string get(std::string_view name, std::string_view fallback);

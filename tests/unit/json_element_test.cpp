@@ -22,6 +22,14 @@ TEST(JsonElement, ValuesKeepTheirWidth) {
   EXPECT_EQ(more.pairs(), "\"Y\":\"1\"");
 }
 
+// The blank value of an element of no record: a value without any data (a
+// default text view) is blanks at its width, in every form.
+TEST(JsonElement, AValueWithoutDataIsBlanks) {
+  for (Values v : {Values::Json, Values::NulAsBlank, Values::AsStored})
+    EXPECT_EQ(JsonElement(v).pair("K", std::string_view(), 3).pair("L", std::string_view(), 0).text(' '),
+              "{\"K\":\"   \",\"L\":\"\"} ");
+}
+
 TEST(JsonElement, ValuesAreCleanedAsTheElementSays) {
   const std::string stored = "a\"b\\c\0d*"s;
   EXPECT_EQ(JsonElement(Values::Json).pair("K", stored, 8).text(' '), "{\"K\":\"a b/c d*\"} ");

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/common/settings.h"
 #include "platform/web/cobw3.h"
 #include "platform/web/web_state.h"
 
@@ -228,11 +229,13 @@ TEST_F(WebCalls, RequestInfoFour) {
 
   // The setting moves it; the template path built from it still finds the pages.
   ::setenv("IPS_MODULE_FOLDER", "E:\\OTRO\\SITIO\\BIN", 1);
+  settings::environment_changed();
   ASSERT_EQ(COBW3_GET_REQUEST_INFO(&r.block), 0);
   EXPECT_EQ(std::string(r.block.result, static_cast<size_t>(r.block.result_length)), "E:\\OTRO\\SITIO\\BIN");
   ASSERT_EQ(r.cnv("datosrecibidos", "00|MOVED"), 0);
   EXPECT_EQ(r.send("..\\PAGINAS\\RECIBIDOS.ASPX"), 0);
   ::unsetenv("IPS_MODULE_FOLDER");
+  settings::environment_changed();
   EXPECT_EQ(r.sent.body, "00|MOVED");
 
   for (char code : {'1', '0', '\0', ' '}) {

@@ -27,6 +27,7 @@ class Settings : public ::testing::Test {
     for (char** e = environ; *e; ++e)
       if (std::string_view(*e).substr(0, 4) == "IPS_") ours.emplace_back(std::string_view(*e).substr(0, std::string_view(*e).find('=')));
     for (const auto& v : ours) ::unsetenv(v.c_str());
+    environment_changed();
     char tmpl[] = "/tmp/ips-settings-XXXXXX";
     dir_ = ::mkdtemp(tmpl);
   }
@@ -219,6 +220,7 @@ TEST_F(Settings, FlagThenEnvironmentThenFile) {
   ASSERT_TRUE(load(file("threads = 1\nidle-timeout = 1\nbody-limit = 1\n"), &error));
   ::setenv("IPS_THREADS", "2", 1);
   ::setenv("IPS_IDLE_TIMEOUT", "2", 1);
+  environment_changed();
   set("threads", "3");
   EXPECT_EQ(get("threads", ""), "3");
   EXPECT_EQ(source_of("threads"), "--threads");
@@ -227,6 +229,7 @@ TEST_F(Settings, FlagThenEnvironmentThenFile) {
   EXPECT_EQ(get("body-limit", ""), "1");
   ::unsetenv("IPS_THREADS");
   ::unsetenv("IPS_IDLE_TIMEOUT");
+  environment_changed();
   EXPECT_EQ(get("threads", ""), "3");
   EXPECT_EQ(get("idle-timeout", ""), "1");
   // Loading a file later does not undo set().
@@ -234,8 +237,10 @@ TEST_F(Settings, FlagThenEnvironmentThenFile) {
   EXPECT_EQ(get("threads", ""), "3");
   // An empty environment value is a value.
   ::setenv("IPS_SECOND_PATIENT_BASE", "", 1);
+  environment_changed();
   EXPECT_EQ(get("second-patient-base", "fallback"), "");
   ::unsetenv("IPS_SECOND_PATIENT_BASE");
+  environment_changed();
 }
 
 // What the start checks beyond the file: the environment's IPS_ variables
@@ -253,10 +258,12 @@ TEST_F(Settings, StartChecks) {
   };
   for (const auto& c : cases) {
     ::setenv(c.variable, c.value, 1);
+    environment_changed();
     error.clear();
     EXPECT_FALSE(check(&error)) << c.variable;
     EXPECT_NE(error.find(c.mentions), std::string::npos) << c.variable << " -> " << error;
     ::unsetenv(c.variable);
+    environment_changed();
   }
   // A variable that names no setting is told, not a fault.
   struct Unknown {
@@ -293,10 +300,13 @@ TEST_F(Settings, Integers) {
   EXPECT_EQ(get_int("stop-wait-ms", 1), 16);
   EXPECT_EQ(get_int("busy-wait-ms", 42), 42);
   ::setenv("IPS_STOP_WAIT_MS", "32", 1);
+  environment_changed();
   EXPECT_EQ(get_int("stop-wait-ms", 1), 32);
   ::setenv("IPS_STOP_WAIT_MS", "12abc", 1);
+  environment_changed();
   EXPECT_EQ(get_int("stop-wait-ms", 1), 1);
   ::unsetenv("IPS_STOP_WAIT_MS");
+  environment_changed();
 }
 
 }  // namespace

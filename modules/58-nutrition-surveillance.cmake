@@ -1,0 +1,11 @@
+# The nutrition-surveillance record: its saves, the tables answer and the two lookups.
+set(S endpoints/58-nutrition-surveillance)
+ips_module(growth-record-save SOURCE ${S}/growth-record-save.cpp)
+ips_module(nutrition-record-edit-old SOURCE ${S}/growth-record-save.cpp OPTIONS IPS_OLD)
+ips_module(child-growth-save SOURCE ${S}/child-growth-save.cpp)
+ips_module(maternal-measure-save SOURCE ${S}/maternal-measure-save.cpp)
+ips_module(maternal-control-list SOURCE ${S}/maternal-control-list.cpp)
+ips_module(nutrition-history-old SOURCE ${S}/maternal-control-list.cpp OPTIONS IPS_OLD)
+ips_module(growth-record-lookup SOURCE ${S}/growth-record-lookup.cpp)
+ips_module(nutrition-patient-view-old SOURCE ${S}/growth-record-lookup.cpp OPTIONS IPS_OLD)
+ips_module(surveillance-patient-lookup SOURCE ${S}/surveillance-patient-lookup.cpp)
