@@ -57,6 +57,19 @@ bool File::open_io_or_missing() {
   return true;
 }
 
+bool File::open_new_output() {
+  if (name.refused()) {
+    status_ = files::status::kMissing;
+  } else {
+    status_ = f_.open_new(rtrim(name.field()));
+  }
+  req_.note_file(rec.layout());
+  req_.last_status_ = status_;
+  if (status_ == files::status::kNameTaken) return false;
+  check(status_);
+  return true;
+}
+
 bool File::open_input_or_other_layout() {
   Status s = open(OpenMode::Input);
   if (s == files::status::kAttributes) return false;

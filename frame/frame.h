@@ -142,6 +142,9 @@ class File {
   // The open in `mode`, its status handed back unchecked (the caller decides
   // which statuses pass).
   Status try_open(OpenMode mode) { return open(mode); }
+  // Open a line file for output only when no file of the name exists:
+  // false when one does (it is left as it is and nothing is opened).
+  bool open_new_output();
   // Open input; on "35" create the file empty (open extend, close: a file
   // another request made meanwhile is left as it is) and open input.
   void open_input_creating();

@@ -49,6 +49,14 @@ void JsonList::single(Request& req, const JsonElement& e, ListForm form) {
   l.send(e.text(' '));
 }
 
+void JsonList::close_or(const JsonElement& closing) {
+  if (held_) {
+    close();
+    return;
+  }
+  close_line(closing.text(' '));
+}
+
 void JsonList::close() {
   if (held_) {
     std::string last = *held_;

@@ -56,6 +56,10 @@ class JsonList {
   // The closing without a closing element: "]}" (after the held last element
   // in a last_without_comma list).
   void close();
+  // The closing of a last_without_comma list that never ends in "]}" alone:
+  // the held last element followed by a blank, or `closing` followed by a
+  // blank when the list holds no element, then "]}".
+  void close_or(const JsonElement& closing);
 
   // A line of the list's own, sent in the list's form.
   void send(std::string_view line);

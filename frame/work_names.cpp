@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 
+#include "frame/frame.h"
 #include "vocabulary/fixed.h"
 
 namespace ips {
@@ -91,10 +92,11 @@ NameField older_list_file_name(std::string_view server, std::string_view folder,
 }
 
 NameField json_temp_file_name(std::string_view temp_folder, std::string_view operator_code,
-                              std::string_view date8, std::string_view time8, std::string* short_name) {
+                              std::string_view date8, std::string_view time8, std::string* short_name,
+                              size_t width) {
   std::string op = fit(operator_code, 4);
   std::string shortn = op + "_" + fit(date8, 8) + fit(time8, 8) + ".JSON";
-  NameField n(100, temp_folder);
+  NameField n(width, temp_folder);
   if (!safe_name_piece(op)) {
     n.refuse();
   } else {
@@ -102,6 +104,26 @@ NameField json_temp_file_name(std::string_view temp_folder, std::string_view ope
   }
   if (short_name) *short_name = shortn;
   return n;
+}
+
+std::string next_hundredth(std::string_view time8) {
+  const std::string t = fit(time8, 8);
+  auto two = [&](size_t at) { return static_cast<long long>(read_unsigned(t.data() + at, 2, 0).to_int()); };
+  long long total = ((two(0) * 60 + two(2)) * 60 + two(4)) * 100 + two(6) + 1;
+  total %= 24LL * 60 * 60 * 100;
+  return digits(total / 360000, 2) + digits(total / 6000 % 60, 2) + digits(total / 100 % 60, 2) + digits(total % 100, 2);
+}
+
+std::string open_new_json_temp_file(File& json, std::string_view temp_folder, std::string_view operator_code,
+                                    std::string_view date8, std::string_view time8, size_t width) {
+  std::string time(time8), short_name;
+  for (long long tries = 0;; ++tries) {
+    json.name = json_temp_file_name(temp_folder, operator_code, date8, time, &short_name, width);
+    if (json.open_new_output()) return short_name;
+    // A day of hundredths all taken: answered as the file's "36".
+    if (tries == 24LL * 60 * 60 * 100) json.check(json.status());
+    time = next_hundredth(time);
+  }
 }
 
 }  // namespace ips

@@ -13,6 +13,8 @@
 
 namespace ips {
 
+class File;
+
 // Characters some endpoints replace in texts.
 namespace chars {
 inline constexpr char kQuote = '"';
@@ -73,6 +75,18 @@ NameField older_list_file_name(std::string_view server, std::string_view folder,
 // The temp-folder form: folder + operator + "_" + date (8) + time with
 // hundredths (8) + ".JSON"; *short_name gets the part from the operator on.
 NameField json_temp_file_name(std::string_view temp_folder, std::string_view operator_code,
-                              std::string_view date8, std::string_view time8, std::string* short_name);
+                              std::string_view date8, std::string_view time8, std::string* short_name,
+                              size_t width = 100);
+// The time of day "HHMMSScc" one hundredth later (after 23:59:59.99 comes
+// 00:00:00.00).
+std::string next_hundredth(std::string_view time8);
+// Opens `json` for output under the first temp-folder name of that form
+// that no file has: the name of `time8`, or of the first hundredth after it
+// that is free, each made only when no file of that name exists, so that no
+// request replaces the file of another (of this process or any other).  A
+// refused operator piece is answered as the file's "35".  Returns the name
+// from the operator on, which the front end then fetches.
+std::string open_new_json_temp_file(File& json, std::string_view temp_folder, std::string_view operator_code,
+                                    std::string_view date8, std::string_view time8, size_t width = 100);
 
 }  // namespace ips

@@ -248,6 +248,72 @@ inline const Layout ARCHIVO_PROFESIONALES_2928{
     "\\CONTROL\\KQ-ARCHPROF.DAT"};
 IPS_REGISTER_LAYOUT(ARCHIVO_PROFESIONALES_2928);
 
+// The older page set's form of the file, 3598 bytes: the key, a
+// 30-character name and the fields of the 2928-byte record up to the agenda
+// parameters in the same places, then the agenda period, the marks, the
+// division, the attending type (alternate key 2), contract and percentage,
+// the fourth and fifth authorised operators, the detail, the operator and
+// date of the last change, and the branch and its city (alternate key 3).
+// Bytes that no reader takes are left out of the fields.
+namespace profesionales_3598 {
+inline constexpr Field IDENTIFICACION = unsigned_digits(0, 10, 0, "IDENTIFICACION");
+inline constexpr Field DESCRIP = text(10, 30, "DESCRIP");
+inline constexpr Field REGISTRO = text(40, 10, "REGISTRO");
+// The seven marks and the five specialty codes (ESP1 to ESP5) stand where
+// the 2928-byte record has them.
+constexpr Field cl(int i) { return profesionales_2928::cl(i); }
+constexpr Field esp(int j) { return profesionales_2928::esp(j); }
+inline constexpr Field OPERAUT = text(102, 4, "OPERAUT");
+inline constexpr Field OPERCIRU = text(106, 4, "OPERCIRU");
+inline constexpr Field OPEROTR = text(110, 4, "OPEROTR");
+inline constexpr Field CTARET = text(116, 4, "CTARET");
+inline constexpr Field CITAS = unsigned_digits(127, 3, 0, "CITAS");
+inline constexpr Field INTMIN = unsigned_digits(132, 2, 0, "INTMIN");
+inline constexpr Field FECHAINI = text(428, 8, "FECHAINI");
+inline constexpr Field HORAINI = unsigned_digits(436, 4, 0, "HORAINI");
+inline constexpr Field FECHAFIN = text(440, 8, "FECHAFIN");
+inline constexpr Field HORAFIN = unsigned_digits(448, 4, 0, "HORAFIN");
+inline constexpr Field SOBREAGEN = text(452, 1, "SOBREAGEN");
+inline constexpr Field DATO_ASOCI = text(453, 1, "DATO_ASOCI");
+inline constexpr Field FORMAGEN = text(454, 1, "FORMAGEN");
+inline constexpr Field ESTADO = text(455, 1, "ESTADO");
+inline constexpr Field DIVISION = text(456, 2, "DIVISION");
+inline constexpr Field ATIENDE = text(458, 1, "ATIENDE");
+inline constexpr Field CONTRATO = unsigned_digits(459, 1, 0, "CONTRATO");
+inline constexpr Field PORCENT = unsigned_digits(460, 3, 0, "PORCENT");
+inline constexpr Field DATO_BIRAD = text(463, 1, "DATO_BIRAD");
+inline constexpr Field DATO_NORM = text(464, 1, "DATO_NORM");
+inline constexpr Field DATO_DVD = text(465, 1, "DATO_DVD");
+inline constexpr Field OPERAUT4 = text(466, 4, "OPERAUT4");
+inline constexpr Field OPERAUT5 = text(470, 4, "OPERAUT5");
+inline constexpr Field DETALLE = text(479, 30, "DETALLE");
+inline constexpr Field OPER = text(509, 4, "OPER");
+inline constexpr Field FECHA = text(513, 8, "FECHA");
+// Alternate key 3: the branch (its first two characters) and its city.
+inline constexpr Field SUCURSAL_CIUDAD = text(521, 7, "SUCURSAL-CIUDAD");
+inline constexpr Field SUCURSAL = text(521, 2, "SUCURSAL");
+
+inline std::vector<Field> fields() {
+  std::vector<Field> f{IDENTIFICACION, DESCRIP, REGISTRO};
+  for (int i = 1; i <= 7; ++i) f.push_back(cl(i));
+  for (int j = 1; j <= 5; ++j) f.push_back(esp(j));
+  for (Field x : {OPERAUT, OPERCIRU, OPEROTR, CTARET, CITAS, INTMIN, FECHAINI, HORAINI, FECHAFIN, HORAFIN, SOBREAGEN,
+                  DATO_ASOCI, FORMAGEN, ESTADO, DIVISION, ATIENDE, CONTRATO, PORCENT, DATO_BIRAD, DATO_NORM, DATO_DVD,
+                  OPERAUT4, OPERAUT5, DETALLE, OPER, FECHA, SUCURSAL_CIUDAD})
+    f.push_back(x);
+  return f;
+}
+}  // namespace profesionales_3598
+
+inline const Layout ARCHIVO_PROFESIONALES_3598{
+    "ARCHIVO-PROFESIONALES-3598", Organization::Indexed, 3598,
+    {key(profesionales_3598::IDENTIFICACION), key(profesionales_3598::DESCRIP, kDuplicates),
+     key(profesionales_3598::ATIENDE, kDuplicates), key(profesionales_3598::SUCURSAL_CIUDAD, kDuplicates)},
+    profesionales_3598::fields(),
+    "\\CONTROL\\KQ-ARCHPROF.DAT",
+    {profesionales_3598::SUCURSAL}};
+IPS_REGISTER_LAYOUT(ARCHIVO_PROFESIONALES_3598);
+
 // The schedule text file the oldest maintenance reads, written outside the
 // system into the temp folder as "DATOS-TABLA-HVQ203-" + session key +
 // ".TXT": one line a day from Monday, up to 150 characters, two shifts of

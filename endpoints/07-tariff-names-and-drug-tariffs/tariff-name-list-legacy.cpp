@@ -7,8 +7,6 @@
 // blank code, or with the code of the element written last, is passed over.
 // The older page set's build: its session check, the oldest web data folder,
 // every answer through the frameworks page.
-#include <mutex>
-
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "frame/work_names.h"
@@ -19,32 +17,6 @@ using namespace ips;
 namespace t = rec::nombre_tar;
 
 const Layout kJsonFile{"ARCHIVO-JSON", Organization::LineSequential, 500, {}, {}, ""};
-
-// The next hundredth of a time of day "HHMMSSCC" (after 23:59:59.99, 00:00:00.00).
-std::string next_hundredth(std::string_view time8) {
-  int h = std::stoi(std::string(time8.substr(0, 2))), mi = std::stoi(std::string(time8.substr(2, 2)));
-  int s = std::stoi(std::string(time8.substr(4, 2))), c = std::stoi(std::string(time8.substr(6, 2)));
-  long long total = ((h * 60LL + mi) * 60 + s) * 100 + c + 1;
-  total %= 24LL * 60 * 60 * 100;
-  return digits(total / 360000, 2) + digits(total / 6000 % 60, 2) + digits(total / 100 % 60, 2) + digits(total % 100, 2);
-}
-
-// Opens a JSON file of a name no file has: the name of the request's
-// hundredth, or of the first free one after it.  The test and the creation
-// are one step among the requests of the module.
-void open_new(Request& req, File& json, std::string* short_name) {
-  static std::mutex naming;
-  std::lock_guard<std::mutex> one_at_a_time(naming);
-  std::string folder = req.server_name(90).name() + "\\PROG\\DATOS\\JSON\\";
-  std::string time8 = req.time_hundredths();
-  for (int tries = 0;; ++tries) {
-    json.name = json_temp_file_name(folder, req.item("operator"), req.date(), time8, short_name);
-    if (tries == 24 * 60 * 60 * 100 || !json.open_input_or_missing()) break;
-    json.close();
-    time8 = next_hundredth(time8);
-  }
-  json.open_output();
-}
 
 JsonElement element(std::string_view code, std::string_view name) {
   JsonElement e;
@@ -59,8 +31,9 @@ void work(Request& req) {
   json.error_text = kJsonFile.name;
 
   nombres.open_input();
-  std::string short_name;
-  open_new(req, json, &short_name);
+  const std::string short_name =
+      open_new_json_temp_file(json, req.server_name(90).name() + "\\PROG\\DATOS\\JSON\\", req.item("operator"),
+                              req.date(), req.time_hundredths());
   json.write_line("{\"CODIGOS\":[");
   std::string last;
   while (nombres.next()) {

@@ -160,6 +160,7 @@ struct OpenFile {
   std::string last_written;  // sequential access: the prime key written last
   bool order_known = false;  // last_written holds the key the next write must pass
   bool absent = false;     // an optional file opened for input that was not there
+  bool only_new = false;   // an output open that must make the file (open_new)
   bool holds_lock = false;
   std::string lock;        // the lock held since the last read
   std::string scratch, scratch2, probe;

@@ -42,6 +42,7 @@ inline constexpr Status kKeyChanged{'2', '1'};     // sequence error / prime key
 inline constexpr Status kDuplicate{'2', '2'};      // write of a prime key that exists
 inline constexpr Status kNotFound{'2', '3'};       // read by key / start found nothing
 inline constexpr Status kPermanent{'3', '0'};      // disk or engine fault, a full disk
+inline constexpr Status kNameTaken{'3', '6'};      // open of a new file (open_new) whose name a file has
 inline constexpr Status kMissing{'3', '5'};        // open of a missing file, or of a name that names none
 inline constexpr Status kNoPermission{'3', '7'};   // open refused by the operating system
 inline constexpr Status kAttributes{'3', '9'};     // file exists with another record length or keys

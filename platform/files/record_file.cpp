@@ -105,6 +105,10 @@ Status open_sequential(const FileSpec& spec, OpenFile& of, std::string* error) {
   }
   Status st = probe_local(of.local, writes(of.mode), nullptr, of.have_seen ? &of.seen : nullptr);
   const bool missing = st == status::kMissing;
+  if (of.only_new) {
+    if (!missing) return fail(error, status::kNameTaken, "a file of that name exists");
+    how = "wbx";  // made here, or refused when another made it meanwhile
+  }
   if (missing) {
     if (spec.optional && of.mode == OpenMode::Input) {
       of.absent = true;
@@ -118,6 +122,8 @@ Status open_sequential(const FileSpec& spec, OpenFile& of, std::string* error) {
     return fail(error, st, "the file refuses this access");
   }
   of.fp = std::fopen(of.local.c_str(), how);
+  if (!of.fp && of.only_new && errno == EEXIST)
+    return fail(error, status::kNameTaken, "a file of that name was made meanwhile");
   if (!of.fp) return fail(error, open_error(errno), std::strerror(errno));
   if (missing) NameStamp(of.local).changed();  // made here
   return missing && of.mode != OpenMode::Output ? status::kOptionalAbsent : status::kOk;
@@ -140,11 +146,24 @@ Status counted_read(Status st) {
 }  // namespace
 
 Status RecordFile::open(std::string_view windows_name, OpenMode mode) {
+  return open_handle(windows_name, mode, false);
+}
+
+Status RecordFile::open_new(std::string_view windows_name) {
+  if (spec_.org == Organization::Indexed) {
+    error_.clear();
+    return fail(&error_, status::kNoPermission, "only a sequential file is opened as a new file");
+  }
+  return open_handle(windows_name, OpenMode::Output, true);
+}
+
+Status RecordFile::open_handle(std::string_view windows_name, OpenMode mode, bool only_new) {
   error_.clear();
   if (open_) return fail(&error_, status::kAlreadyOpen, "the file is open already");
   while (!windows_name.empty() && windows_name.back() == ' ') windows_name.remove_suffix(1);
   auto of = std::make_unique<OpenFile>();
   of->mode = mode;
+  of->only_new = only_new;
   if (!map_windows_name_stat(windows_name, &of->local, &of->seen, &of->have_seen))
     return fail(&error_, status::kMissing, "the name does not lead to a file below the data root");
   RequestScope* scope = RequestScope::current();

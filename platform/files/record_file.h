@@ -53,6 +53,13 @@ class RecordFile {
   // the file is optional (see FileSpec).  Extend appends to a sequential
   // file and works as InputOutput-for-writes on an indexed one.
   Status open(std::string_view windows_name, OpenMode mode);
+  // Opens a sequential file for output only when no file of that name
+  // exists: makes it empty (with its folders, as Output does) and answers
+  // "00"; answers "36" when a file of that name is there already, which is
+  // left as it is (nothing is opened).  Finding the name free and making the
+  // file are one step of the file system, so of the requests of every
+  // process that ask for one name at once exactly one gets it.
+  Status open_new(std::string_view windows_name);
   Status close();
 
   // Indexed files.  A read along an alternate key with duplicates (by key,
@@ -85,6 +92,8 @@ class RecordFile {
   const std::string& error_detail() const { return error_; }
 
  private:
+  Status open_handle(std::string_view windows_name, OpenMode mode, bool only_new);
+
   FileSpec spec_;
   std::unique_ptr<OpenFile> open_;
   std::string error_;

@@ -18,6 +18,7 @@ std::string_view meaning(Status s) {
       {"23", "no record has that key"},
       {"30", "the disk or the storage engine failed (a full disk among them)"},
       {"35", "the file does not exist"},
+      {"36", "a file of that name exists already (an open for a new file)"},
       {"37", "the system refuses this access to the file"},
       {"39", "the file's record length or keys differ from the layout"},
       {"41", "the file is already open"},

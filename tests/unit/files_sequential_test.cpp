@@ -1,6 +1,9 @@
 // Line-sequential and record-sequential files.
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "tests/unit/files_test_util.h"
 
@@ -130,6 +133,85 @@ TEST_F(SequentialTest, RecordSequentialKeepsFixedRecordsInTheOrderWritten) {
   EXPECT_EQ(f.read_next(area.data()).str(), "10");
   EXPECT_EQ(f.read_next(area.data()).str(), "46");
   EXPECT_EQ(f.start(area.data(), 0, Relation::Equal, 1).str(), "47");
+}
+
+// ---- open_new: output only to a name no file has ------------------------------
+
+TEST_F(SequentialTest, OpenNewMakesTheFileAndItsFolders) {
+  RecordFile f(lines(10));
+  ASSERT_EQ(f.open_new("C:\\ZELTRIO\\TEMP\\A_1.JSON").str(), "00");
+  ASSERT_TRUE(f.write_line("first", 5).ok());
+  ASSERT_TRUE(f.close().ok());
+  EXPECT_EQ(contents("C/ZELTRIO/TEMP/A_1.JSON"), "first\r\n");
+}
+
+TEST_F(SequentialTest, OpenNewLeavesAFileOfThatNameAsItIs) {
+  RecordFile f(lines(10));
+  ASSERT_TRUE(f.open("C:\\TEMP\\TAKEN.JSON", OpenMode::Output).ok());
+  ASSERT_TRUE(f.write_line("kept", 4).ok());
+  ASSERT_TRUE(f.close().ok());
+  // Also an empty file takes the name; the handle stays closed.
+  RecordFile empty(lines(10));
+  ASSERT_TRUE(empty.open("C:\\TEMP\\EMPTY.JSON", OpenMode::Output).ok());
+  ASSERT_TRUE(empty.close().ok());
+  for (const char* name : {"C:\\TEMP\\TAKEN.JSON", "c:\\temp\\taken.json", "C:\\TEMP\\EMPTY.JSON"}) {
+    RecordFile g(lines(10));
+    EXPECT_EQ(g.open_new(name).str(), "36") << name;
+    EXPECT_FALSE(g.is_open()) << name;
+    EXPECT_EQ(g.write_line("over", 4).str(), "48") << name;
+  }
+  EXPECT_EQ(contents("C/TEMP/TAKEN.JSON"), "kept\r\n");
+  EXPECT_EQ(contents("C/TEMP/EMPTY.JSON"), "");
+  // Output still replaces.
+  ASSERT_TRUE(f.open("C:\\TEMP\\TAKEN.JSON", OpenMode::Output).ok());
+  ASSERT_TRUE(f.close().ok());
+  EXPECT_EQ(contents("C/TEMP/TAKEN.JSON"), "");
+}
+
+TEST_F(SequentialTest, OpenNewOfOneNameAtOnceGivesItToOneHandleOnly) {
+  constexpr int kThreads = 8;
+  for (int round = 0; round < 20; ++round) {
+    const std::string name = "C:\\TEMP\\RACE" + std::to_string(round) + ".TXT";
+    std::atomic<int> made{0}, taken{0}, other{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        while (!go) std::this_thread::yield();
+        RecordFile f(lines(4));
+        Status st = f.open_new(name);
+        if (st.ok()) {
+          ++made;
+          std::string line = "T" + std::to_string(t) + "  ";
+          f.write_line(line.data(), 4);
+          f.close();
+        } else if (st == status::kNameTaken) {
+          ++taken;
+        } else {
+          ++other;
+        }
+      });
+    go = true;
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(made.load(), 1) << name;
+    EXPECT_EQ(taken.load(), kThreads - 1) << name;
+    EXPECT_EQ(other.load(), 0) << name;
+  }
+}
+
+TEST_F(SequentialTest, OpenNewIsForSequentialFilesOnly) {
+  FileSpec indexed{Organization::Indexed, 10, {{0, 2, false}}};
+  RecordFile f(indexed);
+  EXPECT_EQ(f.open_new("D:\\DATA\\X.DAT").str(), "37");
+  EXPECT_FALSE(f.is_open());
+  EXPECT_FALSE(file_exists("D:\\DATA\\X.DAT"));
+  // A record-sequential file may be made so.
+  RecordFile r(FileSpec{Organization::RecordSequential, 4, {}});
+  ASSERT_EQ(r.open_new("D:\\DATA\\R.SEQ").str(), "00");
+  ASSERT_TRUE(r.write("abcd").ok());
+  ASSERT_TRUE(r.close().ok());
+  EXPECT_EQ(r.open_new("D:\\DATA\\R.SEQ").str(), "36");
+  EXPECT_EQ(contents("D/DATA/R.SEQ"), "abcd");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vocabulary/fixed.h"
@@ -92,6 +93,36 @@ TEST(ProfessionalRecord, TheOldestFormHoldsItsFieldsInTheFirst928Bytes) {
   EXPECT_EQ(o::SOBREAGEN.offset, 284u);
   EXPECT_EQ(o::DETALLE.offset, 311u);
   EXPECT_EQ(o::SUCURSAL.offset, 353u);
+}
+
+TEST(ProfessionalRecord, TheOlderPageSetsFormOf3598Bytes) {
+  namespace q = rec::profesionales_3598;
+  const Layout& l = rec::ARCHIVO_PROFESIONALES_3598;
+  EXPECT_EQ(l.length, 3598u);
+  ASSERT_EQ(l.keys.size(), 4u);
+  const std::vector<std::pair<uint32_t, uint32_t>> keys = {{0, 10}, {10, 30}, {458, 1}, {521, 7}};
+  for (size_t k = 0; k < keys.size(); ++k) {
+    EXPECT_EQ(l.keys[k].offset, keys[k].first) << "key " << k;
+    EXPECT_EQ(l.keys[k].length, keys[k].second) << "key " << k;
+    EXPECT_EQ(l.keys[k].duplicates, k > 0) << "key " << k;
+  }
+  EXPECT_EQ(l.default_name, "\\CONTROL\\KQ-ARCHPROF.DAT");
+  EXPECT_EQ(find_layout("ARCHIVO-PROFESIONALES-3598"), &l);
+  std::vector<int> used = coverage(l);
+  for (uint32_t i = 0; i < l.length; ++i) EXPECT_LE(used[i], 1) << "byte " << i;
+  // Where the older record endpoint takes its fields.
+  const std::vector<std::pair<Field, uint32_t>> at = {
+      {q::cl(1), 50},     {q::cl(7), 56},       {q::esp(1), 57},     {q::esp(5), 69},      {q::OPERAUT, 102},
+      {q::OPEROTR, 110},  {q::CTARET, 116},     {q::CITAS, 127},     {q::INTMIN, 132},     {q::FECHAINI, 428},
+      {q::HORAFIN, 448},  {q::FORMAGEN, 454},   {q::ESTADO, 455},    {q::DIVISION, 456},   {q::CONTRATO, 459},
+      {q::PORCENT, 460},  {q::DATO_DVD, 465},   {q::OPERAUT5, 470},  {q::DETALLE, 479},    {q::OPER, 509},
+      {q::FECHA, 513},    {q::SUCURSAL, 521}};
+  for (const auto& [f, offset] : at) EXPECT_EQ(f.offset, offset) << f.name;
+  Record r(l);
+  r.initialize();
+  EXPECT_EQ(r.get(q::IDENTIFICACION), "0000000000");
+  EXPECT_EQ(r.get(q::CITAS), "000");
+  EXPECT_EQ(r.get(q::DESCRIP), std::string(30, ' '));
 }
 
 TEST(BranchesAndProviders, LayoutsOfTheirFiles) {

@@ -1,6 +1,10 @@
 // Names of work files, exports and JSON answer files.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "frame/work_names.h"
 
 using namespace ips;
@@ -49,6 +53,27 @@ TEST(WorkNames, JsonAnswerFiles) {
   EXPECT_EQ(shortn, "ABCD_2021030410050799.JSON");
   EXPECT_EQ(shortn.size(), 26u);
   EXPECT_EQ(t.name().size(), 42u);
+}
+
+TEST(WorkNames, TempJsonNamesInTheirFieldAndTheirRefusals) {
+  std::string shortn;
+  NameField t = json_temp_file_name("C:\\ZELTRIO\\TEMP\\", "01", "20210104", "10153025", &shortn, 90);
+  EXPECT_EQ(t.width(), 90u);
+  EXPECT_EQ(t.name(), "C:\\ZELTRIO\\TEMP\\01  _2021010410153025.JSON");
+  EXPECT_EQ(shortn, "01  _2021010410153025.JSON");
+  const std::vector<std::string> refused = {"..", "a\\b", "a/b", "C:", std::string("a\0b", 3)};
+  for (const std::string& item : refused) {
+    NameField r = json_temp_file_name("C:\\ZELTRIO\\TEMP\\", item, "20210104", "10153025", &shortn, 90);
+    EXPECT_TRUE(r.refused()) << item;
+  }
+}
+
+TEST(WorkNames, NextHundredth) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"10153025", "10153026"}, {"10153099", "10153100"}, {"10155999", "10160000"},
+      {"10595999", "11000000"}, {"23595999", "00000000"}, {"00000000", "00000001"},
+  };
+  for (const auto& [from, to] : cases) EXPECT_EQ(next_hundredth(from), to) << from;
 }
 
 TEST(WorkNames, AppendOfAPieceTooLongLeavesTheNameIncomplete) {
