@@ -330,6 +330,16 @@ inline constexpr FrameBuild kCreatedValiAllSlashesDescribed = current({.buffer =
                                                                                                 missing::kUsers),
                                                                        .all_slashes = true,
                                                                        .description_names = true});
+// The tax page of the first 100 characters of "datosh": it makes a missing
+// web configuration when it writes (with "." in its server item), answers
+// it "Va", turns every "/" of the server item and names the files of its
+// error answers by their descriptions.
+inline constexpr FrameBuild kTaxPageCreatedVa = tax_page({.buffer = 100,
+                                                          .create = ConfigCreate::WriteOnUpdate,
+                                                          .create_sets_dot = true,
+                                                          .missing = missing::va(),
+                                                          .all_slashes = true,
+                                                          .description_names = true});
 // The current frame that reads the company record without answering its
 // absence, and makes a missing web configuration on output, answered "KQ-2"
 // / "Falta configurar usuarios" / "Kq".

@@ -74,12 +74,7 @@ void work(Request& req) {
 
 const Endpoint kProcedureCostView{"procedure-cost-view",
                                   {kSessionKey, kCompanyDir, {"path-piece", 2}, {"unused", 4}, {"procedure", 12}},
-                                  frames::tax_page({.buffer = 100,
-                                                    .create = ConfigCreate::WriteOnUpdate,
-                                                    .create_sets_dot = true,
-                                                    .missing = missing::va(),
-                                                    .all_slashes = true,
-                                                    .description_names = true}),
+                                  frames::kTaxPageCreatedVa,
                                   work,
                                   {&rec::ARCHIVO_CUPS, &rec::ARCHIVO_COSTO, &rec::ARCHIVO_USUARIOS},
                                   {answers::kFrameworksRecord}};

@@ -39,12 +39,7 @@ void work(Request& req) {
 
 const Endpoint kSchoolWithCityView{"school-with-city-view",
                                    {kSessionKey, kCompanyDir, {"path-piece", 2}, {"unused", 4}, {"school", 12}},
-                                   frames::tax_page({.buffer = 100,
-                                                     .create = ConfigCreate::WriteOnUpdate,
-                                                     .create_sets_dot = true,
-                                                     .missing = missing::va(),
-                                                     .all_slashes = true,
-                                                     .description_names = true}),
+                                   frames::kTaxPageCreatedVa,
                                    work,
                                    {&rec::ARCHIVO_COLEGIOS, &rec::ARCHIVO_CIUDAD},
                                    {answers::kFrameworksRecord}};

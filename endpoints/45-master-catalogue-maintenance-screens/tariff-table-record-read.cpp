@@ -24,12 +24,7 @@ void work(Request& req) {
 const Endpoint kTariffTableRecordRead{
     "tariff-table-record-read",
     {kSessionKey, kCompanyDir, {"path-piece", 2}, {"unused", 4}, {"group", 2}},
-    frames::tax_page({.buffer = 100,
-                      .create = ConfigCreate::WriteOnUpdate,
-                      .create_sets_dot = true,
-                      .missing = missing::va(),
-                      .all_slashes = true,
-                      .description_names = true}),
+    frames::kTaxPageCreatedVa,
     work,
     {&rec::ARCHIVO_TABLAS},
     {answers::kFrameworksRecord}};
