@@ -1,0 +1,239 @@
+// The writes of a record file: write, write a line, rewrite and delete,
+// with the record lock a change of an indexed file takes and the checks of
+// sequential files (record_file.cpp has the handle, its opens and reads).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/files/connection_pool.h"
+#include "platform/files/engine.h"
+#include "platform/files/file_links.h"
+#include "platform/files/file_stamps.h"
+#include "platform/files/local_fs.h"
+#include "platform/files/record_file.h"
+#include "platform/files/record_file_parts.h"
+#include "platform/files/record_counts.h"
+#include "platform/files/record_locks.h"
+#include "platform/files/windows_name.h"
+
+namespace ips::files {
+
+using Clock = std::chrono::steady_clock;
+using parts::engine_error;
+using parts::prepare_buffers;
+using parts::prepare_second_buffer;
+using parts::t_counts;
+
+namespace {
+
+// The lock of the record that a rewrite or delete of an indexed file changes:
+// the file and the prime key in `area`.  The handle holds it already when
+// its last read read that record; otherwise it is taken now, whatever the
+// handle read before, and when another request holds it the request first
+// commits what it holds, then waits (lock_wait_ms at most: "51").
+Status lock_target(const FileSpec& spec, OpenFile& of, const char* area, std::string* error) {
+  const KeySpec& prime = spec.keys[0];
+  const char* key = area + prime.offset;
+  if (of.holds_lock && of.lock.size() >= prime.length &&
+      std::memcmp(of.lock.data() + of.lock.size() - prime.length, key, prime.length) == 0)
+    return status::kOk;
+  release_lock(of);
+  std::string name = lock_name(of.local, key, prime.length);
+  bool unchanged = false;
+  if (!locks().try_lock(name, of.owner, 0, &unchanged)) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, config().lock_wait_ms));
+    commit_before_wait(of);
+    if (!locks().wait_lock(name, of.owner, 0, deadline, &unchanged))
+      return fail(error, status::kLocked, "the record is locked by another request");
+  }
+  of.lock = std::move(name);
+  of.holds_lock = true;
+  return status::kOk;
+}
+
+// After the change: a changed record stays locked until the change is
+// committed; a failed change gives the lock up.
+void settle_lock(OpenFile& of, Status st) {
+  if (!of.holds_lock) return;
+  if (st.successful() && of.link->store->in_transaction()) {
+    of.link->dirty.push_back(std::move(of.lock));
+    of.holds_lock = false;
+  } else {
+    release_lock(of);
+  }
+}
+
+// What a rewrite or delete of an indexed file in sequential access needs:
+// that the handle's last operation was a successful read ("43"), and for a
+// rewrite that the area's prime key is still the one read ("21").
+Status check_sequential_change(const FileSpec& spec, OpenFile& of, bool after_read, const char* area,
+                               bool rewriting, std::string* error) {
+  if (!after_read) {
+    release_lock(of);
+    return fail(error, status::kNoPriorRead,
+                rewriting ? "rewrite without a successful read before it" : "delete without a successful read before it");
+  }
+  const KeySpec& prime = spec.keys[0];
+  if (rewriting && (of.read_prime.size() != prime.length ||
+                    std::memcmp(of.read_prime.data(), area + prime.offset, prime.length) != 0)) {
+    release_lock(of);
+    return fail(error, status::kKeyChanged, "the prime key was changed since the read");
+  }
+  return status::kOk;
+}
+
+// A write in sequential access: its prime key must be above the last one
+// written through the handle, and in extend above the file's highest ("21").
+Status check_ascending(const FileSpec& spec, OpenFile& of, const char* area, std::string* error) {
+  const KeySpec& prime = spec.keys[0];
+  if (!of.order_known && of.mode == OpenMode::Extend) {
+    prepare_buffers(spec, of);
+    prepare_second_buffer(spec, of);
+    of.probe.assign(prime.length, '\xff');
+    int64_t seq = 0;
+    fresh_read(of);
+    Status st = of.link->store->seek(0, Seek::AtOrBefore, of.probe.data(), kSeqHighest, of.scratch2.data(), &seq);
+    if (st.ok()) {
+      of.last_written.assign(of.scratch2.data() + prime.offset, prime.length);
+      of.order_known = true;
+    } else if (st != status::kNotFound) {
+      return engine_error(of, st, error);
+    }
+  }
+  if (of.order_known && std::memcmp(area + prime.offset, of.last_written.data(), prime.length) <= 0)
+    return fail(error, status::kKeyChanged, "the prime key is not above the last one written");
+  return status::kOk;
+}
+
+}  // namespace
+
+Status RecordFile::write(const char* area) {
+  error_.clear();
+  if (!open_) return fail(&error_, status::kNotOutput, "the file is not open");
+  OpenFile& of = *open_;
+  if (spec_.org == Organization::LineSequential) return write_line(area, spec_.record_length);
+  if (spec_.org == Organization::RecordSequential) {
+    if (of.mode != OpenMode::Output && of.mode != OpenMode::Extend)
+      return fail(&error_, status::kNotOutput, "the file is not open for output or extend");
+    of.read_ok = false;
+    if (std::fwrite(area, 1, spec_.record_length, of.fp) != spec_.record_length)
+      return fail(&error_, status::kPermanent, std::strerror(errno));
+    ++t_counts.written;
+    return status::kOk;
+  }
+  if (of.mode == OpenMode::Input) return fail(&error_, status::kNotOutput, "the file is open for input");
+  release_lock(of);
+  of.read_ok = false;
+  const bool in_order = spec_.access == Access::Sequential && of.mode != OpenMode::InputOutput;
+  if (in_order) {
+    Status st = check_ascending(spec_, of, area, &error_);
+    if (!st.ok()) return st;
+  }
+  Status st = of.link->store->insert(area);
+  if (st == status::kDuplicate) return fail(&error_, st, "a record with that key exists");
+  if (in_order && st.successful()) {
+    const KeySpec& prime = spec_.keys[0];
+    of.last_written.assign(area + prime.offset, prime.length);
+    of.order_known = true;
+  }
+  if (st.successful()) {
+    ++t_counts.written;
+    commit_if_large(of);
+  }
+  return engine_error(of, st, &error_);
+}
+
+Status RecordFile::write_line(const char* area, uint32_t length) {
+  error_.clear();
+  if (!open_ || (open_->mode != OpenMode::Output && open_->mode != OpenMode::Extend))
+    return fail(&error_, status::kNotOutput, "the file is not open for output or extend");
+  if (spec_.org != Organization::LineSequential)
+    return fail(&error_, status::kNotOutput, "write line needs a line-sequential file");
+  while (length > 0 && area[length - 1] == ' ') --length;
+  FILE* fp = open_->fp;
+  const std::string& end = config().line_end;
+  if ((length && std::fwrite(area, 1, length, fp) != length) ||
+      (!end.empty() && std::fwrite(end.data(), 1, end.size(), fp) != end.size()))
+    return fail(&error_, status::kPermanent, std::strerror(errno));
+  ++t_counts.written;
+  return status::kOk;
+}
+
+Status RecordFile::rewrite(const char* area) {
+  error_.clear();
+  if (!open_ || open_->mode != OpenMode::InputOutput)
+    return fail(&error_, status::kNotIO, "the file is not open for update");
+  OpenFile& of = *open_;
+  if (spec_.org == Organization::LineSequential)
+    return fail(&error_, status::kNotIO, "a line-sequential file is not rewritten");
+  const bool after_read = of.read_ok;
+  of.read_ok = false;
+  if (spec_.org == Organization::RecordSequential) {
+    if (!after_read) return fail(&error_, status::kNoPriorRead, "rewrite without a successful read before it");
+    if (fseeko(of.fp, of.last_offset, SEEK_SET) != 0 ||
+        std::fwrite(area, 1, spec_.record_length, of.fp) != spec_.record_length ||
+        std::fflush(of.fp) != 0)
+      return fail(&error_, status::kPermanent, std::strerror(errno));
+    ++t_counts.written;
+    return status::kOk;
+  }
+  Status st;
+  if (spec_.access == Access::Sequential) {
+    st = check_sequential_change(spec_, of, after_read, area, true, &error_);
+    if (!st.ok()) return st;
+  }
+  st = lock_target(spec_, of, area, &error_);
+  if (!st.ok()) return st;
+  st = of.link->store->update(area);
+  settle_lock(of, st);
+  if (st.successful()) {
+    ++t_counts.written;
+    commit_if_large(of);
+  }
+  if (st == status::kNotFound) return fail(&error_, st, "no record with the area's key");
+  if (st == status::kDuplicate) return fail(&error_, st, "an alternate key without duplicates is taken");
+  return engine_error(of, st, &error_);
+}
+
+Status RecordFile::erase(const char* area) {
+  error_.clear();
+  if (!open_ || open_->mode != OpenMode::InputOutput)
+    return fail(&error_, status::kNotIO, "the file is not open for update");
+  OpenFile& of = *open_;
+  if (spec_.org != Organization::Indexed)
+    return fail(&error_, status::kNotIO, "records are deleted from indexed files only");
+  const bool after_read = of.read_ok;
+  of.read_ok = false;
+  Status st;
+  const char* target = area;
+  if (spec_.access == Access::Sequential) {
+    st = check_sequential_change(spec_, of, after_read, area, false, &error_);
+    if (!st.ok()) return st;
+    // The record read, whatever the area holds now.
+    prepare_buffers(spec_, of);
+    prepare_second_buffer(spec_, of);
+    std::memcpy(of.scratch2.data(), area, spec_.record_length);
+    std::memcpy(of.scratch2.data() + spec_.keys[0].offset, of.read_prime.data(), spec_.keys[0].length);
+    target = of.scratch2.data();
+  }
+  st = lock_target(spec_, of, target, &error_);
+  if (!st.ok()) return st;
+  st = of.link->store->remove(target);
+  settle_lock(of, st);
+  if (st.successful()) {
+    ++t_counts.written;
+    commit_if_large(of);
+  }
+  if (st == status::kNotFound) return fail(&error_, st, "no record with the area's key");
+  return engine_error(of, st, &error_);
+}
+
+}  // namespace ips::files
