@@ -13,6 +13,7 @@
 
 #include <cstdio>
 
+#include "tests/unit/file_limit_child.h"
 #include "tests/unit/files_test_util.h"
 
 namespace ips::files::testing {
@@ -113,36 +114,19 @@ std::string child_run(const std::string& path, std::string* fills) {
 }
 
 TEST_F(JournalFullTest, AFullJournalIsFoldedAndWritesGoOnOnceItCanBe) {
-  int report[2];
-  ASSERT_EQ(pipe(report), 0);
   const std::string path = local("D/DATA/FULL.DAT");
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(report[0]);
-    ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim = {kLimit, kLimit};
-    if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(3);
-    std::string fills;
-    std::string found = child_run(path, &fills);
-    close_all();
-    std::string msg = fills + "\n" + found;
-    if (::write(report[1], msg.data(), msg.size()) != static_cast<ssize_t>(msg.size())) _exit(2);
-    _exit(0);
-  }
-  close(report[1]);
-  std::string msg;
-  char buf[512];
-  for (ssize_t n; (n = ::read(report[0], buf, sizeof buf)) > 0;) msg.append(buf, static_cast<size_t>(n));
-  close(report[0]);
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  ASSERT_TRUE(WIFEXITED(wstatus)) << "the child died of signal " << WTERMSIG(wstatus);
-  ASSERT_EQ(WEXITSTATUS(wstatus), 0);
-  size_t nl = msg.find('\n');
-  ASSERT_NE(nl, std::string::npos) << msg;
-  const std::string fills = msg.substr(0, nl);
-  EXPECT_EQ(msg.substr(nl + 1), "") << "acknowledged " << fills;
+  ChildReport child;
+  run_under_file_limit(
+      kLimit,
+      [&](std::string* fills) {
+        std::string found = child_run(path, fills);
+        close_all();
+        return found;
+      },
+      &child);
+  ASSERT_TRUE(child.ran);
+  const std::string fills = child.fills;
+  EXPECT_EQ(child.found, "") << "acknowledged " << fills;
 
   EXPECT_EQ(integrity_check(path), "ok");
   RecordFile f(big_spec());
