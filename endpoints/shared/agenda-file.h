@@ -4,14 +4,16 @@
 // appointments' year).  The slot goes into the file part of the name through
 // the checked builder, in place of the template's "X1".
 //
-// Three ways of choosing the file, each the rule of the endpoints that use it:
+// The ways of choosing the file, each the rule of the endpoints that use it:
 //   agenda_file_name       the slot compared as two characters: up to "14" and
 //                          from "90" to "99" the common agenda, any other
 //                          (letters too) its own;
 //   own_agenda_file_name   always the slot's own agenda (a date's year);
 //   numbered_agenda_file   the slot as a number (a four-digit year gives its
 //                          last two digits): 0 to 14 and 90 to 99 the
-//                          common agenda, 15 to 89 its own.
+//                          common agenda, 15 to 89 its own;
+//   agenda_file_of_year    a date's year within its century, by the
+//                          two-character rule.
 #pragma once
 
 #include <string>
@@ -40,6 +42,17 @@ inline NameField numbered_agenda_file(const Request& req, long long slot) {
   const long long two = slot % 100;
   const bool own = two > 14 && two < 90;
   return own_agenda_file_name(req, own ? digits(two, 2) : std::string("00"));
+}
+
+// The appointment file of a date's year: its third and fourth characters
+// (the year within the century) as the suffix, "KQ-AGEND00.S19" for "00" to
+// "14" and "90" to "99".  Year characters that are not both digits build no
+// name: the file is answered as missing.
+inline NameField agenda_file_of_year(const Request& req, std::string_view date_item) {
+  const std::string year = fit(date_item, 8).substr(2, 2);
+  NameField name = agenda_file_name(req, year);
+  if (!all_digits(year)) name.refuse();
+  return name;
 }
 
 }  // namespace ips
