@@ -1,0 +1,6 @@
+# Ward dispensing, triage and pending records: the dispensing control and
+# its view, the triage register, the day's clinical entries pending billing,
+# the link of a voucher to a triage with its audit copy (CON090), and the
+# clinical-record notifications.
+set(S endpoints/54-ward-dispensing-triage-and-pending-records)
+ips_module(triage-register SOURCE ${S}/triage-register.cpp)
