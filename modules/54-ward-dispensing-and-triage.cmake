@@ -4,3 +4,5 @@
 # clinical-record notifications.
 set(S endpoints/54-ward-dispensing-triage-and-pending-records)
 ips_module(triage-register SOURCE ${S}/triage-register.cpp)
+ips_module(triage-update-audit SOURCE ${S}/triage-update-audit.cpp ROUTINES CON090)
+ips_module(record-notification-list SOURCE ${S}/record-notification-list.cpp ROUTINES CON003)

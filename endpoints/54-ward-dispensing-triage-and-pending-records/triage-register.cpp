@@ -38,11 +38,7 @@ std::string as_digits(std::string_view item) {
 }
 
 // A number of digit characters, each counted by its low four bits.
-int figure(std::string_view s) {
-  int v = 0;
-  for (char c : s) v = v * 10 + digit_value(c);
-  return v;
-}
+int figure(std::string_view s) { return static_cast<int>(read_unsigned(s.data(), s.size(), 0).to_int()); }
 
 std::string two(int v) { return digits(v, 2); }
 
