@@ -146,7 +146,8 @@ inline const Layout SELECTION_HOSPITALIZ{"ARCHIVO-HOSPITALIZ-SELECCION",
                                          121,
                                          {key(sel_stays::LLAVE)},
                                          sel_stays::fields(),
-                                         "C:\\ZELTRIO\\TEMP\\AAAAAHnnnnnn.TMP"};
+                                         "C:\\ZELTRIO\\TEMP\\AAAAAHnnnnnn.TMP",
+                                         {sel_stays::LLAVE}};
 IPS_REGISTER_LAYOUT(SELECTION_HOSPITALIZ);
 
 namespace sel_private {
