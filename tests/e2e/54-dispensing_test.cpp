@@ -279,3 +279,141 @@ TEST_F(Dispensing, ConcurrentRecordingsOfOneKeyDeliverOnce) {
 
 }  // namespace
 }  // namespace ips::test
+
+namespace ips::test {
+namespace {
+
+const std::string kUnits = demo::Writer::company(rec::ARCHIVO_UNID_SERV.default_name);
+const std::string kOperators = demo::Writer::data("PROG\\DATOS\\KQ-ARCHREST.KQ");
+const std::string kPatients = demo::Writer::company(rec::ARCHIVO_PACIENTES.default_name);
+
+std::string pending(std::string_view key, std::string_view date, std::string_view unit, long long doctor = 0,
+                    std::string_view voucher = "  0000000") {
+  Record r(rec::CONTROL_DISPENSACION);
+  r.initialize(0, 63);
+  r.set(d::KEY, text_to_number(key));
+  r.put(d::VOUCHER, voucher);
+  r.put(d::EVOLUTION_KEY, kPatient + "HC000001" + std::string(date) + "0930" "ENF1");
+  r.put(d::SERVICE_UNIT, unit);
+  r.set(d::DOCTOR, doctor);
+  return std::string(r.bytes());
+}
+
+class DispensingView : public Dispensing {
+ protected:
+  void SetUp() override {
+    Dispensing::SetUp();
+    Record u(rec::ARCHIVO_UNID_SERV);
+    u.initialize();
+    u.put(rec::unid_serv::CODIGO, "05");
+    u.put(rec::unid_serv::DESCRIP, "URGENCIAS ADULTOS Y PEDIATRIA");
+    put_record(kUnits, rec::ARCHIVO_UNID_SERV, u.bytes());
+    Record o(rec::ARCHIVO_RESTRICCION);
+    o.initialize();
+    o.put(rec::restriccion::OPERADOR, "ENF1");
+    o.put(rec::restriccion::NOMBRE, "LUISA ENFERMERA");
+    put_record(kOperators, rec::ARCHIVO_RESTRICCION, o.bytes());
+    Record p(rec::ARCHIVO_PACIENTES);
+    p.initialize();
+    p.put(rec::pacientes::COD, kPatient);
+    p.put(rec::pacientes::NOMBRE, "PEREZ GOMEZ ANA");
+    put_record(kPatients, rec::ARCHIVO_PACIENTES, p.bytes());
+  }
+  static Response view(std::string_view filter) {
+    return call("dispensing-view", datosh({kSession, kCompany, "\\CONTROL\\", filter}));
+  }
+  static std::vector<std::string> keys(const Response& r) {
+    std::vector<std::string> k;
+    std::string text;
+    for (const std::string& l : filled_lines_of(r.body)) text += l;
+    const json j = json::parse(text);
+    for (const json& e : j["DISPENSACION"])
+      if (e.contains("LLAVE2")) k.push_back(e["LLAVE2"]);
+    return k;
+  }
+};
+
+TEST_F(DispensingView, ThePendingDispensingsSinceYesterday) {
+  // Today is 15 March 2024: from the 14th on, with no upper bound.
+  write_records(kDispensing, rec::CONTROL_DISPENSACION,
+                {pending("12345", "20240314", "05"), pending("10000001", "20240320", "05", 80555666),
+                 pending("10000002", "20240315", "05", 0, "A10000123"), pending("10000003", "20240313", "05"),
+                 pending("10000004", "20240315", "07")});
+  write_records(kEvolutions, rec::EVOLUCION_HISTORIA,
+                {evolution(kPatient + "HC000001" "20240314" "0930" "ENF1", "05",
+                           {{1, "01", "ACETAMINOF", 12.5}, {2, "01", "IBUPROFENO", 1.0}, {1, "02", "SUERO", 0.5}})});
+  Response r = view("5");
+  ASSERT_EQ(r.status, 200);
+  std::vector<std::string> lines = filled_lines_of(r.body);
+  ASSERT_EQ(lines.size(), 11u) << r.body.substr(0, 400);
+  EXPECT_EQ(lines[0], "{\"DISPENSACION\":[");
+  EXPECT_EQ(lines[1], "{\"LLAVE\":  \"" + kPatient + "HC000001" "20240314" "0930" "ENF1" "\",\"NOMBRE_PACIENTE\":\"" +
+                          fit("PEREZ GOMEZ ANA", 50) + "\",\"LLAVE2\":\"0000000000012345\",\"UNIDAD\": \"" +
+                          "URGENCIAS ADULTOS Y " + "\",\"MEDICO\":  \"" + fit("LUISA ENFERMERA", 30) +
+                          "\",\"TIPO\":     \"P012345\",\"PEDIDO\":\"0012345\",\"TABLA\":[");
+  EXPECT_EQ(lines[2], "{\"GRUPO\":\"     01\",\"ARTICULO\":\"ACETAMINOF \",\"CANTIDAD\":\"  12.5          \"},");
+  EXPECT_EQ(lines[3], "{\"GRUPO\":\"     02\",\"ARTICULO\":\"SUERO      \",\"CANTIDAD\":\"    .5          \"},");
+  EXPECT_EQ(lines[5], "]},");
+  // A doctor not among the third parties: the code and blanks; no evolution: no articles.
+  EXPECT_NE(lines[6].find("\"MEDICO\":  \"0080555666" + std::string(20, ' ') + "\""), std::string::npos) << lines[6];
+  EXPECT_NE(lines[6].find("\"TIPO\":     \"FORM   \",\"PEDIDO\":\"0000000\""), std::string::npos) << lines[6];
+  EXPECT_EQ(lines[9].substr(0, 12), "{\"LLAVE\":  \"");
+  EXPECT_EQ(lines[10], "{\"TABLA\":\"\"}]}]}");
+  EXPECT_EQ(keys(r), (std::vector<std::string>{"0000000000012345", "0000000010000001", std::string(16, ' ')}));
+}
+
+TEST_F(DispensingView, TheUnitFilters) {
+  write_records(kDispensing, rec::CONTROL_DISPENSACION,
+                {pending("10000010", "20240315", "10"), pending("10000011", "20240315", "11"),
+                 pending("10000048", "20240315", "48"), pending("10000049", "20240315", "49"),
+                 pending("10000002", "20240315", "02"), pending("10000005", "20240315", "05")});
+  const std::string none(16, ' ');
+  struct Case {
+    const char* filter;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"15", {"0000000010000011", "0000000010000048", none}},
+      {"115", {"0000000010000011", "0000000010000048", none}},
+      {"05", {"0000000010000005", none}},
+      {"49", {"0000000010000049", none}},
+      {"02", {none}},
+      {"", {none}},
+  };
+  for (const Case& c : cases) {
+    Response r = view(c.filter);
+    EXPECT_EQ(keys(r), c.keys) << c.filter << r.body.substr(0, 300);
+  }
+}
+
+TEST_F(DispensingView, NothingFromYesterdayOnIsAnswered08) {
+  write_records(kDispensing, rec::CONTROL_DISPENSACION, {pending("10000003", "20240313", "05")});
+  expect_error_page(view("05"), "KQ-1", "08", "dispensing-view");
+}
+
+// On 1 January the start date is 31 December, in the year before's file.
+class DispensingViewNewYear : public DemoTest {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", "20240101080000"}}}); }
+};
+
+TEST_F(DispensingViewNewYear, ReadsTheYearBeforesFile) {
+  Record c(rec::REGCONT);
+  c.put(rec::regcont::FECHA_CONTROL, "240101");
+  write_records(kRegcont, rec::REGCONT, {std::string(c.bytes())});
+  write_records(demo::Writer::data("PROG\\DATOS\\KQ-2023DISPE.S17"), rec::CONTROL_DISPENSACION,
+                {pending("10000001", "20231230", "05"), pending("10000002", "20231231", "05"),
+                 pending("10000003", "20240101", "05")});
+  write_records(kDispensing, rec::CONTROL_DISPENSACION, {pending("10000004", "20240101", "05")});
+  write_records(kEvolutions, rec::EVOLUCION_HISTORIA, {});
+  Response r = call("dispensing-view", datosh({kSession, kCompany, "\\CONTROL\\", "05"}));
+  std::string text;
+  for (const std::string& l : filled_lines_of(r.body)) text += l;
+  std::vector<std::string> keys;
+  const json j = json::parse(text);
+  for (const json& e : j["DISPENSACION"])
+    if (e.contains("LLAVE2")) keys.push_back(e["LLAVE2"]);
+  EXPECT_EQ(keys, (std::vector<std::string>{"0000000010000002", "0000000010000003", std::string(16, ' ')}));
+}
+
+}  // namespace
+}  // namespace ips::test
