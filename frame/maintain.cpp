@@ -66,8 +66,15 @@ SaveResult save_by_code(File& file, std::string_view code, std::string_view key,
   return r;
 }
 
-bool save_or_create(File& file, std::string_view key, const std::function<void(Record&)>& create,
-                    const std::function<void(Record&)>& change) {
+namespace {
+enum class KeyedSave { Changed, Created, Taken };
+
+// One round of a save by prime key: the record on file is changed and
+// rewritten in place; else a new initialised one holding the key is filled
+// and written, which is Taken when another request wrote the key meanwhile.
+KeyedSave change_or_write(File& file, std::string_view key,
+                          const std::function<void(Record&)>& create,
+                          const std::function<void(Record&)>& change) {
   const files::KeySpec& k = file.rec.layout().keys[0];
   file.rec.initialize();
   file.rec.put(k.offset, k.length, key);
@@ -75,35 +82,30 @@ bool save_or_create(File& file, std::string_view key, const std::function<void(R
     if (change) change(file.rec);
     file.rec.put(k.offset, k.length, key);
     rewrite_read(file);
-    return false;
+    return KeyedSave::Changed;
   }
   file.rec.initialize();
   file.rec.put(k.offset, k.length, key);
   if (create) create(file.rec);
-  write_new(file);
-  return true;
+  return file.write() ? KeyedSave::Created : KeyedSave::Taken;
+}
+}  // namespace
+
+bool save_or_create(File& file, std::string_view key, const std::function<void(Record&)>& create,
+                    const std::function<void(Record&)>& change) {
+  KeyedSave r = change_or_write(file, key, create, change);
+  if (r == KeyedSave::Taken) file.check(files::status::kDuplicate);
+  return r == KeyedSave::Created;
 }
 
 bool save_or_join(File& file, std::string_view key, const std::function<void(Record&)>& create,
                   const std::function<void(Record&)>& change) {
-  const files::KeySpec& k = file.rec.layout().keys[0];
   // Two rounds: a create lost to another request finds its record on the
   // second read; a record written and removed again meanwhile is the "22".
-  for (int round = 0;; ++round) {
-    file.rec.initialize();
-    file.rec.put(k.offset, k.length, key);
-    if (file.read()) {
-      if (change) change(file.rec);
-      file.rec.put(k.offset, k.length, key);
-      rewrite_read(file);
-      return false;
-    }
-    file.rec.initialize();
-    file.rec.put(k.offset, k.length, key);
-    if (create) create(file.rec);
-    if (file.write()) return true;
-    if (round > 0) file.check(file.status());
-  }
+  KeyedSave r = change_or_write(file, key, create, change);
+  if (r == KeyedSave::Taken) r = change_or_write(file, key, create, change);
+  if (r == KeyedSave::Taken) file.check(file.status());
+  return r == KeyedSave::Created;
 }
 
 void answer_done_page(Request& req, std::string_view text) {
