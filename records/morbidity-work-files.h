@@ -16,7 +16,11 @@
 //   (ARCHIVO-UNSERV-W, ".UND", 32 bytes);
 // - the ranking (ARCHIVO-ORDENADO, ".TEM"): the listed diagnoses with their
 //   rank, keyed on the rank (or the code) and city where the tally has a
-//   city (167 and 267 bytes), else on the rank (258 and 178 bytes).
+//   city (167 and 267 bytes), else on the rank (258 and 178 bytes);
+// - the stays of the inpatient report (TEMPORAL-HOSPIT, ".HOS", 2774 bytes);
+// - the tally of the notifiable weekly report (ARCHIVO-TEMPORAL there,
+//   157 bytes): per disease order and code, cases in six age groups and in
+//   four weeks.
 //
 // The layouts are registered under names of their own: the reports' programs
 // call every tally ARCHIVO-TEMPORAL, a name the detailed invoice print's work
@@ -132,7 +136,86 @@ inline constexpr Field CANT_UNSERV = unsigned_digits(6, 6, 0, "CANT-UNSERV");
 inline constexpr Field RESERVADO_UNSERV = text(12, 20);
 inline constexpr Field LLAVE_UNSERV = text(0, 6, "LLAVE-UNSERV");
 
+// The tally of the notifiable weekly report (157 bytes): one record per
+// disease order and code, its name, cases in six age groups and four weeks,
+// and the total.
+inline constexpr Field ORDEN_TRANSMI = unsigned_digits(0, 3, 0, "ORDEN-TEM");
+inline constexpr Field DIAGN_TRANSMI = text(3, 4, "DIAGN-TEM");
+inline constexpr Field LLAVE_TRANSMI = text(0, 7, "LLAVE-TEM");
+inline constexpr Field NOMBRE_TRANSMI = text(7, 40, "NOMBRE-TEM");
+constexpr Field edad_transmi(int g) { return unsigned_digits(47 + 10 * (g - 1), 10, 0, "EDAD-TEM"); }
+constexpr Field semana_transmi(int w) { return unsigned_digits(107 + 10 * (w - 1), 10, 0, "SEMANA-TEM"); }
+inline constexpr Field TOTAL_TRANSMI = unsigned_digits(147, 10, 0, "TOTAL-TEM");
+inline std::vector<Field> transmi_fields() {
+  std::vector<Field> f{ORDEN_TRANSMI, DIAGN_TRANSMI, NOMBRE_TRANSMI};
+  for (int g = 1; g <= 6; ++g) f.push_back(edad_transmi(g));
+  for (int w = 1; w <= 4; ++w) f.push_back(semana_transmi(w));
+  f.push_back(TOTAL_TRANSMI);
+  return f;
+}
+
+// The stays of the inpatient report (TEMPORAL-HOSPIT, 2774 bytes): one
+// record per patient, its name and sex, the greatest age (unit "1" days,
+// "2" months, "3" years, and three digits) and fifty stay entries of 54
+// bytes, one per invoice account: the account, the stay date (two-digit
+// year, month, day), the stay mark (1: a stay voucher of the account was
+// taken) and ten diagnosis codes in order of first appearance.
+namespace hospit {
+inline constexpr Field ID = text(0, 15, "ID-HOSPIT");
+inline constexpr Field NOMBRE = text(15, 54, "NOMBRE-HOSPIT");
+inline constexpr Field SEXO = text(69, 1, "SEXO-HOSPIT");
+inline constexpr Field UNIDAD_EDAD = text(70, 1, "UNIDAD-EDAD-HOSPIT");
+inline constexpr Field EDAD = unsigned_digits(71, 3, 0, "EDAD-HOSPIT");
+inline constexpr Field UNIDAD_Y_EDAD = text(70, 4, "UNIDAD-Y-EDAD-HOSPIT");
+inline constexpr int kStays = 50;
+inline constexpr int kCodes = 10;
+constexpr uint32_t stay_at(int n) { return static_cast<uint32_t>(74 + 54 * (n - 1)); }
+constexpr Field prefijo(int n) { return text(stay_at(n), 1, "PREFIJO-HOSPIT"); }
+constexpr Field numero(int n) { return unsigned_digits(stay_at(n) + 1, 6, 0, "NRO-HOSPIT"); }
+constexpr Field cuenta(int n) { return text(stay_at(n), 7, "CTA-HOSPIT"); }
+constexpr Field ano(int n) { return unsigned_digits(stay_at(n) + 7, 2, 0, "ANO-HOSPIT"); }
+constexpr Field mes(int n) { return unsigned_digits(stay_at(n) + 9, 2, 0, "MES-HOSPIT"); }
+constexpr Field dia(int n) { return unsigned_digits(stay_at(n) + 11, 2, 0, "DIA-HOSPIT"); }
+constexpr Field fecha(int n) { return text(stay_at(n) + 7, 6, "FECHA-HOSPIT"); }
+constexpr Field marca(int n) { return unsigned_digits(stay_at(n) + 13, 1, 0, "MARCA-HOSPIT"); }
+constexpr Field diagnostico(int n, int j) {
+  return text(stay_at(n) + 14 + 4 * static_cast<uint32_t>(j - 1), 4, "DIAG-HOSPIT");
+}
+inline std::vector<Field> fields() {
+  std::vector<Field> f{ID, NOMBRE, SEXO, UNIDAD_EDAD, EDAD};
+  for (int n = 1; n <= kStays; ++n) {
+    for (Field x : {prefijo(n), numero(n), ano(n), mes(n), dia(n), marca(n)}) f.push_back(x);
+    for (int j = 1; j <= kCodes; ++j) f.push_back(diagnostico(n, j));
+  }
+  return f;
+}
+inline std::vector<Field> groups() {
+  std::vector<Field> g{UNIDAD_Y_EDAD};
+  for (int n = 1; n <= kStays; ++n) {
+    g.push_back(cuenta(n));
+    g.push_back(fecha(n));
+  }
+  return g;
+}
+}  // namespace hospit
+
 }  // namespace morbidity
+
+inline const Layout TEMPORAL_HOSPIT{
+    "TEMPORAL-HOSPIT", Organization::Indexed, 2774,
+    {key(morbidity::hospit::ID)},
+    morbidity::hospit::fields(),
+    "C:\\ZELTRIO\\TEMP\\AAAAT1T1T1.HOS",
+    morbidity::hospit::groups()};
+IPS_REGISTER_LAYOUT(TEMPORAL_HOSPIT);
+
+inline const Layout ARCHIVO_TEMPORAL_SEMANAL{
+    "ARCHIVO-TEMPORAL-SEMANAL", Organization::Indexed, 157,
+    {key(morbidity::LLAVE_TRANSMI), key(morbidity::TOTAL_TRANSMI, kDuplicates)},
+    morbidity::transmi_fields(),
+    "C:\\ZELTRIO\\TEMP\\AAAAT1T1T1.TMP",
+    {morbidity::LLAVE_TRANSMI}};
+IPS_REGISTER_LAYOUT(ARCHIVO_TEMPORAL_SEMANAL);
 
 inline const Layout ARCHIVO_TEMPORAL_MORBILIDAD =
     morbidity::tally_layout("ARCHIVO-TEMPORAL-MORBILIDAD", morbidity::kFrequencyTally);
