@@ -33,7 +33,7 @@
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "vocabulary/discount_factor.h"
-#include "vouchers/voucher_file.h"
+#include "vouchers/invoice_vouchers.h"
 
 namespace {
 using namespace ips;
@@ -42,7 +42,6 @@ namespace f = rec::factura_servicios;
 namespace w = rec::temporal_edades;
 namespace pa = rec::pacientes;
 
-constexpr int kDateKey = 2;  // alternate key 2 of the voucher files: the voucher date
 constexpr int kLines = 30;   // the lines a voucher is counted by
 
 // The request's options, each read once.
@@ -280,30 +279,15 @@ void scan(Report& r) {
   const std::string shifted = settings::get("age-report-shifted-article");
   const bool shift = !shifted.empty() && r.o.grupo == fit(shifted, 2).substr(0, 2) &&
                      r.o.art == fit(std::string_view(shifted).substr(std::min<size_t>(2, shifted.size())), 15);
-  bool started = false;
-  for (char cls = '0'; cls <= '7'; ++cls) {
-    File facturas(r.req, rec::FACTURA_SERVICIOS, voucher_class_file_name(r.req, cls));
-    facturas.open_input();
-    facturas.rec.put(f::FECHA, r.o.fecha_inicial);
-    if (!facturas.start(kDateKey, Relation::GreaterEqual)) {
-      if (!started && cls == '7') r.req.fail("KQ-2", "08", r.req.identifier());
-      facturas.close();
-      continue;
-    }
-    started = true;
-    while (facturas.next()) {
-      Record& v = facturas.rec;
-      if (v.get(f::FECHA) > std::string_view(r.o.fecha_final)) break;
-      if (!voucher_passes(r, v)) continue;
-      Voucher vo{v, v.str(f::EDAD_ELAB), v.whole(f::VLR_EDAD_ELAB)};
-      if (shift && v.get(f::UNID_EDAD_ELAB) == "A") vo.age = shifted_age(vo.age);
-      Decimal total;
-      for (int n = 1; n <= kLines; ++n) total = kept_in(total + v.num(f::VLR(n)), 13, 2);
-      if (total.is_zero() && v.get(f::CL) != "5") continue;
-      count_voucher(r, vo, v, total);
-    }
-    facturas.close();
-  }
+  scan_dated_vouchers(r.req, r.o.fecha_inicial, r.o.fecha_final, "", [&](Record& v) {
+    if (!voucher_passes(r, v)) return;
+    Voucher vo{v, v.str(f::EDAD_ELAB), v.whole(f::VLR_EDAD_ELAB)};
+    if (shift && v.get(f::UNID_EDAD_ELAB) == "A") vo.age = shifted_age(vo.age);
+    Decimal total;
+    for (int n = 1; n <= kLines; ++n) total = kept_in(total + v.num(f::VLR(n)), 13, 2);
+    if (total.is_zero() && v.get(f::CL) != "5") return;
+    count_voucher(r, vo, v, total);
+  });
 }
 
 // ---- the listing -----------------------------------------------------------
