@@ -50,11 +50,10 @@ inline void convert_observation(Record& cita) {
   cita.put(rec::citas::OBSERV, block.str().substr(0, rec::citas::OBSERV.width));
 }
 
-// The company is one of the setting's voucher-only companies and the
-// appointment carries no voucher number: it is left out.
-inline bool left_out_without_voucher(Request& req, std::string_view setting, const Record& cita) {
-  return is_blank(cita.get(rec::citas::COMPROB)) &&
-         listed_number(Request::setting(setting, ""), req.company().num(rec::usuarios::NIT));
+// The company is one of the voucher-only companies (a setting's value) and
+// the appointment carries no voucher number: it is left out.
+inline bool left_out_without_voucher(Request& req, std::string_view companies, const Record& cita) {
+  return is_blank(cita.get(rec::citas::COMPROB)) && listed_number(companies, req.company().num(rec::usuarios::NIT));
 }
 
 // An appointment type of the lists: "1" to "7".

@@ -62,13 +62,14 @@ void work(Request& req) {
     req.fail("KQ-2", "08", date);
   }
 
+  const std::string voucher_only = Request::setting("doctor-day-voucher-only-companies", "");
   JsonList list(req, "CITAS", agenda::kLetterList);
   while (citas.next()) {
     Record& cita = citas.rec;
     agenda::convert_observation(cita);
     if (cita.get(c::FECHA_ALT) != date) break;
     if (!agenda::listed_type(cita.get(c::TIPO_FACT))) continue;
-    if (agenda::left_out_without_voucher(req, "doctor-day-voucher-only-companies", cita)) continue;
+    if (agenda::left_out_without_voucher(req, voucher_only, cita)) continue;
 
     Values v;
     v.medico = cita.str(c::MEDICO);

@@ -81,13 +81,14 @@ void work(Request& req) {
   }
 
   const std::string branch = req.company().str(rec::usuarios::SUCURSAL);
+  const std::string voucher_only = Request::setting("professional-appointments-voucher-only-companies", "");
   JsonList list(req, "CITAS", agenda::kLetterList);
   while (citas.next()) {
     Record& cita = citas.rec;
     agenda::convert_observation(cita);
     if (cita.whole(c::MEDICO_ALT) != professional) break;
     if (!agenda::listed_type(cita.get(c::TIPO_FACT))) continue;
-    if (agenda::left_out_without_voucher(req, "professional-appointments-voucher-only-companies", cita)) continue;
+    if (agenda::left_out_without_voucher(req, voucher_only, cita)) continue;
 
     Values v;
     v.cod = cita.str(c::PACIENTE);
