@@ -8,3 +8,4 @@ ips_module(professional-schedule-days SOURCE ${S}/professional-schedule-days.cpp
 ips_module(professional-slot-agenda SOURCE ${S}/professional-slot-agenda.cpp)
 ips_module(doctor-day-appointments SOURCE ${S}/doctor-day-appointments.cpp ROUTINES KQ-LETTER KQ-EDAD)
 ips_module(patient-appointment-list SOURCE ${S}/patient-appointment-list.cpp ROUTINES KQ-LETTER)
+ips_module(appointment-detail-export SOURCE ${S}/appointment-detail-export.cpp)
