@@ -28,4 +28,25 @@ bool scan_invoice_vouchers(Request& req, std::string_view invoice, const std::st
   return found;
 }
 
+void scan_period_vouchers(Request& req, std::string_view from, std::string_view to,
+                          const std::function<void(const Record&)>& voucher, std::string_view file_detail) {
+  namespace fs = rec::factura_servicios;
+  bool positioned = false;
+  const std::string last = fit(to, 8);
+  for (char digit = '0'; digit <= '7'; ++digit) {
+    File facturas(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, digit));
+    if (!file_detail.empty()) facturas.error_detail = std::string(file_detail);
+    facturas.open_input();
+    facturas.rec.put(fs::FECHA, fit(from, 8));
+    if (!facturas.start(2, files::Relation::GreaterEqual)) {
+      facturas.close();
+      if (!positioned && digit == '7') req.fail("KQ-2", "08", req.identifier());
+      continue;
+    }
+    positioned = true;
+    while (facturas.next() && facturas.rec.get(fs::FECHA) <= last) voucher(facturas.rec);
+    facturas.close();
+  }
+}
+
 }  // namespace ips

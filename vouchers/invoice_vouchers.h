@@ -1,4 +1,4 @@
-// The vouchers of one invoice in the company's eight class files,
+// The vouchers of one invoice (and of one period) in the company's eight class files,
 // "\CONTROL\KQ-FACSA-0.DAT" to "-7.DAT": each file is positioned on the
 // invoice key (alternate key 3, relation not less than) and read up to its
 // first voucher of another invoice, so a scan costs what the invoice holds,
@@ -32,5 +32,20 @@ bool scan_invoice_vouchers(Request& req, std::string_view invoice, const std::st
                            const std::function<void()>& positioned, const std::function<void(Record&)>& voucher,
                            std::string_view none_code = "KQ-1",
                            files::Relation relation = files::Relation::GreaterEqual);
+
+// The vouchers of a period in the eight class files: each file in turn,
+// "\CONTROL\KQ-FACSA-0.DAT" first, is positioned on the voucher date
+// (alternate key 2) not less than `from` and read in date order up to its
+// first voucher dated after `to` (both compared as 8 characters), so a scan
+// costs what the period holds.  `voucher` runs for each voucher with the
+// record as read.  Every file must exist (a missing one is answered "35"
+// with its name); when none of the eight holds a voucher on or after `from`
+// the request is answered "KQ-2" / "08" with the identifier, given when the
+// last file fails to position.  `file_detail`: the detail of the class
+// files' error answers (empty: the identifier).
+//
+//   scan_period_vouchers(req, from, to, [&](const Record& v) { count(v); });
+void scan_period_vouchers(Request& req, std::string_view from, std::string_view to,
+                          const std::function<void(const Record&)>& voucher, std::string_view file_detail = {});
 
 }  // namespace ips
