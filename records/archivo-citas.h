@@ -82,6 +82,29 @@ inline constexpr Field CIFRA_404 = unsigned_digits(404, 10, 0, "CIFRA_404");
 constexpr Field MARCA(uint32_t offset) { return text(offset, 1); }  // 414 to 419
 inline constexpr Field RELLENO = text(420, 9982);
 
+// Readings over the fields above.  The observation in its three pieces of 15;
+// an appointment cancelled onto the placeholder professional 888 keeps the
+// professional it was booked with inside it (the monthly report reads it at
+// 145, the patient's history at 160), and the sixth character of its third
+// piece is the channel the appointment was asked by.
+inline constexpr Field OBSERV_1 = text(125, 15, "OBSER1_CIT");
+inline constexpr Field OBSERV_3 = text(155, 15, "OBSER3_CIT");
+inline constexpr Field MEDICO_145 = unsigned_digits(145, 10, 0, "MEDICO_145");
+inline constexpr Field MEDICO_160 = unsigned_digits(160, 10, 0, "MEDICO_160");
+inline constexpr Field CANAL = text(160, 1, "CANAL_CIT");
+inline constexpr int kCancelledProfessional = 888;
+// The billing mark a service voucher leaves: its third party (10 digits and
+// two blanks), service date (FECHA_262), time, the purpose (FINALIDAD), the
+// entity when blank (EPS), the voucher number (COMPROB), branch (SUC_FACT)
+// and the billing flag of the request that wrote it ("S": taken off).
+inline constexpr Field TERCERO_FACT = text(190, 12, "TERCERO_FACT");
+inline constexpr Field HORA_FACT = text(270, 4, "HORA_FACT");
+inline constexpr Field MARCA_FACT = text(388, 1, "MARCA_FACT");
+// The leading 34 key characters: date, professional, patient, billing type.
+inline constexpr Field LLAVE_34 = text(0, 34);
+// The eight answers of the screening questionnaire taken at booking.
+inline constexpr uint32_t kScreening[8] = {402, 403, 414, 415, 416, 417, 418, 419};
+
 inline std::vector<Field> fields() {
   std::vector<Field> f{FECHA, MEDICO, PACIENTE, TIPO_FACT, CUP, SUCURSAL, MEDICO_ALT, FECHA_ALT, HORA, MINUTO,
                        ATIENDE, NOMBRE, OBSERV, CONTRATO, CONVENIO, VALOR, CLAVE};
@@ -105,7 +128,10 @@ inline const Layout ARCHIVO_CITAS{"ARCHIVO-CITAS",
                                   citas::fields(),
                                   "PROG\\DATOS\\KQ-AGEND00.S19",
                                   {citas::LLAVE, citas::LLAVE_SIN_SUCURSAL, citas::LLAVE_ALT, citas::HORA_CITA,
-                                   citas::MEDICO_FECHA_ALT, citas::VALOR_ENTERO, citas::RELLENO, citas::RECIBO}};
+                                   citas::MEDICO_FECHA_ALT, citas::VALOR_ENTERO, citas::RELLENO, citas::RECIBO,
+                                   citas::OBSERV_1, citas::OBSERV_3, citas::MEDICO_145, citas::MEDICO_160,
+                                   citas::CANAL, citas::TERCERO_FACT, citas::HORA_FACT, citas::MARCA_FACT,
+                                   citas::LLAVE_34}};
 IPS_REGISTER_LAYOUT(ARCHIVO_CITAS);
 
 }  // namespace ips::rec

@@ -135,6 +135,10 @@ inline constexpr Field COPAGOS_NUM = signed_digits(916, 9, 0, "COPAGOS_NUM");
 // The copayment applied to the invoice, in whole pesos (the copayment of
 // 916 is what was charged).
 inline constexpr Field COPAGOAPLIC_NUM = signed_digits(1254, 10, 0, "COPAGOAPLIC_NUM");
+// The FURIPS remittance that holds the invoice (its number; "000000", or
+// blanks in headers written before the stamp existed, when none does): the
+// FURIPS remittance editor sets and clears it.
+inline constexpr Field ENVIO_FURIPS = unsigned_digits(925, 6, 0, "ENVIO_FURIPS");
 inline constexpr Field FECHAGLOSA_NUM = unsigned_digits(931, 8, 0, "FECHAGLOSA_NUM");
 inline constexpr Field CONTRATO_NUM = text(939, 20, "CONTRATO_NUM");
 inline constexpr Field CIS_NUM = text(959, 1, "CIS_NUM");
@@ -272,7 +276,7 @@ inline std::vector<Field> groups() {
                        DIA_RET,      TABLA_FACT,   TABLA_ABON, COPAGO_NUM,    FECHAENV_NUM,  LISTARIPS,
                        FECHAELIM_RIPS, OPERELIM_RIPS, COPAGOAPLIC_NUM, FECHA_1439, FACTCAPIT_NRO,
                        MES_PRE,        ABONO3_NUM,   ANO_PRE,   DIA_PRE,        ANO_PERRAD,    MES_PERRAD,
-                       FECHA_RAD2,     ANO_RAD2,     MES_RAD2,  ELENV_NUM};
+                       FECHA_RAD2,     ANO_RAD2,     MES_RAD2,  ELENV_NUM,      ENVIO_FURIPS};
   for (int n = 1; n <= kValueEntries; ++n) g.push_back(FECHA_FACT(n));
   for (int n = 1; n <= kPayments; ++n)
     for (Field x : {FECHA_ABON(n), SECU_ABON(n)}) g.push_back(x);

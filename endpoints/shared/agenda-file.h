@@ -21,4 +21,15 @@ inline NameField agenda_file_name(const Request& req, std::string_view suffix_it
   return name;
 }
 
+// The appointment file of a date's year: its third and fourth characters
+// (the year within the century) as the suffix, "KQ-AGEND00.S19" for "00" to
+// "14" and "90" to "99".  Year characters that are not both digits build no
+// name: the file is answered as missing.
+inline NameField agenda_file_of_year(const Request& req, std::string_view date_item) {
+  const std::string year = fit(date_item, 8).substr(2, 2);
+  NameField name = agenda_file_name(req, year);
+  if (!all_digits(year)) name.refuse();
+  return name;
+}
+
 }  // namespace ips

@@ -7,7 +7,8 @@
 # diagnoses of another voucher of an invoice (patient-prior-invoices-CF and
 # -CC, over their shared search invoice-voucher-diagnoses); the discount total
 # (patient-prior-invoices-R) and the copayment work file
-# (patient-prior-invoices-PU) of the transactions step.
+# (patient-prior-invoices-PU) of the transactions step; the net amount of an
+# invoice (account-number-list-W) of the selection's transactions step.
 ips_routine(rips-lines routines/rips/rips-lines.cpp routines/rips/rips-export.cpp)
 ips_routine(drug-equivalence-lookup routines/rips/drug-equivalence-lookup.cpp)
 ips_routine(patient-prior-invoices-CA routines/rips/patient-prior-invoices-ca-consult-diagnoses.cpp)
@@ -23,3 +24,4 @@ ips_routine(patient-prior-invoices-CF routines/rips/patient-prior-invoices-cf-co
 ips_routine(patient-prior-invoices-CC routines/rips/patient-prior-invoices-cc-voucher-diagnoses.cpp)
 target_link_libraries(routine-patient-prior-invoices-CF PUBLIC routine-invoice-voucher-diagnoses)
 target_link_libraries(routine-patient-prior-invoices-CC PUBLIC routine-invoice-voucher-diagnoses)
+ips_routine(account-number-list-W routines/rips/account-number-list-w-invoice-net-amount.cpp)

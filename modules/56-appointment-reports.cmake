@@ -1,0 +1,8 @@
+# Appointment reports and follow-up: the monthly and cancelled-appointment
+# reports, the billing mark and list, a patient's history and first
+# physician appointment.
+set(S endpoints/56-appointment-reports-and-follow-up)
+ips_module(doctor-appointment-list SOURCE ${S}/doctor-appointment-list.cpp)
+ips_module(patient-appointment-history SOURCE ${S}/patient-appointment-history.cpp)
+ips_module(appointment-billing-mark SOURCE ${S}/appointment-billing-mark.cpp)
+ips_module(appointment-billing-list SOURCE ${S}/appointment-billing-list.cpp)
