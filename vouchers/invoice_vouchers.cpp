@@ -28,7 +28,7 @@ bool scan_invoice_vouchers(Request& req, std::string_view invoice, const std::st
   return found;
 }
 
-void scan_period_vouchers(Request& req, std::string_view from, std::string_view to,
+void scan_dated_vouchers(Request& req, std::string_view from, std::string_view to,
                           const std::function<void(const Record&)>& voucher, std::string_view file_detail) {
   namespace fs = rec::factura_servicios;
   bool positioned = false;

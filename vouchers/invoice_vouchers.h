@@ -44,8 +44,8 @@ bool scan_invoice_vouchers(Request& req, std::string_view invoice, const std::st
 // last file fails to position.  `file_detail`: the detail of the class
 // files' error answers (empty: the identifier).
 //
-//   scan_period_vouchers(req, from, to, [&](const Record& v) { count(v); });
-void scan_period_vouchers(Request& req, std::string_view from, std::string_view to,
+//   scan_dated_vouchers(req, from, to, [&](const Record& v) { count(v); });
+void scan_dated_vouchers(Request& req, std::string_view from, std::string_view to,
                           const std::function<void(const Record&)>& voucher, std::string_view file_detail = {});
 
 }  // namespace ips
