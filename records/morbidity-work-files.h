@@ -16,7 +16,10 @@
 //   (ARCHIVO-UNSERV-W, ".UND", 32 bytes);
 // - the ranking (ARCHIVO-ORDENADO, ".TEM"): the listed diagnoses with their
 //   rank, keyed on the rank (or the code) and city where the tally has a
-//   city (167 and 267 bytes), else on the rank (258 and 178 bytes).
+//   city (167 and 267 bytes), else on the rank (258 and 178 bytes);
+// - the tally of the notifiable weekly report (ARCHIVO-TEMPORAL there,
+//   157 bytes): per disease order and code, cases in six age groups and in
+//   four weeks.
 //
 // The layouts are registered under names of their own: the reports' programs
 // call every tally ARCHIVO-TEMPORAL, a name the detailed invoice print's work
@@ -132,7 +135,33 @@ inline constexpr Field CANT_UNSERV = unsigned_digits(6, 6, 0, "CANT-UNSERV");
 inline constexpr Field RESERVADO_UNSERV = text(12, 20);
 inline constexpr Field LLAVE_UNSERV = text(0, 6, "LLAVE-UNSERV");
 
+// The tally of the notifiable weekly report (157 bytes): one record per
+// disease order and code, its name, cases in six age groups and four weeks,
+// and the total.
+inline constexpr Field ORDEN_TRANSMI = unsigned_digits(0, 3, 0, "ORDEN-TEM");
+inline constexpr Field DIAGN_TRANSMI = text(3, 4, "DIAGN-TEM");
+inline constexpr Field LLAVE_TRANSMI = text(0, 7, "LLAVE-TEM");
+inline constexpr Field NOMBRE_TRANSMI = text(7, 40, "NOMBRE-TEM");
+constexpr Field edad_transmi(int g) { return unsigned_digits(47 + 10 * (g - 1), 10, 0, "EDAD-TEM"); }
+constexpr Field semana_transmi(int w) { return unsigned_digits(107 + 10 * (w - 1), 10, 0, "SEMANA-TEM"); }
+inline constexpr Field TOTAL_TRANSMI = unsigned_digits(147, 10, 0, "TOTAL-TEM");
+inline std::vector<Field> transmi_fields() {
+  std::vector<Field> f{ORDEN_TRANSMI, DIAGN_TRANSMI, NOMBRE_TRANSMI};
+  for (int g = 1; g <= 6; ++g) f.push_back(edad_transmi(g));
+  for (int w = 1; w <= 4; ++w) f.push_back(semana_transmi(w));
+  f.push_back(TOTAL_TRANSMI);
+  return f;
+}
+
 }  // namespace morbidity
+
+inline const Layout ARCHIVO_TEMPORAL_SEMANAL{
+    "ARCHIVO-TEMPORAL-SEMANAL", Organization::Indexed, 157,
+    {key(morbidity::LLAVE_TRANSMI), key(morbidity::TOTAL_TRANSMI, kDuplicates)},
+    morbidity::transmi_fields(),
+    "C:\\ZELTRIO\\TEMP\\AAAAT1T1T1.TMP",
+    {morbidity::LLAVE_TRANSMI}};
+IPS_REGISTER_LAYOUT(ARCHIVO_TEMPORAL_SEMANAL);
 
 inline const Layout ARCHIVO_TEMPORAL_MORBILIDAD =
     morbidity::tally_layout("ARCHIVO-TEMPORAL-MORBILIDAD", morbidity::kFrequencyTally);

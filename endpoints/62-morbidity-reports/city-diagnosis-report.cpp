@@ -93,13 +93,10 @@ void work(Request& req) {
   Tally tally(req, rec::ARCHIVO_TEMPORAL_DIAG_12, rm::kCityTally, names.tally);
   Cases cases(req, names.cases);
   File ordered(req, rec::ARCHIVO_ORDENADO_DIAG_12, names.ranking);
-  File enfermedad(req, rec::ARCHIVO_ENFERMEDAD, req.data_name(rec::ARCHIVO_ENFERMEDAD.default_name));
-  File ciudad(req, rec::ARCHIVO_CIUDAD, req.data_name(rec::ARCHIVO_CIUDAD.default_name));
   // Each file's error answers carry the number of its error procedure.
   const std::pair<File*, const char*> numbered[] = {
       {&masters.pacientes, "5"}, {&masters.terceros, "6"}, {&masters.costo, "7"}, {&masters.numeracion, "8"},
-      {&masters.entidades, "9"}, {&enfermedad, "12"},      {&ciudad, "13"},       {&tally.file, "14"},
-      {&cases.file, "15"},       {&ordered, "16"}};
+      {&masters.entidades, "9"}, {&tally.file, "14"},       {&cases.file, "15"},   {&ordered, "16"}};
   for (auto [file, number] : numbered) file->error_detail = number;
 
   Masters::open({&masters.pacientes, &masters.terceros, &masters.costo, &masters.numeracion, &masters.entidades});
@@ -113,19 +110,8 @@ void work(Request& req) {
   cases.file.close();
 
   rank(tally, ordered, rm::kCityRank, f.ranking, false);
-  ordered.open_input();
-  enfermedad.open_input();
-  ciudad.open_input();
-  DiagnosisList list(req, rm::kCityRank, {.opening = "{\"Listado\":[", .code_blanks = 0, .city = true});
-  list.open();
-  auto no_city_name = [](std::string_view) { return std::string(20, ' '); };
-  while (ordered.next()) list.add(ordered.rec, enfermedad, no_city_name);
-  list.total();
-  list.close();
-  ordered.close();
-  enfermedad.close();
-  ciudad.close();
-  req.end_list();
+  answer_ranked_list(req, ordered, rm::kCityRank, {.opening = "{\"Listado\":[", .code_blanks = 0, .city = true},
+                     false, "12", "13");
 }
 
 const Endpoint kReport{kIdentifier,

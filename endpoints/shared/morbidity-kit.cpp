@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "frame/json.h"
+#include "records/archivo-ciudad.h"
 #include "frame/work_names.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-enfermedad.h"
@@ -200,14 +201,19 @@ bool excluded_letters_alone(std::string_view code) {
   return first3 == "R  " || first3 == "Z  ";
 }
 
-bool excluded_ranges_and_letters(std::string_view code) {
+// Strictly between "6770" and "6794", or "7799" and "7810".
+static bool in_excluded_ranges(std::string_view code) {
   const std::string c = fit(code, 4);
-  if (c > "6770" && c < "6794") return true;
-  if (c > "7799" && c < "7810") return true;
-  return excluded_letters_alone(c);
+  return (c > "6770" && c < "6794") || (c > "7799" && c < "7810");
 }
 
-bool excluded_symptom_codes(std::string_view code) { return !code.empty() && (code[0] == 'R' || code[0] == 'Z'); }
+bool excluded_ranges_and_letters(std::string_view code) {
+  return in_excluded_ranges(code) || excluded_letters_alone(fit(code, 4));
+}
+
+bool excluded_ranges_and_symptom_codes(std::string_view code) {
+  return in_excluded_ranges(code) || (!code.empty() && (code[0] == 'R' || code[0] == 'Z'));
+}
 
 void rank(Tally& tally, File& ordered, RankShape shape, const Ranking& r, bool reopen) {
   const TallyShape ts = tally.shape;
@@ -309,6 +315,30 @@ void DiagnosisList::total() {
 
 void DiagnosisList::close(std::string_view end) {
   req_.line(element("", "", "", men_.data(), women_.data(), "", "", ' ', true) + std::string(end));
+}
+
+void answer_ranked_list(Request& req, File& ordered, RankShape shape, ListForm form, bool read_cities,
+                        std::string_view masters_detail, std::string_view cities_detail) {
+  File enfermedad(req, rec::ARCHIVO_ENFERMEDAD, req.data_name(rec::ARCHIVO_ENFERMEDAD.default_name));
+  File ciudad(req, rec::ARCHIVO_CIUDAD, req.data_name(rec::ARCHIVO_CIUDAD.default_name));
+  if (!masters_detail.empty()) enfermedad.error_detail = std::string(masters_detail);
+  if (!cities_detail.empty()) ciudad.error_detail = std::string(cities_detail);
+  ordered.open_input();
+  enfermedad.open_input();
+  ciudad.open_input();
+  DiagnosisList list(req, shape, form);
+  list.open();
+  auto city_name = [&](std::string_view city) {
+    if (!read_cities || is_blank(city) || !ciudad.read_by_key(city)) return std::string(20, ' ');
+    return ciudad.rec.str(rec::ciudad::NOMBRE);
+  };
+  while (ordered.next()) list.add(ordered.rec, enfermedad, city_name);
+  list.total();
+  list.close();
+  ordered.close();
+  enfermedad.close();
+  ciudad.close();
+  req.end_list();
 }
 
 }  // namespace ips::morbidity

@@ -158,8 +158,8 @@ using Excluded = bool (*)(std::string_view code);
 bool excluded_ranges_and_letters(std::string_view code);
 // "R" or "Z" followed by two blanks.
 bool excluded_letters_alone(std::string_view code);
-// Every code beginning "R" or "Z".
-bool excluded_symptom_codes(std::string_view code);
+// The two ranges, or every code beginning "R" or "Z".
+bool excluded_ranges_and_symptom_codes(std::string_view code);
 
 struct Ranking {
   long long list_length = 0;  // the highest rank listed (ranks stop at 9999)
@@ -213,6 +213,16 @@ class DiagnosisList {
   ListForm form_;
   std::vector<long long> men_, women_;  // the report's totals per band
 };
+
+// The whole answer of a ranked list that closes with "]}": `ordered`,
+// ARCHIVO-ENFERMEDAD and ARCHIVO-CIUDAD opened for input, the opening line,
+// one element per ranked record, the total element and the blank closing
+// element, the files closed, the list ended.  With `read_cities` a city code
+// that is not blank is named from ARCHIVO-CIUDAD (blank when missing);
+// without, every city name is blank.  `detail`: the detail of the two
+// masters' error answers (empty: the identifier).
+void answer_ranked_list(Request& req, File& ordered, RankShape shape, ListForm form, bool read_cities,
+                        std::string_view masters_detail = {}, std::string_view cities_detail = {});
 
 // The diagnosis name under the code-system digit and the code; blank (78)
 // when the catalogue holds none.

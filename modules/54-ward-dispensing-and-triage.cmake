@@ -1,0 +1,8 @@
+# Ward dispensing, triage and pending records: the dispensing control and
+# its view, the triage register, the day's clinical entries pending billing,
+# the link of a voucher to a triage with its audit copy (CON090), and the
+# clinical-record notifications.
+set(S endpoints/54-ward-dispensing-triage-and-pending-records)
+ips_module(triage-register SOURCE ${S}/triage-register.cpp)
+ips_module(triage-update-audit SOURCE ${S}/triage-update-audit.cpp ROUTINES CON090)
+ips_module(record-notification-list SOURCE ${S}/record-notification-list.cpp ROUTINES CON003)
