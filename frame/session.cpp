@@ -116,9 +116,9 @@ void Request::read_web_config() {
   if (build().create == ConfigCreate::AnswerOnly) {
     if (!usunet.open_input_or_missing()) missing_config(true);
   } else if (build().create != ConfigCreate::None) {
-    // The file is made under a hold of its name and only while it is still
-    // missing: a request that finds it made meanwhile reads it, so no
-    // request empties the record another one wrote.
+    // The file is made under the hold of its name, and only while it is
+    // still missing once the hold is got: two requests that find it missing
+    // make it once, and the second reads the record the first wrote.
     bool present = usunet.open_input_or_missing();
     if (!present) {
       usunet.hold();
@@ -136,7 +136,7 @@ void Request::read_web_config() {
       if (build().create_sets_dot) usunet.rec.put(rec::usunet::USUARIO, ".");
       usunet.write_must();
       usunet.close();
-      commit_writes();  // made for every request before the hold is given up
+      commit_writes();  // written for all before the hold is given up
       missing_config(true);
     }
   } else {

@@ -17,6 +17,7 @@
 // - the ranking (ARCHIVO-ORDENADO, ".TEM"): the listed diagnoses with their
 //   rank, keyed on the rank (or the code) and city where the tally has a
 //   city (167 and 267 bytes), else on the rank (258 and 178 bytes);
+// - the stays of the inpatient report (TEMPORAL-HOSPIT, ".HOS", 2774 bytes);
 // - the tally of the notifiable weekly report (ARCHIVO-TEMPORAL there,
 //   157 bytes): per disease order and code, cases in six age groups and in
 //   four weeks.
@@ -153,7 +154,60 @@ inline std::vector<Field> transmi_fields() {
   return f;
 }
 
+// The stays of the inpatient report (TEMPORAL-HOSPIT, 2774 bytes): one
+// record per patient, its name and sex, the greatest age (unit "1" days,
+// "2" months, "3" years, and three digits) and fifty stay entries of 54
+// bytes, one per invoice account: the account, the stay date (two-digit
+// year, month, day), the stay mark (1: a stay voucher of the account was
+// taken) and ten diagnosis codes in order of first appearance.
+namespace hospit {
+inline constexpr Field ID = text(0, 15, "ID-HOSPIT");
+inline constexpr Field NOMBRE = text(15, 54, "NOMBRE-HOSPIT");
+inline constexpr Field SEXO = text(69, 1, "SEXO-HOSPIT");
+inline constexpr Field UNIDAD_EDAD = text(70, 1, "UNIDAD-EDAD-HOSPIT");
+inline constexpr Field EDAD = unsigned_digits(71, 3, 0, "EDAD-HOSPIT");
+inline constexpr Field UNIDAD_Y_EDAD = text(70, 4, "UNIDAD-Y-EDAD-HOSPIT");
+inline constexpr int kStays = 50;
+inline constexpr int kCodes = 10;
+constexpr uint32_t stay_at(int n) { return static_cast<uint32_t>(74 + 54 * (n - 1)); }
+constexpr Field prefijo(int n) { return text(stay_at(n), 1, "PREFIJO-HOSPIT"); }
+constexpr Field numero(int n) { return unsigned_digits(stay_at(n) + 1, 6, 0, "NRO-HOSPIT"); }
+constexpr Field cuenta(int n) { return text(stay_at(n), 7, "CTA-HOSPIT"); }
+constexpr Field ano(int n) { return unsigned_digits(stay_at(n) + 7, 2, 0, "ANO-HOSPIT"); }
+constexpr Field mes(int n) { return unsigned_digits(stay_at(n) + 9, 2, 0, "MES-HOSPIT"); }
+constexpr Field dia(int n) { return unsigned_digits(stay_at(n) + 11, 2, 0, "DIA-HOSPIT"); }
+constexpr Field fecha(int n) { return text(stay_at(n) + 7, 6, "FECHA-HOSPIT"); }
+constexpr Field marca(int n) { return unsigned_digits(stay_at(n) + 13, 1, 0, "MARCA-HOSPIT"); }
+constexpr Field diagnostico(int n, int j) {
+  return text(stay_at(n) + 14 + 4 * static_cast<uint32_t>(j - 1), 4, "DIAG-HOSPIT");
+}
+inline std::vector<Field> fields() {
+  std::vector<Field> f{ID, NOMBRE, SEXO, UNIDAD_EDAD, EDAD};
+  for (int n = 1; n <= kStays; ++n) {
+    for (Field x : {prefijo(n), numero(n), ano(n), mes(n), dia(n), marca(n)}) f.push_back(x);
+    for (int j = 1; j <= kCodes; ++j) f.push_back(diagnostico(n, j));
+  }
+  return f;
+}
+inline std::vector<Field> groups() {
+  std::vector<Field> g{UNIDAD_Y_EDAD};
+  for (int n = 1; n <= kStays; ++n) {
+    g.push_back(cuenta(n));
+    g.push_back(fecha(n));
+  }
+  return g;
+}
+}  // namespace hospit
+
 }  // namespace morbidity
+
+inline const Layout TEMPORAL_HOSPIT{
+    "TEMPORAL-HOSPIT", Organization::Indexed, 2774,
+    {key(morbidity::hospit::ID)},
+    morbidity::hospit::fields(),
+    "C:\\ZELTRIO\\TEMP\\AAAAT1T1T1.HOS",
+    morbidity::hospit::groups()};
+IPS_REGISTER_LAYOUT(TEMPORAL_HOSPIT);
 
 inline const Layout ARCHIVO_TEMPORAL_SEMANAL{
     "ARCHIVO-TEMPORAL-SEMANAL", Organization::Indexed, 157,

@@ -1,5 +1,5 @@
 // The morbidity kit: work files, the voucher as the diagnosis reports read
-// it, the counts, the ranking and the list
+// it, the date scan of the class files, the counts, the ranking and the list
 // lines (morbidity-kit.h).
 #include "endpoints/shared/morbidity-kit.h"
 
@@ -16,6 +16,7 @@
 #include "records/archivo-profesionales.h"
 #include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
+#include "vouchers/voucher_file.h"
 
 namespace ips::morbidity {
 
@@ -137,6 +138,28 @@ void Masters::open(std::initializer_list<File*> files) {
 void Masters::close() {
   for (File* f : {&pacientes, &terceros, &numeracion, &costo, &entidades, &profesionales})
     if (f->is_open()) f->close();
+}
+
+// ---- the date scan of the eight class files --------------------------------
+
+void scan_dated_vouchers(Request& req, std::string_view from, std::string_view to,
+                         const std::function<void(const Record&)>& voucher, std::string_view file_detail) {
+  bool positioned = false;
+  const std::string last = fit(to, 8);
+  for (char digit = '0'; digit <= '7'; ++digit) {
+    File vouchers(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, digit));
+    if (!file_detail.empty()) vouchers.error_detail = std::string(file_detail);
+    vouchers.open_input();
+    vouchers.rec.put(fs::FECHA, fit(from, 8));
+    if (!vouchers.start(2, Relation::GreaterEqual)) {
+      vouchers.close();
+      if (!positioned && digit == '7') req.fail("KQ-2", "08", req.identifier());
+      continue;
+    }
+    positioned = true;
+    while (vouchers.next() && vouchers.rec.get(fs::FECHA) <= last) voucher(vouchers.rec);
+    vouchers.close();
+  }
 }
 
 // ---- counting -----------------------------------------------------------------

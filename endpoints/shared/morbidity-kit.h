@@ -10,7 +10,7 @@
 //     its first three service lines, its diagnoses as counted (a blank
 //     fourth character as "X", "0000" and blanks no code), its age band;
 //   - the patient and the professional of a voucher (a missing one blank);
-//   - the date scan of the eight class files (vouchers/invoice_vouchers.h);
+//   - the date scan of the eight class files;
 //   - the case count (one case a diagnosis and patient), the tally per
 //     diagnosis in age bands by sex, the cases per service unit;
 //   - the ranking (a backward read on the total key, the excluded codes,
@@ -24,7 +24,6 @@
 #include <string_view>
 
 #include "frame/frame.h"
-#include "vouchers/invoice_vouchers.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-entidades.h"
 #include "records/archivo-numeracion.h"
@@ -114,9 +113,16 @@ struct Masters {
 };
 
 // ---- the date scan of the eight class files --------------------------------
-// scan_dated_vouchers (vouchers/invoice_vouchers.h): each class file in turn,
-// positioned on the period's first day and read up to its first voucher
-// after the last, "KQ-2" / "08" when none holds a voucher on or after it.
+
+// Each class file "\CONTROL\KQ-FACSA-0.DAT" to "-7.DAT" in turn, positioned
+// on the voucher date not less than `from` and read in date order up to its
+// first voucher dated after `to` (both compared as 8 characters); `voucher`
+// runs for each.  Every file must exist.  When none of the eight holds a
+// voucher on or after `from` the request is answered "KQ-2" / "08" with the
+// identifier.  `file_detail`: the detail of the class files' error answers
+// (empty: the identifier).
+void scan_dated_vouchers(Request& req, std::string_view from, std::string_view to,
+                         const std::function<void(const Record&)>& voucher, std::string_view file_detail = {});
 
 // ---- counting -----------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "records/archivo-cups.h"
 #include "records/archivo-enf-transmi.h"
 #include "records/evolucion-historia.h"
 #include "records/historia-clinica.h"
@@ -257,6 +258,103 @@ TEST_F(NotifiableWeekly, FrameAndNoVoucher) {
   EXPECT_EQ(records_of(kUsunet, rec::ARCHIVO_USUNET).size(), 1u);
   expect_only_error(call("record-diagnosis-report", record("20250101", "20250131")), "KQ-2",
                     "Falta configurar usuarios", "record-diagnosis-report");
+}
+
+}  // namespace
+}  // namespace ips::test
+
+namespace ips::test {
+namespace {
+
+class InpatientReport : public DiagnosisReports {
+ protected:
+  void SetUp() override {
+    DiagnosisReports::SetUp();
+    Record c(rec::ARCHIVO_CUPS);
+    c.initialize();
+    c.put(rec::cups::LLAVE, "XX0101");
+    c.put(rec::cups::DESCRIP, "HABITACION BIPERSONAL");
+    put_record(demo::Writer::data(rec::ARCHIVO_CUPS.default_name), rec::ARCHIVO_CUPS, c.bytes());
+  }
+  static std::string inpatient(std::string_view all = "S", std::string_view readmission = "N",
+                               std::string_view keep_all = "N", std::string_view from = "20250301",
+                               std::string_view to = "20250430") {
+    return datosh({kSession, kCompany, "\\CONTROL\\", "ADMI", from, to, "99", "**", "****", "**", all, readmission,
+                   " ", "    ", "******", "10", keep_all, "S"});
+  }
+};
+
+TEST_F(InpatientReport, StaysOfThePeriodByAgeGroupAndSex) {
+  lay({{.key = "011000001", .date = "20250301", .patient = P1, .diagnoses = {"J00 ", "A09X"}, .invoice = "A000010",
+        .lines = {"S1"}},
+       {.key = "014000001", .date = "20250305", .patient = P1, .age = "A045", .diagnoses = {"K021"},
+        .invoice = "A000010", .lines = {"39"}},
+       {.key = "015000001", .date = "20250302", .patient = P2, .age = "M005", .diagnoses = {"A09X", "J00 "},
+        .invoice = "A000020", .lines = {"39", "XX"}},
+       {.key = "011000002", .date = "20250303", .patient = P3, .diagnoses = {"0000"}, .invoice = "A000030",
+        .lines = {"10"}},
+       {.key = "011000003", .date = "20250304", .patient = P3, .diagnoses = {"0000", "J00 "}, .invoice = "A000031",
+        .lines = {"10", "S1"}},
+       {.key = "011000004", .date = "20250306", .patient = P3, .diagnoses = {"R51 "}, .invoice = "A000032",
+        .lines = {"39"}},
+       {.key = "011000005", .date = "20250307", .patient = P9, .age = "A080", .diagnoses = {"J00 ", "R51 "},
+        .invoice = "A000040", .lines = {"S1"}},
+       {.key = "017000001", .date = "20250308", .patient = P2, .diagnoses = {"J00 "}, .invoice = "A000050",
+        .lines = {"S1"}}});
+  const Response r = call("inpatient-diagnosis-report", inpatient());
+  ASSERT_EQ(r.status, 200);
+  const std::vector<std::string> want = {
+      "{\"LISTADO\":[",
+      element("0001", "J00X", "RINOFARINGITIS AGUDA", tabla(12, {{1, 0, 1}, {6, 1, 0}, {12, 1, 0}}), 3),
+      element("0002", "A09X", "DIARREA Y GASTROENTERITIS", tabla(12, {{1, 0, 1}, {6, 1, 0}}), 2),
+      element("0003", "K021", "", tabla(12, {{6, 1, 0}}), 1),
+      element("", "", "TOTAL DEL REPORTE", tabla(12, {{1, 0, 2}, {6, 3, 0}, {12, 1, 0}}), 6),
+      std::string(rtrim(element("", "", "", tabla(12, {}), -1, ' ') + "]}"))};
+  EXPECT_EQ(filled_lines_of(r.body), want);
+  parse(r);
+  // R51X begins with "R": listed only when every code is kept.
+  EXPECT_EQ(parse(call("inpatient-diagnosis-report", inpatient("S", "N", "S")))["LISTADO"].size(), 6u);
+  // The first diagnosis only.
+  const nlohmann::json first = parse(call("inpatient-diagnosis-report", inpatient("N")));
+  ASSERT_EQ(first["LISTADO"].size(), 5u);
+  EXPECT_EQ(s(first["LISTADO"][0]["COD_LN"]), "J00X");
+  EXPECT_EQ(s(first["LISTADO"][0]["TOTAL_LN"]), seven(2));
+}
+
+TEST_F(InpatientReport, ReadmissionsByTheDayCountFromTheEarliestStay) {
+  struct Case {
+    std::vector<std::string> dates;
+    int counted;
+  };
+  const Case cases[] = {{{"20250301", "20250311", "20250410"}, 1},
+                        {{"20250301", "20250321", "20250410"}, 1},
+                        {{"20250301", "20250302"}, 0},
+                        {{"20250301", "20250303"}, 1},
+                        {{"20250305"}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dates.back());
+    std::vector<V> vs;
+    for (size_t i = 0; i < c.dates.size(); ++i)
+      vs.push_back({.key = "01100000" + std::to_string(i), .date = c.dates[i], .patient = P1, .diagnoses = {"J00 "},
+                    .invoice = "A00001" + std::to_string(i), .lines = {"S1"}});
+    lay(vs);
+    const nlohmann::json j = parse(call("inpatient-diagnosis-report", inpatient("S", "S")));
+    ASSERT_EQ(j["LISTADO"].size(), c.counted ? 3u : 2u);
+    if (c.counted) {
+      EXPECT_EQ(s(j["LISTADO"][0]["TOTAL_LN"]), seven(c.counted));
+    }
+  }
+}
+
+TEST_F(InpatientReport, TheNewestFrameRefusesAZeroConfiguration) {
+  lay({{.key = "011000001", .date = "20250301", .patient = P1, .diagnoses = {"J00 "}, .lines = {"S1"}}});
+  set_config("ADMINISTRADOR", 0);
+  expect_only_error(call("inpatient-diagnosis-report", inpatient()), "KQ-2", "Falta configurar usuarios",
+                    "inpatient-diagnosis-report");
+  remove_file(kUsunet);
+  expect_only_error(call("inpatient-diagnosis-report", inpatient()), "35", "ARCHIVO-USUNET",
+                    "inpatient-diagnosis-report");
+  EXPECT_TRUE(records_of(kUsunet, rec::ARCHIVO_USUNET).empty()) << "nothing made";
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ struct Selection {
     cases.open_output();
     cases.close();
     cases.open_io();
-    scan_dated_vouchers(req, req.item("from"), req.item("to"), [&](const Record& v) { voucher(v); });
+    scan_dated_vouchers(req, req.item("from"), req.item("to"), "", [&](Record& v) { voucher(v); });
     catalogue.close();
     table.close();
     cases.close();
