@@ -189,16 +189,8 @@ void count_voucher(Report& r, Record& v) {
 enum { kQuantity, kContributive, kSubsidised, kLinked, kDisplaced, kPrivate, kLineCount, kValue, kFigures };
 const char* const kColumns[] = {"CANTIDAD", "CONTRIBUT", "SUBSIDIAD", "VINCULADO", "DESPLAZADO", "PARTICULAR"};
 
-// Nine characters: the low seven digits of an 8-digit figure as four
-// positions, "," and three, then the sign; blanks for zero; then 6 blanks.
-std::string quantity_edit(const Decimal& v) {
-  const Decimal kept = kept_in(v.rescaled(0), 8, 0);
-  const long long seven = kept.abs().to_int() % 10000000;
-  if (seven == 0) return std::string(15, ' ');
-  std::string d = std::to_string(seven);
-  if (d.size() > 3) d.insert(d.size() - 3, ",");
-  return std::string(8 - d.size(), ' ') + d + (kept.negative() ? "-" : " ") + std::string(6, ' ');
-}
+// A quantity column: the quantity form and 6 blanks.
+std::string quantity_edit(const Decimal& v) { return dispensing::quantity_form(v) + std::string(6, ' '); }
 
 struct Line {
   std::string articulo, descrip, cedula, paciente, factura, ciudad, espec, unidad;

@@ -15,6 +15,15 @@ std::string count_edit(const Decimal& v, size_t digits_count, size_t kept) {
          d.substr(d.size() > digits_count ? d.size() - digits_count : 0);
 }
 
+std::string quantity_form(const Decimal& v) {
+  const Decimal kept = kept_in(v.rescaled(0), 8, 0);
+  const long long seven = kept.abs().to_int() % 10000000;
+  if (seven == 0) return std::string(9, ' ');
+  std::string d = std::to_string(seven);
+  if (d.size() > 3) d.insert(d.size() - 3, ",");
+  return std::string(8 - d.size(), ' ') + d + (kept.negative() ? "-" : " ");
+}
+
 namespace {
 
 void add_to(Figures& sum, const Figures& f) {
@@ -52,7 +61,7 @@ class Listing {
       held_ = r;
       if (s_.line_per_record) emit_article(article);
     }
-    if (!s_.line_per_record) emit_article(prev_article_);
+    if (!s_.line_per_record && (!first || s_.line_without_records)) emit_article(prev_article_);
     if (!is_blank(prev_city_)) city_subtotal(prev_city_);
     if (!is_blank(prev_specialty_)) specialty_subtotal(prev_specialty_);
     s_.end(general_);

@@ -34,6 +34,9 @@ struct ListingShape {
   std::function<std::string(const Figures&)> specialty_subtotal;
   // The report's end: its total (and whatever closes its list).
   std::function<void(const Figures& general)> end;
+  // A file without records still sends its (empty) article line in a line
+  // per article.
+  bool line_without_records = true;
 };
 
 // Reads `work` (open for input) from its first record to its end and sends
@@ -45,5 +48,10 @@ void list_work_file(Request& req, File& work, File& especialidad, File& ciudad, 
 // whole number right-aligned with leading zeros as blanks, all blank when
 // zero.  The figure keeps its low-order `kept` digits.
 std::string count_edit(const Decimal& v, size_t digits = 10, size_t kept = 10);
+// The quantity form, 9 characters: the low seven digits of an 8-digit
+// figure as four positions, "," and three (the comma only after a
+// significant digit), leading zeros as blanks, then the sign ("-" or a
+// blank); all blank when the seven digits are zero.
+std::string quantity_form(const Decimal& v);
 
 }  // namespace ips::dispensing
