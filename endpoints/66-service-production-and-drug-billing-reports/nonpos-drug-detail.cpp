@@ -67,8 +67,9 @@ std::string whole_amount(const Decimal& v) { return amount(v).substr(0, 12); }
 Decimal table_price(const Record& article, int item) {
   return article.num(at(a::price_at(item) + 3, 11, Kind::Unsigned, 2));
 }
-bool setting_is(const char* name, const Decimal& nit) {
-  const std::string value(trim(Request::setting(name, "")));
+// A tax number setting (empty: none) names `nit`.
+bool names(const std::string& setting, const Decimal& nit) {
+  const std::string value(trim(setting));
   return !value.empty() && text_to_unsigned_whole(value) == nit;
 }
 
@@ -359,8 +360,8 @@ struct Detail {
     const long long group = t.whole(tb::GRUPO_QX);
     std::string text = fit(t.get(tb::DESCRIPTAB), 30) + std::string(17, ' ');
     const Decimal company = req.company().num(rec::usuarios::NIT);
-    if (setting_is("surgery-group-company-nit-1", company) ||
-        setting_is("surgery-group-company-nit-2", company)) {
+    if (names(Request::setting("surgery-group-company-nit-1", ""), company) ||
+        names(Request::setting("surgery-group-company-nit-2", ""), company)) {
       text.replace(31, 5, "GR" + (group == 0 ? std::string("  ") : edit(Decimal::whole(group), "Z9")) + " ");
       text.replace(40, 7, fit(t.get(tb::CODRIPSTAB), 7));
     }
@@ -410,7 +411,7 @@ struct Detail {
   // identification as stored.
   std::string identification(const Record& pa) const {
     const std::string second(pa.get(p::NRO_AFIL));
-    if (setting_is("alternate-id-payer-nit", header().num(n::NIT_NUM)) && !is_blank(second)) return second;
+    if (names(Request::setting("alternate-id-payer-nit", ""), header().num(n::NIT_NUM)) && !is_blank(second)) return second;
     const std::string_view id = pa.get(p::COD);
     if (!all_digits(id)) return std::string(id);
     const Decimal number = text_to_unsigned_whole(id.substr(2));
@@ -472,7 +473,7 @@ struct Detail {
       line.fecha = h.whole(at(143, 2, Kind::Unsigned)) > 0 ? h.str(n::FECHA_RET) : h.str(n::FECHA_ING).substr(0, 6) + "99";
     const std::string_view diagnosis = v.get(fs::TABLA_DIAG_ESTAD).substr(0, 4);
     line.diagn = diagnosis > std::string_view("0   ") ? std::string(diagnosis) : "";
-    if (setting_is("branch-order-company-nit", req.company().num(rec::usuarios::NIT))) line.ord_suc = v.str(fs::SUC);
+    if (names(Request::setting("branch-order-company-nit", ""), req.company().num(rec::usuarios::NIT))) line.ord_suc = v.str(fs::SUC);
     line.orden = class_digit == '5' || class_digit == '7' ? "0" : "1";
     line.comprob = v.str(fs::SUC) + class_digit + (class_digit == '0' && drug_number ? "000000" : v.str(fs::NRO));
     patient(v);

@@ -18,6 +18,7 @@
 #include "records/archivo-tablas.h"
 #include "records/archivo-tarifas.h"
 #include "records/archivo-terceros.h"
+#include "records/archivo-usuarios.h"
 #include "records/archivo-usunet.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
@@ -111,6 +112,7 @@ void lay() {
     t.put(tb::LLAVE, key);
     t.put(tb::DESCRIPTAB, description);
     t.put(tb::CODRIPSTAB, report);
+    t.set(tb::GRUPO_QX, 12LL);
     put(t);
   }
   Record procedure(rec::ARCHIVO_CUPS);
@@ -142,6 +144,7 @@ void lay() {
   patient.put(p::_1ER_NOM, "ANACLETA");
   patient.put(p::SEXO, "F");
   patient.put(p::CRONICO, "S");
+  patient.put(p::NRO_AFIL, "AFIL-12345");
   put_record(demo::Writer::company(rec::ARCHIVO_PACIENTES.default_name), rec::ARCHIVO_PACIENTES, patient.bytes());
   namespace np = rec::nopos;
   Record why(rec::ARCHIVO_NOPOS);
@@ -352,6 +355,40 @@ TEST_F(NonposDrugDetail, Errors) {
   remove_file(config);
   expect_error_page(detail(), "KQ-2", "Falta configurar usuario", "nonpos-drug-detail");
   EXPECT_EQ(records_of(config, rec::ARCHIVO_USUNET).size(), 1u);
+}
+
+// The installation's companies and payer of the settings: the voucher
+// prefix in ORD_SUC, the patient's second identification in DETALLE, the
+// surgical group and report code in a surgery's concept.
+class NonposDrugDetailConfigured : public NonposDrugDetail {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20240405093000"},
+                             {"branch-order-company-nit", "900999111"},
+                             {"alternate-id-payer-nit", "800111222"},
+                             {"surgery-group-company-nit-2", "900999111"}}});
+  }
+
+ protected:
+  void SetUp() override {
+    NonposDrugDetail::SetUp();
+    const std::string file = demo::Writer::company(rec::ARCHIVO_USUARIOS.default_name);
+    std::vector<Record> company = records_in(file, rec::ARCHIVO_USUARIOS);
+    ASSERT_FALSE(company.empty());
+    company[0].set(rec::usuarios::NIT, 900999111LL);
+    std::vector<std::string> raw;
+    for (const Record& c : company) raw.emplace_back(c.bytes());
+    write_records(file, rec::ARCHIVO_USUARIOS, raw);
+  }
+};
+
+TEST_F(NonposDrugDetailConfigured, TheSettingsCompaniesAndPayer) {
+  json list = objects(detail());
+  ASSERT_EQ(list.size(), 10u);
+  EXPECT_EQ(list[0]["ORD_SUC"], "01");
+  EXPECT_EQ(list[0]["DETALLE"], "RUIZ            ANACLETA AFIL-12345     ");
+  EXPECT_EQ(list[1]["ORD_SUC"], "  ");  // the voucher's values on its first object only
+  EXPECT_EQ(list[3]["CONCEPTO"], fit("APENDICECTOMIA", 31) + "GR12 " + "H.QX" + "QX01   ");
 }
 
 }  // namespace
