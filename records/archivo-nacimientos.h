@@ -18,6 +18,8 @@ namespace nacimientos {
 inline constexpr Field LLAVE = text(0, 9, "LLAVE-NACI");
 inline constexpr Field FECHA = unsigned_digits(9, 8, 0, "FECHA-NACI");
 inline constexpr Field CUENTA = text(17, 7, "CUENTA-NACI");
+// The six digits of the account after its prefix letter.
+inline constexpr Field NRO_FACT = unsigned_digits(18, 6, 0, "NRO-FACT-NACI");
 inline constexpr Field ID_MADRE = text(24, 15, "ID-MADRE-NACI");
 inline constexpr Field LLAVE_3 = text(39, 15, "LLAVE3-NACI");  // a second identification, left blank
 inline constexpr Field GESTAC = unsigned_digits(54, 2, 0, "GESTAC");

@@ -13,6 +13,14 @@
 //
 // ARCHIVO-INCONS of a selection (operator + "IN" + selection number +
 // ".TMP"): one 90-byte finding per voucher and invoice, the first kept.
+//
+// PACIENTE-TEMPORAL of a selection (operator + "US" + selection number):
+// one 35-byte record per patient of the selection with the age the services
+// step computed.  ARCHIVO-HOSPITALIZ of a selection (operator + "AH" +
+// selection number): one 121-byte stay per invoice and patient, dates
+// YYYYMMDD and times HHMM.  ARCHIVO-PARTICULAR-TEMP ("PA" + selection
+// number): one 34-byte record per private-patient invoice, its date DDMMYYYY
+// and its amount signed.
 #pragma once
 #include <vector>
 
@@ -87,5 +95,77 @@ inline const Layout SELECTION_INCONS{"ARCHIVO-INCONS-SELECCION",
                                      "C:\\ZELTRIO\\TEMP\\AAAAINnnnnnn.TMP",
                                      {sel_incons::LLAVE}};
 IPS_REGISTER_LAYOUT(SELECTION_INCONS);
+
+namespace sel_users {
+inline constexpr Field ID_PACIENTE = text(0, 15, "ID-PACI-TEMP");
+inline constexpr Field UNID_EDAD = text(15, 1, "UNID-EDAD-TEMP");  // "A" years, "M" months, "D" days
+inline constexpr Field EDAD = unsigned_digits(16, 3, 0, "EDAD-TEMP");
+}  // namespace sel_users
+
+inline const Layout SELECTION_PACIENTE_TEMPORAL{"PACIENTE-TEMPORAL-SELECCION",
+                                                Organization::Indexed,
+                                                35,
+                                                {key(sel_users::ID_PACIENTE)},
+                                                {sel_users::ID_PACIENTE, sel_users::UNID_EDAD, sel_users::EDAD},
+                                                "C:\\ZELTRIO\\TEMP\\AAAAUSnnnnnn.TMP"};
+IPS_REGISTER_LAYOUT(SELECTION_PACIENTE_TEMPORAL);
+
+namespace sel_stays {
+inline constexpr Field FACTURA = text(0, 7, "FACT-HOSP");
+inline constexpr Field ID_PACIENTE = text(7, 15, "ID-PACI-HOSP");
+inline constexpr Field LLAVE = text(0, 22, "LLAVE-HOSP");
+// The stay value: the bed days (1 for a stay that is one voucher).
+inline constexpr Field ESTANCIA = unsigned_digits(22, 4, 0, "ESTANCIA-HOSP");
+inline constexpr Field TIPO_ID = text(26, 2, "TIPO-ID-HOSP");
+inline constexpr Field VIA_INGRESO = unsigned_digits(28, 1, 0, "VIA-ING-HOSP");
+inline constexpr Field FECHA_INGRESO = unsigned_digits(29, 8, 0, "FECHA-ING-HOSP");
+inline constexpr Field HORA_INGRESO = unsigned_digits(37, 4, 0, "HORA-ING-HOSP");
+inline constexpr Field AUTORIZACION = text(41, 15, "AUTORIZ-HOSP");
+inline constexpr Field CAUSA_EXTERNA = text(56, 2, "CAUSA-EXT-HOSP");
+inline constexpr Field DIAG_INGRESO = text(58, 4, "DIAG-ING-HOSP");
+inline constexpr Field DIAG_EGRESO = text(62, 4, "DIAG-EGR-HOSP");
+constexpr Field DIAG_REL(int n) { return text(66 + 4 * static_cast<uint32_t>(n - 1), 4, "DIAG-REL-HOSP"); }
+inline constexpr Field DIAG_COMPLICACION = text(78, 4, "DIAG-COMPL-HOSP");
+inline constexpr Field ESTADO_SALIDA = text(82, 1, "ESTADO-SAL-HOSP");
+inline constexpr Field DIAG_MUERTE = text(83, 4, "DIAG-MUERTE-HOSP");
+inline constexpr Field FECHA_EGRESO = unsigned_digits(87, 8, 0, "FECHA-EGR-HOSP");
+inline constexpr Field HORA_EGRESO = unsigned_digits(95, 4, 0, "HORA-EGR-HOSP");
+// The second invoice number the stay is reported under (blank: none).
+inline constexpr Field FACTURA2 = text(99, 7, "FACT2-HOSP");
+
+inline std::vector<Field> fields() {
+  return {FACTURA,      ID_PACIENTE,  ESTANCIA,    TIPO_ID,     VIA_INGRESO,       FECHA_INGRESO,
+          HORA_INGRESO, AUTORIZACION, CAUSA_EXTERNA, DIAG_INGRESO, DIAG_EGRESO,     DIAG_REL(1),
+          DIAG_REL(2),  DIAG_REL(3),  DIAG_COMPLICACION, ESTADO_SALIDA, DIAG_MUERTE, FECHA_EGRESO,
+          HORA_EGRESO,  FACTURA2};
+}
+}  // namespace sel_stays
+
+inline const Layout SELECTION_HOSPITALIZ{"ARCHIVO-HOSPITALIZ-SELECCION",
+                                         Organization::Indexed,
+                                         121,
+                                         {key(sel_stays::LLAVE)},
+                                         sel_stays::fields(),
+                                         "C:\\ZELTRIO\\TEMP\\AAAAAHnnnnnn.TMP",
+                                         {sel_stays::LLAVE}};
+IPS_REGISTER_LAYOUT(SELECTION_HOSPITALIZ);
+
+namespace sel_private {
+inline constexpr Field LLAVE = text(0, 7, "LLAVE-PART");
+inline constexpr Field FECHA = unsigned_digits(7, 8, 0, "FECHA-PART");  // DDMMYYYY
+inline constexpr Field FACTURA = text(15, 7, "FACT-PART");
+inline constexpr Field VALOR = signed_digits(22, 12, 0, "VALOR-PART");
+// The amount's ten low digits, as the control step reads them.
+inline constexpr Field VALOR_10 = unsigned_digits(24, 10, 0, "VALOR10-PART");
+}  // namespace sel_private
+
+inline const Layout ARCHIVO_PARTICULAR_TEMP{"ARCHIVO-PARTICULAR-TEMP",
+                                            Organization::Indexed,
+                                            34,
+                                            {key(sel_private::LLAVE), key(sel_private::FACTURA, kDuplicates)},
+                                            {sel_private::LLAVE, sel_private::FECHA, sel_private::FACTURA,
+                                             sel_private::VALOR},
+                                            "C:\\ZELTRIO\\TEMP\\PAnnnnnn.TMP"};
+IPS_REGISTER_LAYOUT(ARCHIVO_PARTICULAR_TEMP);
 
 }  // namespace ips::rec

@@ -23,7 +23,9 @@
 #include <string_view>
 
 #include "frame/frame.h"
+#include "frame/setting_lists.h"
 #include "frame/work_names.h"
+#include "records/archivo-usuarios.h"
 #include "routines/rips/rips-export.h"
 #include "routines/rips/rips-lines.h"
 
@@ -31,8 +33,12 @@ namespace ips::selection {
 
 // Characters 3 to 8 of the final date as they stand.
 inline std::string selection_number(std::string_view final_date) { return fit(final_date, 8).substr(2, 6); }
-// Characters 1 to 6.
-inline std::string period_number(std::string_view final_date) { return fit(final_date, 8).substr(0, 6); }
+// Characters 1 to 6, the year and the month each moved as an unsigned
+// number (the last character of each forced to a digit).
+inline std::string period_number(std::string_view final_date) {
+  const std::string d = fit(final_date, 8);
+  return unsigned_image(d.substr(0, 4)) + unsigned_image(d.substr(4, 2));
+}
 inline std::string rips_file_number(std::string_view final_date, std::string_view prefix1, std::string_view prefix2) {
   return prefix1 == "S" && prefix2 == "S" ? period_number(final_date) : selection_number(final_date);
 }
@@ -65,6 +71,34 @@ class SelectionLock {
   rips::RemittanceLock selection_;
   std::optional<rips::RemittanceLock> rips_;
 };
+
+// The provider code of every line of a selection: the company record's
+// municipality (111, 5) and code (131, 5), then the branch suffix: blanks
+// with the branch-suffix switch, "01" when the branch (136, 2) is not
+// digits or the company is the single-branch company, else the branch.
+inline std::string provider_code(Request& req, std::string_view branch_switch) {
+  const bool single = listed_number(Request::setting("rips-selection-single-branch-company", ""),
+                                    req.company().num(rec::usuarios::NIT));
+  return rips::provider_code(req.company(), branch_switch == "S", single);
+}
+
+// The invoice letter company: every "A", "P" and "T" of an invoice field
+// of its lines becomes "E".
+inline bool letter_company(Request& req) {
+  return listed_number(Request::setting("rips-selection-invoice-letter-company", ""),
+                       req.company().num(rec::usuarios::NIT));
+}
+inline std::string lettered(std::string invoice, bool letter_rule) {
+  if (letter_rule)
+    for (char& c : invoice)
+      if (c == 'A' || c == 'P' || c == 'T') c = 'E';
+  return invoice;
+}
+
+// The short name of a RIPS file (code + number + ".TXT").
+inline std::string short_name(std::string_view code, std::string_view rips_number) {
+  return std::string(code) + std::string(rips_number) + ".TXT";
+}
 
 // The foreign patient: a document type of foreigners and a nationality
 // neither blank nor "COL".

@@ -1,8 +1,19 @@
-// The appointment file of a request's agenda suffix, under the data root:
-// "PROG\DATOS\KQ-AGEND" + the suffix + ".S19" for a suffix above "14" and
-// not from "90" to "99" (so "15" to "89" for two digits), else
-// "PROG\DATOS\KQ-AGEND00.S19".  The suffix is compared as two characters and
-// goes into the name through the checked builder.
+// The agenda files of the appointment book, under the data root: the common
+// agenda "PROG\DATOS\KQ-AGEND00.S19" and one agenda per two-character slot,
+// "PROG\DATOS\KQ-AGEND" + the slot + ".S19" (the last two digits of the
+// appointments' year).  The slot goes into the file part of the name through
+// the checked builder, in place of the template's "X1".
+//
+// The ways of choosing the file, each the rule of the endpoints that use it:
+//   agenda_file_name       the slot compared as two characters: up to "14" and
+//                          from "90" to "99" the common agenda, any other
+//                          (letters too) its own;
+//   own_agenda_file_name   always the slot's own agenda (a date's year);
+//   numbered_agenda_file   the slot as a number (a four-digit year gives its
+//                          last two digits): 0 to 14 and 90 to 99 the
+//                          common agenda, 15 to 89 its own;
+//   agenda_file_of_year    a date's year within its century, by the
+//                          two-character rule.
 #pragma once
 
 #include <string>
@@ -13,12 +24,24 @@
 
 namespace ips {
 
+inline constexpr const char* kAgendaTemplate = "PROG\\DATOS\\KQ-AGENDX1.S19";
+
+inline NameField own_agenda_file_name(const Request& req, std::string_view slot) {
+  NameField name = req.data_name(kAgendaTemplate);
+  if (!name.fill_item("X1", fit(slot, 2))) name.refuse();
+  return name;
+}
+
 inline NameField agenda_file_name(const Request& req, std::string_view suffix_item) {
   const std::string suffix = fit(suffix_item, 2);
   const bool own = suffix > "14" && !(suffix >= "90" && suffix <= "99");
-  NameField name = req.data_name("PROG\\DATOS\\KQ-AGENDX1.S19");
-  if (!name.fill_item("X1", own ? suffix : std::string("00"))) name.refuse();
-  return name;
+  return own_agenda_file_name(req, own ? suffix : std::string("00"));
+}
+
+inline NameField numbered_agenda_file(const Request& req, long long slot) {
+  const long long two = slot % 100;
+  const bool own = two > 14 && two < 90;
+  return own_agenda_file_name(req, own ? digits(two, 2) : std::string("00"));
 }
 
 // The appointment file of a date's year: its third and fourth characters

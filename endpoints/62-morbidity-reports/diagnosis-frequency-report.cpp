@@ -1,0 +1,195 @@
+// diagnosis-frequency-report: the diagnoses of a period's service vouchers
+// ranked by their cases, one case per patient and diagnosis, in seven age
+// bands by sex, optionally per city of the patient, with the cases of each
+// diagnosis per service unit.
+//
+// The vouchers of the eight class files from "date-from" to "date-to" pass,
+// in this order, the recoded class, the branch, service unit, specialty,
+// cost centre, professional type, invoice, patient type and entity filters
+// (each "all" value switches its filter off), the class-5 "93" exclusion and
+// the dental flag (a diagnosis beginning "K0").  Diagnosis 1 is counted, and
+// with "principal-only" "N" diagnoses 2 and 3 too.  A pair's first voucher
+// decides its band, sex, city and service unit; a voucher whose age unit is
+// none of "D", "M", "A" ends there, the pair kept as counted.
+//
+// The answer: {"LISTADO":[ the ranked elements, the total, a blank element
+// and "]," then "UNSERV":[ every pair of diagnosis and service unit and the
+// closing pair "000000" and "]}".
+#include "endpoints/shared/morbidity-kit.h"
+#include "frame/endpoint.h"
+#include "records/archivo-ciudad.h"
+#include "records/archivo-enfermedad.h"
+#include "records/factura-servicios.h"
+
+namespace {
+using namespace ips;
+namespace fs = rec::factura_servicios;
+namespace rm = rec::morbidity;
+using namespace ips::morbidity;
+
+constexpr const char* kIdentifier = "diagnosis-frequency-report";
+
+struct Filters {
+  std::string unit, prefix, invoice, from, to, specialty, cost, patient_type, entity, professional_type, dental,
+      branch, by_city, principal;
+  int voucher_class = 0;
+  Ranking ranking;
+
+  explicit Filters(const Request& req)
+      : unit(req.item("service-unit")),
+        prefix(req.item("invoice-prefix")),
+        invoice(req.item("invoice-number")),
+        from(req.item("date-from")),
+        to(req.item("date-to")),
+        specialty(req.item("specialty")),
+        cost(req.item("cost-centre")),
+        patient_type(req.item("patient-type")),
+        entity(req.item("entity")),
+        professional_type(req.item("professional-type")),
+        dental(req.item("dental")),
+        branch(req.item("branch")),
+        by_city(req.item("city-breakdown")),
+        principal(req.item("principal-only")),
+        voucher_class(static_cast<int>(req.item_number("voucher-class") % 10)) {
+    ranking.list_length = req.item_number("list-length");
+    ranking.keep_all = req.item("keep-all") == "S";
+    ranking.rank_order = req.item("rank-order") == "S";
+  }
+};
+
+bool dental_diagnosis(const Record& v) {
+  for (int k = 1; k <= 4; ++k)
+    if (v.get(fs::COD_DIAG_ESTAD(k)).substr(0, 2) == "K0") return true;
+  return false;
+}
+
+struct Scan {
+  Request& req;
+  const Filters& f;
+  Masters& masters;
+  Cases& cases;
+  Units& units;
+  Tally& tally;
+
+  bool passes(const Record& v, int cl, Patient* patient) {
+    if (cl != f.voucher_class) return false;
+    if (f.branch != "**" && v.get(fs::SUC) != f.branch) return false;
+    if (f.unit != "**" && v.get(fs::UNSERV) != f.unit) return false;
+    if (f.specialty != "***" && v.get(fs::ESPEC_ELAB) != f.specialty) return false;
+    if (f.cost != "****" && v.get(fs::COSTO) != f.cost) return false;
+    const std::string prof_type = professional_type(masters.profesionales, v.get(fs::MED_OTR));
+    if (f.professional_type != "*" && prof_type != f.professional_type) return false;
+    if (f.prefix != "*" && v.get(fs::FACTURA) != f.prefix + f.invoice) return false;
+    *patient = read_patient(masters.pacientes, v.get(fs::ID_HISTORIA));
+    if (f.patient_type != "*" && patient->type != f.patient_type) return false;
+    if (f.entity != "******" && patient->entity != f.entity) return false;
+    if (excluded_class_five(v, cl)) return false;
+    if (f.dental == "S" && !dental_diagnosis(v)) return false;
+    return true;
+  }
+
+  // False when the voucher's work ends (an age unit of no band).
+  bool count(const Record& v, const Patient& patient, std::string_view diagnosis) {
+    const std::string code = counted_code(diagnosis);
+    if (code.empty()) return true;
+    if (!cases.first(code, v.get(fs::ID_HISTORIA))) return true;
+    const std::string city = f.by_city == "S" ? patient.city : "00000";
+    units.add(code, v.get(fs::UNSERV));
+    const int band = age_band(v, Bands::Seven);
+    if (band == 0) return false;
+    tally.add(code + city, band, patient.male());
+    return true;
+  }
+
+  void voucher(const Record& v) {
+    const int cl = recoded_class(v, Recoding::ThreeRules);
+    Patient patient;
+    if (!passes(v, cl, &patient)) return;
+    const int last = f.principal == "N" ? 3 : 1;
+    for (int k = 1; k <= last; ++k)
+      if (!count(v, patient, v.get(fs::COD_DIAG_ESTAD(k)))) return;
+  }
+};
+
+void answer(Request& req, const Filters& f, Tally& tally, File& ordered, Units& units) {
+  rank(tally, ordered, rm::kFrequencyRank, f.ranking);
+  File enfermedad(req, rec::ARCHIVO_ENFERMEDAD, req.data_name(rec::ARCHIVO_ENFERMEDAD.default_name));
+  File ciudad(req, rec::ARCHIVO_CIUDAD, req.data_name(rec::ARCHIVO_CIUDAD.default_name));
+  ordered.open_input();
+  enfermedad.open_input();
+  ciudad.open_input();
+  units.file.open_input();
+
+  DiagnosisList list(req, rm::kFrequencyRank, {.opening = "{\"LISTADO\":[", .code_blanks = 5, .city = true});
+  list.open();
+  auto city_name = [&](std::string_view city) {
+    if (is_blank(city) || !ciudad.read_by_key(city)) return std::string(20, ' ');
+    return ciudad.rec.str(rec::ciudad::NOMBRE);
+  };
+  while (ordered.next()) list.add(ordered.rec, enfermedad, city_name);
+  list.total();
+  list.close("],");
+  ordered.close();
+  enfermedad.close();
+  ciudad.close();
+
+  req.line("\"UNSERV\":[");
+  while (units.file.next()) {
+    JsonElement e;
+    e.pair("LLAVE_UNSERV", units.file.rec, rm::LLAVE_UNSERV).pair("CANT_UNSERV", units.file.rec, rm::CANT_UNSERV);
+    req.line(e.text(','));
+  }
+  units.file.close();
+  JsonElement closing;
+  closing.pair("LLAVE_UNSERV", "", 6).pair("CANT_UNSERV", "000000", 6);
+  req.line(closing.text(' ') + "]}");
+  req.end_list();
+}
+
+void work(Request& req) {
+  const Filters f(req);
+  const WorkNames names = work_names(req, req.item("operator"));
+  Masters masters(req);
+  Tally tally(req, rec::ARCHIVO_TEMPORAL_MORBILIDAD, rm::kFrequencyTally, names.tally);
+  tally.file.error_detail = "diagnosis-frequency-report TEM";
+  Cases cases(req, names.cases);
+  Units units(req, names.units);
+  File ordered(req, rec::ARCHIVO_ORDENADO_MORBILIDAD, names.ranking);
+
+  Masters::open({&masters.pacientes, &masters.terceros, &masters.numeracion, &masters.costo, &masters.entidades,
+                 &masters.profesionales});
+  create_empty(tally.file);
+  create_empty(cases.file);
+  create_empty(units.file);
+
+  Scan scan{req, f, masters, cases, units, tally};
+  scan_dated_vouchers(req, f.from, f.to, [&](const Record& v) { scan.voucher(v); });
+  masters.close();
+  tally.file.close();
+  cases.file.close();
+  units.file.close();
+
+  answer(req, f, tally, ordered, units);
+}
+
+const Endpoint kReport{kIdentifier,
+                       {kSessionKey, kCompanyDir, kPathPiece, {"operator", 4}, {"service-unit", 2},
+                        {"invoice-prefix", 1}, {"invoice-number", 6, true}, {"date-from", 8}, {"date-to", 8},
+                        {"voucher-class", 1, true}, {"specialty", 3}, {"cost-centre", 4}, {"patient-type", 1},
+                        {"entity", 6}, {"professional-type", 1}, {"dental", 1}, {"branch", 2},
+                        {"city-breakdown", 1}, {"principal-only", 1}, {"list-length", 4, true}, {"keep-all", 1},
+                        {"rank-order", 1}},
+                       frames::current({.create = ConfigCreate::WriteOnOutput,
+                                        .missing = missing::kq2_identified(missing::kUsers),
+                                        .company_record = true,
+                                        .description_names = true}),
+                       work,
+                       {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_COSTO,
+                        &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_PROFESIONALES, &rec::FACTURA_SERVICIOS,
+                        &rec::ARCHIVO_TEMPORAL_MORBILIDAD, &rec::ARCHIVO_DUPLICADOS, &rec::ARCHIVO_UNSERV_W,
+                        &rec::ARCHIVO_ORDENADO_MORBILIDAD, &rec::ARCHIVO_ENFERMEDAD, &rec::ARCHIVO_CIUDAD},
+                       {answers::kList}};
+
+}  // namespace
+
+IPS_MODULE(kReport)

@@ -1,0 +1,11 @@
+# Statutory quality and event reports: the prenatal, delivery and child
+# follow-up file (with its contraceptive and newborn lookups, its writer and
+# the weight and height completion that no module calls) and the
+# quality-indicator file (with its three care-date lookups and its writer).
+set(S endpoints/61-statutory-quality-and-event-reports)
+ips_module(prenatal-followup-report SOURCE ${S}/prenatal-followup-report.cpp
+           ROUTINES prenatal-followup-report-VA patient-prior-invoices-TS prenatal-followup-report-B
+                    consult-billing-batch-1 KQ-LETTER)
+ips_module(quality-indicator-file SOURCE ${S}/quality-indicator-file.cpp
+           ROUTINES patient-appointment-history-R patient-appointment-history-RR patient-appointment-history-RS
+                    quality-indicator-file-B KQ-LETTER)

@@ -1,0 +1,21 @@
+# Statutory submission files: the plain-line kit of their writers, the two
+# writers (prenatal-followup-report-B, quality-indicator-file-B), the
+# contraceptive dispensing and newborn lookups of the prenatal report
+# (prenatal-followup-report-VA, patient-prior-invoices-TS), the care-date
+# lookups of the quality-indicator file (patient-appointment-history-R, -RR,
+# -RS) and the weight and height completion that no module calls
+# (consult-billing-batch-1).
+ips_routine(statutory-plain-lines routines/statutory/statutory-plain-lines.cpp)
+ips_routine(prenatal-followup-report-B routines/statutory/prenatal-followup-report-b-submission-file.cpp)
+ips_routine(quality-indicator-file-B routines/statutory/quality-indicator-file-b-submission-file.cpp)
+ips_routine(prenatal-followup-report-VA routines/statutory/prenatal-followup-report-va-contraceptive-dispensing.cpp)
+ips_routine(patient-prior-invoices-TS routines/statutory/patient-prior-invoices-ts-newborn-voucher.cpp)
+ips_routine(patient-appointment-history-R routines/statutory/patient-appointment-history-r-appointment-dates.cpp)
+ips_routine(patient-appointment-history-RR routines/statutory/patient-appointment-history-rr-triage-dates.cpp)
+ips_routine(patient-appointment-history-RS routines/statutory/patient-appointment-history-rs-folio-dates.cpp)
+ips_routine(consult-billing-batch-1 routines/statutory/consult-billing-batch-1-weight-height-completion.cpp)
+foreach(r prenatal-followup-report-B quality-indicator-file-B prenatal-followup-report-VA patient-prior-invoices-TS
+          patient-appointment-history-R patient-appointment-history-RR patient-appointment-history-RS
+          consult-billing-batch-1)
+  target_link_libraries(routine-${r} PUBLIC routine-statutory-plain-lines)
+endforeach()
