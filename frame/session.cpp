@@ -116,7 +116,15 @@ void Request::read_web_config() {
   if (build().create == ConfigCreate::AnswerOnly) {
     if (!usunet.open_input_or_missing()) missing_config(true);
   } else if (build().create != ConfigCreate::None) {
-    if (!usunet.open_input_or_missing()) {
+    // The file is made under the hold of its name, and only while it is
+    // still missing once the hold is got: two requests that find it missing
+    // make it once, and the second reads the record the first wrote.
+    bool present = usunet.open_input_or_missing();
+    if (!present) {
+      usunet.hold();
+      present = usunet.open_input_or_missing();
+    }
+    if (!present) {
       if (build().create == ConfigCreate::WriteOnUpdate) {
         usunet.open_output();
         usunet.close();
@@ -128,6 +136,7 @@ void Request::read_web_config() {
       if (build().create_sets_dot) usunet.rec.put(rec::usunet::USUARIO, ".");
       usunet.write_must();
       usunet.close();
+      commit_writes();  // written for all before the hold is given up
       missing_config(true);
     }
   } else {

@@ -8,3 +8,4 @@ ips_module(triage-update-audit SOURCE ${S}/triage-update-audit.cpp ROUTINES CON0
 ips_module(record-notification-list SOURCE ${S}/record-notification-list.cpp ROUTINES CON003)
 ips_module(dispensing-control SOURCE ${S}/dispensing-control.cpp ROUTINES KQ-LETTER)
 ips_module(dispensing-view SOURCE ${S}/dispensing-view.cpp ROUTINES KQ-LETTER CON003)
+ips_module(pending-billing-records SOURCE ${S}/pending-billing-records.cpp)

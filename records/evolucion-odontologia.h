@@ -26,6 +26,7 @@ inline constexpr Field TEXT_13808 = text(13808, 20);
 inline constexpr Field STAFF_TYPE = unsigned_digits(13828, 1, 0, "staff type");
 inline constexpr Field CODE_13829 = text(13829, 4);
 inline constexpr Field CODE_13833 = text(13833, 4);
+inline constexpr Field FINISHED = text(13837, 1, "finished treatment");  // "S": the treatment is finished
 inline constexpr Field PROCEDURE_TYPE = unsigned_digits(13838, 1, 0, "procedure type");
 inline constexpr Field FLUOROSIS = text(13840, 1, "fluorosis mark");  // "0".."3" pass to the voucher
 // Groups.
@@ -39,7 +40,7 @@ inline std::vector<Field> fields() {
   std::vector<Field> f{ID_PACIENTE, FOLIO_PREFIX, FOLIO_NUMBER, DATE, TIME, KEY_SUFFIX, ALTERNA_3};
   for (int n = 1; n <= kDiagnoses; ++n) f.push_back(diagnosis(n));
   for (Field x : {CODE_13801, EXTERNAL_CAUSE, BILLING_FLAG, CODE_13807, TEXT_13808, STAFF_TYPE, CODE_13829,
-                  CODE_13833, PROCEDURE_TYPE, FLUOROSIS})
+                  CODE_13833, FINISHED, PROCEDURE_TYPE, FLUOROSIS})
     f.push_back(x);
   return f;
 }

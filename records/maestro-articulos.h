@@ -141,6 +141,11 @@ inline std::vector<Field> fields() {
     f.push_back(x);
   return f;
 }
+// Read by the service production report over the stretches above: the
+// quantity divisor of the billed quantities (zero: quantities unconverted)
+// and the 11 digits at 195, copied into its work file.
+inline constexpr Field ART_DIVISOR = unsigned_digits(128, 6, 0);
+inline constexpr Field ART_DATO_195 = unsigned_digits(195, 11, 0);
 }  // namespace maesart
 
 inline const Layout MAESTRO_ARTICULOS{

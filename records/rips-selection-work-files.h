@@ -20,7 +20,10 @@
 // selection number): one 121-byte stay per invoice and patient, dates
 // YYYYMMDD and times HHMM.  ARCHIVO-PARTICULAR-TEMP ("PA" + selection
 // number): one 34-byte record per private-patient invoice, its date DDMMYYYY
-// and its amount signed.
+// and its amount signed.  ARCHIVO-DROGA-RIPS of a selection (operator +
+// "AM" + selection number): one 178-byte record per invoice, patient and
+// drug, the drug's lines summed (quantity with two decimals, amount whole,
+// both signed).
 #pragma once
 #include <vector>
 
@@ -167,5 +170,38 @@ inline const Layout ARCHIVO_PARTICULAR_TEMP{"ARCHIVO-PARTICULAR-TEMP",
                                              sel_private::VALOR},
                                             "C:\\ZELTRIO\\TEMP\\PAnnnnnn.TMP"};
 IPS_REGISTER_LAYOUT(ARCHIVO_PARTICULAR_TEMP);
+
+namespace sel_drugs {
+inline constexpr Field FACTURA = text(0, 7, "FACT-DROGA");
+inline constexpr Field ID_PACIENTE = text(7, 15, "ID-PACI-DROGA");
+inline constexpr Field CODIGO = text(22, 12, "COD-DROGA");
+inline constexpr Field LLAVE = text(0, 39, "LLAVE-DROGA");
+inline constexpr Field TIPO_ID = text(39, 2, "TIPO-ID-DROGA");
+inline constexpr Field NOMBRE = text(41, 30, "NOMBRE-DROGA");
+// "1" a drug of the benefit plan, "2" one outside it, "3" a supply.
+inline constexpr Field TIPO = text(71, 1, "TIPO-DROGA");
+inline constexpr Field UNIDAD = text(72, 5, "UNIDAD-DROGA");
+inline constexpr Field FORMA = text(77, 15, "FORMA-DROGA");
+inline constexpr Field CONCENTRACION = text(92, 15, "CONCENT-DROGA");
+inline constexpr Field AUTORIZACION = text(107, 15, "AUTORIZ-DROGA");
+inline constexpr Field CANTIDAD = signed_digits(122, 14, 2, "CANT-DROGA");
+inline constexpr Field VALOR = signed_digits(136, 12, 0, "VALOR-DROGA");
+inline constexpr Field ATC = text(148, 11, "ATC-DROGA");
+// The voucher of the negative line added last (blank: none).
+inline constexpr Field COMPROB_DEVOL = text(159, 9, "COMPROB-DEVOL-DROGA");
+}  // namespace sel_drugs
+
+inline const Layout SELECTION_DROGA_RIPS{"ARCHIVO-DROGA-RIPS-SELECCION",
+                                         Organization::Indexed,
+                                         178,
+                                         {key(sel_drugs::LLAVE)},
+                                         {sel_drugs::FACTURA, sel_drugs::ID_PACIENTE, sel_drugs::CODIGO,
+                                          sel_drugs::TIPO_ID, sel_drugs::NOMBRE, sel_drugs::TIPO, sel_drugs::UNIDAD,
+                                          sel_drugs::FORMA, sel_drugs::CONCENTRACION, sel_drugs::AUTORIZACION,
+                                          sel_drugs::CANTIDAD, sel_drugs::VALOR, sel_drugs::ATC,
+                                          sel_drugs::COMPROB_DEVOL},
+                                         "C:\\ZELTRIO\\TEMP\\AAAAAMnnnnnn.TMP",
+                                         {sel_drugs::LLAVE}};
+IPS_REGISTER_LAYOUT(SELECTION_DROGA_RIPS);
 
 }  // namespace ips::rec

@@ -1,6 +1,7 @@
 #include "vouchers/invoice_vouchers.h"
 
 #include "frame/frame.h"
+#include "vocabulary/fixed.h"
 #include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
 
@@ -26,6 +27,30 @@ bool scan_invoice_vouchers(Request& req, std::string_view invoice, const std::st
     facturas.close();
   }
   return found;
+}
+
+void scan_dated_vouchers(Request& req, std::string_view from, std::string_view to, const std::string& error_detail,
+                         const std::function<void(Record&)>& voucher, std::string_view none_code,
+                         std::string_view none_text) {
+  namespace fs = rec::factura_servicios;
+  constexpr int kDateKey = 2;
+  const std::string last = fit(to, 8);
+  bool found = false;
+  for (char digit = '0'; digit <= '7'; ++digit) {
+    File facturas(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, digit));
+    if (!error_detail.empty()) facturas.error_detail = error_detail;
+    facturas.open_input();
+    facturas.rec.initialize();
+    facturas.rec.put(fs::FECHA, from);
+    if (!facturas.start(kDateKey, Relation::GreaterEqual)) {
+      facturas.close();
+      if (!found && digit == '7') req.fail(none_code, none_text, req.identifier());
+      continue;
+    }
+    found = true;
+    while (facturas.next() && facturas.rec.get(fs::FECHA) <= last) voucher(facturas.rec);
+    facturas.close();
+  }
 }
 
 }  // namespace ips

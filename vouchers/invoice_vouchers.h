@@ -33,4 +33,20 @@ bool scan_invoice_vouchers(Request& req, std::string_view invoice, const std::st
                            std::string_view none_code = "KQ-1",
                            files::Relation relation = files::Relation::GreaterEqual);
 
+// The vouchers of a period in the company's eight class files, walked in the
+// order 0 to 7: each file positioned on the voucher date (alternate key 2) at
+// its first voucher dated not before `from`, and read in date order up to its
+// first voucher dated after `to` (dates compared as 8-character texts, so a
+// blank `to` takes nothing).  Every voucher of the period runs `voucher` with
+// the record as read (the caller may change it).  When no class file holds a
+// voucher dated from `from` on, the request is answered `none_code` /
+// `none_text` with the endpoint's identifier.  A missing class file is
+// answered "35" with its name, and `error_detail` (empty: the identifier) is
+// the detail of the class files' error answers.
+//
+//   scan_dated_vouchers(req, req.item("from"), req.item("to"), "", [&](Record& v) { count(v); });
+void scan_dated_vouchers(Request& req, std::string_view from, std::string_view to, const std::string& error_detail,
+                         const std::function<void(Record&)>& voucher, std::string_view none_code = "KQ-2",
+                         std::string_view none_text = "08");
+
 }  // namespace ips

@@ -26,6 +26,7 @@
 #include "frame/setting_lists.h"
 #include "frame/work_names.h"
 #include "records/archivo-usuarios.h"
+#include "records/rips-selection-work-files.h"
 #include "routines/rips/rips-export.h"
 #include "routines/rips/rips-lines.h"
 
@@ -98,6 +99,29 @@ inline std::string lettered(std::string invoice, bool letter_rule) {
 // The short name of a RIPS file (code + number + ".TXT").
 inline std::string short_name(std::string_view code, std::string_view rips_number) {
   return std::string(code) + std::string(rips_number) + ".TXT";
+}
+
+// A finding of the services step in the findings work file (open for
+// update): the voucher key (9), the voucher's own invoice key (7), the
+// 58-character message (rips::message_with places its datum) and the
+// procedure code (12).  Written only when the voucher and invoice have no
+// finding yet: the first stays, later ones are dropped.  The record starts
+// blank, so no byte of an earlier finding stays in its gaps.  True when
+// written.
+inline bool record_finding(File& incons, std::string_view voucher, std::string_view invoice,
+                           std::string_view message, std::string_view code) {
+  namespace in = rec::sel_incons;
+  Record& r = incons.rec;
+  r.clear();
+  r.put(in::COMPROBANTE, voucher);
+  r.put(in::FACTURA, invoice);
+  const std::string record(r.bytes());
+  if (incons.read()) return false;
+  r.assign(record);
+  r.put(in::MENSAJE, message);
+  r.put(in::CODIGO, code);
+  incons.write_must();
+  return true;
 }
 
 // The foreign patient: a document type of foreigners and a nationality

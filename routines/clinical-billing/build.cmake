@@ -20,3 +20,6 @@ target_link_libraries(routine-consult-billing-batch-R PUBLIC routine-clinical-bi
 ips_routine(remittance-consult-billing routines/clinical-billing/remittance-consult-billing.cpp)
 target_link_libraries(routine-remittance-consult-billing PUBLIC routine-history-consult-billing
                       routine-dental-consult-billing)
+# The dental treatments finished in a period by user type (BUSC-TRA-TER-ODO),
+# linked into the production summary.
+ips_routine(BUSC-TRA-TER-ODO routines/clinical-billing/busc-tra-ter-odo-finished-dental-treatments.cpp)

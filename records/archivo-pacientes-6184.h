@@ -1,0 +1,32 @@
+// The patient master as the older build of the service production report
+// describes it: records of 6184 bytes with the keys of the current record.
+// The report reads only the name pieces, the birth date and the user type,
+// at the offsets of the current record.  A file of today's 12072-byte
+// records does not open under this description (status "39").
+#pragma once
+#include "vocabulary/record.h"
+
+namespace ips::rec {
+
+namespace pacientes_6184 {
+inline constexpr Field COD = text(0, 15, "cod");
+inline constexpr Field _1ER_APEL = text(18, 15, "_1er_apel");
+inline constexpr Field _1ER_NOM = text(48, 12, "_1er_nom");
+inline constexpr Field NACIM = unsigned_digits(72, 8, 0, "nacim");
+inline constexpr Field TIPO = text(87, 1, "tipo");
+inline constexpr Field NOMBRE = text(18, 54);
+inline constexpr Field EPS = text(88, 6, "eps");
+inline constexpr Field ID_COTIZ = text(110, 15, "id_cotiz");
+}  // namespace pacientes_6184
+
+inline const Layout ARCHIVO_PACIENTES_6184{
+    "ARCHIVO-PACIENTES-6184", Organization::Indexed, 6184,
+    {key(pacientes_6184::COD), key(pacientes_6184::NOMBRE, kDuplicates), key(pacientes_6184::EPS, kDuplicates),
+     key(pacientes_6184::ID_COTIZ, kDuplicates)},
+    {pacientes_6184::COD, pacientes_6184::NOMBRE, pacientes_6184::NACIM, pacientes_6184::TIPO, pacientes_6184::EPS,
+     pacientes_6184::ID_COTIZ},
+    "\\CONTROL\\KQ-PACIE.DAT",
+    {pacientes_6184::_1ER_APEL, pacientes_6184::_1ER_NOM}};
+IPS_REGISTER_LAYOUT(ARCHIVO_PACIENTES_6184);
+
+}  // namespace ips::rec
