@@ -1,4 +1,4 @@
-# The nutrition-surveillance record: its saves, the tables answer and the two lookups.
+# The nutrition-surveillance record: its saves, the tables answer, the two lookups and the report.
 set(S endpoints/58-nutrition-surveillance)
 ips_module(growth-record-save SOURCE ${S}/growth-record-save.cpp)
 ips_module(nutrition-record-edit-old SOURCE ${S}/growth-record-save.cpp OPTIONS IPS_OLD)
@@ -9,3 +9,4 @@ ips_module(nutrition-history-old SOURCE ${S}/maternal-control-list.cpp OPTIONS I
 ips_module(growth-record-lookup SOURCE ${S}/growth-record-lookup.cpp)
 ips_module(nutrition-patient-view-old SOURCE ${S}/growth-record-lookup.cpp OPTIONS IPS_OLD)
 ips_module(surveillance-patient-lookup SOURCE ${S}/surveillance-patient-lookup.cpp)
+ips_module(nutrition-surveillance-report SOURCE ${S}/nutrition-surveillance-report.cpp ROUTINES KQ-EDAD KQ-LETTER)

@@ -9,3 +9,7 @@ ips_module(prenatal-followup-report SOURCE ${S}/prenatal-followup-report.cpp
 ips_module(quality-indicator-file SOURCE ${S}/quality-indicator-file.cpp
            ROUTINES patient-appointment-history-R patient-appointment-history-RR patient-appointment-history-RS
                     quality-indicator-file-B KQ-LETTER)
+# The sixteen quality indicators of a period (with the minutes routine KQ-MINU
+# and the day count KQ-DIAS) and the insured traffic-accident claims list.
+ips_module(quality-indicator-summary SOURCE ${S}/quality-indicator-summary.cpp ROUTINES KQ-MINU KQ-DIAS KQ-LETTER)
+ips_module(accident-claims-list SOURCE ${S}/accident-claims-list.cpp ROUTINES KQ-LETTER)

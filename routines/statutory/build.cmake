@@ -19,3 +19,5 @@ foreach(r prenatal-followup-report-B quality-indicator-file-B prenatal-followup-
           consult-billing-batch-1)
   target_link_libraries(routine-${r} PUBLIC routine-statutory-plain-lines)
 endforeach()
+# The minutes between two date-times of the quality-indicator summary (KQ-MINU).
+ips_routine(KQ-MINU routines/statutory/kq-minu-minutes-between.cpp)
