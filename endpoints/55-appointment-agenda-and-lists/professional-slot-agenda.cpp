@@ -209,6 +209,7 @@ const Endpoint kEndpoint{kIdentifier,
                          work,
                          {&rec::ARCHIVO_PROFESIONALES, &rec::EXTENSION_PROFESIONALES, &rec::ARCHIVO_HORARIO_PROF,
                           &rec::ARCHIVO_CITAS},
+                         // A step other than "1": the list page with no line.
                          {answers::kList, answers::page(frame_pages::kListPage)},
                          check_step};
 }  // namespace
