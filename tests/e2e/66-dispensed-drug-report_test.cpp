@@ -116,7 +116,9 @@ void lay() {
                  {"NP0000000000002AA", "", 100, 3000}}),      // the article's default batch
         voucher("010000002", "A000001", {{"NP0000000000001AA", "0007", 100, 250000}}),
         voucher("010000003", "A000002", {{"NP0000000000003AA", "", 0, 10000}}),  // no article, no batch
-        voucher("010000004", "A000005", {{"NP0000000000001AA", "0007", 100, 100}})})
+        voucher("010000004", "A000005", {{"NP0000000000001AA", "0007", 100, 100}}),   // after the period
+        voucher("010000005", "A000003", {{"NP0000000000001AA", "0007", 100, 100}}),   // an open invoice
+        voucher("010000006", "A000004", {{"NP0000000000001AA", "0007", 100, 100}})})  // not MYT
     vouchers.emplace_back(v.bytes());
   write_records(demo::Writer::company(voucher_class_relative('0')), rec::FACTURA_SERVICIOS, vouchers);
   for (char d = '1'; d <= '7'; ++d)

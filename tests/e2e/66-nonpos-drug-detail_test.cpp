@@ -357,6 +357,37 @@ TEST_F(NonposDrugDetail, Errors) {
   EXPECT_EQ(records_of(config, rec::ARCHIVO_USUNET).size(), 1u);
 }
 
+// A homologous drug missing from the master: "NO EXISTE" in the concept and
+// nothing of another article; a patient missing from the file: the
+// identification in DETALLE, no PAC_FAC, the justification still looked up;
+// a missing justification file ends the request with its status.
+TEST_F(NonposDrugDetail, MissingRecords) {
+  put(article(kArticle, "ACETAMINOFEN JARABE NO POS DE CONCENTRACION ALTA", "CUM-NP1", "FRASC",
+              "0PO0000000000099AA", 4500));
+  Record drugs = voucher("010000001", kInvoice, "000000066100999", "20240312");
+  line(drugs, 1, kArticle.substr(1), 200, 1000000, "SIN99");
+  write_records(demo::Writer::company(voucher_class_relative('0')), rec::FACTURA_SERVICIOS,
+                {std::string(drugs.bytes())});
+  json list = objects(detail());
+  ASSERT_EQ(list.size(), 8u);
+  const json& o = list[0];
+  EXPECT_EQ(o["CONCEPTO"], fit("ACETAMINOFEN JARABE NO POS DE C", 31) + fit("NO EXISTE", 16));
+  EXPECT_EQ(o["COD_ART"], "0PO0000000000099AA");
+  EXPECT_EQ(o["UNIDAD_ART"], b(5));
+  EXPECT_EQ(o["CUM"], b(15));
+  EXPECT_EQ(o["DETALLE"], "000000066100999" + b(25));
+  EXPECT_EQ(o["PAC_FAC"], b(54));
+  EXPECT_EQ(o["CRONICO"], " ");
+  EXPECT_EQ(o["DIAGNOPOS"], b(4));  // no justification of that patient
+
+  remove_file(demo::Writer::data(rec::ARCHIVO_NOPOS.default_name));
+  Response r = detail();
+  ErrorPage e = error_page(r.body);
+  EXPECT_EQ(e.statuscode, "KQ-2");
+  EXPECT_EQ(e.datosrecibidos, "35");
+  EXPECT_NE(e.programa_id.find("KQ-NOPOS.S17"), std::string::npos) << e.programa_id;
+}
+
 // The installation's companies and payer of the settings: the voucher
 // prefix in ORD_SUC, the patient's second identification in DETALLE, the
 // surgical group and report code in a surgery's concept.
