@@ -144,6 +144,9 @@ inline constexpr Field CONTRATO_NUM = text(939, 20, "CONTRATO_NUM");
 inline constexpr Field CIS_NUM = text(959, 1, "CIS_NUM");
 inline constexpr Field NROAUTORI_NUM = text(960, 15, "NROAUTORI_NUM");
 inline constexpr Field MYT_NUM = text(983, 1, "MYT_NUM");
+// The filing number of the payer's own system, read by the dispensed-drug
+// report (a stretch of the header no field of its own describes).
+inline constexpr Field RADICACION_EXT_NUM = text(997, 15);
 inline constexpr Field CIUDAD_NUM = unsigned_digits(984, 5, 0, "CIUDAD_NUM");
 // Ten one-character control flags, in this order.
 inline constexpr Field CTRLSERV_NUM = text(1012, 1, "CTRLSERV_NUM");

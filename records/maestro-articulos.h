@@ -146,6 +146,8 @@ inline std::vector<Field> fields() {
 // and the 11 digits at 195, copied into its work file.
 inline constexpr Field ART_DIVISOR = unsigned_digits(128, 6, 0);
 inline constexpr Field ART_DATO_195 = unsigned_digits(195, 11, 0);
+// The article's default pharmacy batch, read by the dispensed-drug report.
+inline constexpr Field ART_LOTE_DEFECTO = text(422, 4);
 }  // namespace maesart
 
 inline const Layout MAESTRO_ARTICULOS{

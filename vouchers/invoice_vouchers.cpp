@@ -7,9 +7,8 @@
 
 namespace ips {
 
-bool scan_invoice_vouchers(Request& req, std::string_view invoice, const std::string& error_detail,
-                           const std::function<void()>& positioned, const std::function<void(Record&)>& voucher,
-                           std::string_view none_code, files::Relation relation) {
+bool walk_invoice_vouchers(Request& req, std::string_view invoice, const std::string& error_detail,
+                           const InvoiceWalk& walk, std::string_view none_code, files::Relation relation) {
   namespace fs = rec::factura_servicios;
   bool found = false;
   for (char digit = '0'; digit <= '7'; ++digit) {
@@ -22,11 +21,32 @@ bool scan_invoice_vouchers(Request& req, std::string_view invoice, const std::st
       continue;
     }
     found = true;
-    positioned();
-    while (facturas.next() && facturas.rec.get(fs::FACTURA) == invoice) voucher(facturas.rec);
+    if (!walk.positioned(digit)) {
+      facturas.close();
+      continue;
+    }
+    while (facturas.next()) {
+      if (facturas.rec.get(fs::FACTURA) != invoice) {
+        if (walk.beyond) walk.beyond(facturas.rec);
+        break;
+      }
+      walk.voucher(facturas.rec);
+    }
     facturas.close();
   }
   return found;
+}
+
+bool scan_invoice_vouchers(Request& req, std::string_view invoice, const std::string& error_detail,
+                           const std::function<void()>& positioned, const std::function<void(Record&)>& voucher,
+                           std::string_view none_code, files::Relation relation) {
+  return walk_invoice_vouchers(req, invoice, error_detail,
+                               {[&](char) {
+                                  positioned();
+                                  return true;
+                                },
+                                voucher},
+                               none_code, relation);
 }
 
 void scan_dated_vouchers(Request& req, std::string_view from, std::string_view to, const std::string& error_detail,

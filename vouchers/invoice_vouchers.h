@@ -28,6 +28,21 @@ namespace ips {
 class Record;
 class Request;
 
+// The same walk with more said to the caller: `positioned` gets the class
+// digit of the file that positioned and says whether the file's vouchers
+// are read (false: the file is closed and the walk goes on with the next
+// class); `beyond`, when given, gets the record read after the invoice's
+// last voucher of a class file (a voucher of another invoice), for a caller
+// that counts the records read.
+struct InvoiceWalk {
+  std::function<bool(char class_digit)> positioned;
+  std::function<void(Record&)> voucher;
+  std::function<void(Record&)> beyond = nullptr;
+};
+bool walk_invoice_vouchers(Request& req, std::string_view invoice, const std::string& error_detail,
+                           const InvoiceWalk& walk, std::string_view none_code = "KQ-1",
+                           files::Relation relation = files::Relation::GreaterEqual);
+
 bool scan_invoice_vouchers(Request& req, std::string_view invoice, const std::string& error_detail,
                            const std::function<void()>& positioned, const std::function<void(Record&)>& voucher,
                            std::string_view none_code = "KQ-1",

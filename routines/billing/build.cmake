@@ -18,3 +18,7 @@ ips_routine(tariff-table-update-old-D routines/billing/tariff-table-update-old-d
 ips_routine(e-bill-data-prep endpoints/20-electronic-invoice/e-bill-data-prep.cpp)
 target_compile_definitions(routine-e-bill-data-prep PRIVATE IPS_EBILL_DATA_PREP_ROUTINE)
 target_link_libraries(routine-e-bill-data-prep PUBLIC routine-KQ-LETTER routine-nit-check-digit)
+# A patient's justification of a drug outside the benefit plan
+# (patient-appointment-history-NP), linked into the non-benefit-plan drug
+# detail.
+ips_routine(patient-appointment-history-NP routines/billing/patient-appointment-history-np-justification-lookup.cpp)

@@ -23,3 +23,6 @@ target_link_libraries(routine-remittance-consult-billing PUBLIC routine-history-
 # The dental treatments finished in a period by user type (BUSC-TRA-TER-ODO),
 # linked into the production summary.
 ips_routine(BUSC-TRA-TER-ODO routines/clinical-billing/busc-tra-ter-odo-finished-dental-treatments.cpp)
+# A patient's consultation diagnosis from the single voucher file
+# (consult-billing-batch-R4), linked into the dispensed-drug report.
+ips_routine(consult-billing-batch-R4 routines/clinical-billing/consult-billing-batch-r4-consultation-diagnosis.cpp)

@@ -110,6 +110,12 @@ TEST_P(Edit, ShowsThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Edit,
                          ::testing::Values(EditCase{"0.5", "ZZZ.ZZ", "   .50"},
+                                           // The notifiable report's counts: commas between thousands.
+                                           EditCase{"7", "Z,ZZZ,ZZZ", "        7"},
+                                           EditCase{"999", "Z,ZZZ,ZZZ", "      999"},
+                                           EditCase{"1000", "Z,ZZZ,ZZZ", "    1,000"},
+                                           EditCase{"1234567", "Z,ZZZ,ZZZ", "1,234,567"},
+                                           EditCase{"0", "Z,ZZZ,ZZZ", "         "},
                                            EditCase{"0", "ZZZ.ZZ", "      "},
                                            EditCase{"12.5", "ZZ9.99", " 12.50"},
                                            EditCase{"0", "ZZ9.99", "  0.00"},
