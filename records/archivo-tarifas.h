@@ -29,6 +29,13 @@ inline constexpr int kEntries = 6;
 constexpr Field CODTABTAR(int n) { return text(27 + 7 * (n - 1), 2, "CODTABTAR"); }
 constexpr Field PORCTABTAR(int n) { return unsigned_digits(29 + 7 * (n - 1), 5, 2, "PORCTABTAR"); }
 
+// The entries by voucher class digit or tariff kind, 0 to 9: the entry for
+// n at 20 + 7 x n (a tariff-table code and its percentage); entries 1 to 6
+// are the tariff entries above, the others lie over the description and the
+// first fee row.
+constexpr Field CLASS_CODE(int n) { return text(20 + 7 * n, 2, "CODTAB-CLASE"); }
+constexpr Field CLASS_PERCENT(int n) { return unsigned_digits(22 + 7 * n, 5, 2, "PORC-CLASE"); }
+
 // The surgery fee rows, 1 to 30, of seven amounts each (9 whole digits, 2
 // decimals), in this order.
 inline constexpr int kRows = 30;
