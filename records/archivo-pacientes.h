@@ -71,6 +71,8 @@ inline constexpr Field REST_PYP = text(1232, 1, "rest_pyp");
 inline constexpr Field GRP_SANG = text(1233, 2, "grp_sang");
 inline constexpr Field RH = text(1235, 1, "rh");
 inline constexpr Field ULT_MAMO = unsigned_digits(1236, 6, 0, "ult_mamo");
+// The year of the last mammography, read with its sign (its first four digits).
+inline constexpr Field ULT_MAMO_ANO = signed_digits(1236, 4);
 inline constexpr Field NIT_FACT = unsigned_digits(1242, 10, 0, "nit_fact");
 inline constexpr Field FECHA_NIT = unsigned_digits(1252, 8, 0, "fecha_nit");
 inline constexpr Field ANTECED_CANCER = text(1260, 1, "anteced_cancer");
@@ -198,7 +200,7 @@ inline const Layout ARCHIVO_PACIENTES{
     },
     "\\CONTROL\\KQ-PACIE.DAT",
     {pacientes::NOMBRE, pacientes::APELLIDOS_ACOMP, pacientes::RESTRICCIONES, pacientes::GRP_SANG_RH,
-     pacientes::TEL_ACOMP_COMPLETO, pacientes::PAGARE_FACTURA, pacientes::AUDITORIA, pacientes::MES_FECHA_CORR,
+     pacientes::ULT_MAMO_ANO, pacientes::TEL_ACOMP_COMPLETO, pacientes::PAGARE_FACTURA, pacientes::AUDITORIA, pacientes::MES_FECHA_CORR,
      pacientes::MUNICIPIO, pacientes::DEPARTAMENTO, pacientes::COD_NUMERO, pacientes::NOMBRES_ACOMP, pacientes::FACTURA_NOTA_PAC2, pacientes::RESERVADO_1,
      pacientes::RESERVADO_2, pacientes::RESERVADO_3}};
 IPS_REGISTER_LAYOUT(ARCHIVO_PACIENTES);

@@ -38,7 +38,8 @@ inline const Layout ARCHIVO_TEMPORAL_PROCEDIMIENTOS{
      temporal_procedimientos::VLR_PREFIJO(0), temporal_procedimientos::VLR_PREFIJO(1),
      temporal_procedimientos::VLR_PREFIJO(2), temporal_procedimientos::VLR_PREFIJO(3),
      temporal_procedimientos::VLR_PREFIJO(4)},
-    "C:\\ZELTRIO\\TEMP\\"};
+    "C:\\ZELTRIO\\TEMP\\",
+    {temporal_procedimientos::LLAVE}};
 IPS_REGISTER_LAYOUT(ARCHIVO_TEMPORAL_PROCEDIMIENTOS);
 
 }  // namespace ips::rec

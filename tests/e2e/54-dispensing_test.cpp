@@ -385,6 +385,12 @@ TEST_F(DispensingView, TheUnitFilters) {
   }
 }
 
+TEST_F(DispensingView, AFailedOperatorLookupIsAnswered) {
+  write_records(kDispensing, rec::CONTROL_DISPENSACION, {pending("10000001", "20240315", "05")});
+  remove_file(kOperators);
+  expect_error_page(view("05"), "KQ-2", "//DEMO/DATOS/PROG/DATOS/KQ-ARCHREST.KQ", "35");
+}
+
 TEST_F(DispensingView, NothingFromYesterdayOnIsAnswered08) {
   write_records(kDispensing, rec::CONTROL_DISPENSACION, {pending("10000003", "20240313", "05")});
   expect_error_page(view("05"), "KQ-1", "08", "dispensing-view");

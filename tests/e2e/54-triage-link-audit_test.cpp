@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <thread>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -218,6 +220,34 @@ TEST_F(NotificationList, TheFilterAndTheStartValue) {
   write_records(kNotes, rec::NOTIFICACION_HISTORIA, {note(kPatient, "20240310", "ENF1", "X", "FACT")});
   EXPECT_EQ(notas(list("N", "202403")).size(), 1u) << "only the closing object";
   expect_error_page(list("N", "202404"), "KQ-2", "08", "record-notification-list");
+}
+
+}  // namespace
+}  // namespace ips::test
+
+namespace ips::test {
+namespace {
+
+// Concurrent links of one patient: each candidate is re-read under the
+// update open and re-tested, so no voucher overwrites another.
+TEST_F(TriageLinkDay, ConcurrentLinksTakeOneTriageEach) {
+  constexpr int kClients = 6;
+  std::vector<std::string> triages;
+  for (int i = 0; i < kClients; ++i) triages.push_back(triage("2024080108" + digits(i, 2)));
+  write_records(kTriage, rec::ARCHIVO_TRIAGE, triages);
+  std::vector<Response> answers(kClients);
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i)
+    clients.emplace_back([&, i] { answers[i] = link("20240801", "A1" + digits(i + 1, 7)); });
+  for (std::thread& t : clients) t.join();
+  std::vector<std::string> linked = vouchers();
+  std::sort(linked.begin(), linked.end());
+  std::vector<std::string> sent;
+  for (int i = 0; i < kClients; ++i) {
+    sent.push_back("A1" + digits(i + 1, 7));
+    EXPECT_EQ(filled_lines_of(answers[i].body), std::vector<std::string>{"\"A1" + digits(i + 1, 7) + "\""}) << i;
+  }
+  EXPECT_EQ(linked, sent);
 }
 
 }  // namespace

@@ -389,5 +389,23 @@ TEST_F(MonthlyReport, TheObjectsTwoLinesAndNoWorkFileLeft) {
   EXPECT_EQ(error_page(report(i).body).statuscode, "35");
 }
 
+class MonthlyReportExcludedOperator : public MonthlyReport {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20240315101500"}, {"monthly-report-excluded-operator", "WEB1"}}});
+  }
+};
+
+TEST_F(MonthlyReportExcludedOperator, TheExcludedOperatorsAppointmentsAreLeftOut) {
+  Appointment a;
+  at(a, "20240305", "0000000123", "890201", "01").r.put(c::OPER_ELAB, "WEB1");
+  a.lay(kAgenda24);
+  expect_error_page(report(Items{}), "KQ-1", "08", "monthly-appointment-report");
+  Appointment b;
+  at(b, "20240305", "0000000123", "890201", "02").r.put(c::OPER_ELAB, "WEB2");
+  b.lay(kAgenda24);
+  EXPECT_EQ(rows(Items{})[0]["CITAS"], "000001");
+}
+
 }  // namespace
 }  // namespace ips::test

@@ -211,6 +211,12 @@ TEST_F(MorbidityReports, ExcludedCodesUnlessAllAreKept) {
     return out;
   };
   EXPECT_EQ(listed("N"), (std::set<std::string>{"6770", "6794", "7799", "7810", "R51X"}));
+  // The filtered report's element: 295 characters, five blanks before the code.
+  const std::vector<std::string> lines =
+      filled_lines_of(call("filtered-diagnosis-report", filtered("20250301", "20250331")).body);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1].size(), 295u);
+  EXPECT_EQ(lines[1].substr(16, 17), "\",\"COD_LN\":     \"");
   EXPECT_EQ(listed("S"), (std::set<std::string>{"6770", "6780", "6794", "7799", "7805", "7810", "R  X", "Z  X", "R51X"}));
 }
 

@@ -12,6 +12,7 @@
 
 #include "records/archivo-cups.h"
 #include "records/archivo-enf-transmi.h"
+#include "records/archivo-numeracion.h"
 #include "records/evolucion-historia.h"
 #include "records/historia-clinica.h"
 #include "tests/e2e/morbidity_support.h"
@@ -162,6 +163,15 @@ TEST_F(DiagnosisReports, RecordReportFiltersAndItsRefusals) {
   EXPECT_EQ(s(n["LISTADO"][0]["COD_LN"]), "K021");
   expect_only_error(call("record-diagnosis-report", record("20260201", "20260228")), "KQ-2", "08",
                     "record-diagnosis-report");
+  // The invoice headers are opened unread and must exist; their error names
+  // the report's second identifier.
+  {
+    const std::string numer = demo::Writer::company(rec::ARCHIVO_NUMERACION.default_name);
+    remove_file(numer);
+    const ErrorPage e = error_page(call("record-diagnosis-report", record("20251201", "20251231")).body);
+    EXPECT_EQ(e.statuscode, "35");
+    EXPECT_EQ(e.programa_id, "record-morbidity-ident");
+  }
   // The note file of the first year must exist.
   remove_file(notes_of("25"));
   const ErrorPage e = error_page(call("record-diagnosis-report", record("20251201", "20251231")).body);

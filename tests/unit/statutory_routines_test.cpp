@@ -20,6 +20,7 @@
 #include "records/factura-servicios.h"
 #include "records/historia-clinica.h"
 #include "routines/statutory/consult-billing-batch-1-weight-height-completion.h"
+#include "routines/statutory/patient-appointment-history-care-dates.h"
 #include "routines/statutory/quality-indicator-file-b-submission-file.h"
 #include "routines/statutory/statutory-plain-lines.h"
 #include "tests/unit/consult_billing_util.h"
@@ -85,6 +86,12 @@ TEST(StatutoryPlainLines, BlankRemovalAndTheProviderCode) {
     c.put(rec::usuarios::CODIGO_136, part);
     EXPECT_EQ(routines::plain::provider_code(c), code) << part;
   }
+}
+
+TEST(StatutoryPlainLines, TheAppointmentBookOfAYear) {
+  for (auto [year, book] : {std::pair{"00", "00"}, {"14", "00"}, {"15", "15"}, {"21", "21"}, {"89", "89"},
+                            {"90", "00"}, {"99", "00"}, {"  ", "00"}})
+    EXPECT_EQ(routines::appointment_book_of(year), std::string("\\PROG\\DATOS\\KQ-AGEND") + book + ".S19") << year;
 }
 
 const Endpoint kCaller{"statutory-routines-test", {}, frames::current(), nullptr};

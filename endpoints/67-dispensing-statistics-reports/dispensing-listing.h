@@ -1,0 +1,57 @@
+// The listing of a dispensing report's work file: the records read back in
+// key order (specialty, city, article first), one list line per article
+// within its specialty and city (or one per record), a header line when a
+// specialty or a city begins, a subtotal line when one ends (the city's
+// before the specialty's), the pending article's line always sent before
+// any subtotal, and the report's total at the end.  The report gives the
+// shape: which parts of the key group, how a record's figures add up, and
+// how each kind of line is written.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/frame.h"
+
+namespace ips::dispensing {
+
+// The figures of a line, in the report's order.
+using Figures = std::vector<Decimal>;
+
+struct ListingShape {
+  Field specialty, city, article;  // the grouping parts of the work key
+  bool line_per_record = false;    // one line per work record, else per article
+  size_t figures = 0;
+  // Adds a work record's figures to `sum`.
+  std::function<void(const Record&, Figures& sum)> add;
+  // The lines, each the whole text with its separator.  `held` is the last
+  // record added to the article (the record itself in a line per record).
+  std::function<std::string(const Record* held, const Figures&)> article_line;
+  std::function<std::string(std::string_view code, std::string_view name)> specialty_header, city_header;
+  std::function<std::string(std::string_view city_name, const Figures&)> city_subtotal;
+  std::function<std::string(const Figures&)> specialty_subtotal;
+  // The report's end: its total (and whatever closes its list).
+  std::function<void(const Figures& general)> end;
+  // A file without records still sends its (empty) article line in a line
+  // per article.
+  bool line_without_records = true;
+};
+
+// Reads `work` (open for input) from its first record to its end and sends
+// the lines; the specialty and city names come from `especialidad` and
+// `ciudad` (open for input) by the code's first 3 and 5 characters.
+void list_work_file(Request& req, File& work, File& especialidad, File& ciudad, const ListingShape& shape);
+
+// The edited figures of the listings: a sign and `digits` positions, the
+// whole number right-aligned with leading zeros as blanks, all blank when
+// zero.  The figure keeps its low-order `kept` digits.
+std::string count_edit(const Decimal& v, size_t digits = 10, size_t kept = 10);
+// The quantity form, 9 characters: the low seven digits of an 8-digit
+// figure as four positions, "," and three (the comma only after a
+// significant digit), leading zeros as blanks, then the sign ("-" or a
+// blank); all blank when the seven digits are zero.
+std::string quantity_form(const Decimal& v);
+
+}  // namespace ips::dispensing
