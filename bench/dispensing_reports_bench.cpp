@@ -128,8 +128,8 @@ void BM_ReadClassFiles(benchmark::State& state) {
       if (!file.open(class_file(c), files::OpenMode::Input).ok()) die("open " + class_file(c));
       std::string area(rec::FACTURA_SERVICIOS.length, ' ');
       std::memcpy(area.data() + 9, "20240301", 8);
-      if (file.start(area.data(), 2, files::Relation::GreaterEqual, 8).ok())
-        while (file.read_next(area.data()).ok()) ++read;
+      if (file.start(area.data(), 2, files::Relation::GreaterEqual, 8).successful())
+        while (file.read_next(area.data()).successful()) ++read;
       file.close();
     }
   }
