@@ -185,6 +185,12 @@ bool File::erase() {
   return true;
 }
 
+Status File::try_erase() {
+  status_ = f_.erase(rec.data());
+  req_.last_status_ = status_;
+  return status_;
+}
+
 bool File::read_line(std::string* line) {
   uint32_t len = 0;
   status_ = f_.read_line(rec.data(), &len);

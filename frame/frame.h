@@ -177,6 +177,9 @@ class File {
   void rewrite_must() { check(status_ = f_.rewrite(rec.data())); }
   bool erase();
   void erase_must() { check(status_ = f_.erase(rec.data())); }
+  // Delete and give the status to the caller (no error procedure): for a
+  // delete whose failure must first undo what went before it.
+  Status try_erase();
 
   // A work file of the request's own: closed and removed when the File ends,
   // on every road (an error answer too).

@@ -20,6 +20,7 @@
 // The move holds the target professional and date in the agenda file, as a
 // booking does, so a booking of the target day waits for it.  The slot is a
 // number: 0 to 14 and 90 to 99 the common agenda, 15 to 89 its own.
+#include "endpoints/57-appointment-data-and-schedule-change-tools/hand-over.h"
 #include "endpoints/shared/agenda-file.h"
 #include "frame/endpoint.h"
 #include "records/archivo-citas.h"
@@ -64,12 +65,11 @@ void move_appointments(Request& req, const Change& ch) {
     citas.rec.put(c::MEDICO_ALT, ch.target);
     citas.rec.put(c::FECHA, ch.target_date);
     citas.rec.put(c::FECHA_ALT, ch.target_date);
-    if (!citas.write()) {
+    const std::string moved(citas.rec.bytes());
+    if (!handover::move(citas, citas, old, moved)) {
       citas.close();
       req.fail_kq1("05");
     }
-    citas.rec.assign(old);
-    citas.erase_must();
   }
   citas.close();
 }
@@ -78,29 +78,8 @@ void move_schedule_days(Request& req, const Change& ch) {
   File horario(req, rec::ARCHIVO_HORARIO_PROF, req.data_name(rec::ARCHIVO_HORARIO_PROF.default_name));
   horario.open_io();
   const std::string target_key = ch.target + ch.target_date;
-  std::string from = ch.source + ch.source_date;
-  Relation relation = Relation::GreaterEqual;
-  for (;;) {
-    horario.rec.initialize();
-    horario.rec.put(h::LLAVE, from);
-    if (!horario.start(0, relation)) break;
-    if (!horario.next()) break;
-    const std::string old(horario.rec.bytes());
-    const std::string key(horario.rec.get(h::LLAVE));
-    if (key.substr(0, 10) != ch.source || key.substr(10, 8) > ch.target_date) break;
-    bool moved = false;
-    if (key != target_key) {
-      horario.rec.put(h::LLAVE, target_key);
-      moved = horario.write();
-    }
-    if (moved) {
-      horario.rec.assign(old);
-      horario.erase_must();
-    } else {
-      from = key;  // the day stays: the sweep goes on after it
-      relation = Relation::Greater;
-    }
-  }
+  handover::sweep_days(horario, horario, ch.source, ch.source_date, ch.target_date,
+                       [&](std::string_view) { return target_key; });
   horario.close();
 }
 

@@ -1,6 +1,8 @@
-// schedule-change-apply over HTTP on the demo root: a professional's day of
-// appointments and the schedule days of the sweep handed over, the new keys
-// that are taken, source equal to target and the checks that move nothing.
+// schedule-change-apply, schedule-change-worklist and schedule-move-step over
+// HTTP on the demo root: a professional's day (or range) of appointments and
+// the schedule days of the sweep handed over, the new keys that are taken,
+// source equal to target, the shift filter and hour shift, and the checks
+// that move nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -111,6 +113,91 @@ TEST_F(ScheduleChange, SourceEqualToTargetAndTheChecks) {
   change("00", "202", "20210105", "101", "20210101");
   EXPECT_EQ(appointments(), std::vector<std::string>{"101 20210101 0800 A"});
   EXPECT_EQ(days(), (std::vector<std::string>{"101 20210105 PRIMERO", "202 20210105 TOMADO"}));
+}
+
+class Worklist : public ScheduleChange {
+ public:
+  static Response step(std::string_view code, std::string_view source, std::string_view source_date,
+                       std::string_view target, std::string_view target_date, std::string_view shift = "",
+                       std::string_view hours = "0") {
+    return call("schedule-change-worklist", datosh({kSession, kCompany, "PIECE0001", code, "00", source, source_date,
+                                                    target, target_date, shift, "XX", hours}));
+  }
+};
+
+TEST_F(Worklist, TheChecksAnswerTheProfessionalsName) {
+  lay({{.professional = "0000000123", .date = "20210106", .hour = "0800", .patient = "A"}});
+  std::vector<std::string> lines = lines_of(step("1", "123", "20210105", "777", "20210105").body);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].substr(0, 16), "{\"DESCRIPCION\":\"");
+  EXPECT_EQ(lines[0].size(), 68u);
+  for (const char* code : {"2", "5"})
+    expect_error_page(step(code, "123", "20210105", "777", "20210105"), "KQ-1", "08", "schedule-change-worklist");
+  EXPECT_EQ(lines_of(step("2", "123", "20210106", "777", "20210105").body).size(), 1u);
+  expect_error_page(step("3", "123", "20210106", "777", "20210105"), "KQ-1", "08", "schedule-change-worklist");
+  lay({{.professional = "0000000999", .date = "20210106", .hour = "0800", .patient = "A"}});
+  expect_error_page(step("1", "999", "20210106", "777", "20210105"), "KQ-1", "01", "schedule-change-worklist");
+}
+
+TEST_F(Worklist, TheShiftFilterTheHourShiftAndTakenKeys) {
+  lay({{.professional = "0000000101", .date = "20210105", .hour = "0800", .patient = "A"},
+       {.professional = "0000000101", .date = "20210105", .hour = "1259", .patient = "B"},
+       {.professional = "0000000101", .date = "20210105", .hour = "2230", .patient = "C"},
+       {.professional = "0000000202", .date = "20210105", .hour = "0900", .patient = "C"},
+       {.professional = "0000000303", .date = "20210105", .hour = "0700", .patient = "D"}});
+  write_records(kSchedule, rec::ARCHIVO_HORARIO_PROF,
+                {day("0000000101", "20210104", "ANTES"), day("0000000101", "20210105", "PRIMERO"),
+                 day("0000000101", "20210106", "SEGUNDO")});
+  EXPECT_EQ(lines_of(step("4", "101", "20210105", "202", "20210105", "PM", "2").body),
+            std::vector<std::string>{"\"PROCESO TERMINADO\""});
+  // B moves two hours later; C's new key is taken: it stays, the move goes on.
+  EXPECT_EQ(appointments(), (std::vector<std::string>{"101 20210105 0800 A", "101 20210105 2230 C",
+                                                      "202 20210105 1459 B", "202 20210105 0900 C",
+                                                      "303 20210105 0700 D"}));
+  EXPECT_EQ(days(), (std::vector<std::string>{"101 20210104 ANTES", "101 20210106 SEGUNDO", "202 20210105 PRIMERO"}));
+  // An hour shift within the day is a rewrite in place, each appointment once.
+  step("4", "101", "20210105", "101", "20210105", "AM", "2");
+  EXPECT_EQ(appointments()[0], "101 20210105 1000 A");
+  step("4", "101", "20210105", "101", "20210105", "  ", "2");
+  EXPECT_EQ(appointments()[0], "101 20210105 1200 A");
+  EXPECT_EQ(appointments()[1], "101 20210105 2430 C");  // 22:30 two hours later, unchecked
+}
+
+class MoveStep : public ScheduleChange {
+ public:
+  static Response move(std::string_view mode, std::string_view source, std::string_view first,
+                       std::string_view receiving, std::string_view last) {
+    return call("schedule-move-step", datosh({kSession, kCompany, "PIECE0001", mode, "0", source, first, receiving, last}));
+  }
+};
+
+TEST_F(MoveStep, TheRangeGoesToTheReceivingProfessional) {
+  lay({{.professional = "0000000101", .date = "20210105", .hour = "0800", .patient = "A"},
+       {.professional = "0000000101", .date = "20210105", .hour = "0820", .patient = "B"},
+       {.professional = "0000000101", .date = "20210106", .hour = "0900", .patient = "C"},
+       {.professional = "0000000202", .date = "20210105", .hour = "1000", .patient = "B"}});
+  write_records(kSchedule, rec::ARCHIVO_HORARIO_PROF,
+                {day("0000000101", "20210105", "PRIMERO"), day("0000000101", "20210106", "SEGUNDO"),
+                 day("0000000202", "20210106", "TOMADO")});
+  EXPECT_EQ(lines_of(move("1", "101", "20210107", "202", "20210107").body),
+            std::vector<std::string>{"\"PROCESO TERMINADO\""});
+  expect_error_page(move("2", "101", "20210107", "202", "20210107"), "KQ-1", "08", "schedule-move-step");
+  expect_error_page(move("3", "101", "20210107", "202", "20210108"), "KQ-1", "08", "schedule-move-step");
+  // Equal professionals move nothing.
+  EXPECT_EQ(lines_of(move("3", "101", "20210105", "101", "20210106").body), std::vector<std::string>{"\"0000000101\""});
+  const std::vector<std::string> before = appointments();
+  EXPECT_EQ(appointments(), before);
+  EXPECT_EQ(lines_of(move("3", "101", "20210105", "202", "20210105").body), std::vector<std::string>{"\"0000000202\""});
+  // B's new key is taken: it stays; the day of 0106 is out of the range.
+  EXPECT_EQ(appointments(), (std::vector<std::string>{"101 20210105 0820 B", "202 20210105 0800 A",
+                                                      "202 20210105 1000 B", "101 20210106 0900 C"}));
+  std::vector<Record> after = records_in(agenda::file("00"), rec::ARCHIVO_CITAS);
+  EXPECT_NE(after[1].str(c::FECHA_MOV), "00000000");
+  EXPECT_EQ(days(), (std::vector<std::string>{"101 20210106 SEGUNDO", "202 20210105 PRIMERO", "202 20210106 TOMADO"}));
+  // Over both days: C moves, the 0106 day stays with its source (the target has one).
+  move("3", "101", "20210106", "202", "20210106");
+  EXPECT_EQ(appointments().back(), "202 20210106 0900 C");
+  EXPECT_EQ(days(), (std::vector<std::string>{"101 20210106 SEGUNDO", "202 20210105 PRIMERO", "202 20210106 TOMADO"}));
 }
 
 }  // namespace
