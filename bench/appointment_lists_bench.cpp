@@ -18,6 +18,10 @@
 #include "bench/module_call.h"
 #include "bench/record_rates.h"
 #include "records/archivo-citas.h"
+#include "records/archivo-colegios.h"
+#include "records/archivo-cups.h"
+#include "records/archivo-entidades.h"
+#include "records/archivo-pacientes.h"
 #include "records/archivo-horario-prof.h"
 #include "records/archivo-profesionales.h"
 #include "records/extension-profesionales.h"
@@ -36,12 +40,20 @@ std::string g_body;
 
 std::string data_file(std::string_view relative) { return bench::kDataRoot + std::string(relative); }
 
-std::string professional(int k) { return digits(1001 + k, 10); }
+// Professional -1 is the all-professionals code the export names.
+std::string professional(int k) { return k < 0 ? "0000000099" : digits(1001 + k, 10); }
 
 void lay_out() {
-  g_dir = bench::lay_bench_root("appointment-lists-bench", [](Record&) {});
+  g_dir = bench::lay_bench_root("appointment-lists-bench", [](Record& c) {
+    c.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT");
+  });
+  // The export's masters, empty: every patient, procedure, entity and school missing.
+  bench::put_records(bench::company_file(rec::ARCHIVO_PACIENTES.default_name), rec::ARCHIVO_PACIENTES, {});
+  bench::put_records(data_file(rec::ARCHIVO_CUPS.default_name), rec::ARCHIVO_CUPS, {});
+  bench::put_records(data_file(rec::ARCHIVO_ENTIDADES.default_name), rec::ARCHIVO_ENTIDADES, {});
+  bench::put_records(data_file(rec::ARCHIVO_COLEGIOS.default_name), rec::ARCHIVO_COLEGIOS, {});
   std::vector<std::string> profs;
-  for (int k = 0; k < kProfessionals; ++k) {
+  for (int k = -1; k < kProfessionals; ++k) {
     Record r(rec::ARCHIVO_PROFESIONALES);
     r.initialize();
     r.put(p::IDENTIFICACION, professional(k));
