@@ -114,7 +114,7 @@ void BM_ReadMonth(benchmark::State& state) {
     std::string area(rec::FACTURA_SERVICIOS.length, ' ');
     move_text(area.data() + 9, 8, "20240301");
     if (!f.start(area.data(), 2, files::Relation::GreaterEqual, 0).ok()) die("start");
-    while (f.read_next(area.data()).ok() && area.compare(9, 8, "20240331") <= 0) ++read;
+    while (f.read_next(area.data()).successful() && area.compare(9, 8, "20240331") <= 0) ++read;
     f.close();
   }
   if (read != n / 10 * state.iterations()) die("the anchor read " + std::to_string(read));
