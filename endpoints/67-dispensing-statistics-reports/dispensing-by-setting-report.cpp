@@ -235,30 +235,7 @@ dispensing::ListingShape shape(Request& req, const Options& o) {
     edited(l, f);
     return line_text(l, ',');
   };
-  s.specialty_header = [](std::string_view code, std::string_view name) {
-    Line l;
-    l.articulo = std::string(code);
-    l.descrip = std::string(name.substr(0, 30));
-    return line_text(l, ',');
-  };
-  s.city_header = [](std::string_view code, std::string_view name) {
-    Line l;
-    l.articulo = std::string(code);
-    l.descrip = std::string(name);
-    return line_text(l, ',');
-  };
-  s.city_subtotal = [](std::string_view name, const Figures& f) {
-    Line l;
-    l.descrip = "SUBTOTAL: " + fit(name, 20);
-    edited(l, f);
-    return line_text(l, ',');
-  };
-  s.specialty_subtotal = [](const Figures& f) {
-    Line l;
-    l.descrip = "SUBTOTAL: ESPECIALIDAD";
-    edited(l, f);
-    return line_text(l, ',');
-  };
+  dispensing::heads_and_subtotals<Line>(s, 30, line_text, edited);
   s.end = [&req](const Figures& f) {
     Line l;
     l.descrip = "TOTAL GENERAL";

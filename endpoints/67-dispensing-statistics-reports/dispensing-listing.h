@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/frame.h"
+#include "vocabulary/fixed.h"
 
 namespace ips::dispensing {
 
@@ -38,6 +39,36 @@ struct ListingShape {
   // per article.
   bool line_without_records = true;
 };
+
+// The headers and subtotals the three listings write alike, each in its own
+// line form: a `Line` with `articulo` and `descrip`, `text(line, separator)`
+// its text and `sums(line, figures)` its edited figures.  The specialty
+// header shows the first `specialty_width` characters of the name.
+template <typename Line, typename Text, typename Sums>
+void heads_and_subtotals(ListingShape& s, size_t specialty_width, Text text, Sums sums) {
+  auto header = [text](std::string_view code, std::string_view name) {
+    Line l;
+    l.articulo = std::string(code);
+    l.descrip = std::string(name);
+    return text(l, ',');
+  };
+  s.specialty_header = [header, specialty_width](std::string_view code, std::string_view name) {
+    return header(code, name.substr(0, specialty_width));
+  };
+  s.city_header = header;
+  s.city_subtotal = [text, sums](std::string_view name, const Figures& f) {
+    Line l;
+    l.descrip = "SUBTOTAL: " + fit(name, 20);
+    sums(l, f);
+    return text(l, ',');
+  };
+  s.specialty_subtotal = [text, sums](const Figures& f) {
+    Line l;
+    l.descrip = "SUBTOTAL: ESPECIALIDAD";
+    sums(l, f);
+    return text(l, ',');
+  };
+}
 
 // Reads `work` (open for input) from its first record to its end and sends
 // the lines; the specialty and city names come from `especialidad` and
