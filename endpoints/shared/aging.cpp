@@ -257,7 +257,8 @@ int age_column(bool filed, long long age, int columns) {
 
 ReceivableRules receivable_rules(const Decimal& company_nit) {
   ReceivableRules r;
-  for (int k = 0; k < 4; ++k) r.payers[k] = number_setting("payer-subaccount-" + std::to_string(k + 1));
+  r.payers = {number_setting("payer-subaccount-1"), number_setting("payer-subaccount-2"),
+              number_setting("payer-subaccount-3"), number_setting("payer-subaccount-4")};
   r.special_38 = same(number_setting("aging-group-38-special-company"), company_nit);
   return r;
 }
