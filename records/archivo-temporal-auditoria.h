@@ -9,9 +9,9 @@
 //     voucher), with the counts per care setting and the billed value;
 //   ARCHIVO-TEMPORAL-DIVISION: one 66-byte record per operator and division
 //     name, with its count of lines;
-//   ARCHIVO-TEMPORAL-ACTIVIDAD: one 350-byte record per voucher of a patient's
-//     month, keyed by month, patient and voucher, with the names and texts
-//     the activity list shows.
+//   ARCHIVO-TEMPORAL-ACTIVIDAD-PACIENTE: one 350-byte record per voucher of a
+//     patient's month, keyed by month, patient and voucher, with the names
+//     and texts the activity list shows.
 #pragma once
 #include "vocabulary/record.h"
 
@@ -106,7 +106,7 @@ inline const Layout ARCHIVO_TEMPORAL_DIVISION{
     {temporal_division::LLAVE, temporal_division::DETALLE}};
 IPS_REGISTER_LAYOUT(ARCHIVO_TEMPORAL_DIVISION);
 
-namespace temporal_actividad {
+namespace temporal_actividad_paciente {
 inline constexpr Field LLAVE = text(0, 30, "activity-key");
 inline constexpr Field MES = unsigned_digits(0, 6, 0, "activity-month");
 inline constexpr Field ID_PACIENTE = text(6, 15, "activity-patient-id");
@@ -123,17 +123,17 @@ inline constexpr Field ENTREGA = text(240, 50, "activity-delivery-note");
 inline constexpr Field ACOMPANANTE = text(290, 30, "activity-companion");
 inline constexpr Field PROVEEDOR = text(320, 30, "activity-provider-name");
 inline constexpr Field COMPROBANTE = text(21, 9, "activity-voucher-key");
-}  // namespace temporal_actividad
+}  // namespace temporal_actividad_paciente
 
-inline const Layout ARCHIVO_TEMPORAL_ACTIVIDAD{
-    "ARCHIVO-TEMPORAL-ACTIVIDAD", Organization::Indexed, 350,
-    {key(temporal_actividad::LLAVE)},
-    {temporal_actividad::MES, temporal_actividad::ID_PACIENTE, temporal_actividad::SUC, temporal_actividad::CL,
-     temporal_actividad::NRO, temporal_actividad::APELLIDO1, temporal_actividad::APELLIDO2, temporal_actividad::NOMBRE,
-     temporal_actividad::ENTIDAD, temporal_actividad::OBSERVACIONES, temporal_actividad::DETALLE,
-     temporal_actividad::ENTREGA, temporal_actividad::ACOMPANANTE, temporal_actividad::PROVEEDOR},
+inline const Layout ARCHIVO_TEMPORAL_ACTIVIDAD_PACIENTE{
+    "ARCHIVO-TEMPORAL-ACTIVIDAD-PACIENTE", Organization::Indexed, 350,
+    {key(temporal_actividad_paciente::LLAVE)},
+    {temporal_actividad_paciente::MES, temporal_actividad_paciente::ID_PACIENTE, temporal_actividad_paciente::SUC, temporal_actividad_paciente::CL,
+     temporal_actividad_paciente::NRO, temporal_actividad_paciente::APELLIDO1, temporal_actividad_paciente::APELLIDO2, temporal_actividad_paciente::NOMBRE,
+     temporal_actividad_paciente::ENTIDAD, temporal_actividad_paciente::OBSERVACIONES, temporal_actividad_paciente::DETALLE,
+     temporal_actividad_paciente::ENTREGA, temporal_actividad_paciente::ACOMPANANTE, temporal_actividad_paciente::PROVEEDOR},
     "C:\\ZELTRIO\\TEMP\\AAAAT1T1T1.TMP",
-    {temporal_actividad::LLAVE, temporal_actividad::COMPROBANTE}};
-IPS_REGISTER_LAYOUT(ARCHIVO_TEMPORAL_ACTIVIDAD);
+    {temporal_actividad_paciente::LLAVE, temporal_actividad_paciente::COMPROBANTE}};
+IPS_REGISTER_LAYOUT(ARCHIVO_TEMPORAL_ACTIVIDAD_PACIENTE);
 
 }  // namespace ips::rec

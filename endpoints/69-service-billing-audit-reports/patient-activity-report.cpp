@@ -27,7 +27,7 @@ using namespace ips;
 using report::Verdict;
 namespace fs = rec::factura_servicios;
 namespace pa = rec::pacientes;
-namespace t = rec::temporal_actividad;
+namespace t = rec::temporal_actividad_paciente;
 
 constexpr const char* kIdentifier = "procedure-supplies-report";
 
@@ -42,7 +42,7 @@ struct Form {
 struct Files {
   File temporal, pacientes, terceros, numeracion, facturas, entidades;
   Files(Request& r, const Form& form)
-      : temporal(r, rec::ARCHIVO_TEMPORAL_ACTIVIDAD, report::work_file_name(r, form.admin)),
+      : temporal(r, rec::ARCHIVO_TEMPORAL_ACTIVIDAD_PACIENTE, report::work_file_name(r, form.admin)),
         pacientes(r, rec::ARCHIVO_PACIENTES, r.patient_name()),
         terceros(r, rec::ARCHIVO_TERCEROS, r.third_party_name()),
         numeracion(r, rec::ARCHIVO_NUMERACION, r.company_name(rec::ARCHIVO_NUMERACION.default_name)),
@@ -135,7 +135,7 @@ const Endpoint kReport{kIdentifier,
                        {kSessionKey, kCompanyDir, kPathPiece},
                        frames::kNewestCheckedCompany,
                        work,
-                       {&rec::ARCHIVO_TEMPORAL_ACTIVIDAD, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS,
+                       {&rec::ARCHIVO_TEMPORAL_ACTIVIDAD_PACIENTE, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS,
                         &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_ENTIDADES},
                        {answers::kList}};
 
