@@ -17,7 +17,7 @@ void list_range(Request& req) {
   headers.error_detail = repair::kWalkDetail;
   headers.open_input();
   req.line("{\"FACTURAS\":[");
-  nr::walk_range(headers, nr::key_range("copay-fix-first", "copay-fix-last"),
+  nr::walk_range(headers, nr::key_range(settings::get("copay-fix-first"), settings::get("copay-fix-last")),
                  [&](const std::string& key) { req.line(repair::key_element("LLAVE_NUM", key)); });
   req.line(repair::closing_element("LLAVE_NUM"));
   headers.close();
@@ -49,7 +49,7 @@ const Endpoint kBillCopayFix{std::string(repair::kIdentifier),
                              repair::kFrame,
                              work,
                              {&rec::ARCHIVO_NUMERACION},
-                             {answers::kList}};
+                             {answers::kList, answers::page(frame_pages::kListPage)}};
 }  // namespace
 
 IPS_MODULE(kBillCopayFix)

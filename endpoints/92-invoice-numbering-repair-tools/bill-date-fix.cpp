@@ -27,13 +27,13 @@ struct Window {
 
 Window window() {
   Window w;
-  w.prefixes = Request::setting("date-fix-prefixes", "");
-  const std::string months = Request::setting("date-fix-window", "");
+  w.prefixes = settings::get("date-fix-prefixes");
+  const std::string months = settings::get("date-fix-window");
   const size_t comma = months.find(',');
   w.first = read_unsigned(months.data(), std::min<size_t>(6, months.size()), 0).to_int();
   const std::string last = comma == std::string::npos ? months : months.substr(comma + 1);
   w.last = read_unsigned(std::string(trim(last)).data(), 6, 0).to_int();
-  w.reopen_date = fit(trim(Request::setting("date-fix-reopen-date", "")), 8);
+  w.reopen_date = fit(trim(settings::get("date-fix-reopen-date")), 8);
   return w;
 }
 

@@ -42,8 +42,8 @@ void collapse(Request& req, File& update, const std::string& key, int e) {
 }
 
 void work(Request& req) {
-  const long long month = std::stoll(Request::setting("payments-fix-window", "0"));
-  const std::string prefix = fit(trim(Request::setting("payments-fix-prefix", "")), 1);
+  const long long month = std::stoll(settings::get("payments-fix-window"));
+  const std::string prefix = fit(trim(settings::get("payments-fix-prefix")), 1);
   File scan(req, rec::ARCHIVO_NUMERACION, nr::headers_name(req));
   File update(req, rec::ARCHIVO_NUMERACION, scan.name);
   scan.error_detail = update.error_detail = std::string(repair::kWalkDetail);

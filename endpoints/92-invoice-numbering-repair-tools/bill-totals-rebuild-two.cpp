@@ -23,7 +23,7 @@ void work(Request& req) {
   File headers(req, rec::ARCHIVO_NUMERACION, nr::headers_name(req));
   headers.error_detail = repair::kWalkDetail;
   headers.open_input();
-  const std::string year(trim(Request::setting("totals-rebuild-two-year", "")));
+  const std::string year(trim(settings::get("totals-rebuild-two-year")));
   const std::string prefix = fit(req.item("prefix"), 1);
   const long long last = req.item_number("last-number");
   req.line("{\"FACTURAS\":[");

@@ -37,8 +37,9 @@ void rebuild_range(Request& req) {
   headers.error_detail = repair::kWalkDetail;
   headers.open_input();
   req.line("{\"FACTURAS\":[");
-  const std::string year(trim(Request::setting("totals-rebuild-year", "")));
-  nr::walk_range(headers, nr::key_range("totals-rebuild-first", "totals-rebuild-last"), [&](const std::string& key) {
+  const std::string year(trim(settings::get("totals-rebuild-year")));
+  const nr::KeyRange range = nr::key_range(settings::get("totals-rebuild-first"), settings::get("totals-rebuild-last"));
+  nr::walk_range(headers, range, [&](const std::string& key) {
     routines::InvoiceBlock b;
     b.set_server(req.data_root().field().substr(0, 30));
     b.set_directory(req.company_dir());
@@ -123,7 +124,7 @@ const Endpoint kBillTotalsRebuild{std::string(repair::kIdentifier),
                                   repair::kFrame,
                                   work,
                                   {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_USUARIOS, &rec::FACTURA_SERVICIOS},
-                                  {answers::kList}};
+                                  {answers::kList, answers::page(frame_pages::kListPage)}};
 }  // namespace
 
 IPS_MODULE(kBillTotalsRebuild)

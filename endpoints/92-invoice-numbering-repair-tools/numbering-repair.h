@@ -9,25 +9,26 @@
 
 #include "endpoints/shared/repair-run.h"
 #include "frame/endpoint.h"
+#include "platform/common/settings.h"
 #include "records/archivo-numeracion.h"
 
 namespace ips::numbering_repair {
 
 namespace n = rec::numeracion;
 
-// The invoice key range of two settings holding invoice keys: the first
-// key's prefix letter is walked, its number and the last key's number bound
-// the walk.
+// The invoice key range of two invoice keys (the values of two settings):
+// the first key's prefix letter is walked, its number and the last key's
+// number bound the walk.
 struct KeyRange {
   std::string start;   // the first key
   char prefix = ' ';
   long long low = 0, high = 0;
 };
 
-inline KeyRange key_range(std::string_view first_setting, std::string_view last_setting) {
+inline KeyRange key_range(std::string_view first, std::string_view last_key) {
   KeyRange r;
-  r.start = fit(trim(Request::setting(first_setting, "")), 7);
-  const std::string last = fit(trim(Request::setting(last_setting, "")), 7);
+  r.start = fit(trim(first), 7);
+  const std::string last = fit(trim(last_key), 7);
   r.prefix = r.start[0];
   r.low = read_unsigned(r.start.data() + 1, 6, 0).to_int();
   r.high = read_unsigned(last.data() + 1, 6, 0).to_int();

@@ -70,8 +70,12 @@ class InvoiceRepair : public ListingDemoTest {
     for (const std::string& i : items) d += "|" + i;
     return call(module, d);
   }
+  // The list lines without their blanks, an empty answer as no line.
   static std::vector<std::string> lines(const Response& r, const std::string& id = kId) {
-    return trimmed_list_lines(r, id);
+    std::vector<std::string> out;
+    for (std::string& l : trimmed_list_lines(r, id))
+      if (!l.empty()) out.push_back(std::move(l));
+    return out;
   }
 };
 
