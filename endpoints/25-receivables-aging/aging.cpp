@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "frame/frame.h"
-#include "frame/work_names.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-terceros.h"
 #include "records/regcont.h"
@@ -12,11 +11,6 @@
 namespace ips::aging {
 
 namespace {
-long long digits_value(std::string_view s) {
-  long long v = 0;
-  for (char c : s) v = v * 10 + digit_value(c);
-  return v;
-}
 std::string sign_of(const Decimal& v) { return v.negative() ? "-" : " "; }
 
 using Caption = std::pair<const char*, const char*>;
@@ -57,25 +51,11 @@ std::string from_table(const std::array<Caption, N>& table, std::string_view cod
 }
 }  // namespace
 
-long long day_number(std::string_view d) {
-  std::string s = fit(d, 8);
-  return digits_value(std::string_view(s).substr(0, 4)) * 360 + digits_value(std::string_view(s).substr(4, 2)) * 30 +
-         digits_value(std::string_view(s).substr(6, 2));
-}
-
-int two_digits(std::string_view s) { return static_cast<int>(digits_value(fit(s, 2))); }
-
 bool receipt_lot(std::string_view lot) {
   return lot.size() == 2 && lot[1] == 'R' && lot[0] >= '1' && lot[0] <= '6';
 }
 
 bool objection_lot(std::string_view lot) { return lot == "GP" || lot == "GT" || lot == "GA" || lot == "GL"; }
-
-std::optional<Decimal> number_setting(std::string_view name) {
-  std::string s(trim(Request::setting(name, "")));
-  if (s.empty()) return std::nullopt;
-  return text_to_number(s);
-}
 
 std::string amount_15(const Decimal& v) {
   if (v.is_zero()) return fit("", 15);
@@ -98,31 +78,6 @@ std::string days_6(const Decimal& v) {
 std::string id_10(const Decimal& v) {
   long long low = v.abs().to_int() % 10000000000LL;
   return low == 0 ? fit("", 10) : edit(Decimal::whole(low), "ZZZZZZZZZZ");
-}
-
-int entity_type_group(int code) {
-  switch (code) {
-    case 3: return 20;
-    case 4: return 21;
-    case 5: return 70;
-    case 10: case 15: case 20: case 25: case 30: case 35: case 40: case 45: case 50: return code;
-    case 55: return 5;
-    default: return 25;
-  }
-}
-
-int recoded_group(char option, int code) {
-  switch (option) {
-    case '3': return entity_type_group(code);
-    case '4':
-    case '6':
-      if (code >= 21 && code <= 27) return code - 20;
-      if (code == 28) return 15;
-      if (code >= 29 && code <= 37) return code - 20;
-      if (code == 38 || code == 39) return 11;
-      return 90;
-    default: return code;
-  }
 }
 
 bool discharged_in(const Record& h, std::string_view start, std::string_view cut) {
@@ -163,16 +118,6 @@ Record control_record(Request& req, std::string_view folder, const std::string& 
   regcont.next();
   regcont.close();
   return regcont.rec;
-}
-
-NameField work_file_name(Request& req, std::string_view stem) {
-  return private_timed_work_file_name(Request::temp_folder(), stem, req.item("operator-code"), req.now14(), ".TMP");
-}
-
-void open_empty(File& f) {
-  f.open_output();
-  f.close();
-  f.open_io();
 }
 
 AgingFiles::AgingFiles(Request& req, const Layout& work, const NameField& third_parties)

@@ -11,27 +11,28 @@
 #include <string>
 #include <string_view>
 
+#include "endpoints/shared/receivables.h"
 #include "vocabulary/fixed.h"
 #include "frame/frame.h"
 #include "records/archivo-numeracion.h"
 
 namespace ips::aging {
 
-// A date's day number in the 360-day count: year x 360 + month x 30 + day
-// (each digit read by its low four bits, so blanks count as zeros).
-long long day_number(std::string_view yyyymmdd);
-// Two digit characters as a number (blanks count as zeros).
-int two_digits(std::string_view s);
+// The 360-day count, two-digit codes, the tax-number settings, the group
+// renumbering and the work files are the shared receivables room's.
+using receivables::day_number;
+using receivables::entity_type_group;
+using receivables::number_setting;
+using receivables::open_empty;
+using receivables::recoded_group;
+using receivables::same;
+using receivables::two_digits;
+using receivables::work_file_name;
 
 // Lot codes of an invoice's postings: the cash-receipt lots "1R" to "6R" and
 // the objection lots "GP", "GT", "GA", "GL".
 bool receipt_lot(std::string_view lot);
 bool objection_lot(std::string_view lot);
-
-// A tax number or identification setting: its number, none when empty.
-std::optional<Decimal> number_setting(std::string_view name);
-// True when the setting holds a number equal to `v` (an empty one matches nothing).
-inline bool same(const std::optional<Decimal>& setting, const Decimal& v) { return setting && *setting == v; }
 
 // The edited amounts, zero always as blanks:
 // sign, 11 integer positions (leading zeros and a zero units digit blank), ".", 2 decimals: 15;
@@ -61,14 +62,9 @@ std::string customer_group(File& terceros, const Decimal& nit);
 // into "90".
 std::string folded_group(char option, std::string code, bool retired_to_others);
 
-// The categories as the entity types that grouping option 3 shows them by
-// (every aging folds them so).
-int entity_type_group(int code);
-// The category recoding by grouping option that the compact and the account
-// agings share: option 3 into the entity types, options 4 and 6 into the
-// receivable subaccounts; any other option keeps the code.  (The entity and
-// journal agings fold options 4 and 6 by tables of their own.)
-int recoded_group(char option, int code);
+// The category recoding by grouping option (receivables::recoded_group) is
+// what the compact and the account agings share; the entity and journal
+// agings fold options 4 and 6 by tables of their own.
 
 // An invoice header's value table up to the cut-off month, then its postings
 // up to the cut-off date, slot by slot: `billed(amount)` for a period's gross
@@ -135,11 +131,6 @@ void control_breaks(File& temp, const Field& group, const Field& customer, bool 
 // item), blank when the file holds none.  `error_detail` names the file in
 // its error answers (empty: the endpoint's identifier).
 Record control_record(Request& req, std::string_view folder, const std::string& error_detail = {});
-// The name of a work file of the request's own in the temporary folder:
-// `stem` with the operator and time filled in.
-NameField work_file_name(Request& req, std::string_view stem = "AAAAT1T1T1");
-// A work file made anew, empty, and opened for update.
-void open_empty(File& f);
 
 // The files of the compact, entity and account agings: the work file (under
 // a name of the request's own, removed at the end), the invoice headers, the
