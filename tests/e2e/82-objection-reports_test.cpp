@@ -452,7 +452,7 @@ TEST_F(ObjectionsReport, LineFormAndClosingObject) {
   EXPECT_EQ(first.substr(0, 9), "{\"tipo\":\"");
   EXPECT_EQ(first[9], '2');
   EXPECT_EQ(first.substr(24, 10), "         1");
-  EXPECT_EQ(first.substr(288, 14), "\"fecha_fact\": ");
+  EXPECT_EQ(first.substr(287, 15), "\"fecha_fact\": \"");
   EXPECT_EQ(first.substr(302, 10), "2021-01-10");
   EXPECT_EQ(first.substr(328, 10), "2021-01-20");
   EXPECT_EQ(first.substr(354, 10), std::string(10, ' '));
@@ -499,13 +499,13 @@ TEST_F(ObjectionsReport, ErrorAnswers) {
   later.first = "20220101";
   expect_error_page(call(kReport, report_request(later)), "KQ-2", "01", kReport);
   remove_file(kGlosas);
-  expect_error_page(call(kReport, report_request({})), "35  ", "ARCHIVO-GLOSAS", kReport);
+  expect_error_page(call(kReport, report_request({})), "35", "ARCHIVO-GLOSAS", kReport);
   // An operator code that would leave the temporary folder names no work file.
   lay_glosas({});
   Ask bad;
   bad.op = "..\\X";
   Response r = call(kReport, report_request(bad));
-  EXPECT_EQ(error_page(r.body).statuscode, "35  ") << r.body.substr(0, 300);
+  EXPECT_EQ(error_page(r.body).statuscode, "35") << r.body.substr(0, 300);
 }
 
 // ---- objections-list ---------------------------------------------------------
@@ -583,7 +583,7 @@ TEST_F(ObjectionsList, ActivityIsOnlyValidated) {
   // "**" never opens the activity file.
   remove_file(kActivities);
   EXPECT_EQ(ask().body, every);
-  expect_error_page(ask("21"), "35  ", "ARCHIVO-ACTIVIDAD", kList);
+  expect_error_page(ask("21"), "35", "ARCHIVO-ACTIVIDAD", kList);
 }
 
 TEST_F(ObjectionsList, ControlRecordErrors) {
@@ -596,7 +596,7 @@ TEST_F(ObjectionsList, ControlRecordErrors) {
   std::vector<std::string> l = list_lines(ask(), kList);
   EXPECT_EQ(l.size(), 7u);
   remove_file(kControl);
-  expect_error_page(ask(), "35  ", "REGCONT", kList);
+  expect_error_page(ask(), "35", "REGCONT", kList);
 }
 
 }  // namespace
