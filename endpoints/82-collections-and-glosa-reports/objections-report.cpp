@@ -27,7 +27,7 @@
 // file carries a part of its own in its name and is removed at the end.
 #include <string>
 
-#include "endpoints/shared/receivables.h"
+#include "endpoints/shared/aging.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "frame/setting_lists.h"
@@ -44,7 +44,7 @@ namespace n = rec::numeracion;
 namespace g = rec::glosas;
 namespace t = rec::terceros;
 namespace w = rec::temporal_informe;
-using receivables::two_digits;
+using aging::two_digits;
 
 constexpr const char* kIdentifier = "objections-report";
 
@@ -79,13 +79,13 @@ struct Report {
   const char unfiled = fit(req.item("unfiled-option"), 1)[0];
   const char company_type = req.company().get(rec::usuarios::TIPO_EMPRESA)[0];
   const Decimal company_nit = req.company().num(rec::usuarios::NIT);
-  const long long last_day = receivables::day_number(last);
+  const long long last_day = aging::day_number(last);
   const std::string today = req.date().substr(2, 6);  // YYMMDD
 
   File numeracion{req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name)};
   File terceros{req, rec::ARCHIVO_TERCEROS, req.third_party_name()};
   File glosas{req, rec::ARCHIVO_GLOSAS, req.company_name(rec::ARCHIVO_GLOSAS.default_name)};
-  File temp{req, rec::ARCHIVO_TEMPORAL_INFORME, receivables::work_file_name(req)};
+  File temp{req, rec::ARCHIVO_TEMPORAL_INFORME, aging::work_file_name(req)};
 
   explicit Report(Request& r) : req(r) {
     numeracion.error_text = rec::ARCHIVO_NUMERACION.name;
@@ -140,7 +140,7 @@ struct Report {
         r.put(w::TIPO_ID, listed_number(Request::setting("de-customer-tax-numbers", ""), c.num(t::NIT)) ? "DE" : "MU");
       else
         r.put(w::TIPO_ID, "NI");
-      r.set(w::GRUPO, receivables::recoded_group(company_type, two_digits(group)));
+      r.set(w::GRUPO, aging::recoded_group(company_type, two_digits(group)));
       r.put(w::NOMBRE, c.get(t::NOMBRE).substr(0, 40));
       r.put(w::CIUDAD, c.get(t::CIUDAD));
       r.put(w::CODIGO, c.get(t::NIT_FACTURA));
@@ -159,10 +159,10 @@ struct Report {
     r.put(w::FACTURA, h.get(n::LLAVE_NUM));
     r.put(w::FECHA_FACT, h.get(n::FECHA_RET));
     r.put(w::FECHA_PRES, h.get(n::FECHA_PRE));
-    r.set(w::DIAS, two_digits(h.get(n::MES_PRE)) == 0 ? 0 : last_day - receivables::day_number(h.get(n::FECHA_PRE)));
+    r.set(w::DIAS, two_digits(h.get(n::MES_PRE)) == 0 ? 0 : last_day - aging::day_number(h.get(n::FECHA_PRE)));
     Decimal base = h.num(n::COPAGOS_NUM).abs();
     if (h.num(n::COPAGO_NUM) > Decimal::whole(0) &&
-        receivables::same(receivables::number_setting("special-company-tax-number"), company_nit))
+        aging::same(aging::number_setting("special-company-tax-number"), company_nit))
       base = base + h.num(n::COPAGO_NUM);
     r.set(w::BASE_SALDO, base);
     r.put(w::MARCA, "N");
@@ -207,7 +207,7 @@ struct Report {
     }
     for (auto [setting, own] : {std::pair{"reason-3g-company-tax-number", "3G"},
                                 std::pair{"reason-3z-company-tax-number", "3Z"}}) {
-      if (!receivables::same(receivables::number_setting(setting), company_nit)) continue;
+      if (!aging::same(aging::number_setting(setting), company_nit)) continue;
       if (code == own) {
         add(w::ABONOS, amount);
         dated();
@@ -324,8 +324,8 @@ struct Report {
 
   void output_pass(JsonList& list) {
     const std::string closing = quarter_closing();
-    const bool state_company_1 = receivables::same(receivables::number_setting("objections-report-state-company-1"), company_nit);
-    const bool state_company_2 = receivables::same(receivables::number_setting("objections-report-state-company-2"), company_nit);
+    const bool state_company_1 = aging::same(aging::number_setting("objections-report-state-company-1"), company_nit);
+    const bool state_company_2 = aging::same(aging::number_setting("objections-report-state-company-2"), company_nit);
     const std::string company_code = std::string(req.company().get(rec::usuarios::NIT)) + "  ";
     const Decimal zero;
     long long line = 0;
@@ -403,7 +403,7 @@ struct Report {
     numeracion.open_input();
     terceros.open_input();
     glosas.open_input();
-    receivables::open_empty(temp);
+    aging::open_empty(temp);
 
     numeracion.rec.put(n::FECHA_ING, first);
     if (!numeracion.start(7, Relation::GreaterEqual)) req.fail("KQ-2", "01", kIdentifier);

@@ -1,38 +1,42 @@
 // What the receivables agings share: the 360-day count, the kinds of lot of
 // an invoice's postings, the selection and category of an invoice header, its
 // table amounts, the control record and work files, the edited amounts of
-// their lists and the captions of the customer categories.  Each aging keeps
-// its own category recoding and account tables; these are only the pieces
-// that read the same in all.
+// their lists, the captions of the customer categories, the activities of the
+// agings by activity (their codes, names, age columns and receivable
+// accounts).  Each aging keeps what is its own; these are only the pieces
+// that read the same in several.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "endpoints/shared/receivables.h"
 #include "vocabulary/fixed.h"
 #include "frame/frame.h"
 #include "records/archivo-numeracion.h"
 
 namespace ips::aging {
 
-// The 360-day count, two-digit codes, the tax-number settings, the group
-// renumbering and the work files are the shared receivables room's.
-using receivables::day_number;
-using receivables::entity_type_group;
-using receivables::number_setting;
-using receivables::open_empty;
-using receivables::recoded_group;
-using receivables::same;
-using receivables::two_digits;
-using receivables::work_file_name;
+// A date's day number in the 360-day count: year x 360 + month x 30 + day
+// (each digit read by its low four bits, so blanks count as zeros).
+long long day_number(std::string_view yyyymmdd);
+// Two digit characters as a number (blanks count as zeros).
+int two_digits(std::string_view s);
+// Digit characters as a number, each read by its low four bits (blanks count
+// as zeros).
+long long digits_number(std::string_view s);
 
 // Lot codes of an invoice's postings: the cash-receipt lots "1R" to "6R" and
 // the objection lots "GP", "GT", "GA", "GL".
 bool receipt_lot(std::string_view lot);
 bool objection_lot(std::string_view lot);
+
+// A tax number or identification setting: its number, none when empty.
+std::optional<Decimal> number_setting(std::string_view name);
+// True when the setting holds a number equal to `v` (an empty one matches nothing).
+inline bool same(const std::optional<Decimal>& setting, const Decimal& v) { return setting && *setting == v; }
 
 // The edited amounts, zero always as blanks:
 // sign, 11 integer positions (leading zeros and a zero units digit blank), ".", 2 decimals: 15;
@@ -45,6 +49,9 @@ std::string amount_14(const Decimal& v);
 std::string days_6(const Decimal& v);
 // A 10-digit identification with its leading zeros blank: 10.
 std::string id_10(const Decimal& v);
+// The 4 lowest digits of a day count as "9,999" (leading zeros and a
+// thousands comma before a zero blank), then its sign: 6.
+std::string days_6_thousands(const Decimal& v);
 
 // ---- the invoice headers ----------------------------------------------------------
 
@@ -62,9 +69,14 @@ std::string customer_group(File& terceros, const Decimal& nit);
 // into "90".
 std::string folded_group(char option, std::string code, bool retired_to_others);
 
-// The category recoding by grouping option (receivables::recoded_group) is
-// what the compact and the account agings share; the entity and journal
-// agings fold options 4 and 6 by tables of their own.
+// The categories as the entity types that grouping option 3 shows them by
+// (every aging folds them so).
+int entity_type_group(int code);
+// The category recoding by grouping option that the compact and the account
+// agings share: option 3 into the entity types, options 4 and 6 into the
+// receivable subaccounts; any other option keeps the code.  (The entity and
+// journal agings fold options 4 and 6 by tables of their own.)
+int recoded_group(char option, int code);
 
 // An invoice header's value table up to the cut-off month, then its postings
 // up to the cut-off date, slot by slot: `billed(amount)` for a period's gross
@@ -131,6 +143,11 @@ void control_breaks(File& temp, const Field& group, const Field& customer, bool 
 // item), blank when the file holds none.  `error_detail` names the file in
 // its error answers (empty: the endpoint's identifier).
 Record control_record(Request& req, std::string_view folder, const std::string& error_detail = {});
+// The name of a work file of the request's own in the temporary folder:
+// `stem` with the operator and time filled in.
+NameField work_file_name(Request& req, std::string_view stem = "AAAAT1T1T1");
+// A work file made anew, empty, and opened for update.
+void open_empty(File& f);
 
 // The files of the compact, entity and account agings: the work file (under
 // a name of the request's own, removed at the end), the invoice headers, the
@@ -160,5 +177,39 @@ enum class Naming {
 Naming naming_of(char option);
 // The 40-character caption of category `code` (two characters).
 std::string category_caption(Naming naming, std::string_view code);
+
+// ---- the agings by activity ------------------------------------------------------
+
+// The activity code of a third-party group (after the 41-to-46 merge) by the
+// company's activity scheme, two digits: scheme "3" the customer types,
+// schemes "4" and "6" the entity types, any other scheme the group itself.
+std::string activity_code(char scheme, std::string_view group);
+// The 40-character name of an activity: scheme "2" "Subcuenta xx", schemes
+// "3" and "5" the customer-type names, "4" and "6" the entity-type names
+// ("xx otros" for a code in no row), blank under any other scheme.
+std::string activity_name(char scheme, std::string_view code);
+
+// The age columns of the fourteen-column agings: not filed, then the first
+// bound that the age is below (1, 31, 61, 91, 121, 181, 271, 361, 721, 1081,
+// 1441, 1801), else over 1800 days.  The ten-column aging stops at 361.
+inline constexpr int kAgeBounds[] = {1, 31, 61, 91, 121, 181, 271, 361, 721, 1081, 1441, 1801};
+// The column (0: not filed) of an invoice's balance among `columns` (14 or 10).
+int age_column(bool filed, long long age, int columns);
+
+// The customers whose receivable account of group 39 takes the suffix 00001
+// to 00004 (settings `payer-subaccount-1` to `-4`), and whether group 38 of a
+// company of scheme "6" takes that suffix too (the company is
+// `aging-group-38-special-company`).
+struct ReceivableRules {
+  std::array<std::optional<Decimal>, 4> payers;
+  bool special_38 = false;
+};
+ReceivableRules receivable_rules(const Decimal& company_nit = Decimal::whole(-1));
+// The receivable account (11 characters) of third-party group `group` (as a
+// number, before the activity code) under `scheme`, by the account tables of
+// schemes "6" and "4"; a suffix account ("131920", "140932") of a customer
+// among none of the four shows its six digits and five blanks; under any
+// other scheme the account is blank.
+std::string receivable_account(char scheme, int group, const Decimal& customer, const ReceivableRules& rules);
 
 }  // namespace ips::aging
