@@ -81,6 +81,9 @@ struct Report {
   const Decimal company_nit = req.company().num(rec::usuarios::NIT);
   const long long last_day = aging::day_number(last);
   const std::string today = req.date().substr(2, 6);  // YYMMDD
+  // The two companies whose own answer code counts as a payment.
+  const bool reason_3g_company = aging::same(aging::number_setting("reason-3g-company-tax-number"), company_nit);
+  const bool reason_3z_company = aging::same(aging::number_setting("reason-3z-company-tax-number"), company_nit);
 
   File numeracion{req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name)};
   File terceros{req, rec::ARCHIVO_TERCEROS, req.third_party_name()};
@@ -205,9 +208,8 @@ struct Report {
       dated();
       return;
     }
-    for (auto [setting, own] : {std::pair{"reason-3g-company-tax-number", "3G"},
-                                std::pair{"reason-3z-company-tax-number", "3Z"}}) {
-      if (!aging::same(aging::number_setting(setting), company_nit)) continue;
+    for (auto [company, own] : {std::pair{reason_3g_company, "3G"}, std::pair{reason_3z_company, "3Z"}}) {
+      if (!company) continue;
       if (code == own) {
         add(w::ABONOS, amount);
         dated();
