@@ -333,7 +333,7 @@ void work(Request& req) {
 
 const Endpoint kDetail{kIdentifier,
                        {kSessionKey, kCompanyDir, kPathPiece, {"invoice", 7}, {"unused", 6}, {"stamps", 1},
-                        {"values", 1}, {"number", 6, true}, {"operator-code", 4}, {"unused-2", 4}},
+                        {"values", 1}, {"number", 6, true}, {"operator-code", 4}, {"unused", 4}},
                        frames::current({.session_equal = true,
                                         .create = ConfigCreate::WriteOnUpdate,
                                         .create_sets_dot = true,
