@@ -61,8 +61,8 @@ constexpr ListForm kForm{.close_on_same_line = true, .line_width = 1000, .conver
 
 Decimal kept14(const Decimal& d) { return kept_in(d, 14, 2); }
 
-bool company_is(const Record& company, std::string_view setting) {
-  return aging::same(aging::number_setting(setting), company.num(rec::usuarios::NIT));
+bool company_is(const Record& company, const std::optional<Decimal>& setting) {
+  return aging::same(setting, company.num(rec::usuarios::NIT));
 }
 
 // ---- the receivable accounts --------------------------------------------------------
@@ -185,10 +185,11 @@ struct Run {
   const bool sign_test = req.item("balance-sign-switch") != "N";
   const bool consolidated = req.item("consolidation-switch") == "S";
   const bool activity_90 = listed_number(Request::setting("activity-90-companies", ""), company.num(rec::usuarios::NIT));
-  const bool legacy = company_is(company, "legacy-invoice-company");
-  const bool copayment_movements = company_is(company, "copayment-movement-company");
-  const AccountRules accounts{company_is(company, "filing-split-company"), company_is(company, "payer-subaccount-company"),
-                              company_is(company, "alternate-38-company")};
+  const bool legacy = company_is(company, aging::number_setting("legacy-invoice-company"));
+  const bool copayment_movements = company_is(company, aging::number_setting("copayment-movement-company"));
+  const AccountRules accounts{company_is(company, aging::number_setting("filing-split-company")),
+                              company_is(company, aging::number_setting("payer-subaccount-company")),
+                              company_is(company, aging::number_setting("alternate-38-company"))};
 
   // The per-invoice totals and the filing date as the header held it.
   Decimal balance = Decimal(0, 2), gross = Decimal(0, 2), payments = Decimal(0, 2), copayments = Decimal(0, 2),
