@@ -222,7 +222,7 @@ void work(Request& req) {
                 "COSTO_NUM", 3, h, n::COSTO_NUM)("SERVIC_NUM", 2, h.get(n::SERVIC_NUM), 4)(
                 "DIVISION_NUM", 0, h.get(n::DIVISION_NUM), 4)("NACIPACI_NUM", 0, patient.birth, 8)(
                 "CIUDAD_TER", 0, payer_city, 20)
-                .text("\","));
+                .text(","));
   list.send(Line(false)("HORAING_NUM", 1, h, n::HORAING_NUM)("DIASEST_NUM", 1, digits_of(h, n::DIASEST_NUM), 3)(
                 "DIASING_NUM", 1, h, n::DIASING_NUM)("DIASSAL_NUM", 1, h, n::DIASSAL_NUM)(
                 "ESTADSAL_NUM", 0, digits_of(h, n::ESTADSAL_NUM), 1)("REMITE_NUM", 2, h, n::REMITE_NUM)(
@@ -243,7 +243,7 @@ void work(Request& req) {
                 "PORCRETENC_NUM", 0, digits_of(h, n::PORCRETENC_NUM), 2)("ENVIO_NUM", 3, digits_of(h, n::ENVIO_NUM), 6)(
                 "SEGRIPS_NUM", 1, h, n::SEGRIPS_NUM)("DETALLE_NUM", 1, h, n::DETALLE_NUM)(
                 "DETCARTERA_NUM", 0, h, n::TEXTO_853)
-                .text("\","));
+                .text(","));
   list.send(Line(false)("COPAGOEST_NUM", 1, digits_of(h, n::NUMERO_903), 9)(
                 "PORCENTCOP_NUM", 0, edited_amount(h.num(n::PORCENTCOP_NUM), 2), 5)(
                 "COPAGOS_NUM", 1, digits_of(h, n::COPAGOS_NUM), 9)("ENVIOFURIPS_NUM", 0, digits_of(h, n::ENVIO_FURIPS), 6)(
@@ -266,7 +266,7 @@ void work(Request& req) {
                 "LEVANTGLOSA_NUM", 0, h, n::LEVANTGLOSA_NUM)("VLRLEV_NUM", 2, decimal_edit(h.num(n::VLRLEV_NUM)), 15)(
                 "FECHALEV_NUM", 0, h, n::FECHALEV_TEXTO)("HORAFACT_NUM", 0, h, n::HORAFACT_NUM)(
                 "DOCUMFACT_NUM", 1, digits_of(h, n::DOCUMFACT_NUM), 6)
-                .text("\","));
+                .text(","));
   list.send(Line(false)("FECHAFACT_NUM", 1, h, n::FECHAFACT_NUM)(
                 "DOCUMARMAFACT_NUM", 0, digits_of(h, n::DOCUMARMAFACT_NUM), 6)("FECHAARMA_NUM", 1, h, n::FECHAARMA_NUM)(
                 "DOCUMARMARAD_NUM", 1, digits_of(h, n::DOCUMARMARAD_NUM), 6)(
@@ -281,7 +281,7 @@ void work(Request& req) {
                 "HORACRE_NUM", 1, h, n::HORACRE_NUM)("OPER_NUM", 0, h, n::OPER_NUM)(
                 "FECHACRE_NUM", 0, h, n::FECHACRE_NUM)("FECHAMOD_NUM", 0, h, n::FECHAMOD_NUM)(
                 "OPERBLOQ_NUM", 0, h, n::OPERBLOQ_NUM)("NAC_PACI", 4, patient.birth, 8)
-                .text("\","));
+                .text(","));
 
   // Line 6: the names of the header's codes and two amounts.
   const std::string agreement = h.str(n::CONVENIO_NUM);
@@ -310,7 +310,7 @@ void work(Request& req) {
                 "FECHAVENCE_NUM", 0, h, n::FECHA_1439)("LISTARIPS", 0, h, n::LISTARIPS)(
                 "VLRTOTALABON", 0, trailing_sign_edit(paid), 16)("ACUERDO260", 0, agreement_flag, 1)(
                 "DIRECC_TER", 0, payer.address, 20)("TEL_TER", 0, payer.phone, 12)("DV_TER", 0, payer.check_digit, 1)
-                .text("\","));
+                .text(","));
 
   // Line 7: the payer's zone, the patient's data and the balance.
   const std::string zone = payer.found ? named(zonas, "1" + payer.zone, rec::zonas::DESCRIP) : "";
@@ -324,7 +324,7 @@ void work(Request& req) {
                 "DESCRIP_ENT", 0, entity, 70)("SEXO_PACI", 0, patient.sex, 1)(
                 "FECHAELIM_RIPS", 0, digits_of(h, n::FECHAELIM_RIPS), 8)("OPERELIM_RIPS", 0, h, n::OPERELIM_RIPS)(
                 "SALDO_NETO", 0, leading_sign_edit(balance), 16)
-                .text("\""));
+                .text(""));
   send_tables(list, h);
 
   for (File* f : {&numeracion, &tarifas, &serv_hosp, &costo, &division, &cod_ips, &ciudad, &terceros, &pacientes,

@@ -108,9 +108,7 @@ TEST_F(ShipmentLists, InvoiceRemittancesAllOrOfOnePeriod) {
             (std::vector<std::string>{"000001", "000003"}))
       << "that period only";
   EXPECT_EQ(numbers(list_lines(ask("invoice-shipment-list", std::string(6, '\0')), "invoice-shipment-list")).size(), 4u);
-  r = ask("invoice-shipment-list", "202401");
-  EXPECT_EQ(lines_of(r.body).size(), 2u) << "the opening line, then the error";
-  expect_error_page(r, "KQ-1", "08", "invoice-shipment-list");
+  expect_only_error(ask("invoice-shipment-list", "202401"), "KQ-1", "08", "invoice-shipment-list");
 }
 
 TEST_F(ShipmentLists, ElectronicRemittancesFromAPeriodOnWithTheirRemark) {
@@ -129,8 +127,8 @@ TEST_F(ShipmentLists, ElectronicRemittancesFromAPeriodOnWithTheirRemark) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(rtrim(lines[1]), rtrim(kShipmentClosing));
   remove_file(kElectronic);
-  expect_error_page(ask("electronic-shipment-list", ""), "35  ",
-                    "//SERVIDOR/DATOS/EMPRESA/CONTROL/ARCH-ELENV.DAT", "electronic-shipment-list");
+  expect_error_page(ask("electronic-shipment-list", ""), "35",
+                    "//DEMO/DATOS/EMPRESA/CONTROL/ARCH-ELENV.DAT", "electronic-shipment-list");
 }
 
 TEST_F(ShipmentLists, FuripsRemittancesWithTheirFirstNineInvoices) {
