@@ -16,7 +16,9 @@
 #include "frame/setting_lists.h"
 #include "endpoints/shared/control-record.h"
 #include "platform/common/settings.h"
+#include "records/archivo-aud.h"
 #include "records/archivo-cups.h"
+#include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
@@ -168,7 +170,8 @@ const Endpoint kVoucherKeyUpdate{
      {"city", 5},          {"branch", 2},         {"first-date", 8},    {"last-date", 8}},
     frames::current({.company_record = true, .description_names = true}),
     work,
-    {&rec::REGCONT, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_CUPS},
+    {&rec::REGCONT, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_AUD,
+     &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_NUMERACION},
     {answers::kList}};
 
 }  // namespace
