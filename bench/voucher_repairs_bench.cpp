@@ -1,0 +1,88 @@
+// voucher-bulk-fix-three, loaded as the host loads it, over voucher files of
+// 1,000, 2,000 and 4,000 vouchers (a voucher is a 32,760-byte record, so the
+// largest file is some 130 MB of the shared disk; the growth from one size
+// to the next is what counts): the whole file walked in voucher-key order
+// and every voucher rewritten with its patient identification in the
+// zero-filled form.  Each run lays the file again, untimed, with the
+// identifications as the capture left them (left-aligned, blanks behind).
+// The time should grow linearly with the vouchers (the "fit" O(N)); the
+// counters give vouchers per second and, beside them, the runtime's own
+// read and write rates of the same run (bench/record_rates.h).
+//
+// Run from the build folder (it loads modules/*.so beside the executable):
+//   ./bench-voucher_repairs_bench
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/bench_root.h"
+#include "bench/module_call.h"
+#include "bench/record_rates.h"
+#include "records/factura-servicios.h"
+
+namespace {
+
+using namespace ips;
+namespace fs = rec::factura_servicios;
+
+constexpr int kSizes[] = {1000, 2000, 4000};
+const std::string kVouchers = bench::kCompanyRoot + "CONTROL\\KQ-FACSA.DAT";
+
+std::string g_dir;
+PFN_HTTPEXTENSIONPROC g_fix = nullptr;
+
+void lay_vouchers(int size) {
+  std::vector<std::string> vouchers;
+  vouchers.reserve(static_cast<size_t>(size));
+  for (int n = 1; n <= size; ++n) {
+    Record v(rec::FACTURA_SERVICIOS);
+    v.initialize();
+    v.put(fs::LLAVE, "01" + std::string(1, static_cast<char>('0' + n % 8)) + digits(n, 6));
+    v.put(fs::FECHA, "20210105");
+    v.put(fs::FACTURA, "P000001");
+    v.put(fs::ID_HISTORIA, std::to_string(1000000 + n));
+    v.put(fs::OPER_ELAB, "BNCH");
+    for (int l = 1; l <= fs::kItemLines; ++l) {
+      v.put(fs::ALM(l), "ALM01");
+      v.put(fs::ART(l), "MQBENCH" + digits(l, 8) + "01");
+      v.set(fs::CANT(l), Decimal(100, 2));
+      v.set(fs::VLR(l), Decimal(30000 + 100 * l, 2));
+    }
+    vouchers.emplace_back(v.bytes());
+  }
+  bench::put_records(kVouchers, rec::FACTURA_SERVICIOS, vouchers);
+}
+
+void lay_out() {
+  g_dir = bench::lay_bench_root("voucher-repairs-bench", [](Record&) {});
+  g_fix = bench::load_module("voucher-bulk-fix-three");
+}
+
+void BM_VoucherBulkFixThree(benchmark::State& state) {
+  const int size = kSizes[state.range(0)];
+  const std::string datosh = bench::datosh({bench::kSessionKey, "EMPRESA", "\\CONTROL\\"});
+  std::string body;
+  ips::bench::RecordTally tally;
+  for (auto _ : state) {
+    state.PauseTiming();
+    lay_vouchers(size);
+    state.ResumeTiming();
+    body = bench::call_module(g_fix, "voucher-bulk-fix-three", datosh, g_dir + "/pages");
+  }
+  ips::bench::report_record_rates(state, tally);
+  if (body.rfind("{\"DATOS\":[", 0) != 0) bench::die("voucher-bulk-fix-three: " + body.substr(0, 300));
+  state.SetComplexityN(size);
+  state.counters["vouchers"] = size;
+  state.counters["vouchers/s"] = benchmark::Counter(1.0 * size * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_VoucherBulkFixThree)
+    ->DenseRange(0, 2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity(benchmark::oN);
+
+}  // namespace
+
+int main(int argc, char** argv) { return ips::bench::run_benchmarks(argc, argv, lay_out, g_dir); }
