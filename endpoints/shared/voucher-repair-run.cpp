@@ -5,7 +5,10 @@
 namespace ips::repair {
 
 RepairRun::RepairRun(Request& req, std::string_view detail, OpenMode mode)
-    : vouchers(req, rec::FACTURA_SERVICIOS, single_voucher_file_name(req)), req_(req) {
+    : RepairRun(req, single_voucher_file_name(req), detail, mode) {}
+
+RepairRun::RepairRun(Request& req, const NameField& name, std::string_view detail, OpenMode mode)
+    : vouchers(req, rec::FACTURA_SERVICIOS, name), req_(req) {
   vouchers.error_detail = std::string(detail);
   vouchers.check(vouchers.try_open(mode));
 }

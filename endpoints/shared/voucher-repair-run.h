@@ -78,6 +78,8 @@ class RepairRun {
   // The company's voucher file ("\CONTROL\KQ-FACSA.DAT"), opened in `mode`;
   // `detail` is the detail of its error answers, whose text is its full name.
   RepairRun(Request& req, std::string_view detail, OpenMode mode = OpenMode::InputOutput);
+  // Another file of the voucher layout under `name` (a class file).
+  RepairRun(Request& req, const NameField& name, std::string_view detail, OpenMode mode = OpenMode::InputOutput);
   RepairRun(const RepairRun&) = delete;
   RepairRun& operator=(const RepairRun&) = delete;
 
