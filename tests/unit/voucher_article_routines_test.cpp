@@ -83,23 +83,26 @@ class VoucherArticleRoutines : public ::testing::Test {
 };
 
 TEST_F(VoucherArticleRoutines, TheFirstPositiveLotOfTheWarehouse) {
-  const std::string a = "0MQAAA          01", b = "0MQBBB          01", c = "0MQCCC          01", z = "0ZZZ             ";
+  const std::string a = "0MQAAA          01", b = "0MQBBB          01", c = "0MQCCC          01";
   put_records(kControl + "KQ-SALDO.DAT", rec::ARCHIVO_SALDOS,
               {balance("DR001", a, 0), balance("DR001", a, 4711), balance("DR001", a, 1234), balance("DR002", a, 5),
-               balance("DR001", b, 0), balance("DR002", c, 9), balance("DR000", z, 3), balance("DR001", c + "X", 8)});
+               balance("DR001", b, 0), balance("DR002", c, 9), balance("DR001", "0MQCCD          01", 8)});
   struct Case {
     std::string code, lot;
   } cases[] = {
       {a, "000001234"},  // the smallest positive lot, in key order
       {b, "777777777"},  // lots of zero only: kept as passed
       {c, "777777777"},  // only in another warehouse: the next record is another article's
-      {z, "000000000"},  // nothing at or after the key: nine zeros
   };
   for (const Case& k : cases) {
     routines::BuscarLoteBlock r = lot_of(k.code);
     EXPECT_EQ(r.return_code(), "00") << k.code;
     EXPECT_EQ(r.lot_code(), k.lot) << k.code;
   }
+  // Nothing at or after the key: nine zeros.
+  put_records(kControl + "KQ-SALDO.DAT", rec::ARCHIVO_SALDOS, {balance("DR000", a, 3), balance("DR001", a, 0)});
+  EXPECT_EQ(lot_of("0ZZZ              ").lot_code(), "000000000");
+  EXPECT_EQ(lot_of(a).lot_code(), "777777777");
   // A folder that leaves the company is refused, and answered as missing.
   routines::BuscarLoteBlock refused = lot_of(a, "\\..\\");
   EXPECT_EQ(refused.return_code(), "35");
