@@ -1,10 +1,11 @@
 // The voucher repair run: the road that the one-off repairs of stored service
-// vouchers share (the field repairs and the article repairs).  The company's
-// voucher file is opened (for update, or for input where the tool only
-// reads), positioned by a key, read on in that key's order and each voucher
-// handed to the tool's step, which tests it, changes it and sends its list
-// lines; the run rewrites in place, through the handle that read it for
-// update, every voucher the step asks it to.
+// vouchers share (the field repairs, the article repairs and the deletion
+// tools).  The company's voucher file is opened (for update, or for input
+// where the tool only reads), positioned by a key, read on in that key's
+// order and each voucher handed to the tool's step, which tests it, changes
+// it and sends its list lines; the run rewrites in place (or deletes),
+// through the handle that read it for update, every voucher the step asks it
+// to.
 //
 // The scan position is the key value and write sequence of the voucher last
 // read (platform/files/engine.h): a rewrite that changes the very key walked,
@@ -37,6 +38,7 @@ namespace ips::repair {
 enum class Step {
   Pass,     // not selected, or nothing to write: read on
   Rewrite,  // rewrite it, then read on
+  Delete,   // delete it, then read on (the deletion tools)
   End,      // beyond the range: the walk ends (the voucher is not touched)
 };
 
@@ -104,6 +106,7 @@ class RepairRun {
       Step s = step(vouchers.rec);
       if (s == Step::End) return;
       if (s == Step::Rewrite) vouchers.rewrite_must();
+      if (s == Step::Delete) vouchers.erase_must();
     }
   }
 
