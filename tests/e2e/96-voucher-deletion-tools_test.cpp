@@ -369,5 +369,57 @@ TEST_F(DebitNoteDelete, TheRunOfNotesGoes) {
   expect_error_page_of(repair("debit-note-delete"), "KQ-1", "08", "SIN MOV");
 }
 
+// ---- credit-note-delete -----------------------------------------------------------------
+
+class CreditNoteDelete : public RepairTest {};
+
+// Each case lays one note and what names it: nothing, its journal voucher,
+// a payment entry of its invoice.
+TEST_F(CreditNoteDelete, ANoteInUseStays) {
+  const std::string journal = demo::Writer::company("\\MAR\\KQ-ARCHMOV.DAT");
+  struct Case {
+    const char* name;
+    bool in_journal, in_header;
+    const char* code;
+    const char* text;
+  } cases[] = {
+      {"free", false, false, nullptr, nullptr},
+      {"posted", true, false, "KQ-1", "NOTA CONTABILIZADA"},
+      {"applied", false, true, "KQ-1", "NOTA APLICADA A FACTURA"},
+  };
+  for (const Case& c : cases) {
+    Record note(rec::NOTA_CREDITO);
+    note.initialize();
+    note.put(nc::LLAVE, "C000007");
+    note.put(nc::LLAVEFACT, "P000123");
+    note.put(nc::FECHA, "20210315");
+    write_records(kCreditNotes, rec::NOTA_CREDITO, {std::string(note.bytes())});
+    put_notes(kDebitNotes, {"C000007"});
+    Record line(rec::MOVIMIENTO_DIARIO);
+    line.initialize();
+    line.put(rec::movimiento_diario::COMPROBANTE, c.in_journal ? "BC000007001" : "BC000008001");
+    write_records(journal, rec::MOVIMIENTO_DIARIO, {std::string(line.bytes())});
+    Record h(rec::ARCHIVO_NUMERACION);
+    h.initialize();
+    h.put(nu::LLAVE_NUM, "P000123");
+    h.put(nu::SECU_ABON(3), c.in_header ? "BC000007089" : "BC000009089");
+    h.set(nu::VLR_ABON(3), Decimal(-50000, 2));
+    write_records(kHeaders, rec::ARCHIVO_NUMERACION, {std::string(h.bytes())});
+    Response r = repair("credit-note-delete", {"C000007"});
+    if (!c.code) {
+      EXPECT_EQ(filled_lines_of(r.body), (std::vector<std::string>{"\"PROCESO TERMINADO\""})) << c.name;
+      EXPECT_TRUE(note_keys(kCreditNotes).empty()) << c.name;
+    } else {
+      expect_error_page_of(r, c.code, c.text, "credit-note-delete", c.name);
+      EXPECT_EQ(note_keys(kCreditNotes).size(), 1u) << c.name;
+    }
+    EXPECT_EQ(note_keys(kDebitNotes).size(), 1u) << c.name;  // the debit note of the same key stays
+  }
+  expect_error_page_of(repair("credit-note-delete", {"C000007"}), "KQ-2", "01", "NO EXISTE");
+  remove_file(kCreditNotes);
+  expect_error_page_of(repair("credit-note-delete", {"C000007"}), "35",
+                       "//DEMO/DATOS/EMPRESA/CONTROL/KQ-NOTACREDITO.DAT", "credit-note-delete");
+}
+
 }  // namespace
 }  // namespace ips::test
