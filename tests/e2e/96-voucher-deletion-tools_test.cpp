@@ -10,6 +10,10 @@
 
 #include "records/archivo-lotes.h"
 #include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-terceros.h"
+#include "records/archivo-usuarios.h"
+#include "records/maestro-articulos.h"
 #include "records/movimiento-diario.h"
 #include "records/movimiento-invent.h"
 #include "records/nota-credito.h"
@@ -419,6 +423,96 @@ TEST_F(CreditNoteDelete, ANoteInUseStays) {
   remove_file(kCreditNotes);
   expect_error_page_of(repair("credit-note-delete", {"C000007"}), "35",
                        "//DEMO/DATOS/EMPRESA/CONTROL/KQ-NOTACREDITO.DAT", "credit-note-delete");
+}
+
+// ---- bill-from-vouchers-rebuild ---------------------------------------------------------
+
+class BillFromVouchersRebuild : public RepairTest {
+ protected:
+  void SetUp() override {
+    RepairTest::SetUp();
+    const std::string company_file = demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT");
+    Record c(rec::ARCHIVO_USUARIOS);
+    c.assign(records_of(company_file, rec::ARCHIVO_USUARIOS).at(0));
+    c.put(rec::usuarios::IVA_INCLUIDO, "S");
+    c.set(rec::usuarios::TARIFA_IVA(1), 19);
+    c.set(rec::usuarios::TARIFA_IVA(2), 5);
+    c.set(rec::usuarios::TARIFA_IVA(3), 0);
+    write_records(company_file, rec::ARCHIVO_USUARIOS, {std::string(c.bytes())});
+    Record t(rec::ARCHIVO_TERCEROS);
+    t.initialize();
+    t.set(rec::terceros::NIT, 900123456LL);
+    t.put(rec::terceros::NOMBRE, "ASEGURADORA DEL TEST CON UN NOMBRE DE MAS DE CUARENTA");
+    put_record(demo::Writer::company(rec::ARCHIVO_TERCEROS.default_name), rec::ARCHIVO_TERCEROS, t.bytes());
+    Record p(rec::ARCHIVO_PACIENTES);
+    p.initialize();
+    p.put(rec::pacientes::COD, "000000001234567");
+    p.put(rec::pacientes::_1ER_APEL, "PEREZ");
+    p.put(rec::pacientes::_2DO_APEL, "GOMEZ");
+    p.put(rec::pacientes::_2DO_NOM, "MARIA FERNANDA");
+    put_record(demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT"), rec::ARCHIVO_PACIENTES, p.bytes());
+    Record a(rec::MAESTRO_ARTICULOS);
+    a.initialize();
+    a.put(rec::maesart::ART_CODIGO, "0MQTAXED         ");
+    a.put(rec::maesart::ART_IVA, "1");
+    write_records(demo::Writer::company(rec::MAESTRO_ARTICULOS.default_name), rec::MAESTRO_ARTICULOS,
+                  {std::string(a.bytes())});
+  }
+  static Record taxed(std::string_view key, std::string_view invoice, std::string_view date) {
+    Record v = of_invoice(key, invoice);
+    v.put(fs::FECHA, date);
+    v.set(fs::NIT, 900123456LL);
+    v.put(fs::ART(1), "MQTAXED");
+    v.set(fs::VLR(1), Decimal(11900, 2));  // 100.00 without its tax
+    v.put(fs::ART(2), "MQTAXED");
+    v.set(fs::VLR(2), Decimal(10000, 2));  // 84.00: 100 / 119 taken at three decimals
+    v.set(fs::VALOR_DES, Decimal(1000, 2));
+    v.put(fs::OPER_ELAB, "OPER");
+    return v;
+  }
+};
+
+TEST_F(BillFromVouchersRebuild, HeadersOfThePrefixFromTheirVouchers) {
+  Record kept(rec::ARCHIVO_NUMERACION);
+  kept.initialize();
+  kept.put(nu::LLAVE_NUM, "E000002");
+  kept.put(nu::CONVENIO_NUM, "07");
+  kept.put(nu::ESTADO_NUM, "0");
+  kept.put(nu::DESCRIP_NUM, "PAGADOR GUARDADO");
+  write_records(kHeaders, rec::ARCHIVO_NUMERACION, {std::string(kept.bytes())});
+  put_vouchers({taxed("010000001", "E000001", "20210310"), taxed("010000002", "E000002", "20210311"),
+                taxed("010000003", "E000001", "20210412"), of_invoice("010000004", "P000001")});
+  Response r = repair("bill-from-vouchers-rebuild");
+  EXPECT_EQ(filled_lines_of(r.body),
+            (std::vector<std::string>{"{\"COMPROBANTES\":[", "{\"COMPROBANTE\":\"010000001\",\"LLAVE_NUM\":\"E000001\"},",
+                                      "{\"COMPROBANTE\":\"010000002\",\"LLAVE_NUM\":\"E000002\"},",
+                                      "{\"COMPROBANTE\":\"010000003\",\"LLAVE_NUM\":\"E000001\"},",
+                                      "{\"COMPROBANTE\":\"         \",\"LLAVE_NUM\":\"       \"}", "]}"}));
+  parse(r);
+  std::map<std::string, Record> headers;
+  for (Record& h : records_in(kHeaders, rec::ARCHIVO_NUMERACION)) headers.emplace(h.str(nu::LLAVE_NUM), h);
+  ASSERT_EQ(headers.size(), 2u);
+  const Record& made = headers.at("E000001");
+  EXPECT_EQ(made.str(nu::CONVENIO_NUM), "CL");
+  EXPECT_EQ(made.str(nu::ESTADO_NUM), "1");
+  EXPECT_EQ(made.str(nu::NIT_NUM), "0900123456");
+  EXPECT_EQ(made.str(nu::DESCRIP_NUM), "ASEGURADORA DEL TEST CON UN NOMBRE DE MA");
+  EXPECT_EQ(made.str(nu::PACIENTE_NUM), fit("PEREZ", 15) + fit("GOMEZ", 15) + "MARIA FERN");
+  EXPECT_EQ(made.str(nu::IDPAC_NUM), "000000001234567");
+  EXPECT_EQ(made.str(nu::FECHA_ING), "20210412");  // the last voucher of the invoice
+  EXPECT_EQ(made.str(nu::FECHACRE_NUM), "20210412");
+  EXPECT_EQ(made.num(nu::ANO_FACT(1)), Decimal::whole(2021));
+  EXPECT_EQ(made.num(nu::MES_FACT(1)), Decimal::whole(4));
+  // 184 (whole units) + 34.96 of tax at 19 % - 10.00 of discount.
+  EXPECT_EQ(made.num(nu::VLR_FACT(1)), Decimal(20896, 2));
+  EXPECT_EQ(made.str(nu::OPER_NUM), "OPER");
+  EXPECT_EQ(std::string(made.bytes(155, 60)), fit("FACTURA PARTICULAR", 60));
+  const Record& rewritten = headers.at("E000002");
+  EXPECT_EQ(rewritten.str(nu::CONVENIO_NUM), "07");
+  EXPECT_EQ(rewritten.str(nu::ESTADO_NUM), "0");
+  EXPECT_EQ(rewritten.str(nu::DESCRIP_NUM), fit("PAGADOR GUARDADO", 40));
+  EXPECT_EQ(rewritten.str(nu::NIT_NUM), "0900123456");
+  EXPECT_EQ(rewritten.num(nu::VLR_FACT(1)), Decimal(20896, 2));
 }
 
 }  // namespace
