@@ -14,6 +14,8 @@
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
+#include "records/archivo-lotes.h"
+#include "records/movimiento-diario.h"
 #include "routines/common/record-rekey-move.h"
 #include "routines/postings/last-voucher-number.h"
 #include "vouchers/numbering.h"
@@ -78,7 +80,7 @@ const Endpoint kVoucherRekeyPost{kIdentifier,
                                  {kSessionKey, kCompanyDir, kPathPiece},
                                  repair::kOwnRepairFrameCompany,
                                  work,
-                                 {&rec::FACTURA_SERVICIOS},
+                                 {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO},
                                  {answers::kList}};
 
 }  // namespace
