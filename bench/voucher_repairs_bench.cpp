@@ -19,6 +19,11 @@
 // deleted.  Both lay their file again, untimed, before each run; records per
 // second should stay flat as the sizes double.
 //
+// voucher-lot-code-fix over 500, 1,000 and 2,000 drug vouchers in the
+// company's eight class files (class 0 in file 0, the other seven empty),
+// each with 30 lines without a lot: 30 lookups of BUSCAR-LOTE a voucher in
+// balances of 30 articles with three lots each, every voucher rewritten.
+//
 // Run from the build folder (it loads modules/*.so beside the executable):
 //   ./bench-voucher_repairs_bench
 #include <benchmark/benchmark.h>
@@ -30,6 +35,9 @@
 #include "bench/module_call.h"
 #include "bench/record_rates.h"
 #include "records/archivo-numeracion.h"
+#include "records/archivo-saldos.h"
+#include "records/maestro-articulos.h"
+#include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
 
 namespace {
@@ -44,6 +52,8 @@ std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_fix = nullptr;
 PFN_HTTPEXTENSIONPROC g_site_purge = nullptr;
 PFN_HTTPEXTENSIONPROC g_bill_purge = nullptr;
+PFN_HTTPEXTENSIONPROC g_lot_fix = nullptr;
+constexpr int kLotSizes[] = {500, 1000, 2000};
 const std::string kHeaders = bench::kCompanyRoot + "CONTROL\\KQ-NUMER.DAT";
 
 void lay_vouchers(int size) {
@@ -73,6 +83,19 @@ void lay_out() {
   g_fix = bench::load_module("voucher-bulk-fix-three");
   g_site_purge = bench::load_module("voucher-site-purge");
   g_bill_purge = bench::load_module("bill-record-purge");
+  g_lot_fix = bench::load_module("voucher-lot-code-fix");
+  std::vector<std::string> balances;
+  for (int l = 1; l <= fs::kItemLines; ++l)
+    for (long long lot : {0LL, 4711LL, 1234LL}) {
+      Record b(rec::ARCHIVO_SALDOS);
+      b.initialize();
+      b.put(rec::saldos::ALMACEN, "DR001");
+      b.put(at(5, 18), "0MQBENCH" + digits(l, 8) + "01");
+      b.set(rec::saldos::LOTE, lot);
+      balances.emplace_back(b.bytes());
+    }
+  bench::put_records(bench::kCompanyRoot + "CONTROL\\KQ-SALDO.DAT", rec::ARCHIVO_SALDOS, balances);
+  bench::put_records(bench::kCompanyRoot + "CONTROL\\KQ-MAESART.DAT", rec::MAESTRO_ARTICULOS, {});
   settings::set("site-purge-last", "999999");
 }
 
@@ -165,6 +188,42 @@ BENCHMARK(BM_VoucherBulkFixThree)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Complexity(benchmark::oN);
+
+void lay_drug_vouchers(int size) {
+  std::vector<std::string> vouchers;
+  vouchers.reserve(static_cast<size_t>(size));
+  for (int n = 1; n <= size; ++n) {
+    Record v(rec::FACTURA_SERVICIOS);
+    v.initialize();
+    v.put(fs::LLAVE, "010" + digits(n, 6));
+    v.put(fs::FECHA, "20210105");
+    for (int l = 1; l <= fs::kItemLines; ++l) v.put(fs::ART(l), "MQBENCH" + digits(l, 8) + "01");
+    vouchers.emplace_back(v.bytes());
+  }
+  const std::string company = bench::kCompanyRoot.substr(0, bench::kCompanyRoot.size() - 1);
+  for (char d = '0'; d <= '7'; ++d)
+    bench::put_records(company + voucher_class_relative(d), rec::FACTURA_SERVICIOS,
+                       d == '0' ? vouchers : std::vector<std::string>{});
+}
+
+void BM_VoucherLotCodeFix(benchmark::State& state) {
+  const int size = kLotSizes[state.range(0)];
+  const std::string datosh = bench::datosh({bench::kSessionKey, "EMPRESA", "\\CONTROL\\"});
+  std::string body;
+  ips::bench::RecordTally tally;
+  for (auto _ : state) {
+    state.PauseTiming();
+    lay_drug_vouchers(size);
+    state.ResumeTiming();
+    body = bench::call_module(g_lot_fix, "voucher-lot-code-fix", datosh, g_dir + "/pages");
+  }
+  ips::bench::report_record_rates(state, tally);
+  if (body.rfind("{\"DATOS\":[", 0) != 0) bench::die("voucher-lot-code-fix: " + body.substr(0, 300));
+  state.SetComplexityN(size);
+  state.counters["vouchers"] = size;
+  state.counters["vouchers/s"] = benchmark::Counter(1.0 * size * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_VoucherLotCodeFix)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
 
 }  // namespace
 
