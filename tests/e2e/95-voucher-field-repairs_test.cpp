@@ -476,8 +476,9 @@ TEST_F(VoucherEntityIdFix, TheVouchersOfTheInvoiceTakeTheHeadersNit) {
   std::vector<std::string> lines = filled_lines_of(r.body);
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1], "{\"FACT\":\"  010000001\",\"NIT\":\"0900123456\",\"ID\":\"000000001234567\"},");
-  EXPECT_EQ(lines[2].substr(0, 22), "{\"FACT\":\"  020000005\"");
-  EXPECT_EQ(lines[3].substr(0, 22), "{\"FACT\":\"  050000002\"");
+  // The vouchers of one invoice in the order they were written.
+  EXPECT_EQ(lines[2].substr(0, 22), "{\"FACT\":\"  050000002\"");
+  EXPECT_EQ(lines[3].substr(0, 22), "{\"FACT\":\"  020000005\"");
   EXPECT_EQ(lines[4], "{\"FACTURAS\":\"\"}]}");
   parse(r);
   auto after = stored_bytes();
