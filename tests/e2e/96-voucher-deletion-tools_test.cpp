@@ -419,6 +419,7 @@ TEST_F(CreditNoteDelete, ANoteInUseStays) {
     }
     EXPECT_EQ(note_keys(kDebitNotes).size(), 1u) << c.name;  // the debit note of the same key stays
   }
+  put_notes(kCreditNotes, {"C000008"});
   expect_error_page_of(repair("credit-note-delete", {"C000007"}), "KQ-2", "01", "NO EXISTE");
   remove_file(kCreditNotes);
   expect_error_page_of(repair("credit-note-delete", {"C000007"}), "35",
