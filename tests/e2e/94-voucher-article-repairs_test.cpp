@@ -156,7 +156,7 @@ TEST_F(VoucherArticleSwap, TheFormerCodeGivesWayInTheMonthsDrugVouchers) {
   Record same_number = with_lines("010000004", "20210210", {});
   same_number.put(fs::ART(2), "MQBAD          02");
   put_vouchers({with_lines("010000001", "20210201", {3, 9}), with_lines("010000002", "20210228", {2}),
-                with_lines("050000003", "20210215", {2}), same_number, with_lines("010000005", "20210131", {2}),
+                with_lines("015000003", "20210215", {2}), same_number, with_lines("010000005", "20210131", {2}),
                 with_lines("010000006", "20210301", {2}), with_lines("010000007", "20210215", {31})});
   auto before = stored_bytes();
   Response r = swap(kBad, kGood);
@@ -173,10 +173,10 @@ TEST_F(VoucherArticleSwap, TheFormerCodeGivesWayInTheMonthsDrugVouchers) {
   EXPECT_EQ(after["010000001"].substr(fs::ALM(3).offset, 5), "ALM07");  // the warehouse stays
   expect_only_changed(before["010000001"], after["010000001"], {{fs::ART(3).offset, 17}, {fs::ART(9).offset, 17}},
                       "swapped");
-  for (const char* k : {"050000003", "010000004", "010000005", "010000006", "010000007"})
+  for (const char* k : {"015000003", "010000004", "010000005", "010000006", "010000007"})
     EXPECT_EQ(after[k], before[k]) << k;
   EXPECT_EQ(article_name(std::string("0") + kBad).substr(0, 7), "*AD ONE");
-  EXPECT_EQ(article_name(std::string("0") + kGood), "GOOD ONE");
+  EXPECT_EQ(article_name(std::string("0") + kGood), fit("GOOD ONE", 50));
 }
 
 // Both codes are checked before anything is written: a missing one changes
@@ -226,7 +226,7 @@ TEST_F(VoucherArticleCheck, LinesWithoutClassAgainstTheMaster) {
   v.put(fs::ART(4), "MQBBB            ");
   v.put(fs::ART(5), "MQZZZ            ");
   v.put(fs::ART(31), "MQAAA            ");
-  Record other_class = voucher("050000002", "20210105");
+  Record other_class = voucher("015000002", "20210105");
   other_class.put(fs::ART(1), "MQAAA            ");
   Record later = voucher("010000003", "20210107");
   later.put(fs::ART(1), "MQAAA            ");
@@ -257,7 +257,7 @@ TEST_F(VoucherArticleMoveFix, TheCodeMovesWithItsWarehouse) {
   v.put(fs::ART(7), "MQOLD          01");
   v.put(fs::ART(8), "MQOLD          02");  // another class
   v.put(fs::ART(31), "MQOLD          01");
-  Record other_class = voucher("050000002", "20210105");
+  Record other_class = voucher("015000002", "20210105");
   other_class.put(fs::ART(1), "MQOLD          01");
   Record later = voucher("010000003", "20210107");
   later.put(fs::ART(1), "MQOLD          01");
@@ -276,7 +276,7 @@ TEST_F(VoucherArticleMoveFix, TheCodeMovesWithItsWarehouse) {
   }
   expect_only_changed(before["010000001"], after["010000001"], {{fs::ALM(2).offset, 22}, {fs::ALM(7).offset, 22}},
                       "moved");
-  for (const char* k : {"050000002", "010000003"}) EXPECT_EQ(after[k], before[k]) << k;
+  for (const char* k : {"015000002", "010000003"}) EXPECT_EQ(after[k], before[k]) << k;
   // Nothing left to move: the empty list, nothing written.
   EXPECT_EQ(filled_lines_of(repair("voucher-article-move-fix", {"0MQOLD          01", "0MQNEW          01", "DR777"}).body)
                 .size(),

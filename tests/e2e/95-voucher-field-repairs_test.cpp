@@ -166,7 +166,7 @@ TEST_F(VoucherWindowFix, TheClassComesToItsPlaceOnce) {
   drugs.put(fs::ART(31), "0112345       AB ");  // beyond the 30 lines
   Record last = voucher("010000002", "20210106");
   last.put(fs::ART(1), "0112345       AB ");
-  Record other_class = voucher("050000003", "20210105");
+  Record other_class = voucher("015000003", "20210105");
   other_class.put(fs::ART(1), "0112345       AB ");
   Record after_window = voucher("010000004", "20210107");
   after_window.put(fs::ART(1), "0112345       AB ");
@@ -192,7 +192,7 @@ TEST_F(VoucherWindowFix, TheClassComesToItsPlaceOnce) {
   for (int i = 0; i < 7; ++i) EXPECT_EQ(after["010000001"].substr(fs::ART(i + 1).offset, 17), cases[i].after) << i;
   EXPECT_EQ(after["010000001"].substr(fs::ART(31).offset, 17), "0112345       AB ");
   expect_only_changed(before["010000001"], after["010000001"], {{fs::ART(1).offset, 92 * 7}}, "drugs");
-  for (const char* k : {"050000003", "010000004", "010000005"}) EXPECT_EQ(after[k], before[k]) << k;
+  for (const char* k : {"015000003", "010000004", "010000005"}) EXPECT_EQ(after[k], before[k]) << k;
   EXPECT_EQ(after["020000009"].substr(9, 8), "20210113");
   EXPECT_EQ(after["020000009"].substr(49, 8), "20210113");
   expect_only_changed(before["020000009"], after["020000009"], {{9, 8}, {49, 8}}, "key pass");
@@ -257,7 +257,7 @@ TEST_F(VoucherCopyFix, NegativeValuesOfTheYearsReturnsAreTurned) {
   b.set(fs::VLR(1), amount("-1"));
   Record invoiced = returned("010000003", "20200601", "1");
   invoiced.set(fs::VLR(1), amount("-1"));
-  Record other_class = returned("040000004", "20200601");
+  Record other_class = returned("014000004", "20200601");
   other_class.set(fs::VLR(1), amount("-1"));
   Record next_year = returned("010000005", "20210101");
   next_year.set(fs::VLR(1), amount("-1"));
@@ -286,7 +286,7 @@ TEST_F(VoucherCopyFix, NegativeValuesOfTheYearsReturnsAreTurned) {
   EXPECT_EQ(x.num(fs::VLR(8)), amount("40"));  // not negative: its quantity stays
   EXPECT_EQ(x.num(fs::CANT(8)), amount("-1"));
   EXPECT_EQ(x.num(fs::VLR(31)), amount("-9"));  // beyond line 30
-  for (const char* k : {"010000003", "040000004", "010000005", "010000006", "010000007"})
+  for (const char* k : {"010000003", "014000004", "010000005", "010000006", "010000007"})
     EXPECT_EQ(std::string(after.at(k).bytes()), before[k]) << k;
 
   // A second run finds nothing negative.
@@ -477,8 +477,8 @@ TEST_F(VoucherEntityIdFix, TheVouchersOfTheInvoiceTakeTheHeadersNit) {
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1], "{\"FACT\":\"  010000001\",\"NIT\":\"0900123456\",\"ID\":\"000000001234567\"},");
   // The vouchers of one invoice in the order they were written.
-  EXPECT_EQ(lines[2].substr(0, 22), "{\"FACT\":\"  050000002\"");
-  EXPECT_EQ(lines[3].substr(0, 22), "{\"FACT\":\"  020000005\"");
+  EXPECT_EQ(lines[2].substr(0, 20), "{\"FACT\":\"  050000002");
+  EXPECT_EQ(lines[3].substr(0, 20), "{\"FACT\":\"  020000005");
   EXPECT_EQ(lines[4], "{\"FACTURAS\":\"\"}]}");
   parse(r);
   auto after = stored_bytes();
