@@ -129,12 +129,12 @@ TEST_F(VoucherArticleRoutines, TheHighestClassOfTheArticle) {
   for (const Case& k : cases) {
     routines::ArticleClassBlock r = class_of(k.code);
     EXPECT_EQ(r.return_code(), "00") << k.code;
-    EXPECT_EQ(r.article_code(), k.after) << k.code;
+    EXPECT_EQ(r.article_code(), fit(k.after, 18)) << k.code;
   }
   files::remove_file(kControl + "KQ-MAESART.DAT");
   routines::ArticleClassBlock missing = class_of("0MQAAA           ");
   EXPECT_EQ(missing.return_code(), "35");
-  EXPECT_EQ(missing.article_code(), "0MQAAA           ");
+  EXPECT_EQ(missing.article_code(), fit("0MQAAA", 18));
 }
 
 }  // namespace
