@@ -86,7 +86,7 @@ const Endpoint kVoucherWindowFix{repair::kPrintHeader,
                                  repair::kRepairFrameCompany,
                                  work,
                                  {&rec::FACTURA_SERVICIOS},
-                                 {answers::kList}};
+                                 {answers::kList, answers::page(frame_pages::kListPage)}};
 
 }  // namespace
 
