@@ -1,0 +1,56 @@
+// What the two-pass invoice header tools share: their work file, a name of
+// the request's own in the temp folder ("NUME" and the time, then the
+// process and a count), held against other requests while it is made and
+// removed at the end on every road; an admission-date window setting; and
+// whether a voucher of the eight class files carries an invoice (a missing
+// class file answers its "35" with its name).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "frame/endpoint.h"
+#include "platform/common/settings.h"
+#include "frame/work_names.h"
+#include "records/factura-servicios.h"
+#include "vocabulary/dates.h"
+#include "vouchers/voucher_file.h"
+
+namespace ips::closing_tools {
+
+inline NameField work_file() {
+  return private_timed_work_file_name(Request::temp_folder(), "AAAAT1T1T1", "NUME", dates::now14(), ".TMP");
+}
+
+// Makes the work file empty under its hold and opens it for update.
+inline void make_work_file(File& work) {
+  work.remove_at_end = true;
+  work.hold();
+  work.open_output();
+  work.close();
+  work.open_io();
+}
+
+// The two dates of a window setting's value "YYYYMMDD,YYYYMMDD".
+struct Window {
+  std::string first, last;
+};
+inline Window window(const std::string& v) {
+  const size_t comma = v.find(',');
+  return {fit(trim(v.substr(0, comma)), 8), comma == std::string::npos ? fit("", 8) : fit(trim(v.substr(comma + 1)), 8)};
+}
+
+// Whether a voucher of one of the class files 0 to 7 carries `invoice`.
+inline bool has_voucher(Request& req, std::string_view invoice) {
+  for (char slot = '0'; slot <= '7'; ++slot) {
+    File vouchers(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, slot));
+    vouchers.open_input();
+    vouchers.rec.put(rec::factura_servicios::FACTURA, invoice);
+    const bool found = vouchers.start(3, Relation::Equal, 7);
+    vouchers.close();
+    if (found) return true;
+  }
+  return false;
+}
+
+}  // namespace ips::closing_tools
