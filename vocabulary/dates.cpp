@@ -1,4 +1,5 @@
 #include "vocabulary/dates.h"
+#include "vocabulary/day_number.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -109,6 +110,15 @@ long long days_between(std::string_view from, std::string_view to) {
     return serial(number(s.substr(0, 4)), number(s.substr(4, 2)), number(s.substr(6, 2)));
   };
   return z(to) - z(from);
+}
+
+long long day_number(std::string_view d) {
+  static constexpr int kBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  const long long y = year(d);
+  const int m = month(d);
+  long long n = 365 * y + (y + 3) / 4 - (y + 99) / 100 + (y + 399) / 400;  // days before the year
+  if (m >= 1 && m <= 12) n += kBefore[m - 1] + (m > 2 && is_leap_year(static_cast<int>(y)) ? 1 : 0);
+  return n + day(d);
 }
 
 std::string now14() {

@@ -27,7 +27,7 @@
 #include <optional>
 #include <utility>
 
-#include "endpoints/25-receivables-aging/aging.h"
+#include "endpoints/shared/aging.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-maestros.h"

@@ -17,7 +17,7 @@
 // row object (the last row is not sent twice); a group of an option without
 // captions ("5" among them) is captioned by its code.  The work file carries a
 // part of its own in its name and is removed at the end.
-#include "endpoints/25-receivables-aging/aging.h"
+#include "endpoints/shared/aging.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-maestros.h"

@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-#include "endpoints/25-receivables-aging/aging.h"
+#include "endpoints/shared/aging.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "platform/common/setting_list.h"

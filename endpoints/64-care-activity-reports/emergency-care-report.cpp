@@ -17,6 +17,7 @@
 #include <string>
 
 #include "endpoints/shared/control-record.h"
+#include "vocabulary/day_number.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"
@@ -61,23 +62,11 @@ std::string flag(std::string_view f) { return f[0] == ' ' || f[0] == '\0' ? "N" 
 
 // ---- day numbers and minute stamps -----------------------------------------------
 
-bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-// The date's day in a count of true calendar days (digits by the digit rule;
-// a month outside 01 to 12 adds no days).
-long long day_number(std::string_view d) {
-  static constexpr int kBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-  const long long y = dates::year(d);
-  const int m = dates::month(d);
-  long long n = 365 * y + (y + 3) / 4 - (y + 99) / 100 + (y + 399) / 400;  // days before the year
-  if (m >= 1 && m <= 12) n += kBefore[m - 1] + (m > 2 && leap(static_cast<int>(y)) ? 1 : 0);
-  return n + dates::day(d);
-}
 long long minute_stamp(std::string_view date, std::string_view time) {
   const std::string t = fit(time, 4);
   const int hours = digit_value(t[0]) * 10 + digit_value(t[1]);
   const int minutes = digit_value(t[2]) * 10 + digit_value(t[3]);
-  return day_number(date) * 1440 + hours * 60 + minutes;
+  return dates::day_number(date) * 1440 + hours * 60 + minutes;
 }
 // A difference held in five signed digits.
 long long five_digits(long long v) { return v % 100000; }

@@ -1,11 +1,13 @@
 // What the receivables agings share: the 360-day count, the kinds of lot of
 // an invoice's postings, the selection and category of an invoice header, its
 // table amounts, the control record and work files, the edited amounts of
-// their lists and the captions of the customer categories.  Each aging keeps
-// its own category recoding and account tables; these are only the pieces
-// that read the same in all.
+// their lists, the captions of the customer categories, the activities of the
+// agings by activity (their codes, names, age columns and receivable
+// accounts).  Each aging keeps what is its own; these are only the pieces
+// that read the same in several.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,6 +24,9 @@ namespace ips::aging {
 long long day_number(std::string_view yyyymmdd);
 // Two digit characters as a number (blanks count as zeros).
 int two_digits(std::string_view s);
+// Digit characters as a number, each read by its low four bits (blanks count
+// as zeros).
+long long digits_number(std::string_view s);
 
 // Lot codes of an invoice's postings: the cash-receipt lots "1R" to "6R" and
 // the objection lots "GP", "GT", "GA", "GL".
@@ -44,6 +49,9 @@ std::string amount_14(const Decimal& v);
 std::string days_6(const Decimal& v);
 // A 10-digit identification with its leading zeros blank: 10.
 std::string id_10(const Decimal& v);
+// The 4 lowest digits of a day count as "9,999" (leading zeros and a
+// thousands comma before a zero blank), then its sign: 6.
+std::string days_6_thousands(const Decimal& v);
 
 // ---- the invoice headers ----------------------------------------------------------
 
@@ -169,5 +177,39 @@ enum class Naming {
 Naming naming_of(char option);
 // The 40-character caption of category `code` (two characters).
 std::string category_caption(Naming naming, std::string_view code);
+
+// ---- the agings by activity ------------------------------------------------------
+
+// The activity code of a third-party group (after the 41-to-46 merge) by the
+// company's activity scheme, two digits: scheme "3" the customer types,
+// schemes "4" and "6" the entity types, any other scheme the group itself.
+std::string activity_code(char scheme, std::string_view group);
+// The 40-character name of an activity: scheme "2" "Subcuenta xx", schemes
+// "3" and "5" the customer-type names, "4" and "6" the entity-type names
+// ("xx otros" for a code in no row), blank under any other scheme.
+std::string activity_name(char scheme, std::string_view code);
+
+// The age columns of the fourteen-column agings: not filed, then the first
+// bound that the age is below (1, 31, 61, 91, 121, 181, 271, 361, 721, 1081,
+// 1441, 1801), else over 1800 days.  The ten-column aging stops at 361.
+inline constexpr int kAgeBounds[] = {1, 31, 61, 91, 121, 181, 271, 361, 721, 1081, 1441, 1801};
+// The column (0: not filed) of an invoice's balance among `columns` (14 or 10).
+int age_column(bool filed, long long age, int columns);
+
+// The customers whose receivable account of group 39 takes the suffix 00001
+// to 00004 (settings `payer-subaccount-1` to `-4`), and whether group 38 of a
+// company of scheme "6" takes that suffix too (the company is
+// `aging-group-38-special-company`).
+struct ReceivableRules {
+  std::array<std::optional<Decimal>, 4> payers;
+  bool special_38 = false;
+};
+ReceivableRules receivable_rules(const Decimal& company_nit = Decimal::whole(-1));
+// The receivable account (11 characters) of third-party group `group` (as a
+// number, before the activity code) under `scheme`, by the account tables of
+// schemes "6" and "4"; a suffix account ("131920", "140932") of a customer
+// among none of the four shows its six digits and five blanks; under any
+// other scheme the account is blank.
+std::string receivable_account(char scheme, int group, const Decimal& customer, const ReceivableRules& rules);
 
 }  // namespace ips::aging

@@ -1,4 +1,4 @@
-#include "endpoints/25-receivables-aging/aging.h"
+#include "endpoints/shared/aging.h"
 
 #include <array>
 #include <utility>
@@ -63,6 +63,8 @@ long long day_number(std::string_view d) {
          digits_value(std::string_view(s).substr(6, 2));
 }
 
+long long digits_number(std::string_view s) { return digits_value(s); }
+
 int two_digits(std::string_view s) { return static_cast<int>(digits_value(fit(s, 2))); }
 
 bool receipt_lot(std::string_view lot) {
@@ -93,6 +95,12 @@ std::string days_6(const Decimal& v) {
   if (v.is_zero()) return fit("", 6);
   long long low = v.abs().to_int() % 100000;
   return (low == 0 ? fit("", 5) : edit(Decimal::whole(low), "ZZZZZ")) + sign_of(v);
+}
+
+std::string days_6_thousands(const Decimal& v) {
+  long long low = v.abs().to_int() % 10000;
+  if (low == 0) return fit("", 6);
+  return edit(Decimal::whole(low), "Z,ZZZ") + sign_of(v);
 }
 
 std::string id_10(const Decimal& v) {
@@ -220,6 +228,74 @@ std::string category_caption(Naming naming, std::string_view code) {
     case Naming::None: break;
   }
   return fit(code, 40);
+}
+
+// ---- the agings by activity ------------------------------------------------------
+
+std::string activity_code(char scheme, std::string_view group) {
+  if (scheme != '3' && scheme != '4' && scheme != '6') return fit(group, 2);
+  return digits(recoded_group(scheme, two_digits(group)), 2);
+}
+
+std::string activity_name(char scheme, std::string_view code) {
+  switch (scheme) {
+    case '2': return category_caption(Naming::Subaccount, code);
+    case '3':
+    case '5': return category_caption(Naming::EntityTypes, code);
+    case '4':
+    case '6': return category_caption(Naming::Subaccounts, code);
+    default: return fit("", 40);
+  }
+}
+
+int age_column(bool filed, long long age, int columns) {
+  if (!filed) return 0;
+  for (int c = 1; c < columns - 1; ++c)
+    if (age < kAgeBounds[c - 1]) return c;
+  return columns - 1;
+}
+
+ReceivableRules receivable_rules(const Decimal& company_nit) {
+  ReceivableRules r;
+  r.payers = {number_setting("payer-subaccount-1"), number_setting("payer-subaccount-2"),
+              number_setting("payer-subaccount-3"), number_setting("payer-subaccount-4")};
+  r.special_38 = same(number_setting("aging-group-38-special-company"), company_nit);
+  return r;
+}
+
+namespace {
+// The receivable accounts by third-party group: scheme "6", scheme "4".  A
+// six-digit account takes the customer's suffix; group 38 of scheme "6" does
+// so only for the special company.
+struct AccountRow {
+  int group;
+  const char* scheme_6;
+  const char* scheme_4;
+};
+constexpr AccountRow kAccounts[] = {
+    {21, "13190200001", "14092000001"}, {23, "13190400001", "14092100001"}, {24, "13190900001", "14092200001"},
+    {25, "13190600001", "14092300001"}, {26, "13191300001", "14092400001"}, {27, "13191600001", "14090700001"},
+    {28, "13192800001", "14093100001"}, {29, "13191100001", "14092500001"}, {30, "13191500001", "14092600001"},
+    {31, "13192200001", "14092700001"}, {32, "13192400001", "14092800001"}, {34, "13191800001", "14092900001"},
+    {36, "13192600001", "14093100001"}, {38, "13192000002", "14092700002"}, {39, "131920", "140932"},
+    {70, "13849000001", "14092000001"}, {72, "13849000002", "14092000001"}};
+constexpr AccountRow kOtherGroups{0, "13190200001", "14092000001"};
+}  // namespace
+
+std::string receivable_account(char scheme, int group, const Decimal& customer, const ReceivableRules& rules) {
+  if (scheme != '6' && scheme != '4') return fit("", 11);
+  const AccountRow* row = &kOtherGroups;
+  for (const AccountRow& r : kAccounts)
+    if (r.group == group) row = &r;
+  std::string account = scheme == '6' ? row->scheme_6 : row->scheme_4;
+  if (scheme == '6' && group == 38 && rules.special_38) account = "131920";
+  if (account.size() == 6) {
+    std::string suffix = fit("", 5);
+    for (int k = 3; k >= 0; --k)
+      if (same(rules.payers[k], customer)) suffix = "0000" + std::string(1, char('1' + k));
+    account += suffix;
+  }
+  return account;
 }
 
 }  // namespace ips::aging

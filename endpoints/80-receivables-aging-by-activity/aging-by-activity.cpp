@@ -1,0 +1,306 @@
+// aging-by-activity: the receivables aging of one company by activity and
+// customer of the invoices filed in a date range, at a cut-off date: each
+// balance in one of ten columns (not filed, not yet due, then by its age on
+// the 360-day count from the filing date), with its filing state, receivable
+// account and budget item.
+//
+// The invoice pass reads every invoice header and keeps the closed ones with
+// an invoice date whose filing date lies from the start date to the cut-off
+// date, not another invoice's part, of one group or all.  Each becomes one
+// work record with its value entries 1 to 10 up to the cut-off month, its
+// movements up to the cut-off date (payments "1R" to "6R", every other code
+// a note), each addition cut to whole pesos, its co-payments and its age.
+// The listing reads the work file by activity code, customer name and
+// invoice: per activity its heading and total, per customer its heading, the
+// detail objects and its total, then the general total (the activity and
+// general totals without their labels with the totals switch "S").  Every
+// object goes out in two lines.  Nothing in the data store changes.
+//
+// The column limits are 271 and 361 under the keys "181_360_DIAS_LN",
+// "361_720_DIAS_LN" and "MAS_720_DIAS_LN", as the front end has always read
+// them.  Where the system left it open or plainly wrong: activities of scheme
+// "5" are named like those of "3", of a scheme without names blank; a
+// customer missing from the third parties has a blank name; an account the
+// tables do not give is blank (a suffix account without its customer shows
+// its six digits) and an account missing from the chart has a blank budget
+// item; the customer total of an empty listing is blank.  The work file
+// carries a part of its own in its name and is removed at the end.
+#include <array>
+
+#include "endpoints/shared/aging.h"
+#include "frame/endpoint.h"
+#include "frame/list.h"
+#include "records/archivo-maestros.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-temporal-por-actividad.h"
+#include "records/archivo-terceros.h"
+#include "records/archivo-usuarios.h"
+
+namespace {
+using namespace ips;
+namespace n = rec::numeracion;
+namespace w = rec::temporal_por_actividad;
+
+constexpr const char* kIdentifier = "aging-by-activity";
+constexpr ListForm kForm{.close_on_same_line = true, .line_width = 1000};
+
+Decimal kept11(const Decimal& d) { return kept_in(d, 11, 0); }
+
+// ---- the invoice pass ---------------------------------------------------------------
+
+struct InvoicePass {
+  Request& req;
+  File& numeracion;
+  File& terceros;
+  File& temp;
+
+  const std::string start = fit(req.item("start-date"), 8);
+  const std::string cut = fit(req.item("cut-off-date"), 8);
+  const std::string activity_filter = fit(req.item("activity-filter"), 2);
+  const char scheme = req.company().get(rec::usuarios::TIPO_EMPRESA)[0];
+  const long long cut_day = aging::day_number(cut);
+
+  void run() {
+    while (numeracion.next())
+      if (selected()) take();
+  }
+
+  bool selected() const {
+    const Record& h = numeracion.rec;
+    if (aging::two_digits(h.get(n::MES_RET)) == 0 || h.get(n::ESTADO_NUM) != "1") return false;
+    if (h.get(n::FECHA_PRE) < start || h.get(n::FECHA_PRE) > cut) return false;
+    return !aging::part_of_another(h);
+  }
+
+  void take() {
+    const Record& h = numeracion.rec;
+    Record& r = temp.rec;
+    r.initialize();
+    const Decimal customer = h.num(n::NIT_NUM).abs();
+    const std::string group = aging::folded_group(scheme, aging::customer_group(terceros, customer), false);
+    if (activity_filter != "**" && activity_filter != group) return;
+    r.set(w::TMP_GROUP, aging::two_digits(group));
+    r.put(w::TMP_ACTIVITY, aging::activity_code(scheme, group));
+    r.put(w::TMP_CUSTOMER_NAME, terceros.rec.get(rec::terceros::NOMBRE).substr(0, 40));
+    r.put(w::TMP_INVOICE_KEY, h.get(n::LLAVE_NUM));
+    r.set(w::TMP_CUSTOMER, customer);
+    r.put(w::TMP_INVOICE_DATE, h.get(n::FECHA_RET));
+    r.put(w::TMP_FILING_DATE, h.get(n::FECHA_PRE));
+    if (aging::two_digits(h.get(n::MES_PRE)) != 0)
+      r.set(w::TMP_AGE_DAYS, Decimal::whole(cut_day - aging::day_number(h.get(n::FECHA_PRE))));
+    r.set(w::TMP_COPAYMENTS, h.num(n::COPAGOS_NUM).abs());
+    aging::table_amounts(
+        h, cut, [&](const Decimal& v) { add(w::TMP_GROSS, v); },
+        [&](std::string_view lot, const Decimal& v) { add(aging::receipt_lot(lot) ? w::TMP_PAYMENTS : w::TMP_NOTES, v); });
+    temp.write_must();
+  }
+
+  // Each addition exact, then cut to whole pesos in 9 digits.
+  void add(const Field& f, const Decimal& amount) { temp.rec.set(f, temp.rec.num(f) + amount); }
+};
+
+// ---- the listing object -------------------------------------------------------------
+
+// The 25 values of an object, in its order; blank unless set.
+enum Value {
+  kNit, kFecha, kDias, kBruto, kAbonos, kNotas, kCopagos, kNeto,
+  kColumns,  // the ten age columns, kColumns .. kColumns + 9
+  kEstRad = kColumns + 10, kRubro, kCtaContable, kAct, kNitFin, kNomCliente, kValues
+};
+using Object = std::array<std::string, kValues>;
+
+struct Slot {
+  const char* key;
+  size_t width;
+};
+constexpr Slot kSlots[kValues] = {
+    {"NIT_LN", 7},           {"FECHA_LN", 8},         {"DIAS_LN", 6},          {"VLR_BRUTO_LN", 14},
+    {"VLR_ABONOS_LN", 14},   {"VLR_NOTAS_LN", 14},    {"VLR_COPAGOS_LN", 14},  {"NETO_LN", 14},
+    {"VLR_SIN_RADIC_LN", 14}, {"POR_VENCER_LN", 14},  {"1_30_DIAS_LN", 14},    {"31_60_DIAS_LN", 14},
+    {"61_90_DIAS_LN", 14},   {"91_120_DIAS_LN", 14},  {"121_180_DIAS_LN", 14}, {"181_360_DIAS_LN", 14},
+    {"361_720_DIAS_LN", 16}, {"MAS_720_DIAS_LN", 14}, {"EST_RAD_LN", 12},      {"RUBRO_PRE_LN", 15},
+    {"CTA_CONTABLE_LN", 11}, {"ACT_LN", 2},           {"NIT_FIN_LN", 12},      {"NOM_CLIENTE_LN", 40}};
+constexpr int kTail = kColumns + 9;  // the first value of the object's tail
+
+// An object as its head (527 characters) and tail (231); the closing
+// object's tail ends the list.
+void send(JsonList& list, const Object& o, bool closing = false) {
+  JsonElement head;
+  for (int v = 0; v < kTail; ++v) head.pair(kSlots[v].key, o[v], kSlots[v].width);
+  list.send(head.pairs() + ",");
+  JsonElement tail = JsonElement::continued();
+  for (int v = kTail; v < kValues; ++v) tail.pair(kSlots[v].key, o[v], kSlots[v].width);
+  if (closing)
+    list.close_line(tail.text(' '));
+  else
+    list.send(tail.text(','));
+}
+
+std::string amount(const Decimal& v) { return aging::amount_14_one_decimal(v); }
+
+// ---- the listing --------------------------------------------------------------------
+
+// The amounts summed: gross, payments, notes, co-payments, the ten columns.
+enum Amount { kGross, kPayments, kNotes, kCopayments, kAge, kAmounts = kAge + 10 };
+using Totals = std::array<Decimal, kAmounts>;
+
+Decimal net_of(const Totals& s) { return kept11(s[kGross] + s[kPayments] + s[kNotes] - s[kCopayments]); }
+
+void put_amounts(Object& o, const Totals& s) {
+  o[kBruto] = amount(s[kGross]);
+  o[kAbonos] = amount(s[kPayments]);
+  o[kNotas] = amount(s[kNotes]);
+  o[kCopagos] = amount(s[kCopayments]);
+  o[kNeto] = amount(net_of(s));
+  for (int c = 0; c < 10; ++c) o[kColumns + c] = amount(s[kAge + c]);
+}
+
+struct Listing {
+  Request& req;
+  JsonList& list;
+  File& temp;
+  File& maestros;
+
+  const char scheme = req.company().get(rec::usuarios::TIPO_EMPRESA)[0];
+  const bool zero_left_out = req.item("zero-balance-switch") == "N";
+  const bool unlabelled_totals = req.item("totals-switch") == "S";
+  const aging::ReceivableRules rules = aging::receivable_rules(req.company().num(rec::usuarios::NIT));
+
+  std::string customer_name = fit("", 30);
+  std::string customer_nit = fit("", 10);  // blank until a customer heading
+  Totals customer{}, activity{}, general{};
+
+  static Totals amounts_of(const Record& r) {
+    Totals s{};
+    s[kGross] = r.num(w::TMP_GROSS);
+    s[kPayments] = r.num(w::TMP_PAYMENTS);
+    s[kNotes] = r.num(w::TMP_NOTES);
+    s[kCopayments] = r.num(w::TMP_COPAYMENTS);
+    return s;
+  }
+
+  void run() {
+    aging::control_breaks(
+        temp, w::TMP_ACTIVITY, w::TMP_CUSTOMER, zero_left_out, [](const Record& r) { return net_of(amounts_of(r)); },
+        {[&] { activity_total(); }, [&] { activity_heading(); }, [&] { customer_total(); },
+         [&] { customer_heading(); }},
+        [&](const Decimal& net) { detail(net); });
+    activity_total();
+    Object o;
+    o[kNomCliente] = "TOTAL GENERAL";
+    if (!unlabelled_totals) {
+      o[kNit] = "TOTAL";
+      o[kFecha] = "GENERAL";
+    }
+    put_amounts(o, general);
+    send(list, o);
+    send(list, Object{}, true);
+  }
+
+  void activity_heading() {
+    Object o;
+    o[kNomCliente] = aging::activity_name(scheme, temp.rec.get(w::TMP_ACTIVITY));
+    send(list, o);
+  }
+
+  void customer_heading() {
+    customer_nit = temp.rec.str(w::TMP_CUSTOMER);
+    customer_name = temp.rec.str(w::TMP_CUSTOMER_NAME).substr(0, 30);
+    Object o;
+    o[kNomCliente] = temp.rec.str(w::TMP_CUSTOMER_NAME);
+    send(list, o);
+  }
+
+  void detail(const Decimal& net) {
+    const Record& r = temp.rec;
+    Totals s = amounts_of(r);
+    Object o;
+    o[kNit] = r.str(w::TMP_INVOICE_KEY);
+    o[kFecha] = r.str(w::TMP_INVOICE_DATE);
+    o[kDias] = aging::days_6_thousands(r.num(w::TMP_AGE_DAYS));
+    const bool filed = aging::two_digits(r.get(w::TMP_FILING_MONTH)) != 0;
+    s[kAge + aging::age_column(filed, r.num(w::TMP_AGE_DAYS).to_int(), 10)] = net;
+    put_amounts(o, s);
+    o[kEstRad] = filed ? "RADICADA" : "SIN RADICAR";
+    const std::string account = aging::receivable_account(scheme, aging::two_digits(r.get(w::TMP_GROUP)),
+                                                          r.num(w::TMP_CUSTOMER), rules);
+    if (maestros.read_by_key(rec::maestros::auxiliary_key(account)))
+      o[kRubro] = maestros.rec.str(rec::maestros::PRESUPUESTO).substr(0, 15);
+    if (filed) o[kCtaContable] = account;
+    o[kAct] = r.str(w::TMP_GROUP);
+    send(list, o);
+    for (int m = 0; m < kAmounts; ++m) customer[m] = kept11(customer[m] + s[m]);
+  }
+
+  void customer_total() {
+    Object o;
+    o[kNomCliente] = customer_name;
+    o[kNitFin] = customer_nit;
+    o[kNit] = "TOTAL";
+    o[kFecha] = "CLIENTE";
+    put_amounts(o, customer);
+    send(list, o);
+    for (int m = 0; m < kAmounts; ++m) activity[m] = kept11(activity[m] + customer[m]);
+    customer = Totals{};
+  }
+
+  void activity_total() {
+    customer_total();
+    Object o;
+    o[kNomCliente] = "TOTAL ACTIVIDAD";
+    if (!unlabelled_totals) {
+      o[kNit] = "TOTAL";
+      o[kFecha] = "ACTIVID";
+    }
+    put_amounts(o, activity);
+    send(list, o);
+    for (int m = 0; m < kAmounts; ++m) general[m] = kept11(general[m] + activity[m]);
+    activity = Totals{};
+  }
+};
+
+// ---- the request ----------------------------------------------------------------------
+
+void work(Request& req) {
+  JsonList list(req, "LISTADO", kForm);
+
+  File temp(req, rec::ARCHIVO_TEMPORAL_POR_ACTIVIDAD, aging::work_file_name(req));
+  temp.remove_at_end = true;
+  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
+  File terceros(req, rec::ARCHIVO_TERCEROS, req.third_party_name());
+  File maestros(req, rec::ARCHIVO_MAESTROS, req.company_name(rec::ARCHIVO_MAESTROS.default_name));
+
+  numeracion.open_input();
+  terceros.open_input();
+  aging::open_empty(temp);
+  InvoicePass{req, numeracion, terceros, temp}.run();
+  numeracion.close();
+  terceros.close();
+  temp.close();
+
+  temp.open_input();
+  maestros.open_input();
+  Listing{req, list, temp, maestros}.run();
+  temp.close();
+  maestros.close();
+  req.end_list();
+}
+
+const Endpoint kAgingByActivity{
+    kIdentifier,
+    {kSessionKey, kCompanyDir, {"unused", 9}, {"operator-code", 4}, {"start-date", 8}, {"cut-off-date", 8},
+     {"activity-filter", 2}, {"zero-balance-switch", 1}, {"totals-switch", 1}},
+    frames::current({.create = ConfigCreate::WriteOnOutput,
+                     .missing = missing::kq2_identified(missing::kUsers),
+                     .empty_config_missing = true,
+                     .company_record = true,
+                     .description_names = true,
+                     .company_detail = "USUARIOS",
+                     .company_required = true}),
+    work,
+    {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TEMPORAL_POR_ACTIVIDAD, &rec::ARCHIVO_MAESTROS},
+    {answers::kList}};
+
+}  // namespace
+
+IPS_MODULE(kAgingByActivity)
