@@ -5,3 +5,6 @@ ips_module(objection-accounting-by-bill SOURCE ${S}/objection-accounting-by-bill
            ROUTINES objection-accounting-post-A)
 ips_module(objection-accounting-post SOURCE ${S}/objection-accounting-post.cpp ${S}/objection-accounting-work.cpp
            ROUTINES objection-accounting-post-A objection-accounting-post-B)
+# The lifting of answered glosas onto their invoices, and their filing.
+ips_module(objection-lift-record SOURCE ${S}/objection-lift-record.cpp)
+ips_module(objection-filing-record SOURCE ${S}/objection-filing-record.cpp)
