@@ -8,3 +8,5 @@ ips_module(invoice-balances-by-payer SOURCE ${S}/invoice-balances-by-payer.cpp)
 # save of a return, and the returns listed with their invoice, sender and reason.
 ips_module(invoice-returns-edit SOURCE ${S}/invoice-returns-edit.cpp)
 ips_module(invoice-returns-list SOURCE ${S}/invoice-returns-list.cpp)
+# One invoice's summary: its state in words, dates, amounts and balance.
+ips_module(invoice-voucher-list SOURCE ${S}/invoice-voucher-list.cpp)
