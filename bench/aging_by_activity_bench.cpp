@@ -1,9 +1,11 @@
-// The three agings by activity (loaded as the host loads them) over 2,000,
-// 4,000 and 8,000 invoice headers of 500 customers, every header taken
-// (state "1", closed and filed in the range, a value and two movements).
-// Each aging reads every header once and writes one work record per invoice,
-// so its time follows the headers: the seconds of each should double from
-// one size to the next.  The anchor of the same run is a plain read of every
+// The three agings by activity and the two receivables listings by customer
+// (loaded as the host loads them) over 2,000, 4,000 and 8,000 invoice
+// headers of 500 customers, every header taken (state "1", closed and filed
+// in the range, a value and two movements).  Each reads every header once
+// (the agings and receivables-by-customer also write one work record per
+// invoice, invoice-filing-status opens the patients once per invoice), so
+// its time follows the headers: the seconds of each should double from one
+// size to the next.  The anchor of the same run is a plain read of every
 // header in key order on the same file; each aging's time over the anchor's
 // tells what it costs beyond reading its headers.  (A header is 20,232
 // bytes: the largest root holds some 170 MB under the temp folder while it
@@ -19,8 +21,12 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "records/archivo-actividad.h"
+#include "records/archivo-estados.h"
+#include "records/archivo-glosas.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
 #include "records/archivo-terceros.h"
 #include "records/regcont.h"
 
@@ -59,6 +65,10 @@ void lay_out() {
   m.put(rec::maestros::LLAVE, rec::maestros::auxiliary_key("14092000001"));
   m.put(rec::maestros::PRESUPUESTO, "410201");
   bench::put_records(company(rec::ARCHIVO_MAESTROS.default_name), rec::ARCHIVO_MAESTROS, {std::string(m.bytes())});
+  // The files the receivables listings open, empty.
+  for (const Layout* l : {&rec::ARCHIVO_ESTADOS, &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_PACIENTES})
+    bench::put_records(company(l->default_name), *l, {});
+  bench::put_records(bench::kDataRoot + rec::ARCHIVO_ACTIVIDAD.default_name, rec::ARCHIVO_ACTIVIDAD, {});
 }
 
 // The invoice headers of the first `count` numbers (added to those laid).
@@ -122,7 +132,10 @@ struct Aging {
 };
 constexpr Aging kAgings[] = {{"aging-with-journal", "\\CONTROL\\|BNCH|20240101|20240630|20240630|**|N|S|S|2024"},
                              {"aging-unapplied-payments", "\\CONTROL\\|BNCH|20240101|20240630|**|S|N|20240101"},
-                             {"aging-by-activity", "|BNCH|20240101|20240630|**|S|N"}};
+                             {"aging-by-activity", "|BNCH|20240101|20240630|**|S|N"},
+                             {"receivables-by-customer",
+                              "\\CONTROL\\|BNCH|20240101|20240630|20240630|99|S|S|*|**|S|S|||0|N|N|N"},
+                             {"invoice-filing-status", "|20240101|20240630||99|N|*|S|N"}};
 
 void run(benchmark::State& state, const Aging& a) {
   static std::vector<std::pair<std::string, PFN_HTTPEXTENSIONPROC>> procs;
@@ -135,7 +148,7 @@ void run(benchmark::State& state, const Aging& a) {
   const std::string datosh = bench::kSessionKey + "|EMPRESA|" + a.items;
   std::string body;
   for (auto _ : state) body = bench::call_module(proc, a.module, datosh, g_dir + "/pages");
-  if (body.find("TOTAL GENERAL") == std::string::npos) bench::die(std::string(a.module) + ": " + body.substr(0, 300));
+  if (body.find("000001") == std::string::npos) bench::die(std::string(a.module) + ": " + body.substr(0, 300));
   count(state, size);
 }
 

@@ -79,6 +79,12 @@ inline constexpr Field NROHIST_NUM = text(575, 16, "NROHIST_NUM");
 inline constexpr Field RADIC_NUM = unsigned_digits(591, 5, 0, "RADIC_NUM");
 inline constexpr Field COSTO_NUM = text(598, 4, "COSTO_NUM");
 inline constexpr Field SERVIC_NUM = text(602, 2, "SERVIC_NUM");
+// The collection status (key of ARCHIVO-ESTADOS), the three characters of
+// the tariff agreement and the one after it, and the nine signed digits at
+// 903 as the receivables by customer read them.
+inline constexpr Field ESTCOBRO_NUM = unsigned_digits(596, 2, 0, "ESTCOBRO_NUM");
+inline constexpr Field TARIFA3_NUM = text(18, 3, "TARIFA3_NUM");
+inline constexpr Field VALOR_903 = signed_digits(903, 9, 0, "VALOR_903");
 inline constexpr Field DIVISION_NUM = text(604, 2, "DIVISION_NUM");
 inline constexpr Field HORAING_NUM = text(606, 4, "HORAING_NUM");
 inline constexpr Field DIASEST_NUM = unsigned_digits(610, 3, 0, "DIASEST_NUM");

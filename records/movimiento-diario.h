@@ -73,6 +73,10 @@ inline constexpr Field NRO_DOC = text(22, 6, "NRO-DOC-MOV");
 inline constexpr Field COMPROBANTE = text(34, 11, "COMPROBANTE-MOV");
 inline constexpr Field LOTE = text(34, 2, "LOTE-MOV");
 inline constexpr Field NRO_COMP = text(36, 6, "NRO-COMP-MOV");
+// The voucher number with its line sequence, as the collection reports show it.
+inline constexpr Field NRO_COMP_SECUENCIA = text(36, 9, "NRO-COMP-SECU-MOV");
+// The account's sub-account code (its characters 8 to 10).
+inline constexpr Field SUBCUENTA = text(8, 3, "SUBCUENTA-MOV");
 inline constexpr Field LLAVE_2 = text(28, 17, "LLAVE-2-MOV");  // date and voucher
 inline constexpr Field LLAVE_3 = text(11, 17, "LLAVE-3-MOV");  // third party and document
 inline constexpr Field COSTO = text(45, 4, "COSTO-MOV");
@@ -113,7 +117,8 @@ inline std::vector<Field> groups() {
   return {LLAVE,   CUENTA,   PREFIJO_DOC, NRO_DOC,      COMPROBANTE, LOTE,          NRO_COMP,
           LLAVE_2, LLAVE_3,  COSTO,       TIPO_DOC,     DETALLE,     LLAVE_6,       OPERADOR,
           FECHA_2201, MARCA, FECHA_ASIENTO, ULTIMO_MARCA, CLASE_LLAVE, LOTE_ULTIMO, CONSECUTIVO_Q,
-          CONSECUTIVO_LT, OTROS, TEXTO_192_3, SUCURSAL, FLUJO, TEXTO_2207, DOC_PRESUPUESTO};
+          CONSECUTIVO_LT, OTROS, TEXTO_192_3, SUCURSAL, FLUJO, TEXTO_2207, DOC_PRESUPUESTO,
+          NRO_COMP_SECUENCIA, SUBCUENTA};
 }
 }  // namespace movimiento_diario
 

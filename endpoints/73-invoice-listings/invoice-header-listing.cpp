@@ -14,6 +14,7 @@
 
 #include "endpoints/shared/control-record.h"
 #include "frame/endpoint.h"
+#include "frame/json.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-envios.h"
 #include "records/archivo-numeracion.h"
@@ -77,7 +78,10 @@ struct Row {
   void clear() {
     for (size_t i = 0; i < values.size(); ++i) values[i] = std::string(slots()[i].width, ' ');
   }
-  void set(int slot, std::string_view v) { values[static_cast<size_t>(slot)] = fit(v, slots()[static_cast<size_t>(slot)].width); }
+  // Stored values go in by the JSON value rule.
+  void set(int slot, std::string_view v) {
+    values[static_cast<size_t>(slot)] = fit(json_text(v), slots()[static_cast<size_t>(slot)].width);
+  }
   std::string text() const {
     std::string t;
     for (size_t i = 0; i < values.size(); ++i) t += std::string(slots()[i].before) + values[i];

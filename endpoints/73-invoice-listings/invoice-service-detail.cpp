@@ -20,6 +20,7 @@
 
 #include "endpoints/73-invoice-listings/listing-kit.h"
 #include "frame/endpoint.h"
+#include "frame/json.h"
 #include "frame/work_names.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-numeracion.h"
@@ -245,8 +246,9 @@ struct ListLine {
   std::string text;
   explicit ListLine(const std::string& status, const std::string& number) { text = piece("{*ESTADO*:*", status, 2);
     add("*,*NRO_FACT*:  *", number, 6); }
+  // A value by the JSON value rule of star-quote lines: its own "*" stays.
   static std::string piece(std::string_view before, std::string_view value, size_t width) {
-    return std::string(before) + fit(value, width);
+    return std::string(before) + fit(star_text(value), width);
   }
   void add(std::string_view before, std::string_view value, size_t width) { text += piece(before, value, width); }
 };
@@ -288,10 +290,7 @@ std::string list_line(const Detail& d, const Record* r, const std::string& total
   l.add("*,*DETALLE*:  *", fit(f(w::DETALLE), 30), 30);
   l.text += "*}";
   l.text += separator;
-  for (char& c : l.text) {
-    if (c == '*') c = '"';
-    if (c == '\0') c = ' ';
-  }
+  star_quotes(l.text);
   return l.text;
 }
 

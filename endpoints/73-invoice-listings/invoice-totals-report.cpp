@@ -15,6 +15,7 @@
 
 #include "endpoints/73-invoice-listings/listing-kit.h"
 #include "frame/endpoint.h"
+#include "frame/json.h"
 #include "frame/work_names.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-temporal-diferencias.h"
@@ -115,7 +116,7 @@ struct Line {
 
   std::string text(char separator) const {
     auto pair = [](std::string_view key, std::string_view value) {
-      return "\"" + std::string(key) + "\":\"" + std::string(value) + "\"";
+      return "\"" + std::string(key) + "\":\"" + json_text(value) + "\"";
     };
     return "{" + pair("FACT_J", fact) + "," + pair("NIT_J", nit) + "," + pair("ENTIDAD_J", entidad) + "," +
            pair("FECHA_ING_J", fecha_ing) + "," + pair("FECHA_RET_J", fecha_ret) + "," +

@@ -17,6 +17,7 @@
 
 #include "endpoints/73-invoice-listings/listing-kit.h"
 #include "frame/endpoint.h"
+#include "frame/json.h"
 #include "frame/work_names.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-temporal-desglose.h"
@@ -140,7 +141,7 @@ struct Line {
                                                  "VLR_ESTAN_J", "VLR_TRASL_J", "VLR_OTRO_J",  "VLR_CONS_J",
                                                  "VLR_PYP_J",   "VLR_BRUTO_J", "VLR_CARTERA_J", "VLR_DESCU_J"};
     auto pair = [](std::string_view key, std::string_view value) {
-      return "\"" + std::string(key) + "\":\"" + std::string(value) + "\"";
+      return "\"" + std::string(key) + "\":\"" + json_text(value) + "\"";
     };
     std::string t = "{" + pair("FACT_J", fact) + "," + pair("NIT_J", nit) + "," + pair("ENTIDAD_J", entidad) + "," +
                     pair("FECHA_ING_J", fecha_ing) + "," + pair("FECHA_RET_J", fecha_ret) + "," +

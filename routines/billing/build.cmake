@@ -22,3 +22,8 @@ target_link_libraries(routine-e-bill-data-prep PUBLIC routine-KQ-LETTER routine-
 # (patient-appointment-history-NP), linked into the non-benefit-plan drug
 # detail.
 ips_routine(patient-appointment-history-NP routines/billing/patient-appointment-history-np-justification-lookup.cpp)
+# The active invoice headers of a prefix and date range recomputed from their
+# vouchers (header-batch-recompute), linked into the invoice status report
+# and the endpoint of the same name.
+ips_routine(header-batch-recompute routines/billing/header-batch-recompute.cpp)
+target_link_libraries(routine-header-batch-recompute PUBLIC routine-bill-value-totals)

@@ -104,7 +104,7 @@ class InvoiceServiceDetail : public DemoTest {
         r.put(13417, 12, "ADMI240310AB");
         r.put(13437, 12, "OPE2240311CD");
         r.put(14664, 12, "RIPS240312EF");
-        r.put(fs::DETALLE, "FORMULA DE CONTROL");
+        r.put(fs::DETALLE, "FORMULA \"DE\" *CONTROL*");
         r.put(fs::ESPEC_ELAB, "010");
         r.put(fs::EMBAR_ESTAD, "5");
       }
@@ -171,7 +171,7 @@ TEST_F(InvoiceServiceDetail, LinesByPatientWithConceptsDescriptionsAndRunningTot
   EXPECT_EQ(d["FECHA_MOD"], "240311");
   EXPECT_EQ(d["OPER_RIPS"], "RIPS");
   EXPECT_EQ(d["FECHA_RIPS"], "240312");
-  EXPECT_EQ(d["DETALLE"], fit("FORMULA DE CONTROL", 30));
+  EXPECT_EQ(d["DETALLE"], fit("FORMULA  DE  *CONTROL*", 30));  // a stored quote blank, its stars kept
   EXPECT_EQ(d["ESPEC"], " 10");
   EXPECT_EQ(d["COND"], " 5");
   EXPECT_EQ(d["CAUSA_EXT"], "  ");
@@ -271,7 +271,7 @@ class InvoiceHeaderListing : public DemoTest {
       h.put(n::ESTADO_NUM, x.state);
       h.set(n::NIT_NUM, x.nit);
       h.put(n::DESCRIP_NUM, "ENTIDAD UNO");
-      h.put(n::PACIENTE_NUM, "ZAPATA PEREZ ANA");
+      h.put(n::PACIENTE_NUM, "ZAPATA \"PEREZ\" ANA");
       h.put(n::IDPAC_NUM, x.patient);
       h.put(n::FECHA_ING, x.opening);
       h.put(n::FECHA_RET, "20240405");
@@ -329,6 +329,7 @@ TEST_F(InvoiceHeaderListing, TwoLinesAHeaderWithLookupsAndTotals) {
   const json& f = l[0];
   EXPECT_EQ(f["NIT"], "0800111222");
   EXPECT_EQ(f["ENVIO"], "000041");
+  EXPECT_EQ(f["NOMBRE"], fit("ZAPATA  PEREZ  ANA", 40));  // a stored quote goes out blank
   EXPECT_EQ(f["SERHO"], "01");
   EXPECT_EQ(f["SERVIC"], "HOSPITALIZACION GENE");
   EXPECT_EQ(f["CIUDAD"], "BOGOTA DISTRITO ");
