@@ -1,6 +1,6 @@
-// The three agings by activity and the two receivables listings by customer
-// (loaded as the host loads them) over 2,000, 4,000 and 8,000 invoice
-// headers of 500 customers, every header taken (state "1", closed and filed
+// The three agings by activity and the five receivables listings by
+// customer (loaded as the host loads them) over 2,000, 4,000 and 8,000
+// invoice headers of 5,000 customers, every header taken (state "1", closed and filed
 // in the range, a value and two movements).  Each reads every header once
 // (the agings and receivables-by-customer also write one work record per
 // invoice, invoice-filing-status opens the patients once per invoice), so
@@ -36,7 +36,7 @@ using namespace ips;
 namespace n = rec::numeracion;
 
 constexpr int kSizes[] = {2000, 4000, 8000};
-constexpr int kCustomers = 500;
+constexpr int kCustomers = 5000;
 std::string g_dir;
 int g_laid = 0;
 
@@ -135,7 +135,10 @@ constexpr Aging kAgings[] = {{"aging-with-journal", "\\CONTROL\\|BNCH|20240101|2
                              {"aging-by-activity", "|BNCH|20240101|20240630|**|S|N"},
                              {"receivables-by-customer",
                               "\\CONTROL\\|BNCH|20240101|20240630|20240630|99|S|S|*|**|S|S|||0|N|N|N"},
-                             {"invoice-filing-status", "|20240101|20240630||99|N|*|S|N"}};
+                             {"invoice-filing-status", "|20240101|20240630||99|N|*|S|N"},
+                             {"customer-invoice-totals", "\\CONTROL\\|20240101|20240630|99|0250"},
+                             {"activity-invoice-totals", "\\CONTROL\\|*|20240101|20240630|99|**|2"},
+                             {"receivables-list-trial", "\\CONTROL\\|20240101|20240630|20240630"}};
 
 void run(benchmark::State& state, const Aging& a) {
   static std::vector<std::pair<std::string, PFN_HTTPEXTENSIONPROC>> procs;
@@ -148,7 +151,7 @@ void run(benchmark::State& state, const Aging& a) {
   const std::string datosh = bench::kSessionKey + "|EMPRESA|" + a.items;
   std::string body;
   for (auto _ : state) body = bench::call_module(proc, a.module, datosh, g_dir + "/pages");
-  if (body.find("000001") == std::string::npos) bench::die(std::string(a.module) + ": " + body.substr(0, 300));
+  if (body.find("000001") == std::string::npos && body.find("\"TOTAL") == std::string::npos) bench::die(std::string(a.module) + ": " + body.substr(0, 300));
   count(state, size);
 }
 

@@ -268,6 +268,25 @@ TEST_F(InvoiceFilingStatus, GroupsTotalsAndClosing) {
   }
 }
 
+// The edited forms: a small negative amount shows as zero without its sign;
+// a short tax number is right-aligned.
+TEST_F(InvoiceFilingStatus, EditedForms) {
+  customer(12345, "CLIENTE CORTO", "21", 30);
+  write_records(kHeaders, rec::ARCHIVO_NUMERACION,
+                {std::string(header("S000001", 12345, "20210110", "        ", {{"202101", -4}}).bytes()),
+                 std::string(header("S000002", 12345, "20210110", "        ", {{"202101", 9}}).bytes())});
+  json list = items(request());
+  auto d = lines(list);
+  for (const char* key : {"S000001", "S000002"}) {
+    EXPECT_EQ(d[key]["CARGOS_LN"], "") << key;
+    EXPECT_EQ(d[key]["SALDO_LN"], ".0") << key;
+  }
+  const json& line = list[1];
+  EXPECT_EQ(line["NIT_TER_LN"].get<std::string>(), "    12345");
+  EXPECT_EQ(line["SALDO_LN"].get<std::string>(), std::string(13, ' ') + ".0");
+  EXPECT_EQ(trimmed(list[0]["LLAVE_NUM_LN"]), "000001234");  // the header: the first nine of ten digits
+}
+
 TEST_F(InvoiceFilingStatus, AnEmptyListIsItsGrandTotal) {
   write_records(kHeaders, rec::ARCHIVO_NUMERACION, {});
   json list = items(request());
