@@ -236,6 +236,47 @@ inline constexpr Field FECHACRE_NUM = unsigned_digits(3962, 8, 0, "FECHACRE_NUM"
 inline constexpr Field FECHAMOD_NUM = unsigned_digits(3970, 8, 0, "FECHAMOD_NUM");
 inline constexpr Field OPERBLOQ_NUM = text(3978, 4, "OPERBLOQ_NUM");
 
+// The fields the account detail answers beside those above.
+inline constexpr Field ESTCOB_NUM = unsigned_digits(596, 2, 0, "ESTCOB_NUM");
+inline constexpr Field DIASING_NUM = text(613, 4, "DIASING_NUM");
+inline constexpr Field DIASSAL_NUM = text(617, 4, "DIASSAL_NUM");
+inline constexpr Field ESTADSAL_NUM = unsigned_digits(621, 1, 0, "ESTADSAL_NUM");
+inline constexpr Field REMITE_NUM = text(622, 30, "REMITE_NUM");
+inline constexpr Field CIUREMIT_NUM = unsigned_digits(652, 5, 0, "CIUREMIT_NUM");
+inline constexpr Field DIAGMUER_NUM = text(657, 4, "DIAGMUER_NUM");
+inline constexpr Field PERCONTRAD_NUM = text(667, 4, "PERCONTRAD_NUM");
+inline constexpr Field BOLSAL_NUM = text(682, 16, "BOLSAL_NUM");
+inline constexpr Field CONTRATOANT_NUM = text(715, 9, "CONTRATOANT_NUM");
+inline constexpr Field CARTAGLO_NUM = text(775, 1, "CARTAGLO_NUM");
+inline constexpr Field DETALLE_NUM = text(803, 50, "DETALLE_NUM");
+inline constexpr Field FECHARADGLO_NUM = text(989, 8, "FECHARADGLO_NUM");
+inline constexpr Field IPSANT_NUM = text(1040, 30, "IPSANT_NUM");
+inline constexpr Field VLRIPSANT_NUM = signed_digits(1070, 11, 0, "VLRIPSANT_NUM");
+inline constexpr Field VLRCOPIP_NUM = signed_digits(1081, 11, 0, "VLRCOPIP_NUM");
+inline constexpr Field APROELEC_NUM = unsigned_digits(1126, 1, 0, "APROELEC_NUM");
+inline constexpr Field LEVANTGLOSA_NUM = text(1264, 10, "LEVANTGLOSA_NUM");
+inline constexpr Field FECHALEV_TEXTO = text(1288, 8, "FECHALEV_NUM");
+inline constexpr Field HORAFACT_NUM = text(1296, 4, "HORAFACT_NUM");
+inline constexpr Field DOCUMFACT_NUM = unsigned_digits(1300, 6, 0, "DOCUMFACT_NUM");
+inline constexpr Field FECHAFACT_NUM = text(1306, 8, "FECHAFACT_NUM");
+inline constexpr Field DOCUMARMAFACT_NUM = unsigned_digits(1314, 6, 0, "DOCUMARMAFACT_NUM");
+inline constexpr Field FECHAARMA_NUM = text(1320, 8, "FECHAARMA_NUM");
+inline constexpr Field DOCUMARMARAD_NUM = unsigned_digits(1328, 6, 0, "DOCUMARMARAD_NUM");
+inline constexpr Field FECHAARMARADI_NUM = text(1334, 8, "FECHAARMARADI_NUM");
+inline constexpr Field DOCRADIARMA_NUM = unsigned_digits(1342, 6, 0, "DOCRADIARMA_NUM");
+inline constexpr Field FECHARADIARMA_NUM = text(1348, 8, "FECHARADIARMA_NUM");
+inline constexpr Field FECHA_RADICO = text(1386, 8, "FECHA_RADICO");
+inline constexpr Field OPER_RADICO = text(1394, 4, "OPER_RADICO");
+inline constexpr Field NOTACRE = text(1415, 7, "NOTACRE");
+inline constexpr Field COPAGOTIPO1_NUM = unsigned_digits(1822, 9, 0, "COPAGOTIPO1_NUM");
+inline constexpr Field COPAGOTIPO2_NUM = unsigned_digits(1831, 9, 0, "COPAGOTIPO2_NUM");
+inline constexpr Field HORACRE_NUM = text(1904, 4, "HORACRE_NUM");
+// The code table: 150 entries of a first code (50) and a second code (45).
+inline constexpr int kCodeEntries = 150;
+constexpr uint32_t codic_at(int n) { return 3982 + 95 * static_cast<uint32_t>(n - 1); }
+constexpr Field CODIC1_NUM(int n) { return text(codic_at(n), 50, "CODIC1_NUM"); }
+constexpr Field CODIC2_NUM(int n) { return text(codic_at(n) + 50, 45, "CODIC2_NUM"); }
+
 // The names the patient tools and the voucher entry knew these fields by.
 inline constexpr const Field& LLAVE = LLAVE_NUM;
 inline constexpr const Field& ALTERNA_2 = SUCUR_NUM;

@@ -17,6 +17,19 @@ inline constexpr Field TIPO = text(87, 1, "tipo");
 inline constexpr Field NOMBRE = text(18, 54);
 inline constexpr Field EPS = text(88, 6, "eps");
 inline constexpr Field ID_COTIZ = text(110, 15, "id_cotiz");
+// The fields the patient change history compares, at the offsets of the
+// current record but the telephone and the relationship.
+inline constexpr Field TIPO_ID = text(15, 3, "tipo_id");
+inline constexpr Field _2DO_APEL = text(33, 15, "_2do_apel");
+inline constexpr Field _2DO_NOM = text(60, 12, "_2do_nom");
+inline constexpr Field SEXO = text(80, 1, "sexo");
+inline constexpr Field CIUDAD = unsigned_digits(81, 5, 0, "ciudad");
+inline constexpr Field TIPO_AFIL = unsigned_digits(94, 1, 0, "tipo_afil");
+inline constexpr Field ESTRATO = unsigned_digits(146, 1, 0, "estrato");
+inline constexpr Field TELEFONO = text(180, 12, "telefono");
+inline constexpr Field DIRECC = text(192, 30, "direcc");
+inline constexpr Field DERECHO = text(225, 1, "derecho");
+inline constexpr Field PARENT = unsigned_digits(229, 2, 0, "parent");
 }  // namespace pacientes_6184
 
 inline const Layout ARCHIVO_PACIENTES_6184{

@@ -8,6 +8,7 @@
 // two-character path piece, "Sesion no valida!" for an unknown session.
 #include <string>
 
+#include "endpoints/shared/patient-notes.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/corresponsalia-pacientes.h"
@@ -33,7 +34,7 @@ JsonElement note_of(const Record& r) {
 }
 
 void work(Request& req) {
-  File notas(req, rec::CORRESPONSALIA_PACIENTES, req.data_name(rec::CORRESPONSALIA_PACIENTES.default_name));
+  File notas(req, rec::CORRESPONSALIA_PACIENTES, patient_notes_name(req));
   notas.open_input();
   // The last note carries a blank instead of the comma.
   JsonList list(req, "patient-correspondent-list", {.last_without_comma = true});

@@ -19,6 +19,7 @@
 #include "records/archivo-pacientes.h"
 #include "records/temporal-aud2.h"
 #include "vocabulary/fixed.h"
+#include "vocabulary/month_names.h"
 
 namespace {
 using namespace ips;
@@ -119,11 +120,9 @@ std::string_view change_code(const AuditedField& f, std::string_view now) {
 
 // "ENE 05/2021" for the change's date; blank for a month out of range.
 std::string change_date(std::string_view date) {
-  static constexpr const char* kMonths[] = {"ENE", "FEB", "MAR", "ABR", "MAY", "JUN",
-                                            "JUL", "AGT", "SEP", "OCT", "NOV", "DIC"};
-  const long long month = read_unsigned(date.data() + 4, 2, 0).to_int();
-  if (month < 1 || month > 12) return "";
-  return std::string(kMonths[month - 1]) + " " + std::string(date.substr(6, 2)) + "/" + std::string(date.substr(0, 4));
+  const std::string_view month = dates::month_abbreviation(static_cast<int>(read_unsigned(date.data() + 4, 2, 0).to_int()));
+  if (month.empty()) return "";
+  return std::string(month) + " " + std::string(date.substr(6, 2)) + "/" + std::string(date.substr(0, 4));
 }
 
 JsonElement element(const Record* change, const Record* now, std::string_view novedad, std::string_view campo,

@@ -1,0 +1,17 @@
+// The patient correspondence notes (CORRESPONSALIA-PACIENTES): one shared
+// file under the data root for every company of the share, named by the
+// installation (the setting patient-notes-file); the note editor writes it,
+// the note list and the correspondent list read it.
+#pragma once
+
+#include "frame/frame.h"
+#include "platform/common/settings.h"
+#include "records/corresponsalia-pacientes.h"
+
+namespace ips {
+
+inline NameField patient_notes_name(const Request& req) {
+  return req.data_name(settings::get("patient-notes-file", rec::CORRESPONSALIA_PACIENTES.default_name));
+}
+
+}  // namespace ips
