@@ -74,12 +74,7 @@ void lay_agenda(int n) {
 std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_report = nullptr;
 
-void count(benchmark::State& state, int n) {
-  state.counters["appointments"] = n;
-  state.counters["us/appointment"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                        benchmark::Counter::kIs1000);
-}
+void count(benchmark::State& state, int n) { bench::count_per_record(state, n, "appointments", "us/appointment"); }
 
 void BM_ReadAppointmentsAndPatients(benchmark::State& state) {
   const int n = kSizes[state.range(0)];
@@ -161,15 +156,6 @@ int main(int argc, char** argv) {
   }
   files::close_all();
   g_report = bench::load_module("appointment-activity-report");
-  for (int i = 0; i < 3; ++i) {
-    for (auto [name, fn] : {std::pair{"BM_ReadAppointmentsAndPatients", &BM_ReadAppointmentsAndPatients},
-                            std::pair{"BM_ActivityReport", &BM_ActivityReport}})
-      benchmark::RegisterBenchmark(name, fn)->Arg(i)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  bench::register_at_sizes({{"BM_ReadAppointmentsAndPatients", &BM_ReadAppointmentsAndPatients}, {"BM_ActivityReport", &BM_ActivityReport}}, 3);
+  return bench::run_registered(argc, argv, g_dir);
 }

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <utility>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -96,6 +98,37 @@ inline std::string datosh(const std::vector<std::string>& items) {
   std::string d;
   for (size_t i = 0; i < items.size(); ++i) d += (i ? "|" : "") + items[i];
   return d;
+}
+
+// The counters of a run over `n` records: the count under `count_name`
+// and the microseconds a record under `per_record_name` ("us/triage"),
+// which stays level when the cost is linear.
+inline void count_per_record(benchmark::State& state, int n, const char* count_name, const char* per_record_name) {
+  state.counters[count_name] = n;
+  state.counters[per_record_name] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                                                       benchmark::Counter::kIs1000);
+}
+
+using BenchmarkFunction = void (*)(benchmark::State&);
+
+// Each benchmark at each of `sizes` sizes (its argument: the size's index),
+// size by size, one iteration in wall-clock milliseconds.
+inline void register_at_sizes(std::initializer_list<std::pair<const char*, BenchmarkFunction>> benchmarks, int sizes) {
+  for (int i = 0; i < sizes; ++i)
+    for (const auto& [name, fn] : benchmarks)
+      benchmark::RegisterBenchmark(name, fn)->Arg(i)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// Runs the registered benchmarks the command line selects, then removes the
+// benchmark's folder.
+inline int run_registered(int argc, char** argv, const std::string& folder) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  return 0;
 }
 
 // The main of an in-process benchmark: `lay_out` lays its root (and sets

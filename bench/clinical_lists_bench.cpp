@@ -118,12 +118,7 @@ std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_readmissions = nullptr;
 PFN_HTTPEXTENSIONPROC g_report = nullptr;
 
-void count(benchmark::State& state, int n) {
-  state.counters["records"] = n;
-  state.counters["us/record"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                   benchmark::Counter::kIs1000);
-}
+void count(benchmark::State& state, int n) { bench::count_per_record(state, n, "records", "us/record"); }
 
 // The anchor: every folio and every note read in key order.
 void BM_ReadFoliosAndNotes(benchmark::State& state) {
@@ -180,16 +175,6 @@ int main(int argc, char** argv) {
   g_readmissions = bench::load_module("clinical-history-list");
   g_report = bench::load_module("evolution-period-report");
   // Size by size, so that each size's files are laid once for the three.
-  for (int i = 0; i < 3; ++i) {
-    for (auto [name, fn] : {std::pair{"BM_ReadFoliosAndNotes", &BM_ReadFoliosAndNotes},
-                            std::pair{"BM_ReadmissionList", &BM_ReadmissionList},
-                            std::pair{"BM_EvolutionPeriodReport", &BM_EvolutionPeriodReport}})
-      benchmark::RegisterBenchmark(name, fn)->Arg(i)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  bench::register_at_sizes({{"BM_ReadFoliosAndNotes", &BM_ReadFoliosAndNotes}, {"BM_ReadmissionList", &BM_ReadmissionList}, {"BM_EvolutionPeriodReport", &BM_EvolutionPeriodReport}}, 3);
+  return bench::run_registered(argc, argv, g_dir);
 }

@@ -98,12 +98,7 @@ std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_lookup = nullptr;
 PFN_HTTPEXTENSIONPROC g_report = nullptr;
 
-void count(benchmark::State& state, int n) {
-  state.counters["records"] = n;
-  state.counters["us/record"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                   benchmark::Counter::kIs1000);
-}
+void count(benchmark::State& state, int n) { bench::count_per_record(state, n, "records", "us/record"); }
 
 void read_all(const std::string& name, const Layout& layout, long long expected, benchmark::State& state) {
   long long read = 0;

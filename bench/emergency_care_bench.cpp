@@ -118,12 +118,7 @@ void lay_masters() {
 std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_report = nullptr;
 
-void count(benchmark::State& state, int n) {
-  state.counters["triages"] = n;
-  state.counters["us/triage"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                   benchmark::Counter::kIs1000);
-}
+void count(benchmark::State& state, int n) { bench::count_per_record(state, n, "triages", "us/triage"); }
 
 // The anchor: every triage record of the period, its history read by key.
 void BM_ReadTriagesAndHistories(benchmark::State& state) {
@@ -174,15 +169,6 @@ int main(int argc, char** argv) {
   });
   lay_masters();
   g_report = bench::load_module("emergency-care-report");
-  for (int i = 0; i < 3; ++i) {
-    for (auto [name, fn] : {std::pair{"BM_ReadTriagesAndHistories", &BM_ReadTriagesAndHistories},
-                            std::pair{"BM_EmergencyCareReport", &BM_EmergencyCareReport}})
-      benchmark::RegisterBenchmark(name, fn)->Arg(i)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  bench::register_at_sizes({{"BM_ReadTriagesAndHistories", &BM_ReadTriagesAndHistories}, {"BM_EmergencyCareReport", &BM_EmergencyCareReport}}, 3);
+  return bench::run_registered(argc, argv, g_dir);
 }

@@ -61,12 +61,7 @@ void empty_formulary() {
 std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_build = nullptr;
 
-void count(benchmark::State& state, int n) {
-  state.counters["articles"] = n;
-  state.counters["us/article"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                    benchmark::Counter::kIs1000);
-}
+void count(benchmark::State& state, int n) { bench::count_per_record(state, n, "articles", "us/article"); }
 
 // The anchor: the master walked, each entry read by key and written.
 void BM_RuntimeWalkReadWrite(benchmark::State& state) {
@@ -127,16 +122,6 @@ void BM_FormularyRebuild(benchmark::State& state) { run_build(state, false); }
 int main(int argc, char** argv) {
   g_dir = bench::lay_bench_root("housekeeping-bench", [](Record&) {});
   g_build = bench::load_module("formulary-build");
-  for (int i = 0; i < 3; ++i) {
-    for (auto [name, fn] : {std::pair{"BM_RuntimeWalkReadWrite", &BM_RuntimeWalkReadWrite},
-                            std::pair{"BM_FormularyBuild", &BM_FormularyBuild},
-                            std::pair{"BM_FormularyRebuild", &BM_FormularyRebuild}})
-      benchmark::RegisterBenchmark(name, fn)->Arg(i)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  bench::register_at_sizes({{"BM_RuntimeWalkReadWrite", &BM_RuntimeWalkReadWrite}, {"BM_FormularyBuild", &BM_FormularyBuild}, {"BM_FormularyRebuild", &BM_FormularyRebuild}}, 3);
+  return bench::run_registered(argc, argv, g_dir);
 }

@@ -119,12 +119,7 @@ void lay_masters() {
 std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_report = nullptr;
 
-void count(benchmark::State& state, int n) {
-  state.counters["records"] = n;
-  state.counters["us/record"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                   benchmark::Counter::kIs1000);
-}
+void count(benchmark::State& state, int n) { bench::count_per_record(state, n, "records", "us/record"); }
 
 // The anchor: every appointment and every history read in key order.
 void BM_ReadAppointmentsAndHistories(benchmark::State& state) {
@@ -167,15 +162,6 @@ int main(int argc, char** argv) {
       {.clock = "20240415120000"});
   lay_masters();
   g_report = bench::load_module("monthly-appointment-report");
-  for (int i = 0; i < 3; ++i) {
-    for (auto [name, fn] : {std::pair{"BM_ReadAppointmentsAndHistories", &BM_ReadAppointmentsAndHistories},
-                            std::pair{"BM_MonthlyAppointmentReport", &BM_MonthlyAppointmentReport}})
-      benchmark::RegisterBenchmark(name, fn)->Arg(i)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  bench::register_at_sizes({{"BM_ReadAppointmentsAndHistories", &BM_ReadAppointmentsAndHistories}, {"BM_MonthlyAppointmentReport", &BM_MonthlyAppointmentReport}}, 3);
+  return bench::run_registered(argc, argv, g_dir);
 }

@@ -160,12 +160,7 @@ void lay_masters() {
 std::string g_dir;
 std::map<std::string, PFN_HTTPEXTENSIONPROC> g_modules;
 
-void count(benchmark::State& state, int n) {
-  state.counters["records"] = n;
-  state.counters["us/record"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                   benchmark::Counter::kIs1000);
-}
+void count(benchmark::State& state, int n) { bench::count_per_record(state, n, "records", "us/record"); }
 
 // Every record of a file in the order of its date key (alternate key 2 at
 // `date_at`), from the year's first day.

@@ -98,12 +98,7 @@ void lay_run(int n) {
 std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_report = nullptr;
 
-void count(benchmark::State& state, int n) {
-  state.counters["records"] = n;
-  state.counters["us/record"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                   benchmark::Counter::kIs1000);
-}
+void count(benchmark::State& state, int n) { bench::count_per_record(state, n, "records", "us/record"); }
 
 // The anchor: every nutrition record in key order, its patient read by key.
 void BM_ReadRecordsAndPatients(benchmark::State& state) {
@@ -156,16 +151,6 @@ int main(int argc, char** argv) {
   });
   put_records(kEntities, rec::ARCHIVO_ENTIDADES, {"EPS001" + fit("NUEVA EPS S.A.", 70)});
   g_report = bench::load_module("nutrition-surveillance-report");
-  for (int i = 0; i < 3; ++i) {
-    for (auto [name, fn] : {std::pair{"BM_ReadRecordsAndPatients", &BM_ReadRecordsAndPatients},
-                            std::pair{"BM_MaternalReport", &BM_MaternalReport},
-                            std::pair{"BM_ChildReport", &BM_ChildReport}})
-      benchmark::RegisterBenchmark(name, fn)->Arg(i)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  bench::register_at_sizes({{"BM_ReadRecordsAndPatients", &BM_ReadRecordsAndPatients}, {"BM_MaternalReport", &BM_MaternalReport}, {"BM_ChildReport", &BM_ChildReport}}, 3);
+  return bench::run_registered(argc, argv, g_dir);
 }

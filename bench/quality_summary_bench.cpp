@@ -139,12 +139,7 @@ void lay_masters() {
 std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_summary = nullptr;
 
-void count(benchmark::State& state, int n) {
-  state.counters["vouchers"] = n;
-  state.counters["us/voucher"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                    benchmark::Counter::kIs1000);
-}
+void count(benchmark::State& state, int n) { bench::count_per_record(state, n, "vouchers", "us/voucher"); }
 
 // The anchor: every record of the passes' files read in key order.
 void BM_ReadRecords(benchmark::State& state) {
@@ -191,15 +186,6 @@ int main(int argc, char** argv) {
   });
   lay_masters();
   g_summary = bench::load_module("quality-indicator-summary");
-  for (int i = 0; i < 3; ++i) {
-    for (auto [name, fn] : {std::pair{"BM_ReadRecords", &BM_ReadRecords},
-                            std::pair{"BM_QualityIndicatorSummary", &BM_QualityIndicatorSummary}})
-      benchmark::RegisterBenchmark(name, fn)->Arg(i)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  bench::register_at_sizes({{"BM_ReadRecords", &BM_ReadRecords}, {"BM_QualityIndicatorSummary", &BM_QualityIndicatorSummary}}, 3);
+  return bench::run_registered(argc, argv, g_dir);
 }

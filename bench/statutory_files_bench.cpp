@@ -155,12 +155,7 @@ std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_prenatal = nullptr;
 PFN_HTTPEXTENSIONPROC g_quality = nullptr;
 
-void count(benchmark::State& state, int n) {
-  state.counters["vouchers"] = n;
-  state.counters["us/voucher"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                    benchmark::Counter::kIs1000);
-}
+void count(benchmark::State& state, int n) { bench::count_per_record(state, n, "vouchers", "us/voucher"); }
 
 // The anchor: every voucher of the eight files read in date-key order.
 void BM_ReadVouchers(benchmark::State& state) {
@@ -219,16 +214,6 @@ int main(int argc, char** argv) {
   lay_masters();
   g_prenatal = bench::load_module("prenatal-followup-report");
   g_quality = bench::load_module("quality-indicator-file");
-  for (int i = 0; i < 3; ++i) {
-    for (auto [name, fn] : {std::pair{"BM_ReadVouchers", &BM_ReadVouchers},
-                            std::pair{"BM_PrenatalFollowupReport", &BM_PrenatalFollowupReport},
-                            std::pair{"BM_QualityIndicatorFile", &BM_QualityIndicatorFile}})
-      benchmark::RegisterBenchmark(name, fn)->Arg(i)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  bench::register_at_sizes({{"BM_ReadVouchers", &BM_ReadVouchers}, {"BM_PrenatalFollowupReport", &BM_PrenatalFollowupReport}, {"BM_QualityIndicatorFile", &BM_QualityIndicatorFile}}, 3);
+  return bench::run_registered(argc, argv, g_dir);
 }

@@ -59,12 +59,7 @@ void lay_vouchers(int n) {
 std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_transfer = nullptr;
 
-void count(benchmark::State& state, int n) {
-  state.counters["vouchers"] = n;
-  state.counters["us/voucher"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                    benchmark::Counter::kIs1000);
-}
+void count(benchmark::State& state, int n) { bench::count_per_record(state, n, "vouchers", "us/voucher"); }
 
 void BM_RuntimeReadRewriteAudit(benchmark::State& state) {
   const int n = kSizes[state.range(0)];
@@ -146,15 +141,6 @@ int main(int argc, char** argv) {
     put_records(bench::kCompanyRoot + "CONTROL\\KQ-FACSA-" + std::to_string(d) + ".DAT", rec::FACTURA_SERVICIOS, {});
   files::close_all();
   g_transfer = bench::load_module("voucher-key-update");
-  for (int i = 0; i < 3; ++i) {
-    for (auto [name, fn] : {std::pair{"BM_RuntimeReadRewriteAudit", &BM_RuntimeReadRewriteAudit},
-                            std::pair{"BM_VoucherKeyUpdate", &BM_VoucherKeyUpdate}})
-      benchmark::RegisterBenchmark(name, fn)->Arg(i)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  bench::register_at_sizes({{"BM_RuntimeReadRewriteAudit", &BM_RuntimeReadRewriteAudit}, {"BM_VoucherKeyUpdate", &BM_VoucherKeyUpdate}}, 3);
+  return bench::run_registered(argc, argv, g_dir);
 }

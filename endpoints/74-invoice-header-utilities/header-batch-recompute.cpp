@@ -11,6 +11,7 @@
 
 #include "frame/endpoint.h"
 #include "records/archivo-numeracion.h"
+#include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/regcont.h"
 #include "routines/billing/header-batch-recompute.h"
@@ -58,7 +59,7 @@ const Endpoint kRecompute{kIdentifier,
                                           .company_record = true,
                                           .description_names = true}),
                           work,
-                          {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS},
+                          {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_USUARIOS},
                           {answers::kList}};
 
 }  // namespace

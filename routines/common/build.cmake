@@ -4,3 +4,6 @@
 ips_routine(CON003 routines/common/con003-operator-name-lookup.cpp)
 ips_routine(LOG routines/common/log-text-line-append.cpp)
 ips_routine(CON090 routines/common/con090-audit-copy.cpp)
+# A record moved to a new prime key, written before the old one is deleted
+# (the re-keying tools of vouchers, patients and ledger entries).
+ips_routine(record-rekey routines/common/record-rekey-move.cpp)

@@ -30,3 +30,10 @@ ips_routine(last-voucher-number routines/postings/last-voucher-number.cpp routin
             routines/postings/voucher-numbering-files.cpp)
 ips_routine(last-voucher-number-lots routines/postings/last-voucher-number-lots.cpp)
 target_link_libraries(routine-last-voucher-number-lots PUBLIC routine-last-voucher-number)
+# The glosa postings: the work file of a run posted to the journal (its
+# account tables beside it), and the removal of a mark's entries of a period.
+ips_routine(objection-accounting-post-B routines/postings/objection-accounting-removal.cpp)
+ips_routine(objection-accounting-post-A routines/postings/objection-accounting-post.cpp
+            routines/postings/objection-accounting-accounts.cpp)
+target_link_libraries(routine-objection-accounting-post-A PUBLIC routine-objection-accounting-post-B
+                      routine-invoice-header-post-update)

@@ -14,3 +14,8 @@ ips_routine(voucher-stock-issue-SALDO routines/stock/voucher-stock-issue-saldo-l
 target_link_libraries(routine-voucher-stock-issue-SALDO PUBLIC routine-stock-rules)
 ips_routine(stock-movement-exists-check routines/stock/stock-movement-exists-check.cpp)
 target_link_libraries(routine-stock-movement-exists-check PUBLIC routine-stock-rules)
+# The lot lookup of the voucher lot repair (BUSCAR-LOTE) and the article class
+# lookup of the voucher article check (voucher-article-check-BUSCAR).
+ips_routine(BUSCAR-LOTE routines/stock/buscar-lote-lot-lookup.cpp)
+target_link_libraries(routine-BUSCAR-LOTE PUBLIC routine-stock-rules)
+ips_routine(voucher-article-check-BUSCAR routines/stock/voucher-article-check-buscar-article-class.cpp)

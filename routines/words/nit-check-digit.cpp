@@ -2,6 +2,7 @@
 
 #include "routines/words/nit-check-digit.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace ips::routines {
@@ -33,6 +34,16 @@ std::string normalized_patient_id(std::string_view id) {
   if (!other)
     for (char& c : out)
       if (c == ' ') c = '0';
+  return out;
+}
+
+std::string zero_filled_patient_id(std::string_view id) {
+  std::string out(15, '0');
+  size_t w = 15;
+  for (size_t r = std::min<size_t>(id.size(), 15); r-- > 0;) {
+    char c = id[r];
+    if (c != ' ' && c != '\0') out[--w] = c;
+  }
   return out;
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "routines/words/fac146-amount-in-words.h"
 #include "routines/words/nit-check-digit.h"
@@ -118,6 +120,27 @@ TEST(PatientIdForm, RightAlignedWithoutPunctuation) {
   for (const auto& c : kIds) {
     ASSERT_EQ(std::string(c.out).size(), 15u);
     EXPECT_EQ(normalized_patient_id(c.in), c.out) << c.in;
+  }
+}
+
+// The repair tools' form: blanks and NUL bytes dropped wherever they stand,
+// letters and signs kept, always led by zeros; its own result unchanged.
+TEST(PatientIdForm, ZeroFilledDropsOnlyBlanksAndNulBytes) {
+  const std::string nul11(11, '\0');
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"12345678       ", "000000012345678"},
+      {"  12 345 678   ", "000000012345678"},
+      {"               ", "000000000000000"},
+      {"ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO"},
+      {"AB12345        ", "00000000AB12345"},
+      {"1234" + nul11, "000000000001234"},
+      {"  12.345/678   ", "0000012.345/678"},
+      {"CC 1234        ", "000000000CC1234"},
+  };
+  for (const auto& [in, out] : cases) {
+    ASSERT_EQ(in.size(), 15u);
+    EXPECT_EQ(zero_filled_patient_id(in), out) << in;
+    EXPECT_EQ(zero_filled_patient_id(out), out) << out;
   }
 }
 

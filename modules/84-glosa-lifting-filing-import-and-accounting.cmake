@@ -1,0 +1,10 @@
+# Glosa accounting: the glosas of one invoice or of a period posted to the
+# journal of a period folder through the glosa posting routines.
+set(S endpoints/84-glosa-lifting-filing-import-and-accounting)
+ips_module(objection-accounting-by-bill SOURCE ${S}/objection-accounting-by-bill.cpp ${S}/objection-accounting-work.cpp
+           ROUTINES objection-accounting-post-A)
+ips_module(objection-accounting-post SOURCE ${S}/objection-accounting-post.cpp ${S}/objection-accounting-work.cpp
+           ROUTINES objection-accounting-post-A objection-accounting-post-B)
+# The lifting of answered glosas onto their invoices, and their filing.
+ips_module(objection-lift-record SOURCE ${S}/objection-lift-record.cpp)
+ips_module(objection-filing-record SOURCE ${S}/objection-filing-record.cpp)
