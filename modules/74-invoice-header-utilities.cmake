@@ -4,3 +4,9 @@
 set(S endpoints/74-invoice-header-utilities)
 ips_module(header-batch-recompute SOURCE ${S}/header-batch-recompute.cpp ROUTINES header-batch-recompute)
 ips_module(invoice-balances-by-payer SOURCE ${S}/invoice-balances-by-payer.cpp)
+# The invoices sent back by payers: the next or last return number and the
+# save of a return, and the returns listed with their invoice, sender and reason.
+ips_module(invoice-returns-edit SOURCE ${S}/invoice-returns-edit.cpp)
+ips_module(invoice-returns-list SOURCE ${S}/invoice-returns-list.cpp)
+# One invoice's summary: its state in words, dates, amounts and balance.
+ips_module(invoice-voucher-list SOURCE ${S}/invoice-voucher-list.cpp)
