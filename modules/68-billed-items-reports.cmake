@@ -1,5 +1,7 @@
 # Billed items and payment-type reports: the medication billing detail of
 # an invoice, its vouchers of the eight voucher files priced by tariff kind
-# and agreement percentage.
+# and agreement percentage; the payment summary of one third party's
+# vouchers of a class in the control period.
 set(S endpoints/68-billed-items-and-payment-type-reports)
 ips_module(medication-billing-detail-report SOURCE ${S}/medication-billing-detail-report.cpp)
+ips_module(voucher-payment-summary SOURCE ${S}/voucher-payment-summary.cpp)

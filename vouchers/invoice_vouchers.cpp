@@ -73,4 +73,22 @@ void scan_dated_vouchers(Request& req, std::string_view from, std::string_view t
   }
 }
 
+void walk_numbered_voucher_files(Request& req, char file_type, const std::function<bool(File&)>& position,
+                                 const std::function<void(File&)>& scan) {
+  bool found = false;
+  for (char digit = '0'; digit <= '7'; ++digit) {
+    File facturas(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, digit, file_type));
+    facturas.open_input();
+    facturas.rec.initialize();
+    if (!position(facturas)) {
+      facturas.close();
+      if (!found && digit == '7') req.fail("KQ-2", "08", req.identifier());
+      continue;
+    }
+    found = true;
+    scan(facturas);
+    facturas.close();
+  }
+}
+
 }  // namespace ips

@@ -25,6 +25,7 @@
 
 namespace ips {
 
+class File;
 class Record;
 class Request;
 
@@ -63,5 +64,19 @@ bool scan_invoice_vouchers(Request& req, std::string_view invoice, const std::st
 void scan_dated_vouchers(Request& req, std::string_view from, std::string_view to, const std::string& error_detail,
                          const std::function<void(Record&)>& voucher, std::string_view none_code = "KQ-2",
                          std::string_view none_text = "08");
+
+// The pass over the eight numbered voucher files that the billed-items
+// reports make: for the digit 0 to 7 the file of the stem (`file_type` as
+// voucher_class_file_name takes it: 'B' "KQ-FACEX-", otherwise "KQ-FACSA-")
+// is opened for input (a missing one is answered "35" with its name, when
+// its turn comes) and `position` places it (false: no record found);
+// a positioned file runs `scan`, which reads it on as it likes; then the
+// file is closed.  When not one file positions, the request is answered
+// "KQ-2" / "08" with the endpoint's identifier at the pass of digit 7.
+//
+//   walk_numbered_voucher_files(req, 'A', [&](File& f) { return f.start(4, Relation::Equal, 10); },
+//                               [&](File& f) { while (f.next()) take(f.rec); });
+void walk_numbered_voucher_files(Request& req, char file_type, const std::function<bool(File&)>& position,
+                                 const std::function<void(File&)>& scan);
 
 }  // namespace ips
