@@ -54,7 +54,7 @@ const Endpoint kStub{kIdentifier,
                                       .description_names = true}),
                      work,
                      {&rec::MOVIMIENTO_INVENT},
-                     {answers::kList}};
+                     {answers::kList, answers::page(frame_pages::kListPage)}};
 
 }  // namespace
 
