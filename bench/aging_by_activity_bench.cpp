@@ -15,10 +15,13 @@
 //   ./bench-aging_by_activity_bench
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/aging_headers.h"
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
 #include "records/archivo-actividad.h"
@@ -73,31 +76,8 @@ void lay_out() {
 
 // The invoice headers of the first `count` numbers (added to those laid).
 void lay_headers(int count) {
-  if (count <= g_laid) return;
-  files::RecordFile f(rec::ARCHIVO_NUMERACION.spec());
-  const std::string name = company(rec::ARCHIVO_NUMERACION.default_name);
-  if (!f.open(name, g_laid ? files::OpenMode::InputOutput : files::OpenMode::Output).ok()) bench::die("open " + name);
-  Record h(rec::ARCHIVO_NUMERACION);
-  for (int k = g_laid; k < count; ++k) {
-    h.initialize();
-    h.put(n::LLAVE_NUM, "A" + digits(k, 6));
-    h.put(n::ESTADO_NUM, "1");
-    h.set(n::NIT_NUM, 800000000LL + k % kCustomers);
-    h.put(n::FECHA_RET, "202401" + digits(1 + k % 28, 2));
-    h.put(n::FECHA_PRE, "202402" + digits(1 + k % 28, 2));
-    h.put(n::FECHA_FACT(1), "202401");
-    h.set(n::VLR_FACT(1), Decimal(100000 + k, 2));
-    h.put(n::FECHA_ABON(1), "20240301");
-    h.put(n::CLASE_ABON(1), "1R");
-    h.set(n::VLR_ABON(1), Decimal(-5050, 2));
-    h.put(n::FECHA_ABON(2), "20240302");
-    h.put(n::CLASE_ABON(2), "GL");
-    h.set(n::VLR_ABON(2), Decimal(-1000, 2));
-    files::Status st = f.write(h.data());
-    if (!st.ok() && st != files::status::kDuplicateAlt) bench::die("write " + name);
-  }
-  if (!f.close().ok()) bench::die("close " + name);
-  g_laid = count;
+  bench::lay_aging_headers(g_laid, count, kCustomers, Decimal(-5050, 2));
+  g_laid = std::max(g_laid, count);
 }
 
 void count(benchmark::State& state, int size) {
