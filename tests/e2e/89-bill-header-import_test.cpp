@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "records/archivo-cups.h"
@@ -337,6 +339,47 @@ TEST_F(HeaderImport, TheSecondInstallationsFixedFile) {
   EXPECT_EQ(h.at("A000123").str(nu::MARCA), " ");
   EXPECT_EQ(h.at("A000123").str(nu::CONVENIO_NUM), "01");
   EXPECT_TRUE(records_in(kVouchers, rec::FACTURA_SERVICIOS).empty());
+  // The fixed file is read again by the next request: no mark.
+  EXPECT_EQ(list(import("bill-header-import")).size(), 3u);
+}
+
+// ---- the first version ------------------------------------------------------
+
+TEST_F(HeaderImport, TheFirstVersionsScannerAndHeader) {
+  put_record(kParties, rec::ARCHIVO_TERCEROS, party(900123456, "PAGADOR PRIMERO", "07").bytes());
+  put_record(kParties, rec::ARCHIVO_TERCEROS, party(12345678, "OTRO", "08").bytes());
+  const std::string first = "X,123456,900.123.456-7,,ABC1234,Paciente Uno,Consulta externa,N,03-12-2020,a,b,c,d,e,$1.500.000,z";
+  std::string semis = first;
+  std::replace(semis.begin(), semis.end(), ',', ';');
+  semis.replace(semis.find("123456"), 6, "123457");
+  write_flat("C:\\ZELTRIO\\PLANOS\\EncabezadoFE.csv",
+             {first, "\"" + semis,
+              "X,000000,900123456-7,,R,N,O,N,03-12-2020,", "X,000200,12345678-9,,R,N,O,N,29-02-2020,",
+              "X,000201,12345678-9,,R,N,O,N,2020-12-03,", "X,000202,12345678-9,,R,N,O,N,31/12/2020,",
+              "X,000203,55555,,R,N,O,N,01-01-2021,", "X,000204,12345678-9,,R,N"});
+  json l = list(call("bill-header-import-first", datosh({kCompany, "ANY"})));
+  ASSERT_EQ(l.size(), 9u) << l.dump();
+  EXPECT_EQ(l[0]["NITENT"], "900123456 ");
+  EXPECT_EQ(l[0]["FECHAFACT"], "0301202020  ");
+  EXPECT_EQ(l[0]["ERROR"], std::string(30, ' '));
+  EXPECT_EQ(l[1]["ERROR"], std::string(30, ' '));  // semicolons and quotes read alike
+  const char* errors[] = {"NUMERO DE FACTURA EN CERO", "ERROR EN FECHA DE FACTURA", "ERROR EN FECHA DE FACTURA", "",
+                          "ERROR EN NIT TERCERO", "ERROR EN FECHA DE FACTURA"};
+  for (size_t i = 0; i < std::size(errors); ++i) EXPECT_EQ(l[i + 2]["ERROR"], fit(errors[i], 30)) << i;
+  auto h = headers();
+  const Record& a = h.at("A123456");
+  EXPECT_EQ(a.str(nu::NIT_NUM), "0900123456");
+  EXPECT_EQ(a.str(nu::CONVENIO_NUM), "07");
+  EXPECT_EQ(a.str(nu::PACIENTE_NUM), fit("PACIENTE UNO", 40));
+  EXPECT_EQ(a.str(nu::IDPAC_NUM), "00000000000001 ");
+  EXPECT_EQ(a.str(nu::FECHA_ING), "20201203");
+  EXPECT_EQ(a.get(at(939, 20)), fit("ABC1234", 20));
+  EXPECT_EQ(a.get(at(1908, 6)), "202012");
+  EXPECT_EQ(a.num(at(1914, 14, Kind::Signed, 2)), Decimal(150000000, 2));
+  EXPECT_EQ(h.at("A000202").str(nu::NIT_NUM), "0012345678");
+  // A line that ends before its fifteenth field: a zero amount, not blanks.
+  EXPECT_EQ(h.at("A000202").get(at(1914, 14)), "0000000000000@");
+  EXPECT_EQ(h.size(), 3u);
 }
 
 }  // namespace
