@@ -27,3 +27,6 @@ ips_routine(patient-appointment-history-NP routines/billing/patient-appointment-
 # and the endpoint of the same name.
 ips_routine(header-batch-recompute routines/billing/header-batch-recompute.cpp)
 target_link_libraries(routine-header-batch-recompute PUBLIC routine-bill-value-totals)
+# The price of an imported service line from its agreement and tariff table
+# (the invoice-detail and invoice-header CSV imports).
+ips_routine(detail-line-price routines/billing/detail-line-price.cpp)

@@ -1,0 +1,4 @@
+# The invoice CSV imports of the outside invoicing system.
+set(S endpoints/89-invoice-csv-import)
+ips_module(bill-detail-import SOURCE ${S}/bill-detail-import.cpp ${S}/detail-line-steps.cpp
+           endpoints/shared/detail-import.cpp ROUTINES detail-line-price last-voucher-number-lots)
