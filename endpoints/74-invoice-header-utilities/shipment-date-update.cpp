@@ -74,7 +74,8 @@ void remittance_date(Request& req) {
   envios.close();
 }
 
-// Option 2: the remittance file of the year's folder opens.
+// Option 2: the remittance file of the year's folder opens; the list page
+// goes out without a line.
 void year_file_check(Request& req) {
   File year_file(req, rec::ARCHIVO_ENVIOS, req.data_name(std::string(req.item("year")) + "\\CONTROL\\ARCH-ENV.DAT"));
   year_file.open_input();
@@ -197,7 +198,7 @@ const Endpoint kShipmentDates{kIdentifier,
                                                .description_names = true}),
                               work,
                               {&rec::REGCONT, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_NUMERACION},
-                              {answers::kList}};
+                              {answers::kList, answers::page(frame_pages::kListPage)}};
 
 }  // namespace
 
