@@ -7,3 +7,6 @@ ips_routine(CON090 routines/common/con090-audit-copy.cpp)
 # A record moved to a new prime key, written before the old one is deleted
 # (the re-keying tools of vouchers, patients and ledger entries).
 ips_routine(record-rekey routines/common/record-rekey-move.cpp)
+# The leap-year test (KQ-BISIESTO), which shipment-date-update carries and
+# exports.
+ips_routine(KQ-BISIESTO routines/common/kq-bisiesto-leap-year.cpp)
