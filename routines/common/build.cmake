@@ -11,3 +11,6 @@ ips_routine(record-rekey routines/common/record-rekey-move.cpp)
 # (contract-reprice-apply's voucher copies).
 ips_routine(CON090V2 routines/common/con090v2-audit-copy-with-image.cpp)
 target_link_libraries(routine-CON090V2 PUBLIC routine-CON090)
+# The leap-year test (KQ-BISIESTO), which shipment-date-update carries and
+# exports.
+ips_routine(KQ-BISIESTO routines/common/kq-bisiesto-leap-year.cpp)
