@@ -62,6 +62,11 @@ Decimal written_amount(std::string_view text) {
     }
   };
   take_prefix();
+  if (!sign && v.size() >= 2 && (v.substr(v.size() - 2) == "CR" || v.substr(v.size() - 2) == "DB")) {
+    sign = negative = true;
+    v.remove_suffix(2);
+    v = trim(v);
+  }
   if (!sign && !v.empty() && (v.back() == '+' || v.back() == '-')) {
     negative = v.back() == '-';
     v.remove_suffix(1);

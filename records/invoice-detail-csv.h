@@ -129,7 +129,8 @@ DetailLine cleared_detail_line(detalle_fe::ParseOptions options = {});
 DetailLine detail_line_parse(std::string_view line_area, detalle_fe::ParseOptions options = {});
 
 // The runtime's reading of a written amount: blanks (and double quotes)
-// around it, an optional sign before or after it, an optional "$", digits
+// around it, an optional sign before or after it ("CR" or "DB" after it for
+// a negative one), an optional "$", digits
 // with "," between groups, "." before the decimals.  Its value with its sign;
 // a text that is no such amount reads as zero.
 Decimal written_amount(std::string_view text);
