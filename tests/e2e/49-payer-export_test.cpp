@@ -313,6 +313,81 @@ TEST_F(PayerExport, ThePayerLinesOfTheKeyList) {
     }
 }
 
+TEST_F(PayerExport, APInvoiceLinkedToAnotherTakesTheHeaderRulesOfItsPrefix) {
+  put_remittance("000317", {{1, "P000004"}});
+  put_header("P000004", "");
+  Record h(rec::ARCHIVO_NUMERACION);
+  h.assign(records_of(kHeaders, rec::ARCHIVO_NUMERACION).back());
+  for (const std::string& r : records_of(kHeaders, rec::ARCHIVO_NUMERACION))
+    if (r.substr(0, 7) == "P000004") h.assign(r);
+  h.put(n::FACTCAPIT_NUM, "F000045");
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
+  Record v = voucher("045000009", "P000004", kP1);
+  v.put(fs::NRO_AUTOR_ELAB, "AUT-VOUCHER");
+  contribution(v, "1", 700);
+  v.put(fs::FECHA_SAL_ESTAD, "20211231");  // past the control year's cap of 2030: stands
+  v.put(fs::HORA_SALID_ESTAD, "0800");     // before the service hour: the service time
+  line(v, 1, "870001", 100, 5000000);
+  put_voucher(v);
+  collect();
+  const std::vector<std::string> lines = list_lines(run_export(), kExport);
+  ASSERT_EQ(lines.size(), 3u);
+  const std::vector<std::string> f = fields_of(lines[1]);
+  EXPECT_EQ(f[0], "F");
+  EXPECT_EQ(f[1], "    45");
+  EXPECT_EQ(f[6], "25");
+  EXPECT_EQ(f[10], fit("0", 16));  // "P": the zero mark whatever its co-payments
+  EXPECT_EQ(f[14], fit("0", 16));
+  EXPECT_EQ(f[44], fit("0", 16));
+  EXPECT_EQ(f[45], fit("0", 16));
+  EXPECT_EQ(f[47], fit("AUT-VOUCHER", 30));  // the header's authorization is blank
+  EXPECT_EQ(f[54], "31/12/2021");
+  EXPECT_EQ(f[55], "09:30");
+}
+
+// The companies of the fixed payer, of the zero amounts and of the default
+// reference.
+class PayerExportSwitched : public PayerExport {
+ public:
+  static void SetUpTestSuite() {
+    start_listing({.settings = {{"test-clock", "20300201120000"},
+                                {"fixed-payer-nit", "900555111"},
+                                {"zero-amount-nit-1", "900555111"},
+                                {"default-reference-nit", "900555111"}}});
+  }
+
+ protected:
+  void SetUp() override {
+    PayerExport::SetUp();
+    const std::string file = demo::Writer::company(rec::ARCHIVO_USUARIOS.default_name);
+    Record c(rec::ARCHIVO_USUARIOS);
+    c.assign(records_of(file, rec::ARCHIVO_USUARIOS).at(0));
+    c.set(rec::usuarios::NIT, 900555111LL);
+    write_records(file, rec::ARCHIVO_USUARIOS, {std::string(c.bytes())});
+  }
+};
+
+TEST_F(PayerExportSwitched, TheFixedPayerTheZeroMarksAndTheDefaults) {
+  put_remittance("000317", {{1, "A000001"}});
+  put_header("A000001", "");
+  Record v = voucher("011000007", "A000001", kP1);  // a surgery: no diagnosis borrowed
+  v.put(fs::COD_DIAG_ESTAD(1), "    ");
+  contribution(v, "1", 100);
+  line(v, 1, "471101", 100, 900000);
+  put_voucher(v);
+  collect();
+  const std::vector<std::string> lines = list_lines(run_export(), kExport);
+  ASSERT_EQ(lines.size(), 3u);
+  const std::vector<std::string> f = fields_of(lines[1]);
+  EXPECT_EQ(f[5], "EPS045");
+  EXPECT_EQ(f[10], fit("0", 16));
+  EXPECT_EQ(f[14], fit("0", 16));
+  EXPECT_EQ(f[44], fit("0", 16));
+  EXPECT_EQ(f[45], fit("0", 16));  // "A" of a zero-amount company
+  EXPECT_EQ(f[47], fit("11", 30));
+  EXPECT_EQ(f[48], "Z008");
+}
+
 TEST_F(PayerExport, TheUnitPriceCheckReportsOneUnitAtTheWholeValue) {
   put_remittance("000317", {{1, "F000003"}});
   put_header("F000003", "");
