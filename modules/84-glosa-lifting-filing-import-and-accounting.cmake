@@ -8,3 +8,6 @@ ips_module(objection-accounting-post SOURCE ${S}/objection-accounting-post.cpp $
 # The lifting of answered glosas onto their invoices, and their filing.
 ips_module(objection-lift-record SOURCE ${S}/objection-lift-record.cpp)
 ips_module(objection-filing-record SOURCE ${S}/objection-filing-record.cpp)
+# The first step of a payer's glosa file import: the rows checked, the good
+# ones into the validated glosa work file.
+ips_module(objection-file-validate SOURCE ${S}/objection-file-validate.cpp)

@@ -54,6 +54,11 @@ inline const Layout PLANO_CAR_ENCABEZADO{"PLANO-CAR-ENCABEZADO", Organization::L
                                          {}, {}, ""};
 IPS_REGISTER_LAYOUT(PLANO_CAR_ENCABEZADO);
 
+// PLANO-CAR of the first version of the import ("EncabezadoFE.csv"): lines
+// of 277 characters whose fields end at "," or ";".
+inline const Layout PLANO_CAR_PRIMERA{"PLANO-CAR-PRIMERA", Organization::LineSequential, 277, {}, {}, ""};
+IPS_REGISTER_LAYOUT(PLANO_CAR_PRIMERA);
+
 // One line normalised (the line's first 477 characters are looked at).
 Record header_line_parse(std::string_view line);
 

@@ -13,6 +13,7 @@
 // header, payer or patient is read as a blank record with its key.  Stored
 // values go into the lines by the JSON value rule.
 #include <array>
+#include <memory>
 #include <string>
 
 #include "endpoints/49-remittance-listings-and-payer-export/payer-export.h"
@@ -147,17 +148,30 @@ struct Export {
     send("]}]}");
     for (File* f : {&enfermedad, &numeracion, &terceros, &pacientes, &articulos, &tarifas, &lista}) f->close();
     if (cups.is_open()) cups.close();
+    for (auto& f : classes)
+      if (f) f->close();
     plano.close();
     req.end_list();
   }
 
-  // The voucher of one key-list record, looked for in the class files.
+  // The class files, each opened when a search first reaches it and kept
+  // open to the end of the request (a missing one is answered then).
+  std::array<std::unique_ptr<File>, 8> classes;
+  File& class_file(char digit) {
+    std::unique_ptr<File>& f = classes[digit - '0'];
+    if (!f) {
+      f = std::make_unique<File>(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, digit));
+      f->open_input();
+    }
+    return *f;
+  }
+
+  // The voucher of one key-list record, looked for in the class files 0 to 7
+  // by its key; the first found under the record's invoice builds the line.
   void record() {
     bool positioned = false;
     for (char digit = '0'; digit <= '7'; ++digit) {
-      File facturas(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, digit));
-      facturas.open_input();
-      facturas.rec.initialize();
+      File& facturas = class_file(digit);
       facturas.rec.put(v::LLAVE, lista.rec.get(t::COMPROBANTE));
       if (!facturas.start(0, Relation::Equal)) {
         if (!positioned && digit == '7') req.fail("KQ-2", "08", kIdentifier);

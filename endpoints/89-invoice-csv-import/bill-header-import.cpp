@@ -9,13 +9,15 @@
 // the date, ".csv") and, for a line whose posting switch is "2", has
 // CSV-CONAUTO post the invoice's capitation voucher.  bill-header-import
 // (built without IPS_HEADER_AUTO) is the second client installation's
-// import: its fixed file "Encabezado.csv", the key letter the prefix's first
-// character, no posting mark and no voucher.  A loaded file is marked and
-// refused after, as every flat-file import of invoices.
+// import: its fixed file "Encabezado.csv", read again by every request, the
+// key letter the prefix's first character, no posting mark and no voucher.
+// The day's file of bill-header-import-auto is marked once loaded and
+// refused after.
 //
 // No session: "datosh" is the company directory and the path piece.  Both
 // answer as "bill-header-import-first", the list "NUM-PLANO": one entry per
 // line, then a blank closing entry.
+#include <optional>
 #include <string>
 
 #include "endpoints/shared/detail-import.h"
@@ -191,8 +193,13 @@ void work(Request& req) {
   NameField name = kAuto ? detail_import::file_in_planos("EncabezadoFE" + detail_import::file_date(req) + ".csv")
                          : detail_import::file_in_planos("Encabezado.csv");
   File plano(req, rec::PLANO_CAR_ENCABEZADO, name);
-  LoadMarker marker(req, plano.name);
-  marker.refuse_when_loaded();
+  // The day's file is loaded once; the second installation's fixed file is
+  // read again by every request.
+  std::optional<LoadMarker> marker;
+  if (kAuto) {
+    marker.emplace(req, plano.name);
+    marker->refuse_when_loaded();
+  }
   plano.open_input();
   imp.terceros.open_input();
   imp.pacientes.open_input();
@@ -200,7 +207,7 @@ void work(Request& req) {
   req.line("{\"NUM-PLANO\":[");
   std::string text;
   while (plano.read_line(&text)) {
-    marker.add(text);
+    if (marker) marker->add(text);
     imp.line(text);
   }
   req.line(entry("", "", "", "", "", ' '));
@@ -209,7 +216,7 @@ void work(Request& req) {
   imp.terceros.close();
   imp.numeracion.close();
   imp.pacientes.close();
-  marker.write();
+  if (marker) marker->write();
   req.end_list();
 }
 
@@ -220,11 +227,10 @@ const Endpoint kBillHeaderImport{
                                .missing = missing::kq2(missing::kUser, missing::kUsers),
                                .company_record = true}),
     work,
-    {&rec::PLANO_CAR_ENCABEZADO, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION,
-     &rec::ARCHIVO_CARGADO
+    {&rec::PLANO_CAR_ENCABEZADO, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION
 #ifdef IPS_HEADER_AUTO
      ,
-     &rec::ARCHIVO_USUARIOS, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_CIUDAD, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,
+     &rec::ARCHIVO_CARGADO, &rec::ARCHIVO_USUARIOS, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_CIUDAD, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,
      &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_COLEGIOS, &rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO
 #endif
     },

@@ -40,6 +40,7 @@ void DETAIL_LINE_PRICE(File& tarifas, File& tablas, DetailLinePrice& p) {
   const int n = p.service_class == '7' ? 5 : p.service_class - '0';
   std::string wage_text = a.str(ta::SAL_MIN);
   Decimal wage = all_digits(wage_text) ? a.num(ta::SAL_MIN) : Decimal(0, 2);
+  if (wage.is_zero()) wage = p.wage_when_none;
   p.table_code = a.str(ta::CLASS_CODE(n));
 
   // The tariff-table entry: a missing one counts as a zero value of form 3.
@@ -71,9 +72,14 @@ void DETAIL_LINE_PRICE(File& tarifas, File& tablas, DetailLinePrice& p) {
   // The percentage of the increment group.
   int g = (increment == " " || increment == "0") ? group_of(p.service_class, p.item_code) : digit_value(increment[0]);
   Decimal percentage = kHundred;
-  if (form != '5' && g >= 1 && g <= ta::kEntries) percentage = a.num(ta::PORCTABTAR(g)).rounded(1);
+  if (form != '5' && g >= 1 && g <= ta::kEntries) {
+    // A minus zone on the last digit: a negative percentage, no increment.
+    const unsigned zone = static_cast<unsigned char>(a.get(ta::PORCTABTAR(g)).back()) & 0xF0;
+    if (zone != 0x50 && zone != 0x70) percentage = a.num(ta::PORCTABTAR(g)).rounded(1);
+  }
   price = Decimal::divide(price * percentage, Decimal(100, 0), 3).rounded(2);
-  price = price * p.quantity;
+  price = (price * p.quantity).rounded(2);
+  if (p.whole_units) price = price.rounded(0).rescaled(2);
   if (price.abs() >= kLimit) {
     p.code = "07";
     return;

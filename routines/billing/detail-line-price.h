@@ -10,8 +10,8 @@
 // surgical-fee value, 4 times its minimum-wage value, any other the amount
 // itself, both products rounded to cents); the agreement's percentage of the
 // entry's increment group (rounded to one decimal; 9: 100 %, form 5: 100 %,
-// groups 7 and 8 name no percentage and apply none) then the quantity give
-// the line's value.
+// groups 7 and 8 name no percentage and a negative percentage is no
+// increment: none applies) then the quantity give the line's value.
 //
 // A missing agreement gives "08" and no price; a missing tariff-table entry
 // "09" and a zero price (no code for the tolerant company); a price that
@@ -31,6 +31,11 @@ struct DetailLinePrice {
   std::string item_code;   // the line's code: its first 12 characters name the procedure
   Decimal quantity;        // whole units, at least 1
   bool tolerant = false;   // a missing tariff-table entry is no fault
+  // The value that stands for an agreement's minimum wage that is zero or
+  // not a number (zero when not given).
+  Decimal wage_when_none = Decimal(0, 2);
+  // The value rounded to whole pesos (the variant detail import).
+  bool whole_units = false;
   // Out.
   std::string code = "00";  // "00", "07", "08" or "09"
   Decimal value;            // 12 whole digits and 2 decimals, no sign

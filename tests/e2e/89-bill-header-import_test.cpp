@@ -6,15 +6,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "records/archivo-cups.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
+#include "records/archivo-profesionales.h"
 #include "records/archivo-tablas.h"
 #include "records/archivo-tarifas.h"
 #include "records/archivo-terceros.h"
+#include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "tests/e2e/demo_support.h"
 
@@ -337,6 +341,150 @@ TEST_F(HeaderImport, TheSecondInstallationsFixedFile) {
   EXPECT_EQ(h.at("A000123").str(nu::MARCA), " ");
   EXPECT_EQ(h.at("A000123").str(nu::CONVENIO_NUM), "01");
   EXPECT_TRUE(records_in(kVouchers, rec::FACTURA_SERVICIOS).empty());
+  // The fixed file is read again by the next request: no mark.
+  EXPECT_EQ(list(import("bill-header-import")).size(), 3u);
+}
+
+// ---- the first version ------------------------------------------------------
+
+TEST_F(HeaderImport, TheFirstVersionsScannerAndHeader) {
+  put_record(kParties, rec::ARCHIVO_TERCEROS, party(900123456, "PAGADOR PRIMERO", "07").bytes());
+  put_record(kParties, rec::ARCHIVO_TERCEROS, party(12345678, "OTRO", "08").bytes());
+  const std::string first = "X,123456,900.123.456-7,,ABC1234,Paciente Uno,Consulta externa,N,03-12-2020,a,b,c,d,e,$1.500.000,z";
+  std::string semis = first;
+  std::replace(semis.begin(), semis.end(), ',', ';');
+  semis.replace(semis.find("123456"), 6, "123457");
+  write_flat("C:\\ZELTRIO\\PLANOS\\EncabezadoFE.csv",
+             {first, "\"" + semis,
+              "X,000000,900123456-7,,R,N,O,N,03-12-2020,", "X,000200,12345678-9,,R,N,O,N,29-02-2020,",
+              "X,000201,12345678-9,,R,N,O,N,2020-12-03,", "X,000202,12345678-9,,R,N,O,N,31/12/2020,",
+              "X,000203,55555,,R,N,O,N,01-01-2021,", "X,000204,12345678-9,,R,N"});
+  json l = list(call("bill-header-import-first", datosh({kCompany, "ANY"})));
+  ASSERT_EQ(l.size(), 9u) << l.dump();
+  EXPECT_EQ(l[0]["NITENT"], "900123456 ");
+  EXPECT_EQ(l[0]["FECHAFACT"], "0301202020  ");
+  EXPECT_EQ(l[0]["ERROR"], std::string(30, ' '));
+  EXPECT_EQ(l[1]["ERROR"], std::string(30, ' '));  // semicolons and quotes read alike
+  const char* errors[] = {"NUMERO DE FACTURA EN CERO", "ERROR EN FECHA DE FACTURA", "ERROR EN FECHA DE FACTURA", "",
+                          "ERROR EN NIT TERCERO", "ERROR EN FECHA DE FACTURA"};
+  for (size_t i = 0; i < std::size(errors); ++i) EXPECT_EQ(l[i + 2]["ERROR"], fit(errors[i], 30)) << i;
+  auto h = headers();
+  const Record& a = h.at("A123456");
+  EXPECT_EQ(a.str(nu::NIT_NUM), "0900123456");
+  EXPECT_EQ(a.str(nu::CONVENIO_NUM), "07");
+  EXPECT_EQ(a.str(nu::PACIENTE_NUM), fit("PACIENTE UNO", 40));
+  EXPECT_EQ(a.str(nu::IDPAC_NUM), "00000000000001 ");
+  EXPECT_EQ(a.str(nu::FECHA_ING), "20201203");
+  EXPECT_EQ(a.get(at(939, 20)), fit("ABC1234", 20));
+  EXPECT_EQ(a.get(at(1908, 6)), "202012");
+  EXPECT_EQ(a.num(at(1914, 14, Kind::Signed, 2)), Decimal(150000000, 2));
+  EXPECT_EQ(h.at("A000202").str(nu::NIT_NUM), "0012345678");
+  // A line that ends before its fifteenth field: a zero amount, not blanks.
+  EXPECT_EQ(h.at("A000202").get(at(1914, 14)), "0000000000000@");
+  EXPECT_EQ(h.size(), 3u);
+}
+
+// ---- the detail variant ------------------------------------------------------
+
+class DetailVariantImport : public HeaderImport {
+ protected:
+  void SetUp() override {
+    HeaderImport::SetUp();
+    Record h(rec::ARCHIVO_NUMERACION);
+    h.initialize();
+    h.put(nu::LLAVE, "P000003");
+    h.put(nu::CONVENIO_NUM, "05");
+    h.set(nu::NIT_NUM, 800999888LL);
+    write_records(kHeaders, rec::ARCHIVO_NUMERACION, {std::string(h.bytes())});
+    Record a(rec::ARCHIVO_TARIFAS);
+    a.initialize();
+    a.put(rec::tarifas::COD, "05");
+    for (int n = 1; n <= 6; ++n) a.put(rec::tarifas::CODTABTAR(n), "V" + std::to_string(n));
+    a.set(rec::tarifas::PORCTABTAR(3), Decimal(12000, 2));
+    a.set(rec::tarifas::PORCTABTAR(5), Decimal(10000, 2));
+    a.set(rec::tarifas::VLR_UNIDAD_CIRUJANO, Decimal(1000, 2));
+    put_record(kAgreements, rec::ARCHIVO_TARIFAS, a.bytes());
+    auto entry = [](std::string key, char form, long long cents, std::string inc) {
+      Record t(rec::ARCHIVO_TABLAS);
+      t.initialize();
+      t.put(rec::tablas::LLAVE, key);
+      t.put(rec::tablas::FORMA_LIQ, std::string(1, form));
+      t.set(rec::tablas::MONTO, Decimal(cents, 2));
+      t.put(rec::tablas::INCREM, inc);
+      return t;
+    };
+    put_record(kTables, rec::ARCHIVO_TABLAS, entry("V33890201", '1', 125050, "0").bytes());
+    put_record(kTables, rec::ARCHIVO_TABLAS, entry("V57890299", '3', 1234567, " ").bytes());
+    put_record(kTables, rec::ARCHIVO_TABLAS, entry("V33890203", '4', 250, "9").bytes());
+  }
+  static std::string variant(std::string date, std::string procedure = "890201", std::string cls = "3",
+                             std::string invoice = "P3", std::string professional = "79111222") {
+    return "$ 1234567.89," + professional + "," + date + ",A000,X,A,41,10," + invoice + "," + cls + ",02," + procedure;
+  }
+};
+
+TEST_F(DetailVariantImport, OneVoucherALinePricedToWholePesos) {
+  // The professional and the company's daily base (908526 / 30 = 30284.20).
+  Record pro(rec::ARCHIVO_PROFESIONALES);
+  pro.initialize();
+  pro.set(rec::profesionales::IDENTIFICACION, 79111222LL);
+  pro.put(at(77, 3), "385");
+  put_record(company("\\CONTROL\\KQ-ARCHPROF.DAT"), rec::ARCHIVO_PROFESIONALES, pro.bytes());
+  const std::string usuarios = company("\\CONTROL\\KQ-ARCHUSU.DAT");
+  std::vector<Record> firms = records_in(usuarios, rec::ARCHIVO_USUARIOS);
+  ASSERT_FALSE(firms.empty());
+  firms[0].set(rec::usuarios::SALARIO_MINIMO, 908526LL);
+  put_record(usuarios, rec::ARCHIVO_USUARIOS, firms[0].bytes());
+  write_flat(kFolder + "Detalle.csv", {variant("ene-05-2021"), variant("DIC-31-2020", "890299", "7"),
+                                       variant("MAR-10-2021", "890203")});
+  json l = json::parse(call("bill-detail-import-variant", datosh({kCompany, "\\CONTROL\\"})).body, nullptr, false);
+  ASSERT_FALSE(l.is_discarded());
+  json e = l["SALUD-PLANO"];
+  ASSERT_EQ(e.size(), 4u) << e.dump();
+  EXPECT_EQ(e[0]["FECHAFAC"], "20210105");
+  EXPECT_EQ(e[0]["PACIENTE"], "000000001234567");
+  EXPECT_EQ(e[0]["EDAD"], "A041");
+  EXPECT_EQ(e[1]["FECHAFAC"], "20201231");  // every month name converts
+  EXPECT_EQ(e[3]["NITENT"], "0000000000");
+  std::map<std::string, Record> by_class;
+  for (const Record& r : records_in(kVouchers, rec::FACTURA_SERVICIOS)) by_class.emplace(r.str(fs::FECHA), r);
+  ASSERT_EQ(by_class.size(), 3u);
+  const Record& a = by_class.at("20210105");
+  EXPECT_EQ(a.str(fs::LLAVE), "013000001");
+  EXPECT_EQ(a.num(fs::VLR(1)), Decimal(1500600, 2));  // 1,250.50 x 10.00 = 12,505.00 at 120 %
+  EXPECT_EQ(a.str(fs::FACTURA), "P000003");
+  EXPECT_EQ(a.str(fs::NIT), "0800999888");
+  EXPECT_EQ(a.str(fs::ESPEC_ELAB), "385");
+  EXPECT_EQ(a.str(fs::TARIF), "V3");
+  EXPECT_EQ(a.str(fs::COD_DIAG_ESTAD(1)), "A000");
+  EXPECT_EQ(by_class.at("20201231").num(fs::VLR(1)), Decimal(1234600, 2));  // 12,345.67 to whole pesos
+  EXPECT_EQ(by_class.at("20201231").str(fs::TARIF), "V5");
+  // Form 4 with a zero minimum wage: the company's daily base, 2.50 x 30,284.20.
+  EXPECT_EQ(by_class.at("20210310").num(fs::VLR(1)), Decimal(7571100, 2));
+}
+
+TEST_F(DetailVariantImport, TheFirstFailingLineEndsTheRequest) {
+  Record pro(rec::ARCHIVO_PROFESIONALES);
+  pro.initialize();
+  pro.set(rec::profesionales::IDENTIFICACION, 79111222LL);
+  put_record(company("\\CONTROL\\KQ-ARCHPROF.DAT"), rec::ARCHIVO_PROFESIONALES, pro.bytes());
+  struct Case {
+    std::string line;
+    const char* code;
+    std::string text;
+    const char* detail;
+  } cases[] = {
+      {variant("XYZ-05-2021"), "KQ-1", "XYZ-05-2021", "FECHA-SERVICIO"},
+      {variant("ENE-05-2021", "890201", "3", "Q9"), "KQ-1", "Q000009", "ARCHIVO-NUMERACION"},
+      {variant("ENE-05-2021", "890201", "3", "P3", "987654321"), "KQ-1", "0987654321", "ARCHIVO-PROFESIONALES"},
+      {variant("ENE-05-2021", "999999"), "KQ-1", "999999", "ARCHIVO-TABLA"},
+  };
+  for (const Case& c : cases) {
+    write_records(kVouchers, rec::FACTURA_SERVICIOS, {});
+    write_flat(kFolder + "Detalle.csv", {variant("ENE-05-2021"), c.line});
+    expect_error(call("bill-detail-import-variant", datosh({kCompany, "\\CONTROL\\"})), c.code, c.text, c.detail);
+    EXPECT_EQ(records_in(kVouchers, rec::FACTURA_SERVICIOS).size(), 1u) << c.line;  // the line before it stays
+  }
 }
 
 }  // namespace
