@@ -49,6 +49,27 @@ inline void put_records(const std::string& name, const Layout& layout, const std
   if (!f.close().ok()) die("close " + name);
 }
 
+// A record file opened for output (or, with `add`, for update to add to
+// it) that takes records one by one, so that a large file is never held in
+// memory; closed when it goes.
+struct RecordWriter {
+  files::RecordFile f;
+  std::string name;
+  RecordWriter(const Layout& layout, std::string file_name, bool add = false)
+      : f(layout.spec()), name(std::move(file_name)) {
+    if (!f.open(name, add ? files::OpenMode::InputOutput : files::OpenMode::Output).ok()) die("open " + name);
+  }
+  RecordWriter(const RecordWriter&) = delete;
+  RecordWriter& operator=(const RecordWriter&) = delete;
+  void write(const Record& r) {
+    files::Status s = f.write(r.data());
+    if (!s.ok() && s != files::status::kDuplicateAlt) die("write " + name);
+  }
+  ~RecordWriter() {
+    if (!f.close().ok()) die("close " + name);
+  }
+};
+
 // How a benchmark's root is laid: the frame's clock, and whether requests
 // wait as long as they must for a lock (a batch that holds a file for a
 // whole run beside another one).

@@ -19,6 +19,8 @@ inline constexpr Field LOTE = text(87, 12, "LOTE");
 inline constexpr Field ANO_MES = unsigned_digits(99, 6, 0, "ANO_MES_LOTE");
 inline constexpr Field PRODUCTO = text(105, 15, "PRODUCTO_LOTE");
 // The batch's sanitary registration (INVIMA).
+// The batch's date of entry, YYMMDD.
+inline constexpr Field FECHA = text(176, 6, "FECHA_LOTE");
 inline constexpr Field INVIMA = text(200, 20, "INVIMA_LOTE");
 }  // namespace lote_farm
 
@@ -28,7 +30,7 @@ inline const Layout ARCHIVO_LOTE_FARM{
     2220,
     {{0, 9, false}, {9, 18, true}, {27, 30, true}, {87, 12, true}, {99, 6, true}, {105, 15, true}},
     {lote_farm::COD_LOTE, lote_farm::ARTICULO, lote_farm::DESCRIP, lote_farm::LABORATORIO, lote_farm::LOTE,
-     lote_farm::ANO_MES, lote_farm::PRODUCTO, lote_farm::INVIMA},
+     lote_farm::ANO_MES, lote_farm::PRODUCTO, lote_farm::FECHA, lote_farm::INVIMA},
     "\\CONTROL\\KQ-LOTEF.DAT"};
 
 IPS_REGISTER_LAYOUT(ARCHIVO_LOTE_FARM);

@@ -21,4 +21,11 @@ inline std::string month_abbreviation_lower(int month) {
   return s;
 }
 
+// The same with a capital first letter ("Ene" ... "Dic").
+inline std::string month_abbreviation_capitalized(int month) {
+  std::string s = month_abbreviation_lower(month);
+  if (!s.empty()) s[0] = static_cast<char>(s[0] - 'a' + 'A');
+  return s;
+}
+
 }  // namespace ips::dates

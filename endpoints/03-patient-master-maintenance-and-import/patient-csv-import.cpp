@@ -38,13 +38,6 @@ struct Line {
   std::string ciudad;  // department 2 digits, municipality 3
 };
 
-// A text field of the line: cut or blank-padded, its double quotes blanked.
-std::string text_field(const csv::Fields& f, d::CsvField c) {
-  std::string s = f.text(c.position, c.width);
-  replace_all(s, '"', ' ');
-  return s;
-}
-
 // The identification: the field with every "V", "E" and "N" blanked, read as
 // a decimal number (blanks around it, a "$" and a sign before it or the sign
 // after it, one decimal point).  Its whole part, 1 to 15 digits and not zero,
@@ -90,16 +83,20 @@ std::string take_line(const csv::LineReader& reader, Line* l) {
     case csv::Fault::NotText: return "LINEA CON CARACTERES QUE NO SON TEXTO";
     case csv::Fault::None: break;
   }
-  csv::Fields f(upper_ascii(reader.line()), d::kFields);
-  if (f.present() < d::kLastUsed) return "LINEA CON MENOS DE 16 CAMPOS";
+  const std::string line = upper_ascii(reader.line());
+  csv::Fields f(line, d::kFields);
+  if (f.present() < d::SEXO.position) return "LINEA CON MENOS DE 16 CAMPOS";
 
-  l->clase = text_field(f, d::CLASE);
-  l->tipo_id = text_field(f, d::TIPO_ID);
-  l->nombre_1 = text_field(f, d::NOMBRE_1);
-  l->nombre_2 = text_field(f, d::NOMBRE_2);
-  l->apellido_1 = text_field(f, d::APELLIDO_1);
-  l->apellido_2 = text_field(f, d::APELLIDO_2);
-  l->sexo = text_field(f, d::SEXO);
+  // The values as the shared parse of the file keeps them; the checks below
+  // look at the fields as written.
+  const rec::DetailLine parsed = rec::detail_line_parse(line, d::kRepairWidths);
+  l->clase = parsed.text(d::CLASE);
+  l->tipo_id = parsed.text(d::TIPO_ID);
+  l->nombre_1 = parsed.text(d::NOMBRE_1);
+  l->nombre_2 = parsed.text(d::NOMBRE_2);
+  l->apellido_1 = parsed.text(d::APELLIDO_1);
+  l->apellido_2 = parsed.text(d::APELLIDO_2);
+  l->sexo = parsed.text(d::SEXO);
 
   std::string id(f.raw(d::IDENTIFICACION.position));
   if (trim(id).size() > d::IDENTIFICACION.width || !identification(id, &l->id))

@@ -134,28 +134,16 @@ struct Line {
   }
 };
 
-void add(Money& sums, const Money& m) {
-  for (size_t k = 0; k < sums.size(); ++k) sums[k] = whole_sum(sums[k], m[k]);
-}
-
 void answer(Report& rep) {
   Request& req = rep.req;
   File& t = rep.temporal;
-  Money group{}, grand{};
-  std::string current;
-  bool seen = false;
+  listings::PayerTotals<Line, std::tuple_size_v<Money>> totals(req, rep.by_payer);
   Line line;
   while (t.next()) {
     const Record& r = t.rec;
     const Decimal difference = whole_sum(r.num(w::COMPROBANTES), -r.num(w::BRUTO));
     if (difference.is_zero()) continue;
-    if (!seen) current = r.str(w::GRUPO), seen = true;
-    if (rep.by_payer && r.get(w::GRUPO) != current) {
-      line.total(group, true);
-      listings::send_converted(req, line.text(','));
-      group = Money{};
-      current = r.str(w::GRUPO);
-    }
+    totals.before(r.get(w::GRUPO), line);
     line.fact = r.str(w::FACTURA);
     line.nit = listings::ten_digit_number(r.get(w::NIT));
     line.entidad = r.str(w::ENTIDAD);
@@ -163,18 +151,10 @@ void answer(Report& rep) {
     line.fecha_ret = listings::month_date(r.get(w::FECHA_RET));
     line.fact_capit = r.str(w::FACT_CAPIT);
     line.money = {r.num(w::COMPROBANTES), r.num(w::BRUTO), difference};
-    add(group, line.money);
-    add(grand, line.money);
-    listings::send_converted(req, line.text(','));
+    totals.send(line);
   }
-  if (rep.by_payer) {
-    line.total(group, true);
-    listings::send_converted(req, line.text(','));
-  }
-  line.total(grand, false);
-  listings::send_converted(req, line.text(','));
-  // The list closes with the blank element.
-  listings::send_converted(req, Line{}.text(' ') + "]}");
+  // The totals, then the blank element that closes the list.
+  totals.finish(line);
   t.close();
   req.end_list();
 }

@@ -160,10 +160,6 @@ struct Line {
   }
 };
 
-void add(Money& sums, const Money& m) {
-  for (size_t k = 0; k < sums.size(); ++k) sums[k] = whole_sum(sums[k], m[k]);
-}
-
 void answer(Breakdown& b) {
   Request& req = b.req;
   File& t = b.temporal;
@@ -173,19 +169,11 @@ void answer(Breakdown& b) {
     t.close();
     req.fail("KQ-2", "08", kIdentifier);
   }
-  Money group{}, grand{};
-  std::string current;
-  bool seen = false;
+  listings::PayerTotals<Line, std::tuple_size_v<Money>> totals(req, b.by_payer);
   Line line;
   while (t.next()) {
     const Record& r = t.rec;
-    if (!seen) current = r.str(w::GRUPO), seen = true;
-    if (b.by_payer && r.get(w::GRUPO) != current) {
-      line.total(group, true);
-      listings::send_converted(req, line.text(','));
-      group = Money{};
-      current = r.str(w::GRUPO);
-    }
+    totals.before(r.get(w::GRUPO), line);
     line.fact = r.str(w::FACTURA);
     line.nit = listings::ten_digit_number(r.get(w::NIT));
     line.entidad = r.str(w::ENTIDAD);
@@ -200,18 +188,10 @@ void answer(Breakdown& b) {
     line.money[9] = gross;
     line.money[10] = r.num(w::CARTERA);
     line.money[11] = whole_sum(gross, -r.num(w::CARTERA));
-    add(group, line.money);
-    add(grand, line.money);
-    listings::send_converted(req, line.text(','));
+    totals.send(line);
   }
-  if (b.by_payer) {
-    line.total(group, true);
-    listings::send_converted(req, line.text(','));
-  }
-  line.total(grand, false);
-  listings::send_converted(req, line.text(','));
-  // The list closes with the blank element.
-  listings::send_converted(req, Line{}.text(' ') + "]}");
+  // The totals, then the blank element that closes the list.
+  totals.finish(line);
   t.close();
   req.end_list();
 }

@@ -8,6 +8,7 @@
 //   while (scan.next()) { if (scan.ends()) break; ... }
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,55 @@ class HeaderScan {
   std::string prefix_;
   Decimal nit_;
   bool every_payer_;
+};
+
+// The payer-group and grand totals of a listing by payer: with `by_payer`,
+// the group's total line before the first line of the next group; every
+// line's money into both sums; at the end the last group's total line (by
+// payer), the grand total line and the blank element that closes the list.
+// A Line has `money`, `total(sums, keep_nit)` and `text(separator)`.
+template <class Line, size_t N>
+class PayerTotals {
+ public:
+  using Money = std::array<Decimal, N>;
+  PayerTotals(Request& req, bool by_payer) : req_(req), by_payer_(by_payer) {}
+
+  // Before a line of payer group `group`.
+  void before(std::string_view group, Line& line) {
+    if (!seen_) current_ = group, seen_ = true;
+    if (!by_payer_ || group == current_) return;
+    line.total(group_, true);
+    send_converted(req_, line.text(','));
+    group_ = Money{};
+    current_ = group;
+  }
+
+  // The line, its money added into both sums.
+  void send(const Line& line) {
+    add(group_, line.money);
+    add(grand_, line.money);
+    send_converted(req_, line.text(','));
+  }
+
+  void finish(Line& line) {
+    if (by_payer_) {
+      line.total(group_, true);
+      send_converted(req_, line.text(','));
+    }
+    line.total(grand_, false);
+    send_converted(req_, line.text(','));
+    send_converted(req_, Line{}.text(' ') + "]}");
+  }
+
+ private:
+  static void add(Money& sums, const Money& m) {
+    for (size_t k = 0; k < N; ++k) sums[k] = whole_sum(sums[k], m[k]);
+  }
+  Request& req_;
+  const bool by_payer_;
+  Money group_{}, grand_{};
+  std::string current_;
+  bool seen_ = false;
 };
 
 }  // namespace ips::listings

@@ -109,11 +109,7 @@ enum Value {
 };
 using Object = std::array<std::string, kValues>;
 
-struct Slot {
-  const char* key;
-  size_t width;
-};
-constexpr Slot kSlots[kValues] = {
+constexpr aging::Slot kSlots[kValues] = {
     {"NIT_LN", 7},           {"FECHA_LN", 8},         {"DIAS_LN", 6},          {"VLR_BRUTO_LN", 14},
     {"VLR_ABONOS_LN", 14},   {"VLR_NOTAS_LN", 14},    {"VLR_COPAGOS_LN", 14},  {"NETO_LN", 14},
     {"VLR_SIN_RADIC_LN", 14}, {"POR_VENCER_LN", 14},  {"1_30_DIAS_LN", 14},    {"31_60_DIAS_LN", 14},
@@ -125,15 +121,7 @@ constexpr int kTail = kColumns + 9;  // the first value of the object's tail
 // An object as its head (527 characters) and tail (231); the closing
 // object's tail ends the list.
 void send(JsonList& list, const Object& o, bool closing = false) {
-  JsonElement head;
-  for (int v = 0; v < kTail; ++v) head.pair(kSlots[v].key, o[v], kSlots[v].width);
-  list.send(head.pairs() + ",");
-  JsonElement tail = JsonElement::continued();
-  for (int v = kTail; v < kValues; ++v) tail.pair(kSlots[v].key, o[v], kSlots[v].width);
-  if (closing)
-    list.close_line(tail.text(' '));
-  else
-    list.send(tail.text(','));
+  aging::send_in_two_lines(list, kSlots, o, kTail, closing);
 }
 
 std::string amount(const Decimal& v) { return aging::amount_14_one_decimal(v); }

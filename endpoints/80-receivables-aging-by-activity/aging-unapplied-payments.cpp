@@ -79,8 +79,7 @@ struct Scan {
     r.set(w::TMP_GROUP, aging::two_digits(group));
     const std::string activity = aging::activity_code(scheme, group);
     r.put(w::TMP_ACTIVITY, activity);
-    const int a = aging::two_digits(activity);
-    r.put(w::TMP_ACTIVITY_CLASS, a == 21 ? "1" : a == 23 ? "2" : a == 28 ? "3" : a == 38 ? "4" : "5");
+    r.put(w::TMP_ACTIVITY_CLASS, aging::activity_class(activity));
     r.put(w::TMP_CUSTOMER_NAME, terceros.rec.get(rec::terceros::NOMBRE).substr(0, 40));
     r.put(w::TMP_INVOICE_KEY, h.get(n::LLAVE_NUM));
     r.set(w::TMP_CUSTOMER, customer);
@@ -122,11 +121,7 @@ enum Value {
 };
 using Line = std::array<std::string, kValues>;
 
-struct Slot {
-  const char* key;
-  size_t width;
-};
-constexpr Slot kSlots[kValues] = {
+constexpr aging::Slot kSlots[kValues] = {
     {"DESCRIP_J", 40},    {"CTA_J", 7},         {"FECHA_J", 8},       {"DIAS_J", 6},        {"BRUTO_J", 14},
     {"ABONOS_ACT_J", 14}, {"ABONOS_ANT_J", 14}, {"NOTAS_J", 14},      {"COPAGOS_J", 14},    {"GLOSA_J", 14},
     {"SALDO_J", 14},      {"VLR_SINRAD_J", 14}, {"VLR_00_J", 14},     {"VLR_30_J", 14},     {"VLR_60_J", 14},

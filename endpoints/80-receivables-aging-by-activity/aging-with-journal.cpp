@@ -90,8 +90,7 @@ struct Scan {
     r.set(w::TMP_GROUP, aging::two_digits(group));
     const std::string activity = aging::activity_code(scheme, group);
     r.put(w::TMP_ACTIVITY, activity);
-    const int a = aging::two_digits(activity);
-    r.put(w::TMP_SUBACCOUNT_CLASS, a == 21 ? "1" : a == 23 ? "2" : a == 28 ? "3" : a == 38 ? "4" : "5");
+    r.put(w::TMP_SUBACCOUNT_CLASS, aging::activity_class(activity));
     r.put(w::TMP_CUSTOMER_NAME, terceros.rec.get(rec::terceros::NOMBRE).substr(0, 40));
     r.put(w::TMP_INVOICE_KEY, h.get(n::LLAVE_NUM));
     r.set(w::TMP_CUSTOMER, customer);
@@ -129,11 +128,7 @@ enum Value {
 };
 using Object = std::array<std::string, kValues>;
 
-struct Slot {
-  const char* key;
-  size_t width;
-};
-constexpr Slot kSlots[kValues] = {
+constexpr aging::Slot kSlots[kValues] = {
     {"ENTIDAD_LN", 40},        {"FACTURA_LN", 7},         {"FECHA_LN", 8},           {"DIAS_LN", 6},
     {"VLR_BRUTO_LN", 14},      {"VLR_ABONOS_ANT_LN", 14}, {"VLR_ABONOS_ACT_LN", 14}, {"VLR_NOTAS_LN", 14},
     {"VLR_COPAGOS_LN", 14},    {"VLR_GLOSA_LN", 14},      {"NETO_LN", 14},           {"VLR_SIN_RADIC_LN", 14},
@@ -147,15 +142,7 @@ constexpr int kPartTwo = 19;  // the first value of the second line
 // An object as two lines: its first 19 members, then the rest and the
 // separator; the closing object's second line ends the list.
 void send(JsonList& list, const Object& o, bool closing = false) {
-  JsonElement a;
-  for (int v = 0; v < kPartTwo; ++v) a.pair(kSlots[v].key, o[v], kSlots[v].width);
-  list.send(a.pairs() + ",");
-  JsonElement b = JsonElement::continued();
-  for (int v = kPartTwo; v < kValues; ++v) b.pair(kSlots[v].key, o[v], kSlots[v].width);
-  if (closing)
-    list.close_line(b.text(' '));
-  else
-    list.send(b.text(','));
+  aging::send_in_two_lines(list, kSlots, o, kPartTwo, closing);
 }
 
 std::string amount(const Decimal& v) { return aging::amount_14_one_decimal(v); }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "frame/frame.h"
+#include "frame/list.h"
 #include "frame/work_names.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-terceros.h"
@@ -235,6 +236,29 @@ std::string category_caption(Naming naming, std::string_view code) {
 std::string activity_code(char scheme, std::string_view group) {
   if (scheme != '3' && scheme != '4' && scheme != '6') return fit(group, 2);
   return digits(recoded_group(scheme, two_digits(group)), 2);
+}
+
+std::string activity_class(std::string_view activity) {
+  switch (two_digits(activity)) {
+    case 21: return "1";
+    case 23: return "2";
+    case 28: return "3";
+    case 38: return "4";
+    default: return "5";
+  }
+}
+
+void send_in_two_lines(JsonList& list, std::span<const Slot> slots, std::span<const std::string> values,
+                       size_t split, bool closing) {
+  JsonElement head;
+  for (size_t v = 0; v < split; ++v) head.pair(slots[v].key, values[v], slots[v].width);
+  list.send(head.pairs() + ",");
+  JsonElement tail = JsonElement::continued();
+  for (size_t v = split; v < slots.size(); ++v) tail.pair(slots[v].key, values[v], slots[v].width);
+  if (closing)
+    list.close_line(tail.text(' '));
+  else
+    list.send(tail.text(','));
 }
 
 std::string activity_name(char scheme, std::string_view code) {

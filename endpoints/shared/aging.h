@@ -10,12 +10,17 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "vocabulary/fixed.h"
 #include "frame/frame.h"
 #include "records/archivo-numeracion.h"
+
+namespace ips {
+class JsonList;
+}
 
 namespace ips::aging {
 
@@ -188,6 +193,21 @@ std::string activity_code(char scheme, std::string_view group);
 // "3" and "5" the customer-type names, "4" and "6" the entity-type names
 // ("xx otros" for a code in no row), blank under any other scheme.
 std::string activity_name(char scheme, std::string_view code);
+
+// The class of an activity code that the work records keep: "1" for 21,
+// "2" for 23, "3" for 28, "4" for 38, "5" for any other.
+std::string activity_class(std::string_view activity);
+
+// A member of a list object: its key and its value's width.
+struct Slot {
+  const char* key;
+  size_t width;
+};
+// An object of the agings by activity in two lines: its values before `split`
+// with the separator, then the rest with the separator; the closing object's
+// second line ends the list.
+void send_in_two_lines(JsonList& list, std::span<const Slot> slots, std::span<const std::string> values,
+                       size_t split, bool closing = false);
 
 // The age columns of the fourteen-column agings: not filed, then the first
 // bound that the age is below (1, 31, 61, 91, 121, 181, 271, 361, 721, 1081,

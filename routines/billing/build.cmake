@@ -27,3 +27,10 @@ ips_routine(patient-appointment-history-NP routines/billing/patient-appointment-
 # and the endpoint of the same name.
 ips_routine(header-batch-recompute routines/billing/header-batch-recompute.cpp)
 target_link_libraries(routine-header-batch-recompute PUBLIC routine-bill-value-totals)
+# The price of an imported service line from its agreement and tariff table
+# (the invoice-detail and invoice-header CSV imports).
+ips_routine(detail-line-price routines/billing/detail-line-price.cpp)
+# The capitation service voucher of an imported invoice (CSV-CONAUTO),
+# linked into the invoice-header import.
+ips_routine(CSV-CONAUTO routines/billing/csv-conauto-capitation-voucher.cpp)
+target_link_libraries(routine-CSV-CONAUTO PUBLIC routine-detail-line-price routine-last-voucher-number-lots)

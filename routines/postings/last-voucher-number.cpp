@@ -18,7 +18,10 @@ using numbering::Counters;
 void reserve(File& mov, const numbering::Lot& lot, NumberingOptions options, std::string* number, std::string* date) {
   if (options.look_only) {
     mov.open_input();
-    if (!numbering::read_entry(mov, lot)) {
+    const bool on_file = numbering::read_entry(mov, lot);
+    if (!on_file && !options.create_missing) {
+      numbering::new_entry(mov, lot, "ULTIMO COMPROBANTE");  // in the record area only
+    } else if (!on_file) {
       mov.close();
       mov.open_io();
       numbering::new_entry(mov, lot, "ULTIMO COMPROBANTE");

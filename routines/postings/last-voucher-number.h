@@ -39,6 +39,9 @@ struct NumberingOptions {
   // Show the next number without reserving it: the entry is created when
   // missing, no counter moves.
   bool look_only = false;
+  // With look_only: a missing entry is not written either; the number is
+  // the one a new entry would give (a check that must write nothing).
+  bool create_missing = true;
 };
 
 void LAST_VOUCHER_NUMBER(Request& req, VoucherNumberBlock& block, NumberingOptions options = {});

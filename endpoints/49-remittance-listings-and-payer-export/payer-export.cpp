@@ -1,0 +1,31 @@
+#include "endpoints/49-remittance-listings-and-payer-export/payer-export.h"
+
+#include "frame/frame.h"
+
+namespace ips::payer_export {
+
+std::string next_second(std::string_view hhmmss) {
+  const int h = digit_value(hhmmss[0]) * 10 + digit_value(hhmmss[1]);
+  const int m = digit_value(hhmmss[2]) * 10 + digit_value(hhmmss[3]);
+  const int s = digit_value(hhmmss[4]) * 10 + digit_value(hhmmss[5]);
+  const int t = (h * 3600 + m * 60 + s + 1) % 86400;
+  return digits(t / 3600, 2) + digits(t / 60 % 60, 2) + digits(t % 60, 2);
+}
+
+NameField posted_key_list_name(std::string_view posted) {
+  std::string name(rtrim(posted));
+  replace_all(name, '/', '\\');
+  const std::string folder = Request::temp_folder();
+  const bool ours = name.size() == folder.size() + 16 && name.compare(0, folder.size(), folder) == 0 &&
+                    name.compare(name.size() - 4, 4, ".TEM") == 0 &&
+                    all_digits(std::string_view(name).substr(folder.size() + 4, 6));
+  if (!ours) {
+    NameField refused(35);
+    refused.refuse();
+    return refused;
+  }
+  const std::string_view tail = std::string_view(name).substr(folder.size());
+  return key_list_name(tail.substr(0, 4), tail.substr(4, 6), tail.substr(10, 2));
+}
+
+}  // namespace ips::payer_export

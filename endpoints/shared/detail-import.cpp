@@ -1,0 +1,51 @@
+#include "endpoints/shared/detail-import.h"
+
+#include "vocabulary/dates.h"
+
+namespace ips::detail_import {
+
+namespace d = rec::detalle_fe;
+
+NameField file_in_planos(std::string_view file_name) {
+  std::string folder = Request::flat_file_folder();
+  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  std::string full = folder + d::kFolder + std::string(file_name);
+  return NameField(std::max<size_t>(60, full.size()), full);
+}
+
+std::string file_date(const Request& req) { return dates::previous_day(req.date()); }
+
+Run::Run(Request& req, Options options)
+    : req_(req), options_(std::move(options)), plano_(req, rec::PLANO_CAR_DETALLE, options_.file) {
+  if (options_.marker) marker_ = std::make_unique<LoadMarker>(req, plano_.name);
+}
+
+void Run::start(std::string_view first_line) {
+  if (marker_) marker_->refuse_when_loaded();
+  add_line(first_line);
+}
+
+void Run::passes(const std::function<void(Run&, rec::DetailLine&)>& step) {
+  const int last = options_.load_pass ? 2 : 1;
+  for (;;) {
+    ++pass_;
+    plano_.open_input();
+    if (pass_ > last || (pass_ == 2 && line_error_)) return;
+    read_loop(step);
+    plano_.close();
+    if (pass_ == 2 && marker_) marker_->write();
+  }
+}
+
+void Run::read_loop(const std::function<void(Run&, rec::DetailLine&)>& step) {
+  std::string line;
+  for (;;) {
+    ++line_count_;
+    if (!plano_.read_line(&line)) return;
+    if (pass_ == 2 && marker_) marker_->add(line);
+    rec::DetailLine parsed = rec::detail_line_parse(upper_ascii(line), options_.parse);
+    step(*this, parsed);
+  }
+}
+
+}  // namespace ips::detail_import

@@ -1,0 +1,83 @@
+// The road of the imports that read the invoice-detail CSV of the outside
+// invoicing system (records/invoice-detail-csv.h): the file of the day in
+// the flat-file folder, the list answer's first line, the passes over the
+// file and the read loop that hands every line, upper-cased (a to z only)
+// and parsed, to the import's own step.
+//
+// No line is passed over here: a heading, an empty line or a row of commas
+// is counted and parsed like any other.  The line area holds a line's first
+// 550 characters; a longer line is cut there, never carried into the next.
+//
+//   detail_import::Run run(req, {.file = detail_import::file_in_planos(name)});
+//   run.start("{\"SALUD-PLANO\":[");
+//   run.passes([&](detail_import::Run& r, rec::DetailLine& line) { ... });
+//   ... the closing lines, run.close_input(), the data files closed ...
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "frame/frame.h"
+#include "frame/load_marker.h"
+#include "records/invoice-detail-csv.h"
+
+namespace ips::detail_import {
+
+// "FACT-ESE\" and `file_name` in the flat-file folder, in a 60-character
+// name field (wider when the folder setting is longer).
+NameField file_in_planos(std::string_view file_name);
+// The file date of the day's file: the calendar day before the request date
+// on every day ("20210301" reads the file of "20210228").
+std::string file_date(const Request& req);
+
+struct Options {
+  NameField file;
+  rec::detalle_fe::ParseOptions parse = {};
+  // Two passes: a validating pass, then, when no line failed, the loading
+  // pass.  Otherwise one pass.
+  bool load_pass = true;
+  // The file is loaded once: a file with a mark is refused before the first
+  // pass, and the mark is written after a complete loading pass.
+  bool marker = true;
+};
+
+class Run {
+ public:
+  Run(Request& req, Options options);
+
+  // Refuses a loaded file (the mark), then adds the list answer's first
+  // line.
+  void start(std::string_view first_line);
+  // The passes: every line of the file through `step`.  Returns with the
+  // file open at the start that finds no pass to run (close it with
+  // close_input).
+  void passes(const std::function<void(Run&, rec::DetailLine&)>& step);
+  void close_input() { plano_.close(); }
+
+  // One 1024-character line of the list answer (cut or blank-padded).
+  void add_line(std::string_view text) { req_.line(text); }
+
+  Request& request() { return req_; }
+  int pass() const { return pass_; }              // 1 validating, 2 loading
+  bool loading() const { return pass_ == 2; }
+  long line_count() const { return line_count_; }  // of the line just read, never reset between passes
+  // A line of the run failed: no loading pass.
+  void line_failed() { line_error_ = true; }
+  bool any_line_failed() const { return line_error_; }
+  const NameField& file_name() const { return plano_.name; }
+
+ private:
+  void read_loop(const std::function<void(Run&, rec::DetailLine&)>& step);
+
+  Request& req_;
+  Options options_;
+  File plano_;
+  std::unique_ptr<LoadMarker> marker_;
+  int pass_ = 0;
+  long line_count_ = 0;
+  bool line_error_ = false;
+};
+
+}  // namespace ips::detail_import

@@ -1,0 +1,26 @@
+#include "platform/files/file_rename.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/files/file_links.h"
+#include "platform/files/local_fs.h"
+#include "platform/files/record_file.h"
+#include "platform/files/windows_name.h"
+
+namespace ips::files {
+
+Status rename_file(std::string_view from, std::string_view to) {
+  std::string from_local, to_local;
+  if (!map_windows_name(from, &from_local) || !map_windows_name(to, &to_local)) return status::kMissing;
+  if (RequestScope* scope = RequestScope::current())
+    if (!scope->state()->drop(from_local) || !scope->state()->drop(to_local)) return status::kAlreadyOpen;
+  if (Status s = make_parent_folders(to_local); s != status::kOk) return s;
+  if (std::rename(from_local.c_str(), to_local.c_str()) == 0) return status::kOk;
+  if (errno == ENOENT) return status::kMissing;
+  if (errno == EACCES || errno == EPERM) return status::kNoPermission;
+  return status::kPermanent;
+}
+
+}  // namespace ips::files

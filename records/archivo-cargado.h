@@ -1,0 +1,13 @@
+// ARCHIVO-CARGADO: the mark a flat-file import leaves beside a file it has
+// loaded ("<the file's name>.CARGADO"), one line: "CARGADO", the date and
+// time of the load (YYYYMMDD HHMMSS) and the SHA-256 digest of the lines
+// loaded, in hexadecimal.
+#pragma once
+#include "vocabulary/record.h"
+
+namespace ips::rec {
+
+inline const Layout ARCHIVO_CARGADO{"ARCHIVO-CARGADO", Organization::LineSequential, 100, {}, {}, ""};
+IPS_REGISTER_LAYOUT(ARCHIVO_CARGADO);
+
+}  // namespace ips::rec
