@@ -10,3 +10,11 @@ ips_module(invoice-returns-edit SOURCE ${S}/invoice-returns-edit.cpp)
 ips_module(invoice-returns-list SOURCE ${S}/invoice-returns-list.cpp)
 # One invoice's summary: its state in words, dates, amounts and balance.
 ips_module(invoice-voucher-list SOURCE ${S}/invoice-voucher-list.cpp)
+# Fifteen fields of one invoice header overwritten from the request.
+ips_module(invoice-header-update SOURCE ${S}/invoice-header-update.cpp)
+# The filing of one invoice or of a remittance's invoices with their due
+# date, the electronic submission's result, a remittance's date; it carries
+# the leap-year test KQ-BISIESTO.
+ips_module(shipment-date-update SOURCE ${S}/shipment-date-update.cpp ROUTINES KQ-BISIESTO)
+# The statutory invoice report list.
+ips_module(monthly-range-totals SOURCE ${S}/monthly-range-totals.cpp)

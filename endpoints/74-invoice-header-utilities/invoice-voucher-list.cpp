@@ -72,7 +72,7 @@ void work(Request& req) {
     else
       payments = kept_in(payments + amount, 14, 2);
   }
-  const Decimal copayment = h.num(n::COPAGO_NUM);
+  const Decimal copayment = h.num(n::COPAGOS_NUM);
   s.amounts = {value, copayment, payments, h.num(n::GLOSA_NUM), h.num(n::VLRLEV_NUM), accepted,
                kept_in(value + payments + accepted - copayment, 14, 2)};
   req.line(s.text(','));

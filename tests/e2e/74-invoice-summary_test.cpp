@@ -44,7 +44,8 @@ TEST_F(InvoiceSummary, AmountsStatesAndTheBlankElement) {
       h.set(n::VLR_ABON(2), Decimal(-150000, 2));
       h.put(n::CLASE_ABON(18), "R1");
       h.set(n::VLR_ABON(18), Decimal(-777700, 2));  // entry 18 counts nowhere
-      h.set(n::COPAGO_NUM, 50000LL);
+      h.set(n::COPAGOS_NUM, 50000LL);
+      h.set(n::COPAGO_NUM, 7777LL);  // the estimated copayment is not the one charged
       h.set(n::GLOSA_NUM, 1500LL);
       h.set(n::VLRLEV_NUM, Decimal(75, 2));  // below one: blank
     }
