@@ -18,15 +18,15 @@ void set_return(Con090Block& b, std::string_view code, std::string_view message)
   move_text(b.message, sizeof b.message, message.substr(0, 70));
 }
 
-// The audit file's name: the template's placeholders filled from parameters
-// 5 to 7 (each through the checked form), after the server prefix and the
+// The audit file's name: the template's placeholders filled from the name
+// pieces (each through the checked form), after the server prefix and the
 // audit folder.
-NameField audit_name(const Con090Block& b) {
+NameField audit_name(const AuditCopy& c) {
   NameField file(40, "N1N2-M1A1.DAT");
-  file.fill_item("N1N2", view(b.identification + 6, 4));
-  file.fill_item("M1", view(b.name_m1, 2));
-  file.fill_item("A1", view(b.name_a1, 2));
-  NameField name(100, rtrim(view(b.server, sizeof b.server)));
+  file.fill_item("N1N2", c.identification.substr(6, 4));
+  file.fill_item("M1", c.m1);
+  file.fill_item("A1", c.a1);
+  NameField name(100, rtrim(c.server));
   name.append("\\PROG\\DATOS\\AUD\\");
   name.append(file.name());
   if (file.refused()) name.refuse();
@@ -98,26 +98,35 @@ void CON090(Request& req, Con090Block& b) {
       triage.close();
     }
 
-    File audit(req, rec::ARCHIVO_AUD, audit_name(b));
-    audit.routine = true;
-    open_audit(audit);
-    const std::string key = std::string(view(b.process, 6)) + fit(subject, 15) + req.date() +
-                            req.time_hundredths().substr(0, 6) + std::string(view(b.operator_code, 4));
-    if (!audit.read_by_key(key)) {
-      audit.rec.clear();
-      audit.rec.put(rec::aud::KEY, key);
-      audit.rec.put(rec::aud::NOVELTY, std::string(1, as_digit(b.novelty[0])));
-      audit.rec.put(rec::aud::IMAGE, image);
-      // A copy of the same key that a concurrent call wrote since the read
-      // is the same copy: it stays.
-      audit.write();
-    }
-    audit.close();
+    write_audit_copy(req, {server, view(b.identification, 10), view(b.name_m1, 2), view(b.name_a1, 2),
+                           view(b.operator_code, 4), view(b.process, 6), subject, b.novelty[0], image});
   } catch (const RoutineFailure& f) {
-    std::string code(f.status.str());
-    code[1] = as_digit(code[1]);
-    set_return(b, code, f.name);
+    set_return(b, failure_code(f), f.name);
   }
+}
+
+void write_audit_copy(Request& req, const AuditCopy& c) {
+  File audit(req, rec::ARCHIVO_AUD, audit_name(c));
+  audit.routine = true;
+  open_audit(audit);
+  const std::string key = std::string(c.process) + fit(c.subject, 15) + req.date() +
+                          req.time_hundredths().substr(0, 6) + std::string(c.operator_code);
+  if (!audit.read_by_key(key)) {
+    audit.rec.clear();
+    audit.rec.put(rec::aud::KEY, key);
+    audit.rec.put(rec::aud::NOVELTY, std::string(1, as_digit(c.novelty)));
+    audit.rec.put(rec::aud::IMAGE, c.image);
+    // A copy of the same key that a concurrent call wrote since the read
+    // is the same copy: it stays.
+    audit.write();
+  }
+  audit.close();
+}
+
+std::string failure_code(const RoutineFailure& f) {
+  std::string code(f.status.str());
+  code[1] = as_digit(code[1]);
+  return code;
 }
 
 }  // namespace ips::routines

@@ -51,4 +51,24 @@ struct Con090Block {
 
 void CON090(Request& req, Con090Block& block);
 
+// The audit-file step of CON090 and CON090V2: the audit file named from the
+// server prefix and the three name pieces (each through the checked form),
+// made when missing, and one copy of `image` under the key of process,
+// subject, the request's date and time and the operator, unless a copy of
+// that key is there.  A failing file operation unwinds as RoutineFailure.
+struct AuditCopy {
+  std::string_view server;          // "\\SERVER\SHARE", blank-padded
+  std::string_view identification;  // 10: characters 7 to 10 fill "N1N2"
+  std::string_view m1, a1;          // 2 each: fill "M1" and "A1"
+  std::string_view operator_code;   // 4
+  std::string_view process;         // 6
+  std::string_view subject;         // 15
+  char novelty;                     // stored as the digit of its low four bits
+  std::string_view image;           // up to 31,000 characters
+};
+void write_audit_copy(Request& req, const AuditCopy& copy);
+// A RoutineFailure as a call block's return code: the status (a letter in
+// its second place as the digit of its low four bits).
+std::string failure_code(const RoutineFailure& f);
+
 }  // namespace ips::routines

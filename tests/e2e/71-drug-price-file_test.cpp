@@ -6,9 +6,11 @@
 // file behind.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "records/archivo-lote-farm.h"
@@ -260,6 +262,29 @@ TEST_F(DrugPrice, SingleThirdPartyAndMissingVoucher) {
   Response missing = run(" ", {{"LIN-001", kFile1}});
   expect_error_page(missing, "KQ-1", "01", "drug-price-report-file");
   EXPECT_EQ(file_lines(kExport + kName).size(), 2u);
+  EXPECT_EQ(exported(), std::vector<std::string>{kName});
+}
+
+TEST_F(DrugPrice, RunsOfOneCompanyAndDateAtOnceEachWriteTheWholeFile) {
+  const std::vector<std::string> want = (run("N", {{"LIN-001", kFile1}, {"LIN-002", kFile2}}), file_lines(kExport + kName));
+  ASSERT_EQ(want.size(), 5u);
+  Fields f{{"datosh", request("2", "N")}, {"LIN-001", kFile1}, {"LIN-002", kFile2}};
+  const std::string body = url_encode(f);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> clients;
+  for (int t = 0; t < 3; ++t)
+    clients.emplace_back([&] {
+      HttpConnection c(host().port());
+      for (int i = 0; i < 3; ++i) {
+        Response r = c.request("POST", "/drug-price-report-file", body,
+                               {{"Content-Type", "application/x-www-form-urlencoded"}});
+        if (r.status != 200 || filled_lines_of(r.body).at(0) != "\"" + kName + "\"") ++wrong;
+        // A reader meets the whole file, never a part of it.
+        if (file_lines(kExport + kName) != want) ++wrong;
+      }
+    });
+  for (auto& c : clients) c.join();
+  EXPECT_EQ(wrong.load(), 0);
   EXPECT_EQ(exported(), std::vector<std::string>{kName});
 }
 
