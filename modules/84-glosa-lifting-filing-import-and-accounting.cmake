@@ -11,3 +11,6 @@ ips_module(objection-filing-record SOURCE ${S}/objection-filing-record.cpp)
 # The first step of a payer's glosa file import: the rows checked, the good
 # ones into the validated glosa work file.
 ips_module(objection-file-validate SOURCE ${S}/objection-file-validate.cpp)
+# The second step: the validated rows recorded as glosas, lines and answers
+# (with the credit note of an answered glosa's accepted value).
+ips_module(objection-file-commit SOURCE ${S}/objection-file-commit.cpp ROUTINES glosa-credit-note-edit)

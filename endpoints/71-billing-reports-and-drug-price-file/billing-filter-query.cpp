@@ -239,7 +239,7 @@ void query(Request& req) {
 
   File facturas(req, rec::FACTURA_SERVICIOS, single_voucher_file_name(req));
   File terceros(req, rec::ARCHIVO_TERCEROS, req.third_party_name());
-  File restriccion(req, rec::ARCHIVO_RESTRICCION, req.data_name(rec::ARCHIVO_RESTRICCION.default_name));
+  File restriccion(req, rec::ARCHIVO_RESTRICCION, req.data_name(std::string_view(rec::ARCHIVO_RESTRICCION.default_name).substr(1)));
   File pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name());
   for (File* file : {&facturas, &terceros, &restriccion, &pacientes}) file->open_input();
 

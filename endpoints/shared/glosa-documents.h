@@ -21,6 +21,13 @@ namespace ips::glosa_docs {
 // decimals; no sign (a negative amount shows its digits); zero: 15 blanks.
 inline std::string edited(const Decimal& v) { return edited_amount(v, 12); }
 
+// The 16-character form: the 15-character edited amount and "-" for a
+// negative value, a blank otherwise; zero: 16 blanks.
+inline std::string signed_edited(const Decimal& v) {
+  if (v.is_zero()) return std::string(16, ' ');
+  return edited(v) + (v.negative() ? "-" : " ");
+}
+
 // A sum kept as the glosa values are: 12 integer digits and 2 decimals, a
 // carry beyond them lost.
 inline Decimal kept(const Decimal& v) { return kept_in(v, 14, 2); }

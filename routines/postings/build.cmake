@@ -30,6 +30,10 @@ ips_routine(last-voucher-number routines/postings/last-voucher-number.cpp routin
             routines/postings/voucher-numbering-files.cpp)
 ips_routine(last-voucher-number-lots routines/postings/last-voucher-number-lots.cpp)
 target_link_libraries(routine-last-voucher-number-lots PUBLIC routine-last-voucher-number)
+# The credit or debit note of an answered glosa's accepted value (the glosa
+# file import's commit).
+ips_routine(glosa-credit-note-edit routines/postings/glosa-credit-note-edit.cpp)
+target_link_libraries(routine-glosa-credit-note-edit PUBLIC routine-last-voucher-number-lots)
 # The glosa postings: the work file of a run posted to the journal (its
 # account tables beside it), and the removal of a mark's entries of a period.
 ips_routine(objection-accounting-post-B routines/postings/objection-accounting-removal.cpp)

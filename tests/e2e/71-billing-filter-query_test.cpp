@@ -294,6 +294,24 @@ TEST_F(FilterQuery, FiltersAndSwitchesAsATable) {
                     "billing-filter-query");
 }
 
+TEST_F(FilterQuery, ReceiptsOfAuthorizations) {
+  // An entry marked "D" belongs to the authorization of its key: it completes
+  // the authorization's record, not the voucher's.
+  write_records(company("\\CONTROL\\KQ-ARCHMOV.DAT"), rec::MOVIMIENTO_DIARIO,
+                {entry("4000001", "240312", "1R", "0000790", -70000, "CAJA", "D")});
+  const json o = rows(ask({{"filtrado", filter()}}));
+  ASSERT_EQ(o.size(), 4u);
+  EXPECT_EQ(o[0]["NRO_REC"], "        ") << "the voucher keeps its own receipt reference";
+  EXPECT_EQ(o[3]["TIPO_FAC"], "   AUTORI   ");
+  EXPECT_EQ(o[3]["NRO_REC"], "0000790 ");
+  EXPECT_EQ(o[3]["VALOR_REC"], "00000000700" + b(5));
+  // Without the authorization file the entry is passed over.
+  remove_file(company("\\CONTROL\\KQ-FACEX.DAT"));
+  const json v = rows(ask({{"filtrado", filter()}}));
+  ASSERT_EQ(v.size(), 3u);
+  for (const json& row : v) EXPECT_EQ(row["NRO_REC"], "        ");
+}
+
 TEST_F(FilterQuery, RoutineFailureIsAnswered) {
   remove_file(company("\\CONTROL\\KQ-ARCHMOV.DAT"));
   Response r = ask({{"filtrado", filter()}});

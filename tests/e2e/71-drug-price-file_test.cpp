@@ -6,9 +6,11 @@
 // file behind.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "records/archivo-lote-farm.h"
@@ -261,6 +263,54 @@ TEST_F(DrugPrice, SingleThirdPartyAndMissingVoucher) {
   expect_error_page(missing, "KQ-1", "01", "drug-price-report-file");
   EXPECT_EQ(file_lines(kExport + kName).size(), 2u);
   EXPECT_EQ(exported(), std::vector<std::string>{kName});
+}
+
+TEST_F(DrugPrice, RunsOfOneCompanyAndDateAtOnceEachWriteTheWholeFile) {
+  const std::vector<std::string> want = (run("N", {{"LIN-001", kFile1}, {"LIN-002", kFile2}}), file_lines(kExport + kName));
+  ASSERT_EQ(want.size(), 5u);
+  Fields f{{"datosh", request("2", "N")}, {"LIN-001", kFile1}, {"LIN-002", kFile2}};
+  const std::string body = url_encode(f);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> clients;
+  for (int t = 0; t < 3; ++t)
+    clients.emplace_back([&] {
+      HttpConnection c(host().port());
+      for (int i = 0; i < 3; ++i) {
+        Response r = c.request("POST", "/drug-price-report-file", body,
+                               {{"Content-Type", "application/x-www-form-urlencoded"}});
+        if (r.status != 200 || filled_lines_of(r.body).at(0) != "\"" + kName + "\"") ++wrong;
+        // A reader meets the whole file, never a part of it.
+        if (file_lines(kExport + kName) != want) ++wrong;
+      }
+    });
+  for (auto& c : clients) c.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(exported(), std::vector<std::string>{kName});
+}
+
+// The company of the setting goes on past a sale whose voucher is missing,
+// with a blank invoice in its extremes; another company's run ends "01".
+class DrugPriceTolerated : public DrugPrice {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"sismed-missing-voucher-company", "900123456"}}}); }
+};
+
+TEST_F(DrugPriceTolerated, MissingVoucherOfTheConfiguredCompany) {
+  write_records(company(voucher_class_relative('0')), rec::FACTURA_SERVICIOS, {voucher("010000101", "E000101")});
+  Response r = run("N", {{"LIN-001", kFile1}});
+  ASSERT_EQ(r.status, 200) << r.body;
+  const std::vector<std::string> lines = file_lines(kExport + kName);
+  ASSERT_EQ(lines.size(), 5u);
+  // March: E000101 at 1500, the missing E000103 voucher's 2000 with no invoice.
+  EXPECT_EQ(lines[1], "2|1|ABCDE12345|3|2|VN|01|0|0|0|19900101|01|B|1500|2000|7500|4|E000101|");
+  EXPECT_EQ(lines[4], "2|4|ABCDE12345|4|2|VN|01|0|0|0|19900101|01|B|1400|1400|1400|1||");
+
+  const std::string usu = company("\\CONTROL\\KQ-ARCHUSU.DAT");
+  Record c(rec::ARCHIVO_USUARIOS);
+  c.assign(records_of(usu, rec::ARCHIVO_USUARIOS).at(0));
+  c.set(rec::usuarios::NIT, 900123457LL);
+  put_record(usu, rec::ARCHIVO_USUARIOS, c.bytes());
+  expect_error_page(run("N", {{"LIN-001", kFile1}}), "KQ-1", "01", "drug-price-report-file");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "records/archivo-glosas.h"
+#include "records/detalle-glosas.h"
 #include "records/archivo-motivos-glosa.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
@@ -321,6 +322,29 @@ TEST_F(ObjectionFileValidate, SetUpAnswersAndNames) {
   glosa_file("GLOSAS.CSV", {row(Cols{}), row(next_year)});
   EXPECT_EQ(messages(answer(call(kValidate, request()))),
             (std::vector<std::string>{"ERROR EN ANO DE PROCESO", ""}));
+}
+
+// The whole road: the name the validation answers is the one the commit
+// takes; the rows become a glosa with its lines.
+TEST_F(ObjectionFileValidate, ValidatedFileCommitted) {
+  write_records(demo::Writer::company(rec::DETALLE_GLOSAS.default_name), rec::DETALLE_GLOSAS, {});
+  Cols second;
+  second.reason = "102";
+  second.value = "300";
+  glosa_file("GLOSAS.CSV", {row(Cols{}), row(second)});
+  const std::string name = work_name(answer(call(kValidate, request())));
+  ASSERT_EQ(work_records(name).size(), 2u);
+  Response r = call("objection-file-commit",
+                    datosh({kSession, kCompany, "\\CONTROL\\", name, "1", "20240401", "ADMI"}));
+  EXPECT_EQ(lines_of(r.body).at(0), "00|objection-file-commit") << r.body.substr(0, 300);
+  const std::vector<Record> all = records_in(kObjections, rec::ARCHIVO_GLOSAS);
+  ASSERT_EQ(all.size(), 2u);
+  const Record& o = all[1];
+  EXPECT_EQ(o.get(rec::glosas::CTA_PACIENTE), "A000001" + kPatientA);
+  EXPECT_EQ(o.get(rec::glosas::MOTIVO(1)), "101");
+  EXPECT_EQ(o.get(rec::glosas::MOTIVO(2)), "102");
+  EXPECT_EQ(o.num(rec::glosas::TOTGLOSA(1)), Decimal(800, 0));
+  EXPECT_FALSE(std::filesystem::exists(local(kTemp + name)));
 }
 
 }  // namespace

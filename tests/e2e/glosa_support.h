@@ -11,6 +11,7 @@
 
 #include "records/archivo-actividad.h"
 #include "records/archivo-ciudad.h"
+#include "records/archivo-costo.h"
 #include "records/archivo-glosas.h"
 #include "records/archivo-motivos-glosa.h"
 #include "records/archivo-numeracion.h"
@@ -34,6 +35,7 @@ inline const std::string kPatients = demo::Writer::company(rec::ARCHIVO_PACIENTE
 inline const std::string kReasons = demo::Writer::data(rec::ARCHIVO_MOTIVOS_GLOSA.default_name);
 inline const std::string kCities = demo::Writer::data(rec::ARCHIVO_CIUDAD.default_name);
 inline const std::string kActivities = demo::Writer::data(rec::ARCHIVO_ACTIVIDAD.default_name);
+inline const std::string kCentres = demo::Writer::company(rec::ARCHIVO_COSTO.default_name);
 inline const std::string kControl = demo::Writer::company(rec::REGCONT.default_name);
 
 // One state of one reason line: its values in cents and its date.
@@ -52,6 +54,8 @@ struct Spec {
   std::string date = "20210305";
   std::string reference = "RAD-0001";
   std::string response = "20210305";
+  std::string received = "";  // the glosa date when empty
+  std::string responsible = "0000000000";
   std::string created = "ADMI", modified = "OPMD";
   int state = 2;
   std::vector<Stage> stages;
@@ -67,7 +71,8 @@ inline Record make(const Spec& s) {
   r.put(g::CTA_PACIENTE, fit(s.invoice, 7) + fit(s.patient, 15));
   r.put(g::FECHA, s.date);
   r.put(g::RADICACION, s.reference);
-  r.put(g::FECHARECEP, s.date);
+  r.put(g::FECHARECEP, s.received.empty() ? s.date : s.received);
+  r.put(g::RESPONSABLE, s.responsible);
   r.set(g::ESTADO, s.state);
   r.put(g::FECHARESP2, s.response);
   r.put(g::OPERCRE, s.created);
@@ -111,6 +116,7 @@ struct Header {
   long long value = 0;  // cents, in value part 1
   std::vector<std::pair<std::string, long long>> entries;
   long long deducted = 0;  // whole pesos
+  long long lifted = 0;    // cents
   std::string admitted = "20210101", discharged = "20210105", presented = "20210110";
 };
 inline void lay(const Header& x) {
@@ -124,6 +130,7 @@ inline void lay(const Header& x) {
   h.put(n::FECHA_RET, x.discharged);
   h.put(n::FECHA_PRE, x.presented);
   h.set(n::COPAGOS_NUM, x.deducted);
+  h.set(n::VLRLEV_NUM, Decimal(x.lifted, 2));
   for (size_t i = 0; i < x.entries.size(); ++i) {
     h.put(n::FECHA_ABON(static_cast<int>(i + 1)), x.entries[i].first);
     h.set(n::VLR_ABON(static_cast<int>(i + 1)), Decimal(x.entries[i].second, 2));
@@ -183,6 +190,20 @@ inline nlohmann::json parsed(const Response& r) {
 
 // The 15-character edited amount of a value in cents.
 inline std::string amount(long long cents) { return edited_amount(Decimal(cents, 2), 12); }
+
+// An accounting entry of a glosa: concept, cost centre, amount in cents.
+inline void accounting(Record& r, int entry, int concept_code, std::string_view centre, long long cents) {
+  r.set(g::CTACONTAB(entry), concept_code);
+  r.put(g::COSTO(entry), centre);
+  r.set(g::VLRCONTAB(entry), Decimal(cents, 2));
+}
+inline void cost_centre(std::string_view code, std::string_view name) {
+  Record r(rec::ARCHIVO_COSTO);
+  r.initialize();
+  r.put(rec::costo::CODIGO, code);
+  r.put(rec::costo::NOMBRE, name);
+  put_record(kCentres, rec::ARCHIVO_COSTO, r.bytes());
+}
 
 // The demo root with a control record and empty glosa files.
 class GlosaTest : public DemoTest {
