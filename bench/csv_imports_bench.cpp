@@ -4,7 +4,9 @@
 // both passes (every line a new service voucher of 32,760 bytes, so a larger
 // file would pass the shared disk's limit); bill-header-import-auto over
 // header files of 1,000 to 4,000 lines, each line a new invoice header and
-// its capitation voucher.  The modules are loaded as the host loads them and
+// its capitation voucher; bill-detail-csv-repair over files of 2,500 to 10,000
+// "FVC" lines against as many invoice headers (a header is 20,232 bytes).
+// The modules are loaded as the host loads them and
 // called with one request each; every size starts from empty voucher and
 // header files.  Lines per second, the time a line at each size (level when
 // the cost is linear) and the record rates of the runtime in the same run.
@@ -47,10 +49,11 @@ namespace fsys = std::filesystem;
 const int kParseSizes[] = {25000, 50000, 100000};
 const int kDetailSizes[] = {2000, 4000, 8000};
 const int kHeaderSizes[] = {1000, 2000, 4000};
+const int kRepairSizes[] = {2500, 5000, 10000};
 const std::string kControl = bench::kCompanyRoot + "CONTROL\\";
 
 std::string g_dir;
-PFN_HTTPEXTENSIONPROC g_detail = nullptr, g_header = nullptr;
+PFN_HTTPEXTENSIONPROC g_detail = nullptr, g_header = nullptr, g_repair = nullptr;
 std::vector<std::string> g_lines;  // the parse's lines
 
 std::string detail_line(int i) {
@@ -69,6 +72,11 @@ std::string local(const std::string& windows_name) {
   std::string path;
   if (!files::map_windows_name(windows_name, &path)) die("no local path for " + windows_name);
   return path;
+}
+
+std::string repair_line(int i) {
+  return "SED01,X,FVC," + digits(i + 1, 6) + ",20/09/2021,X,CC," + std::to_string(20000000 + i) +
+         ",04/05/1980,11,001,NOMBRE,SEGUNDO,APELLIDO,OTRO,F,10,X,1,X,XX890201,D,1,25000,3000,1,A000,,,,,13,79111222,A,41,CC01,10,AUT";
 }
 
 void write_lines(const std::string& windows_name, int n, std::string (*line)(int)) {
@@ -113,6 +121,7 @@ void lay_out() {
   for (int i = 0; i < kParseSizes[2]; ++i) g_lines.push_back(upper_ascii(detail_line(i)));
   g_detail = bench::load_module("bill-detail-import");
   g_header = bench::load_module("bill-header-import-auto");
+  g_repair = bench::load_module("bill-detail-csv-repair");
 }
 
 // The day's file of `n` lines in place, the mark and the written files gone.
@@ -190,6 +199,31 @@ void BM_HeaderImportWithCapitation(benchmark::State& state) {
   bench::count_per_record(state, n, "lines", "us/line");
 }
 
+void BM_DetailCsvRepair(benchmark::State& state) {
+  const int n = kRepairSizes[state.range(0)];
+  {
+    files::RequestScope scope;
+    bench::RecordWriter w(rec::ARCHIVO_NUMERACION, kControl + "KQ-NUMER.DAT");
+    Record h(rec::ARCHIVO_NUMERACION);
+    for (int i = 0; i < n; ++i) {
+      h.initialize();
+      h.put(rec::numeracion::LLAVE, "A" + digits(i + 1, 6));
+      h.set(rec::numeracion::NIT_NUM, 900123456LL);
+      w.write(h);
+    }
+  }
+  write_lines("C:\\ZELTRIO\\PLANOS\\FACT-ESE\\DetalleFE.csv", n, repair_line);
+  bench::RecordTally tally;
+  std::string body;
+  for (auto _ : state)
+    body = bench::call_module(g_repair, "bill-detail-csv-repair", "EMPRESA|\\CONTROL\\", g_dir + "/pages");
+  size_t repaired = 0;
+  for (size_t p = 0; (p = body.find("APELLIDO       OTRO", p)) != std::string::npos; ++p) ++repaired;
+  if (repaired != static_cast<size_t>(n)) die("repair: " + body.substr(0, 300));
+  bench::report_record_rates(state, tally);
+  bench::count_per_record(state, n, "lines", "us/line");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,7 +233,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_DetailLineParse", BM_DetailLineParse)->Arg(i)->Unit(benchmark::kMillisecond);
   }
   bench::register_at_sizes({{"BM_DetailImport", BM_DetailImport}, {"BM_HeaderImportWithCapitation",
-                                                                      BM_HeaderImportWithCapitation}},
+                                                                      BM_HeaderImportWithCapitation},
+                           {"BM_DetailCsvRepair", BM_DetailCsvRepair}},
                            3);
   return bench::run_registered(argc, argv, g_dir);
 }

@@ -253,6 +253,23 @@ TEST_F(ObjectionFileCommit, AnswersAndCreditNotes) {
   EXPECT_EQ(keys, (std::vector<std::string>{"A000001", "A000002"}));
 }
 
+TEST_F(ObjectionFileCommit, CreditNoteFailureEndsTheCommit) {
+  // No stock master: the routine answers the file's "35", the glosa stays
+  // rewritten, its detail is not written and the later records wait.
+  remove_file(kArticles);
+  glosa("2024000001", "A000001", {"101"});
+  work_file("ADMI-GL-303030.TMP", {{"A000001", "101", 500, 300, 200}, {"B000002", "101", 100}});
+  const ErrorPage e = error_page(call(kCommit, request("ADMI-GL-303030.TMP", "2")).body);
+  EXPECT_EQ(e.statuscode, "KQ-2");
+  EXPECT_EQ(e.datosrecibidos, "35");
+  EXPECT_NE(e.programa_id.find("KQ-MAESART.DAT"), std::string::npos);
+  const std::vector<Record> all = glosas();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].get(g::ESTADO), "2");
+  EXPECT_EQ(detail("2024000001012").get(rec::detalle_glosas::LLAVE), std::string(13, ' '));
+  EXPECT_TRUE(std::filesystem::exists(local(kTemp + "ADMI-GL-303030.TMP")));
+}
+
 TEST_F(ObjectionFileCommit, WorkFileNames) {
   for (const char* bad : {"ADMI-GL-10101.TMP", "ADMI-XX-101010.TMP", "..\\..\\KQ-NUMER", "ADMI-GL-101010.TMP X"}) {
     const ErrorPage e = error_page(call(kCommit, request(bad)).body);
