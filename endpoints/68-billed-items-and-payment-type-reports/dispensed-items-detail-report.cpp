@@ -20,6 +20,7 @@
 // removed at its end.
 #include <string>
 
+#include "endpoints/68-billed-items-and-payment-type-reports/billed-items.h"
 #include "endpoints/shared/billing-report-kit.h"
 #include "frame/endpoint.h"
 #include "records/archivo-cups.h"
@@ -33,33 +34,20 @@
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "vocabulary/discount_factor.h"
-#include "vouchers/invoice_vouchers.h"
 
 namespace {
 using namespace ips;
+using billed_items::edited;
+using billed_items::kept;
+using billed_items::kUnitFactor;
 namespace fs = rec::factura_servicios;
 namespace w = rec::temporal_items_despachados;
 
 constexpr const char* kIdentifier = "dispensed-items-detail-report";
 constexpr const char* kThirdPartyDetail = "dispensed-items-detail-report TERCE";
-// The article unit factor: 6 signed digits with 2 decimals at 128.
-constexpr Field kUnitFactor = signed_digits(128, 6, 2, "ART-FACTOR");
 constexpr int kPayments = 5;
 
-Decimal kept(const Decimal& v) { return kept_in(v, 14, 2); }
 
-// The 16-character edited amount; zero is blank.
-std::string edited(const Decimal& v) {
-  if (v.is_zero()) return std::string(16, ' ');
-  return (v.negative() ? "-" : " ") + edited_amount(v, 12);
-}
-
-// A ten-character number item taken as sent: a blank reads as the digit 0.
-std::string digits_as_sent(std::string_view item) {
-  std::string d;
-  for (char c : item) d.push_back(as_digit(c));
-  return d;
-}
 
 struct Report {
   Request& req;
@@ -69,8 +57,8 @@ struct Report {
   const char care_kind = req.item("care-kind-filter")[0];
   const char clase = req.item("class-filter")[0];
   const char prefix = req.item("prefix-filter")[0];
-  const std::string professional = digits_as_sent(req.item("professional-filter"));
-  const std::string entity = digits_as_sent(req.item("third-party-filter"));
+  const std::string professional = billed_items::digits_as_sent(req.item("professional-filter"));
+  const std::string entity = billed_items::digits_as_sent(req.item("third-party-filter"));
   const std::string group_filter = std::string(req.item("article-group-filter"));
   const bool zero_value = req.item("zero-value-switch") == "S";
   const bool group_detail = req.item("group-detail-switch") == "S";
@@ -245,23 +233,9 @@ std::string object(const Record* r, char last) {
 void work(Request& req) {
   Report rep(req);
   rep.open();
-  walk_numbered_voucher_files(
-      req, 'A',
-      [&](File& f) {
-        f.rec.put(fs::LLAVE, "  0000000");
-        return f.start(0, Relation::GreaterEqual, 9);
-      },
-      [&](File& f) {
-        while (f.next()) rep.voucher(f.rec);
-      });
+  billed_items::each_voucher(req, [&](const Record& v) { rep.voucher(v); });
   rep.close();
-  rep.temporal.open_input();
-  req.line("{\"DATOS\":[");
-  while (rep.temporal.next()) req.line(object(&rep.temporal.rec, ','));
-  req.line(object(nullptr, ' '));
-  req.line("]}");
-  rep.temporal.close();
-  req.end_list();
+  billed_items::answer_work_file(req, rep.temporal, object);
 }
 
 const Endpoint kItemsDetail{
