@@ -4,3 +4,7 @@ ips_module(rips-selection-transactions SOURCE ${S}/rips-selection-transactions.c
            ROUTINES rips-lines account-number-list-W)
 ips_module(rips-selection-users SOURCE ${S}/rips-selection-users.cpp ROUTINES rips-lines)
 ips_module(rips-selection-control SOURCE ${S}/rips-selection-control.cpp ROUTINES rips-lines)
+set(SS ${S}/rips-selection-services)
+ips_module(rips-selection-services SOURCE ${SS}/run.cpp ${SS}/checks.cpp ${SS}/classify.cpp ${SS}/lines.cpp ${SS}/drugs.cpp
+           ROUTINES rips-lines drug-equivalence-lookup patient-prior-invoices-CA patient-prior-invoices-CF
+           patient-prior-invoices-CC)

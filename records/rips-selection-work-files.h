@@ -204,4 +204,11 @@ inline const Layout SELECTION_DROGA_RIPS{"ARCHIVO-DROGA-RIPS-SELECCION",
                                          {sel_drugs::LLAVE}};
 IPS_REGISTER_LAYOUT(SELECTION_DROGA_RIPS);
 
+// ARCHIVO-PLANO-RIP-EXTRA: the foreign patients of a selection, one
+// 500-character line per voucher ("RIP,IPS,RIPS," and the voucher's dates,
+// the payer and the patient), temp folder + "RIP165RIPS" + selection number
+// + "NI" + provider code + ".DAT".
+inline const Layout ARCHIVO_PLANO_RIP_EXTRA{"ARCHIVO-PLANO-RIP-EXTRA", Organization::LineSequential, 500, {}, {}, ""};
+IPS_REGISTER_LAYOUT(ARCHIVO_PLANO_RIP_EXTRA);
+
 }  // namespace ips::rec

@@ -36,7 +36,7 @@ constexpr const char* kIdentifier = "remittance-detail-report";
 // The amount format of 19 characters: a sign floating before the first
 // shown digit, 12 digits in groups of three, two decimals; zero is blank.
 std::string amount_19(const Decimal& v) {
-  const Decimal kept = kept_in(v, 12, 2);
+  const Decimal kept = kept_in(v, 14, 2);
   if (kept.is_zero()) return std::string(19, ' ');
   return edit(kept, "----,---,---,---.99");
 }

@@ -22,6 +22,7 @@
 // end.
 #include <string>
 
+#include "endpoints/68-billed-items-and-payment-type-reports/billed-items.h"
 #include "endpoints/shared/billing-report-kit.h"
 #include "frame/endpoint.h"
 #include "records/archivo-cups.h"
@@ -37,25 +38,18 @@
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "vocabulary/discount_factor.h"
-#include "vouchers/invoice_vouchers.h"
 
 namespace {
 using namespace ips;
+using billed_items::edited;
+using billed_items::kept;
+using billed_items::kUnitFactor;
 namespace fs = rec::factura_servicios;
 namespace w = rec::temporal_orden_despacho;
 
 constexpr const char* kIdentifier = "dispensing-order-report";
 constexpr const char* kThirdPartyDetail = "dispensing-order-report TERCE";
-// The article unit factor: 6 signed digits with 2 decimals at 128.
-constexpr Field kUnitFactor = signed_digits(128, 6, 2, "ART-FACTOR");
 
-Decimal kept(const Decimal& v) { return kept_in(v, 14, 2); }
-
-// The 16-character edited amount; zero is blank.
-std::string edited(const Decimal& v) {
-  if (v.is_zero()) return std::string(16, ' ');
-  return (v.negative() ? "-" : " ") + edited_amount(v, 12);
-}
 
 // The value column of an invoice prefix; none for another letter.
 const Field* column_of(char prefijo) {
@@ -78,7 +72,7 @@ std::string blanked_separators(std::string s) {
 struct Report {
   Request& req;
   File temporal, pacientes, terceros, grupos, gr_ser, tablas, cups, tarifas, numeracion, articulos;
-  std::string nit_filter;  // the ten characters as digits
+  const std::string nit_filter = billed_items::digits_as_sent(req.item("third-party-filter"));
   const std::string group_filter = std::string(req.item("article-group-filter"));
   const bool per_line = req.item("line-mode") == "N";
   const char grouping = req.item("grouping-mode")[0];
@@ -99,8 +93,6 @@ struct Report {
         numeracion(r, rec::ARCHIVO_NUMERACION, r.company_name(rec::ARCHIVO_NUMERACION.default_name)),
         articulos(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)) {
     terceros.error_detail = kThirdPartyDetail;
-    // The filter is taken as sent: a blank reads as the digit 0.
-    for (char c : r.item("third-party-filter")) nit_filter.push_back(as_digit(c));
   }
 
   void open() {
@@ -277,23 +269,9 @@ std::string object(const Record* r, char last) {
 void work(Request& req) {
   Report rep(req);
   rep.open();
-  walk_numbered_voucher_files(
-      req, 'A',
-      [&](File& f) {
-        f.rec.put(fs::LLAVE, "  0000000");
-        return f.start(0, Relation::GreaterEqual, 9);
-      },
-      [&](File& f) {
-        while (f.next()) rep.voucher(f.rec);
-      });
+  billed_items::each_voucher(req, [&](const Record& v) { rep.voucher(v); });
   rep.close();
-  rep.temporal.open_input();
-  req.line("{\"DATOS\":[");
-  while (rep.temporal.next()) req.line(object(&rep.temporal.rec, ','));
-  req.line(object(nullptr, ' '));
-  req.line("]}");
-  rep.temporal.close();
-  req.end_list();
+  billed_items::answer_work_file(req, rep.temporal, object);
 }
 
 const Endpoint kDispensingOrder{

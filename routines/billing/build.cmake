@@ -34,3 +34,7 @@ ips_routine(detail-line-price routines/billing/detail-line-price.cpp)
 # linked into the invoice-header import.
 ips_routine(CSV-CONAUTO routines/billing/csv-conauto-capitation-voucher.cpp)
 target_link_libraries(routine-CSV-CONAUTO PUBLIC routine-detail-line-price routine-last-voucher-number-lots)
+# An invoice's voucher quantities by class over the eight class files and its
+# diagnosis (invoice-voucher-class-quantities), linked into the invoice
+# status report.
+ips_routine(invoice-voucher-class-quantities routines/billing/invoice-voucher-class-quantities.cpp)

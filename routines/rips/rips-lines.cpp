@@ -181,4 +181,28 @@ std::string message_at_blanks(std::string_view literal, std::string_view datum) 
 
 std::string line_reference(long long counter) { return digits(counter, 6).substr(0, 3); }
 
+namespace {
+const char* kFormWords[][2] = {{"1 ", "CAPSULA"},   {"2 ", "TABLETAS"},     {"3 ", "PILDORAS"}, {"4 ", "GRAGEAS"},
+                               {"5 ", "POLVO"},     {"6 ", "SUPOSITORIOS"}, {"7 ", "OVULOS"},   {"8 ", "POMADAS"},
+                               {"9 ", "CREMAS"},    {"A ", "SOLUCIONES"},   {"B ", "JARABE"},   {"C ", "COLIRIOS"},
+                               {"D ", "LOCIONES"},  {"E ", "LINIMENTOS"},   {"F ", "ELIXIR"},   {"G ", "ENEMAS"},
+                               {"H ", "INHALADOR"}, {"I ", "AEROSOL"},      {"J ", "UNIDAD"},   {"K ", "AMPOLLA"}};
+const char* kUnitWords[][2] = {{"1 ", "UNIDAD"},         {"2 ", "KILOGRAMOS"},  {"3 ", "GRAMOS"},
+                               {"4 ", "MILIGRAMOS"},     {"5 ", "MICROGRAMOS"}, {"6 ", "LITROS"},
+                               {"7 ", "MILILITROS"},     {"8 ", "CENTIMETROS"}, {"9 ", "CENTIMETROS CUB"},
+                               {"A ", "MILIEQUIVALENTE"}};
+}  // namespace
+
+std::string form_word(std::string_view code2) {
+  for (auto& w : kFormWords)
+    if (code2 == w[0]) return w[1];
+  return "";
+}
+
+std::string unit_word(std::string_view code2) {
+  for (auto& w : kUnitWords)
+    if (code2 == w[0]) return w[1];
+  return "";
+}
+
 }  // namespace ips::rips

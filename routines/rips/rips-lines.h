@@ -132,6 +132,15 @@ std::string identification(std::string_view stored15, std::string_view document_
 // The users file reports the document types "PE" and "CN" as "CC".
 std::string users_document_type(std::string_view type2);
 
+// ---- drug descriptions -------------------------------------------------------
+
+// The pharmaceutical form of an article's two-character form code ("K "
+// gives "AMPOLLA"); empty for a code the table does not hold.
+std::string form_word(std::string_view code2);
+// The unit word of an article's two-character unit code ("9 " gives
+// "CENTIMETROS CUB"); empty for a code the table does not hold.
+std::string unit_word(std::string_view code2);
+
 // ---- inconsistency messages --------------------------------------------------
 
 inline constexpr size_t kMessageWidth = 58;

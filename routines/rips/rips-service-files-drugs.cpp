@@ -5,34 +5,16 @@
 
 namespace ips::routines::rips_service_files {
 
-namespace {
-
-const char* kFormWords[][2] = {{"1 ", "CAPSULA"},   {"2 ", "TABLETAS"},     {"3 ", "PILDORAS"}, {"4 ", "GRAGEAS"},
-                               {"5 ", "POLVO"},     {"6 ", "SUPOSITORIOS"}, {"7 ", "OVULOS"},   {"8 ", "POMADAS"},
-                               {"9 ", "CREMAS"},    {"A ", "SOLUCIONES"},   {"B ", "JARABE"},   {"C ", "COLIRIOS"},
-                               {"D ", "LOCIONES"},  {"E ", "LINIMENTOS"},   {"F ", "ELIXIR"},   {"G ", "ENEMAS"},
-                               {"H ", "INHALADOR"}, {"I ", "AEROSOL"},      {"J ", "UNIDAD"},   {"K ", "AMPOLLA"}};
-const char* kUnitWords[][2] = {{"1 ", "UNIDAD"},         {"2 ", "KILOGRAMOS"},  {"3 ", "GRAMOS"},
-                               {"4 ", "MILIGRAMOS"},     {"5 ", "MICROGRAMOS"}, {"6 ", "LITROS"},
-                               {"7 ", "MILILITROS"},     {"8 ", "CENTIMETROS"}, {"9 ", "CENTIMETROS CUB"},
-                               {"A ", "MILIEQUIVALENTE"}};
-
-}  // namespace
-
 // ---- drugs ---------------------------------------------------------------------
 
 std::string ServiceFilesRun::form_word() {
-  const std::string c = articulos.rec.str(ma::ART_COD_FORMA);
-  for (auto& w : kFormWords)
-    if (c == w[0]) return w[1];
-  return atc.rec.str(rec::atc::FORMA).substr(0, 15);
+  const std::string w = rips::form_word(articulos.rec.get(ma::ART_COD_FORMA));
+  return !w.empty() ? w : atc.rec.str(rec::atc::FORMA).substr(0, 15);
 }
 
 std::string ServiceFilesRun::unit_word() {
-  const std::string c = articulos.rec.str(ma::ART_COD_UNIDAD);
-  for (auto& w : kUnitWords)
-    if (c == w[0]) return w[1];
-  return articulos.rec.str(ma::ART_UNIDAD);
+  const std::string w = rips::unit_word(articulos.rec.get(ma::ART_COD_UNIDAD));
+  return !w.empty() ? w : articulos.rec.str(ma::ART_UNIDAD);
 }
 
 void ServiceFilesRun::drug_line() {

@@ -20,82 +20,15 @@
 #include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
-#include "tests/e2e/demo_support.h"
-#include "vouchers/voucher_file.h"
+#include "tests/e2e/billed_items_support.h"
 
 namespace ips::test {
 namespace {
 
 using nlohmann::json;
-namespace fs = rec::factura_servicios;
+using namespace billed_items;
 
 constexpr const char* kId = "dispensing-order-report";
-const std::string kEps = "0800111222";
-const std::string kOther = "0900333444";  // no third-party record
-
-std::string b(size_t k) { return std::string(k, ' '); }
-std::string company(std::string_view relative) { return demo::Writer::company(relative); }
-// The 16-character edited amount of a value in cents.
-std::string amt(long long cents) {
-  if (cents == 0) return b(16);
-  const long long m = cents < 0 ? -cents : cents;
-  const std::string whole = m / 100 == 0 ? "" : std::to_string(m / 100);
-  std::string dec = std::to_string(m % 100);
-  if (dec.size() < 2) dec = "0" + dec;
-  return std::string(cents < 0 ? "-" : " ") + b(12 - whole.size()) + whole + "." + dec;
-}
-// A count: the edited amount of the whole number, its first 15 characters.
-std::string count(long long n) { return amt(n * 100).substr(0, 15); }
-
-struct Line {
-  std::string item;  // group 2, code 13, class 2
-  long long quantity, value;  // hundredths
-};
-struct Voucher {
-  std::string key, date, cta;
-  std::vector<Line> lines;
-  std::string nit = kEps, op = "OP10", tarif = "  ";
-  long long discount = 0, vat = 0, refactura = 0;
-  std::string order = "2024000077", patient = "1001";
-};
-
-std::string raw(const Voucher& x) {
-  Record v(rec::FACTURA_SERVICIOS);
-  v.initialize();
-  v.put(fs::LLAVE, x.key);
-  v.put(fs::FECHA, x.date);
-  v.put(fs::FACTURA, x.cta);
-  v.put(fs::NIT, x.nit);
-  v.put(fs::ID_HISTORIA, x.patient);
-  v.put(fs::OPER_ELAB, x.op);
-  v.put(fs::TARIF, x.tarif);
-  v.put(fs::ORD_SALIDA, x.order);
-  v.set(fs::VALOR_DES_CON_SIGNO, Decimal(x.discount, 2));
-  v.set(fs::VLR_IVA, Decimal(x.vat, 2));
-  v.set(fs::REFACTURA_CON_SIGNO, x.refactura);
-  for (size_t i = 0; i < x.lines.size(); ++i) {
-    const int n = static_cast<int>(i) + 1;
-    v.put(fs::ART(n), x.lines[i].item);
-    v.set(fs::CANT(n), Decimal(x.lines[i].quantity, 2));
-    v.set(fs::VLR(n), Decimal(x.lines[i].value, 2));
-  }
-  return std::string(v.bytes());
-}
-
-void lay_vouchers(const std::vector<Voucher>& vouchers) {
-  std::vector<std::vector<std::string>> files(8);
-  for (const Voucher& v : vouchers) files[static_cast<size_t>(v.key[2] - '0')].push_back(raw(v));
-  for (char d = '0'; d <= '7'; ++d)
-    write_records(company(voucher_class_relative(d)), rec::FACTURA_SERVICIOS, files[static_cast<size_t>(d - '0')]);
-}
-
-template <class Fill>
-void put(const Layout& l, const std::string& name, Fill fill) {
-  Record r(l);
-  r.initialize();
-  fill(r);
-  put_record(name, l, r.bytes());
-}
 
 // The masters the lines are described by.
 void lay_masters() {
@@ -160,13 +93,6 @@ class DispensingOrder : public DemoTest {
                          std::string_view detail = " ", std::string_view op = "****", std::string_view group = "**") {
     return call(kId, datosh({kSession, kCompany, "\\CONTROL\\", nit, group, line_mode, grouping, detail, op,
                              "20240301", "20240331", "ABCD"}));
-  }
-  static json list(const Response& r) {
-    std::string text;
-    for (const std::string& l : filled_lines_of(r.body)) text += l;
-    json j = json::parse(latin1_to_utf8(text), nullptr, false);
-    EXPECT_FALSE(j.is_discarded()) << r.body;
-    return j.is_discarded() ? json::array() : j["DATOS"];
   }
 };
 

@@ -76,7 +76,7 @@ TEST_F(GlosaReports, TotalsReportValuesByState) {
   };
   for (const Case& c : cases) {
     write_records(kGlosas, rec::ARCHIVO_GLOSAS, {});
-    Spec s;
+    Objection s;
     s.stages = c.stages;
     s.lifted = c.lifted;
     if (c.lifted && c.stages.back().date != std::string_view("20210310"))
@@ -112,13 +112,13 @@ TEST_F(GlosaReports, TotalsReportSelectionAndRecordsNotOnFile) {
   Header h;
   h.value = 100000;
   lay(h);
-  Spec first;  // on the start date
+  Objection first;  // on the start date
   first.date = "20210301";
   first.created = "0001";
   first.reasons = {{1, "101"}};
   first.stages = {{1, 1, 10000, 0, 0}};
   store(first);
-  Spec second;  // on the end date, same invoice; its invoice header, payer and reason are not on file
+  Objection second;  // on the end date, same invoice; its invoice header, payer and reason are not on file
   second.key = "2021000002";
   second.date = "20210331";
   second.patient = "1012345679";
@@ -127,7 +127,7 @@ TEST_F(GlosaReports, TotalsReportSelectionAndRecordsNotOnFile) {
   second.reasons = {{1, "999"}};
   second.stages = {{1, 1, 5000, 0, 0}};
   store(second);
-  Spec later;
+  Objection later;
   later.key = "2021000003";
   later.date = "20210401";
   later.patient = "1012345680";
@@ -180,7 +180,7 @@ TEST_F(GlosaReports, PeriodListByInvoiceAndState) {
   Header h;
   h.entries = {{"20210215", 1100}, {"20210305", 2200}, {"20210320", 3300}};
   lay(h);
-  Spec first;
+  Objection first;
   first.date = "20210301";
   first.stages = {{1, 5, 10000, 3000, 5000, "20210405"},  // after the period: state 4 counts
                   {1, 4, 10000, 3000, 5000, "20210315"},
@@ -188,18 +188,18 @@ TEST_F(GlosaReports, PeriodListByInvoiceAndState) {
                   {3, 1, 10000, 0, 0, "20210310"},  // states 1 and 3 never count
                   {3, 3, 10000, 0, 0, "20210310"}};
   store(first);
-  Spec after;  // dated after the period, answered within it: counted
+  Objection after;  // dated after the period, answered within it: counted
   after.key = "2021000002";
   after.date = "20210401";
   after.patient = "1012345679";
   after.stages = {{1, 4, 5000, 0, 5000, "20210301"}, {2, 5, 1000, 0, 1000, "20210815"}};
   store(after);
-  Spec missing;  // its invoice header is not on file: not answered
+  Objection missing;  // its invoice header is not on file: not answered
   missing.key = "2021000003";
   missing.invoice = "A000999";
   missing.stages = {{1, 2, 100, 0, 100, "20210310"}};
   store(missing);
-  Spec early;  // dated before the scan: never read
+  Objection early;  // dated before the scan: never read
   early.key = "2021000004";
   early.date = "20210101";
   early.patient = "1012345680";
@@ -251,7 +251,7 @@ TEST_F(GlosaReports, PeriodListByInvoiceAndState) {
 
 TEST_F(GlosaReports, ResponseListShowsTheLastTakenRow) {
   lay(Header{});
-  Spec first;  // state 3: entry 2
+  Objection first;  // state 3: entry 2
   first.state = 3;
   first.reasons = {{1, "101"}, {7, "999"}};
   first.stages = {{1, 2, 10000, 3000, 5000}, {7, 2, 2000, 2000, 0}, {9, 2, -100, 0, 0}, {9, 4, 700, 0, 0}};
@@ -259,13 +259,13 @@ TEST_F(GlosaReports, ResponseListShowsTheLastTakenRow) {
   detail("2021000001", 1, 2, {{1, "RESPUESTA UNO"}});
   detail("2021000001", 7, 1, {{1, "OBJECION"}, {2, fit("OBJECION SIETE", 50) + "FIN"}, {3, std::string(90, ' ')}});
   detail("2021000001", 7, 2, {{4, "RESPUESTA SIETE"}});
-  Spec second;  // state 4 without a row valued at entry 4; its patient not on file
+  Objection second;  // state 4 without a row valued at entry 4; its patient not on file
   second.key = "2021000002";
   second.patient = "1012345679";
   second.state = 4;
   second.stages = {{1, 2, 10000, 0, 0}};
   store(second);
-  Spec other;  // another invoice
+  Objection other;  // another invoice
   other.key = "2021000003";
   other.invoice = "A000101";
   other.stages = {{1, 2, 10000, 0, 0}};
@@ -304,13 +304,13 @@ TEST_F(GlosaReports, ResponseListShowsTheLastTakenRow) {
 
   // By payer: the response dates bound both ends; a skipped glosa does not
   // end the scan; another payer's glosa does.
-  Spec late;
+  Objection late;
   late.key = "2021000004";
   late.invoice = "A000102";
   late.response = "20210401";
   late.stages = {{1, 2, 100, 0, 0}};
   store(late);
-  Spec foreign;
+  Objection foreign;
   foreign.key = "2021000005";
   foreign.invoice = "A000103";
   foreign.nit = "0860000111";
@@ -340,19 +340,19 @@ TEST_F(GlosaReports, BillListCutsToWholePesos) {
   h.value = 123456789;  // 1,234,567.89
   h.nit = "080010020 ";
   lay(h);
-  Spec first;
+  Objection first;
   first.stages = {{1, 5, 9999, 0, 0},  {1, 2, 50000, 50000, 50000},  // entry 5 decides; lower ones not looked at
                   {2, 1, 10000, 10000, 0},                            // entry 1
                   {3, 2, 5000, -50, 0},                               // a negative accepted value counts
                   {4, 2, -100, 0, 0}};                                // nothing above zero
   store(first);
-  Spec second;
+  Objection second;
   second.key = "2021000002";
   second.patient = "1012345679";
   second.date = "20210306";
   second.stages = {{1, 4, 0, 0, 2500}};
   store(second);
-  Spec other;
+  Objection other;
   other.key = "2021000003";
   other.invoice = "A000101";
   other.stages = {{1, 2, 100, 0, 0}};

@@ -38,11 +38,11 @@ class ResponseLetter : public GlosaTest {
     lay(Header{});
     // Two glosas of one invoice: the first in state 2 with two valued lines
     // (and one valued in state 1 only), the second in state 4.
-    Spec first;
+    Objection first;
     first.reasons = {{1, "801"}, {7, "101"}};
     first.stages = {{1, 1, 10000, 0, 0}, {1, 2, 10000, 3000, 5000}, {2, 1, 5000, 0, 0}, {7, 2, 2000, 2000, 0}};
     store(first);
-    Spec second;
+    Objection second;
     second.key = "2021000002";
     second.patient = "1012345679";  // not on file
     second.state = 4;
@@ -90,7 +90,7 @@ TEST_F(ResponseLetter, ValuesSummaryTakesEachLinesFirstValuedState) {
   none.invoice = "A000999";
   expect_error_page(ask(none), "KQ-1", "08", kLetter);
   // Glosas without a value above zero give three blank amounts.
-  Spec empty;
+  Objection empty;
   empty.key = "2021000009";
   empty.invoice = "A000900";
   empty.stages = {{1, 2, -500, 0, 0}};
@@ -180,19 +180,19 @@ TEST_F(ResponseLetter, ListFilters) {
   // By payer (the invoice's six digits zero), within response dates, an
   // objection of another payer ending the list; patient and reference
   // filters; prefix "P" passing any patient.
-  Spec later;
+  Objection later;
   later.key = "2021000003";
   later.invoice = "A000200";
   later.response = "20210320";
   later.stages = {{1, 2, 100, 0, 100}};
   store(later);
-  Spec other;
+  Objection other;
   other.key = "2021000004";
   other.invoice = "A000300";
   other.nit = "0860000111";
   other.stages = {{1, 2, 100, 0, 100}};
   store(other);
-  Spec p1;
+  Objection p1;
   p1.key = "2021000005";
   p1.invoice = "P000500";
   p1.nit = "0860000111";
@@ -251,7 +251,7 @@ TEST_F(ResponseLetter, HeaderOfAMissingInvoiceOrPayer) {
       h.nit = c.nit;
       lay(h);
     }
-    Spec s;
+    Objection s;
     s.key = "2021000010";
     s.invoice = c.invoice;
     s.response = c.response;

@@ -60,7 +60,7 @@ TEST_F(GlosaLists, ListRunsByPayerAndReason) {
   late.key = "A000300";
   late.discharged = "20210331";
   lay(late);
-  Spec g1;
+  Objection g1;
   g1.date = "20210301";
   g1.received = "20210305";
   g1.reasons = {{1, "101"}, {2, "101"}, {3, "102"}};
@@ -69,7 +69,7 @@ TEST_F(GlosaLists, ListRunsByPayerAndReason) {
                {3, 5, 1000, 0, 0, "20210405"},  // outside the period under criterion 1
                {3, 2, 1000, 0, 1000, "20210320"}};
   store(g1);
-  Spec g2;  // the same payer and reason as g1's last row, after its empty rows
+  Objection g2;  // the same payer and reason as g1's last row, after its empty rows
   g2.key = "2021000002";
   g2.invoice = "A000200";
   g2.date = "20210302";
@@ -77,7 +77,7 @@ TEST_F(GlosaLists, ListRunsByPayerAndReason) {
   g2.reasons = {{1, "102"}};
   g2.stages = {{1, 2, 500, 0, 0}};
   store(g2);
-  Spec g3;  // another payer; its invoice not on file
+  Objection g3;  // another payer; its invoice not on file
   g3.key = "2021000003";
   g3.invoice = "A000999";
   g3.nit = "0860000111";
@@ -85,7 +85,7 @@ TEST_F(GlosaLists, ListRunsByPayerAndReason) {
   g3.reasons = {{1, "101"}};
   g3.stages = {{1, 2, 10000, 15000, 0}};
   store(g3);
-  Spec g5;  // dated after the period, answered within it
+  Objection g5;  // dated after the period, answered within it
   g5.key = "2021000005";
   g5.invoice = "A000300";
   g5.date = "20210401";
@@ -93,7 +93,7 @@ TEST_F(GlosaLists, ListRunsByPayerAndReason) {
   g5.reasons = {{1, "103"}};
   g5.stages = {{1, 2, 700, 0, 0, "20210320"}};
   store(g5);
-  Spec early;  // before the initial date: never read
+  Objection early;  // before the initial date: never read
   early.key = "2021000006";
   early.invoice = "A000400";
   early.date = "20210228";
@@ -174,7 +174,7 @@ TEST_F(GlosaLists, CostCentreReport) {
   lonely.presented = "20210301";
   lay(lonely);
 
-  Spec g1;
+  Objection g1;
   g1.response = "20210310";
   g1.reasons = {{1, "122"}, {2, "498"}, {3, "101"}};
   g1.stages = {{1, 2, 5000, 3000, 0}, {1, 4, 5000, 4000, 0},  // state 4's acceptance
@@ -185,21 +185,21 @@ TEST_F(GlosaLists, CostCentreReport) {
   accounting(r1, 2, 2, "CD02", 2000);
   accounting(r1, 3, 3, "ZZ99", 1000);
   store(r1);
-  Spec g2;
+  Objection g2;
   g2.key = "2021000002";
   g2.patient = "1012345679";
   g2.response = "00000000";
   g2.reasons = {{1, "122"}};
   g2.stages = {{1, 2, 500, 500, 0}};
   store(g2);
-  Spec g3;
+  Objection g3;
   g3.key = "2021000003";
   g3.invoice = "A000200";
   g3.response = "20211305";
   g3.reasons = {{1, "101"}};
   g3.stages = {{1, 2, 200000, 200000, 0}};
   store(g3);
-  Spec g4;
+  Objection g4;
   g4.key = "2021000004";
   g4.invoice = "A000300";
   g4.stages = {{1, 2, 100, 100, 0}};
@@ -252,16 +252,16 @@ TEST_F(GlosaLists, CostCentreReport) {
 // ---- objection-entity-bill-list ---------------------------------------------
 
 TEST_F(GlosaLists, EntityBillList) {
-  Spec g1;
+  Objection g1;
   g1.stages = {{1, 1, 123450, 0, 0}, {2, 1, -50, 0, 0}, {3, 2, 99900, 0, 0}};
   store(g1);
-  Spec g2;
+  Objection g2;
   g2.key = "2021000002";
   g2.patient = "1012345679";
   g2.nit = "0866666666";  // not on file
   g2.stages = {{1, 2, 100, 0, 0}};
   store(g2);
-  Spec other;
+  Objection other;
   other.key = "2021000003";
   other.invoice = "A000101";
   store(other);
@@ -288,24 +288,24 @@ TEST_F(GlosaLists, EntityBillList) {
 // ---- objection-filed-list and objection-entity-list -------------------------
 
 TEST_F(GlosaLists, EntityListsWithFilingAndByYear) {
-  Spec g1;
+  Objection g1;
   g1.reference = "RAD-0001";
   store(g1);
-  Record g2 = make(Spec{});
+  Record g2 = make(Objection{});
   g2.put(g::LLAVE, "202100000u");  // a zoned last digit
   g2.put(g::CTA_PACIENTE, "A000200" + fit("1012345679", 15));
   g2.put(g::RADICACION, "RAD-0002");
   store(g2);
-  Spec older;
+  Objection older;
   older.key = "2020000009";
   older.invoice = "A000300";
   store(older);
-  Spec other;  // the next entity
+  Objection other;  // the next entity
   other.key = "2021000004";
   other.invoice = "A000400";
   other.nit = "0800100201";
   store(other);
-  Spec unknown;
+  Objection unknown;
   unknown.key = "2021000005";
   unknown.invoice = "A000500";
   unknown.nit = "0866666666";

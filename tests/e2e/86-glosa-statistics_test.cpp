@@ -63,8 +63,8 @@ class GlosaStatistics : public GlosaTest {
   }
 };
 
-Spec answered() {
-  Spec s;
+Objection answered() {
+  Objection s;
   s.date = "20210305";
   s.received = "20210301";
   s.response = "20210310";
@@ -76,18 +76,18 @@ Spec answered() {
 
 TEST_F(GlosaStatistics, ObjectsOfThePeriod) {
   store(answered());
-  Spec pending;  // nothing answered
+  Objection pending;  // nothing answered
   pending.key = "2021000002";
   pending.patient = "1012345679";
   pending.date = "20210320";
   pending.stages = {{1, 1, 7000, 0, 0}};
   store(pending);
-  Spec outside;
+  Objection outside;
   outside.key = "2021000003";
   outside.patient = "1012345680";
   outside.date = "20210401";
   store(outside);
-  Spec stranger;  // its payer and invoice are not on file
+  Objection stranger;  // its payer and invoice are not on file
   stranger.key = "2021000004";
   stranger.invoice = "A000999";
   stranger.nit = "0866666666";
@@ -199,7 +199,7 @@ TEST_F(GlosaStatistics, DateBasisAndScanStart) {
       {"000004", "A000999", "20210331", "20210401", "20210228"},  // invoice not on file
   };
   for (const G& x : glosas) {
-    Spec s;
+    Objection s;
     s.key = std::string("2021") + x.number;
     s.invoice = x.invoice;
     s.date = x.date;
@@ -239,7 +239,7 @@ TEST_F(GlosaStatistics, DateBasisAndScanStart) {
   for (const Start& s : starts) {
     write_records(kGlosas, rec::ARCHIVO_GLOSAS, {});
     for (const char* date : {s.read, s.not_read}) {
-      Spec x;
+      Objection x;
       x.key = std::string("2020") + (date == s.read ? "000001" : "000002");
       x.patient = date == s.read ? "1" : "2";
       x.date = date;
@@ -255,7 +255,7 @@ TEST_F(GlosaStatistics, DateBasisAndScanStart) {
 }
 
 TEST_F(GlosaStatistics, DetailModeAndStateSearch) {
-  Spec s = answered();
+  Objection s = answered();
   s.reasons = {{1, "101"}, {12, "112"}};
   s.stages.push_back({3, 4, 9000, 9000, 0});  // only state 4: out of the state search
   Record r = make(s);

@@ -46,7 +46,7 @@ struct Stage {
 };
 
 // A glosa as the tests lay it; what is not said keeps these values.
-struct Spec {
+struct Objection {
   std::string key = "2021000001";
   std::string invoice = "A000100";
   std::string patient = "1012345678";
@@ -63,7 +63,7 @@ struct Spec {
   bool lifted = false;
 };
 
-inline Record make(const Spec& s) {
+inline Record make(const Objection& s) {
   Record r(rec::ARCHIVO_GLOSAS);
   r.initialize();
   r.put(g::LLAVE, s.key);
@@ -95,7 +95,7 @@ inline Record make(const Spec& s) {
   return r;
 }
 inline void store(const Record& r) { put_record(kGlosas, rec::ARCHIVO_GLOSAS, r.bytes()); }
-inline void store(const Spec& s) { store(make(s)); }
+inline void store(const Objection& s) { store(make(s)); }
 
 // The detail text of a line and state: its text lines by number (1 to 20),
 // each of 90 characters (50 and 40).

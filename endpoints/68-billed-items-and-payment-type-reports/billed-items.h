@@ -1,0 +1,66 @@
+// What the dispensing order and dispensed items reports share: the article
+// unit factor, the edited amount of their objects, a number item taken as
+// sent, the pass over every voucher of the eight voucher files, and the
+// answer of their work file as the list {"DATOS":[ ... ]}.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "frame/endpoint.h"
+#include "records/factura-servicios.h"
+#include "vouchers/invoice_vouchers.h"
+
+namespace ips::billed_items {
+
+// The article unit factor: 6 signed digits with 2 decimals at 128.
+inline constexpr Field kUnitFactor = signed_digits(128, 6, 2, "ART-FACTOR");
+
+// An amount of 12 integer digits and 2 decimals: higher digits are lost.
+inline Decimal kept(const Decimal& v) { return kept_in(v, 14, 2); }
+
+// The 16-character edited amount; zero is blank.
+inline std::string edited(const Decimal& v) {
+  if (v.is_zero()) return std::string(16, ' ');
+  return (v.negative() ? "-" : " ") + edited_amount(v, 12);
+}
+
+// A ten-character number item taken as sent: a blank reads as the digit 0
+// ("99" unpadded is 9900000000).
+inline std::string digits_as_sent(std::string_view item) {
+  std::string d;
+  for (char c : item) d.push_back(as_digit(c));
+  return d;
+}
+
+// Every voucher of the eight voucher files "KQ-FACSA-0" to "-7", each file
+// positioned at its first voucher ("  0000000" on the prime key) and read to
+// its end; "KQ-2" / "08" when no file holds one.
+inline void each_voucher(Request& req, const std::function<void(const Record&)>& take) {
+  walk_numbered_voucher_files(
+      req, 'A',
+      [](File& f) {
+        f.rec.put(rec::factura_servicios::LLAVE, "  0000000");
+        return f.start(0, Relation::GreaterEqual, 9);
+      },
+      [&](File& f) {
+        while (f.next()) take(f.rec);
+      });
+}
+
+// The work file (closed) answered in key order: "{"DATOS":[", the object of
+// each record followed by ",", the closing object of blank values followed
+// by a blank, "]}".  `object` gives a record's object, or with none the
+// closing one, with the separator it is given.
+inline void answer_work_file(Request& req, File& work, const std::function<std::string(const Record*, char)>& object) {
+  work.open_input();
+  req.line("{\"DATOS\":[");
+  while (work.next()) req.line(object(&work.rec, ','));
+  req.line(object(nullptr, ' '));
+  req.line("]}");
+  work.close();
+  req.end_list();
+}
+
+}  // namespace ips::billed_items

@@ -1,0 +1,99 @@
+// receivables-csv-load over HTTP: a receivables file loaded as invoice
+// headers with their third parties, on real flat files of the demo root.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "records/archivo-numeracion.h"
+#include "records/archivo-terceros.h"
+#include "tests/e2e/demo_support.h"
+
+namespace ips::test {
+namespace {
+
+using nlohmann::json;
+namespace nu = rec::numeracion;
+
+std::string company(std::string_view relative) { return std::string(demo::kDataRoot) + kCompany + std::string(relative); }
+const std::string kHeaders = company("\\CONTROL\\KQ-NUMER.DAT");
+const std::string kParties = company("\\CONTROL\\KQ-ARCHTER.DAT");
+
+void write_flat(const std::string& windows_name, const std::vector<std::string>& lines) {
+  std::filesystem::path p = local(windows_name);
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  for (const std::string& l : lines) out << l << "\r\n";
+}
+
+std::map<std::string, Record> headers() {
+  std::map<std::string, Record> out;
+  for (const Record& r : records_in(kHeaders, rec::ARCHIVO_NUMERACION)) out.emplace(r.str(nu::LLAVE), r);
+  return out;
+}
+
+class ReceivablesLoad : public DemoTest {
+ protected:
+  void SetUp() override {
+    DemoTest::SetUp();
+    write_records(kHeaders, rec::ARCHIVO_NUMERACION, {});
+  }
+  static json list(const std::string& name = "CARTERA.CSV") {
+    Response r = call("receivables-csv-load", datosh({kCompany, "\\CONTROL\\", name}));
+    EXPECT_EQ(r.status, 200);
+    json j = json::parse(r.body, nullptr, false);
+    EXPECT_FALSE(j.is_discarded()) << r.body.substr(0, 400);
+    return j.is_discarded() ? json::array() : j["ERRORES"];
+  }
+};
+
+TEST_F(ReceivablesLoad, NewPresentAndXKeys) {
+  write_flat("C:\\ZELTRIO\\PLANOS\\CARTERA.CSV",
+             {"entidad uno,890123456,p001234,1500.755,15/03/2021,20/03/2021,1234567890.99,31/03/2021",
+              "ENTIDAD UNO,890123456,P001234,-200,15/03/2021,,5,",
+              "ENTIDAD UNO,890123456,1234,300,15/03/2021,,5,",
+              "ENTIDAD DOS,700000001,G000077,0,29/02/2021,00/03/2021,0,",
+              "X,1,000000,1,15/03/2021,,,", "X,1,88,1,31/04/2021,,,", "X,1,89,1,01/01/2021,29/02/2020,,"});
+  json l = list();
+  // Lines 1 and 4 load; line 2 is "9" then "0" under X; line 3 is on file under both: "9" alone.
+  std::vector<std::string> codes;
+  for (const json& o : l) codes.push_back(o["ERROR"]);
+  std::vector<std::string> want = {"0", "9", "0", "9", "0", "1", "4", "5", "5"};
+  EXPECT_EQ(codes, want) << l.dump();
+  EXPECT_EQ(l[0]["VALOR"], "        1500.75");
+  EXPECT_EQ(l[2]["VALOR"], "         200.00");  // no sign shown
+  EXPECT_EQ(l[8], l[7]);  // the closing copy of the last object
+  auto h = headers();
+  ASSERT_EQ(h.size(), 3u);
+  const Record& a = h.at("Z001234");  // a company the prefix table does not name
+  EXPECT_EQ(a.str(nu::ESTADO_NUM), "1");
+  EXPECT_EQ(a.str(nu::CONVENIO_NUM), "SO");
+  EXPECT_EQ(a.str(nu::NIT_NUM), "0890123456");
+  EXPECT_EQ(a.str(nu::DESCRIP_NUM), fit("ENTIDAD UNO", 40));
+  EXPECT_EQ(a.str(nu::FECHA_ING), "20210315");
+  EXPECT_EQ(a.str(nu::FECHA_PRE), "20210320");
+  EXPECT_EQ(a.get(at(739, 9)), "234567890");
+  EXPECT_EQ(a.get(at(931, 8)), "20210331");
+  EXPECT_EQ(a.get(at(1908, 6)), "202103");
+  EXPECT_EQ(a.num(at(1914, 14, Kind::Signed, 2)), Decimal(150075, 2));
+  EXPECT_EQ(h.at("X001234").num(at(1914, 14, Kind::Signed, 2)), Decimal(-20000, 2));
+  EXPECT_EQ(h.at("X001234").str(nu::FECHA_PRE), "00000000");
+  EXPECT_EQ(h.at("Z000077").str(nu::FECHA_PRE), "20210300");
+  bool party = false;
+  for (const Record& t : records_in(kParties, rec::ARCHIVO_TERCEROS))
+    if (t.str(rec::terceros::NIT) == "0700000001") party = t.str(rec::terceros::NOMBRE) == fit("ENTIDAD DOS", 50);
+  EXPECT_TRUE(party);
+}
+
+TEST_F(ReceivablesLoad, TheRequestNamesABareFile) {
+  write_flat("C:\\ZELTRIO\\PLANOS\\CARTERA.CSV", {});
+  EXPECT_EQ(list().size(), 1u);  // an empty file: the closing object alone
+  ErrorPage e = error_page(call("receivables-csv-load", datosh({kCompany, "", "C:\\OTRO\\CARTERA.CSV"})).body);
+  EXPECT_EQ(e.statuscode, "35");
+  EXPECT_EQ(e.programa_id, "receivables-csv-load");
+}
+
+}  // namespace
+}  // namespace ips::test
