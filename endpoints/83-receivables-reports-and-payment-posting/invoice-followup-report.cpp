@@ -474,7 +474,9 @@ struct ReadBack {
 void work(Request& req) {
   const Asked asked(req);
   File devolnum(req, rec::ARCHIVO_DEVOLNUM, req.company_name(rec::ARCHIVO_DEVOLNUM.default_name));
-  devolnum.open_input_creating();  // made empty while missing, never over another's
+  devolnum.hold();  // made empty while missing, under the name's hold, never over another's
+  devolnum.open_input_creating();
+  devolnum.release_hold();
   File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
   File glosas(req, rec::ARCHIVO_GLOSAS, req.company_name(rec::ARCHIVO_GLOSAS.default_name));
   File terceros(req, rec::ARCHIVO_TERCEROS, req.company_name(rec::ARCHIVO_TERCEROS.default_name));

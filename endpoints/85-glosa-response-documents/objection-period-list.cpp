@@ -33,7 +33,6 @@ namespace {
 using namespace ips;
 using namespace ips::glosa_docs;
 namespace g = rec::glosas;
-namespace n = rec::numeracion;
 namespace t = rec::terceros;
 namespace w = rec::glosa_periodo;
 

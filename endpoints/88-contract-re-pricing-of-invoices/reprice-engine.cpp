@@ -91,6 +91,11 @@ Settings Settings::read(Variant v) {
     s.whole_unit_drug_company = setting("reprice-whole-unit-drug-company");
     s.drug_rounding_companies = setting("reprice-drug-rounding-companies");
     s.regulated_surcharge_company = setting("reprice-regulated-surcharge-company");
+  } else if (v == Variant::Batch) {
+    s.apply_company_1 = setting("reprice-apply-companies-1");
+    s.apply_payer_1 = setting("reprice-apply-payer-1");
+    s.remark_exempt_payers = setting("reprice-remark-exempt-payers");
+    s.remark_exempt_company = setting("reprice-remark-exempt-company");
   } else {
     s.apply_company_1 = setting("reprice-apply-companies-1");
     s.apply_company_2 = setting("reprice-apply-companies-2");
@@ -121,8 +126,8 @@ LinePricer::LinePricer(Variant variant, const Settings& settings, const Record& 
 
 Decimal LinePricer::daily_wage(Variant variant, const Record& company) {
   const Decimal monthly = company.num(rec::usuarios::SALARIO_MINIMO).abs();
-  const Decimal daily = variant == Variant::Reprice ? Decimal::divide(monthly, Decimal::whole(30), 2)
-                                                    : Decimal::divide(monthly, Decimal::whole(30), 3).rounded(2);
+  const Decimal daily = variant != Variant::Apply ? Decimal::divide(monthly, Decimal::whole(30), 2)
+                                                  : Decimal::divide(monthly, Decimal::whole(30), 3).rounded(2);
   std::string field(8, '0');
   move_unsigned(field.data(), 8, 2, daily);
   return read_unsigned(field.data(), 8, 2);
@@ -144,7 +149,7 @@ void LinePricer::voucher(Record& v) {
   v.set(fs::VLR_IVA, Decimal());
   const char klass = v.get(fs::CL)[0];
   if (klass == '0') {
-    if (variant_ == Variant::Apply) v.put(fs::TARIF, "  ");
+    if (variant_ != Variant::Reprice) v.put(fs::TARIF, "  ");
     for (int i = 1; i <= fs::kItemLines; ++i) drug_line(v, i);
     return;
   }
@@ -159,7 +164,11 @@ void LinePricer::voucher(Record& v) {
 // The unit cost from the stock balance of the company's warehouse: the
 // lotless balance, its value per unit rounded to hundredths; kept when there
 // is none or its quantity is zero.
-void LinePricer::stock_cost() {
+void LinePricer::stock_cost(const Record& v) {
+  if (variant_ == Variant::Batch) {
+    day_balance_cost(v);
+    return;
+  }
   Record& a = src_.articulos.rec;
   if (a.get(article::KEY)[1] == '9') return;
   const std::string warehouse =
@@ -171,6 +180,39 @@ void LinePricer::stock_cost() {
   if (quantity.is_zero()) return;
   const Decimal cost = Decimal::divide(saldos.rec.num(balance::VALUE).abs(), quantity, 3).rounded(2);
   a.set(article::UNIT_COST, cost);
+}
+
+// The batch's stock cost: the lotless balance's day entries up to the
+// voucher's day summed (the balance itself for day 1), their value per unit
+// rounded to hundredths; kept when there is none or the quantities sum to
+// zero.
+void LinePricer::day_balance_cost(const Record& v) {
+  Record& a = src_.articulos.rec;
+  if (a.get(article::KEY)[1] == '9') return;
+  const std::string warehouse =
+      one_of(company_.get(company::WAREHOUSE_SCHEME), {"4", "6"}) ? s_.warehouse_4_6 : s_.warehouse_default;
+  File& saldos = src_.saldos;
+  const std::string prefix = warehouse + std::string(a.get(article::KEY));
+  if (!saldos.read_by_key(prefix + std::string(9, ' ')) && !saldos.read_by_key(prefix + std::string(9, '0'))) return;
+  const Record& b = saldos.rec;
+  const std::string_view day_text = v.get(fs::FECHA).substr(6, 2);
+  const int day = all_digits(day_text) ? std::stoi(std::string(day_text)) : 0;
+  Decimal quantity, value;
+  for (int d = 1; d <= day; ++d) {
+    if (day == 1) {
+      quantity = kept(quantity + b.num(balance::QUANTITY));
+      value = kept(value + b.num(balance::VALUE));
+    }
+    if (d > 31) break;
+    if (d < day) {
+      quantity = kept(quantity + b.num(rec::saldos::CANT_SALIDA(d)));
+      value = kept(value + b.num(rec::saldos::VLR_SALIDA(d)));
+    }
+    quantity = kept(quantity + b.num(rec::saldos::CANT_ENTRADA(d)) + b.num(rec::saldos::CANT_SALIDA(d)));
+    value = kept(value + b.num(rec::saldos::VLR_ENTRADA(d)) + b.num(rec::saldos::VLR_SALIDA(d)));
+  }
+  if (quantity.is_zero()) return;
+  a.set(article::UNIT_COST, Decimal::divide(value, quantity, 3).rounded(2).abs());
 }
 
 void LinePricer::drug_line(Record& v, int i) {
@@ -195,13 +237,13 @@ void LinePricer::drug_line(Record& v, int i) {
   const std::string tax_class(a.get(article::TAX_CLASS));
   const std::string method(agreement_.get(agreement::DRUG_METHOD));
   if (method == "1") {
-    stock_cost();
+    stock_cost(v);
   } else if (method == "2") {
     if (a.num(article::COST).is_zero()) {
       if (a.num(article::SECOND_COST) > Decimal()) {
         a.set(article::COST, a.num(article::SECOND_COST));
       } else {
-        stock_cost();
+        stock_cost(v);
         a.set(article::COST, a.num(article::UNIT_COST));
       }
     }
@@ -216,6 +258,8 @@ void LinePricer::drug_line(Record& v, int i) {
     tabmed.rec.set(drug::PRICE, Decimal());
     tabmed.rec.put(drug::REGULATED, " ");
   }
+  // The batch prices from whole units.
+  if (variant_ == Variant::Batch) a.set(article::UNIT_COST, a.num(article::UNIT_COST).rounded(0));
   const Decimal cost = a.num(article::UNIT_COST);
 
   // The group factor: 1.000 for a drug with a tariff price, else the
@@ -255,6 +299,11 @@ void LinePricer::drug_line(Record& v, int i) {
       value = kept((price * quantity).rounded(2));
     }
     surcharge = company_is(s_.regulated_surcharge_company);
+  } else if (variant_ == Variant::Batch) {
+    // One rule for every company: whole units before the quantity.
+    const Decimal price = (cost * factor).rounded(2).rounded(0);
+    value = kept((price * quantity).rounded(2));
+    surcharge = company_is(s_.apply_company_1);
   } else {
     if (company_is(s_.apply_company_1)) {
       const Decimal price = (cost * factor).rounded(2);
@@ -271,13 +320,16 @@ void LinePricer::drug_line(Record& v, int i) {
 
   // The regulated surcharge, in whole units.
   if (surcharge && tabmed.rec.get(drug::REGULATED) == "S") {
-    const Decimal& limit = tabmed.rec.num(drug::LIMIT);
+    // The batch takes the two percentages the other way round.
+    const bool swapped = variant_ == Variant::Batch;
+    const Decimal above = tabmed.rec.num(swapped ? drug::PERCENT_UP_TO : drug::PERCENT_ABOVE);
+    const Decimal up_to = tabmed.rec.num(swapped ? drug::PERCENT_ABOVE : drug::PERCENT_UP_TO);
+    const Decimal limit = tabmed.rec.num(drug::LIMIT);
     Decimal add;
     if (value > limit) {
-      add = (value * tabmed.rec.num(drug::PERCENT_ABOVE)).rescaled(2);
-      add = Decimal::divide(add, Decimal::whole(100), 0);
+      add = Decimal::divide((value * above).rescaled(2), Decimal::whole(100), 0);
     } else if (value > Decimal()) {
-      add = Decimal::divide((value * tabmed.rec.num(drug::PERCENT_UP_TO)).rescaled(2), Decimal::whole(100), 0);
+      add = Decimal::divide((value * up_to).rescaled(2), Decimal::whole(100), 0);
     }
     value = kept(value + add);
   }
@@ -286,25 +338,24 @@ void LinePricer::drug_line(Record& v, int i) {
 
 // ---- service lines --------------------------------------------------------------
 
-Decimal LinePricer::service_percentage(const Record& v, int i) const {
-  const Record& e = src_.tablas.rec;
-  int type = digit_value(e.get(entry::TYPE)[0]);
-  if (type == 0 || !std::isdigit(static_cast<unsigned char>(e.get(entry::TYPE)[0]))) {
-    type = 0;
-    if (v.get(fs::CL) == "7") {
-      const std::string_view code = v.get(fs::ART(i)).substr(0, 2);
-      type = code == "90"                   ? 2
-             : (code == "87" || code == "88") ? 3
-             : code == "89"                 ? 5
-             : code < std::string_view("87") ? 1
-                                            : 4;
-    } else {
-      type = digit_value(v.get(fs::CL)[0]);
-    }
-  }
-  if (type == 9) return Decimal(1000, 1);
-  const Decimal pct = agreement_.num(agreement::percent(type)).abs();
-  return kept_in(pct.rounded(1), 4, 1).abs();
+// The line's service class: the entry's own, else for class 7 by the code's
+// first two characters, else the voucher's class.
+int LinePricer::service_class(const Record& v, int i) const {
+  const char own = src_.tablas.rec.get(entry::TYPE)[0];
+  if (own >= '1' && own <= '9') return own - '0';
+  if (v.get(fs::CL) != "7") return digit_value(v.get(fs::CL)[0]);
+  const std::string_view code = v.get(fs::ART(i)).substr(0, 2);
+  if (code == "90") return 2;
+  if (code == "87" || code == "88") return 3;
+  if (code == "89") return 5;
+  return code < std::string_view("87") ? 1 : 4;
+}
+
+// Class 9: 100.0; any other: the agreement's percentage of that class,
+// rounded to one decimal, without its sign.
+Decimal LinePricer::service_percentage(int klass) const {
+  if (klass == 9) return Decimal(1000, 1);
+  return kept_in(agreement_.num(agreement::percent(klass)).abs().rounded(1), 4, 1).abs();
 }
 
 void LinePricer::service_line(Record& v, int i, std::string_view tariff_code) {
@@ -326,7 +377,10 @@ void LinePricer::service_line(Record& v, int i, std::string_view tariff_code) {
     amount = kept((amount * Decimal(11, 1)).rescaled(2));
 
   const bool reprice = variant_ == Variant::Reprice;
-  const bool truncating = reprice ? company_is(s_.truncating_company) : company_is(s_.apply_company_3);
+  const bool batch = variant_ == Variant::Batch;
+  const bool truncating = reprice  ? company_is(s_.truncating_company)
+                          : batch  ? false
+                                   : company_is(s_.apply_company_3);
   const std::string form(tablas.rec.get(entry::FORM));
   Decimal value;
   int unit = 10;
@@ -337,7 +391,7 @@ void LinePricer::service_line(Record& v, int i, std::string_view tariff_code) {
   } else if (form == "2") {
     value = amount;
     unit = 100;
-  } else if (form == "3") {
+  } else if (form == "3" && !batch) {
     value = amount;
     unit = 1;
   } else if (form == "4") {
@@ -350,7 +404,8 @@ void LinePricer::service_line(Record& v, int i, std::string_view tariff_code) {
     value = amount;
   }
 
-  const Decimal pct = service_percentage(v, i);
+  const int service = service_class(v, i);
+  const Decimal pct = service_percentage(service);
   const bool h4 = agreement_.get(rec::tarifas::COD) == s_.whole_peso_agreement;
   const bool pp = agreement_.get(rec::tarifas::COD) == s_.truncating_agreement;
   const Decimal quantity = v.num(fs::CANT(i));
@@ -366,6 +421,21 @@ void LinePricer::service_line(Record& v, int i, std::string_view tariff_code) {
     value = kept(Decimal::divide(value * pct, Decimal::whole(100), 2));
     if (!h4) value = cutting ? down_to(value, unit) : round_to(value, unit);
     line = (pp || truncating) ? (quantity * value).rescaled(2) : (quantity * value).rounded(2);
+  } else if (batch) {
+    // The batch's rounding unit counts whole currency units: 10 rounds to
+    // tens, 100 to hundreds.
+    auto to_unit = [&](const Decimal& x) {
+      return kept(Decimal::divide(x, Decimal::whole(unit), 1).rounded(0) * Decimal::whole(unit)).rescaled(2);
+    };
+    if (h4) value = to_unit(value);
+    if (payer_is(v, s_.apply_payer_1)) value = to_unit(value);
+    value = magnitude(Decimal::divide(value * pct, Decimal::whole(100), 3).rounded(2));
+    if (h4) {
+      value = value.rounded(0).rescaled(2);
+    } else if (service != 9) {
+      value = to_unit(value);
+    }
+    line = pp ? (value * quantity).rescaled(2) : (value * quantity).rounded(2);
   } else {
     if (h4) value = round_to(value, unit);
     if (payer_is(v, s_.apply_payer_1)) value = round_to(value, unit);

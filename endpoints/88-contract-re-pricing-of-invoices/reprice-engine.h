@@ -12,7 +12,13 @@
 //            percentage applied truncated, "H4" rounding down;
 //   apply    contract-reprice-apply: its own company and payer settings, the
 //            drug prices of its three companies, form 1 and the percentage
-//            rounded, "H4" rounding to the unit.
+//            rounded, "H4" rounding to the unit;
+//   batch    contract-reprice-batch: the stock cost from the balance's day
+//            entries up to the voucher's day, drug unit values in whole
+//            units before and after the factor (one rule for every company),
+//            the surcharge percentages the other way round, form 3 as an
+//            unlisted form, service class 9 not rounded after the
+//            percentage and "H4" rounded to whole units after it.
 //
 // Nothing here opens, writes or answers: the caller holds the files open
 // for input and rewrites the voucher.  A missing article counts as no
@@ -26,7 +32,7 @@
 
 namespace ips::reprice {
 
-enum class Variant { Reprice, Apply };
+enum class Variant { Reprice, Apply, Batch };
 
 // The installation's settings the rules read, by variant.
 struct Settings {
@@ -36,6 +42,7 @@ struct Settings {
   std::string drug_truncation_companies, whole_unit_drug_company, drug_rounding_companies;
   std::string regulated_surcharge_company;
   std::string apply_company_1, apply_company_2, apply_company_3, apply_payer_1;
+  std::string remark_exempt_company;
   std::string whole_peso_agreement, truncating_agreement;  // "H4", "PP"
   std::string warehouse_4_6, warehouse_default;            // "DR001", "ALM01"
   static Settings read(Variant v);
@@ -59,7 +66,7 @@ class LinePricer {
   void voucher(Record& v);
 
   // The company's daily minimum wage: the monthly one / 30, in eight
-  // unsigned digits (the reprice variant truncates, apply rounds).
+  // unsigned digits (apply rounds, the others truncate).
   static Decimal daily_wage(Variant variant, const Record& company);
   // The agreement's daily wage made good in memory: a zero or non-numeric
   // value takes `daily`.
@@ -71,8 +78,10 @@ class LinePricer {
  private:
   void drug_line(Record& v, int i);
   void service_line(Record& v, int i, std::string_view tariff_code);
-  void stock_cost();
-  Decimal service_percentage(const Record& v, int i) const;
+  void stock_cost(const Record& v);
+  void day_balance_cost(const Record& v);
+  int service_class(const Record& v, int i) const;
+  Decimal service_percentage(int service_class) const;
 
   Variant variant_;
   const Settings& s_;

@@ -79,6 +79,7 @@ struct Note {
     const std::string article = std::string("099") + (credit ? "00001" : "00002") + std::string(10, ' ');
     File articulos(req, rec::MAESTRO_ARTICULOS, name(rec::MAESTRO_ARTICULOS.default_name));
     routine(articulos);
+    articulos.hold();  // the article made while missing, under the name's hold
     articulos.open_io();
     if (!articulos.read_by_key(article)) {
       articulos.rec.initialize();
@@ -86,11 +87,14 @@ struct Note {
       articulos.write();  // made here or by another request meanwhile
     }
     articulos.close();
+    articulos.release_hold();
 
     File notes(req, rec::NOTA_CREDITO,
                name(credit ? "\\CONTROL\\KQ-NOTACREDITO.DAT" : "\\CONTROL\\KQ-NOTADEBITO.DAT"));
     routine(notes);
+    notes.hold();  // made empty while missing, under the name's hold
     notes.open_input_creating();
+    notes.release_hold();
 
     articulos.open_input();
     if (!articulos.read_by_key(article)) return set_return(b, "01", "NO EXISTE ART");
