@@ -278,6 +278,30 @@ TEST_F(AttendedExport, SelectorsAsATable) {
   }
 }
 
+TEST_F(AttendedExport, NewbornDataOfDeliveries) {
+  Record born = voucher("017000010", "20240310", "E000010");
+  line(born, 1, "730101000000     ", 100, 50000);
+  Record other = voucher("017000011", "20240311", "E000011");
+  line(other, 1, "740101000000     ", 100, 60000);
+  write_records(company(voucher_class_relative('7')), rec::FACTURA_SERVICIOS,
+                {std::string(born.bytes()), std::string(other.bytes())});
+  put_record(company(rec::ARCHIVO_NACIMIENTOS.default_name), rec::ARCHIVO_NACIMIENTOS,
+             raw(rec::ARCHIVO_NACIMIENTOS, {{{0, 9}, "017000010"}, {{9, 8}, "20240309"}, {{54, 2}, "38"},
+                                             {{2069, 1}, "M"}, {{2070, 4}, "3250"}, {{2074, 2}, "51"}}));
+  const json o = rows(run({{10, "7"}}));
+  ASSERT_EQ(o.size(), 2u);
+  EXPECT_EQ(o[0]["Peso_nacido"], "3250");
+  EXPECT_EQ(o[0]["Talla_nacido"], "051");
+  EXPECT_EQ(o[0]["Fecha_nacido"], "20240309 ");
+  EXPECT_EQ(o[0]["Edad_gest"], "38");
+  EXPECT_EQ(o[0]["Sexo_nacido"], "M ");
+  EXPECT_EQ(o[1]["Peso_nacido"], "0000") << "a delivery without its birth record";
+  EXPECT_EQ(o[1]["Talla_nacido"], "000");
+  EXPECT_EQ(o[1]["Fecha_nacido"], " ");
+  EXPECT_EQ(o[1]["Edad_gest"], "00");
+  EXPECT_EQ(o[1]["Finalidad"], "00") << "class 7 reports its purpose";
+}
+
 TEST_F(AttendedExport, NoVoucherAndTheClosingRow) {
   expect_error_page(run({{6, "20250101"}, {7, "20250131"}}), "KQ-1", "08", "attended-patient-export-two");
   Response empty = run({{6, "20240301"}, {7, "20240301"}});
