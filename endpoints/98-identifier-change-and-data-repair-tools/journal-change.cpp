@@ -2,6 +2,9 @@
 
 #include "endpoints/98-identifier-change-and-data-repair-tools/journal-change.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "frame/json.h"
 #include "frame/work_names.h"
 #include "platform/files/record_file.h"
@@ -11,6 +14,11 @@
 namespace ips::idchange {
 
 namespace {
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
 bool blank_line(std::string_view s) { return s.find_first_not_of(std::string_view(" \0", 2)) == std::string::npos; }
 }  // namespace
 
@@ -36,6 +44,11 @@ std::vector<std::string> key_list_entries(Request& req, std::string_view list_na
 NameField journal_name(const Request& req, std::string_view entry) {
   NameField name = req.server_name(100);
   if (!name.append_path_item(fit(entry, 35))) name.refuse();
+  // The path begins with the request's company folder: a list names the
+  // journals of its own company only.
+  const std::string company = "\\" + upper(rtrim(req.company_dir())) + "\\";
+  if (rtrim(req.company_dir()).empty() || upper(entry.substr(0, std::min(entry.size(), company.size()))) != company)
+    name.refuse();
   return name;
 }
 

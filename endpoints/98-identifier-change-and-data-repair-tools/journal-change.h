@@ -6,8 +6,9 @@
 // The key list is a bare name of the request in the temp folder with ".TXT"
 // after it; every non-blank line names one journal file by its "|"-separated
 // pieces (the first at 0, the second at 17 and the third at 16 of a
-// 35-character journal path behind the server and share).  A list that does
-// not open is answered as that file's error.
+// 35-character journal path behind the server and share), a journal of the
+// company's own folder.  A list that does not open is answered as that
+// file's error.
 //
 // The journal step parks the entries it moves in a work file of the temp
 // folder named by the operator and the request's stamp and made the
@@ -35,7 +36,8 @@ namespace ips::idchange {
 std::vector<std::string> key_list_entries(Request& req, std::string_view list_name);
 
 // A journal file's full name: "\\", the server and share (every "/" as "\")
-// and the journal path through the checked path form.
+// and the journal path through the checked path form; a path that does not
+// begin with the request's company folder ("\EMPRESA\...") names no file.
 NameField journal_name(const Request& req, std::string_view entry);
 
 struct JournalMove {

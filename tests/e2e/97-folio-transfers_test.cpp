@@ -254,6 +254,19 @@ TEST_F(FolioTransfers, AYearWithoutItsEvolutionFileEndsTheTransfer) {
   EXPECT_EQ(keys_of(notes_file("00"), rec::EVOLUCION_HISTORIA).count(kDestination + kTo + "200501010800ADMI"), 1u);
 }
 
+TEST_F(FolioTransfers, AFailedDetailedHistoryMoveIsTheRoutinesAnswer) {
+  write_records(kHistories, rec::HISTORIA_CLINICA, {keyed(rec::HISTORIA_CLINICA, kOrigin + kFrom)});
+  write_records(kTriage, rec::ARCHIVO_TRIAGE, {});
+  write_records(detailed_history('1'), rec::HISTORIA_DETALLADA, {});
+  remove_file(detailed_history('2'));
+  ErrorPage e = error_page(transfer(kHistory, "").body);
+  EXPECT_EQ(e.statuscode, "KQ-2");
+  EXPECT_EQ(e.datosrecibidos, "35 - //DEMO/DATOS/PROG/DATOS/KQ-HCDETA-2.S17");
+  EXPECT_EQ(e.programa_id, "history-folio-transfer-A");
+  // The folio record moved before the routine's call stays moved.
+  EXPECT_EQ(keys_of(kHistories, rec::HISTORIA_CLINICA).count(kDestination + kTo), 1u);
+}
+
 // ---- dental-folio-transfer --------------------------------------------------------
 
 constexpr const char* kDentalModule = "dental-folio-transfer";
@@ -373,6 +386,26 @@ TEST_F(EvolutionRepair, TheMoveTakesTheWindowAndTheFilterInTheFirstSlotOnly) {
 
   expect_error_page(repair("3", "*", "202101010000", "202112312359", to), "KQ-1", "ORIGEN Y DESTINO IGUALES",
                     kRepair);
+}
+
+// A move by the privileged operator keeps the note's operator and date of
+// the last move as they were; the key it came from is set all the same.
+class EvolutionRepairPrivileged : public EvolutionRepair {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20240315103000"}, {"evolution-repair-privileged-operator", "ADMI"}}});
+  }
+};
+
+TEST_F(EvolutionRepairPrivileged, ThePrivilegedOperatorLeavesNoStamp) {
+  lay_year_files();
+  write_records(notes_file("21"), rec::EVOLUCION_HISTORIA, {note("202103010800", "A", "N")});
+  write_records(details_file("21"), rec::EVOLUCION_DETALLADA, {});
+  EXPECT_EQ(filled_lines_of(repair("3").body), std::vector<std::string>{"\"PROCESO TERMINADO\""});
+  const Record moved = records_in(notes_file("21"), rec::EVOLUCION_HISTORIA).at(0);
+  EXPECT_EQ(moved.bytes(0, 23), kDestination + kTo);
+  EXPECT_EQ(moved.str(eh::MOVED_FROM), kOrigin + kFrom);
+  EXPECT_EQ(moved.str(eh::MOVE_OPERATOR) + moved.str(eh::MOVE_DATE), "    000000");
 }
 
 // ---- history-exists-check ---------------------------------------------------------

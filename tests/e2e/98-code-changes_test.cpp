@@ -129,6 +129,13 @@ TEST_F(CodeChanges, EveryLineOfTheKeyListIsHandled) {
   remove_file(journal(2));
   write_list("LST01", {list_line(1), list_line(2)});
   EXPECT_EQ(first_line(professional())["ESTADO"], "01");
+  // A line naming another company's folder is passed over: its journal stays.
+  const std::string other = demo::Writer::data("EMPRESB\\CONTROL\\KQ-MOV01.DAT");
+  write_records(other, rec::MOVIMIENTO_DIARIO, {entry("11050500001", kOld, 1)});
+  const std::vector<std::string> before = records_of(other, rec::MOVIMIENTO_DIARIO);
+  write_list("LST01", {"\\EMPRESB\\CONTROL|M|\\KQ-MOV01.DAT"});
+  EXPECT_EQ(first_line(professional())["ESTADO"], " ");
+  EXPECT_EQ(records_of(other, rec::MOVIMIENTO_DIARIO), before);
 }
 
 TEST_F(CodeChanges, EqualCodesAndAMissingListAreRefused) {
