@@ -117,6 +117,14 @@ Settings Settings::read(Variant v) {
   return s;
 }
 
+NameField path_piece_file(const Request& req, std::string_view file) {
+  NameField name(100, up_to_blank(req.data_root().field()));
+  name.append_item(up_to_blank(req.company_dir()));
+  name.append_path_item(up_to_blank(req.item("path-piece")));
+  name.append(file);
+  return name;
+}
+
 bool empty_line(const Record& v, int i) {
   const std::string_view group = v.get(fs::GRUPO(i));
   return group == "00" || group == "  ";
