@@ -29,6 +29,7 @@
 #include "records/archivo-ocupaciones.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-profesionales.h"
+#include "records/archivo-restriccion.h"
 #include "records/archivo-temporal-vacunacion.h"
 #include "records/archivo-terceros.h"
 #include "routines/common/con003-operator-name-lookup.h"
@@ -383,7 +384,8 @@ const Endpoint kExport{kIdentifier,
                        {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS,
                         &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_ENFERMEDAD,
                         &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_OCUPACIONES,
-                        &rec::ARCHIVO_ETNIAS, &rec::ARCHIVO_ACTIVIDAD, &rec::ARCHIVO_TEMPORAL_VACUNACION},
+                        &rec::ARCHIVO_ETNIAS, &rec::ARCHIVO_ACTIVIDAD, &rec::ARCHIVO_TEMPORAL_VACUNACION,
+                        &rec::ARCHIVO_RESTRICCION},
                        {answers::kList}};
 
 }  // namespace
