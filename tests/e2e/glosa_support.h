@@ -186,6 +186,14 @@ inline nlohmann::json parsed(const Response& r) {
   return nlohmann::json::parse(latin1_to_utf8(r.body), nullptr, /*allow_exceptions=*/false);
 }
 
+// The list `name` of a JSON answer; an empty array (and a failure) when the
+// answer is not JSON.
+inline nlohmann::json list_of(const Response& r, const char* name) {
+  nlohmann::json j = parsed(r);
+  EXPECT_FALSE(j.is_discarded()) << r.body.substr(0, 400);
+  return j.is_discarded() ? nlohmann::json::array() : j[name];
+}
+
 // The 15-character edited amount of a value in cents.
 inline std::string amount(long long cents) { return edited_amount(Decimal(cents, 2), 12); }
 
