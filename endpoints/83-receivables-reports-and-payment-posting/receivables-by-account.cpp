@@ -78,15 +78,7 @@ struct Selection {
     const Record& h = numeracion.rec;
     Record& r = temp.rec;
     r.initialize();
-    terceros.rec.set(t::NIT, h.num(n::NIT_NUM));
-    std::string activity = "90";
-    if (terceros.read())
-      activity = terceros.rec.str(t::GRUPO);
-    else
-      terceros.rec.initialize();  // a missing payer: a blank name
-    r.put(c::ACTIV, aging::folded_group(option, activity, true));
-    r.put(c::PER_CONT_RAD, h.get(n::PERCONTRAD_NUM));
-    r.put(c::ESTADO, receivables::state_word(h.get(n::ESTADO_NUM)));
+    receivables::payer_and_state(terceros, h, option, r);
     r.put(w::DESCRIP, terceros.rec.get(t::NOMBRE).substr(0, 40));
     r.put(w::CTA, h.get(n::LLAVE_NUM));
     r.set(c::NIT, h.num(n::NIT_NUM));
@@ -94,17 +86,7 @@ struct Selection {
     const std::string built(r.bytes());
     if (!temp.read()) {
       r.assign(built);
-      r.set(c::VLR_GLOSA, h.num(n::GLOSA_NUM));
-      r.put(c::FECHAING, h.get(n::FECHA_ING));
-      r.put(c::FECHARET, h.get(n::FECHA_RET));
-      r.put(c::FECHA_RAD, h.get(n::FECHA_PRE));
-      r.put(c::FECHA_INGG, h.get(n::FECHAGLOSA_NUM));
-      r.put(c::FECHA_RADG, h.get(n::FECHARADGLO_NUM));
-      r.put(c::ENVIO, h.get(n::ENVIO_NUM));
-      const long long days =
-          aging::two_digits(h.get(n::MES_PRE)) == 0 ? 0 : end_day - aging::day_number(h.get(n::FECHA_PRE));
-      r.set(c::DIAS, Decimal::whole(days));
-      r.set(c::COPAGOS, h.num(n::COPAGOS_NUM).abs());
+      receivables::header_facts(h, end_day, r);
       receivables::add_table_sums(h, end, r);
       temp.write_must();
       return;

@@ -81,16 +81,8 @@ struct InvoicePass {
     Record& r = temp.rec;
     r.initialize();
 
-    terceros.rec.set(t::NIT, h.num(n::NIT_NUM));
-    const bool payer_found = terceros.read();
-    std::string activity = "90";
-    if (payer_found)
-      activity = terceros.rec.str(t::GRUPO);
-    else
-      terceros.rec.initialize();  // a missing payer: a blank name and entity
-    r.put(c::ACTIV, aging::folded_group(option, activity, true));
-    r.put(c::PER_CONT_RAD, h.get(n::PERCONTRAD_NUM));
-    r.put(c::ESTADO, receivables::state_word(h.get(n::ESTADO_NUM)));
+    // A missing payer: a blank name and entity.
+    const bool payer_found = receivables::payer_and_state(terceros, h, option, r);
 
     if (payer_found && entidades.read_by_key(terceros.rec.get(t::ENTIDAD))) r.put(w::EPS, terceros.rec.get(t::ENTIDAD));
 
@@ -98,17 +90,7 @@ struct InvoicePass {
     r.put(w::CTA, h.get(n::LLAVE_NUM));
     r.set(c::NIT, h.num(n::NIT_NUM));
 
-    r.set(c::VLR_GLOSA, h.num(n::GLOSA_NUM));
-    r.put(c::FECHAING, h.get(n::FECHA_ING));
-    r.put(c::FECHARET, h.get(n::FECHA_RET));
-    r.put(c::FECHA_RAD, h.get(n::FECHA_PRE));
-    r.put(c::FECHA_INGG, h.get(n::FECHAGLOSA_NUM));
-    r.put(c::FECHA_RADG, h.get(n::FECHARADGLO_NUM));
-    r.put(c::ENVIO, h.get(n::ENVIO_NUM));
-    r.set(c::COPAGOS, h.num(n::COPAGOS_NUM).abs());
-    const long long days =
-        aging::two_digits(h.get(n::MES_PRE)) == 0 ? 0 : cut_day - aging::day_number(h.get(n::FECHA_PRE));
-    r.set(c::DIAS, Decimal::whole(days));
+    receivables::header_facts(h, cut_day, r);
     receivables::add_table_sums(h, cut, r);
     temp.write_must();
   }

@@ -6,6 +6,7 @@
 #include "frame/list.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-temporal-cartera-cuenta.h"
+#include "records/archivo-terceros.h"
 
 namespace ips::receivables {
 
@@ -64,6 +65,35 @@ Decimal balance_of(const Decimal& bruto, const Decimal& abonos, const Decimal& g
   return kept_in(bruto + abonos + glosa + notas - copagos, 11, 0);
 }
 }  // namespace
+
+bool payer_and_state(File& terceros, const Record& h, char option, Record& r) {
+  namespace t = rec::terceros;
+  terceros.rec.set(t::NIT, h.num(n::NIT_NUM));
+  const bool found = terceros.read();
+  std::string activity = "90";
+  if (found)
+    activity = terceros.rec.str(t::GRUPO);
+  else
+    terceros.rec.initialize();  // a missing payer: a blank name
+  r.put(c::ACTIV, aging::folded_group(option, activity, true));
+  r.put(c::PER_CONT_RAD, h.get(n::PERCONTRAD_NUM));
+  r.put(c::ESTADO, state_word(h.get(n::ESTADO_NUM)));
+  return found;
+}
+
+void header_facts(const Record& h, long long end_day, Record& r) {
+  r.set(c::VLR_GLOSA, h.num(n::GLOSA_NUM));
+  r.put(c::FECHAING, h.get(n::FECHA_ING));
+  r.put(c::FECHARET, h.get(n::FECHA_RET));
+  r.put(c::FECHA_RAD, h.get(n::FECHA_PRE));
+  r.put(c::FECHA_INGG, h.get(n::FECHAGLOSA_NUM));
+  r.put(c::FECHA_RADG, h.get(n::FECHARADGLO_NUM));
+  r.put(c::ENVIO, h.get(n::ENVIO_NUM));
+  const long long days =
+      aging::two_digits(h.get(n::MES_PRE)) == 0 ? 0 : end_day - aging::day_number(h.get(n::FECHA_PRE));
+  r.set(c::DIAS, Decimal::whole(days));
+  r.set(c::COPAGOS, h.num(n::COPAGOS_NUM).abs());
+}
 
 std::string state_word(std::string_view state) {
   if (state == "1") return fit("CERRADA", 10);

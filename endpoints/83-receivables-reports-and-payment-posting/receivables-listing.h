@@ -28,6 +28,17 @@ void add_whole(Record& r, const Field& f, const Decimal& amount);
 // other kind), each in whole pesos.
 void add_table_sums(const Record& header, std::string_view end_date, Record& work);
 
+// The payer of the header read into `terceros` (blank when it is missing)
+// and the first fields of the work record: the payer's activity (90 for a
+// missing payer) folded by the company's option, the header's filing period
+// and its state word.  Returns whether the payer was found.
+bool payer_and_state(File& terceros, const Record& header, char option, Record& work);
+
+// The header's glosa value, dates, remittance and co-payments into the work
+// record, with its days since filing to `end_day` (zero when it is not
+// filed).
+void header_facts(const Record& header, long long end_day, Record& work);
+
 // How one list lays its line out.
 struct ListingForm {
   size_t nit_width = 12;   // NIT_J: the tax number, then blanks to this width
