@@ -36,40 +36,6 @@ const char* kAccount = "receivables-aging-account";
 const char* kEntity = "receivables-aging-entity";
 const char* kCompact = "receivables-aging-compact";
 
-struct Period {
-  const char* ym;
-  long long cents;
-};
-struct Posting {
-  const char* date;
-  const char* lot;
-  long long cents;
-};
-
-Record invoice(std::string_view key, long long customer, std::string_view dated, std::string_view filed,
-               std::vector<Period> values = {}, std::vector<Posting> postings = {}) {
-  Record h(rec::ARCHIVO_NUMERACION);
-  h.initialize();
-  h.put(n::LLAVE_NUM, key);
-  h.put(n::ESTADO_NUM, "1");
-  h.set(n::NIT_NUM, customer);
-  h.put(n::FECHA_ING, dated);
-  h.put(n::FECHA_RET, dated);
-  h.put(n::FECHA_PRE, filed);
-  int i = 1;
-  for (const Period& v : values) {
-    h.put(n::FECHA_FACT(i), v.ym);
-    h.set(n::VLR_FACT(i++), Decimal(v.cents, 2));
-  }
-  i = 1;
-  for (const Posting& p : postings) {
-    h.put(n::FECHA_ABON(i), p.date);
-    h.put(n::CLASE_ABON(i), p.lot);
-    h.set(n::VLR_ABON(i++), Decimal(p.cents, 2));
-  }
-  return h;
-}
-
 void party(long long nit, std::string_view name, std::string_view group, long long billing_id = 0) {
   Record r(rec::ARCHIVO_TERCEROS);
   r.initialize();
@@ -127,7 +93,7 @@ constexpr long long kInsurer = 800100100, kProvider = 800200200, kMissing = 8003
 // cut-off; A000104 filed more than a year before; and five invoices that no
 // aging takes.
 void lay_invoices() {
-  Record a = invoice("A000101", kInsurer, "20240110", "20240301",
+  Record a = closed_header("A000101", kInsurer, "20240110", "20240301",
                      {{"202401", 100000050}, {"202406", 99900}},
                      {{"20240315", "1R", -20000000},
                       {"20240320", "GL", -5000000},
@@ -142,19 +108,19 @@ void lay_invoices() {
   a.set(n::COPAGOS_NUM, 30000);
   a.set(n::NUMERO_903, 5000);
   a.set(n::GLOSA_NUM, 1000000);
-  Record dropped_e = invoice("E000105", kInsurer, "20240110", "20240301", {{"202401", 100}});
-  Record dropped_state = invoice("A000106", kInsurer, "20240110", "20240301", {{"202401", 100}});
+  Record dropped_e = closed_header("E000105", kInsurer, "20240110", "20240301", {{"202401", 100}});
+  Record dropped_state = closed_header("A000106", kInsurer, "20240110", "20240301", {{"202401", 100}});
   dropped_state.put(n::ESTADO_NUM, "0");
-  Record dropped_month = invoice("A000107", kInsurer, "20240010", "20240301", {{"202401", 100}});
-  Record dropped_late = invoice("A000108", kInsurer, "20240503", "20240301", {{"202401", 100}});
-  Record dropped_linked = invoice("A000109", kInsurer, "20240110", "20240301", {{"202401", 100}});
+  Record dropped_month = closed_header("A000107", kInsurer, "20240010", "20240301", {{"202401", 100}});
+  Record dropped_late = closed_header("A000108", kInsurer, "20240503", "20240301", {{"202401", 100}});
+  Record dropped_linked = closed_header("A000109", kInsurer, "20240110", "20240301", {{"202401", 100}});
   dropped_linked.put(n::FACTCAPIT_NUM, "A000101");
   write_records(kHeaders, rec::ARCHIVO_NUMERACION,
                 {std::string(a.bytes()),
-                 std::string(invoice("A000102", kInsurer, "20240201", "00000000", {{"202402", 1060}, {"202402", 1060}})
+                 std::string(closed_header("A000102", kInsurer, "20240201", "00000000", {{"202402", 1060}, {"202402", 1060}})
                                  .bytes()),
-                 std::string(invoice("A000103", kProvider, "20240301", "20240601", {{"202403", 50000000}}).bytes()),
-                 std::string(invoice("A000104", kMissing, "20240401", "20230101", {{"202404", 10000}}).bytes()),
+                 std::string(closed_header("A000103", kProvider, "20240301", "20240601", {{"202403", 50000000}}).bytes()),
+                 std::string(closed_header("A000104", kMissing, "20240401", "20230101", {{"202404", 10000}}).bytes()),
                  std::string(dropped_e.bytes()), std::string(dropped_state.bytes()),
                  std::string(dropped_month.bytes()), std::string(dropped_late.bytes()),
                  std::string(dropped_linked.bytes())});
@@ -390,9 +356,9 @@ TEST_F(ReceivablesAging, AccountAgesTheSameInvoicesInWholePesos) {
 TEST_F(ReceivablesAging, AccountTotalsAddWhatTheLinesShow) {
   party(800400400, "CLIENTE EN CERO", "21");
   put_record(kHeaders, rec::ARCHIVO_NUMERACION,
-             invoice("A000110", 800400400, "20240301", "20240401", {{"202403", 10000}}).bytes());
+             closed_header("A000110", 800400400, "20240301", "20240401", {{"202403", 10000}}).bytes());
   put_record(kHeaders, rec::ARCHIVO_NUMERACION,
-             invoice("A000111", 800400400, "20240302", "20240401", {}, {{"20240410", "1R", -10000}}).bytes());
+             closed_header("A000111", 800400400, "20240302", "20240401", {}, {{"20240410", "1R", -10000}}).bytes());
   json items = account(account_request("800400400", "**", "N", "N", "S"));
   std::vector<std::map<std::string, std::string>> totals;
   for (const json& it : items)
@@ -448,7 +414,7 @@ TEST_F(ReceivablesAging, Filters) {
 // The switches of the journal aging: without detail no invoice items and no
 // customer headings; with zero balances left out an invoice of zero is gone.
 TEST_F(ReceivablesAging, JournalSwitches) {
-  put_record(kHeaders, rec::ARCHIVO_NUMERACION, invoice("A000112", kProvider, "20240301", "20240401").bytes());
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, closed_header("A000112", kProvider, "20240301", "20240401").bytes());
   auto count = [](const json& items, auto pred) {
     int k = 0;
     for (const json& it : items) k += pred(it) ? 1 : 0;
@@ -585,7 +551,7 @@ class OlderInvoicesInstallation : public ReceivablesAging {
 // fixed co-payments replace the invoice's own and one invoice is cleared.
 TEST_F(OlderInvoicesInstallation, AgesAndAdjustments) {
   auto older = [](std::string_view key, std::string_view further) {
-    Record h = invoice(key, kInsurer, "20200110", "20200301", {{"202001", 1000000}},
+    Record h = closed_header(key, kInsurer, "20200110", "20200301", {{"202001", 1000000}},
                        {{"20200401", "1R", -200000}, {"20200402", "NC", -10000}});
     h.put(n::FECHA_ING, "20200105");
     h.put(n::FECHA_1439, further);
@@ -703,20 +669,20 @@ class EntityAging : public ListingDemoTest {
  protected:
   void SetUp() override {
     ListingDemoTest::SetUp();
-    Record own = invoice("B000201", kInsurer, "20240110", "00000000", {{"202401", 100075}, {"202401", 200050}},
+    Record own = closed_header("B000201", kInsurer, "20240110", "00000000", {{"202401", 100075}, {"202401", 200050}},
                          {{"20240115", "1R", -10040}, {"20240116", "NC", -5000}, {"20240117", "GP", -3000},
                           {"20240603", "1R", -99900}});
     own.put(n::FACTCAPIT_NUM, "B000201");
     own.set(n::COPAGOS_NUM, 200);
     own.set(n::GLOSA_NUM, 70);
-    Record earlier = invoice("B000202", kInsurer, "20230510", "00000000", {{"202305", 50000}}, {{"20230601", "2R", -2000}});
+    Record earlier = closed_header("B000202", kInsurer, "20230510", "00000000", {{"202305", 50000}}, {{"20230601", "2R", -2000}});
     earlier.set(n::COPAGOS_NUM, 10);
-    Record part = invoice("B000203", kInsurer, "20240201", "00000000", {{"202402", 30000}});
+    Record part = closed_header("B000203", kInsurer, "20240201", "00000000", {{"202402", 30000}});
     part.put(n::FACTCAPIT_NUM, "B000201");
-    Record late = invoice("B000205", kInsurer, "20240601", "00000000", {{"202406", 90000}});
+    Record late = closed_header("B000205", kInsurer, "20240601", "00000000", {{"202406", 90000}});
     write_records(kHeaders, rec::ARCHIVO_NUMERACION,
                   {std::string(own.bytes()), std::string(earlier.bytes()), std::string(part.bytes()),
-                   std::string(invoice("B000204", kMissing, "20240201", "00000000", {{"202402", 4000}}).bytes()),
+                   std::string(closed_header("B000204", kMissing, "20240201", "00000000", {{"202402", 4000}}).bytes()),
                    std::string(late.bytes())});
     party(kInsurer, "EPS UNO", "10");
     control(kControl);

@@ -241,8 +241,8 @@ TEST_F(AgingWithJournal, Flags) {
   // A customer whose lines net to zero keeps its total unless both flags ask.
   lay_set(0);
   std::vector<std::string> rows = records_of(kHeaders, rec::ARCHIVO_NUMERACION);
-  rows.push_back(std::string(invoice("E000006", kZero, "20240201", "20240501", {{"202402", 50000}}).bytes()));
-  rows.push_back(std::string(invoice("E000007", kZero, "20240201", "20240501", {{"202402", -50000}}).bytes()));
+  rows.push_back(std::string(closed_header("E000006", kZero, "20240201", "20240501", {{"202402", 50000}}).bytes()));
+  rows.push_back(std::string(closed_header("E000007", kZero, "20240201", "20240501", {{"202402", -50000}}).bytes()));
   write_records(kHeaders, rec::ARCHIVO_NUMERACION, rows);
   EXPECT_EQ(count(names(items(request("N", "S"))), "CERO"), 3);  // heading and two details, no total
   EXPECT_EQ(count(names(items(request("N", "N"))), "CERO"), 3);  // two details and the total
@@ -262,8 +262,8 @@ TEST_F(AgingWithJournal, Flags) {
 
 TEST_F(AgingWithJournal, ThirtyDayMonths) {
   write_records(kHeaders, rec::ARCHIVO_NUMERACION,
-                {std::string(invoice("G000001", kInsurer, "20240201", "20240228", {{"202402", 100}}).bytes()),
-                 std::string(invoice("G000002", kInsurer, "20240201", "20240131", {{"202402", 100}}).bytes())});
+                {std::string(closed_header("G000001", kInsurer, "20240201", "20240228", {{"202402", 100}}).bytes()),
+                 std::string(closed_header("G000002", kInsurer, "20240201", "20240131", {{"202402", 100}}).bytes())});
   auto d = details(items(request("S", "S", "**", "N", "20240301")));
   EXPECT_EQ(d["G000001"]["DIAS_LN"], "3");  // 28 February to 1 March
   EXPECT_EQ(d["G000002"]["DIAS_LN"], "30");  // 31 January counts as 1 February

@@ -37,7 +37,7 @@ struct Move {
 
 Record header(std::string_view key, long long nit, std::string_view closed, std::string_view filed,
               std::vector<Period> values, std::vector<Move> moves = {}) {
-  Record h = invoice(key, nit, closed, filed, std::move(values));
+  Record h = closed_header(key, nit, closed, filed, std::move(values));
   int i = 1;
   for (const Move& m : moves) {
     h.put(n::FECHA_ABON(i), m.date);

@@ -39,7 +39,7 @@ void customer(long long nit, std::string_view name, std::string_view group, long
 
 Record closed(std::string_view key, long long nit, std::string_view on, std::string_view filed, long long cents,
               std::vector<Posting> postings = {}) {
-  return invoice(key, nit, on, filed, {{"202401", cents}}, std::move(postings));
+  return closed_header(key, nit, on, filed, {{"202401", cents}}, std::move(postings));
 }
 
 void lay() {

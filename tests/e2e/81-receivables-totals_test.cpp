@@ -56,17 +56,17 @@ class CustomerInvoiceTotals : public ListingDemoTest {
   void SetUp() override {
     ListingDemoTest::SetUp();
     lay_customers();
-    Record open = invoice("H000003", kOne, "20210301", "00000000", {{"202103", 100}});
+    Record open = closed_header("H000003", kOne, "20210301", "00000000", {{"202103", 100}});
     open.put(n::ESTADO_NUM, "0");
-    Record negative = invoice("H000006", kOne, "20210110", "00000000", {{"202101", 10000}});
+    Record negative = closed_header("H000006", kOne, "20210110", "00000000", {{"202101", 10000}});
     negative.set(n::COPAGOS_NUM, 300);
-    write({invoice("H000001", kOne, "20210228", "20210301", {{"202102", 100000}}),
-           invoice("H000002", kOne, "20210301", "00000000", {{"202103", 123456789}}), open,
-           invoice("H000004", kOne, "20210301", "00000000", {{"202104", 100}}),
-           invoice("H000005", kOne, "20210310", "00000000", {{"202103", 40}}), negative,
-           invoice("J000001", kNobody, "20210315", "00000000", {{"202103", 50000}}),
-           invoice("K000001", kNinety, "20210315", "00000000", {{"202103", 50000}}),
-           invoice("M000001", kFiltered, "20201201", "00000000", {{"202012", 50000}})});
+    write({closed_header("H000001", kOne, "20210228", "20210301", {{"202102", 100000}}),
+           closed_header("H000002", kOne, "20210301", "00000000", {{"202103", 123456789}}), open,
+           closed_header("H000004", kOne, "20210301", "00000000", {{"202104", 100}}),
+           closed_header("H000005", kOne, "20210310", "00000000", {{"202103", 40}}), negative,
+           closed_header("J000001", kNobody, "20210315", "00000000", {{"202103", 50000}}),
+           closed_header("K000001", kNinety, "20210315", "00000000", {{"202103", 50000}}),
+           closed_header("M000001", kFiltered, "20201201", "00000000", {{"202012", 50000}})});
   }
   static json items(const std::string& datosh) {
     Response r = call(kInterest, datosh);
@@ -149,18 +149,18 @@ class ActivityInvoiceTotals : public ListingDemoTest {
     ListingDemoTest::SetUp();
     lay_customers();
     scheme("4");
-    Record a = invoice("L000001", kOne, "20210115", "00000000", {{"202101", 10075}, {"202102", 20050}},
+    Record a = closed_header("L000001", kOne, "20210115", "00000000", {{"202101", 10075}, {"202102", 20050}},
                        {{"20210201", "1R", -60}, {"20210202", "1R", -60}, {"20210203", "1R", -10000},
                         {"20210401", "1R", -500}});
     a.set(n::COPAGOS_NUM, 50);
     a.put(n::DESCRIP_NUM, "ENTIDAD \"UNO\"");
-    Record old = invoice("L000002", kOne, "20200115", "00000000", {{"201912", 50000}, {"202102", 7000}});
-    Record linked = invoice("L000006", kOne, "20210115", "00000000", {{"202101", 100}});
+    Record old = closed_header("L000002", kOne, "20200115", "00000000", {{"201912", 50000}, {"202102", 7000}});
+    Record linked = closed_header("L000006", kOne, "20210115", "00000000", {{"202101", 100}});
     linked.put(n::FACTCAPIT_NUM, "L000001");
-    write({a, old, invoice("L000003", kNinety, "20210115", "00000000", {{"202101", -8000}}),
-           invoice("L000004", kMerged, "20210115", "00000000", {{"202101", 4000}}),
-           invoice("L000005", kNobody, "20210115", "00000000", {{"202101", 5000}}), linked,
-           invoice("Q000001", kOne, "20210115", "00000000", {{"202101", 900}})});
+    write({a, old, closed_header("L000003", kNinety, "20210115", "00000000", {{"202101", -8000}}),
+           closed_header("L000004", kMerged, "20210115", "00000000", {{"202101", 4000}}),
+           closed_header("L000005", kNobody, "20210115", "00000000", {{"202101", 5000}}), linked,
+           closed_header("Q000001", kOne, "20210115", "00000000", {{"202101", 900}})});
     Record act(rec::ARCHIVO_ACTIVIDAD);
     act.initialize();
     act.put(rec::actividad::CODIGO, "31");
@@ -226,13 +226,13 @@ class ReceivablesListTrial : public ListingDemoTest {
   void SetUp() override {
     ListingDemoTest::SetUp();
     lay_customers();
-    Record a = invoice("T000001", kOne, "20210115", "20210201", {{"202103", 100000}, {"202104", 99900}},
+    Record a = closed_header("T000001", kOne, "20210115", "20210201", {{"202103", 100000}, {"202104", 99900}},
                        {{"20210201", "G1", -10000}, {"20210202", "4R", -5000}, {"20210203", "1R", -20000},
                         {"20210401", "1R", -700}});
     a.set(n::COPAGOS_NUM, 10);
     a.put(n::PACIENTE_NUM, "PACIENTE \\ UNO");
-    write({a, invoice("T000002", kNobody, "20210115", "00000000", {{"202101", 50}}),
-           invoice("T000003", kOne, "20210115", "00000000", {{"202101", -123450}})});
+    write({a, closed_header("T000002", kNobody, "20210115", "00000000", {{"202101", 50}}),
+           closed_header("T000003", kOne, "20210115", "00000000", {{"202101", -123450}})});
     write_records(kActivities, rec::ARCHIVO_ACTIVIDAD, {});
   }
   static json items() {

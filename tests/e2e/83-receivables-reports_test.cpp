@@ -45,40 +45,6 @@ const char* kFollowup = "invoice-followup-report";
 
 constexpr long long kInsurer = 800100100, kProvider = 800200200, kMissing = 800300300;
 
-struct Value {
-  const char* ym;
-  long long cents;
-};
-struct Movement {
-  const char* date;
-  const char* kind;
-  long long cents;
-};
-
-Record header(std::string_view key, long long payer, std::string_view discharged, std::string_view filed,
-              std::vector<Value> values = {}, std::vector<Movement> movements = {}) {
-  Record h(rec::ARCHIVO_NUMERACION);
-  h.initialize();
-  h.put(n::LLAVE_NUM, key);
-  h.put(n::ESTADO_NUM, "1");
-  h.set(n::NIT_NUM, payer);
-  h.put(n::FECHA_ING, discharged);
-  h.put(n::FECHA_RET, discharged);
-  h.put(n::FECHA_PRE, filed);
-  int i = 1;
-  for (const Value& v : values) {
-    h.put(n::FECHA_FACT(i), v.ym);
-    h.set(n::VLR_FACT(i++), Decimal(v.cents, 2));
-  }
-  i = 1;
-  for (const Movement& m : movements) {
-    h.put(n::FECHA_ABON(i), m.date);
-    h.put(n::CLASE_ABON(i), m.kind);
-    h.set(n::VLR_ABON(i++), Decimal(m.cents, 2));
-  }
-  return h;
-}
-
 void lay_headers(const std::vector<Record>& headers) {
   std::vector<std::string> raw;
   for (const Record& h : headers) raw.emplace_back(h.bytes());
@@ -150,7 +116,7 @@ class Receivables : public ListingDemoTest {
 // balance; A000105 to A000108 are never taken (state "0", discharged after
 // the window, linked to another invoice, discharged before it).
 void lay_account_headers() {
-  Record a = header("A000101", kInsurer, "20240110", "20240215",
+  Record a = closed_header("A000101", kInsurer, "20240110", "20240215",
                     {{"202401", 100000050}, {"202402", 20040}, {"202404", 99900}},
                     {{"20240301", "1R", -30000075}, {"20240305", "GL", -500000}, {"20240306", "NC", -10025},
                      {"20240316", "1R", -100}});
@@ -166,15 +132,15 @@ void lay_account_headers() {
   a.put(n::FECHA_ABON(21), "20240101");  // nor the twenty-first movement
   a.put(n::CLASE_ABON(21), "1R");
   a.set(n::VLR_ABON(21), Decimal(-700, 0));
-  Record b = header("A000102", kProvider, "20240315", "00000000", {{"202403", 50000}});
-  Record missing = header("A000103", kMissing, "20240312", "20240313", {{"202403", 10000}});
-  Record zero = header("A000104", kInsurer, "20240201", "20240205", {{"202402", 10000}}, {{"20240210", "1R", -10000}});
-  Record open = header("A000105", kInsurer, "20240110", "20240215", {{"202401", 100}});
+  Record b = closed_header("A000102", kProvider, "20240315", "00000000", {{"202403", 50000}});
+  Record missing = closed_header("A000103", kMissing, "20240312", "20240313", {{"202403", 10000}});
+  Record zero = closed_header("A000104", kInsurer, "20240201", "20240205", {{"202402", 10000}}, {{"20240210", "1R", -10000}});
+  Record open = closed_header("A000105", kInsurer, "20240110", "20240215", {{"202401", 100}});
   open.put(n::ESTADO_NUM, "0");
-  Record late = header("A000106", kInsurer, "20240316", "20240316", {{"202403", 100}});
-  Record linked = header("A000107", kInsurer, "20240110", "20240215", {{"202401", 100}});
+  Record late = closed_header("A000106", kInsurer, "20240316", "20240316", {{"202403", 100}});
+  Record linked = closed_header("A000107", kInsurer, "20240110", "20240215", {{"202401", 100}});
   linked.put(n::FACTCAPIT_NUM, "A000101");
-  Record early = header("A000108", kInsurer, "20231231", "20240105", {{"202401", 100}});
+  Record early = closed_header("A000108", kInsurer, "20231231", "20240105", {{"202401", 100}});
   lay_headers({a, b, missing, zero, open, late, linked, early});
 }
 
@@ -292,19 +258,19 @@ TEST_F(ReceivablesByAccount, ErrorAnswers) {
 // E000004 is filed a day after the cut-off; E000005's payer is missing and
 // is read after E000001; E000006 belongs to the provider.
 void lay_entity_headers() {
-  Record filed = header("E000001", kInsurer, "20240110", "20240115", {{"202401", 150000000}, {"202404", 100}},
+  Record filed = closed_header("E000001", kInsurer, "20240110", "20240115", {{"202401", 150000000}, {"202404", 100}},
                         {{"20240120", "2R", -1000000}, {"20240301", "GT", -50000}, {"20240302", "GA", -1}});
   filed.put(n::FECHA_ING, "20200101");
   filed.set(n::COPAGOS_NUM, 3000);
   filed.put(n::ESTADO_NUM, "2");
-  Record unfiled = header("E000002", kInsurer, "20240201", "00000000", {{"202402", 10000}});
+  Record unfiled = closed_header("E000002", kInsurer, "20240201", "00000000", {{"202402", 10000}});
   unfiled.put(n::FECHA_ING, "20240201");
-  Record old = header("E000003", kInsurer, "20240110", "20240115", {{"202401", 100}});
+  Record old = closed_header("E000003", kInsurer, "20240110", "20240115", {{"202401", 100}});
   old.put(n::FECHA_ING, "20191231");
-  Record after = header("E000004", kInsurer, "20240110", "20240302", {{"202401", 100}});
-  Record missing = header("E000005", kMissing, "20240110", "20240201", {{"202401", 100}});
+  Record after = closed_header("E000004", kInsurer, "20240110", "20240302", {{"202401", 100}});
+  Record missing = closed_header("E000005", kMissing, "20240110", "20240201", {{"202401", 100}});
   missing.put(n::FECHA_ING, "20240111");
-  Record provider = header("E000006", kProvider, "20240110", "20240201", {{"202401", 200}});
+  Record provider = closed_header("E000006", kProvider, "20240110", "20240201", {{"202401", 200}});
   provider.put(n::FECHA_ING, "20240112");
   lay_headers({filed, unfiled, old, after, missing, provider});
 }
@@ -435,7 +401,7 @@ void invoice_return(std::string_view number, std::string_view invoice, std::stri
 
 // Discharged from 2024-01-01 to 2024-02-29, cut-off at the end of 2024.
 void lay_followup() {
-  Record f = header("F000001", kInsurer, "20240115", "20240120", {{"202401", 100050}, {"202402", 200075}, {"202403", 99900}},
+  Record f = closed_header("F000001", kInsurer, "20240115", "20240120", {{"202401", 100050}, {"202402", 200075}, {"202403", 99900}},
                     {{"20240110", "1R", -10050},
                      {"20240120", "1R", -20000},
                      {"20240125", "GL", -5000},
@@ -446,15 +412,15 @@ void lay_followup() {
   f.set(n::COPAGOS_NUM, 25);
   f.put(n::FECHAFACT_NUM, "20240116");
   f.put(n::DESCRIP_NUM, "EPS UNO");
-  Record p = header("P000002", kInsurer, "20240131", "00000000", {{"202401", 500000}},
+  Record p = closed_header("P000002", kInsurer, "20240131", "00000000", {{"202401", 500000}},
                     {{"20240215", "1R", -10000}, {"20240301", "1R", -40000}});
-  Record a = header("A000003", kProvider, "20240210", "00000000", {{"202402", 70000}});
+  Record a = closed_header("A000003", kProvider, "20240210", "00000000", {{"202402", 70000}});
   a.put(n::ESTADO_NUM, "2");
-  Record zero = header("Z000004", kProvider, "20240215", "00000000", {{"202402", 10000}}, {{"20240220", "GL", -10000}});
-  Record linked = header("T000005", kInsurer, "20240120", "00000000", {{"202401", 100}});
+  Record zero = closed_header("Z000004", kProvider, "20240215", "00000000", {{"202402", 10000}}, {{"20240220", "GL", -10000}});
+  Record linked = closed_header("T000005", kInsurer, "20240120", "00000000", {{"202401", 100}});
   linked.put(n::FACTCAPIT_NUM, "F000001");
-  Record missing = header("M000007", kMissing, "20240220", "00000000", {{"202402", 100}});
-  Record after = header("B000006", kInsurer, "20240301", "00000000", {{"202403", 100}});
+  Record missing = closed_header("M000007", kMissing, "20240220", "00000000", {{"202402", 100}});
+  Record after = closed_header("B000006", kInsurer, "20240301", "00000000", {{"202403", 100}});
   lay_headers({f, p, a, zero, linked, missing, after});
 
   write_records(kObjections, rec::ARCHIVO_GLOSAS, {});

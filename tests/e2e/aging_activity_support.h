@@ -37,39 +37,8 @@ inline std::string date_of(long long day) {
   return digits(t / 360, 4) + digits((t % 360) / 30 + 1, 2) + digits(t % 30 + 1, 2);
 }
 
-struct Period {
-  const char* ym;
-  long long cents;
-};
-struct Posting {
-  const char* date;
-  const char* code;
-  long long cents;
-};
-
-inline Record invoice(std::string_view key, long long customer, std::string_view closed, std::string_view filed,
-                      std::vector<Period> values = {}, std::vector<Posting> postings = {}) {
-  Record h(rec::ARCHIVO_NUMERACION);
-  h.initialize();
-  h.put(n::LLAVE_NUM, key);
-  h.put(n::ESTADO_NUM, "1");
-  h.set(n::NIT_NUM, customer);
-  h.put(n::FECHA_ING, closed);
-  h.put(n::FECHA_RET, closed);
-  h.put(n::FECHA_PRE, filed);
-  int i = 1;
-  for (const Period& v : values) {
-    h.put(n::FECHA_FACT(i), v.ym);
-    h.set(n::VLR_FACT(i++), Decimal(v.cents, 2));
-  }
-  i = 1;
-  for (const Posting& p : postings) {
-    h.put(n::FECHA_ABON(i), p.date);
-    h.put(n::CLASE_ABON(i), p.code);
-    h.set(n::VLR_ABON(i++), Decimal(p.cents, 2));
-  }
-  return h;
-}
+using Period = HeaderValue;
+using Posting = HeaderMovement;
 
 inline void party(long long nit, std::string_view name, std::string_view group) {
   Record r(rec::ARCHIVO_TERCEROS);
@@ -130,9 +99,9 @@ inline void lay_set(int bulk = 260) {
   for (size_t k = 0; k < kBoundAges.size(); ++k) {
     const int age = kBoundAges[k];
     rows.emplace_back(
-        invoice(bound_key(k), kInsurer, "20240115", date_of(kCutDay - age), {{"202401", (age + 1) * 10000LL}}).bytes());
+        closed_header(bound_key(k), kInsurer, "20240115", date_of(kCutDay - age), {{"202401", (age + 1) * 10000LL}}).bytes());
   }
-  Record c = invoice("C000001", kProvider, "20240301", "20240601",
+  Record c = closed_header("C000001", kProvider, "20240301", "20240601",
                      {{"202403", 1050}, {"202403", 1050}, {"202407", 99900}},
                      {{"20240301", "1R", -15075},
                       {"20240630", "GL", -1000},
@@ -147,28 +116,28 @@ inline void lay_set(int bulk = 260) {
   c.set(n::COPAGOS_NUM, 7);
   rows.emplace_back(c.bytes());
   for (auto [key, nit] : {std::pair{"D000001", kPayer}, std::pair{"D000002", kNamesake}, std::pair{"D000003", kPayer}})
-    rows.emplace_back(invoice(key, nit, "20240201", "20240501", {{"202402", 100000}}).bytes());
-  rows.emplace_back(invoice("E000001", kClaims, "20240201", "00000000", {{"202402", 200000}}).bytes());
-  rows.emplace_back(invoice("E000002", kMerged, "20240201", "20240805", {{"202402", 300000}}).bytes());  // filed late
-  rows.emplace_back(invoice("E000003", kThirtyEight, "20240201", "20240501", {{"202402", 400000}}).bytes());
-  rows.emplace_back(invoice("E000004", kMissing, "20240201", "20240501", {{"202402", 500000}}).bytes());
-  rows.emplace_back(invoice("E000005", kZero, "20240201", "20240501", {{"202402", 10000}},
+    rows.emplace_back(closed_header(key, nit, "20240201", "20240501", {{"202402", 100000}}).bytes());
+  rows.emplace_back(closed_header("E000001", kClaims, "20240201", "00000000", {{"202402", 200000}}).bytes());
+  rows.emplace_back(closed_header("E000002", kMerged, "20240201", "20240805", {{"202402", 300000}}).bytes());  // filed late
+  rows.emplace_back(closed_header("E000003", kThirtyEight, "20240201", "20240501", {{"202402", 400000}}).bytes());
+  rows.emplace_back(closed_header("E000004", kMissing, "20240201", "20240501", {{"202402", 500000}}).bytes());
+  rows.emplace_back(closed_header("E000005", kZero, "20240201", "20240501", {{"202402", 10000}},
                             {{"20240301", "1R", -10000}}).bytes());
   // No aging takes these: another state, no closing month, closed before the
   // date from or after the cut-off, a part of another invoice.
-  Record state = invoice("X000001", kInsurer, "20240201", "20240501", {{"202402", 100}});
+  Record state = closed_header("X000001", kInsurer, "20240201", "20240501", {{"202402", 100}});
   state.put(n::ESTADO_NUM, "0");
-  Record link = invoice("X000005", kInsurer, "20240201", "20240501", {{"202402", 100}});
+  Record link = closed_header("X000005", kInsurer, "20240201", "20240501", {{"202402", 100}});
   link.put(n::FACTCAPIT_NUM, "B000001");
-  for (const Record& r : {state, invoice("X000002", kInsurer, "20240001", "20240501", {{"202402", 100}}),
-                          invoice("X000003", kInsurer, "20231231", "20240501", {{"202312", 100}}),
-                          invoice("X000004", kInsurer, "20240701", "20240501", {{"202402", 100}}), link})
+  for (const Record& r : {state, closed_header("X000002", kInsurer, "20240001", "20240501", {{"202402", 100}}),
+                          closed_header("X000003", kInsurer, "20231231", "20240501", {{"202312", 100}}),
+                          closed_header("X000004", kInsurer, "20240701", "20240501", {{"202402", 100}}), link})
     rows.emplace_back(r.bytes());
   const long long customers[] = {kInsurer, kProvider, kClaims, kPayer, kNamesake, kMerged};
   for (int k = 0; k < bulk; ++k) {
     const long long cents = 1000 + 9973LL * k % 5000000;
     const std::string filed = k % 7 == 0 ? "00000000" : date_of(kCutDay - (k * 37) % 2000);
-    rows.emplace_back(invoice("F" + digits(k, 6), customers[k % 6], "20240110", filed, {{"202401", cents}},
+    rows.emplace_back(closed_header("F" + digits(k, 6), customers[k % 6], "20240110", filed, {{"202401", cents}},
                               {{"20240201", k % 3 == 0 ? "3R" : "NC", -(cents / 3)}})
                           .bytes());
   }

@@ -22,6 +22,43 @@ inline const std::string kClaims = demo::Writer::company(rec::ARCHIVO_FURIPS.def
 inline const std::string kTriage = demo::Writer::data(rec::ARCHIVO_TRIAGE.default_name);
 
 // The stored header of `key` ("" when none).
+// A closed invoice header ("1") of a payer, admitted and discharged on one
+// date and filed on another, with its value table (month, cents) and its
+// movements (date, kind, cents), each from its first entry.
+struct HeaderValue {
+  const char* ym;
+  long long cents;
+};
+struct HeaderMovement {
+  const char* date;
+  const char* kind;
+  long long cents;
+};
+inline Record closed_header(std::string_view key, long long payer, std::string_view discharged, std::string_view filed,
+                            std::vector<HeaderValue> values = {}, std::vector<HeaderMovement> movements = {}) {
+  namespace n = rec::numeracion;
+  Record h(rec::ARCHIVO_NUMERACION);
+  h.initialize();
+  h.put(n::LLAVE_NUM, key);
+  h.put(n::ESTADO_NUM, "1");
+  h.set(n::NIT_NUM, payer);
+  h.put(n::FECHA_ING, discharged);
+  h.put(n::FECHA_RET, discharged);
+  h.put(n::FECHA_PRE, filed);
+  int i = 1;
+  for (const HeaderValue& v : values) {
+    h.put(n::FECHA_FACT(i), v.ym);
+    h.set(n::VLR_FACT(i++), Decimal(v.cents, 2));
+  }
+  i = 1;
+  for (const HeaderMovement& m : movements) {
+    h.put(n::FECHA_ABON(i), m.date);
+    h.put(n::CLASE_ABON(i), m.kind);
+    h.set(n::VLR_ABON(i++), Decimal(m.cents, 2));
+  }
+  return h;
+}
+
 inline std::string stored_header(std::string_view key) {
   for (const std::string& r : records_of(kHeaders, rec::ARCHIVO_NUMERACION))
     if (r.compare(0, key.size(), key) == 0 && key.size() == 7) return r;
