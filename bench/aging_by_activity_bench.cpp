@@ -121,11 +121,7 @@ constexpr Aging kAgings[] = {{"aging-with-journal", "\\CONTROL\\|BNCH|20240101|2
                              {"receivables-list-trial", "\\CONTROL\\|20240101|20240630|20240630"}};
 
 void run(benchmark::State& state, const Aging& a) {
-  static std::vector<std::pair<std::string, PFN_HTTPEXTENSIONPROC>> procs;
-  PFN_HTTPEXTENSIONPROC proc = nullptr;
-  for (auto& [name, p] : procs)
-    if (name == a.module) proc = p;
-  if (!proc) procs.emplace_back(a.module, proc = bench::load_module(a.module));
+  PFN_HTTPEXTENSIONPROC proc = bench::loaded_module(a.module);
   const int size = kSizes[state.range(0)];
   lay_headers(size);
   const std::string datosh = bench::kSessionKey + "|EMPRESA|" + a.items;
@@ -154,10 +150,5 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  return bench::run_registered(argc, argv, g_dir);
 }

@@ -132,10 +132,5 @@ int main(int argc, char** argv) {
                                  [&](benchmark::State& s) { run(s, "appointment-detail-export", exported, "", "FECHA_CIT"); })
         ->Arg(size)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  return bench::run_registered(argc, argv, g_dir);
 }

@@ -142,10 +142,5 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_appointment_voucher_link", voucher_link)
         ->Arg(size)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  return bench::run_registered(argc, argv, g_dir);
 }

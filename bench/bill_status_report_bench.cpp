@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/bench_root.h"
+#include "bench/control_record.h"
 #include "bench/module_call.h"
 #include "records/archivo-actividad.h"
 #include "records/archivo-ciudad.h"
@@ -33,7 +34,6 @@
 #include "records/archivo-zonas.h"
 #include "records/factura-servicios.h"
 #include "records/nota-credito.h"
-#include "records/regcont.h"
 #include "vouchers/voucher_file.h"
 
 namespace {
@@ -58,11 +58,7 @@ void lay_out() {
     c.put(rec::usuarios::CIUDAD, "11001");
     c.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT");
   });
-  Record r(rec::REGCONT);
-  r.initialize();
-  r.put(rec::regcont::ANO_CONTROL, "2024");
-  r.put(rec::regcont::FECHA_CONTROL, "240315");
-  bench::put_records(bench::company_file(rec::REGCONT.default_name), rec::REGCONT, {std::string(r.bytes())});
+  bench::lay_control_record("2024", "240315");
   std::vector<std::string> payers;
   for (int k = 0; k < kPayers; ++k) {
     Record t(rec::ARCHIVO_TERCEROS);

@@ -148,11 +148,7 @@ constexpr Report kReports[] = {
 };
 
 void run(benchmark::State& state, const Report& r) {
-  static std::vector<std::pair<std::string, PFN_HTTPEXTENSIONPROC>> procs;
-  PFN_HTTPEXTENSIONPROC proc = nullptr;
-  for (auto& [name, p] : procs)
-    if (name == r.module) proc = p;
-  if (!proc) procs.emplace_back(r.module, proc = bench::load_module(r.module));
+  PFN_HTTPEXTENSIONPROC proc = bench::loaded_module(r.module);
   const int size = kSizes[state.range(0)];
   lay_vouchers(size);
   const std::string datosh = bench::kSessionKey + "|EMPRESA|\\CONTROL\\";
@@ -179,10 +175,5 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  return bench::run_registered(argc, argv, g_dir);
 }

@@ -143,20 +143,12 @@ void BM_ReadVouchers(benchmark::State& state) {
   count(state, size, "vouchers");
 }
 
-PFN_HTTPEXTENSIONPROC module(const char* name) {
-  static std::vector<std::pair<std::string, PFN_HTTPEXTENSIONPROC>> procs;
-  for (auto& [n, p] : procs)
-    if (n == name) return p;
-  procs.emplace_back(name, bench::load_module(name));
-  return procs.back().second;
-}
-
 void BM_ReceivablesListing(benchmark::State& state) {
   const int size = kRecords[state.range(0)];
   lay_records(size);
   const std::string datosh = bench::kSessionKey + "|EMPRESA|\\CONTROL\\|E000007";
   std::string body;
-  for (auto _ : state) body = bench::call_module(module("receivables-listing"), "receivables-listing", datosh, g_dir + "/pages");
+  for (auto _ : state) body = bench::call_module(bench::loaded_module("receivables-listing"), "receivables-listing", datosh, g_dir + "/pages");
   if (body.find("PERIODO") == std::string::npos) bench::die("receivables-listing: " + body.substr(0, 300));
   count(state, size, "records");
 }
@@ -166,7 +158,7 @@ void BM_BillSummary(benchmark::State& state) {
   lay_vouchers(size);
   const std::string datosh = bench::kSessionKey + "|EMPRESA|\\CONTROL\\|BNCH|20240315|*";
   std::string body;
-  for (auto _ : state) body = bench::call_module(module("bill-summary-report"), "bill-summary-report", datosh, g_dir + "/pages");
+  for (auto _ : state) body = bench::call_module(bench::loaded_module("bill-summary-report"), "bill-summary-report", datosh, g_dir + "/pages");
   if (body.find("TOTAL  ") == std::string::npos) bench::die("bill-summary-report: " + body.substr(0, 300));
   count(state, size, "vouchers");
 }
@@ -184,10 +176,5 @@ int main(int argc, char** argv) {
     for (auto [name, fn] : runs)
       benchmark::RegisterBenchmark(name, fn)->Arg(size)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  return bench::run_registered(argc, argv, g_dir);
 }

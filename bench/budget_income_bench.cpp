@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/bench_root.h"
+#include "bench/control_record.h"
 #include "bench/module_call.h"
 #include "bench/record_rates.h"
 #include "records/archivo-lotes.h"
@@ -24,7 +25,6 @@
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
 #include "records/movimiento-pre.h"
-#include "records/regcont.h"
 
 namespace {
 
@@ -48,11 +48,7 @@ void lay_masters() {
     lots.emplace_back(l.bytes());
   }
   bench::put_records(kControl + "KQ-ARCHLOTE.DAT", rec::ARCHIVO_LOTES, lots);
-  Record c(rec::REGCONT);
-  c.initialize();
-  c.put(rec::regcont::ANO_CONTROL, "2024");
-  c.put(rec::regcont::FECHA_CONTROL, "240301");
-  bench::put_records(kControl + "KQ-REGCONT.DAT", rec::REGCONT, {std::string(c.bytes())});
+  bench::lay_control_record("2024", "240301");
   Record t(rec::ARCHIVO_TERCEROS);
   t.initialize();
   t.set(rec::terceros::NIT, 800123456LL);
@@ -123,10 +119,5 @@ int main(int argc, char** argv) {
     e.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT");
   });
   lay_masters();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  return bench::run_registered(argc, argv, g_dir);
 }

@@ -170,10 +170,5 @@ int main(int argc, char** argv) {
     for (auto [name, fn] : {std::pair{"BM_ReadDispensations", &BM_ReadDispensations},
                             std::pair{"BM_DispensationReport", &BM_DispensationReport}})
       benchmark::RegisterBenchmark(name, fn)->Arg(i)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  return bench::run_registered(argc, argv, g_dir);
 }

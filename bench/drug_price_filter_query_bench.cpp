@@ -214,14 +214,6 @@ void BM_ReadVouchers(benchmark::State& state) {
   counted(state, size, "vouchers");
 }
 
-PFN_HTTPEXTENSIONPROC module(const char* name) {
-  static std::vector<std::pair<std::string, PFN_HTTPEXTENSIONPROC>> procs;
-  for (auto& [n, p] : procs)
-    if (n == name) return p;
-  procs.emplace_back(name, bench::load_module(name));
-  return procs.back().second;
-}
-
 std::string encoded(std::string_view s) {
   std::string out;
   for (char c : s) out += c == '\\' ? "%5C" : c == '|' ? "%7C" : c == ' ' ? "%20" : std::string(1, c);
@@ -239,7 +231,7 @@ void BM_DrugPrice(benchmark::State& state) {
     fields += (n ? "&" : "") + std::string("LIN-00") + std::to_string(n + 1) + "=" + encoded(kMovementFiles[n]);
   std::string body;
   for (auto _ : state)
-    body = bench::call_module(module("drug-price-report-file"), "drug-price-report-file", datosh, g_dir + "/pages", fields);
+    body = bench::call_module(bench::loaded_module("drug-price-report-file"), "drug-price-report-file", datosh, g_dir + "/pages", fields);
   if (body.find("MED100MPRE") == std::string::npos) bench::die("drug-price-report-file: " + body.substr(0, 300));
   counted(state, size, "movements");
 }
@@ -251,7 +243,7 @@ void BM_FilterQuery(benchmark::State& state) {
   const std::string fields = "filtrado=" + encoded("99|*|**|*|20240301|20240331|****|****| | | | | |BNCH");
   std::string body;
   for (auto _ : state)
-    body = bench::call_module(module("billing-filter-query"), "billing-filter-query", datosh, g_dir + "/pages", fields);
+    body = bench::call_module(bench::loaded_module("billing-filter-query"), "billing-filter-query", datosh, g_dir + "/pages", fields);
   if (body.find("NRO_REC") == std::string::npos) bench::die("billing-filter-query: " + body.substr(0, 300));
   counted(state, size, "vouchers");
 }

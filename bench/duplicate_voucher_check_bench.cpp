@@ -79,10 +79,5 @@ BENCHMARK(BM_duplicate_voucher_check)->DenseRange(0, 2)->Iterations(1)->Unit(ben
 
 int main(int argc, char** argv) {
   g_dir = bench::lay_bench_root("duplicate-voucher-check-bench", [](Record&) {});
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  return bench::run_registered(argc, argv, g_dir);
 }

@@ -26,12 +26,12 @@
 #include <string>
 
 #include "bench/bench_root.h"
+#include "bench/control_record.h"
 #include "bench/module_call.h"
 #include "bench/record_rates.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
-#include "records/regcont.h"
 #include "vouchers/voucher_file.h"
 
 namespace {
@@ -55,11 +55,7 @@ std::string class_file(int d) { return bench::company_file(voucher_class_relativ
 
 void lay_out() {
   g_dir = bench::lay_bench_root("header-recompute-balances-bench", [](Record&) {});
-  Record r(rec::REGCONT);
-  r.initialize();
-  r.put(rec::regcont::ANO_CONTROL, "2024");
-  r.put(rec::regcont::FECHA_CONTROL, "240315");
-  bench::put_records(bench::company_file(rec::REGCONT.default_name), rec::REGCONT, {std::string(r.bytes())});
+  bench::lay_control_record("2024", "240315");
   std::vector<std::string> payers;
   for (int k = 0; k < kPayers; ++k) {
     Record t(rec::ARCHIVO_TERCEROS);

@@ -132,10 +132,5 @@ int main(int argc, char** argv) {
                             std::pair{"BM_ValueBreakdown", &BM_ValueBreakdown},
                             std::pair{"BM_TotalsReport", &BM_TotalsReport}})
       benchmark::RegisterBenchmark(name, fn)->Arg(i)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  return bench::run_registered(argc, argv, g_dir);
 }

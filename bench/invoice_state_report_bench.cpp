@@ -20,13 +20,13 @@
 #include <string>
 
 #include "bench/bench_root.h"
+#include "bench/control_record.h"
 #include "bench/module_call.h"
 #include "bench/record_rates.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
-#include "records/regcont.h"
 
 namespace {
 
@@ -50,11 +50,7 @@ void lay_out() {
     c.put(rec::usuarios::TIPO_EMPRESA, "1");
     c.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT");
   });
-  Record r(rec::REGCONT);
-  r.initialize();
-  r.put(rec::regcont::ANO_CONTROL, "2024");
-  r.put(rec::regcont::FECHA_CONTROL, "240300");
-  bench::put_records(bench::company_file(rec::REGCONT.default_name), rec::REGCONT, {std::string(r.bytes())});
+  bench::lay_control_record("2024", "240300");
   std::vector<std::string> payers;
   for (int k = 0; k < kPayers; ++k) {
     Record t(rec::ARCHIVO_TERCEROS);

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/files/record_file.h"
 #include "platform/files/record_counts.h"
@@ -36,6 +38,16 @@ inline PFN_HTTPEXTENSIONPROC load_module(const char* name) {
   auto proc = reinterpret_cast<PFN_HTTPEXTENSIONPROC>(dlsym(h, "HttpExtensionProc"));
   if (!proc) module_failure("no HttpExtensionProc");
   return proc;
+}
+
+// The module of that name, loaded the first time a benchmark of the
+// process asks for it and the same one after.
+inline PFN_HTTPEXTENSIONPROC loaded_module(const char* name) {
+  static std::vector<std::pair<std::string, PFN_HTTPEXTENSIONPROC>> procs;
+  for (auto& [loaded, proc] : procs)
+    if (loaded == name) return proc;
+  procs.emplace_back(name, load_module(name));
+  return procs.back().second;
 }
 
 inline thread_local std::string* answer_body = nullptr;

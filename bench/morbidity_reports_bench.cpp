@@ -262,10 +262,5 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(r.module, BM_Report, &r)
           ->Arg(i)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  return bench::run_registered(argc, argv, g_dir);
 }

@@ -129,10 +129,5 @@ int main(int argc, char** argv) {
   });
   settings::set("glosa-control-companies", "900123456");
   lay_masters();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  return bench::run_registered(argc, argv, g_dir);
 }

@@ -178,10 +178,5 @@ int main(int argc, char** argv) {
       {.clock = "20261231120000"});
   lay_masters();
   g_report = bench::load_module("ordered-vs-billed-report");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  return bench::run_registered(argc, argv, g_dir);
 }

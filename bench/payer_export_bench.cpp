@@ -162,14 +162,6 @@ void BM_ReadVouchers(benchmark::State& state) {
   per_voucher(state, invoices);
 }
 
-PFN_HTTPEXTENSIONPROC module(const char* name) {
-  static std::vector<std::pair<std::string, PFN_HTTPEXTENSIONPROC>> procs;
-  for (auto& [m, p] : procs)
-    if (m == name) return p;
-  procs.emplace_back(name, bench::load_module(name));
-  return procs.back().second;
-}
-
 std::string g_list_name;
 
 void BM_KeyCollector(benchmark::State& state) {
@@ -178,7 +170,7 @@ void BM_KeyCollector(benchmark::State& state) {
   std::string body;
   bench::RecordTally tally;
   for (auto _ : state)
-    body = bench::call_module(module("remittance-key-collector"), "remittance-key-collector",
+    body = bench::call_module(bench::loaded_module("remittance-key-collector"), "remittance-key-collector",
                               bench::kSessionKey + "|EMPRESA|\\CONTROL\\|BNCH|000001|X", g_dir + "/pages");
   bench::report_record_rates(state, tally);
   const size_t at = body.find("\"NOMBRE_TEM\":\"");
@@ -193,7 +185,7 @@ void BM_PayerFlatFileExport(benchmark::State& state) {
   std::string body;
   bench::RecordTally tally;
   for (auto _ : state)
-    body = bench::call_module(module("payer-flat-file-export"), "payer-flat-file-export",
+    body = bench::call_module(bench::loaded_module("payer-flat-file-export"), "payer-flat-file-export",
                               bench::kSessionKey + "|EMPRESA|\\CONTROL\\|" + g_list_name + "|PARTE1|N|N",
                               g_dir + "/pages");
   bench::report_record_rates(state, tally);
@@ -207,7 +199,7 @@ void BM_RemittanceList(benchmark::State& state) {
   std::string body;
   bench::RecordTally tally;
   for (auto _ : state)
-    body = bench::call_module(module("remittance-list"), "remittance-list",
+    body = bench::call_module(bench::loaded_module("remittance-list"), "remittance-list",
                               bench::kSessionKey + "|EMPRESA|\\CONTROL\\|2|203001|203012|99", g_dir + "/pages");
   bench::report_record_rates(state, tally);
   if (body.find("\"NRO\":\"00000") == std::string::npos) bench::die("list: " + body.substr(0, 300));

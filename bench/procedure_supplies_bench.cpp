@@ -147,10 +147,5 @@ int main(int argc, char** argv) {
     for (auto [name, fn] : {std::pair{"BM_ReadMonth", &BM_ReadMonth},
                             std::pair{"BM_ProcedureSuppliesReport", &BM_ProcedureSuppliesReport}})
       benchmark::RegisterBenchmark(name, fn)->Arg(i)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  return 0;
+  return bench::run_registered(argc, argv, g_dir);
 }

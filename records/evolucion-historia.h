@@ -93,6 +93,10 @@ constexpr Field indicator_20265(int i) {
 // The note's discharge date and time.
 inline constexpr Field DISCHARGE_DATE = unsigned_digits(23604, 8, 0, "evolution discharge date");
 inline constexpr Field DISCHARGE_TIME = unsigned_digits(23612, 4, 0, "evolution discharge time");
+// The last move of the note to another folio (evolution-file-repair).
+inline constexpr Field MOVE_OPERATOR = text(23663, 4, "operator of the last move");
+inline constexpr Field MOVE_DATE = unsigned_digits(23667, 6, 0, "date of the last move");  // YYMMDD
+inline constexpr Field MOVED_FROM = text(23673, 23, "history key the note was moved from");
 
 // Groups.
 inline constexpr Field LLAVE = text(0, 39, "evolution key");
@@ -126,6 +130,7 @@ inline std::vector<Field> fields() {
   for (int i = 1; i <= 3; ++i) f.push_back(indicator_20265(i));
   f.push_back(DISCHARGE_DATE);
   f.push_back(DISCHARGE_TIME);
+  for (Field x : {MOVE_OPERATOR, MOVE_DATE, MOVED_FROM}) f.push_back(x);
   return f;
 }
 }  // namespace evolucion_historia

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace ips {
 
@@ -16,12 +18,30 @@ void Record::clear() { std::fill(bytes_.begin(), bytes_.end(), ' '); }
 
 void Record::initialize() {
   clear();
+  // The zero of a signed field depends on its kind and width only: made once
+  // per width in this call and copied, not moved field by field (a voucher
+  // has hundreds of them).
+  struct Zero {
+    Kind kind;
+    uint32_t width;
+    std::string bytes;
+  };
+  std::vector<Zero> zeros;
   for (const Field& f : layout_->fields) {
     if (f.kind == Kind::Text) continue;
-    if (f.kind == Kind::Unsigned && f.offset + f.width <= bytes_.size())
-      std::memset(bytes_.data() + f.offset, '0', f.width);  // the zero of unsigned digits
-    else
+    if (f.offset + f.width > bytes_.size()) continue;
+    char* dst = bytes_.data() + f.offset;
+    if (f.kind == Kind::Unsigned) {
+      std::memset(dst, '0', f.width);  // the zero of unsigned digits
+      continue;
+    }
+    auto z = std::find_if(zeros.begin(), zeros.end(), [&](const Zero& x) { return x.kind == f.kind && x.width == f.width; });
+    if (z == zeros.end()) {
       set(f, Decimal(0, f.decimals));
+      zeros.push_back({f.kind, f.width, std::string(dst, f.width)});
+    } else {
+      std::memcpy(dst, z->bytes.data(), f.width);
+    }
   }
 }
 

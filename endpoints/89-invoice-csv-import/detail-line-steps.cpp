@@ -114,10 +114,9 @@ long long day_number(int y, int m, int dd, int* offset) {
 
 }  // namespace
 
-bool derive(const rec::DetailLine& l, const std::string& code_pairs, LineWork* w) {
-  std::string field21 = l.text(d::CODIGO);
-  if (!code_pairs.empty()) field21 = replaced_code(field21, code_pairs);
-  w->code = field21.substr(0, 15);
+bool derive(rec::DetailLine& l, const std::string& code_pairs, LineWork* w) {
+  if (!code_pairs.empty()) l.field[d::CODIGO.position] = replaced_code(l.text(d::CODIGO), code_pairs);
+  w->code = l.text(d::CODIGO).substr(0, 15);
   w->quantity = l.number(d::CANTIDAD);
   w->value = l.number(d::VALOR);
   w->copay = l.number(d::COPAGO);

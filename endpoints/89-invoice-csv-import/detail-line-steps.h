@@ -46,9 +46,9 @@ struct LineWork {
   std::string error = "00";
 };
 
-// The line's derived values (field 21 replaced first when a code pair names
-// it); false for a blank line, which is passed over.
-bool derive(const rec::DetailLine& l, const std::string& code_pairs, LineWork* w);
+// The line's derived values (its field 21 replaced first when a code pair
+// names it); false for a blank line, which is passed over.
+bool derive(rec::DetailLine& l, const std::string& code_pairs, LineWork* w);
 // The invoice date's day, month and year are numbers in range.
 bool date_is_valid(const rec::DetailLine& l);
 // The patient read, created or given the line's names, and its age at the

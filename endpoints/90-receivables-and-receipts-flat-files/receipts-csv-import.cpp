@@ -348,7 +348,7 @@ const Endpoint kReceiptsCsvImport{
                     .description_names = true}),
     work,
     {&rec::MOVIMIENTO_DIARIO, &rec::PLANO_RECIBOS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION,
-     &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_CARGADO, &rec::ARCHIVO_PLANO_LOG, &rec::ARCHIVO_LOTES},
+     &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_CARGADO, &rec::ARCHIVO_PLANO_LOG, &rec::ARCHIVO_LOTES, &rec::ARCHIVO_USUARIOS},
     {answers::kList}};
 }  // namespace
 

@@ -14,3 +14,6 @@ target_link_libraries(routine-CON090V2 PUBLIC routine-CON090)
 # The leap-year test (KQ-BISIESTO), which shipment-date-update carries and
 # exports.
 ips_routine(KQ-BISIESTO routines/common/kq-bisiesto-leap-year.cpp)
+# The day count on thirty-day months (KQ-DIAS30), which the vaccination care
+# export calls.
+ips_routine(KQ-DIAS30 routines/common/kq-dias30-thirty-day-month-days.cpp)

@@ -10,7 +10,9 @@
 //   if (!routines::rekey_record(vouchers, old_key, moved)) ... another number
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/frame.h"
 
@@ -21,5 +23,33 @@ namespace ips::routines {
 // moved; false when `moved`'s key is taken.  The file's area holds `moved`
 // afterwards.
 bool rekey_record(File& file, std::string_view old_key, const Record& moved);
+
+// The same move for a record whose prime key stays and whose changed field
+// lies in alternate keys only (a patient identifier): one rewrite of the
+// record last read through `file`, so the record is never off file.  False
+// when a key without duplicates that the change gives it is taken by
+// another record: nothing is changed.  Any failing status goes to the file's
+// error procedure.
+bool rekey_in_place(Request& req, File& file, const Record& moved);
+
+// The records a run of moves left where they were because their new key was
+// taken, by file description and prime key, for the run's answer.
+class KeptRecords {
+ public:
+  struct Kept {
+    std::string file;  // the file description's name ("ARCHIVO-CITAS")
+    std::string key;   // the record's prime key as stored
+  };
+  void add(const Record& r) { kept_.push_back({r.layout().name, std::string(r.key(0))}); }
+  const std::vector<Kept>& list() const { return kept_; }
+  bool empty() const { return kept_.empty(); }
+  // `done` ("Proceso terminado"), and when records stayed " - NO MOVIDOS: "
+  // and each as its file and key (trailing blanks cut), "; " between, the
+  // whole cut to `width` characters.
+  std::string done_text(std::string_view done, size_t width = 1000) const;
+
+ private:
+  std::vector<Kept> kept_;
+};
 
 }  // namespace ips::routines

@@ -151,6 +151,11 @@ TEST_F(HeaderUpdate, RefusedRequestsChangeNothing) {
                     "invoice-header-update-NUM");
   expect_error_page(call(kUpdate, datosh({kUnknownSession, kCompany, "\\CONTROL\\", "A000123"})), "KQ-2", "UM",
                     kUnknownSession);
+  // A missing web configuration is made and answered; a blank one the same.
+  remove_file(kUsunet);
+  expect_error_page(call(kUpdate, Update{}.datosh_value()), "KQ-2", "Falta configurar usuarios", "Kq");
+  EXPECT_EQ(records_of(kUsunet, rec::ARCHIVO_USUNET).size(), 1u);
+  expect_error_page(call(kUpdate, Update{}.datosh_value()), "KQ-2", "Falta configurar usuarios", "Kq");
 }
 
 // ---- shipment-date-update ------------------------------------------------------
@@ -371,6 +376,12 @@ TEST_F(ShipmentDates, FrameAnswers) {
   remove_file(kUsunet);
   expect_error_page(file(Filing{}), "35", "ARCHIVO-USUNET", kFiling);
   EXPECT_TRUE(records_of(kUsunet, rec::ARCHIVO_USUNET).empty());
+  // A blank user item: "Vali".
+  Record blank(rec::ARCHIVO_USUNET);
+  blank.initialize();
+  blank.put(rec::usunet::LLAVE, "0");
+  write_records(kUsunet, rec::ARCHIVO_USUNET, {std::string(blank.bytes())});
+  expect_error_page(file(Filing{}), "Vali", "Falta configurar usuario", "Kq");
 }
 
 // Each endpoint reads the header for update and rewrites it through that

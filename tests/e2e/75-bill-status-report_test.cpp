@@ -305,7 +305,13 @@ TEST_F(BillStatus, TheObjectValueByValue) {
   lay_bills({x});
   lay_vouchers({{.key = "015000001", .invoice = "A000001", .lines = {{"890201", 100, 250}}},
                 {.key = "015000002", .invoice = "A000001", .lines = {{"890201", 100, 100}}}});
-  const std::vector<Values> got = objects(report(Ask{}.with(18, "2").with(20, "S")));
+  const Response r = report(Ask{}.with(18, "2").with(20, "S"));
+  // The joined lines are JSON: the invoice and the closing object.
+  const json list = parsed(r)["FACTURAS"];
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]["LLAVE"], "0800000001A000001");
+  EXPECT_EQ(list[1]["NIT"], "0000000000");
+  const std::vector<Values> got = objects(r);
   ASSERT_EQ(got.size(), 2u);
   const Values& o = got[0];
   const std::vector<std::pair<std::string, std::string>> expected = {

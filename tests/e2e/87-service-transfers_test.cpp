@@ -275,6 +275,23 @@ TEST_F(ServiceTransfer, ConcurrentTransfersIntoOneLotTakeDistinctNumbers) {
   EXPECT_EQ(lot_entries("84").at(0).str(mv::CONSECUTIVO), "000512");
 }
 
+TEST_F(ServiceTransfer, AVoucherOfAClassWithoutALotIsPassedOver) {
+  // A class character outside 0 to 7 has no lot "8" and a digit.
+  std::vector<std::string> raw;
+  for (const char* key : {"01A000001", "014000002"}) raw.emplace_back(voucher(key, "P000501", "20240305").bytes());
+  write_records(kSingle, rec::FACTURA_SERVICIOS, raw);
+  write_records(class_file('4'), rec::FACTURA_SERVICIOS, {});
+  lot_entry("84", 0);
+  Ask a;
+  a.origin = "EMPRESA\\CONTROL\\KQ-FACSA.DAT";
+  a.destination = "EMPRESA\\CONTROL\\KQ-FACSA-4.DAT";
+  expect_done(transfer(a));
+  auto copies = stored('4');
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies.begin()->second.str(fs::REFACTURA), "000002");
+  EXPECT_EQ(single_file().at("01A000001").str(fs::DESTINO_REFACT), "000000");
+}
+
 // ---- service-transfer-list ----------------------------------------------------
 
 class ServiceTransferList : public DemoTest {
@@ -329,6 +346,16 @@ TEST_F(ServiceTransferList, ListsTheVouchersATransferWouldTakeAcrossTheClassFile
   lines = filled_lines_of(list("P000501", "3").body);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1], "]}");
+}
+
+TEST_F(ServiceTransferList, AVoucherOfAClassWithoutALotIsNotListed) {
+  Record odd = voucher("01A000001", "P000501", "20240305");
+  lay_class_files({voucher("014000002", "P000501", "20240305")});
+  put_record(class_file('1'), rec::FACTURA_SERVICIOS, odd.bytes());
+  std::vector<std::string> lines = filled_lines_of(list("P000501").body);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find("014000002"), std::string::npos);
+  EXPECT_EQ(lines[1].find("01A000001"), std::string::npos);
 }
 
 TEST_F(ServiceTransferList, AnInvoiceInNoClassFileAnswers01) {

@@ -340,3 +340,91 @@ TEST_F(InvoiceCheckStub, AnswersWhetherALaterHeaderExists) {
 
 }  // namespace
 }  // namespace ips::test
+
+namespace ips::test {
+namespace {
+
+// ---- more of the rules, by suite of settings --------------------------------------
+
+TEST_F(ContractReprice, TheTenPerCentRuleAndTheArticleCostMethods) {
+  Agreement a;
+  a.table = "I4";
+  a.drug_method = '2';
+  put_agreement(a);
+  put_entry("I4", '3', "931000", '2', 123456);  // raised by 10 %: 1358.01, then to the unit
+  put_entry("I4", '3', "931001", '2', 123456);  // not one of the four
+  put_article("PO0000000000001AA", '0', 0, 1234);  // no cost: the second cost
+  put_article("PO0000000000002AA", '0', 2000, 1234);  // its cost
+  Record s = voucher("013000001", kInvoice, "20240305");
+  line(s, 1, "931000", 100, 100);
+  line(s, 2, "931001", 100, 100);
+  Record d = voucher("010000002", kInvoice, "20240305");
+  line(d, 1, "PO0000000000001AA", 100, 100);
+  line(d, 2, "PO0000000000002AA", 200, 100);
+  lay_class_files({s, d});
+  expect_done(reprice());
+  EXPECT_EQ(value_of(stored('3').at("013000001"), 1), cents(135800));
+  EXPECT_EQ(value_of(stored('3').at("013000001"), 2), cents(123500));
+  EXPECT_EQ(value_of(stored('0').at("010000002"), 1), cents(1234));
+  EXPECT_EQ(value_of(stored('0').at("010000002"), 2), cents(4000));
+}
+
+class ContractRepriceWholeUnits : public ContractReprice {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20240320120000"},
+                             {"reprice-whole-unit-drug-company", "900123456"},
+                             {"reprice-truncating-payer", "800130907"}}});
+  }
+};
+
+TEST_F(ContractRepriceWholeUnits, WholeUnitDrugsAndTheTruncatingPayer) {
+  Agreement a;
+  a.drug_method = '1';
+  a.np = 11235;
+  put_agreement(a);
+  put_article("NP0000000000001AA", '0');
+  put_balance("ALM01", "NP0000000000001AA", 300, 462114);  // 1540.38
+  put_entry("T1", '3', "890201", '2', 123456);
+  Record d = voucher("010000001", kInvoice, "20240305");
+  line(d, 1, "NP0000000000001AA", 250, 0);
+  Record s = voucher("013000002", kInvoice, "20240305");
+  s.set(fs::NIT, 800130907LL);
+  line(s, 1, "890201", 100, 100);
+  lay_class_files({d, s});
+  expect_done(reprice());
+  // 1540 x 1.123 = 1729 (whole), x 2.50; a zero value is priced too.
+  EXPECT_EQ(value_of(stored('0').at("010000001"), 1), cents(432250));
+  // The truncating payer: 1234.56 cut to 1234.00 before the percentage.
+  EXPECT_EQ(value_of(stored('3').at("013000002"), 1), cents(123400));
+}
+
+class ContractRepriceApplyCompany : public ContractRepriceApply {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20240320120000"}, {"reprice-apply-companies-1", "900123456"}}});
+  }
+};
+
+TEST_F(ContractRepriceApplyCompany, TheFirstCompanyPricesRoundedAndPositive) {
+  Agreement a;
+  a.drug_method = '1';
+  a.np = 12555;  // factor 1.255: the last digit dropped
+  put_agreement(a);
+  put_article("NP0000000000001AA", '2');
+  put_balance("ALM01", "NP0000000000001AA", 100, 1000);  // 10.00
+  Record d = voucher("010000001", kInvoice, "20240305");
+  line(d, 1, "NP0000000000001AA", 300, 100);
+  line(d, 2, "NP0000000000001AA", -300, 100);
+  write_records(kSingleVouchers, rec::FACTURA_SERVICIOS, {std::string(d.bytes())});
+  Response r = apply();
+  EXPECT_EQ(filled_lines_of(r.body).size(), 3u) << r.body;
+  const Record after = single().at("010000001");
+  EXPECT_EQ(value_of(after, 1), cents(3765));  // 12.55 x 3.00
+  EXPECT_EQ(value_of(after, 2), cents(3765));  // stored positive
+  // Rate 19 of category 2: 1.90 a unit, x 3.00 and x -3.00.
+  EXPECT_EQ(after.num(fs::VLR_IVA), cents(0));
+}
+
+}  // namespace
+}  // namespace ips::test

@@ -416,6 +416,28 @@ TEST_F(BillDetailImportOnTheFirstOfMarch, ReadsTheFileOfTheDayBefore) {
   EXPECT_EQ(l.size(), 1u);  // an empty file: the closing entry alone
 }
 
+class BillDetailImportWithCodePairs : public BillDetailImport {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20210922101500"},
+                             {"detail-import-item-code-pairs", "OUTSIDE-CODE-001=890201, OUTSIDE-CODE-002=890299"}}});
+  }
+};
+
+TEST_F(BillDetailImportWithCodePairs, AnOutsideCodeTakesItsInternalCode) {
+  write_flat(day_file("20210921"), {detail({{21, "OUTSIDE-CODE-002"}}), detail({{21, "OUTSIDE-CODE-00"}})});
+  json l = list(import());
+  ASSERT_EQ(l.size(), 3u) << l.dump();
+  EXPECT_EQ(l[0]["CUPS"], fit("890299", 18));
+  EXPECT_EQ(l[1]["CUPS"], fit("OUTSIDE-CODE-00", 18));  // the whole 16 characters must agree
+}
+
+TEST_F(BillDetailImport, AMissingWebConfigurationIsCreatedAndAnswered) {
+  remove_file("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-ARCHUSU.DAT");
+  expect_error(import(), "KQ-2", "Falta configurar usuarios", "Kq");
+  EXPECT_EQ(records_of("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-ARCHUSU.DAT", rec::ARCHIVO_USUNET).size(), 1u);
+}
+
 class BillDetailImportOnTheSecond : public BillDetailImport {
  public:
   static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", "20211002080000"}}}); }

@@ -487,5 +487,66 @@ TEST_F(DetailVariantImport, TheFirstFailingLineEndsTheRequest) {
   }
 }
 
+// ---- the procedure lookup of the capitation voucher --------------------------
+
+TEST_F(HeaderImport, AMissingCapitationProcedureIsAnswered) {
+  std::vector<std::string> keep;
+  for (const Record& r : records_in(kProcedures, rec::ARCHIVO_CUPS))
+    if (r.str(rec::cups::LLAVE) != fit("XXCAPI", 12)) keep.emplace_back(r.bytes());
+  write_records(kProcedures, rec::ARCHIVO_CUPS, keep);
+  write_flat(kFolder + "EncabezadoFE20210921.csv", {header_line({{12, "2"}, {8, "1994-12-31"}})});
+  json l = list(import("bill-header-import-auto"));
+  ASSERT_EQ(l.size(), 2u) << l.dump();
+  EXPECT_EQ(l[0]["ERRORCAPITA"], fit("NO EXISTE CODIGO CUPS", 30));  // the lookup runs after the date check
+  EXPECT_TRUE(records_in(kVouchers, rec::FACTURA_SERVICIOS).empty());
+}
+
+class HeaderImportFallbackCode : public HeaderImport {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20210922101500"}, {"fallback-code-nit", "900123456"}}});
+  }
+};
+
+TEST_F(HeaderImportFallbackCode, TheFallbackCompanyPostsCode99996) {
+  std::vector<std::string> keep;
+  for (const Record& r : records_in(kProcedures, rec::ARCHIVO_CUPS))
+    if (r.str(rec::cups::LLAVE) != fit("XXCAPI", 12)) keep.emplace_back(r.bytes());
+  write_records(kProcedures, rec::ARCHIVO_CUPS, keep);
+  write_flat(kFolder + "EncabezadoFE20210921.csv", {header_line({{12, "2"}})});
+  json l = list(import("bill-header-import-auto"));
+  ASSERT_EQ(l.size(), 2u) << l.dump();
+  EXPECT_EQ(l[0]["ERRORCAPITA"], std::string(30, ' '));
+  std::vector<Record> v = records_in(kVouchers, rec::FACTURA_SERVICIOS);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].get(at(62, 17)), fit("XX99996", 17));
+}
+
+class HeaderImportLookupExempt : public HeaderImport {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20210922101500"}, {"lookup-exempt-nit", "900123456"}}});
+  }
+};
+
+TEST_F(HeaderImportLookupExempt, TheExemptCompanyPostsAZeroValueWithoutATariffEntry) {
+  std::vector<std::string> keep;
+  for (const Record& r : records_in(kProcedures, rec::ARCHIVO_CUPS))
+    if (r.str(rec::cups::LLAVE) != fit("XXCAPI", 12)) keep.emplace_back(r.bytes());
+  write_records(kProcedures, rec::ARCHIVO_CUPS, keep);
+  Record a(rec::ARCHIVO_TARIFAS);
+  a.initialize();
+  a.put(rec::tarifas::COD, "01");
+  put_record(kAgreements, rec::ARCHIVO_TARIFAS, a.bytes());
+  write_flat(kFolder + "EncabezadoFE20210921.csv", {header_line({{12, "2"}, {14, "0"}})});
+  json l = list(import("bill-header-import-auto"));
+  ASSERT_EQ(l.size(), 2u) << l.dump();
+  EXPECT_EQ(l[0]["ERRORCAPITA"], std::string(30, ' '));
+  std::vector<Record> v = records_in(kVouchers, rec::FACTURA_SERVICIOS);
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].get(at(62, 17)), fit("XXCAPI", 17));
+  EXPECT_TRUE(v[0].num(fs::VLR(1)).is_zero());
+}
+
 }  // namespace
 }  // namespace ips::test

@@ -1,0 +1,90 @@
+// patient-id-change: gives everything the data store holds under an old
+// patient identifier to a new one in one request: the old patient's
+// vouchers with the request's change stamp and the laboratory results of its
+// laboratory vouchers (classes 2 and 7), the new patient's record noting the
+// old identifier, then the glosas, the appointments of the agenda file of the
+// request's slot, the accident claim forms and the beds; the old patient's
+// record is deleted last.  An old patient without a record is answered with
+// the patient file's "23" before anything changes; equal identifiers are
+// refused before any file is opened.  Every move writes the record under its
+// new key before the old one goes; a record whose new key is taken stays with
+// the old patient and is named after the answer's identifier.
+#include "endpoints/shared/agenda-file.h"
+#include "frame/endpoint.h"
+#include "frame/maintain.h"
+#include "records/archivo-camas-hosp.h"
+#include "records/archivo-citas.h"
+#include "records/archivo-furips.h"
+#include "records/archivo-glosas.h"
+#include "records/archivo-pacientes.h"
+#include "records/factura-servicios.h"
+#include "records/resultados-lab.h"
+#include "routines/patient/patient-merge-moves.h"
+
+namespace {
+using namespace ips;
+
+constexpr const char* kIdentifier = "patient-id-change";
+
+void work(Request& req) {
+  const std::string old_id(req.item("old-patient")), new_id(req.item("new-patient"));
+  if (old_id == new_id) req.fail("KQ-1", "ORIGEN Y DESTINO IGUALES", kIdentifier);
+  routines::PatientMoves moves(req, old_id, new_id);
+  const routines::VoucherStamp stamp{std::string(req.item("stamp-code")), std::string(req.item("stamp-date")),
+                                     std::string(req.item("stamp-time"))};
+  {
+    File vouchers(req, rec::FACTURA_SERVICIOS, req.company_name("\\CONTROL\\KQ-FACSA.DAT"));
+    File results(req, rec::RESULTADOS_LAB, req.company_name("\\CONTROL\\KQ-RESLAB.DAT"));
+    File patients(req, rec::ARCHIVO_PACIENTES, req.patient_name());
+    vouchers.open_io();
+    results.open_io();
+    patients.open_io();
+    // The old patient's record goes last, after every record that names it
+    // has moved; its absence is answered before anything changes.
+    if (!patients.read_by_key(old_id)) patients.check(files::status::kNotFound);
+    moves.vouchers(vouchers, stamp, [&](const Record& v) {
+      const char klass = v.bytes(2, 1)[0];
+      if (klass == '2' || klass == '7') moves.lab_results(results, v.key(0));
+    });
+    if (patients.read_by_key(new_id)) {
+      patients.rec.put(rec::pacientes::COD_ORIGEN, old_id);
+      patients.rewrite_must();
+    }
+    patients.read_by_key(old_id);
+    patients.erase_must();
+    vouchers.close();
+    results.close();
+    patients.close();
+  }
+  File patients(req, rec::ARCHIVO_PACIENTES, req.patient_name());
+  patients.open_input();
+  File glosas(req, rec::ARCHIVO_GLOSAS, req.company_name("\\CONTROL\\KQ-AR-GLOSA.DAT"));
+  moves.glosas(glosas);
+  File appointments(req, rec::ARCHIVO_CITAS, numbered_agenda_file(req, req.item_number("agenda-slot")));
+  moves.appointments(appointments);
+  File claims(req, rec::ARCHIVO_FURIPS, req.company_name("\\CONTROL\\KQ-FURIP.DAT"));
+  moves.claims(claims);
+  File beds(req, rec::ARCHIVO_CAMAS_HOSP, req.data_name("PROG\\DATOS\\KQ-CAMAS.S17", 70));
+  moves.beds(beds, &patients);
+  patients.close();
+  answer_done_page(req, moves.kept().done_text(fit(req.item("new-patient"), 15)));
+}
+
+const Endpoint kPatientIdChange{
+    kIdentifier,
+    {kSessionKey, kCompanyDir, {"unused", 2}, {"old-patient", 15}, {"new-patient", 15}, {"stamp-date", 8, true},
+     {"stamp-time", 4, true}, {"stamp-code", 4}, {"agenda-slot", 2, true}},
+    frames::current({.buffer = 100,
+                     .session_equal = true,
+                     .create = ConfigCreate::WriteOnOutput,
+                     .missing = missing::vali(missing::kUsers),
+                     .company_record = true,
+                     .company_record_quiet = true}),
+    work,
+    {&rec::FACTURA_SERVICIOS, &rec::RESULTADOS_LAB, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_GLOSAS,
+     &rec::ARCHIVO_CITAS, &rec::ARCHIVO_FURIPS, &rec::ARCHIVO_CAMAS_HOSP},
+    {answers::record_on(frame_pages::kErrorPage)}};
+
+}  // namespace
+
+IPS_MODULE(kPatientIdChange)

@@ -1,0 +1,35 @@
+// patient-voucher-check: whether a service voucher of the company names a
+// patient identifier ("00|") or none does ("08|"), by one positioning on the
+// vouchers' patient key; no voucher is read.
+#include "frame/endpoint.h"
+#include "records/factura-servicios.h"
+
+namespace {
+using namespace ips;
+
+constexpr int kPatientKey = 5;
+
+void work(Request& req) {
+  File vouchers(req, rec::FACTURA_SERVICIOS, req.company_name("\\CONTROL\\KQ-FACSA.DAT", 70));
+  vouchers.open_input();
+  vouchers.rec.initialize();
+  vouchers.rec.put(rec::factura_servicios::ID_HISTORIA, req.item("patient"));
+  const bool found = vouchers.start(kPatientKey, Relation::Equal);
+  vouchers.close();
+  req.answer(found ? "00|" : "08|");
+}
+
+const Endpoint kPatientVoucherCheck{
+    "patient-voucher-check",
+    {kSessionKey, kCompanyDir, {"unused", 2}, {"patient", 15}, {"unused", 4}},
+    frames::current({.buffer = 100,
+                     .session_equal = true,
+                     .create = ConfigCreate::WriteOnOutput,
+                     .missing = missing::vali(missing::kUsers)}),
+    work,
+    {&rec::FACTURA_SERVICIOS},
+    {answers::kRecord}};
+
+}  // namespace
+
+IPS_MODULE(kPatientVoucherCheck)

@@ -1,0 +1,6 @@
+# Attended-patient exports: the export on the page of every reported service
+# line of a period's vouchers.  The rules the exports share are in
+# attended-patient-rules.h and voucher-selection.h beside it.
+set(S endpoints/72-attended-patient-exports)
+ips_module(attended-patient-export-two SOURCE ${S}/attended-patient-export-two.cpp endpoints/shared/billing-report-kit.cpp
+           ROUTINES KQ-EDAD KQ-LETTER CON003)

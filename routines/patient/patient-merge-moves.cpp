@@ -1,0 +1,114 @@
+// patient-merge-moves: one patient's records given to another patient.
+
+#include "routines/patient/patient-merge-moves.h"
+
+#include "records/archivo-camas-hosp.h"
+#include "records/archivo-citas.h"
+#include "records/archivo-furips.h"
+#include "records/archivo-glosas.h"
+#include "records/factura-servicios.h"
+#include "records/resultados-lab.h"
+#include "routines/common/record-rekey-move.h"
+
+namespace ips::routines {
+
+namespace {
+namespace fs = rec::factura_servicios;
+
+// The keys the steps scan, by their place in each layout.
+constexpr int kVoucherPatientKey = 5;
+constexpr int kGlosaPatientKey = 3;
+constexpr int kAppointmentPatientKey = 2;
+constexpr int kClaimPatientKey = 1;
+constexpr int kBedPatientKey = 4;
+}  // namespace
+
+PatientMoves::PatientMoves(Request& req, std::string_view origin, std::string_view destination)
+    : req_(req), origin_(fit(origin, 15)), destination_(fit(destination, 15)) {}
+
+void PatientMoves::each_of_origin(File& file, int k, const Field& patient,
+                                  const std::function<void(Record&)>& visit) {
+  file.rec.initialize();
+  file.rec.put(patient, origin_);
+  if (!file.start(k, Relation::Equal)) return;
+  while (file.next() && file.rec.get(patient) == origin_) {
+    Record moved = file.rec;
+    visit(moved);
+  }
+}
+
+void PatientMoves::vouchers(File& vouchers, const VoucherStamp& stamp,
+                            const std::function<void(const Record&)>& after) {
+  each_of_origin(vouchers, kVoucherPatientKey, fs::ID_HISTORIA, [&](Record& v) {
+    v.put(fs::ID_HISTORIA, destination_);
+    v.put(fs::OPER_CORREC, stamp.operator_code);
+    v.set(fs::FECHA_CORREC, stamp.date);
+    v.set(fs::HORA_CORREC, stamp.time);
+    // The prime key stays and the patient key has duplicates: the rewrite is
+    // never refused.
+    rekey_in_place(req_, vouchers, v);
+    if (after) after(v);
+  });
+}
+
+void PatientMoves::lab_results(File& results, std::string_view voucher_key) {
+  namespace rl = rec::resultados_lab;
+  const std::string key = fit(voucher_key, 9);
+  results.rec.initialize();
+  results.rec.put(rl::COMPROBANTE, key);
+  if (!results.start(0, Relation::Equal, 9)) return;
+  while (results.next() && results.rec.get(rl::COMPROBANTE) == key) {
+    Record moved = results.rec;
+    moved.put(rl::ID_PACIENTE, destination_);
+    rekey_in_place(req_, results, moved);
+  }
+}
+
+void PatientMoves::glosas(File& glosas) {
+  if (!glosas.try_open_io().is("00")) return;
+  each_of_origin(glosas, kGlosaPatientKey, rec::glosas::PACIENTE, [&](Record& g) {
+    g.put(rec::glosas::PACIENTE, destination_);
+    if (!rekey_in_place(req_, glosas, g)) kept_.add(g);
+  });
+  glosas.close();
+}
+
+void PatientMoves::appointments(File& appointments) {
+  if (!appointments.try_open_io().is("00")) return;
+  each_of_origin(appointments, kAppointmentPatientKey, rec::citas::PACIENTE, [&](Record& c) {
+    const std::string old_key(c.key(0));
+    c.put(rec::citas::PACIENTE, destination_);
+    if (!rekey_record(appointments, old_key, c)) {
+      c.put(rec::citas::PACIENTE, origin_);
+      kept_.add(c);
+    }
+  });
+  appointments.close();
+}
+
+void PatientMoves::claims(File& claims) {
+  Status s = claims.try_open_io();
+  if (s == files::status::kMissing) {
+    claims.open_output();
+    claims.close();
+    s = claims.try_open_io();
+  }
+  claims.check(s);
+  each_of_origin(claims, kClaimPatientKey, rec::furips::ID_PAC_FUR, [&](Record& f) {
+    f.put(rec::furips::ID_PAC_FUR, destination_);
+    rekey_in_place(req_, claims, f);
+  });
+  claims.close();
+}
+
+void PatientMoves::beds(File& beds, File* patients) {
+  beds.open_io();
+  each_of_origin(beds, kBedPatientKey, rec::camas_hosp::PACIENTE, [&](Record& b) {
+    if (patients) patients->read_by_key(destination_);
+    b.put(rec::camas_hosp::PACIENTE, destination_);
+    rekey_in_place(req_, beds, b);
+  });
+  beds.close();
+}
+
+}  // namespace ips::routines

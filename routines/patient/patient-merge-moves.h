@@ -1,0 +1,83 @@
+// patient-merge-moves: the record moves that give the records of one patient
+// identifier (the origin) to another (the destination), for the patient
+// merge and the patient identifier change: the service vouchers with their
+// change stamp, the laboratory results of a voucher, the glosas, the
+// appointments of one agenda file, the accident claim forms and the bed
+// census.
+//
+// Each step visits once, in the order of the file's patient key, the
+// records that carry the origin when it reaches them: the scan goes on from
+// its position across its own rewrites and re-keys, so a record that stays
+// is never met again and a moved one never twice.  Every move goes through
+// record-rekey: a record whose prime key holds the patient (an appointment)
+// is written under its new key before the old one is deleted; the others are
+// rewritten in one piece.  A record whose destination key is taken (an
+// appointment of the destination at the same hour, a glosa whose unique
+// account-and-patient key the destination holds) stays as it is, under the
+// origin, and is kept in the list of records not moved.  Failing statuses go
+// to the file's error procedure of the calling request; what moved before
+// stays moved.
+//
+// The origin and the destination must differ: the caller refuses equal ones.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/frame.h"
+#include "routines/common/record-rekey-move.h"
+
+namespace ips::routines {
+
+// The change stamp of a moved voucher: operator code (4), date (8 digits,
+// year, month, day) and time (4 digits, hour and minute).
+struct VoucherStamp {
+  std::string operator_code;
+  std::string date;
+  std::string time;
+};
+
+class PatientMoves {
+ public:
+  PatientMoves(Request& req, std::string_view origin, std::string_view destination);
+
+  const std::string& origin() const { return origin_; }
+  const std::string& destination() const { return destination_; }
+
+  // The vouchers of `vouchers` (FACTURA-SERVICIOS, open i-o) that carry the
+  // origin take the destination and `stamp`; every other byte stays as
+  // read.  `after` is called with each moved voucher (its results, a
+  // routine's call) before the scan goes on.
+  void vouchers(File& vouchers, const VoucherStamp& stamp, const std::function<void(const Record&)>& after);
+  // The laboratory results of one voucher (RESULTADOS-LAB, open i-o): every
+  // result whose first 9 key characters are `voucher_key` takes the
+  // destination.
+  void lab_results(File& results, std::string_view voucher_key);
+  // The glosas (ARCHIVO-GLOSAS, not open): a file that does not open is
+  // passed over.
+  void glosas(File& glosas);
+  // The appointments of one agenda file (ARCHIVO-CITAS, not open): a file
+  // that does not open is passed over.
+  void appointments(File& appointments);
+  // The accident claim forms (ARCHIVO-FURIPS, not open): a missing file is
+  // made empty; any other failing open is the file's error.
+  void claims(File& claims);
+  // The beds (ARCHIVO-CAMAS-HOSP, not open; a missing file is the file's
+  // error).  With `patients` (ARCHIVO-PACIENTES, open), the destination's
+  // record is read before each bed changes, a missing one being no error.
+  void beds(File& beds, File* patients = nullptr);
+
+  // The records that stayed with the origin.
+  const KeptRecords& kept() const { return kept_; }
+
+ private:
+  // Visits each record whose key `k` (field `patient`) holds the origin.
+  void each_of_origin(File& file, int k, const Field& patient, const std::function<void(Record&)>& visit);
+  Request& req_;
+  std::string origin_, destination_;
+  KeptRecords kept_;
+};
+
+}  // namespace ips::routines

@@ -1,0 +1,197 @@
+// The patient identifier change, its two pre-checks, the remittance release
+// and the journal open check over HTTP on the demo root.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "records/archivo-camas-hosp.h"
+#include "records/archivo-citas.h"
+#include "records/archivo-envios.h"
+#include "records/archivo-furips.h"
+#include "records/archivo-glosas.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/factura-servicios.h"
+#include "records/movimiento-diario.h"
+#include "records/resultados-lab.h"
+#include "tests/e2e/demo_support.h"
+
+namespace ips::test {
+namespace {
+namespace fs = rec::factura_servicios;
+namespace rl = rec::resultados_lab;
+
+const std::string kOld = "000000000000111";
+const std::string kNew = "000000000000222";
+const std::string kOther = "000000000000333";
+const std::string kVouchers = demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT");
+const std::string kResults = demo::Writer::company("\\CONTROL\\KQ-RESLAB.DAT");
+const std::string kPatients = demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT");
+const std::string kGlosas = demo::Writer::company("\\CONTROL\\KQ-AR-GLOSA.DAT");
+const std::string kClaims = demo::Writer::company("\\CONTROL\\KQ-FURIP.DAT");
+const std::string kBeds = demo::Writer::data("PROG\\DATOS\\KQ-CAMAS.S17");
+const std::string kRemittances = demo::Writer::company("\\CONTROL\\KQ-ARCH-ENV.DAT");
+const std::string kHeaders = demo::Writer::company("\\CONTROL\\KQ-NUMER.DAT");
+std::string agenda(std::string_view slot) {
+  return demo::Writer::data("PROG\\DATOS\\KQ-AGEND" + std::string(slot) + ".S19");
+}
+
+std::string raw(const Layout& layout, std::initializer_list<std::pair<Field, std::string>> values) {
+  Record r(layout);
+  r.initialize();
+  for (const auto& [f, v] : values) r.put(f, v);
+  return std::string(r.bytes());
+}
+std::string voucher(std::string_view key, std::string_view patient) {
+  return raw(rec::FACTURA_SERVICIOS, {{fs::LLAVE, std::string(key)}, {fs::ID_HISTORIA, std::string(patient)}});
+}
+std::string patient(std::string_view id, std::string_view name = "PATIENT") {
+  return raw(rec::ARCHIVO_PACIENTES, {{rec::pacientes::COD, std::string(id)}, {rec::pacientes::NOMBRE, std::string(name)}});
+}
+std::string appointment_key(std::string_view date, std::string_view patient) {
+  return std::string(date) + "0000000777" + std::string(patient) + "A890201      01";
+}
+template <class F>
+std::map<std::string, std::string> by_key(const std::string& file, const Layout& layout, F value) {
+  std::map<std::string, std::string> out;
+  for (const Record& r : records_in(file, layout)) out[std::string(rtrim(r.key(0)))] = value(r);
+  return out;
+}
+
+class PatientIdChange : public DemoTest {
+ protected:
+  static Response change(std::string_view old_id = kOld, std::string_view new_id = kNew, std::string_view slot = "15") {
+    return call("patient-id-change",
+                datosh({kSession, kCompany, "XX", old_id, new_id, "20240401", "0930", "CHNG", slot}));
+  }
+};
+
+TEST_F(PatientIdChange, EveryFileMovesAndTheOldPatientGoesLast) {
+  write_records(kVouchers, rec::FACTURA_SERVICIOS,
+                {voucher("012000001", kOld), voucher("011000002", kOld), voucher("012000003", kOther)});
+  write_records(kResults, rec::RESULTADOS_LAB,
+                {raw(rec::RESULTADOS_LAB, {{rl::LLAVE, "012000001890201000001"}, {rl::ID_PACIENTE, kOld}}),
+                 raw(rec::RESULTADOS_LAB, {{rl::LLAVE, "011000002890201000001"}, {rl::ID_PACIENTE, kOld}})});
+  write_records(kPatients, rec::ARCHIVO_PACIENTES, {patient(kOld), patient(kNew)});
+  write_records(kGlosas, rec::ARCHIVO_GLOSAS,
+                {raw(rec::ARCHIVO_GLOSAS, {{rec::glosas::LLAVE, "0000000001"}, {rec::glosas::CTA, "A000100"},
+                                           {rec::glosas::PACIENTE, kOld}}),
+                 raw(rec::ARCHIVO_GLOSAS, {{rec::glosas::LLAVE, "0000000002"}, {rec::glosas::CTA, "A000100"},
+                                           {rec::glosas::PACIENTE, kNew}})});
+  write_records(agenda("15"), rec::ARCHIVO_CITAS,
+                {raw(rec::ARCHIVO_CITAS, {{rec::citas::LLAVE, appointment_key("20240401", kOld)}}),
+                 raw(rec::ARCHIVO_CITAS, {{rec::citas::LLAVE, appointment_key("20240402", kOld)}})});
+  write_records(kClaims, rec::ARCHIVO_FURIPS,
+                {raw(rec::ARCHIVO_FURIPS, {{rec::furips::LLAVE_FUR, "A000100"}, {rec::furips::ID_PAC_FUR, kOld}})});
+  write_records(kBeds, rec::ARCHIVO_CAMAS_HOSP,
+                {raw(rec::ARCHIVO_CAMAS_HOSP, {{rec::camas_hosp::CODIGO, "0101"}, {rec::camas_hosp::PACIENTE, kOld}})});
+
+  expect_error_page(change(), "00", kNew + " - NO MOVIDOS: ARCHIVO-GLOSAS 0000000001", "patient-id-change");
+
+  auto stamp = [](const Record& v) {
+    return v.str(fs::ID_HISTORIA) + v.str(fs::OPER_CORREC) + v.str(fs::FECHA_CORREC) + v.str(fs::HORA_CORREC);
+  };
+  EXPECT_EQ(by_key(kVouchers, rec::FACTURA_SERVICIOS, stamp),
+            (std::map<std::string, std::string>{{"011000002", kNew + "CHNG202404010930"},
+                                                {"012000001", kNew + "CHNG202404010930"},
+                                                {"012000003", kOther + std::string(4, ' ') + "000000000000"}}));
+  // The results of the class 2 voucher only.
+  EXPECT_EQ(by_key(kResults, rec::RESULTADOS_LAB, [](const Record& r) { return r.str(rl::ID_PACIENTE); }),
+            (std::map<std::string, std::string>{{"011000002890201000001", kOld}, {"012000001890201000001", kNew}}));
+  EXPECT_EQ(by_key(kPatients, rec::ARCHIVO_PACIENTES, [](const Record& r) { return r.str(rec::pacientes::COD_ORIGEN); }),
+            (std::map<std::string, std::string>{{kNew, kOld}}));
+  EXPECT_EQ(by_key(kGlosas, rec::ARCHIVO_GLOSAS, [](const Record& r) { return r.str(rec::glosas::PACIENTE); }),
+            (std::map<std::string, std::string>{{"0000000001", kOld}, {"0000000002", kNew}}));
+  std::vector<std::string> appointments;
+  for (const Record& r : records_in(agenda("15"), rec::ARCHIVO_CITAS)) appointments.emplace_back(r.key(0));
+  EXPECT_EQ(appointments, (std::vector<std::string>{appointment_key("20240401", kNew), appointment_key("20240402", kNew)}));
+  EXPECT_EQ(records_in(kClaims, rec::ARCHIVO_FURIPS).at(0).str(rec::furips::ID_PAC_FUR), kNew);
+  EXPECT_EQ(records_in(kBeds, rec::ARCHIVO_CAMAS_HOSP).at(0).str(rec::camas_hosp::PACIENTE), kNew);
+}
+
+TEST_F(PatientIdChange, AMissingOldPatientAndEqualIdentifiersChangeNothing) {
+  write_records(kVouchers, rec::FACTURA_SERVICIOS, {voucher("011000001", kOld)});
+  write_records(kPatients, rec::ARCHIVO_PACIENTES, {patient(kNew)});
+  const std::vector<std::string> before = records_of(kVouchers, rec::FACTURA_SERVICIOS);
+  expect_error_page(change(), "23", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-PACIE.DAT", "patient-id-change");
+  EXPECT_EQ(records_of(kVouchers, rec::FACTURA_SERVICIOS), before);
+  write_records(kPatients, rec::ARCHIVO_PACIENTES, {patient(kOld)});
+  expect_error_page(change(kOld, kOld), "KQ-1", "ORIGEN Y DESTINO IGUALES", "patient-id-change");
+  EXPECT_EQ(records_of(kVouchers, rec::FACTURA_SERVICIOS), before);
+  EXPECT_EQ(records_of(kPatients, rec::ARCHIVO_PACIENTES).size(), 1u);
+}
+
+TEST_F(PatientIdChange, ThePreChecksReadOnly) {
+  write_records(kPatients, rec::ARCHIVO_PACIENTES, {patient(kOld, "GOMEZ PEREZ ANA")});
+  write_records(kVouchers, rec::FACTURA_SERVICIOS, {voucher("011000001", kOld)});
+  auto check = [](const char* module, std::string_view id) {
+    return body_line(call(module, datosh({kSession, kCompany, "", id, "XXXX"})));
+  };
+  EXPECT_EQ(check("patient-existence-check", kOld), "00|GOMEZ PEREZ ANA");
+  EXPECT_EQ(rtrim(check("patient-existence-check", kNew)), "01|");
+  EXPECT_EQ(rtrim(check("patient-existence-check", "111")), "01|");  // compared padded with blanks
+  EXPECT_EQ(rtrim(check("patient-voucher-check", kOld)), "00|");
+  EXPECT_EQ(rtrim(check("patient-voucher-check", kNew)), "08|");
+}
+
+TEST_F(PatientIdChange, TheRemittanceReleaseClearsTheHeadersItFinds) {
+  Record env(rec::ARCHIVO_ENVIOS);
+  env.initialize();
+  env.set(rec::envios::NUMERO, 123);
+  env.put(rec::envios::factura(1), "A000001");
+  env.put(rec::envios::factura(3), "A000003");  // entry 2 is empty
+  env.put(rec::envios::factura(4500), "A004500");
+  env.put(rec::envios::factura(5), "A000005");  // no header
+  write_records(kRemittances, rec::ARCHIVO_ENVIOS, {std::string(env.bytes())});
+  std::vector<std::string> headers;
+  for (const char* key : {"A000001", "A000003", "A004500"}) {
+    Record h(rec::ARCHIVO_NUMERACION);
+    h.initialize();
+    h.put(rec::numeracion::LLAVE_NUM, key);
+    h.set(rec::numeracion::ENVIO_NUM, 123);
+    headers.emplace_back(h.bytes());
+  }
+  write_records(kHeaders, rec::ARCHIVO_NUMERACION, headers);
+  expect_error_page(call("shipment-bill-update", datosh({kSession, kCompany, "", "124"})), "KQ-1", "01",
+                    "shipment-bill-update");
+  for (int round = 0; round < 2; ++round) {
+    // Of a longer number the last six digits count.
+    expect_error_page(call("shipment-bill-update", datosh({kSession, kCompany, "", "1000123"})), "00",
+                      "Proceso terminado", "shipment-bill-update");
+    for (const Record& h : records_in(kHeaders, rec::ARCHIVO_NUMERACION))
+      EXPECT_EQ(h.str(rec::numeracion::ENVIO_NUM), "000000") << h.str(rec::numeracion::LLAVE_NUM);
+    const Record after = records_in(kRemittances, rec::ARCHIVO_ENVIOS).at(0);
+    EXPECT_EQ(after.str(rec::envios::factura(1)), " 000000");
+    EXPECT_EQ(after.str(rec::envios::factura(3)), " 000000");
+    EXPECT_EQ(after.str(rec::envios::factura(4500)), " 000000");
+    EXPECT_EQ(after.str(rec::envios::factura(5)), "A000005");
+  }
+}
+
+// The journal open check tries a journal that does not open a bounded
+// number of times, then answers the journal's error.
+class JournalOpenCheck : public DemoTest {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"journal-open-retries", "3"}, {"shared-file-lock-wait-ms", "10"}}});
+  }
+};
+
+TEST_F(JournalOpenCheck, AJournalThatOpensAndOneThatNeverDoes) {
+  write_records(demo::Writer::company("\\CONTROL\\KQ-ARCHMOV.DAT"), rec::MOVIMIENTO_DIARIO, {});
+  for (const char* module : {"journal-open-check", "journal-open-check-old"}) {
+    SCOPED_TRACE(module);
+    Response ok = post(module, {{"datosh", datosh({kSession, kCompany, "", "\\EMPRESA\\CONTROL", "\\KQ-ARCHMOV.DAT"})}});
+    EXPECT_EQ(rtrim(body_line(ok)), "00|");
+    Response missing = post(module, {{"datosh", datosh({kSession, kCompany, "", "\\EMPRESA\\CONTROL", "\\KQ-NONE.DAT"})}});
+    expect_error_page(missing, "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-NONE.DAT", "journal-open-check-old");
+    // A piece that would leave the data root builds no name.
+    Response outside = post(module, {{"datosh", datosh({kSession, kCompany, "", "\\..\\..\\", "KQ-ARCHMOV.DAT"})}});
+    EXPECT_EQ(error_page(outside.body).statuscode, "35");
+  }
+}
+
+}  // namespace
+}  // namespace ips::test
