@@ -95,8 +95,9 @@ class Builder {
   bool bounded_search(const std::function<bool(int)>& entry);
   void article_loop(const std::function<void(int)>& line);
 
-  // An installation whose tax number is the setting `name` (empty: none).
-  bool client(std::string_view name) const;
+  // The company is the installation of the tax number `nit`, a setting's
+  // value (empty: none).
+  bool client(std::string_view nit) const;
 
   // Calls of the linked routines: a return code above zero ends the request
   // with "KQ-2", the code, " - " and the message, and the routine's name.

@@ -98,9 +98,8 @@ void telehealth_purpose_recode(Record& v) {
 bool prepared(prevention::Builder& b) {
   Record& v = b.voucher;
   if (is_blank(v.get(f::GRUPO(1))) && is_blank(v.get(f::GRUPO(2))) && is_blank(v.get(f::GRUPO(3)))) return false;
-  if (b.client("r4505-first-line-client") && v.get(f::ART(1)).substr(0, 6) == "A10002") {
+  if (b.client(Request::setting("r4505-first-line-client", "")) && v.get(f::ART(1)).substr(0, 6) == "A10002")
     v.initialize(f::line_at(1), f::line_at(1) + 71);
-  }
   if (b.branch_filter != "**" && b.branch_filter != v.get(f::SUC)) return false;
   if (prevention::digits_value(v.get(f::FECHA_ING_ESTAD).substr(4, 2)) == 0) v.put(f::FECHA_ING_ESTAD, v.get(f::FECHA));
   b.service_date = v.str(f::FECHA_ING_ESTAD);

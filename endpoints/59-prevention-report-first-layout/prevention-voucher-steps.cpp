@@ -36,8 +36,7 @@ Builder::Builder(Request& req, File& pacientes_file, File& terceros_file, File& 
       trabajo(trabajo_file),
       req_(req) {}
 
-bool Builder::client(std::string_view name) const {
-  const std::string nit = Request::setting(name, "");
+bool Builder::client(std::string_view nit) const {
   return !nit.empty() && text_to_unsigned_whole(nit).to_int() == company_nit;
 }
 
@@ -90,7 +89,7 @@ void Builder::case_flags() {
 }
 
 void Builder::only_pyp_recode() {
-  if (!client("r4505-pyp-only-client") || digits_value(voucher.get(f::CL)) == 7) return;
+  if (!client(Request::setting("r4505-pyp-only-client", "")) || digits_value(voucher.get(f::CL)) == 7) return;
   voucher.put(f::PUERTA_ESTAD, "2");
   voucher.put(f::CAUSA_ESTAD, "15");
 }
@@ -113,13 +112,14 @@ bool Builder::patient_and_entity() {
   p.clear();
   if (!pacientes.read_by_key(voucher.get(f::ID_HISTORIA))) return false;
   origin = voucher.str(f::SUC);
-  if (client("r4505-classification-client")) {
+  if (client(Request::setting("r4505-classification-client", ""))) {
     if (is_blank(p.get(pa::CLASIF))) p.put(pa::CLASIF, "JL");
     if (p.get(pa::CLASIF) == "CA") p.put(pa::CLASIF, "CV");
     origin = p.str(pa::CLASIF);
   }
   Record& t = terceros.rec;
-  if (!client("r4505-site-01-client") && sw_eps_municipio) t.put(te::ENTIDAD, p.str(pa::CIUDAD) + " ");
+  if (!client(Request::setting("r4505-site-01-client", "")) && sw_eps_municipio)
+    t.put(te::ENTIDAD, p.str(pa::CIUDAD) + " ");
   if (is_blank(t.get(te::ENTIDAD))) t.put(te::ENTIDAD, p.get(pa::EPS));
   return !is_blank(t.get(te::ENTIDAD));
 }
@@ -128,8 +128,8 @@ namespace {
 
 // The site of `branch` in a table setting of "BBSS" entries (branch, site);
 // "01" for a branch the table does not hold.
-std::string site_of(std::string_view table, std::string_view branch) {
-  for (const std::string& entry : settings::list(table)->filled())
+std::string site_of(const settings::List& table, std::string_view branch) {
+  for (const std::string& entry : table.filled())
     if (entry.size() == 4 && std::string_view(entry).substr(0, 2) == branch) return entry.substr(2, 2);
   return "01";
 }
@@ -139,9 +139,11 @@ std::string site_of(std::string_view table, std::string_view branch) {
 void Builder::site_and_branch() {
   branch = separate == 'S' ? origin : company_branch;
   site = branch;
-  if (separate == 'S' && client("r4505-classification-client")) site = site_of("r4505-classification-sites", origin);
-  if (separate == 'S' && client("r4505-sites-client")) site = site_of("r4505-branch-sites", origin);
-  if (separate == 'N' && client("r4505-site-01-client")) site = "01";
+  if (separate == 'S' && client(Request::setting("r4505-classification-client", "")))
+    site = site_of(*settings::list("r4505-classification-sites"), origin);
+  if (separate == 'S' && client(Request::setting("r4505-sites-client", "")))
+    site = site_of(*settings::list("r4505-branch-sites"), origin);
+  if (separate == 'N' && client(Request::setting("r4505-site-01-client", ""))) site = "01";
 }
 
 void Builder::record_key() {
@@ -178,7 +180,8 @@ void Builder::find_or_create() {
 }
 
 void Builder::rewrite() {
-  if (hypothyroidism_treatment && trabajo.rec.whole(w::TRATAM_HIPOTIRO) == 0) trabajo.rec.put(w::TRATAM_HIPOTIRO, "01");
+  if (hypothyroidism_treatment && trabajo.rec.whole(w::TRATAM_HIPOTIRO) == 0)
+    trabajo.rec.put(w::TRATAM_HIPOTIRO, "01");
   trabajo.rewrite_must();
 }
 
@@ -195,8 +198,8 @@ bool Builder::voucher_steps() {
     article_loop([this](int line) { drugstore_article(line); });
   }
   payer();
-  if (!client("r4505-pyp-only-client")) {
-    if (client("r4505-laboratory-client") && cl == 2) laboratory_codes();
+  if (!client(Request::setting("r4505-pyp-only-client", ""))) {
+    if (client(Request::setting("r4505-laboratory-client", "")) && cl == 2) laboratory_codes();
     marking_rules();
     case_flags();
   }
