@@ -155,6 +155,8 @@ inline std::string_view zone_text(char c) { return c == 'R' ? "RURAL" : "URBANA"
 inline std::string_view regime_text(char c) { return decode::text_of(decode::kRegime, c, ""); }
 inline std::string_view disability_text(char c) { return decode::text_of(decode::kDisability, c, "SIN DISCAPACI"); }
 inline std::string_view ethnic_group_text(char c) { return decode::text_of(decode::kEthnicGroup, c, "NO APLICA"); }
+// The vaccination export's form: code "4" in full ("AFROCOLOMBIANO").
+inline std::string_view ethnic_group_full_text(char c) { return c == '4' ? "AFROCOLOMBIANO" : ethnic_group_text(c); }
 inline std::string_view education_text(char c) { return decode::text_of(decode::kEducation, c, "NO TIENE"); }
 // The affiliation type is a one-digit number (a blank reads as 0); 5 to 9
 // have no text and give blanks.

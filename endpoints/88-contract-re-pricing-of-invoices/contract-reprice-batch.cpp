@@ -65,16 +65,6 @@ struct Entry {
   }
 };
 
-// The control record's name: the data root, the company folder, the path
-// piece and "KQ-REGCONT.DAT".
-NameField control_name(const Request& req) {
-  NameField name(100, up_to_blank(req.data_root().field()));
-  name.append_item(up_to_blank(req.company_dir()));
-  name.append_path_item(up_to_blank(req.item("path-piece")));
-  name.append("KQ-REGCONT.DAT");
-  return name;
-}
-
 char family_type(std::string_view family) { return family == "2" ? 'B' : family == "3" ? 'C' : 'A'; }
 
 void work(Request& req) {
@@ -88,7 +78,7 @@ void work(Request& req) {
       listed_code(Request::setting("reprice-batch-privileged-operators", ""), req.operator_code());
 
   // The control period.
-  File control(req, rec::REGCONT, control_name(req));
+  File control(req, rec::REGCONT, reprice::path_piece_file(req, "KQ-REGCONT.DAT"));
   control.open_input();
   const bool has_control = control.next();
   control.close();

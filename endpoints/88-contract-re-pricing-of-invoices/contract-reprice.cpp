@@ -38,16 +38,6 @@ namespace n = rec::numeracion;
 
 constexpr const char* kIdentifier = "contract-reprice";
 
-// The stock balances of the request's folder: the company folder, the path
-// piece and "KQ-SALDO.DAT" under the data root.
-NameField stock_file_name(const Request& req) {
-  NameField name(100, up_to_blank(req.data_root().field()));
-  name.append_item(up_to_blank(req.company_dir()));
-  name.append_path_item(up_to_blank(req.item("path-piece")));
-  name.append("KQ-SALDO.DAT");
-  return name;
-}
-
 char family_type(long long family) { return family == 2 ? 'B' : family == 3 ? 'C' : 'A'; }
 
 // The period test: the date's year within its century or its month.
@@ -67,7 +57,8 @@ void work(Request& req) {
   File tabmed(req, rec::TABLA_MEDICAMENTOS, req.company_name(rec::TABLA_MEDICAMENTOS.default_name));
   File tablas(req, rec::ARCHIVO_TABLAS, req.company_name(rec::ARCHIVO_TABLAS.default_name));
   File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name(rec::MAESTRO_ARTICULOS.default_name));
-  File saldos(req, rec::ARCHIVO_SALDOS, stock_file_name(req));
+  // The stock balances of the request's folder.
+  File saldos(req, rec::ARCHIVO_SALDOS, reprice::path_piece_file(req, "KQ-SALDO.DAT"));
   for (File* f : {&headers, &tarifas, &tabmed, &tablas, &articulos, &saldos}) f->open_input();
 
   if (!headers.read_by_key(invoice)) req.fail_kq1("01");

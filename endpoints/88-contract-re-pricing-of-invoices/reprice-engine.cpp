@@ -74,6 +74,17 @@ std::string setting(std::string_view name, std::string_view fallback = "") {
   return Request::setting(name, fallback);
 }
 
+// The article's lotless stock balance in the company's warehouse read into
+// `saldos` (nine blanks, else nine zeros); false for an article of the "9"
+// kind or when there is none.
+bool read_lotless_balance(File& saldos, const Record& a, const Record& company_record, const Settings& s) {
+  if (a.get(article::KEY)[1] == '9') return false;
+  const std::string warehouse =
+      one_of(company_record.get(company::WAREHOUSE_SCHEME), {"4", "6"}) ? s.warehouse_4_6 : s.warehouse_default;
+  const std::string prefix = warehouse + std::string(a.get(article::KEY));
+  return saldos.read_by_key(prefix + std::string(9, ' ')) || saldos.read_by_key(prefix + std::string(9, '0'));
+}
+
 }  // namespace
 
 Settings Settings::read(Variant v) {
@@ -104,6 +115,14 @@ Settings Settings::read(Variant v) {
     s.remark_exempt_payers = setting("reprice-apply-remark-exempt-payers");
   }
   return s;
+}
+
+NameField path_piece_file(const Request& req, std::string_view file) {
+  NameField name(100, up_to_blank(req.data_root().field()));
+  name.append_item(up_to_blank(req.company_dir()));
+  name.append_path_item(up_to_blank(req.item("path-piece")));
+  name.append(file);
+  return name;
 }
 
 bool empty_line(const Record& v, int i) {
@@ -170,12 +189,8 @@ void LinePricer::stock_cost(const Record& v) {
     return;
   }
   Record& a = src_.articulos.rec;
-  if (a.get(article::KEY)[1] == '9') return;
-  const std::string warehouse =
-      one_of(company_.get(company::WAREHOUSE_SCHEME), {"4", "6"}) ? s_.warehouse_4_6 : s_.warehouse_default;
   File& saldos = src_.saldos;
-  const std::string prefix = warehouse + std::string(a.get(article::KEY));
-  if (!saldos.read_by_key(prefix + std::string(9, ' ')) && !saldos.read_by_key(prefix + std::string(9, '0'))) return;
+  if (!read_lotless_balance(saldos, a, company_, s_)) return;
   const Decimal quantity = saldos.rec.num(balance::QUANTITY).abs();
   if (quantity.is_zero()) return;
   const Decimal cost = Decimal::divide(saldos.rec.num(balance::VALUE).abs(), quantity, 3).rounded(2);
@@ -188,12 +203,8 @@ void LinePricer::stock_cost(const Record& v) {
 // zero.
 void LinePricer::day_balance_cost(const Record& v) {
   Record& a = src_.articulos.rec;
-  if (a.get(article::KEY)[1] == '9') return;
-  const std::string warehouse =
-      one_of(company_.get(company::WAREHOUSE_SCHEME), {"4", "6"}) ? s_.warehouse_4_6 : s_.warehouse_default;
   File& saldos = src_.saldos;
-  const std::string prefix = warehouse + std::string(a.get(article::KEY));
-  if (!saldos.read_by_key(prefix + std::string(9, ' ')) && !saldos.read_by_key(prefix + std::string(9, '0'))) return;
+  if (!read_lotless_balance(saldos, a, company_, s_)) return;
   const Record& b = saldos.rec;
   const std::string_view day_text = v.get(fs::FECHA).substr(6, 2);
   const int day = all_digits(day_text) ? std::stoi(std::string(day_text)) : 0;

@@ -48,6 +48,11 @@ struct Settings {
   static Settings read(Variant v);
 };
 
+// A file of the request's folder: the data root, the company folder and the
+// path piece, each cut at its first blank, then `file` ("KQ-SALDO.DAT"), in
+// a 100-character name.
+NameField path_piece_file(const Request& req, std::string_view file);
+
 // The price sources, open for input.
 struct Sources {
   File& tablas;

@@ -46,27 +46,7 @@ const char* message_of(std::string_view code) {
   return "";
 }
 
-// The list entry of a line: 629 characters, the members at their widths.
-class ListRecord {
- public:
-  void value(const char* key, std::string_view v, size_t width) {
-    text_ += (text_.empty() ? "{\"" : "\",\"") + std::string(key) + (text_.empty() ? "\": \"" : "\":\"") + fit(v, width);
-  }
-  // The entry closed by '"}' and `last` (a comma, or a blank for the
-  // closing entry), its NUL bytes blank.
-  std::string closed(char last) const {
-    std::string s = text_ + "\"}" + std::string(1, last);
-    replace_all(s, '\0', ' ');
-    return s;
-  }
-
- private:
-  std::string text_;
-};
-
-// The amount form: 12 whole positions (leading zeros blank), ".", two
-// decimals; zero all blanks.
-std::string list_amount(const Decimal& v) { return edited_amount(kept_in(v, 14, 2), 12); }
+using detail_import::list_amount;
 
 struct Import {
   Request& req;
@@ -78,7 +58,7 @@ struct Import {
   explicit Import(Request& r) : req(r), files(r), settings(detail_lines::run_settings(r)) {}
 
   std::string entry(const detail_import::Run& run, const rec::DetailLine& l, const LineWork& w) const {
-    ListRecord e;
+    detail_import::ListEntry e;
     e.value("ESTADO", run.loading() ? "CARGANDO  ..." : "VALIDANDO ...", 13);
     e.value("SUC", l.text(d::SUCURSAL), 5);
     e.value("PUERT", w.door, 1);
@@ -145,7 +125,7 @@ struct Import {
 
   // The closing entry: every value blank but NITENT and FINALID.
   void close(detail_import::Run& run) {
-    ListRecord e;
+    detail_import::ListEntry e;
     for (auto [key, width] : std::initializer_list<std::pair<const char*, size_t>>{
              {"ESTADO", 13}, {"SUC", 5}, {"PUERT", 1}, {"UNSERV", 2}, {"FECHAFAC", 8}, {"PREFIJO", 1},
              {"NROFACT", 6}, {"NITENT", 10}, {"PACIENTE", 15}, {"CUPS", 18}, {"CLASE", 2}, {"LOTE", 4},

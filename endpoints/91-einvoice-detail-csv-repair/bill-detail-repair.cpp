@@ -40,23 +40,7 @@ constexpr bool kYearFirst = true;
 constexpr bool kYearFirst = false;
 #endif
 
-// The list object: 638 characters, the members at their widths.
-class ListObject {
- public:
-  void value(const char* key, std::string_view v, size_t width) {
-    text_ += (text_.empty() ? "{\"" : "\",\"") + std::string(key) + (text_.empty() ? "\": \"" : "\":\"") + fit(v, width);
-  }
-  std::string closed(char last) const {
-    std::string s = text_ + "\"}" + std::string(1, last);
-    replace_all(s, '\0', ' ');
-    return s;
-  }
-
- private:
-  std::string text_;
-};
-
-std::string list_amount(const Decimal& v) { return edited_amount(kept_in(v, 14, 2), 12); }
+using detail_import::list_amount;
 
 // The year, month and day of the invoice date as the build writes it.
 struct DateParts {
@@ -116,7 +100,7 @@ struct Repair {
       }
     }
 
-    ListObject o;
+    detail_import::ListEntry o;
     o.value("ESTADO", "", 13);
     o.value("SUC", l.text(d::SUCURSAL), 5);
     o.value("PUERT", door, 1);
@@ -159,7 +143,7 @@ void work(Request& req) {
   repair.numeracion.open_io();
   run.start("{\"SALUD-PLANO\":[");
   run.passes([&](detail_import::Run& r, rec::DetailLine& l) { repair.line(r, l); });
-  ListObject closing;
+  detail_import::ListEntry closing;
   for (auto [key, width] : std::initializer_list<std::pair<const char*, size_t>>{
            {"ESTADO", 13}, {"SUC", 5}, {"PUERT", 1}, {"UNSERV", 2}, {"FECHAFAC", 8}, {"PREFIJO", 1},
            {"NROFACT", 6}, {"NITENT", 10}, {"PACIENTE", 15}, {"CUPS", 18}, {"CLASE", 2}, {"LOTE", 4},

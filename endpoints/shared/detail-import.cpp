@@ -15,6 +15,18 @@ NameField file_in_planos(std::string_view file_name) {
 
 std::string file_date(const Request& req) { return dates::previous_day(req.date()); }
 
+void ListEntry::value(const char* key, std::string_view v, size_t width) {
+  text_ += (text_.empty() ? "{\"" : "\",\"") + std::string(key) + (text_.empty() ? "\": \"" : "\":\"") + fit(v, width);
+}
+
+std::string ListEntry::closed(char last) const {
+  std::string s = text_ + "\"}" + std::string(1, last);
+  replace_all(s, '\0', ' ');
+  return s;
+}
+
+std::string list_amount(const Decimal& v) { return edited_amount(kept_in(v, 14, 2), 12); }
+
 Run::Run(Request& req, Options options)
     : req_(req), options_(std::move(options)), plano_(req, rec::PLANO_CAR_DETALLE, options_.file) {
   if (options_.marker) marker_ = std::make_unique<LoadMarker>(req, plano_.name);

@@ -32,6 +32,23 @@ NameField file_in_planos(std::string_view file_name);
 // on every day ("20210301" reads the file of "20210228").
 std::string file_date(const Request& req);
 
+// An entry of the list "SALUD-PLANO": the members one after another, each
+// value fitted to its width.
+class ListEntry {
+ public:
+  void value(const char* key, std::string_view v, size_t width);
+  // The entry closed by '"}' and `last` (a comma, or a blank for the
+  // closing entry), its NUL bytes blank.
+  std::string closed(char last) const;
+
+ private:
+  std::string text_;
+};
+
+// The amount form of an entry: 12 whole positions (leading zeros blank),
+// ".", two decimals; zero all blanks.
+std::string list_amount(const Decimal& v);
+
 struct Options {
   NameField file;
   rec::detalle_fe::ParseOptions parse = {};

@@ -40,11 +40,6 @@ class GlosaReports : public GlosaTest {
                          std::string_view op = "ADMI") {
     return call(kPeriod, datosh({kSession, kCompany, "\\CONTROL\\", mode, scan, first, last, op}));
   }
-  static json list(const Response& r, const char* name) {
-    json j = parsed(r);
-    EXPECT_FALSE(j.is_discarded()) << r.body.substr(0, 400);
-    return j.is_discarded() ? json::array() : j[name];
-  }
 };
 
 // ---- objection-totals-report ------------------------------------------------
@@ -88,7 +83,7 @@ TEST_F(GlosaReports, TotalsReportValuesByState) {
     ASSERT_EQ(lines.size(), 7u) << c.what << "\n" << r.body.substr(0, 300);
     EXPECT_EQ(lines[1].size(), 757u) << c.what;
     EXPECT_EQ(lines[5].size(), 338u) << c.what << ": the closing totals object ends in a blank";
-    const json o = list(r, "GLOSAS").at(0);
+    const json o = list_of(r, "GLOSAS").at(0);
     EXPECT_EQ(o["ESTADO"], c.state) << c.what;
     EXPECT_EQ(o["VLR_GLOSA"], amount(c.glosa)) << c.what;
     EXPECT_EQ(o["VLR_ACEP2"], amount(c.acep2)) << c.what;
@@ -134,7 +129,7 @@ TEST_F(GlosaReports, TotalsReportSelectionAndRecordsNotOnFile) {
   later.stages = {{1, 1, 7000, 0, 0}};
   store(later);
 
-  const json all = list(totals("2", "20210301", "20210331", "****"), "GLOSAS");
+  const json all = list_of(totals("2", "20210301", "20210331", "****"), "GLOSAS");
   ASSERT_EQ(all.size(), 3u) << "two glosas and the closing object";
   EXPECT_EQ(all[1]["GLOSA"], "2021000002");
   EXPECT_EQ(all[1]["DESCRIPNIT"], std::string(45, ' '));
@@ -145,19 +140,19 @@ TEST_F(GlosaReports, TotalsReportSelectionAndRecordsNotOnFile) {
   EXPECT_EQ(all[1]["FECHA_ING"], std::string(8, ' '));
   EXPECT_EQ(all[2]["NIT"], "0000000000");
   EXPECT_EQ(all[2]["GLOSA"], std::string(10, ' '));
-  const json t = list(totals("2", "20210301", "20210331", "****"), "TOTALES");
+  const json t = list_of(totals("2", "20210301", "20210331", "****"), "TOTALES");
   EXPECT_EQ(t[0]["VLRT_GLOSA"], amount(15000));
   EXPECT_EQ(t[0]["VLRT_TOTAL"], amount(100000));
   EXPECT_EQ(t[1]["VLRT_GLOSA"], std::string(15, ' '));
 
   // One operator's glosas only, in the objects and the totals.
   const Response mine = totals("2", "20210301", "20210331", "0001");
-  EXPECT_EQ(list(mine, "GLOSAS").size(), 2u);
-  EXPECT_EQ(list(mine, "TOTALES")[0]["VLRT_GLOSA"], amount(10000));
+  EXPECT_EQ(list_of(mine, "GLOSAS").size(), 2u);
+  EXPECT_EQ(list_of(mine, "TOTALES")[0]["VLRT_GLOSA"], amount(10000));
   // A start after the end: the closing objects and blank totals.
   const Response none = totals("2", "20210331", "20210301", "****");
-  EXPECT_EQ(list(none, "GLOSAS").size(), 1u);
-  EXPECT_EQ(list(none, "TOTALES")[0]["VLRT_TOTAL"], std::string(15, ' '));
+  EXPECT_EQ(list_of(none, "GLOSAS").size(), 1u);
+  EXPECT_EQ(list_of(none, "TOTALES")[0]["VLRT_TOTAL"], std::string(15, ' '));
   // Another mode only checks that a glosa is dated from the start on.
   for (const char* mode : {"1", ""})
     EXPECT_EQ(filled_lines_of(totals(mode, "20210301", "20210331", "****").body),
@@ -215,7 +210,7 @@ TEST_F(GlosaReports, PeriodListByInvoiceAndState) {
                           "\",\"ACEPT\":\"" + amount(8000) + "\",\"PENDI\":\"" + amount(3000) +
                           "\",\"VLRCONTAB\":\"" + amount(2200) + "\",\"FECHAINI\":\"MAR 01/2021    \",\"FECHAFIN\":\"" +
                           "MAR 31/2021    \"},");
-  const json o = list(r, "GLOSAS");
+  const json o = list_of(r, "GLOSAS");
   ASSERT_EQ(o.size(), 3u);
   EXPECT_EQ(o[1]["ESTADO"], "4");
   EXPECT_EQ(o[1]["GLOSA"], amount(15000)) << "two glosas of one invoice in one record";
@@ -226,13 +221,13 @@ TEST_F(GlosaReports, PeriodListByInvoiceAndState) {
   EXPECT_TRUE(work_files().empty()) << "the work file is removed";
 
   // A period in August: month "AGT".
-  const json august = list(period("2", "20210201", "20210801", "20210831"), "GLOSAS");
+  const json august = list_of(period("2", "20210201", "20210801", "20210831"), "GLOSAS");
   ASSERT_EQ(august.size(), 2u);
   EXPECT_EQ(august[0]["FECHAINI"], "AGT 01/2021    ");
   EXPECT_EQ(august[0]["FECHAFIN"], "AGT 31/2021    ");
   EXPECT_EQ(august[0]["GLOSA"], amount(1000));
   // A period end whose month is no month: blanks, and no entry of its month.
-  const json odd = list(period("2", "20210201", "20210801", "20211301"), "GLOSAS");
+  const json odd = list_of(period("2", "20210201", "20210801", "20211301"), "GLOSAS");
   ASSERT_EQ(odd.size(), 2u);
   EXPECT_EQ(odd[0]["FECHAINI"], "AGT 01/2021    ");
   EXPECT_EQ(odd[0]["FECHAFIN"], std::string(15, ' '));
@@ -276,7 +271,7 @@ TEST_F(GlosaReports, ResponseListShowsTheLastTakenRow) {
   ASSERT_EQ(lines.size(), 8u) << r.body.substr(0, 600);
   EXPECT_EQ(lines[1].size(), 545u);
   EXPECT_EQ(lines[5].size(), 95u);
-  const json o = list(r, "RESPUESTA");
+  const json o = list_of(r, "RESPUESTA");
   ASSERT_EQ(o.size(), 3u);
   EXPECT_EQ(o[0]["NRO_GLOSA"], "000001");
   EXPECT_EQ(o[0]["APELLIDO1"], fit("PEREZ", 15));
@@ -296,7 +291,7 @@ TEST_F(GlosaReports, ResponseListShowsTheLastTakenRow) {
   EXPECT_EQ(o[1]["RESP1"], std::string(91, ' '));
   EXPECT_EQ(o[2]["NRO_GLOSA"], "000000");
   EXPECT_EQ(o[2]["MOTIVO"], "000");
-  const json t = list(r, "TOTALES");
+  const json t = list_of(r, "TOTALES");
   EXPECT_EQ(t[0]["VLRT_GLOSA"], amount(12000));
   EXPECT_EQ(t[0]["VLRT_ACEPT"], amount(5000));
   EXPECT_EQ(t[0]["VLRT_RESPT"], amount(5000));
@@ -318,7 +313,7 @@ TEST_F(GlosaReports, ResponseListShowsTheLastTakenRow) {
   store(foreign);
   auto numbers = [&](std::string_view from, std::string_view to) {
     std::vector<std::string> n;
-    for (const json& x : list(call(kResponses, datosh({kSession, kCompany, "\\CONTROL\\", "", "", "800100200", from, to})),
+    for (const json& x : list_of(call(kResponses, datosh({kSession, kCompany, "\\CONTROL\\", "", "", "800100200", from, to})),
                               "RESPUESTA"))
       n.push_back(x["NRO_GLOSA"]);
     return n;
@@ -367,7 +362,7 @@ TEST_F(GlosaReports, BillListCutsToWholePesos) {
                           "\"VLRGLOSA\":\"" + amount(24900) + "\",\"VLRRESP\":\"" + amount(0) + "\",\"VLRACEP\":\"" +
                           amount(9900) + "\"},");
   EXPECT_EQ(lines[1].size(), 239u);
-  const json o = list(r, "GLOSAFACT");
+  const json o = list_of(r, "GLOSAFACT");
   ASSERT_EQ(o.size(), 3u);
   EXPECT_EQ(o[1]["GLOSA"], "2021000002");
   EXPECT_EQ(o[1]["VLRRESP"], amount(2500));

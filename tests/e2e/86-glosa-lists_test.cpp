@@ -31,11 +31,6 @@ class GlosaLists : public GlosaTest {
     GlosaTest::SetUp();
     party("0800100200", "EPS UNO SALUD");
   }
-  static json list(const Response& r, const char* name) {
-    json j = parsed(r);
-    EXPECT_FALSE(j.is_discarded()) << r.body.substr(0, 400);
-    return j.is_discarded() ? json::array() : j[name];
-  }
 };
 
 std::string signed16(long long cents) {
@@ -108,7 +103,7 @@ TEST_F(GlosaLists, ListRunsByPayerAndReason) {
   };
   auto runs = [&](const Response& r) {
     std::vector<ListRun> out;
-    json l = list(r, "GLOSAS");
+    json l = list_of(r, "GLOSAS");
     EXPECT_EQ(l.back()["NIT"], std::string(10, ' '));
     l.erase(l.end() - 1);
     for (const json& x : l) out.emplace_back(x["NIT"], x["MOTIVO"], x["GLOSA"]);
@@ -128,7 +123,7 @@ TEST_F(GlosaLists, ListRunsByPayerAndReason) {
                                            {"0860000111", "101", signed16(10000)},
                                            {"0800100200", "103", signed16(700)}};
   EXPECT_EQ(runs(r), by_state_dates);
-  EXPECT_EQ(list(r, "GLOSAS")[3]["PENDI"], signed16(-5000)) << "a negative pending value ends in \"-\"";
+  EXPECT_EQ(list_of(r, "GLOSAS")[3]["PENDI"], signed16(-5000)) << "a negative pending value ends in \"-\"";
   EXPECT_EQ(runs(ask("9")), by_state_dates) << "another criterion selects as \"1\"";
   EXPECT_EQ(runs(ask("2")), (std::vector<ListRun>{{"0800100200", "101", signed16(12000)},
                                               {"0800100200", "102", signed16(1000)},
@@ -215,7 +210,7 @@ TEST_F(GlosaLists, CostCentreReport) {
   EXPECT_EQ(lines[19], "]},");
   EXPECT_EQ(lines.back(), "}]}");
 
-  const json f = list(r, "FACTURAS");
+  const json f = list_of(r, "FACTURAS");
   ASSERT_EQ(f.size(), 4u);
   EXPECT_EQ(f[0]["NIT"], "  0800100200");
   EXPECT_EQ(f[0]["FECHA_FACT"], "MAR 15/2021");
@@ -245,7 +240,7 @@ TEST_F(GlosaLists, CostCentreReport) {
   EXPECT_EQ(f[2]["FECHA_GLO"], std::string(11, ' '));
   EXPECT_EQ(f[3]["NIT"], "  0000000000");
 
-  const json none = list(call(kCentres, datosh({kSession, kCompany, "\\CONTROL\\", "202112"})), "FACTURAS");
+  const json none = list_of(call(kCentres, datosh({kSession, kCompany, "\\CONTROL\\", "202112"})), "FACTURAS");
   EXPECT_EQ(none.size(), 1u);
 }
 
@@ -273,7 +268,7 @@ TEST_F(GlosaLists, EntityBillList) {
                           "\",\"PACIENTE\":\" " + fit("1012345678", 15) + "\",\"FECHAGLO\":\"20210305\",\"RADICADO\":\"" +
                           amount(123400) + "     \"},");
   EXPECT_EQ(lines[1].size(), 196u);
-  const json l = list(r, "GLOSASFACT");
+  const json l = list_of(r, "GLOSASFACT");
   ASSERT_EQ(l.size(), 3u);
   EXPECT_EQ(l[1]["TERCERO"], " " + fit("0866666666", 50)) << "the glosa's tax number and blanks";
   EXPECT_EQ(l[1]["RADICADO"], std::string(20, ' ')) << "only state 1 counts";
@@ -319,13 +314,13 @@ TEST_F(GlosaLists, EntityListsWithFilingAndByYear) {
                           "\",\"PACIENTE\":\" " + fit("1012345678", 15) +
                           "\",\"FECHAGLO\":\"20210305\",\"RADICADO\":\"" + fit("RAD-0001", 20) + "\"},");
   EXPECT_EQ(lines[1].size(), 192u);
-  const json f = list(filed, "RADICGLOSAS");
+  const json f = list_of(filed, "RADICGLOSAS");
   ASSERT_EQ(f.size(), 4u);
   EXPECT_EQ(f[1]["NROGLOSA"], "000005");
   EXPECT_EQ(f[2]["FACTURA"], "A000300");
   EXPECT_EQ(f[3]["NROGLOSA"], "000000");
   EXPECT_EQ(f[3]["TERCERO"], std::string(51, ' '));
-  const json stranger = list(call(kFiled, datosh({kSession, kCompany, "\\CONTROL\\", "0866666666"})), "RADICGLOSAS");
+  const json stranger = list_of(call(kFiled, datosh({kSession, kCompany, "\\CONTROL\\", "0866666666"})), "RADICGLOSAS");
   EXPECT_EQ(stranger[0]["TERCERO"], " " + fit("0866666666", 50));
   expect_error_page(call(kFiled, datosh({kSession, kCompany, "\\CONTROL\\", "0877777777"})), "KQ-1", "08", kFiled);
 
@@ -336,13 +331,13 @@ TEST_F(GlosaLists, EntityListsWithFilingAndByYear) {
                       "\",\"PACIENTE\":\" " + fit("1012345678", 15) + "\"},");
   EXPECT_EQ(y[1].size(), 137u);
   const json older_year =
-      list(call(kEntityYear, datosh({kSession, kCompany, "\\CONTROL\\", "0800100200", "2020"})), "GLOSAS");
+      list_of(call(kEntityYear, datosh({kSession, kCompany, "\\CONTROL\\", "0800100200", "2020"})), "GLOSAS");
   ASSERT_EQ(older_year.size(), 2u);
   EXPECT_EQ(older_year[0]["GLOSA"], "2020000009");
-  EXPECT_EQ(list(call(kEntityYear, datosh({kSession, kCompany, "\\CONTROL\\", "0800100200", "2019"})), "GLOSAS").size(),
+  EXPECT_EQ(list_of(call(kEntityYear, datosh({kSession, kCompany, "\\CONTROL\\", "0800100200", "2019"})), "GLOSAS").size(),
             1u);
   const json nameless =
-      list(call(kEntityYear, datosh({kSession, kCompany, "\\CONTROL\\", "0866666666", "2021"})), "GLOSAS");
+      list_of(call(kEntityYear, datosh({kSession, kCompany, "\\CONTROL\\", "0866666666", "2021"})), "GLOSAS");
   EXPECT_EQ(nameless[0]["TERCERO"], std::string(51, ' '));
   expect_error_page(call(kEntityYear, datosh({kSession, kCompany, "\\CONTROL\\", "0877777777", "2021"})), "KQ-1",
                     "08", kEntityYear);

@@ -149,26 +149,24 @@ inline void party(std::string_view nit, std::string_view name, std::string_view 
   r.put(t::GRUPO, activity);
   put_record(kParties, rec::ARCHIVO_TERCEROS, r.bytes());
 }
-inline void city(std::string_view code, std::string_view name) {
-  Record r(rec::ARCHIVO_CIUDAD);
+// A master record of a code and its name.
+inline void code_and_name(const std::string& file, const Layout& layout, const Field& code_field,
+                          const Field& name_field, std::string_view code, std::string_view name) {
+  Record r(layout);
   r.initialize();
-  r.put(rec::ciudad::CODIGO, code);
-  r.put(rec::ciudad::NOMBRE, name);
-  put_record(kCities, rec::ARCHIVO_CIUDAD, r.bytes());
+  r.put(code_field, code);
+  r.put(name_field, name);
+  put_record(file, layout, r.bytes());
+}
+inline void city(std::string_view code, std::string_view name) {
+  code_and_name(kCities, rec::ARCHIVO_CIUDAD, rec::ciudad::CODIGO, rec::ciudad::NOMBRE, code, name);
 }
 inline void reason(std::string_view code, std::string_view name) {
-  Record r(rec::ARCHIVO_MOTIVOS_GLOSA);
-  r.initialize();
-  r.put(rec::motivos_glosa::CODIGO, code);
-  r.put(rec::motivos_glosa::DESCRIPCION, name);
-  put_record(kReasons, rec::ARCHIVO_MOTIVOS_GLOSA, r.bytes());
+  code_and_name(kReasons, rec::ARCHIVO_MOTIVOS_GLOSA, rec::motivos_glosa::CODIGO, rec::motivos_glosa::DESCRIPCION,
+                code, name);
 }
 inline void activity(std::string_view code, std::string_view name) {
-  Record r(rec::ARCHIVO_ACTIVIDAD);
-  r.initialize();
-  r.put(rec::actividad::CODIGO, code);
-  r.put(rec::actividad::NOMBRE, name);
-  put_record(kActivities, rec::ARCHIVO_ACTIVIDAD, r.bytes());
+  code_and_name(kActivities, rec::ARCHIVO_ACTIVIDAD, rec::actividad::CODIGO, rec::actividad::NOMBRE, code, name);
 }
 inline void patient(std::string_view id, std::string_view surname1, std::string_view surname2,
                     std::string_view name1, std::string_view name2) {
@@ -188,6 +186,14 @@ inline nlohmann::json parsed(const Response& r) {
   return nlohmann::json::parse(latin1_to_utf8(r.body), nullptr, /*allow_exceptions=*/false);
 }
 
+// The list `name` of a JSON answer; an empty array (and a failure) when the
+// answer is not JSON.
+inline nlohmann::json list_of(const Response& r, const char* name) {
+  nlohmann::json j = parsed(r);
+  EXPECT_FALSE(j.is_discarded()) << r.body.substr(0, 400);
+  return j.is_discarded() ? nlohmann::json::array() : j[name];
+}
+
 // The 15-character edited amount of a value in cents.
 inline std::string amount(long long cents) { return edited_amount(Decimal(cents, 2), 12); }
 
@@ -198,11 +204,7 @@ inline void accounting(Record& r, int entry, int concept_code, std::string_view 
   r.set(g::VLRCONTAB(entry), Decimal(cents, 2));
 }
 inline void cost_centre(std::string_view code, std::string_view name) {
-  Record r(rec::ARCHIVO_COSTO);
-  r.initialize();
-  r.put(rec::costo::CODIGO, code);
-  r.put(rec::costo::NOMBRE, name);
-  put_record(kCentres, rec::ARCHIVO_COSTO, r.bytes());
+  code_and_name(kCentres, rec::ARCHIVO_COSTO, rec::costo::CODIGO, rec::costo::NOMBRE, code, name);
 }
 
 // The demo root with a control record and empty glosa files.

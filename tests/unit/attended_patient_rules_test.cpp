@@ -136,6 +136,8 @@ TEST(AttendedPatientRules, DecodeTables) {
       {disability_text, '6', "DISC.COGNITIV"},   {disability_text, ' ', "SIN DISCAPACI"},
       {disability_text, '7', "SIN DISCAPACI"},   {ethnic_group_text, '5', "ROM"},
       {ethnic_group_text, '8', "NO APLICA"},     {ethnic_group_text, ' ', "NO APLICA"},
+      {ethnic_group_text, '4', "AFROCOLOM"},     {ethnic_group_full_text, '4', "AFROCOLOMBIANO"},
+      {ethnic_group_full_text, '5', "ROM"},
       {education_text, 'A', "PROFESION"},        {education_text, 'E', "NO TIENE"},
       {education_text, ' ', "NO TIENE"},         {affiliation_text, ' ', "SIN DETERMINAR"},
       {affiliation_text, '3', "COT.PENSIONADO"}, {affiliation_text, '7', ""},
