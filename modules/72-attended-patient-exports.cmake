@@ -6,3 +6,7 @@ ips_module(attended-patient-export-two SOURCE ${S}/attended-patient-export-two.c
            ROUTINES KQ-EDAD KQ-LETTER CON003)
 # The vaccination care export: one page of a prepared work file.
 ips_module(vaccination-care-export SOURCE ${S}/vaccination-care-export.cpp ROUTINES CON003 KQ-DIAS30 KQ-LETTER)
+# The unit voucher query: a code's or a unit's description, or the attended
+# services by professional, unit, specialty and cost centre.
+ips_module(unit-voucher-query SOURCE ${S}/unit-voucher-query.cpp endpoints/shared/billing-report-kit.cpp
+           ROUTINES KQ-LETTER CON003)
