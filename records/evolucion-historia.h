@@ -27,6 +27,9 @@ inline constexpr Field MEASURE_A = unsigned_digits(55, 3, 0, "evolution measure 
 inline constexpr Field MEASURE_B_1 = unsigned_digits(76, 3, 0, "evolution measure B 1");  // blood pressure
 inline constexpr Field MEASURE_B_2 = unsigned_digits(79, 3, 0, "evolution measure B 2");
 inline constexpr Field WEIGHT_GRAMS = signed_digits(104, 5, 0, "evolution weight in grams");
+// A cytology reading (type "4"): its result and sample-quality characters.
+inline constexpr Field CYTOLOGY_RESULT = text(111, 1, "evolution cytology result");
+inline constexpr Field SAMPLE_QUALITY = text(112, 1, "evolution sample quality");
 // The macro the note was written from (ARCHIVO-MACRO-EVOL): its class digit
 // and number ("000000" or blanks: none).
 inline constexpr Field MACRO_CLASS = text(118, 1, "evolution macro class");
@@ -111,7 +114,7 @@ inline constexpr Field RESULT_BLOCK = text(7708, 398 * kResults, "evolution resu
 
 inline std::vector<Field> fields() {
   std::vector<Field> f{ID_PACIENTE, FOLIO_PREFIX, FOLIO_NUMBER, DATE, TIME, KEY_SUFFIX, TYPE, PROFESSIONAL,
-                       SERVICE_UNIT, WEIGHT, MEASURE_A, MEASURE_B_1, MEASURE_B_2, WEIGHT_GRAMS,
+                       SERVICE_UNIT, WEIGHT, MEASURE_A, MEASURE_B_1, MEASURE_B_2, WEIGHT_GRAMS, CYTOLOGY_RESULT, SAMPLE_QUALITY,
                        MACRO_CLASS, MACRO_NUMBER, ACCESS_ROUTE};
   for (int n = 1; n <= kOrders; ++n)
     for (Field x : {order_kind(n), order_item(n), order_quantity(n)}) f.push_back(x);

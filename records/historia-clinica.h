@@ -32,6 +32,9 @@ inline constexpr Field MEASURE_B_1 = unsigned_digits(1072, 3, 0, "history measur
 inline constexpr Field MEASURE_B_2 = unsigned_digits(1075, 3, 0, "history measure B 2");
 inline constexpr Field CODE_1115 = unsigned_digits(1115, 2, 0, "history code 1115");
 inline constexpr Field INDICATOR_1118 = text(1118, 1, "history indicator 1118");
+// The congenital hypothyroidism flag of the folio and its creatinine value (two digits).
+inline constexpr Field TSH_FLAG = unsigned_digits(1135, 1, 0, "history tsh flag");
+inline constexpr Field CREATININE = unsigned_digits(1136, 2, 0, "history creatinine");
 // The four indicators at 1145 to 1148 (i = 1..4).
 constexpr Field indicator_1145(int i) { return text(static_cast<uint32_t>(1144 + i), 1, "history indicators 1145"); }
 inline constexpr Field HEMO_GLICOSILADA = unsigned_digits(1155, 4, 0, "history hemo_glicosilada");

@@ -9,7 +9,10 @@
 #include <string_view>
 
 #include "frame/endpoint.h"
+#include "records/archivo-gr-ser.h"
+#include "records/archivo-grupos.h"
 #include "records/factura-servicios.h"
+#include "records/maestro-articulos.h"
 #include "vouchers/invoice_vouchers.h"
 
 namespace ips::billed_items {
@@ -24,6 +27,34 @@ inline Decimal kept(const Decimal& v) { return kept_in(v, 14, 2); }
 inline std::string edited(const Decimal& v) {
   if (v.is_zero()) return std::string(16, ' ');
   return (v.negative() ? "-" : " ") + edited_amount(v, 12);
+}
+
+// An article line's article ("0" and the line's code) from the article
+// master: its description, unit factor and last purchase value; without a
+// record, "0", the code and 32 blanks, no factor and no value.
+struct Article {
+  std::string description;
+  Decimal unit_factor, last_purchase;
+};
+inline Article article_of(File& articulos, const std::string& item) {
+  Article a;
+  if (articulos.read_by_key("0" + item)) {
+    a.description = articulos.rec.str(rec::maesart::ART_DESCRIPCION);
+    a.unit_factor = articulos.rec.num(kUnitFactor);
+    a.last_purchase = articulos.rec.num(rec::maesart::ART_DATO_195);
+  } else {
+    a.description = "0" + item + std::string(32, ' ');
+  }
+  return a;
+}
+
+// The name of a line's group: an article group ("0" and the group) for a
+// voucher of class 0, a service group for any other; without a record, the
+// key and blanks.
+inline std::string group_description(File& grupos, File& gr_ser, int d, const std::string& group) {
+  if (d == 0)
+    return grupos.read_by_key("0" + group) ? grupos.rec.str(rec::grupos::DESCRIP) : "0" + group + std::string(27, ' ');
+  return gr_ser.read_by_key(group) ? gr_ser.rec.str(rec::gr_ser::DESCRIPCION) : group + std::string(28, ' ');
 }
 
 // A ten-character number item taken as sent: a blank reads as the digit 0

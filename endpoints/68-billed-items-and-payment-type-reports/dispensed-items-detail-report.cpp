@@ -39,7 +39,6 @@ namespace {
 using namespace ips;
 using billed_items::edited;
 using billed_items::kept;
-using billed_items::kUnitFactor;
 namespace fs = rec::factura_servicios;
 namespace w = rec::temporal_items_despachados;
 
@@ -127,13 +126,10 @@ struct Report {
     std::string description;
     Decimal unit_factor, last_purchase;
     if (d == 0) {
-      if (articulos.read_by_key("0" + item)) {
-        description = articulos.rec.str(rec::maesart::ART_DESCRIPCION);
-        unit_factor = articulos.rec.num(kUnitFactor);
-        last_purchase = articulos.rec.num(rec::maesart::ART_DATO_195);
-      } else {
-        description = "0" + item + std::string(32, ' ');
-      }
+      const billed_items::Article a = billed_items::article_of(articulos, item);
+      description = a.description;
+      unit_factor = a.unit_factor;
+      last_purchase = a.last_purchase;
     } else {
       description = cups.read_by_key(item.substr(0, 12)) ? cups.rec.str(rec::cups::DESCRIP).substr(0, 50)
                                                           : fit(item.substr(0, 12), 50);
@@ -143,12 +139,7 @@ struct Report {
     std::string articulo = item + " ";
     if (!group_detail) {
       articulo = group + std::string(16, ' ');
-      if (d == 0)
-        description = grupos.read_by_key("0" + group) ? grupos.rec.str(rec::grupos::DESCRIP)
-                                                      : "0" + group + std::string(27, ' ');
-      else
-        description = gr_ser.read_by_key(group) ? gr_ser.rec.str(rec::gr_ser::DESCRIPCION)
-                                                : group + std::string(28, ' ');
+      description = billed_items::group_description(grupos, gr_ser, d, group);
     }
     report::add_to_work(
         temporal, std::string(v.get(fs::LLAVE)) + articulo,

@@ -43,7 +43,6 @@ namespace {
 using namespace ips;
 using billed_items::edited;
 using billed_items::kept;
-using billed_items::kUnitFactor;
 namespace fs = rec::factura_servicios;
 namespace w = rec::temporal_orden_despacho;
 
@@ -204,12 +203,9 @@ struct Report {
       std::string description;
       Decimal unit_factor;
       if (d == 0) {
-        if (articulos.read_by_key("0" + item)) {
-          description = articulos.rec.str(rec::maesart::ART_DESCRIPCION);
-          unit_factor = articulos.rec.num(kUnitFactor);
-        } else {
-          description = "0" + item + std::string(32, ' ');
-        }
+        const billed_items::Article a = billed_items::article_of(articulos, item);
+        description = a.description;
+        unit_factor = a.unit_factor;
       } else {
         if (voucher_tariff.empty()) voucher_tariff = tariff(v, d);
         const std::string code = group + std::string(v.get(fs::COD_ART(i)).substr(0, 10));
@@ -225,12 +221,7 @@ struct Report {
         articulo = item + " ";
       } else {
         articulo = group + std::string(16, ' ');
-        if (d == 0)
-          description = grupos.read_by_key("0" + group) ? grupos.rec.str(rec::grupos::DESCRIP)
-                                                        : "0" + group + std::string(27, ' ');
-        else
-          description = gr_ser.read_by_key(group) ? gr_ser.rec.str(rec::gr_ser::DESCRIPCION)
-                                                  : group + std::string(28, ' ');
+        description = billed_items::group_description(grupos, gr_ser, d, group);
       }
       accumulate(v, p, "0000000000", articulo, description, dispensed, value);
     }

@@ -7,6 +7,7 @@
 // pesos of 10 digits, each sum cut (decimals dropped, higher digits lost).
 // No header of the key: "KQ-1" / "01"; no glosa of the invoice: "KQ-1" /
 // "08".  Nothing in the data store changes.
+#include "endpoints/85-glosa-response-documents/glosa-walk.h"
 #include "endpoints/shared/control-record.h"
 #include "endpoints/shared/glosa-documents.h"
 #include "frame/endpoint.h"
@@ -19,8 +20,6 @@ using namespace ips;
 using namespace ips::glosa_docs;
 namespace g = rec::glosas;
 namespace n = rec::numeracion;
-
-constexpr int kInvoiceKey = 2;
 
 // A whole number of 10 digits, as the list keeps its values.
 Decimal whole10(const Decimal& v) { return kept_in(v, 10, 0); }

@@ -15,6 +15,7 @@
 // A glosa whose invoice header is missing gives the letter a blank payer,
 // a zero tax number and a blank city; a patient, third party, city, reason
 // or detail not on file shows blanks.  Nothing in the data store changes.
+#include "endpoints/85-glosa-response-documents/glosa-walk.h"
 #include "endpoints/shared/control-record.h"
 #include "endpoints/shared/glosa-documents.h"
 #include "frame/endpoint.h"
@@ -35,8 +36,6 @@ namespace n = rec::numeracion;
 namespace t = rec::terceros;
 namespace p = rec::pacientes;
 
-constexpr int kPayerKey = 1;
-constexpr int kInvoiceKey = 2;
 constexpr int kReferenceKey = 5;
 
 // The letter date: ", Marzo 05 de 2021", left-justified in 23 characters;
@@ -216,14 +215,7 @@ struct Letter {
     for (File* f : {&glosas, &reasons, &headers, &patients, &parties, &details, &cities}) f->open_input();
     const std::string invoice = fit(req.item("invoice-key"), 7);
     const std::string payer(req.item("payer-nit"));
-    const bool by_invoice = read_unsigned(invoice.data() + 1, 6, 0) > Decimal();
-    if (by_invoice) {
-      glosas.rec.put(g::CTA, invoice);
-      if (!glosas.start(kInvoiceKey, Relation::Equal, 7)) req.fail_kq1("08");
-    } else {
-      glosas.rec.put(g::NIT, payer);
-      if (!glosas.start(kPayerKey, Relation::Equal)) req.fail_kq1("08");
-    }
+    const bool by_invoice = start_by_invoice_or_payer(req, glosas, invoice, payer);
     req.line("{\"RESPUESTA\":[");
     while (glosas.next()) {
       const Record& r = glosas.rec;

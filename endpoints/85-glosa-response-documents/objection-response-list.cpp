@@ -7,6 +7,7 @@
 // counts in the "TOTALES" line.  A glosa without such a row shows a blank
 // reason, values and texts; a patient, reason or detail not on file shows
 // blanks.  Nothing in the data store changes.
+#include "endpoints/85-glosa-response-documents/glosa-walk.h"
 #include "endpoints/shared/control-record.h"
 #include "endpoints/shared/glosa-documents.h"
 #include "frame/endpoint.h"
@@ -23,9 +24,6 @@ using namespace ips;
 using namespace ips::glosa_docs;
 namespace g = rec::glosas;
 namespace p = rec::pacientes;
-
-constexpr int kPayerKey = 1;
-constexpr int kInvoiceKey = 2;
 
 struct Line {
   std::string number, invoice, surname1, surname2, name1, name2, patient, reason, reason_name, objected, accepted,
@@ -75,14 +73,7 @@ void work(Request& req) {
   const std::string invoice = fit(req.item("invoice-key"), 7);
   const std::string payer(req.item("payer-nit"));
   const std::string first = fit(req.item("first-response-date"), 8), last = fit(req.item("last-response-date"), 8);
-  const bool by_invoice = read_unsigned(invoice.data() + 1, 6, 0) > Decimal();
-  if (by_invoice) {
-    glosas.rec.put(g::CTA, invoice);
-    if (!glosas.start(kInvoiceKey, Relation::Equal, 7)) req.fail_kq1("08");
-  } else {
-    glosas.rec.put(g::NIT, payer);
-    if (!glosas.start(kPayerKey, Relation::Equal)) req.fail_kq1("08");
-  }
+  const bool by_invoice = start_by_invoice_or_payer(req, glosas, invoice, payer);
 
   req.line("{\"RESPUESTA\":[");
   Decimal sums[3];

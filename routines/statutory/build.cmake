@@ -21,3 +21,22 @@ foreach(r prenatal-followup-report-B quality-indicator-file-B prenatal-followup-
 endforeach()
 # The minutes between two date-times of the quality-indicator summary (KQ-MINU).
 ips_routine(KQ-MINU routines/statutory/kq-minu-minutes-between.cpp)
+# The Resolution 4505 build's routines: the work-record numbering
+# (prevention-report-build-N), the growth-table lookup (MAT-DESA), the
+# clinical-history lookups and completions (consult-billing-batch-TSH, -L,
+# history-consult-billing-IT) and the newborn screening lookups
+# (patient-prior-invoices-RR, -R2), with what they share.
+ips_routine(prevention-routine-kit routines/statutory/prevention-routine-kit.cpp)
+ips_routine(prevention-report-build-N routines/statutory/prevention-report-build-n-work-record-numbering.cpp)
+ips_routine(MAT-DESA routines/statutory/mat-desa-growth-table-lookup.cpp)
+ips_routine(consult-billing-batch-TSH routines/statutory/consult-billing-batch-tsh-history-flag-lookup.cpp)
+ips_routine(consult-billing-batch-L routines/statutory/consult-billing-batch-l-laboratory-result-completion.cpp)
+ips_routine(history-consult-billing-IT routines/statutory/history-consult-billing-it-cytology-result-completion.cpp)
+ips_routine(patient-prior-invoices-R2 routines/statutory/patient-prior-invoices-r2-newborn-of-invoice.cpp)
+ips_routine(patient-prior-invoices-RR routines/statutory/patient-prior-invoices-rr-newborn-screening-voucher.cpp)
+target_link_libraries(routine-prevention-routine-kit PUBLIC routine-statutory-plain-lines)
+foreach(r prevention-report-build-N MAT-DESA consult-billing-batch-TSH consult-billing-batch-L
+          history-consult-billing-IT patient-prior-invoices-R2 patient-prior-invoices-RR)
+  target_link_libraries(routine-${r} PUBLIC routine-prevention-routine-kit)
+endforeach()
+target_link_libraries(routine-patient-prior-invoices-RR PUBLIC routine-patient-prior-invoices-R2)

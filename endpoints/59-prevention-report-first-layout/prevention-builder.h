@@ -1,0 +1,141 @@
+// The working storage of one Resolution 4505 build and its per-voucher
+// steps: the request's values, the state of the voucher scan, the work items
+// of one voucher and the files the build keeps open.  One object per
+// request; every work item stands here once.
+//
+// The build's steps were written apart and name some items differently;
+// each item below carries the names under which its steps know it:
+//
+//   service_date     FECHA-ATENCION, VOUCHER-DATE, the service date
+//   line_1_code      COD-LINEA-1, LINE-1-CODE      (line_2_code likewise)
+//   method_code      METODO-ANTICONCEPTIVO, METHOD-CODE
+//   sw_parto         SW-PARTO, the first activity indicator
+//   sw_anticonceptivo SW-ANTICONCEPTIVO, CONTRACEPTIVE-MARK, the third
+//   sw_suplemento    SW-SUPLEMENTO, SUPPLEMENT-MARK, the fourth
+//   sw_eps_municipio SW-EPS-MUNICIPIO, the fifth
+//   sw_actividad     SW-ACTIVIDAD, the sixth
+//   line_index       IND-LINEA, LINE-INDEX
+//   found            SW-ENCONTRADO, FOUND-MARK (found_code: FOUND-CODE)
+//   pass_digit       VOUCHER-FILE-NO, the pass digit
+//   server_prefix    DATA-ROOT of the routines, the server prefix
+//   company_dir      COMPANY-DIR, the company directory copy
+//   report_name      REPORT-FILE-NAME, the work-file relative name
+//   work_file_name   NOMBRE-RESOL4505, the work-file full name
+//   site, branch     SEDE-REPORTE, SUCURSAL-REPORTE (origin: SUCURSAL-ORIGEN)
+//
+// Numbers of the voucher, the third party and the company (class, routes,
+// causes, groups, tax numbers) are compared by the value of their digits: a
+// byte counts by its low four bits and a sign in the last one, so a blank
+// reads 0 and " 1", "0A" and "P1" read 1.  Dates and codes are compared as
+// text.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "frame/frame.h"
+
+namespace ips::prevention {
+
+// The value of a digit field by the digit rule above.
+long long digits_value(std::string_view bytes);
+// A routine's return code above zero (the same rule).
+bool failed(std::string_view code);
+
+class Builder {
+ public:
+  Builder(Request& req, File& pacientes, File& terceros, File& nacimientos, File& trabajo);
+
+  // ---- request values ----
+  std::string period_start, period_end;  // "fecha_ini", "fecha_fin": 8 digits
+  char separate = ' ';                   // "separar": "S" rows by branch
+  std::string branch_filter;             // "sucursal": "**" every branch
+  char telehealth = ' ';                 // "telesalud": "S" recodes telehealth vouchers
+  long long company_nit = 0;             // company record, offset 50
+  std::string company_branch;            // company record, offset 136
+  std::string report_name;               // 50 characters
+  NameField work_file_name{100};
+  std::string server_prefix;             // 30 characters
+  std::string company_dir;               // 30 characters
+
+  // ---- scan state ----
+  int pass_digit = 0;
+  bool positioned = false;
+
+  // ---- work items of one voucher ----
+  std::string service_date;
+  std::string line_1_code, line_2_code;
+  std::string method_code = "00";
+  bool sw_parto = false, sw_anticonceptivo = false, sw_suplemento = false;
+  bool sw_eps_municipio = false, sw_actividad = false;
+  int line_index = 0;
+  bool found = false;
+  std::string found_code;
+  std::string origin, branch, site;
+  // Set by a rule of the voucher: "01" goes into tratam_hipotiro before the rewrite.
+  bool hypothyroidism_treatment = false;
+
+  // The files: the voucher record of the scan (the builder's own copy), the
+  // third party, patient and work records in their files' areas.
+  Record voucher;
+  File& pacientes;
+  File& terceros;
+  File& nacimientos;
+  File& trabajo;
+
+  // One voucher that passed the scan's tests: the step sequence, the record
+  // found or created, the rules, the rewrite.  False when it was dropped.
+  bool voucher_steps();
+
+  // Loops of the sequence.  The bounded search runs `entry` for entries 1 to
+  // 10 and stops at the first that matches; the article loop runs lines 1
+  // to 30, all of them.
+  bool bounded_search(const std::function<bool(int)>& entry);
+  void article_loop(const std::function<void(int)>& line);
+
+  // The company is the installation of the tax number `nit`, a setting's
+  // value (empty: none).
+  bool client(std::string_view nit) const;
+
+  // Calls of the linked routines: a return code above zero ends the request
+  // with "KQ-2", the code, " - " and the message, and the routine's name.
+  template <class Block>
+  void check_call(const Block& b, std::string_view routine) {
+    if (failed(std::string_view(b.code, 2)))
+      req_.fail("KQ-2", std::string(b.code, 2) + " - " + std::string(b.message, 100), routine);
+  }
+  template <class Block>
+  void path_pieces(Block& b) const {
+    move_text(b.server, sizeof b.server, server_prefix);
+    move_text(b.directory, sizeof b.directory, company_dir);
+  }
+  // MAT-DESA for a pregnant voucher (index 10, 20 or 30 by its indicator):
+  // the five digits of value 3; "03000" for any other voucher.
+  std::string growth_reference();
+
+  Request& req() { return req_; }
+
+ private:
+  void payer();
+  void case_flags();
+  void only_pyp_recode();
+  bool gate() const;
+  bool patient_and_entity();
+  void site_and_branch();
+  void record_key();
+  void find_or_create();
+  void rewrite();
+
+  // The rule steps between the fixed steps of the sequence.
+  void drugstore_article(int line);  // stage A, each of lines 1 to 30 of a drugstore voucher
+  void laboratory_codes();           // stage A, the laboratory vouchers of one installation
+  void marking_rules();              // stage B: the code lists
+  void variable_rules();             // after the record is found or made: the report variables
+  void completion_rules();           // before the rewrite
+
+  Request& req_;
+};
+
+}  // namespace ips::prevention

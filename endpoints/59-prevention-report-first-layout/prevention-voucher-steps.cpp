@@ -1,0 +1,218 @@
+// The fixed steps of the build's sequence for one voucher: the line codes
+// and the delivery switch, the payer, the case flags, the re-coding of the
+// only-prevention installation, the gate, the patient and the report entity,
+// the site and branch, the work record's key, the record found or created
+// (numbered by prevention-report-build-N, aged by KQ-EDAD), and the rewrite.
+#include <cstring>
+
+#include "endpoints/59-prevention-report-first-layout/prevention-builder.h"
+#include "platform/common/setting_list.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-resol4505.h"
+#include "records/archivo-terceros.h"
+#include "records/factura-servicios.h"
+#include "routines/patient/kq-edad-age-between-dates.h"
+#include "routines/statutory/mat-desa-growth-table-lookup.h"
+#include "routines/statutory/prevention-report-build-n-work-record-numbering.h"
+#include "routines/statutory/prevention-routine-kit.h"
+
+namespace ips::prevention {
+
+namespace f = rec::factura_servicios;
+namespace w = rec::resol4505;
+namespace pa = rec::pacientes;
+namespace te = rec::terceros;
+
+long long digits_value(std::string_view bytes) {
+  return bytes.empty() ? 0 : read_signed(bytes.data(), bytes.size(), 0).to_int();
+}
+bool failed(std::string_view code) { return routines::prevention::return_above_zero(code); }
+
+Builder::Builder(Request& req, File& pacientes_file, File& terceros_file, File& nacimientos_file, File& trabajo_file)
+    : voucher(rec::FACTURA_SERVICIOS),
+      pacientes(pacientes_file),
+      terceros(terceros_file),
+      nacimientos(nacimientos_file),
+      trabajo(trabajo_file),
+      req_(req) {}
+
+bool Builder::client(std::string_view nit) const {
+  return !nit.empty() && text_to_unsigned_whole(nit).to_int() == company_nit;
+}
+
+bool Builder::bounded_search(const std::function<bool(int)>& entry) {
+  found = false;
+  for (line_index = 1; line_index <= 10 && !found; ++line_index) found = entry(line_index);
+  return found;
+}
+
+void Builder::article_loop(const std::function<void(int)>& line) {
+  for (line_index = 1; line_index <= 30; ++line_index) line(line_index);
+}
+
+std::string Builder::growth_reference() {
+  const char pregnancy = voucher.get(f::EMBAR_ESTAD)[0];
+  if (pregnancy != '1' && pregnancy != '2' && pregnancy != '3') return "03000";
+  routines::MatDesaBlock b;
+  move_text(b.server, sizeof b.server, server_prefix);
+  b.index[0] = pregnancy;
+  b.index[1] = '0';
+  routines::MAT_DESA(req_, b);
+  check_call(b, "MAT-DESA");
+  return b.table_values().substr(10, 5);
+}
+
+// ---- stage A ----
+
+// The payer: the third party of the voucher's tax number (its sign
+// dropped).  A payer that is not on file leaves an empty area (no group, no
+// entity), so that the patient's codes decide the report entity.
+void Builder::payer() {
+  Record& t = terceros.rec;
+  t.initialize();
+  std::string nit(voucher.get(f::NIT));
+  nit.back() = as_digit(nit.back());
+  t.put(te::NIT, nit);
+  if (!terceros.read()) {
+    t.initialize();
+    t.put(te::NIT, nit);
+  }
+  const long long group = digits_value(t.get(te::GRUPO));
+  sw_eps_municipio = group == 31 || group == 38;
+}
+
+// ---- stage B, C0, C1 ----
+
+void Builder::case_flags() {
+  for (const Field& flag : {f::SINTOM_RESPI, f::SINTOM_PIEL, f::VICTI_MALTRATO, f::VICTI_VIOLENCIA, f::ENFER_MENTAL})
+    if (voucher.get(flag) == "S") sw_actividad = true;
+}
+
+void Builder::only_pyp_recode() {
+  if (!client(Request::setting("r4505-pyp-only-client", "")) || digits_value(voucher.get(f::CL)) == 7) return;
+  voucher.put(f::PUERTA_ESTAD, "2");
+  voucher.put(f::CAUSA_ESTAD, "15");
+}
+
+bool Builder::gate() const {
+  if (digits_value(voucher.get(f::CL)) == 7) return true;
+  const long long route = digits_value(voucher.get(f::PUERTA_ESTAD));
+  const long long cause = digits_value(voucher.get(f::CAUSA_ESTAD));
+  if (route > 1 && cause >= 9 && cause <= 12) return true;
+  return sw_parto || sw_anticonceptivo || sw_suplemento || sw_actividad;
+}
+
+// ---- stage C ----
+
+// The patient (a voucher without one is dropped) and the entity the
+// voucher is reported under: the payer's, the patient's city for the payers
+// reported by municipality, else the patient's insurer (none: dropped).
+bool Builder::patient_and_entity() {
+  Record& p = pacientes.rec;
+  p.clear();
+  if (!pacientes.read_by_key(voucher.get(f::ID_HISTORIA))) return false;
+  origin = voucher.str(f::SUC);
+  if (client(Request::setting("r4505-classification-client", ""))) {
+    if (is_blank(p.get(pa::CLASIF))) p.put(pa::CLASIF, "JL");
+    if (p.get(pa::CLASIF) == "CA") p.put(pa::CLASIF, "CV");
+    origin = p.str(pa::CLASIF);
+  }
+  Record& t = terceros.rec;
+  if (!client(Request::setting("r4505-site-01-client", "")) && sw_eps_municipio)
+    t.put(te::ENTIDAD, p.str(pa::CIUDAD) + " ");
+  if (is_blank(t.get(te::ENTIDAD))) t.put(te::ENTIDAD, p.get(pa::EPS));
+  return !is_blank(t.get(te::ENTIDAD));
+}
+
+namespace {
+
+// The site of `branch` in a table setting of "BBSS" entries (branch, site);
+// "01" for a branch the table does not hold.
+std::string site_of(const settings::List& table, std::string_view branch) {
+  for (const std::string& entry : table.filled())
+    if (entry.size() == 4 && std::string_view(entry).substr(0, 2) == branch) return entry.substr(2, 2);
+  return "01";
+}
+
+}  // namespace
+
+void Builder::site_and_branch() {
+  branch = separate == 'S' ? origin : company_branch;
+  site = branch;
+  if (separate == 'S' && client(Request::setting("r4505-classification-client", "")))
+    site = site_of(*settings::list("r4505-classification-sites"), origin);
+  if (separate == 'S' && client(Request::setting("r4505-sites-client", "")))
+    site = site_of(*settings::list("r4505-branch-sites"), origin);
+  if (separate == 'N' && client(Request::setting("r4505-site-01-client", ""))) site = "01";
+}
+
+void Builder::record_key() {
+  Record& r = trabajo.rec;
+  r.initialize();
+  const std::string entity(terceros.rec.get(te::ENTIDAD));
+  const long long group = digits_value(terceros.rec.get(te::GRUPO));
+  const char regime = group == 23 || group == 57 ? '2' : '1';
+  r.put(w::SEDE_HABIL, site);
+  r.put(w::ID, voucher.get(f::ID_HISTORIA));
+  r.put(w::EPS_LLAVE, entity);
+  r.put(w::SUBS_LLAVE, std::string(1, regime));
+  r.put(w::SUCURSAL_EPS, branch);
+  r.put(w::EPS, entity);
+  r.put(w::SUBS_CONSEC, std::string(1, regime));
+}
+
+// The patient's record: read by its prime key, or numbered, aged and
+// written; the patient's city follows in the area for the rewrite.
+void Builder::find_or_create() {
+  Record& r = trabajo.rec;
+  if (!trabajo.read()) {
+    routines::PreventionReportBuildNBlock n;
+    move_text(n.work_file, sizeof n.work_file, work_file_name.field());
+    std::memcpy(n.key, r.get(w::LLAVE_ALT).data(), sizeof n.key);
+    routines::PREVENTION_REPORT_BUILD_N(req_, n);
+    check_call(n, "prevention-report-build-N");
+    r.put(w::LLAVE_ALT, std::string_view(n.key, sizeof n.key));
+    r.put(w::EDAD_ELAB_RESOL, voucher.bytes(f::UNID_EDAD_ELAB.offset, 4));
+    r.put(w::EDAD_CORTE, routines::kq_edad(pacientes.rec.get(pa::NACIM), period_end));
+    trabajo.write_must();
+  }
+  r.put(w::CIUDAD_RESOL, pacientes.rec.get(pa::CIUDAD));
+}
+
+void Builder::rewrite() {
+  if (hypothyroidism_treatment && trabajo.rec.whole(w::TRATAM_HIPOTIRO) == 0)
+    trabajo.rec.put(w::TRATAM_HIPOTIRO, "01");
+  trabajo.rewrite_must();
+}
+
+// ---- the sequence ----
+
+bool Builder::voucher_steps() {
+  const long long cl = digits_value(voucher.get(f::CL));
+  line_1_code = voucher.str(f::ART(1)).substr(0, 6);
+  line_2_code = voucher.str(f::ART(2)).substr(0, 6);
+  const std::string_view lead = std::string_view(line_1_code).substr(0, 2);
+  if ((cl == 1 || cl == 7) && (lead == "72" || lead == "73" || lead == "74")) sw_parto = true;
+  if (cl == 0) {
+    method_code = "00";
+    article_loop([this](int line) { drugstore_article(line); });
+  }
+  payer();
+  if (!client(Request::setting("r4505-pyp-only-client", ""))) {
+    if (client(Request::setting("r4505-laboratory-client", "")) && cl == 2) laboratory_codes();
+    marking_rules();
+    case_flags();
+  }
+  only_pyp_recode();
+  if (!gate()) return false;
+  if (!patient_and_entity()) return false;
+  site_and_branch();
+  record_key();
+  find_or_create();
+  variable_rules();
+  completion_rules();
+  rewrite();
+  return true;
+}
+
+}  // namespace ips::prevention

@@ -1,0 +1,7 @@
+# The Resolution 4505 report, first layout: the build of the work file, with
+# its numbering, growth-table, clinical-history and newborn routines.
+set(S endpoints/59-prevention-report-first-layout)
+ips_module(prevention-report-build
+           SOURCE ${S}/prevention-report-build.cpp ${S}/prevention-voucher-steps.cpp ${S}/prevention-voucher-rules.cpp
+           ROUTINES prevention-report-build-N MAT-DESA consult-billing-batch-TSH consult-billing-batch-L
+                    history-consult-billing-IT patient-prior-invoices-RR patient-prior-invoices-R2 KQ-EDAD)
