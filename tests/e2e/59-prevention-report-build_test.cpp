@@ -37,7 +37,8 @@ class PreventionBuild : public DemoTest {
     DemoTest::SetUp();
     write_records(kBirths, rec::ARCHIVO_NACIMIENTOS, {});
     payers({{"0800111222", "01", "EPS001"}, {"0800333444", "23", "EPS002"}, {"0800555666", "31", "EPS003"},
-            {"0800777888", "01", "      "}});
+            {"0800777888", "01", "      "}, {"0800121212", "2C", "EPS004"}, {"0800131313", "5G", "EPS005"},
+            {"0800141414", "3H", "EPS006"}});
     patients({{kAna, "19900315", "05001", "EPS777", "  "}, {kBeto, "20230101", "08001", "      ", "  "},
               {kCata, "19800101", "11001", "EPS888", "  "}});
   }
@@ -217,6 +218,10 @@ TEST_F(PreventionBuild, TheGateAndTheEntity) {
        ana + "EPS777|1"},
       {"a payer without entity and a patient without insurer",
        prevention("017000001", "20240305", kBeto, "0800777888"), ""},
+      // Groups compared by their digits' value: "2C" reads 23, "5G" 57, "3H" 38.
+      {"a payer of group 2C", prevention("017000001", "20240305", kAna, "0800121212"), ana + "EPS004|2"},
+      {"a payer of group 5G", prevention("017000001", "20240305", kAna, "0800131313"), ana + "EPS005|2"},
+      {"a payer of group 3H", prevention("017000001", "20240305", kAna, "0800141414"), ana + "05001 |1"},
       {"a payer not on file: the patient's insurer, group 1",
        prevention("017000001", "20240305", kAna, "0800999999"), ana + "EPS777|1"},
   };
@@ -295,6 +300,30 @@ TEST_F(PreventionBuild, TwoBuildsOfOneNameAtOnce) {
   for (const Record& r : all) numbers.push_back(r.str(w::CONSENC));
   std::sort(numbers.begin(), numbers.end());
   for (int i = 1; i <= 40; ++i) EXPECT_EQ(numbers[static_cast<size_t>(i - 1)], digits(i, 6));
+}
+
+// The installation whose branches have sites of their own and whose rows
+// take site 01 when not split.
+class PreventionBuildSites : public PreventionBuild {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"r4505-sites-client", "900123456"}, {"r4505-site-01-client", "900123456"}}});
+  }
+};
+
+TEST_F(PreventionBuildSites, TheSiteTablesOfAnInstallation) {
+  lay_vouchers({prevention("087000001", "20240305", kAna), prevention("037000001", "20240305", kBeto),
+                prevention("107000001", "20240305", kCata), prevention("087000002", "20240306", kCata, "0800555666")});
+  ASSERT_EQ(error_page(build("20240301", "20240331", "S").body).statuscode, "00");
+  EXPECT_EQ(keys(), (std::vector<std::string>{"01|" + kBeto + "|EPS001|1|03|EPS001|1|000001",
+                                              "08|" + kCata + "|EPS001|1|10|EPS001|1|000001",
+                                              "10|" + kAna + "|EPS001|1|08|EPS001|1|000001",
+                                              "10|" + kCata + "|EPS003|1|08|EPS003|1|000001"}))
+      << "the payer of group 31 keeps its own entity here";
+  ASSERT_EQ(error_page(build("20240301", "20240331", "N").body).statuscode, "00");
+  EXPECT_EQ(keys()[0], "01|" + kAna + "|EPS001|1|00|EPS001|1|000001");
+  ASSERT_EQ(error_page(build("20240301", "20240331", "X").body).statuscode, "00");
+  EXPECT_EQ(keys()[0], "00|" + kAna + "|EPS001|1|00|EPS001|1|000001") << "only \"N\" takes site 01";
 }
 
 }  // namespace

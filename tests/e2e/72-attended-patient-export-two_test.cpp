@@ -302,6 +302,54 @@ TEST_F(AttendedExport, NewbornDataOfDeliveries) {
   EXPECT_EQ(o[1]["Finalidad"], "00") << "class 7 reports its purpose";
 }
 
+TEST_F(AttendedExport, RowKeyChoices) {
+  // An invoice header for the consultation voucher: two value-table amounts,
+  // a movement of kind "G" and one of another kind, a movement past entry 36.
+  Record h(rec::ARCHIVO_NUMERACION);
+  h.initialize();
+  h.put(0, 7, "P000002");
+  h.put(20, 1, "2");
+  h.put(131, 8, "20210315");
+  h.put(714, 1, "C");
+  h.set(at(1908 + 6, 14, Kind::Signed, 2), Decimal(10000, 2));
+  h.set(at(1908 + 20 + 6, 14, Kind::Signed, 2), Decimal(5000, 2));
+  h.put(2308 + 8, 1, "G");
+  h.set(at(2308 + 19, 14, Kind::Signed, 2), Decimal(3000, 2));
+  h.put(2308 + 33 + 8, 1, "R");
+  h.set(at(2308 + 33 + 19, 14, Kind::Signed, 2), Decimal(2000, 2));
+  h.put(2308 + 33 * 36 + 8, 1, "G");
+  h.set(at(2308 + 33 * 36 + 19, 14, Kind::Signed, 2), Decimal(99900, 2));
+  put_record(company(rec::ARCHIVO_NUMERACION.default_name), rec::ARCHIVO_NUMERACION, h.bytes());
+
+  const json one = rows(run({{10, "5"}}));
+  ASSERT_EQ(one.size(), 2u);
+  EXPECT_EQ(one[0]["Estado_fact"], "ANULADO ");
+  EXPECT_EQ(one[0]["Fecha_ing"], "2021/03/15");
+  EXPECT_EQ(one[0]["Regimen_factura"], "CONTRIBUTIVO ");
+  EXPECT_EQ(one[0]["Valor_bruto"], " ") << "sums only for row key 2 with detail N";
+
+  const json two = rows(run({{10, "5"}, {28, "2"}, {34, "N"}}));
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[0]["Comprobante"], " P000002");
+  EXPECT_EQ(two[0]["Valor_bruto"], " 150.00");
+  EXPECT_EQ(two[0]["Valor_not"], " 30.00");
+  EXPECT_EQ(two[0]["Valor_rbo"], " 20.00");
+  EXPECT_EQ(two[0]["Id_medico"], "0000000000");
+  EXPECT_EQ(two[0]["1er_Apellido"], " ") << "names only with row key 1";
+  EXPECT_EQ(two[0]["T_afiliado"], "BENEFICIARIO ");
+  EXPECT_EQ(two[0]["Codigo"], " 89 ");
+  EXPECT_EQ(two[0]["Descripcion"], "89 ") << "a service group not on file: its code";
+
+  // Row key 4: the identifying values keep the closing row's empty values.
+  const json four = rows(run({{10, "5"}, {28, "4"}}));
+  ASSERT_EQ(four.size(), 2u);
+  EXPECT_EQ(four[0]["Factura"], " ");
+  EXPECT_EQ(four[0]["Costo"], " ");
+  EXPECT_EQ(four[0]["Comprobante"], " ");
+  EXPECT_EQ(four[0]["Id_medico"], "0000000000");
+  EXPECT_EQ(four[0]["Peso"], "000");
+}
+
 TEST_F(AttendedExport, NoVoucherAndTheClosingRow) {
   expect_error_page(run({{6, "20250101"}, {7, "20250131"}}), "KQ-1", "08", "attended-patient-export-two");
   Response empty = run({{6, "20240301"}, {7, "20240301"}});

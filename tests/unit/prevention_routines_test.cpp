@@ -365,5 +365,25 @@ TEST_F(PreventionRoutines, TheNewbornOfAScreeningInvoice) {
   EXPECT_EQ(trimmed(missing.file_message()), kCompanyRoot + "KQ-FACSA-6.DAT");
 }
 
+// A company directory with a blank inside names the files of the whole
+// directory.
+TEST_F(PreventionRoutines, AWholeCompanyDirectory) {
+  const std::string root = "\\\\SERVER\\SHARE\\MI EMPRESA\\CONTROL\\";
+  Record company(rec::ARCHIVO_USUARIOS);
+  company.initialize();
+  put_records(root + "KQ-ARCHUSU.DAT", rec::ARCHIVO_USUARIOS, {company});
+  for (int d = 0; d <= 7; ++d)
+    put_records(root + "KQ-FACSA-" + std::to_string(d) + ".DAT", rec::FACTURA_SERVICIOS, {});
+  Request req(nullptr, kCaller);
+  routines::PatientPriorInvoicesRrBlock b;
+  move_text(b.server, sizeof b.server, kServer);
+  move_text(b.directory, sizeof b.directory, "\\MI EMPRESA");
+  move_text(b.invoice, 7, "A000777");
+  move_text(b.patient, 15, kPatientId);
+  routines::PATIENT_PRIOR_INVOICES_RR(req, b);
+  EXPECT_EQ(b.return_code(), "00") << trimmed(b.file_message());
+  EXPECT_EQ(b.age(), " 000");
+}
+
 }  // namespace
 }  // namespace ips
