@@ -30,7 +30,7 @@
 #include "records/movimiento-diario.h"
 #include "routines/billing/detail-line-price.h"
 #include "routines/postings/last-voucher-number.h"
-#include "vouchers/numbering.h"
+#include "vouchers/free_number_write.h"
 #include "vouchers/voucher_file.h"
 
 namespace {
@@ -190,16 +190,7 @@ struct Import {
     routines::LAST_VOUCHER_NUMBER(req, b);
     if (b.failed()) req.fail("KQ-2", b.return_code(), b.file_message());
     std::optional<long long> taken =
-        take_next_free(text_to_unsigned_whole(b.number().substr(3, 6)).to_int(), 6, [&](long long n) {
-          v.set(fs::NRO, n);
-          servicios.rec.initialize();
-          if (servicios.read_by_key(v.get(fs::LLAVE))) return false;
-          servicios.rec.assign(v.bytes());
-          Status st = servicios.try_write();
-          if (st == files::status::kDuplicate) return false;
-          servicios.check(st);
-          return true;
-        });
+        write_at_free_number(servicios, v, text_to_unsigned_whole(b.number().substr(3, 6)).to_int());
     if (!taken) req.fail("KQ-2", "SERIE 8" + l.service_class + " SIN NUMEROS LIBRES", req.identifier());
     b.set_number("000" + digits(*taken, 6));
     b.set_date(l.date.substr(2, 6));

@@ -11,7 +11,7 @@
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "routines/postings/last-voucher-number.h"
-#include "vouchers/numbering.h"
+#include "vouchers/free_number_write.h"
 #include "vouchers/voucher_file.h"
 
 namespace ips::detail_lines {
@@ -321,18 +321,8 @@ void store_voucher(Request& req, RunFiles& f, const rec::DetailLine& l, const Li
 
   // The first free key at or after it: a key taken, when read or when
   // written by another request meanwhile ("22"), takes the next number.
-  File& s = f.servicios;
   const long long first = text_to_unsigned_whole(b.number().substr(3, 6)).to_int();
-  std::optional<long long> taken = take_next_free(first, 6, [&](long long n) {
-    v.set(fs::NRO, n);
-    s.rec.initialize();
-    if (s.read_by_key(v.get(fs::LLAVE))) return false;
-    s.rec.assign(v.bytes());
-    Status st = s.try_write();
-    if (st == files::status::kDuplicate) return false;
-    s.check(st);
-    return true;
-  });
+  std::optional<long long> taken = write_at_free_number(f.servicios, v, first);
   if (!taken) req.fail("KQ-2", "SERIE 8" + std::string(1, w.service_class) + " SIN NUMEROS LIBRES", req.identifier());
 
   b.set_number("000" + digits(*taken, 6));

@@ -20,7 +20,7 @@
 #include "routines/call-block.h"
 #include "routines/postings/last-voucher-number.h"
 #include "vocabulary/dates.h"
-#include "vouchers/numbering.h"
+#include "vouchers/free_number_write.h"
 
 namespace ips::routines {
 
@@ -245,18 +245,8 @@ void CSV_CONAUTO(Request& req, CsvConautoBlock& b) {
       f.close();
       return;
     }
-    File& s = f.servicios;
     std::optional<long long> taken =
-        take_next_free(text_to_unsigned_whole(std::string_view(n.number + 3, 6)).to_int(), 6, [&](long long nro) {
-          v.set(fs::NRO, nro);
-          s.rec.initialize();
-          if (s.read_by_key(v.get(fs::LLAVE))) return false;
-          s.rec.assign(v.bytes());
-          Status st = s.try_write();
-          if (st == files::status::kDuplicate) return false;
-          s.check(st);
-          return true;
-        });
+        write_at_free_number(f.servicios, v, text_to_unsigned_whole(std::string_view(n.number + 3, 6)).to_int());
     if (!taken) {
       move_text(b.code, 2, "24");  // the lot is full: a file boundary, as the runtime calls it
       move_text(b.message, 45, "NOM-SALUD");
