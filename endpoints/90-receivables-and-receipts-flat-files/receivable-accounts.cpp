@@ -31,7 +31,8 @@ char installation_of(const Decimal& nit) {
 
 // The payer's suffix "00001" to "00004", or "" for no payer.
 std::string payer_suffix(const Decimal& nit) {
-  std::vector<std::string_view> payers = split(Request::setting("receipts-payers", ""), ',');
+  const std::string list = Request::setting("receipts-payers", "");  // the views below point into it
+  std::vector<std::string_view> payers = split(list, ',');
   for (size_t i = 0; i < payers.size() && i < 4; ++i)
     if (!payers[i].empty() && listed_number(payers[i], nit)) return digits(static_cast<long long>(i + 1), 5);
   return "";
@@ -42,7 +43,8 @@ std::string payer_suffix(const Decimal& nit) {
 std::string receivable_account(const AccountInput& in) {
   const char inst = installation_of(in.company_nit);
   const std::string group = digits(in.group, 2);
-  for (std::string_view row : split(settings::get("receipts-receivable-account-table"), ';')) {
+  const std::string table = settings::get("receipts-receivable-account-table");  // the views below point into it
+  for (std::string_view row : split(table, ';')) {
     std::vector<std::string_view> f = split(row, ':');
     if (f.size() != 4) continue;
     if (f[0] != "*" && f[0] != group) continue;
