@@ -82,10 +82,7 @@ void lay_headers(int count) {
 
 void count(benchmark::State& state, int size) {
   state.SetComplexityN(size);
-  state.counters["headers"] = size;
-  state.counters["us/header"] = benchmark::Counter(double(size) * state.iterations(),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                   benchmark::Counter::kIs1000);
+  bench::count_per_record(state, size, "headers", "us/header");
 }
 
 // The anchor: every header read in key order.

@@ -105,10 +105,7 @@ void lay_vouchers(int count) {
 
 void count(benchmark::State& state, int size) {
   state.SetComplexityN(size);
-  state.counters["vouchers"] = size;
-  state.counters["us/voucher"] = benchmark::Counter(double(size) * state.iterations(),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                    benchmark::Counter::kIs1000);
+  bench::count_per_record(state, size, "vouchers", "us/voucher");
 }
 
 // The anchor: every voucher read in date order.

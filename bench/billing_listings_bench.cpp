@@ -99,10 +99,7 @@ void lay_vouchers(int count) {
 
 void count(benchmark::State& state, int size, const char* what) {
   state.SetComplexityN(size);
-  state.counters[what] = size;
-  state.counters["us/record"] = benchmark::Counter(double(size) * state.iterations(),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                   benchmark::Counter::kIs1000);
+  bench::count_per_record(state, size, what, "us/record");
 }
 
 void BM_ReadReceivables(benchmark::State& state) {

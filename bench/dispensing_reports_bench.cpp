@@ -111,10 +111,7 @@ std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_age = nullptr, g_regime = nullptr, g_setting = nullptr;
 
 void count(benchmark::State& state, int n) {
-  state.counters["vouchers"] = n;
-  state.counters["us/voucher"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                    benchmark::Counter::kIs1000);
+  bench::count_per_record(state, n, "vouchers", "us/voucher");
 }
 
 // The anchor: every voucher of the eight class files read in date order.

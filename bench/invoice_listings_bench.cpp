@@ -76,10 +76,7 @@ std::string g_dir;
 PFN_HTTPEXTENSIONPROC g_breakdown = nullptr, g_totals = nullptr;
 
 void count(benchmark::State& state, int invoices) {
-  state.counters["invoices"] = invoices;
-  state.counters["us/invoice"] = benchmark::Counter(static_cast<double>(invoices) * state.iterations(),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                    benchmark::Counter::kIs1000);
+  bench::count_per_record(state, invoices, "invoices", "us/invoice");
 }
 
 // The anchor: every voucher of the eight class files read in key order.
