@@ -135,9 +135,12 @@ class ExportLine {
     move_unsigned(d.data(), d.size(), 0, value);
     put(i, d);
   }
-  // A digit field taken from stored digits as they stand, the last made plain.
+  // A digit field taken from stored digits, each made a plain digit (a
+  // blank reads 0, a sign zone is dropped).
   void stored_digits(std::string_view key, std::string_view stored) {
-    put(index(key), zero_padded(unsigned_image(stored), width(index(key))));
+    std::string d(stored);
+    for (char& c : d) c = as_digit(c);
+    put(index(key), zero_padded(d, width(index(key))));
   }
   void signed_number(std::string_view key, const Decimal& value) {
     put(index(key), signed_text(value, width(index(key))));
