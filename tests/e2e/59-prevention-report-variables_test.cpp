@@ -333,5 +333,34 @@ TEST_F(PreventionMarksLaboratory, TheLaboratoryCodesOfLinesOneToTen) {
   EXPECT_EQ(reported({voucher_of("045000001", line(1, "903841"))}), "") << "class 5";
 }
 
+// The installation of prevention only: the laboratory codes and stage B do
+// not run, every voucher but a prevention one is re-coded, and its
+// pregnancy diagnoses count for the gestation.
+class PreventionMarksPreventionOnly : public PreventionMarks {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"r4505-pyp-only-client", "900123456"}, {"r4505-laboratory-client", "900123456"}}});
+  }
+};
+
+TEST_F(PreventionMarksPreventionOnly, OnlyArticlesAndPreventionVouchersCount) {
+  const std::vector<Mark> cases = {
+      {"a laboratory code", "042000001", line(1, "903841"), false},
+      {"a bacilloscopy", "042000001", line(1, "901101"), false},
+      {"a code list of line 1", "044000001", line(1, "890206"), false},
+      {"tuberculosis", "044000001", diagnosis(1, "A150"), false},
+      {"a case mark", "044000001", put(f::SINTOM_RESPI, "S"), false},
+      {"route 2 and cause 10", "042000001", all({put(f::PUERTA_ESTAD, "2"), put(f::CAUSA_ESTAD, "10")}), false},
+      {"a supplement", "040000001", drug(1, "A11CA010101"), true},
+      {"a prevention voucher", "047000001", {}, true},
+  };
+  for (const Mark& c : cases) EXPECT_EQ(reported({voucher_of(c.key, c.change, c.patient)}), c.kept ? "11111" : "") << c.what;
+  EXPECT_EQ(variables({voucher_of("047000001", diagnosis(3, "Z548"))}).substr(0, 2), "01");
+  EXPECT_EQ(variables({voucher_of("047000001", diagnosis(4, "Z548"))}).substr(0, 2), "21") << "diagnoses 1 to 3";
+  EXPECT_EQ(variables({voucher_of("047000001", all({diagnosis(1, "Z320"), put(f::EMBAR_ESTAD, "4")}))}).substr(0, 2),
+            "02")
+      << "the pregnancy state decides after the diagnoses";
+}
+
 }  // namespace
 }  // namespace ips::test
