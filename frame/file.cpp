@@ -122,6 +122,12 @@ bool File::read_by_key(std::string_view key, int k) {
   return read(k);
 }
 
+bool File::read_or_initialize(std::string_view key, int k) {
+  if (read_by_key(key, k)) return true;
+  rec.initialize();
+  return false;
+}
+
 bool File::next() {
   status_ = f_.read_next(rec.data());
   req_.last_status_ = status_;

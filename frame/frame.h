@@ -156,6 +156,10 @@ class File {
   // key's bytes of the record area; the rest of the area stays as it is.
   // False when not found.
   bool read_by_key(std::string_view key, int k = 0);
+  // The same, and when no record has the key the record area holds blanks
+  // and zeros (the layout's initial values), so nothing of an earlier
+  // record shows.
+  bool read_or_initialize(std::string_view key, int k = 0);
   // Read by key without an invalid-key branch.
   void read_must(int k = 0) { check(status_ = f_.read(rec.data(), k)); }
   // Read next: false at end of file.

@@ -106,6 +106,14 @@ NameField json_temp_file_name(std::string_view temp_folder, std::string_view ope
   return n;
 }
 
+std::string next_second(std::string_view hhmmss) {
+  const int h = digit_value(hhmmss[0]) * 10 + digit_value(hhmmss[1]);
+  const int m = digit_value(hhmmss[2]) * 10 + digit_value(hhmmss[3]);
+  const int sec = digit_value(hhmmss[4]) * 10 + digit_value(hhmmss[5]);
+  const int t = (h * 3600 + m * 60 + sec + 1) % 86400;
+  return digits(t / 3600, 2) + digits(t / 60 % 60, 2) + digits(t % 60, 2);
+}
+
 std::string next_hundredth(std::string_view time8) {
   const std::string t = fit(time8, 8);
   auto two = [&](size_t at) { return static_cast<long long>(read_unsigned(t.data() + at, 2, 0).to_int()); };

@@ -80,6 +80,8 @@ NameField json_temp_file_name(std::string_view temp_folder, std::string_view ope
 // The time of day "HHMMSScc" one hundredth later (after 23:59:59.99 comes
 // 00:00:00.00).
 std::string next_hundredth(std::string_view time8);
+// The time of day "HHMMSS" one second later (after 23:59:59 comes 00:00:00).
+std::string next_second(std::string_view hhmmss);
 // Opens `json` for output under the first temp-folder name of that form
 // that no file has: the name of `time8`, or of the first hundredth after it
 // that is free, each made only when no file of that name exists, so that no

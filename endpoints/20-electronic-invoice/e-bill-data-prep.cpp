@@ -24,6 +24,7 @@
 #include <cstring>
 #include <set>
 
+#include "frame/work_names.h"
 #include "frame/endpoint.h"
 #include "vocabulary/fixed.h"
 #include "frame/setting_lists.h"
@@ -129,13 +130,6 @@ std::string patient_name(const Record& p) {
   for (char& c : name)
     if (c == '*') c = ' ';
   return name;
-}
-
-// The time HHMMSS one second later.
-std::string next_second(const std::string& hhmmss) {
-  int s = std::stoi(hhmmss.substr(0, 2)) * 3600 + std::stoi(hhmmss.substr(2, 2)) * 60 + std::stoi(hhmmss.substr(4, 2));
-  s = (s + 1) % 86400;
-  return digits(s / 3600, 2) + digits(s / 60 % 60, 2) + digits(s % 60, 2);
 }
 
 struct Prep {

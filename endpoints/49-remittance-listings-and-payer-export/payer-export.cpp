@@ -4,14 +4,6 @@
 
 namespace ips::payer_export {
 
-std::string next_second(std::string_view hhmmss) {
-  const int h = digit_value(hhmmss[0]) * 10 + digit_value(hhmmss[1]);
-  const int m = digit_value(hhmmss[2]) * 10 + digit_value(hhmmss[3]);
-  const int s = digit_value(hhmmss[4]) * 10 + digit_value(hhmmss[5]);
-  const int t = (h * 3600 + m * 60 + s + 1) % 86400;
-  return digits(t / 3600, 2) + digits(t / 60 % 60, 2) + digits(t % 60, 2);
-}
-
 NameField posted_key_list_name(std::string_view posted) {
   std::string name(rtrim(posted));
   replace_all(name, '/', '\\');

@@ -21,9 +21,6 @@ inline NameField key_list_name(std::string_view op, std::string_view hhmmss, std
   return joined_work_file_name(Request::temp_folder(), {op, hhmmss, two}, ".TEM", 35);
 }
 
-// The time HHMMSS one second later (after 235959 comes 000000).
-std::string next_second(std::string_view hhmmss);
-
 // Tries `take` at `hhmmss` and each second after it until it says the names
 // of that second are the request's own (a day's seconds at most).
 inline void claim_timed_names(std::string_view hhmmss, const std::function<bool(const std::string&)>& take) {

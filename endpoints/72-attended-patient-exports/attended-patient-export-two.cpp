@@ -192,28 +192,7 @@ struct Export {
         etnias(r, rec::ARCHIVO_ETNIAS, r.company_name(rec::ARCHIVO_ETNIAS.default_name)),
         zonas(r, rec::ARCHIVO_ZONAS, r.company_name(rec::ARCHIVO_ZONAS.default_name)),
         company_class(r.company().get(rec::usuarios::TIPO_EMPRESA)[0]) {
-    std::string_view i = "invoice-selector";
-    sel.invoice = std::string(r.item(i));
-    sel.reinvoice = std::string(r.item("reinvoice-switch"));
-    sel.branch = std::string(r.item("branch-selector"));
-    sel.voucher_class = std::string(r.item("class-selector"));
-    sel.class_zero = std::string(r.item("class-zero-switch"));
-    sel.vat = std::string(r.item("vat-switch"));
-    sel.accident = std::string(r.item("accident-data-switch"));
-    sel.purpose = r.item_number("purpose-selector");
-    sel.cause = std::string(r.item("cause-selector"));
-    sel.specialty = std::string(r.item("specialty-selector"));
-    sel.prefix = std::string(r.item("invoice-prefix-selector"));
-    sel.care_unit = std::string(r.item("care-unit-selector"));
-    sel.operator_code = std::string(r.item("operator-selector"));
-    sel.contract = std::string(r.item("contract-selector"));
-    sel.cost_centre = std::string(r.item("cost-centre-selector"));
-    sel.pregnancy = std::string(r.item("pregnancy-switch"));
-    sel.diagnosis = std::string(r.item("diagnosis-switch"));
-    sel.professional_mode = r.item_number("professional-mode");
-    sel.professional = r.item_number("professional-selector");
-    sel.payer = r.item_number("payer-selector");
-    sel.payer_group = std::string(r.item("payer-group-selector"));
+    sel = attended::selectors_of(r);
     affiliation_selector = std::string(r.item("affiliation-type-selector"));
   }
 
@@ -225,19 +204,13 @@ struct Export {
   std::string_view item(const char* name) const { return req.item(name); }
   char key_choice() const { return item("row-key-choice")[0]; }
 
-  // A read by key whose record area is empty when the key is not on file.
-  static bool read(File& f, std::string_view key) {
-    if (f.read_by_key(key)) return true;
-    f.rec.initialize();
-    return false;
-  }
 
   // ---- the voucher's own values -------------------------------------------------
 
   void voucher(Record& v) {
     if (!attended::selected(sel, v, numeracion, terceros, company_class)) return;
     const char klass = v.get(fs::CL)[0];
-    read(pacientes, v.get(fs::ID_HISTORIA));
+    pacientes.read_or_initialize(v.get(fs::ID_HISTORIA));
     if (key_choice() == '4') {
       for (const char* k : {"Comprobante", "Costo", "Finalidad", "Hora_ing", "Hora_sal", "Unidad", "Factura", "Ciudad",
                             "Descrip_Ocup", "Ocupacion", "Estado_embarazo", "Convenio"})
@@ -246,13 +219,13 @@ struct Export {
       invoice_values(v);
       clinical_values(v, klass);
     }
-    row.set("Medico", read(terceros, row_value_id()) ? terceros.rec.get(rec::terceros::NOMBRE) : "");
+    row.set("Medico", terceros.read_or_initialize(row_value_id()) ? terceros.rec.get(rec::terceros::NOMBRE) : "");
     if (item("specialty-switch") == "N") {
       row.set("Especialidad", "000");
     } else {
       const std::string spec(v.get(fs::ESPEC_ELAB));
       row.set("Especialidad", spec);
-      row.set("Nombre_especialidad", read(especialidad, spec) ? especialidad.rec.bytes(3, 20) : std::string_view(spec));
+      row.set("Nombre_especialidad", especialidad.read_or_initialize(spec) ? especialidad.rec.bytes(3, 20) : std::string_view(spec));
     }
     lines(v, klass);
   }
@@ -262,13 +235,13 @@ struct Export {
   void invoice_values(const Record& v) {
     row.set("Factura", v.get(fs::FACTURA));
     const Record& h = numeracion.rec;
-    const bool header = read(numeracion, v.get(fs::FACTURA));
+    const bool header = numeracion.read_or_initialize(v.get(fs::FACTURA));
     row.set("Descrip_cuenta", header ? h.bytes(31, 40) : "NO EXISTE");
     row.set("Electronica", h.bytes(1127, 127).find_first_not_of(std::string_view(" \0", 2)) == std::string::npos ? "NO" : "SI");
     row.set("Radicacion_Cuentas", h.bytes(997, 15));
-    const std::string modality = read(terceros, unsigned_image(h.bytes(21, 10))) ? std::string(terceros.rec.bytes(106, 2)) : "  ";
+    const std::string modality = terceros.read_or_initialize(unsigned_image(h.bytes(21, 10))) ? std::string(terceros.rec.bytes(106, 2)) : "  ";
     row.set("Modalidad", modality + " ");
-    row.set("Cod_Modalidad", read(zonas, "1" + modality) ? zonas.rec.bytes(3, 20) : "");
+    row.set("Cod_Modalidad", zonas.read_or_initialize("1" + modality) ? zonas.rec.bytes(3, 20) : "");
     const bool parent = read_signed(h.data() + 729, 6, 0) > Decimal();
     row.set("Tipo_capita", !parent ? "Evento" : h.bytes(728, 7) == h.bytes(0, 7) ? "Capita" : "Hija");
     static constexpr std::string_view kDoors[] = {"URGENCIAS", "C.EXTERNA", "REMITIDO", "NACID.INS"};
@@ -285,13 +258,13 @@ struct Export {
   }
 
   void clinical_values(const Record& v, char klass) {
-    row.set("Unidad", read(unidades, v.get(fs::UNSERV)) ? unidades.rec.get(rec::unid_serv::DESCRIP).substr(0, 20) : "");
+    row.set("Unidad", unidades.read_or_initialize(v.get(fs::UNSERV)) ? unidades.rec.get(rec::unid_serv::DESCRIP).substr(0, 20) : "");
     row.set("Finalidad", klass == '7' || klass == '5' ? v.get(fs::FINALID_ESTAD) : "");
     for (int d = 1; d <= 2; ++d) {
       const std::string code(v.get(fs::COD_DIAG_ESTAD(d)));
       const std::string n = std::to_string(d);
       row.set("Diag" + n, code);
-      row.set("Nombre_Diag" + n, !is_blank(code) && read(enfermedad, "2" + code) ? enfermedad.rec.bytes(5, 40) : "");
+      row.set("Nombre_Diag" + n, !is_blank(code) && enfermedad.read_or_initialize("2" + code) ? enfermedad.rec.bytes(5, 40) : "");
     }
     row.set("Diag3", v.get(fs::COD_DIAG_ESTAD(3)));
     const std::string weight(v.bytes(14790, 4)), height(v.bytes(14787, 3));
@@ -299,7 +272,7 @@ struct Export {
     row.set("Talla", plain_digits(height));
     row.set("Imc", attended::body_mass_index(weight, height));
     row.set("Tipo_diag", v.get(fs::TIP_DIAG_ESTAD));
-    const char type = read(profesionales, v.get(fs::MED_OTR)) ? profesionales.rec.bytes(506, 1)[0] : '0';
+    const char type = profesionales.read_or_initialize(v.get(fs::MED_OTR)) ? profesionales.rec.bytes(506, 1)[0] : '0';
     row.set("Causa", attended::reported_cause(klass, v.get(fs::CAUSA_ESTAD), req.company().whole(rec::usuarios::NIT), type));
     row.set("Tipo_proced", std::string(v.get(fs::TIPO_PROC_ESTAD)) + " ");
     auto hhmm = [](std::string_view t) { return std::string(t.substr(0, 2)) + ":" + std::string(t.substr(2, 2)); };
@@ -328,7 +301,7 @@ struct Export {
     }
     if (one_of(v.get(fs::GRUPO(1)), {"73", "74"})) {
       const Record& b = nacimientos.rec;
-      if (read(nacimientos, v.get(fs::LLAVE))) {
+      if (nacimientos.read_or_initialize(v.get(fs::LLAVE))) {
         row.set("Peso_nacido", plain_digits(b.bytes(2070, 4)));
         row.set("Talla_nacido", "0" + plain_digits(b.bytes(2074, 2)));
         row.set("Fecha_nacido", b.bytes(9, 8));
@@ -377,7 +350,7 @@ struct Export {
     const Record& a = articulos.rec;
     if (klass == '0') {
       const std::string key = "0" + code;
-      description = read(articulos, key) ? std::string(a.get(rec::maesart::ART_DESCRIPCION)) : key;
+      description = articulos.read_or_initialize(key) ? std::string(a.get(rec::maesart::ART_DESCRIPCION)) : key;
       row.set("Grupo_quir", "00");
       row.set("Dias_trat", plain_digits(v.get(fs::DIAS_TRATA(n))));
     } else {
@@ -388,12 +361,12 @@ struct Export {
     if (klass == '1') {
       cups.rec.initialize();
       const std::string agreement(v.get(fs::TARIF));
-      const std::string table = read(tarifas, agreement) ? std::string(tarifas.rec.bytes(27, 2)) : agreement;
-      const bool entry = read(tablas, table + "1" + code.substr(0, 12));
+      const std::string table = tarifas.read_or_initialize(agreement) ? std::string(tarifas.rec.bytes(27, 2)) : agreement;
+      const bool entry = tablas.read_or_initialize(table + "1" + code.substr(0, 12));
       const long long kind = entry ? read_unsigned(tablas.rec.data() + 45, 1, 0).to_int() : 3;
       row.set("Grupo_quir", kind == 2 ? tablas.rec.bytes(56, 2) : "00");
     } else if (klass != '0') {
-      description = read(cups, code.substr(0, 12)) ? std::string(p.bytes(12, 80)) : code.substr(0, 12);
+      description = cups.read_or_initialize(code.substr(0, 12)) ? std::string(p.bytes(12, 80)) : code.substr(0, 12);
       row.set("Nivel", p.bytes(138, 1));
       if (company_class == '3' || company_class == '5') row.set("Cta", p.bytes(98, 11));
       if (company_class == '4' || company_class == '6') row.set("Cta", p.bytes(120, 11));
@@ -419,13 +392,13 @@ struct Export {
       const std::string group(v.get(fs::GRUPO(n)));
       row.set("Codigo", group);
       if (item("class-selector") == "0")
-        description = read(grupos, "0" + group) ? std::string(grupos.rec.bytes(3, 30)) : "0" + group;
+        description = grupos.read_or_initialize("0" + group) ? std::string(grupos.rec.bytes(3, 30)) : "0" + group;
       else
-        description = read(gr_ser, group) ? std::string(gr_ser.rec.bytes(2, 30)) : group;
+        description = gr_ser.read_or_initialize(group) ? std::string(gr_ser.rec.bytes(2, 30)) : group;
     }
     std::string lot_code(v.get(fs::COD_LOTE(n)));
     const std::string lot_key = "00000" + lot_code.substr(0, 3) + as_digit(lot_code[3]);
-    const bool lot = read(lotes, lot_key);
+    const bool lot = lotes.read_or_initialize(lot_key);
     row.set("Codigo_CUM", lot ? lotes.rec.get(rec::lote_farm::PRODUCTO) : a.bytes(438, 15));
     row.set("Invima", lotes.rec.get(rec::lote_farm::INVIMA));
     row.set("Fecha", edited_date(v.get(fs::FECHA)));
@@ -441,7 +414,7 @@ struct Export {
     row.set("Ref_atc", "");
     row.set("Principio_atc", "");
     if (klass == '0' && a.bytes(1, 2) == "PO") {
-      const bool found = read(atc, a.bytes(104, 11));
+      const bool found = atc.read_or_initialize(a.bytes(104, 11));
       row.set("Ref_art", found ? atc.rec.bytes(191, 15) : "");
       row.set("Ref_atc", found ? atc.rec.bytes(221, 30) : "");
       row.set("Principio_atc", found ? atc.rec.bytes(111, 40) : "");
@@ -479,17 +452,17 @@ struct Export {
       row.set("2do_nombre", p.bytes(60, 12));
       const std::string eps(p.get(pa::EPS));
       row.set("Cod_eps_paci", eps);
-      row.set("Nombre_eps_paci", read(entidades, eps) ? entidades.rec.bytes(6, 50) : std::string_view(eps));
-      row.set("Ciudad", read(ciudades, p.bytes(81, 5)) ? ciudades.rec.bytes(8, 12) : "");
+      row.set("Nombre_eps_paci", entidades.read_or_initialize(eps) ? entidades.rec.bytes(6, 50) : std::string_view(eps));
+      row.set("Ciudad", ciudades.read_or_initialize(p.bytes(81, 5)) ? ciudades.rec.bytes(8, 12) : "");
       std::string occupation(p.bytes(1484, 4));
       row.set("Ocupacion", occupation);
       occupation[3] = as_digit(occupation[3]);
-      row.set("Descrip_Ocup", read(ocupaciones, occupation) ? ocupaciones.rec.bytes(4, 50) : "");
+      row.set("Descrip_Ocup", ocupaciones.read_or_initialize(occupation) ? ocupaciones.rec.bytes(4, 50) : "");
       row.set("Telefono_paci", p.bytes(182, 10));
       row.set("Zona", attended::zone_text(p.bytes(86, 1)[0]));
       row.set("Sexo_paci", p.bytes(80, 1));
       row.set("Estado_civil", attended::marital_status_text(p.bytes(179, 1)[0]));
-      row.set("Etnia_paci", read(etnias, p.bytes(1477, 2)) ? etnias.rec.bytes(2, 20) : "");
+      row.set("Etnia_paci", etnias.read_or_initialize(p.bytes(1477, 2)) ? etnias.rec.bytes(2, 20) : "");
       row.set("Regimen", attended::regime_text(p.bytes(87, 1)[0]));
       row.set("Lab_paci", p.bytes(1117, 30));
       row.set("Dispac paci", attended::disability_text(p.bytes(1481, 1)[0]));
@@ -515,7 +488,7 @@ struct Export {
     if (country_selector != "***" && country_selector != p.bytes(1522, 3)) return false;
     row.set("T_afiliado", attended::affiliation_text(p.bytes(94, 1)[0]));
     const std::string country(p.bytes(1522, 3));
-    row.set("Pais_Origen", read(paises, country) ? paises.rec.bytes(3, 30) : std::string_view(country));
+    row.set("Pais_Origen", paises.read_or_initialize(country) ? paises.rec.bytes(3, 30) : std::string_view(country));
     return true;
   }
 
@@ -523,7 +496,7 @@ struct Export {
     const Record& h = numeracion.rec;
     const std::string key = std::string(v.get(fs::FACTURA)).substr(0, 6) + as_digit(v.get(fs::FACTURA)[6]);
     if (key_choice() == '1' || key_choice() == '4') {
-      read(numeracion, key);
+      numeracion.read_or_initialize(key);
       static constexpr std::string_view kStates[] = {"ACTIVO", "INACTIVO", "ANULADO", "BLOQUEO"};
       const char state = h.bytes(20, 1)[0];
       row.set("Estado_fact", state >= '0' && state <= '3' ? kStates[state - '0'] : "");
@@ -534,7 +507,7 @@ struct Export {
       row.set("Cod_envio", plain_digits(h.bytes(796, 6)));
     }
     if (key_choice() == '2' && item("line-detail-switch") == "N") {
-      read(numeracion, key);
+      numeracion.read_or_initialize(key);
       Decimal gross, notes, receipts;
       for (int j = 1; j <= 36; ++j) {
         if (j <= 20) gross = kept_in(gross + read_signed(h.data() + 1908 + 20 * (j - 1) + 6, 14, 2), 14, 2);
@@ -576,42 +549,9 @@ void work(Request& req) {
 }
 
 std::vector<Item> items() {
-  return {kSessionKey,
-          kCompanyDir,
-          kPathPiece,
-          {"unused", 1},
-          {"invoice-selector", 7},
-          {"first-date", 8},
-          {"last-date", 8},
-          {"reinvoice-switch", 1},
-          {"branch-selector", 2},
-          {"class-selector", 1},
-          {"class-zero-switch", 1},
-          {"vat-switch", 1},
-          {"accident-data-switch", 1},
-          {"purpose-selector", 2, true},
-          {"cause-selector", 2},
-          {"specialty-selector", 3},
-          {"invoice-prefix-selector", 1},
-          {"care-unit-selector", 2},
-          {"operator-selector", 4},
-          {"contract-selector", 20},
-          {"cost-centre-selector", 4},
-          {"pregnancy-switch", 1},
-          {"diagnosis-switch", 1},
-          {"professional-mode", 1, true},
-          {"professional-selector", 10, true},
-          {"payer-selector", 10, true},
-          {"payer-group-selector", 2},
-          {"row-key-choice", 1},
-          {"specialty-switch", 1},
-          {"line-group-selector", 2},
-          {"line-code-selector", 15},
-          {"procedure-selector-a", 2},
-          {"procedure-selector-b", 1},
-          {"line-detail-switch", 1},
-          {"affiliation-type-selector", 1},
-          {"country-selector", 3}};
+  std::vector<Item> all{kSessionKey, kCompanyDir, kPathPiece, {"unused", 1}};
+  for (const Item& i : attended::selection_items()) all.push_back(i);
+  return all;
 }
 
 const Endpoint kExport{kIdentifier,

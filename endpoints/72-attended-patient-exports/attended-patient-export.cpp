@@ -86,27 +86,7 @@ struct Export {
         tablas(r, rec::ARCHIVO_TABLAS, r.company_name(rec::ARCHIVO_TABLAS.default_name)),
         json(r, ARCHIVO_JSON),
         company_class(r.company().get(rec::usuarios::TIPO_EMPRESA)[0]) {
-    sel.invoice = std::string(r.item("invoice-selector"));
-    sel.reinvoice = std::string(r.item("reinvoice-switch"));
-    sel.branch = std::string(r.item("branch-selector"));
-    sel.voucher_class = std::string(r.item("class-selector"));
-    sel.class_zero = std::string(r.item("class-zero-switch"));
-    sel.vat = std::string(r.item("vat-switch"));
-    sel.accident = std::string(r.item("accident-data-switch"));
-    sel.purpose = r.item_number("purpose-selector");
-    sel.cause = std::string(r.item("cause-selector"));
-    sel.specialty = std::string(r.item("specialty-selector"));
-    sel.prefix = std::string(r.item("invoice-prefix-selector"));
-    sel.care_unit = std::string(r.item("care-unit-selector"));
-    sel.operator_code = std::string(r.item("operator-selector"));
-    sel.contract = std::string(r.item("contract-selector"));
-    sel.cost_centre = std::string(r.item("cost-centre-selector"));
-    sel.pregnancy = std::string(r.item("pregnancy-switch"));
-    sel.diagnosis = std::string(r.item("diagnosis-switch"));
-    sel.professional_mode = r.item_number("professional-mode");
-    sel.professional = r.item_number("professional-selector");
-    sel.payer = r.item_number("payer-selector");
-    sel.payer_group = std::string(r.item("payer-group-selector"));
+    sel = attended::selectors_of(r);
     affiliation_selector = std::string(r.item("affiliation-type-selector"));
   }
 
@@ -118,12 +98,6 @@ struct Export {
   std::string_view item(const char* name) const { return req.item(name); }
   char key_choice() const { return item("row-key-choice")[0]; }
 
-  // A read by key whose record area is empty when the key is not on file.
-  static bool read(File& f, std::string_view key) {
-    if (f.read_by_key(key)) return true;
-    f.rec.initialize();
-    return false;
-  }
   void write(char last) { json.write_line(fit(line.line(last), attended::kJsonRecord)); }
 
   // ---- the voucher's own values --------------------------------------------------
@@ -131,11 +105,11 @@ struct Export {
   // False when the voucher is left out.
   bool voucher_values(Record& v, char klass) {
     line.initialise();
-    read(pacientes, v.get(fs::ID_HISTORIA));
+    pacientes.read_or_initialize(v.get(fs::ID_HISTORIA));
     if (key_choice() != '4') {
       line.text("CTA", v.get(fs::FACTURA));
       const Record& h = numeracion.rec;
-      const bool header = read(numeracion, v.get(fs::FACTURA));
+      const bool header = numeracion.read_or_initialize(v.get(fs::FACTURA));
       line.text("DESCRIP_CTA", header ? h.bytes(31, 1) : "N");
       const bool parent = read_signed(h.data() + 729, 6, 0) > Decimal();
       line.text("TIPO_CAPIT", !parent ? "Evento" : h.bytes(728, 7) == h.bytes(0, 7) ? "Capita" : "Hija");
@@ -151,7 +125,7 @@ struct Export {
         line.text("LLAVE", std::string(v.get(fs::SUC)) + " " + std::string(pacientes.rec.get(rec::pacientes::EPS)));
       line.text("COSTO", v.get(fs::COSTO));
       line.text("UNIDAD",
-                read(unidades, v.get(fs::UNSERV)) ? unidades.rec.get(rec::unid_serv::DESCRIP).substr(0, 20) : "");
+                unidades.read_or_initialize(v.get(fs::UNSERV)) ? unidades.rec.get(rec::unid_serv::DESCRIP).substr(0, 20) : "");
       line.text("FINALID", klass == '5' || klass == '7' ? v.get(fs::FINALID_ESTAD) : "");
       line.text("ENF1", v.get(fs::COD_DIAG_ESTAD(1)));
       line.text("ENF2", v.get(fs::COD_DIAG_ESTAD(2)));
@@ -161,7 +135,7 @@ struct Export {
       line.stored_digits("TALLA", height);
       line.text("IMC", attended::body_mass_index(weight, height));
       line.text("TIP_DIAG", v.get(fs::TIP_DIAG_ESTAD));
-      const char type = read(profesionales, v.get(fs::MED_OTR)) ? profesionales.rec.bytes(506, 1)[0] : '0';
+      const char type = profesionales.read_or_initialize(v.get(fs::MED_OTR)) ? profesionales.rec.bytes(506, 1)[0] : '0';
       line.text("CAUSA",
                 attended::reported_cause(klass, v.get(fs::CAUSA_ESTAD), req.company().whole(rec::usuarios::NIT), type));
       line.text("TIPO_PROC", std::string(v.get(fs::TIPO_PROC_ESTAD)) + " ");
@@ -178,7 +152,7 @@ struct Export {
     } else {
       const std::string spec(v.get(fs::ESPEC_ELAB));
       line.text("ESPEC", spec);
-      line.text("DESCRIPESP", read(especialidad, spec) ? especialidad.rec.bytes(3, 20) : std::string_view(spec));
+      line.text("DESCRIPESP", especialidad.read_or_initialize(spec) ? especialidad.rec.bytes(3, 20) : std::string_view(spec));
     }
     Decimal total(0, 2);
     for (int n = 1; n <= fs::kItemLines; ++n) total = kept_in(total + v.num(fs::VLR(n)), 13, 2);
@@ -190,7 +164,7 @@ struct Export {
       for (int n = 1; n <= 4; ++n) any = any || !v.num(fs::CANT(n)).is_zero();
       if (!any) return false;
     }
-    if (one_of(v.get(fs::GRUPO(1)), {"73", "74"}) && read(nacimientos, v.get(fs::LLAVE))) {
+    if (one_of(v.get(fs::GRUPO(1)), {"73", "74"}) && nacimientos.read_or_initialize(v.get(fs::LLAVE))) {
       const Record& b = nacimientos.rec;
       line.stored_digits("PESO_NAC", b.bytes(2070, 4));
       line.stored_digits("TALLA_NAC", "0" + std::string(b.bytes(2074, 2)));
@@ -238,7 +212,7 @@ struct Export {
     const Record& p = cups.rec;
     if (klass == '0') {
       const std::string key = "0" + code;
-      description = read(articulos, key) ? std::string(a.get(rec::maesart::ART_DESCRIPCION)) : key;
+      description = articulos.read_or_initialize(key) ? std::string(a.get(rec::maesart::ART_DESCRIPCION)) : key;
       line.text("GRUPO_QUIR", "00");
       line.stored_digits("DIAS_TRATA", v.get(fs::DIAS_TRATA(n)));
     } else {
@@ -268,12 +242,12 @@ struct Export {
       const std::string group(v.get(fs::GRUPO(n)));
       line.text("COD", group);
       if (item("class-selector") == "0")
-        description = read(grupos, "0" + group) ? std::string(grupos.rec.bytes(3, 30)) : "0" + group;
+        description = grupos.read_or_initialize("0" + group) ? std::string(grupos.rec.bytes(3, 30)) : "0" + group;
       else
-        description = read(gr_ser, group) ? std::string(gr_ser.rec.bytes(2, 30)) : group;
+        description = gr_ser.read_or_initialize(group) ? std::string(gr_ser.rec.bytes(2, 30)) : group;
     }
     const std::string lot_code(v.get(fs::COD_LOTE(n)));
-    const bool lot = read(lotes, "00000" + lot_code.substr(0, 3) + as_digit(lot_code[3]));
+    const bool lot = lotes.read_or_initialize("00000" + lot_code.substr(0, 3) + as_digit(lot_code[3]));
     line.text("CUM", lot ? lotes.rec.get(rec::lote_farm::PRODUCTO) : a.bytes(438, 15));
     line.text("INVIMA", lotes.rec.get(rec::lote_farm::INVIMA));
     line.text("FECHA_FACT", v.get(fs::FECHA));
@@ -289,15 +263,15 @@ struct Export {
     line.text("UND_ART", a.bytes(115, 5));
     line.stored_digits("LOTE_TARVEX", v.get(fs::LOTE_TARVEXO(n)));
     line.text("COD_LOTE", lot_code);
-    if (klass == '0' && a.bytes(1, 2) == "PO") read(atc, a.bytes(104, 11));
+    if (klass == '0' && a.bytes(1, 2) == "PO") atc.read_or_initialize(a.bytes(104, 11));
     return patient_and_invoice(v, n, quantity_text);
   }
 
   // The tariff group of a surgery line.
   void tariff_group(const Record& v, const std::string& code) {
     const std::string agreement(v.get(fs::TARIF));
-    const std::string table = read(tarifas, agreement) ? std::string(tarifas.rec.bytes(27, 2)) : agreement;
-    const bool entry = read(tablas, table + "1" + code.substr(0, 12));
+    const std::string table = tarifas.read_or_initialize(agreement) ? std::string(tarifas.rec.bytes(27, 2)) : agreement;
+    const bool entry = tablas.read_or_initialize(table + "1" + code.substr(0, 12));
     const long long kind = entry ? read_unsigned(tablas.rec.data() + 45, 1, 0).to_int() : 3;
     line.text("GRUPO_QUIR", kind == 2 ? tablas.rec.bytes(56, 2) : "00");
   }
@@ -305,7 +279,7 @@ struct Export {
   // The procedure's description, level and ledger account.
   std::string procedure(const std::string& key) {
     const Record& p = cups.rec;
-    const bool found = read(cups, key);
+    const bool found = cups.read_or_initialize(key);
     line.text("NIVEL", p.bytes(138, 1));
     if (company_class == '3' || company_class == '5') line.stored_digits("CTA_CONTAB", p.bytes(98, 11));
     if (company_class == '4' || company_class == '6') line.stored_digits("CTA_CONTAB", p.bytes(120, 11));
@@ -354,17 +328,17 @@ struct Export {
       line.text("TIPOID_PACI", p.bytes(15, 3));
       const std::string eps(p.get(rec::pacientes::EPS));
       line.text("CODEPS_PACI", eps);
-      line.text("NOMBEPS_PACI", read(entidades, eps) ? entidades.rec.bytes(6, 50) : std::string_view(eps));
-      line.text("CODCIU_PACI", read(ciudades, p.bytes(81, 5)) ? ciudades.rec.bytes(8, 12) : "");
+      line.text("NOMBEPS_PACI", entidades.read_or_initialize(eps) ? entidades.rec.bytes(6, 50) : std::string_view(eps));
+      line.text("CODCIU_PACI", ciudades.read_or_initialize(p.bytes(81, 5)) ? ciudades.rec.bytes(8, 12) : "");
       std::string occupation(p.bytes(1484, 4));
       line.text("OCUP_PACI", occupation);
       occupation[3] = as_digit(occupation[3]);
-      line.text("DESCROCUP_PACI", read(ocupaciones, occupation) ? ocupaciones.rec.bytes(4, 50) : "");
+      line.text("DESCROCUP_PACI", ocupaciones.read_or_initialize(occupation) ? ocupaciones.rec.bytes(4, 50) : "");
       line.text("TELEFONO_PACI", p.bytes(182, 10));
       line.text("SEXO_PACI", p.bytes(80, 1));
       line.text("ZONA_PACI", attended::zone_text(p.bytes(86, 1)[0]));
       line.text("ESTCIV_PACI", attended::marital_status_text(p.bytes(179, 1)[0]));
-      line.text("ETNIA_PACI", read(etnias, p.bytes(1477, 2)) ? etnias.rec.bytes(2, 20) : "");
+      line.text("ETNIA_PACI", etnias.read_or_initialize(p.bytes(1477, 2)) ? etnias.rec.bytes(2, 20) : "");
       line.text("REG_PACI", attended::regime_text(p.bytes(87, 1)[0]));
       line.text("EMPRE_PACI", p.bytes(1117, 30));
       line.text("DISCAP_PACI", attended::disability_text(p.bytes(1481, 1)[0]));
@@ -389,7 +363,7 @@ struct Export {
     const std::string_view affiliation = attended::affiliation_text(p.bytes(94, 1)[0]);
     if (!affiliation.empty()) line.text("TIPO_AFIL", affiliation);
     const std::string country(p.bytes(1522, 3));
-    line.text("DESCRIP_PAIS", read(paises, country) ? paises.rec.bytes(3, 30) : std::string_view(country));
+    line.text("DESCRIP_PAIS", paises.read_or_initialize(country) ? paises.rec.bytes(3, 30) : std::string_view(country));
     return true;
   }
 
@@ -399,7 +373,7 @@ struct Export {
     if (choice != '1' && choice != '4' && !sums) return;
     const std::string key = std::string(v.get(fs::FACTURA)).substr(0, 6) + as_digit(v.get(fs::FACTURA)[6]);
     const Record& h = numeracion.rec;
-    if (!read(numeracion, key)) return;
+    if (!numeracion.read_or_initialize(key)) return;
     static constexpr std::string_view kStates[] = {"ACTIVO", "INACTIVO", "ANULADO", "BLOQUEO"};
     const char state = h.bytes(20, 1)[0];
     if (state >= '0' && state <= '3') line.text("ESTADO", kStates[state - '0']);
@@ -469,42 +443,10 @@ void work(Request& req) {
 }
 
 std::vector<Item> items() {
-  return {kSessionKey,
-          kCompanyDir,
-          kPathPiece,
-          {"invoice-selector", 7},
-          {"first-date", 8},
-          {"last-date", 8},
-          {"reinvoice-switch", 1},
-          {"branch-selector", 2},
-          {"class-selector", 1},
-          {"class-zero-switch", 1},
-          {"vat-switch", 1},
-          {"accident-data-switch", 1},
-          {"purpose-selector", 2, true},
-          {"cause-selector", 2},
-          {"specialty-selector", 3},
-          {"invoice-prefix-selector", 1},
-          {"care-unit-selector", 2},
-          {"operator-selector", 4},
-          {"contract-selector", 20},
-          {"cost-centre-selector", 4},
-          {"pregnancy-switch", 1},
-          {"diagnosis-switch", 1},
-          {"professional-mode", 1, true},
-          {"professional-selector", 10, true},
-          {"payer-selector", 10, true},
-          {"payer-group-selector", 2},
-          {"row-key-choice", 1},
-          {"specialty-switch", 1},
-          {"line-group-selector", 2},
-          {"line-code-selector", 15},
-          {"procedure-selector-a", 2},
-          {"procedure-selector-b", 1},
-          {"line-detail-switch", 1},
-          {"affiliation-type-selector", 1},
-          {"country-selector", 3},
-          {"export-code", 4}};
+  std::vector<Item> all{kSessionKey, kCompanyDir, kPathPiece};
+  for (const Item& i : attended::selection_items()) all.push_back(i);
+  all.push_back({"export-code", 4});
+  return all;
 }
 
 const Endpoint kExport{"attended-patient-export",

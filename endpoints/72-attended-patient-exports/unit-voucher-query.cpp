@@ -52,11 +52,6 @@ void answer_one(Request& req, std::string_view text) {
   send(req, "\"" + std::string(text) + "\"");
   req.end_list();
 }
-bool read(File& f, std::string_view key) {
-  if (f.read_by_key(key)) return true;
-  f.rec.initialize();
-  return false;
-}
 
 // Action 1: a class file holds a voucher dated from the first date.
 void check_dates(Request& req) {
@@ -89,11 +84,11 @@ void describe_code(Request& req) {
   const std::string code = std::string(req.item("line-group")) + std::string(req.item("line-code").substr(0, 10));
   auto from_table = [&] {
     const std::string key = "SO" + std::string(1, as_digit(req.item("voucher-class")[0])) + code;
-    return read(tablas, key) ? fit(tablas.rec.get(rec::tablas::DESCRIPTAB), 50) : fit(code, 50);
+    return tablas.read_or_initialize(key) ? fit(tablas.rec.get(rec::tablas::DESCRIPTAB), 50) : fit(code, 50);
   };
   std::string text;
   if (control > "900101" || control < "010101") text = from_table();
-  else text = read(cups, code) ? std::string(cups.rec.bytes(12, 50)) : from_table();
+  else text = cups.read_or_initialize(code) ? std::string(cups.rec.bytes(12, 50)) : from_table();
   send(req, "\"" + text + "\"");
   tablas.close();
   cups.close();
@@ -164,7 +159,7 @@ struct Collection {
     if (!attended::selection::code_passes(item("service-unit"), v.get(fs::UNSERV), 1)) return;
     if (item("cost-centre") != "****") {
       const std::string header_cost =
-          read(numeracion, v.get(fs::FACTURA)) ? numeracion.rec.str(rec::numeracion::COSTO_NUM) : "    ";
+          numeracion.read_or_initialize(v.get(fs::FACTURA)) ? numeracion.rec.str(rec::numeracion::COSTO_NUM) : "    ";
       if (header_cost != "    " && header_cost != "0000") v.put(fs::COSTO, header_cost);
       if (item("cost-centre") != v.get(fs::COSTO)) return;
     }
@@ -198,13 +193,13 @@ struct Collection {
     Record& w = work.rec;
     const std::string doctor(v.get(fs::MED_OTR));
     w.put(u::ID_MEDICO, doctor);
-    w.put(u::MEDICO, read(terceros, doctor) ? terceros.rec.get(rec::terceros::NOMBRE) : doctor);
+    w.put(u::MEDICO, terceros.read_or_initialize(doctor) ? terceros.rec.get(rec::terceros::NOMBRE) : doctor);
     w.put(u::COSTO, v.get(fs::COSTO));
     w.put(u::ID_PAC, v.get(fs::ID_HISTORIA));
     w.put(u::EDAD, v.get(fs::EDAD_ELAB));
     const std::string payer_id(v.get(fs::NIT));
     w.put(u::EPS, payer_id);
-    w.put(u::NOM_EPS, read(terceros, payer_id) ? terceros.rec.get(rec::terceros::NOMBRE) : payer_id);
+    w.put(u::NOM_EPS, terceros.read_or_initialize(payer_id) ? terceros.rec.get(rec::terceros::NOMBRE) : payer_id);
     if (item("split-by-voucher") == "N") {
       w.put(u::COMPROBANTE, "  0000000");
       w.put(u::FINALIDAD, "");
@@ -242,7 +237,7 @@ struct Collection {
     const bool drugs = item("voucher-class") == "0";
     if (drugs) {
       const std::string key = "0" + code;
-      if (read(articulos, key)) {
+      if (articulos.read_or_initialize(key)) {
         description = articulos.rec.str(rec::maesart::ART_DESCRIPCION);
         factor = read_unsigned(articulos.rec.data() + 128, 6, 2);
       } else {
@@ -250,7 +245,7 @@ struct Collection {
       }
     } else {
       const std::string key = std::string(v.get(fs::TARIF)) + klass + code.substr(0, 12);
-      description = read(tablas, key) ? tablas.rec.str(rec::tablas::DESCRIPTAB) : code.substr(0, 12);
+      description = tablas.read_or_initialize(key) ? tablas.rec.str(rec::tablas::DESCRIPTAB) : code.substr(0, 12);
     }
     const Decimal reported = factor.is_zero() ? quantity : kept_in((quantity * factor).rounded(2), 14, 2);
     Record& w = work.rec;
@@ -258,8 +253,8 @@ struct Collection {
       w.put(u::ARTICULO, code + " ");
     } else {
       w.put(u::ARTICULO, group);
-      description = drugs ? (read(grupos, "0" + group) ? std::string(grupos.rec.bytes(3, 30)) : "0" + group)
-                          : (read(gr_ser, group) ? std::string(gr_ser.rec.bytes(2, 30)) : group);
+      description = drugs ? (grupos.read_or_initialize("0" + group) ? std::string(grupos.rec.bytes(3, 30)) : "0" + group)
+                          : (gr_ser.read_or_initialize(group) ? std::string(gr_ser.rec.bytes(2, 30)) : group);
     }
     const std::string unit(v.get(fs::UNSERV));
     const Field& column = unit == "01" || unit == "09"                ? u::URGE
@@ -285,7 +280,7 @@ struct Collection {
     if (n == 1) w.set(u::COPAGO, v.num(fs::COPAGO_ESTIM));
     w.put(u::DESCRIP, description);
     const Record& p = pacientes.rec;
-    read(pacientes, v.get(fs::ID_HISTORIA));
+    pacientes.read_or_initialize(v.get(fs::ID_HISTORIA));
     w.put(u::COD_PACI, p.get(rec::pacientes::COD));
     w.put(u::NOM_PACI_1, p.bytes(18, 14));
     w.put(u::NOM_PACI_2, p.bytes(48, 10));
@@ -368,7 +363,7 @@ void collect(Request& req) {
   const Record& w = c.work.rec;
   while (c.work.next()) {
     const std::string spec(w.get(u::ESPEC));
-    const std::string name = read(especialidad, spec) ? std::string(especialidad.rec.bytes(3, 70)) : spec;
+    const std::string name = especialidad.read_or_initialize(spec) ? std::string(especialidad.rec.bytes(3, 70)) : spec;
     send(req, entry(&w, name).text(','));
   }
   send(req, entry(nullptr, "").text(' '));

@@ -138,13 +138,8 @@ struct Export {
             &profesionales, &ciudades, &ocupaciones, &etnias, &actividades};
   }
   // A read by key whose area is empty when the key is not on file.
-  static bool read(File& f, std::string_view key) {
-    if (f.read_by_key(key)) return true;
-    f.rec.initialize();
-    return false;
-  }
   std::string city_name(std::string_view code) {
-    return read(ciudades, code) ? std::string(ciudades.rec.bytes(8, 20)) : std::string();
+    return ciudades.read_or_initialize(code) ? std::string(ciudades.rec.bytes(8, 20)) : std::string();
   }
   const std::string& operator_id(std::string_view code) {
     auto it = operator_ids.find(std::string(code));
@@ -165,29 +160,29 @@ struct Export {
       e.pair(key, std::string(lead) + fit(value, width), lead.size() + width);
     };
     const Record& h = numeracion.rec;
-    const bool invoice = read(numeracion, r(110, 116));
+    const bool invoice = numeracion.read_or_initialize(r(110, 116));
     const bool parent = read_signed(h.data() + 729, 6, 0) > Decimal();
     const std::string spec = r(18, 20);
-    const std::string spec_name = read(especialidad, spec) ? std::string(especialidad.rec.bytes(3, 25)) : spec;
+    const std::string spec_name = especialidad.read_or_initialize(spec) ? std::string(especialidad.rec.bytes(3, 25)) : spec;
     const std::string& op_id = operator_id(r(399, 402));
     const Record& t = terceros.rec;
-    read(terceros, op_id);
+    terceros.read_or_initialize(op_id);
     const std::string op_city(t.bytes(166, 5));
     const Record& p = pacientes.rec;
-    read(pacientes, r(332, 346));
-    std::string occupation = read(ocupaciones, r(309, 312)) ? std::string(ocupaciones.rec.bytes(4, 40)) : "";
+    pacientes.read_or_initialize(r(332, 346));
+    std::string occupation = ocupaciones.read_or_initialize(r(309, 312)) ? std::string(ocupaciones.rec.bytes(4, 40)) : "";
     replace_all(occupation, ',', ';');
     const Record& m = profesionales.rec;
     if (read_unsigned(w.data() + 383, 10, 0).is_zero()) profesionales.rec.initialize();
-    else read(profesionales, r(383, 392));
+    else profesionales.read_or_initialize(r(383, 392));
     auto diagnosis = [&](uint32_t at) {
       const std::string code = r(at, at + 3);
-      const std::string name = read(enfermedad, "2" + code) ? blanked(enfermedad.rec.bytes(5, 40), ",;") : "";
+      const std::string name = enfermedad.read_or_initialize("2" + code) ? blanked(enfermedad.rec.bytes(5, 40), ",;") : "";
       return code + " " + fit(name, 40);
     };
     const std::string eps = r(393, 398);
-    const std::string eps_name = read(entidades, eps) ? std::string(entidades.rec.bytes(6, 30)) : eps;
-    const std::string ethnic = read(etnias, r(499, 500)) ? std::string(etnias.rec.bytes(2, 20)) : "";
+    const std::string eps_name = entidades.read_or_initialize(eps) ? std::string(entidades.rec.bytes(6, 30)) : eps;
+    const std::string ethnic = etnias.read_or_initialize(r(499, 500)) ? std::string(etnias.rec.bytes(2, 20)) : "";
     const Decimal net = kept_in(read_signed(w.data() + 503, 9, 0) + read_signed(w.data() + 512, 9, 0) +
                                     read_signed(w.data() + 521, 9, 0),
                                 9, 0);
@@ -201,7 +196,7 @@ struct Export {
     routines::KQ_DIAS30(days);
     const std::string activity = r(964, 965);
     const std::string activity_name =
-        read(actividades, activity) ? std::string(actividades.rec.get(rec::actividad::NOMBRE)) : activity;
+        actividades.read_or_initialize(activity) ? std::string(actividades.rec.get(rec::actividad::NOMBRE)) : activity;
     std::string id = r(332, 346);
     if (all_digits(id)) id = read_unsigned(id.data(), 15, 0).is_zero() ? "" : edit(read_unsigned(id.data(), 15, 0), "Z(15)");
 

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "endpoints/72-attended-patient-exports/attended-patient-rules.h"
 #include "frame/frame.h"
@@ -64,6 +65,70 @@ inline bool code_passes(std::string_view selector, std::string_view value, size_
   return selector.substr(0, n) == value.substr(0, n);
 }
 }  // namespace selection
+
+// The request items of the attended-patient exports from the invoice
+// selector to the country selector, in their order.
+inline std::vector<Item> selection_items() {
+  return {{"invoice-selector", 7},
+          {"first-date", 8},
+          {"last-date", 8},
+          {"reinvoice-switch", 1},
+          {"branch-selector", 2},
+          {"class-selector", 1},
+          {"class-zero-switch", 1},
+          {"vat-switch", 1},
+          {"accident-data-switch", 1},
+          {"purpose-selector", 2, true},
+          {"cause-selector", 2},
+          {"specialty-selector", 3},
+          {"invoice-prefix-selector", 1},
+          {"care-unit-selector", 2},
+          {"operator-selector", 4},
+          {"contract-selector", 20},
+          {"cost-centre-selector", 4},
+          {"pregnancy-switch", 1},
+          {"diagnosis-switch", 1},
+          {"professional-mode", 1, true},
+          {"professional-selector", 10, true},
+          {"payer-selector", 10, true},
+          {"payer-group-selector", 2},
+          {"row-key-choice", 1},
+          {"specialty-switch", 1},
+          {"line-group-selector", 2},
+          {"line-code-selector", 15},
+          {"procedure-selector-a", 2},
+          {"procedure-selector-b", 1},
+          {"line-detail-switch", 1},
+          {"affiliation-type-selector", 1},
+          {"country-selector", 3}};
+}
+
+// The selectors and switches of a request of those items.
+inline Selectors selectors_of(const Request& r) {
+  Selectors sel;
+  sel.invoice = std::string(r.item("invoice-selector"));
+  sel.reinvoice = std::string(r.item("reinvoice-switch"));
+  sel.branch = std::string(r.item("branch-selector"));
+  sel.voucher_class = std::string(r.item("class-selector"));
+  sel.class_zero = std::string(r.item("class-zero-switch"));
+  sel.vat = std::string(r.item("vat-switch"));
+  sel.accident = std::string(r.item("accident-data-switch"));
+  sel.purpose = r.item_number("purpose-selector");
+  sel.cause = std::string(r.item("cause-selector"));
+  sel.specialty = std::string(r.item("specialty-selector"));
+  sel.prefix = std::string(r.item("invoice-prefix-selector"));
+  sel.care_unit = std::string(r.item("care-unit-selector"));
+  sel.operator_code = std::string(r.item("operator-selector"));
+  sel.contract = std::string(r.item("contract-selector"));
+  sel.cost_centre = std::string(r.item("cost-centre-selector"));
+  sel.pregnancy = std::string(r.item("pregnancy-switch"));
+  sel.diagnosis = std::string(r.item("diagnosis-switch"));
+  sel.professional_mode = r.item_number("professional-mode");
+  sel.professional = r.item_number("professional-selector");
+  sel.payer = r.item_number("payer-selector");
+  sel.payer_group = std::string(r.item("payer-group-selector"));
+  return sel;
+}
 
 // Whether voucher `v` is reported; `numeracion` and `terceros` are open for
 // input; `company_class` is the company record's class (offset 297).

@@ -152,7 +152,7 @@ struct Letter {
     if (party.num(t::NIT_FACTURA) > Decimal()) e.nit = unsigned_image(party.get(t::NIT_FACTURA));
     else e.nit = unsigned_image(party.get(t::NIT));
     e.name = std::string(party.get(t::NOMBRE).substr(0, 45));
-    if (read_or_blank(cities, party.get(t::CIUDAD))) city = std::string(cities.rec.get(rec::ciudad::NOMBRE));
+    if (cities.read_or_initialize(party.get(t::CIUDAD))) city = std::string(cities.rec.get(rec::ciudad::NOMBRE));
   }
 
   bool taken(const Record& r, bool by_invoice) {
@@ -177,7 +177,7 @@ struct Letter {
     e.city = city;
     e.operator_code = operator_code;
     const int state = one_of(r.get(g::ESTADO), {"5", "4"}) ? digit_value(r.get(g::ESTADO)[0]) : 2;
-    read_or_blank(patients, r.get(g::PACIENTE));
+    patients.read_or_initialize(r.get(g::PACIENTE));
     const Record& patient = patients.rec;
     e.patient = std::string(r.get(g::PACIENTE));
     e.surname1 = std::string(patient.get(p::_1ER_APEL));
@@ -199,7 +199,7 @@ struct Letter {
       responded_sum = kept(responded_sum + responded);
       e.line_reference = std::string(r.get(g::REFER(line)));
       e.reason = std::string(r.get(g::MOTIVO(line)));
-      e.reason_name = read_or_blank(reasons, e.reason) ? std::string(reasons.rec.get(rec::motivos_glosa::DESCRIPCION))
+      e.reason_name = reasons.read_or_initialize(e.reason) ? std::string(reasons.rec.get(rec::motivos_glosa::DESCRIPCION))
                                                        : std::string();
       e.objection_text = with_objection_text ? last_text_line(details, r.get(g::LLAVE), line, 1) : DetailText();
       e.response_text = last_text_line(details, r.get(g::LLAVE), line, state);
@@ -224,7 +224,7 @@ struct Letter {
       if (!taken(r, by_invoice)) continue;
       if (r.get(g::CTA) != header_key) {
         header_key = std::string(r.get(g::CTA));
-        header_found = read_or_blank(headers, header_key);
+        header_found = headers.read_or_initialize(header_key);
       }
       glosa_lines(r);
     }

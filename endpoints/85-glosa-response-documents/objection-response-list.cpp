@@ -92,7 +92,7 @@ void work(Request& req) {
     l.number = std::string(r.get(g::NUMERO));
     l.invoice = std::string(r.get(g::CTA));
     l.patient = std::string(r.get(g::PACIENTE));
-    if (read_or_blank(patients, l.patient)) {
+    if (patients.read_or_initialize(l.patient)) {
       l.surname1 = std::string(patients.rec.get(p::_1ER_APEL));
       l.surname2 = std::string(patients.rec.get(p::_2DO_APEL));
       l.name1 = std::string(patients.rec.get(p::_1ER_NOM));
@@ -107,7 +107,7 @@ void work(Request& req) {
       sums[2] = kept(sums[2] + responded);
       l.reason = std::string(r.get(g::MOTIVO(row)));
       l.reason_name.clear();
-      if (read_or_blank(reasons, l.reason)) l.reason_name = std::string(reasons.rec.get(rec::motivos_glosa::DESCRIPCION));
+      if (reasons.read_or_initialize(l.reason)) l.reason_name = std::string(reasons.rec.get(rec::motivos_glosa::DESCRIPCION));
       l.objected = edited(objected);
       l.accepted = edited(accepted);
       l.responded = edited(responded);

@@ -130,10 +130,10 @@ struct Report {
     s.modified_by = std::string(r.get(g::OPERMOD));
     s.modified_on = std::string(r.get(g::FECHAMOD));
 
-    const bool party = read_or_blank(parties, unsigned_image(r.get(g::NIT)));
+    const bool party = parties.read_or_initialize(unsigned_image(r.get(g::NIT)));
     if (party) s.name = std::string(parties.rec.get(t::NOMBRE).substr(0, 45));
 
-    const bool header = read_or_blank(headers, r.get(g::CTA));
+    const bool header = headers.read_or_initialize(r.get(g::CTA));
     const Record& h = headers.rec;
     for (int v = 1; v <= n::kMonths; ++v) x.add(kFactura, h.num(n::VLR_FACT(v)));
     s.entry_date = "00000000";
@@ -150,7 +150,7 @@ struct Report {
     }
 
     s.reason = std::string(r.get(g::MOTIVO(1)));
-    if (read_or_blank(reasons, s.reason)) s.reason_name = std::string(reasons.rec.get(rec::motivos_glosa::DESCRIPCION));
+    if (reasons.read_or_initialize(s.reason)) s.reason_name = std::string(reasons.rec.get(rec::motivos_glosa::DESCRIPCION));
     s.activity = fit("NO EXISTE", 30);
     if (party && activities.read_by_key(parties.rec.get(t::GRUPO)))
       s.activity = fit(activities.rec.get(rec::actividad::NOMBRE), 30);

@@ -260,7 +260,7 @@ struct Statistics {
       req.line("{\"INFORME\":[");
       while (glosas.next()) {
         const Record& r = glosas.rec;
-        const bool header_found = read_or_blank(headers, r.get(g::CTA));
+        const bool header_found = headers.read_or_initialize(r.get(g::CTA));
         std::string selection(r.get(g::FECHA));
         if (basis == 2) selection = std::string(r.get(g::FECHARECEP));
         if (basis == 4) selection = std::string(r.get(g::FECHARESP2));

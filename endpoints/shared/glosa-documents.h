@@ -2,9 +2,9 @@
 // report, the period list, the response listing, the glosas of an invoice,
 // the statistics and lists of glosas): the 15-character edited amount, the
 // month-abbreviated date, the value state of a reason line, the result code
-// of an objected value against its accepted value, the last text line of a
-// detail record, and reads whose record not on file leaves blanks and zeros
-// in the record area, never the record read before.
+// of an objected value against its accepted value and the last text line of
+// a detail record.  (A read whose record is not on file leaves blanks and
+// zeros: File::read_or_initialize.)
 #pragma once
 
 #include <string>
@@ -77,13 +77,6 @@ inline std::string result_code(const Decimal& objected, const Decimal& accepted)
   return "998";
 }
 
-// Reads `f` by `key`; when no record has it, the record area holds blanks
-// and zeros (false), so nothing of an earlier record shows.
-inline bool read_or_blank(File& f, std::string_view key, int k = 0) {
-  if (f.read_by_key(key, k)) return true;
-  f.rec.initialize();
-  return false;
-}
 
 // A detail text: the first 50 and the last 40 characters of a text line.
 struct DetailText {
