@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_root.h"
+#include "bench/class_vouchers.h"
 #include "bench/module_call.h"
 #include "records/archivo-atc.h"
 #include "records/archivo-ciudad.h"
@@ -77,13 +78,7 @@ void lay_out() {
 void lay_vouchers(int count) {
   if (count <= g_vouchers) return;
   files::close_all();
-  std::vector<std::unique_ptr<files::RecordFile>> out;
-  for (char d = '0'; d <= '7'; ++d) {
-    out.push_back(std::make_unique<files::RecordFile>(rec::FACTURA_SERVICIOS.spec()));
-    const std::string name = company(voucher_class_relative(d));
-    if (!out.back()->open(name, g_vouchers ? files::OpenMode::InputOutput : files::OpenMode::Output).ok())
-      bench::die("open " + name);
-  }
+  bench::ClassVoucherWriter out(g_vouchers == 0);
   Record v(rec::FACTURA_SERVICIOS);
   for (int k = g_vouchers; k < count; ++k) {
     const int cl = 2 + k % 6;  // procedure classes 2 to 7
@@ -99,11 +94,9 @@ void lay_vouchers(int count) {
       v.set(fs::CANT(n), Decimal(100, 2));
       v.set(fs::VLR(n), Decimal(100060 + k, 2));
     }
-    const files::Status st = out[static_cast<size_t>(cl)]->write(v.data());
-    if (!st.ok() && st != files::status::kDuplicateAlt) bench::die("write voucher");
+    out.write(v);
   }
-  for (auto& f : out)
-    if (!f->close().ok()) bench::die("close");
+  out.close();
   g_vouchers = count;
 }
 
@@ -111,18 +104,7 @@ void BM_ReadVouchers(benchmark::State& state) {
   const int size = kVouchers[state.range(0)];
   lay_vouchers(size);
   long long read = 0;
-  for (auto _ : state) {
-    files::RequestScope scope;
-    for (char d = '0'; d <= '7'; ++d) {
-      files::RecordFile f(rec::FACTURA_SERVICIOS.spec());
-      if (!f.open(company(voucher_class_relative(d)), files::OpenMode::Input).ok()) bench::die("open");
-      std::string area(rec::FACTURA_SERVICIOS.length, ' ');
-      area.replace(9, 8, "20240301");
-      if (f.start(area.data(), 2, files::Relation::GreaterEqual, 8).ok())
-        while (f.read_next(area.data()).successful()) ++read;
-      f.close();
-    }
-  }
+  for (auto _ : state) read += bench::read_class_vouchers_from("20240301");
   if (read != size * state.iterations()) bench::die("the anchor read " + std::to_string(read));
   bench::count_per_record(state, size, "vouchers", "us/voucher");
 }

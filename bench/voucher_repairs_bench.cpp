@@ -127,60 +127,39 @@ void lay_headers(int size) {
   bench::put_records(kVouchers, rec::FACTURA_SERVICIOS, {});
 }
 
-void BM_VoucherSitePurge(benchmark::State& state) {
-  const int size = kSizes[state.range(0)];
+// One run of a repair tool over `size` records laid afresh before it (the
+// laying not timed): its record rates, its records and records a second.
+void run_repair(benchmark::State& state, int size, void (*lay)(int), PFN_HTTPEXTENSIONPROC proc, const char* module,
+                const char* count_name) {
   const std::string datosh = bench::datosh({bench::kSessionKey, "EMPRESA", "\\CONTROL\\"});
   std::string body;
   ips::bench::RecordTally tally;
   for (auto _ : state) {
     state.PauseTiming();
-    lay_run_vouchers(size);
+    lay(size);
     state.ResumeTiming();
-    body = bench::call_module(g_site_purge, "voucher-site-purge", datosh, g_dir + "/pages");
+    body = bench::call_module(proc, module, datosh, g_dir + "/pages");
   }
   ips::bench::report_record_rates(state, tally);
-  if (body.rfind("{\"DATOS\":[", 0) != 0) bench::die("voucher-site-purge: " + body.substr(0, 300));
+  if (body.rfind("{\"DATOS\":[", 0) != 0) bench::die(std::string(module) + ": " + body.substr(0, 300));
   state.SetComplexityN(size);
-  state.counters["vouchers"] = size;
-  state.counters["vouchers/s"] = benchmark::Counter(1.0 * size * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters[count_name] = size;
+  state.counters[std::string(count_name) + "/s"] =
+      benchmark::Counter(1.0 * size * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_VoucherSitePurge(benchmark::State& state) {
+  run_repair(state, kSizes[state.range(0)], lay_run_vouchers, g_site_purge, "voucher-site-purge", "vouchers");
 }
 BENCHMARK(BM_VoucherSitePurge)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
 
 void BM_BillRecordPurge(benchmark::State& state) {
-  const int size = kSizes[state.range(0)];
-  const std::string datosh = bench::datosh({bench::kSessionKey, "EMPRESA", "\\CONTROL\\"});
-  std::string body;
-  ips::bench::RecordTally tally;
-  for (auto _ : state) {
-    state.PauseTiming();
-    lay_headers(size);
-    state.ResumeTiming();
-    body = bench::call_module(g_bill_purge, "bill-record-purge", datosh, g_dir + "/pages");
-  }
-  ips::bench::report_record_rates(state, tally);
-  if (body.rfind("{\"DATOS\":[", 0) != 0) bench::die("bill-record-purge: " + body.substr(0, 300));
-  state.SetComplexityN(size);
-  state.counters["headers"] = size;
-  state.counters["headers/s"] = benchmark::Counter(1.0 * size * state.iterations(), benchmark::Counter::kIsRate);
+  run_repair(state, kSizes[state.range(0)], lay_headers, g_bill_purge, "bill-record-purge", "headers");
 }
 BENCHMARK(BM_BillRecordPurge)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
 
 void BM_VoucherBulkFixThree(benchmark::State& state) {
-  const int size = kSizes[state.range(0)];
-  const std::string datosh = bench::datosh({bench::kSessionKey, "EMPRESA", "\\CONTROL\\"});
-  std::string body;
-  ips::bench::RecordTally tally;
-  for (auto _ : state) {
-    state.PauseTiming();
-    lay_vouchers(size);
-    state.ResumeTiming();
-    body = bench::call_module(g_fix, "voucher-bulk-fix-three", datosh, g_dir + "/pages");
-  }
-  ips::bench::report_record_rates(state, tally);
-  if (body.rfind("{\"DATOS\":[", 0) != 0) bench::die("voucher-bulk-fix-three: " + body.substr(0, 300));
-  state.SetComplexityN(size);
-  state.counters["vouchers"] = size;
-  state.counters["vouchers/s"] = benchmark::Counter(1.0 * size * state.iterations(), benchmark::Counter::kIsRate);
+  run_repair(state, kSizes[state.range(0)], lay_vouchers, g_fix, "voucher-bulk-fix-three", "vouchers");
 }
 BENCHMARK(BM_VoucherBulkFixThree)
     ->DenseRange(0, 2)
@@ -207,21 +186,7 @@ void lay_drug_vouchers(int size) {
 }
 
 void BM_VoucherLotCodeFix(benchmark::State& state) {
-  const int size = kLotSizes[state.range(0)];
-  const std::string datosh = bench::datosh({bench::kSessionKey, "EMPRESA", "\\CONTROL\\"});
-  std::string body;
-  ips::bench::RecordTally tally;
-  for (auto _ : state) {
-    state.PauseTiming();
-    lay_drug_vouchers(size);
-    state.ResumeTiming();
-    body = bench::call_module(g_lot_fix, "voucher-lot-code-fix", datosh, g_dir + "/pages");
-  }
-  ips::bench::report_record_rates(state, tally);
-  if (body.rfind("{\"DATOS\":[", 0) != 0) bench::die("voucher-lot-code-fix: " + body.substr(0, 300));
-  state.SetComplexityN(size);
-  state.counters["vouchers"] = size;
-  state.counters["vouchers/s"] = benchmark::Counter(1.0 * size * state.iterations(), benchmark::Counter::kIsRate);
+  run_repair(state, kLotSizes[state.range(0)], lay_drug_vouchers, g_lot_fix, "voucher-lot-code-fix", "vouchers");
 }
 BENCHMARK(BM_VoucherLotCodeFix)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(benchmark::oN);
 
