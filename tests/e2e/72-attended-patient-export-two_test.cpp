@@ -37,6 +37,7 @@
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/attended_export_support.h"
 #include "vouchers/voucher_file.h"
 
 namespace ips::test {
@@ -45,37 +46,9 @@ namespace {
 using nlohmann::json;
 namespace fs = rec::factura_servicios;
 
-const std::string kP1 = "000000070100001";
+using namespace attended_data;
 std::string company(std::string_view relative) { return demo::Writer::company(relative); }
 std::string data_file(std::string_view relative) { return demo::Writer::data(relative); }
-
-std::string raw(const Layout& l, std::initializer_list<std::pair<std::pair<uint32_t, uint32_t>, std::string>> at) {
-  Record r(l);
-  r.initialize();
-  for (const auto& [where, text] : at) r.put(where.first, where.second, text);
-  return std::string(r.bytes());
-}
-
-Record voucher(std::string_view key, std::string_view date, std::string_view invoice) {
-  Record v(rec::FACTURA_SERVICIOS);
-  v.initialize();
-  v.put(fs::LLAVE, key);
-  v.put(fs::FECHA, date);
-  v.put(fs::FECHA_ING_ESTAD, date);
-  v.put(fs::FACTURA, invoice);
-  v.set(fs::NIT, 800111222LL);
-  v.put(fs::ID_HISTORIA, kP1);
-  v.put(fs::ESPEC_ELAB, "250");
-  v.put(fs::COSTO, "0000");
-  v.put(fs::OPER_ELAB, "ADMI");
-  v.put(fs::EMBAR_ESTAD, "0");
-  return v;
-}
-void line(Record& v, int n, std::string_view code, long long qty_cents, long long value_cents) {
-  v.put(fs::ART(n), code);
-  v.set(fs::CANT(n), Decimal(qty_cents, 2));
-  v.set(fs::VLR(n), Decimal(value_cents, 2));
-}
 
 class AttendedExport : public DemoTest {
  protected:
@@ -97,9 +70,9 @@ class AttendedExport : public DemoTest {
                             &rec::ARCHIVO_OCUPACIONES})
       write_records(data_file(l->default_name), *l, {});
     put_record(company(rec::ARCHIVO_TERCEROS.default_name), rec::ARCHIVO_TERCEROS,
-               raw(rec::ARCHIVO_TERCEROS, {{{0, 10}, "0800111222"}, {{10, 50}, "EPS SANITAS"}, {{147, 2}, "41"}}));
+               raw_at(rec::ARCHIVO_TERCEROS, {{{0, 10}, "0800111222"}, {{10, 50}, "EPS SANITAS"}, {{147, 2}, "41"}}));
     put_record(company(rec::ARCHIVO_PACIENTES.default_name), rec::ARCHIVO_PACIENTES,
-               raw(rec::ARCHIVO_PACIENTES, {{{0, 15}, kP1},
+               raw_at(rec::ARCHIVO_PACIENTES, {{{0, 15}, kP1},
                                             {{15, 3}, "CC "},
                                             {{18, 15}, "RODRIGUEZ"},
                                             {{48, 12}, "ANA"},
@@ -115,18 +88,18 @@ class AttendedExport : public DemoTest {
                                             {{1481, 1}, "6"},
                                             {{1522, 3}, "170"}}));
     put_record(data_file(rec::ARCHIVO_PAISES_RIPS.default_name), rec::ARCHIVO_PAISES_RIPS,
-               raw(rec::ARCHIVO_PAISES_RIPS, {{{0, 3}, "170"}, {{3, 30}, "COLOMBIA"}}));
+               raw_at(rec::ARCHIVO_PAISES_RIPS, {{{0, 3}, "170"}, {{3, 30}, "COLOMBIA"}}));
     put_record(data_file(rec::ARCHIVO_ENFERMEDAD.default_name), rec::ARCHIVO_ENFERMEDAD,
-               raw(rec::ARCHIVO_ENFERMEDAD, {{{0, 5}, "2A000"}, {{5, 40}, "COLERA"}}));
+               raw_at(rec::ARCHIVO_ENFERMEDAD, {{{0, 5}, "2A000"}, {{5, 40}, "COLERA"}}));
     put_record(data_file(rec::ARCHIVO_ESPECIALIDAD.default_name), rec::ARCHIVO_ESPECIALIDAD,
-               raw(rec::ARCHIVO_ESPECIALIDAD, {{{0, 3}, "250"}, {{3, 70}, "MEDICINA GENERAL"}}));
+               raw_at(rec::ARCHIVO_ESPECIALIDAD, {{{0, 3}, "250"}, {{3, 70}, "MEDICINA GENERAL"}}));
     for (auto [code, level, text] : {std::tuple{"890201000000", "1", "CONSULTA GENERAL"},
                                      std::tuple{"890202000000", "2", "CONSULTA ESPECIALISTA"}})
       put_record(data_file(rec::ARCHIVO_CUPS.default_name), rec::ARCHIVO_CUPS,
-                 raw(rec::ARCHIVO_CUPS, {{{0, 12}, code}, {{12, 80}, text}, {{98, 11}, "41050500001"},
+                 raw_at(rec::ARCHIVO_CUPS, {{{0, 12}, code}, {{12, 80}, text}, {{98, 11}, "41050500001"},
                                          {{120, 11}, "41050500002"}, {{138, 1}, level}, {{139, 2}, "AB"}}));
     put_record(company(rec::MAESTRO_ARTICULOS.default_name), rec::MAESTRO_ARTICULOS,
-               raw(rec::MAESTRO_ARTICULOS, {{{0, 18}, "0PO0000000000001  "},
+               raw_at(rec::MAESTRO_ARTICULOS, {{{0, 18}, "0PO0000000000001  "},
                                             {{33, 50}, "ACETAMINOFEN 500"},
                                             {{83, 15}, "GENFAR"},
                                             {{100, 15}, "XXXXN02BE01"},
@@ -134,7 +107,7 @@ class AttendedExport : public DemoTest {
                                             {{128, 6}, "000050"},
                                             {{438, 15}, "19900101-01"}}));
     put_record(data_file(rec::ARCHIVO_ATC.default_name), rec::ARCHIVO_ATC,
-               raw(rec::ARCHIVO_ATC, {{{0, 11}, "N02BE01"}, {{111, 80}, "PARACETAMOL"}, {{191, 30}, "500 MG"},
+               raw_at(rec::ARCHIVO_ATC, {{{0, 11}, "N02BE01"}, {{111, 80}, "PARACETAMOL"}, {{191, 30}, "500 MG"},
                                       {{221, 30}, "TABLETA"}}));
 
     Record v0 = voucher("010000001", "20240305", "E000001");
@@ -286,7 +259,7 @@ TEST_F(AttendedExport, NewbornDataOfDeliveries) {
   write_records(company(voucher_class_relative('7')), rec::FACTURA_SERVICIOS,
                 {std::string(born.bytes()), std::string(other.bytes())});
   put_record(company(rec::ARCHIVO_NACIMIENTOS.default_name), rec::ARCHIVO_NACIMIENTOS,
-             raw(rec::ARCHIVO_NACIMIENTOS, {{{0, 9}, "017000010"}, {{9, 8}, "20240309"}, {{54, 2}, "38"},
+             raw_at(rec::ARCHIVO_NACIMIENTOS, {{{0, 9}, "017000010"}, {{9, 8}, "20240309"}, {{54, 2}, "38"},
                                              {{2069, 1}, "M"}, {{2070, 4}, "3250"}, {{2074, 2}, "51"}}));
   const json o = rows(run({{10, "7"}}));
   ASSERT_EQ(o.size(), 2u);

@@ -38,6 +38,7 @@
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/attended_export_support.h"
 #include "tests/e2e/file_text_support.h"
 
 namespace ips::test {
@@ -47,37 +48,9 @@ using nlohmann::json;
 namespace fs = rec::factura_servicios;
 
 const std::string kTemp = "C:\\ZELTRIO\\TEMP\\";
-const std::string kP1 = "000000070100001";
+using namespace attended_data;
 std::string company(std::string_view relative) { return demo::Writer::company(relative); }
 std::string data_file(std::string_view relative) { return demo::Writer::data(relative); }
-
-std::string raw(const Layout& l, std::initializer_list<std::pair<std::pair<uint32_t, uint32_t>, std::string>> at) {
-  Record r(l);
-  r.initialize();
-  for (const auto& [where, text] : at) r.put(where.first, where.second, text);
-  return std::string(r.bytes());
-}
-
-Record voucher(std::string_view key, std::string_view date, std::string_view invoice) {
-  Record v(rec::FACTURA_SERVICIOS);
-  v.initialize();
-  v.put(fs::LLAVE, key);
-  v.put(fs::FECHA, date);
-  v.put(fs::FECHA_ING_ESTAD, date);
-  v.put(fs::FACTURA, invoice);
-  v.set(fs::NIT, 800111222LL);
-  v.put(fs::ID_HISTORIA, kP1);
-  v.put(fs::ESPEC_ELAB, "250");
-  v.put(fs::COSTO, "0000");
-  v.put(fs::OPER_ELAB, "ADMI");
-  v.put(fs::EMBAR_ESTAD, "0");
-  return v;
-}
-void line(Record& v, int n, std::string_view code, long long qty_cents, long long value_cents) {
-  v.put(fs::ART(n), code);
-  v.set(fs::CANT(n), Decimal(qty_cents, 2));
-  v.set(fs::VLR(n), Decimal(value_cents, 2));
-}
 
 // The file's lines without their line ends.
 std::vector<std::string> file_lines(const std::string& windows_name) {
@@ -111,7 +84,7 @@ class FileExport : public DemoTest {
                             &rec::ARCHIVO_PAISES_RIPS, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_OCUPACIONES})
       write_records(data_file(l->default_name), *l, {});
     put_record(company(rec::ARCHIVO_PACIENTES.default_name), rec::ARCHIVO_PACIENTES,
-               raw(rec::ARCHIVO_PACIENTES, {{{0, 15}, kP1},
+               raw_at(rec::ARCHIVO_PACIENTES, {{{0, 15}, kP1},
                                             {{15, 3}, "CC "},
                                             {{18, 15}, "RODRIGUEZ"},
                                             {{48, 12}, "ANA"},
@@ -127,14 +100,14 @@ class FileExport : public DemoTest {
                                             {{1481, 1}, "6"},
                                             {{1522, 3}, "170"}}));
     put_record(data_file(rec::ARCHIVO_PAISES_RIPS.default_name), rec::ARCHIVO_PAISES_RIPS,
-               raw(rec::ARCHIVO_PAISES_RIPS, {{{0, 3}, "170"}, {{3, 30}, "COLOMBIA"}}));
+               raw_at(rec::ARCHIVO_PAISES_RIPS, {{{0, 3}, "170"}, {{3, 30}, "COLOMBIA"}}));
     put_record(data_file(rec::ARCHIVO_ESPECIALIDAD.default_name), rec::ARCHIVO_ESPECIALIDAD,
-               raw(rec::ARCHIVO_ESPECIALIDAD, {{{0, 3}, "250"}, {{3, 70}, "MEDICINA GENERAL"}}));
+               raw_at(rec::ARCHIVO_ESPECIALIDAD, {{{0, 3}, "250"}, {{3, 70}, "MEDICINA GENERAL"}}));
     put_record(data_file(rec::ARCHIVO_CUPS.default_name), rec::ARCHIVO_CUPS,
-               raw(rec::ARCHIVO_CUPS, {{{0, 12}, "890201000000"}, {{12, 80}, "CONSULTA GENERAL"},
+               raw_at(rec::ARCHIVO_CUPS, {{{0, 12}, "890201000000"}, {{12, 80}, "CONSULTA GENERAL"},
                                        {{98, 11}, "41050500001"}, {{138, 1}, "1"}, {{139, 2}, "AB"}}));
     put_record(company(rec::MAESTRO_ARTICULOS.default_name), rec::MAESTRO_ARTICULOS,
-               raw(rec::MAESTRO_ARTICULOS, {{{0, 18}, "0PO0000000000001  "},
+               raw_at(rec::MAESTRO_ARTICULOS, {{{0, 18}, "0PO0000000000001  "},
                                             {{33, 50}, "ACETAMINOFEN 500"},
                                             {{83, 15}, "GENFAR"},
                                             {{115, 5}, "TAB"},

@@ -25,6 +25,7 @@
 #include "records/maestro-articulos.h"
 #include "records/regcont.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/raw_record_support.h"
 #include "vouchers/voucher_file.h"
 
 namespace ips::test {
@@ -35,13 +36,6 @@ namespace fs = rec::factura_servicios;
 
 const std::string kP1 = "000000070100001";
 std::string company(std::string_view relative) { return demo::Writer::company(relative); }
-
-std::string raw(const Layout& l, std::initializer_list<std::pair<std::pair<uint32_t, uint32_t>, std::string>> at) {
-  Record r(l);
-  r.initialize();
-  for (const auto& [where, text] : at) r.put(where.first, where.second, text);
-  return std::string(r.bytes());
-}
 
 Record voucher(std::string_view key, std::string_view date, long long professional, std::string_view unit) {
   Record v(rec::FACTURA_SERVICIOS);
@@ -71,17 +65,17 @@ class UnitQuery : public DemoTest {
     for (auto [nit, name] : {std::pair{"0000000077", "DR ZAPATA"}, std::pair{"0000000011", "DR ALVAREZ"},
                              std::pair{"0800111222", "EPS SANITAS"}})
       put_record(company(rec::ARCHIVO_TERCEROS.default_name), rec::ARCHIVO_TERCEROS,
-                 raw(rec::ARCHIVO_TERCEROS, {{{0, 10}, nit}, {{10, 50}, name}}));
+                 raw_at(rec::ARCHIVO_TERCEROS, {{{0, 10}, nit}, {{10, 50}, name}}));
     put_record(company(rec::ARCHIVO_PACIENTES.default_name), rec::ARCHIVO_PACIENTES,
-               raw(rec::ARCHIVO_PACIENTES, {{{0, 15}, kP1}, {{18, 15}, "RODRIGUEZ"}, {{48, 12}, "ANA"}}));
+               raw_at(rec::ARCHIVO_PACIENTES, {{{0, 15}, kP1}, {{18, 15}, "RODRIGUEZ"}, {{48, 12}, "ANA"}}));
     put_record(company(rec::ARCHIVO_UNID_SERV.default_name), rec::ARCHIVO_UNID_SERV,
-               raw(rec::ARCHIVO_UNID_SERV, {{{0, 2}, "05"}, {{2, 30}, "CONSULTA EXTERNA"}}));
+               raw_at(rec::ARCHIVO_UNID_SERV, {{{0, 2}, "05"}, {{2, 30}, "CONSULTA EXTERNA"}}));
     put_record(company(rec::ARCHIVO_TABLAS.default_name), rec::ARCHIVO_TABLAS,
-               raw(rec::ARCHIVO_TABLAS, {{{0, 15}, "SO5890201000000"}, {{15, 30}, "CONSULTA TARIFA"}}));
+               raw_at(rec::ARCHIVO_TABLAS, {{{0, 15}, "SO5890201000000"}, {{15, 30}, "CONSULTA TARIFA"}}));
     put_record(demo::Writer::data(rec::ARCHIVO_CUPS.default_name), rec::ARCHIVO_CUPS,
-               raw(rec::ARCHIVO_CUPS, {{{0, 12}, "890201000000"}, {{12, 80}, "CONSULTA DE PRIMERA VEZ"}}));
+               raw_at(rec::ARCHIVO_CUPS, {{{0, 12}, "890201000000"}, {{12, 80}, "CONSULTA DE PRIMERA VEZ"}}));
     put_record(demo::Writer::data(rec::ARCHIVO_ESPECIALIDAD.default_name), rec::ARCHIVO_ESPECIALIDAD,
-               raw(rec::ARCHIVO_ESPECIALIDAD, {{{0, 3}, "250"}, {{3, 70}, "MEDICINA GENERAL"}}));
+               raw_at(rec::ARCHIVO_ESPECIALIDAD, {{{0, 3}, "250"}, {{3, 70}, "MEDICINA GENERAL"}}));
 
     Record v1 = voucher("015000001", "20240305", 77, "02");
     for (int n : {1, 2}) {
@@ -167,7 +161,7 @@ TEST_F(UnitQuery, OneLineActions) {
   Response b = ask({{4, "2"}, {7, "5"}, {16, "89"}, {17, "0201000000"}});
   EXPECT_EQ(filled_lines_of(b.body), std::vector<std::string>{"\"CONSULTA DE PRIMERA VEZ \""});
   put_record(company(rec::ARCHIVO_TABLAS.default_name), rec::ARCHIVO_TABLAS,
-             raw(rec::ARCHIVO_TABLAS, {{{0, 15}, "SO5890203000000"}, {{15, 30}, "CONTROL"}}));
+             raw_at(rec::ARCHIVO_TABLAS, {{{0, 15}, "SO5890203000000"}, {{15, 30}, "CONTROL"}}));
   Response t = ask({{4, "2"}, {7, "5"}, {16, "89"}, {17, "0203000000"}});
   EXPECT_EQ(filled_lines_of(t.body), std::vector<std::string>{"\"CONTROL \""});
 }

@@ -20,6 +20,7 @@
 #include "records/resultados-lab-el.h"
 #include "records/resultados-lab.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/raw_record_support.h"
 
 namespace ips::test {
 namespace {
@@ -42,13 +43,6 @@ const std::string kHistories = demo::Writer::data("PROG\\DATOS\\KQ-HCAPER.S17");
 const std::string kDental = demo::Writer::data("PROG\\DATOS\\KQ-HISOD.S17");
 std::string agenda(std::string_view slot) {
   return demo::Writer::data("PROG\\DATOS\\KQ-AGEND" + std::string(slot) + ".S19");
-}
-
-std::string raw(const Layout& layout, std::initializer_list<std::pair<Field, std::string>> values) {
-  Record r(layout);
-  r.initialize();
-  for (const auto& [f, v] : values) r.put(f, v);
-  return std::string(r.bytes());
 }
 
 std::string voucher(std::string_view key, std::string_view patient) {
