@@ -24,6 +24,7 @@
 #include "vouchers/numbering.h"
 #include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
+#include "frame/form.h"
 
 namespace {
 using namespace ips;

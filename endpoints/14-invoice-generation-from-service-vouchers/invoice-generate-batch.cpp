@@ -26,6 +26,7 @@
 #include "records/factura-servicios.h"
 #include "routines/billing/invoice-totals-rules.h"
 #include "records/movimiento-diario.h"
+#include "vouchers/voucher_file.h"
 
 namespace {
 using namespace ips;

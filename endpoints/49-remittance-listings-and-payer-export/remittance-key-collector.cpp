@@ -23,6 +23,8 @@
 #include "records/factura-servicios.h"
 #include "routines/billing/patient-prior-invoices-nu-patient-payments.h"
 #include "vouchers/invoice_vouchers.h"
+#include "frame/json.h"
+#include "platform/files/file_claim.h"
 
 namespace {
 using namespace ips;

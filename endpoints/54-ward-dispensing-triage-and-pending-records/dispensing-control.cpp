@@ -24,6 +24,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/historia-clinica.h"
 #include "records/pedidos-historia.h"
+#include "frame/json.h"
 
 namespace {
 using namespace ips;

@@ -16,6 +16,7 @@
 #include "records/archivo-terceros.h"
 #include "records/archivo-unid-serv.h"
 #include "routines/common/con003-operator-name-lookup.h"
+#include "frame/json.h"
 
 namespace {
 using namespace ips;

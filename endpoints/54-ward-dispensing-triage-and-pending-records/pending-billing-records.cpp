@@ -23,6 +23,7 @@
 #include "records/evolucion-detallada.h"
 #include "records/evolucion-historia.h"
 #include "records/historia-clinica.h"
+#include "frame/json.h"
 
 namespace {
 using namespace ips;

@@ -24,6 +24,7 @@
 #include "frame/setting_lists.h"
 #include "records/archivo-triage.h"
 #include "records/archivo-usuarios.h"
+#include "frame/json.h"
 
 namespace {
 using namespace ips;

@@ -20,6 +20,7 @@
 #include "records/archivo-ciudad.h"
 #include "records/archivo-enfermedad.h"
 #include "records/factura-servicios.h"
+#include "frame/json.h"
 
 namespace {
 using namespace ips;

@@ -14,6 +14,7 @@
 #include "records/archivo-temporal-dispensa.h"
 #include "records/archivo-terceros.h"
 #include "records/control-dispensacion.h"
+#include "frame/json.h"
 
 namespace {
 using namespace ips;

@@ -13,6 +13,7 @@
 #include "routines/postings/last-voucher-number.h"
 #include "vouchers/free_number_write.h"
 #include "vouchers/voucher_file.h"
+#include "vocabulary/dates.h"
 
 namespace ips::detail_lines {
 
