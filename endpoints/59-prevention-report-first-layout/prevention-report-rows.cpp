@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "endpoints/59-prevention-report-first-layout/prevention-rows.h"
+#include "endpoints/shared/prevention-site-municipality.h"
 #include "endpoints/shared/r4505-rows.h"
 #include "frame/endpoint.h"
 #include "frame/shared_lock.h"
@@ -120,8 +121,10 @@ void work(Request& req) {
 
   const prevention_rows::RowSettings settings{
       .habilitation_code = Request::setting("r4505-habilitation-code", ""),
-      .site_municipalities = r4505::company_is(req, Request::setting("r4505-site-municipality-client", "")),
-      .breastfeeding_date = r4505::company_is(req, Request::setting("r4505-breastfeeding-date-client", ""))};
+      .site_municipalities =
+          prevention::company_is(req.company(), Request::setting("r4505-site-municipality-client", "")),
+      .breastfeeding_date =
+          prevention::company_is(req.company(), Request::setting("r4505-breastfeeding-date-client", ""))};
   const char clearing = req.item("clearing-option")[0];
 
   Record& r = trabajo.rec;
@@ -136,7 +139,7 @@ void work(Request& req) {
     if (completed(req, r)) trabajo.rewrite_must();
     if (!pacientes.read_by_key(r.get(w::ID))) continue;
     Record& patient = pacientes.rec;
-    const std::string cod_habil = prevention_rows::site_and_patient(r, patient, settings);
+    const std::string cod_habil = prevention_rows::site_and_patient(req.company(), r, patient, settings);
     prevention_rows::complete_record(r, clearing);
     const std::string entity =
         entidades.read_by_key(r.get(w::EPS)) ? entidades.rec.str(rec::entidades::NOMBRE) : std::string(70, ' ');

@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "endpoints/59-prevention-report-first-layout/prevention-rows.h"
-#include "endpoints/shared/r4505-rows.h"
+#include "endpoints/shared/prevention-site-municipality.h"
 #include "frame/json.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-resol4505.h"
@@ -607,9 +607,9 @@ void laboratory(Row& row) {
 
 }  // namespace
 
-std::string site_and_patient(const Record& work, Record& patient, const RowSettings& s) {
+std::string site_and_patient(const Record& company, const Record& work, Record& patient, const RowSettings& s) {
   std::string code = fit(s.habilitation_code, 10);
-  if (s.site_municipalities) code.replace(0, 5, fit(r4505::site_municipality(work.get(w::SEDE_HABIL)), 5));
+  if (s.site_municipalities) code.replace(0, 5, prevention::site_municipality(company, work.get(w::SEDE_HABIL)));
   const std::string_view site = work.get(w::SEDE_HABIL);
   code += site[0];
   code += as_digit(site[1]);

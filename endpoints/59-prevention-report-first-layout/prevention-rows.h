@@ -25,7 +25,7 @@ struct RowSettings {
 // The site code, the identification type and the occupation, made before
 // the completion: cod_habil's value; "NUI" becomes "RC "; a zero or
 // not-numeric occupation becomes "9999".
-std::string site_and_patient(const Record& work, Record& patient, const RowSettings& s);
+std::string site_and_patient(const Record& company, const Record& work, Record& patient, const RowSettings& s);
 
 // The empty dates that take one of the two missing-data dates, the HIV
 // counselling dates made consistent and, with the clearing option "S", the

@@ -1,9 +1,7 @@
-// The Resolution 4505 rows' answer lines and the site municipalities.
+// The Resolution 4505 rows' answer lines.
 
 #include "endpoints/shared/r4505-rows.h"
 
-#include "platform/common/setting_list.h"
-#include "records/archivo-usuarios.h"
 #include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace ips::r4505 {
@@ -35,17 +33,6 @@ void FixedRowList::send_row(std::string_view text) {
     req_.line(routines::convert_answer_line(part));
     from = end;
   }
-}
-
-bool company_is(Request& req, std::string_view configured_nit) {
-  return !configured_nit.empty() &&
-         text_to_unsigned_whole(configured_nit).to_int() == req.company().whole(rec::usuarios::NIT);
-}
-
-std::string site_municipality(std::string_view site) {
-  for (const std::string& entry : settings::list("r4505-site-municipalities")->filled())
-    if (entry.size() == 7 && std::string_view(entry).substr(0, 2) == site) return entry.substr(2, 5);
-  return "50001";
 }
 
 }  // namespace ips::r4505

@@ -1,6 +1,6 @@
 // What the Resolution 4505 rows of both report layouts share: the answer of
-// fixed-width rows sent six answer lines a row, and the municipality that
-// begins a site's habilitation code at the configured installation.
+// fixed-width rows sent six answer lines a row (the site municipality of
+// their provider code is prevention-site-municipality.h).
 //
 //   FixedRowList list(req, "{\"informe\":[", {1000, 2007, 3008, 4000, 5000, 6000});
 //   for each record with a row: list.add(row);   // the row held before goes out
@@ -44,14 +44,5 @@ class FixedRowList {
   std::array<size_t, 6> ends_;
   std::optional<std::string> held_;
 };
-
-// Whether the company of the request is the configured installation of
-// the setting (a tax number compared as a number; an empty setting names
-// none).
-bool company_is(Request& req, std::string_view configured_nit);
-
-// The five-digit municipality of a site from r4505-site-municipalities
-// (50001 for a site the table does not hold).
-std::string site_municipality(std::string_view site);
 
 }  // namespace ips::r4505

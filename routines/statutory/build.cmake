@@ -44,3 +44,7 @@ target_link_libraries(routine-patient-prior-invoices-RR PUBLIC routine-patient-p
 # (prevention-report-build-E).
 ips_routine(prevention-report-build-E routines/statutory/prevention-report-build-e-prenatal-service-dates.cpp)
 target_link_libraries(routine-prevention-report-build-E PUBLIC routine-prevention-routine-kit)
+# The prenatal care dates of a patient for the 2021 layout's rows
+# (prevention-report-build-E-21).
+ips_routine(prevention-report-build-E-21 routines/statutory/prevention-report-build-e-21-prenatal-care-dates.cpp)
+target_link_libraries(routine-prevention-report-build-E-21 PUBLIC routine-prevention-routine-kit)
