@@ -116,11 +116,12 @@ TEST_F(PreventionBuild, TheNameTheAnswerAndTheNewRecord) {
   EXPECT_EQ(row.str(w::EDAD_ELAB_RESOL), "A033");
   EXPECT_EQ(row.str(w::EDAD_CORTE), "A034");  // born 15 March 1990, at 31 March 2024
   EXPECT_EQ(row.str(w::CIUDAD_RESOL), "05001");
-  // The first variables as a prevention voucher without information leaves
-  // them, every other at its initial value, the provider codes and the
-  // reserved area blank.
+  // The variables to fluorosis as a voucher of class 1 without information
+  // leaves them, every other at its initial value, the provider codes and
+  // the reserved area blank.
   EXPECT_EQ(row.bytes(39, 12), "210002002100");
-  EXPECT_EQ(row.bytes(51, 316), std::string(316, '0'));
+  EXPECT_EQ(row.bytes(51, 18), "210303022121020200");
+  EXPECT_EQ(row.bytes(69, 298), std::string(298, '0'));
   EXPECT_EQ(row.str(w::COD_IPS_CITOL), std::string(12, ' '));
   EXPECT_EQ(row.bytes(476, 86), std::string(86, '0'));
   EXPECT_EQ(row.str(w::RESERVA_RESOL), std::string(989, ' '));
