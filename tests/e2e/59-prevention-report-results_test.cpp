@@ -232,8 +232,20 @@ TEST_F(PreventionResults, MentalHealthAndSerology) {
                       w::RESUL_SEROL_SIFIL, w::FECHA_EXAM_VIH, w::RESUL_EXAM_VIH});
   };
   const std::vector<Case> cases = {
-      {"no mental condition", {voucher_of("047000001", all({line(1, "890208"), diagnosis(1, "F320")}))},
+      {"a mental illness without its mark (21) seen in a consultation",
+       {voucher_of("047000001", all({line(1, "890208"), diagnosis(1, "F320")}))},
+       "01|00000000|00|00000000|00|00000000|00"},
+      {"the consultation on line 3, F as second diagnosis",
+       {voucher_of("047000001", all({line(3, "89030801"), diagnosis(1, "Z000"), diagnosis(2, "F412")}))},
+       "01|00000000|00|00000000|00|00000000|00"},
+      {"no F diagnosis", {voucher_of("047000001", all({line(1, "890208"), diagnosis(1, "Z000")}))},
        "00|00000000|00|00000000|00|00000000|00"},
+      {"mental illness marked N (07)",
+       {voucher_of("047000001", all({put(f::ENFER_MENTAL, "N"), line(1, "890208"), diagnosis(1, "F320")}))},
+       "00|00000000|00|00000000|00|00000000|00"},
+      {"01 stays over a later voucher without the consultation",
+       {voucher_of("047000001", all({line(1, "890208"), diagnosis(1, "F320")})), voucher_of("047000002")},
+       "01|00000000|00|00000000|00|00000000|00"},
       {"hepatitis B antigen of a pregnant woman, by its prefix",
        {voucher_of("047000001", all({kPregnant, line(2, "90631701", "    ", '3')}))},
        "00|20240305|02|00000000|00|00000000|00"},
