@@ -39,6 +39,10 @@
 
 namespace ips::prevention {
 
+namespace scan {
+struct List;
+}
+
 // The value of a digit field by the digit rule above.
 long long digits_value(std::string_view bytes);
 // A routine's return code above zero (the same rule).
@@ -74,8 +78,6 @@ class Builder {
   bool found = false;
   std::string found_code;
   std::string origin, branch, site;
-  // Set by a rule of the voucher: "01" goes into tratam_hipotiro before the rewrite.
-  bool hypothyroidism_treatment = false;
 
   // The files: the voucher record of the scan (the builder's own copy), the
   // third party, patient and work records in their files' areas.
@@ -115,7 +117,54 @@ class Builder {
   // the five digits of value 3; "03000" for any other voucher.
   std::string growth_reference();
 
+  // ---- variables 20 to 41: the vaccinations and the births search ----
+  //
+  // NEWBORN-AGE and NEWBORN-ID, the results of patient-prior-invoices-RR
+  // (the age is never blanked by the steps, the identification is before
+  // each call).
+  std::string newborn_age = "    ";
+  std::string newborn_id = std::string(15, ' ');
+  // Set by the pneumococcal step: the influenza dose loop runs for this
+  // voucher (class 7, a patient of five years or less at the period end),
+  // with found_code blank and line_index 1.
+  bool influenza_due = false;
+  // A dose search: the first of lines 1 to 10 whose code begins with one of
+  // `codes` puts its first eight characters (code and dose mark) into
+  // found_code, blank when none; true on a hit.
+  bool dose_search(const scan::List& codes);
+  // A mark search: `hit` on lines (or diagnoses) 1 to 10, ending at the
+  // first; true on a hit.
+  bool mark_search(bool (*hit)(const Record&, int));
+  // patient-prior-invoices-RR on the voucher's invoice and patient:
+  // newborn_id blanked first, then the newborn of the invoice into
+  // newborn_age and newborn_id, and service_date replaced, for the rest of
+  // the voucher, by the service date of the patient's voucher it matched.
+  // A failure ends the request ("KQ-2", "patient-prior-invoices-RR").
+  void prior_invoices();
+  // The installation of the discharge counselling (its newborn check), and
+  // the voucher of a woman under 50 by the voucher's age: the conditions of
+  // the call above.
+  bool discharge_counselling_client() const;
+  bool woman_under_50() const;
+  // BIRTH-SEARCH: the births of the voucher patient's mother ("0" and the
+  // patient's first 14 characters) of the service date's month or the month
+  // before give the row its weight, length and their dates; the last such
+  // birth wins.  For a row whose weight or length is still zero.
+  void birth_search();
+  // The steps of variables 20 to 41 and the opening of 42, in their order.
+  void variables_20_to_41();
+
   Request& req() { return req_; }
+
+  // ---- the rule series after the vaccinations, and the closing rules ----
+  // The search of entries 1 to `limit` (10, or 30 for the newborn TSH
+  // lines), stopping at the first that matches.
+  bool search_to(int limit, const std::function<bool(int)>& entry);
+  // The nineteen steps from the pregnancy supplements to the newborn TSH test.
+  void result_rules();
+  // The fourteen screening and laboratory rules, with the cytology and
+  // laboratory results completed from the clinical records.
+  void closing_rules();
 
  private:
   void payer();

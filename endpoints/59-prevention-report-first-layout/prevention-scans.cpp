@@ -57,6 +57,15 @@ constexpr std::array<std::string_view, 5> kObesity = {"E660", "E661", "E662", "E
 constexpr std::array<std::string_view, 8> kUndernourished = {"E40X", "E41X", "E42X", "E43X",
                                                              "E440", "E441", "E45X", "E46X"};
 constexpr std::array<std::string_view, 2> kDental = {"997103", "997106"};
+constexpr std::array<std::string_view, 1> kBcgCodes = {"993102"}, kHepBCodes = {"993503"}, kPentaCodes = {"993130"};
+constexpr std::array<std::string_view, 2> kPolioCodes = {"993501", "995199"}, kDptCodes = {"993122", "995199"};
+constexpr std::array<std::string_view, 1> kRotaCodes = {"993512"}, kPneumoCodes = {"993106"}, kFluCodes = {"993510"};
+constexpr std::array<std::string_view, 1> kYellowCodes = {"993504"}, kHepACodes = {"993502"}, kTripleCodes = {"993522"};
+constexpr std::array<std::string_view, 2> kPapillomaCodes = {"995199", "993513"}, kTetanusCodes = {"993120", "995199"};
+constexpr std::array<std::string_view, 2> kPlaque = {"997301", "997310"};
+constexpr std::array<std::string_view, 6> kLactation = {"A10003", "990223", "99020103", "99020403", "99020106", "99020406"};
+constexpr std::array<std::string_view, 3> kNewbornCheck = {"Z001", "Z761", "Z762"};
+constexpr std::array<std::string_view, 3> kFolicAcid = {"B03BF014011", "B03BB010101", "B03BB010102"};
 
 struct Article {
   std::string_view code, method;
@@ -107,6 +116,11 @@ const List kMalnutritionSecond = list_of(kMal2), kSexualViolence = list_of(kViol
 const List kCytology = list_of(kP1), kColposcopy = list_of(kP2), kCervicalBiopsy = list_of(kP3);
 const List kMammography = list_of(kP4), kBreastBiopsy = list_of(kP5), kBacilloscopy = list_of(kP6);
 const List kThyroidTests = list_of(kP7);
+const List kBcg = list_of(kBcgCodes), kHepatitisB = list_of(kHepBCodes), kPentavalent = list_of(kPentaCodes);
+const List kPolio = list_of(kPolioCodes), kDpt = list_of(kDptCodes), kRotavirus = list_of(kRotaCodes);
+const List kPneumococcal = list_of(kPneumoCodes), kInfluenza = list_of(kFluCodes), kYellowFever = list_of(kYellowCodes);
+const List kHepatitisA = list_of(kHepACodes), kTripleViral = list_of(kTripleCodes), kPapilloma = list_of(kPapillomaCodes);
+const List kTetanus = list_of(kTetanusCodes);
 
 bool diagnosis_in(const Record& voucher, int k, const List& list) {
   return list.holds(voucher.get(f::COD_DIAG_ESTAD(k)));
@@ -173,6 +187,37 @@ char nutrition(const Record& v, int k, char mark) {
 
 bool dental(const Record& v, int i) {
   return read_signed(v.get(f::CL).data(), 1, 0).to_int() == 7 && line_code_in(v, i, list_of(kDental));
+}
+
+bool article_in(const Record& v, int i, const List& list) {
+  const std::string_view art = v.get(f::COD_ART(i));
+  for (std::size_t n = 0; n < list.size; ++n)
+    if (padded_equal(art, list.codes[n])) return true;
+  return false;
+}
+
+std::string_view dose_code(const Record& v, int i, const List& codes) {
+  const std::string_view code = v.get(f::ART(i));
+  return codes.holds(code.substr(0, 6)) ? code.substr(0, 8) : std::string_view();
+}
+
+std::string_view dose_mark(std::string_view found_code) {
+  return found_code.size() < 8 ? std::string_view("  ") : found_code.substr(6, 2);
+}
+
+long long dose_number(std::string_view found_code) {
+  return read_signed(dose_mark(found_code).data(), 2, 0).to_int();
+}
+
+bool plaque_control(const Record& v, int i) { return line_code_in(v, i, list_of(kPlaque)); }
+bool lactation_counselling(const Record& v, int i) { return line_is(v, i, list_of(kLactation)); }
+bool newborn_check(const Record& v, int k) { return diagnosis_in(v, k, list_of(kNewbornCheck)); }
+
+bool folic_acid(const Record& v, int i) {
+  const std::string_view article = v.get(f::COD_ART(i));
+  for (std::string_view code : kFolicAcid)
+    if (padded_equal(article, code)) return true;
+  return false;
 }
 
 }  // namespace ips::prevention::scan

@@ -25,6 +25,10 @@ struct List {
   std::size_t size;
   bool holds(std::string_view value) const;
 };
+template <std::size_t N>
+constexpr List list_of(const std::string_view (&codes)[N]) {
+  return {codes, N};
+}
 
 // Diagnosis lists: S syphilis, H pregnancy hypertension, T hypothyroidism,
 // B tuberculosis, I sexually transmitted infections, C cervical cancer,
@@ -72,5 +76,33 @@ char nutrition(const Record& voucher, int k, char mark);
 // The dental scan of line i, for promotion and prevention vouchers (class
 // 7) only: a fluoride or sealant code in the line's first six characters.
 bool dental(const Record& voucher, int i);
+
+// The rule series' article comparison: line i's 13-character cod_art is one
+// of the list's codes followed by blanks (the group and class not compared).
+bool article_in(const Record& voucher, int i, const List& list);
+// ---- vaccination and follow-up scans ----
+//
+// The dose scans: the vaccine codes of each vaccine field of the row, tested
+// on the first six characters of a line's code; "995199" is in four lists.
+extern const List kBcg, kHepatitisB, kPentavalent, kPolio, kDpt, kRotavirus, kPneumococcal, kInfluenza;
+extern const List kYellowFever, kHepatitisA, kTripleViral, kPapilloma, kTetanus;
+// Line i's first eight characters (the procedure code and its two-character
+// dose mark) when its first six are one of the list's codes; empty when not.
+std::string_view dose_code(const Record& voucher, int i, const List& codes);
+// The dose mark of a found code (its characters 7 and 8), and the mark read
+// as a zoned number: " 1", "01", "0A" and "P1" read 1, "1 " reads 10, a
+// blank mark 0, "1S" a negative number, so no literal mark ("1 ", "1S",
+// "P ") ever reads as a dose of 1 to 9.
+std::string_view dose_mark(std::string_view found_code);
+long long dose_number(std::string_view found_code);
+
+// The follow-up mark scans: dental plaque control (line i's first six
+// characters "997301" or "997310"), lactation counselling (line i's whole
+// 17-character code), the newborn check (diagnosis k) and folic acid (line
+// i's 13-character article followed by blanks).
+bool plaque_control(const Record& voucher, int i);
+bool lactation_counselling(const Record& voucher, int i);
+bool newborn_check(const Record& voucher, int k);
+bool folic_acid(const Record& voucher, int i);
 
 }  // namespace ips::prevention::scan

@@ -247,6 +247,7 @@ void Builder::variable_rules() {
   congenital_hypothyroidism(*this);
   respiratory_symptomatic(*this);
   tuberculosis(*this);
+  variables_20_to_41();
 }
 
 void Builder::completion_rules() {}
