@@ -330,6 +330,23 @@ TEST_F(PreventionRowsRevised, AWalkWaitsForTheBuild) {
   EXPECT_EQ(rows_of(r).size(), 2u) << "the records the build left";
 }
 
+// Letters of code page 850 reach the page in Latin-1; a stored double quote
+// or backslash keeps the row JSON; an entity not on file leaves its name blank.
+TEST_F(PreventionRowsRevised, LettersQuotesAndAMissingEntity) {
+  Patient p = woman(kAna);
+  p.surname1 = "MU\xA5OZ";
+  p.name1 = "A\"B\\C";
+  lay_people({p});
+  write_records(kWork, rec::ARCHIVO_RESOL4505_21, {work(kAna, "000001", {{w::EPS, "EPS999"}})});
+  Response r = rows();
+  EXPECT_NE(r.body.find("\"primer_apel\":\"MU\xD1OZ          \""), std::string::npos) << r.body.substr(0, 400);
+  const nlohmann::json j = parse(r);
+  ASSERT_EQ(j["informe"].size(), 1u);
+  EXPECT_EQ(s(j["informe"][0]["primer_nomb"]), fit("A B/C", 12));
+  EXPECT_EQ(s(j["informe"][0]["eps"]), "EPS999");
+  EXPECT_EQ(s(j["informe"][0]["nombre_eps"]), blanks(70));
+}
+
 TEST_F(PreventionRowsRevised, TheFrame) {
   set_config("", 1);
   expect_only_error(rows(), "KQ-2", "Falta configurar usuario", kIdentifier, "a blank user");
