@@ -78,8 +78,6 @@ class Builder {
   bool found = false;
   std::string found_code;
   std::string origin, branch, site;
-  // Set by a rule of the voucher: "01" goes into tratam_hipotiro before the rewrite.
-  bool hypothyroidism_treatment = false;
 
   // The files: the voucher record of the scan (the builder's own copy), the
   // third party, patient and work records in their files' areas.
@@ -157,6 +155,16 @@ class Builder {
   void variables_20_to_41();
 
   Request& req() { return req_; }
+
+  // ---- the rule series after the vaccinations, and the closing rules ----
+  // The search of entries 1 to `limit` (10, or 30 for the newborn TSH
+  // lines), stopping at the first that matches.
+  bool search_to(int limit, const std::function<bool(int)>& entry);
+  // The nineteen steps from the pregnancy supplements to the newborn TSH test.
+  void result_rules();
+  // The fourteen screening and laboratory rules, with the cytology and
+  // laboratory results completed from the clinical records.
+  void closing_rules();
 
  private:
   void payer();

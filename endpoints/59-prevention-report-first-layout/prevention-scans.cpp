@@ -189,6 +189,13 @@ bool dental(const Record& v, int i) {
   return read_signed(v.get(f::CL).data(), 1, 0).to_int() == 7 && line_code_in(v, i, list_of(kDental));
 }
 
+bool article_in(const Record& v, int i, const List& list) {
+  const std::string_view art = v.get(f::COD_ART(i));
+  for (std::size_t n = 0; n < list.size; ++n)
+    if (padded_equal(art, list.codes[n])) return true;
+  return false;
+}
+
 std::string_view dose_code(const Record& v, int i, const List& codes) {
   const std::string_view code = v.get(f::ART(i));
   return codes.holds(code.substr(0, 6)) ? code.substr(0, 8) : std::string_view();

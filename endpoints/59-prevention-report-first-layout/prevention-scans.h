@@ -25,6 +25,10 @@ struct List {
   std::size_t size;
   bool holds(std::string_view value) const;
 };
+template <std::size_t N>
+constexpr List list_of(const std::string_view (&codes)[N]) {
+  return {codes, N};
+}
 
 // Diagnosis lists: S syphilis, H pregnancy hypertension, T hypothyroidism,
 // B tuberculosis, I sexually transmitted infections, C cervical cancer,
@@ -73,6 +77,9 @@ char nutrition(const Record& voucher, int k, char mark);
 // 7) only: a fluoride or sealant code in the line's first six characters.
 bool dental(const Record& voucher, int i);
 
+// The rule series' article comparison: line i's 13-character cod_art is one
+// of the list's codes followed by blanks (the group and class not compared).
+bool article_in(const Record& voucher, int i, const List& list);
 // ---- vaccination and follow-up scans ----
 //
 // The dose scans: the vaccine codes of each vaccine field of the row, tested

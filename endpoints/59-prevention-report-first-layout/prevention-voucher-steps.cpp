@@ -179,11 +179,7 @@ void Builder::find_or_create() {
   r.put(w::CIUDAD_RESOL, pacientes.rec.get(pa::CIUDAD));
 }
 
-void Builder::rewrite() {
-  if (hypothyroidism_treatment && trabajo.rec.whole(w::TRATAM_HIPOTIRO) == 0)
-    trabajo.rec.put(w::TRATAM_HIPOTIRO, "01");
-  trabajo.rewrite_must();
-}
+void Builder::rewrite() { trabajo.rewrite_must(); }
 
 // ---- the sequence ----
 
@@ -211,6 +207,8 @@ bool Builder::voucher_steps() {
   find_or_create();
   variable_rules();
   completion_rules();
+  result_rules();
+  closing_rules();
   rewrite();
   return true;
 }

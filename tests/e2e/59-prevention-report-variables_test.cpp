@@ -12,6 +12,7 @@
 
 #include "records/archivo-resol4505.h"
 #include "records/archivo-terceros.h"
+#include "records/evolucion-historia.h"
 #include "records/historia-clinica.h"
 #include "tests/e2e/statutory_support.h"
 
@@ -25,6 +26,7 @@ namespace h = rec::historia_clinica;
 
 const std::string kWork = "\\\\DEMO\\DATOS\\PROG\\DATOS\\RS20240323456.DAT";
 const std::string kFolios = "\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-HCAPER.S17";
+const std::string kNotes = "\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-HCEVO";
 const std::string kThirdParties = demo::Writer::company("\\CONTROL\\KQ-ARCHTER.DAT");
 // Ana, a woman of 34 at the period's end; Beto, a man of 40; Eva, a girl of
 // two months; Fio, a boy of two months.
@@ -66,6 +68,10 @@ class PreventionMarks : public DemoTest {
       people.push_back(std::string(p.bytes()));
     }
     write_records(kPatients, rec::ARCHIVO_PACIENTES, people);
+    // The evolution notes that a cytology line is read from: the year of the
+    // vouchers and the clock's.
+    write_records(kNotes + "24.S17", rec::EVOLUCION_HISTORIA, {});
+    write_records(kNotes + clock_year().substr(2, 2) + ".S17", rec::EVOLUCION_HISTORIA, {});
   }
   static void lay(const std::vector<Record>& vouchers) {
     for (char d = '0'; d <= '7'; ++d) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -38,6 +39,14 @@ struct Voucher {
   std::string payer = "0800111222", specialty = "   ", professional = "0000000077";
   std::vector<std::pair<int, std::string>> results = {};  // line, result value + interpretation (5)
 };
+
+// The year of the host's clock, four digits (the files of the current year).
+inline std::string clock_year() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::to_string(1900 + local.tm_year);
+}
 
 // A line that carries a six-character code; an article line of a drug voucher.
 inline std::string code(std::string_view c) { return fit(c, 17); }

@@ -1,0 +1,468 @@
+// prevention-report-build over HTTP: the later variables of the patient's
+// row as one or more vouchers leave them: supplements, consultation dates,
+// condoms and HIV counselling, mental-health care, the serology tests, the
+// screening and laboratory dates, the smear test and the hypothyroidism
+// treatment; and the cytology and laboratory results that the clinical
+// records complete (the voucher rewritten in its file, the row built from
+// the build's own copy).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "records/archivo-resol4505.h"
+#include "records/archivo-terceros.h"
+#include "records/evolucion-historia.h"
+#include "records/historia-clinica.h"
+#include "records/historia-detallada.h"
+#include "tests/e2e/statutory_support.h"
+
+namespace ips::test {
+namespace {
+
+using namespace statutory;
+namespace w = rec::resol4505;
+namespace te = rec::terceros;
+namespace h = rec::historia_clinica;
+namespace e = rec::evolucion_historia;
+
+const std::string kWork = "\\\\DEMO\\DATOS\\PROG\\DATOS\\RS20240323456.DAT";
+const std::string kData = "\\\\DEMO\\DATOS\\PROG\\DATOS\\";
+const std::string kThirdParties = demo::Writer::company("\\CONTROL\\KQ-ARCHTER.DAT");
+// Ana, a woman of 34 at the period's end; Beto, a man of 40; Eva, a girl of
+// two months; Teo, a young woman of 24.
+const std::string kAna = "000000000011111", kBeto = "000000000022222", kEva = "000000000044444",
+                  kTeo = "000000000066666";
+
+using Change = std::function<void(Record&)>;
+
+Change put(const Field& field, std::string_view value) {
+  return [field, v = std::string(value)](Record& r) { r.put(field, v); };
+}
+Change line(int n, std::string_view c, std::string_view value = "    ", char digit = ' ') {
+  return [n, c = std::string(c), value = std::string(value), digit](Record& r) {
+    r.put(f::ART(n), fit(c, 17));
+    r.put(f::VLR_RESUL(n), value);
+    r.put(f::VLR_INTERP(n), std::string(1, digit));
+  };
+}
+Change drug(int n, std::string_view a) {
+  return [n, a = std::string(a)](Record& r) { r.put(f::ART(n), article(a)); };
+}
+Change diagnosis(int n, std::string_view d) { return put(f::COD_DIAG_ESTAD(n), d); }
+Change aged(std::string_view unit, std::string_view number) {
+  return [u = std::string(unit), n = std::string(number)](Record& r) {
+    r.put(f::UNID_EDAD_ELAB, u);
+    r.put(f::VLR_EDAD_ELAB, n);
+  };
+}
+Change on(std::string_view date) { return put(f::FECHA_ING_ESTAD, date); }
+Change all(std::vector<Change> changes) {
+  return [changes](Record& r) {
+    for (const Change& c : changes) c(r);
+  };
+}
+const Change kPregnant = put(f::EMBAR_ESTAD, "1");
+
+// A voucher of the class of `key` dated on the day of its last digit
+// (read in that order), served on 5 March 2024, line 1 "890201", with its
+// changes.
+Record voucher_of(std::string key, const Change& change = {}, std::string patient = kAna) {
+  Record r(rec::FACTURA_SERVICIOS);
+  const std::string day = "2024030" + key.substr(8, 1);
+  r.assign(voucher({.key = std::move(key), .date = day, .patient = std::move(patient), .lines = {code("890201")},
+                    .service = "20240305"}));
+  if (change) change(r);
+  return r;
+}
+
+class PreventionResults : public DemoTest {
+ protected:
+  void SetUp() override {
+    DemoTest::SetUp();
+    write_records(kBirths, rec::ARCHIVO_NACIMIENTOS, {});
+    Record t(rec::ARCHIVO_TERCEROS);
+    t.initialize();
+    t.put(te::NIT, "0800111222");
+    t.put(te::GRUPO, "01");
+    t.put(te::ENTIDAD, "EPS001");
+    write_records(kThirdParties, rec::ARCHIVO_TERCEROS, {std::string(t.bytes())});
+    std::vector<std::string> people;
+    for (auto [id, birth, sex] : {std::tuple{kAna, "19900315", "F"}, {kBeto, "19840101", "M"},
+                                  {kEva, "20240110", "F"}, {kTeo, "20000101", "F"}}) {
+      Record p(rec::ARCHIVO_PACIENTES);
+      p.initialize();
+      p.put(pa::COD, id);
+      p.put(pa::NACIM, birth);
+      p.put(pa::SEXO, sex);
+      p.put(pa::CIUDAD, "05001");
+      p.put(pa::EPS, "EPS777");
+      people.push_back(std::string(p.bytes()));
+    }
+    write_records(kPatients, rec::ARCHIVO_PACIENTES, people);
+    write_records(kData + "KQ-HCAPER.S17", rec::HISTORIA_CLINICA, {});
+    write_records(kData + "KQ-HCEVO24.S17", rec::EVOLUCION_HISTORIA, {});
+    write_records(kData + "KQ-HCEVO" + clock_year().substr(2, 2) + ".S17", rec::EVOLUCION_HISTORIA, {});
+  }
+  static void lay(const std::vector<Record>& vouchers) {
+    for (char d = '0'; d <= '7'; ++d) {
+      std::vector<std::string> of;
+      for (const Record& v : vouchers)
+        if (v.bytes()[2] == d) of.push_back(std::string(v.bytes()));
+      write_records(voucher_file(d), rec::FACTURA_SERVICIOS, of);
+    }
+  }
+  static Response build() {
+    return post("prevention-report-build", {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\"})},
+                                            {"fecha_ini", "20240301"},
+                                            {"fecha_fin", "20240331"},
+                                            {"separar", "N"},
+                                            {"sucursal", "**"},
+                                            {"telesalud", "N"}});
+  }
+  // The fields of the one row that the vouchers leave, joined by "|".
+  static std::string fields(const std::vector<Record>& vouchers, std::initializer_list<Field> which) {
+    lay(vouchers);
+    const Response r = build();
+    EXPECT_EQ(error_page(r.body).statuscode, "00") << r.body;
+    const std::vector<Record> rows = records_in(kWork, rec::ARCHIVO_RESOL4505);
+    if (rows.size() != 1) return "rows: " + std::to_string(rows.size());
+    std::string out;
+    for (const Field& x : which) out += (out.empty() ? "" : "|") + rows[0].str(x);
+    return out;
+  }
+};
+
+struct Case {
+  const char* what;
+  std::vector<Record> vouchers;
+  std::string expected;
+};
+
+TEST_F(PreventionResults, ConsultationDates) {
+  // visual acuity | ophthalmology | nutrition | psychology | growth | youth | adult
+  const auto dates = [](const std::vector<Record>& v) {
+    return fields(v, {w::FECHA_VALORA_AGUD_VISUAL, w::FECHA_CONSUL_OFTAMLMO, w::FECHA_CONSUL_NUTRI,
+                      w::FECHA_CONSUL_PSICOL, w::FECHA_1ER_CONSU_CRECI, w::FECHA_1ER_CONSU_JOVEN,
+                      w::FECHA_1ER_CONSU_ADULT});
+  };
+  const std::string none = "00000000", na = "18450101", d = "20240305";
+  auto row = [](std::initializer_list<std::string> parts) {
+    std::string out;
+    for (const std::string& p : parts) out += (out.empty() ? "" : "|") + p;
+    return out;
+  };
+  const std::vector<Case> cases = {
+      {"an adult's first consultation of purpose 07", {voucher_of("047000001", put(f::FINALID_ESTAD, "07"))},
+       row({none, none, none, none, na, na, d})},
+      {"purpose 08", {voucher_of("047000001", put(f::FINALID_ESTAD, "08"))}, row({d, none, none, none, na, na, none})},
+      {"950601 and more on line 2", {voucher_of("047000001", line(2, "95060101"))},
+       row({d, none, none, none, na, na, none})},
+      {"a specialist with H547 as diagnosis 10", {voucher_of("047000001", all({put(f::PERSONAL_ELAB, "1"), diagnosis(10, "H547")}))},
+       row({none, d, none, none, na, na, none})},
+      {"H547 of another professional", {voucher_of("047000001", all({put(f::PERSONAL_ELAB, "2"), diagnosis(10, "H547")}))},
+       row({none, none, none, none, na, na, none})},
+      {"a nutritionist and a psychologist",
+       {voucher_of("047000001", put(f::PERSONAL_ELAB, "8")), voucher_of("047000002", all({put(f::PERSONAL_ELAB, "7"), on("20240306")}))},
+       row({none, none, d, "20240306", na, na, none})},
+      {"growth of a child of two months, purpose 04",
+       {voucher_of("047000001", all({aged("M", "002"), put(f::FINALID_ESTAD, "04")}), kEva)},
+       row({none, none, none, none, d, na, na})},
+      {"a patient of 12 at the service", {voucher_of("047000001", all({aged("A", "012"), put(f::FINALID_ESTAD, "04")}))},
+       row({none, none, none, none, na, na, none})},
+      {"890301 leaves growth alone", {voucher_of("047000001", all({aged("M", "002"), line(1, "890301"), put(f::FINALID_ESTAD, "04")}), kEva)},
+       row({none, none, none, none, none, na, na})},
+      {"a young woman's purpose 05", {voucher_of("047000001", put(f::FINALID_ESTAD, "05"), kTeo)},
+       row({none, none, none, none, na, d, na})},
+      {"an unknown unit at the service counts no age",
+       {voucher_of("047000001", all({aged("X", "030"), put(f::FINALID_ESTAD, "04")}))},
+       row({none, none, none, none, d, na, none})},
+      {"the last voucher's date, without comparison",
+       {voucher_of("047000001", all({put(f::FINALID_ESTAD, "08"), on("20240320")})),
+        voucher_of("047000002", all({put(f::FINALID_ESTAD, "08"), on("20240310")}))},
+       row({"20240310", none, none, none, na, na, none})},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dates(c.vouchers), c.expected) << c.what;
+}
+
+TEST_F(PreventionResults, ChildSupplementsCondomsAndCounselling) {
+  const auto supplies = [](const std::vector<Record>& v) {
+    return fields(v, {w::SUMIN_SULFA_FERR_NINO, w::SUMIN_VITA_A_NINO, w::PRESER_ENTR_VIH, w::FECHA_TEST_VIH_PRE,
+                      w::FECHA_TEST_VIH_POS});
+  };
+  const Change twelve = put(f::CANT(4), "00000000001200");
+  const std::vector<Case> cases = {
+      {"vitamin A to a child", {voucher_of("040000001", all({aged("M", "002"), drug(2, "A11CA010101")}), kEva)},
+       "00|01|000|00000000|00000000"},
+      {"iron on line 11", {voucher_of("040000001", all({aged("M", "002"), drug(11, "B03AA070101")}), kEva)},
+       "00|00|000|00000000|00000000"},
+      {"iron to a patient of 11", {voucher_of("040000001", all({aged("A", "011"), drug(3, "B03AA070101")}))},
+       "00|00|000|00000000|00000000"},
+      {"a child at 10 keeps it at 11",
+       {voucher_of("040000001", all({aged("A", "010"), drug(1, "A11CA010101")})),
+        voucher_of("047000002", aged("A", "011"))},
+       "00|01|000|00000000|00000000"},
+      {"the digits of the first condom line",
+       {voucher_of("040000001", all({drug(4, "PRES0002"), twelve, drug(5, "M0704"), put(f::CANT(5), "00000000000300")}))},
+       "00|00|012|00000000|00000000"},
+      {"counselling before the test", {voucher_of("047000001", all({line(1, "990201"), diagnosis(1, "Z717")}))},
+       "00|00|000|20240305|00000000"},
+      {"Z717 as second diagnosis", {voucher_of("047000001", all({line(1, "990201"), diagnosis(2, "Z717")}))},
+       "00|00|000|00000000|00000000"},
+      {"990204 counts before the test elsewhere", {voucher_of("047000001", all({line(1, "990204"), diagnosis(1, "Z717")}))},
+       "00|00|000|20240305|00000000"},
+      {"after the test on the same day: not later",
+       {voucher_of("047000001", all({line(1, "990201"), diagnosis(1, "Z717")})),
+        voucher_of("047000002", all({line(1, "990302"), diagnosis(1, "Z114")})),
+        voucher_of("047000003", all({line(1, "990302"), diagnosis(1, "Z114"), on("20240310")}))},
+       "00|00|000|20240305|20240310"},
+      {"after the test without one before", {voucher_of("047000001", all({line(3, "89030801"), diagnosis(1, "Z114")}))},
+       "00|00|000|00000000|20240305"},
+      {"a code with more characters", {voucher_of("047000001", all({line(1, "99020101X"), diagnosis(1, "Z717")}))},
+       "00|00|000|00000000|00000000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(supplies(c.vouchers), c.expected) << c.what;
+}
+
+TEST_F(PreventionResults, MentalHealthAndSerology) {
+  const auto tests = [](const std::vector<Record>& v) {
+    return fields(v, {w::ATEN_ENF_MENTAL, w::FECHA_ANTIG_HEPB_GEST, w::RESUL_ANTIG_HEPB_GEST, w::FECHA_SEROL_SIFIL,
+                      w::RESUL_SEROL_SIFIL, w::FECHA_EXAM_VIH, w::RESUL_EXAM_VIH});
+  };
+  const std::vector<Case> cases = {
+      {"a mental illness without its mark (21) seen in a consultation",
+       {voucher_of("047000001", all({line(1, "890208"), diagnosis(1, "F320")}))},
+       "01|00000000|00|00000000|00|00000000|00"},
+      {"the consultation on line 3, F as second diagnosis",
+       {voucher_of("047000001", all({line(3, "89030801"), diagnosis(1, "Z000"), diagnosis(2, "F412")}))},
+       "01|00000000|00|00000000|00|00000000|00"},
+      {"no F diagnosis", {voucher_of("047000001", all({line(1, "890208"), diagnosis(1, "Z000")}))},
+       "00|00000000|00|00000000|00|00000000|00"},
+      {"mental illness marked N (07)",
+       {voucher_of("047000001", all({put(f::ENFER_MENTAL, "N"), line(1, "890208"), diagnosis(1, "F320")}))},
+       "00|00000000|00|00000000|00|00000000|00"},
+      {"01 stays over a later voucher without the consultation",
+       {voucher_of("047000001", all({line(1, "890208"), diagnosis(1, "F320")})), voucher_of("047000002")},
+       "01|00000000|00|00000000|00|00000000|00"},
+      {"hepatitis B antigen of a pregnant woman, by its prefix",
+       {voucher_of("047000001", all({kPregnant, line(2, "90631701", "    ", '3')}))},
+       "00|20240305|02|00000000|00|00000000|00"},
+      {"hepatitis B antigen of a woman not pregnant", {voucher_of("047000001", line(2, "906317", "    ", '3'))},
+       "00|00000000|00|00000000|00|00000000|00"},
+      {"two syphilis lines: the first", {voucher_of("047000001", all({line(2, "906915", "    ", '2'), line(3, "906039", "    ", '1')}))},
+       "00|00000000|00|20240305|02|00000000|00"},
+      {"906916-01 whole, result 5", {voucher_of("047000001", line(1, "906916-01", "    ", '5'))},
+       "00|00000000|00|20240305|00|00000000|00"},
+      {"the HIV code with more characters", {voucher_of("047000001", line(1, "90624901", "    ", '1'))},
+       "00|00000000|00|00000000|00|00000000|00"},
+      {"an earlier HIV test: the later date, the last result",
+       {voucher_of("047000001", all({line(1, "906249", "    ", '2'), on("20240310")})),
+        voucher_of("047000002", all({line(1, "906249", "    ", '1'), on("20240302")}))},
+       "00|00000000|00|00000000|00|20240310|01"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tests(c.vouchers), c.expected) << c.what;
+}
+
+TEST_F(PreventionResults, ScreeningDatesByGroup) {
+  // tamiz | citol | colposcopy | cervical biopsy (date, result) | mammography (date, result) | breast biopsy
+  const auto screening = [](const std::vector<Record>& v) {
+    return fields(v, {w::TAMIZ_CANCER_CUELLO_UT, w::FECHA_CITOL, w::FECHA_COLPOSCOD, w::FECHA_BIOP_CERV,
+                      w::RESULT_BIOP_CERV, w::FECHA_MAMOGRAF, w::RESUL_MAMOGRAF, w::FECHA_BIOP_SENO});
+  };
+  const std::vector<Case> cases = {
+      {"a man", {voucher_of("047000001", {}, kBeto)}, "00|18450101|18450101|18450101|000|18450101|000|18450101"},
+      {"a woman of 34 without lines", {voucher_of("047000001")}, "00|00000000|18450101|00000000|000|18450101|000|18450101"},
+      {"a colposcopy, also a cervical biopsy line",
+       {voucher_of("047000001", line(2, "702201", "    ", '2'))},
+       "00|00000000|20240305|20240305|002|18450101|000|18450101"},
+      {"a later voucher without colposcopy",
+       {voucher_of("047000001", line(2, "702201")), voucher_of("047000002", on("20240310"))},
+       "00|00000000|18450101|20240305|000|18450101|000|18450101"},
+      {"a screening line into the cytology date", {voucher_of("047000001", line(1, "892901"))},
+       "00|20240305|18450101|00000000|000|18450101|000|18450101"},
+      {"a mammography at 35", {voucher_of("047000001", all({aged("A", "035"), line(4, "876802", "    ", '7')}))},
+       "00|00000000|18450101|00000000|000|20240305|007|00000000"},
+      {"a mammography at 34", {voucher_of("047000001", line(4, "876802", "    ", '7'))},
+       "00|00000000|18450101|00000000|000|18450101|000|18450101"},
+      {"a breast biopsy at 35 over the earlier 18450101",
+       {voucher_of("047000001"), voucher_of("047000002", all({aged("A", "035"), line(1, "851101"), on("20240310")}))},
+       "00|00000000|18450101|00000000|000|18450101|000|20240310"},
+      {"a girl of two months", {voucher_of("047000001", aged("M", "002"), kEva)},
+       "00|18450101|18450101|18450101|000|18450101|000|18450101"},
+      {"a colposcopy on line 11", {voucher_of("047000001", line(11, "702201"))},
+       "00|00000000|18450101|00000000|000|18450101|000|18450101"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(screening(c.vouchers), c.expected) << c.what;
+}
+
+TEST_F(PreventionResults, LaboratoryDatesAndValues) {
+  // haemoglobin (date, value) | glycaemia | creatinine (date, value) | glycated (date, value) | microalbumin | HDL
+  const auto laboratory = [](const std::vector<Record>& v) {
+    return fields(v, {w::FECHA_HEMOGLO, w::RESUL_HEMOGLO, w::FECHA_TOMA_GLICEM, w::FECHA_CREATININA,
+                      w::RESUL_CREATININA, w::FECHA_HEMOGLOB_GLIC, w::RESUL_HEMOGLOB_GLIC, w::FECHA_TOMA_MICROALBUM,
+                      w::FECHA_TOMA_HDL});
+  };
+  const std::vector<Case> cases = {
+      {"no lines", {voucher_of("047000001")}, "00000000|0000|00000000|00000000|0000|00000000|0000|00000000|00000000"},
+      {"no lines of a patient of 9", {voucher_of("047000001", aged("A", "009"))},
+       "00000000|0000|18450101|18450101|0000|18450101|0000|18450101|18450101"},
+      {"a pregnant woman's haemoglobin with its value",
+       {voucher_of("047000001", all({kPregnant, line(3, "902209", "0121")}))},
+       "20240305|0121|00000000|00000000|0000|00000000|0000|00000000|00000000"},
+      {"haemoglobin of a woman not pregnant", {voucher_of("047000001", line(3, "902209", "0121"))},
+       "00000000|0000|00000000|00000000|0000|00000000|0000|00000000|00000000"},
+      {"a girl of 14's haemoglobin", {voucher_of("047000001", all({aged("A", "014"), line(1, "902213", "0110")}))},
+       "20240305|0110|00000000|00000000|0000|00000000|0000|00000000|00000000"},
+      {"the samples of an adult",
+       {voucher_of("047000001", all({line(1, "903841"), line(2, "903825", "0009"), line(3, "903427", "0065"),
+                                     line(4, "903029"), line(5, "903815")}))},
+       "00000000|0000|20240305|20240305|0009|20240305|0065|20240305|20240305"},
+      {"the later date kept, the last value",
+       {voucher_of("047000001", all({line(1, "903426", "0070"), on("20240320")})),
+        voucher_of("047000002", all({line(1, "903426", "0061"), on("20240310")}))},
+       "00000000|0000|00000000|00000000|0000|20240320|0061|00000000|00000000"},
+      {"a glycaemia code with more characters", {voucher_of("047000001", line(1, "903841A"))},
+       "00000000|0000|00000000|00000000|0000|00000000|0000|00000000|00000000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(laboratory(c.vouchers), c.expected) << c.what;
+}
+
+TEST_F(PreventionResults, SmearTestAndTreatment) {
+  const auto smear = [](const std::vector<Record>& v) {
+    return fields(v, {w::FECHA_BACILOSCO, w::RESUL_BACILOSCO, w::TRATAM_HIPOTIRO});
+  };
+  const std::vector<Case> cases = {
+      {"a smear test and a thyroid test", {voucher_of("042000001", all({line(2, "901101", "    ", '5'), line(3, "904904")}))},
+       "20240305|04|01"},
+      {"the first voucher's smear test stays",
+       {voucher_of("042000001", line(2, "901101", "    ", '5')),
+        voucher_of("042000002", all({line(2, "901101", "    ", '1'), on("20240320")}))},
+       "20240305|04|00"},
+      {"a thyroid test on line 11", {voucher_of("047000001", line(11, "904902"))}, "00000000|00|00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(smear(c.vouchers), c.expected) << c.what;
+}
+
+// A blank haemoglobin or creatinine value is asked of the folios, a line
+// that has one is copied; the cytology reading of a line comes from the
+// evolution notes.  The vouchers are rewritten in their files; the row is
+// built from the build's copy.
+TEST_F(PreventionResults, ResultsCompletedFromTheClinicalRecords) {
+  Record folio(rec::HISTORIA_CLINICA);
+  folio.initialize();
+  folio.put(h::ID_PACIENTE, kAna);
+  folio.put(h::FOLIO, "01000001");
+  folio.put(h::DATE, "20240305");
+  folio.put(h::CREATININE, "08");
+  write_records(kData + "KQ-HCAPER.S17", rec::HISTORIA_CLINICA, {std::string(folio.bytes())});
+  Record detail(rec::HISTORIA_DETALLADA);
+  detail.initialize();
+  detail.put(rec::historia_detallada::LLAVE, std::string(folio.get(h::LLAVE)) + "4040");
+  detail.put(rec::historia_detallada::BODY, "125");
+  write_records(kData + "KQ-HCDETA-1.S17", rec::HISTORIA_DETALLADA, {std::string(detail.bytes())});
+  Record note(rec::EVOLUCION_HISTORIA);
+  note.initialize();
+  note.put(e::ID_PACIENTE, kAna);
+  note.put(e::FOLIO_PREFIX, "01");
+  note.put(e::FOLIO_NUMBER, "000001");
+  note.put(e::DATE, "20240306");
+  note.put(e::KEY_SUFFIX, "0001");
+  note.put(e::TYPE, "4");
+  note.put(e::CYTOLOGY_RESULT, "B");
+  note.put(e::SAMPLE_QUALITY, "2");
+  write_records(kData + "KQ-HCEVO24.S17", rec::EVOLUCION_HISTORIA, {std::string(note.bytes())});
+
+  const Record blank = voucher_of("047000001", all({kPregnant, line(2, "902209"), line(3, "903825"), line(4, "898001")}));
+  EXPECT_EQ(fields({blank}, {w::RESUL_HEMOGLO, w::RESUL_CREATININA, w::FECHA_CITOL, w::RESUL_CITOL, w::CALID_MUEST_CITOL}),
+            "0125|0008|20240305|011|002");
+  const Record stored = records_in(voucher_file('7'), rec::FACTURA_SERVICIOS).at(0);
+  EXPECT_EQ(stored.str(f::VLR_RESUL(2)) + "|" + stored.str(f::VLR_RESUL(3)), "0125|0008");
+  EXPECT_EQ(stored.str(f::VLR_INTERP(4)) + "|" + stored.str(f::CALID_MUEST), "B|2");
+
+  // Values on the lines: no call, the line's own value.
+  EXPECT_EQ(fields({voucher_of("047000001", all({kPregnant, line(2, "902209", "0099"), line(3, "903825", "0012")}))},
+                   {w::RESUL_HEMOGLO, w::RESUL_CREATININA}),
+            "0099|0012");
+  // The folios give creatinine to a "903825" line only.
+  EXPECT_EQ(fields({voucher_of("047000001", line(3, "903895"))}, {w::FECHA_CREATININA, w::RESUL_CREATININA}),
+            "20240305|0000");
+
+  // A routine that fails ends the build with its status and name.
+  remove_file(kData + "KQ-HCDETA-1.S17");
+  lay({blank});
+  const ErrorPage page = error_page(build().body);
+  ASSERT_TRUE(page.parsed);
+  EXPECT_EQ(page.statuscode, "KQ-2");
+  EXPECT_EQ(page.datosrecibidos.substr(0, 5), "35 - ") << page.datosrecibidos;
+  EXPECT_NE(page.datosrecibidos.find("KQ-HCDETA-1.S17"), std::string::npos) << page.datosrecibidos;
+  EXPECT_EQ(page.programa_id, "consult-billing-batch-L");
+}
+
+// The installation of client D: its "990204" is counselling after the test,
+// and its glycaemia lines count on purpose 6 only.
+class PreventionResultsClientD : public PreventionResults {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"r4505-breastfeeding-date-client", "900123456"}}}); }
+};
+
+TEST_F(PreventionResultsClientD, TheRecodedCounsellingAndPurposeSix) {
+  EXPECT_EQ(fields({voucher_of("047000001", all({line(1, "990204"), diagnosis(1, "Z717")}))},
+                   {w::FECHA_TEST_VIH_PRE, w::FECHA_TEST_VIH_POS}),
+            "00000000|20240305");
+  EXPECT_EQ(fields({voucher_of("047000001", all({line(1, "903841"), put(f::FINALID_ESTAD, "07")}))},
+                   {w::FECHA_TOMA_GLICEM}),
+            "00000000");
+  EXPECT_EQ(fields({voucher_of("047000001", all({line(1, "903841"), put(f::FINALID_ESTAD, "06")}))},
+                   {w::FECHA_TOMA_GLICEM}),
+            "20240305");
+}
+
+// The installation of clients A and B: their consultations of growth and
+// development, youth and adults.
+class PreventionResultsClientsAB : public PreventionResults {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"r4505-client-a", "900123456"}, {"r4505-client-b", "900123456"}}});
+  }
+};
+
+TEST_F(PreventionResultsClientsAB, TheirConsultationCodes) {
+  const auto growth_youth_adult = [](const std::vector<Record>& v) {
+    return fields(v, {w::FECHA_1ER_CONSU_CRECI, w::FECHA_1ER_CONSU_JOVEN, w::FECHA_1ER_CONSU_ADULT});
+  };
+  const std::vector<Case> cases = {
+      {"890205 leaves growth alone at client B",
+       {voucher_of("047000001", all({aged("M", "002"), line(1, "890205"), put(f::FINALID_ESTAD, "04")}), kEva)},
+       "00000000|18450101|18450101"},
+      {"890305 for youth at client A", {voucher_of("047000001", all({line(1, "890305"), put(f::FINALID_ESTAD, "05")}), kTeo)},
+       "00000000|20240305|18450101"},
+      {"890301 for adults at client A", {voucher_of("047000001", all({line(1, "890301"), put(f::FINALID_ESTAD, "07")}))},
+       "00000000|18450101|20240305"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(growth_youth_adult(c.vouchers), c.expected) << c.what;
+}
+
+// The prevention-only installation takes the pregnancy from the drugstore
+// voucher's diagnoses, so its supplements of pregnancy count.
+class PreventionResultsPreventionOnly : public PreventionResults {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"r4505-pyp-only-client", "900123456"}}}); }
+};
+
+TEST_F(PreventionResultsPreventionOnly, SupplementsOfPregnancy) {
+  const auto pregnancy = [](const std::vector<Record>& v) {
+    return fields(v, {w::GESTACION, w::SUMIN_SULFA_FERR_GEST, w::SUMIN_CARBO_CALC_GEST});
+  };
+  EXPECT_EQ(pregnancy({voucher_of("040000001", all({diagnosis(1, "Z340"), drug(3, "B03AA070101"), drug(4, "A12AA040101")}))}),
+            "01|01|01");
+  EXPECT_EQ(pregnancy({voucher_of("040000001", all({diagnosis(1, "Z340"), drug(11, "B03AA070101")}))}), "01|00|00")
+      << "line 11";
+  EXPECT_EQ(pregnancy({voucher_of("040000001", all({diagnosis(1, "Z340"), drug(1, "B03BF014011")}))}), "01|00|00")
+      << "a supplement of neither list";
+  EXPECT_EQ(pregnancy({voucher_of("040000001", drug(3, "B03AA070101"))}), "00|00|00") << "not pregnant";
+}
+
+}  // namespace
+}  // namespace ips::test
