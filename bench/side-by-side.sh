@@ -22,7 +22,10 @@
 #         answer's size).
 #
 # usage: bench/side-by-side.sh [--duration 10s] [--rounds 3] [--records 100000]
-#                              [--skip http,runtime,batch] BUILD [BUILD ...]
+#                              [--skip http,runtime,batch] [--requests MODULE,...]
+#                              BUILD [BUILD ...]
+# --requests: only these of the HTTP requests (by module name), beside the
+# fixed page that every ratio is taken to.
 # Each BUILD is a build folder of `make bench` (ips-host, ips-data, modules/,
 # test-modules/fixed-page.so, bench-*).  Default: build.
 set -euo pipefail
@@ -31,13 +34,15 @@ duration=10s
 rounds=3
 records=100000
 skip=,
+only=
 while [[ $# -gt 0 && $1 == --* ]]; do
   case $1 in
     --duration) duration=$2; shift 2 ;;
     --records) records=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --skip) skip=",$2,"; shift 2 ;;
-    *) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    --requests) only=",$2,"; shift 2 ;;
+    *) sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
 [[ $# -eq 0 ]] && set -- build
@@ -104,6 +109,16 @@ requests=(
   "patient-search-list|patient-search-list|$session|EMPRESA|\\CONTROL\\"
   "procedure-save (modify)|procedure-save|$session|EMPRESA|01|8|871121|RADIOGRAFIA DE TORAX PA O AP Y LATERAL|3|RXTOR|15|1|1|N|N|0001|0|120|A| |N| |0|0|28150502001|800130907|41250500001|43120500001|48050500001|01|02|ADMI|20240115|0830|OPE2|20240302|1116"
 )
+
+if [[ -n $only ]]; then
+  chosen=()
+  for entry in "${requests[@]}"; do
+    module=${entry#*|}
+    module=${module%%|*}
+    if [[ $module == fixed-page || $only == *,$module,* ]]; then chosen+=("$entry"); fi
+  done
+  requests=("${chosen[@]}")
+fi
 
 # median N...: the middle value (the mean of the two middle ones).
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }

@@ -91,8 +91,13 @@ std::string encode_keys(const std::vector<KeySpec>& keys);
 // Whether the two describe the same file: what encode_keys keeps is equal.
 bool same_spec(const FileSpec& a, const FileSpec& b);
 
-// Statement slots of one key.
-enum Slot { kFind, kGreater, kGreaterEqual, kLess, kLessEqual, kExists, kEqualAfter, kEqualBefore, kSlots };
+// Statement slots of one key.  The walks are the seeks without their limit
+// of one record: a walk left on the record it returned last gives the next
+// one by a step, without a new search (see walk()).
+enum Slot {
+  kFind, kGreater, kGreaterEqual, kLess, kLessEqual, kExists, kEqualAfter, kEqualBefore,
+  kWalkGreater, kWalkGreaterEqual, kWalkLess, kWalkLessEqual, kSlots
+};
 
 class SqliteStore final : public IndexedStore {
  public:
@@ -214,6 +219,7 @@ class SqliteStore final : public IndexedStore {
   // Between statements (none is running): maps up to `bytes` of the file,
   // or gives the map up (0).  A failure leaves reads to the file.
   void set_map(int64_t bytes) {
+    end_walk();
     const std::string sql = "PRAGMA mmap_size = " + std::to_string(bytes);
     mapped_ = exec(sql.c_str()) == SQLITE_OK && bytes > 0;
   }
@@ -241,6 +247,7 @@ class SqliteStore final : public IndexedStore {
 
   void use_spec(const FileSpec& spec) {
     if (has_spec_ && same_spec(spec, spec_)) return;
+    end_walk();
     clear_statements();
     spec_ = spec;
     has_spec_ = true;
@@ -356,6 +363,26 @@ class SqliteStore final : public IndexedStore {
   }
 
   Status fetch(sqlite3_stmt* s, int key, char* area, int64_t* seq);
+  // The row a statement stands on into `area` (and *seq, the found row).
+  void take_row(sqlite3_stmt* s, int key, char* area, int64_t* seq);
+
+  // ---- a walk through a key
+  //
+  // In a held read, a seek in a key's order (after, at or after, before, at
+  // or before a pair) runs as a walk: the statement is left on the record
+  // it found.  The next seek in the same direction from that record's own
+  // pair (a read next or previous) is then one step of the statement, and
+  // the same seek again (the first read after a start) is the record it
+  // stands on.  The held read is one view of the file, so the step finds
+  // what a new search would.  The walk ends with the held read, at any
+  // write of the connection, and when the connection maps the file.
+  bool can_walk() const { return held_ && !kept_only_ && !in_txn_ && !undone_ && !sqlite3_get_autocommit(db_); }
+  Status walk(int key, Slot slot, const char* value, int64_t seq, char* area, int64_t* seq_out);
+  void end_walk() {
+    if (!walk_) return;
+    sqlite3_reset(walk_);
+    walk_ = nullptr;
+  }
   Status read_layout(bool* present, FileSpec* found);
 
   Status create_schema(const FileSpec& spec, bool drop_old);
@@ -393,6 +420,11 @@ class SqliteStore final : public IndexedStore {
   FileSpec spec_;
   bool has_spec_ = false;
   std::vector<sqlite3_stmt*> key_stmts_;
+  sqlite3_stmt* walk_ = nullptr;  // the walk standing on a record (one of key_stmts_), or none
+  int walk_key_ = 0;
+  bool walk_forward_ = true;
+  std::string walk_value_;  // the key value of the record it stands on
+  int64_t walk_seq_ = 0;    // and its sequence
   sqlite3_stmt* insert_ = nullptr;
   sqlite3_stmt* update_ = nullptr;
   sqlite3_stmt* update_same_ = nullptr;

@@ -70,6 +70,7 @@ Status SqliteStore::begin_read() {
 }
 
 void SqliteStore::end_held_read() {
+  end_walk();
   if (!held_) return;
   held_ = false;
   if (kept_only_) {
@@ -234,6 +235,11 @@ Status SqliteStore::seek(int key, Seek how, const char* value, int64_t seq, char
   }
   Status reached = reach_file();
   if (!reached.ok()) return reached;
+  if (can_walk()) {
+    Status st = walk(key, slot, value, seq, area, seq_out);
+    if (!name.empty()) keep(std::move(name), st, area, *seq_out, false);
+    return st;
+  }
   sqlite3_stmt* s = statement(key, slot);
   if (!s) return fail("preparing a read");
   sqlite3_bind_blob(s, 1, value, static_cast<int>(spec_.keys[key].length), SQLITE_STATIC);
@@ -241,6 +247,56 @@ Status SqliteStore::seek(int key, Seek how, const char* value, int64_t seq, char
   Status st = fetch(s, key, area, seq_out);
   if (!name.empty()) keep(std::move(name), st, area, *seq_out, false);
   return st;
+}
+
+Status SqliteStore::walk(int key, Slot slot, const char* value, int64_t seq, char* area, int64_t* seq_out) {
+  const bool forward = slot == kGreater || slot == kGreaterEqual;
+  const bool strict = slot == kGreater || slot == kLess;
+  const uint32_t klen = spec_.keys[key].length;
+  // The connection maps the file at this read: the walk ends first.
+  if (reads_ + 1 == kMapAfterReads) set_map(kMapBytes);
+  ++reads_;
+  if (walk_ && walk_key_ == key && walk_forward_ == forward && walk_seq_ == (has_seq(key) ? seq : 0) &&
+      std::memcmp(walk_value_.data(), value, klen) == 0) {
+    if (!strict) {
+      take_row(walk_, key, area, seq_out);  // the record it stands on
+      return status::kOk;
+    }
+    int rc = sqlite3_step(walk_);
+    if (rc == SQLITE_ROW) {
+      take_row(walk_, key, area, seq_out);
+      walk_value_.assign(area + spec_.keys[key].offset, klen);
+      walk_seq_ = *seq_out;
+      return status::kOk;
+    }
+    end_walk();
+    if (rc == SQLITE_DONE) return status::kNotFound;
+    return fail_rc(rc, "reading a record");
+  }
+  end_walk();
+  const Slot walk_slot = slot == kGreater        ? kWalkGreater
+                         : slot == kGreaterEqual ? kWalkGreaterEqual
+                         : slot == kLess         ? kWalkLess
+                                                 : kWalkLessEqual;
+  sqlite3_stmt* s = statement(key, walk_slot);
+  if (!s) return fail("preparing a read");
+  // The statement compares each record it steps to with the value it was
+  // given, while the caller's buffer moves on: it keeps a copy.
+  sqlite3_bind_blob(s, 1, value, static_cast<int>(klen), SQLITE_TRANSIENT);
+  if (has_seq(key)) sqlite3_bind_int64(s, 2, seq);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    take_row(s, key, area, seq_out);
+    walk_ = s;
+    walk_key_ = key;
+    walk_forward_ = forward;
+    walk_value_.assign(area + spec_.keys[key].offset, klen);
+    walk_seq_ = *seq_out;
+    return status::kOk;
+  }
+  sqlite3_reset(s);
+  if (rc == SQLITE_DONE) return status::kNotFound;
+  return fail_rc(rc, "reading a record");
 }
 
 Status SqliteStore::equal_follows(int key, bool forward, const char* value, int64_t seq, bool* found) {
@@ -304,21 +360,25 @@ void SqliteStore::keep(std::string name, Status st, const char* area, int64_t se
   kept_bytes_ += n + name.size();
 }
 
+void SqliteStore::take_row(sqlite3_stmt* s, int key, char* area, int64_t* seq) {
+  const void* data = sqlite3_column_blob(s, 0);
+  size_t n = static_cast<size_t>(sqlite3_column_bytes(s, 0));
+  size_t len = spec_.record_length;
+  if (n >= len) {
+    std::memcpy(area, data, len);
+  } else {
+    if (n) std::memcpy(area, data, n);
+    std::memset(area + n, ' ', len - n);
+  }
+  *seq = has_seq(key) ? sqlite3_column_int64(s, 1) : 0;
+  note_found(sqlite3_column_int64(s, has_seq(key) ? 2 : 1), area);
+}
+
 Status SqliteStore::fetch(sqlite3_stmt* s, int key, char* area, int64_t* seq) {
   if (++reads_ == kMapAfterReads) set_map(kMapBytes);
   int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) {
-    const void* data = sqlite3_column_blob(s, 0);
-    size_t n = static_cast<size_t>(sqlite3_column_bytes(s, 0));
-    size_t len = spec_.record_length;
-    if (n >= len) {
-      std::memcpy(area, data, len);
-    } else {
-      if (n) std::memcpy(area, data, n);
-      std::memset(area + n, ' ', len - n);
-    }
-    *seq = has_seq(key) ? sqlite3_column_int64(s, 1) : 0;
-    note_found(sqlite3_column_int64(s, has_seq(key) ? 2 : 1), area);
+    take_row(s, key, area, seq);
     sqlite3_reset(s);
     return status::kOk;
   }

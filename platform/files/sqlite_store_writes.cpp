@@ -274,6 +274,7 @@ Status SqliteStore::fail_rc(int rc, const char* what) {
 }
 
 void SqliteStore::clear_statements() {
+  end_walk();
   for (auto& s : key_stmts_) finalize(&s);
   finalize(&insert_);
   finalize(&update_);
@@ -338,6 +339,14 @@ std::string SqliteStore::key_sql(int key, Slot slot) const {
       return "SELECT " + cols + " FROM records WHERE " + pair + " < " + arg + " ORDER BY " + desc + " LIMIT 1";
     case kLessEqual:
       return "SELECT " + cols + " FROM records WHERE " + pair + " <= " + arg + " ORDER BY " + desc + " LIMIT 1";
+    case kWalkGreater:
+      return "SELECT " + cols + " FROM records WHERE " + pair + " > " + arg + " ORDER BY " + asc;
+    case kWalkGreaterEqual:
+      return "SELECT " + cols + " FROM records WHERE " + pair + " >= " + arg + " ORDER BY " + asc;
+    case kWalkLess:
+      return "SELECT " + cols + " FROM records WHERE " + pair + " < " + arg + " ORDER BY " + desc;
+    case kWalkLessEqual:
+      return "SELECT " + cols + " FROM records WHERE " + pair + " <= " + arg + " ORDER BY " + desc;
     case kEqualAfter:
       return "SELECT 1 FROM records WHERE " + k + " = ?1 AND " + s + " > ?2 LIMIT 1";
     case kEqualBefore:
