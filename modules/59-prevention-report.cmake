@@ -7,3 +7,9 @@ ips_module(prevention-report-build
                   ${S}/prevention-result-rules.cpp ${S}/prevention-closing-rules.cpp
            ROUTINES prevention-report-build-N MAT-DESA consult-billing-batch-TSH consult-billing-batch-L
                     history-consult-billing-IT patient-prior-invoices-RR patient-prior-invoices-R2 KQ-EDAD)
+# The rows of a built work file, with the prenatal dates from the patient's
+# vouchers (prevention-report-build-E).
+ips_module(prevention-report-rows
+           SOURCE ${S}/prevention-report-rows.cpp ${S}/prevention-row-fields.cpp endpoints/shared/r4505-rows.cpp
+                  endpoints/shared/prevention-site-municipality.cpp
+           ROUTINES prevention-report-build-E KQ-LETTER)
