@@ -17,6 +17,7 @@
 #include "records/archivo-nacimientos.h"
 #include "records/archivo-resol4505-21.h"
 #include "records/archivo-terceros.h"
+#include "records/archivo-usunet.h"
 #include "records/evolucion-historia.h"
 #include "records/historia-clinica.h"
 #include "records/tablas-oms.h"
@@ -561,6 +562,22 @@ TEST_F(PreventionRevised, AGrowthTableMissingEndsTheBuild) {
   EXPECT_EQ(page.datosrecibidos.substr(0, 5), "35 - ") << page.datosrecibidos;
   EXPECT_NE(page.datosrecibidos.find("KQ-TABOMS.DAT"), std::string::npos) << page.datosrecibidos;
   EXPECT_EQ(page.programa_id, "MAT-DESA");
+}
+
+// The web configuration missing, or its user item blank: "Falta configurar
+// usuarios", and the missing file is not made.
+TEST_F(PreventionRevised, AWebConfigurationMissingOrBlank) {
+  const std::string usunet = std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT";
+  const std::vector<Record> config = records_in(usunet, rec::ARCHIVO_USUNET);
+  ASSERT_EQ(config.size(), 1u);
+  Record blank = config[0];
+  blank.put(rec::usunet::USUARIO, "");
+  write_records(usunet, rec::ARCHIVO_USUNET, {std::string(blank.bytes())});
+  expect_error_page(build(), "KQ-2", "Falta configurar usuarios", "prevention-report-revised");
+  remove_file(usunet);
+  expect_error_page(build(), "KQ-2", "Falta configurar usuarios", "prevention-report-revised");
+  EXPECT_TRUE(records_in(usunet, rec::ARCHIVO_USUNET).empty()) << "nothing is made";
+  write_records(usunet, rec::ARCHIVO_USUNET, {std::string(config[0].bytes())});
 }
 
 TEST_F(PreventionRevised, NoVoucherFromThePeriodStartOn) {
