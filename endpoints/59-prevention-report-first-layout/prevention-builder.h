@@ -155,6 +155,8 @@ class Builder {
   // The search of entries 1 to `limit` (10, or 30 for the newborn TSH
   // lines), stopping at the first that matches.
   bool search_to(int limit, const std::function<bool(int)>& entry);
+  // The twelve sections of variables 42 to 59, after the influenza opening.
+  void sections_42_to_59();
   // The nineteen steps from the pregnancy supplements to the newborn TSH test.
   void result_rules();
   // The fourteen screening and laboratory rules, with the cytology and

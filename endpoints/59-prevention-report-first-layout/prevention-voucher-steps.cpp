@@ -195,6 +195,7 @@ bool Builder::voucher_steps() {
   record_key();
   find_or_create();
   variable_rules();
+  sections_42_to_59();
   completion_rules();
   result_rules();
   closing_rules();

@@ -315,6 +315,17 @@ TEST_F(PreventionRows, RecordsWhosePatientIsMissing) {
   }
 }
 
+TEST_F(PreventionRows, EachRowStartsFromBlankValues) {
+  // The second patient's ethnic code has no translation: blanks, not the
+  // first row's "6 ".
+  lay_people({{kAna}, {kBeto, "RUIZ", "", "BETO", "", "19900101", "F", "CC ", "7"}});
+  lay_work({work_record("01", kAna, "000001"), work_record("01", kBeto, "000002")});
+  const nlohmann::json list = informe(rows());
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(s(list[0].at("etnia")), "6 ");
+  EXPECT_EQ(s(list[1].at("etnia")), "  ");
+}
+
 // ---- the members' rules ----
 
 struct MemberCase {
