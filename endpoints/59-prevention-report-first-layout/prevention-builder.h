@@ -16,7 +16,6 @@
 //   sw_actividad     SW-ACTIVIDAD, the sixth
 //   line_index       IND-LINEA, LINE-INDEX
 //   found            SW-ENCONTRADO, FOUND-MARK (found_code: FOUND-CODE)
-//   pass_digit       VOUCHER-FILE-NO, the pass digit
 //   server_prefix    DATA-ROOT of the routines, the server prefix
 //   company_dir      COMPANY-DIR, the company directory copy
 //   report_name      REPORT-FILE-NAME, the work-file relative name
@@ -63,10 +62,6 @@ class Builder {
   NameField work_file_name{100};
   std::string server_prefix;             // 30 characters
   std::string company_dir;               // 30 characters
-
-  // ---- scan state ----
-  int pass_digit = 0;
-  bool positioned = false;
 
   // ---- work items of one voucher ----
   std::string service_date;

@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "records/archivo-resol4505.h"
@@ -18,19 +17,18 @@
 #include "records/evolucion-historia.h"
 #include "records/historia-clinica.h"
 #include "records/historia-detallada.h"
+#include "tests/e2e/prevention_build_support.h"
 #include "tests/e2e/statutory_support.h"
 
 namespace ips::test::prevention_rows {
 
 using namespace statutory;
 namespace w = rec::resol4505;
-namespace te = rec::terceros;
 namespace h = rec::historia_clinica;
 namespace e = rec::evolucion_historia;
 
 inline const std::string kWork = "\\\\DEMO\\DATOS\\PROG\\DATOS\\RS20240323456.DAT";
-inline const std::string kData = "\\\\DEMO\\DATOS\\PROG\\DATOS\\";
-inline const std::string kThirdParties = demo::Writer::company("\\CONTROL\\KQ-ARCHTER.DAT");
+inline const std::string kData = prevention_build::kClinicalData;
 // Ana, a woman of 34 at the period's end; Beto, a man of 40; Eva, a girl of
 // two months; Teo, a young woman of 24.
 inline const std::string kAna = "000000000011111", kBeto = "000000000022222", kEva = "000000000044444",
@@ -79,51 +77,17 @@ inline Record voucher_of(std::string key, const Change& change = {}, std::string
   return r;
 }
 
-class PreventionResults : public DemoTest {
+class PreventionResults : public prevention_build::PreventionBuildTest {
  protected:
   void SetUp() override {
     DemoTest::SetUp();
-    write_records(kBirths, rec::ARCHIVO_NACIMIENTOS, {});
-    Record t(rec::ARCHIVO_TERCEROS);
-    t.initialize();
-    t.put(te::NIT, "0800111222");
-    t.put(te::GRUPO, "01");
-    t.put(te::ENTIDAD, "EPS001");
-    write_records(kThirdParties, rec::ARCHIVO_TERCEROS, {std::string(t.bytes())});
-    std::vector<std::string> people;
-    for (auto [id, birth, sex] : {std::tuple{kAna, "19900315", "F"}, {kBeto, "19840101", "M"},
-                                  {kEva, "20240110", "F"}, {kTeo, "20000101", "F"}, {kLuz, "20190101", "F"},
-                                  {kMax, "20180101", "M"}, {kNeo, "20240303", "F"}}) {
-      Record p(rec::ARCHIVO_PACIENTES);
-      p.initialize();
-      p.put(pa::COD, id);
-      p.put(pa::NACIM, birth);
-      p.put(pa::SEXO, sex);
-      p.put(pa::CIUDAD, "05001");
-      p.put(pa::EPS, "EPS777");
-      people.push_back(std::string(p.bytes()));
-    }
-    write_records(kPatients, rec::ARCHIVO_PACIENTES, people);
-    write_records(kData + "KQ-HCAPER.S17", rec::HISTORIA_CLINICA, {});
-    write_records(kData + "KQ-HCEVO24.S17", rec::EVOLUCION_HISTORIA, {});
-    write_records(kData + "KQ-HCEVO" + clock_year().substr(2, 2) + ".S17", rec::EVOLUCION_HISTORIA, {});
+    prevention_build::lay_payer();
+    prevention_build::lay_people({{kAna, "19900315", "F"}, {kBeto, "19840101", "M"}, {kEva, "20240110", "F"},
+                                  {kTeo, "20000101", "F"}, {kLuz, "20190101", "F"}, {kMax, "20180101", "M"},
+                                  {kNeo, "20240303", "F"}});
+    prevention_build::lay_empty_clinical_records();
   }
-  static void lay(const std::vector<Record>& vouchers) {
-    for (char d = '0'; d <= '7'; ++d) {
-      std::vector<std::string> of;
-      for (const Record& v : vouchers)
-        if (v.bytes()[2] == d) of.push_back(std::string(v.bytes()));
-      write_records(voucher_file(d), rec::FACTURA_SERVICIOS, of);
-    }
-  }
-  static Response build() {
-    return post("prevention-report-build", {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\"})},
-                                            {"fecha_ini", "20240301"},
-                                            {"fecha_fin", "20240331"},
-                                            {"separar", "N"},
-                                            {"sucursal", "**"},
-                                            {"telesalud", "N"}});
-  }
+  static Response build() { return build_month(); }
   // The fields of the one row that the vouchers leave, joined by "|".
   static std::string fields(const std::vector<Record>& vouchers, std::initializer_list<Field> which) {
     lay(vouchers);
