@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "endpoints/60-prevention-report-2021-layout/prevention-builder-21.h"
-#include "platform/common/setting_list.h"
+#include "endpoints/shared/r4505-build.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-resol4505-21.h"
 #include "records/archivo-terceros.h"
@@ -233,24 +233,12 @@ bool Builder::patient_and_entity() {
   return !is_blank(t.get(te::ENTIDAD));
 }
 
-namespace {
-
-// The site of `branch` in a table setting of "BBSS" entries (branch, site);
-// "01" for a branch the table does not hold.
-std::string site_of(const settings::List& table, std::string_view branch) {
-  for (const std::string& entry : table.filled())
-    if (entry.size() == 4 && std::string_view(entry).substr(0, 2) == branch) return entry.substr(2, 2);
-  return "01";
-}
-
-}  // namespace
-
 void Builder::branches() {
   key_branch = numbering_branch = separate == 'S' ? origin : company_branch;
   if (separate == 'S' && client(Request::setting("r4505-classification-client", "")))
-    key_branch = site_of(*settings::list("r4505-classification-sites"), origin);
+    key_branch = r4505::site_of(*settings::list("r4505-classification-sites"), origin);
   if (separate == 'S' && client(Request::setting("r4505-sites-client", "")))
-    key_branch = site_of(*settings::list("r4505-branch-sites"), origin);
+    key_branch = r4505::site_of(*settings::list("r4505-branch-sites"), origin);
   if (separate == 'N' && client(Request::setting("r4505-site-01-client", ""))) key_branch = "01";
 }
 
