@@ -25,6 +25,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-nacimientos.h"
 #include "records/archivo-pacientes.h"
@@ -163,10 +164,12 @@ void BM_PreventionReportBuild(benchmark::State& state) {
   std::string answer;
   reset_peak();
   const double before = status_kb("VmRSS");
+  ips::bench::RecordTally tally;
   for (auto _ : state)
     answer = bench::call_module(g_build, "prevention-report-build",
                                 bench::datosh({bench::kSessionKey, "EMPRESA", "\\CONTROL\\"}), g_dir + "/pages",
                                 "fecha_ini=20240301&fecha_fin=20240331&separar=N&sucursal=**&telesalud=N");
+  ips::bench::report_record_rates(state, tally);
   if (answer.find("\"statuscode\":\"00\"") == std::string::npos) die("the build answered " + answer.substr(0, 300));
   long long rows = 0;
   {

@@ -21,6 +21,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-nacimientos.h"
 #include "records/archivo-pacientes.h"
@@ -126,10 +127,12 @@ void BM_PreventionReportRevised(benchmark::State& state) {
   const int n = kSizes[state.range(0)];
   lay_run(n);
   std::string answer;
+  ips::bench::RecordTally tally;
   for (auto _ : state)
     answer = bench::call_module(g_build, "prevention-report-revised",
                                 bench::datosh({bench::kSessionKey, "EMPRESA", "\\CONTROL\\"}), g_dir + "/pages",
                                 "fecha_ini=20210301&fecha_fin=20210331&separar=N&sucursal=**&telesalud=N");
+  ips::bench::report_record_rates(state, tally);
   if (answer.find("RS20210323456-21.DAT") == std::string::npos) die("the build answered " + answer.substr(0, 300));
   // One record a patient.
   files::RecordFile work(rec::ARCHIVO_RESOL4505_21.spec());

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <future>
 #include <string>
@@ -21,6 +20,8 @@
 #include "records/evolucion-historia.h"
 #include "records/historia-clinica.h"
 #include "records/tablas-oms.h"
+#include "tests/e2e/prevention_build_support.h"
+#include "tests/e2e/prevention_row_support.h"
 #include "tests/e2e/statutory_support.h"
 
 namespace ips::test {
@@ -42,47 +43,20 @@ const std::string kThirdParties = demo::Writer::company("\\CONTROL\\KQ-ARCHTER.D
 const std::string kAna = "000000000011111", kBeto = "000000000022222", kEva = "000000000044444",
                   kLola = "000000000066666", kNina = "000000000077777";
 
-using Change = std::function<void(Record&)>;
+using prevention_rows::all;
+using prevention_rows::Change;
+using prevention_rows::diagnosis;
+using prevention_rows::drug;
+using prevention_rows::line;
+using prevention_rows::put;
 
-// The evolution notes of a year (two digits), and the machine's year.
+Change age(std::string_view unit_and_value) {
+  return prevention_rows::aged(unit_and_value.substr(0, 1), unit_and_value.substr(1, 3));
+}
+
+// The evolution notes of a year (two digits).
 std::string evolution_file(std::string_view yy) {
   return "\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-HCEVO" + std::string(yy) + ".S17";
-}
-std::string current_year() {
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  return digits((t.tm_year + 1900) % 100, 2);
-}
-
-Change line(int n, std::string_view c, std::string_view result = "") {
-  return [n, c = std::string(c), result = std::string(result)](Record& r) {
-    r.put(f::ART(n), fit(c, 17));
-    if (!result.empty()) {
-      r.put(f::VLR_RESUL(n), result.substr(0, 4));
-      r.put(f::VLR_INTERP(n), result.substr(4, 1));
-    }
-  };
-}
-Change drug(int n, std::string_view a) {
-  return [n, a = std::string(a)](Record& r) { r.put(f::ART(n), article(a)); };
-}
-Change diagnosis(int n, std::string_view d) {
-  return [n, d = std::string(d)](Record& r) { r.put(f::COD_DIAG_ESTAD(n), d); };
-}
-Change put(const Field& field, std::string_view value) {
-  return [field, v = std::string(value)](Record& r) { r.put(field, v); };
-}
-Change age(std::string_view unit_and_value) {
-  return [a = std::string(unit_and_value)](Record& r) {
-    r.put(f::UNID_EDAD_ELAB, a.substr(0, 1));
-    r.put(f::VLR_EDAD_ELAB, a.substr(1, 3));
-  };
-}
-Change all(std::vector<Change> changes) {
-  return [changes](Record& r) {
-    for (const Change& c : changes) c(r);
-  };
 }
 
 // A voucher of `patient` of the class of `key`, line 1 "890201", age A033,
@@ -96,13 +70,13 @@ Record voucher_of(std::string key, const Change& change = {}, std::string patien
   return r;
 }
 
-class PreventionRevised : public DemoTest {
+class PreventionRevised : public prevention_build::PreventionBuildTest {
  protected:
   void SetUp() override {
-    DemoTest::SetUp();
+    PreventionBuildTest::SetUp();
     write_records(kBirths, rec::ARCHIVO_NACIMIENTOS, {});
     write_records(kGrowth, rec::TABLAS_OMS, {});
-    write_records(kFolios, rec::HISTORIA_CLINICA, {});
+    prevention_build::lay_empty_clinical_records();
     std::vector<std::string> payers;
     for (auto [nit, group, entity] : {std::tuple{"0800111222", "01", "EPS001"}, {"0800333444", "23", "EPS002"},
                                       {"0800555666", "31", "EPS003"}}) {
@@ -115,10 +89,6 @@ class PreventionRevised : public DemoTest {
     }
     write_records(kThirdParties, rec::ARCHIVO_TERCEROS, payers);
     people({});
-    // The evolution notes of the years that the completions of a voucher of
-    // March 2024 read: the voucher's, the window's and the current one.
-    for (const std::string& yy : {std::string("23"), std::string("24"), current_year()})
-      write_records(evolution_file(yy), rec::EVOLUCION_HISTORIA, {});
   }
   // The five patients, with changes of their records by identification.
   static void people(const std::vector<std::pair<std::string, Change>>& changes) {
@@ -138,14 +108,6 @@ class PreventionRevised : public DemoTest {
       out.push_back(std::string(p.bytes()));
     }
     write_records(kPatients, rec::ARCHIVO_PACIENTES, out);
-  }
-  static void lay(const std::vector<Record>& vouchers) {
-    for (char d = '0'; d <= '7'; ++d) {
-      std::vector<std::string> of;
-      for (const Record& v : vouchers)
-        if (v.bytes()[2] == d) of.push_back(std::string(v.bytes()));
-      write_records(voucher_file(d), rec::FACTURA_SERVICIOS, of);
-    }
   }
   static Response build(std::string_view start = "20240301", std::string_view end = "20240331",
                         std::string_view separate = "N") {
@@ -462,40 +424,40 @@ TEST_F(PreventionRevised, PlanningPrenatalAndSupplements) {
 
 TEST_F(PreventionRevised, TestsAndScreenings) {
   const std::vector<FieldCase> cases = {
-      {"occult blood 5.0 of a woman of 74", {voucher_of("077000001", line(20, "907008", "0050 "), kLola)},
+      {"occult blood 5.0 of a woman of 74", {voucher_of("077000001", line(20, "907008", "0050"), kLola)},
        w::RESUL_SANG_HECES, "05"},
-      {"occult blood at 34 is not looked for", {voucher_of("077000001", line(2, "907008", "0050 "))},
+      {"occult blood at 34 is not looked for", {voucher_of("077000001", line(2, "907008", "0050"))},
        w::FECHA_SANGRE_HECES, "00000000"},
-      {"an LDL result", {voucher_of("077000001", line(3, "903816", "1237 "))}, w::RESULT_LDL, "000000000123"},
-      {"a PSA of a man of 40 is not looked for", {voucher_of("077000001", line(1, "906610", "0040 "), kBeto)},
+      {"an LDL result", {voucher_of("077000001", line(3, "903816", "1237"))}, w::RESULT_LDL, "000000000123"},
+      {"a PSA of a man of 40 is not looked for", {voucher_of("077000001", line(1, "906610", "0040"), kBeto)},
        w::FECHA_TOMA_PSA, "00000000"},
       {"condoms", {voucher_of("070000001", all({drug(4, "PRES0002"), [](Record& r) { r.set(f::CANT(4), 12); }}))},
        w::PRESER_ENTR_VIH, "012"},
-      {"a syphilis serology 906916-01", {voucher_of("077000001", line(2, "906916-01", "00002"))},
+      {"a syphilis serology 906916-01", {voucher_of("077000001", line(2, "906916-01", "0000", '2'))},
        w::RESUL_SEROL_SIFIL, "02"},
-      {"an HIV test", {voucher_of("077000001", line(1, "906249", "00008"))}, w::FECHA_EXAM_VIH, "20240305"},
-      {"a newborn TSH on line 25", {voucher_of("077000001", all({age("D004"), line(25, "904904", "00001")}), kEva)},
+      {"an HIV test", {voucher_of("077000001", line(1, "906249", "0000", '8'))}, w::FECHA_EXAM_VIH, "20240305"},
+      {"a newborn TSH on line 25", {voucher_of("077000001", all({age("D004"), line(25, "904904", "0000", '1')}), kEva)},
        w::RESUL_EXAM_TSH_NEON, "01"},
       {"a cytology date", {voucher_of("077000001", line(2, "892901"))}, w::FECHA_CITOL, "20240305"},
       {"a man's cytology", {voucher_of("077000001", {}, kBeto)}, w::FECHA_CITOL, "18450101"},
       {"a colposcopy", {voucher_of("077000001", line(4, "702201"))}, w::FECHA_COLPOSCOD, "20240305"},
-      {"a biopsy 898101", {voucher_of("077000001", line(1, "898101", "00004"))}, w::RESULT_BIOP_CERV, "004"},
-      {"904902 dates no biopsy", {voucher_of("077000001", line(1, "904902", "00004"))}, w::FECHA_BIOP_CERV,
+      {"a biopsy 898101", {voucher_of("077000001", line(1, "898101", "0000", '4'))}, w::RESULT_BIOP_CERV, "004"},
+      {"904902 dates no biopsy", {voucher_of("077000001", line(1, "904902", "0000", '4'))}, w::FECHA_BIOP_CERV,
        "00000000"},
-      {"a mammography at 35", {voucher_of("073000001", all({age("A035"), line(1, "876802", "00002")}))},
+      {"a mammography at 35", {voucher_of("073000001", all({age("A035"), line(1, "876802", "0000", '2')}))},
        w::RESUL_MAMOGRAF, "002"},
       {"the dental index", {voucher_of("077000001", put(f::VAR_COP, "010203040528"))}, w::COD_X_PERSONA,
        "010203040528"},
-      {"a haemoglobin of a girl of 12", {voucher_of("077000001", all({age("A012"), line(2, "902207", "0125 ")}), kNina)},
+      {"a haemoglobin of a girl of 12", {voucher_of("077000001", all({age("A012"), line(2, "902207", "0125")}), kNina)},
        w::RESUL_HEMOGLO, "0125"},
       {"a glycaemia of a child of 9 months", {voucher_of("077000001", age("M009"), kEva)}, w::FECHA_TOMA_GLICEM,
        "18450101"},
-      {"a creatinine", {voucher_of("077000001", line(1, "903895", "0012 "))}, w::RESUL_CREATININA, "0012"},
-      {"an HDL on line 20", {voucher_of("077000001", line(20, "903815", "0456 "))}, w::RESULT_HDL, "000000000045"},
+      {"a creatinine", {voucher_of("077000001", line(1, "903895", "0012"))}, w::RESUL_CREATININA, "0012"},
+      {"an HDL on line 20", {voucher_of("077000001", line(20, "903815", "0456"))}, w::RESULT_HDL, "000000000045"},
       {"the first smear stays",
-       {voucher_of("077000001", line(1, "901101", "00005")), voucher_of("077000002", line(1, "901101", "00001"), kAna, "20240306")},
+       {voucher_of("077000001", line(1, "901101", "0000", '5')), voucher_of("077000002", line(1, "901101", "0000", '1'), kAna, "20240306")},
        w::RESUL_BACILOSCO, "04"},
-      {"a triglyceride", {voucher_of("077000001", line(15, "903868", "1500 "))}, w::RESULT_TRIGLIC, "000000000150"},
+      {"a triglyceride", {voucher_of("077000001", line(15, "903868", "1500"))}, w::RESULT_TRIGLIC, "000000000150"},
   };
   expect_fields(cases, [](const std::vector<Record>& v) { return row_after(v); });
 }
@@ -544,7 +506,7 @@ TEST_F(PreventionRevised, TheBirthOfTheMonthBefore) {
     return std::string(b.bytes());
   };
   write_records(kBirths, rec::ARCHIVO_NACIMIENTOS, {birth("000000001", "20231220", "3250")});
-  lay({voucher_of("077000001", all({age("D004"), line(1, "904903", "00001")}), kEva, "20240103")});
+  lay({voucher_of("077000001", all({age("D004"), line(1, "904903", "0000", '1')}), kEva, "20240103")});
   ASSERT_EQ(error_page(build("20240101", "20240131").body).statuscode, "00");
   const std::vector<Record> all = records_in("\\\\DEMO\\DATOS\\PROG\\DATOS\\RS20240123456-21.DAT",
                                              rec::ARCHIVO_RESOL4505_21);
