@@ -24,6 +24,7 @@
 #include "bench/aging_headers.h"
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "records/archivo-actividad.h"
 #include "records/archivo-estados.h"
 #include "records/archivo-glosas.h"
@@ -123,7 +124,9 @@ void run(benchmark::State& state, const Aging& a) {
   lay_headers(size);
   const std::string datosh = bench::kSessionKey + "|EMPRESA|" + a.items;
   std::string body;
+  ips::bench::RecordTally tally;
   for (auto _ : state) body = bench::call_module(proc, a.module, datosh, g_dir + "/pages");
+  ips::bench::report_record_rates(state, tally);
   if (body.find("000001") == std::string::npos && body.find("\"TOTAL") == std::string::npos) bench::die(std::string(a.module) + ": " + body.substr(0, 300));
   count(state, size);
 }

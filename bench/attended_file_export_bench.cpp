@@ -18,6 +18,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "records/archivo-atc.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-cups.h"
@@ -136,7 +137,9 @@ void BM_Export(benchmark::State& state) {
        "**", "***", "*", "**", "****", "9999", "****", " ", " ", "1", "99", "99", "**", "1", "S", "**", "*", "**", "*",
        "S", "*", "***", "BNCH"});
   std::string body;
+  ips::bench::RecordTally tally;
   for (auto _ : state) body = bench::call_module(proc, "attended-patient-export", datosh, g_dir + "/pages");
+  ips::bench::report_record_rates(state, tally);
   if (body.size() != 29 || body.compare(0, 5, "BNCH_") != 0) bench::die("attended-patient-export: " + body.substr(0, 300));
   uintmax_t bytes = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(g_dir))

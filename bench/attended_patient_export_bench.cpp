@@ -18,6 +18,7 @@
 #include "bench/bench_root.h"
 #include "bench/class_vouchers.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "records/archivo-atc.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-cups.h"
@@ -118,7 +119,9 @@ void BM_Export(benchmark::State& state) {
        "**", "***", "*", "**", "****", "9999", "****", " ", " ", "1", "99", "99", "**", "1", "S", "**", "*", "**", "*",
        "S", "*", "***"});
   std::string body;
+  ips::bench::RecordTally tally;
   for (auto _ : state) body = bench::call_module(proc, "attended-patient-export-two", datosh, g_dir + "/pages");
+  ips::bench::report_record_rates(state, tally);
   if (body.find("Radicacion_Cuentas") == std::string::npos || body.find("RODRIGUEZ") == std::string::npos)
     bench::die("attended-patient-export-two: " + body.substr(0, 300));
   bench::count_per_record(state, size, "vouchers", "us/voucher");

@@ -14,6 +14,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "records/archivo-citas.h"
 #include "records/archivo-lotes.h"
 #include "records/archivo-numeracion.h"
@@ -71,12 +72,14 @@ void BM_CashReceipt300Lines(benchmark::State& state) {
   const std::string fields = receipt_lines();
   long long number = 0;
   std::string body;
+  ips::bench::RecordTally tally;
   for (auto _ : state) {
     const std::string datosh = bench::kSessionKey + "|EMPRESA|\\CONTROL\\|7|CJ|||||||" + digits(++number, 6) +
                                "|BNCH||||240315||";
     body = bench::call_module(g_proc, "cash-receipt-posting", datosh, g_dir + "/pages", fields);
     if (body.find("PROCESO TERMINADO") == std::string::npos) bench::die(body.substr(0, 300));
   }
+  ips::bench::report_record_rates(state, tally);
   state.counters["lines/s"] = benchmark::Counter(double(kLines) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CashReceipt300Lines)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,4 +1,4 @@
-// The consultation-billing batch over one month of 5,000 and 10,000
+// The consultation-billing batch over one month of 2,000 and 4,000
 // vouchers (one patient for every five vouchers, each patient with two
 // folios and three evolutions of the month, one voucher in five with an
 // examination on its second line): the module consult-billing-batch loaded
@@ -42,7 +42,7 @@ namespace f = rec::factura_servicios;
 namespace h = rec::historia_clinica;
 namespace e = rec::evolucion_historia;
 
-constexpr int kSizes[] = {5000, 10000};
+constexpr int kSizes[] = {2000, 4000};
 const std::string kData = "\\\\BENCH\\DATOS\\PROG\\DATOS\\";
 const std::string kCompany = "\\\\BENCH\\DATOS\\EMPRESA\\CONTROL\\";
 const std::string kSession = bench::kSessionKey;

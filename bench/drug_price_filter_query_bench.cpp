@@ -22,6 +22,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "records/archivo-lote-farm.h"
 #include "records/archivo-lotes.h"
 #include "records/archivo-pacientes.h"
@@ -230,8 +231,10 @@ void BM_DrugPrice(benchmark::State& state) {
   for (int n = 0; n < 3; ++n)
     fields += (n ? "&" : "") + std::string("LIN-00") + std::to_string(n + 1) + "=" + encoded(kMovementFiles[n]);
   std::string body;
+  ips::bench::RecordTally tally;
   for (auto _ : state)
     body = bench::call_module(bench::loaded_module("drug-price-report-file"), "drug-price-report-file", datosh, g_dir + "/pages", fields);
+  ips::bench::report_record_rates(state, tally);
   if (body.find("MED100MPRE") == std::string::npos) bench::die("drug-price-report-file: " + body.substr(0, 300));
   counted(state, size, "movements");
 }
@@ -242,8 +245,10 @@ void BM_FilterQuery(benchmark::State& state) {
   const std::string datosh = bench::kSessionKey + "|EMPRESA|\\CONTROL\\";
   const std::string fields = "filtrado=" + encoded("99|*|**|*|20240301|20240331|****|****| | | | | |BNCH");
   std::string body;
+  ips::bench::RecordTally tally;
   for (auto _ : state)
     body = bench::call_module(bench::loaded_module("billing-filter-query"), "billing-filter-query", datosh, g_dir + "/pages", fields);
+  ips::bench::report_record_rates(state, tally);
   if (body.find("NRO_REC") == std::string::npos) bench::die("billing-filter-query: " + body.substr(0, 300));
   counted(state, size, "vouchers");
 }

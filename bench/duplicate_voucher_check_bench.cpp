@@ -1,9 +1,10 @@
-// The duplicate voucher check over a month of 25,000, 50,000 and 100,000
+// The duplicate voucher check over a month of 1,500, 3,000 and 6,000
 // service vouchers (loaded as the host loads it).  Every tenth voucher
 // repeats the one before it; the others are groups of their own.  The check
 // reads each voucher of the range once and keeps one work record per group,
 // so its time follows the vouchers: the seconds should double from one size
-// to the next.
+// to the next (past the fixed cost of a run).  The vouchers are 32,760 bytes:
+// the largest root takes some 270 MB under /tmp.
 //
 // Run from the build folder (it loads modules/*.so beside the executable):
 //   ./bench-duplicate_voucher_check_bench
@@ -22,7 +23,7 @@ namespace {
 using namespace ips;
 namespace fs = rec::factura_servicios;
 
-constexpr int kSizes[] = {25000, 50000, 100000};
+constexpr int kSizes[] = {1500, 3000, 6000};
 const std::string kVouchers = ips::bench::kCompanyRoot + "CONTROL\\KQ-FACSA.DAT";
 std::string g_dir;
 int g_laid = 0;

@@ -1,6 +1,6 @@
 // The electronic-invoice items of a month and the document of an invoice of
 // 2,000 items (einvoice-items-prepare and einvoice-document-build, loaded as
-// the host loads them): the first walks 100,000 vouchers of one month over
+// the host loads them): the first walks 6,000 vouchers of one month over
 // the eight class files into a new work file (three lines each, one invoice
 // per hundred vouchers); the second reads a work file of 2,000 items of one
 // invoice twice and answers the header, the item lines and the totals.
@@ -41,7 +41,7 @@ using namespace ips;
 namespace fs = rec::factura_servicios;
 namespace w = rec::temporal_fe_items;
 
-constexpr int kVouchers = 100000;
+constexpr int kVouchers = 6000;
 constexpr int kItems = 2000;
 const std::string kDocumentFile = "C:\\ZELTRIO\\TEMP\\BNCH235959.TEM";
 

@@ -15,6 +15,7 @@
 #include "bench/bench_root.h"
 #include "bench/posting_masters.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "vouchers/voucher_file.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-cups.h"
@@ -104,7 +105,9 @@ void BM_InvoicePrintSettled(benchmark::State& state) {
   const std::string datosh = bench::kSessionKey + "|EMPRESA|\\CONTROL\\|A000001|" + digits(invoices, 6) +
                              "|S| | | |0800111222|||BNCH|*****";
   std::string body;
+  ips::bench::RecordTally tally;
   for (auto _ : state) body = bench::call_module(g_print, "invoice-print-settled", datosh, g_dir + "/pages");
+  ips::bench::report_record_rates(state, tally);
   size_t lines = 0;
   for (char c : body) lines += c == '\n';
   // An opener, ten lines a voucher, a closing object and a block end per invoice.

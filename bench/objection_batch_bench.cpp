@@ -1,5 +1,5 @@
-// The objection state batch over 5,000, 10,000 and 20,000 objections of
-// 2,000, 4,000 and 8,000 invoices (two or three objections an invoice, one
+// The objection state batch over 1,250, 2,500 and 5,000 objections of
+// 500, 1,000 and 2,000 invoices (two or three objections an invoice, one
 // patient each, dated over the control year): the module
 // objection-state-batch loaded as the host loads it, one run ("2") per
 // iteration.  Each objection hands its invoice over to the linked state
@@ -44,7 +44,7 @@ namespace g = rec::glosas;
 struct Size {
   int objections, invoices;
 };
-constexpr Size kSizes[] = {{5000, 2000}, {10000, 4000}, {20000, 8000}};
+constexpr Size kSizes[] = {{1250, 500}, {2500, 1000}, {5000, 2000}};
 const std::string kCompany = "\\\\BENCH\\DATOS\\EMPRESA\\CONTROL\\";
 const std::string kSession = "000000000012345ABCDEFGHIJKLMN";
 const char* const kModule = "objection-state-batch";

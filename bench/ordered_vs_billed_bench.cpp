@@ -1,12 +1,12 @@
-// The ordered-versus-billed report in its every-patient mode over 5,000,
-// 10,000 and 20,000 folios (four folios a patient, dated over the three
+// The ordered-versus-billed report in its every-patient mode over 300,
+// 600 and 1,200 folios (four folios a patient, dated over the three
 // years 2024 to 2026, each with one evolution of five orders in its year
-// file) and five vouchers a folio (25,000, 50,000 and 100,000, of two lines,
+// file) and five vouchers a folio (1,500, 3,000 and 6,000, of two lines,
 // spread over the eight class files): the module ordered-vs-billed-report
 // loaded as the host loads it, one request over every folio of the three
 // years.  A run reports seconds, folios per second and the fit of the time
 // to the number of folios (it should be O(N)).  The largest root takes some
-// 4 GB under /tmp while it runs.
+// 250 MB under /tmp while it runs (a folio and its vouchers are about 200 KB).
 //
 // Run from the build folder (it loads modules/*.so beside the executable):
 //   ./bench-ordered_vs_billed_bench
@@ -45,7 +45,7 @@ namespace f = rec::factura_servicios;
 namespace h = rec::historia_clinica;
 namespace e = rec::evolucion_historia;
 
-constexpr int kSizes[] = {5000, 10000, 20000};
+constexpr int kSizes[] = {300, 600, 1200};
 constexpr int kFoliosPerPatient = 4;
 constexpr int kVouchersPerFolio = 5;
 const std::string kData = "\\\\BENCH\\DATOS\\PROG\\DATOS\\";

@@ -19,6 +19,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-entidades.h"
 #include "records/archivo-pacientes.h"
@@ -122,11 +123,13 @@ void BM_PreventionRowsRevised(benchmark::State& state) {
   const int n = kSizes[state.range(0)];
   lay_run(n);
   std::string answer;
+  ips::bench::RecordTally tally;
   for (auto _ : state)
     answer = bench::call_module(g_rows, "prevention-rows-revised",
                                 bench::datosh({bench::kSessionKey, "EMPRESA", "\\CONTROL\\", "", "", "20210615",
                                                kRelative, "N"}),
                                 g_dir + "/pages");
+  ips::bench::report_record_rates(state, tally);
   if (answer.find("\"fecha_1er_cnt_prenatal\": \"20210308\"") == std::string::npos || answer.find("]}") == std::string::npos)
     die("the rows answered " + answer.substr(0, 300));
   g_laid = 0;  // the walk completed the records: the next size lays its own

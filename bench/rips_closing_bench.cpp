@@ -16,6 +16,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "records/archivo-copagos.h"
 #include "records/archivo-envios.h"
 #include "records/archivo-incons.h"
@@ -128,12 +129,14 @@ void BM_RipsClosing(benchmark::State& state) {
   const std::string datosh = std::string(bench::kSessionKey) + "|EMPRESA|\\CONTROL\\|" + std::to_string(remittance) +
                              "||BNCH||S||| ";
   std::string body;
+  ips::bench::RecordTally tally;
   for (auto _ : state) {
     state.PauseTiming();
     lay_work_files(remittance);
     state.ResumeTiming();
     body = bench::call_module(g_step, "rips-control-file-export", datosh, g_dir + "/pages");
   }
+  ips::bench::report_record_rates(state, tally);
   if (body.find("RUTAS3") == std::string::npos) bench::die("closing: " + body.substr(0, 300));
   const int invoices = invoices_of(remittance);
   state.counters["invoices"] = invoices;

@@ -22,6 +22,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-citas.h"
 #include "records/archivo-nacimientos.h"
@@ -182,11 +183,13 @@ void BM_PrenatalFollowupReport(benchmark::State& state) {
   const int n = kSizes[state.range(0)];
   lay_run(n);
   std::string answer;
+  ips::bench::RecordTally tally;
   for (auto _ : state)
     answer = bench::call_module(g_prenatal, "prenatal-followup-report",
                                 bench::datosh({bench::kSessionKey, "EMPRESA", "\\CONTROL\\", "2", "20240301",
                                                "20240331", "    "}),
                                 g_dir + "/pages");
+  ips::bench::report_record_rates(state, tally);
   if (answer.find("REC165ATGE20240331") == std::string::npos) die("the report answered " + answer.substr(0, 300));
   count(state, n);
 }
@@ -195,11 +198,13 @@ void BM_QualityIndicatorFile(benchmark::State& state) {
   const int n = kSizes[state.range(0)];
   lay_run(n);
   std::string answer;
+  ips::bench::RecordTally tally;
   for (auto _ : state)
     answer = bench::call_module(g_quality, "quality-indicator-file",
                                 bench::datosh({bench::kSessionKey, "EMPRESA", "\\CONTROL\\", "20240301", "20240331",
                                                "N", "N", "N", "N", "**"}),
                                 g_dir + "/pages");
+  ips::bench::report_record_rates(state, tally);
   if (answer.find("MCA195MOCA20240331") == std::string::npos) die("the file answered " + answer.substr(0, 300));
   count(state, n);
 }

@@ -14,6 +14,7 @@
 
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
+#include "bench/record_rates.h"
 #include "records/archivo-actividad.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-enfermedad.h"
@@ -89,7 +90,9 @@ void BM_Page(benchmark::State& state) {
   const std::string datosh = bench::kSessionKey + "|EMPRESA|\\CONTROL\\";
   const std::string fields = "nom_tmp=C%3A%5CZELTRIO%5CTEMP%5CVACUNAS-BNCH.TMP&contador=" + std::to_string(page);
   std::string body;
+  ips::bench::RecordTally tally;
   for (auto _ : state) body = bench::call_module(proc, "vaccination-care-export", datosh, g_dir + "/pages", fields);
+  ips::bench::report_record_rates(state, tally);
   if (body.find("PFIZER") == std::string::npos) bench::die("vaccination-care-export: " + body.substr(0, 300));
   state.counters["page"] = page;
   state.counters["records read"] = 5000.0 * page + 5000;

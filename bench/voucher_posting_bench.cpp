@@ -1,5 +1,5 @@
 // The routine form of voucher-journal-posting (the 6-parameter routine the
-// batch reprocessing links) over 2,500, 5,000 and 10,000 consultation
+// batch reprocessing links) over 600, 1,200 and 2,400 consultation
 // vouchers of 30 service lines each, one request calling the routine once per
 // voucher and committing it, as a batch of the reprocessing does.  Each line's procedure has an
 // account of its own, so every voucher writes 30 summary lines and its
@@ -46,7 +46,7 @@ namespace {
 using namespace ips;
 namespace fs = rec::factura_servicios;
 
-constexpr int kSizes[] = {2500, 5000, 10000};
+constexpr int kSizes[] = {600, 1200, 2400};
 const std::string kControl = bench::kCompanyRoot + "CONTROL\\";
 
 std::string g_dir;

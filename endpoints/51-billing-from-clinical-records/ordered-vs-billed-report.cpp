@@ -26,6 +26,8 @@
 //
 // Every line goes through the answer-line conversion with the blank
 // squeeze; stored values pass the JSON value rule.
+#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -211,6 +213,40 @@ struct Files {
       if (f->is_open()) f->close();
     if (cups && cups->is_open()) cups->close();
     if (facturas && facturas->is_open()) facturas->close();
+    for (auto& [year, y] : years)
+      if (y->is_open()) y->close();
+    for (auto& c : classes)
+      if (c && c->is_open()) c->close();
+  }
+
+  // The files each folio reads again (the evolutions of each year, the
+  // eight voucher class files): opened when a folio first needs them and
+  // kept open until the run ends, so that every folio costs its reads only.
+  std::map<int, std::unique_ptr<File>> years;
+  std::unique_ptr<File> classes[8];
+
+  // The evolution file of `year` open for input; null while it is missing
+  // (the open is tried again for the next folio that needs it).
+  File* year_file(int year) {
+    std::unique_ptr<File>& y = years[year];
+    if (!y) {
+      y = std::make_unique<File>(
+          req, rec::EVOLUCION_HISTORIA,
+          req.data_name(replace_text(rec::EVOLUCION_HISTORIA.default_name, "X1", digits(year % 100, 2))));
+      y->error_detail = file_detail(5);
+    }
+    if (!y->is_open() && !y->open_input_or_missing()) return nullptr;
+    return y.get();
+  }
+  // The voucher class file `n` ('0' to '7') open for input.
+  File& class_file(char n) {
+    std::unique_ptr<File>& c = classes[n - '0'];
+    if (!c) {
+      c = std::make_unique<File>(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, n));
+      c->error_detail = file_detail(6);
+      c->open_input();
+    }
+    return *c;
   }
 
   // The first 30 characters of the name a catalogue holds under `key`;
@@ -320,13 +356,10 @@ void ordered_list(Report& r, Files& f, const Record& folio, const Filters& filte
   const int first = static_cast<int>(folio.whole(hc::DATE) / 10000);
   const int last = std::stoi(r.req.date().substr(0, 4));
   for (int year = first; year <= last; ++year) {
-    File year_file(r.req, rec::EVOLUCION_HISTORIA,
-                   r.req.data_name(replace_text(rec::EVOLUCION_HISTORIA.default_name, "X1", digits(year % 100, 2))));
-    year_file.error_detail = file_detail(5);
-    if (!year_file.open_input_or_missing()) continue;  // a missing year adds nothing
-    year_file.rec.put(ev::FOLIO_KEY, folio_key);
-    if (year_file.start(0, Relation::GreaterEqual, 23)) evolutions(r, f, year_file, filters, folio_key);
-    year_file.close();
+    File* year_file = f.year_file(year);
+    if (!year_file) continue;  // a missing year adds nothing
+    year_file->rec.put(ev::FOLIO_KEY, folio_key);
+    if (year_file->start(0, Relation::GreaterEqual, 23)) evolutions(r, f, *year_file, filters, folio_key);
   }
 }
 
@@ -376,17 +409,12 @@ void billed_list(Report& r, Files& f, const Record& folio, const Filters& filter
   const std::string from = folio.str(hc::DATE);
   const std::string to = digits(filters.to, 8);
   const std::string invoice = folio.str(hc::ACCOUNT);
-  for (char n = '0'; n <= '7'; ++n) {
-    File vouchers(r.req, rec::FACTURA_SERVICIOS, voucher_class_file_name(r.req, n));
-    vouchers.error_detail = file_detail(6);
-    vouchers.open_input();
-    patient_vouchers(r, f, vouchers, patient, [&](const Record& v) {
+  for (char n = '0'; n <= '7'; ++n)
+    patient_vouchers(r, f, f.class_file(n), patient, [&](const Record& v) {
       const std::string_view date = v.get(fs::FECHA_ING_ESTAD);
       if (date < from || date > to) return false;
       return filters.invoiced == "S" || v.get(fs::FACTURA) == invoice;
     });
-    vouchers.close();
-  }
   r.send("]}");
 }
 

@@ -16,7 +16,6 @@
 //   sw_actividad     SW-ACTIVIDAD, the sixth
 //   line_index       IND-LINEA, LINE-INDEX
 //   found            SW-ENCONTRADO, FOUND-MARK (found_code: FOUND-CODE)
-//   pass_digit       VOUCHER-FILE-NO, the pass digit
 //   server_prefix    DATA-ROOT of the routines, the server prefix
 //   company_dir      COMPANY-DIR, the company directory copy
 //   report_name      REPORT-FILE-NAME, the work-file relative name
@@ -63,10 +62,6 @@ class Builder {
   NameField work_file_name{100};
   std::string server_prefix;             // 30 characters
   std::string company_dir;               // 30 characters
-
-  // ---- scan state ----
-  int pass_digit = 0;
-  bool positioned = false;
 
   // ---- work items of one voucher ----
   std::string service_date;
@@ -160,6 +155,8 @@ class Builder {
   // The search of entries 1 to `limit` (10, or 30 for the newborn TSH
   // lines), stopping at the first that matches.
   bool search_to(int limit, const std::function<bool(int)>& entry);
+  // The twelve sections of variables 42 to 59, after the influenza opening.
+  void sections_42_to_59();
   // The nineteen steps from the pregnancy supplements to the newborn TSH test.
   void result_rules();
   // The fourteen screening and laboratory rules, with the cytology and

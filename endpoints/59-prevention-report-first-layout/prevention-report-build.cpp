@@ -18,6 +18,7 @@
 //
 // No voucher from the period start on in any file: "KQ-2" / "08".
 #include "endpoints/59-prevention-report-first-layout/prevention-builder.h"
+#include "endpoints/shared/r4505-build.h"
 #include "frame/endpoint.h"
 #include "frame/shared_lock.h"
 #include "records/archivo-nacimientos.h"
@@ -31,7 +32,6 @@
 #include "records/historia-clinica.h"
 #include "records/historia-detallada.h"
 #include "records/tablas-oms.h"
-#include "vouchers/voucher_file.h"
 
 namespace {
 using namespace ips;
@@ -39,7 +39,6 @@ namespace f = rec::factura_servicios;
 namespace u = rec::usuarios;
 
 constexpr std::string_view kIdentifier = "prevention-report-build";
-constexpr int kKeyDate = 2;
 
 // An 8-digit date of a named field: the whole part of its first eight
 // characters read as a number.
@@ -80,17 +79,7 @@ void set_up(Request& req, prevention::Builder& b) {
 // service and the first diagnosis (the record copy only).
 void telehealth_purpose_recode(Record& v) {
   v.put(f::CL, "7");
-  const std::string_view unit = v.get(f::UNID_EDAD_ELAB);
-  const long long age = prevention::digits_value(v.get(f::VLR_EDAD_ELAB));
-  std::string purpose = unit == "D" ? "02" : unit == "M" ? "04" : age < 11 ? "04" : age < 29 ? "05" : "07";
-  const std::string_view diagnosis = v.get(f::COD_DIAG_ESTAD(1));
-  const auto pregnant = [&v] { return one_of(v.get(f::EMBAR_ESTAD), {"1", "2", "3"}); };
-  if (!pregnant() && one_of(diagnosis, {"Z340", "Z548", "Z33X", "Z349", "Z350", "Z351", "Z352", "Z353", "Z354",
-                                        "Z357", "Z358", "Z359", "Z640", "Z875", "Z321", "Z355", "Z356", "Z320"}))
-    v.put(f::EMBAR_ESTAD, "2");
-  if (pregnant()) purpose = "06";
-  if (diagnosis == "Z300" || diagnosis == "Z304") purpose = "03";
-  v.put(f::FINALID_ESTAD, purpose);
+  r4505::derive_consultation_purpose(v);
 }
 
 // The scan's own tests of a voucher and the values it prepares; false when
@@ -123,45 +112,20 @@ void work(Request& req) {
   pacientes.open_input();
   terceros.open_input();
   nacimientos.open_input();
-  for (char d = '0'; d <= '7'; ++d) {
-    File facturas(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, d));
-    facturas.open_input();
-    facturas.close();
-  }
+  r4505::check_class_files(req);
   trabajo.open_output();
   trabajo.close();
   trabajo.open_io();
 
-  for (b.pass_digit = 0; b.pass_digit <= 7; ++b.pass_digit) {
-    File facturas(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, static_cast<char>('0' + b.pass_digit)));
-    facturas.open_input();
-    Record& v = facturas.rec;
-    v.clear();
-    v.put(f::FECHA, b.period_start);
-    if (!facturas.start(kKeyDate, Relation::GreaterEqual)) {
-      facturas.close();
-      if (!b.positioned && b.pass_digit == 7) req.fail("KQ-2", "08", kIdentifier);
-      continue;
-    }
-    b.positioned = true;
-    while (facturas.next() && v.get(f::FECHA) <= std::string_view(b.period_end)) {
-      b.voucher.assign(v.bytes());
-      if (prepared(b)) b.voucher_steps();
-    }
-    facturas.close();
-  }
+  r4505::scan_class_files(req, b.period_start, b.period_end, kIdentifier, [&b](const Record& v) {
+    b.voucher.assign(v.bytes());
+    if (prepared(b)) b.voucher_steps();
+  });
   pacientes.close();
   terceros.close();
   nacimientos.close();
   trabajo.close();
-
-  std::string name = b.report_name;
-  replace_all(name, '\0', ' ');
-  replace_all(name, '\\', '/');
-  req.set_cnv("statuscode", "00");
-  req.set_cnv("datosrecibidos", name);
-  req.set_cnv("programa-id", kIdentifier);
-  req.send(frame_pages::kErrorPage);
+  r4505::answer_work_file(req, b.report_name, kIdentifier);
 }
 
 const Endpoint kPreventionReportBuild{

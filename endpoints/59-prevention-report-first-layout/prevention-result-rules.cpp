@@ -58,6 +58,8 @@ constexpr std::string_view kSyphilisSerologyCodes[] = {"906039", "906915", "9069
 const scan::List kSyphilisSerology = scan::list_of(kSyphilisSerologyCodes);
 constexpr std::string_view kHivTestCodes[] = {"906249"};
 const scan::List kHivTest = scan::list_of(kHivTestCodes);
+constexpr std::string_view kNewbornTshCodes[] = {"904903", "904904"};
+const scan::List kNewbornTsh = scan::list_of(kNewbornTshCodes);
 // Code prefixes (6 characters).
 constexpr std::string_view kMentalHealthCodes[] = {"890208", "890308"};
 const scan::List kMentalHealth = scan::list_of(kMentalHealthCodes);
@@ -209,6 +211,45 @@ struct Step {
     laboratory_test(w::FECHA_EXAM_VIH, w::RESUL_EXAM_VIH, [&](int i) { return scan::line_is(v, i, kHivTest); });
   }
 
+
+  // ---- the newborn TSH test ----
+
+  // A newborn at the service (in days, under 5) has lines 1 to 30 searched.
+  // Anyone else does not apply, but at the discharge-counselling
+  // installation a woman under 50 whose invoice holds a newborn under five
+  // days: her screening voucher's date (the service date from here on).
+  void newborn_tsh() {
+    Record& row = r;
+    const auto weighed = [&] {
+      if (digits_value(row.get(w::PESO)) == 0 || digits_value(row.get(w::TALLA)) == 0) b.birth_search();
+    };
+    if (at_service.unit == 'D' && at_service.number < 5) {
+      if (b.search_to(30, [&](int i) {
+            if (!scan::line_is(v, i, kNewbornTsh)) return false;
+            row.put(w::RESUL_EXAM_TSH_NEON, rules::result_code(v.get(f::VLR_INTERP(i))));
+            return true;
+          }) &&
+          std::string_view(b.service_date) > row.get(w::FECHA_EXAM_TSH_NEON)) {
+        store_date(w::FECHA_EXAM_TSH_NEON);
+        weighed();
+      }
+      return;
+    }
+    b.newborn_id = std::string(15, ' ');
+    if (b.discharge_counselling_client() && b.woman_under_50()) {
+      b.prior_invoices();
+      if (b.newborn_id > "0" + std::string(14, ' ')) {
+        const std::string_view age = b.newborn_age;
+        if (age.substr(0, 1) == "D" && digits_value(age.substr(1, 3)) < 5) {
+          store_date(w::FECHA_EXAM_TSH_NEON);
+          weighed();
+        }
+        return;
+      }
+    }
+    row.put(w::FECHA_EXAM_TSH_NEON, rules::kDoesNotApply);
+    row.put(w::RESUL_EXAM_TSH_NEON, "00");
+  }
 };
 
 }  // namespace
@@ -231,6 +272,7 @@ void Builder::result_rules() {
   s.counselling_after();
   s.mental_health();
   s.serology();
+  s.newborn_tsh();
 }
 
 }  // namespace ips::prevention

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "endpoints/59-prevention-report-first-layout/prevention-builder.h"
+#include "endpoints/shared/r4505-build.h"
 #include "platform/common/setting_list.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-resol4505.h"
@@ -124,25 +125,13 @@ bool Builder::patient_and_entity() {
   return !is_blank(t.get(te::ENTIDAD));
 }
 
-namespace {
-
-// The site of `branch` in a table setting of "BBSS" entries (branch, site);
-// "01" for a branch the table does not hold.
-std::string site_of(const settings::List& table, std::string_view branch) {
-  for (const std::string& entry : table.filled())
-    if (entry.size() == 4 && std::string_view(entry).substr(0, 2) == branch) return entry.substr(2, 2);
-  return "01";
-}
-
-}  // namespace
-
 void Builder::site_and_branch() {
   branch = separate == 'S' ? origin : company_branch;
   site = branch;
   if (separate == 'S' && client(Request::setting("r4505-classification-client", "")))
-    site = site_of(*settings::list("r4505-classification-sites"), origin);
+    site = r4505::site_of(*settings::list("r4505-classification-sites"), origin);
   if (separate == 'S' && client(Request::setting("r4505-sites-client", "")))
-    site = site_of(*settings::list("r4505-branch-sites"), origin);
+    site = r4505::site_of(*settings::list("r4505-branch-sites"), origin);
   if (separate == 'N' && client(Request::setting("r4505-site-01-client", ""))) site = "01";
 }
 
@@ -206,6 +195,7 @@ bool Builder::voucher_steps() {
   record_key();
   find_or_create();
   variable_rules();
+  sections_42_to_59();
   completion_rules();
   result_rules();
   closing_rules();

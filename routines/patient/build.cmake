@@ -12,3 +12,7 @@ ips_routine(patient-merge-moves routines/patient/patient-merge-moves.cpp)
 target_link_libraries(routine-patient-merge-moves PUBLIC routine-record-rekey)
 ips_routine(patient-record-merge-L routines/patient/patient-record-merge-l-electronic-lab-rekey.cpp)
 target_link_libraries(routine-patient-record-merge-L PUBLIC routine-patient-merge-moves)
+# The age in months of 30 days between two dates (KQ-EDAD-MESES), with
+# KQ-EDAD's day count.
+ips_routine(KQ-EDAD-MESES routines/patient/kq-edad-meses-age-in-months.cpp)
+target_link_libraries(routine-KQ-EDAD-MESES PUBLIC routine-KQ-EDAD)

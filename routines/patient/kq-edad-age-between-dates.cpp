@@ -68,19 +68,24 @@ void KqEdadBlock::set_dates(std::string_view birth_date, std::string_view refere
   fit8(reference, reference_date);
 }
 
+uint64_t kq_edad_day_count(KqEdadBlock& b) {
+  // The reference date first: a birth date whose month is outside 01 to 12
+  // then numbers with the reference date's days before the month.
+  uint64_t ref = day_number(b.reference, b.days_before);
+  uint64_t born = day_number(b.birth, b.days_before);
+  uint64_t count = ref >= born ? ref - born : born - ref;
+  return count == 0 ? 1 : count;
+}
+
+void put_age_code(char* age, char unit, uint64_t count) { put_code(age, unit, count); }
+
 void KQ_EDAD(KqEdadBlock& b) {
   std::memcpy(b.age, " 000", 4);
   // The dates compared as text: a reference date lower than the birth date
   // leaves " 000".
   if (std::memcmp(b.reference, b.birth, 8) < 0) return;
 
-  // The reference date first: a birth date whose month is outside 01 to 12
-  // then numbers with the reference date's days before the month.
-  uint64_t ref = day_number(b.reference, b.days_before);
-  uint64_t born = day_number(b.birth, b.days_before);
-  uint64_t count = ref >= born ? ref - born : born - ref;
-  if (count == 0) count = 1;
-
+  const uint64_t count = kq_edad_day_count(b);
   if (count < 30) {
     put_code(b.age, 'D', count);
   } else if (count < 365) {

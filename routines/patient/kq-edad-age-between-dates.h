@@ -38,6 +38,14 @@ struct KqEdadBlock {
 
 void KQ_EDAD(KqEdadBlock& block);
 
+// The days between the block's two dates by the routine's day numbers
+// (year x 365.25 rounded half up, the days before the month with the leap
+// correction of the listed years, the day); 0 counts as 1.  KQ-EDAD-MESES
+// counts its months with it.
+uint64_t kq_edad_day_count(KqEdadBlock& block);
+// A unit letter and the last three digits of `count` into `age` (4).
+void put_age_code(char* age, char unit, uint64_t count);
+
 // One call on a fresh block.
 std::string kq_edad(std::string_view birth_date, std::string_view reference_date);
 

@@ -464,10 +464,14 @@ void JournalWriter::write_numbered() {
 void JournalWriter::write_coded() {
   if (line.num(m::VALOR).is_zero()) return;
   line.put(m::SECUENCIA, journal_line_code(next_line));
-  file_.open_io();
+  if (!file_.is_open()) file_.open_io();
   write_current();
-  file_.close();
+  if (!keep_open) file_.close();
   next_line = (next_line + 1) % 1000;
+}
+
+void JournalWriter::end_opening() {
+  if (file_.is_open()) file_.close();
 }
 
 void JournalWriter::open() { file_.open_io(); }

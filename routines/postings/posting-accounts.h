@@ -278,6 +278,12 @@ class JournalWriter {
   // (routines/postings/journal-line-code.h), which then advances (999 + 1 gives 0).
   int next_line = 1;
   void write_coded();
+  // With `keep_open`, write_coded leaves the journal open after the line it
+  // opened it for, and the next lines go into the same opening, until
+  // end_opening(): the lines of one voucher then cost one commit instead of
+  // one each.  The journal is still opened only when a line is written.
+  bool keep_open = false;
+  void end_opening();
   // The line written under the fixed sequence `sequence` (no counter, zero
   // amounts written too) within an opening the caller makes with
   // open()/close().

@@ -219,10 +219,12 @@ End VoucherPosting::run() {
     return End::Posted;
   }
   entry_heading();
+  journal->keep_open = true;
   if (copayment)
     copayment_only();
   else
     post_lines();
+  journal->end_opening();
   close_posting_files();
   return End::Posted;
 }

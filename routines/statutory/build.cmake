@@ -40,7 +40,19 @@ foreach(r prevention-report-build-N MAT-DESA consult-billing-batch-TSH consult-b
   target_link_libraries(routine-${r} PUBLIC routine-prevention-routine-kit)
 endforeach()
 target_link_libraries(routine-patient-prior-invoices-RR PUBLIC routine-patient-prior-invoices-R2)
+# The prenatal-care dates of a patient for the Resolution 4505 rows
+# (prevention-report-build-E).
+ips_routine(prevention-report-build-E routines/statutory/prevention-report-build-e-prenatal-service-dates.cpp)
+target_link_libraries(routine-prevention-report-build-E PUBLIC routine-prevention-routine-kit)
 # The prenatal care dates of a patient for the 2021 layout's rows
 # (prevention-report-build-E-21).
 ips_routine(prevention-report-build-E-21 routines/statutory/prevention-report-build-e-21-prenatal-care-dates.cpp)
 target_link_libraries(routine-prevention-report-build-E-21 PUBLIC routine-prevention-routine-kit)
+# The 2021 layout's numbering (prevention-report-build-N-21): the first
+# layout's, on the 2021 work file.
+ips_routine(prevention-report-build-N-21 routines/statutory/prevention-report-build-n-21-work-record-numbering.cpp)
+target_link_libraries(routine-prevention-report-build-N-21 PUBLIC routine-prevention-report-build-N)
+# The examination results of the 2021 layout's vouchers from the evolution
+# notes (consult-billing-batch-EXA).
+ips_routine(consult-billing-batch-EXA routines/statutory/consult-billing-batch-exa-examination-result-completion.cpp)
+target_link_libraries(routine-consult-billing-batch-EXA PUBLIC routine-prevention-routine-kit)

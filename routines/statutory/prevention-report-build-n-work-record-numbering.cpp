@@ -23,8 +23,12 @@ constexpr Status kGroupFull{'2', '4'};
 }  // namespace
 
 void PREVENTION_REPORT_BUILD_N(Request& req, PreventionReportBuildNBlock& b) {
+  number_work_record(req, b, rec::ARCHIVO_RESOL4505);
+}
+
+void number_work_record(Request& req, PreventionReportBuildNBlock& b, const Layout& layout) {
   const std::string group(b.key, 9);
-  File trabajo(req, rec::ARCHIVO_RESOL4505, NameField(100, std::string_view(b.work_file, 100)));
+  File trabajo(req, layout, NameField(100, std::string_view(b.work_file, 100)));
   trabajo.routine = true;
   try {
     if (trabajo.try_open(OpenMode::Input) == files::status::kMissing) {

@@ -35,4 +35,9 @@ struct PreventionReportBuildNBlock {
 
 void PREVENTION_REPORT_BUILD_N(Request& req, PreventionReportBuildNBlock& block);
 
+// The numbering of a work file of `layout`, whose alternate key (15 at 24)
+// holds the group (9) and the number (6) as the first layout's: the routines
+// of the two layouts (prevention-report-build-N, -N-21) are this one.
+void number_work_record(Request& req, PreventionReportBuildNBlock& block, const Layout& layout);
+
 }  // namespace ips::routines

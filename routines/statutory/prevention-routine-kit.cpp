@@ -19,6 +19,18 @@ bool return_above_zero(std::string_view code) {
   return code.size() == 2 && read_signed(code.data(), 2, 0) > Decimal::whole(0);
 }
 
+std::string nine_months_before(std::string_view date) {
+  const std::string d = fit(date, 8);
+  long long year = read_unsigned(d.data(), 4, 0).to_int(), month = read_unsigned(d.data() + 4, 2, 0).to_int();
+  if (month > 9) {
+    month -= 9;
+  } else {
+    year -= 1;
+    month += 3;
+  }
+  return digits(year, 4) + digits(month, 2) + d.substr(6, 2);
+}
+
 void read_company_first(Request& req, std::string_view server, std::string_view directory) {
   File usuarios(req, rec::ARCHIVO_USUARIOS,
                 statutory::company_file(server, directory, rec::ARCHIVO_USUARIOS.default_name));

@@ -4,6 +4,7 @@
 // configuration record that each reads first and does not use.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "frame/frame.h"
@@ -22,5 +23,10 @@ bool return_above_zero(std::string_view code);
 // directory, reads its first record (a file without one is no failure) and
 // closes it.
 void read_company_first(Request& req, std::string_view server, std::string_view directory);
+
+// The first day of a search window nine calendar months before an 8-digit
+// date, the day kept as it stands: 20211130 gives 20210230 (compared only
+// as text, never taken for a calendar day), 20210930 gives 20201230.
+std::string nine_months_before(std::string_view date);
 
 }  // namespace ips::routines::prevention

@@ -326,6 +326,28 @@ TEST_F(OrderedVsBilled, OnePatientWithInvoice) {
   EXPECT_EQ(codes(d[0]["facturado"]), std::vector<std::string>{"MX0000000009"});  // the folio's invoice only
 }
 
+// A later folio of a patient whose earlier folio walked the same year file
+// past its evolutions and the same class file to its end: the later folio
+// lists its own evolution and the vouchers from its own date, and the
+// earlier one's lists stay as they were.
+TEST_F(OrderedVsBilled, ALaterFolioOfThePatientReadsTheFilesAgain) {
+  put(kFolios, folio(kP1, "000005", "20250201", fit("", 7)));
+  put(year_file("25"), evolution(kP1 + "AA000005", "0001", "1", {{"4", "ORD0001", Decimal(20, 1), "2"}}));
+  json d = document(ask("ordered-vs-billed-report", {}));
+  ASSERT_EQ(d.size(), 3u) << d.dump();
+  EXPECT_EQ(d[0]["llave_hc"], kP1 + "AA000001");
+  EXPECT_EQ(codes(d[0]["formulado"]),
+            (std::vector<std::string>{"PO00000000001", "LAB0001", "ZZ0001", "CON0001", "IMG9999", "ORD0001", "LAB0001"}));
+  EXPECT_EQ(codes(d[0]["facturado"]), (std::vector<std::string>{"PO0000000001", "890201", "MX0000000009", "NQ1234"}));
+  EXPECT_EQ(d[1]["llave_hc"], kP2 + "AA000003");
+  EXPECT_TRUE(d[1]["facturado"].empty());
+  EXPECT_EQ(d[2]["llave_hc"], kP1 + "AA000005");
+  EXPECT_EQ(codes(d[2]["formulado"]), std::vector<std::string>{"ORD0001"});
+  EXPECT_EQ(d[2]["formulado"][0]["cant_formu"], "0002.0");
+  EXPECT_EQ(codes(d[2]["facturado"]), std::vector<std::string>{"NQ1234"});  // 015000002 is before the folio
+  EXPECT_EQ(d[2]["facturado"][0]["comprobante"], "015000003");
+}
+
 // The filters, each by the folios (and orders) it leaves.
 TEST_F(OrderedVsBilled, TheFilters) {
   struct Case {

@@ -117,15 +117,14 @@ TEST_F(PreventionBuild, TheNameTheAnswerAndTheNewRecord) {
   EXPECT_EQ(row.str(w::EDAD_CORTE), "A034");  // born 15 March 1990, at 31 March 2024
   EXPECT_EQ(row.str(w::CIUDAD_RESOL), "05001");
   // The variables to fluorosis as a voucher of class 1 without information
-  // leaves them; the dates that do not apply to a woman of 33 (growth and
-  // development, youth, colposcopy without a line, mammography and breast
-  // biopsy under 35); every other at its initial value, the provider codes
-  // and the reserved area blank.
+  // leaves them; the dates that do not apply to a woman of 33 (newborn
+  // control, growth and development, youth, newborn TSH, colposcopy without
+  // a line, mammography and breast biopsy under 35); every other at its
+  // initial value, the provider codes and the reserved area blank.
   EXPECT_EQ(row.bytes(39, 12), "210002002100");
   EXPECT_EQ(row.bytes(51, 18), "210303022121020200");
   std::string zeros_69(298, '0');
-  zeros_69.replace(262 - 69, 8, "18450101");
-  zeros_69.replace(274 - 69, 8, "18450101");
+  for (int date : {155, 262, 274, 341}) zeros_69.replace(date - 69, 8, "18450101");
   EXPECT_EQ(row.bytes(69, 298), zeros_69);
   EXPECT_EQ(row.str(w::COD_IPS_CITOL), std::string(12, ' '));
   EXPECT_EQ(row.str(w::FECHA_COLPOSCOD) + row.str(w::FECHA_BIOP_CERV) + row.str(w::FECHA_MAMOGRAF) +

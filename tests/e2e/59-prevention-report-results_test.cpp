@@ -7,139 +7,15 @@
 // the build's own copy).
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
-#include <tuple>
 #include <vector>
 
-#include "records/archivo-resol4505.h"
-#include "records/archivo-terceros.h"
-#include "records/evolucion-historia.h"
-#include "records/historia-clinica.h"
-#include "records/historia-detallada.h"
-#include "tests/e2e/statutory_support.h"
+#include "tests/e2e/prevention_row_support.h"
 
 namespace ips::test {
 namespace {
 
-using namespace statutory;
-namespace w = rec::resol4505;
-namespace te = rec::terceros;
-namespace h = rec::historia_clinica;
-namespace e = rec::evolucion_historia;
-
-const std::string kWork = "\\\\DEMO\\DATOS\\PROG\\DATOS\\RS20240323456.DAT";
-const std::string kData = "\\\\DEMO\\DATOS\\PROG\\DATOS\\";
-const std::string kThirdParties = demo::Writer::company("\\CONTROL\\KQ-ARCHTER.DAT");
-// Ana, a woman of 34 at the period's end; Beto, a man of 40; Eva, a girl of
-// two months; Teo, a young woman of 24.
-const std::string kAna = "000000000011111", kBeto = "000000000022222", kEva = "000000000044444",
-                  kTeo = "000000000066666";
-
-using Change = std::function<void(Record&)>;
-
-Change put(const Field& field, std::string_view value) {
-  return [field, v = std::string(value)](Record& r) { r.put(field, v); };
-}
-Change line(int n, std::string_view c, std::string_view value = "    ", char digit = ' ') {
-  return [n, c = std::string(c), value = std::string(value), digit](Record& r) {
-    r.put(f::ART(n), fit(c, 17));
-    r.put(f::VLR_RESUL(n), value);
-    r.put(f::VLR_INTERP(n), std::string(1, digit));
-  };
-}
-Change drug(int n, std::string_view a) {
-  return [n, a = std::string(a)](Record& r) { r.put(f::ART(n), article(a)); };
-}
-Change diagnosis(int n, std::string_view d) { return put(f::COD_DIAG_ESTAD(n), d); }
-Change aged(std::string_view unit, std::string_view number) {
-  return [u = std::string(unit), n = std::string(number)](Record& r) {
-    r.put(f::UNID_EDAD_ELAB, u);
-    r.put(f::VLR_EDAD_ELAB, n);
-  };
-}
-Change on(std::string_view date) { return put(f::FECHA_ING_ESTAD, date); }
-Change all(std::vector<Change> changes) {
-  return [changes](Record& r) {
-    for (const Change& c : changes) c(r);
-  };
-}
-const Change kPregnant = put(f::EMBAR_ESTAD, "1");
-
-// A voucher of the class of `key` dated on the day of its last digit
-// (read in that order), served on 5 March 2024, line 1 "890201", with its
-// changes.
-Record voucher_of(std::string key, const Change& change = {}, std::string patient = kAna) {
-  Record r(rec::FACTURA_SERVICIOS);
-  const std::string day = "2024030" + key.substr(8, 1);
-  r.assign(voucher({.key = std::move(key), .date = day, .patient = std::move(patient), .lines = {code("890201")},
-                    .service = "20240305"}));
-  if (change) change(r);
-  return r;
-}
-
-class PreventionResults : public DemoTest {
- protected:
-  void SetUp() override {
-    DemoTest::SetUp();
-    write_records(kBirths, rec::ARCHIVO_NACIMIENTOS, {});
-    Record t(rec::ARCHIVO_TERCEROS);
-    t.initialize();
-    t.put(te::NIT, "0800111222");
-    t.put(te::GRUPO, "01");
-    t.put(te::ENTIDAD, "EPS001");
-    write_records(kThirdParties, rec::ARCHIVO_TERCEROS, {std::string(t.bytes())});
-    std::vector<std::string> people;
-    for (auto [id, birth, sex] : {std::tuple{kAna, "19900315", "F"}, {kBeto, "19840101", "M"},
-                                  {kEva, "20240110", "F"}, {kTeo, "20000101", "F"}}) {
-      Record p(rec::ARCHIVO_PACIENTES);
-      p.initialize();
-      p.put(pa::COD, id);
-      p.put(pa::NACIM, birth);
-      p.put(pa::SEXO, sex);
-      p.put(pa::CIUDAD, "05001");
-      p.put(pa::EPS, "EPS777");
-      people.push_back(std::string(p.bytes()));
-    }
-    write_records(kPatients, rec::ARCHIVO_PACIENTES, people);
-    write_records(kData + "KQ-HCAPER.S17", rec::HISTORIA_CLINICA, {});
-    write_records(kData + "KQ-HCEVO24.S17", rec::EVOLUCION_HISTORIA, {});
-    write_records(kData + "KQ-HCEVO" + clock_year().substr(2, 2) + ".S17", rec::EVOLUCION_HISTORIA, {});
-  }
-  static void lay(const std::vector<Record>& vouchers) {
-    for (char d = '0'; d <= '7'; ++d) {
-      std::vector<std::string> of;
-      for (const Record& v : vouchers)
-        if (v.bytes()[2] == d) of.push_back(std::string(v.bytes()));
-      write_records(voucher_file(d), rec::FACTURA_SERVICIOS, of);
-    }
-  }
-  static Response build() {
-    return post("prevention-report-build", {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\"})},
-                                            {"fecha_ini", "20240301"},
-                                            {"fecha_fin", "20240331"},
-                                            {"separar", "N"},
-                                            {"sucursal", "**"},
-                                            {"telesalud", "N"}});
-  }
-  // The fields of the one row that the vouchers leave, joined by "|".
-  static std::string fields(const std::vector<Record>& vouchers, std::initializer_list<Field> which) {
-    lay(vouchers);
-    const Response r = build();
-    EXPECT_EQ(error_page(r.body).statuscode, "00") << r.body;
-    const std::vector<Record> rows = records_in(kWork, rec::ARCHIVO_RESOL4505);
-    if (rows.size() != 1) return "rows: " + std::to_string(rows.size());
-    std::string out;
-    for (const Field& x : which) out += (out.empty() ? "" : "|") + rows[0].str(x);
-    return out;
-  }
-};
-
-struct Case {
-  const char* what;
-  std::vector<Record> vouchers;
-  std::string expected;
-};
+using namespace prevention_rows;
 
 TEST_F(PreventionResults, ConsultationDates) {
   // visual acuity | ophthalmology | nutrition | psychology | growth | youth | adult

@@ -9,12 +9,12 @@
 
 #include <functional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "records/archivo-nacimientos.h"
 #include "records/archivo-resol4505.h"
 #include "records/archivo-terceros.h"
+#include "tests/e2e/prevention_build_support.h"
 #include "tests/e2e/statutory_support.h"
 
 namespace ips::test {
@@ -102,54 +102,23 @@ std::string birth(std::string key, std::string mother, std::string date, std::st
 // the child's first 14 characters.
 std::string mother_of(const std::string& child) { return "0" + child.substr(0, 14); }
 
-class PreventionVariables : public DemoTest {
+class PreventionVariables : public prevention_build::PreventionBuildTest {
  protected:
   void SetUp() override {
     DemoTest::SetUp();
-    write_records(kBirths, rec::ARCHIVO_NACIMIENTOS, {});
-    Record t(rec::ARCHIVO_TERCEROS);
-    t.initialize();
-    t.put(te::NIT, "0800111222");
-    t.put(te::GRUPO, "01");
-    t.put(te::ENTIDAD, "EPS001");
-    write_records(demo::Writer::company("\\CONTROL\\KQ-ARCHTER.DAT"), rec::ARCHIVO_TERCEROS, {std::string(t.bytes())});
-    std::vector<std::string> people;
-    for (auto [id, born, sex] :
-         {std::tuple{kAna, "19900315", "F"}, {kBeto, "19840101", "M"}, {kEva, "20240110", "F"}, {kFio, "20240110", "M"},
-          {kLia, "20191201", "F"}, {kHugo, "20180101", "M"}, {kNia, "20140401", "F"}, {kTeo, "20060401", "M"},
-          {kIvo, "20040401", "M"}, {kMax, "20030401", "M"}, {kRosa, "20050401", "F"}, {kNeo, "20240303", "M"},
-          {kKai, "20130401", "F"}, {kPia, "20181215", "F"}}) {
-      Record p(rec::ARCHIVO_PACIENTES);
-      p.initialize();
-      p.put(pa::COD, id);
-      p.put(pa::NACIM, born);
-      p.put(pa::SEXO, sex);
-      p.put(pa::CIUDAD, "05001");
-      p.put(pa::EPS, "EPS777");
-      people.push_back(std::string(p.bytes()));
-    }
-    write_records(kPatients, rec::ARCHIVO_PACIENTES, people);
-  }
-  static void lay(const std::vector<Record>& vouchers) {
-    for (char d = '0'; d <= '7'; ++d) {
-      std::vector<std::string> of;
-      for (const Record& v : vouchers)
-        if (v.bytes()[2] == d) of.push_back(std::string(v.bytes()));
-      write_records(voucher_file(d), rec::FACTURA_SERVICIOS, of);
-    }
+    prevention_build::lay_payer();
+    prevention_build::lay_people(
+        {{kAna, "19900315", "F"}, {kBeto, "19840101", "M"}, {kEva, "20240110", "F"}, {kFio, "20240110", "M"},
+         {kLia, "20191201", "F"}, {kHugo, "20180101", "M"}, {kNia, "20140401", "F"}, {kTeo, "20060401", "M"},
+         {kIvo, "20040401", "M"}, {kMax, "20030401", "M"}, {kRosa, "20050401", "F"}, {kNeo, "20240303", "M"},
+         {kKai, "20130401", "F"}, {kPia, "20181215", "F"}});
   }
   // The build of the month `month` (YYYYMM); the one row of `patient`
   // after it, its `fields` joined by "|".
   static std::string row_of(const std::vector<Record>& vouchers, const std::string& patient,
                             std::initializer_list<Field> fields, const std::string& month = "202403") {
     lay(vouchers);
-    const Response r =
-        post("prevention-report-build", {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\"})},
-                                         {"fecha_ini", month + "01"},
-                                         {"fecha_fin", month + "31"},
-                                         {"separar", "N"},
-                                         {"sucursal", "**"},
-                                         {"telesalud", "N"}});
+    const Response r = build_month(month);
     const ErrorPage page = error_page(r.body);
     if (page.statuscode != "00") return page.statuscode + " " + page.datosrecibidos + " " + page.programa_id;
     std::string out;

@@ -12,8 +12,8 @@
 
 #include "records/archivo-resol4505.h"
 #include "records/archivo-terceros.h"
-#include "records/evolucion-historia.h"
 #include "records/historia-clinica.h"
+#include "tests/e2e/prevention_build_support.h"
 #include "tests/e2e/statutory_support.h"
 
 namespace ips::test {
@@ -26,8 +26,6 @@ namespace h = rec::historia_clinica;
 
 const std::string kWork = "\\\\DEMO\\DATOS\\PROG\\DATOS\\RS20240323456.DAT";
 const std::string kFolios = "\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-HCAPER.S17";
-const std::string kNotes = "\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-HCEVO";
-const std::string kThirdParties = demo::Writer::company("\\CONTROL\\KQ-ARCHTER.DAT");
 // Ana, a woman of 34 at the period's end; Beto, a man of 40; Eva, a girl of
 // two months; Fio, a boy of two months.
 const std::string kAna = "000000000011111", kBeto = "000000000022222", kEva = "000000000044444",
@@ -44,51 +42,17 @@ Record voucher_of(std::string key, const Change& change = {}, std::string patien
   return r;
 }
 
-class PreventionMarks : public DemoTest {
+class PreventionMarks : public prevention_build::PreventionBuildTest {
  protected:
   void SetUp() override {
     DemoTest::SetUp();
-    write_records(kBirths, rec::ARCHIVO_NACIMIENTOS, {});
-    Record t(rec::ARCHIVO_TERCEROS);
-    t.initialize();
-    t.put(te::NIT, "0800111222");
-    t.put(te::GRUPO, "01");
-    t.put(te::ENTIDAD, "EPS001");
-    write_records(kThirdParties, rec::ARCHIVO_TERCEROS, {std::string(t.bytes())});
-    std::vector<std::string> people;
-    for (auto [id, birth, sex] : {std::tuple{kAna, "19900315", "F"}, {kBeto, "19840101", "M"},
-                                  {kEva, "20240110", "F"}, {kFio, "20240110", "M"}}) {
-      Record p(rec::ARCHIVO_PACIENTES);
-      p.initialize();
-      p.put(pa::COD, id);
-      p.put(pa::NACIM, birth);
-      p.put(pa::SEXO, sex);
-      p.put(pa::CIUDAD, "05001");
-      p.put(pa::EPS, "EPS777");
-      people.push_back(std::string(p.bytes()));
-    }
-    write_records(kPatients, rec::ARCHIVO_PACIENTES, people);
-    // The evolution notes that a cytology line is read from: the year of the
-    // vouchers and the clock's.
-    write_records(kNotes + "24.S17", rec::EVOLUCION_HISTORIA, {});
-    write_records(kNotes + clock_year().substr(2, 2) + ".S17", rec::EVOLUCION_HISTORIA, {});
+    prevention_build::lay_payer();
+    prevention_build::lay_people(
+        {{kAna, "19900315", "F"}, {kBeto, "19840101", "M"}, {kEva, "20240110", "F"}, {kFio, "20240110", "M"}});
+    // The evolution notes that a cytology line is read from.
+    prevention_build::lay_empty_clinical_records();
   }
-  static void lay(const std::vector<Record>& vouchers) {
-    for (char d = '0'; d <= '7'; ++d) {
-      std::vector<std::string> of;
-      for (const Record& v : vouchers)
-        if (v.bytes()[2] == d) of.push_back(std::string(v.bytes()));
-      write_records(voucher_file(d), rec::FACTURA_SERVICIOS, of);
-    }
-  }
-  static Response build() {
-    return post("prevention-report-build", {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\"})},
-                                            {"fecha_ini", "20240301"},
-                                            {"fecha_fin", "20240331"},
-                                            {"separar", "N"},
-                                            {"sucursal", "**"},
-                                            {"telesalud", "N"}});
-  }
+  static Response build() { return build_month(); }
   static std::vector<Record> rows() { return records_in(kWork, rec::ARCHIVO_RESOL4505); }
   // The patients that have a row after building over `vouchers`.
   static std::string reported(const std::vector<Record>& vouchers) {

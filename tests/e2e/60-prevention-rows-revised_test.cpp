@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <string>
 #include <thread>
@@ -14,6 +15,10 @@
 
 #include "platform/files/file_claim.h"
 #include "records/archivo-entidades.h"
+#include "records/archivo-terceros.h"
+#include "records/evolucion-historia.h"
+#include "records/historia-clinica.h"
+#include "records/tablas-oms.h"
 #include "records/archivo-resol4505-21.h"
 #include "tests/e2e/raw_record_support.h"
 #include "tests/e2e/statutory_support.h"
@@ -345,6 +350,42 @@ TEST_F(PreventionRowsRevised, LettersQuotesAndAMissingEntity) {
   EXPECT_EQ(s(j["informe"][0]["primer_nomb"]), fit("A B/C", 12));
   EXPECT_EQ(s(j["informe"][0]["eps"]), "EPS999");
   EXPECT_EQ(s(j["informe"][0]["nombre_eps"]), blanks(70));
+}
+
+// The rows of a work file the 2021 build wrote, named by the build's answer.
+TEST_F(PreventionRowsRevised, TheRowsOfABuild) {
+  write_records(kBirths, rec::ARCHIVO_NACIMIENTOS, {});
+  write_records(demo::Writer::data("PROG\\DATOS\\KQ-TABOMS.DAT"), rec::TABLAS_OMS, {});
+  write_records(demo::Writer::data("PROG\\DATOS\\KQ-HCAPER.S17"), rec::HISTORIA_CLINICA, {});
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  for (const std::string& yy : {std::string("23"), std::string("24"), digits((t.tm_year + 1900) % 100, 2)})
+    write_records(demo::Writer::data("PROG\\DATOS\\KQ-HCEVO" + yy + ".S17"), rec::EVOLUCION_HISTORIA, {});
+  Record payer(rec::ARCHIVO_TERCEROS);
+  payer.initialize();
+  payer.put(rec::terceros::NIT, "0800111222");
+  payer.put(rec::terceros::GRUPO, "01");
+  payer.put(rec::terceros::ENTIDAD, "EPS001");
+  write_records(demo::Writer::company("\\CONTROL\\KQ-ARCHTER.DAT"), rec::ARCHIVO_TERCEROS, {std::string(payer.bytes())});
+  lay_vouchers({{.key = "017000001", .date = "20240305", .patient = kAna, .age = "033", .lines = {code("890201")}}});
+  const ErrorPage built = error_page(post("prevention-report-revised", {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\"})},
+                                                                       {"fecha_ini", "20240301"},
+                                                                       {"fecha_fin", "20240331"},
+                                                                       {"separar", "N"},
+                                                                       {"sucursal", "**"},
+                                                                       {"telesalud", "N"}})
+                                         .body);
+  ASSERT_EQ(built.statuscode, "00") << built.datosrecibidos;
+  EXPECT_EQ(built.datosrecibidos, "/PROG/DATOS/RS20240323456-21.DAT");
+  const Response r = rows(built.datosrecibidos, "20240331");
+  ASSERT_EQ(rows_of(r).size(), 1u) << r.body.substr(0, 300);
+  const nlohmann::json j = parse(r);
+  EXPECT_EQ(s(j["informe"][0]["id"]), "       52111222");
+  EXPECT_EQ(s(j["informe"][0]["llave_eps"]), "00EPS0011");
+  EXPECT_EQ(s(j["informe"][0]["consenc"]), "000001");
+  EXPECT_EQ(s(j["informe"][0]["nombre_eps"]), fit("NUEVA EPS", 70));
+  EXPECT_EQ(s(j["informe"][0]["edad_corte"]), "A033");
 }
 
 TEST_F(PreventionRowsRevised, TheFrame) {

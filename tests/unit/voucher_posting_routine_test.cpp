@@ -185,5 +185,36 @@ TEST_F(VoucherPostingRoutine, JournalLinesPastTheNinetyNinthTakeLetterCodes) {
   EXPECT_FALSE(seen.count("00 "));
 }
 
+// A voucher's lines written in one opening of the journal are the lines
+// written one opening each, and a kept opening of a voucher without a line
+// to write never opens the journal (a missing one is then no error).
+TEST_F(VoucherPostingRoutine, LinesInOneOpeningAreTheLinesOfOneOpeningEach) {
+  auto write = [&](std::string_view number, bool keep_open, int lines) {
+    return call([&, number, keep_open, lines](Request& r) {
+      posting::JournalWriter w(r, NameField(100, kJournal), true);
+      w.keep_open = keep_open;
+      w.line.initialize();
+      w.line.put(m::LOTE, "1F");
+      w.line.put(m::NRO_COMP, number);
+      for (int i = 1; i <= lines; ++i) {
+        w.line.put(m::CUENTA, "4125" + digits(i, 7));
+        w.line.set(m::VALOR, Decimal(i % 7 == 0 ? 0 : i * (i % 2 ? 1 : -1), 0));
+        w.write_coded();
+      }
+      w.end_opening();
+      return std::to_string(w.lines_written()) + " " + w.balance().str();
+    });
+  };
+  EXPECT_EQ(write("599998", false, 40), write("599997", true, 40));
+  EXPECT_EQ(journal("1F599998").size(), 35u);
+  EXPECT_EQ(journal("1F599998"), journal("1F599997"));
+
+  std::string local;
+  ASSERT_TRUE(files::map_windows_name(kJournal, &local));
+  std::filesystem::remove(local);
+  files::note_files_changed_outside();
+  EXPECT_EQ(write("599996", true, 0), "0 0");
+}
+
 }  // namespace
 }  // namespace ips

@@ -1,0 +1,41 @@
+// What the Resolution 4505 builds of both layouts (prevention-report-build,
+// prevention-report-revised) share: the eight voucher class files checked
+// before a work file is emptied and then scanned over the period, the
+// success answer with the work file's name, the site of a branch in an
+// installation's table, and the telehealth purpose derivation.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "frame/frame.h"
+#include "platform/common/setting_list.h"
+
+namespace ips::r4505 {
+
+// Opens and closes the eight class files ("\CONTROL\KQ-FACSA-0.DAT" to
+// "-7.DAT"), so that a missing one is answered before anything is emptied.
+void check_class_files(Request& req);
+
+// The eight passes, class 0 to 7: each file positioned on its date key at
+// `start` and read while the voucher's date is not after `end`; `each` gets
+// every voucher read.  No voucher from `start` on in any file: "KQ-2" /
+// "08" with `identifier`, after the eighth pass.
+void scan_class_files(Request& req, std::string_view start, std::string_view end, std::string_view identifier,
+                      const std::function<void(const Record&)>& each);
+
+// The build's success: "00", the work file's relative name with every NUL
+// a blank and every "\" a "/", and `identifier`, through RECIBIDOSPLANO.
+void answer_work_file(Request& req, std::string name, std::string_view identifier);
+
+// The site of `branch` in a table setting of "BBSS" entries (branch, site);
+// "01" for a branch the table does not hold.
+std::string site_of(const settings::List& table, std::string_view branch);
+
+// A telehealth voucher's purpose from the age at the service and the first
+// diagnosis, and its pregnancy state from a pregnancy-supervision diagnosis
+// (the voucher's area only).
+void derive_consultation_purpose(Record& voucher);
+
+}  // namespace ips::r4505
