@@ -38,7 +38,17 @@ std::string_view InformeRow::slot(size_t key) const {
 
 void InformeRow::put(size_t key, std::string_view value) {
   const size_t width = static_cast<size_t>(kRowKeyTable[key].width);
-  const std::string text = json_text(fit(value, width));
+  std::string text = json_text(fit(value, width));
+  // The answer line turns each C3 and the byte after it into one Latin-1
+  // letter: a C3 that ends the slot (a two-byte letter cut at the width)
+  // would take the closing quote with it, so it goes out as a blank.
+  for (size_t i = 0; i < width; ++i) {
+    if (static_cast<unsigned char>(text[i]) != 0xC3) continue;
+    if (i == width - 1)
+      text[i] = ' ';
+    else
+      ++i;  // its partner
+  }
   std::memcpy(image_.data() + offset_[key], text.data(), width);
 }
 
