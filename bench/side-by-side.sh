@@ -16,8 +16,9 @@
 #         read next and rewrite on 100,000 records of 2,000 bytes, beside
 #         plain SQLite and, where cobc is installed, the COBOL compiler's
 #         indexed files (bench/indexed-anchor.cob).
-#   batch: the patient import at 10,000 and 100,000 lines (cost per line,
-#         largest journal), and a list of 100,000 patients over HTTP (the
+#   batch: the patient import at 5,000, 10,000 and 20,000 lines (cost per
+#         line, largest journal, records read and written per second beside
+#         the runtime's rates; a root of 20,000 lines is some 280 MB), and a list of 100,000 patients over HTTP (the
 #         host's peak memory while it answers, resident and anonymous, the
 #         answer's size).
 #
@@ -189,7 +190,8 @@ for i in "${!builds[@]}"; do
   b=${builds[$i]}
   if [[ $skip != *,batch,* ]]; then
     echo "== batch, build $((i + 1)): $b" >&2
-    out=$( (cd "$b" && ./bench-batch_scale import 10000 && ./bench-batch_scale import 100000) )
+    out=$( (cd "$b" && ./bench-batch_scale import 5000 && ./bench-batch_scale import 10000 &&
+             ./bench-batch_scale import 20000) )
     root=$work/big-$i
     "$b/ips-data" --root "$root" demo >/dev/null
     "$b/bench-batch_scale" patients "$root" 100000
