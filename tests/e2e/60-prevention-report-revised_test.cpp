@@ -110,13 +110,13 @@ class PreventionRevised : public prevention_build::PreventionBuildTest {
     write_records(kPatients, rec::ARCHIVO_PACIENTES, out);
   }
   static Response build(std::string_view start = "20240301", std::string_view end = "20240331",
-                        std::string_view separate = "N") {
+                        std::string_view separate = "N", std::string_view telehealth = "N") {
     return post("prevention-report-revised", {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\"})},
                                               {"fecha_ini", std::string(start)},
                                               {"fecha_fin", std::string(end)},
                                               {"separar", std::string(separate)},
                                               {"sucursal", "**"},
-                                              {"telesalud", "N"}});
+                                              {"telesalud", std::string(telehealth)}});
   }
   static std::vector<Record> rows() { return records_in(kWork, rec::ARCHIVO_RESOL4505_21); }
   static std::vector<std::string> keys() {
@@ -545,6 +545,17 @@ TEST_F(PreventionRevised, AWebConfigurationMissingOrBlank) {
   expect_error_page(build(), "KQ-2", "Falta configurar usuarios", "prevention-report-revised");
   EXPECT_TRUE(records_in(usunet, rec::ARCHIVO_USUNET).empty()) << "nothing is made";
   write_records(usunet, rec::ARCHIVO_USUNET, {std::string(config[0].bytes())});
+}
+
+// A telehealth voucher (class 7, unit 63) takes its pregnancy state from a
+// pregnancy-supervision diagnosis when "telesalud" is "S" (upper case only).
+TEST_F(PreventionRevised, TheTelehealthPurpose) {
+  lay({voucher_of("077000001", all({put(f::UNSERV, "63"), diagnosis(1, "Z33X")}))});
+  for (auto [flag, gestacion] : {std::pair{"S", "01"}, {"s", "21"}, {"N", "21"}}) {
+    ASSERT_EQ(error_page(build("20240301", "20240331", "N", flag).body).statuscode, "00");
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].str(w::GESTACION), gestacion) << flag;
+  }
 }
 
 TEST_F(PreventionRevised, NoVoucherFromThePeriodStartOn) {
