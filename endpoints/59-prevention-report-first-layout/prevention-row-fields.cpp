@@ -9,6 +9,7 @@
 
 #include "endpoints/59-prevention-report-first-layout/prevention-rows.h"
 #include "endpoints/shared/prevention-site-municipality.h"
+#include "endpoints/shared/r4505-rows.h"
 #include "frame/json.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-resol4505.h"
@@ -131,9 +132,12 @@ class Row {
   std::string_view by_pregnancy() const { return pregnancy() == 1 ? kNoData : kNotApplicable; }
 
   std::string text() const {
-    JsonElement e(Values::Json);
+    // Each value through the rows' slot step (the JSON value rule, a cut
+    // letter's lone first byte a blank), then placed as it stands.
+    JsonElement e(Values::AsStored);
     for (size_t i = 0; i < kMembers.size(); ++i)
-      e.pair(kMembers[i].name, values_[i], kMembers[i].width, {.after_colon = kMembers[i].blanks});
+      e.pair(kMembers[i].name, r4505::slot_value(values_[i], kMembers[i].width), kMembers[i].width,
+             {.after_colon = kMembers[i].blanks});
     return e.text(',');
   }
 

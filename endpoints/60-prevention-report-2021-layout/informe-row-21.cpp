@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "endpoints/shared/prevention-site-municipality.h"
-#include "frame/json.h"
+#include "endpoints/shared/r4505-rows.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-resol4505-21.h"
 
@@ -38,17 +38,7 @@ std::string_view InformeRow::slot(size_t key) const {
 
 void InformeRow::put(size_t key, std::string_view value) {
   const size_t width = static_cast<size_t>(kRowKeyTable[key].width);
-  std::string text = json_text(fit(value, width));
-  // The answer line turns each C3 and the byte after it into one Latin-1
-  // letter: a C3 that ends the slot (a two-byte letter cut at the width)
-  // would take the closing quote with it, so it goes out as a blank.
-  for (size_t i = 0; i < width; ++i) {
-    if (static_cast<unsigned char>(text[i]) != 0xC3) continue;
-    if (i == width - 1)
-      text[i] = ' ';
-    else
-      ++i;  // its partner
-  }
+  const std::string text = r4505::slot_value(value, width);
   std::memcpy(image_.data() + offset_[key], text.data(), width);
 }
 

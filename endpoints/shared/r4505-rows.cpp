@@ -2,9 +2,25 @@
 
 #include "endpoints/shared/r4505-rows.h"
 
+#include "frame/json.h"
 #include "routines/words/kq-letter-accented-letters-to-latin1.h"
+#include "vocabulary/fixed.h"
 
 namespace ips::r4505 {
+
+std::string slot_value(std::string_view value, size_t width) {
+  std::string text = json_text(fit(value, width));
+  // The pairs as KQ-LETTER reads them: the byte before a slot is its
+  // opening quote, so the slot's first byte starts a letter of its own.
+  for (size_t i = 0; i < width; ++i) {
+    if (static_cast<unsigned char>(text[i]) != 0xC3) continue;
+    if (i == width - 1)
+      text[i] = ' ';
+    else
+      ++i;  // its partner
+  }
+  return text;
+}
 
 FixedRowList::FixedRowList(Request& req, std::string_view opening, std::array<size_t, 6> line_ends)
     : req_(req), ends_(line_ends) {
