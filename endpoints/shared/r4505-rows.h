@@ -29,12 +29,18 @@
 
 namespace ips::r4505 {
 
-// A value in a row's slot of `width`: cut or blank-padded to the width,
-// through the JSON value rule (a quote or a control byte a blank, a backslash
-// "/").  KQ-LETTER turns each C3 and the byte after it into one letter, so a
-// C3 that ends the slot (a two-byte letter whose second byte the width cut
-// off) would take the closing quote with it: it goes out as a blank.  Pairs
-// inside the slot are left whole.
+// The bytes of a stored value that its row slot of `width` takes: at most
+// the width, and one fewer when the last of them is a C3 without its
+// partner.  KQ-LETTER turns each C3 and the byte after it into one letter,
+// so a C3 that ends the slot (a two-byte letter whose second byte the width
+// cut off) would take the closing quote with it; left out, its place is a
+// blank.  Pairs inside the slot are kept whole.
+size_t slot_length(std::string_view value, size_t width);
+
+// The value in its slot: the slot's bytes, blank-padded to the width,
+// through the JSON value rule (a quote or a control byte a blank, a
+// backslash "/").  A JsonElement pair of `value.substr(0, slot_length(...))`
+// at the width writes the same.
 std::string slot_value(std::string_view value, size_t width);
 
 class FixedRowList {
