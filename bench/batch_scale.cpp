@@ -1,12 +1,16 @@
-// Batch work at 10,000 and 100,000: what bench/side-by-side.sh runs to see
-// that the cost per line stays flat and the journals stay small.
+// Batch work at growing sizes: what bench/side-by-side.sh runs to see that
+// the cost per line stays flat and the journals stay small.
 //
 //   bench-batch_scale [import LINES]  (without arguments: 10,000 lines)
 //     The invoice-detail patient import (modules/patient-csv-import.so beside
 //     this program, loaded as the host loads it) on a file of LINES lines,
 //     over a temp data root holding LINES/2 patients (half the lines name one
 //     of them) and 2,000 invoice headers.  Prints the seconds, microseconds
-//     per line and the largest journal (-wal file) seen while it ran.
+//     per line and the largest journal (-wal file) seen while it ran, and
+//     the records the import read and wrote per second beside the runtime's
+//     own read-by-key and write rates on the same root (bench/record_rates.h).
+//     A line of the import adds or changes a 12,072-byte patient: the root
+//     of 20,000 lines is some 280 MB.
 //   bench-batch_scale patients ROOT N
 //     Adds N patients (copies of the first one, numbered 900000000000000 up)
 //     to the patient file of the demo root ROOT (ips-data demo), for a list
@@ -30,6 +34,7 @@
 #include "bench/bench_root.h"
 #include "bench/module_call.h"
 #include "bench/patient_import_data.h"
+#include "bench/record_rates.h"
 #include "vocabulary/fixed.h"
 #include "platform/common/settings.h"
 #include "platform/files/record_file.h"
@@ -106,6 +111,7 @@ int import(int lines) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
+  const bench::RecordTally tally;
   auto t0 = std::chrono::steady_clock::now();
   const std::string answer = bench::call_module(proc, "patient-csv-import", "EMPRESA|\\CONTROL\\", dir + "/pages");
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -114,8 +120,16 @@ int import(int lines) {
   running.store(false);
   watch.join();
   uintmax_t j = std::max(journal.load(), largest_journal(dir + "/root"));
-  std::printf("import %d lines: %.2f s, %.1f us per line, largest journal %.1f MB\n", lines, s, s * 1e6 / lines,
-              static_cast<double>(j) / 1e6);
+  // The records the import read and wrote per second beside the runtime's
+  // own rates, measured on the same root after the import.
+  const double read = static_cast<double>(bench::module_call_counts.read - tally.start.read);
+  const double written = static_cast<double>(bench::module_call_counts.written - tally.start.written);
+  const bench::RuntimeRates& rt = bench::runtime_rates();
+  std::printf(
+      "import %d lines: %.2f s, %.1f us per line, largest journal %.1f MB; read/s %.0f, written/s %.0f, rt read/s "
+      "%.0f, rt write/s %.0f, x runtime %.2f\n",
+      lines, s, s * 1e6 / lines, static_cast<double>(j) / 1e6, read / s, written / s, rt.read_per_s, rt.write_per_s,
+      (read / rt.read_per_s + written / rt.write_per_s) / s);
   files::close_all();
   fs::remove_all(dir);
   return 0;

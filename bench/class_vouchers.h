@@ -15,6 +15,9 @@
 
 namespace ips::bench {
 
+// The full name of class file `d` (0 to 7).
+inline std::string class_file(int d) { return company_file(voucher_class_relative(static_cast<char>('0' + d))); }
+
 class ClassVoucherWriter {
  public:
   // Opens the eight files: made empty when `first`, else opened to add to.

@@ -24,13 +24,14 @@
 #include <vector>
 
 #include "bench/bench_root.h"
+#include "bench/class_vouchers.h"
+#include "bench/key_order_read.h"
 #include "bench/module_call.h"
 #include "bench/record_rates.h"
+#include "bench/statutory_root.h"
 #include "platform/files/record_file.h"
-#include "records/archivo-nacimientos.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-resol4505.h"
-#include "records/archivo-terceros.h"
 #include "records/evolucion-historia.h"
 #include "records/factura-servicios.h"
 #include "records/historia-clinica.h"
@@ -40,6 +41,7 @@
 namespace {
 
 using namespace ips;
+using bench::class_file;
 using bench::die;
 namespace f = rec::factura_servicios;
 namespace pa = rec::pacientes;
@@ -50,7 +52,6 @@ const std::string kControl = "\\\\BENCH\\DATOS\\EMPRESA\\CONTROL\\";
 const std::string kWork = kData + "RS20240323456.DAT";
 
 std::string patient(int p) { return digits(52000000 + p, 15); }
-std::string class_file(int d) { return kControl + "KQ-FACSA-" + std::to_string(d) + ".DAT"; }
 int patients_of(int vouchers) { return vouchers * 3 / 20; }
 
 // Voucher i: class i mod 8, patient i mod the patients, a date of March.
@@ -142,17 +143,8 @@ void BM_ReadVouchers(benchmark::State& state) {
   const int n = kSizes[state.range(0)];
   lay_run(n);
   long long read = 0;
-  std::vector<std::pair<std::string, const Layout*>> names = {{kControl + "KQ-PACIE.DAT", &rec::ARCHIVO_PACIENTES}};
-  for (int d = 0; d < 8; ++d) names.emplace_back(class_file(d), &rec::FACTURA_SERVICIOS);
-  for (auto _ : state) {
-    for (const auto& [name, layout] : names) {
-      files::RecordFile file(layout->spec());
-      if (!file.open(name, files::OpenMode::Input).ok()) die("open " + name);
-      std::string area(layout->length, ' ');
-      while (file.read_next(area.data()).successful()) ++read;
-      file.close();
-    }
-  }
+  const bench::FileList names = bench::with_class_files({{kControl + "KQ-PACIE.DAT", &rec::ARCHIVO_PACIENTES}});
+  for (auto _ : state) read += bench::read_in_key_order(names);
   if (read != (n + patients_of(n)) * state.iterations()) die("the anchor read " + std::to_string(read));
   count(state, n);
 }
@@ -171,14 +163,7 @@ void BM_PreventionReportBuild(benchmark::State& state) {
                                 "fecha_ini=20240301&fecha_fin=20240331&separar=N&sucursal=**&telesalud=N");
   ips::bench::report_record_rates(state, tally);
   if (answer.find("\"statuscode\":\"00\"") == std::string::npos) die("the build answered " + answer.substr(0, 300));
-  long long rows = 0;
-  {
-    files::RecordFile work(rec::ARCHIVO_RESOL4505.spec());
-    if (!work.open(kWork, files::OpenMode::Input).ok()) die("open " + kWork);
-    std::string area(rec::ARCHIVO_RESOL4505.length, ' ');
-    while (work.read_next(area.data()).successful()) ++rows;
-    work.close();
-  }
+  const long long rows = bench::read_in_key_order(kWork, rec::ARCHIVO_RESOL4505);
   if (rows != patients_of(n)) die("the build left " + std::to_string(rows) + " rows");
   g_laid = 0;  // the routines completed vouchers: the next size lays its own
   state.counters["request_MB"] = (status_kb("VmHWM") - before) / 1024.0;
@@ -188,17 +173,8 @@ void BM_PreventionReportBuild(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  g_dir = bench::lay_bench_root("prevention-report-build-bench", [](Record& company) {
-    company.set(rec::usuarios::NIT, 900123456LL);
-    company.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT");
-  });
-  Record t(rec::ARCHIVO_TERCEROS);
-  t.initialize();
-  t.put(rec::terceros::NIT, "0800111222");
-  t.put(rec::terceros::GRUPO, "01");
-  t.put(rec::terceros::ENTIDAD, "EPS001");
-  bench::put_records(kControl + "KQ-ARCHTER.DAT", rec::ARCHIVO_TERCEROS, {std::string(t.bytes())});
-  bench::put_records(bench::company_file(rec::ARCHIVO_NACIMIENTOS.default_name), rec::ARCHIVO_NACIMIENTOS, {});
+  g_dir = bench::lay_statutory_root("prevention-report-build-bench");
+  bench::put_build_masters();
   // Folios of every tenth patient with a haemoglobin in their details, and
   // the cytology notes of the year.
   std::vector<std::string> folios, details[10], notes;

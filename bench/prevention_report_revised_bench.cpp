@@ -20,13 +20,14 @@
 #include <vector>
 
 #include "bench/bench_root.h"
+#include "bench/class_vouchers.h"
+#include "bench/key_order_read.h"
 #include "bench/module_call.h"
 #include "bench/record_rates.h"
+#include "bench/statutory_root.h"
 #include "platform/files/record_file.h"
-#include "records/archivo-nacimientos.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-resol4505-21.h"
-#include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "vocabulary/fixed.h"
@@ -34,6 +35,7 @@
 namespace {
 
 using namespace ips;
+using bench::class_file;
 using bench::die;
 namespace f = rec::factura_servicios;
 
@@ -43,7 +45,6 @@ const std::string kControl = "\\\\BENCH\\DATOS\\EMPRESA\\CONTROL\\";
 const std::string kWork = "\\\\BENCH\\DATOS\\PROG\\DATOS\\RS20210323456-21.DAT";
 
 std::string patient(int p) { return digits(61000000 + p, 15); }
-std::string class_file(int d) { return kControl + "KQ-FACSA-" + std::to_string(d) + ".DAT"; }
 
 // The class of a patient's k-th voucher and its lines.
 constexpr int kClasses[kVouchersAPatient] = {7, 2, 5, 0, 7};
@@ -109,15 +110,8 @@ void BM_ReadVouchers(benchmark::State& state) {
   const int n = kSizes[state.range(0)];
   lay_run(n);
   long long read = 0;
-  for (auto _ : state) {
-    for (int d = 0; d < 8; ++d) {
-      files::RecordFile file(rec::FACTURA_SERVICIOS.spec());
-      if (!file.open(class_file(d), files::OpenMode::Input).ok()) die("open " + class_file(d));
-      std::string area(rec::FACTURA_SERVICIOS.length, ' ');
-      while (file.read_next(area.data()).successful()) ++read;
-      file.close();
-    }
-  }
+  const bench::FileList names = bench::with_class_files({});
+  for (auto _ : state) read += bench::read_in_key_order(names);
   if (read != static_cast<long long>(n) * state.iterations()) die("the anchor read " + std::to_string(read));
   count(state, n);
 }
@@ -135,12 +129,7 @@ void BM_PreventionReportRevised(benchmark::State& state) {
   ips::bench::report_record_rates(state, tally);
   if (answer.find("RS20210323456-21.DAT") == std::string::npos) die("the build answered " + answer.substr(0, 300));
   // One record a patient.
-  files::RecordFile work(rec::ARCHIVO_RESOL4505_21.spec());
-  if (!work.open(kWork, files::OpenMode::Input).ok()) die("open " + kWork);
-  std::string area(rec::ARCHIVO_RESOL4505_21.length, ' ');
-  int records = 0;
-  while (work.read_next(area.data()).successful()) ++records;
-  work.close();
+  const long long records = bench::read_in_key_order(kWork, rec::ARCHIVO_RESOL4505_21);
   if (records != n / kVouchersAPatient) die("the build wrote " + std::to_string(records) + " records");
   count(state, n);
 }
@@ -148,17 +137,8 @@ void BM_PreventionReportRevised(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  g_dir = bench::lay_bench_root("prevention-report-revised-bench", [](Record& company) {
-    company.set(rec::usuarios::NIT, 900123456LL);
-    company.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT");
-  });
-  Record t(rec::ARCHIVO_TERCEROS);
-  t.initialize();
-  t.put(rec::terceros::NIT, "0800111222");
-  t.put(rec::terceros::GRUPO, "01");
-  t.put(rec::terceros::ENTIDAD, "EPS001");
-  bench::put_records(kControl + "KQ-ARCHTER.DAT", rec::ARCHIVO_TERCEROS, {std::string(t.bytes())});
-  bench::put_records(kControl + "KQ-NACIM.DAT", rec::ARCHIVO_NACIMIENTOS, {});
+  g_dir = bench::lay_statutory_root("prevention-report-revised-bench");
+  bench::put_build_masters();
   g_build = bench::load_module("prevention-report-revised");
   bench::register_at_sizes(
       {{"BM_ReadVouchers", &BM_ReadVouchers}, {"BM_PreventionReportRevised", &BM_PreventionReportRevised}}, 3);

@@ -18,10 +18,12 @@
 #include <vector>
 
 #include "bench/bench_root.h"
+#include "bench/class_vouchers.h"
+#include "bench/key_order_read.h"
 #include "bench/module_call.h"
 #include "bench/record_rates.h"
+#include "bench/statutory_root.h"
 #include "platform/files/record_file.h"
-#include "records/archivo-entidades.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-resol4505-21.h"
 #include "records/factura-servicios.h"
@@ -30,18 +32,17 @@
 namespace {
 
 using namespace ips;
+using bench::class_file;
 using bench::die;
 namespace f = rec::factura_servicios;
 namespace w = rec::resol4505_21;
 
 constexpr int kSizes[] = {250, 500, 1000};
-const std::string kData = "\\\\BENCH\\DATOS\\PROG\\DATOS\\";
 const std::string kControl = "\\\\BENCH\\DATOS\\EMPRESA\\CONTROL\\";
 const std::string kRelative = "\\PROG\\DATOS\\RS20210323456-21.DAT";
 const std::string kWork = "\\\\BENCH\\DATOS" + kRelative;
 
 std::string patient(int p) { return digits(52000000 + p, 15); }
-std::string class_file(int d) { return kControl + "KQ-FACSA-" + std::to_string(d) + ".DAT"; }
 
 int g_laid = 0;
 void lay_run(int n) {
@@ -102,17 +103,8 @@ void BM_ReadRecords(benchmark::State& state) {
   const int n = kSizes[state.range(0)];
   lay_run(n);
   long long read = 0;
-  std::vector<std::pair<std::string, const Layout*>> names = {{kWork, &rec::ARCHIVO_RESOL4505_21}};
-  for (int d = 0; d < 8; ++d) names.emplace_back(class_file(d), &rec::FACTURA_SERVICIOS);
-  for (auto _ : state) {
-    for (const auto& [name, layout] : names) {
-      files::RecordFile file(layout->spec());
-      if (!file.open(name, files::OpenMode::Input).ok()) die("open " + name);
-      std::string area(layout->length, ' ');
-      while (file.read_next(area.data()).successful()) ++read;
-      file.close();
-    }
-  }
+  const bench::FileList names = bench::with_class_files({{kWork, &rec::ARCHIVO_RESOL4505_21}});
+  for (auto _ : state) read += bench::read_in_key_order(names);
   if (read != 9LL * n * state.iterations()) die("the anchor read " + std::to_string(read));
   count(state, n);
 }
@@ -139,15 +131,8 @@ void BM_PreventionRowsRevised(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  g_dir = bench::lay_bench_root("prevention-rows-revised-bench", [](Record& company) {
-    company.set(rec::usuarios::NIT, 900123456LL);
-    company.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT");
-  });
-  Record e(rec::ARCHIVO_ENTIDADES);
-  e.initialize();
-  e.put(rec::entidades::CODIGO, "EPS001");
-  e.put(rec::entidades::NOMBRE, "NUEVA EPS");
-  bench::put_records(kData + "KQ-ARCHENT.DAT", rec::ARCHIVO_ENTIDADES, {std::string(e.bytes())});
+  g_dir = bench::lay_statutory_root("prevention-rows-revised-bench");
+  bench::put_rows_entity();
   g_rows = bench::load_module("prevention-rows-revised");
   bench::register_at_sizes({{"BM_ReadRecords", &BM_ReadRecords}, {"BM_PreventionRowsRevised", &BM_PreventionRowsRevised}},
                            3);

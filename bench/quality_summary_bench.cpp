@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/bench_root.h"
+#include "bench/key_order_read.h"
 #include "bench/module_call.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-citas.h"
@@ -111,7 +112,7 @@ void lay_run(int n) {
   if (g_laid == n) return;
   Files x = records_of(n);
   for (int d = 0; d < 8; ++d)
-    put_records(kControl + "KQ-FACSA-" + std::to_string(d) + ".DAT", rec::FACTURA_SERVICIOS, x.vouchers[d]);
+    put_records(bench::class_file(d), rec::FACTURA_SERVICIOS, x.vouchers[d]);
   put_records(kData + "KQ-AGEND24.S19", rec::ARCHIVO_CITAS, x.book);
   put_records(kData + "KQ-TRIAG.S17", rec::ARCHIVO_TRIAGE, x.triages);
   put_records(kData + "KQ-HCAPER.S17", rec::HISTORIA_CLINICA, x.folios);
@@ -146,20 +147,10 @@ void BM_ReadRecords(benchmark::State& state) {
   const int n = kSizes[state.range(0)];
   lay_run(n);
   long long read = 0;
-  std::vector<std::pair<std::string, const Layout*>> names = {{kData + "KQ-AGEND24.S19", &rec::ARCHIVO_CITAS},
-                                                             {kData + "KQ-TRIAG.S17", &rec::ARCHIVO_TRIAGE},
-                                                             {kData + "KQ-HCAPER.S17", &rec::HISTORIA_CLINICA}};
-  for (int d = 0; d < 8; ++d)
-    names.emplace_back(kControl + "KQ-FACSA-" + std::to_string(d) + ".DAT", &rec::FACTURA_SERVICIOS);
-  for (auto _ : state) {
-    for (const auto& [name, layout] : names) {
-      files::RecordFile file(layout->spec());
-      if (!file.open(name, files::OpenMode::Input).ok()) die("open " + name);
-      std::string area(layout->length, ' ');
-      while (file.read_next(area.data()).successful()) ++read;
-      file.close();
-    }
-  }
+  const bench::FileList names = bench::with_class_files({{kData + "KQ-AGEND24.S19", &rec::ARCHIVO_CITAS},
+                                                          {kData + "KQ-TRIAG.S17", &rec::ARCHIVO_TRIAGE},
+                                                          {kData + "KQ-HCAPER.S17", &rec::HISTORIA_CLINICA}});
+  for (auto _ : state) read += bench::read_in_key_order(names);
   const long long expected = n + n / 2 + n / 5 + 3 * n / 10;
   if (read != expected * state.iterations()) die("the anchor read " + std::to_string(read));
   count(state, n);

@@ -17,11 +17,15 @@
 #         plain SQLite and, where cobc is installed, the COBOL compiler's
 #         indexed files (bench/indexed-anchor.cob).
 #   batch: the patient import at 10,000 and 100,000 lines (cost per line,
-#         largest journal), and a list of 100,000 patients over HTTP (the
+#         largest journal, records read and written per second beside the
+#         runtime's rates; a root of 100,000 lines is some 1.4 GB: on a small
+#         disk --import-lines 5000,10000,20000 lays some 280 MB at most), and
+#         a list of 100,000 patients over HTTP (the
 #         host's peak memory while it answers, resident and anonymous, the
 #         answer's size).
 #
 # usage: bench/side-by-side.sh [--duration 10s] [--rounds 3] [--records 100000]
+#                              [--import-lines 10000,100000]
 #                              [--skip http,runtime,batch] [--requests MODULE,...]
 #                              BUILD [BUILD ...]
 # --requests: only these of the HTTP requests (by module name), beside the
@@ -33,6 +37,7 @@ set -euo pipefail
 duration=10s
 rounds=3
 records=100000
+import_lines=10000,100000
 skip=,
 only=
 while [[ $# -gt 0 && $1 == --* ]]; do
@@ -40,9 +45,10 @@ while [[ $# -gt 0 && $1 == --* ]]; do
     --duration) duration=$2; shift 2 ;;
     --records) records=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
+    --import-lines) import_lines=$2; shift 2 ;;
     --skip) skip=",$2,"; shift 2 ;;
     --requests) only=",$2,"; shift 2 ;;
-    *) sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    *) sed -n '2,31p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
 [[ $# -eq 0 ]] && set -- build
@@ -189,7 +195,7 @@ for i in "${!builds[@]}"; do
   b=${builds[$i]}
   if [[ $skip != *,batch,* ]]; then
     echo "== batch, build $((i + 1)): $b" >&2
-    out=$( (cd "$b" && ./bench-batch_scale import 10000 && ./bench-batch_scale import 100000) )
+    out=$( (cd "$b" && for n in ${import_lines//,/ }; do ./bench-batch_scale import "$n"; done) )
     root=$work/big-$i
     "$b/ips-data" --root "$root" demo >/dev/null
     "$b/bench-batch_scale" patients "$root" 100000

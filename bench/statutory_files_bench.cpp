@@ -15,14 +15,15 @@
 //   ./bench-statutory_files_bench
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/bench_root.h"
+#include "bench/class_vouchers.h"
 #include "bench/module_call.h"
 #include "bench/record_rates.h"
+#include "bench/statutory_root.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-citas.h"
 #include "records/archivo-nacimientos.h"
@@ -132,7 +133,7 @@ void lay_run(int n) {
     patients.emplace_back(r.bytes());
   }
   for (int d = 0; d < 8; ++d)
-    put_records(kControl + "KQ-FACSA-" + std::to_string(d) + ".DAT", rec::FACTURA_SERVICIOS, by_class[d]);
+    put_records(bench::class_file(d), rec::FACTURA_SERVICIOS, by_class[d]);
   put_records(kControl + "KQ-PACIE.DAT", rec::ARCHIVO_PACIENTES, patients);
   put_records(kData + "KQ-AGEND24.S19", rec::ARCHIVO_CITAS, book);
   put_records(kData + "KQ-TRIAG.S17", rec::ARCHIVO_TRIAGE, triages);
@@ -163,18 +164,7 @@ void BM_ReadVouchers(benchmark::State& state) {
   const int n = kSizes[state.range(0)];
   lay_run(n);
   long long read = 0;
-  for (auto _ : state) {
-    for (int d = 0; d < 8; ++d) {
-      files::RecordFile file(rec::FACTURA_SERVICIOS.spec());
-      const std::string name = kControl + "KQ-FACSA-" + std::to_string(d) + ".DAT";
-      if (!file.open(name, files::OpenMode::Input).ok()) die("open " + name);
-      std::string area(rec::FACTURA_SERVICIOS.length, ' ');
-      std::memcpy(area.data() + 9, "20240301", 8);
-      if (file.start(area.data(), 2, files::Relation::GreaterEqual, 0).successful())
-        while (file.read_next(area.data()).successful()) ++read;
-      file.close();
-    }
-  }
+  for (auto _ : state) read += bench::read_class_vouchers_from("20240301");
   if (read != static_cast<long long>(n) * state.iterations()) die("the anchor read " + std::to_string(read));
   count(state, n);
 }
@@ -212,10 +202,7 @@ void BM_QualityIndicatorFile(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  g_dir = bench::lay_bench_root("statutory-files-bench", [](Record& company) {
-    company.set(rec::usuarios::NIT, 900123456LL);
-    company.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT");
-  });
+  g_dir = bench::lay_statutory_root("statutory-files-bench");
   lay_masters();
   g_prenatal = bench::load_module("prenatal-followup-report");
   g_quality = bench::load_module("quality-indicator-file");

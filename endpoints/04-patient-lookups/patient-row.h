@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <initializer_list>
 #include <unordered_map>
 
 #include "frame/frame.h"
@@ -151,23 +152,32 @@ inline void x_clean(std::string& s) {
 // the rows of a list repeat a few payers, cities and occupations, and one
 // request reads them all.  What a read found (the name, or blanks when the
 // key is not on file) is what every later row of the list with that key
-// shows.
+// shows.  The name given stays as it is until the list ends, or (past the
+// most names kept) until the next name of the same file tag.
 class NamesRead {
  public:
-  std::string name(File& f, char file_tag, std::string_view key, const Field& name) {
-    std::string known_as;
-    known_as.reserve(key.size() + 1);
-    known_as += file_tag;
-    known_as += key;
-    if (auto it = known_.find(known_as); it != known_.end()) return it->second;
+  const std::string& name(File& f, char file_tag, std::string_view key, const Field& name) {
+    known_as_.assign(1, file_tag);
+    known_as_ += key;
+    if (auto it = known_.find(known_as_); it != known_.end()) return it->second;
     std::string n = name_or_blank(f, key, name);
-    if (known_.size() < kMost) known_.emplace(std::move(known_as), n);
-    return n;
+    if (known_.size() < kMost) return known_.emplace(known_as_, std::move(n)).first->second;
+    std::string& last = last_[static_cast<unsigned char>(file_tag)];
+    last = std::move(n);
+    return last;
   }
 
  private:
   static constexpr size_t kMost = 4096;
+  std::string known_as_;
   std::unordered_map<std::string, std::string> known_;
+  std::unordered_map<unsigned char, std::string> last_;
+};
+
+// What a row builds of its values, kept from row to row of a list so that
+// each row reuses the room of the last.
+struct RowText {
+  std::string cod, name, direccion, companion, eps, ocupacion, ciudad;
 };
 
 // The lookup files a row reads, and what the list's rows read of them.
@@ -176,6 +186,7 @@ struct RowFiles {
   File& entidades;
   File& ocupaciones;
   NamesRead names{};
+  RowText text{};
 };
 
 // The files of a patient list: the patients and the three masters its rows
@@ -210,9 +221,10 @@ struct ListFiles {
   File ciudad, entidades, ocupaciones, pacientes;
 };
 
-// The row's values, each at its slot's width.
+// The row's values, each cut or blank-padded to its slot's width as the
+// element takes it.
 struct RowValues {
-  std::string cod, name, eps, derecho, nacim, civil, sexo, ocupacion, tipo, tipo_afil, nro_afil, parentesco,
+  std::string_view cod, name, eps, derecho, nacim, civil, sexo, ocupacion, tipo, tipo_afil, nro_afil, parentesco,
       estrato, fecha_venc, direccion, tel, ciudad, companion, cab_fami, clasif, id_cotiz;
 };
 
@@ -252,51 +264,78 @@ inline std::string row_cod(const Record& p, const RowStyle& style) {
   return cod;
 }
 
+// `to` made of the parts one after another.
+inline std::string_view joined(std::string& to, std::initializer_list<std::string_view> parts) {
+  to.clear();
+  for (std::string_view part : parts) to += part;
+  return to;
+}
+
+// `to` holding the stored bytes of field `f`.
+inline std::string& stored(std::string& to, const Record& p, const Field& f) {
+  to.assign(p.get(f));
+  return to;
+}
+
 // The row of the patient in `p`.
 inline JsonElement patient_row(const Record& p, RowFiles& files, const RowStyle& style) {
   namespace pa = rec::pacientes;
+  RowText& t = files.text;
 
-  std::string entity = p.str(pa::EPS);
-  std::string entity_name = files.names.name(files.entidades, 'E', entity, rec::entidades::NOMBRE);
+  std::string_view entity = p.get(pa::EPS);
+  std::string_view entity_name = files.names.name(files.entidades, 'E', entity, rec::entidades::NOMBRE);
 
   // The occupation record's name is cleared before the read.
   files.ocupaciones.rec.put(rec::ocupaciones::NOMBRE, "");
-  std::string occupation = p.str(pa::OCUP_V8);
-  std::string occupation_name = files.names.name(files.ocupaciones, 'O', occupation, rec::ocupaciones::NOMBRE);
+  std::string_view occupation = p.get(pa::OCUP_V8);
+  std::string_view occupation_name = files.names.name(files.ocupaciones, 'O', occupation, rec::ocupaciones::NOMBRE);
 
-  std::string city = p.str(pa::CIUDAD);
-  std::string city_name = files.names.name(files.ciudad, 'C', city, rec::ciudad::NOMBRE);
+  std::string_view city = p.get(pa::CIUDAD);
+  std::string_view city_name = files.names.name(files.ciudad, 'C', city, rec::ciudad::NOMBRE);
 
   RowValues v;
-  v.cod = row_cod(p, style);
-  v.name = p.str(pa::NOMBRE);
-  v.direccion = p.str(pa::DIRECC);
-  v.companion = p.str(pa::APELLIDOS_ACOMP);
+  t.cod = row_cod(p, style);
+  v.cod = t.cod;
+  std::string& name = stored(t.name, p, pa::NOMBRE);
+  std::string& direccion = stored(t.direccion, p, pa::DIRECC);
+  std::string& companion = stored(t.companion, p, pa::APELLIDOS_ACOMP);
   if (style.x_cleaning) {
-    x_clean(v.name);
-    x_clean(v.direccion);
-    x_clean(v.companion);
+    x_clean(name);
+    x_clean(direccion);
+    x_clean(companion);
   } else {
-    replace_all(v.name, '"', ' ');
-    replace_all(v.companion, '"', ' ');
+    replace_all(name, '"', ' ');
+    replace_all(companion, '"', ' ');
   }
-  v.eps = entity + "  " + entity_name.substr(0, 66);
-  v.derecho = decode::record_origin(p.get(pa::DERECHO)[0]);
-  v.nacim = p.str(pa::NACIM);
-  v.civil = decode::civil_status(p.get(pa::EST_CIV)[0]);
-  v.sexo = decode::sex(p.get(pa::SEXO)[0]);
-  v.ocupacion = occupation + " - " + occupation_name + " ";
-  v.tipo = decode::regime(p.get(pa::TIPO)[0]);
-  v.tipo_afil = decode::affiliate_type(p.get(pa::TIPO_AFIL)[0]);
-  v.nro_afil = p.str(pa::NRO_AFIL);
-  v.parentesco = decode::relationship(p.get(pa::PARENT));
-  v.estrato = unsigned_image(p.get(pa::ESTRATO));
-  v.fecha_venc = decode::expiry(p.get(pa::FECHA_VENCE));
-  v.tel = p.str(pa::TELEFONO);
-  v.ciudad = city + " - " + city_name.substr(0, 18);
-  v.cab_fami = unsigned_image(p.get(pa::CABEZA_FAM));
-  v.clasif = p.str(pa::CLASIF);
-  v.id_cotiz = p.str(pa::ID_COTIZ);
+  v.name = name;
+  v.direccion = direccion;
+  v.companion = companion;
+  const std::string derecho = decode::record_origin(p.get(pa::DERECHO)[0]);
+  const std::string civil = decode::civil_status(p.get(pa::EST_CIV)[0]);
+  const std::string sexo = decode::sex(p.get(pa::SEXO)[0]);
+  const std::string tipo = decode::regime(p.get(pa::TIPO)[0]);
+  const std::string tipo_afil = decode::affiliate_type(p.get(pa::TIPO_AFIL)[0]);
+  const std::string parentesco = decode::relationship(p.get(pa::PARENT));
+  const std::string estrato = unsigned_image(p.get(pa::ESTRATO));
+  const std::string fecha_venc = decode::expiry(p.get(pa::FECHA_VENCE));
+  const std::string cab_fami = unsigned_image(p.get(pa::CABEZA_FAM));
+  v.eps = joined(t.eps, {entity, "  ", entity_name.substr(0, 66)});
+  v.derecho = derecho;
+  v.nacim = p.get(pa::NACIM);
+  v.civil = civil;
+  v.sexo = sexo;
+  v.ocupacion = joined(t.ocupacion, {occupation, " - ", occupation_name, " "});
+  v.tipo = tipo;
+  v.tipo_afil = tipo_afil;
+  v.nro_afil = p.get(pa::NRO_AFIL);
+  v.parentesco = parentesco;
+  v.estrato = estrato;
+  v.fecha_venc = fecha_venc;
+  v.tel = p.get(pa::TELEFONO);
+  v.ciudad = joined(t.ciudad, {city, " - ", city_name.substr(0, 18)});
+  v.cab_fami = cab_fami;
+  v.clasif = p.get(pa::CLASIF);
+  v.id_cotiz = p.get(pa::ID_COTIZ);
   return row_element(v, style);
 }
 

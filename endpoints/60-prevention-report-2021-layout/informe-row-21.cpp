@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "endpoints/shared/prevention-site-municipality.h"
-#include "frame/json.h"
+#include "endpoints/shared/r4505-rows.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-resol4505-21.h"
 
@@ -38,7 +38,7 @@ std::string_view InformeRow::slot(size_t key) const {
 
 void InformeRow::put(size_t key, std::string_view value) {
   const size_t width = static_cast<size_t>(kRowKeyTable[key].width);
-  const std::string text = json_text(fit(value, width));
+  const std::string text = r4505::slot_value(value, width);
   std::memcpy(image_.data() + offset_[key], text.data(), width);
 }
 

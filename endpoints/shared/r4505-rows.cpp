@@ -2,9 +2,30 @@
 
 #include "endpoints/shared/r4505-rows.h"
 
+#include <algorithm>
+
+#include "frame/json.h"
 #include "routines/words/kq-letter-accented-letters-to-latin1.h"
+#include "vocabulary/fixed.h"
 
 namespace ips::r4505 {
+
+size_t slot_length(std::string_view value, size_t width) {
+  const size_t n = std::min(value.size(), width);
+  if (n < width) return n;  // a C3 at the value's end pairs with a blank of the slot
+  // The pairs as KQ-LETTER reads them: the byte before a slot is its
+  // opening quote, so the slot's first byte starts a letter of its own.
+  for (size_t i = 0; i < n; ++i) {
+    if (static_cast<unsigned char>(value[i]) != 0xC3) continue;
+    if (i == n - 1) return n - 1;
+    ++i;  // its partner
+  }
+  return n;
+}
+
+std::string slot_value(std::string_view value, size_t width) {
+  return json_text(fit(value.substr(0, slot_length(value, width)), width));
+}
 
 FixedRowList::FixedRowList(Request& req, std::string_view opening, std::array<size_t, 6> line_ends)
     : req_(req), ends_(line_ends) {

@@ -15,6 +15,9 @@
 // each end falls just after a closing quote, never inside a name or a value.
 // Every line goes through the answer-line conversion (NUL to blank, "\" to
 // "/", KQ-LETTER from its initial state).
+//
+// Each stored value goes into its slot through slot_value, so that the
+// conversion finds every slot's closing quote where the row put it.
 #pragma once
 
 #include <array>
@@ -25,6 +28,20 @@
 #include "frame/frame.h"
 
 namespace ips::r4505 {
+
+// The bytes of a stored value that its row slot of `width` takes: at most
+// the width, and one fewer when the last of them is a C3 without its
+// partner.  KQ-LETTER turns each C3 and the byte after it into one letter,
+// so a C3 that ends the slot (a two-byte letter whose second byte the width
+// cut off) would take the closing quote with it; left out, its place is a
+// blank.  Pairs inside the slot are kept whole.
+size_t slot_length(std::string_view value, size_t width);
+
+// The value in its slot: the slot's bytes, blank-padded to the width,
+// through the JSON value rule (a quote or a control byte a blank, a
+// backslash "/").  A JsonElement pair of `value.substr(0, slot_length(...))`
+// at the width writes the same.
+std::string slot_value(std::string_view value, size_t width);
 
 class FixedRowList {
  public:

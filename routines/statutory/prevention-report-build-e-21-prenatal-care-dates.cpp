@@ -71,19 +71,12 @@ void take_voucher(const Record& v, PreventionReportBuildE21Block& b) {
 
 }  // namespace
 
-std::string prenatal_window_start(std::string_view reference) {
-  const int year = number(reference.substr(0, 4)), month = number(reference.substr(4, 2));
-  const std::string day(reference.substr(6, 2));
-  if (month > 9) return digits(year, 4) + digits(month - 9, 2) + day;
-  return digits(std::abs(year - 1), 4) + digits(month + 3, 2) + day;
-}
-
 void PREVENTION_REPORT_BUILD_E_21(Request& req, PreventionReportBuildE21Block& b) {
   const std::string_view server(b.server, sizeof b.server), directory(b.directory, sizeof b.directory);
   const std::string patient(b.patient, 15), reference(b.reference, 8);
   try {
     prevention::read_company_first(req, server, directory);
-    const std::string start = prenatal_window_start(reference);
+    const std::string start = prevention::nine_months_before(reference);
     for (int d = 0; d <= 7; ++d) {
       File facturas(req, rec::FACTURA_SERVICIOS, statutory::voucher_class_file(server, directory, d));
       facturas.routine = true;

@@ -49,9 +49,6 @@ struct PreventionReportBuildE21Block {
   std::string file_message() const { return std::string(message, 100); }
 };
 
-// The window's first day: nine months before the reference date, the day kept.
-std::string prenatal_window_start(std::string_view reference);
-
 void PREVENTION_REPORT_BUILD_E_21(Request& req, PreventionReportBuildE21Block& block);
 
 }  // namespace ips::routines

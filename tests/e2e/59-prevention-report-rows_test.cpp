@@ -784,5 +784,19 @@ TEST_F(PreventionRows, StoredBytesInTheLines) {
   EXPECT_EQ(s(row.at("segundo_nomb")), "B B" + blanks(9));
 }
 
+TEST_F(PreventionRows, ATwoByteLetterCutAtItsWidth) {
+  // A 15-character surname whose last letter lost its second byte to the
+  // field's width: the lone first byte goes out as a blank, so the value
+  // keeps its closing quote and the answer stays JSON.  Letters kept whole,
+  // at a slot's end too, stay letters.
+  lay_people({{kAna, "ABCDEFGHIJKLMN\xC3\x91", "ABCDEFGHIJKLM\xC3\x91", "\xC3\x91" "ABCDEFGHI\xC3\x91", "ANA"}});
+  lay_work({work_record("01", kAna, "000001")});
+  const nlohmann::json row = informe(rows())[0];
+  EXPECT_EQ(s(row.at("primer_apel")), "ABCDEFGHIJKLMN ") << "the lone first byte a blank";
+  EXPECT_EQ(s(row.at("segundo_apel")), "ABCDEFGHIJKLM\xC3\x91") << "a whole letter at the end";
+  EXPECT_EQ(s(row.at("primer_nomb")), "\xC3\x91" "ABCDEFGHI ") << "a whole letter, then a cut one";
+  EXPECT_EQ(s(row.at("segundo_nomb")), "ANA" + blanks(9));
+}
+
 }  // namespace
 }  // namespace ips::test

@@ -110,13 +110,13 @@ class PreventionRevised : public prevention_build::PreventionBuildTest {
     write_records(kPatients, rec::ARCHIVO_PACIENTES, out);
   }
   static Response build(std::string_view start = "20240301", std::string_view end = "20240331",
-                        std::string_view separate = "N") {
+                        std::string_view separate = "N", std::string_view telehealth = "N") {
     return post("prevention-report-revised", {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\"})},
                                               {"fecha_ini", std::string(start)},
                                               {"fecha_fin", std::string(end)},
                                               {"separar", std::string(separate)},
                                               {"sucursal", "**"},
-                                              {"telesalud", "N"}});
+                                              {"telesalud", std::string(telehealth)}});
   }
   static std::vector<Record> rows() { return records_in(kWork, rec::ARCHIVO_RESOL4505_21); }
   static std::vector<std::string> keys() {
@@ -465,8 +465,8 @@ TEST_F(PreventionRevised, TestsAndScreenings) {
 // An examination line without a result: consult-billing-batch-EXA reads it
 // from the evolution notes (kind "1", from three months before the voucher)
 // into the line and the voucher file.
-TEST_F(PreventionRevised, AnExaminationResultFromTheEvolutionNotes) {
-  // Window from 5 December 2023: the notes of 2023, then of the current year.
+// Lola's evolution note of 5 December 2023 with an occult-blood result "2".
+void lay_occult_blood_note() {
   Record note(rec::EVOLUCION_HISTORIA);
   note.initialize();
   note.put(e::ID_PACIENTE, kLola);
@@ -475,6 +475,11 @@ TEST_F(PreventionRevised, AnExaminationResultFromTheEvolutionNotes) {
   note.put(e::order_item(3), fit("907008", 13));
   note.put(e::result_interpretation(3), "2");
   write_records(evolution_file("23"), rec::EVOLUCION_HISTORIA, {std::string(note.bytes())});
+}
+
+TEST_F(PreventionRevised, AnExaminationResultFromTheEvolutionNotes) {
+  // Window from 5 December 2023: the notes of 2023, then of the current year.
+  lay_occult_blood_note();
   const Record row = row_after({voucher_of("077000001", line(2, "907008"), kLola)});
   EXPECT_EQ(row.str(w::RESUL_SANG_HECES), "04");
   EXPECT_EQ(row.str(w::FECHA_SANGRE_HECES), "20240305");
@@ -542,6 +547,17 @@ TEST_F(PreventionRevised, AWebConfigurationMissingOrBlank) {
   write_records(usunet, rec::ARCHIVO_USUNET, {std::string(config[0].bytes())});
 }
 
+// A telehealth voucher (class 7, unit 63) takes its pregnancy state from a
+// pregnancy-supervision diagnosis when "telesalud" is "S" (upper case only).
+TEST_F(PreventionRevised, TheTelehealthPurpose) {
+  lay({voucher_of("077000001", all({put(f::UNSERV, "63"), diagnosis(1, "Z33X")}))});
+  for (auto [flag, gestacion] : {std::pair{"S", "01"}, {"s", "21"}, {"N", "21"}}) {
+    ASSERT_EQ(error_page(build("20240301", "20240331", "N", flag).body).statuscode, "00");
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].str(w::GESTACION), gestacion) << flag;
+  }
+}
+
 TEST_F(PreventionRevised, NoVoucherFromThePeriodStartOn) {
   lay({voucher_of("017000001", {}, kAna, "20240229")});
   expect_error_page(build(), "KQ-2", "08", "prevention-report-revised");
@@ -593,6 +609,50 @@ TEST_F(PreventionRevised, TwoBuildsOfOneNameAtOnce) {
     EXPECT_EQ(numbers[static_cast<size_t>(i - 1)], "00EPS0011" + digits(i, 6));
     EXPECT_EQ(numbers[static_cast<size_t>(29 + i)], "00EPS0022" + digits(i, 6));
   }
+}
+
+// The installation whose vouchers take the patient's classification as
+// branch, with the sites of its table when split by branch.
+class PreventionRevisedClassification : public PreventionRevised {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"r4505-classification-client", "900123456"}}}); }
+};
+
+TEST_F(PreventionRevisedClassification, TheBranchesOfTheClassification) {
+  people({{kAna, put(pa::CLASIF, "  ")}, {kBeto, put(pa::CLASIF, "CA")}, {kLola, put(pa::CLASIF, "ZZ")}});
+  lay({voucher_of("017000001"), voucher_of("017000002", {}, kBeto), voucher_of("017000003", {}, kLola)});
+  ASSERT_EQ(error_page(build("20240301", "20240331", "S").body).statuscode, "00");
+  EXPECT_EQ(keys(), (std::vector<std::string>{"01" + kAna + "EPS0011|JLEPS0011000001",
+                                              "01" + kLola + "EPS0011|ZZEPS0011000001",
+                                              "08" + kBeto + "EPS0011|CVEPS0011000001"}));
+  ASSERT_EQ(error_page(build("20240301", "20240331", "N").body).statuscode, "00");
+  EXPECT_EQ(keys()[0], "00" + kAna + "EPS0011|00EPS0011000001") << "not split: the company's branch";
+}
+
+// The classification replaces the voucher's branch for the keys only: the
+// examination routine still finds the voucher by the key it was read with.
+TEST_F(PreventionRevisedClassification, TheRoutinesGetTheVoucherAsRead) {
+  lay_occult_blood_note();
+  const Record row = row_after({voucher_of("077000001", line(2, "907008"), kLola)});
+  EXPECT_EQ(row.str(w::RESUL_SANG_HECES), "04");
+  EXPECT_EQ(records_in(voucher_file('7'), rec::FACTURA_SERVICIOS)[0].str(f::VLR_RESUL(2)), "0040");
+}
+
+// The installation whose vouchers skip the service checks and, outside
+// class 7, are taken as outpatient with cause 15; its pregnancy diagnoses
+// 1 to 3 mark a pregnancy in any class.
+class PreventionRevisedPreventionOnly : public PreventionRevised {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"r4505-pyp-only-client", "900123456"}}}); }
+};
+
+TEST_F(PreventionRevisedPreventionOnly, NoServiceChecksAndItsPregnancies) {
+  EXPECT_EQ(admitted({voucher_of("045000001", all({put(f::PUERTA_ESTAD, "2"), put(f::CAUSA_ESTAD, "10")}))}), "")
+      << "the cause becomes 15";
+  EXPECT_EQ(admitted({voucher_of("045000001", put(f::ENFER_MENTAL, "S"))}), "") << "no symptom marks";
+  EXPECT_EQ(admitted({voucher_of("011000001", line(1, "735300"))}), "11111") << "a delivery still counts";
+  EXPECT_EQ(row_after({voucher_of("077000001", diagnosis(2, "Z349"))}).str(w::GESTACION), "01");
+  EXPECT_EQ(row_after({voucher_of("077000001", diagnosis(4, "Z349"))}).str(w::GESTACION), "21");
 }
 
 }  // namespace

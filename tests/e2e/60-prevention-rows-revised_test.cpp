@@ -341,6 +341,8 @@ TEST_F(PreventionRowsRevised, LettersQuotesAndAMissingEntity) {
   Patient p = woman(kAna);
   p.surname1 = "MU\xA5OZ";
   p.name1 = "A\"B\\C";
+  // A two-byte letter whose second byte the 15-character field cut off.
+  p.surname2 = "ABCDEFGHIJKLMN\xC3\x91";
   lay_people({p});
   write_records(kWork, rec::ARCHIVO_RESOL4505_21, {work(kAna, "000001", {{w::EPS, "EPS999"}})});
   Response r = rows();
@@ -348,6 +350,8 @@ TEST_F(PreventionRowsRevised, LettersQuotesAndAMissingEntity) {
   const nlohmann::json j = parse(r);
   ASSERT_EQ(j["informe"].size(), 1u);
   EXPECT_EQ(s(j["informe"][0]["primer_nomb"]), fit("A B/C", 12));
+  EXPECT_EQ(s(j["informe"][0]["segundo_apel"]), "ABCDEFGHIJKLMN ") << "the lone first byte a blank";
+  EXPECT_EQ(s(j["informe"][0]["primer_nomb"]).size(), 12u);
   EXPECT_EQ(s(j["informe"][0]["eps"]), "EPS999");
   EXPECT_EQ(s(j["informe"][0]["nombre_eps"]), blanks(70));
 }

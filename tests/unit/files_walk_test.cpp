@@ -23,17 +23,34 @@ std::string name(int n) {
   return b;
 }
 
+// The test layout at `length` bytes a record: past 8 KB no connection keeps
+// more than a few of them between requests.
+FileSpec spec_of(uint32_t length) {
+  FileSpec spec = test_spec();
+  spec.record_length = length;
+  return spec;
+}
+
+// The small record `r` out to `length` bytes, its tail made of its prime key.
+std::string longer(std::string r, uint32_t length) {
+  const std::string prime = r.substr(0, 8);
+  while (r.size() < length) r += prime;
+  r.resize(length);
+  return r;
+}
+
 class WalkTest : public FilesTest {
  protected:
   // Records "R0000" to "R1199" written out of key order; alternate key 1
   // "A0" to "A4" (duplicates in the order written), key 2 unique.
-  void seed() {
+  void seed(const char* file, uint32_t length) {
     std::vector<int> order(kRecords);
     for (int i = 0; i < kRecords; ++i) order[i] = i;
     std::shuffle(order.begin(), order.end(), std::mt19937(7));
-    RecordFile f(test_spec());
-    ASSERT_TRUE(f.open(kFile, OpenMode::Output).ok());
-    for (int n : order) ASSERT_TRUE(f.write(rec(name(n), "A" + std::to_string(n % 5)).data()).successful());
+    RecordFile f(spec_of(length));
+    ASSERT_TRUE(f.open(file, OpenMode::Output).ok());
+    for (int n : order)
+      ASSERT_TRUE(f.write(longer(rec(name(n), "A" + std::to_string(n % 5)), length).data()).successful());
     ASSERT_TRUE(f.close().ok());
   }
 };
@@ -84,20 +101,21 @@ std::vector<Op> script() {
   return ops;
 }
 
-// What each read of the script answered: its status and the record it gave.
-std::vector<std::string> run(const std::vector<Op>& ops) {
-  const FileSpec spec = test_spec();
+// What each read of the script answered: its status and the record it gave
+// (its first 40 bytes and a digest of the whole).
+std::vector<std::string> run(const std::vector<Op>& ops, const char* file, uint32_t length) {
+  const FileSpec spec = spec_of(length);
   RecordFile h[2] = {RecordFile(spec), RecordFile(spec)};
   std::vector<std::string> out;
   for (RecordFile& f : h)
-    if (!f.open(kFile, OpenMode::Input).ok()) return {"open failed"};
-  std::string area = rec("");
+    if (!f.open(file, OpenMode::Input).ok()) return {"open failed"};
+  std::string area = longer(rec(""), length);
   for (const Op& op : ops) {
     RecordFile& f = h[op.handle];
     Status st;
     switch (op.what) {
       case 's': {
-        area = rec("");
+        area = longer(rec(""), length);
         const KeySpec& ks = spec.keys[op.key];
         area.replace(ks.offset, ks.length, fit(op.value, ks.length));
         st = f.start(area.data(), op.key, op.rel, op.length);
@@ -106,39 +124,45 @@ std::vector<std::string> run(const std::vector<Op>& ops) {
       case 'n': st = f.read_next(area.data()); break;
       case 'p': st = f.read_previous(area.data()); break;
       default: {
-        area = op.key == 0 ? rec(op.value) : rec("", op.value);
+        area = longer(op.key == 0 ? rec(op.value) : rec("", op.value), length);
         st = f.read(area.data(), op.key);
         break;
       }
     }
-    out.push_back(std::string(1, op.what) + std::to_string(op.handle) + " " + std::string(st.str()) +
-                  (st.successful() && op.what != 's' ? " " + area : ""));
+    std::string line = std::string(1, op.what) + std::to_string(op.handle) + " " + std::string(st.str());
+    if (st.successful() && op.what != 's')
+      line += " " + area.substr(0, 40) + " " + std::to_string(std::hash<std::string>{}(area));
+    out.push_back(line);
   }
   for (RecordFile& f : h) f.close();
   return out;
 }
 
 TEST_F(WalkTest, ReadsInARequestFindWhatReadsOnTheirOwnFind) {
-  seed();
   const std::vector<Op> ops = script();
-  const std::vector<std::string> alone = run(ops);  // no request: each read searches
-  std::vector<std::string> walked;
-  {
-    RequestScope scope;
-    walked = run(ops);
+  for (uint32_t length : {40u, 10000u}) {
+    SCOPED_TRACE("records of " + std::to_string(length) + " bytes");
+    const std::string file = "D:\\DATA\\WALK" + std::to_string(length) + ".DAT";
+    seed(file.c_str(), length);
+    const std::vector<std::string> alone = run(ops, file.c_str(), length);  // no request: each read searches
+    std::vector<std::string> walked;
+    {
+      RequestScope scope;
+      walked = run(ops, file.c_str(), length);
+    }
+    size_t reads = 0;
+    for (const std::string& line : alone) reads += line.size() > 8;
+    ASSERT_GT(reads, 1100u) << "the script reads past the point where the file is mapped";
+    ASSERT_EQ(walked.size(), alone.size());
+    for (size_t i = 0; i < alone.size(); ++i) ASSERT_EQ(walked[i], alone[i]) << "operation " << i;
+    // The same script again in a request of its own: its first reads are
+    // answered from what the connection kept of the last request.
+    {
+      RequestScope again;
+      walked = run(ops, file.c_str(), length);
+    }
+    for (size_t i = 0; i < alone.size(); ++i) ASSERT_EQ(walked[i], alone[i]) << "operation " << i << ", again";
   }
-  size_t reads = 0;
-  for (const std::string& line : alone) reads += line.size() > 8;
-  ASSERT_GT(reads, 1100u) << "the script reads past the point where the file is mapped";
-  ASSERT_EQ(walked.size(), alone.size());
-  for (size_t i = 0; i < alone.size(); ++i) ASSERT_EQ(walked[i], alone[i]) << "operation " << i;
-  // The same script again in a request of its own: its first reads are
-  // answered from what the connection kept of the last request.
-  {
-    RequestScope again;
-    walked = run(ops);
-  }
-  for (size_t i = 0; i < alone.size(); ++i) ASSERT_EQ(walked[i], alone[i]) << "operation " << i << ", again";
 }
 
 // Another request commits while a walk stands on a record: the next read

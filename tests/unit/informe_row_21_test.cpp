@@ -390,6 +390,17 @@ TEST(InformeRow21, StoredQuotesAndBackslashes) {
   Person p;
   p.surname2 = "O\"NEIL\\X";
   EXPECT_EQ(slot_of({}, p, "segundo_apel"), "O NEIL/X       ") << "the JSON value rule, the width kept";
+  // A two-byte letter: kept whole at the end of the slot, its first byte a
+  // blank when the width cut its second off.
+  const std::pair<std::string, std::string> letters[] = {
+      {"ABCDEFGHIJKLM\xC3\x91", "ABCDEFGHIJKLM\xC3\x91"},
+      {"ABCDEFGHIJKLMN\xC3\x91", "ABCDEFGHIJKLMN "},
+      {"ABCDEFGHIJKL\xC3\x91\xC3\x91", "ABCDEFGHIJKL\xC3\x91 "},
+  };
+  for (const auto& [stored, written] : letters) {
+    p.surname2 = stored;
+    EXPECT_EQ(slot_of({}, p, "segundo_apel"), written) << stored;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/files/windows_name.h"
 #include "records/factura-servicios.h"
 #include "routines/statutory/prevention-report-build-e-21-prenatal-care-dates.h"
+#include "routines/statutory/prevention-routine-kit.h"
 #include "tests/unit/consult_billing_util.h"
 #include "tests/unit/record_files_util.h"
 
@@ -104,7 +105,7 @@ TEST(PrenatalWindow, NineMonthsBackTheDayKept) {
       {"20211015", "20210115"}, {"20211231", "20210331"}, {"20210930", "20201230"},
       {"20211130", "20210230"}, {"20210101", "20200401"}, {"20210615", "20200915"},
   };
-  for (const auto& [reference, start] : cases) EXPECT_EQ(routines::prenatal_window_start(reference), start) << reference;
+  for (const auto& [reference, start] : cases) EXPECT_EQ(routines::prevention::nine_months_before(reference), start) << reference;
 }
 
 // One voucher at a time, against the dates passed in.
