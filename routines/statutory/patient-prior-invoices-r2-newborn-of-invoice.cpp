@@ -43,19 +43,15 @@ void PATIENT_PRIOR_INVOICES_R2(Request& req, PatientPriorInvoicesR2Block& b) {
     pacientes.open_input();
     bool any = false, found = false;
     for (int d = 0; d <= 7; ++d) {
-      File facturas(req, rec::FACTURA_SERVICIOS, statutory::voucher_class_file(server, directory, d));
-      facturas.routine = true;
-      facturas.open_input();
-      Record& v = facturas.rec;
-      v.clear();
-      v.put(f::FACTURA, invoice);
-      if (!facturas.start(kKeyInvoice, Relation::Equal)) {
+      statutory::ClassVouchersOf vouchers(req, server, directory, d, kKeyInvoice, f::FACTURA, invoice);
+      const Record& v = vouchers.voucher();
+      if (!vouchers.started()) {
         if (d == 7 && !any) std::memcpy(b.newborn_age, " 000", 4);
-        facturas.close();
+        vouchers.close();
         continue;
       }
       any = true;
-      while (!found && facturas.next() && v.get(f::FACTURA) == invoice) {
+      while (!found && vouchers.next()) {
         if (!pacientes.read_by_key(v.get(f::ID_HISTORIA))) continue;
         if (v.get(f::UNID_EDAD_ELAB) != "D" || read_signed(v.data() + f::VLR_EDAD_ELAB.offset, 3, 0).to_int() >= 5)
           continue;
@@ -63,7 +59,7 @@ void PATIENT_PRIOR_INVOICES_R2(Request& req, PatientPriorInvoicesR2Block& b) {
         std::memcpy(b.newborn_id, v.get(f::ID_HISTORIA).data(), 15);
         found = true;
       }
-      facturas.close();
+      vouchers.close();
     }
     pacientes.close();
   } catch (const RoutineFailure& failure) {

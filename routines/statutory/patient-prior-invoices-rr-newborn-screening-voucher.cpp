@@ -44,20 +44,16 @@ void PATIENT_PRIOR_INVOICES_RR(Request& req, PatientPriorInvoicesRrBlock& b) {
     plain::read_company(req, server, directory, company);
     bool any = false;
     for (int d = 0; d <= 7; ++d) {
-      File facturas(req, rec::FACTURA_SERVICIOS, statutory::voucher_class_file(server, directory, d));
-      facturas.routine = true;
-      facturas.open_input();
-      Record& v = facturas.rec;
-      v.clear();
-      v.put(f::ID_HISTORIA, patient);
-      if (!facturas.start(kKeyPatient, Relation::Equal)) {
+      statutory::ClassVouchersOf vouchers(req, server, directory, d, kKeyPatient, f::ID_HISTORIA, patient);
+      const Record& v = vouchers.voucher();
+      if (!vouchers.started()) {
         if (d == 7 && !any) std::memcpy(b.newborn_age, " 000", 4);
-        facturas.close();
+        vouchers.close();
         continue;
       }
       any = true;
       bool matched = false;
-      while (facturas.next() && v.get(f::ID_HISTORIA) == patient) {
+      while (vouchers.next()) {
         if (matched || v.get(f::FACTURA) != invoice || !screening_voucher(v)) continue;
         matched = true;
         std::memcpy(b.match_date, v.get(f::FECHA_ING_ESTAD).data(), 8);
@@ -78,7 +74,7 @@ void PATIENT_PRIOR_INVOICES_RR(Request& req, PatientPriorInvoicesRrBlock& b) {
           return;
         }
       }
-      facturas.close();
+      vouchers.close();
     }
   } catch (const RoutineFailure& failure) {
     prevention::fail_block(b.code, b.message, failure);

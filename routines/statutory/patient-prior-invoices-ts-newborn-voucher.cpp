@@ -47,21 +47,15 @@ void PATIENT_PRIOR_INVOICES_TS(Request& req, PatientPriorInvoicesTsBlock& b) {
     pacientes.routine = true;
     pacientes.open_input();
     for (int d = 0; d <= 7; ++d) {
-      File facturas(req, rec::FACTURA_SERVICIOS, statutory::voucher_class_file(server, directory, d));
-      facturas.routine = true;
-      facturas.open_input();
-      Record& v = facturas.rec;
-      v.clear();
-      v.put(f::FACTURA, invoice);
-      if (facturas.start(kKeyInvoice, Relation::Equal)) {
-        while (facturas.next() && v.get(f::FACTURA) == invoice) {
-          if (!qualifies(v, start, end)) continue;
-          std::memcpy(b.date, v.get(f::FECHA).data(), 8);
-          std::memcpy(b.patient, v.get(f::ID_HISTORIA).data(), 15);
-          break;
-        }
+      statutory::ClassVouchersOf vouchers(req, server, directory, d, kKeyInvoice, f::FACTURA, invoice);
+      const Record& v = vouchers.voucher();
+      while (vouchers.next()) {
+        if (!qualifies(v, start, end)) continue;
+        std::memcpy(b.date, v.get(f::FECHA).data(), 8);
+        std::memcpy(b.patient, v.get(f::ID_HISTORIA).data(), 15);
+        break;
       }
-      facturas.close();
+      vouchers.close();
     }
     pacientes.close();
   } catch (const RoutineFailure& failure) {

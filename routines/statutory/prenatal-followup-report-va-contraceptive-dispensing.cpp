@@ -46,20 +46,14 @@ void PRENATAL_FOLLOWUP_REPORT_VA(Request& req, PrenatalFollowupReportVaBlock& b)
     plain::read_company(req, server, directory, company);
     std::string latest = "00000000";
     for (int d = 0; d <= 7; ++d) {
-      File facturas(req, rec::FACTURA_SERVICIOS, statutory::voucher_class_file(server, directory, d));
-      facturas.routine = true;
-      facturas.open_input();
-      Record& v = facturas.rec;
-      v.clear();
-      v.put(f::ID_HISTORIA, patient);
-      if (facturas.start(kKeyPatient, Relation::Equal)) {
-        while (facturas.next() && v.get(f::ID_HISTORIA) == patient) {
-          std::string_view date = v.get(f::FECHA);
-          if (date < start || date > end || !lines_present(v) || v.get(f::CL) != "0") continue;
-          if (carries_contraceptive(v) && date > latest) latest = std::string(date);
-        }
+      statutory::ClassVouchersOf vouchers(req, server, directory, d, kKeyPatient, f::ID_HISTORIA, patient);
+      const Record& v = vouchers.voucher();
+      while (vouchers.next()) {
+        std::string_view date = v.get(f::FECHA);
+        if (date < start || date > end || !lines_present(v) || v.get(f::CL) != "0") continue;
+        if (carries_contraceptive(v) && date > latest) latest = std::string(date);
       }
-      facturas.close();
+      vouchers.close();
     }
     std::memcpy(b.result, latest.data(), 8);
   } catch (const RoutineFailure& failure) {

@@ -1,8 +1,9 @@
-// The Resolution 4505 build's routines: the failure into the block, the company record read first.
+// The Resolution 4505 build's routines: the failure into the block, the company record read first, the prenatal date moves.
 
 #include "routines/statutory/prevention-routine-kit.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "records/archivo-usuarios.h"
 #include "routines/statutory/statutory-plain-lines.h"
@@ -29,6 +30,31 @@ std::string nine_months_before(std::string_view date) {
     month += 3;
   }
   return digits(year, 4) + digits(month, 2) + d.substr(6, 2);
+}
+
+namespace {
+
+bool is_code(std::string_view art, std::initializer_list<std::string_view> codes) {
+  for (std::string_view c : codes)
+    if (art == fit(c, 17)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool prenatal_control_code(std::string_view art) { return is_code(art, {"890201", "890301", "890302", "890305"}); }
+
+bool lactation_counselling_code(std::string_view art) {
+  return is_code(art, {"A10003", "990223", "99020103", "99020403", "99020106", "99020406"});
+}
+
+void raise_date(char (&held)[8], std::string_view date) {
+  if (date > std::string_view(held, 8)) std::memcpy(held, date.data(), 8);
+}
+
+void lower_date(char (&held)[8], std::string_view date) {
+  if ((digit_value(held[4]) == 0 && digit_value(held[5]) == 0) || date < std::string_view(held, 8))
+    std::memcpy(held, date.data(), 8);
 }
 
 void read_company_first(Request& req, std::string_view server, std::string_view directory) {

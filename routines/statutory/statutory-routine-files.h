@@ -2,13 +2,14 @@
 // files under the server prefix and the company directory, the shared data
 // files under the server prefix alone, and the eight voucher class files
 // ("\CONTROL\KQ-FACSA-0.DAT" to "-7.DAT") that each search walks in digit
-// order.
+// order, with the read of one class file's vouchers by an alternate key.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "frame/frame.h"
+#include "records/factura-servicios.h"
 
 namespace ips::routines::statutory {
 
@@ -21,5 +22,35 @@ inline NameField data_file(std::string_view server, std::string_view relative) {
 inline NameField voucher_class_file(std::string_view server, std::string_view directory, int digit) {
   return company_file(server, directory, std::string("\\CONTROL\\KQ-FACSA-") + char('0' + digit) + ".DAT");
 }
+
+// The vouchers of class file `digit` whose `field` holds `value`, read by
+// the alternate key `key` that leads with that field: the file opened for
+// input as the routine's own (a failure unwinds to the routine's handler) and
+// positioned at the first of them.  `next()` reads on while the field still
+// holds the value (never, when the file holds none); the voucher read is
+// `voucher()`.
+class ClassVouchersOf {
+ public:
+  ClassVouchersOf(Request& req, std::string_view server, std::string_view directory, int digit, int key, Field field,
+                  std::string_view value)
+      : file_(req, rec::FACTURA_SERVICIOS, voucher_class_file(server, directory, digit)), field_(field), value_(value) {
+    file_.routine = true;
+    file_.open_input();
+    file_.rec.clear();
+    file_.rec.put(field_, value_);
+    started_ = file_.start(key, Relation::Equal);
+  }
+  // Whether the file holds any voucher of the value.
+  bool started() const { return started_; }
+  bool next() { return started_ && file_.next() && file_.rec.get(field_) == value_; }
+  const Record& voucher() const { return file_.rec; }
+  void close() { file_.close(); }
+
+ private:
+  File file_;
+  Field field_;
+  std::string value_;
+  bool started_ = false;
+};
 
 }  // namespace ips::routines::statutory
