@@ -32,7 +32,6 @@ namespace w = rec::resol4505_21;
 namespace te = rec::terceros;
 namespace h = rec::historia_clinica;
 namespace e = rec::evolucion_historia;
-namespace na = rec::nacimientos;
 
 const std::string kWork = "\\\\DEMO\\DATOS\\PROG\\DATOS\\RS20240323456-21.DAT";
 const std::string kFolios = "\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-HCAPER.S17";
@@ -519,14 +518,7 @@ TEST_F(PreventionRevised, ARewrittenVoucherLeavesTheScanGoing) {
 TEST_F(PreventionRevised, TheBirthOfTheMonthBefore) {
   people({{kEva, put(pa::NACIM, "20231220")}});
   auto birth = [](std::string key, std::string date, std::string grams) {
-    Record b(rec::ARCHIVO_NACIMIENTOS);
-    b.initialize();
-    b.put(na::LLAVE, key);
-    b.put(na::FECHA, date);
-    b.put(na::ID_MADRE, "0" + kEva.substr(0, 14));
-    b.put(na::PESO_NAC(1), grams);
-    b.put(na::TALLA_NAC(1), "49");
-    return std::string(b.bytes());
+    return prevention_build::birth(key, "0" + kEva.substr(0, 14), date, grams, "49");
   };
   write_records(kBirths, rec::ARCHIVO_NACIMIENTOS, {birth("000000001", "20231220", "3250")});
   lay({voucher_of("077000001", all({age("D004"), line(1, "904903", "0000", '1')}), kEva, "20240103")});
