@@ -9,7 +9,6 @@
 
 #include "endpoints/59-prevention-report-first-layout/prevention-rows.h"
 #include "endpoints/shared/prevention-site-municipality.h"
-#include "endpoints/shared/r4505-rows.h"
 #include "frame/json.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-resol4505.h"
@@ -132,14 +131,11 @@ class Row {
   std::string_view by_pregnancy() const { return pregnancy() == 1 ? kNoData : kNotApplicable; }
 
   std::string text() const {
-    // Each value at its slot's length (a cut letter's lone first byte left
-    // out), through the JSON value rule.
+    // Each value at its slot's width through the JSON value rule (a cut
+    // letter's lone first byte at the slot's end a blank).
     JsonElement e(Values::Json);
-    for (size_t i = 0; i < kMembers.size(); ++i) {
-      const std::string_view v = values_[i];
-      e.pair(kMembers[i].name, v.substr(0, r4505::slot_length(v, kMembers[i].width)), kMembers[i].width,
-             {.after_colon = kMembers[i].blanks});
-    }
+    for (size_t i = 0; i < kMembers.size(); ++i)
+      e.pair(kMembers[i].name, values_[i], kMembers[i].width, {.after_colon = kMembers[i].blanks});
     return e.text(',');
   }
 
