@@ -223,8 +223,9 @@ struct Sections {
 
   // ---- 56 to 58: prenatal controls ----
 
-  // A "890250" or "890350" consultation of the configured payer counts as a
-  // later control, never as the first.
+  // A "890250" or "890350" consultation of the configured payer counts like
+  // the other follow-up codes: a later control, unless it is marked as a
+  // first time.
   void prenatal_controls() {
     if (man) return r.put(w::FECHA_1ER_CNT_PRENATAL, rules::kDoesNotApply);
     if (b.client(Request::setting("r4505-prenatal-exception-client", "")) && v.get(f::ART(1)) == fit("89030101", 17))

@@ -72,10 +72,9 @@ void evolution_values(File& evoluciones, std::string_view patient, Found& found)
 void CONSULT_BILLING_BATCH_1(Request& req, ConsultBillingBatch1Block& b) {
   const std::string_view server(b.server, sizeof b.server), directory(b.directory, sizeof b.directory);
   const std::string start(b.start, 8), end(b.end, 8);
-  NameField evolution_name = statutory::data_file(server, "\\PROG\\DATOS\\KQ-HCEVOX1.S17");
-  NameField detail_name = statutory::data_file(server, "\\PROG\\DATOS\\KQ-DETEVOX1.S17");
-  if (!evolution_name.fill_item("X1", start.substr(2, 2))) evolution_name.refuse();
-  if (!detail_name.fill_item("X1", start.substr(2, 2))) detail_name.refuse();
+  const std::string yy = start.substr(2, 2);
+  const NameField evolution_name = statutory::year_data_file(server, "\\PROG\\DATOS\\KQ-HCEVOX1.S17", yy);
+  const NameField detail_name = statutory::year_data_file(server, "\\PROG\\DATOS\\KQ-DETEVOX1.S17", yy);
 
   File historias(req, rec::HISTORIA_CLINICA, statutory::data_file(server, "\\PROG\\DATOS\\KQ-HCAPER.S17"));
   File evoluciones(req, rec::EVOLUCION_HISTORIA, evolution_name);

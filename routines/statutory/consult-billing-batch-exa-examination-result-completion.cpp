@@ -101,9 +101,9 @@ void CONSULT_BILLING_BATCH_EXA(Request& req, ConsultBillingBatchExaBlock& b) {
     const std::string patient(v.get(f::ID_HISTORIA));
     const std::string year_of_start = from.substr(2, 2);
     for (int pass = year_of_start == today.substr(2, 2) ? 2 : 1; pass <= 2; ++pass) {
-      NameField name = statutory::data_file(server, "\\PROG\\DATOS\\KQ-HCEVOX1.S17");
-      if (!name.fill_item("X1", pass == 1 ? year_of_start : today.substr(2, 2))) name.refuse();
-      File evoluciones(req, rec::EVOLUCION_HISTORIA, name);
+      File evoluciones(req, rec::EVOLUCION_HISTORIA,
+                       statutory::year_data_file(server, "\\PROG\\DATOS\\KQ-HCEVOX1.S17",
+                                                 pass == 1 ? year_of_start : today.substr(2, 2)));
       evoluciones.routine = true;
       const std::string value = value_of_year(evoluciones, patient, from, service);
       if (value.empty()) continue;

@@ -72,9 +72,8 @@ void HISTORY_CONSULT_BILLING_IT(Request& req, HistoryConsultBillingItBlock& b) {
     const std::string year(v.get(f::FECHA).substr(0, 4));
     for (int pass = year == today.substr(0, 4) ? 2 : 1; pass <= 2; ++pass) {
       const std::string yy = pass == 1 ? year.substr(2, 2) : today.substr(2, 2);
-      NameField name = statutory::data_file(server, "\\PROG\\DATOS\\KQ-HCEVOX1.S17");
-      if (!name.fill_item("X1", yy)) name.refuse();
-      File evoluciones(req, rec::EVOLUCION_HISTORIA, name);
+      File evoluciones(req, rec::EVOLUCION_HISTORIA,
+                       statutory::year_data_file(server, "\\PROG\\DATOS\\KQ-HCEVOX1.S17", yy));
       evoluciones.routine = true;
       if (line >= 1 && line <= f::kLines && reading_of_year(evoluciones, v, b, line)) {
         facturas.rewrite_must();

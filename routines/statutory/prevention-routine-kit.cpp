@@ -1,4 +1,5 @@
-// The Resolution 4505 build's routines: the failure into the block, the company record read first, the prenatal date moves.
+// The Resolution 4505 build's routines: the failure into the block, the
+// company record read first, the prenatal lookups' codes and date moves.
 
 #include "routines/statutory/prevention-routine-kit.h"
 

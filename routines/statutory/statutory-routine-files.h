@@ -19,6 +19,14 @@ inline NameField company_file(std::string_view server, std::string_view director
 inline NameField data_file(std::string_view server, std::string_view relative) {
   return routine_file_name(server, "", relative);
 }
+// A data file of one year, its name holding "X1" where the year's two
+// digits go ("\PROG\DATOS\KQ-HCEVOX1.S17"); a year that gives no name piece
+// leaves the name refused (the file is answered as missing).
+inline NameField year_data_file(std::string_view server, std::string_view relative, std::string_view yy) {
+  NameField name = data_file(server, relative);
+  if (!name.fill_item("X1", yy)) name.refuse();
+  return name;
+}
 inline NameField voucher_class_file(std::string_view server, std::string_view directory, int digit) {
   return company_file(server, directory, std::string("\\CONTROL\\KQ-FACSA-") + char('0' + digit) + ".DAT");
 }

@@ -25,19 +25,12 @@ namespace ips::test {
 namespace {
 
 using namespace prevention_rows;
-namespace n = rec::nacimientos;
 
 const std::string kGolden = std::string(IPS_SOURCE_DIR) + "/tests/e2e/59-prevention-report-golden.txt";
 
+// A birth whose mother's number is the child's moved one place right.
 std::string birth(std::string key, std::string child, std::string date, std::string weight, std::string length) {
-  Record b(rec::ARCHIVO_NACIMIENTOS);
-  b.initialize();
-  b.put(n::LLAVE, key);
-  b.put(n::FECHA, date);
-  b.put(n::ID_MADRE, "0" + child.substr(0, 14));
-  b.put(n::PESO_NAC(1), weight);
-  b.put(n::TALLA_NAC(1), length);
-  return std::string(b.bytes());
+  return prevention_build::birth(key, "0" + child.substr(0, 14), date, weight, length);
 }
 
 // Every row: its key, then each variable by its member name.

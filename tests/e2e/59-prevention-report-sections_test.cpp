@@ -133,6 +133,11 @@ TEST_F(PreventionResults, FamilyPlanning) {
        {voucher_of("040000001", all({drug(3, "G03AC030101"), on("20240301")})),
         voucher_of("047000002", all({line(2, "697100"), on("20240310")}))},
        "00000000|01|20240310"},
+      {"59 years on the voucher", {voucher_of("047000001", all({purpose_3, aged("A", "059")}))}, "20240305|00|00000000"},
+      {"60 years on the voucher", {voucher_of("047000001", all({purpose_3, aged("A", "060")}))}, "18450101|00|00000000"},
+      {"a second dispensing on the same date keeps the first",
+       {voucher_of("040000001", drug(3, "G03AC030101")), voucher_of("040000002", drug(1, "G03AL005161"))},
+       "00000000|03|20240305"},
   };
   for (const Case& c : cases) EXPECT_EQ(planning(c.vouchers), c.expected) << c.what;
 }
@@ -151,6 +156,10 @@ TEST_F(PreventionResults, PrenatalControls) {
       {"a later control after the number", {voucher_of("047000001", all({control, put(f::NRO_CONT_PREN, "05")})),
                                            voucher_of("047000002", all({control, line(1, "890302"), on("20240310")}))},
        "20240305|006|20240310"},
+      {"a later control on the same date",
+       {voucher_of("047000001", control), voucher_of("047000002", all({control, line(1, "890301"), on("20240310")})),
+        voucher_of("047000003", all({control, line(1, "890301"), on("20240310")}))},
+       "20240305|002|20240310"},
       {"a first time on 890305", {voucher_of("047000001", all({control, line(1, "890305"), put(f::_1RA_VEZ, "S")}))},
        "20240305|001|00000000"},
       {"Z717 as first diagnosis", {voucher_of("047000001", all({control, diagnosis(1, "Z717")}))}, "00000000|000|00000000"},
@@ -180,6 +189,47 @@ TEST_F(PreventionResults, NewbornTsh) {
       {"a woman", {voucher_of("047000001")}, "18450101|00"},
   };
   for (const Case& c : cases) EXPECT_EQ(tsh(c.vouchers), c.expected) << c.what;
+}
+
+// Patients whose age at the period's end sits at the limits of the row's
+// age tests: plaque control (2 years), papillomavirus (9), tetanus (10, and
+// above 60 with an age in years on the voucher), youth (12 to 28) and adults
+// (29 on).
+class PreventionRowAges : public PreventionResults {
+ protected:
+  static inline const std::string kOne = "000000000100001", kTwo = "000000000100002", kEight = "000000000100008",
+                                  kNine = "000000000100009", kTen = "000000000100010", kTwentyEight = "000000000100028",
+                                  kTwentyNine = "000000000100029", kSixty = "000000000100060", kSixtyOne = "000000000100061";
+  void SetUp() override {
+    PreventionResults::SetUp();
+    prevention_build::lay_people({{kOne, "20230101", "F"}, {kTwo, "20220101", "F"}, {kEight, "20160101", "F"},
+                                  {kNine, "20150101", "F"}, {kTen, "20140101", "F"}, {kTwentyEight, "19960101", "F"},
+                                  {kTwentyNine, "19950101", "F"}, {kSixty, "19640101", "F"}, {kSixtyOne, "19630101", "F"}});
+  }
+};
+
+TEST_F(PreventionRowAges, TheLimitsOfTheRowsAge) {
+  // plaque | papillomavirus | tetanus | youth | adult
+  const auto by_age = [](const std::vector<Record>& v) {
+    return fields(v, {w::CONTROL_PLACA, w::VIR_PAPIL, w::TETANO, w::FECHA_1ER_CONSU_JOVEN, w::FECHA_1ER_CONSU_ADULT});
+  };
+  // A youth consultation with a plaque control and a papillomavirus and
+  // tetanus dose 02.
+  const Change visit = all({put(f::FINALID_ESTAD, "05"), line(2, "99519902"), line(3, "997301")});
+  const std::vector<Case> cases = {
+      {"1 year", {voucher_of("047000001", visit, kOne)}, "00|00|00|18450101|18450101"},
+      {"2 years", {voucher_of("047000001", visit, kTwo)}, "01|00|00|18450101|18450101"},
+      {"8 years", {voucher_of("047000001", visit, kEight)}, "01|00|00|18450101|18450101"},
+      {"9 years", {voucher_of("047000001", visit, kNine)}, "01|02|00|18450101|18450101"},
+      {"10 years", {voucher_of("047000001", visit, kTen)}, "01|02|02|18450101|18450101"},
+      {"28 years", {voucher_of("047000001", visit, kTwentyEight)}, "01|02|02|20240305|18450101"},
+      {"29 years", {voucher_of("047000001", visit, kTwentyNine)}, "01|02|02|18450101|00000000"},
+      {"60 years", {voucher_of("047000001", visit, kSixty)}, "01|02|02|18450101|00000000"},
+      {"61 years", {voucher_of("047000001", visit, kSixtyOne)}, "01|02|00|18450101|00000000"},
+      {"61 years, in months on the voucher", {voucher_of("047000001", all({visit, aged("M", "011")}), kSixtyOne)},
+       "01|02|02|18450101|00000000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(by_age(c.vouchers), c.expected) << c.what;
 }
 
 // The installations of the planning control, the prenatal exception and

@@ -23,7 +23,6 @@ namespace {
 using namespace statutory;
 namespace w = rec::resol4505;
 namespace te = rec::terceros;
-namespace n = rec::nacimientos;
 
 // The patients and their ages at 31 March 2024.
 const std::string kAna = "000000000011111";   // woman, 34
@@ -41,13 +40,14 @@ const std::string kNeo = "000000000015151";   // boy, 28 days
 const std::string kKai = "000000000016161";   // girl, 10
 const std::string kPia = "000000000017171";   // girl, 5
 
-using Change = std::function<void(Record&)>;
+using prevention_build::aged;
+using prevention_build::all;
+using prevention_build::Change;
+using prevention_build::diagnosis;
+using prevention_build::kPregnant;
+using prevention_build::put;
 
-Change put(const Field& field, std::string_view value) {
-  return [field, v = std::string(value)](Record& r) { r.put(field, v); };
-}
 Change line(int at, std::string_view c) { return put(f::ART(at), fit(c, 17)); }
-Change diagnosis(int k, std::string_view d) { return put(f::COD_DIAG_ESTAD(k), d); }
 Change served(std::string_view date) { return put(f::FECHA_ING_ESTAD, date); }
 Change measures(std::string_view weight, std::string_view height) {
   return [=](Record& r) {
@@ -55,19 +55,7 @@ Change measures(std::string_view weight, std::string_view height) {
     r.put(f::TALLA, height);
   };
 }
-Change aged(std::string_view unit, std::string_view years) {
-  return [=](Record& r) {
-    r.put(f::UNID_EDAD_ELAB, unit);
-    r.put(f::VLR_EDAD_ELAB, years);
-  };
-}
-Change all(std::vector<Change> changes) {
-  return [changes](Record& r) {
-    for (const Change& c : changes) c(r);
-  };
-}
 const Change kConfirmed = put(f::TIP_DIAG_ESTAD, "2");
-const Change kPregnant = put(f::EMBAR_ESTAD, "1");
 // A case mark that lets a voucher of a class without other marks into the
 // report.
 const Change kReported = put(f::SINTOM_RESPI, "S");
@@ -88,16 +76,7 @@ std::vector<Record> sequence(const std::string& patient, std::vector<Change> cha
   return out;
 }
 
-std::string birth(std::string key, std::string mother, std::string date, std::string weight, std::string length) {
-  Record b(rec::ARCHIVO_NACIMIENTOS);
-  b.initialize();
-  b.put(n::LLAVE, key);
-  b.put(n::FECHA, date);
-  b.put(n::ID_MADRE, mother);
-  b.put(n::PESO_NAC(1), weight);
-  b.put(n::TALLA_NAC(1), length);
-  return std::string(b.bytes());
-}
+using prevention_build::birth;
 // The mother's identification the births file holds for a child: "0" and
 // the child's first 14 characters.
 std::string mother_of(const std::string& child) { return "0" + child.substr(0, 14); }

@@ -31,7 +31,11 @@ const std::string kFolios = "\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-HCAPER.S17";
 const std::string kAna = "000000000011111", kBeto = "000000000022222", kEva = "000000000044444",
                   kFio = "000000000055555";
 
-using Change = std::function<void(Record&)>;
+using prevention_build::all;
+using prevention_build::Change;
+using prevention_build::diagnosis;
+using prevention_build::drug;
+using prevention_build::put;
 
 // A voucher of Ana's on 5 March 2024 of the class of `key`, line 1 "890201",
 // with its changes.
@@ -83,21 +87,7 @@ Change line(int n, std::string_view c, char interpretation = ' ') {
     r.put(f::VLR_INTERP(n), std::string(1, interpretation));
   };
 }
-Change drug(int n, std::string_view a) {
-  return [n, a = std::string(a)](Record& r) { r.put(f::ART(n), article(a)); };
-}
-Change diagnosis(int n, std::string_view d) {
-  return [n, d = std::string(d)](Record& r) { r.put(f::COD_DIAG_ESTAD(n), d); };
-}
-Change put(const Field& field, std::string_view value) {
-  return [field, v = std::string(value)](Record& r) { r.put(field, v); };
-}
 Change age(std::string_view years) { return put(f::VLR_EDAD_ELAB, years); }
-Change all(std::vector<Change> changes) {
-  return [changes](Record& r) {
-    for (const Change& c : changes) c(r);
-  };
-}
 
 struct Mark {
   const char* what;

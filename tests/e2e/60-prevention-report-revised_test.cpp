@@ -32,7 +32,6 @@ namespace w = rec::resol4505_21;
 namespace te = rec::terceros;
 namespace h = rec::historia_clinica;
 namespace e = rec::evolucion_historia;
-namespace na = rec::nacimientos;
 
 const std::string kWork = "\\\\DEMO\\DATOS\\PROG\\DATOS\\RS20240323456-21.DAT";
 const std::string kFolios = "\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-HCAPER.S17";
@@ -496,19 +495,30 @@ TEST_F(PreventionRevised, AnExaminationResultFromTheEvolutionNotes) {
   EXPECT_EQ(page.programa_id, "consult-billing-batch-EXA");
 }
 
+// A voucher that the examination routine rewrites does not disturb the
+// scan of its class file: the vouchers after it are still read.
+TEST_F(PreventionRevised, ARewrittenVoucherLeavesTheScanGoing) {
+  lay_occult_blood_note();
+  lay({voucher_of("077000001", line(2, "907008"), kLola, "20240304"),
+       voucher_of("077000002", line(2, "907008"), kLola, "20240305"),
+       voucher_of("077000003", {}, kAna, "20240307")});
+  ASSERT_EQ(error_page(build().body).statuscode, "00");
+  std::string out;
+  for (const Record& row : rows())
+    out += row.str(w::ID).substr(10) + "=" + row.str(w::FECHA_SANGRE_HECES) + "/" + row.str(w::RESUL_SANG_HECES) + " ";
+  EXPECT_EQ(out, "11111=00000000/00 66666=20240305/04 ");
+  const std::vector<Record> vouchers = records_in(voucher_file('7'), rec::FACTURA_SERVICIOS);
+  ASSERT_EQ(vouchers.size(), 3u);
+  EXPECT_EQ(vouchers[0].str(f::VLR_RESUL(2)), "0040");
+  EXPECT_EQ(vouchers[1].str(f::VLR_RESUL(2)), "0040");
+}
+
 // The weight and length of a newborn of the month before: for a January
 // service, December of the year before.
 TEST_F(PreventionRevised, TheBirthOfTheMonthBefore) {
   people({{kEva, put(pa::NACIM, "20231220")}});
   auto birth = [](std::string key, std::string date, std::string grams) {
-    Record b(rec::ARCHIVO_NACIMIENTOS);
-    b.initialize();
-    b.put(na::LLAVE, key);
-    b.put(na::FECHA, date);
-    b.put(na::ID_MADRE, "0" + kEva.substr(0, 14));
-    b.put(na::PESO_NAC(1), grams);
-    b.put(na::TALLA_NAC(1), "49");
-    return std::string(b.bytes());
+    return prevention_build::birth(key, "0" + kEva.substr(0, 14), date, grams, "49");
   };
   write_records(kBirths, rec::ARCHIVO_NACIMIENTOS, {birth("000000001", "20231220", "3250")});
   lay({voucher_of("077000001", all({age("D004"), line(1, "904903", "0000", '1')}), kEva, "20240103")});
@@ -653,6 +663,64 @@ TEST_F(PreventionRevisedPreventionOnly, NoServiceChecksAndItsPregnancies) {
   EXPECT_EQ(admitted({voucher_of("011000001", line(1, "735300"))}), "11111") << "a delivery still counts";
   EXPECT_EQ(row_after({voucher_of("077000001", diagnosis(2, "Z349"))}).str(w::GESTACION), "01");
   EXPECT_EQ(row_after({voucher_of("077000001", diagnosis(4, "Z349"))}).str(w::GESTACION), "21");
+}
+
+// The installation rules that one company's tax number switches on, all of
+// them at once for the demo company: its first line A10002 emptied, its
+// laboratory codes, site 01 and its own entity for payers by municipality,
+// the branch sites when split, no weight on Z717, glycaemia on purpose 6
+// only, the follow-up planning consultations, no prenatal control on
+// 89030101, the prenatal payer's consultations, the counselling date of a
+// delivery's discharge.
+class PreventionRevisedInstallation : public PreventionRevised {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"r4505-first-line-client", "900123456"},
+                             {"r4505-laboratory-client", "900123456"},
+                             {"r4505-site-01-client", "900123456"},
+                             {"r4505-sites-client", "900123456"},
+                             {"r4505-z717-client", "900123456"},
+                             {"r4505-breastfeeding-date-client", "900123456"},
+                             {"r4505-planning-control-client", "900123456"},
+                             {"r4505-prenatal-exception-client", "900123456"},
+                             {"r4505-prenatal-payer", "800111222"},
+                             {"r4505-discharge-counselling-client", "900123456"}}});
+  }
+};
+
+TEST_F(PreventionRevisedInstallation, TheRulesOfTheInstallation) {
+  EXPECT_EQ(admitted({voucher_of("077000001", line(1, "A10002"))}), "") << "line 1 emptied: no group left";
+  EXPECT_EQ(admitted({voucher_of("042000001", line(4, "906916-01"))}), "11111") << "a laboratory code counts";
+
+  // Site 01 when not split, and a payer by municipality keeps its entity;
+  // split, the branch sites.
+  lay({voucher_of("077000001", put(f::NIT, "0800555666")), voucher_of("087000001", {}, kLola)});
+  ASSERT_EQ(error_page(build().body).statuscode, "00");
+  EXPECT_EQ(keys(), (std::vector<std::string>{"01" + kAna + "EPS0031|00EPS0031000001",
+                                              "01" + kLola + "EPS0011|00EPS0011000001"}));
+  ASSERT_EQ(error_page(build("20240301", "20240331", "S").body).statuscode, "00");
+  EXPECT_EQ(keys(), (std::vector<std::string>{"07" + kAna + "EPS0031|07EPS0031000001",
+                                              "10" + kLola + "EPS0011|08EPS0011000001"}));
+
+  const Change prenatal = all({put(f::EMBAR_ESTAD, "2"), put(f::FINALID_ESTAD, "06")});
+  const std::vector<FieldCase> cases = {
+      {"Z717: the height without a weight", {voucher_of("077000001", all({diagnosis(1, "Z717"), put(f::TALLA, "165")}))},
+       w::TALLA, "165"},
+      {"a glycaemia outside purpose 6", {voucher_of("077000001", line(2, "903841"))}, w::FECHA_TOMA_GLICEM,
+       "00000000"},
+      {"a glycaemia of purpose 6", {voucher_of("077000001", all({line(2, "903841"), put(f::FINALID_ESTAD, "06")}))},
+       w::FECHA_TOMA_GLICEM, "20240305"},
+      {"a follow-up planning consultation", {voucher_of("077000001", line(1, "890301"))}, w::FECHA_1ER_PLA_FAMILIAR,
+       "20240305"},
+      {"no prenatal control on 89030101", {voucher_of("077000001", all({line(1, "89030101"), prenatal}))},
+       w::FECHA_ULT_CNT_PRENATAL, "00000000"},
+      {"the prenatal payer's 890250", {voucher_of("077000001", all({line(1, "890250"), prenatal}))},
+       w::FECHA_ULT_CNT_PRENATAL, "20240305"},
+      {"counselling on the discharge of a delivery",
+       {voucher_of("017000001", all({line(1, "735300"), put(f::FECHA_SAL_ESTAD, "20240307")}))}, w::FECHA_CONS_LACTA,
+       "20240307"},
+  };
+  expect_fields(cases, [](const std::vector<Record>& v) { return row_after(v); });
 }
 
 }  // namespace

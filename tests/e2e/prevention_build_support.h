@@ -1,10 +1,12 @@
 // What the tests of the Resolution 4505 build share: the company's one
-// payer, its patients, the empty clinical records the routines read, and a
-// fixture that lays the eight class files from a set of vouchers and builds
-// a month over HTTP.
+// payer, its patients, the empty clinical records the routines read, the
+// changes a test makes to a voucher, and a fixture that lays the eight class
+// files from a set of vouchers and builds a month over HTTP.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "records/archivo-pacientes.h"
@@ -54,6 +56,47 @@ inline void lay_empty_clinical_records() {
   write_records(kClinicalData + "KQ-HCEVO24.S17", rec::EVOLUCION_HISTORIA, {});
   write_records(kClinicalData + "KQ-HCEVO" + statutory::clock_year().substr(2, 2) + ".S17", rec::EVOLUCION_HISTORIA, {});
 }
+
+// A birth record of the births file: its key and date, the mother, and the
+// first child's weight (grams) and length (centimetres).
+inline std::string birth(std::string_view key, std::string_view mother, std::string_view date, std::string_view weight,
+                         std::string_view length) {
+  namespace n = rec::nacimientos;
+  Record b(rec::ARCHIVO_NACIMIENTOS);
+  b.initialize();
+  b.put(n::LLAVE, key);
+  b.put(n::FECHA, date);
+  b.put(n::ID_MADRE, mother);
+  b.put(n::PESO_NAC(1), weight);
+  b.put(n::TALLA_NAC(1), length);
+  return std::string(b.bytes());
+}
+
+// A change a test makes to a voucher before it is laid: a field put, a
+// drugstore article on a line, a diagnosis, the age at attention (its unit
+// and value), the service date, several changes in order, a pregnancy.
+using Change = std::function<void(Record&)>;
+
+inline Change put(const Field& field, std::string_view value) {
+  return [field, v = std::string(value)](Record& r) { r.put(field, v); };
+}
+inline Change drug(int n, std::string_view a) {
+  return [n, a = std::string(a)](Record& r) { r.put(statutory::f::ART(n), statutory::article(a)); };
+}
+inline Change diagnosis(int n, std::string_view d) { return put(statutory::f::COD_DIAG_ESTAD(n), d); }
+inline Change aged(std::string_view unit, std::string_view number) {
+  return [u = std::string(unit), n = std::string(number)](Record& r) {
+    r.put(statutory::f::UNID_EDAD_ELAB, u);
+    r.put(statutory::f::VLR_EDAD_ELAB, n);
+  };
+}
+inline Change on(std::string_view date) { return put(statutory::f::FECHA_ING_ESTAD, date); }
+inline Change all(std::vector<Change> changes) {
+  return [changes](Record& r) {
+    for (const Change& c : changes) c(r);
+  };
+}
+inline const Change kPregnant = put(statutory::f::EMBAR_ESTAD, "1");
 
 // The fixture of the build's tests: the class files laid from a set of
 // vouchers and the build of a month.

@@ -35,11 +35,15 @@ inline const std::string kAna = "000000000011111", kBeto = "000000000022222", kE
                          kTeo = "000000000066666", kLuz = "000000000077777", kMax = "000000000088888",
                          kNeo = "000000000099999";
 
-using Change = std::function<void(Record&)>;
+using prevention_build::all;
+using prevention_build::aged;
+using prevention_build::Change;
+using prevention_build::diagnosis;
+using prevention_build::drug;
+using prevention_build::kPregnant;
+using prevention_build::on;
+using prevention_build::put;
 
-inline Change put(const Field& field, std::string_view value) {
-  return [field, v = std::string(value)](Record& r) { r.put(field, v); };
-}
 inline Change line(int n, std::string_view c, std::string_view value = "    ", char digit = ' ') {
   return [n, c = std::string(c), value = std::string(value), digit](Record& r) {
     r.put(f::ART(n), fit(c, 17));
@@ -47,23 +51,6 @@ inline Change line(int n, std::string_view c, std::string_view value = "    ", c
     r.put(f::VLR_INTERP(n), std::string(1, digit));
   };
 }
-inline Change drug(int n, std::string_view a) {
-  return [n, a = std::string(a)](Record& r) { r.put(f::ART(n), article(a)); };
-}
-inline Change diagnosis(int n, std::string_view d) { return put(f::COD_DIAG_ESTAD(n), d); }
-inline Change aged(std::string_view unit, std::string_view number) {
-  return [u = std::string(unit), n = std::string(number)](Record& r) {
-    r.put(f::UNID_EDAD_ELAB, u);
-    r.put(f::VLR_EDAD_ELAB, n);
-  };
-}
-inline Change on(std::string_view date) { return put(f::FECHA_ING_ESTAD, date); }
-inline Change all(std::vector<Change> changes) {
-  return [changes](Record& r) {
-    for (const Change& c : changes) c(r);
-  };
-}
-inline const Change kPregnant = put(f::EMBAR_ESTAD, "1");
 
 // A voucher of the class of `key` dated on the day of its last digit
 // (read in that order), served on 5 March 2024, line 1 "890201", with its
