@@ -9,6 +9,7 @@
 
 #include "endpoints/59-prevention-report-first-layout/prevention-rows.h"
 #include "endpoints/shared/prevention-site-municipality.h"
+#include "endpoints/shared/r4505-rows.h"
 #include "frame/json.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-resol4505.h"
