@@ -13,6 +13,7 @@
 #include "records/archivo-terceros.h"
 #include "records/evolucion-historia.h"
 #include "records/historia-clinica.h"
+#include "records/historia-detallada.h"
 #include "tests/e2e/statutory_support.h"
 
 namespace ips::test::prevention_build {
@@ -97,6 +98,27 @@ inline Change all(std::vector<Change> changes) {
   };
 }
 inline const Change kPregnant = put(statutory::f::EMBAR_ESTAD, "1");
+
+// The patient's one folio "01000001" of `date` with its creatinine value,
+// and the folio's haemoglobin detail ("4040") holding `haemoglobin`, in the
+// detail file of the patient's last digit.
+inline void lay_folio(std::string_view patient, std::string_view date, std::string_view creatinine,
+                      std::string_view haemoglobin) {
+  namespace h = rec::historia_clinica;
+  Record folio(rec::HISTORIA_CLINICA);
+  folio.initialize();
+  folio.put(h::ID_PACIENTE, patient);
+  folio.put(h::FOLIO, "01000001");
+  folio.put(h::DATE, date);
+  folio.put(h::CREATININE, creatinine);
+  write_records(kClinicalData + "KQ-HCAPER.S17", rec::HISTORIA_CLINICA, {std::string(folio.bytes())});
+  Record detail(rec::HISTORIA_DETALLADA);
+  detail.initialize();
+  detail.put(rec::historia_detallada::LLAVE, std::string(folio.get(h::LLAVE)) + "4040");
+  detail.put(rec::historia_detallada::BODY, haemoglobin);
+  write_records(kClinicalData + "KQ-HCDETA-" + patient.back() + ".S17", rec::HISTORIA_DETALLADA,
+                {std::string(detail.bytes())});
+}
 
 // The fixture of the build's tests: the class files laid from a set of
 // vouchers and the build of a month.
