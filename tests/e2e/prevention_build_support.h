@@ -121,7 +121,7 @@ inline void lay_folio(std::string_view patient, std::string_view date, std::stri
 }
 
 // The fixture of the build's tests: the class files laid from a set of
-// vouchers and the build of a month.
+// vouchers, the build over HTTP and the build of a month.
 class PreventionBuildTest : public DemoTest {
  protected:
   // Every class file laid anew with the vouchers of its digit.
@@ -133,14 +133,23 @@ class PreventionBuildTest : public DemoTest {
       write_records(statutory::voucher_file(d), rec::FACTURA_SERVICIOS, of);
     }
   }
+  // A build of the work file: `module` is the first layout's
+  // "prevention-report-build" or the 2021 layout's "prevention-report-revised";
+  // the period, split by branch ("S") or not, the branch ("**": all) and the
+  // telehealth choice.
+  static Response post_build(const char* module, std::string_view start = "20240301",
+                             std::string_view end = "20240331", std::string_view separate = "N",
+                             std::string_view branch = "**", std::string_view telehealth = "N") {
+    return post(module, {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\"})},
+                         {"fecha_ini", std::string(start)},
+                         {"fecha_fin", std::string(end)},
+                         {"separar", std::string(separate)},
+                         {"sucursal", std::string(branch)},
+                         {"telesalud", std::string(telehealth)}});
+  }
   // The build of the month `month` (YYYYMM), all branches, not split.
   static Response build_month(const std::string& month = "202403") {
-    return post("prevention-report-build", {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\"})},
-                                            {"fecha_ini", month + "01"},
-                                            {"fecha_fin", month + "31"},
-                                            {"separar", "N"},
-                                            {"sucursal", "**"},
-                                            {"telesalud", "N"}});
+    return post_build("prevention-report-build", month + "01", month + "31");
   }
 };
 
