@@ -151,25 +151,6 @@ class Row {
 
 // ---- insurer, key and identification ----
 
-std::string ethnic_group(char code) {
-  switch (code) {
-    case '1': return "1 ";
-    case '2': return "3 ";
-    case '3': case '5': return "2 ";
-    case '4': return "5 ";
-    case '6': case '9': return "6 ";
-    default: return "  ";
-  }
-}
-
-std::string education_level(char code) {
-  static const std::unordered_map<char, std::string> levels{
-      {'2', "1 "}, {'3', "2 "}, {'4', "3 "}, {'5', "4 "}, {'6', "5 "}, {'7', "6 "},
-      {'8', "7 "}, {'9', "8 "}, {'A', "9 "}, {'B', "10"}, {'C', "11"}, {'D', "12"}};
-  const auto it = levels.find(code);
-  return it == levels.end() ? "13" : it->second;
-}
-
 void identification(Row& row, const Record& p, std::string_view entity_name) {
   Record& r = row.w();
   row.set("nombre_eps", entity_name);
@@ -185,9 +166,9 @@ void identification(Row& row, const Record& p, std::string_view entity_name) {
   row.set("segundo_nomb", is_blank(p.get(pa::_2DO_NOM)) ? "NONE" : p.get(pa::_2DO_NOM));
   row.set("fecha_naci", p.get(pa::NACIM));
   row.set("sexo", p.get(pa::SEXO));
-  row.set("etnia", ethnic_group(p.get(pa::ETNIA)[0]));
+  row.set("etnia", r4505::ethnic_group(p.get(pa::ETNIA)[0]));
   row.set("ocupa", p.get(pa::OCUP_V8));
-  row.set("niv_est", education_level(p.get(pa::NIV_ESTUD)[0]));
+  row.set("niv_est", r4505::education_level(p.get(pa::NIV_ESTUD)[0]));
   row.field("edad_corte", w::EDAD_CORTE);
 }
 

@@ -77,24 +77,6 @@ std::string laboratory(std::string_view stored, long long whole_below_tenths) {
   return edit(v, "ZZ9.9");
 }
 
-std::string ethnic_group(char code) {
-  switch (code) {
-    case '1': return "1 ";
-    case '2': return "3 ";
-    case '3': case '5': return "2 ";
-    case '4': return "5 ";
-    case '6': case '9': return "6 ";
-    default: return "  ";
-  }
-}
-
-std::string education_level(char code) {
-  static constexpr std::string_view kCodes = "23456789ABCD";
-  static constexpr const char* kLevels[] = {"1 ", "2 ", "3 ", "4 ", "5 ", "6 ", "7 ", "8 ", "9 ", "10", "11", "12"};
-  const size_t at = code == '\0' ? std::string_view::npos : kCodes.find(code);
-  return at == std::string_view::npos ? "13" : kLevels[at];
-}
-
 // ---- patient, entity and provider code ------------------------------------
 
 void InformeRow::patient_and_entity(RowSources& s) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "endpoints/shared/r4505-rows.h"
 #include "vocabulary/record.h"
 
 namespace ips::prevention21 {
@@ -85,10 +86,10 @@ std::string height(std::string_view stored);
 // whole part right-aligned when `whole_below` is above the value, else
 // "ZZ9.9".
 std::string laboratory(std::string_view stored, long long whole_below_tenths);
-// The ethnic-group and education translations (left-aligned codes); an
-// ethnic code outside the table gives two blanks.
-std::string ethnic_group(char code);
-std::string education_level(char code);
+// The ethnic-group and education translations, shared with the first
+// layout's rows.
+using r4505::education_level;
+using r4505::ethnic_group;
 
 // ---- the key table -------------------------------------------------------
 

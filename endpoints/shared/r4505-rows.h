@@ -43,6 +43,12 @@ size_t slot_length(std::string_view value, size_t width);
 // at the width writes the same.
 std::string slot_value(std::string_view value, size_t width);
 
+// The patient's ethnic group and education level as both layouts' rows
+// give them (left-aligned codes): an ethnic code outside the table gives two
+// blanks, an education code outside it "13".
+std::string ethnic_group(char code);
+std::string education_level(char code);
+
 class FixedRowList {
  public:
   // Sends the opening line.
