@@ -149,7 +149,7 @@ JsonElement& JsonElement::pair(std::string_view key, std::string_view value, siz
   // off goes out as a blank, the slot's width kept: left as it is, the
   // answer line's letter step would swallow the closing quote.  A value
   // shorter than its slot has a padding blank for a partner.  Values sent as
-  // stored go on lines without that step.
+  // stored keep every byte (edited numbers, codes and dates).
   if (values_ != Values::AsStored && n == width && ends_in_lone_c3(v, n)) v[n - 1] = ' ';
   return *this;
 }

@@ -239,18 +239,7 @@ TEST_F(PreventionResults, SmearTestAndTreatment) {
 // evolution notes.  The vouchers are rewritten in their files; the row is
 // built from the build's copy.
 TEST_F(PreventionResults, ResultsCompletedFromTheClinicalRecords) {
-  Record folio(rec::HISTORIA_CLINICA);
-  folio.initialize();
-  folio.put(h::ID_PACIENTE, kAna);
-  folio.put(h::FOLIO, "01000001");
-  folio.put(h::DATE, "20240305");
-  folio.put(h::CREATININE, "08");
-  write_records(kData + "KQ-HCAPER.S17", rec::HISTORIA_CLINICA, {std::string(folio.bytes())});
-  Record detail(rec::HISTORIA_DETALLADA);
-  detail.initialize();
-  detail.put(rec::historia_detallada::LLAVE, std::string(folio.get(h::LLAVE)) + "4040");
-  detail.put(rec::historia_detallada::BODY, "125");
-  write_records(kData + "KQ-HCDETA-1.S17", rec::HISTORIA_DETALLADA, {std::string(detail.bytes())});
+  prevention_build::lay_folio(kAna, "20240305", "08", "125");
   Record note(rec::EVOLUCION_HISTORIA);
   note.initialize();
   note.put(e::ID_PACIENTE, kAna);

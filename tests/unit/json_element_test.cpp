@@ -56,7 +56,7 @@ TEST(JsonElement, ALetterCutAtTheEndOfItsSlotIsABlank) {
   for (Values v : {Values::Json, Values::NulAsBlank})
     for (const Case& c : cases)
       EXPECT_EQ(JsonElement(v).pair("K", c.value, 4).text(' '), "{\"K\":\"" + fit(c.slot, 4) + "\"} ") << c.value;
-  // Values sent as stored go on lines without the letter step.
+  // Values sent as stored keep every byte.
   EXPECT_EQ(JsonElement(Values::AsStored).pair("K", "ABC\xC3", 4).text(' '), "{\"K\":\"ABC\xC3\"} ");
 }
 
