@@ -1,7 +1,7 @@
 // The bench company's vouchers in their eight class files
-// ("\CONTROL\KQ-FACSA-0.DAT" to "-7.DAT"): a writer that lays them (the files made at
-// the first lay, added to after), and the anchor read of a month's vouchers
-// in date order over the eight files.
+// ("\CONTROL\KQ-FACSA-0.DAT" to "-7.DAT"): their full names, a writer that
+// lays them (the files made at the first lay, added to after), and the anchor
+// read of a month's vouchers in date order over the eight files.
 #pragma once
 
 #include <memory>

@@ -34,6 +34,19 @@ bool plain_json(const char* p) {
   const bool below_20 = ((w - kOnes * 0x20) & ~w & kHigh) != 0;
   return !below_20 && !has_byte(w, '"') && !has_byte(w, '\\') && !has_byte(w, 0x7F);
 }
+
+// Whether the n bytes of a full slot end with a C3 that has no partner inside
+// the slot.  The answer line's letter step (KQ-LETTER) takes every C3 with
+// the byte after it as one letter; the byte before a slot is its opening
+// quote, so the pairs are counted from the slot's first byte.  A C3 left at
+// the end would take the slot's closing quote as its partner.
+bool ends_in_lone_c3(const char* v, size_t n) {
+  if (n == 0 || static_cast<unsigned char>(v[n - 1]) != 0xC3) return false;
+  const char* end = v + n;
+  for (const char* p = v; (p = static_cast<const char*>(std::memchr(p, 0xC3, end - p))) != nullptr; p += 2)
+    if (p == end - 1) return true;
+  return false;
+}
 }  // namespace
 
 std::string json_text(std::string_view value) {
@@ -132,6 +145,12 @@ JsonElement& JsonElement::pair(std::string_view key, std::string_view value, siz
       break;
     case Values::AsStored: break;
   }
+  // A two-byte letter whose second byte the field's or the slot's width cut
+  // off goes out as a blank, the slot's width kept: left as it is, the
+  // answer line's letter step would swallow the closing quote.  A value
+  // shorter than its slot has a padding blank for a partner.  Values sent as
+  // stored keep every byte (edited numbers, codes and dates).
+  if (values_ != Values::AsStored && n == width && ends_in_lone_c3(v, n)) v[n - 1] = ' ';
   return *this;
 }
 

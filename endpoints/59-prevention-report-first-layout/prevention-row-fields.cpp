@@ -132,14 +132,11 @@ class Row {
   std::string_view by_pregnancy() const { return pregnancy() == 1 ? kNoData : kNotApplicable; }
 
   std::string text() const {
-    // Each value at its slot's length (a cut letter's lone first byte left
-    // out), through the JSON value rule.
+    // Each value at its slot's width through the JSON value rule (a cut
+    // letter's lone first byte at the slot's end a blank).
     JsonElement e(Values::Json);
-    for (size_t i = 0; i < kMembers.size(); ++i) {
-      const std::string_view v = values_[i];
-      e.pair(kMembers[i].name, v.substr(0, r4505::slot_length(v, kMembers[i].width)), kMembers[i].width,
-             {.after_colon = kMembers[i].blanks});
-    }
+    for (size_t i = 0; i < kMembers.size(); ++i)
+      e.pair(kMembers[i].name, values_[i], kMembers[i].width, {.after_colon = kMembers[i].blanks});
     return e.text(',');
   }
 

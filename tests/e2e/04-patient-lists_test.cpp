@@ -198,6 +198,27 @@ TEST_F(PatientLookups, SearchListConvertsEveryEncodingToLatin1) {
   EXPECT_EQ(lines[2].size(), 793u);
 }
 
+// A second name typed in UTF-8 to its full twelve bytes whose last letter the
+// field cut after its first byte ends the 54-byte name with a lone C3: it
+// goes out as a blank and the name's closing quote stays, so the page is
+// JSON.  A whole letter at the end of the same slot stays a letter.
+TEST_F(PatientLookups, SearchListANameEndingInACutLetter) {
+  P cut("000000000000001", "GOMEZ", "PEREZ", "ANA", "ABCDEFGHIJK\xC3");
+  P whole("000000000000002", "GOMEZ", "PEREZ", "ANA", "ABCDEFGHIJ\xC3\x91");
+  patients({cut, whole});
+  Response r = call("patient-search-list", search("0", "", "", "XXXX"));
+  json j;
+  ASSERT_NO_THROW(j = parse_list(r.body)) << r.body;
+  ASSERT_EQ(j["PACIENTES"].size(), 2u);
+  const std::string head = fit("GOMEZ", 15) + fit("PEREZ", 15) + fit("ANA", 12);
+  EXPECT_EQ(s(j["PACIENTES"][0]["NOMBRE"]), head + "ABCDEFGHIJK ");
+  EXPECT_EQ(s(j["PACIENTES"][0]["EPS"]).size(), 74u);
+  EXPECT_EQ(s(j["PACIENTES"][1]["NOMBRE"]), head + "ABCDEFGHIJ\xC3\x91");
+  auto lines = lines_of(r.body);
+  EXPECT_EQ(lines[1].size(), 796u);  // the cut letter's place kept
+  EXPECT_EQ(lines[2].size(), 797u);  // the whole letter one Latin-1 byte; the last row, "]}" after it
+}
+
 TEST_F(PatientLookups, SearchListReadsTheSecondServerUnderRm) {
   configure([](Record& u) { u.put(rec::usunet::SERVIDOR_PACIENTES, "RMSRV/DATOS"); });
   write_records("\\\\RMSRV\\DATOS\\EMPRESA\\CONTROL\\KQ-PACIE.DAT", rec::ARCHIVO_PACIENTES,

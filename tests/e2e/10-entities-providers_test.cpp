@@ -90,6 +90,24 @@ TEST_F(EntityList, AnEmptyFileAndStoredBytesThatBreakAString) {
   EXPECT_EQ(s(j["ENTIDADES"][0]["RUBRO-ENT"]), fit("R B", 19));
 }
 
+// A name stored to its full 70 bytes whose last letter was cut after its
+// first byte: the lone C3 goes out as a blank, the name's closing quote
+// stays and the line keeps its length.
+TEST_F(EntityList, ANameEndingInACutLetter) {
+  write_records(kEntities, rec::ARCHIVO_ENTIDADES,
+                {entity("EPS010", std::string(69, 'A') + "\xC3", 800000001, "1", "130505"),
+                 entity("EPS011", std::string(68, 'B') + "\xC3\x91", 800000002, "2", "130505")});
+  Response r = list();
+  std::vector<std::string> lines = lines_of(r.body);
+  ASSERT_EQ(lines.size(), 4u) << r.body;
+  EXPECT_EQ(lines[1].size(), 179u);
+  json j;
+  ASSERT_NO_THROW(j = parse(r)) << r.body;
+  EXPECT_EQ(s(j["ENTIDADES"][0]["NOMBRE-ENT"]), std::string(69, 'A') + " ");
+  EXPECT_EQ(s(j["ENTIDADES"][0]["NIT-ENT"]), "0800000001");
+  EXPECT_EQ(s(j["ENTIDADES"][1]["NOMBRE-ENT"]), std::string(68, 'B') + "\xC3\x91");
+}
+
 TEST_F(EntityList, OneEntityByTheFieldENTIDAD) {
   Response r = list({{"ENTIDAD", "EPS002|LO QUE SIGUE"}});
   std::vector<std::string> lines = lines_of(r.body);

@@ -13,6 +13,7 @@
 #include "records/archivo-resol4505.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usunet.h"
+#include "tests/e2e/prevention_build_support.h"
 #include "tests/e2e/statutory_support.h"
 
 namespace ips::test {
@@ -31,7 +32,7 @@ struct Payer {
   std::string nit, group, entity;
 };
 
-class PreventionBuild : public DemoTest {
+class PreventionBuild : public prevention_build::PreventionBuildTest {
  protected:
   void SetUp() override {
     DemoTest::SetUp();
@@ -74,12 +75,7 @@ class PreventionBuild : public DemoTest {
   }
   static Response build(std::string_view start = "20240301", std::string_view end = "20240331",
                         std::string_view separate = "N", std::string_view branch = "**") {
-    return post("prevention-report-build", {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\"})},
-                                            {"fecha_ini", std::string(start)},
-                                            {"fecha_fin", std::string(end)},
-                                            {"separar", std::string(separate)},
-                                            {"sucursal", std::string(branch)},
-                                            {"telesalud", "N"}});
+    return post_build("prevention-report-build", start, end, separate, branch);
   }
   static std::vector<Record> rows() { return records_in(kWork, rec::ARCHIVO_RESOL4505); }
   // A row's key parts: site, patient, entity, group digit, branch, number.

@@ -46,18 +46,7 @@ std::string dump(const std::vector<Record>& rows) {
 class PreventionGolden : public PreventionResults {
  protected:
   void lay_clinical_records() {
-    Record folio(rec::HISTORIA_CLINICA);
-    folio.initialize();
-    folio.put(h::ID_PACIENTE, kAna);
-    folio.put(h::FOLIO, "01000001");
-    folio.put(h::DATE, "20240312");
-    folio.put(h::CREATININE, "07");
-    write_records(kData + "KQ-HCAPER.S17", rec::HISTORIA_CLINICA, {std::string(folio.bytes())});
-    Record detail(rec::HISTORIA_DETALLADA);
-    detail.initialize();
-    detail.put(rec::historia_detallada::LLAVE, std::string(folio.get(h::LLAVE)) + "4040");
-    detail.put(rec::historia_detallada::BODY, "118");
-    write_records(kData + "KQ-HCDETA-1.S17", rec::HISTORIA_DETALLADA, {std::string(detail.bytes())});
+    prevention_build::lay_folio(kAna, "20240312", "07", "118");
     // Notes of last year (not read: the voucher's year gives the reading)
     // and of the vouchers' year.
     auto note = [](std::string_view patient, std::string_view date, std::string_view result) {

@@ -94,6 +94,11 @@ TEST_F(PreventionResults, ChildSupplementsCondomsAndCounselling) {
         voucher_of("047000002", all({line(1, "990302"), diagnosis(1, "Z114")})),
         voucher_of("047000003", all({line(1, "990302"), diagnosis(1, "Z114"), on("20240310")}))},
        "00|00|000|20240305|20240310"},
+      {"each counselling date filled once",
+       {voucher_of("047000001", all({line(1, "990201"), diagnosis(1, "Z717")})),
+        voucher_of("047000002", all({line(1, "990302"), diagnosis(1, "Z114"), on("20240310")})),
+        voucher_of("047000003", all({line(1, "990201"), line(2, "990302"), diagnosis(1, "Z717"), on("20240320")}))},
+       "00|00|000|20240305|20240310"},
       {"after the test without one before", {voucher_of("047000001", all({line(3, "89030801"), diagnosis(1, "Z114")}))},
        "00|00|000|00000000|20240305"},
       {"a code with more characters", {voucher_of("047000001", all({line(1, "99020101X"), diagnosis(1, "Z717")}))},
@@ -234,18 +239,7 @@ TEST_F(PreventionResults, SmearTestAndTreatment) {
 // evolution notes.  The vouchers are rewritten in their files; the row is
 // built from the build's copy.
 TEST_F(PreventionResults, ResultsCompletedFromTheClinicalRecords) {
-  Record folio(rec::HISTORIA_CLINICA);
-  folio.initialize();
-  folio.put(h::ID_PACIENTE, kAna);
-  folio.put(h::FOLIO, "01000001");
-  folio.put(h::DATE, "20240305");
-  folio.put(h::CREATININE, "08");
-  write_records(kData + "KQ-HCAPER.S17", rec::HISTORIA_CLINICA, {std::string(folio.bytes())});
-  Record detail(rec::HISTORIA_DETALLADA);
-  detail.initialize();
-  detail.put(rec::historia_detallada::LLAVE, std::string(folio.get(h::LLAVE)) + "4040");
-  detail.put(rec::historia_detallada::BODY, "125");
-  write_records(kData + "KQ-HCDETA-1.S17", rec::HISTORIA_DETALLADA, {std::string(detail.bytes())});
+  prevention_build::lay_folio(kAna, "20240305", "08", "125");
   Record note(rec::EVOLUCION_HISTORIA);
   note.initialize();
   note.put(e::ID_PACIENTE, kAna);

@@ -57,25 +57,11 @@ struct Person {
 };
 
 void lay_people(const std::vector<Person>& people) {
-  std::vector<std::string> out;
-  for (const Person& p : people) {
-    Record r(rec::ARCHIVO_PACIENTES);
-    r.initialize();
-    r.put(pa::COD, p.id);
-    r.put(pa::TIPO_ID, p.type);
-    r.put(pa::_1ER_APEL, p.surname1);
-    r.put(pa::_2DO_APEL, p.surname2);
-    r.put(pa::_1ER_NOM, p.name1);
-    r.put(pa::_2DO_NOM, p.name2);
-    r.put(pa::NACIM, p.birth);
-    r.put(pa::SEXO, p.sex);
-    r.put(pa::ETNIA, p.ethnic);
-    r.put(pa::NIV_ESTUD, p.education);
-    r.put(pa::OCUP_V8, p.occupation);
-    r.put(pa::CRONICO, p.chronic);
-    out.push_back(std::string(r.bytes()));
-  }
-  write_records(kPatients, rec::ARCHIVO_PACIENTES, out);
+  std::vector<Patient> out;
+  for (const Person& p : people)
+    out.push_back({p.id, p.type, p.surname1, p.surname2, p.name1, p.name2, p.birth, p.sex, p.ethnic, p.education,
+                   p.occupation, p.chronic});
+  lay_patients(out);
 }
 
 // A consultation voucher of the prenatal search: class 7 and purpose 06

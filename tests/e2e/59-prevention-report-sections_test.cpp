@@ -31,6 +31,7 @@ TEST_F(PreventionResults, InfluenzaDoses) {
       {"N1: the voucher's age in years", {voucher_of("047000001", line(1, "993510N1"), kEva)}, "03"},
       {"no mark, six months", {voucher_of("047000001", all({line(1, "993510"), aged("M", "006")}), kEva)}, "01"},
       {"no mark, seven months", {voucher_of("047000001", all({line(1, "99351000"), aged("M", "007")}), kEva)}, "02"},
+      {"no mark, eleven months", {voucher_of("047000001", all({line(1, "993510"), aged("M", "011")}), kEva)}, "02"},
       {"04, twelve months", {voucher_of("047000001", all({line(1, "99351004"), aged("M", "012")}), kEva)}, "03"},
       {"the lower line decides", {voucher_of("047000001", all({line(2, "99351003"), line(5, "99351001")}), kEva)}, "03"},
       {"line 11", {voucher_of("047000001", line(11, "99351002"), kEva)}, "00"},
@@ -60,6 +61,10 @@ TEST_F(PreventionResults, TheOtherVaccinations) {
        "00|00|03|00|00"},
       {"measles-mumps-rubella, 20 days", {voucher_of("047000001", all({line(1, "993522"), aged("D", "020")}), kEva)},
        "00|00|02|00|00"},
+      {"measles-mumps-rubella, 21 years", {voucher_of("047000001", all({line(1, "99352200"), aged("A", "021")}), kEva)},
+       "00|00|02|00|00"},
+      {"measles-mumps-rubella, 22 years", {voucher_of("047000001", all({line(1, "99352200"), aged("A", "022")}), kEva)},
+       "00|00|03|00|00"},
       {"measles-mumps-rubella, 19 months", {voucher_of("047000001", all({line(1, "99352200"), aged("M", "019")}), kEva)},
        "00|00|01|00|00"},
       // Papillomavirus and tetanus-diphtheria of a woman of 34.
@@ -107,6 +112,10 @@ TEST_F(PreventionResults, DentalPlaqueDeliveryAndCounselling) {
        "00|00|00000000|00000000|01|18000101|18450101"},
       {"a newborn's check", {voucher_of("047000001", all({aged("D", "003"), diagnosis(10, "Z762")}), kNeo)},
        "00|00|00000000|00000000|00|00000000|20240305"},
+      {"a newborn's check, then a voucher in months",
+       {voucher_of("047000001", all({aged("D", "003"), diagnosis(10, "Z762")}), kNeo),
+        voucher_of("047000002", all({aged("M", "001"), on("20240310")}), kNeo)},
+       "00|00|00000000|00000000|00|00000000|20240305"},
       {"a newborn without the check", {voucher_of("047000001", aged("D", "003"), kNeo)},
        "00|00|00000000|00000000|00|00000000|00000000"},
   };
@@ -124,6 +133,10 @@ TEST_F(PreventionResults, FamilyPlanning) {
       {"a method not in the table", {voucher_of("047000001", all({purpose_3, put(f::PLANIFIC, "b")}))}, "20240305|00|00000000"},
       {"a vasectomy and an implant: the later step", {voucher_of("047000001", all({line(1, "637300"), line(2, "861801")}))},
        "00000000|03|20240305"},
+      {"an implant after a vasectomy code: the later step", {voucher_of("047000001", all({line(1, "697100"), line(2, "861801")}))},
+       "00000000|03|20240305"},
+      {"a row outside the band keeps a first consultation's date",
+       {voucher_of("047000001", all({purpose_3, aged("A", "030")}), kEva)}, "20240305|00|00000000"},
       {"a follow-up elsewhere than the installation", {voucher_of("047000001", all({purpose_3, line(1, "890301")}))},
        "00000000|00|00000000"},
       {"a dispensed contraceptive", {voucher_of("040000001", drug(3, "G03AC030101"))}, "00000000|03|20240305"},
@@ -256,6 +269,10 @@ TEST_F(PreventionSectionsInstallations, TheirConsultations) {
                    {w::FECHA_1ER_CNT_PRENATAL, w::NRO_CTN_PREANATAL}),
             "00000000|000")
       << "the exception's 89030101";
+  EXPECT_EQ(fields({voucher_of("047000001", all({control, line(1, "89030101       01")}))},
+                   {w::FECHA_1ER_CNT_PRENATAL, w::NRO_CTN_PREANATAL, w::FECHA_ULT_CNT_PRENATAL}),
+            "00000000|001|20240305")
+      << "89030101 with an article class is a control at the exception too";
 }
 
 // The discharge-counselling installation: a delivery's counselling date is
@@ -270,6 +287,8 @@ TEST_F(PreventionSectionsDischargeCounselling, TheDischargeDateAndTheInvoicesNew
   EXPECT_EQ(fields({voucher_of("047000001", all({line(1, "735000"), put(f::FECHA_SAL_ESTAD, "20240307")}))},
                    {w::FECHA_SALI_PARTO, w::FECHA_CONS_LACTA}),
             "20240307|20240307");
+  EXPECT_EQ(fields({voucher_of("047000001", line(4, "990223"))}, {w::FECHA_CONS_LACTA}), "20240305")
+      << "a voucher that is not a delivery is searched for counselling";
   // Ana's screening voucher of 15 February on the invoice, and Neo on it.
   const Record screening = voucher_of("042000009", all({line(1, "904903"), put(f::FECHA, "20240215"), on("20240215")}));
   const Record newborn = voucher_of("044000001", aged("D", "002"), kNeo);

@@ -110,12 +110,7 @@ class PreventionRevised : public prevention_build::PreventionBuildTest {
   }
   static Response build(std::string_view start = "20240301", std::string_view end = "20240331",
                         std::string_view separate = "N", std::string_view telehealth = "N") {
-    return post("prevention-report-revised", {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\"})},
-                                              {"fecha_ini", std::string(start)},
-                                              {"fecha_fin", std::string(end)},
-                                              {"separar", std::string(separate)},
-                                              {"sucursal", "**"},
-                                              {"telesalud", std::string(telehealth)}});
+    return post_build("prevention-report-revised", start, end, separate, "**", telehealth);
   }
   static std::vector<Record> rows() { return records_in(kWork, rec::ARCHIVO_RESOL4505_21); }
   static std::vector<std::string> keys() {

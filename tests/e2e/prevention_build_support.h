@@ -13,6 +13,7 @@
 #include "records/archivo-terceros.h"
 #include "records/evolucion-historia.h"
 #include "records/historia-clinica.h"
+#include "records/historia-detallada.h"
 #include "records/tablas-oms.h"
 #include "tests/e2e/statutory_support.h"
 
@@ -101,8 +102,29 @@ inline Change all(std::vector<Change> changes) {
 }
 inline const Change kPregnant = put(statutory::f::EMBAR_ESTAD, "1");
 
+// The patient's one folio "01000001" of `date` with its creatinine value,
+// and the folio's haemoglobin detail ("4040") holding `haemoglobin`, in the
+// detail file of the patient's last digit.
+inline void lay_folio(std::string_view patient, std::string_view date, std::string_view creatinine,
+                      std::string_view haemoglobin) {
+  namespace h = rec::historia_clinica;
+  Record folio(rec::HISTORIA_CLINICA);
+  folio.initialize();
+  folio.put(h::ID_PACIENTE, patient);
+  folio.put(h::FOLIO, "01000001");
+  folio.put(h::DATE, date);
+  folio.put(h::CREATININE, creatinine);
+  write_records(kClinicalData + "KQ-HCAPER.S17", rec::HISTORIA_CLINICA, {std::string(folio.bytes())});
+  Record detail(rec::HISTORIA_DETALLADA);
+  detail.initialize();
+  detail.put(rec::historia_detallada::LLAVE, std::string(folio.get(h::LLAVE)) + "4040");
+  detail.put(rec::historia_detallada::BODY, haemoglobin);
+  write_records(kClinicalData + "KQ-HCDETA-" + patient.back() + ".S17", rec::HISTORIA_DETALLADA,
+                {std::string(detail.bytes())});
+}
+
 // The fixture of the build's tests: the class files laid from a set of
-// vouchers and the build of a month.
+// vouchers, the build over HTTP and the build of a month.
 class PreventionBuildTest : public DemoTest {
  protected:
   // Every class file laid anew with the vouchers of its digit.
@@ -114,14 +136,23 @@ class PreventionBuildTest : public DemoTest {
       write_records(statutory::voucher_file(d), rec::FACTURA_SERVICIOS, of);
     }
   }
+  // A build of the work file: `module` is the first layout's
+  // "prevention-report-build" or the 2021 layout's "prevention-report-revised";
+  // the period, split by branch ("S") or not, the branch ("**": all) and the
+  // telehealth choice.
+  static Response post_build(const char* module, std::string_view start = "20240301",
+                             std::string_view end = "20240331", std::string_view separate = "N",
+                             std::string_view branch = "**", std::string_view telehealth = "N") {
+    return post(module, {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\"})},
+                         {"fecha_ini", std::string(start)},
+                         {"fecha_fin", std::string(end)},
+                         {"separar", std::string(separate)},
+                         {"sucursal", std::string(branch)},
+                         {"telesalud", std::string(telehealth)}});
+  }
   // The build of the month `month` (YYYYMM), all branches, not split.
   static Response build_month(const std::string& month = "202403") {
-    return post("prevention-report-build", {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\"})},
-                                            {"fecha_ini", month + "01"},
-                                            {"fecha_fin", month + "31"},
-                                            {"separar", "N"},
-                                            {"sucursal", "**"},
-                                            {"telesalud", "N"}});
+    return post_build("prevention-report-build", month + "01", month + "31");
   }
 };
 

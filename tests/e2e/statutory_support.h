@@ -88,8 +88,11 @@ inline void lay_vouchers(const std::vector<Voucher>& vouchers) {
   }
 }
 
+// A patient record; the education, occupation and chronic mark are put only
+// when given.
 struct Patient {
   std::string id, type = "CC ", surname1, surname2, name1, name2, birth, sex, ethnic = " ";
+  std::string education = "", occupation = "", chronic = "";
 };
 
 inline void lay_patients(const std::vector<Patient>& patients) {
@@ -106,6 +109,9 @@ inline void lay_patients(const std::vector<Patient>& patients) {
     r.put(pa::NACIM, p.birth);
     r.put(pa::SEXO, p.sex);
     r.put(pa::ETNIA, p.ethnic);
+    if (!p.education.empty()) r.put(pa::NIV_ESTUD, p.education);
+    if (!p.occupation.empty()) r.put(pa::OCUP_V8, p.occupation);
+    if (!p.chronic.empty()) r.put(pa::CRONICO, p.chronic);
     out.push_back(std::string(r.bytes()));
   }
   write_records(kPatients, rec::ARCHIVO_PACIENTES, out);

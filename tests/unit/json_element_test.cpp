@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/json.h"
+#include "vocabulary/fixed.h"
 #include "vocabulary/record.h"
 
 using namespace ips;
@@ -35,6 +36,28 @@ TEST(JsonElement, ValuesAreCleanedAsTheElementSays) {
   EXPECT_EQ(JsonElement(Values::Json).pair("K", stored, 8).text(' '), "{\"K\":\"a b/c d*\"} ");
   EXPECT_EQ(JsonElement(Values::NulAsBlank).pair("K", stored, 8).text(' '), "{\"K\":\"a\"b\\c d*\"} ");
   EXPECT_EQ(JsonElement(Values::AsStored).pair("K", stored, 8).text(' '), "{\"K\":\"" + stored + "\"} ");
+}
+
+// A two-byte letter cut after its first byte at the end of a slot: the
+// answer line's letter step would take the lone C3 and the closing quote as
+// one letter, so it goes out as a blank.  Pairs are counted from the slot's
+// first byte; a C3 anywhere else, or with its partner, is left as it is.
+TEST(JsonElement, ALetterCutAtTheEndOfItsSlotIsABlank) {
+  struct Case {
+    std::string value, slot;
+  } cases[] = {
+      {"ABC\xC3", "ABC "},                  // the letter cut at the field's width
+      {"ABC\xC3\x91", "ABC "},              // cut at the slot's width
+      {"A\xC3\x91" "B", "A\xC3\x91" "B"},    // a whole letter inside
+      {"AB\xC3\x91", "AB\xC3\x91"},          // a whole letter at the end
+      {"A\xC3\xC3\xC3", "A\xC3\xC3 "},       // a pair, then a lone C3
+      {"AB\xC3", "AB\xC3"},                 // shorter than the slot: the padding blank is its partner
+  };
+  for (Values v : {Values::Json, Values::NulAsBlank})
+    for (const Case& c : cases)
+      EXPECT_EQ(JsonElement(v).pair("K", c.value, 4).text(' '), "{\"K\":\"" + fit(c.slot, 4) + "\"} ") << c.value;
+  // Values sent as stored keep every byte.
+  EXPECT_EQ(JsonElement(Values::AsStored).pair("K", "ABC\xC3", 4).text(' '), "{\"K\":\"ABC\xC3\"} ");
 }
 
 TEST(JsonElement, RecordFieldsGoAtTheirWidthAndLiteralsAsTheyStand) {
