@@ -374,6 +374,9 @@ void influenza_opening(Builder& b) {
 void Builder::variables_20_to_41() {
   leprosy(*this);
   weight_and_height(*this);
+  // The nutrition step opens with the growth reference of a pregnant
+  // voucher: a table that cannot be read ends the build ("MAT-DESA").
+  growth_reference();
   nutrition(*this);
   maltreatment(*this);
   infection_and_mental_illness(*this);

@@ -86,6 +86,7 @@ class PreventionVariables : public prevention_build::PreventionBuildTest {
   void SetUp() override {
     DemoTest::SetUp();
     prevention_build::lay_payer();
+    prevention_build::lay_empty_clinical_records();
     prevention_build::lay_people(
         {{kAna, "19900315", "F"}, {kBeto, "19840101", "M"}, {kEva, "20240110", "F"}, {kFio, "20240110", "M"},
          {kLia, "20191201", "F"}, {kHugo, "20180101", "M"}, {kNia, "20140401", "F"}, {kTeo, "20060401", "M"},

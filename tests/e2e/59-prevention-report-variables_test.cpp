@@ -280,6 +280,26 @@ TEST_F(PreventionMarks, AMissingHistoryFileEndsTheBuild) {
   EXPECT_EQ(page.programa_id, "consult-billing-batch-TSH");
 }
 
+// The growth reference table is read for a pregnant voucher only: without
+// it the build of a pregnancy ends with MAT-DESA's failure, any other
+// voucher is built.
+TEST_F(PreventionMarks, AMissingGrowthTableEndsTheBuildOfAPregnancy) {
+  remove_file(prevention_build::kClinicalData + "KQ-TABOMS.DAT");
+  for (const char* state : {"1", "2", "3", "4", "0", " "}) {
+    lay({voucher_of("077000001", put(f::EMBAR_ESTAD, state))});
+    const ErrorPage page = error_page(build().body);
+    ASSERT_TRUE(page.parsed) << state;
+    if (std::string_view(state) == "4" || std::string_view(state) == "0" || std::string_view(state) == " ") {
+      EXPECT_EQ(page.statuscode, "00") << "state '" << state << "'";
+      continue;
+    }
+    EXPECT_EQ(page.statuscode, "KQ-2") << state;
+    EXPECT_EQ(page.datosrecibidos.substr(0, 5), "35 - ") << page.datosrecibidos;
+    EXPECT_NE(page.datosrecibidos.find("KQ-TABOMS.DAT"), std::string::npos) << page.datosrecibidos;
+    EXPECT_EQ(page.programa_id, "MAT-DESA") << state;
+  }
+}
+
 // The installation whose laboratory vouchers count by their laboratory codes.
 class PreventionMarksLaboratory : public PreventionMarks {
  public:

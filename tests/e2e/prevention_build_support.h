@@ -14,6 +14,7 @@
 #include "records/evolucion-historia.h"
 #include "records/historia-clinica.h"
 #include "records/historia-detallada.h"
+#include "records/tablas-oms.h"
 #include "tests/e2e/statutory_support.h"
 
 namespace ips::test::prevention_build {
@@ -51,8 +52,10 @@ inline void lay_people(const std::vector<Person>& people) {
 }
 
 // The folios, and the evolution notes of the vouchers' year (2024) and of
-// the clock's, that the history lookups open, empty.
+// the clock's, that the history lookups open, and the growth reference
+// table of the pregnant vouchers, empty.
 inline void lay_empty_clinical_records() {
+  write_records(kClinicalData + "KQ-TABOMS.DAT", rec::TABLAS_OMS, {});
   write_records(kClinicalData + "KQ-HCAPER.S17", rec::HISTORIA_CLINICA, {});
   write_records(kClinicalData + "KQ-HCEVO24.S17", rec::EVOLUCION_HISTORIA, {});
   write_records(kClinicalData + "KQ-HCEVO" + statutory::clock_year().substr(2, 2) + ".S17", rec::EVOLUCION_HISTORIA, {});
