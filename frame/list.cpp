@@ -24,12 +24,26 @@ void JsonList::send(std::string_view line) {
   req_.line(l);
 }
 
-void JsonList::add_line(std::string&& line) {
-  if (!form_.last_without_comma) {
-    send(line);
+namespace {
+// A line the list owns goes out as send() would send it, fitted to the
+// list's width and converted in its own bytes instead of in a copy.
+void send_owned(Request& req, const ListForm& form, std::string& line) {
+  if (!form.convert) {
+    req.line(std::string_view(line).substr(0, std::min(line.size(), form.line_width)));
     return;
   }
-  if (held_) send(*held_);
+  line.resize(form.line_width, ' ');
+  form.convert(line);
+  req.line(line);
+}
+}  // namespace
+
+void JsonList::add_line(std::string&& line) {
+  if (!form_.last_without_comma) {
+    send_owned(req_, form_, line);
+    return;
+  }
+  if (held_) send_owned(req_, form_, *held_);
   held_ = std::move(line);
 }
 
@@ -59,7 +73,7 @@ void JsonList::close_or(const JsonElement& closing) {
 
 void JsonList::close() {
   if (held_) {
-    std::string last = *held_;
+    std::string last = std::move(*held_);
     held_.reset();
     if (!last.empty() && last.back() == ',') last.back() = ' ';
     close_line(last);
