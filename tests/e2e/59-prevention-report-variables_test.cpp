@@ -280,6 +280,43 @@ TEST_F(PreventionMarks, AMissingHistoryFileEndsTheBuild) {
   EXPECT_EQ(page.programa_id, "consult-billing-batch-TSH");
 }
 
+// A request with "telesalud" "S" takes the purpose of a prevention voucher
+// of service unit 63 from the age on it before the steps (months: 04), so
+// a newborn's confirmed diagnosis goes to the history lookup (no folio:
+// 21) instead of keeping its stored purpose (10: 02).  Lower case, another
+// unit or another class: no recode.
+TEST_F(PreventionMarks, TheTelehealthPurposeOfPreventionVouchers) {
+  const Change newborn =
+      all({put(f::TIP_DIAG_ESTAD, "2"), put(f::FINALID_ESTAD, "10"), prevention_build::aged("M", "001")});
+  struct Case {
+    const char* what;
+    std::string key, unit, flag;
+    Change more;
+    std::string hipotir;
+  };
+  const Change delivery = line(1, "735300");
+  const std::vector<Case> cases = {
+      {"class 7, unit 63, S", "077000001", "63", "S", {}, "21"},
+      {"class 7, unit 63, s", "077000001", "63", "s", {}, "02"},
+      {"class 7, unit 63, no flag", "077000001", "63", " ", {}, "02"},
+      {"class 7, unit 62, S", "077000001", "62", "S", {}, "02"},
+      {"class 1 delivery, unit 63, S", "011000001", "63", "S", delivery, "02"},
+  };
+  for (const Case& c : cases) {
+    lay({voucher_of(c.key, all({newborn, put(f::UNSERV, c.unit), c.more ? c.more : Change([](Record&) {})}), kEva)});
+    const Response r = post("prevention-report-build", {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\"})},
+                                                        {"fecha_ini", "20240301"},
+                                                        {"fecha_fin", "20240331"},
+                                                        {"separar", "N"},
+                                                        {"sucursal", "**"},
+                                                        {"telesalud", c.flag}});
+    ASSERT_EQ(error_page(r.body).statuscode, "00") << c.what << r.body;
+    const std::vector<Record> all_rows = rows();
+    ASSERT_EQ(all_rows.size(), 1u) << c.what;
+    EXPECT_EQ(all_rows[0].str(w::HIPOTIR), c.hipotir) << c.what;
+  }
+}
+
 // The growth reference table is read for a pregnant voucher only: without
 // it the build of a pregnancy ends with MAT-DESA's failure, any other
 // voucher is built.
