@@ -15,6 +15,7 @@
 #include <string>
 
 #include "endpoints/49-remittance-listings-and-payer-export/payer-line.h"
+#include "endpoints/shared/slot-text.h"
 #include "frame/endpoint.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-envios.h"
@@ -55,7 +56,7 @@ struct Values {
 };
 
 std::string object(const Values& x, char separator) {
-  auto v = [](const std::string& s, size_t w) { return json_text(fit(s, w)); };
+  auto v = [](const std::string& s, size_t w) { return slot_text(s, w); };
   return "{\"LLAVE\":\"" + v(x.llave, 7) + "\",\"ENVIO\":\"" + v(x.envio, 6) + "\",\"NIT_ENVIO\":\"" + v(x.nit, 10) +
          "\",\"PER_ENVIO\":\"" + v(x.per, 6) + "\",\"FECHA_ENVIO\":\"" + v(x.fecha, 8) + "\",\"NOMBRE_PACIENTE\":\"" +
          v(x.nombre, 50) + "\",\"ID_PACIENTE\":\"" + v(x.id, 15) + "\",\"VALOR_BRUTO\":\"" + v(x.bruto, 19) +

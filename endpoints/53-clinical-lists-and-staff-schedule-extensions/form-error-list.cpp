@@ -18,8 +18,10 @@ namespace ef = rec::errorform;
 void convert(std::string& line) { routines::convert_answer_line_in_place(line, routines::line_form::kSqueezed); }
 constexpr ListForm kForm{.convert = convert};
 
+// The entry's pairs at their fields' widths, through the JSON value rule (a
+// name cut inside its last letter ends its slot as a blank).
 std::string entry(const Record& r) {
-  return "\"cod\":\"" + json_text(r.get(ef::CODIGO)) + "\",\"nombre\":\"" + json_text(r.get(ef::NOMBRE)) + "\"";
+  return JsonElement::continued().pair("cod", r, ef::CODIGO).pair("nombre", r, ef::NOMBRE).pairs();
 }
 
 void work(Request& req) {

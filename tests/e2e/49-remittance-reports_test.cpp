@@ -4,6 +4,7 @@
 // payment-table companies, the existence checks and the failures.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,27 @@ TEST_F(RemittanceReports, TheDetailListsEveryInvoiceSlotWithANumber) {
   // The closing object: every value blank, a blank separator.
   EXPECT_EQ(value_of(lines[5], "LLAVE"), std::string(7, ' '));
   EXPECT_EQ(lines[5].back(), '}');
+}
+
+// A companion's second surname typed in UTF-8 to its width, its last
+// letter cut after the first byte (C3 last), ends its slot with a blank: the
+// page stays JSON (the harness parses it) and the object keeps its length.
+TEST_F(RemittanceReports, ACompanionNameCutInsideItsLastLetter) {
+  Record p(rec::ARCHIVO_PACIENTES);
+  p.initialize();
+  p.put(rec::pacientes::COD, "000000012345678");
+  p.put(rec::pacientes::_1ER_APELA, "LOPEZ");
+  p.put(rec::pacientes::_2DO_APELA, std::string(14, 'R') + "\xC3");
+  put_record(demo::Writer::company(rec::ARCHIVO_PACIENTES.default_name), rec::ARCHIVO_PACIENTES, p.bytes());
+  put_header(header("A000045"));
+  put_remittance("000317", 800130907LL, "203001", {{1, "A000045"}});
+  const Response r = report("3", "000317");
+  const std::vector<std::string> lines = trimmed_list_lines(r, kReport);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(nlohmann::json::parse(list_json(r))["ENVIOS"][0]["ACOMPANANTE"], fit("LOPEZ", 15) + std::string(14, 'R') + " ");
+  EXPECT_EQ(lines[1].size(), 476u);
+  EXPECT_EQ(value_of(lines[1], "ACOMPANANTE"), fit("LOPEZ", 15) + std::string(14, 'R') + " ");
+  EXPECT_EQ(value_of(lines[1], "CONTEO"), "001");
 }
 
 TEST_F(RemittanceReports, TheExistenceCheckAndAMissingRemittance) {

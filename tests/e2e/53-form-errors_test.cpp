@@ -73,6 +73,26 @@ TEST_F(FormErrors, OneCodeAndACodeNotOnFile) {
   EXPECT_EQ(filled_lines_of(list("").body), (std::vector<std::string>{"{\"REG_ERR\":[", "]}"}));
 }
 
+// A name typed in UTF-8 to the field's width whose last letter lost its
+// second byte (a lone C3 last) ends its slot as a blank: the line conversion
+// would otherwise take the C3 and the closing quote as one letter.  A whole
+// letter ending the field stays a letter.
+TEST_F(FormErrors, ANameEndingInACutLetter) {
+  const std::string cut = std::string(29, 'A') + "\xC3";
+  const std::string whole = std::string(28, 'B') + "\xC3\x91";
+  write_records(kCatalogue, rec::ARCHIVO_ERRORFORM, {entry("01", cut), entry("02", whole)});
+  const Response r = list("");
+  ASSERT_EQ(r.status, 200);
+  EXPECT_EQ(filled_lines_of(r.body),
+            (std::vector<std::string>{"{\"REG_ERR\":[", "{", "\"cod\":\"01\",\"nombre\":\"" + std::string(29, 'A') + " \"",
+                                      "}", ",{", "\"cod\":\"02\",\"nombre\":\"" + std::string(28, 'B') + "\xD1\"", "}",
+                                      "]}"}));
+  const nlohmann::json j = parse(r);
+  ASSERT_EQ(j["REG_ERR"].size(), 2u);
+  EXPECT_EQ(s(j["REG_ERR"][0]["nombre"]), std::string(29, 'A') + " ");
+  EXPECT_EQ(s(j["REG_ERR"][1]["nombre"]), std::string(28, 'B') + "\xC3\x91");
+}
+
 TEST_F(FormErrors, TheListsFrameAndAMissingCatalogue) {
   remove_file(kCatalogue);
   expect_error_page(list(""), "35", kCatalogueText, "form-error-list");
