@@ -8,6 +8,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/files/engine.h"
 #include "tests/unit/files_test_util.h"
 
 namespace ips::files::testing {
@@ -212,6 +213,84 @@ TEST_F(WalkTest, AWalkSeesWhatAnotherRequestCommitsMeanwhile) {
 }
 
 
+// The same along a key with duplicates: another request writes a record
+// at the end of the duplicates the walk is in and moves one ahead of it out
+// of them; the next reads see both, in either direction.
+TEST_F(WalkTest, AWalkOverDuplicatesSeesWhatAnotherRequestCommits) {
+  RecordFile setup(test_spec());
+  ASSERT_TRUE(setup.open(kFile, OpenMode::Output).ok());
+  for (const char* p : {"K10", "K20", "K30", "K40", "K50"}) ASSERT_TRUE(setup.write(rec(p, "G").data()).successful());
+  ASSERT_TRUE(setup.close().ok());
+  for (bool forward : {true, false}) {
+    SCOPED_TRACE(forward ? "read next" : "read previous");
+    RequestScope scope;
+    RecordFile in(test_spec());
+    ASSERT_TRUE(in.open(kFile, OpenMode::Input).ok());
+    std::string a = rec("", "G");
+    ASSERT_TRUE(in.start(a.data(), 1, forward ? Relation::GreaterEqual : Relation::LessEqual, 1).ok());
+    auto step = [&] { return forward ? in.read_next(a.data()) : in.read_previous(a.data()); };
+    ASSERT_TRUE(step().successful());
+    ASSERT_TRUE(step().successful());
+    std::thread t([&] {
+      RequestScope other;
+      RecordFile w(test_spec());
+      ASSERT_TRUE(w.open(kFile, OpenMode::InputOutput).ok());
+      ASSERT_TRUE(w.write(rec(forward ? "K60" : "K05", "G").data()).successful());
+      std::string u = rec(forward ? "K40" : "K20");
+      ASSERT_TRUE(w.read(u.data()).ok());
+      u.replace(8, 6, fit(forward ? "H" : "F", 6));
+      ASSERT_TRUE(w.rewrite(u.data()).successful());
+      ASSERT_TRUE(w.close().ok());
+    });
+    t.join();
+    Keys seen;
+    while (step().successful()) seen.push_back(prime_of(a) + ":" + a.substr(8, 1));
+    if (forward) {
+      EXPECT_EQ(seen, (Keys{"K30:G", "K50:G", "K60:G", "K40:H"}));
+    } else {
+      // From K50, after K60: K05 went to the end of the duplicates, behind the walk.
+      EXPECT_EQ(seen, (Keys{"K30:G", "K10:G", "K20:F"}));
+    }
+  }
+}
+
+// A rollback in the middle of a walk, with or without a write before it:
+// the reads after it find the file as it stands.
+TEST_F(WalkTest, AReadAfterARollbackFindsTheFileAsItStands) {
+  RecordFile setup(test_spec());
+  ASSERT_TRUE(setup.open(kFile, OpenMode::Output).ok());
+  for (const char* p : {"K10", "K20", "K30", "K40", "K50"}) ASSERT_TRUE(setup.write(rec(p, "G").data()).successful());
+  ASSERT_TRUE(setup.close().ok());
+  const FileSpec spec = test_spec();
+  Status st;
+  std::string why;
+  std::unique_ptr<IndexedStore> store = default_engine().connect(local("D/DATA/WALK.DAT"), false, 0, &st, &why);
+  ASSERT_TRUE(store) << why;
+  ASSERT_TRUE(store->attach_held(spec).ok());
+  ASSERT_TRUE(store->holds_read());
+  std::string area(spec.record_length, ' ');
+  int64_t seq = 0;
+  auto next = [&](Seek how, const char* at) {
+    Status s = store->seek(0, how, fit(at, 8).data(), 0, area.data(), &seq);
+    return s.ok() ? prime_of(area) : "status " + std::string(s.str());
+  };
+  EXPECT_EQ(next(Seek::AtOrAfter, "K10"), "K10");
+  EXPECT_EQ(next(Seek::After, "K10"), "K20");
+  ASSERT_TRUE(store->insert(rec("K25", "G").data()).successful());
+  EXPECT_EQ(next(Seek::After, "K20"), "K25");
+  store->rollback();
+  ASSERT_TRUE(store->begin_read().ok());
+  EXPECT_EQ(next(Seek::After, "K20"), "K30");
+  EXPECT_EQ(next(Seek::After, "K30"), "K40");
+  store->rollback();  // the held read alone
+  ASSERT_TRUE(store->begin_read().ok());
+  EXPECT_EQ(next(Seek::AtOrAfter, "K40"), "K40");
+  EXPECT_EQ(next(Seek::After, "K40"), "K50");
+  EXPECT_EQ(next(Seek::After, "K50"), "status 23");
+  EXPECT_EQ(next(Seek::Before, "K50"), "K40");
+  store->end_held_read();
+}
+
 // ---- reads between writes, commits and the ends of requests
 //
 // A scenario is a row of operations through two handles of one file opened
@@ -230,6 +309,9 @@ struct Scenario {
   uint32_t length;
   const char* script;
 };
+
+// A failing row is told by what it does.
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.what; }
 
 constexpr int kSmall = 30;
 
