@@ -34,6 +34,7 @@
 #include "records/factura-servicios.h"
 #include "routines/statutory/prevention-report-build-e-prenatal-service-dates.h"
 #include "routines/statutory/prevention-routine-kit.h"
+#include "routines/statutory/statutory-routine-files.h"
 
 namespace {
 using namespace ips;
@@ -68,7 +69,7 @@ bool empty_date(const Record& r, const Field& f) { return read_unsigned(r.data()
 
 // The prenatal dates completed from the patient's vouchers; true when the
 // record is to be written back.
-bool completed(Request& req, Record& r) {
+bool completed(Request& req, Record& r, routines::statutory::ClassFiles& classes) {
   const long long pregnancy = r.whole(w::GESTACION);
   if (pregnancy < 1 || pregnancy > 3) return false;
   if (!empty_date(r, w::FECHA_1ER_CNT_PRENATAL) && !empty_date(r, w::FECHA_CONSUL_NUTRI) &&
@@ -87,7 +88,7 @@ bool completed(Request& req, Record& r) {
   in(e.nutrition, w::FECHA_CONSUL_NUTRI);
   in(e.psychology, w::FECHA_CONSUL_PSICOL);
   in(e.lactation, w::FECHA_CONS_LACTA);
-  routines::PREVENTION_REPORT_BUILD_E(req, e);
+  routines::PREVENTION_REPORT_BUILD_E(req, e, &classes);
   out(e.first_control, w::FECHA_1ER_CNT_PRENATAL);
   out(e.last_control, w::FECHA_ULT_CNT_PRENATAL);
   out(e.control_count, w::NRO_CTN_PREANATAL);
@@ -135,8 +136,9 @@ void work(Request& req) {
     req.fail("KQ-2", "08", kIdentifier);
   }
   r4505::FixedRowList list(req, "{\"informe\":[", kLineEnds);
+  routines::statutory::ClassFiles classes(req);  // open for the whole walk
   while (trabajo.next()) {
-    if (completed(req, r)) trabajo.rewrite_must();
+    if (completed(req, r, classes)) trabajo.rewrite_must();
     if (!pacientes.read_by_key(r.get(w::ID))) continue;
     Record& patient = pacientes.rec;
     const std::string cod_habil = prevention_rows::site_and_patient(req.company(), r, patient, settings);

@@ -42,6 +42,7 @@
 #include "records/archivo-usuarios.h"
 #include "routines/call-block.h"
 #include "routines/statutory/prevention-report-build-e-21-prenatal-care-dates.h"
+#include "routines/statutory/statutory-routine-files.h"
 #include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace {
@@ -86,6 +87,8 @@ struct Walk {
   prevention21::InformeRow row;
   bool held = false;  // a built row waits for its separator
   bool any = false;   // some row was built
+  // The voucher class files the date search reads, open for the whole walk.
+  routines::statutory::ClassFiles classes{req};
 
   void complete_dates();
   void build_row();
@@ -110,7 +113,7 @@ void Walk::complete_dates() {
   move_text(b.last_prenatal, 8, r.get(w::FECHA_ULT_CNT_PRENATAL));
   move_text(b.psychology, 8, r.get(w::FECHA_CONSUL_PSICOL));
   move_text(b.breastfeeding, 8, r.get(w::FECHA_CONS_LACTA));
-  routines::PREVENTION_REPORT_BUILD_E_21(req, b);
+  routines::PREVENTION_REPORT_BUILD_E_21(req, b, &classes);
   if (routines::return_failed(b)) req.fail("KQ-2", b.return_code() + " - " + b.file_message(), kSearch);
   r.put(w::FECHA_1ER_CNT_PRENATAL, std::string_view(b.first_prenatal, 8));
   r.put(w::FECHA_ULT_CNT_PRENATAL, std::string_view(b.last_prenatal, 8));

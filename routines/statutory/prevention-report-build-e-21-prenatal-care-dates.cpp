@@ -40,14 +40,14 @@ void take_voucher(const Record& v, PreventionReportBuildE21Block& b) {
 
 }  // namespace
 
-void PREVENTION_REPORT_BUILD_E_21(Request& req, PreventionReportBuildE21Block& b) {
+void PREVENTION_REPORT_BUILD_E_21(Request& req, PreventionReportBuildE21Block& b, statutory::ClassFiles* open) {
   const std::string_view server(b.server, sizeof b.server), directory(b.directory, sizeof b.directory);
   const std::string patient(b.patient, 15), reference(b.reference, 8);
   try {
     prevention::read_company_first(req, server, directory);
     const std::string start = prevention::nine_months_before(reference);
     for (int d = 0; d <= 7; ++d) {
-      statutory::ClassVouchersOf vouchers(req, server, directory, d, kKeyPatient, f::ID_HISTORIA, patient);
+      statutory::ClassVouchersOf vouchers(req, server, directory, d, kKeyPatient, f::ID_HISTORIA, patient, open);
       const Record& v = vouchers.voucher();
       while (vouchers.next()) {
         const std::string_view date = v.get(f::FECHA_ING_ESTAD);

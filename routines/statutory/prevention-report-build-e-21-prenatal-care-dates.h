@@ -32,6 +32,10 @@
 
 namespace ips::routines {
 
+namespace statutory {
+class ClassFiles;
+}
+
 struct PreventionReportBuildE21Block {
   char code[2];
   char message[100];
@@ -49,6 +53,9 @@ struct PreventionReportBuildE21Block {
   std::string file_message() const { return std::string(message, 100); }
 };
 
-void PREVENTION_REPORT_BUILD_E_21(Request& req, PreventionReportBuildE21Block& block);
+// `open`: the class files a walk over many patients keeps open across its
+// calls (positioned again on each call); without it the call opens and
+// closes them itself.
+void PREVENTION_REPORT_BUILD_E_21(Request& req, PreventionReportBuildE21Block& block, statutory::ClassFiles* open = nullptr);
 
 }  // namespace ips::routines

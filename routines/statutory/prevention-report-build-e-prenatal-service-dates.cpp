@@ -44,7 +44,7 @@ void take_part(const Record& v, PreventionReportBuildEBlock& b, int& count) {
 
 PreventionReportBuildEBlock::PreventionReportBuildEBlock() { blank_block(*this); }
 
-void PREVENTION_REPORT_BUILD_E(Request& req, PreventionReportBuildEBlock& b) {
+void PREVENTION_REPORT_BUILD_E(Request& req, PreventionReportBuildEBlock& b, statutory::ClassFiles* open) {
   const std::string_view server(b.server, sizeof b.server), directory(b.directory, sizeof b.directory);
   const std::string patient(b.patient, 15), reference(b.reference, 8);
   int count = 0;
@@ -54,7 +54,7 @@ void PREVENTION_REPORT_BUILD_E(Request& req, PreventionReportBuildEBlock& b) {
     const std::string from = prevention::nine_months_before(reference);
     store_count();
     for (int digit = 0; digit <= 7; ++digit) {
-      statutory::ClassVouchersOf vouchers(req, server, directory, digit, kKeyPatient, f::ID_HISTORIA, patient);
+      statutory::ClassVouchersOf vouchers(req, server, directory, digit, kKeyPatient, f::ID_HISTORIA, patient, open);
       const Record& v = vouchers.voucher();
       while (vouchers.next()) {
         const std::string_view d = v.get(f::FECHA_ING_ESTAD);

@@ -24,6 +24,10 @@
 
 namespace ips::routines {
 
+namespace statutory {
+class ClassFiles;
+}
+
 struct PreventionReportBuildEBlock {
   char code[2];
   char message[100];
@@ -43,6 +47,9 @@ struct PreventionReportBuildEBlock {
   std::string file_message() const { return std::string(message, 100); }
 };
 
-void PREVENTION_REPORT_BUILD_E(Request& req, PreventionReportBuildEBlock& block);
+// `open`: the class files a walk over many patients keeps open across its
+// calls (positioned again on each call); without it the call opens and
+// closes them itself.
+void PREVENTION_REPORT_BUILD_E(Request& req, PreventionReportBuildEBlock& block, statutory::ClassFiles* open = nullptr);
 
 }  // namespace ips::routines

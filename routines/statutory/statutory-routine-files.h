@@ -5,6 +5,8 @@
 // order, with the read of one class file's vouchers by an alternate key.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,31 +33,66 @@ inline NameField voucher_class_file(std::string_view server, std::string_view di
   return company_file(server, directory, std::string("\\CONTROL\\KQ-FACSA-") + char('0' + digit) + ".DAT");
 }
 
+// The eight voucher class files kept open across the calls of one run: a
+// walk that calls a search for many records hands every call the same
+// object, so that each call only positions the files again.  A file is
+// opened for input, as the routine's own, the first time a call needs it;
+// one whose open failed is tried again by the next call.  Every file opened
+// is closed when the object ends, on every road.
+class ClassFiles {
+ public:
+  explicit ClassFiles(Request& req) : req_(req) {}
+  File& input(std::string_view server, std::string_view directory, int digit) {
+    std::unique_ptr<File>& f = files_[digit];
+    if (!f) {
+      f = std::make_unique<File>(req_, rec::FACTURA_SERVICIOS, voucher_class_file(server, directory, digit));
+      f->routine = true;
+    }
+    if (!f->is_open()) f->open_input();
+    return *f;
+  }
+
+ private:
+  Request& req_;
+  std::unique_ptr<File> files_[8];
+};
+
 // The vouchers of class file `digit` whose `field` holds `value`, read by
-// the alternate key `key` that leads with that field: the file opened for
-// input as the routine's own (a failure unwinds to the routine's handler) and
-// positioned at the first of them.  `next()` reads on while the field still
-// holds the value (never, when the file holds none); the voucher read is
-// `voucher()`.
+// the alternate key `key` that leads with that field, positioned at the
+// first of them.  The file is the one `open` holds, or, without it, opened
+// here for input as the routine's own and closed by `close()` (or at the
+// end).  An open failure unwinds to the routine's handler.  `next()` reads
+// on while the field still holds the value (never, when the file holds
+// none); the voucher read is `voucher()`.
 class ClassVouchersOf {
  public:
   ClassVouchersOf(Request& req, std::string_view server, std::string_view directory, int digit, int key, Field field,
-                  std::string_view value)
-      : file_(req, rec::FACTURA_SERVICIOS, voucher_class_file(server, directory, digit)), field_(field), value_(value) {
-    file_.routine = true;
-    file_.open_input();
-    file_.rec.clear();
-    file_.rec.put(field_, value_);
-    started_ = file_.start(key, Relation::Equal);
+                  std::string_view value, ClassFiles* open = nullptr)
+      : field_(field), value_(value) {
+    if (open) {
+      file_ = &open->input(server, directory, digit);
+    } else {
+      own_.emplace(req, rec::FACTURA_SERVICIOS, voucher_class_file(server, directory, digit));
+      own_->routine = true;
+      own_->open_input();
+      file_ = &*own_;
+    }
+    file_->rec.clear();
+    file_->rec.put(field_, value_);
+    started_ = file_->start(key, Relation::Equal);
   }
   // Whether the file holds any voucher of the value.
   bool started() const { return started_; }
-  bool next() { return started_ && file_.next() && file_.rec.get(field_) == value_; }
-  const Record& voucher() const { return file_.rec; }
-  void close() { file_.close(); }
+  bool next() { return started_ && file_->next() && file_->rec.get(field_) == value_; }
+  const Record& voucher() const { return file_->rec; }
+  // Closes a file opened here; one held open for the run stays open.
+  void close() {
+    if (own_) own_->close();
+  }
 
  private:
-  File file_;
+  std::optional<File> own_;
+  File* file_ = nullptr;
   Field field_;
   std::string value_;
   bool started_ = false;

@@ -14,6 +14,7 @@
 #include "records/factura-servicios.h"
 #include "routines/statutory/prevention-report-build-e-21-prenatal-care-dates.h"
 #include "routines/statutory/prevention-routine-kit.h"
+#include "routines/statutory/statutory-routine-files.h"
 #include "tests/unit/consult_billing_util.h"
 #include "tests/unit/record_files_util.h"
 
@@ -81,17 +82,23 @@ class PrenatalCareDates : public ConsultBillingRoot {
     lay(by_file);
   }
   static routines::PreventionReportBuildE21Block call(const Dates& in, std::string_view reference = kReference) {
+    Request req(nullptr, kCaller);
+    return call_in(req, nullptr, kPatientId, in, reference);
+  }
+  // A call of a walk's: its request and the class files it keeps open.
+  static routines::PreventionReportBuildE21Block call_in(Request& req, routines::statutory::ClassFiles* open,
+                                                          std::string_view patient, const Dates& in,
+                                                          std::string_view reference = kReference) {
     routines::PreventionReportBuildE21Block b;
     move_text(b.server, sizeof b.server, kServer);
     move_text(b.directory, sizeof b.directory, kDirectory);
-    move_text(b.patient, sizeof b.patient, kPatientId);
+    move_text(b.patient, sizeof b.patient, patient);
     move_text(b.reference, sizeof b.reference, reference);
     move_text(b.first_prenatal, 8, in.first);
     move_text(b.last_prenatal, 8, in.last);
     move_text(b.psychology, 8, in.psychology);
     move_text(b.breastfeeding, 8, in.breastfeeding);
-    Request req(nullptr, kCaller);
-    routines::PREVENTION_REPORT_BUILD_E_21(req, b);
+    routines::PREVENTION_REPORT_BUILD_E_21(req, b, open);
     return b;
   }
   static Dates out(const routines::PreventionReportBuildE21Block& b) {
@@ -184,6 +191,55 @@ TEST_F(PrenatalCareDates, AMissingClassFileStopsTheScanThere) {
   EXPECT_EQ(std::string(rtrim(b.file_message())), class_file(5));
   EXPECT_EQ(out(b), (Dates{.first = "20210301", .psychology = "20210301"}))
       << "classes 0 to 4 were read, 6 and 7 not";
+}
+
+// The class files a walk keeps open across its calls: every call reads its
+// own patient's vouchers from the first again (the same patient twice, with
+// another patient's call between, whose vouchers share her class files),
+// and gives what a call on its own gives.
+TEST_F(PrenatalCareDates, ClassFilesKeptOpenAcrossCalls) {
+  const std::string other = "52111223";
+  lay(std::vector<std::pair<int, Visit>>{
+      {7, {.key = "017000001", .date = "20210310", .art1 = "890301", .first_time = "S"}},
+      {7, {.key = "017000002", .date = "20210505", .art1 = "890302", .personnel = "7"}},
+      {7, {.key = "017000003", .date = "20210101", .art1 = "890201", .patient = other}},
+      {7, {.key = "017000004", .date = "20210201", .art1 = "890305", .patient = other}},
+      {2, {.key = "027000001", .date = "20201001", .art1 = "990201", .counselling_line = 3}},
+      {2, {.key = "027000002", .date = "20210401", .art1 = "990201", .personnel = "7", .patient = other}},
+  });
+  const Dates hers = out(call({}));
+  ASSERT_EQ(hers, (Dates{"20210310", "20210505", "20210505", "20201001"}));
+  Request req(nullptr, kCaller);
+  routines::statutory::ClassFiles open(req);
+  EXPECT_EQ(out(call_in(req, &open, kPatientId, {})), hers);
+  EXPECT_EQ(out(call_in(req, &open, other, {})), (Dates{"20210101", "20210201", "20210401", "00000000"}));
+  EXPECT_EQ(out(call_in(req, &open, kPatientId, {})), hers) << "her second record reads her vouchers again";
+  EXPECT_EQ(out(call_in(req, &open, kPatientId, {"20200920", "20210610", "00000000", "00000000"})),
+            (Dates{"20200920", "20210610", "20210505", "20201001"}));
+}
+
+// A class file missing under kept files fails at the same point, with its
+// name, and is opened by a later call once it is there.
+TEST_F(PrenatalCareDates, AMissingClassFileUnderKeptFilesIsTriedAgain) {
+  lay(std::vector<std::pair<int, Visit>>{
+      {4, {.key = "047000001", .date = "20210301", .personnel = "7"}},
+      {6, {.key = "067000001", .date = "20210401", .art1 = "890301", .counselling_line = 1}},
+  });
+  files::remove_file(class_file(5));
+  Request req(nullptr, kCaller);
+  routines::statutory::ClassFiles open(req);
+  routines::PreventionReportBuildE21Block b = call_in(req, &open, kPatientId, {});
+  EXPECT_EQ(b.return_code(), "35");
+  EXPECT_EQ(std::string(rtrim(b.file_message())), class_file(5));
+  EXPECT_EQ(out(b), (Dates{.first = "20210301", .psychology = "20210301"}));
+  b = call_in(req, &open, kPatientId, {});
+  EXPECT_EQ(b.return_code(), "35") << "still missing";
+
+  put_records(class_file(5), rec::FACTURA_SERVICIOS, {});
+  b = call_in(req, &open, kPatientId, {});
+  EXPECT_EQ(b.return_code(), "00");
+  EXPECT_EQ(out(b), (Dates{"20210301", "00000000", "20210301", "20210401"}));
+  EXPECT_EQ(out(b), out(call({}))) << "what a call on its own gives";
 }
 
 TEST_F(PrenatalCareDates, TheCompanyFileIsReadFirst) {
