@@ -211,5 +211,225 @@ TEST_F(WalkTest, AWalkSeesWhatAnotherRequestCommitsMeanwhile) {
   }
 }
 
+
+// ---- reads between writes, commits and the ends of requests
+//
+// A scenario is a row of operations through two handles of one file opened
+// for update, in one request: "0s:1:>=:A1:2" starts handle 0 on key 1 at or
+// after "A1" (2 bytes compared; 0 or none: the whole key), "0n" and "0p" read
+// next and previous, "0r:0:R0005" reads by key, "1w:R0050:A1" writes a new
+// record, "0u" rewrites the handle's record with new data, "0U:A2" with a
+// new alternate key, "0d" deletes it, "c" commits the request, "e" ends the
+// request and opens both handles again in a new one (on the connection the
+// last one gave back).  Each row runs twice over equal files: as a request
+// reads (stepping on from the record read last), and with a write
+// transaction held open on the file all along, in which every read searches
+// the index on its own.  Statuses, records and the file at the end agree.
+struct Scenario {
+  const char* what;
+  uint32_t length;
+  const char* script;
+};
+
+constexpr int kSmall = 30;
+
+std::vector<std::string> split(const std::string& s, char by) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : s) {
+    if (c == by) {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+Relation relation(const std::string& r) {
+  if (r == "=") return Relation::Equal;
+  if (r == ">=") return Relation::GreaterEqual;
+  if (r == ">") return Relation::Greater;
+  if (r == "<") return Relation::Less;
+  return Relation::LessEqual;
+}
+
+// The record's prime key, alternate key, data (cut) and a digest of it all.
+std::string shown(const std::string& area) {
+  return prime_of(area) + "|" + area.substr(8, 6) + "|" + data_of(area.substr(0, 40)) + "|" +
+         std::to_string(std::hash<std::string>{}(area));
+}
+
+class WalkScenarioTest : public WalkTest, public ::testing::WithParamInterface<Scenario> {
+ protected:
+  // Records "R0000" to "R0029" written out of key order, alternate key 1
+  // "A0" to "A2" (duplicates in the order written), and "R9999" (alternate
+  // key "Z"), the record the searching run rewrites to hold its transaction.
+  void seed_small(const std::string& file, uint32_t length) {
+    std::vector<int> order(kSmall);
+    for (int i = 0; i < kSmall; ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(11));
+    RecordFile f(spec_of(length));
+    ASSERT_TRUE(f.open(file, OpenMode::Output).ok());
+    for (int n : order)
+      ASSERT_TRUE(f.write(longer(rec(name(n), "A" + std::to_string(n % 3), "U" + std::to_string(100 + n), "d" + std::to_string(n)), length).data())
+                      .successful());
+    ASSERT_TRUE(f.write(longer(rec("R9999", "Z", "U999", "pin"), length).data()).successful());
+    ASSERT_TRUE(f.close().ok());
+  }
+
+  std::vector<std::string> play(const Scenario& sc, const std::string& file, bool searching) {
+    const FileSpec spec = spec_of(sc.length);
+    std::vector<std::string> out;
+    auto scope = std::make_unique<RequestScope>();
+    std::unique_ptr<RecordFile> h[2];
+    std::unique_ptr<RecordFile> pin;
+    std::string area[2] = {longer(rec(""), sc.length), longer(rec(""), sc.length)};
+    // A rewrite of "R9999" as it stands: the file's write transaction
+    // begins, and every read after it searches on its own.
+    auto hold = [&] {
+      if (!searching) return;
+      std::string r = longer(rec("R9999"), sc.length);
+      EXPECT_TRUE(pin->read(r.data()).ok());
+      EXPECT_TRUE(pin->rewrite(r.data()).ok());
+    };
+    auto open_all = [&] {
+      for (auto& f : h) {
+        f = std::make_unique<RecordFile>(spec);
+        EXPECT_TRUE(f->open(file, OpenMode::InputOutput).ok());
+      }
+      if (searching) {
+        pin = std::make_unique<RecordFile>(spec);
+        EXPECT_TRUE(pin->open(file, OpenMode::InputOutput).ok());
+      }
+      hold();
+    };
+    open_all();
+    int step = 0;
+    for (const std::string& op : split(sc.script, ' ')) {
+      ++step;
+      Status st;
+      bool shows = false;
+      if (op == "c") {
+        st = scope->commit();
+        hold();
+      } else if (op == "e") {
+        for (auto& f : h) f.reset();
+        pin.reset();
+        scope.reset();
+        scope = std::make_unique<RequestScope>();
+        open_all();
+        st = status::kOk;
+      } else {
+        const int n = op[0] - '0';
+        RecordFile& f = *h[n];
+        std::string& a = area[n];
+        const std::vector<std::string> arg = split(op.substr(2), ':');
+        switch (op[1]) {
+          case 's': {
+            const int key = std::stoi(arg[0]);
+            const KeySpec& ks = spec.keys[key];
+            a = longer(rec(""), sc.length);
+            a.replace(ks.offset, ks.length, fit(arg[2], ks.length));
+            st = f.start(a.data(), key, relation(arg[1]), arg.size() > 3 ? std::stoi(arg[3]) : 0);
+            break;
+          }
+          case 'n': st = f.read_next(a.data()); shows = true; break;
+          case 'p': st = f.read_previous(a.data()); shows = true; break;
+          case 'r': {
+            const int key = std::stoi(arg[0]);
+            a = longer(key == 0 ? rec(arg[1]) : rec("", arg[1]), sc.length);
+            st = f.read(a.data(), key);
+            shows = true;
+            break;
+          }
+          case 'w': st = f.write(longer(rec(arg[0], arg[1], "W" + std::to_string(100 + step), "w" + std::to_string(step)), sc.length).data()); break;
+          case 'u':
+            a.replace(18, 22, fit("u" + std::to_string(step), 22));
+            st = f.rewrite(a.data());
+            break;
+          case 'U':
+            a.replace(8, 6, fit(arg[0], 6));
+            st = f.rewrite(a.data());
+            break;
+          case 'd': st = f.erase(a.data()); break;
+          default: ADD_FAILURE() << "no operation " << op;
+        }
+      }
+      std::string line = op + " " + std::string(st.str());
+      if (shows && st.successful()) line += " " + shown(area[op[0] - '0']);
+      out.push_back(line);
+    }
+    for (auto& f : h) f.reset();
+    pin.reset();
+    scope.reset();
+    // The file as it stands at the end, read on its own.
+    RecordFile all(spec);
+    EXPECT_TRUE(all.open(file, OpenMode::Input).ok());
+    std::string r = longer(rec(""), sc.length);
+    while (all.read_next(r.data()).successful()) out.push_back("end " + shown(r));
+    EXPECT_TRUE(all.close().ok());
+    return out;
+  }
+};
+
+TEST_P(WalkScenarioTest, ReadsFindWhatASearchOfTheirOwnFinds) {
+  const Scenario& sc = GetParam();
+  const std::string walked_file = "D:\\DATA\\WALKA.DAT", searched_file = "D:\\DATA\\WALKB.DAT";
+  seed_small(walked_file, sc.length);
+  seed_small(searched_file, sc.length);
+  const std::vector<std::string> walked = play(sc, walked_file, false);
+  const std::vector<std::string> searched = play(sc, searched_file, true);
+  ASSERT_EQ(walked.size(), searched.size());
+  for (size_t i = 0; i < walked.size(); ++i) EXPECT_EQ(walked[i], searched[i]) << "line " << i;
+  size_t records = 0;
+  for (const std::string& l : walked) records += l.rfind("end ", 0) == 0;
+  EXPECT_GE(records, 25u) << "the file holds its records at the end";
+}
+
+const Scenario kScenarios[] = {
+    {"duplicates forward, then back and forth", 40,
+     "0s:1:>=:A1:2 0n 0n 0n 0n 0n 0p 0p 0p 0n 0n 0p 0n 0n 0n 0n 0n 0n 0n 0n 0n 0n 0n"},
+    {"duplicates backward from the last, then forward", 40,
+     "0s:1:<=:A2 0p 0p 0p 0p 0p 0p 0p 0p 0p 0p 0p 0n 0n 0p 0n"},
+    {"a start, a read by key, then next and previous", 40,
+     "0s:0:>=:R0003 0r:0:R0010 0n 0n 0p 0s:1:>=:A0 0r:1:A2 0n 0n 0p 0p 0s:0:>=:R0005 0r:0:R0005 0n 0p 0p"},
+    {"a start, then a read by key through the other handle", 40,
+     "0s:1:>=:A1 1r:1:A1 0n 1n 0n 1n 1p 0p 0p"},
+    {"two handles at one place of one key", 40, "0s:1:>=:A1 1s:1:>=:A1 0n 1n 0n 1n 1n 0p 1p 0n 1n 1n 1n 0n"},
+    {"two handles on two keys in turn", 40, "0s:0:>=:R0002 1s:1:<=:A1 0n 1p 0n 1p 0n 1p 1n 0p 0p 1n 1n"},
+    {"the current record rewritten by its handle", 40,
+     "0s:1:>=:A1 0n 0n 0u 0n 0p 0n c 0n 0p 0p 0u c 0p 0p 0n"},
+    {"the current record given another alternate key", 40,
+     "0s:1:>=:A1 0n 0n 0U:A2 0n 0n c 0n 0n 0p 0s:1:>=:A0 0n 0U:A1 c 0n 0n 0p 0p"},
+    {"the current record deleted by its handle", 40,
+     "0s:0:>=:R0004 0n 0n 0d 0n 0p c 0n 0p 0p 0s:1:<=:A2 0p 0d c 0p 0n 0p"},
+    {"the current record deleted through the other handle", 40,
+     "0s:1:>=:A0 0n 0n 1s:1:>=:A0 1n 1n 1d 0n 0p c 0p 0n 0n 1s:1:>=:A0 1n 1n 1n 1d c 0p 0p 0n"},
+    {"records written ahead and behind through the other handle", 40,
+     "0s:1:>=:A1 0n 0n 1w:R0050:A1 1w:R0051:A0 0n 0n 0p c 0n 0n 0n 0n 0n 0n 0n 0n 0n 0n 0n 1w:R0052:A1 c 0p 0p"},
+    {"a commit in the middle of a walk, then on both ways", 40,
+     "0s:0:>=:R0000 0n 0n 0n 1w:R0001A:A2 c 0n 0n 0p 0p 0p 1w:R0000A:A0 c 0n 0n"},
+    {"a record written ahead of the walk and committed at once", 40,
+     "0s:0:>=:R0000 0n 0n 0n 1w:R0002A:A2 c 0n 0n 1r:0:R0004 1d c 0n 0p 0p 0p"},
+    {"a record ahead of a backward walk moved out of its duplicates", 40,
+     "0s:1:<=:A1 0p 0p 1s:1:<=:A1 1p 1p 1p 1U:A0 c 0p 0p 0p 0n"},
+    {"the request ends, and the next one writes ahead before it walks on", 40,
+     "0s:0:>=:R0010 0n e 1w:R0010A:A1 c 0s:0:>=:R0010 0n 0n 0n 0p"},
+    {"the request ends in the middle of a walk", 40,
+     "0s:1:>=:A1 0n 0n 0n e 0s:1:>=:A1 0n 0n 0n 0n 0p e 0s:0:<=:R9 0p 0p 0p 1w:R0060:A1 e 1s:1:>:A1 1p 1p 1p"},
+    {"the end of the file, and reads past it", 40,
+     "0s:0:>=:R0028 0n 0n 0n 0n 0n 0p 0s:0:>:R9999 0n 0s:1:>=:A2 0n 0n 0n 0n 0n 0n 0n 0n 0n 0n 0n 0n 0p"},
+    {"the start of the file, and reads before it", 40,
+     "0s:1:<=:A0 0p 0p 0p 0p 0p 0p 0p 0p 0p 0p 0p 0n 0s:0:<:R0000 0p 0s:0:<=:R0000 0p 0p 0n"},
+    {"records larger than a page", 70000,
+     "0s:1:>=:A1 0n 0n 0n 1s:1:<=:A2 1p 1p 0n 1p 0u 1w:R0070:A1 c 0n 0n 0p 1p 1p 0s:0:>=:R0025 0n 0n 0n 0n 0n 0n 0n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, WalkScenarioTest, ::testing::ValuesIn(kScenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& i) { return "row" + std::to_string(i.index); });
+
 }  // namespace
 }  // namespace ips::files::testing
