@@ -11,6 +11,7 @@
 // dropped as it is added to its kind, those of each voucher as it is added to
 // the account).  Stored values go out by the JSON value rule.  No account
 // from the initial date on: "KQ-2" / "08".
+#include "endpoints/shared/slot-text.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "records/archivo-furips.h"
@@ -84,7 +85,7 @@ struct Claim {
 };
 
 std::string object(const Claim& c, bool blank) {
-  auto val = [&](std::string_view v, size_t width) { return blank ? std::string(width, ' ') : fit(json_text(v), width); };
+  auto val = [&](std::string_view v, size_t width) { return blank ? std::string(width, ' ') : slot_text(v, width); };
   auto tot = [&](const Decimal& d) { return blank ? std::string(12, ' ') : total_edit(d); };
   return "{\"LLAVE-J\":\"" + val(c.key, 7) + "\",\"POLIZA\":\"" + val(c.policy, 20) + "\",\"FECHA-FIN-POL\":\"" +
          val(c.policy_end, 8) + "\",\"ID-PAC-J\":\"" + val(c.patient, 15) + "\",\"FECHA-OCUR-J\":\"" +

@@ -23,6 +23,7 @@
 #include "endpoints/72-attended-patient-exports/attended-patient-rules.h"
 #include "endpoints/72-attended-patient-exports/voucher-selection.h"
 #include "endpoints/shared/billing-report-kit.h"
+#include "endpoints/shared/slot-text.h"
 #include "records/archivo-atc.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-cups.h"
@@ -127,7 +128,9 @@ class Row {
         t += kMembers[m].key;
         t += "\":\"";
         t += std::string(static_cast<size_t>(kMembers[m].blanks), ' ');
-        t += json_text(values_[m]);
+        std::string value = json_text(values_[m]);
+        blank_cut_letter(value);  // a letter its slot cut must not take the quote
+        t += value;
       }
       t += img < 3 ? "\"," : "\"}" + std::string(11, ' ') + separator;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "endpoints/shared/slot-text.h"
 #include "vocabulary/fixed.h"
 
 namespace ips::bill_status {
@@ -69,7 +70,13 @@ class Object {
       line += kForms[k].name;
       line += "\":\"";
       line += std::string(kForms[k].lead, ' ');
-      line += values_[k];
+      if (!values_[k].empty() && static_cast<unsigned char>(values_[k].back()) == 0xC3) {
+        std::string slot = values_[k];  // a letter the slot may have cut: see blank_cut_letter
+        blank_cut_letter(slot);
+        line += slot;
+      } else {
+        line += values_[k];
+      }
       line += "\"";
       if (k + 1 < kKeys) line += ",";
     }

@@ -17,18 +17,24 @@
 
 namespace ips {
 
-// The value cut or blank-padded to `width`, through json_text, a lone C3
-// ending the slot as a blank (pairs counted from the slot's first byte, as
-// the conversion reads them after the opening quote).
-inline std::string slot_text(std::string_view value, size_t width) {
-  std::string slot = json_text(fit(value, width));
+// A slot already at its width: a lone C3 ending it becomes a blank (pairs
+// counted from the slot's first byte, as the conversion reads them after the
+// opening quote; blanks ahead of the value inside the quote change nothing).
+inline void blank_cut_letter(std::string& slot) {
   const size_t n = slot.size();
-  if (n == 0 || static_cast<unsigned char>(slot[n - 1]) != 0xC3) return slot;
+  if (n == 0 || static_cast<unsigned char>(slot[n - 1]) != 0xC3) return;
   for (size_t i = 0; i < n; ++i) {
     if (static_cast<unsigned char>(slot[i]) != 0xC3) continue;
     if (i == n - 1) slot[i] = ' ';
     ++i;  // its partner
   }
+}
+
+// The value cut or blank-padded to `width`, through json_text, a lone C3
+// ending the slot as a blank.
+inline std::string slot_text(std::string_view value, size_t width) {
+  std::string slot = json_text(fit(value, width));
+  blank_cut_letter(slot);
   return slot;
 }
 

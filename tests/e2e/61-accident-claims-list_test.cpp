@@ -129,6 +129,19 @@ TEST_F(AccidentClaimsList, TheClaimsAndTheirTotals) {
   EXPECT_EQ(lines[4], "]}");
 }
 
+// A place typed in UTF-8 to the field's width whose last letter lost its
+// second byte (C3 last) ends its slot with a blank: the page stays JSON.
+TEST_F(AccidentClaimsList, APlaceCutInsideItsLastLetter) {
+  write_records(kForms, rec::ARCHIVO_FURIPS,
+                {claim_form({.key = "T000001", .accident = "20240228", .policy_end = "20241231",
+                             .place = std::string(39, 'K') + "\xC3"})});
+  Response r = ask();
+  const std::vector<std::string> lines = lines_of(r.body);
+  ASSERT_EQ(lines.size(), 4u) << r.body;
+  EXPECT_EQ(lines[1].substr(lines[1].find("\"DIR-OCUR-J\"")), "\"DIR-OCUR-J\":\"" + std::string(39, 'K') + " \"},");
+  EXPECT_EQ(s(parse(r)["LISTADO"][0]["DIR-OCUR-J"]), std::string(39, 'K') + " ");
+}
+
 TEST_F(AccidentClaimsList, ARangeWithoutClaimsAndWithoutAccounts) {
   Response r = ask("20240312", "20240316");
   const std::vector<std::string> lines = lines_of(r.body);

@@ -323,6 +323,19 @@ TEST_F(AttendedExport, RowKeyChoices) {
   EXPECT_EQ(four[0]["Peso"], "000");
 }
 
+// An invoice description whose slot cuts a two-byte letter after its first
+// byte (C3 last) ends the slot with a blank: the rows stay JSON.
+TEST_F(AttendedExport, ADescriptionCutInsideItsLastLetter) {
+  Record h(rec::ARCHIVO_NUMERACION);
+  h.initialize();
+  h.put(0, 7, "P000002");
+  h.put(31, 40, std::string(39, 'D') + "\xC3");
+  put_record(company(rec::ARCHIVO_NUMERACION.default_name), rec::ARCHIVO_NUMERACION, h.bytes());
+  const json one = rows(run({{10, "5"}}));
+  ASSERT_EQ(one.size(), 2u);
+  EXPECT_EQ(one[0]["Descrip_cuenta"], std::string(39, 'D') + " ");
+}
+
 TEST_F(AttendedExport, NoVoucherAndTheClosingRow) {
   expect_error_page(run({{6, "20250101"}, {7, "20250131"}}), "KQ-1", "08", "attended-patient-export-two");
   Response empty = run({{6, "20240301"}, {7, "20240301"}});

@@ -427,6 +427,27 @@ TEST_F(BillStatus, WithoutPatientAndMissingMasters) {
   EXPECT_EQ(value(got[2], "NIT"), "0800000009");
 }
 
+// A diagnosis name whose slot cuts a two-byte letter after its first byte
+// (C3 last) ends the slot with a blank: the object keeps its widths and the
+// page stays JSON (the harness parses it).
+TEST_F(BillStatus, ADiagnosisNameCutInsideItsLastLetter) {
+  Record e(rec::ARCHIVO_ENFERMEDAD);
+  e.initialize();
+  e.put(at(0, 5), "2J450");
+  e.put(rec::enfermedad::NOMBRE, std::string(39, 'E') + "\xC3\x91" + "X");
+  write_records(demo::Writer::data(rec::ARCHIVO_ENFERMEDAD.default_name), rec::ARCHIVO_ENFERMEDAD,
+                {std::string(e.bytes())});
+  lay_bills({{.key = "A000002", .payer = 800000002, .service = "09", .capitation = "A000002"}});
+  lay_vouchers({{.key = "017000001", .invoice = "A000002", .lines = {{"890201", 100}}}});
+  Record v = records_in(demo::Writer::company(voucher_class_relative('7')), rec::FACTURA_SERVICIOS)[0];
+  v.put(rec::factura_servicios::COD_DIAG_ESTAD(1), "J450");
+  write_records(demo::Writer::company(voucher_class_relative('7')), rec::FACTURA_SERVICIOS, {std::string(v.bytes())});
+  const std::vector<Values> got = objects(report(Ask{}));
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(value(got[0], "NOM_ENF"), std::string(39, 'E') + " ");
+  EXPECT_EQ(value(got[0], "DIAG_FACT"), "J450");
+}
+
 TEST_F(BillStatus, DeliveryStages) {
   struct Case {
     long long number;
