@@ -34,6 +34,7 @@
 #include <string>
 #include <string_view>
 
+#include "endpoints/shared/r4505-build.h"
 #include "frame/frame.h"
 
 namespace ips::prevention {
@@ -43,7 +44,7 @@ struct List;
 }
 
 // The value of a digit field by the digit rule above.
-long long digits_value(std::string_view bytes);
+using r4505::digits_value;
 // A routine's return code above zero (the same rule).
 bool failed(std::string_view code);
 

@@ -24,9 +24,6 @@ namespace w = rec::resol4505;
 namespace pa = rec::pacientes;
 namespace te = rec::terceros;
 
-long long digits_value(std::string_view bytes) {
-  return bytes.empty() ? 0 : read_signed(bytes.data(), bytes.size(), 0).to_int();
-}
 bool failed(std::string_view code) { return routines::prevention::return_above_zero(code); }
 
 Builder::Builder(Request& req, File& pacientes_file, File& terceros_file, File& nacimientos_file, File& trabajo_file)
@@ -38,7 +35,7 @@ Builder::Builder(Request& req, File& pacientes_file, File& terceros_file, File& 
       req_(req) {}
 
 bool Builder::client(std::string_view nit) const {
-  return !nit.empty() && text_to_unsigned_whole(nit).to_int() == company_nit;
+  return r4505::is_installation(nit, company_nit);
 }
 
 bool Builder::bounded_search(const std::function<bool(int)>& entry) {

@@ -25,9 +25,6 @@ namespace w = rec::resol4505_21;
 namespace pa = rec::pacientes;
 namespace te = rec::terceros;
 
-long long digits_value(std::string_view bytes) {
-  return bytes.empty() ? 0 : read_signed(bytes.data(), bytes.size(), 0).to_int();
-}
 
 Builder::Builder(Request& req, File& pacientes_file, File& terceros_file, File& nacimientos_file, File& trabajo_file)
     : voucher(rec::FACTURA_SERVICIOS),
@@ -40,7 +37,7 @@ Builder::Builder(Request& req, File& pacientes_file, File& terceros_file, File& 
 // ---- shared machinery ----
 
 bool Builder::client(std::string_view nit) const {
-  return !nit.empty() && text_to_unsigned_whole(nit).to_int() == company_nit;
+  return r4505::is_installation(nit, company_nit);
 }
 
 bool Builder::search(int limit, const std::function<bool(int)>& check) {

@@ -37,12 +37,13 @@
 #include <string>
 #include <string_view>
 
+#include "endpoints/shared/r4505-build.h"
 #include "frame/frame.h"
 
 namespace ips::prevention21 {
 
 // The value of a digit field by the digit rule above.
-long long digits_value(std::string_view bytes);
+using r4505::digits_value;
 
 class Builder {
  public:

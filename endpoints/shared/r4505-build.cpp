@@ -72,4 +72,12 @@ void derive_consultation_purpose(Record& v) {
   v.put(f::FINALID_ESTAD, purpose);
 }
 
+long long digits_value(std::string_view bytes) {
+  return bytes.empty() ? 0 : read_signed(bytes.data(), bytes.size(), 0).to_int();
+}
+
+bool is_installation(std::string_view nit, long long company_nit) {
+  return !nit.empty() && text_to_unsigned_whole(nit).to_int() == company_nit;
+}
+
 }  // namespace ips::r4505

@@ -2,7 +2,8 @@
 // prevention-report-revised) share: the eight voucher class files checked
 // before a work file is emptied and then scanned over the period, the
 // success answer with the work file's name, the site of a branch in an
-// installation's table, and the telehealth purpose derivation.
+// installation's table, the telehealth purpose derivation, the digit rule
+// of their numbers and the installation test of their settings.
 #pragma once
 
 #include <functional>
@@ -37,5 +38,13 @@ std::string site_of(const settings::List& table, std::string_view branch);
 // diagnosis, and its pregnancy state from a pregnancy-supervision diagnosis
 // (the voucher's area only).
 void derive_consultation_purpose(Record& voucher);
+
+// The value of a digit field: a byte counts by its low four bits and a sign
+// in the last one, so a blank reads 0 and " 1", "0A" and "P1" read 1.
+long long digits_value(std::string_view bytes);
+
+// The company whose tax number is `company_nit` is the installation that a
+// setting's tax number `nit` names (empty: none).
+bool is_installation(std::string_view nit, long long company_nit);
 
 }  // namespace ips::r4505
