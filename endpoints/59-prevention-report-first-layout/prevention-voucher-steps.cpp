@@ -62,22 +62,9 @@ std::string Builder::growth_reference() {
 
 // ---- stage A ----
 
-// The payer: the third party of the voucher's tax number (its sign
-// dropped).  A payer that is not on file leaves an empty area (no group, no
-// entity), so that the patient's codes decide the report entity.
-void Builder::payer() {
-  Record& t = terceros.rec;
-  t.initialize();
-  std::string nit(voucher.get(f::NIT));
-  nit.back() = as_digit(nit.back());
-  t.put(te::NIT, nit);
-  if (!terceros.read()) {
-    t.initialize();
-    t.put(te::NIT, nit);
-  }
-  const long long group = digits_value(t.get(te::GRUPO));
-  sw_eps_municipio = group == 31 || group == 38;
-}
+// The payer (a payer not on file leaves an empty area, so that the
+// patient's codes decide the report entity).
+void Builder::payer() { sw_eps_municipio = r4505::read_payer(terceros, voucher); }
 
 // ---- stage B, C0, C1 ----
 

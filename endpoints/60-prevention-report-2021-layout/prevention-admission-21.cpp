@@ -140,22 +140,9 @@ void Builder::drug_lines() {
   }
 }
 
-// The payer: the third party of the voucher's tax number.  A payer that is
-// not on file leaves an empty area (group 0, no entity), so that the
-// patient's codes decide the entity.
-void Builder::payer() {
-  Record& t = terceros.rec;
-  std::string nit(voucher.get(f::NIT));
-  nit.back() = as_digit(nit.back());
-  t.initialize();
-  t.put(te::NIT, nit);
-  if (!terceros.read()) {
-    t.initialize();
-    t.put(te::NIT, nit);
-  }
-  const long long group = digits_value(t.get(te::GRUPO));
-  payer_group = group == 31 || group == 38;
-}
+// The payer (a payer not on file leaves an empty area, group 0 and no
+// entity, so that the patient's codes decide the entity).
+void Builder::payer() { payer_group = r4505::read_payer(terceros, voucher); }
 
 void Builder::laboratory_codes() {
   if (search(10, [this](int n) {

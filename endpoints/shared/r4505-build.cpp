@@ -4,6 +4,7 @@
 
 #include "frame/endpoint.h"
 #include "frame/frame_pages.h"
+#include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
 #include "vouchers/voucher_file.h"
 
@@ -70,6 +71,20 @@ void derive_consultation_purpose(Record& v) {
   if (pregnant()) purpose = "06";
   if (diagnosis == "Z300" || diagnosis == "Z304") purpose = "03";
   v.put(f::FINALID_ESTAD, purpose);
+}
+
+bool read_payer(File& terceros, const Record& voucher) {
+  std::string nit(voucher.get(rec::factura_servicios::NIT));
+  nit.back() = as_digit(nit.back());
+  Record& t = terceros.rec;
+  t.initialize();
+  t.put(rec::terceros::NIT, nit);
+  if (!terceros.read()) {
+    t.initialize();
+    t.put(rec::terceros::NIT, nit);
+  }
+  const long long group = digits_value(t.get(rec::terceros::GRUPO));
+  return group == 31 || group == 38;
 }
 
 long long digits_value(std::string_view bytes) {

@@ -39,6 +39,13 @@ std::string site_of(const settings::List& table, std::string_view branch);
 // (the voucher's area only).
 void derive_consultation_purpose(Record& voucher);
 
+// The voucher's payer: the third party of its tax number (the sign of the
+// last digit dropped) read into `terceros.rec`; a payer not on file leaves
+// an initialised area holding only that tax number (group 0, no entity), so
+// that the patient's codes decide the report entity.  True for the payers
+// reported by the patient's municipality (groups 31 and 38).
+bool read_payer(File& terceros, const Record& voucher);
+
 // The value of a digit field: a byte counts by its low four bits and a sign
 // in the last one, so a blank reads 0 and " 1", "0A" and "P1" read 1.
 long long digits_value(std::string_view bytes);

@@ -72,21 +72,7 @@ class AttendedExport : public DemoTest {
     put_record(company(rec::ARCHIVO_TERCEROS.default_name), rec::ARCHIVO_TERCEROS,
                raw_at(rec::ARCHIVO_TERCEROS, {{{0, 10}, "0800111222"}, {{10, 50}, "EPS SANITAS"}, {{147, 2}, "41"}}));
     put_record(company(rec::ARCHIVO_PACIENTES.default_name), rec::ARCHIVO_PACIENTES,
-               raw_at(rec::ARCHIVO_PACIENTES, {{{0, 15}, kP1},
-                                            {{15, 3}, "CC "},
-                                            {{18, 15}, "RODRIGUEZ"},
-                                            {{48, 12}, "ANA"},
-                                            {{72, 8}, "19800101"},
-                                            {{80, 1}, "F"},
-                                            {{86, 1}, "R"},
-                                            {{87, 1}, "S"},
-                                            {{88, 6}, "EPS999"},
-                                            {{94, 1}, "2"},
-                                            {{179, 1}, "U"},
-                                            {{1261, 1}, "5"},
-                                            {{1349, 1}, "A"},
-                                            {{1481, 1}, "6"},
-                                            {{1522, 3}, "170"}}));
+               patient_record());
     put_record(data_file(rec::ARCHIVO_PAISES_RIPS.default_name), rec::ARCHIVO_PAISES_RIPS,
                raw_at(rec::ARCHIVO_PAISES_RIPS, {{{0, 3}, "170"}, {{3, 30}, "COLOMBIA"}}));
     put_record(data_file(rec::ARCHIVO_ENFERMEDAD.default_name), rec::ARCHIVO_ENFERMEDAD,

@@ -1,10 +1,11 @@
 // What the attended-patient export tests share: the patient of their
-// vouchers and a voucher of the month with its lines.
+// vouchers, her master record and a voucher of the month with its lines.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "records/archivo-pacientes.h"
 #include "records/factura-servicios.h"
 #include "tests/e2e/raw_record_support.h"
 
@@ -13,6 +14,25 @@ namespace ips::test::attended_data {
 namespace fs = rec::factura_servicios;
 
 inline const std::string kP1 = "000000070100001";
+
+// Ana Rodriguez, the patient kP1: a woman born 1980-01-01, Colombian.
+inline std::string patient_record() {
+  return raw_at(rec::ARCHIVO_PACIENTES, {{{0, 15}, kP1},
+                                      {{15, 3}, "CC "},
+                                      {{18, 15}, "RODRIGUEZ"},
+                                      {{48, 12}, "ANA"},
+                                      {{72, 8}, "19800101"},
+                                      {{80, 1}, "F"},
+                                      {{86, 1}, "R"},
+                                      {{87, 1}, "S"},
+                                      {{88, 6}, "EPS999"},
+                                      {{94, 1}, "2"},
+                                      {{179, 1}, "U"},
+                                      {{1261, 1}, "5"},
+                                      {{1349, 1}, "A"},
+                                      {{1481, 1}, "6"},
+                                      {{1522, 3}, "170"}});
+}
 
 inline Record voucher(std::string_view key, std::string_view date, std::string_view invoice) {
   Record v(rec::FACTURA_SERVICIOS);
