@@ -167,7 +167,7 @@ JsonShape::JsonShape(Values values, const std::vector<Slot>& slots, char separat
   JsonElement e(values);
   slots_.reserve(slots.size());
   for (const Slot& s : slots) {
-    e.pair(s.key, std::string_view(), s.width, s.spacing);
+    e.pair(s.key, std::string_view(), s.width, {.before_key = s.before_key, .after_colon = s.after_colon});
     slots_.push_back({e.pairs().size() - 1 - s.width, s.width});
   }
   text_ = e.text(separator);

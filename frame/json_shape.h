@@ -19,16 +19,18 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/json.h"
-
 namespace ips {
+
+enum class Values;  // frame/json.h
 
 class JsonShape {
  public:
+  // A pair: its key, its value's width, and its blanks (as Spacing says).
   struct Slot {
     std::string_view key;
     size_t width;
-    Spacing spacing = {};
+    size_t before_key = 0;
+    size_t after_colon = 0;
   };
   // The element of these pairs (the first opens it), closed with "}" and
   // followed by `separator`.

@@ -256,7 +256,7 @@ inline JsonShape row_layout(const RowStyle& style) {
                     {"NRO_AFIL", 15},
                     {"PARENTESCO", 15},
                     {"ESTRATO", 1},
-                    {"FECHA_VENC", 11, {.after_colon = 1}},
+                    {"FECHA_VENC", 11, 0, 1},
                     {"DIRECCION", 30},
                     {"TEL", 10},
                     {"CIUDAD", 26},

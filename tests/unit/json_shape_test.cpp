@@ -40,8 +40,8 @@ struct Form {
 
 TEST(JsonShape, EveryLineIsTheElementOfItsValues) {
   const std::vector<Form> forms = {
-      {Values::NulAsBlank, {{"COD", 15}, {"NOMBRE", 54}, {"ESTRATO", 1}, {"FECHA_VENC", 11, {.after_colon = 1}}}, ','},
-      {Values::Json, {{"A", 8}, {"B", 16, {.before_key = 2}}, {"C", 3, {.before_key = 1, .after_colon = 4}}}, ' '},
+      {Values::NulAsBlank, {{"COD", 15}, {"NOMBRE", 54}, {"ESTRATO", 1}, {"FECHA_VENC", 11, 0, 1}}, ','},
+      {Values::Json, {{"A", 8}, {"B", 16, 2}, {"C", 3, 1, 4}}, ' '},
       {Values::AsStored, {{"VALOR", 12}, {"X", 1}, {"LARGO", 130}}, ','},
       {Values::Json, {{"ONLY", 9}}, ','},
   };
@@ -56,7 +56,7 @@ TEST(JsonShape, EveryLineIsTheElementOfItsValues) {
       for (size_t i = 0; i < f.slots.size(); ++i) {
         const JsonShape::Slot& s = f.slots[i];
         std::string v = random_value(rng, s.width);
-        e.pair(s.key, v, s.width, s.spacing);
+        e.pair(s.key, v, s.width, {.before_key = s.before_key, .after_colon = s.after_colon});
         full.put(line, i, v);
       }
       ASSERT_EQ(line, e.text(f.separator)) << "form of " << f.slots.size() << " slots, row " << row;
@@ -65,7 +65,7 @@ TEST(JsonShape, EveryLineIsTheElementOfItsValues) {
       line.resize(1024, '\x01');
     }
     JsonElement blank(f.values);
-    for (const JsonShape::Slot& s : f.slots) blank.pair(s.key, "", s.width, s.spacing);
+    for (const JsonShape::Slot& s : f.slots) blank.pair(s.key, "", s.width, {.before_key = s.before_key, .after_colon = s.after_colon});
     EXPECT_EQ(full.blank(), blank.text(f.separator));
   }
 }
