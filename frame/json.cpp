@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "frame/json_shape.h"
 #include "vocabulary/fixed.h"
 #include "vocabulary/record.h"
 
@@ -46,6 +47,39 @@ bool ends_in_lone_c3(const char* v, size_t n) {
   for (const char* p = v; (p = static_cast<const char*>(std::memchr(p, 0xC3, end - p))) != nullptr; p += 2)
     if (p == end - 1) return true;
   return false;
+}
+
+// The n bytes of a value placed at the front of its slot of `width` bytes
+// cleaned as `values` says, in place.
+void clean_value(Values values, char* v, size_t n, size_t width) {
+  switch (values) {
+    case Values::Json:
+      for (size_t i = 0; i < n; i += 8) {
+        if (i + 8 <= n && plain_json(v + i)) continue;
+        for (size_t k = i; k < std::min(n, i + 8); ++k) {
+          const unsigned char u = static_cast<unsigned char>(v[k]);
+          if (u == '\\')
+            v[k] = '/';
+          else if (u == '"' || u < 0x20 || u == 0x7F)
+            v[k] = ' ';
+        }
+      }
+      break;
+    case Values::NulAsBlank:
+      for (size_t i = 0; i < n; i += 8) {
+        if (i + 8 <= n && !has_byte(load8(v + i), 0)) continue;
+        for (size_t k = i; k < std::min(n, i + 8); ++k)
+          if (v[k] == '\0') v[k] = ' ';
+      }
+      break;
+    case Values::AsStored: break;
+  }
+  // A two-byte letter whose second byte the field's or the slot's width cut
+  // off goes out as a blank, the slot's width kept: left as it is, the
+  // answer line's letter step would swallow the closing quote.  A value
+  // shorter than its slot has a padding blank for a partner.  Values sent as
+  // stored keep every byte (edited numbers, codes and dates).
+  if (values != Values::AsStored && n == width && ends_in_lone_c3(v, n)) v[n - 1] = ' ';
 }
 }  // namespace
 
@@ -123,35 +157,29 @@ JsonElement& JsonElement::pair(std::string_view key, std::string_view value, siz
   std::memset(v + n, ' ', width - n);
   p += width;
   *p = '"';
-  switch (values_) {
-    case Values::Json:
-      for (size_t i = 0; i < n; i += 8) {
-        if (i + 8 <= n && plain_json(v + i)) continue;
-        for (size_t k = i; k < std::min(n, i + 8); ++k) {
-          const unsigned char u = static_cast<unsigned char>(v[k]);
-          if (u == '\\')
-            v[k] = '/';
-          else if (u == '"' || u < 0x20 || u == 0x7F)
-            v[k] = ' ';
-        }
-      }
-      break;
-    case Values::NulAsBlank:
-      for (size_t i = 0; i < n; i += 8) {
-        if (i + 8 <= n && !has_byte(load8(v + i), 0)) continue;
-        for (size_t k = i; k < std::min(n, i + 8); ++k)
-          if (v[k] == '\0') v[k] = ' ';
-      }
-      break;
-    case Values::AsStored: break;
-  }
-  // A two-byte letter whose second byte the field's or the slot's width cut
-  // off goes out as a blank, the slot's width kept: left as it is, the
-  // answer line's letter step would swallow the closing quote.  A value
-  // shorter than its slot has a padding blank for a partner.  Values sent as
-  // stored keep every byte (edited numbers, codes and dates).
-  if (values_ != Values::AsStored && n == width && ends_in_lone_c3(v, n)) v[n - 1] = ' ';
+  clean_value(values_, v, n, width);
   return *this;
+}
+
+JsonShape::JsonShape(Values values, const std::vector<Slot>& slots, char separator) : values_(values) {
+  // Laid out by the element itself, so that every byte around the values is
+  // the element's.
+  JsonElement e(values);
+  slots_.reserve(slots.size());
+  for (const Slot& s : slots) {
+    e.pair(s.key, std::string_view(), s.width, {.before_key = s.before_key, .after_colon = s.after_colon});
+    slots_.push_back({e.pairs().size() - 1 - s.width, s.width});
+  }
+  text_ = e.text(separator);
+}
+
+void JsonShape::put(std::string& line, size_t i, std::string_view value) const {
+  const Place& p = slots_[i];
+  char* v = line.data() + p.at;
+  const size_t n = std::min(value.size(), p.width);
+  if (n != 0) std::memcpy(v, value.data(), n);
+  std::memset(v + n, ' ', p.width - n);
+  clean_value(values_, v, n, p.width);
 }
 
 JsonElement& JsonElement::pair(std::string_view key, const Record& r, const Field& f, Spacing s) {
