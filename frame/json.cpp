@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "frame/json_shape.h"
 #include "vocabulary/fixed.h"
 #include "vocabulary/record.h"
 
@@ -46,6 +51,39 @@ bool ends_in_lone_c3(const char* v, size_t n) {
   for (const char* p = v; (p = static_cast<const char*>(std::memchr(p, 0xC3, end - p))) != nullptr; p += 2)
     if (p == end - 1) return true;
   return false;
+}
+
+// The n bytes of a value placed at the front of its slot of `width` bytes
+// cleaned as `values` says, in place.
+void clean_value(Values values, char* v, size_t n, size_t width) {
+  switch (values) {
+    case Values::Json:
+      for (size_t i = 0; i < n; i += 8) {
+        if (i + 8 <= n && plain_json(v + i)) continue;
+        for (size_t k = i; k < std::min(n, i + 8); ++k) {
+          const unsigned char u = static_cast<unsigned char>(v[k]);
+          if (u == '\\')
+            v[k] = '/';
+          else if (u == '"' || u < 0x20 || u == 0x7F)
+            v[k] = ' ';
+        }
+      }
+      break;
+    case Values::NulAsBlank:
+      for (size_t i = 0; i < n; i += 8) {
+        if (i + 8 <= n && !has_byte(load8(v + i), 0)) continue;
+        for (size_t k = i; k < std::min(n, i + 8); ++k)
+          if (v[k] == '\0') v[k] = ' ';
+      }
+      break;
+    case Values::AsStored: break;
+  }
+  // A two-byte letter whose second byte the field's or the slot's width cut
+  // off goes out as a blank, the slot's width kept: left as it is, the
+  // answer line's letter step would swallow the closing quote.  A value
+  // shorter than its slot has a padding blank for a partner.  Values sent as
+  // stored keep every byte (edited numbers, codes and dates).
+  if (values != Values::AsStored && n == width && ends_in_lone_c3(v, n)) v[n - 1] = ' ';
 }
 }  // namespace
 
@@ -123,48 +161,98 @@ JsonElement& JsonElement::pair(std::string_view key, std::string_view value, siz
   std::memset(v + n, ' ', width - n);
   p += width;
   *p = '"';
-  switch (values_) {
-    case Values::Json:
-      for (size_t i = 0; i < n; i += 8) {
-        if (i + 8 <= n && plain_json(v + i)) continue;
-        for (size_t k = i; k < std::min(n, i + 8); ++k) {
-          const unsigned char u = static_cast<unsigned char>(v[k]);
-          if (u == '\\')
-            v[k] = '/';
-          else if (u == '"' || u < 0x20 || u == 0x7F)
-            v[k] = ' ';
-        }
-      }
-      break;
-    case Values::NulAsBlank:
-      for (size_t i = 0; i < n; i += 8) {
-        if (i + 8 <= n && !has_byte(load8(v + i), 0)) continue;
-        for (size_t k = i; k < std::min(n, i + 8); ++k)
-          if (v[k] == '\0') v[k] = ' ';
-      }
-      break;
-    case Values::AsStored: break;
-  }
-  // A two-byte letter whose second byte the field's or the slot's width cut
-  // off goes out as a blank, the slot's width kept: left as it is, the
-  // answer line's letter step would swallow the closing quote.  A value
-  // shorter than its slot has a padding blank for a partner.  Values sent as
-  // stored keep every byte (edited numbers, codes and dates).
-  if (values_ != Values::AsStored && n == width && ends_in_lone_c3(v, n)) v[n - 1] = ' ';
+  clean_value(values_, v, n, width);
   return *this;
+}
+
+JsonShape::JsonShape(Values values, const std::vector<Slot>& slots, char separator) : values_(values) {
+  // Laid out by the element itself, so that every byte around the values is
+  // the element's.
+  JsonElement e(values);
+  slots_.reserve(slots.size());
+  for (const Slot& s : slots) {
+    e.pair(s.key, std::string_view(), s.width, {.before_key = s.before_key, .after_colon = s.after_colon});
+    slots_.push_back({e.pairs().size() - 1 - s.width, s.width});
+  }
+  text_ = e.text(separator);
+}
+
+void JsonShape::put(std::string& line, size_t i, std::string_view value) const {
+  const Place& p = slots_[i];
+  char* v = line.data() + p.at;
+  const size_t n = std::min(value.size(), p.width);
+  if (n != 0) std::memcpy(v, value.data(), n);
+  std::memset(v + n, ' ', p.width - n);
+  clean_value(values_, v, n, p.width);
 }
 
 JsonElement& JsonElement::pair(std::string_view key, const Record& r, const Field& f, Spacing s) {
   return pair(key, r.get(f), f.width, s);
 }
 
+namespace {
+
+// The bytes of 64 of the text that are double quotes and commas, one bit
+// each (bit k for byte k).
+struct Marks {
+  uint64_t quotes = 0, commas = 0;
+};
+
+Marks marks64(const char* p) {
+  Marks m;
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), comma = _mm_set1_epi8(',');
+  for (int k = 0; k < 4; ++k) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    m.quotes |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, quote)))) << (16 * k);
+    m.commas |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, comma)))) << (16 * k);
+  }
+#else
+  for (int k = 0; k < 64; ++k) {
+    m.quotes |= static_cast<uint64_t>(p[k] == '"') << k;
+    m.commas |= static_cast<uint64_t>(p[k] == ',') << k;
+  }
+#endif
+  return m;
+}
+
+// Bit k: whether an odd number of the bits 0 to k are set.
+uint64_t prefix_parity(uint64_t x) {
+  x ^= x << 1;
+  x ^= x << 2;
+  x ^= x << 4;
+  x ^= x << 8;
+  x ^= x << 16;
+  x ^= x << 32;
+  return x;
+}
+
+}  // namespace
+
+// The cut of each line is after the last comma outside a string within the
+// width.  The text is looked at 64 bytes at a time: the bytes inside a
+// string are those after an odd number of quotes (from where the line
+// starts inside or outside one), and the last comma outside them is the
+// highest bit left of the commas.
 std::vector<std::string_view> lines_at_members(std::string_view text, size_t width) {
   std::vector<std::string_view> lines;
   bool in_string = false;  // at the start of the rest
   while (text.size() > width) {
     size_t cut = 0;
     bool in = in_string, in_at_cut = in_string;
-    for (size_t i = 0; i < width; ++i) {
+    size_t i = 0;
+    for (; i + 64 <= width; i += 64) {
+      const Marks m = marks64(text.data() + i);
+      const uint64_t inside = prefix_parity(m.quotes) ^ (in ? ~0ull : 0ull);
+      const uint64_t outside_commas = m.commas & ~inside;
+      if (outside_commas != 0) {
+        const int last = 63 - __builtin_clzll(outside_commas);
+        cut = i + static_cast<size_t>(last) + 1;
+        in_at_cut = false;
+      }
+      in = (inside >> 63) & 1;
+    }
+    for (; i < width; ++i) {
       if (text[i] == '"') {
         in = !in;
       } else if (text[i] == ',' && !in) {

@@ -42,12 +42,14 @@ void work(Request& req) {
   JsonList list(req, "PACIBASE09", {.close_on_same_line = true});
   RowFiles lookups = files.lookups();
   std::string last_cod(15, ' ');  // the "COD" of the last row built
+  std::string row;
   while (pacientes.next()) {
     std::string_view cod = pacientes.rec.get(pa::COD);
     if (is_unwritten(cod)) continue;
     if (cod == last_cod) continue;
     if (filtering && !name_contains(pacientes.rec.get(pa::NOMBRE), pattern)) continue;
-    list.add(patient_row(pacientes.rec, lookups, kBaseListStyle));
+    patient_row(row, pacientes.rec, lookups, kBaseListStyle);
+    list.add_line(std::move(row));
     last_cod = row_cod(pacientes.rec, kBaseListStyle);
   }
   list.close(blank_row(kBaseListStyle));

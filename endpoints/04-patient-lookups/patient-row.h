@@ -11,6 +11,7 @@
 
 #include "frame/frame.h"
 #include "frame/json.h"
+#include "frame/json_shape.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-entidades.h"
 #include "records/archivo-ocupaciones.h"
@@ -64,18 +65,21 @@ inline constexpr RowStyle kSearchListStyle{false, false, "ACOMPANANTE"};
 // The second-base list.
 inline constexpr RowStyle kBaseListStyle{true, true, "ACOMPA\x9D" "ANTE"};
 
+// Each decode gives its text at most its slot's width; the slot pads it with
+// blanks.  Texts made of the record's bytes are made in `to`, kept by the
+// list from row to row.
 namespace decode {
 
-inline std::string record_origin(char c) {
+inline std::string_view record_origin(char c) {
   switch (c) {
-    case '1': return fit("En base datos activo", 22);
-    case '2': return fit("En base datos inactivo", 22);
-    case '3': return fit("Creado por un operador", 22);
-    default: return std::string(22, ' ');
+    case '1': return "En base datos activo";
+    case '2': return "En base datos inactivo";
+    case '3': return "Creado por un operador";
+    default: return {};
   }
 }
 
-inline std::string civil_status(char c) {
+inline std::string_view civil_status(char c, std::string& to) {
   const char* word = "";
   switch (c) {
     case 'S': word = " - Soltero"; break;
@@ -85,58 +89,64 @@ inline std::string civil_status(char c) {
     case 'D': word = " - Separado"; break;
     default: break;
   }
-  return fit(std::string(1, c) + word, 14);
+  to.assign(1, c);
+  to += word;
+  return to;
 }
 
-inline std::string sex(char c) {
-  if (c == 'F') return fit("F  FEMENINO", 12);
-  if (c == 'M') return fit("M  MASCULINO", 12);
-  return std::string(12, ' ');
+inline std::string_view sex(char c) {
+  if (c == 'F') return "F  FEMENINO";
+  if (c == 'M') return "M  MASCULINO";
+  return {};
 }
 
-inline std::string regime(char c) {
-  const char* word = "";
+inline std::string_view regime(char c) {
   switch (c) {
-    case 'C': word = "CONTRIBUTIVO"; break;
-    case 'S': word = "SUBSIDIADO"; break;
-    case 'V': word = "VINCULADO"; break;
-    case 'P': word = "PARTICULAR"; break;
-    case 'O': word = "OTRO TIPO"; break;
-    case 'D': word = "DESPLAZADO"; break;
-    default: break;
+    case 'C': return "CONTRIBUTIVO";
+    case 'S': return "SUBSIDIADO";
+    case 'V': return "VINCULADO";
+    case 'P': return "PARTICULAR";
+    case 'O': return "OTRO TIPO";
+    case 'D': return "DESPLAZADO";
+    default: return {};
   }
-  return fit(word, 18);
 }
 
 // The affiliate type, compared as a number: a blank counts as 0.
-inline std::string affiliate_type(char c) {
+inline std::string_view affiliate_type(char c) {
   static constexpr const char* kWords[7] = {"SIN DETERMIN", "COTIZANTE",    "BENEFICIARIO", "COT.PENSION.",
                                             "ADICIONAL",    "CABEZA FAMIL", "GRUPO FAMIL."};
   int n = digit_value(c);
-  return fit(n <= 6 ? kWords[n] : "", 12);
+  return n <= 6 ? kWords[n] : "";
 }
 
-inline std::string relationship(std::string_view code2) {
-  std::string code = fit(code2, 2);
+inline std::string_view relationship(std::string_view code2, std::string& to) {
+  to = fit(code2, 2);
   const char* word = "";
-  if (code == "01") word = " CONYUGUE";
-  else if (code == "02") word = " HIJO";
-  else if (code == "03") word = " PADRES";
-  else if (code == "04") word = " 2 GRADO";
-  else if (code == "05") word = " 3 GRADO";
-  else if (code == "06") word = " < 12";
-  else if (code == "07") word = " SUEGRO";
-  return fit(code + word, 15);
+  if (to == "01") word = " CONYUGUE";
+  else if (to == "02") word = " HIJO";
+  else if (to == "03") word = " PADRES";
+  else if (to == "04") word = " 2 GRADO";
+  else if (to == "05") word = " 3 GRADO";
+  else if (to == "06") word = " < 12";
+  else if (to == "07") word = " SUEGRO";
+  to += word;
+  return to;
 }
 
 // The expiry date as "Mar 05/2022"; a month outside 1 to 12 gives blanks.
-inline std::string expiry(std::string_view date8) {
+inline std::string_view expiry(std::string_view date8, std::string& to) {
   static constexpr const char* kMonths[12] = {"Ene", "Feb", "Mar", "Abr", "May", "Jun",
                                               "Jul", "Agt", "Sep", "Oct", "Nov", "Dic"};
   std::string d = fit(date8, 8);
   int month = digit_value(d[4]) * 10 + digit_value(d[5]);
-  if (month < 1 || month > 12) return std::string(11, ' ');
-  return std::string(kMonths[month - 1]) + " " + dates::day_text(d) + "/" + dates::year_text(d);
+  if (month < 1 || month > 12) return {};
+  to = kMonths[month - 1];
+  to += ' ';
+  to += dates::day_text(d);
+  to += '/';
+  to += dates::year_text(d);
+  return to;
 }
 
 }  // namespace decode
@@ -177,7 +187,8 @@ class NamesRead {
 // What a row builds of its values, kept from row to row of a list so that
 // each row reuses the room of the last.
 struct RowText {
-  std::string cod, name, direccion, companion, eps, ocupacion, ciudad;
+  std::string cod, name, direccion, companion, eps, ocupacion, ciudad, civil, parentesco, fecha_venc, estrato,
+      cab_fami;
 };
 
 // The lookup files a row reads, and what the list's rows read of them.
@@ -228,8 +239,52 @@ struct RowValues {
       estrato, fecha_venc, direccion, tel, ciudad, companion, cab_fami, clasif, id_cotiz;
 };
 
-// The 796-character element of the values; stored bytes as they are but for
-// NUL bytes (as blanks).
+// The 796-character element's pairs; stored bytes as they are but for NUL
+// bytes (as blanks).
+inline JsonShape row_layout(const RowStyle& style) {
+  return JsonShape(Values::NulAsBlank,
+                   {{"COD", 15},
+                    {"NOMBRE", 54},
+                    {"EPS", 74},
+                    {"DERECHO", 22},
+                    {"NACIMIENTO", 8},
+                    {"CIVIL", 14},
+                    {"SEXO", 12},
+                    {"OCUPACION", 128},
+                    {"TIPO", 18},
+                    {"TIPO_AFIL", 12},
+                    {"NRO_AFIL", 15},
+                    {"PARENTESCO", 15},
+                    {"ESTRATO", 1},
+                    {"FECHA_VENC", 11, 0, 1},
+                    {"DIRECCION", 30},
+                    {"TEL", 10},
+                    {"CIUDAD", 26},
+                    {style.companion_key, 30},
+                    {"CAB_FAMI", 1},
+                    {"CLASIFICAC", 2},
+                    {"ID-COTIZANTE", 15}},
+                   ',');
+}
+
+// The layout of the style's element, made once for each of the two styles.
+inline const JsonShape& row_shape(const RowStyle& style) {
+  static const JsonShape search = row_layout(kSearchListStyle), base = row_layout(kBaseListStyle);
+  return std::string_view(style.companion_key) == kBaseListStyle.companion_key ? base : search;
+}
+
+// The element of the values in the style, followed by a comma, as `line`.
+inline void row_line(std::string& line, const RowValues& v, const RowStyle& style) {
+  const JsonShape& shape = row_shape(style);
+  shape.start(line);
+  size_t i = 0;
+  for (std::string_view value : {v.cod, v.name, v.eps, v.derecho, v.nacim, v.civil, v.sexo, v.ocupacion, v.tipo,
+                                 v.tipo_afil, v.nro_afil, v.parentesco, v.estrato, v.fecha_venc, v.direccion, v.tel,
+                                 v.ciudad, v.companion, v.cab_fami, v.clasif, v.id_cotiz})
+    shape.put(line, i++, value);
+}
+
+// The same element built pair by pair (the closing row of a list).
 inline JsonElement row_element(const RowValues& v, const RowStyle& style) {
   JsonElement e(Values::NulAsBlank);
   e.pair("COD", v.cod, 15)
@@ -277,8 +332,8 @@ inline std::string& stored(std::string& to, const Record& p, const Field& f) {
   return to;
 }
 
-// The row of the patient in `p`.
-inline JsonElement patient_row(const Record& p, RowFiles& files, const RowStyle& style) {
+// The row of the patient in `p`, followed by a comma, as `line`.
+inline void patient_row(std::string& line, const Record& p, RowFiles& files, const RowStyle& style) {
   namespace pa = rec::pacientes;
   RowText& t = files.text;
 
@@ -294,8 +349,10 @@ inline JsonElement patient_row(const Record& p, RowFiles& files, const RowStyle&
   std::string_view city_name = files.names.name(files.ciudad, 'C', city, rec::ciudad::NOMBRE);
 
   RowValues v;
-  t.cod = row_cod(p, style);
-  v.cod = t.cod;
+  // NUL bytes go out as blanks in every value (the element's Values).
+  std::string& cod = stored(t.cod, p, pa::COD);
+  if (style.dash_to_zero) replace_all(cod, '-', '0');
+  v.cod = cod;
   std::string& name = stored(t.name, p, pa::NOMBRE);
   std::string& direccion = stored(t.direccion, p, pa::DIRECC);
   std::string& companion = stored(t.companion, p, pa::APELLIDOS_ACOMP);
@@ -310,33 +367,24 @@ inline JsonElement patient_row(const Record& p, RowFiles& files, const RowStyle&
   v.name = name;
   v.direccion = direccion;
   v.companion = companion;
-  const std::string derecho = decode::record_origin(p.get(pa::DERECHO)[0]);
-  const std::string civil = decode::civil_status(p.get(pa::EST_CIV)[0]);
-  const std::string sexo = decode::sex(p.get(pa::SEXO)[0]);
-  const std::string tipo = decode::regime(p.get(pa::TIPO)[0]);
-  const std::string tipo_afil = decode::affiliate_type(p.get(pa::TIPO_AFIL)[0]);
-  const std::string parentesco = decode::relationship(p.get(pa::PARENT));
-  const std::string estrato = unsigned_image(p.get(pa::ESTRATO));
-  const std::string fecha_venc = decode::expiry(p.get(pa::FECHA_VENCE));
-  const std::string cab_fami = unsigned_image(p.get(pa::CABEZA_FAM));
   v.eps = joined(t.eps, {entity, "  ", entity_name.substr(0, 66)});
-  v.derecho = derecho;
+  v.derecho = decode::record_origin(p.get(pa::DERECHO)[0]);
   v.nacim = p.get(pa::NACIM);
-  v.civil = civil;
-  v.sexo = sexo;
+  v.civil = decode::civil_status(p.get(pa::EST_CIV)[0], t.civil);
+  v.sexo = decode::sex(p.get(pa::SEXO)[0]);
   v.ocupacion = joined(t.ocupacion, {occupation, " - ", occupation_name, " "});
-  v.tipo = tipo;
-  v.tipo_afil = tipo_afil;
+  v.tipo = decode::regime(p.get(pa::TIPO)[0]);
+  v.tipo_afil = decode::affiliate_type(p.get(pa::TIPO_AFIL)[0]);
   v.nro_afil = p.get(pa::NRO_AFIL);
-  v.parentesco = parentesco;
-  v.estrato = estrato;
-  v.fecha_venc = fecha_venc;
+  v.parentesco = decode::relationship(p.get(pa::PARENT), t.parentesco);
+  v.estrato = t.estrato = unsigned_image(p.get(pa::ESTRATO));
+  v.fecha_venc = decode::expiry(p.get(pa::FECHA_VENCE), t.fecha_venc);
   v.tel = p.get(pa::TELEFONO);
   v.ciudad = joined(t.ciudad, {city, " - ", city_name.substr(0, 18)});
-  v.cab_fami = cab_fami;
+  v.cab_fami = t.cab_fami = unsigned_image(p.get(pa::CABEZA_FAM));
   v.clasif = p.get(pa::CLASIF);
   v.id_cotiz = p.get(pa::ID_COTIZ);
-  return row_element(v, style);
+  row_line(line, v, style);
 }
 
 // The closing row of the second-base list: every value blank, "ESTRATO" and

@@ -60,13 +60,15 @@ void work(Request& req) {
   // The last patient's row carries a blank instead of the comma, and "]}".
   JsonList list(req, "PACIENTES", {.close_on_same_line = true, .last_without_comma = true, .convert = converted});
   RowFiles lookups = files.lookups();
+  std::string row;
   while (pacientes.next()) {
     std::string_view cod = pacientes.rec.get(pa::COD);
     if (is_unwritten(cod)) continue;
     std::string_view name = pacientes.rec.get(pa::NOMBRE);
     if (filtering && !name_contains(name, pattern)) continue;
     if (name[0] == '*' && !sees_restricted) continue;
-    list.add(patient_row(pacientes.rec, lookups, kSearchListStyle));
+    patient_row(row, pacientes.rec, lookups, kSearchListStyle);
+    list.add_line(std::move(row));
   }
   list.close();
 

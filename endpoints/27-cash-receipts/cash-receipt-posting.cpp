@@ -21,6 +21,11 @@
 // records nothing twice.  A voucher whose five payment slots are taken
 // refuses its line ("KQ-1" / "09") before the journal entry is written.
 // Nothing is undone after a failure: the lines posted before it stay.  The
+// journal lines of a receipt are committed together up to the next line that
+// changes another file (a voucher, an invoice, an appointment), and that
+// line's journal entry is committed before its other file is changed, so that
+// whatever a failure leaves is what it could also leave when every line was
+// committed on its own.  The
 // lines are not tested for balance, and the payment reference (item 14) is
 // stored nowhere.
 #include <optional>
@@ -617,6 +622,7 @@ class Posting {
       lines.push_back(posted_line(*text));
     }
     for (size_t i = 0; i < lines.size(); ++i) post(lines[i], static_cast<int>(i + 1));
+    if (journal_.is_open()) journal_.close();
     send(req_, "\"PROCESO TERMINADO\"");
     req_.end_list();
   }
@@ -678,14 +684,21 @@ class Posting {
       paid.emplace(req_, r_.vouchers_name(key, r_.item("document")[0]));
       paid->read(key);
     }
-    File journal(req_, rec::MOVIMIENTO_DIARIO, r_.journal_name());
-    const bool wrote = routines::write_receipt_line(journal, j, [&] {
-      if (paid && paid->found() && paid->choice(j.get(mv::COMPROBANTE)).full()) req_.fail_kq1(kSlotsFull);
-    });
+    const bool wrote = routines::write_receipt_line(
+        journal_, j,
+        [&] {
+          if (paid && paid->found() && paid->choice(j.get(mv::COMPROBANTE)).full()) req_.fail_kq1(kSlotsFull);
+        },
+        true);
     if (!wrote) {
       if (paid) paid->release();
       return;  // sent before: the stored line stays and its follow-ups ran then
     }
+    // The journal stays open over lines that change nothing else, so that
+    // they go into one commit; before a step that changes another file it is
+    // closed, which commits its lines first, as when every line was closed
+    // on its own.
+    if (paid || document_update || account == kAppointmentAccount || j.num(mv::VALOR).negative()) journal_.close();
     if (paid) {
       paid->settle(j);
     } else if (document_update) {
@@ -739,6 +752,7 @@ class Posting {
 
   Receipt& r_;
   Request& req_;
+  File journal_{req_, rec::MOVIMIENTO_DIARIO, r_.journal_name()};
   std::optional<std::string> lot_prefix_;
 };
 

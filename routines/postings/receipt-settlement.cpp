@@ -13,8 +13,9 @@ namespace {
 constexpr int kSettledSlots = 5;
 }
 
-bool write_receipt_line(File& journal, const Record& line, const std::function<void()>& before_write) {
-  journal.open_io();
+bool write_receipt_line(File& journal, const Record& line, const std::function<void()>& before_write,
+                        bool keep_open) {
+  if (!keep_open || !journal.is_open()) journal.open_io();
   journal.rec = line;
   const bool stored = journal.read();
   if (!stored) {
@@ -22,7 +23,7 @@ bool write_receipt_line(File& journal, const Record& line, const std::function<v
     journal.rec = line;
     journal.write_must();
   }
-  journal.close();
+  if (stored || !keep_open) journal.close();
   return !stored;
 }
 

@@ -24,7 +24,14 @@ namespace ips::routines {
 // false when the line was already on file (the stored one stays).
 // `before_write` runs between the read that found no line and the write (a
 // check that may still refuse the line).
-bool write_receipt_line(File& journal, const Record& line, const std::function<void()>& before_write = {});
+//
+// With `keep_open`, a journal the caller left open is used as it is and stays
+// open after a line written, so that the lines of one receipt go into one
+// commit: the caller closes the journal (committing its lines) before any
+// step that changes another file, and at the end of its lines.  A line found
+// on file still closes the journal.
+bool write_receipt_line(File& journal, const Record& line, const std::function<void()>& before_write = {},
+                        bool keep_open = false);
 
 // Where a journal line's payment goes among slots 1 to 5 of a voucher.
 struct SlotChoice {

@@ -671,6 +671,47 @@ TEST_F(CashReceipts, PostingRecordsThePaymentsOnceAndAResendChangesNothing) {
   EXPECT_EQ(records_of(kJournal, rec::MOVIMIENTO_DIARIO).size(), 4u);
 }
 
+// A receipt sent again with more lines: the lines on file are left as they
+// are and run nothing again; the new ones, plain lines between a voucher's
+// and an invoice's, are written with their follow-ups, each once.
+TEST_F(CashReceipts, AReceiptSentAgainWithMoreLinesPostsOnlyTheNewOnes) {
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, header("P000123", 10000).bytes());
+  write_records(vouchers("SU3"), rec::FACTURA_SERVICIOS, {std::string(voucher("SU3004321", "C000321").bytes())});
+  Items i;
+  i.mode = "7";
+  i.document = "C004321";
+  Line cash1{.account = "11050500001", .value = "100"};
+  Line cash2{.account = "11050500002", .value = "200"};
+  Line paid{.account = "28150500010", .letter = "C", .number = "004321", .value = "-300", .detail = "COPAGO"};
+  Line cash3{.account = "11050500003", .value = "400"};
+  Line invoice{.account = "13051000001", .value = "-500", .detail = "ABONO FACTURA"};
+  Line cash4{.account = "11050500004", .value = "600"};
+  EXPECT_EQ(lines(post_lines(i, {cash1, cash2})), std::vector<std::string>{"\"PROCESO TERMINADO\""});
+  const std::string first(stored(kJournal, rec::MOVIMIENTO_DIARIO, "11050500001").bytes());
+  EXPECT_EQ(lines(post_lines(i, {cash1, cash2, paid, cash3, invoice, cash4})),
+            std::vector<std::string>{"\"PROCESO TERMINADO\""});
+  EXPECT_EQ(lines(post_lines(i, {cash1, cash2, paid, cash3, invoice, cash4})),
+            std::vector<std::string>{"\"PROCESO TERMINADO\""});
+
+  std::vector<std::string> posted;
+  for (const Record& r : journal()) posted.push_back(r.str(mv::SECUENCIA) + " " + r.str(mv::CUENTA));
+  std::sort(posted.begin(), posted.end());
+  EXPECT_EQ(posted, (std::vector<std::string>{"001 11050500001", "002 11050500002", "003 28150500010",
+                                              "004 11050500003", "005 13051000001", "006 11050500004"}));
+  EXPECT_EQ(std::string(stored(kJournal, rec::MOVIMIENTO_DIARIO, "11050500001").bytes()), first);
+  // The voucher paid once, in slot 1; the invoice's payment entry once and its
+  // co-payment lowered by its credit once (10000 - 500).
+  Record v = stored(vouchers("SU3"), rec::FACTURA_SERVICIOS, "SU3004321");
+  EXPECT_EQ(v.str(fs::SECU_ABON_SALUD(1)), "CJ000777003");
+  EXPECT_EQ(v.num(fs::VLR_ABON_SALUD(1)), pesos(-300));
+  EXPECT_TRUE(v.num(fs::VLR_ABON_SALUD(2)).is_zero());
+  Record h = stored(kHeaders, rec::ARCHIVO_NUMERACION, "P000123");
+  EXPECT_EQ(h.str(nu::SECU_ABON(1)), "CJ000777005");
+  EXPECT_EQ(h.num(nu::VLR_ABON(1)), pesos(-500));
+  EXPECT_TRUE(h.num(nu::VLR_ABON(2)).is_zero());
+  EXPECT_EQ(h.num(nu::COPAGO_NUM), Decimal::whole(9500));
+}
+
 TEST_F(CashReceipts, PostingReadsLinesUpToTheFirstAbsentOne) {
   Items i;
   i.mode = "7";

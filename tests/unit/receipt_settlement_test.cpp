@@ -1,12 +1,18 @@
 // The payment slot a receipt line takes on the voucher it pays: the first
 // free one of slots 1 to 5, never a second one for a receipt reference a
 // slot already holds, none when all five are taken (slots 6 to 10 are not
-// the receipts'); and what the slot receives from the journal line.
+// the receipts'); what the slot receives from the journal line; and the
+// journal line written with the journal kept open over a receipt's lines.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
 
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
 #include "routines/postings/receipt-settlement.h"
+#include "tests/unit/frame_request_util.h"
+#include "tests/unit/posting_root_util.h"
 
 namespace ips {
 namespace {
@@ -63,6 +69,95 @@ TEST(ReceiptSettlement, TheSlotTakesTheLinesDateReferenceAndValue) {
   EXPECT_EQ(v.str(fs::ITEM_ABON_SALUD(2)), "002");
   EXPECT_EQ(v.num(fs::VLR_ABON_SALUD(2)), Decimal(-2000000, 2));
   EXPECT_EQ(v.str(fs::SECU_ABON_SALUD(1)), "CJ000001001");
+}
+
+using frame_testing::FrameTest;
+using frame_testing::posting_root::kJournal;
+
+const Endpoint kProbe{"receipt-line-probe", {}, frames::no_session_import(), frame_testing::answer_probe};
+
+class ReceiptLineWrite : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    lay_frame(frame_testing::kWebFolder);
+    empty(kJournal, rec::MOVIMIENTO_DIARIO);
+  }
+  std::string call(std::function<std::string(Request&)> fn) { return probe_answer(kProbe, std::move(fn)); }
+
+  static Record line(int sequence) {
+    Record j(rec::MOVIMIENTO_DIARIO);
+    j.initialize();
+    j.put(mv::LOTE, "CJ");
+    j.put(mv::NRO_COMP, "000777");
+    j.put(mv::SECUENCIA, digits(sequence, 3));
+    j.put(mv::CUENTA, "11050500001");
+    j.set(mv::VALOR, Decimal(sequence * 100, 2));
+    return j;
+  }
+  // The sequences of the journal's lines as another request sees them (what
+  // is committed), read on a thread of its own.
+  static std::string committed() {
+    std::string out;
+    std::thread([&] {
+      files::RecordFile f(rec::MOVIMIENTO_DIARIO.spec());
+      if (!f.open(kJournal, files::OpenMode::Input).ok()) return;
+      Record r(rec::MOVIMIENTO_DIARIO);
+      while (f.read_next(r.data()).ok()) out += (out.empty() ? "" : " ") + r.str(mv::SECUENCIA);
+      f.close();
+    }).join();
+    return out;
+  }
+};
+
+// Kept open, the journal takes the lines written one after another into one
+// commit, made at its close; a line found on file closes it (what was written
+// before it is committed then) and the next line opens it again; a journal
+// not kept open is closed after each line.
+TEST_F(ReceiptLineWrite, AKeptJournalCommitsItsLinesAtItsClose) {
+  const std::string seen = call([&](Request& r) {
+    File journal(r, rec::MOVIMIENTO_DIARIO, NameField(100, kJournal));
+    std::string out;
+    auto step = [&](int sequence, bool keep_open) {
+      const bool wrote = routines::write_receipt_line(journal, line(sequence), {}, keep_open);
+      out += std::to_string(sequence) + (wrote ? " written, " : " on file, ") +
+             (journal.is_open() ? "open" : "closed") + " [" + committed() + "]\n";
+    };
+    step(1, true);
+    step(2, true);
+    step(1, true);
+    step(3, true);
+    journal.close();
+    out += "close [" + committed() + "]\n";
+    step(4, false);
+    step(4, false);
+    return out;
+  });
+  EXPECT_EQ(seen,
+            "1 written, open []\n"
+            "2 written, open []\n"
+            "1 on file, closed [001 002]\n"
+            "3 written, open [001 002]\n"
+            "close [001 002 003]\n"
+            "4 written, closed [001 002 003 004]\n"
+            "4 on file, closed [001 002 003 004]\n");
+}
+
+// A check that refuses the line before it is written ends the request: the
+// lines the kept journal took before it are committed as the request ends,
+// the refused one is not written.
+TEST_F(ReceiptLineWrite, ALineRefusedAfterKeptLinesLeavesTheLinesBeforeIt) {
+  frame_testing::g_probe_work = [&](Request& r) {
+    File journal(r, rec::MOVIMIENTO_DIARIO, NameField(100, kJournal));
+    routines::write_receipt_line(journal, line(1), {}, true);
+    routines::write_receipt_line(journal, line(2), {}, true);
+    routines::write_receipt_line(journal, line(3), [&] { r.fail_kq1("09"); }, true);
+    return std::string("not reached");
+  };
+  const std::string page = run(kProbe, "").text;
+  EXPECT_NE(page.find("KQ-1"), std::string::npos) << page;
+  EXPECT_EQ(page.find("not reached"), std::string::npos) << page;
+  EXPECT_EQ(committed(), "001 002");
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+// A fixed-width element laid out once: the keys, quotes, colons and blanks
+// of its pairs stand where JsonElement puts them, and each value has a slot
+// of its width.  A list that answers thousands of elements of one form fills
+// the slots of a copy of the layout instead of building every pair again:
+//
+//   JsonShape shape(Values::NulAsBlank, {{"COD", 15}, {"NOMBRE", 54}}, ',');
+//   shape.start(line);                 // {"COD":"...","NOMBRE":"..."},
+//   shape.put(line, 0, cod);
+//   shape.put(line, 1, name);
+//   list.add_line(std::move(line));
+//
+// The line's bytes are those of the same pairs built with JsonElement and
+// its text(separator): each value cut or blank-padded to its width and
+// cleaned as the element's Values say.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ips {
+
+enum class Values;  // frame/json.h
+
+class JsonShape {
+ public:
+  // A pair: its key, its value's width, and its blanks (as Spacing says).
+  struct Slot {
+    std::string_view key;
+    size_t width;
+    size_t before_key = 0;
+    size_t after_colon = 0;
+  };
+  // The element of these pairs (the first opens it), closed with "}" and
+  // followed by `separator`.
+  JsonShape(Values values, const std::vector<Slot>& slots, char separator);
+
+  // `line` := the element with every value blank (its room kept).
+  void start(std::string& line) const { line.assign(text_); }
+  // Value `i` into its slot of a started line.
+  void put(std::string& line, size_t i, std::string_view value) const;
+
+  size_t size() const { return slots_.size(); }
+  const std::string& blank() const { return text_; }
+
+ private:
+  struct Place {
+    size_t at;
+    size_t width;
+  };
+  Values values_;
+  std::string text_;
+  std::vector<Place> slots_;
+};
+
+}  // namespace ips

@@ -1,0 +1,71 @@
+// The laid-out element: a line filled slot by slot is, byte for byte, the
+// element JsonElement builds pair by pair from the same values.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "frame/json.h"
+#include "frame/json_shape.h"
+
+using namespace ips;
+
+namespace {
+
+// Values of every kind a slot meets: empty, shorter than the slot, as wide,
+// wider; bytes that the cleaning rules touch (NUL, controls, quote,
+// backslash, 7F, C3 with and without its partner, at the slot's end too).
+std::string random_value(std::mt19937& rng, size_t width) {
+  static const char kSpecial[] = {'\0', '\x01', '\x1F', '"', '\\', '\x7F', '\xC3', '\xA9', ' ', '*'};
+  const size_t lengths[] = {0, 1, width / 2, width > 0 ? width - 1 : 0, width, width + 1, width + 9};
+  size_t n = lengths[rng() % 7];
+  std::string v;
+  for (size_t i = 0; i < n; ++i) {
+    if (rng() % 4 == 0) v += kSpecial[rng() % sizeof kSpecial];
+    else v += static_cast<char>('A' + rng() % 26);
+  }
+  // A C3 as the last byte that reaches the slot, now and then.
+  if (rng() % 5 == 0 && width > 0 && n >= width) v[width - 1] = '\xC3';
+  return v;
+}
+
+struct Form {
+  Values values;
+  std::vector<JsonShape::Slot> slots;
+  char separator;
+};
+
+}  // namespace
+
+TEST(JsonShape, EveryLineIsTheElementOfItsValues) {
+  const std::vector<Form> forms = {
+      {Values::NulAsBlank, {{"COD", 15}, {"NOMBRE", 54}, {"ESTRATO", 1}, {"FECHA_VENC", 11, 0, 1}}, ','},
+      {Values::Json, {{"A", 8}, {"B", 16, 2}, {"C", 3, 1, 4}}, ' '},
+      {Values::AsStored, {{"VALOR", 12}, {"X", 1}, {"LARGO", 130}}, ','},
+      {Values::Json, {{"ONLY", 9}}, ','},
+  };
+  std::mt19937 rng(2027);
+  std::string line;  // one line for every row of every form, as a list keeps it
+  for (const Form& f : forms) {
+    const JsonShape full(f.values, f.slots, f.separator);
+    ASSERT_EQ(full.size(), f.slots.size());
+    for (int row = 0; row < 400; ++row) {
+      JsonElement e(f.values);
+      full.start(line);
+      for (size_t i = 0; i < f.slots.size(); ++i) {
+        const JsonShape::Slot& s = f.slots[i];
+        std::string v = random_value(rng, s.width);
+        e.pair(s.key, v, s.width, {.before_key = s.before_key, .after_colon = s.after_colon});
+        full.put(line, i, v);
+      }
+      ASSERT_EQ(line, e.text(f.separator)) << "form of " << f.slots.size() << " slots, row " << row;
+      // The list converts and pads the line it is given; the next row
+      // starts from whatever the line holds then.
+      line.resize(1024, '\x01');
+    }
+    JsonElement blank(f.values);
+    for (const JsonShape::Slot& s : f.slots) blank.pair(s.key, "", s.width, {.before_key = s.before_key, .after_colon = s.after_colon});
+    EXPECT_EQ(full.blank(), blank.text(f.separator));
+  }
+}
