@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "frame/json_shape.h"
 #include "vocabulary/fixed.h"
 #include "vocabulary/record.h"
@@ -186,13 +190,69 @@ JsonElement& JsonElement::pair(std::string_view key, const Record& r, const Fiel
   return pair(key, r.get(f), f.width, s);
 }
 
+namespace {
+
+// The bytes of 64 of the text that are double quotes and commas, one bit
+// each (bit k for byte k).
+struct Marks {
+  uint64_t quotes = 0, commas = 0;
+};
+
+Marks marks64(const char* p) {
+  Marks m;
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), comma = _mm_set1_epi8(',');
+  for (int k = 0; k < 4; ++k) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    m.quotes |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, quote)))) << (16 * k);
+    m.commas |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, comma)))) << (16 * k);
+  }
+#else
+  for (int k = 0; k < 64; ++k) {
+    m.quotes |= static_cast<uint64_t>(p[k] == '"') << k;
+    m.commas |= static_cast<uint64_t>(p[k] == ',') << k;
+  }
+#endif
+  return m;
+}
+
+// Bit k: whether an odd number of the bits 0 to k are set.
+uint64_t prefix_parity(uint64_t x) {
+  x ^= x << 1;
+  x ^= x << 2;
+  x ^= x << 4;
+  x ^= x << 8;
+  x ^= x << 16;
+  x ^= x << 32;
+  return x;
+}
+
+}  // namespace
+
+// The cut of each line is after the last comma outside a string within the
+// width.  The text is looked at 64 bytes at a time: the bytes inside a
+// string are those after an odd number of quotes (from where the line
+// starts inside or outside one), and the last comma outside them is the
+// highest bit left of the commas.
 std::vector<std::string_view> lines_at_members(std::string_view text, size_t width) {
   std::vector<std::string_view> lines;
   bool in_string = false;  // at the start of the rest
   while (text.size() > width) {
     size_t cut = 0;
     bool in = in_string, in_at_cut = in_string;
-    for (size_t i = 0; i < width; ++i) {
+    size_t i = 0;
+    for (; i + 64 <= width; i += 64) {
+      const Marks m = marks64(text.data() + i);
+      const uint64_t inside = prefix_parity(m.quotes) ^ (in ? ~0ull : 0ull);
+      const uint64_t outside_commas = m.commas & ~inside;
+      if (outside_commas != 0) {
+        const int last = 63 - __builtin_clzll(outside_commas);
+        cut = i + static_cast<size_t>(last) + 1;
+        in_at_cut = false;
+      }
+      in = (inside >> 63) & 1;
+    }
+    for (; i < width; ++i) {
       if (text[i] == '"') {
         in = !in;
       } else if (text[i] == ',' && !in) {

@@ -28,17 +28,19 @@ constexpr Item kNotFoundSwitch{"not-found-switch", 2};
 
 void blank_chars(std::string& s, std::string_view which) {
   for (char& c : s)
-    if (which.find(c) != std::string_view::npos) c = ' ';
+    for (char w : which)
+      if (c == w) c = ' ';
 }
 
 // The promissory note amount: digits right-aligned in 10, leading zeros as
 // blanks, no sign; zero gives blanks.
 std::string edited_amount(const Record& p) { return edit(p.num(pa::VALOR_PARAGE), "Z(10)"); }
 
-// The name of the record keyed `key` cut or padded to `width`, or `missing`.
-std::string lookup(File& f, std::string_view key, const Field& name, size_t width, std::string_view missing) {
-  if (f.read_by_key(key)) return fit(f.rec.get(name), width);
-  return fit(missing, width);
+// The name of the record keyed `key`, or `missing`: a view of the file's
+// record until its next read (its pair cuts or pads it to the slot's width).
+std::string_view lookup(File& f, std::string_view key, const Field& name, std::string_view missing) {
+  if (f.read_by_key(key)) return f.rec.get(name);
+  return missing;
 }
 
 // The insurer's file has no error procedure: a file that cannot be opened or
@@ -54,14 +56,14 @@ struct Insurers {
       open = false;
     }
   }
-  std::string name(std::string_view code) {
+  std::string_view name(std::string_view code) {
     if (open) {
       try {
-        if (f.read_by_key(code)) return fit(f.rec.get(rec::entidades::NOMBRE), 50);
+        if (f.read_by_key(code)) return f.rec.get(rec::entidades::NOMBRE);
       } catch (const RoutineFailure&) {
       }
     }
-    return fit("NO EXISTE ENTIDAD", 50);
+    return "NO EXISTE ENTIDAD";
   }
   void close() {
     if (!open) return;
@@ -101,8 +103,8 @@ void work(Request& req) {
   colegios.open_input();
   barrios.open_input();
 
-  // 1. The patient.
-  pacientes.rec.initialize();
+  // 1. The patient (a record found fills the whole area; one not found is
+  // initialised then).
   if (!pacientes.read_by_key(req.item(kPatient.name))) {
     std::string sw = fit(req.item(kNotFoundSwitch.name), 2);
     if (sw == "1 " || sw == "  ") req.fail_kq1("01");
@@ -114,17 +116,20 @@ void work(Request& req) {
 
   // 2. The lookups, the contributor last.
   std::string city = p.str(pa::CIUDAD);
-  std::string city_name = lookup(ciudad, city, rec::ciudad::NOMBRE, 20, "NO EXISTE CIUDAD");
-  std::string department_name = lookup(ciudad, rec::department_key(city), rec::ciudad::NOMBRE, 20, "NO EXISTE CIUDAD");
-  std::string insurer_name = insurers.name(p.get(pa::EPS));
-  std::string billing_name = lookup(terceros, p.get(pa::NIT_FACT), rec::terceros::NOMBRE, 50, "");
-  std::string doctor_name = lookup(profesionales, p.get(pa::MED_FAMI), rec::profesionales::NOMBRE, 50, "");
-  std::string school_name = is_blank(p.get(pa::INSTITUTO))
-                                ? fit("COLEGIO NO ASIGNADO", 50)
-                                : lookup(colegios, p.get(pa::INSTITUTO), rec::colegios::DESCRIP, 50, "*");
-  std::string occupation_name = lookup(ocupaciones, p.get(pa::OCUP_V8), rec::ocupaciones::NOMBRE, 50, "NO EXISTE OCUPACION");
-  std::string hood_name = lookup(barrios, p.get(pa::COD_BARRIO), rec::barrios::NOMBRE, 50, "");
-  std::string contributor_name = lookup(pacientes, p.get(pa::ID_COTIZ), pa::NOMBRE, 54, "");
+  // The city's file is read again for the department, so the city's name
+  // is kept; every other name is a view of its file's record.
+  std::string city_name(lookup(ciudad, city, rec::ciudad::NOMBRE, "NO EXISTE CIUDAD"));
+  std::string_view department_name = lookup(ciudad, rec::department_key(city), rec::ciudad::NOMBRE, "NO EXISTE CIUDAD");
+  std::string_view insurer_name = insurers.name(p.get(pa::EPS));
+  std::string_view billing_name = lookup(terceros, p.get(pa::NIT_FACT), rec::terceros::NOMBRE, "");
+  std::string_view doctor_name = lookup(profesionales, p.get(pa::MED_FAMI), rec::profesionales::NOMBRE, "");
+  std::string_view school_name = is_blank(p.get(pa::INSTITUTO))
+                                     ? "COLEGIO NO ASIGNADO"
+                                     : lookup(colegios, p.get(pa::INSTITUTO), rec::colegios::DESCRIP, "*");
+  std::string_view occupation_name =
+      lookup(ocupaciones, p.get(pa::OCUP_V8), rec::ocupaciones::NOMBRE, "NO EXISTE OCUPACION");
+  std::string_view hood_name = lookup(barrios, p.get(pa::COD_BARRIO), rec::barrios::NOMBRE, "");
+  std::string_view contributor_name = lookup(pacientes, p.get(pa::ID_COTIZ), pa::NOMBRE, "");
 
   // 3. Cleaning of copies of the fields; the whole name and the companion as
   // stored go out first.
@@ -269,11 +274,18 @@ void work(Request& req) {
 
   // 4. The answer text in lines of at most 1024, each cut after a member;
   // blank lines are not sent.
-  std::string answer = "{\"REG-PACI\":[" + e.closed() + "]}";
+  // The text is put together once, and every line is converted in one area.
+  constexpr std::string_view kOpen = "{\"REG-PACI\":[", kClose = "}]}";
+  std::string answer;
+  answer.reserve(kOpen.size() + e.pairs().size() + kClose.size());
+  answer.append(kOpen).append(e.pairs()).append(kClose);
+  std::string line;
+  line.reserve(routines::kLetterText);
   for (std::string_view piece : lines_at_members(answer, routines::kLetterText)) {
-    std::string line = fit(piece, routines::kLetterText);
-    if (is_blank(line)) continue;
-    req.line(routines::convert_answer_line(line, routines::line_form::kSqueezed));
+    if (is_blank(piece)) continue;
+    line.assign(piece);
+    routines::convert_answer_line_in_place(line, routines::line_form::kSqueezed);
+    req.line(line);
   }
 
   pacientes.close();

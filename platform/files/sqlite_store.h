@@ -69,7 +69,16 @@ std::shared_ptr<FileCommits> commits_of(const FileIdentity& id);
 // for the masters of lookups; a scan of a large file reads through the map
 // after kMapAfterReads, and the pages it read before stay in this much.
 inline constexpr int kCacheKiB = 8192;
-inline constexpr int kMapAfterReads = 1024;     // reads of a request after which its connection maps the file
+// A connection that makes kWriterAfterChanges changes in a request (batch
+// work: an import, a rewrite of many records) keeps up to kWriterCacheKiB
+// until it goes back to the pool: the indexes of a large file, which each
+// write reaches in several places, stay in it beside the transaction's own
+// changed pages, instead of being read again from the file at every write.
+inline constexpr int kWriterAfterChanges = 256;
+inline constexpr int kWriterCacheKiB = 65536;
+// reads of a request after which its connection maps the file, when it has
+// not written to it (map_after_reads)
+inline constexpr int kMapAfterReads = 1024;
 // The most of a file a connection maps: the whole of the largest files (a
 // patient file of 100,000 records is 1.65 GB); the library maps no more than
 // its own limit (2 GiB as built here).  The map is the file's pages, not the
@@ -208,13 +217,32 @@ class SqliteStore final : public IndexedStore {
 
   void idle() override {
     reads_ = 0;
+    wrote_ = false;
+    written_ = 0;
     if (mapped_) set_map(0);
+    if (cache_kib_ != kCacheKiB) set_cache(kCacheKiB);
   }
   FileIdentity identity() const override { return id_; }
   const std::string& error() const override { return error_; }
 
  private:
   bool has_seq(int key) const { return key > 0 && spec_.keys[key].duplicates; }
+
+  // Before a read: the read that makes kMapAfterReads maps the file, in a
+  // request whose connection has not written to it.  A write copies each
+  // page it changes into the page cache (from the map: a second touch of a
+  // page the read has just faulted in), so a connection that writes reads
+  // through its page cache, where the page a read found is the very page
+  // the write then changes.
+  void map_after_reads() {
+    if (++reads_ == kMapAfterReads && !wrote_) set_map(kMapBytes);
+  }
+
+  // The most clean pages the connection keeps (SQLite frees those past it
+  // as it shrinks).
+  void set_cache(int kib) {
+    if (exec(("PRAGMA cache_size = -" + std::to_string(kib)).c_str()) == SQLITE_OK) cache_kib_ = kib;
+  }
 
   // Between statements (none is running): maps up to `bytes` of the file,
   // or gives the map up (0).  A failure leaves reads to the file.
@@ -474,6 +502,9 @@ class SqliteStore final : public IndexedStore {
   int wal_frames_ = 0;     // pages in the journal after the last commit seen
   int reads_ = 0;          // records read since the connection was taken from the pool
   bool mapped_ = false;    // the file is mapped for this request's work
+  bool wrote_ = false;     // a write transaction began since the connection was taken from the pool
+  int written_ = 0;        // changes made since then
+  int cache_kib_ = kCacheKiB;  // the most clean pages the connection keeps now
   int64_t page_size_ = 8192;
   int64_t next_seq_ = 1;
   int64_t seq_at_begin_ = 1;

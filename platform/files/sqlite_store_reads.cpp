@@ -254,8 +254,7 @@ Status SqliteStore::walk(int key, Slot slot, const char* value, int64_t seq, cha
   const bool strict = slot == kGreater || slot == kLess;
   const uint32_t klen = spec_.keys[key].length;
   // The connection maps the file at this read: the walk ends first.
-  if (reads_ + 1 == kMapAfterReads) set_map(kMapBytes);
-  ++reads_;
+  map_after_reads();
   if (walk_ && walk_key_ == key && walk_forward_ == forward && walk_seq_ == (has_seq(key) ? seq : 0) &&
       std::memcmp(walk_value_.data(), value, klen) == 0) {
     if (!strict) return take_walked(walk_, key, area, seq_out);  // the record it stands on
@@ -402,7 +401,7 @@ Status SqliteStore::take_walked(sqlite3_stmt* s, int key, char* area, int64_t* s
 }
 
 Status SqliteStore::fetch(sqlite3_stmt* s, int key, char* area, int64_t* seq) {
-  if (++reads_ == kMapAfterReads) set_map(kMapBytes);
+  map_after_reads();
   int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) {
     take_row(s, key, area, seq);

@@ -370,6 +370,10 @@ int SqliteStore::exists(int key, const char* area) {
 Status SqliteStore::ensure_transaction() {
   if (in_txn_) return status::kOk;
   end_held_read();
+  // From its first write on, the connection reads through its page cache
+  // (map_after_reads).
+  wrote_ = true;
+  if (mapped_) set_map(0);
   if (!begin_ && !prepare(&begin_, "BEGIN IMMEDIATE")) return fail("starting a transaction");
   int rc = sqlite3_step(begin_);
   sqlite3_reset(begin_);

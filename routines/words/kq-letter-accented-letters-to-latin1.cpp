@@ -3,6 +3,7 @@
 #include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -103,21 +104,52 @@ void convert_prefix(unsigned char* t, size_t n, const LetterForm& form, bool nul
 }
 
 // Each run of blanks of the first n bytes becomes one, in place; blanks to n.
-// The words between the runs move as blocks.
+// Eight bytes at a time: a blank whose byte before it is a blank is dropped,
+// so a word with no such pair moves whole, a word of blanks after a blank is
+// skipped whole, a word whose kept bytes stand together moves them in one,
+// and only the other words are moved byte by byte (each byte written, and
+// kept by moving on past it).  The text is written behind where it is read,
+// never past the word read, and a word is read before it is written.
 void squeeze_prefix(char* text, size_t n) {
-  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  static_assert(std::endian::native == std::endian::little, "byte k of a word is its bits 8k to 8k + 7");
+  constexpr uint64_t kBlanks = 0x2020202020202020ull, kLow7 = 0x7F7F7F7F7F7F7F7Full,
+                     kHigh = 0x8080808080808080ull;
   size_t i = 0, j = 0;
-  while (i < n) {
-    const void* b = std::memchr(text + i, ' ', n - i);
-    const size_t word_end = b ? static_cast<size_t>(static_cast<const char*>(b) - text) : n;
-    if (j != i) std::memmove(text + j, text + i, word_end - i);
-    j += word_end - i;
-    i = word_end;
-    if (i >= n) break;
-    text[j++] = ' ';
-    ++i;
-    for (uint64_t w; i + 8 <= n && (std::memcpy(&w, text + i, 8), w == kBlanks);) i += 8;
-    while (i < n && text[i] == ' ') ++i;
+  uint64_t blank_before = 0;  // 0x80 when the byte before i is a blank
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text + i, 8);
+    const uint64_t x = w ^ kBlanks;
+    const uint64_t blanks = ~(((x & kLow7) + kLow7) | x) & kHigh;  // exactly the blank bytes
+    const uint64_t dropped = blanks & ((blanks << 8) | blank_before);
+    blank_before = blanks >> 56;
+    if (dropped == 0) {
+      std::memcpy(text + j, &w, 8);
+      j += 8;
+    } else if (dropped != kHigh) {
+      const uint64_t kept = ~dropped & kHigh;
+      const int first = __builtin_ctzll(kept) >> 3;
+      const int count = static_cast<int>(((kept >> 7) * 0x0101010101010101ull) >> 56);
+      if ((kept >> (8 * first)) == (kHigh >> (8 * (8 - count)))) {
+        // The kept bytes stand together (a word's end before a run, or a
+        // run's end before a word): moved in one.
+        const uint64_t moved = w >> (8 * first);
+        std::memcpy(text + j, &moved, 8);
+        j += static_cast<size_t>(count);
+      } else {
+        for (int k = 0; k < 8; ++k) {
+          text[j] = static_cast<char>(w >> (8 * k));
+          j += ((dropped >> (8 * k + 7)) & 1) ^ 1;
+        }
+      }
+    }
+  }
+  bool blank = blank_before != 0;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (c == ' ' && blank) continue;
+    blank = c == ' ';
+    text[j++] = c;
   }
   if (j < n) std::memset(text + j, ' ', n - j);
 }

@@ -17,6 +17,7 @@
 #include "platform/files/record_file.h"
 #include "records/factura-servicios.h"
 #include "records/historia-clinica.h"
+#include "records/historia-odontologia.h"
 #include "tests/e2e/demo_support.h"
 
 namespace ips::test {
@@ -148,7 +149,7 @@ TEST_F(ConsultBillingBatch, EmptyPeriodsAndTheMissingConfiguration) {
   EXPECT_FALSE(files::file_exists(kWebConfig));
 }
 
-// A long batch commits each voucher as it goes: the first one is seen
+// A long batch commits its vouchers as it goes: the first one is seen
 // completed, and another request saves a voucher, while the batch still runs.
 TEST_F(ConsultBillingBatch, EachVoucherIsCommittedWhileTheBatchGoesOn) {
   namespace h = rec::historia_clinica;
@@ -205,6 +206,56 @@ TEST_F(ConsultBillingBatch, EachVoucherIsCommittedWhileTheBatchGoesOn) {
   EXPECT_EQ(other.statuscode, "00");
   EXPECT_EQ(answer, kDone);
   EXPECT_EQ(stored_vouchers().at("015200400").str(fs::ORIG_RIPS), "HC   ");
+}
+
+// A routine's failure past the batch's last commit: the vouchers completed
+// before it, committed or not yet, stay as a batch without the failure
+// completes them; the failing one is left as it was.
+TEST_F(ConsultBillingBatch, AFailureLeavesEveryVoucherBeforeItCompleted) {
+  namespace h = rec::historia_clinica;
+  Record f(rec::HISTORIA_CLINICA);
+  f.initialize();
+  f.put(h::ID_PACIENTE, "79111222");
+  f.put(h::FOLIO, "HC100002");
+  f.put(h::DATE, "20240520");
+  f.put(h::TIME, "0900");
+  f.put(h::DIAGNOSES, "J00 ");
+  put_record(demo::Writer::data(rec::HISTORIA_CLINICA.default_name), rec::HISTORIA_CLINICA, f.bytes());
+  const Record first = stored_vouchers().at("015100001");
+  // The dental billing finds no dental records.
+  remove_file(demo::Writer::data(rec::HISTORIA_ODONTOLOGIA.default_name));
+  for (int count : {1, 15, 16, 17, 37}) {
+    SCOPED_TRACE(count);
+    Record v = first;
+    v.put(fs::FECHA, "20240520");
+    v.put(fs::FECHA_ING_ESTAD, "20240520");
+    std::vector<std::string> laid;
+    for (int i = 1; i <= count; ++i) {
+      v.put(fs::LLAVE, "0152" + digits(i, 5));
+      laid.emplace_back(v.bytes());
+    }
+    write_records(kVouchers, rec::FACTURA_SERVICIOS, laid);
+    ASSERT_EQ(lines_of(batch("20240520", "20240521").body), kDone);
+    const std::map<std::string, Record> completed = stored_vouchers();
+
+    // Then a dental consultation, whose billing fails.
+    v.put(fs::LLAVE, "015300001");
+    v.put(fs::FECHA, "20240521");
+    v.put(fs::ESPEC_ELAB, "250");
+    laid.emplace_back(v.bytes());
+    write_records(kVouchers, rec::FACTURA_SERVICIOS, laid);
+    ErrorPage p = error_page(batch("20240520", "20240521").body);
+    EXPECT_EQ(p.statuscode, "KQ-2");
+    EXPECT_EQ(p.datosrecibidos, "35");
+    EXPECT_EQ(p.programa_id, "dental-consult-billing");
+    std::map<std::string, Record> after = stored_vouchers();
+    ASSERT_EQ(after.size(), laid.size());
+    for (const auto& [key, done] : completed) {
+      EXPECT_NE(done.bytes(), laid[0]) << key;  // the batch completed it
+      EXPECT_EQ(after.at(key).bytes(), done.bytes()) << key << " " << differences(after.at(key), done);
+    }
+    EXPECT_EQ(after.at("015300001").bytes(), laid.back());
+  }
 }
 
 }  // namespace
