@@ -344,6 +344,11 @@ class SqliteStore final : public IndexedStore {
   bool can_keep() {
     return held_ && !in_txn_ && !undone_ && FileStamp::quiet(view_) && reads_in_read_++ < kKeptPerRead;
   }
+  // A seek keeps no record larger than its share of the room: records that
+  // large (12 KB patients) would push each other out before the next
+  // request came for them, every keep a copy for nothing, and a seek found
+  // in what was kept would start the walk anew at the next read.
+  bool keeps_seeks() const { return spec_.record_length <= kKeptBytes / kKeptPerRead; }
 
   // The row of the record a read found last, and its prime key: a rewrite
   // of that record (the usual read-then-rewrite) goes to the row at once,
@@ -404,12 +409,28 @@ class SqliteStore final : public IndexedStore {
   // stands on.  The held read is one view of the file, so the step finds
   // what a new search would.  The walk ends with the held read, at any
   // write of the connection, and when the connection maps the file.
+  //
+  // A walk's statement steps through the key's index alone (its sequence
+  // and row), and the record of each row it finds is read once, straight
+  // into the caller's area, through a blob handle moved from row to row.
   bool can_walk() const { return held_ && !kept_only_ && !in_txn_ && !undone_ && !sqlite3_get_autocommit(db_); }
   Status walk(int key, Slot slot, const char* value, int64_t seq, char* area, int64_t* seq_out);
-  void end_walk() {
+  // The record of the row the walk's statement stands on into `area`.  The
+  // blob handle stays open from walk to walk of the held read (opening
+  // it costs more than moving it), and closes with the walk's end.
+  Status take_walked(sqlite3_stmt* s, int key, char* area, int64_t* seq);
+  // The walk's statement given up (a new walk follows, or the key's end).
+  void stop_walk() {
     if (!walk_) return;
     sqlite3_reset(walk_);
     walk_ = nullptr;
+  }
+  void end_walk() {
+    stop_walk();
+    if (walk_blob_) {
+      sqlite3_blob_close(walk_blob_);
+      walk_blob_ = nullptr;
+    }
   }
   Status read_layout(bool* present, FileSpec* found);
 
@@ -449,6 +470,8 @@ class SqliteStore final : public IndexedStore {
   bool has_spec_ = false;
   std::vector<sqlite3_stmt*> key_stmts_;
   sqlite3_stmt* walk_ = nullptr;  // the walk standing on a record (one of key_stmts_), or none
+  sqlite3_blob* walk_blob_ = nullptr;  // the record the walk read last, or none
+  int64_t walk_blob_row_ = 0;          // and its row
   int walk_key_ = 0;
   bool walk_forward_ = true;
   std::string walk_value_;  // the key value of the record it stands on

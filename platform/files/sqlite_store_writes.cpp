@@ -323,6 +323,8 @@ std::string SqliteStore::key_sql(int key, Slot slot) const {
   bool seq = has_seq(key);
   std::string s = seq ? scol(key) : "";
   std::string cols = seq ? "data, " + s + ", id" : "data, id";
+  // A walk reads its records through a blob handle (take_walked).
+  std::string walk_cols = seq ? s + ", id" : "id";
   std::string pair = seq ? "(" + k + ", " + s + ")" : k;
   std::string arg = seq ? "(?1, ?2)" : "?1";
   std::string asc = seq ? k + ", " + s : k;
@@ -340,13 +342,13 @@ std::string SqliteStore::key_sql(int key, Slot slot) const {
     case kLessEqual:
       return "SELECT " + cols + " FROM records WHERE " + pair + " <= " + arg + " ORDER BY " + desc + " LIMIT 1";
     case kWalkGreater:
-      return "SELECT " + cols + " FROM records WHERE " + pair + " > " + arg + " ORDER BY " + asc;
+      return "SELECT " + walk_cols + " FROM records WHERE " + pair + " > " + arg + " ORDER BY " + asc;
     case kWalkGreaterEqual:
-      return "SELECT " + cols + " FROM records WHERE " + pair + " >= " + arg + " ORDER BY " + asc;
+      return "SELECT " + walk_cols + " FROM records WHERE " + pair + " >= " + arg + " ORDER BY " + asc;
     case kWalkLess:
-      return "SELECT " + cols + " FROM records WHERE " + pair + " < " + arg + " ORDER BY " + desc;
+      return "SELECT " + walk_cols + " FROM records WHERE " + pair + " < " + arg + " ORDER BY " + desc;
     case kWalkLessEqual:
-      return "SELECT " + cols + " FROM records WHERE " + pair + " <= " + arg + " ORDER BY " + desc;
+      return "SELECT " + walk_cols + " FROM records WHERE " + pair + " <= " + arg + " ORDER BY " + desc;
     case kEqualAfter:
       return "SELECT 1 FROM records WHERE " + k + " = ?1 AND " + s + " > ?2 LIMIT 1";
     case kEqualBefore:
