@@ -34,7 +34,6 @@ Record take(const Layout& layout) {
     Record area(std::move(areas[i]));
     if (i + 1 != areas.size()) areas[i] = std::move(areas.back());
     areas.pop_back();
-    area.clear();
     return area;
   }
   return Record(layout);
@@ -42,6 +41,7 @@ Record take(const Layout& layout) {
 
 void give_back(Record& area) {
   if (area.size() == 0 || area.size() > kLargest) return;
+  area.clear();  // a spare keeps nothing of the request that used it
   Spares& s = spares();
   if (s.areas.size() < kKept) {
     if (s.areas.capacity() == 0) s.areas.reserve(kKept);

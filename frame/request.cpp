@@ -228,8 +228,7 @@ NameField Request::build_name(bool company, std::string_view relative, size_t wi
   }
   NameField n(width);
   n.set("\\\\");
-  std::string server(web_config_.get(rec::usunet::SERVIDOR));
-  n.append(server);
+  n.append(web_config_.get(rec::usunet::SERVIDOR));
   n.put_at_first_blank('\\');
   if (company) n.append_item(company_dir());
   n.append(relative);

@@ -72,8 +72,12 @@ class Pool {
       if (it != sh.idle.end() && it->second.size() >= kIdlePerFile) {
         closing = std::move(store);  // enough of them for this file
       } else {
-        if (sh.count >= kIdlePerShard) closing = sh.take_oldest();
-        sh.idle[path].push_back(Idle{std::move(store), ++sh.clock});
+        if (sh.count >= kIdlePerShard) {
+          closing = sh.take_oldest();
+          it = sh.idle.find(path);  // the oldest's entry may have gone with it
+        }
+        if (it == sh.idle.end()) it = sh.idle.try_emplace(path).first;
+        it->second.push_back(Idle{std::move(store), ++sh.clock});
         ++sh.count;
       }
     }
