@@ -2,6 +2,7 @@
 // every outcome that the endpoint does not take goes to the error exit.
 #include "frame/frame.h"
 
+#include "frame/record_spares.h"
 #include "platform/common/log.h"
 
 namespace ips {
@@ -18,13 +19,14 @@ files::FileSpec spec_of(const Layout& layout, const FileOptions& options) {
 }  // namespace
 
 File::File(Request& req, const Layout& layout, FileOptions options)
-    : rec(layout), name(100), req_(req), f_(spec_of(layout, options)) {}
+    : rec(record_spares::take(layout)), name(100), req_(req), f_(spec_of(layout, options)) {}
 
 File::File(Request& req, const Layout& layout, NameField n, FileOptions options)
-    : rec(layout), name(std::move(n)), req_(req), f_(spec_of(layout, options)) {}
+    : rec(record_spares::take(layout)), name(std::move(n)), req_(req), f_(spec_of(layout, options)) {}
 
 // The runtime closes a file still open.
 File::~File() {
+  record_spares::give_back(rec);
   if (!remove_at_end || name.refused()) return;
   if (f_.is_open()) f_.close();
   files::remove_file(name.name());

@@ -54,40 +54,45 @@ void run_lookup(Request& req, const Lookup& lookup) {
   }
   master.close();
 
-  std::vector<std::string> fields;
-  const std::string status = found ? "00" : std::string(lookup.not_found);
-  if (lookup.status_at == StatusAt::First) fields.push_back(status);
+  // The answer record: the fields joined by "|", built in one string.
+  const std::string_view status = found ? std::string_view("00") : lookup.not_found;
+  std::string answer;
+  answer.reserve(64);
+  bool first = true;
+  auto field = [&](std::string_view v) {
+    if (!first) answer += '|';
+    answer += v;
+    first = false;
+  };
+  auto digits_or_text = [&](std::string_view v, bool plain_digits) {
+    if (plain_digits) {
+      field(unsigned_image(v));
+    } else {
+      field(v);
+    }
+  };
+  if (lookup.status_at == StatusAt::First) field(status);
   for (const LookupField& f : lookup.answer) {
-    const std::string blank(f.field.width, ' ');
     switch (f.from) {
       case Source::FoundFlag:
-        fields.push_back(found ? "1" : "0");
+        field(found ? "1" : "0");
         break;
       case Source::Blank:
-        fields.push_back(blank);
+        field(std::string(f.field.width, ' '));
         break;
-      case Source::Company: {
-        std::string v = req.company().str(f.field);
-        fields.push_back(f.plain_digits ? unsigned_image(v) : v);
+      case Source::Company:
+        digits_or_text(req.company().get(f.field), f.plain_digits);
         break;
-      }
       case Source::Record:
         if (!found) {
-          fields.push_back(blank);
+          field(std::string(f.field.width, ' '));
         } else {
-          std::string v(master.rec.get(f.field));
-          fields.push_back(f.plain_digits ? unsigned_image(v) : v);
+          digits_or_text(master.rec.get(f.field), f.plain_digits);
         }
         break;
     }
   }
-  if (lookup.status_at == StatusAt::Last) fields.push_back(status);
-
-  std::string answer;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) answer += '|';
-    answer += fields[i];
-  }
+  if (lookup.status_at == StatusAt::Last) field(status);
   if (lookup.bar_after_last) answer += '|';
   req.answer(answer);
 }

@@ -80,10 +80,23 @@ bool NameField::put_at_first_blank(char c) {
   return true;
 }
 
-bool safe_name_piece(std::string_view piece) {
-  return piece.find_first_of(std::string_view("\\/:\0", 4)) == std::string_view::npos &&
-         piece.find("..") == std::string_view::npos;
+namespace {
+
+// Whether the piece holds none of the characters `refused` names, no NUL
+// and no "..": one pass over the piece.
+template <char... refused>
+bool piece_passes(std::string_view piece) {
+  for (size_t i = 0; i < piece.size(); ++i) {
+    const char c = piece[i];
+    if (((c == refused) || ...) || c == '\0') return false;
+    if (c == '.' && i + 1 < piece.size() && piece[i + 1] == '.') return false;
+  }
+  return true;
 }
+
+}  // namespace
+
+bool safe_name_piece(std::string_view piece) { return piece_passes<'\\', '/', ':'>(piece); }
 
 bool NameField::append_item(std::string_view piece) {
   if (!safe_name_piece(piece)) {
@@ -93,10 +106,7 @@ bool NameField::append_item(std::string_view piece) {
   return place(piece, true);
 }
 
-bool safe_path_piece(std::string_view piece) {
-  return piece.find_first_of(std::string_view("/:\0", 3)) == std::string_view::npos &&
-         piece.find("..") == std::string_view::npos;
-}
+bool safe_path_piece(std::string_view piece) { return piece_passes<'/', ':'>(piece); }
 
 bool NameField::append_path_item(std::string_view piece) {
   if (!safe_path_piece(piece)) {
@@ -106,10 +116,7 @@ bool NameField::append_path_item(std::string_view piece) {
   return place(piece, true);
 }
 
-bool safe_folder_piece(std::string_view piece) {
-  return piece.find_first_of(std::string_view(":\0", 2)) == std::string_view::npos &&
-         piece.find("..") == std::string_view::npos;
-}
+bool safe_folder_piece(std::string_view piece) { return piece_passes<':'>(piece); }
 
 bool NameField::append_folder_item(std::string_view piece) {
   if (!safe_folder_piece(piece)) {

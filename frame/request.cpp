@@ -9,6 +9,7 @@
 
 #include "frame/endpoint.h"
 #include "frame/frame_pages.h"
+#include "frame/record_spares.h"
 #include "platform/common/settings.h"
 #include "records/archivo-sesion.h"
 #include "records/archivo-usuarios.h"
@@ -21,9 +22,9 @@ using namespace frame_pages;
 Request::Request(IPS_ECB* ecb, const Endpoint& endpoint)
     : endpoint_(&endpoint),
       scope_(std::make_unique<files::RequestScope>()),
-      session_(rec::ARCHIVO_SESION),
-      web_config_(rec::ARCHIVO_USUNET),
-      company_(rec::ARCHIVO_USUARIOS),
+      session_(record_spares::take(rec::ARCHIVO_SESION)),
+      web_config_(record_spares::take(rec::ARCHIVO_USUNET)),
+      company_(record_spares::take(rec::ARCHIVO_USUARIOS)),
       data_root_(100),
       company_root_(100),
       third_party_file_(50, ' ') {
@@ -36,7 +37,11 @@ Request::Request(IPS_ECB* ecb, const Endpoint& endpoint)
   }
 }
 
-Request::~Request() = default;
+Request::~Request() {
+  record_spares::give_back(company_);
+  record_spares::give_back(web_config_);
+  record_spares::give_back(session_);
+}
 
 const std::string& Request::identifier() const { return endpoint_->identifier; }
 const FrameBuild& Request::build() const { return endpoint_->frame; }
@@ -223,8 +228,7 @@ NameField Request::build_name(bool company, std::string_view relative, size_t wi
   }
   NameField n(width);
   n.set("\\\\");
-  std::string server(web_config_.get(rec::usunet::SERVIDOR));
-  n.append(server);
+  n.append(web_config_.get(rec::usunet::SERVIDOR));
   n.put_at_first_blank('\\');
   if (company) n.append_item(company_dir());
   n.append(relative);

@@ -22,7 +22,16 @@ void move_text(char* dst, size_t n, std::string_view s) {
 }
 
 std::string_view rtrim(std::string_view s) {
+  // Names and fields are wide and mostly blank at the end: eight blanks at a
+  // time, then the last few one by one.
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
   size_t n = s.size();
+  while (n >= 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + n - 8, 8);
+    if (w != kBlanks) break;
+    n -= 8;
+  }
   while (n > 0 && s[n - 1] == ' ') --n;
   return s.substr(0, n);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/endpoint.h"
+#include "frame/json_shape.h"
 #include "endpoints/04-patient-lookups/patient-row.h"
 #include "vocabulary/dates.h"
 #include "records/archivo-barrios.h"
@@ -82,6 +83,192 @@ bool blanked_companion(std::string_view id15) {
   return zero_padded(setting, 15) == fit(id15, 15);
 }
 
+// Copies of fields with some bytes blanked.
+const std::string_view kStarQuote("*\"", 2);
+const std::string_view kStarQuoteNul("*\"\0", 3);
+const std::string_view kCompanionFirst("*\"\xA4\xA5", 4);
+
+std::string cleaned(const Record& p, const Field& f, std::string_view which) {
+  std::string s = p.str(f);
+  blank_chars(s, which);
+  return s;
+}
+
+// The names the lookups found, and the companion's first surname.
+struct Names {
+  std::string city;
+  std::string_view department, insurer, billing, doctor, school, occupation, hood, contributor;
+  std::string apel1_acomp;
+};
+
+// The element's pairs are written once, in put_pairs, and serve twice: once
+// per module load they lay out the element's keys, quotes and blanks, and
+// for each request they put the values into the slots of a copy of that
+// layout, in the same order.
+class Pairs {
+ public:
+  explicit Pairs(std::vector<JsonShape::Slot>* slots) : slots_(slots) {}
+  Pairs(const JsonShape& shape, std::string& text) : shape_(&shape), text_(&text) { shape.start(text); }
+
+  Pairs& pair(std::string_view key, std::string_view value, size_t width, Spacing s = {}) {
+    if (slots_)
+      slots_->push_back({key, width, s.before_key, s.after_colon});
+    else
+      shape_->put(*text_, next_++, value);
+    return *this;
+  }
+
+ private:
+  std::vector<JsonShape::Slot>* slots_ = nullptr;
+  const JsonShape* shape_ = nullptr;
+  std::string* text_ = nullptr;
+  size_t next_ = 0;
+};
+
+// The 125 pairs of the element.  Stored bytes as they are but for NUL bytes
+// (as blanks).
+void put_pairs(Pairs& e, const Record& p, const Names& n) {
+  e.pair("COD", p.get(pa::COD), 15);
+  e.pair("TIPO-ID", p.get(pa::TIPO_ID), 3);
+  e.pair("DESCRIP", json_text(p.get(pa::NOMBRE)), 54);
+  e.pair("NOM-PACI1", cleaned(p, pa::_1ER_NOM, kStarQuote), 12);
+  e.pair("NOM-PACI2", cleaned(p, pa::_2DO_NOM, kStarQuote), 12);
+  e.pair("APELL-PACI1", cleaned(p, pa::_1ER_APEL, kStarQuote), 15);
+  e.pair("APELL-PACI2", cleaned(p, pa::_2DO_APEL, kStarQuote), 15);
+  e.pair("NACIM", p.get(pa::NACIM), 8);
+  e.pair("SEXO", p.get(pa::SEXO), 1);
+  e.pair("CIUDAD", p.get(pa::CIUDAD), 9);
+  e.pair("DESCRIP-CIUDAD", n.city, 20);
+  e.pair("ZONA", p.get(pa::ZONA), 9);
+  e.pair("TIPO", p.get(pa::TIPO), 1);
+  e.pair("EPS", p.get(pa::EPS), 6);
+  e.pair("NOMBRE-EPS", n.insurer, 50, {.after_colon = 3});
+  e.pair("TIPO-AFIL", p.get(pa::TIPO_AFIL), 1);
+  e.pair("NRO-AFIL", p.get(pa::NRO_AFIL), 15);
+  e.pair("ID-COTIZ", p.get(pa::ID_COTIZ), 15);
+  e.pair("NOMBRE-COTIZ", n.contributor, 54, {.after_colon = 1});
+  e.pair("CONTRATO", p.get(pa::CONTRATO), 15);
+  e.pair("FICHA", p.get(pa::FICHA), 6);
+  e.pair("ESTRATO", p.get(pa::ESTRATO), 1);
+  e.pair("ACOMPA", json_text(p.get(pa::APELLIDOS_ACOMP)), 30);
+  e.pair("CLASIF", p.get(pa::CLASIF), 2);
+  e.pair("EST-CIV", p.get(pa::EST_CIV), 1);
+  e.pair("TELEFONO", p.get(pa::TELEFONO), 12);
+  e.pair("DIRECC", cleaned(p, pa::DIRECC, kStarQuoteNul), 30);
+  e.pair("OCUP", p.get(pa::OCUP), 3);
+  e.pair("DERECHO", p.get(pa::DERECHO), 1);
+  e.pair("CRONICO", p.get(pa::CRONICO), 1);
+  e.pair("PARENT", p.get(pa::PARENT), 2);
+  e.pair("EMPRESA", p.get(pa::EMPRESA), 30);
+  e.pair("OBSERV", p.get(pa::OBSERV), 50);
+  e.pair("NOV", p.get(pa::NOV), 1);
+  e.pair("FECHA-NOV", p.get(pa::FECHA_NOV), 8);
+  e.pair("FECHA-VENCE", dates::zero_if_no_month(p.get(pa::FECHA_VENCE)), 8);
+  e.pair("FECHA-AFIL", dates::zero_if_no_month(p.get(pa::FECHA_AFIL)), 8, {.after_colon = 4});
+  e.pair("REST-APLI", p.get(pa::REST_APLI), 1);
+  e.pair("REST-DROG", p.get(pa::REST_DROG), 1);
+  e.pair("REST-CIRU", p.get(pa::REST_CIRU), 1);
+  e.pair("REST-LABO", p.get(pa::REST_LABO), 1);
+  e.pair("REST-IMAG", p.get(pa::REST_IMAG), 1);
+  e.pair("REST-ESTA", p.get(pa::REST_ESTA), 1);
+  e.pair("REST-CONS", p.get(pa::REST_CONS), 1);
+  e.pair("REST-TERF", p.get(pa::REST_TERF), 1);
+  e.pair("REST-TERO", p.get(pa::REST_TERO), 1);
+  e.pair("REST-ODON", p.get(pa::REST_ODON), 1);
+  e.pair("REST-PYP", p.get(pa::REST_PYP), 1);
+  e.pair("GRP-SANG", p.get(pa::GRP_SANG), 2);
+  e.pair("RH", p.get(pa::RH), 1);
+  e.pair("ULT-MAMO", p.get(pa::ULT_MAMO), 6);
+  e.pair("NIT-FACT", p.get(pa::NIT_FACT), 10);
+  e.pair("DESCRIP-NIT-FACT", n.billing, 50, {.after_colon = 1});
+  e.pair("FECHA-NIT", p.get(pa::FECHA_NIT), 8);
+  e.pair("ANTECED-CANCER", p.get(pa::ANTECED_CANCER), 1);
+  e.pair("ETNIA", p.get(pa::ETNIA), 1);
+  e.pair("PADRE", p.get(pa::PADRE), 30);
+  e.pair("MADRE", p.get(pa::MADRE), 30);
+  e.pair("CEL", p.get(pa::CEL), 12);
+  e.pair("TEL-ACOM", p.get(pa::TEL_ACOM), 10);
+  e.pair("COPAGO", p.get(pa::COPAGO), 1);
+  e.pair("ALT-COS", p.get(pa::ALT_COS), 1);
+  e.pair("EMB-ALTO-RIESG", p.get(pa::EMB_ALTO_RIESG), 1);
+  e.pair("NIV-ESTUD", p.get(pa::NIV_ESTUD), 1);
+  e.pair("CERT-ESTUD", p.get(pa::CERT_ESTUD), 6);
+  e.pair("FECHA-RET", dates::zero_if_no_month(p.get(pa::FECHA_RET)), 8);
+  e.pair("E-MAIL", p.get(pa::E_MAIL), 80);
+  e.pair("MED-FAMI", p.get(pa::MED_FAMI), 10);
+  e.pair("NOMBRE-MED-FAMI", n.doctor, 50);
+  e.pair("INSTITUTO", p.get(pa::INSTITUTO), 12);
+  e.pair("DESCRIP-INST", n.school, 50, {.after_colon = 3});
+  e.pair("PATOL-CRONIC", p.get(pa::PATOL_CRONIC), 3);
+  e.pair("PERI-ESTUD", p.get(pa::PERI_ESTUD), 1);
+  e.pair("CERT-ECONO", p.get(pa::CERT_ECONO), 6);
+  e.pair("PERI-ECO", p.get(pa::PERI_ECO), 1);
+  e.pair("ETNIA-IND", p.get(pa::ETNIA_IND), 2);
+  e.pair("TIPO-POBL", p.get(pa::TIPO_POBL), 2);
+  e.pair("DISCAP", p.get(pa::DISCAP), 1);
+  e.pair("CABEZA-FAM", p.get(pa::CABEZA_FAM), 1);
+  e.pair("TUTELA", p.get(pa::TUTELA), 1);
+  e.pair("OCUP-V8", p.get(pa::OCUP_V8), 4);
+  e.pair("NOMBRE-OCUP", n.occupation, 50, {.after_colon = 3});
+  e.pair("PROG-ESP", p.get(pa::PROG_ESP), 1);
+  e.pair("MULTICONSUL", p.get(pa::MULTICONSUL), 1);
+  e.pair("COD-ORIGEN", p.get(pa::COD_ORIGEN), 15);
+  e.pair("DEMAN-INDU", p.get(pa::DEMAN_INDU), 1);
+  e.pair("FECHA-DEMAN-INDU", dates::zero_if_no_month(p.get(pa::FECHA_DEMAN_INDU)), 8);
+  e.pair("VICTI-CONFLICTO", p.get(pa::VICTI_CONFLICTO), 1);
+  e.pair("BLOQUEO-HC", p.get(pa::BLOQUEO_HC), 1);
+  e.pair("NOM-COMUNIDAD", p.get(pa::NOM_COMUNIDAD), 3);
+  e.pair("NOM-RESGUARDO", p.get(pa::NOM_RESGUARDO), 3);
+  e.pair("PAIS-ORIG", p.get(pa::PAIS_ORIG), 3);
+  e.pair("CONT-WEB", p.get(pa::CONT_WEB), 8);
+  e.pair("REGIS-WEB", p.get(pa::REGIS_WEB), 1);
+  e.pair("PORTABILIDAD", p.get(pa::PORTABILIDAD), 1);
+  e.pair("CIUDAD-ASEG", p.get(pa::CIUDAD_ASEG), 5);
+  e.pair("VICT-ABUSO-SEX", p.get(pa::VICT_ABUSO_SEX), 1);
+  e.pair("LUGAR-ID", p.get(pa::LUGAR_ID), 5);
+  e.pair("CANDID-PYP", p.get(pa::CANDIDATO_PYP), 1);
+  e.pair("DIABETES", p.get(pa::DIABETES), 1);
+  e.pair("FINALID-PYP", p.get(pa::FINALIDAD_PYP), 2);
+  e.pair("PAGARE", p.get(pa::TIENE_PAGARE), 1, {.after_colon = 2});
+  e.pair("FACT-PAGARE", p.get(pa::PAGARE_FACTURA), 7);
+  e.pair("VALOR-PAGARE", edited_amount(p), 15, {.after_colon = 3});
+  e.pair("TIPO-ID-ACOMP", p.get(pa::TIPO_ID_ACOMP), 3, {.after_colon = 2});
+  e.pair("NOM-ACOMP2", p.get(pa::NOMBRES_ACOMP), 24, {.after_colon = 2});
+  e.pair("COD-BARRIO", p.get(pa::COD_BARRIO), 11, {.after_colon = 2});
+  e.pair("DESCRIP-BARRIO", n.hood, 50, {.after_colon = 1});
+  e.pair("FECHA-NOTA", dates::zero_if_no_month(p.get(pa::FECHA_NOTA_PAC2)), 8, {.after_colon = 2});
+  e.pair("OPER-OBSE-NOTA", p.get(pa::OPER_OBSE_NOTA_PAC2), 4, {.after_colon = 1});
+  e.pair("FACT-NOTA", p.get(pa::FACTURA_NOTA_PAC2), 11, {.after_colon = 3});
+  e.pair("OPER-CREA", p.get(pa::OPER_CREA), 4, {.before_key = 1});
+  e.pair("FECHA-CREA", p.get(pa::FECHA_CREA), 8);
+  e.pair("HORA-CREA", p.get(pa::HORA_CREA), 4);
+  e.pair("OPER-CORR", p.get(pa::OPER_CORR), 4);
+  e.pair("FECHA-CORR", dates::zero_if_no_month(p.get(pa::FECHA_CORR)), 8);
+  e.pair("HORA-CORR", p.get(pa::HORA_CORR), 4);
+  e.pair("ID-ACOMP", p.get(pa::ID_ACOMP), 15);
+  e.pair("OBSERV-NOTA", p.get(pa::OBSERV_NOTA_PAC2), 400, {.before_key = 67, .after_colon = 2});
+  e.pair("DESCRIP-DEPA", n.department, 20);
+  e.pair("RESULT_COVID", p.get(pa::RESULTADO_COVID19), 1);
+  e.pair("APEL1_ACOMP", n.apel1_acomp, 15);
+  e.pair("APEL2_ACOMP", cleaned(p, pa::_2DO_APELA, kStarQuote), 15);
+  e.pair("NOMB1_ACOMP", cleaned(p, pa::_1ER_NOMAC, kStarQuote), 12);
+  e.pair("NOMB2_ACOMP", cleaned(p, pa::_2DO_NOMAC, kStarQuote), 12);
+}
+
+// The element's layout (its keys, widths and blanks, the same for every
+// request), closed with "}" and a "]" after it.
+const JsonShape& element_layout() {
+  static const JsonShape layout = [] {
+    std::vector<JsonShape::Slot> slots;
+    Pairs laying_out(&slots);
+    Record blank(rec::ARCHIVO_PACIENTES);
+    blank.initialize();
+    put_pairs(laying_out, blank, Names{});
+    return JsonShape(Values::NulAsBlank, slots, ']');
+  }();
+  return layout;
+}
+
 void work(Request& req) {
   File pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name());
   File ciudad(req, rec::ARCHIVO_CIUDAD, req.data_name(rec::ARCHIVO_CIUDAD.default_name));
@@ -115,170 +302,38 @@ void work(Request& req) {
   Record p = pacientes.rec;
 
   // 2. The lookups, the contributor last.
+  Names n;
   std::string city = p.str(pa::CIUDAD);
   // The city's file is read again for the department, so the city's name
   // is kept; every other name is a view of its file's record.
-  std::string city_name(lookup(ciudad, city, rec::ciudad::NOMBRE, "NO EXISTE CIUDAD"));
-  std::string_view department_name = lookup(ciudad, rec::department_key(city), rec::ciudad::NOMBRE, "NO EXISTE CIUDAD");
-  std::string_view insurer_name = insurers.name(p.get(pa::EPS));
-  std::string_view billing_name = lookup(terceros, p.get(pa::NIT_FACT), rec::terceros::NOMBRE, "");
-  std::string_view doctor_name = lookup(profesionales, p.get(pa::MED_FAMI), rec::profesionales::NOMBRE, "");
-  std::string_view school_name = is_blank(p.get(pa::INSTITUTO))
-                                     ? "COLEGIO NO ASIGNADO"
-                                     : lookup(colegios, p.get(pa::INSTITUTO), rec::colegios::DESCRIP, "*");
-  std::string_view occupation_name =
+  n.city = std::string(lookup(ciudad, city, rec::ciudad::NOMBRE, "NO EXISTE CIUDAD"));
+  n.department = lookup(ciudad, rec::department_key(city), rec::ciudad::NOMBRE, "NO EXISTE CIUDAD");
+  n.insurer = insurers.name(p.get(pa::EPS));
+  n.billing = lookup(terceros, p.get(pa::NIT_FACT), rec::terceros::NOMBRE, "");
+  n.doctor = lookup(profesionales, p.get(pa::MED_FAMI), rec::profesionales::NOMBRE, "");
+  n.school = is_blank(p.get(pa::INSTITUTO))
+                 ? "COLEGIO NO ASIGNADO"
+                 : lookup(colegios, p.get(pa::INSTITUTO), rec::colegios::DESCRIP, "*");
+  n.occupation =
       lookup(ocupaciones, p.get(pa::OCUP_V8), rec::ocupaciones::NOMBRE, "NO EXISTE OCUPACION");
-  std::string_view hood_name = lookup(barrios, p.get(pa::COD_BARRIO), rec::barrios::NOMBRE, "");
-  std::string_view contributor_name = lookup(pacientes, p.get(pa::ID_COTIZ), pa::NOMBRE, "");
+  n.hood = lookup(barrios, p.get(pa::COD_BARRIO), rec::barrios::NOMBRE, "");
+  n.contributor = lookup(pacientes, p.get(pa::ID_COTIZ), pa::NOMBRE, "");
 
-  // 3. Cleaning of copies of the fields; the whole name and the companion as
-  // stored go out first.
-  auto cleaned = [&p](const Field& f, std::string_view which) {
-    std::string s = p.str(f);
-    blank_chars(s, which);
-    return s;
-  };
-  const std::string_view star_quote("*\"", 2);
-  const std::string_view star_quote_nul("*\"\0", 3);
-  const std::string_view companion_first("*\"\xA4\xA5", 4);
-  std::string apel1_acomp = cleaned(pa::_1ER_APELA, companion_first);
-  if (blanked_companion(p.get(pa::ID_ACOMP))) apel1_acomp = "";
-
-  // Stored bytes as they are but for NUL bytes (as blanks).
-  JsonElement e(Values::NulAsBlank);
-  e.pair("COD", p.get(pa::COD), 15);
-  e.pair("TIPO-ID", p.get(pa::TIPO_ID), 3);
-  e.pair("DESCRIP", json_text(p.get(pa::NOMBRE)), 54);
-  e.pair("NOM-PACI1", cleaned(pa::_1ER_NOM, star_quote), 12);
-  e.pair("NOM-PACI2", cleaned(pa::_2DO_NOM, star_quote), 12);
-  e.pair("APELL-PACI1", cleaned(pa::_1ER_APEL, star_quote), 15);
-  e.pair("APELL-PACI2", cleaned(pa::_2DO_APEL, star_quote), 15);
-  e.pair("NACIM", p.get(pa::NACIM), 8);
-  e.pair("SEXO", p.get(pa::SEXO), 1);
-  e.pair("CIUDAD", city, 9);
-  e.pair("DESCRIP-CIUDAD", city_name, 20);
-  e.pair("ZONA", p.get(pa::ZONA), 9);
-  e.pair("TIPO", p.get(pa::TIPO), 1);
-  e.pair("EPS", p.get(pa::EPS), 6);
-  e.pair("NOMBRE-EPS", insurer_name, 50, {.after_colon = 3});
-  e.pair("TIPO-AFIL", p.get(pa::TIPO_AFIL), 1);
-  e.pair("NRO-AFIL", p.get(pa::NRO_AFIL), 15);
-  e.pair("ID-COTIZ", p.get(pa::ID_COTIZ), 15);
-  e.pair("NOMBRE-COTIZ", contributor_name, 54, {.after_colon = 1});
-  e.pair("CONTRATO", p.get(pa::CONTRATO), 15);
-  e.pair("FICHA", p.get(pa::FICHA), 6);
-  e.pair("ESTRATO", p.get(pa::ESTRATO), 1);
-  e.pair("ACOMPA", json_text(p.get(pa::APELLIDOS_ACOMP)), 30);
-  e.pair("CLASIF", p.get(pa::CLASIF), 2);
-  e.pair("EST-CIV", p.get(pa::EST_CIV), 1);
-  e.pair("TELEFONO", p.get(pa::TELEFONO), 12);
-  e.pair("DIRECC", cleaned(pa::DIRECC, star_quote_nul), 30);
-  e.pair("OCUP", p.get(pa::OCUP), 3);
-  e.pair("DERECHO", p.get(pa::DERECHO), 1);
-  e.pair("CRONICO", p.get(pa::CRONICO), 1);
-  e.pair("PARENT", p.get(pa::PARENT), 2);
-  e.pair("EMPRESA", p.get(pa::EMPRESA), 30);
-  e.pair("OBSERV", p.get(pa::OBSERV), 50);
-  e.pair("NOV", p.get(pa::NOV), 1);
-  e.pair("FECHA-NOV", p.get(pa::FECHA_NOV), 8);
-  e.pair("FECHA-VENCE", dates::zero_if_no_month(p.get(pa::FECHA_VENCE)), 8);
-  e.pair("FECHA-AFIL", dates::zero_if_no_month(p.get(pa::FECHA_AFIL)), 8, {.after_colon = 4});
-  e.pair("REST-APLI", p.get(pa::REST_APLI), 1);
-  e.pair("REST-DROG", p.get(pa::REST_DROG), 1);
-  e.pair("REST-CIRU", p.get(pa::REST_CIRU), 1);
-  e.pair("REST-LABO", p.get(pa::REST_LABO), 1);
-  e.pair("REST-IMAG", p.get(pa::REST_IMAG), 1);
-  e.pair("REST-ESTA", p.get(pa::REST_ESTA), 1);
-  e.pair("REST-CONS", p.get(pa::REST_CONS), 1);
-  e.pair("REST-TERF", p.get(pa::REST_TERF), 1);
-  e.pair("REST-TERO", p.get(pa::REST_TERO), 1);
-  e.pair("REST-ODON", p.get(pa::REST_ODON), 1);
-  e.pair("REST-PYP", p.get(pa::REST_PYP), 1);
-  e.pair("GRP-SANG", p.get(pa::GRP_SANG), 2);
-  e.pair("RH", p.get(pa::RH), 1);
-  e.pair("ULT-MAMO", p.get(pa::ULT_MAMO), 6);
-  e.pair("NIT-FACT", p.get(pa::NIT_FACT), 10);
-  e.pair("DESCRIP-NIT-FACT", billing_name, 50, {.after_colon = 1});
-  e.pair("FECHA-NIT", p.get(pa::FECHA_NIT), 8);
-  e.pair("ANTECED-CANCER", p.get(pa::ANTECED_CANCER), 1);
-  e.pair("ETNIA", p.get(pa::ETNIA), 1);
-  e.pair("PADRE", p.get(pa::PADRE), 30);
-  e.pair("MADRE", p.get(pa::MADRE), 30);
-  e.pair("CEL", p.get(pa::CEL), 12);
-  e.pair("TEL-ACOM", p.get(pa::TEL_ACOM), 10);
-  e.pair("COPAGO", p.get(pa::COPAGO), 1);
-  e.pair("ALT-COS", p.get(pa::ALT_COS), 1);
-  e.pair("EMB-ALTO-RIESG", p.get(pa::EMB_ALTO_RIESG), 1);
-  e.pair("NIV-ESTUD", p.get(pa::NIV_ESTUD), 1);
-  e.pair("CERT-ESTUD", p.get(pa::CERT_ESTUD), 6);
-  e.pair("FECHA-RET", dates::zero_if_no_month(p.get(pa::FECHA_RET)), 8);
-  e.pair("E-MAIL", p.get(pa::E_MAIL), 80);
-  e.pair("MED-FAMI", p.get(pa::MED_FAMI), 10);
-  e.pair("NOMBRE-MED-FAMI", doctor_name, 50);
-  e.pair("INSTITUTO", p.get(pa::INSTITUTO), 12);
-  e.pair("DESCRIP-INST", school_name, 50, {.after_colon = 3});
-  e.pair("PATOL-CRONIC", p.get(pa::PATOL_CRONIC), 3);
-  e.pair("PERI-ESTUD", p.get(pa::PERI_ESTUD), 1);
-  e.pair("CERT-ECONO", p.get(pa::CERT_ECONO), 6);
-  e.pair("PERI-ECO", p.get(pa::PERI_ECO), 1);
-  e.pair("ETNIA-IND", p.get(pa::ETNIA_IND), 2);
-  e.pair("TIPO-POBL", p.get(pa::TIPO_POBL), 2);
-  e.pair("DISCAP", p.get(pa::DISCAP), 1);
-  e.pair("CABEZA-FAM", p.get(pa::CABEZA_FAM), 1);
-  e.pair("TUTELA", p.get(pa::TUTELA), 1);
-  e.pair("OCUP-V8", p.get(pa::OCUP_V8), 4);
-  e.pair("NOMBRE-OCUP", occupation_name, 50, {.after_colon = 3});
-  e.pair("PROG-ESP", p.get(pa::PROG_ESP), 1);
-  e.pair("MULTICONSUL", p.get(pa::MULTICONSUL), 1);
-  e.pair("COD-ORIGEN", p.get(pa::COD_ORIGEN), 15);
-  e.pair("DEMAN-INDU", p.get(pa::DEMAN_INDU), 1);
-  e.pair("FECHA-DEMAN-INDU", dates::zero_if_no_month(p.get(pa::FECHA_DEMAN_INDU)), 8);
-  e.pair("VICTI-CONFLICTO", p.get(pa::VICTI_CONFLICTO), 1);
-  e.pair("BLOQUEO-HC", p.get(pa::BLOQUEO_HC), 1);
-  e.pair("NOM-COMUNIDAD", p.get(pa::NOM_COMUNIDAD), 3);
-  e.pair("NOM-RESGUARDO", p.get(pa::NOM_RESGUARDO), 3);
-  e.pair("PAIS-ORIG", p.get(pa::PAIS_ORIG), 3);
-  e.pair("CONT-WEB", p.get(pa::CONT_WEB), 8);
-  e.pair("REGIS-WEB", p.get(pa::REGIS_WEB), 1);
-  e.pair("PORTABILIDAD", p.get(pa::PORTABILIDAD), 1);
-  e.pair("CIUDAD-ASEG", p.get(pa::CIUDAD_ASEG), 5);
-  e.pair("VICT-ABUSO-SEX", p.get(pa::VICT_ABUSO_SEX), 1);
-  e.pair("LUGAR-ID", p.get(pa::LUGAR_ID), 5);
-  e.pair("CANDID-PYP", p.get(pa::CANDIDATO_PYP), 1);
-  e.pair("DIABETES", p.get(pa::DIABETES), 1);
-  e.pair("FINALID-PYP", p.get(pa::FINALIDAD_PYP), 2);
-  e.pair("PAGARE", p.get(pa::TIENE_PAGARE), 1, {.after_colon = 2});
-  e.pair("FACT-PAGARE", p.get(pa::PAGARE_FACTURA), 7);
-  e.pair("VALOR-PAGARE", edited_amount(p), 15, {.after_colon = 3});
-  e.pair("TIPO-ID-ACOMP", p.get(pa::TIPO_ID_ACOMP), 3, {.after_colon = 2});
-  e.pair("NOM-ACOMP2", p.get(pa::NOMBRES_ACOMP), 24, {.after_colon = 2});
-  e.pair("COD-BARRIO", p.get(pa::COD_BARRIO), 11, {.after_colon = 2});
-  e.pair("DESCRIP-BARRIO", hood_name, 50, {.after_colon = 1});
-  e.pair("FECHA-NOTA", dates::zero_if_no_month(p.get(pa::FECHA_NOTA_PAC2)), 8, {.after_colon = 2});
-  e.pair("OPER-OBSE-NOTA", p.get(pa::OPER_OBSE_NOTA_PAC2), 4, {.after_colon = 1});
-  e.pair("FACT-NOTA", p.get(pa::FACTURA_NOTA_PAC2), 11, {.after_colon = 3});
-  e.pair("OPER-CREA", p.get(pa::OPER_CREA), 4, {.before_key = 1});
-  e.pair("FECHA-CREA", p.get(pa::FECHA_CREA), 8);
-  e.pair("HORA-CREA", p.get(pa::HORA_CREA), 4);
-  e.pair("OPER-CORR", p.get(pa::OPER_CORR), 4);
-  e.pair("FECHA-CORR", dates::zero_if_no_month(p.get(pa::FECHA_CORR)), 8);
-  e.pair("HORA-CORR", p.get(pa::HORA_CORR), 4);
-  e.pair("ID-ACOMP", p.get(pa::ID_ACOMP), 15);
-  e.pair("OBSERV-NOTA", p.get(pa::OBSERV_NOTA_PAC2), 400, {.before_key = 67, .after_colon = 2});
-  e.pair("DESCRIP-DEPA", department_name, 20);
-  e.pair("RESULT_COVID", p.get(pa::RESULTADO_COVID19), 1);
-  e.pair("APEL1_ACOMP", apel1_acomp, 15);
-  e.pair("APEL2_ACOMP", cleaned(pa::_2DO_APELA, star_quote), 15);
-  e.pair("NOMB1_ACOMP", cleaned(pa::_1ER_NOMAC, star_quote), 12);
-  e.pair("NOMB2_ACOMP", cleaned(pa::_2DO_NOMAC, star_quote), 12);
+  // 3. The companion's first surname, cleaned (blank where the setting says),
+  // and the element: its layout, made once, filled with this patient's values.
+  n.apel1_acomp = cleaned(p, pa::_1ER_APELA, kCompanionFirst);
+  if (blanked_companion(p.get(pa::ID_ACOMP))) n.apel1_acomp = "";
+  std::string element;
+  Pairs e(element_layout(), element);
+  put_pairs(e, p, n);
 
   // 4. The answer text in lines of at most 1024, each cut after a member;
   // blank lines are not sent.
   // The text is put together once, and every line is converted in one area.
-  constexpr std::string_view kOpen = "{\"REG-PACI\":[", kClose = "}]}";
+  constexpr std::string_view kOpen = "{\"REG-PACI\":[", kClose = "}";
   std::string answer;
-  answer.reserve(kOpen.size() + e.pairs().size() + kClose.size());
-  answer.append(kOpen).append(e.pairs()).append(kClose);
+  answer.reserve(kOpen.size() + element.size() + kClose.size());
+  answer.append(kOpen).append(element).append(kClose);
   std::string line;
   line.reserve(routines::kLetterText);
   for (std::string_view piece : lines_at_members(answer, routines::kLetterText)) {

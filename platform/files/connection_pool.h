@@ -51,7 +51,9 @@ class Pool {
           stale.push_back(std::move(s));  // the file was removed and made anew
         }
       }
-      if (list.empty()) sh.idle.erase(it);
+      // A file's entry stays when its last idle connection is taken: the
+      // request hands it back to the same entry, without a new one made.
+      if (list.empty()) sh.forget_empty();
     }
     return found;  // `stale` closes outside the lock
   }
@@ -70,8 +72,12 @@ class Pool {
       if (it != sh.idle.end() && it->second.size() >= kIdlePerFile) {
         closing = std::move(store);  // enough of them for this file
       } else {
-        if (sh.count >= kIdlePerShard) closing = sh.take_oldest();
-        sh.idle[path].push_back(Idle{std::move(store), ++sh.clock});
+        if (sh.count >= kIdlePerShard) {
+          closing = sh.take_oldest();
+          it = sh.idle.find(path);  // the oldest's entry may have gone with it
+        }
+        if (it == sh.idle.end()) it = sh.idle.try_emplace(path).first;
+        it->second.push_back(Idle{std::move(store), ++sh.clock});
         ++sh.count;
       }
     }
@@ -104,21 +110,31 @@ class Pool {
   };
   struct alignas(64) Shard {
     std::mutex m;
-    std::unordered_map<std::string, std::vector<Idle>> idle;  // each file's, oldest first
+    // Each file's idle connections, oldest first; a file whose connections
+    // are all in use keeps its (empty) entry until there are many of those.
+    std::unordered_map<std::string, std::vector<Idle>> idle;
     size_t count = 0;
     uint64_t clock = 0;
 
-    // Takes out the connection idle longest (the shard is not empty).
+    // Takes out the connection idle longest (the shard holds one at least).
     std::unique_ptr<IndexedStore> take_oldest() {
       auto oldest = idle.end();
       for (auto it = idle.begin(); it != idle.end(); ++it)
-        if (oldest == idle.end() || it->second.front().handed_back < oldest->second.front().handed_back)
+        if (!it->second.empty() &&
+            (oldest == idle.end() || it->second.front().handed_back < oldest->second.front().handed_back))
           oldest = it;
       std::unique_ptr<IndexedStore> s = std::move(oldest->second.front().store);
       oldest->second.erase(oldest->second.begin());
-      if (oldest->second.empty()) idle.erase(oldest);
       --count;
+      forget_empty();
       return s;
+    }
+
+    // Drops the empty entries once they outnumber the idle connections a
+    // shard keeps (files opened once, a run's work files, leave such entries).
+    void forget_empty() {
+      if (idle.size() <= 2 * kIdlePerShard) return;
+      for (auto it = idle.begin(); it != idle.end();) it = it->second.empty() ? idle.erase(it) : std::next(it);
     }
   };
   Shard& own_shard() {

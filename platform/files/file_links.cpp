@@ -26,14 +26,14 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
   FileLink* link = nullptr;
   bool fresh = false;
   if (of.scope) {
-    auto it = of.scope->links.find(of.local);
-    if (it != of.scope->links.end() && it->second->store &&
-        (it->second->handles > 0 || (!missing && it->second->store->identity() == id))) {
-      link = it->second.get();
+    auto it = of.scope->find(of.local);
+    if (it != of.scope->links.end() && (*it)->store &&
+        ((*it)->handles > 0 || (!missing && (*it)->store->identity() == id))) {
+      link = it->get();
     } else if (it != of.scope->links.end()) {
       // The request's connection points to a file that was removed since.
-      it->second->commit();
-      pool().checkin(of.local, std::move(it->second->store));
+      (*it)->commit();
+      pool().checkin(of.local, std::move((*it)->store));
       of.scope->links.erase(it);
     }
   }
@@ -53,7 +53,8 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
     link = made.get();
     fresh = true;
     if (of.scope) {
-      of.scope->links[of.local] = std::move(made);
+      made->path = of.local;
+      of.scope->links.push_back(std::move(made));
     } else {
       of.own_link = std::move(made);
     }
@@ -78,8 +79,9 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
     if (fresh && link->handles == 0) {
       if (link->store->in_transaction()) link->store->rollback();
       if (of.scope) {
-        pool().checkin(of.local, std::move(of.scope->links[of.local]->store));
-        of.scope->links.erase(of.local);
+        auto it = of.scope->find(of.local);
+        pool().checkin(of.local, std::move((*it)->store));
+        of.scope->links.erase(it);
       } else {
         pool().checkin(of.local, std::move(of.own_link->store));
         of.own_link.reset();

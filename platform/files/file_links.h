@@ -28,6 +28,7 @@ class RecordFile;
 
 // One connection to one indexed file, shared by the handles of a request.
 struct FileLink {
+  std::string path;                  // the file's local name
   std::unique_ptr<IndexedStore> store;
   const void* owner = nullptr;       // lock owner: the request, or the standalone handle
   int handles = 0;                   // open handles using the link
@@ -61,13 +62,24 @@ struct FileLink {
 
 // A request's share of the runtime (its RequestScope's state).
 struct RequestState final : WaitListener {
-  std::unordered_map<std::string, std::unique_ptr<FileLink>> links;
+  // The request's links, in the order their files were first opened: a
+  // request uses a few files, so they are found by a look along the list.
+  std::vector<std::unique_ptr<FileLink>> links;
   std::vector<RecordFile*> open;  // handles opened in the request and not yet closed
+
+  RequestState() { links.reserve(8); }
+
+  // The link to the file `path`, or links.end().
+  std::vector<std::unique_ptr<FileLink>>::iterator find(const std::string& path) {
+    for (auto it = links.begin(); it != links.end(); ++it)
+      if ((*it)->path == path) return it;
+    return links.end();
+  }
 
   // Ends the reads the request holds, so that what it reads next is the
   // files as they stand then.
   void end_reads(const IndexedStore* except = nullptr) {
-    for (auto& [path, link] : links)
+    for (auto& link : links)
       if (link->store.get() != except) link->end_read();
   }
 
@@ -76,14 +88,14 @@ struct RequestState final : WaitListener {
   // waited for.
   void before_wait(IndexedStore* waiting) override {
     end_reads(waiting);
-    for (auto& [path, link] : links)
+    for (auto& link : links)
       if (link->store.get() != waiting) link->commit();
   }
 
   Status commit_all() {
     end_reads();
     Status result = status::kOk;
-    for (auto& [path, link] : links) {
+    for (auto& link : links) {
       Status st = link->commit();
       if (!st.ok() && result.ok()) result = st;
       if (!link->failed.ok() && result.ok()) result = link->failed;
@@ -107,23 +119,23 @@ struct RequestState final : WaitListener {
     if (links.size() <= kLinksKept) return;
     auto oldest = links.end();
     for (auto it = links.begin(); it != links.end(); ++it) {
-      const FileLink& l = *it->second;
+      const FileLink& l = **it;
       if (l.handles > 0 || !l.store || l.store->in_transaction() || l.store->holds_read() || !l.dirty.empty() ||
           !l.failed.ok())
         continue;
-      if (oldest == links.end() || l.closed_at < oldest->second->closed_at) oldest = it;
+      if (oldest == links.end() || l.closed_at < (*oldest)->closed_at) oldest = it;
     }
     if (oldest == links.end()) return;
-    pool().checkin(oldest->first, std::move(oldest->second->store));
+    pool().checkin((*oldest)->path, std::move((*oldest)->store));
     links.erase(oldest);
   }
 
   bool drop(const std::string& path) {
-    auto it = links.find(path);
+    auto it = find(path);
     if (it == links.end()) return true;
-    if (it->second->handles > 0) return false;
-    it->second->end_read();
-    it->second->commit();
+    if ((*it)->handles > 0) return false;
+    (*it)->end_read();
+    (*it)->commit();
     links.erase(it);
     return true;
   }
@@ -132,7 +144,7 @@ struct RequestState final : WaitListener {
   // what they left and hands the connections back to the pool.
   Status release() {
     Status result = commit_all();
-    for (auto& [path, link] : links) pool().checkin(path, std::move(link->store));
+    for (auto& link : links) pool().checkin(link->path, std::move(link->store));
     links.clear();
     return result;
   }

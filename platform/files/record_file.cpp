@@ -55,6 +55,35 @@ using Clock = std::chrono::steady_clock;
 
 thread_local RequestScope* tl_scope = nullptr;
 
+// The record buffers of the handles a thread closed, kept blank for the
+// handles it opens next, so that a handle's buffer of a few kilobytes is not
+// allocated and freed at every open.
+constexpr size_t kBuffersKept = 8;
+constexpr size_t kLargestBufferKept = 16 * 1024;
+thread_local std::vector<std::string> tl_buffers;
+
+// Makes `buffer` `length` blanks, in a kept buffer's room when it has none.
+void blank_buffer(std::string& buffer, size_t length) {
+  if (buffer.capacity() < length) {
+    for (size_t i = 0; i < tl_buffers.size(); ++i) {
+      if (tl_buffers[i].capacity() < length) continue;
+      buffer.swap(tl_buffers[i]);
+      if (i + 1 != tl_buffers.size()) tl_buffers[i].swap(tl_buffers.back());
+      tl_buffers.pop_back();
+      break;
+    }
+  }
+  buffer.assign(length, ' ');
+}
+
+// Keeps the buffer of a handle being closed, blanked (it is left empty).
+void keep_buffer(std::string& buffer) {
+  if (buffer.capacity() <= 15 || buffer.capacity() > kLargestBufferKept || tl_buffers.size() >= kBuffersKept) return;
+  std::fill(buffer.begin(), buffer.end(), ' ');
+  buffer.clear();
+  tl_buffers.push_back(std::move(buffer));
+}
+
 RuntimeConfig& runtime_config() {
   static RuntimeConfig* c = new RuntimeConfig;  // set once, read by every request
   return *c;
@@ -215,6 +244,7 @@ Status RecordFile::close() {
     if (it != v.end()) v.erase(it);
     if (last_closed) of.scope->closed_last(*last_closed);
   }
+  keep_buffer(of.scratch);
   open_.reset();
   return st;
 }
@@ -224,7 +254,7 @@ namespace parts {
 thread_local RecordCounts t_counts;
 
 void prepare_buffers(const FileSpec& spec, OpenFile& of) {
-  if (of.scratch.size() != spec.record_length) of.scratch.assign(spec.record_length, ' ');
+  if (of.scratch.size() != spec.record_length) blank_buffer(of.scratch, spec.record_length);
 }
 
 // The second buffer, which few operations need, made when one does.

@@ -10,7 +10,8 @@
 // The journal's writes go through the gathering layer (wal_writes.h).
 //
 // A memory map only for the work of a request that reads many records
-// (kMapAfterReads), given up when the connection goes back to the pool:
+// (kMapAfterReads) and writes none to the file, given up when the
+// connection goes back to the pool:
 // SQLite drops a connection's map of a file whenever another connection has
 // committed to it, which for the few reads of a lookup under many writers
 // costs more than the reads it saves.  The map is read only (SQLite writes

@@ -69,7 +69,16 @@ std::shared_ptr<FileCommits> commits_of(const FileIdentity& id);
 // for the masters of lookups; a scan of a large file reads through the map
 // after kMapAfterReads, and the pages it read before stay in this much.
 inline constexpr int kCacheKiB = 8192;
-inline constexpr int kMapAfterReads = 1024;     // reads of a request after which its connection maps the file
+// A connection that makes kWriterAfterChanges changes in a request (batch
+// work: an import, a rewrite of many records) keeps up to kWriterCacheKiB
+// until it goes back to the pool: the indexes of a large file, which each
+// write reaches in several places, stay in it beside the transaction's own
+// changed pages, instead of being read again from the file at every write.
+inline constexpr int kWriterAfterChanges = 256;
+inline constexpr int kWriterCacheKiB = 65536;
+// reads of a request after which its connection maps the file, when it has
+// not written to it (map_after_reads)
+inline constexpr int kMapAfterReads = 1024;
 // The most of a file a connection maps: the whole of the largest files (a
 // patient file of 100,000 records is 1.65 GB); the library maps no more than
 // its own limit (2 GiB as built here).  The map is the file's pages, not the
@@ -208,13 +217,32 @@ class SqliteStore final : public IndexedStore {
 
   void idle() override {
     reads_ = 0;
+    wrote_ = false;
+    written_ = 0;
     if (mapped_) set_map(0);
+    if (cache_kib_ != kCacheKiB) set_cache(kCacheKiB);
   }
   FileIdentity identity() const override { return id_; }
   const std::string& error() const override { return error_; }
 
  private:
   bool has_seq(int key) const { return key > 0 && spec_.keys[key].duplicates; }
+
+  // Before a read: the read that makes kMapAfterReads maps the file, in a
+  // request whose connection has not written to it.  A write copies each
+  // page it changes into the page cache (from the map: a second touch of a
+  // page the read has just faulted in), so a connection that writes reads
+  // through its page cache, where the page a read found is the very page
+  // the write then changes.
+  void map_after_reads() {
+    if (++reads_ == kMapAfterReads && !wrote_) set_map(kMapBytes);
+  }
+
+  // The most clean pages the connection keeps (SQLite frees those past it
+  // as it shrinks).
+  void set_cache(int kib) {
+    if (exec(("PRAGMA cache_size = -" + std::to_string(kib)).c_str()) == SQLITE_OK) cache_kib_ = kib;
+  }
 
   // Between statements (none is running): maps up to `bytes` of the file,
   // or gives the map up (0).  A failure leaves reads to the file.
@@ -316,6 +344,11 @@ class SqliteStore final : public IndexedStore {
   bool can_keep() {
     return held_ && !in_txn_ && !undone_ && FileStamp::quiet(view_) && reads_in_read_++ < kKeptPerRead;
   }
+  // A seek keeps no record larger than its share of the room: records that
+  // large (12 KB patients) would push each other out before the next
+  // request came for them, every keep a copy for nothing, and a seek found
+  // in what was kept would start the walk anew at the next read.
+  bool keeps_seeks() const { return spec_.record_length <= kKeptBytes / kKeptPerRead; }
 
   // The row of the record a read found last, and its prime key: a rewrite
   // of that record (the usual read-then-rewrite) goes to the row at once,
@@ -376,12 +409,28 @@ class SqliteStore final : public IndexedStore {
   // stands on.  The held read is one view of the file, so the step finds
   // what a new search would.  The walk ends with the held read, at any
   // write of the connection, and when the connection maps the file.
+  //
+  // A walk's statement steps through the key's index alone (its sequence
+  // and row), and the record of each row it finds is read once, straight
+  // into the caller's area, through a blob handle moved from row to row.
   bool can_walk() const { return held_ && !kept_only_ && !in_txn_ && !undone_ && !sqlite3_get_autocommit(db_); }
   Status walk(int key, Slot slot, const char* value, int64_t seq, char* area, int64_t* seq_out);
-  void end_walk() {
+  // The record of the row the walk's statement stands on into `area`.  The
+  // blob handle stays open from walk to walk of the held read (opening
+  // it costs more than moving it), and closes with the walk's end.
+  Status take_walked(sqlite3_stmt* s, int key, char* area, int64_t* seq);
+  // The walk's statement given up (a new walk follows, or the key's end).
+  void stop_walk() {
     if (!walk_) return;
     sqlite3_reset(walk_);
     walk_ = nullptr;
+  }
+  void end_walk() {
+    stop_walk();
+    if (walk_blob_) {
+      sqlite3_blob_close(walk_blob_);
+      walk_blob_ = nullptr;
+    }
   }
   Status read_layout(bool* present, FileSpec* found);
 
@@ -421,6 +470,8 @@ class SqliteStore final : public IndexedStore {
   bool has_spec_ = false;
   std::vector<sqlite3_stmt*> key_stmts_;
   sqlite3_stmt* walk_ = nullptr;  // the walk standing on a record (one of key_stmts_), or none
+  sqlite3_blob* walk_blob_ = nullptr;  // the record the walk read last, or none
+  int64_t walk_blob_row_ = 0;          // and its row
   int walk_key_ = 0;
   bool walk_forward_ = true;
   std::string walk_value_;  // the key value of the record it stands on
@@ -451,6 +502,9 @@ class SqliteStore final : public IndexedStore {
   int wal_frames_ = 0;     // pages in the journal after the last commit seen
   int reads_ = 0;          // records read since the connection was taken from the pool
   bool mapped_ = false;    // the file is mapped for this request's work
+  bool wrote_ = false;     // a write transaction began since the connection was taken from the pool
+  int written_ = 0;        // changes asked of it since it was taken from the pool
+  int cache_kib_ = kCacheKiB;  // the most clean pages the connection keeps now
   int64_t page_size_ = 8192;
   int64_t next_seq_ = 1;
   int64_t seq_at_begin_ = 1;

@@ -229,7 +229,7 @@ Status SqliteStore::seek(int key, Seek how, const char* value, int64_t seq, char
   }
   keep_read_current();
   std::string name;
-  if (can_keep()) {
+  if (keeps_seeks() && can_keep()) {
     name = kept_name('S', key, static_cast<char>(slot), has_seq(key) ? seq : 0, value);
     if (const Kept* k = kept(name)) return from_kept(*k, area, seq_out);
   }
@@ -254,26 +254,23 @@ Status SqliteStore::walk(int key, Slot slot, const char* value, int64_t seq, cha
   const bool strict = slot == kGreater || slot == kLess;
   const uint32_t klen = spec_.keys[key].length;
   // The connection maps the file at this read: the walk ends first.
-  if (reads_ + 1 == kMapAfterReads) set_map(kMapBytes);
-  ++reads_;
+  map_after_reads();
   if (walk_ && walk_key_ == key && walk_forward_ == forward && walk_seq_ == (has_seq(key) ? seq : 0) &&
       std::memcmp(walk_value_.data(), value, klen) == 0) {
-    if (!strict) {
-      take_row(walk_, key, area, seq_out);  // the record it stands on
-      return status::kOk;
-    }
+    if (!strict) return take_walked(walk_, key, area, seq_out);  // the record it stands on
     int rc = sqlite3_step(walk_);
     if (rc == SQLITE_ROW) {
-      take_row(walk_, key, area, seq_out);
+      Status st = take_walked(walk_, key, area, seq_out);
+      if (!st.ok()) return st;
       walk_value_.assign(area + spec_.keys[key].offset, klen);
       walk_seq_ = *seq_out;
       return status::kOk;
     }
-    end_walk();
+    stop_walk();
     if (rc == SQLITE_DONE) return status::kNotFound;
     return fail_rc(rc, "reading a record");
   }
-  end_walk();
+  stop_walk();
   const Slot walk_slot = slot == kGreater        ? kWalkGreater
                          : slot == kGreaterEqual ? kWalkGreaterEqual
                          : slot == kLess         ? kWalkLess
@@ -286,8 +283,9 @@ Status SqliteStore::walk(int key, Slot slot, const char* value, int64_t seq, cha
   if (has_seq(key)) sqlite3_bind_int64(s, 2, seq);
   int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) {
-    take_row(s, key, area, seq_out);
     walk_ = s;
+    Status st = take_walked(s, key, area, seq_out);
+    if (!st.ok()) return st;
     walk_key_ = key;
     walk_forward_ = forward;
     walk_value_.assign(area + spec_.keys[key].offset, klen);
@@ -374,8 +372,36 @@ void SqliteStore::take_row(sqlite3_stmt* s, int key, char* area, int64_t* seq) {
   note_found(sqlite3_column_int64(s, has_seq(key) ? 2 : 1), area);
 }
 
+Status SqliteStore::take_walked(sqlite3_stmt* s, int key, char* area, int64_t* seq) {
+  const bool with_seq = has_seq(key);
+  const int64_t row = sqlite3_column_int64(s, with_seq ? 1 : 0);
+  const int64_t found_seq = with_seq ? sqlite3_column_int64(s, 0) : 0;
+  int rc = SQLITE_OK;
+  if (!walk_blob_) {
+    rc = sqlite3_blob_open(db_, "main", "records", "data", row, 0, &walk_blob_);
+    if (rc != SQLITE_OK) walk_blob_ = nullptr;  // nothing to close on a failed open
+  } else if (row != walk_blob_row_) {
+    rc = sqlite3_blob_reopen(walk_blob_, row);
+  }
+  walk_blob_row_ = row;
+  const size_t len = spec_.record_length;
+  size_t n = 0;
+  if (rc == SQLITE_OK) {
+    n = std::min(len, static_cast<size_t>(sqlite3_blob_bytes(walk_blob_)));
+    if (n) rc = sqlite3_blob_read(walk_blob_, area, static_cast<int>(n), 0);
+  }
+  if (rc != SQLITE_OK) {
+    end_walk();
+    return fail_rc(rc, "reading a record");
+  }
+  std::memset(area + n, ' ', len - n);
+  *seq = found_seq;
+  note_found(row, area);
+  return status::kOk;
+}
+
 Status SqliteStore::fetch(sqlite3_stmt* s, int key, char* area, int64_t* seq) {
-  if (++reads_ == kMapAfterReads) set_map(kMapBytes);
+  map_after_reads();
   int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) {
     take_row(s, key, area, seq);

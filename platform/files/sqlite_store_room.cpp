@@ -23,6 +23,7 @@ Status SqliteStore::change(Change::Kind kind, const char* area, const FileSpec* 
   last_rc_ = SQLITE_OK;
   Status st = make(kind, area, spec);
   if (st == status::kPermanent && no_room() && fold_and_redo()) st = make(kind, area, spec);
+  if (++written_ == kWriterAfterChanges) set_cache(kWriterCacheKiB);
   if (st.successful() && kept_all_) {
     const size_t n = area ? spec_.record_length : 0;
     if (kept_areas_.size() + n > kChangeBytes) {

@@ -323,6 +323,8 @@ std::string SqliteStore::key_sql(int key, Slot slot) const {
   bool seq = has_seq(key);
   std::string s = seq ? scol(key) : "";
   std::string cols = seq ? "data, " + s + ", id" : "data, id";
+  // A walk reads its records through a blob handle (take_walked).
+  std::string walk_cols = seq ? s + ", id" : "id";
   std::string pair = seq ? "(" + k + ", " + s + ")" : k;
   std::string arg = seq ? "(?1, ?2)" : "?1";
   std::string asc = seq ? k + ", " + s : k;
@@ -340,13 +342,13 @@ std::string SqliteStore::key_sql(int key, Slot slot) const {
     case kLessEqual:
       return "SELECT " + cols + " FROM records WHERE " + pair + " <= " + arg + " ORDER BY " + desc + " LIMIT 1";
     case kWalkGreater:
-      return "SELECT " + cols + " FROM records WHERE " + pair + " > " + arg + " ORDER BY " + asc;
+      return "SELECT " + walk_cols + " FROM records WHERE " + pair + " > " + arg + " ORDER BY " + asc;
     case kWalkGreaterEqual:
-      return "SELECT " + cols + " FROM records WHERE " + pair + " >= " + arg + " ORDER BY " + asc;
+      return "SELECT " + walk_cols + " FROM records WHERE " + pair + " >= " + arg + " ORDER BY " + asc;
     case kWalkLess:
-      return "SELECT " + cols + " FROM records WHERE " + pair + " < " + arg + " ORDER BY " + desc;
+      return "SELECT " + walk_cols + " FROM records WHERE " + pair + " < " + arg + " ORDER BY " + desc;
     case kWalkLessEqual:
-      return "SELECT " + cols + " FROM records WHERE " + pair + " <= " + arg + " ORDER BY " + desc;
+      return "SELECT " + walk_cols + " FROM records WHERE " + pair + " <= " + arg + " ORDER BY " + desc;
     case kEqualAfter:
       return "SELECT 1 FROM records WHERE " + k + " = ?1 AND " + s + " > ?2 LIMIT 1";
     case kEqualBefore:
@@ -368,6 +370,10 @@ int SqliteStore::exists(int key, const char* area) {
 Status SqliteStore::ensure_transaction() {
   if (in_txn_) return status::kOk;
   end_held_read();
+  // From its first write on, the connection reads through its page cache
+  // (map_after_reads).
+  wrote_ = true;
+  if (mapped_) set_map(0);
   if (!begin_ && !prepare(&begin_, "BEGIN IMMEDIATE")) return fail("starting a transaction");
   int rc = sqlite3_step(begin_);
   sqlite3_reset(begin_);

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -299,6 +300,63 @@ TEST_F(JournalTest, ARequestReadingManyRecordsSeesWhatOthersCommitMeanwhile) {
     EXPECT_TRUE(mapped_in_process(path));
   }
   EXPECT_FALSE(mapped_in_process(path));  // given up as the connection went back to the pool
+}
+
+// A request that has read enough records of a file to map it and then
+// writes to it gives the map up at its first write and reads on through its
+// page cache; it reads what it wrote, before and after its commits, and
+// more than 256 rewrites (past which the connection keeps more pages) change
+// nothing either.  The next request on that connection (from the pool) maps
+// the file again when it only reads.
+TEST_F(JournalTest, ARequestThatWritesAfterManyReadsReadsOnWithoutTheMap) {
+  const std::string path = local("D/DATA/BIG.DAT");
+  constexpr long kRecords = 1200;  // enough reads for a map
+  {
+    RecordFile f(big_spec());
+    ASSERT_TRUE(f.open(kBig, OpenMode::Output).ok());
+    for (long n = 0; n < kRecords; ++n) ASSERT_TRUE(f.write(big_record(n, 'o').data()).successful());
+    ASSERT_TRUE(f.close().ok());
+  }
+  close_all();
+  auto read_all = [&](RecordFile& f, const std::function<char(long)>& fill) {
+    for (long n = 0; n < kRecords; ++n) {
+      std::string r = big_record(n, ' ');
+      ASSERT_TRUE(f.read(r.data()).ok()) << n;
+      ASSERT_EQ(r, big_record(n, fill(n))) << n;
+    }
+  };
+  {
+    RequestScope scope;
+    RecordFile f(big_spec());
+    ASSERT_TRUE(f.open(kBig, OpenMode::InputOutput).ok());
+    read_all(f, [](long) { return 'o'; });
+    EXPECT_TRUE(mapped_in_process(path));
+    // Read and rewrite every other record, then the rest from the far end.
+    for (long n = 0; n < kRecords; n += 2) {
+      std::string r = big_record(n, ' ');
+      ASSERT_TRUE(f.read(r.data()).ok()) << n;
+      ASSERT_EQ(r, big_record(n, 'o')) << n;
+      ASSERT_TRUE(f.rewrite(big_record(n, 'w').data()).successful()) << n;
+      if (n == 0) {
+        EXPECT_FALSE(mapped_in_process(path));
+      }
+    }
+    read_all(f, [](long n) { return n % 2 == 0 ? 'w' : 'o'; });
+    ASSERT_TRUE(scope.commit().ok());
+    for (long n = kRecords - 1; n > 0; n -= 2) ASSERT_TRUE(f.rewrite(big_record(n, 'v').data()).successful()) << n;
+    read_all(f, [](long n) { return n % 2 == 0 ? 'w' : 'v'; });
+    EXPECT_FALSE(mapped_in_process(path));  // more reads, no map again in this request
+    ASSERT_TRUE(f.close().ok());
+  }
+  {
+    RequestScope scope;
+    RecordFile f(big_spec());
+    ASSERT_TRUE(f.open(kBig, OpenMode::Input).ok());
+    read_all(f, [](long n) { return n % 2 == 0 ? 'w' : 'v'; });
+    EXPECT_TRUE(mapped_in_process(path));
+  }
+  close_all();
+  EXPECT_EQ(rows_seen_by_sqlite(path), kRecords);
 }
 
 }  // namespace

@@ -23,6 +23,25 @@ TEST(Text, TrimAndBlank) {
   EXPECT_EQ(replace_text("a*b*c", "*", "\""), "a\"b\"c");
 }
 
+// The trailing blanks go eight at a time: a text of every length up to 40,
+// its last non-blank at every place, and a NUL or a tab (which stay) among
+// the blanks.
+TEST(Text, RtrimAtEveryLengthAndPlace) {
+  for (size_t width = 0; width <= 40; ++width) {
+    EXPECT_EQ(rtrim(std::string(width, ' ')), "") << width;
+    for (size_t last = 0; last < width; ++last) {
+      for (char mark : {'X', '\0', '\t', '\xa0'}) {
+        std::string s(width, ' ');
+        s[last] = mark;
+        if (last > 2) s[last - 3] = 'Y';
+        const std::string_view got = rtrim(s);
+        EXPECT_EQ(got.size(), last + 1) << width << " " << last << " " << int(mark);
+        EXPECT_EQ(got.data(), s.data());
+      }
+    }
+  }
+}
+
 struct NumberCase {
   const char* text;
   size_t width;

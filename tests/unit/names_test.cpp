@@ -1,6 +1,7 @@
 // Name fields: name-append, name-fill and the checked forms.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,6 +142,32 @@ TEST(NameField, CheckedFormsRefuseRequestPathCharacters) {
   NameField piece(100, "\\\\SRV\\DATOS");
   EXPECT_FALSE(piece.append_path_item(std::string("\\CON\0TROL\\", 10)));
   EXPECT_TRUE(piece.refused());
+}
+
+// Each checked form refuses exactly the pieces that hold one of its
+// characters, a NUL or "..": every piece of up to five characters over an
+// alphabet of those characters, a dot, a letter and a blank.
+TEST(NameField, CheckedFormsRefuseExactlyTheirCharactersInEveryPiece) {
+  const std::string alphabet("a. \\/:\0", 7);
+  auto holds = [](std::string_view piece, std::string_view chars) {
+    return piece.find_first_of(chars) != std::string_view::npos || piece.find("..") != std::string_view::npos;
+  };
+  size_t pieces = 0;
+  std::string piece;
+  std::function<void()> each = [&] {
+    ++pieces;
+    EXPECT_EQ(safe_name_piece(piece), !holds(piece, std::string_view("\\/:\0", 4))) << piece;
+    EXPECT_EQ(safe_path_piece(piece), !holds(piece, std::string_view("/:\0", 3))) << piece;
+    EXPECT_EQ(safe_folder_piece(piece), !holds(piece, std::string_view(":\0", 2))) << piece;
+    if (piece.size() == 5) return;
+    for (char c : alphabet) {
+      piece.push_back(c);
+      each();
+      piece.pop_back();
+    }
+  };
+  each();
+  EXPECT_EQ(pieces, 19608u);  // 1 + 7 + 7^2 + ... + 7^5
 }
 
 TEST(NameField, ReplaceFirstKeepsWidth) {
