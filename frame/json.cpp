@@ -186,6 +186,26 @@ void JsonShape::put(std::string& line, size_t i, std::string_view value) const {
   clean_value(values_, v, n, p.width);
 }
 
+void JsonShape::fill(std::string& line, const std::string_view* values, size_t count) const {
+  line.assign(text_);
+  char* base = line.data();
+  for (size_t i = 0; i < std::min(count, slots_.size()); ++i) {
+    const Place& p = slots_[i];
+    char* v = base + p.at;
+    const size_t n = std::min(values[i].size(), p.width);
+    if (n != 0) std::memcpy(v, values[i].data(), n);  // over the layout's blanks
+    if (values_ == Values::Json) clean_value(values_, v, n, p.width);
+    else if (values_ == Values::NulAsBlank && n == p.width && ends_in_lone_c3(v, n)) v[n - 1] = ' ';
+  }
+  // A NUL is a NUL wherever it stands, and the layout holds none: the
+  // values' NULs are found in one look over the whole line.
+  if (values_ == Values::NulAsBlank) {
+    char* end = base + line.size();
+    for (char* z = base; (z = static_cast<char*>(std::memchr(z, 0, static_cast<size_t>(end - z)))) != nullptr; ++z)
+      *z = ' ';
+  }
+}
+
 JsonElement& JsonElement::pair(std::string_view key, const Record& r, const Field& f, Spacing s) {
   return pair(key, r.get(f), f.width, s);
 }

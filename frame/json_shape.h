@@ -9,6 +9,11 @@
 //   shape.put(line, 1, name);
 //   list.add_line(std::move(line));
 //
+// or every value at once:
+//
+//   const std::string_view values[] = {cod, name};
+//   shape.fill(line, values, 2);
+//
 // The line's bytes are those of the same pairs built with JsonElement and
 // its text(separator): each value cut or blank-padded to its width and
 // cleaned as the element's Values say.
@@ -40,6 +45,9 @@ class JsonShape {
   void start(std::string& line) const { line.assign(text_); }
   // Value `i` into its slot of a started line.
   void put(std::string& line, size_t i, std::string_view value) const;
+  // `line` := the element of the `count` values, one for each slot in
+  // order (slots past them blank): start and every put in one step.
+  void fill(std::string& line, const std::string_view* values, size_t count) const;
 
   size_t size() const { return slots_.size(); }
   const std::string& blank() const { return text_; }

@@ -4,9 +4,10 @@
 // patient list answer, each in its own style.
 #pragma once
 
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
-#include <initializer_list>
 #include <unordered_map>
 
 #include "frame/frame.h"
@@ -275,13 +276,11 @@ inline const JsonShape& row_shape(const RowStyle& style) {
 
 // The element of the values in the style, followed by a comma, as `line`.
 inline void row_line(std::string& line, const RowValues& v, const RowStyle& style) {
-  const JsonShape& shape = row_shape(style);
-  shape.start(line);
-  size_t i = 0;
-  for (std::string_view value : {v.cod, v.name, v.eps, v.derecho, v.nacim, v.civil, v.sexo, v.ocupacion, v.tipo,
-                                 v.tipo_afil, v.nro_afil, v.parentesco, v.estrato, v.fecha_venc, v.direccion, v.tel,
-                                 v.ciudad, v.companion, v.cab_fami, v.clasif, v.id_cotiz})
-    shape.put(line, i++, value);
+  const std::string_view values[] = {v.cod,      v.name,     v.eps,        v.derecho,   v.nacim,  v.civil,
+                                     v.sexo,     v.ocupacion, v.tipo,      v.tipo_afil, v.nro_afil, v.parentesco,
+                                     v.estrato,  v.fecha_venc, v.direccion, v.tel,      v.ciudad, v.companion,
+                                     v.cab_fami, v.clasif,   v.id_cotiz};
+  row_shape(style).fill(line, values, std::size(values));
 }
 
 // The same element built pair by pair (the closing row of a list).

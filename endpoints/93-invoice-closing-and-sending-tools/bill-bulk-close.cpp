@@ -32,13 +32,14 @@ void work(Request& req) {
   File work(req, rec::ARCHIVO_TEMPORAL_NUME, ct::work_file());
   ct::make_work_file(work);
   File headers(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
+  ct::ClassVouchers vouchers(req);
   headers.open_input();
   headers.rec.put(n::FECHA_ING, w.first);
   if (!headers.start(7, Relation::GreaterEqual)) req.fail(std::string(headers.status().str()) + "  ", "NUMERACION", "SIN MOV");
   while (headers.next()) {
     if (headers.rec.get(n::FECHA_ING) > std::string_view(w.last)) break;
     const std::string key = headers.rec.str(n::LLAVE_NUM);
-    if (ct::has_voucher(req, key)) continue;
+    if (vouchers.has_voucher(key)) continue;
     work.rec.put(t::LLAVE, key);
     work.rec.put(t::DESCRIP, headers.rec.get(n::DESCRIP_NUM));
     work.write_must();
@@ -50,7 +51,7 @@ void work(Request& req) {
   req.line("{\"DATOS\":[");
   while (work.next()) {
     if (!headers.read_by_key(work.rec.get(t::LLAVE))) req.fail("KQ-1", "NO EXISTE FACTURA", kId);
-    if (headers.rec.get(n::ESTADO_NUM) != "0" || ct::has_voucher(req, work.rec.get(t::LLAVE))) continue;
+    if (headers.rec.get(n::ESTADO_NUM) != "0" || vouchers.has_voucher(work.rec.get(t::LLAVE))) continue;
     headers.rec.put(n::ESTADO_NUM, "2");
     headers.rewrite_must();
     req.line(element(headers.rec));

@@ -6,6 +6,7 @@
 // class file answers its "35" with its name).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -40,17 +41,30 @@ inline Window window(const std::string& v) {
   return {fit(trim(v.substr(0, comma)), 8), comma == std::string::npos ? fit("", 8) : fit(trim(v.substr(comma + 1)), 8)};
 }
 
-// Whether a voucher of one of the class files 0 to 7 carries `invoice`.
-inline bool has_voucher(Request& req, std::string_view invoice) {
-  for (char slot = '0'; slot <= '7'; ++slot) {
-    File vouchers(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, slot));
-    vouchers.open_input();
-    vouchers.rec.put(rec::factura_servicios::FACTURA, invoice);
-    const bool found = vouchers.start(3, Relation::Equal, 7);
-    vouchers.close();
-    if (found) return true;
+// Whether a voucher of one of the class files 0 to 7 carries an invoice,
+// over many invoices: each class file is opened for input the first time a
+// test needs it and stays open until the object ends, and is positioned
+// again for every invoice (what another request commits to it meanwhile is
+// seen, as after a new open).
+class ClassVouchers {
+ public:
+  explicit ClassVouchers(Request& req) : req_(req) {}
+  bool has_voucher(std::string_view invoice) {
+    for (int slot = 0; slot < 8; ++slot) {
+      std::unique_ptr<File>& f = files_[slot];
+      if (!f) {
+        f = std::make_unique<File>(req_, rec::FACTURA_SERVICIOS, voucher_class_file_name(req_, char('0' + slot)));
+        f->open_input();
+      }
+      f->rec.put(rec::factura_servicios::FACTURA, invoice);
+      if (f->start(3, Relation::Equal, 7)) return true;
+    }
+    return false;
   }
-  return false;
-}
+
+ private:
+  Request& req_;
+  std::unique_ptr<File> files_[8];
+};
 
 }  // namespace ips::closing_tools

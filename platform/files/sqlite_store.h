@@ -503,7 +503,7 @@ class SqliteStore final : public IndexedStore {
   int reads_ = 0;          // records read since the connection was taken from the pool
   bool mapped_ = false;    // the file is mapped for this request's work
   bool wrote_ = false;     // a write transaction began since the connection was taken from the pool
-  int written_ = 0;        // changes made since then
+  int written_ = 0;        // changes asked of it since it was taken from the pool
   int cache_kib_ = kCacheKiB;  // the most clean pages the connection keeps now
   int64_t page_size_ = 8192;
   int64_t next_seq_ = 1;

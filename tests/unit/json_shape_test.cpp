@@ -50,20 +50,36 @@ TEST(JsonShape, EveryLineIsTheElementOfItsValues) {
   for (const Form& f : forms) {
     const JsonShape full(f.values, f.slots, f.separator);
     ASSERT_EQ(full.size(), f.slots.size());
+    std::string filled;
     for (int row = 0; row < 400; ++row) {
       JsonElement e(f.values);
       full.start(line);
+      std::vector<std::string> values;
       for (size_t i = 0; i < f.slots.size(); ++i) {
         const JsonShape::Slot& s = f.slots[i];
-        std::string v = random_value(rng, s.width);
-        e.pair(s.key, v, s.width, {.before_key = s.before_key, .after_colon = s.after_colon});
-        full.put(line, i, v);
+        values.push_back(random_value(rng, s.width));
+        e.pair(s.key, values.back(), s.width, {.before_key = s.before_key, .after_colon = s.after_colon});
+        full.put(line, i, values.back());
       }
-      ASSERT_EQ(line, e.text(f.separator)) << "form of " << f.slots.size() << " slots, row " << row;
+      const std::string want = e.text(f.separator);
+      ASSERT_EQ(line, want) << "put, form of " << f.slots.size() << " slots, row " << row;
+      const std::vector<std::string_view> views(values.begin(), values.end());
+      full.fill(filled, views.data(), views.size());
+      ASSERT_EQ(filled, want) << "fill, form of " << f.slots.size() << " slots, row " << row;
       // The list converts and pads the line it is given; the next row
       // starts from whatever the line holds then.
       line.resize(1024, '\x01');
+      filled.resize(1024, '\x01');
     }
+    // Fewer values than slots: the slots past them stay blank.
+    JsonElement first(f.values);
+    const std::string_view one[] = {"Q"};
+    for (size_t i = 0; i < f.slots.size(); ++i) {
+      const JsonShape::Slot& s = f.slots[i];
+      first.pair(s.key, i == 0 ? "Q" : "", s.width, {.before_key = s.before_key, .after_colon = s.after_colon});
+    }
+    full.fill(filled, one, 1);
+    EXPECT_EQ(filled, first.text(f.separator));
     JsonElement blank(f.values);
     for (const JsonShape::Slot& s : f.slots) blank.pair(s.key, "", s.width, {.before_key = s.before_key, .after_colon = s.after_colon});
     EXPECT_EQ(full.blank(), blank.text(f.separator));
