@@ -3,6 +3,7 @@
 // doctor, school, occupation, neighbourhood, contributor), as the JSON list
 // "REG-PACI" of one element.  The answer text is sent in lines of at most
 // 1024 characters, cut after a member's separator, each through the answer-line conversion with the blank squeeze.
+#include <optional>
 #include <vector>
 
 #include "frame/endpoint.h"
@@ -292,14 +293,22 @@ void work(Request& req) {
 
   // 1. The patient (a record found fills the whole area; one not found is
   // initialised then).
-  if (!pacientes.read_by_key(req.item(kPatient.name))) {
+  const bool found = pacientes.read_by_key(req.item(kPatient.name));
+  if (!found) {
     std::string sw = fit(req.item(kNotFoundSwitch.name), 2);
     if (sw == "1 " || sw == "  ") req.fail_kq1("01");
     pacientes.rec.initialize();
     pacientes.rec.put(pa::COD, req.item(kPatient.name));
     pacientes.rec.put(pa::NOMBRE, "NO EXITS PACIENTE!");
   }
-  Record p = pacientes.rec;
+  // A patient found who is their own contributor (the contributor's
+  // identification is the patient's code) has the contributor's name in the
+  // record just read, which a read of the same key would find again; only
+  // another contributor is read, over the patient file's area, so the
+  // patient's record is copied for it.
+  const bool own_contributor = found && pacientes.rec.get(pa::ID_COTIZ) == pacientes.rec.get(pa::COD);
+  std::optional<Record> patient_copy;
+  const Record& p = own_contributor ? pacientes.rec : patient_copy.emplace(pacientes.rec);
 
   // 2. The lookups, the contributor last.
   Names n;
@@ -317,7 +326,7 @@ void work(Request& req) {
   n.occupation =
       lookup(ocupaciones, p.get(pa::OCUP_V8), rec::ocupaciones::NOMBRE, "NO EXISTE OCUPACION");
   n.hood = lookup(barrios, p.get(pa::COD_BARRIO), rec::barrios::NOMBRE, "");
-  n.contributor = lookup(pacientes, p.get(pa::ID_COTIZ), pa::NOMBRE, "");
+  n.contributor = own_contributor ? p.get(pa::NOMBRE) : lookup(pacientes, p.get(pa::ID_COTIZ), pa::NOMBRE, "");
 
   // 3. The companion's first surname, cleaned (blank where the setting says),
   // and the element: its layout, made once, filled with this patient's values.

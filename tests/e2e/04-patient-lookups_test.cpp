@@ -205,6 +205,33 @@ TEST_F(PatientLookups, FullRecordLookupsNotFound) {
   EXPECT_EQ(s(e["VALOR-PAGARE"]), " ");
 }
 
+// A patient who is their own contributor shows their own name as the
+// contributor's, as stored (the contributor's name is not cleaned); one whose
+// contributor is missing, or who is not found (also by a blank code, whose
+// blank contributor is no patient either), shows none.
+TEST_F(PatientLookups, FullRecordOfAPatientWhoIsTheirOwnContributor) {
+  P own = full_patient();
+  own.set(pa::ID_COTIZ, "000000079100001").set(pa::_1ER_NOM, "PED*RO");
+  P other("000000079100003", "PEREZ", "", "ANA");
+  other.set(pa::ID_COTIZ, "000000079100009");
+  patients({own, other});
+  struct Case {
+    std::string_view id, sw, contributor;
+  } cases[] = {
+      {"000000079100001", "", "GARCIA* LOPEZ PED*RO JOSE "},
+      {"000000079100003", "", " "},
+      {"000000079100009", "0", " "},
+      {"", "0", " "},
+  };
+  for (const Case& c : cases) {
+    Response r = call("patient-full-record", full_record(c.id, c.sw));
+    std::string joined;
+    for (const std::string& l : lines_of(r.body)) joined += l;
+    EXPECT_NE(joined.find("\"NOMBRE-COTIZ\": \"" + std::string(c.contributor) + "\","), std::string::npos)
+        << c.id << ": " << joined;
+  }
+}
+
 TEST_F(PatientLookups, FullRecordConvertsAccentedLettersToLatin1) {
   P p = full_patient();
   p.set(pa::_1ER_APEL, "MU\xA5OZ").set(pa::_1ER_NOM, "JOS\xC3\x89");  // CP850 Ñ, UTF-8 É
