@@ -38,7 +38,7 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
     }
   }
   if (!link) {
-    auto made = std::make_unique<FileLink>();
+    auto made = of.scope ? of.scope->new_link() : std::make_unique<FileLink>();
     made->owner = of.owner;
     std::string why;
     made->store = connect(of.local, missing ? nullptr : &id, create_ok, spec, &st, &why);
@@ -53,7 +53,7 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
     link = made.get();
     fresh = true;
     if (of.scope) {
-      made->path = of.local;
+      made->path.assign(of.local);
       of.scope->links.push_back(std::move(made));
     } else {
       of.own_link = std::move(made);

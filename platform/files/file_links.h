@@ -69,6 +69,15 @@ struct RequestState final : WaitListener {
 
   RequestState() { links.reserve(8); }
 
+  // A link made new for a file, from the links an earlier request of the
+  // thread let go of (their store handed back, their name wiped).
+  std::unique_ptr<FileLink> new_link() {
+    if (spare_links.empty()) return std::make_unique<FileLink>();
+    std::unique_ptr<FileLink> link = std::move(spare_links.back());
+    spare_links.pop_back();
+    return link;
+  }
+
   // The link to the file `path`, or links.end().
   std::vector<std::unique_ptr<FileLink>>::iterator find(const std::string& path) {
     for (auto it = links.begin(); it != links.end(); ++it)
@@ -113,6 +122,8 @@ struct RequestState final : WaitListener {
   // number of connections however many files it opens.
   static constexpr size_t kLinksKept = 64;
   uint64_t last_closes = 0;
+  static constexpr size_t kSpareLinks = 8;
+  std::vector<std::unique_ptr<FileLink>> spare_links;
 
   void closed_last(FileLink& link) {
     link.closed_at = ++last_closes;
@@ -144,7 +155,17 @@ struct RequestState final : WaitListener {
   // what they left and hands the connections back to the pool.
   Status release() {
     Status result = commit_all();
-    for (auto& link : links) pool().checkin(link->path, std::move(link->store));
+    for (auto& link : links) {
+      pool().checkin(link->path, std::move(link->store));
+      if (spare_links.size() < kSpareLinks) {
+        std::string room = std::move(link->path);
+        room.assign(room.size(), '\0');
+        room.clear();
+        *link = FileLink{};
+        link->path = std::move(room);
+        spare_links.push_back(std::move(link));
+      }
+    }
     links.clear();
     return result;
   }

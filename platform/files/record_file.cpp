@@ -54,6 +54,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 thread_local RequestScope* tl_scope = nullptr;
+// The state of the thread's last request, kept empty (no link, no open
+// handle) for its next request.
+thread_local std::unique_ptr<RequestState> tl_spare_state;
 
 // The record buffers of the handles a thread closed, kept blank for the
 // handles it opens next, so that a handle's buffer of a few kilobytes is not
@@ -599,11 +602,18 @@ Status RecordFile::read_line(char* area, uint32_t* line_length) {
 
 // ---------------------------------------------------------------- RequestScope
 
-RequestScope::RequestScope() : state_(std::make_unique<RequestState>()), previous_(tl_scope) { tl_scope = this; }
+RequestScope::RequestScope()
+    : state_(tl_spare_state ? std::move(tl_spare_state) : std::make_unique<RequestState>()), previous_(tl_scope) {
+  tl_scope = this;
+}
 
 RequestScope::~RequestScope() {
   finish();
   tl_scope = previous_;
+  if (!tl_spare_state && state_->links.empty() && state_->open.empty()) {
+    state_->last_closes = 0;
+    tl_spare_state = std::move(state_);
+  }
 }
 
 RequestScope* RequestScope::current() { return tl_scope; }
