@@ -36,6 +36,7 @@
 #include "records/factura-servicios.h"
 #include "records/historia-clinica.h"
 #include "records/historia-detallada.h"
+#include "records/tablas-oms.h"
 #include "vocabulary/fixed.h"
 
 namespace {
@@ -206,6 +207,7 @@ int main(int argc, char** argv) {
   for (int digit = 0; digit < 10; ++digit)
     bench::put_records(kData + "KQ-HCDETA-" + std::to_string(digit) + ".S17", rec::HISTORIA_DETALLADA, details[digit]);
   bench::put_records(kData + "KQ-HCEVO24.S17", rec::EVOLUCION_HISTORIA, notes);
+  bench::put_records(kData + "KQ-TABOMS.DAT", rec::TABLAS_OMS, {});  // the growth tables (none: no child rows)
   g_build = bench::load_module("prevention-report-build");
   bench::register_at_sizes({{"BM_ReadVouchers", &BM_ReadVouchers}, {"BM_PreventionReportBuild", &BM_PreventionReportBuild}},
                            3);
