@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ips::routines {
 
 namespace {
@@ -47,6 +51,15 @@ inline bool may_change(unsigned char c) { return c < 0x20 || c == '\\' || c >= 0
 // and no backslash has nothing to convert.  (A word that shows one is looked
 // at byte by byte, so a byte the word test flags wrongly costs only time.)
 size_t next_to_convert(const unsigned char* t, size_t i, size_t n) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time first: as signed bytes, those from 80 up are
+  // below zero, so one comparison finds them with those below 20.
+  const __m128i below = _mm_set1_epi8(0x20), backslash = _mm_set1_epi8('\\');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(b, below), _mm_cmpeq_epi8(b, backslash))) != 0) break;
+  }
+#endif
   constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
   for (; i + 8 <= n; i += 8) {
     uint64_t w;
