@@ -147,7 +147,7 @@ void put_pairs(Pairs& e, const Record& p, const Names& n) {
   e.pair("TIPO-AFIL", p.get(pa::TIPO_AFIL), 1);
   e.pair("NRO-AFIL", p.get(pa::NRO_AFIL), 15);
   e.pair("ID-COTIZ", p.get(pa::ID_COTIZ), 15);
-  e.pair("NOMBRE-COTIZ", n.contributor, 54, {.after_colon = 1});
+  e.pair("NOMBRE-COTIZ", json_text(n.contributor), 54, {.after_colon = 1});
   e.pair("CONTRATO", p.get(pa::CONTRATO), 15);
   e.pair("FICHA", p.get(pa::FICHA), 6);
   e.pair("ESTRATO", p.get(pa::ESTRATO), 1);

@@ -269,6 +269,30 @@ TEST_F(PatientLookups, FullRecordBlanksQuotesInTheNames) {
   EXPECT_EQ(s(j["REG-PACI"][0]["NOM-PACI1"]).substr(0, 6), "PEDRO ");
 }
 
+// The contributor's name goes out as the patient's own whole name does: a
+// double quote in it is blanked, whether the contributor is another patient
+// or the patient, so the record stays JSON.
+TEST_F(PatientLookups, FullRecordBlanksQuotesInTheContributorsName) {
+  P own = full_patient();
+  own.set(pa::ID_COTIZ, "000000079100001").set(pa::_1ER_NOM, "PEDRO\"");
+  P other("000000079100003", "PEREZ", "", "ANA");
+  other.set(pa::ID_COTIZ, "000000079100004");
+  P contributor("000000079100004", "RUIZ\"", "", "MARTA");
+  patients({own, other, contributor});
+  struct Case {
+    std::string_view id, contributor;
+  } cases[] = {
+      {"000000079100001", "GARCIA* LOPEZ PEDRO JOSE "},
+      {"000000079100003", "RUIZ MARTA "},
+  };
+  for (const Case& c : cases) {
+    Response r = call("patient-full-record", full_record(c.id));
+    json j = parse_list(r.body, true);
+    ASSERT_EQ(j["REG-PACI"].size(), 1u) << c.id << ": " << r.body;
+    EXPECT_EQ(s(j["REG-PACI"][0]["NOMBRE-COTIZ"]), c.contributor) << c.id;
+  }
+}
+
 TEST_F(PatientLookups, FullRecordWithoutThePatientFileAnswers35) {
   remove_file(kPatientFile);
   ErrorPage e = error_of("patient-full-record", full_record("000000079100001"));

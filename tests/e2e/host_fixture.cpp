@@ -402,7 +402,9 @@ Host::Host(HostOptions options) {
       pid_ = -1;
       stopped_ = true;
       exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      std::string why = "ips-host exited with " + std::to_string(exit_status_) + " before listening:\n" + text;
+      // The log read above may be older than the host's last words: read it
+      // again now that it has exited, so that the refusal it wrote is there.
+      std::string why = "ips-host exited with " + std::to_string(exit_status_) + " before listening:\n" + log();
       std::filesystem::remove_all(folder_);
       throw std::runtime_error(why);
     }
