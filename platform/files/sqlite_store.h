@@ -332,6 +332,7 @@ class SqliteStore final : public IndexedStore {
     int64_t seq = 0;
     int64_t row = 0;
     bool found = false;
+    bool walked = false;  // in the walk room
     std::string record;
   };
   static constexpr size_t kKeptBytes = 64 << 10;  // per connection
@@ -344,11 +345,22 @@ class SqliteStore final : public IndexedStore {
   bool can_keep() {
     return held_ && !in_txn_ && !undone_ && FileStamp::quiet(view_) && reads_in_read_++ < kKeptPerRead;
   }
-  // A seek keeps no record larger than its share of the room: records that
-  // large (12 KB patients) would push each other out before the next
-  // request came for them, every keep a copy for nothing, and a seek found
-  // in what was kept would start the walk anew at the next read.
-  bool keeps_seeks() const { return spec_.record_length <= kKeptBytes / kKeptPerRead; }
+  // A record larger than its share of that room (12 KB patients) would push
+  // the others out before the next request came for them.  A seek keeps such
+  // records in a room of their own instead: the first records of a walk,
+  // in order, as many as the room holds, so that the next request's walk
+  // over a quiet file (a list of the same records) finds them there and
+  // reaches the file, if at all, only past them.  A full room keeps no more
+  // and lets go of nothing: a walk longer than it pays no copy for records
+  // the next request would not find.  Every connection's rooms together
+  // hold kWalkKeptAll at most.
+  static constexpr size_t kWalkKeptBytes = 256 << 10;  // per connection
+  static constexpr size_t kWalkKeptAll = 32 << 20;     // per process
+  bool keeps_in_walk_room() const { return spec_.record_length > kKeptBytes / kKeptPerRead; }
+  bool can_keep_seek() {
+    if (!keeps_in_walk_room()) return can_keep();
+    return held_ && !in_txn_ && !undone_ && FileStamp::quiet(view_);
+  }
 
   // The row of the record a read found last, and its prime key: a rewrite
   // of that record (the usual read-then-rewrite) goes to the row at once,
@@ -370,11 +382,15 @@ class SqliteStore final : public IndexedStore {
 
   Status from_kept(const Kept& k, char* area, int64_t* seq);
   void keep(std::string name, Status st, const char* area, int64_t seq, bool found);
+  void drop_kept(std::unordered_map<std::string, Kept>::iterator it);
 
   void forget_kept() {
     kept_.clear();
     kept_bytes_ = 0;
+    give_back_walk_room();
   }
+  // The walk room's bytes given back to the process's share.
+  void give_back_walk_room();
 
   // A held read that so far found everything in what was kept starts its
   // read of the file now (its word was taken before: what it keeps from
@@ -466,6 +482,8 @@ class SqliteStore final : public IndexedStore {
   int64_t found_row_ = 0;      // the row of the record read last (0: none)
   std::string found_prime_;    // and its prime key
   size_t kept_bytes_ = 0;
+  size_t walk_kept_bytes_ = 0;   // what the walk room holds
+  bool walk_room_full_ = false;  // it kept all it can until it is forgotten
   FileSpec spec_;
   bool has_spec_ = false;
   std::vector<sqlite3_stmt*> key_stmts_;

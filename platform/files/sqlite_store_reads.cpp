@@ -2,6 +2,7 @@
 // checking its layout, finding and seeking records, and what a connection
 // keeps of its reads across requests.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -229,7 +230,7 @@ Status SqliteStore::seek(int key, Seek how, const char* value, int64_t seq, char
   }
   keep_read_current();
   std::string name;
-  if (keeps_seeks() && can_keep()) {
+  if (can_keep_seek()) {
     name = kept_name('S', key, static_cast<char>(slot), has_seq(key) ? seq : 0, value);
     if (const Kept* k = kept(name)) return from_kept(*k, area, seq_out);
   }
@@ -343,19 +344,63 @@ Status SqliteStore::from_kept(const Kept& k, char* area, int64_t* seq) {
   return k.status;
 }
 
+namespace {
+// The bytes that every connection's walk room holds.
+std::atomic<size_t> walk_kept_all{0};
+}  // namespace
+
+void SqliteStore::give_back_walk_room() {
+  if (walk_kept_bytes_) walk_kept_all.fetch_sub(walk_kept_bytes_, std::memory_order_relaxed);
+  walk_kept_bytes_ = 0;
+  walk_room_full_ = false;
+}
+
+void SqliteStore::drop_kept(std::unordered_map<std::string, Kept>::iterator it) {
+  const size_t bytes = it->second.record.size() + it->first.size();
+  if (it->second.walked) {
+    walk_kept_bytes_ -= std::min(walk_kept_bytes_, bytes);
+    walk_kept_all.fetch_sub(bytes, std::memory_order_relaxed);
+  } else {
+    kept_bytes_ -= std::min(kept_bytes_, bytes);
+  }
+  kept_.erase(it);
+}
+
 void SqliteStore::keep(std::string name, Status st, const char* area, int64_t seq, bool found) {
   if (!st.ok() && st != status::kNotFound) return;
   const size_t n = st.ok() && area ? spec_.record_length : 0;
-  if (kept_bytes_ + n + name.size() > kKeptBytes) forget_kept();
-  Kept& k = kept_[name];
-  kept_bytes_ -= std::min(kept_bytes_, k.record.size() + name.size());
+  const size_t bytes = n + name.size();
+  // A seek ('S') of a record larger than its share goes to the walk room.
+  const bool walked = name[0] == 'S' && keeps_in_walk_room();
+  if (walked && walk_room_full_) return;
+  if (auto it = kept_.find(name); it != kept_.end()) drop_kept(it);  // kept under an older word
+  if (walked) {
+    if (walk_kept_bytes_ + bytes > kWalkKeptBytes) {
+      walk_room_full_ = true;
+      return;
+    }
+    if (walk_kept_all.fetch_add(bytes, std::memory_order_relaxed) + bytes > kWalkKeptAll) {
+      walk_kept_all.fetch_sub(bytes, std::memory_order_relaxed);
+      walk_room_full_ = true;
+      return;
+    }
+    walk_kept_bytes_ += bytes;
+  } else {
+    if (kept_bytes_ + bytes > kKeptBytes) {
+      // The first reads' room starts again; the walk room keeps its records.
+      for (auto it = kept_.begin(); it != kept_.end();) it = it->second.walked ? std::next(it) : kept_.erase(it);
+      kept_bytes_ = 0;
+    }
+    kept_bytes_ += bytes;
+  }
+  Kept& k = kept_[std::move(name)];
   k.word = view_;
   k.status = st;
   k.seq = seq;
   k.row = st.ok() && area ? found_row_ : 0;
   k.found = found;
+  k.walked = walked;
   k.record.assign(n ? area : "", n);
-  kept_bytes_ += n + name.size();
 }
 
 void SqliteStore::take_row(sqlite3_stmt* s, int key, char* area, int64_t* seq) {

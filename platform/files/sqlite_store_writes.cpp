@@ -30,6 +30,7 @@ SqliteStore::~SqliteStore() {
   finalize(&seq_get_);
   finalize(&seq_put_);
   sqlite3_close_v2(db_);
+  give_back_walk_room();
 }
 
 Status SqliteStore::insert_once(const char* area) {

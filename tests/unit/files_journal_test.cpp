@@ -183,6 +183,55 @@ TEST_F(JournalTest, AKilledWriterKeepsEveryCommitItWasToldOfWhole) {
   EXPECT_EQ(n, rows);
 }
 
+// A file made anew: its journal is new too, and the sync of its first header
+// is spared (there is nothing older in it to order against); the fold into
+// the file still syncs the journal before it copies a page.  A journal
+// folded in whole and written again from its start keeps every sync.
+TEST_F(JournalTest, OnlyTheFirstHeaderOfANewJournalGoesUnsynced) {
+  const std::string path = local("D/DATA/BIG.DAT");
+  const GatherCounts made = gather_counts();
+  {
+    RecordFile f(big_spec());
+    ASSERT_TRUE(f.open(kBig, OpenMode::Output).ok());
+    for (long n = 0; n < 3; ++n) ASSERT_TRUE(f.write(big_record(n, 'n').data()).successful());
+    ASSERT_TRUE(f.close().ok());
+  }
+  const GatherCounts written = gather_counts();
+  EXPECT_EQ(written.spared - made.spared, 1u);
+  EXPECT_EQ(written.synced, made.synced);
+  close_all();  // the last connection folds the journal in
+  const GatherCounts folded = gather_counts();
+  EXPECT_EQ(folded.spared, written.spared);
+  EXPECT_GE(folded.synced - written.synced, 1u);
+  EXPECT_EQ(rows_seen_by_sqlite(path), 3);
+
+  // A journal folded in whole by another connection: the next commit writes
+  // it again from its start, and syncs its new header.
+  {
+    RequestScope scope;
+    RecordFile f(big_spec());
+    ASSERT_TRUE(f.open(kBig, OpenMode::InputOutput).ok());
+    for (long n = 3; n < 20; ++n) ASSERT_TRUE(f.write(big_record(n, 'm').data()).successful());
+    ASSERT_TRUE(scope.commit().ok());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr), SQLITE_OK);  // opens the journal
+    int frames = -1, copied = -2;
+    EXPECT_EQ(sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied), SQLITE_OK);
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(frames, copied);
+    const GatherCounts before_restart = gather_counts();
+    ASSERT_TRUE(f.write(big_record(20, 'm').data()).successful());
+    ASSERT_TRUE(scope.commit().ok());
+    const GatherCounts restarted = gather_counts();
+    EXPECT_EQ(restarted.spared, before_restart.spared);
+    EXPECT_GE(restarted.synced - before_restart.synced, 1u);
+    sqlite3_close(db);
+  }
+  EXPECT_EQ(rows_seen_by_sqlite(path), 21);
+  EXPECT_EQ(integrity_check(path), "ok");
+}
+
 // Commits that write some 40 MB into the journal: the checkpoint thread
 // folds it into the file while the writer still has it open (the writer
 // never waited for a checkpoint), and every record reads back.

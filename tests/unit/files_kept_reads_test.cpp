@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -171,6 +173,183 @@ TEST(FileStamps, ANameWordMovesWithItsFileAndTheOutsideWordWithANote) {
   note_files_changed_outside();
   EXPECT_NE(outside_changes(), o0);
 }
+
+// ---- the walks a connection keeps: records larger than a read's share of
+// the first reads' room (12 KB patients), walked whole by request after
+// request.  Every pass must read what a fresh read of the file would, in
+// files that fit the room and in files past it, whatever changed in between.
+
+constexpr const char* kWide = "D:\\DATA\\WIDE.DAT";
+constexpr uint32_t kWideLength = 12000;
+
+FileSpec wide_spec() {
+  FileSpec s;
+  s.org = Organization::Indexed;
+  s.record_length = kWideLength;
+  s.keys = {{0, 10, false}, {10, 10, true}};
+  return s;
+}
+
+// Record `n`: its key the number, its alternate key n mod 3, every other
+// byte `fill`, and the last byte the fill again so that a short copy shows.
+std::string wide_record(int n, char fill) {
+  char key[16];
+  std::snprintf(key, sizeof key, "%010d", n);
+  std::string r(kWideLength, fill);
+  r.replace(0, 10, key);
+  r.replace(10, 10, fit(std::to_string(n % 3), 10));
+  r.replace(20, 10, fit("rec " + std::to_string(n), 10));
+  return r;
+}
+
+// One request's pass over the file along key `key`: each record's status,
+// key, fill and whether it is whole, as one line.
+std::string wide_pass(int key) {
+  RequestScope scope;
+  RecordFile f(wide_spec());
+  if (!f.open(kWide, OpenMode::Input).ok()) return "open failed";
+  std::string area(kWideLength, '\0');
+  if (!f.start(area.data(), key, Relation::GreaterEqual, 10).ok()) return "start failed";
+  std::string out;
+  for (;;) {
+    std::fill(area.begin(), area.end(), '\0');
+    Status st = f.read_next(area.data());
+    if (!st.successful()) {
+      out += std::string(st.str());
+      break;
+    }
+    const bool whole = area.find('\0') == std::string::npos && area.back() == area[100];
+    out += std::string(st.str()) + ":" + area.substr(0, 10) + area[100] + (whole ? "" : "(cut)") + " ";
+  }
+  if (!f.close().ok()) out += " close failed";
+  return out;
+}
+
+// The same pass with the walk's records read by key, one by one: what the
+// file holds now, found apart from any walk.
+std::string wide_expected(int key) {
+  std::vector<std::string> records;
+  {
+    RequestScope scope;
+    RecordFile f(wide_spec());
+    if (!f.open(kWide, OpenMode::Input).ok()) return "open failed";
+    for (int n = 0; n < 100; ++n) {
+      std::string area = wide_record(n, ' ');
+      if (f.read(area.data()).ok()) records.push_back(area);
+    }
+    f.close();
+  }
+  std::stable_sort(records.begin(), records.end(), [key](const std::string& a, const std::string& b) {
+    return key == 0 ? a.substr(0, 10) < b.substr(0, 10) : a.substr(10, 10) < b.substr(10, 10);
+  });
+  std::string out;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const bool more = key == 1 && i + 1 < records.size() && records[i + 1].substr(10, 10) == records[i].substr(10, 10);
+    out += std::string(more ? "02" : "00") + ":" + records[i].substr(0, 10) + records[i][100] + " ";
+  }
+  return out + "10";
+}
+
+// A change made in a request of its own.
+using WideChange = void (*)(RecordFile&);
+
+struct WideCase {
+  const char* name;
+  int records;  // 17 fit the walk room; 40 go past it
+  WideChange change;
+  bool other_process;
+};
+
+void rewrite_middle(RecordFile& g) {
+  std::string area = wide_record(8, ' ');
+  ASSERT_TRUE(g.read(area.data()).ok());
+  area = wide_record(8, 'R');
+  ASSERT_TRUE(g.rewrite(area.data()).ok());
+}
+void rewrite_last(RecordFile& g) {
+  std::string area = wide_record(16, ' ');
+  ASSERT_TRUE(g.read(area.data()).ok());
+  ASSERT_TRUE(g.rewrite(wide_record(16, 'L').data()).ok());
+}
+void delete_first(RecordFile& g) {
+  std::string area = wide_record(0, ' ');
+  ASSERT_TRUE(g.read(area.data()).ok());
+  ASSERT_TRUE(g.erase(area.data()).ok());
+}
+void write_between(RecordFile& g) {
+  // Keys 50 and 51 sort past the first records and among the duplicates.
+  ASSERT_TRUE(g.write(wide_record(50, 'W').data()).successful());
+  ASSERT_TRUE(g.write(wide_record(51, 'W').data()).successful());
+}
+void write_ahead_and_delete_last(RecordFile& g) {
+  ASSERT_TRUE(g.write(wide_record(99, 'A').data()).successful());
+  std::string area = wide_record(39, ' ');
+  if (g.read(area.data()).ok()) {
+    ASSERT_TRUE(g.erase(area.data()).ok());
+  } else {
+    area = wide_record(16, ' ');
+    ASSERT_TRUE(g.read(area.data()).ok());
+    ASSERT_TRUE(g.erase(area.data()).ok());
+  }
+}
+
+class WalkKeptTest : public FilesTest, public ::testing::WithParamInterface<WideCase> {};
+
+TEST_P(WalkKeptTest, EveryPassReadsTheFileAsItStands) {
+  const WideCase& c = GetParam();
+  {
+    RecordFile f(wide_spec());
+    ASSERT_TRUE(f.open(kWide, OpenMode::Output).ok());
+    for (int n = 0; n < c.records; ++n) ASSERT_TRUE(f.write(wide_record(n, 'a' + n % 26).data()).successful());
+    ASSERT_TRUE(f.close().ok());
+  }
+  for (int key : {0, 1}) {
+    SCOPED_TRACE(key == 0 ? "along the prime key" : "along the alternate key");
+    const std::string before = wide_expected(key);
+    for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(wide_pass(key), before) << "pass " << pass << " before the change";
+  }
+  auto change = [&] {
+    RequestScope scope;
+    RecordFile g(wide_spec());
+    ASSERT_TRUE(g.open(kWide, OpenMode::InputOutput).ok());
+    c.change(g);
+    ASSERT_TRUE(g.close().ok());
+  };
+  if (c.other_process) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      RuntimeConfig cfg = config();
+      configure(cfg);
+      change();
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "the child's change failed";
+  } else {
+    std::thread(change).join();
+  }
+  for (int key : {0, 1}) {
+    SCOPED_TRACE(key == 0 ? "along the prime key" : "along the alternate key");
+    const std::string after = wide_expected(key);
+    for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(wide_pass(key), after) << "pass " << pass << " after the change";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, WalkKeptTest,
+    ::testing::Values(WideCase{"RewriteInTheRoom", 17, rewrite_middle, false},
+                      WideCase{"RewriteOfTheLast", 17, rewrite_last, false},
+                      WideCase{"DeleteOfTheFirst", 17, delete_first, false},
+                      WideCase{"WritesBetween", 17, write_between, false},
+                      WideCase{"ByAnotherProcess", 17, rewrite_middle, true},
+                      WideCase{"PastTheRoomRewrite", 40, rewrite_middle, false},
+                      WideCase{"PastTheRoomWrites", 40, write_between, false},
+                      WideCase{"PastTheRoomAheadAndDelete", 40, write_ahead_and_delete_last, false},
+                      WideCase{"PastTheRoomByAnotherProcess", 40, delete_first, true}),
+    [](const ::testing::TestParamInfo<WideCase>& i) { return std::string(i.param.name); });
+
 
 }  // namespace
 }  // namespace ips::files::testing
