@@ -60,25 +60,32 @@ class Pool {
 
   void checkin(const std::string& path, std::unique_ptr<IndexedStore> store) {
     if (!store) return;
-    store->end_held_read();
-    if (store->in_transaction()) store->rollback();
-    store->set_wait_listener(nullptr);
-    store->idle();
+    make_idle(*store);
     std::unique_ptr<IndexedStore> closing;
     {
       Shard& sh = own_shard();
       std::lock_guard<std::mutex> l(sh.m);
-      auto it = sh.idle.find(path);
-      if (it != sh.idle.end() && it->second.size() >= kIdlePerFile) {
-        closing = std::move(store);  // enough of them for this file
-      } else {
-        if (sh.count >= kIdlePerShard) {
-          closing = sh.take_oldest();
-          it = sh.idle.find(path);  // the oldest's entry may have gone with it
-        }
-        if (it == sh.idle.end()) it = sh.idle.try_emplace(path).first;
-        it->second.push_back(Idle{std::move(store), ++sh.clock});
-        ++sh.count;
+      sh.place(path, std::move(store), &closing);
+    }
+    // `closing` closes outside the lock
+  }
+
+  // Hands back the connections of a request's links (each with its `path`
+  // and `store`) at the request's end, in one hold of the shard's lock, in
+  // the links' order: the same as a checkin of each in turn.
+  template <class Links>
+  void checkin_all(Links& links) {
+    for (auto& link : links)
+      if (link->store) make_idle(*link->store);
+    std::vector<std::unique_ptr<IndexedStore>> closing;
+    {
+      Shard& sh = own_shard();
+      std::lock_guard<std::mutex> l(sh.m);
+      for (auto& link : links) {
+        if (!link->store) continue;
+        std::unique_ptr<IndexedStore> closed;
+        sh.place(link->path, std::move(link->store), &closed);
+        if (closed) closing.push_back(std::move(closed));
       }
     }
     // `closing` closes outside the lock
@@ -108,6 +115,15 @@ class Pool {
     std::unique_ptr<IndexedStore> store;
     uint64_t handed_back = 0;  // the shard's count of hand-backs when it came
   };
+  // What a connection handed back drops first: its read, its uncommitted
+  // writes, its listener and its working room.
+  static void make_idle(IndexedStore& store) {
+    store.end_held_read();
+    if (store.in_transaction()) store.rollback();
+    store.set_wait_listener(nullptr);
+    store.idle();
+  }
+
   struct alignas(64) Shard {
     std::mutex m;
     // Each file's idle connections, oldest first; a file whose connections
@@ -115,6 +131,25 @@ class Pool {
     std::unordered_map<std::string, std::vector<Idle>> idle;
     size_t count = 0;
     uint64_t clock = 0;
+
+    // Keeps `store` idle for `path` (the lock held); *closing gets the
+    // connection let go of, if any: this one when the file has enough idle,
+    // or the one idle longest when the shard is full.
+    void place(const std::string& path, std::unique_ptr<IndexedStore> store,
+               std::unique_ptr<IndexedStore>* closing) {
+      auto it = idle.find(path);
+      if (it != idle.end() && it->second.size() >= kIdlePerFile) {
+        *closing = std::move(store);  // enough of them for this file
+        return;
+      }
+      if (count >= kIdlePerShard) {
+        *closing = take_oldest();
+        it = idle.find(path);  // the oldest's entry may have gone with it
+      }
+      if (it == idle.end()) it = idle.try_emplace(path).first;
+      it->second.push_back(Idle{std::move(store), ++clock});
+      ++count;
+    }
 
     // Takes out the connection idle longest (the shard holds one at least).
     std::unique_ptr<IndexedStore> take_oldest() {

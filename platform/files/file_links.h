@@ -155,8 +155,8 @@ struct RequestState final : WaitListener {
   // what they left and hands the connections back to the pool.
   Status release() {
     Status result = commit_all();
+    pool().checkin_all(links);
     for (auto& link : links) {
-      pool().checkin(link->path, std::move(link->store));
       if (spare_links.size() < kSpareLinks) {
         std::string room = std::move(link->path);
         room.assign(room.size(), '\0');

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <ctime>
 #include <string>
@@ -33,11 +34,26 @@ bool access_allowed(const std::string& path, const struct stat& st, bool writing
     int8_t read = -1, write = -1;  // -1 not asked, 0 refused, 1 allowed
   };
   thread_local std::unordered_map<std::string, Seen> seen;
-  Seen& s = seen[path];
+  // The files a thread asked of lately, each in a slot picked by its inode,
+  // point into the map (whose entries stay where they are until it is
+  // cleared): found again by one comparison of the path, without hashing it.
+  struct Recent {
+    const std::string* path = nullptr;
+    Seen* seen = nullptr;
+  };
+  constexpr size_t kRecent = 32;
+  thread_local std::array<Recent, kRecent> recent{};
+  Recent& r = recent[(static_cast<uint64_t>(st.st_ino) ^ static_cast<uint64_t>(st.st_dev)) % kRecent];
+  if (!r.path || *r.path != path) {
+    auto it = seen.try_emplace(path).first;
+    r = Recent{&it->first, &it->second};
+  }
+  Seen& s = *r.seen;
   if (s.device != st.st_dev || s.inode != st.st_ino || s.mode != st.st_mode || s.uid != st.st_uid ||
       s.gid != st.st_gid || s.ctime.tv_sec != st.st_ctim.tv_sec || s.ctime.tv_nsec != st.st_ctim.tv_nsec) {
     if (seen.size() > kMaxAccessSeen) {
       seen.clear();
+      recent.fill(Recent{});
       return ::access(path.c_str(), writing ? (R_OK | W_OK) : R_OK) == 0;
     }
     s = Seen{st.st_dev, st.st_ino, st.st_mode, st.st_uid, st.st_gid, st.st_ctim};

@@ -19,8 +19,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <string>
@@ -121,13 +123,17 @@ class ThreadNames {
  public:
   KnownName* lookup(std::string_view windows) {
     check_generation();
+    Recent& r = recent_[recent_slot(windows)];
+    if (r.name && *r.name == windows) return r.known;
     auto it = names_.find(windows);
-    return it == names_.end() ? nullptr : &it->second;
+    if (it == names_.end()) return nullptr;
+    r = Recent{&it->first, &it->second};
+    return &it->second;
   }
 
   void remember(std::string_view windows, const std::string& local) {
     check_generation();
-    if (names_.size() >= kMaxNames) names_.clear();
+    if (names_.size() >= kMaxNames) clear();
     KnownName k;
     k.local = local;
     k.stamp = NameStamp(local);
@@ -136,7 +142,10 @@ class ThreadNames {
 
   void forget(std::string_view windows) {
     auto it = names_.find(windows);
-    if (it != names_.end()) names_.erase(it);
+    if (it == names_.end()) return;
+    for (Recent& r : recent_)
+      if (r.known == &it->second) r = Recent{};
+    names_.erase(it);
   }
 
  private:
@@ -147,12 +156,37 @@ class ThreadNames {
   void check_generation() {
     uint64_t g = g_generation.load(std::memory_order_acquire);
     if (g != generation_) {
-      names_.clear();
+      clear();
       generation_ = g;
     }
   }
+  void clear() {
+    names_.clear();
+    recent_.fill(Recent{});
+  }
+  // The names a thread opened lately, each in a slot picked by its length
+  // and last bytes, point into the map (whose entries stay where they are
+  // until erased): a request opens a few files again and again, and finds
+  // each by one comparison instead of hashing its whole name.
+  struct Recent {
+    const std::string* name = nullptr;
+    KnownName* known = nullptr;
+  };
+  static constexpr size_t kRecent = 32;
+  static size_t recent_slot(std::string_view w) {
+    // Names share their folders and extension: the sixteen bytes before
+    // the end tell them apart.
+    uint64_t tail = 0, before = 0;
+    const size_t n = w.size();
+    std::memcpy(&tail, w.data() + (n > 8 ? n - 8 : 0), std::min<size_t>(n, 8));
+    if (n > 8) std::memcpy(&before, w.data() + (n > 16 ? n - 16 : 0), std::min<size_t>(n - 8, 8));
+    uint64_t mixed = (tail ^ (before << 29 | before >> 35) ^ (n * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
+    mixed ^= mixed >> 32;
+    return static_cast<size_t>(mixed) % kRecent;
+  }
   uint64_t generation_ = 0;
   std::unordered_map<std::string, KnownName, Hash, std::equal_to<>> names_;
+  std::array<Recent, kRecent> recent_{};
 };
 
 ThreadNames& thread_names() {

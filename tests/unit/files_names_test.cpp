@@ -99,6 +99,59 @@ TEST_F(NamesTest, FindsAFileWhoseSpellingChangedOrThatCameLater) {
   EXPECT_EQ(f.local_path(), local("D/TEMP/new/Lines.csv"));
 }
 
+// Names a thread looks up again and again, among them many that differ only
+// in a folder and end alike: each finds its own file, also after files are
+// renamed or removed and after the thread's names are forgotten.
+TEST_F(NamesTest, ManyNamesLookedUpInTurnEachFindTheirOwnFile) {
+  std::vector<std::pair<std::string, std::string>> names;  // windows, local below the root
+  for (int i = 0; i < 60; ++i) {
+    char n[8];
+    std::snprintf(n, sizeof n, "%02d", i);
+    const std::string folder = std::string("D/WEB/Main-Noval/DATOS/E") + n;
+    std::filesystem::create_directories(local(folder));
+    std::ofstream(local(folder + "/SESIONES-WEB.DAT")) << "x";  // alike at the end
+    std::ofstream(local(folder + "/T" + n + ".dat")) << "x";      // alike but for two digits
+    names.push_back({std::string("D:\\WEB\\MAIN-NOVAL\\DATOS\\E") + n + "\\SESIONES-WEB.DAT",
+                     folder + "/SESIONES-WEB.DAT"});
+    names.push_back({std::string("D:\\WEB\\MAIN-NOVAL\\DATOS\\E") + n + "\\T" + n + ".DAT",
+                     folder + "/T" + n + ".dat"});
+  }
+  auto all_found = [&](int rounds) {
+    std::vector<size_t> order(names.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::string out;
+    for (int round = 0; round < rounds; ++round) {
+      std::reverse(order.begin(), order.end());
+      std::rotate(order.begin(), order.begin() + 7 * (round + 1) % order.size(), order.end());
+      for (size_t i : order) {
+        ASSERT_TRUE(map_windows_name(names[i].first, &out)) << names[i].first;
+        ASSERT_EQ(out, local(names[i].second)) << names[i].first;
+      }
+    }
+  };
+  all_found(3);
+  // Some files take another spelling: their names find them so spelt, and
+  // their old names no file.
+  std::vector<std::string> old_names;
+  for (size_t i = 0; i < names.size(); i += 9) {
+    old_names.push_back(names[i].first);
+    std::string& rel = names[i].second;
+    const std::string renamed = rel.substr(0, rel.rfind('/') + 1) + "Moved.Dat";
+    std::filesystem::rename(local(rel), local(renamed));
+    names[i].first = names[i].first.substr(0, names[i].first.rfind('\\') + 1) + "MOVED.DAT";
+    rel = renamed;
+  }
+  files::note_files_changed_outside();
+  for (const std::string& name : old_names) {
+    std::string out;
+    ASSERT_TRUE(map_windows_name(name, &out));
+    EXPECT_FALSE(std::filesystem::exists(out)) << name << " -> " << out;
+  }
+  all_found(2);
+  clear_name_cache();
+  all_found(2);
+}
+
 // Whether the system reports changes to watched folders here (without it
 // the mapping lists a folder again after each change; the answers are the
 // same, only the count of listings differs).
