@@ -8,11 +8,13 @@ namespace ips::record_spares {
 
 namespace {
 
-// A request of the usual form holds six areas at once (its three fixed
-// records and the areas of its files); a thread keeps twice that, none of
-// them larger than a patient's record, so that it keeps at most some
-// 200 KB.
-constexpr size_t kKept = 12;
+// A request holds its three fixed records, the areas of the frame's own
+// files (session, web configuration, company: a second area of each of the
+// three layouts) and its files' areas: the full patient record, whose eight
+// files are open at once, holds fourteen.  A thread keeps sixteen, none of
+// them larger than a patient's record, so that such a request finds all of
+// its areas kept, and a thread keeps some 256 KB at most.
+constexpr size_t kKept = 16;
 constexpr size_t kLargest = 16 * 1024;
 
 struct Spares {

@@ -107,4 +107,37 @@ TEST(RecordSpares, EachThreadKeepsItsOwn) {
   EXPECT_TRUE(all_blank(f.rec));
 }
 
+// Eight files of their own layouts open at once, beside the frame's own files
+// of the three fixed layouts (fourteen areas in all): the next request of the
+// same shape gets every one of its areas from the spares.
+const Layout kEight[8] = {
+    {"SPARE-1", Organization::Indexed, 120, {{0, 8, false}}, {}, ""},
+    {"SPARE-2", Organization::Indexed, 240, {{0, 8, false}}, {}, ""},
+    {"SPARE-3", Organization::Indexed, 360, {{0, 8, false}}, {}, ""},
+    {"SPARE-4", Organization::Indexed, 480, {{0, 8, false}}, {}, ""},
+    {"SPARE-5", Organization::Indexed, 600, {{0, 8, false}}, {}, ""},
+    {"SPARE-6", Organization::Indexed, 720, {{0, 8, false}}, {}, ""},
+    {"SPARE-7", Organization::Indexed, 840, {{0, 8, false}}, {}, ""},
+    {"SPARE-8", Organization::Indexed, 12072, {{0, 8, false}}, {}, ""},
+};
+
+TEST(RecordSpares, ARequestWithEightFilesOpenFindsAllItsAreasKept) {
+  auto shape = {&rec::ARCHIVO_SESION, &rec::ARCHIVO_USUNET, &rec::ARCHIVO_USUARIOS, &kEight[0], &kEight[1],
+                &kEight[2], &kEight[3], &kEight[4], &kEight[5], &kEight[6], &kEight[7]};
+  for (int round = 0; round < 2; ++round) written_areas(shape);  // the spares settle on this shape
+  std::vector<const char*> before = written_areas(shape);
+  ASSERT_EQ(before.size(), 14u);
+  Request req(nullptr, kCaller);
+  std::vector<const char*> now = {req.company().data(), req.session().data(), req.web_config().data()};
+  std::vector<std::unique_ptr<File>> files;
+  for (const Layout* l : shape) {
+    files.push_back(std::make_unique<File>(req, *l));
+    EXPECT_TRUE(all_blank(files.back()->rec)) << l->name;
+    EXPECT_EQ(files.back()->rec.size(), l->length);
+    now.push_back(files.back()->rec.data());
+  }
+  for (size_t i = 0; i < now.size(); ++i)
+    EXPECT_NE(std::find(before.begin(), before.end(), now[i]), before.end()) << "area " << i << " made new";
+}
+
 }  // namespace
