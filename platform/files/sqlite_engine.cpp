@@ -235,6 +235,13 @@ class SqliteEngine final : public Engine {
     if (create) {
       std::string ps = "PRAGMA page_size = " + std::to_string(page_size_for(record_bytes));
       sqlite3_exec(db, ps.c_str(), nullptr, nullptr, nullptr);
+      // The switch to WAL below is a transaction of the old journal's kind
+      // that writes a new file's first page.  With synchronous=NORMAL it
+      // syncs that journal once (and its folder's entry), then the file,
+      // before the journal goes: a power loss leaves the file empty or
+      // switched, never torn.  The default (FULL) syncs the journal a second
+      // time for its count of pages, of which a new file's journal has none.
+      sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     }
     // Switching to WAL reads the file's header: a file that is not a
     // database shows here.  Requests that make the same missing file at
