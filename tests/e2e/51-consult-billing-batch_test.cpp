@@ -68,6 +68,19 @@ class ConsultBillingBatch : public DemoTest {
     v.put(fs::ORIG_RIPS, "HC");
     return v;
   }
+  // One history folio on 2024-05-20 (diagnosis J00 at 09:00), the day the
+  // long batches bill.
+  static void lay_folio_of_the_20th() {
+    namespace h = rec::historia_clinica;
+    Record f(rec::HISTORIA_CLINICA);
+    f.initialize();
+    f.put(h::ID_PACIENTE, "79111222");
+    f.put(h::FOLIO, "HC100002");
+    f.put(h::DATE, "20240520");
+    f.put(h::TIME, "0900");
+    f.put(h::DIAGNOSES, "J00 ");
+    put_record(demo::Writer::data(rec::HISTORIA_CLINICA.default_name), rec::HISTORIA_CLINICA, f.bytes());
+  }
 };
 
 TEST_F(ConsultBillingBatch, EveryRouteOfThePeriod) {
@@ -152,15 +165,7 @@ TEST_F(ConsultBillingBatch, EmptyPeriodsAndTheMissingConfiguration) {
 // A long batch commits its vouchers as it goes: the first one is seen
 // completed, and another request saves a voucher, while the batch still runs.
 TEST_F(ConsultBillingBatch, EachVoucherIsCommittedWhileTheBatchGoesOn) {
-  namespace h = rec::historia_clinica;
-  Record f(rec::HISTORIA_CLINICA);
-  f.initialize();
-  f.put(h::ID_PACIENTE, "79111222");
-  f.put(h::FOLIO, "HC100002");
-  f.put(h::DATE, "20240520");
-  f.put(h::TIME, "0900");
-  f.put(h::DIAGNOSES, "J00 ");
-  put_record(demo::Writer::data(rec::HISTORIA_CLINICA.default_name), rec::HISTORIA_CLINICA, f.bytes());
+  lay_folio_of_the_20th();
   Record v = stored_vouchers().at("015100001");
   v.put(fs::FECHA, "20240520");
   v.put(fs::FECHA_ING_ESTAD, "20240520");
@@ -212,15 +217,7 @@ TEST_F(ConsultBillingBatch, EachVoucherIsCommittedWhileTheBatchGoesOn) {
 // before it, committed or not yet, stay as a batch without the failure
 // completes them; the failing one is left as it was.
 TEST_F(ConsultBillingBatch, AFailureLeavesEveryVoucherBeforeItCompleted) {
-  namespace h = rec::historia_clinica;
-  Record f(rec::HISTORIA_CLINICA);
-  f.initialize();
-  f.put(h::ID_PACIENTE, "79111222");
-  f.put(h::FOLIO, "HC100002");
-  f.put(h::DATE, "20240520");
-  f.put(h::TIME, "0900");
-  f.put(h::DIAGNOSES, "J00 ");
-  put_record(demo::Writer::data(rec::HISTORIA_CLINICA.default_name), rec::HISTORIA_CLINICA, f.bytes());
+  lay_folio_of_the_20th();
   const Record first = stored_vouchers().at("015100001");
   // The dental billing finds no dental records.
   remove_file(demo::Writer::data(rec::HISTORIA_ODONTOLOGIA.default_name));

@@ -43,6 +43,14 @@ std::string big_record(long n, char fill) {
   return r;
 }
 
+// The big file anew with records 0 to `records` - 1, each filled with "o".
+void lay_big_file(long records) {
+  RecordFile f(big_spec());
+  ASSERT_TRUE(f.open(kBig, OpenMode::Output).ok());
+  for (long n = 0; n < records; ++n) ASSERT_TRUE(f.write(big_record(n, 'o').data()).successful());
+  ASSERT_TRUE(f.close().ok());
+}
+
 class JournalTest : public FilesTest {};
 
 int64_t file_size(const std::string& path) {
@@ -287,12 +295,7 @@ bool mapped_in_process(const std::string& path) {
 TEST_F(JournalTest, ARequestReadingManyRecordsSeesWhatOthersCommitMeanwhile) {
   const std::string path = local("D/DATA/BIG.DAT");
   constexpr long kRecords = 1200;  // enough reads for a map
-  {
-    RecordFile f(big_spec());
-    ASSERT_TRUE(f.open(kBig, OpenMode::Output).ok());
-    for (long n = 0; n < kRecords; ++n) ASSERT_TRUE(f.write(big_record(n, 'o').data()).successful());
-    ASSERT_TRUE(f.close().ok());
-  }
+  ASSERT_NO_FATAL_FAILURE(lay_big_file(kRecords));
   close_all();  // the records in the file itself, where a map reads them
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE("pass " + std::to_string(pass));
@@ -360,12 +363,7 @@ TEST_F(JournalTest, ARequestReadingManyRecordsSeesWhatOthersCommitMeanwhile) {
 TEST_F(JournalTest, ARequestThatWritesAfterManyReadsReadsOnWithoutTheMap) {
   const std::string path = local("D/DATA/BIG.DAT");
   constexpr long kRecords = 1200;  // enough reads for a map
-  {
-    RecordFile f(big_spec());
-    ASSERT_TRUE(f.open(kBig, OpenMode::Output).ok());
-    for (long n = 0; n < kRecords; ++n) ASSERT_TRUE(f.write(big_record(n, 'o').data()).successful());
-    ASSERT_TRUE(f.close().ok());
-  }
+  ASSERT_NO_FATAL_FAILURE(lay_big_file(kRecords));
   close_all();
   auto read_all = [&](RecordFile& f, const std::function<char(long)>& fill) {
     for (long n = 0; n < kRecords; ++n) {
