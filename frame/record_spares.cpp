@@ -1,6 +1,7 @@
 // The thread's spare record areas (frame/record_spares.h).
 #include "frame/record_spares.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -17,9 +18,12 @@ namespace {
 constexpr size_t kKept = 16;
 constexpr size_t kLargest = 16 * 1024;
 
+// The areas in the order they were given back, the oldest first: when all
+// are kept, a new spare takes the oldest one's place, so that areas of a
+// shape of request that no longer comes go first, never one that the request
+// just handing back its areas will want again.
 struct Spares {
   std::vector<Record> areas;
-  size_t next_replaced = 0;  // when all are kept, the one a new spare replaces
 };
 
 Spares& spares() {
@@ -34,8 +38,7 @@ Record take(const Layout& layout) {
   for (size_t i = 0; i < areas.size(); ++i) {
     if (&areas[i].layout() != &layout || areas[i].size() != layout.length) continue;
     Record area(std::move(areas[i]));
-    if (i + 1 != areas.size()) areas[i] = std::move(areas.back());
-    areas.pop_back();
+    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
     return area;
   }
   return Record(layout);
@@ -44,14 +47,10 @@ Record take(const Layout& layout) {
 void give_back(Record& area) {
   if (area.size() == 0 || area.size() > kLargest) return;
   area.clear();  // a spare keeps nothing of the request that used it
-  Spares& s = spares();
-  if (s.areas.size() < kKept) {
-    if (s.areas.capacity() == 0) s.areas.reserve(kKept);
-    s.areas.push_back(std::move(area));
-  } else {
-    s.areas[s.next_replaced] = std::move(area);
-    s.next_replaced = (s.next_replaced + 1) % kKept;
-  }
+  std::vector<Record>& areas = spares().areas;
+  if (areas.capacity() == 0) areas.reserve(kKept);
+  if (areas.size() == kKept) areas.erase(areas.begin());
+  areas.push_back(std::move(area));
 }
 
 }  // namespace ips::record_spares

@@ -124,6 +124,10 @@ const Layout kEight[8] = {
 TEST(RecordSpares, ARequestWithEightFilesOpenFindsAllItsAreasKept) {
   auto shape = {&rec::ARCHIVO_SESION, &rec::ARCHIVO_USUNET, &rec::ARCHIVO_USUARIOS, &kEight[0], &kEight[1],
                 &kEight[2], &kEight[3], &kEight[4], &kEight[5], &kEight[6], &kEight[7]};
+  // A request of another shape came before and filled the spares with
+  // areas that this shape never asks for.
+  written_areas({&kFirst, &kFirst, &kFirst, &kFirst, &kFirst, &kFirst, &kFirst, &kFirst, &kFirst, &kFirst,
+                 &kFirst, &kFirst, &kFirst});
   for (int round = 0; round < 2; ++round) written_areas(shape);  // the spares settle on this shape
   std::vector<const char*> before = written_areas(shape);
   ASSERT_EQ(before.size(), 14u);
