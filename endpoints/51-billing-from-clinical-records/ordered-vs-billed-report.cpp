@@ -34,6 +34,7 @@
 
 #include "frame/endpoint.h"
 #include "frame/json.h"
+#include "vouchers/kept_class_files.h"
 #include "vouchers/voucher_file.h"
 #include "frame/work_names.h"
 #include "records/archivo-cups.h"
@@ -215,15 +216,14 @@ struct Files {
     if (facturas && facturas->is_open()) facturas->close();
     for (auto& [year, y] : years)
       if (y->is_open()) y->close();
-    for (auto& c : classes)
-      if (c && c->is_open()) c->close();
+    classes.close();
   }
 
   // The files each folio reads again (the evolutions of each year, the
   // eight voucher class files): opened when a folio first needs them and
   // kept open until the run ends, so that every folio costs its reads only.
   std::map<int, std::unique_ptr<File>> years;
-  std::unique_ptr<File> classes[8];
+  KeptClassFiles classes;
 
   // The evolution file of `year` open for input; null while it is missing
   // (the open is tried again for the next folio that needs it).
@@ -240,13 +240,11 @@ struct Files {
   }
   // The voucher class file `n` ('0' to '7') open for input.
   File& class_file(char n) {
-    std::unique_ptr<File>& c = classes[n - '0'];
-    if (!c) {
-      c = std::make_unique<File>(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, n));
+    return classes.input(n, [&] {
+      auto c = std::make_unique<File>(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, n));
       c->error_detail = file_detail(6);
-      c->open_input();
-    }
-    return *c;
+      return c;
+    });
   }
 
   // The first 30 characters of the name a catalogue holds under `key`;

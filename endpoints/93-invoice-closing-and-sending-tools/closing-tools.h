@@ -15,6 +15,7 @@
 #include "frame/work_names.h"
 #include "records/factura-servicios.h"
 #include "vocabulary/dates.h"
+#include "vouchers/kept_class_files.h"
 #include "vouchers/voucher_file.h"
 
 namespace ips::closing_tools {
@@ -50,21 +51,19 @@ class ClassVouchers {
  public:
   explicit ClassVouchers(Request& req) : req_(req) {}
   bool has_voucher(std::string_view invoice) {
-    for (int slot = 0; slot < 8; ++slot) {
-      std::unique_ptr<File>& f = files_[slot];
-      if (!f) {
-        f = std::make_unique<File>(req_, rec::FACTURA_SERVICIOS, voucher_class_file_name(req_, char('0' + slot)));
-        f->open_input();
-      }
-      f->rec.put(rec::factura_servicios::FACTURA, invoice);
-      if (f->start(3, Relation::Equal, 7)) return true;
+    for (char slot = '0'; slot <= '7'; ++slot) {
+      File& f = files_.input(slot, [&] {
+        return std::make_unique<File>(req_, rec::FACTURA_SERVICIOS, voucher_class_file_name(req_, slot));
+      });
+      f.rec.put(rec::factura_servicios::FACTURA, invoice);
+      if (f.start(3, Relation::Equal, 7)) return true;
     }
     return false;
   }
 
  private:
   Request& req_;
-  std::unique_ptr<File> files_[8];
+  KeptClassFiles files_;
 };
 
 }  // namespace ips::closing_tools

@@ -12,6 +12,7 @@
 
 #include "frame/frame.h"
 #include "records/factura-servicios.h"
+#include "vouchers/kept_class_files.h"
 
 namespace ips::routines::statutory {
 
@@ -43,18 +44,16 @@ class ClassFiles {
  public:
   explicit ClassFiles(Request& req) : req_(req) {}
   File& input(std::string_view server, std::string_view directory, int digit) {
-    std::unique_ptr<File>& f = files_[digit];
-    if (!f) {
-      f = std::make_unique<File>(req_, rec::FACTURA_SERVICIOS, voucher_class_file(server, directory, digit));
+    return files_.input(char('0' + digit), [&] {
+      auto f = std::make_unique<File>(req_, rec::FACTURA_SERVICIOS, voucher_class_file(server, directory, digit));
       f->routine = true;
-    }
-    if (!f->is_open()) f->open_input();
-    return *f;
+      return f;
+    });
   }
 
  private:
   Request& req_;
-  std::unique_ptr<File> files_[8];
+  KeptClassFiles files_;
 };
 
 // The vouchers of class file `digit` whose `field` holds `value`, read by
