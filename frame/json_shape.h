@@ -78,6 +78,8 @@ class JsonShape {
   // The placed bytes as json_text gives them (a quote or a control byte as a
   // blank, a backslash as "/"), whatever the element's Values.
   static void json_text_in_place(Placed v);
+  // The placed bytes that are one of `which` as blanks.
+  static void blank_bytes(Placed v, std::string_view which);
   void finish(std::string& line) const;
 
   size_t size() const { return slots_.size(); }

@@ -97,3 +97,28 @@ TEST(JsonShape, EveryLineIsTheElementOfItsValues) {
     EXPECT_EQ(full.blank(), blank.text(f.separator));
   }
 }
+
+// Blanking bytes where they were placed: every byte of the set, wherever it
+// stands in a value of any length (the words of eight and the last bytes),
+// and no other byte, nor any byte of the line past the value.
+TEST(JsonShape, BlankedBytesAreTheSetsBytesWhereverTheyStand) {
+  const std::string_view sets[] = {std::string_view("*\"", 2), std::string_view("*\"\0", 3),
+                                   std::string_view("*\"\xA4\xA5", 4)};
+  const char kBytes[] = {'*', '"', '\0', '\xA4', '\xA5', 'A', ' ', '\xC3', '\x2A' + 1, '"' - 1};
+  std::mt19937 rng(64);
+  for (std::string_view which : sets) {
+    for (size_t n = 0; n <= 40; ++n) {
+      for (int round = 0; round < 60; ++round) {
+        std::string line(n + 16, '#');  // the value at 4, bytes of the line around it
+        for (size_t k = 0; k < n; ++k)
+          line[4 + k] = round % 3 == 0 ? 'A' : kBytes[rng() % sizeof kBytes];
+        if (n > 0 && round % 3 == 1) line[4 + rng() % n] = which[rng() % which.size()];
+        std::string want = line;
+        for (size_t k = 4; k < 4 + n; ++k)
+          if (which.find(want[k]) != std::string_view::npos) want[k] = ' ';
+        JsonShape::blank_bytes({line.data() + 4, n}, which);
+        ASSERT_EQ(line, want) << "length " << n << ", set of " << which.size();
+      }
+    }
+  }
+}
