@@ -138,11 +138,8 @@ class Pairs {
     return *this;
   }
   // A stored field as it stands.
-  Pairs& field(std::string_view key, const Field& f, size_t width, Spacing s = {}) {
-    if (slots_) {
-      copies_->push_back({next_, f.offset, f.width});
-      return pair(key, std::string_view(), width, s);
-    }
+  [[gnu::always_inline]] Pairs& field(std::string_view key, const Field& f, size_t width, Spacing s = {}) {
+    if (slots_) return lay_out_field(key, f, width, s);
     ++next_;  // placed with the layout's copy
     return *this;
   }
@@ -155,6 +152,10 @@ class Pairs {
     if (slots_) return pair(key, std::string_view(), width, s);
     JsonShape::json_text_in_place(shape_->place(*text_, next_++, v.value));
     return *this;
+  }
+  [[gnu::noinline]] Pairs& lay_out_field(std::string_view key, const Field& f, size_t width, Spacing s) {
+    copies_->push_back({next_, f.offset, f.width});
+    return pair(key, std::string_view(), width, s);
   }
   // Every value placed: the element cleaned as its layout says.
   void finish() {
