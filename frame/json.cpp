@@ -165,16 +165,22 @@ JsonElement& JsonElement::pair(std::string_view key, std::string_view value, siz
   return *this;
 }
 
-JsonShape::JsonShape(Values values, const std::vector<Slot>& slots, char separator) : values_(values) {
+JsonShape::JsonShape(Values values, const std::vector<Slot>& slots, char separator)
+    : JsonShape(values, slots, separator, {}, {}) {}
+
+JsonShape::JsonShape(Values values, const std::vector<Slot>& slots, char separator, std::string_view before,
+                     std::string_view after)
+    : values_(values) {
   // Laid out by the element itself, so that every byte around the values is
   // the element's.
   JsonElement e(values);
   slots_.reserve(slots.size());
   for (const Slot& s : slots) {
     e.pair(s.key, std::string_view(), s.width, {.before_key = s.before_key, .after_colon = s.after_colon});
-    slots_.push_back({e.pairs().size() - 1 - s.width, s.width});
+    slots_.push_back({before.size() + e.pairs().size() - 1 - s.width, s.width});
   }
-  text_ = e.text(separator);
+  text_.reserve(before.size() + e.pairs().size() + 2 + after.size());
+  text_.append(before).append(e.text(separator)).append(after);
 }
 
 void JsonShape::put(std::string& line, size_t i, std::string_view value) const {

@@ -42,6 +42,11 @@ class JsonShape {
   // The element of these pairs (the first opens it), closed with "}" and
   // followed by `separator`.
   JsonShape(Values values, const std::vector<Slot>& slots, char separator);
+  // The same element with a text before it and one after it (a whole answer
+  // of one element), in the started line and around its slots.  Neither
+  // holds a NUL.
+  JsonShape(Values values, const std::vector<Slot>& slots, char separator, std::string_view before,
+            std::string_view after);
 
   // `line` := the element with every value blank (its room kept).
   void start(std::string& line) const { line.assign(text_); }

@@ -301,7 +301,7 @@ void put_pairs(Pairs& e, const Record& p, const Names& n) {
 }
 
 // The element's layout (its keys, widths and blanks, the same for every
-// request), closed with "}" and a "]" after it.
+// request), closed with "}" and a "]" after it, in the answer's text.
 const Layout& element_layout() {
   static const Layout layout = [] {
     std::vector<JsonShape::Slot> slots;
@@ -310,7 +310,7 @@ const Layout& element_layout() {
     Record blank(rec::ARCHIVO_PACIENTES);
     blank.initialize();
     put_pairs(laying_out, blank, Names{});
-    return Layout{JsonShape(Values::NulAsBlank, slots, ']'), std::move(copies)};
+    return Layout{JsonShape(Values::NulAsBlank, slots, ']', "{\"REG-PACI\":[", "}"), std::move(copies)};
   }();
   return layout;
 }
@@ -376,25 +376,18 @@ void work(Request& req) {
   // 3. The companion's first surname, cleaned (blank where the setting says),
   // and the element: its layout, made once, filled with this patient's values.
   n.apel1_acomp = blanked_companion(p.get(pa::ID_ACOMP)) ? std::string_view() : p.get(pa::_1ER_APELA);
-  std::string element;
-  Pairs e(element_layout(), p, element);
+  std::string answer;
+  Pairs e(element_layout(), p, answer);
   put_pairs(e, p, n);
   e.finish();
 
   // 4. The answer text in lines of at most 1024, each cut after a member;
-  // blank lines are not sent.
-  // The text is put together once, and every line is converted in one area.
-  constexpr std::string_view kOpen = "{\"REG-PACI\":[", kClose = "}";
-  std::string answer;
-  answer.reserve(kOpen.size() + element.size() + kClose.size());
-  answer.append(kOpen).append(element).append(kClose);
-  std::string line;
-  line.reserve(routines::kLetterText);
+  // blank lines are not sent.  Each line is converted where it stands in the
+  // text (the conversion never lengthens it).
   for (std::string_view piece : lines_at_members(answer, routines::kLetterText)) {
     if (is_blank(piece)) continue;
-    line.assign(piece);
-    routines::convert_answer_line_in_place(line, routines::line_form::kSqueezed);
-    req.line(line);
+    char* at = answer.data() + (piece.data() - answer.data());
+    req.line(std::string_view(at, routines::convert_answer_text(at, piece.size(), routines::line_form::kSqueezed)));
   }
 
   pacientes.close();

@@ -51,11 +51,15 @@ TEST(JsonShape, EveryLineIsTheElementOfItsValues) {
   for (const Form& f : forms) {
     const JsonShape full(f.values, f.slots, f.separator);
     ASSERT_EQ(full.size(), f.slots.size());
-    std::string filled, placed;
+    // The element as a whole answer, a text before it and one after it.
+    const std::string before = "{\"LISTA\":[", after = "}";
+    const JsonShape framed(f.values, f.slots, f.separator, before, after);
+    std::string filled, placed, answer;
     for (int row = 0; row < 400; ++row) {
       JsonElement e(f.values);
       full.start(line);
       full.start(placed);
+      framed.start(answer);
       std::vector<std::string> values;
       for (size_t i = 0; i < f.slots.size(); ++i) {
         const JsonShape::Slot& s = f.slots[i];
@@ -69,14 +73,18 @@ TEST(JsonShape, EveryLineIsTheElementOfItsValues) {
         const JsonShape::Placed v = full.place(placed, i, raw);
         ASSERT_EQ(v.size, std::min(raw.size(), s.width));
         if (as_json) JsonShape::json_text_in_place(v);
+        const JsonShape::Placed a = framed.place(answer, i, raw);
+        if (as_json) JsonShape::json_text_in_place(a);
       }
       full.finish(placed);
+      framed.finish(answer);
       const std::string want = e.text(f.separator);
       ASSERT_EQ(line, want) << "put, form of " << f.slots.size() << " slots, row " << row;
       const std::vector<std::string_view> views(values.begin(), values.end());
       full.fill(filled, views.data(), views.size());
       ASSERT_EQ(filled, want) << "fill, form of " << f.slots.size() << " slots, row " << row;
       ASSERT_EQ(placed, want) << "place and finish, form of " << f.slots.size() << " slots, row " << row;
+      ASSERT_EQ(answer, before + want + after) << "a whole answer, form of " << f.slots.size() << " slots, row " << row;
       // The list converts and pads the line it is given; the next row
       // starts from whatever the line holds then.
       line.resize(1024, '\x01');
