@@ -181,12 +181,19 @@ Checkpointer& checkpointer() {
 // The page size of a new file: the smallest from 4 KiB up whose leaf holds
 // one record whole (`record_bytes`: the record with its keys, and the cell's
 // own bytes), so that a rewrite writes one small page; 8 KiB when the record
-// length is unknown.
+// length is unknown.  No page is larger than 16 KiB: a record too long for
+// its leaf keeps its head there and the rest on overflow pages of its own,
+// and a rewrite of the same length (every rewrite: the records are of fixed
+// length) writes only the pages whose bytes change.  On pages of 32 or
+// 64 KiB a rewrite of one field of a 32 KB voucher wrote the whole 64 KiB
+// page to the journal and again to the file, and each index page changed
+// was as large.
+constexpr int kLargestPage = 16384;
 int page_size_for(uint32_t record_bytes) {
   if (record_bytes == 0) return 8192;
   const uint64_t cell = static_cast<uint64_t>(record_bytes) + 64;
   int page = 4096;
-  while (page < 65536 && cell > static_cast<uint64_t>(page - 35)) page *= 2;
+  while (page < kLargestPage && cell > static_cast<uint64_t>(page - 35)) page *= 2;
   return page;
 }
 
