@@ -92,15 +92,19 @@ class Pool {
   }
 
   // Closes the idle connections of one file (all files when path is empty);
-  // *closed (when given) gets the paths of the files closed.
-  void purge(const std::string& path, std::vector<std::string>* closed = nullptr) {
+  // *closed (when given) gets the paths of the files closed.  `removing`:
+  // the file goes next, and its journal is left to go with it.
+  void purge(const std::string& path, std::vector<std::string>* closed = nullptr, bool removing = false) {
     std::vector<std::unique_ptr<IndexedStore>> closing;
     for (Shard& sh : shards_) {
       std::lock_guard<std::mutex> l(sh.m);
       for (auto it = sh.idle.begin(); it != sh.idle.end();) {
         if (path.empty() || it->first == path) {
           if (closed && !it->second.empty()) closed->push_back(it->first);
-          for (auto& s : it->second) closing.push_back(std::move(s.store));
+          for (auto& s : it->second) {
+            if (removing) s.store->leave_journal_at_close();
+            closing.push_back(std::move(s.store));
+          }
           sh.count -= it->second.size();
           it = sh.idle.erase(it);
         } else {

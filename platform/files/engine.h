@@ -114,6 +114,11 @@ class IndexedStore {
   // The connection goes back to the pool: it gives up what it took for the
   // work of the request that used it.
   virtual void idle() {}
+  // The file is about to be removed: closing the connection leaves its
+  // journal as it stands (the removal takes it with the file) instead of
+  // folding it in first.  A removal that then fails leaves a file whose
+  // journal holds its last commits, which the next opening reads as ever.
+  virtual void leave_journal_at_close() {}
   virtual FileIdentity identity() const = 0;
   // What went wrong in the last operation that failed ("" when nothing did).
   virtual const std::string& error() const = 0;

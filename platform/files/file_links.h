@@ -141,12 +141,13 @@ struct RequestState final : WaitListener {
     links.erase(oldest);
   }
 
-  bool drop(const std::string& path) {
+  bool drop(const std::string& path, bool removing = false) {
     auto it = find(path);
     if (it == links.end()) return true;
     if ((*it)->handles > 0) return false;
     (*it)->end_read();
     (*it)->commit();
+    if (removing && (*it)->store) (*it)->store->leave_journal_at_close();
     links.erase(it);
     return true;
   }

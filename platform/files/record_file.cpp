@@ -654,8 +654,8 @@ Status remove_file(std::string_view windows_name) {
   std::string local;
   if (!map_windows_name(windows_name, &local)) return status::kMissing;
   if (RequestScope* scope = RequestScope::current())
-    if (!scope->state()->drop(local)) return status::kAlreadyOpen;
-  pool().purge(local);
+    if (!scope->state()->drop(local, /*removing=*/true)) return status::kAlreadyOpen;
+  pool().purge(local, nullptr, /*removing=*/true);
   return default_engine().remove(local);
 }
 

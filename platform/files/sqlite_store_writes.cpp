@@ -196,6 +196,10 @@ void SqliteStore::checkpoint_if_due() {
   sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
+void SqliteStore::leave_journal_at_close() {
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 Status SqliteStore::commit() {
   end_held_read();
   last_rc_ = SQLITE_OK;
