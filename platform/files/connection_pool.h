@@ -59,7 +59,7 @@ class Pool {
   }
 
   void checkin(const std::string& path, std::unique_ptr<IndexedStore> store) {
-    if (!store) return;
+    if (!store || !store->pooled()) return;  // a work file's connection closes here
     make_idle(*store);
     std::unique_ptr<IndexedStore> closing;
     {
@@ -83,6 +83,10 @@ class Pool {
       std::lock_guard<std::mutex> l(sh.m);
       for (auto& link : links) {
         if (!link->store) continue;
+        if (!link->store->pooled()) {
+          closing.push_back(std::move(link->store));  // a work file's connection
+          continue;
+        }
         std::unique_ptr<IndexedStore> closed;
         sh.place(link->path, std::move(link->store), &closed);
         if (closed) closing.push_back(std::move(closed));

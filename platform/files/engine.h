@@ -120,6 +120,9 @@ class IndexedStore {
   // journal holds its last commits, which the next opening reads as ever.
   virtual void leave_journal_at_close() {}
   virtual FileIdentity identity() const = 0;
+  // Whether the connection may wait in the pool for the next request: not
+  // that of a work file (work_files.h), which is closed when let go of.
+  virtual bool pooled() const { return true; }
   // What went wrong in the last operation that failed ("" when nothing did).
   virtual const std::string& error() const = 0;
 };
@@ -139,6 +142,12 @@ class Engine {
   // "30" on any other failure.
   virtual std::unique_ptr<IndexedStore> connect(const std::string& path, bool create, uint32_t record_bytes,
                                                 Status* status, std::string* error) = 0;
+  // Makes the file anew as a work file (work_files.h): whatever is under
+  // the name, and beside it, is removed first, and the connection that
+  // makes it is the only one it gets.  No other connection to the file may
+  // be open.  "30" when it cannot be made.
+  virtual std::unique_ptr<IndexedStore> make_work_file(const std::string& path, uint32_t record_bytes,
+                                                       Status* status, std::string* error) = 0;
   // Removes the file and whatever the engine keeps beside it.  No connection
   // to it may be open.
   virtual Status remove(const std::string& path) = 0;
