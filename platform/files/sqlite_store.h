@@ -112,7 +112,8 @@ enum Slot {
 
 class SqliteStore final : public IndexedStore {
  public:
-  SqliteStore(sqlite3* db, std::string path, FileIdentity id, int64_t page_size);
+  // `work`: the connection of a work file (work_files.h), never pooled.
+  SqliteStore(sqlite3* db, std::string path, FileIdentity id, int64_t page_size, bool work = false);
   ~SqliteStore() override;
   Status attach(const FileSpec& spec) override;
 
@@ -169,6 +170,7 @@ class SqliteStore final : public IndexedStore {
   uint64_t pending_changes() const override { return in_txn_ ? changes_ : 0; }
 
   void checkpoint_if_due() override;
+  void leave_journal_at_close() override;
   Status commit() override;
 
  private:
@@ -225,6 +227,7 @@ class SqliteStore final : public IndexedStore {
     if (cache_kib_ != kCacheKiB) set_cache(kCacheKiB);
   }
   FileIdentity identity() const override { return id_; }
+  bool pooled() const override { return !work_; }
   const std::string& error() const override { return error_; }
 
  private:
@@ -478,6 +481,7 @@ class SqliteStore final : public IndexedStore {
   int on_busy(int count);
 
   sqlite3* db_;
+  bool work_ = false;
   std::string path_;
   FileIdentity id_;
   std::shared_ptr<FileCommits> commits_;
