@@ -3,6 +3,7 @@
 #include "frame/frame.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -28,10 +29,48 @@ std::string join(std::initializer_list<std::string_view> fields) {
   return out;
 }
 
+namespace {
+// A text as the web calls take it from a fixed-width area of `width`: cut to
+// the width, without its trailing blanks and NUL bytes (passed over eight at
+// a time: the areas are wide and mostly blank).
+std::string_view as_in_area(std::string_view text, size_t width) {
+  text = text.substr(0, std::min(text.size(), width));
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  size_t n = text.size();
+  while (n >= 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + n - 8, 8);
+    if (w != kBlanks && w != 0) break;
+    n -= 8;
+  }
+  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
+  return text.substr(0, n);
+}
+}  // namespace
+
+// The variable is handed to the request's page state as COBW3_SET_CNV would
+// take it from the block's areas (the name at 30, the value at 1024), without
+// the areas' round trip: two 1 KB moves and scans for every variable.  A blank
+// name, or a block bound to no request, goes through the call, which answers
+// them as it always has.
 void Request::set_cnv(std::string_view name, std::string_view value) {
-  move_text(block_.cnv_name, sizeof(block_.cnv_name), name);
-  move_text(block_.cnv_value, sizeof(block_.cnv_value), value);
-  web_call(web::COBW3_SET_CNV(&block_), IPS_WHERE);
+  const std::string_view n = as_in_area(name, sizeof(block_.cnv_name));
+  web::RequestState* state = web::state_of(block_.ecb);
+  if (n.empty() || !state) {
+    move_text(block_.cnv_name, sizeof(block_.cnv_name), name);
+    move_text(block_.cnv_value, sizeof(block_.cnv_value), value);
+    web_call(web::COBW3_SET_CNV(&block_), IPS_WHERE);
+  } else {
+    try {
+      state->set_conversion(n, as_in_area(value, sizeof(block_.cnv_value)));
+    } catch (const std::bad_alloc&) {
+      throw WebCallFailed{IPS_WHERE, "no memory"};
+    } catch (const std::exception& e) {
+      throw WebCallFailed{IPS_WHERE, e.what()};
+    } catch (...) {
+      throw WebCallFailed{IPS_WHERE, "an exception that is no std::exception"};
+    }
+  }
   if (name == "datosrecibidos") record_set_ = true;
 }
 
@@ -104,20 +143,11 @@ void Request::answer_message_page(std::string_view error, std::string_view messa
 // COBW3_SET_REPEAT keeps of the 1024-character area (the text without its
 // trailing blanks and NULs), without the copies through the block.
 void Request::line(std::string_view text) {
-  text = text.substr(0, std::min<size_t>(text.size(), 1024));
-  constexpr uint64_t kBlanks = 0x2020202020202020ull;
-  size_t n = text.size();
-  while (n >= 8) {
-    uint64_t w;
-    std::memcpy(&w, text.data() + n - 8, 8);
-    if (w != kBlanks && w != 0) break;
-    n -= 8;
-  }
-  while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
+  text = as_in_area(text, 1024);
   web::RequestState* state = web::state_of(block_.ecb);
   if (!state) throw WebCallFailed{IPS_WHERE, "the block is bound to no request"};
   try {
-    state->add_repeat("datosrecibidos", text.substr(0, n));
+    state->add_repeat("datosrecibidos", text);
   } catch (const std::bad_alloc&) {
     throw WebCallFailed{IPS_WHERE, "no memory"};
   } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 
 #include "frame/record_spares.h"
 #include "platform/common/log.h"
+#include "platform/files/work_files.h"
 
 namespace ips {
 
@@ -36,6 +37,8 @@ Status File::open(OpenMode mode) {
   if (name.refused()) {
     status_ = files::status::kMissing;
   } else {
+    // A work file of the request's own is made as one (files/work_files.h).
+    if (remove_at_end && mode == OpenMode::Output) files::take_as_work_file(name.field());
     status_ = f_.open(rtrim(name.field()), mode);
   }
   req_.note_file(rec.layout());

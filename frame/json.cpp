@@ -206,6 +206,33 @@ void JsonShape::fill(std::string& line, const std::string_view* values, size_t c
   }
 }
 
+void JsonShape::json_text_in_place(Placed v) { clean_value(Values::Json, v.at, v.size, v.size + 1); }
+
+void JsonShape::finish(std::string& line) const {
+  char* base = line.data();
+  switch (values_) {
+    case Values::Json:
+      // The slots' blanks are clean, and a value shorter than its slot ends
+      // in one: every slot can be cleaned whole.
+      for (const Place& p : slots_) clean_value(values_, base + p.at, p.width, p.width);
+      break;
+    case Values::NulAsBlank: {
+      // The layout holds no NUL: the values' NULs are found in one look over
+      // the whole line.
+      char* end = base + line.size();
+      for (char* z = base; (z = static_cast<char*>(std::memchr(z, 0, static_cast<size_t>(end - z)))) != nullptr; ++z)
+        *z = ' ';
+      // A slot ends in a C3 only where its value filled it.
+      for (const Place& p : slots_)
+        if (p.width != 0 && static_cast<unsigned char>(base[p.at + p.width - 1]) == 0xC3 &&
+            ends_in_lone_c3(base + p.at, p.width))
+          base[p.at + p.width - 1] = ' ';
+      break;
+    }
+    case Values::AsStored: break;
+  }
+}
+
 JsonElement& JsonElement::pair(std::string_view key, const Record& r, const Field& f, Spacing s) {
   return pair(key, r.get(f), f.width, s);
 }

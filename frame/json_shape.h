@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,36 @@ class JsonShape {
   // `line` := the element of the `count` values, one for each slot in
   // order (slots past them blank): start and every put in one step.
   void fill(std::string& line, const std::string_view* values, size_t count) const;
+
+  // Put in two steps, for an element whose values come one at a time:
+  // place() copies value `i` into its slot of a started line as it is (cut
+  // to the slot; the slot's blanks after it), and finish() then cleans every
+  // slot as the element's Values say, once over the whole line.  The line is
+  // then the element that put() gives.  A slot is placed at most once after
+  // start().  The bytes placed may be changed in place before finish():
+  //
+  //   shape.start(line);
+  //   shape.place(line, 0, cod);
+  //   Placed name = shape.place(line, 1, stored_name);
+  //   for (char& c : name) if (c == '*') c = ' ';
+  //   shape.finish(line);
+  struct Placed {
+    char* at;
+    size_t size;
+    char* begin() const { return at; }
+    char* end() const { return at + size; }
+  };
+  Placed place(std::string& line, size_t i, std::string_view value) const {
+    const Place& p = slots_[i];
+    const size_t n = value.size() < p.width ? value.size() : p.width;
+    char* v = line.data() + p.at;
+    if (n != 0) std::memcpy(v, value.data(), n);  // over the layout's blanks
+    return {v, n};
+  }
+  // The placed bytes as json_text gives them (a quote or a control byte as a
+  // blank, a backslash as "/"), whatever the element's Values.
+  static void json_text_in_place(Placed v);
+  void finish(std::string& line) const;
 
   size_t size() const { return slots_.size(); }
   const std::string& blank() const { return text_; }

@@ -25,21 +25,23 @@ bool NameField::append(std::string_view piece) { return place(piece, false); }
 
 bool NameField::place(std::string_view piece, bool value) {
   if (refused_) return false;  // a refused name stays as it was
-  size_t n = piece.size(), w = text_.size();
+  const size_t n = piece.size(), w = text_.size();
   if (n == 0) return true;
-  for (size_t p = 0; p + n <= w; ++p) {
-    bool blanks = true;
-    for (size_t i = 0; i < n; ++i)
-      if (text_[p + i] != ' ') {
-        blanks = false;
-        p += i;  // no run can start before the non-blank just seen
-        break;
-      }
-    if (blanks) {
+  const char* t = text_.data();
+  size_t p = 0;
+  while (p + n <= w) {
+    // The next blank where a run of n could start, then the run from it.
+    const void* blank = std::memchr(t + p, ' ', w - n + 1 - p);
+    if (!blank) break;
+    p = static_cast<size_t>(static_cast<const char*>(blank) - t);
+    size_t i = 1;
+    while (i < n && t[p + i] == ' ') ++i;
+    if (i == n) {
       std::memcpy(text_.data() + p, piece.data(), n);
       std::fill_n(values_.begin() + static_cast<std::ptrdiff_t>(p), n, value ? 'v' : ' ');
       return true;
     }
+    p += i + 1;  // no run can start before the non-blank just seen
   }
   short_ = true;
   return false;

@@ -104,14 +104,19 @@ std::vector<std::string_view> split_pieces(std::string_view buf, size_t count) {
 
 std::vector<std::string> split_items(std::string_view buf, const std::vector<Item>& list) {
   std::vector<std::string> out(list.size());
-  for (size_t i = 0; i < list.size(); ++i)
-    out[i] = list[i].number ? std::string(list[i].width, '0') : std::string(list[i].width, ' ');
-  std::vector<std::string_view> pieces = split_pieces(buf, list.size());
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    if (list[i].number) {
-      move_unsigned(out[i].data(), list[i].width, 0, text_to_unsigned_whole(pieces[i]));
+  // The pieces as split_pieces cuts them, each put into its item as it is found.
+  size_t pos = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Item& item = list[i];
+    out[i].assign(item.width, item.number ? '0' : ' ');
+    if (pos >= buf.size()) continue;
+    const size_t bar = buf.find('|', pos);
+    const std::string_view piece = bar == std::string_view::npos ? buf.substr(pos) : buf.substr(pos, bar - pos);
+    pos = bar == std::string_view::npos ? buf.size() : bar + 1;
+    if (item.number) {
+      move_unsigned(out[i].data(), item.width, 0, text_to_unsigned_whole(piece));
     } else {
-      move_text(out[i].data(), list[i].width, pieces[i]);
+      move_text(out[i].data(), item.width, piece);
     }
   }
   return out;

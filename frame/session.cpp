@@ -2,6 +2,8 @@
 // and the web configuration record (ARCHIVO-USUNET).
 #include "frame/frame.h"
 
+#include <cstring>
+
 #include "frame/builds.h"
 #include "frame/frame_pages.h"
 #include "platform/common/settings.h"
@@ -11,6 +13,23 @@
 namespace ips {
 
 using namespace frame_pages;
+
+namespace {
+
+// The name of a file of the web data folder, put into its field without a
+// string of its own.
+void name_in_folder(NameField& name, const std::string& folder, std::string_view file) {
+  char joined[256];
+  if (folder.size() + file.size() > sizeof joined) {
+    name.set(folder + std::string(file));
+    return;
+  }
+  std::memcpy(joined, folder.data(), folder.size());
+  std::memcpy(joined + folder.size(), file.data(), file.size());
+  name.set(std::string_view(joined, folder.size() + file.size()));
+}
+
+}  // namespace
 
 // An older page set's session has expired when it began on an earlier day,
 // or when the current hour is past its hour plus 3.
@@ -23,18 +42,20 @@ bool Request::session_expired(const Record& session) const {
 // stays and every later one is deleted; none answers "KQ-2" / "UM".
 void Request::check_session() {
   File sesion(*this, rec::ARCHIVO_SESION);
-  sesion.name.set(request_web_folder() + "KQ-SESION.DAT");
+  name_in_folder(sesion.name, request_web_folder(), "KQ-SESION.DAT");
   if (build().description_names) sesion.error_text = rec::ARCHIVO_SESION.name;
   sesion.error_detail = build().session_detail.empty() ? build().frame_detail : build().session_detail;
-  std::string copy = fit(session_key(), 33);  // a 29-character key and 4 blanks, or a 33-character item
+  char copy_area[33];  // a 29-character key and 4 blanks, or a 33-character item
+  move_text(copy_area, sizeof copy_area, session_key());
+  const std::string_view copy(copy_area, sizeof copy_area);
   if (build().era == Era::OlderPageSet && build().session_open_notice) {
     Status opened = sesion.try_open_io();
     if (!opened.successful()) older_notice(opened.str(), copy);
   } else {
     sesion.open_io();
   }
-  sesion.rec.put(rec::sesion::LLAVE, std::string_view(copy).substr(0, 29));
-  std::string wanted = copy.substr(0, 15);
+  sesion.rec.put(rec::sesion::LLAVE, copy.substr(0, 29));
+  const Decimal wanted = read_unsigned(copy.data(), 15, 0);
 
   // The records are read without a lock: the one that stays is only read,
   // and a read of the record after the last of the identifier (another
@@ -47,7 +68,7 @@ void Request::check_session() {
   bool first = true;
   bool found = sesion.start(0, build().session_equal ? Relation::Equal : Relation::GreaterEqual, 15);
   while (found && (expiring ? sesion.next() : sesion.next_no_lock())) {
-    if (read_unsigned(sesion.rec.data(), 15, 0) != read_unsigned(wanted.data(), 15, 0)) break;
+    if (read_unsigned(sesion.rec.data(), 15, 0) != wanted) break;
     if (expiring && session_expired(sesion.rec)) {
       std::string id = sesion.rec.str(rec::sesion::IDENTIFICADOR);
       sesion.erase_must();
@@ -110,7 +131,7 @@ void Request::check_session() {
 // means the installation is not configured.
 void Request::read_web_config() {
   File usunet(*this, rec::ARCHIVO_USUNET);
-  usunet.name.set(request_web_folder() + "KQ-ARCHUSU.DAT");
+  name_in_folder(usunet.name, request_web_folder(), "KQ-ARCHUSU.DAT");
   if (build().description_names) usunet.error_text = rec::ARCHIVO_USUNET.name;
   usunet.error_detail = build().frame_detail;
   if (build().create == ConfigCreate::AnswerOnly) {

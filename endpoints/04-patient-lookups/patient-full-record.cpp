@@ -28,12 +28,6 @@ namespace pa = rec::pacientes;
 constexpr Item kPatient{"patient", 15};
 constexpr Item kNotFoundSwitch{"not-found-switch", 2};
 
-void blank_chars(std::string& s, std::string_view which) {
-  for (char& c : s)
-    for (char w : which)
-      if (c == w) c = ' ';
-}
-
 // The promissory note amount: digits right-aligned in 10, leading zeros as
 // blanks, no sign; zero gives blanks.
 std::string edited_amount(const Record& p) { return edit(p.num(pa::VALOR_PARAGE), "Z(10)"); }
@@ -84,39 +78,57 @@ bool blanked_companion(std::string_view id15) {
   return zero_padded(setting, 15) == fit(id15, 15);
 }
 
-// Copies of fields with some bytes blanked.
+// Values with some bytes blanked.
 const std::string_view kStarQuote("*\"", 2);
 const std::string_view kStarQuoteNul("*\"\0", 3);
 const std::string_view kCompanionFirst("*\"\xA4\xA5", 4);
 
-std::string cleaned(const Record& p, const Field& f, std::string_view which) {
-  std::string s = p.str(f);
-  blank_chars(s, which);
-  return s;
-}
+// A value whose bytes in `which` go out as blanks.
+struct Blanked {
+  std::string_view value;
+  std::string_view which;
+};
+// A value as json_text gives it.
+struct AsJson {
+  std::string_view value;
+};
 
 // The names the lookups found, and the companion's first surname.
 struct Names {
   std::string city;
   std::string_view department, insurer, billing, doctor, school, occupation, hood, contributor;
-  std::string apel1_acomp;
+  std::string_view apel1_acomp;
 };
 
 // The element's pairs are written once, in put_pairs, and serve twice: once
 // per module load they lay out the element's keys, quotes and blanks, and
-// for each request they put the values into the slots of a copy of that
-// layout, in the same order.
+// for each request they place the values into the slots of a copy of that
+// layout, in the same order, cleaned once over the whole element at the end.
 class Pairs {
  public:
   explicit Pairs(std::vector<JsonShape::Slot>* slots) : slots_(slots) {}
   Pairs(const JsonShape& shape, std::string& text) : shape_(&shape), text_(&text) { shape.start(text); }
 
   Pairs& pair(std::string_view key, std::string_view value, size_t width, Spacing s = {}) {
-    if (slots_)
-      slots_->push_back({key, width, s.before_key, s.after_colon});
-    else
-      shape_->put(*text_, next_++, value);
+    if (slots_) slots_->push_back({key, width, s.before_key, s.after_colon});
+    else shape_->place(*text_, next_++, value);
     return *this;
+  }
+  Pairs& pair(std::string_view key, Blanked v, size_t width, Spacing s = {}) {
+    if (slots_) return pair(key, std::string_view(), width, s);
+    for (char& c : shape_->place(*text_, next_++, v.value))
+      for (char w : v.which)
+        if (c == w) c = ' ';
+    return *this;
+  }
+  Pairs& pair(std::string_view key, AsJson v, size_t width, Spacing s = {}) {
+    if (slots_) return pair(key, std::string_view(), width, s);
+    JsonShape::json_text_in_place(shape_->place(*text_, next_++, v.value));
+    return *this;
+  }
+  // Every value placed: the element cleaned as its layout says.
+  void finish() {
+    if (shape_) shape_->finish(*text_);
   }
 
  private:
@@ -131,11 +143,11 @@ class Pairs {
 void put_pairs(Pairs& e, const Record& p, const Names& n) {
   e.pair("COD", p.get(pa::COD), 15);
   e.pair("TIPO-ID", p.get(pa::TIPO_ID), 3);
-  e.pair("DESCRIP", json_text(p.get(pa::NOMBRE)), 54);
-  e.pair("NOM-PACI1", cleaned(p, pa::_1ER_NOM, kStarQuote), 12);
-  e.pair("NOM-PACI2", cleaned(p, pa::_2DO_NOM, kStarQuote), 12);
-  e.pair("APELL-PACI1", cleaned(p, pa::_1ER_APEL, kStarQuote), 15);
-  e.pair("APELL-PACI2", cleaned(p, pa::_2DO_APEL, kStarQuote), 15);
+  e.pair("DESCRIP", AsJson{p.get(pa::NOMBRE)}, 54);
+  e.pair("NOM-PACI1", Blanked{p.get(pa::_1ER_NOM), kStarQuote}, 12);
+  e.pair("NOM-PACI2", Blanked{p.get(pa::_2DO_NOM), kStarQuote}, 12);
+  e.pair("APELL-PACI1", Blanked{p.get(pa::_1ER_APEL), kStarQuote}, 15);
+  e.pair("APELL-PACI2", Blanked{p.get(pa::_2DO_APEL), kStarQuote}, 15);
   e.pair("NACIM", p.get(pa::NACIM), 8);
   e.pair("SEXO", p.get(pa::SEXO), 1);
   e.pair("CIUDAD", p.get(pa::CIUDAD), 9);
@@ -147,15 +159,15 @@ void put_pairs(Pairs& e, const Record& p, const Names& n) {
   e.pair("TIPO-AFIL", p.get(pa::TIPO_AFIL), 1);
   e.pair("NRO-AFIL", p.get(pa::NRO_AFIL), 15);
   e.pair("ID-COTIZ", p.get(pa::ID_COTIZ), 15);
-  e.pair("NOMBRE-COTIZ", json_text(n.contributor), 54, {.after_colon = 1});
+  e.pair("NOMBRE-COTIZ", AsJson{n.contributor}, 54, {.after_colon = 1});
   e.pair("CONTRATO", p.get(pa::CONTRATO), 15);
   e.pair("FICHA", p.get(pa::FICHA), 6);
   e.pair("ESTRATO", p.get(pa::ESTRATO), 1);
-  e.pair("ACOMPA", json_text(p.get(pa::APELLIDOS_ACOMP)), 30);
+  e.pair("ACOMPA", AsJson{p.get(pa::APELLIDOS_ACOMP)}, 30);
   e.pair("CLASIF", p.get(pa::CLASIF), 2);
   e.pair("EST-CIV", p.get(pa::EST_CIV), 1);
   e.pair("TELEFONO", p.get(pa::TELEFONO), 12);
-  e.pair("DIRECC", cleaned(p, pa::DIRECC, kStarQuoteNul), 30);
+  e.pair("DIRECC", Blanked{p.get(pa::DIRECC), kStarQuoteNul}, 30);
   e.pair("OCUP", p.get(pa::OCUP), 3);
   e.pair("DERECHO", p.get(pa::DERECHO), 1);
   e.pair("CRONICO", p.get(pa::CRONICO), 1);
@@ -250,10 +262,10 @@ void put_pairs(Pairs& e, const Record& p, const Names& n) {
   e.pair("OBSERV-NOTA", p.get(pa::OBSERV_NOTA_PAC2), 400, {.before_key = 67, .after_colon = 2});
   e.pair("DESCRIP-DEPA", n.department, 20);
   e.pair("RESULT_COVID", p.get(pa::RESULTADO_COVID19), 1);
-  e.pair("APEL1_ACOMP", n.apel1_acomp, 15);
-  e.pair("APEL2_ACOMP", cleaned(p, pa::_2DO_APELA, kStarQuote), 15);
-  e.pair("NOMB1_ACOMP", cleaned(p, pa::_1ER_NOMAC, kStarQuote), 12);
-  e.pair("NOMB2_ACOMP", cleaned(p, pa::_2DO_NOMAC, kStarQuote), 12);
+  e.pair("APEL1_ACOMP", Blanked{n.apel1_acomp, kCompanionFirst}, 15);
+  e.pair("APEL2_ACOMP", Blanked{p.get(pa::_2DO_APELA), kStarQuote}, 15);
+  e.pair("NOMB1_ACOMP", Blanked{p.get(pa::_1ER_NOMAC), kStarQuote}, 12);
+  e.pair("NOMB2_ACOMP", Blanked{p.get(pa::_2DO_NOMAC), kStarQuote}, 12);
 }
 
 // The element's layout (its keys, widths and blanks, the same for every
@@ -330,11 +342,11 @@ void work(Request& req) {
 
   // 3. The companion's first surname, cleaned (blank where the setting says),
   // and the element: its layout, made once, filled with this patient's values.
-  n.apel1_acomp = cleaned(p, pa::_1ER_APELA, kCompanionFirst);
-  if (blanked_companion(p.get(pa::ID_ACOMP))) n.apel1_acomp = "";
+  n.apel1_acomp = blanked_companion(p.get(pa::ID_ACOMP)) ? std::string_view() : p.get(pa::_1ER_APELA);
   std::string element;
   Pairs e(element_layout(), element);
   put_pairs(e, p, n);
+  e.finish();
 
   // 4. The answer text in lines of at most 1024, each cut after a member;
   // blank lines are not sent.

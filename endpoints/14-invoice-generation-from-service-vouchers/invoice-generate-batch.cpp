@@ -16,6 +16,10 @@
 // 3000 vouchers; a further voucher of the same patient stays on the source
 // invoice.  Nothing is undone after a failure midway, and the source's value
 // table stays reset until the invoice is re-totalled.
+#include <map>
+#include <string>
+#include <vector>
+
 #include "endpoints/14-invoice-generation-from-service-vouchers/invoice-generation.h"
 #include "frame/endpoint.h"
 #include "frame/paths.h"
@@ -91,11 +95,44 @@ struct Files {
   File& grupos;
 };
 
-// The collect pass (step 6): the selected vouchers filed per patient.
+// The groups of the collect pass, in key order: each group's vouchers as its
+// slots would hold them.  A voucher goes into the first empty slot, so only
+// the last one filled can read as empty (a key whose number is zero), and
+// the next voucher then takes its place.
+class Groups {
+ public:
+  void add(const std::string& key, std::string_view voucher) {
+    std::vector<std::string>& slots = groups_[key];
+    if (!slots.empty() && empty_slot(slots.back()))
+      slots.back() = voucher;
+    else if (slots.size() < static_cast<size_t>(grupo::kSlots))
+      slots.emplace_back(voucher);
+  }
+  // Each group's record written once, with its slots filled as above.
+  void write(File& grupos) const {
+    std::string empty;
+    for (int s = 0; s < grupo::kSlots; ++s) empty += kEmptySlot;
+    for (const auto& [key, slots] : groups_) {
+      grupos.rec.put(grupo::LLAVE, key);
+      grupos.rec.put(grupo::SLOTS, empty);
+      for (size_t s = 0; s < slots.size(); ++s) grupos.rec.put(grupo::SLOT(static_cast<int>(s) + 1), slots[s]);
+      grupos.write_must();
+    }
+  }
+
+ private:
+  std::map<std::string, std::vector<std::string>> groups_;
+};
+
+// The collect pass (step 6): the selected vouchers filed per patient.  The
+// groups are gathered first and each written once at the end of the pass:
+// the work file holds what a rewrite of its group for every voucher would
+// leave in it.
 void collect(Request& req, Files& f, const std::vector<std::string>& keys, std::string_view source) {
   f.facturas.rec.put(fs::FACTURA, source);
   if (!f.facturas.start(3, Relation::Equal)) req.fail_kq1("08");
   const std::string cutoff = fit(req.item("cutoff"), 8);
+  Groups groups;
   while (f.facturas.next() && f.facturas.rec.get(fs::FACTURA) == source) {
     const Record& v = f.facturas.rec;
     if (v.get(fs::FECHA) > cutoff) continue;
@@ -107,23 +144,9 @@ void collect(Request& req, Files& f, const std::vector<std::string>& keys, std::
       name_part = f.pacientes.read_by_key(patient)
                       ? f.pacientes.rec.str(p::_1ER_APEL) + std::string(15, ' ') + f.pacientes.rec.str(p::_1ER_NOM)
                       : patient + std::string(27, ' ');
-    const std::string group_key = name_part + patient + std::string(source);
-    if (!f.grupos.read_by_key(group_key)) {
-      f.grupos.rec.put(grupo::LLAVE, group_key);
-      std::string slots;
-      for (int s = 0; s < grupo::kSlots; ++s) slots += kEmptySlot;
-      f.grupos.rec.put(grupo::SLOTS, slots);
-      f.grupos.rec.put(grupo::SLOT(1), v.get(fs::LLAVE));
-      f.grupos.write_must();
-      continue;
-    }
-    for (int s = 1; s <= grupo::kSlots; ++s)
-      if (empty_slot(f.grupos.rec.get(grupo::SLOT(s)))) {
-        f.grupos.rec.put(grupo::SLOT(s), v.get(fs::LLAVE));
-        f.grupos.rewrite_must();
-        break;
-      }
+    groups.add(fit(name_part + patient + std::string(source), grupo::LLAVE.width), v.get(fs::LLAVE));
   }
+  groups.write(f.grupos);
 }
 
 // The new header of one group (step 7c); its key.

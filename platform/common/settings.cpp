@@ -358,9 +358,48 @@ void set(std::string_view name, std::string_view value) {
   g_changes.fetch_add(1, std::memory_order_acq_rel);
 }
 
+namespace {
+
+// The last values a thread read, each with the name and fallback it was
+// read by and the store's change count then: read again by the same name
+// and fallback, and no change since, the value is the same.
+struct Recent {
+  uint64_t changes = 0;
+  std::string name, fallback, value;
+};
+constexpr size_t kRecent = 8;
+
+struct RecentReads {
+  Recent slot[kRecent];
+  size_t next = 0;
+};
+
+std::string get_in_force(std::string_view name, std::string_view fallback);
+
+}  // namespace
+
 std::string get(std::string_view name, std::string_view fallback) {
-  // Read on every request: the names are made on the stack, and the store
-  // and the environment are read once after each change.
+  // Read on every request (the test clock, the web data folder, the module
+  // folder): a thread answers again what it read last, while nothing changed.
+  thread_local RecentReads recent;
+  const uint64_t now = g_changes.load(std::memory_order_acquire);
+  for (const Recent& r : recent.slot)
+    if (r.changes == now && r.name == name && r.fallback == fallback) return r.value;
+  Recent& r = recent.slot[recent.next];
+  recent.next = (recent.next + 1) % kRecent;
+  r.changes = 0;
+  r.value = get_in_force(name, fallback);
+  r.name.assign(name);
+  r.fallback.assign(fallback);
+  r.changes = now;
+  return r.value;
+}
+
+namespace {
+
+std::string get_in_force(std::string_view name, std::string_view fallback) {
+  // The names are made on the stack, and the store and the environment are
+  // read once after each change.
   constexpr size_t kRoom = 96;
   if (name.size() + 5 > kRoom) {
     std::string key = key_of(name);
@@ -385,6 +424,8 @@ std::string get(std::string_view name, std::string_view fallback) {
   if (v.in_file) return v.file_value;
   return std::string(fallback);
 }
+
+}  // namespace
 
 std::string get(std::string_view name) {
   const Declared* d = find_declared(name);

@@ -59,7 +59,7 @@ class Pool {
   }
 
   void checkin(const std::string& path, std::unique_ptr<IndexedStore> store) {
-    if (!store) return;
+    if (!store || !store->pooled()) return;  // a work file's connection closes here
     make_idle(*store);
     std::unique_ptr<IndexedStore> closing;
     {
@@ -83,6 +83,10 @@ class Pool {
       std::lock_guard<std::mutex> l(sh.m);
       for (auto& link : links) {
         if (!link->store) continue;
+        if (!link->store->pooled()) {
+          closing.push_back(std::move(link->store));  // a work file's connection
+          continue;
+        }
         std::unique_ptr<IndexedStore> closed;
         sh.place(link->path, std::move(link->store), &closed);
         if (closed) closing.push_back(std::move(closed));
@@ -92,15 +96,19 @@ class Pool {
   }
 
   // Closes the idle connections of one file (all files when path is empty);
-  // *closed (when given) gets the paths of the files closed.
-  void purge(const std::string& path, std::vector<std::string>* closed = nullptr) {
+  // *closed (when given) gets the paths of the files closed.  `removing`:
+  // the file goes next, and its journal is left to go with it.
+  void purge(const std::string& path, std::vector<std::string>* closed = nullptr, bool removing = false) {
     std::vector<std::unique_ptr<IndexedStore>> closing;
     for (Shard& sh : shards_) {
       std::lock_guard<std::mutex> l(sh.m);
       for (auto it = sh.idle.begin(); it != sh.idle.end();) {
         if (path.empty() || it->first == path) {
           if (closed && !it->second.empty()) closed->push_back(it->first);
-          for (auto& s : it->second) closing.push_back(std::move(s.store));
+          for (auto& s : it->second) {
+            if (removing) s.store->leave_journal_at_close();
+            closing.push_back(std::move(s.store));
+          }
           sh.count -= it->second.size();
           it = sh.idle.erase(it);
         } else {

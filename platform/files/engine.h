@@ -114,7 +114,15 @@ class IndexedStore {
   // The connection goes back to the pool: it gives up what it took for the
   // work of the request that used it.
   virtual void idle() {}
+  // The file is about to be removed: closing the connection leaves its
+  // journal as it stands (the removal takes it with the file) instead of
+  // folding it in first.  A removal that then fails leaves a file whose
+  // journal holds its last commits, which the next opening reads as ever.
+  virtual void leave_journal_at_close() {}
   virtual FileIdentity identity() const = 0;
+  // Whether the connection may wait in the pool for the next request: not
+  // that of a work file (work_files.h), which is closed when let go of.
+  virtual bool pooled() const { return true; }
   // What went wrong in the last operation that failed ("" when nothing did).
   virtual const std::string& error() const = 0;
 };
@@ -134,6 +142,12 @@ class Engine {
   // "30" on any other failure.
   virtual std::unique_ptr<IndexedStore> connect(const std::string& path, bool create, uint32_t record_bytes,
                                                 Status* status, std::string* error) = 0;
+  // Makes the file anew as a work file (work_files.h): whatever is under
+  // the name, and beside it, is removed first, and the connection that
+  // makes it is the only one it gets.  No other connection to the file may
+  // be open.  "30" when it cannot be made.
+  virtual std::unique_ptr<IndexedStore> make_work_file(const std::string& path, uint32_t record_bytes,
+                                                       Status* status, std::string* error) = 0;
   // Removes the file and whatever the engine keeps beside it.  No connection
   // to it may be open.
   virtual Status remove(const std::string& path) = 0;

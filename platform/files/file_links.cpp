@@ -41,8 +41,14 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
     auto made = of.scope ? of.scope->new_link() : std::make_unique<FileLink>();
     made->owner = of.owner;
     std::string why;
-    made->store = connect(of.local, missing ? nullptr : &id, create_ok, spec, &st, &why);
-    if (!made->store && st == status::kAttributes && of.mode == OpenMode::Output) {
+    if (of.work) {
+      // Made anew (work_files.h): no idle connection may stay on the file it replaces.
+      if (!missing) pool().purge(of.local);
+      made->store = default_engine().make_work_file(of.local, record_bytes(spec), &st, &why);
+    } else {
+      made->store = connect(of.local, missing ? nullptr : &id, create_ok, spec, &st, &why);
+    }
+    if (!made->store && !of.work && st == status::kAttributes && of.mode == OpenMode::Output) {
       // Not an indexed file: output replaces it.
       pool().purge(of.local);
       default_engine().remove(of.local);

@@ -70,8 +70,20 @@ struct RequestState final : WaitListener {
   // request uses a few files, so they are found by a look along the list.
   std::vector<std::unique_ptr<FileLink>> links;
   std::vector<RecordFile*> open;  // handles opened in the request and not yet closed
+  // Local paths whose next open for output makes a work file (work_files.h).
+  std::vector<std::string> work_marks;
 
   RequestState() { links.reserve(8); }
+
+  // Whether `path` was taken as a work file; the mark ends here.
+  bool take_work_mark(const std::string& path) {
+    for (auto it = work_marks.begin(); it != work_marks.end(); ++it) {
+      if (*it != path) continue;
+      work_marks.erase(it);
+      return true;
+    }
+    return false;
+  }
 
   // A link made new for a file, from the links an earlier request of the
   // thread let go of (their store handed back, their name wiped).
@@ -145,12 +157,13 @@ struct RequestState final : WaitListener {
     links.erase(oldest);
   }
 
-  bool drop(const std::string& path) {
+  bool drop(const std::string& path, bool removing = false) {
     auto it = find(path);
     if (it == links.end()) return true;
     if ((*it)->handles > 0) return false;
     (*it)->end_read();
     (*it)->commit();
+    if (removing && (*it)->store) (*it)->store->leave_journal_at_close();
     links.erase(it);
     return true;
   }
@@ -171,6 +184,7 @@ struct RequestState final : WaitListener {
       }
     }
     links.clear();
+    work_marks.clear();
     return result;
   }
 };
@@ -198,6 +212,7 @@ struct OpenFile {
   bool order_known = false;  // last_written holds the key the next write must pass
   bool absent = false;     // an optional file opened for input that was not there
   bool only_new = false;   // an output open that must make the file (open_new)
+  bool work = false;       // an output open that makes a work file (work_files.h)
   bool holds_lock = false;
   LockKey lock;            // the lock held since the last read
   std::string scratch, scratch2, probe;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/files/file_links.h"
+#include "platform/files/file_stamps.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/record_file.h"
 #include "platform/files/windows_name.h"
@@ -17,7 +18,14 @@ Status rename_file(std::string_view from, std::string_view to) {
   if (RequestScope* scope = RequestScope::current())
     if (!scope->state()->drop(from_local) || !scope->state()->drop(to_local)) return status::kAlreadyOpen;
   if (Status s = make_parent_folders(to_local); s != status::kOk) return s;
-  if (std::rename(from_local.c_str(), to_local.c_str()) == 0) return status::kOk;
+  if (std::rename(from_local.c_str(), to_local.c_str()) == 0) {
+    // Both names lead to another file now (or to none): what a thread last
+    // learnt of them, and an idle connection to the file replaced, are not
+    // used again.
+    NameStamp(from_local).changed();
+    NameStamp(to_local).changed();
+    return status::kOk;
+  }
   if (errno == ENOENT) return status::kMissing;
   if (errno == EACCES || errno == EPERM) return status::kNoPermission;
   return status::kPermanent;

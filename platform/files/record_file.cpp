@@ -47,6 +47,7 @@
 #include "platform/files/record_counts.h"
 #include "platform/files/record_locks.h"
 #include "platform/files/windows_name.h"
+#include "platform/files/work_files.h"
 
 namespace ips::files {
 namespace {
@@ -201,6 +202,8 @@ Status RecordFile::open_handle(std::string_view windows_name, OpenMode mode, boo
   RequestScope* scope = RequestScope::current();
   of->scope = scope ? scope->state() : nullptr;
   of->owner = of->scope ? static_cast<const void*>(of->scope) : static_cast<const void*>(of.get());
+  of->work = mode == OpenMode::Output && !only_new && of->scope && !of->scope->work_marks.empty() &&
+             of->scope->take_work_mark(of->local);
   Status st;
   if (spec_.org == Organization::Indexed) {
     if (spec_.keys.empty() || spec_.record_length == 0)
@@ -635,6 +638,14 @@ bool file_exists(std::string_view windows_name) {
   return ::stat(local.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+void take_as_work_file(std::string_view windows_name) {
+  RequestScope* scope = RequestScope::current();
+  std::string local;
+  if (!scope || !map_windows_name(windows_name, &local)) return;
+  std::vector<std::string>& marks = scope->state()->work_marks;
+  if (std::find(marks.begin(), marks.end(), local) == marks.end()) marks.push_back(std::move(local));
+}
+
 std::vector<KeptJournal> close_all() {
   std::vector<std::string> closed;
   default_engine().wait_for_checkpoints();
@@ -653,8 +664,8 @@ Status remove_file(std::string_view windows_name) {
   std::string local;
   if (!map_windows_name(windows_name, &local)) return status::kMissing;
   if (RequestScope* scope = RequestScope::current())
-    if (!scope->state()->drop(local)) return status::kAlreadyOpen;
-  pool().purge(local);
+    if (!scope->state()->drop(local, /*removing=*/true)) return status::kAlreadyOpen;
+  pool().purge(local, nullptr, /*removing=*/true);
   return default_engine().remove(local);
 }
 

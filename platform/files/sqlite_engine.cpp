@@ -181,12 +181,19 @@ Checkpointer& checkpointer() {
 // The page size of a new file: the smallest from 4 KiB up whose leaf holds
 // one record whole (`record_bytes`: the record with its keys, and the cell's
 // own bytes), so that a rewrite writes one small page; 8 KiB when the record
-// length is unknown.
+// length is unknown.  No page is larger than 16 KiB: a record too long for
+// its leaf keeps its head there and the rest on overflow pages of its own,
+// and a rewrite of the same length (every rewrite: the records are of fixed
+// length) writes only the pages whose bytes change.  On pages of 32 or
+// 64 KiB a rewrite of one field of a 32 KB voucher wrote the whole 64 KiB
+// page to the journal and again to the file, and each index page changed
+// was as large.
+constexpr int kLargestPage = 16384;
 int page_size_for(uint32_t record_bytes) {
   if (record_bytes == 0) return 8192;
   const uint64_t cell = static_cast<uint64_t>(record_bytes) + 64;
   int page = 4096;
-  while (page < 65536 && cell > static_cast<uint64_t>(page - 35)) page *= 2;
+  while (page < kLargestPage && cell > static_cast<uint64_t>(page - 35)) page *= 2;
   return page;
 }
 
@@ -285,6 +292,52 @@ class SqliteEngine final : public Engine {
     *status = status::kOk;
     return std::make_unique<SqliteStore>(
         db, path, FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}, page_size);
+  }
+
+  // A work file (work_files.h): a database whose journal is kept in memory
+  // (its transactions still undo as any), with nothing synced and nothing
+  // beside it on disk, opened through SQLite's own file layer.
+  std::unique_ptr<IndexedStore> make_work_file(const std::string& path, uint32_t record_bytes, Status* status,
+                                               std::string* error) override {
+    const Status removed = remove(path);
+    if (!removed.ok() && removed != status::kMissing) {
+      if (error) *error = "removing what was under the name of a work file";
+      *status = removed;
+      return nullptr;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    NameStamp(path).changed();
+    auto give_up = [&](const char* what) -> std::unique_ptr<IndexedStore> {
+      if (error) *error = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+      if (db) sqlite3_close_v2(db);
+      *status = status::kPermanent;
+      return nullptr;
+    };
+    if (rc != SQLITE_OK) return give_up("making the work file");
+    sqlite3_extended_result_codes(db, 1);
+    std::string mode;
+    const std::string pragmas = "PRAGMA page_size = " + std::to_string(page_size_for(record_bytes)) + ";"
+                                "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; PRAGMA temp_store = MEMORY;"
+                                "PRAGMA cache_size = -" + std::to_string(kCacheKiB) + ";"
+                                "PRAGMA cache_spill = " + std::to_string(kSpillPages) + ";"
+                                "PRAGMA mmap_size = 0;";
+    rc = sqlite3_exec(
+        db, pragmas.c_str(),
+        [](void* out, int, char** values, char**) {
+          if (values && values[0] && std::strcmp(values[0], "memory") == 0) *static_cast<std::string*>(out) = values[0];
+          return 0;
+        },
+        &mode, nullptr);
+    if (rc != SQLITE_OK) return give_up("setting up the work file");
+    if (mode != "memory") return give_up("the work file cannot keep its journal in memory");
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return give_up("the work file went away");
+    *status = status::kOk;
+    return std::make_unique<SqliteStore>(db, path,
+                                         FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)},
+                                         page_size_for(record_bytes), /*work=*/true);
   }
 
   void wait_for_checkpoints() override { checkpointer().wait_idle(); }

@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -116,7 +118,8 @@ enum Slot {
 
 class SqliteStore final : public IndexedStore {
  public:
-  SqliteStore(sqlite3* db, std::string path, FileIdentity id, int64_t page_size);
+  // `work`: the connection of a work file (work_files.h), never pooled.
+  SqliteStore(sqlite3* db, std::string path, FileIdentity id, int64_t page_size, bool work = false);
   ~SqliteStore() override;
   Status attach(const FileSpec& spec) override;
 
@@ -173,6 +176,7 @@ class SqliteStore final : public IndexedStore {
   uint64_t pending_changes() const override { return in_txn_ ? changes_ : 0; }
 
   void checkpoint_if_due() override;
+  void leave_journal_at_close() override;
   Status commit() override;
 
  private:
@@ -229,6 +233,7 @@ class SqliteStore final : public IndexedStore {
     if (cache_kib_ != kCacheKiB) set_cache(kCacheKiB);
   }
   FileIdentity identity() const override { return id_; }
+  bool pooled() const override { return !work_; }
   const std::string& error() const override { return error_; }
 
  private:
@@ -342,6 +347,12 @@ class SqliteStore final : public IndexedStore {
     std::string record;
   };
   static constexpr size_t kKeptBytes = 64 << 10;  // per connection
+  // Kept reads by name, found by a name made in place.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using KeptMap = std::unordered_map<std::string, Kept, NameHash, std::equal_to<>>;
 
   // Only the first reads of each held read: a request that reads a few
   // records of a file (a lookup, a session check) reads them again in the
@@ -378,17 +389,18 @@ class SqliteStore final : public IndexedStore {
   }
 
   // What names a read: the operation, the key, the kind of seek, the
-  // sequence and the key value.
-  std::string kept_name(char op, int key, char how, int64_t seq, const char* value) const;
+  // sequence and the key value; made in the connection's own room, good
+  // until the next name is made.
+  std::string_view kept_name(char op, int key, char how, int64_t seq, const char* value);
 
-  const Kept* kept(const std::string& name) const {
+  const Kept* kept(std::string_view name) const {
     auto it = kept_.find(name);
     return it != kept_.end() && it->second.word == view_ ? &it->second : nullptr;
   }
 
   Status from_kept(const Kept& k, char* area, int64_t* seq);
   void keep(std::string name, Status st, const char* area, int64_t seq, bool found);
-  void drop_kept(std::unordered_map<std::string, Kept>::iterator it);
+  void drop_kept(KeptMap::iterator it);
 
   void forget_kept() {
     kept_.clear();
@@ -475,6 +487,7 @@ class SqliteStore final : public IndexedStore {
   int on_busy(int count);
 
   sqlite3* db_;
+  bool work_ = false;
   std::string path_;
   FileIdentity id_;
   std::shared_ptr<FileCommits> commits_;
@@ -484,7 +497,8 @@ class SqliteStore final : public IndexedStore {
   uint64_t layout_word_ = 0xFFFF;  // the quiet word the layout was last checked under
   bool kept_only_ = false;       // the held read has not reached the file yet
   int reads_in_read_ = 0;        // reads made in the held read so far
-  std::unordered_map<std::string, Kept> kept_;
+  KeptMap kept_;
+  std::string kept_name_room_;  // where kept_name makes its names
   int64_t found_row_ = 0;      // the row of the record read last (0: none)
   std::string found_prime_;    // and its prime key
   size_t kept_bytes_ = 0;

@@ -198,8 +198,9 @@ Status SqliteStore::find(int key, const char* value, char* area, int64_t* seq) {
   keep_read_current();
   std::string name;
   if (can_keep()) {
-    name = kept_name('F', key, 0, 0, value);
-    if (const Kept* k = kept(name)) return from_kept(*k, area, seq);
+    const std::string_view made = kept_name('F', key, 0, 0, value);
+    if (const Kept* k = kept(made)) return from_kept(*k, area, seq);
+    name.assign(made);
   }
   Status reached = reach_file();
   if (!reached.ok()) return reached;
@@ -231,8 +232,9 @@ Status SqliteStore::seek(int key, Seek how, const char* value, int64_t seq, char
   keep_read_current();
   std::string name;
   if (can_keep_seek()) {
-    name = kept_name('S', key, static_cast<char>(slot), has_seq(key) ? seq : 0, value);
-    if (const Kept* k = kept(name)) return from_kept(*k, area, seq_out);
+    const std::string_view made = kept_name('S', key, static_cast<char>(slot), has_seq(key) ? seq : 0, value);
+    if (const Kept* k = kept(made)) return from_kept(*k, area, seq_out);
+    name.assign(made);
   }
   Status reached = reach_file();
   if (!reached.ok()) return reached;
@@ -303,11 +305,12 @@ Status SqliteStore::equal_follows(int key, bool forward, const char* value, int6
   if (!has_seq(key)) return status::kOk;
   std::string name;
   if (can_keep()) {
-    name = kept_name(forward ? 'A' : 'B', key, 0, seq, value);
-    if (const Kept* k = kept(name)) {
+    const std::string_view made = kept_name(forward ? 'A' : 'B', key, 0, seq, value);
+    if (const Kept* k = kept(made)) {
       *found = k->found;
       return status::kOk;
     }
+    name.assign(made);
   }
   Status reached = reach_file();
   if (!reached.ok()) return reached;
@@ -323,10 +326,10 @@ Status SqliteStore::equal_follows(int key, bool forward, const char* value, int6
   return status::kOk;
 }
 
-std::string SqliteStore::kept_name(char op, int key, char how, int64_t seq, const char* value) const {
+std::string_view SqliteStore::kept_name(char op, int key, char how, int64_t seq, const char* value) {
   const uint32_t n = spec_.keys[key].length;
-  std::string name;
-  name.reserve(3 + sizeof seq + n);
+  std::string& name = kept_name_room_;
+  name.clear();
   name.push_back(op);
   name.push_back(static_cast<char>(key));
   name.push_back(how);
@@ -355,7 +358,7 @@ void SqliteStore::give_back_walk_room() {
   walk_room_full_ = false;
 }
 
-void SqliteStore::drop_kept(std::unordered_map<std::string, Kept>::iterator it) {
+void SqliteStore::drop_kept(KeptMap::iterator it) {
   const size_t bytes = it->second.record.size() + it->first.size();
   if (it->second.walked) {
     walk_kept_bytes_ -= std::min(walk_kept_bytes_, bytes);

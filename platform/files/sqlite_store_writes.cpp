@@ -10,8 +10,8 @@
 
 namespace ips::files::sqlite {
 
-SqliteStore::SqliteStore(sqlite3* db, std::string path, FileIdentity id, int64_t page_size)
-    : db_(db), path_(std::move(path)), id_(id), commits_(commits_of(id)), stamp_(id), page_size_(page_size) {
+SqliteStore::SqliteStore(sqlite3* db, std::string path, FileIdentity id, int64_t page_size, bool work)
+    : db_(db), work_(work), path_(std::move(path)), id_(id), commits_(commits_of(id)), stamp_(id), page_size_(page_size) {
   sqlite3_busy_handler(db_, &SqliteStore::busy_callback, this);
   // In place of SQLite's own checkpoint inside the commit.
   sqlite3_wal_hook(db_, &SqliteStore::wal_callback, this);
@@ -194,6 +194,10 @@ void SqliteStore::checkpoint_if_due() {
   wal_frames_ = 0;
   // Passive: copies what no reader still needs, waits for nobody.
   sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+void SqliteStore::leave_journal_at_close() {
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
 Status SqliteStore::commit() {

@@ -18,17 +18,24 @@ int hex_value(char c) {
 std::string url_decode(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    char c = s[i];
+  size_t i = 0;
+  while (i < s.size()) {
+    // The run of plain bytes up to the next "+" or "%" goes in whole.
+    size_t j = i;
+    while (j < s.size() && s[j] != '+' && s[j] != '%') ++j;
+    out.append(s.data() + i, j - i);
+    if (j == s.size()) break;
+    i = j;
+    const char c = s[i];
     if (c == '+') {
       out += ' ';
-    } else if (c == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 &&
-               hex_value(s[i + 2]) >= 0) {
+    } else if (i + 2 < s.size() && hex_value(s[i + 1]) >= 0 && hex_value(s[i + 2]) >= 0) {
       out += static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2]));
       i += 2;
     } else {
       out += c;
     }
+    ++i;
   }
   return out;
 }

@@ -214,6 +214,9 @@ void HospitalPosting::prepare_journal_line() {
   l.put(m::OPERADOR, "K.Q.");
   l.put(m::FECHA_ASIENTO, req.date().substr(2, 6));
   journal->counter = 0;
+  // The invoice's lines go into one opening of the journal, closed before
+  // the withholdings' own opening and the header's update, and at the end.
+  journal->keep_open = true;
   switch (scheme()) {
     case '3':
     case '5': pe_account = "130590PE001"; break;
@@ -529,12 +532,14 @@ void HospitalPosting::closing_lines() {
     write_line(acc.debit, cree, "EL CREE", true);
     write_line(acc.credit, -cree, "EL CREE", true);
   }
+  journal->end_opening();
   if (company_in(setting("withholding-steps-company"))) {
     if (header.num(n::PORCRETENC_NUM) > Decimal()) withholding_at_source();
     if (terceros.rec.get(t::RETENCION) == "S" && terceros.rec.num(t::PORC_RETENCION) > Decimal() &&
         invoice_total > Decimal())
       self_withholding();
   }
+  journal->end_opening();
 }
 
 void HospitalPosting::capitation_transfer() {
@@ -570,6 +575,7 @@ void HospitalPosting::self_withholding() {
 }
 
 void HospitalPosting::header_update(const char*) {
+  journal->end_opening();
   const routines::HeaderPostBlock b = post_to_header(journal->line);
   if (!b.failed()) return;
   if (form.routine) throw posting::Refused{b.return_code(), b.message_text()};

@@ -456,9 +456,9 @@ void JournalWriter::write_numbered() {
   counter = (counter + 1) % 1000;
   line.put(m::SECUENCIA, digits(counter, 3));
   if (line.num(m::VALOR).is_zero()) return;
-  file_.open_io();
+  if (!file_.is_open()) file_.open_io();
   write_current();
-  file_.close();
+  if (!keep_open) file_.close();
 }
 
 void JournalWriter::write_coded() {

@@ -278,10 +278,11 @@ class JournalWriter {
   // (routines/postings/journal-line-code.h), which then advances (999 + 1 gives 0).
   int next_line = 1;
   void write_coded();
-  // With `keep_open`, write_coded leaves the journal open after the line it
-  // opened it for, and the next lines go into the same opening, until
-  // end_opening(): the lines of one voucher then cost one commit instead of
-  // one each.  The journal is still opened only when a line is written.
+  // With `keep_open`, write_numbered and write_coded leave the journal open
+  // after the line they opened it for, and the next lines go into the same
+  // opening, until end_opening(): the lines of one voucher then cost one
+  // commit instead of one each.  The journal is still opened only when a
+  // line is written; open() and write_alone() need it closed first.
   bool keep_open = false;
   void end_opening();
   // The line written under the fixed sequence `sequence` (no counter, zero

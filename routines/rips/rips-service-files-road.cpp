@@ -5,6 +5,7 @@
 #include "routines/call-block.h"
 #include "routines/rips/rips-service-files-run.h"
 #include "platform/common/setting_list.h"
+#include "platform/files/work_files.h"
 
 namespace ips::routines {
 
@@ -295,6 +296,8 @@ bool ServiceFilesRun::set_up() {
   }
   negativo.rec.clear();
   negativo.rec.set(ng::SECUENCIA, 0);
+  // The negatives are the call's own: the file is made anew as a work file.
+  if (!negativo.name.refused()) files::take_as_work_file(negativo.name.field());
   open_tolerant(negativo, OpenMode::Output);
   negativo.close();
   open_tolerant(negativo, OpenMode::InputOutput);

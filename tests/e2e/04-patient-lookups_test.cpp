@@ -293,6 +293,27 @@ TEST_F(PatientLookups, FullRecordBlanksQuotesInTheContributorsName) {
   }
 }
 
+// Stored NUL bytes go out as blanks wherever they stand (the first line and
+// the second), and a name that fills its slot with the first byte of a
+// two-byte letter ends in a blank, so that the answer line's letter step
+// cannot take the closing quote for the letter's second byte.
+TEST_F(PatientLookups, FullRecordAnswersNulsAndACutLetterAsBlanks) {
+  P p = full_patient();
+  p.set(pa::TELEFONO, std::string("601\0" "555", 7))
+      .set(pa::_1ER_NOM, "PEDROJOSEMA\xC3")
+      .set(pa::OBSERV_NOTA_PAC2, std::string("NOTA\0UNO", 8));
+  patients({p});
+  Response r = call("patient-full-record", full_record("000000079100001"));
+  EXPECT_EQ(r.body.find('\0'), std::string::npos);
+  json j = parse_list(r.body, true);
+  ASSERT_EQ(j["REG-PACI"].size(), 1u) << r.body;
+  const json& e = j["REG-PACI"][0];
+  EXPECT_EQ(s(e["TELEFONO"]), "601 555 ");
+  EXPECT_EQ(s(e["NOM-PACI1"]), "PEDROJOSEMA ");
+  EXPECT_EQ(s(e["OBSERV-NOTA"]), "NOTA UNO ");
+  EXPECT_EQ(s(e["SEXO"]), "M");  // the pairs after them in their places
+}
+
 TEST_F(PatientLookups, FullRecordWithoutThePatientFileAnswers35) {
   remove_file(kPatientFile);
   ErrorPage e = error_of("patient-full-record", full_record("000000079100001"));

@@ -319,6 +319,53 @@ TEST_F(InvoiceGeneration, BatchTakesTheFirstTwentyKeysAndLeavesZeroVouchers) {
   EXPECT_EQ(lot_entry().str(m::CONSECUTIVO), "000202");
 }
 
+// Several vouchers a patient, the patients' vouchers interleaved: each
+// patient's group in the work file lists its vouchers in the order read, and
+// each voucher moves to its patient's new invoice.  A voucher whose number is
+// zero reads as an empty slot, so the patient's next voucher takes its slot
+// and it stays on the source invoice.
+TEST_F(InvoiceGeneration, BatchFilesEachPatientsVouchersInOneGroup) {
+  auto voucher = [](const char* key, const char* patient) {
+    Record v(rec::FACTURA_SERVICIOS);
+    v.initialize();
+    v.put(fs::LLAVE, key);
+    v.put(fs::FECHA, "20240315");
+    v.put(fs::FACTURA, "A000042");
+    v.put(fs::ID_HISTORIA, patient);
+    v.set(fs::VLR(1), Decimal(10000, 2));
+    put_record(kSingle, rec::FACTURA_SERVICIOS, v.bytes());
+  };
+  voucher("091000000", "70000001");
+  voucher("091000046", "1012345678");
+  voucher("091000047", "52987654");
+  voucher("091000048", "1012345678");
+  voucher("091000049", "70000001");
+
+  std::vector<std::string> lines = lines_of(batch("20241231").body);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(std::string(rtrim(lines[0])), "\"A000203\"");
+  const std::vector<std::pair<const char*, const char*>> moved{
+      {"091000042", "A000201"}, {"091000046", "A000201"}, {"091000048", "A000201"}, {"091000043", "A000202"},
+      {"091000047", "A000202"}, {"091000049", "A000203"}, {"091000000", "A000042"}};
+  for (const auto& [key, invoice] : moved) EXPECT_EQ(voucher_invoice(kSingle, key), invoice) << key;
+  EXPECT_EQ(header_record("A000203").str(n::IDPAC_NUM), fit("70000001", 15));
+
+  // The work file: one group a patient, its slots filled from the first.
+  const Layout groups{"ARCHIVO-TEMPORAL", Organization::Indexed, 27064, {key(text(0, 64))}, {}, ""};
+  std::vector<std::string> found;
+  for (const std::string& g : records_of("C:\\ZELTRIO\\TEMP\\OPE4000001.TEM", groups)) {
+    std::string slots;
+    size_t s = 64;
+    for (; s < g.size() && g.compare(s, 9, "  0000000") != 0; s += 9) slots += " " + g.substr(s, 9);
+    for (; s < g.size(); s += 9) EXPECT_EQ(g.substr(s, 9), "  0000000") << g.substr(42, 15) << " slot " << s;
+    found.push_back(std::string(rtrim(g.substr(0, 64))) + slots);
+  }
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       std::string(42, ' ') + "1012345678     A000042 091000042 091000046 091000048",
+                       std::string(42, ' ') + "52987654       A000042 091000043 091000047",
+                       std::string(42, ' ') + "70000001       A000042 091000049"}));
+}
+
 }  // namespace
 }  // namespace ips::test
 

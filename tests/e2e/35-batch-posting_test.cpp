@@ -340,6 +340,10 @@ TEST_F(BatchPosting, ContabRoutineFailureAtTheFifthInvoice) {
   EXPECT_EQ(e.statuscode, "KQ-2");
   EXPECT_EQ(e.datosrecibidos, "09");
   for (const char* k : {"P000001", "P000002", "P000003", "P000004"}) EXPECT_GT(posted_lines(k), 0u) << k;
+  // The refused invoice keeps its revenue line, written before the refusal
+  // of its total.
+  EXPECT_EQ(posted_lines("P000005"), 1u);
+  EXPECT_EQ(posted_lines("P000004"), 2u);
   EXPECT_EQ(posted_lines("P000006"), 0u);
 }
 
@@ -443,6 +447,10 @@ TEST_F(BatchPosting, OpenPostingRoutineFailure) {
   EXPECT_EQ(e.statuscode, "KQ-2");
   EXPECT_EQ(e.datosrecibidos, "09");
   for (const char* k : {"P000001", "P000002", "P000003", "P000004"}) EXPECT_GT(posted_lines(k), 0u) << k;
+  // The refused invoice keeps its revenue line, written before the refusal
+  // of its total.
+  EXPECT_EQ(posted_lines("P000005"), 1u);
+  EXPECT_EQ(posted_lines("P000004"), 2u);
   EXPECT_EQ(posted_lines("P000006"), 0u);
 }
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/files/engine.h"
+#include "platform/files/file_rename.h"
 #include "platform/files/wal_writes.h"
 #include "tests/unit/files_test_util.h"
 
@@ -452,6 +453,66 @@ TEST_F(JournalTest, AFileRemovedWhileItsJournalIsFoldedInIsMadeAnewSound) {
     close_all();
     ASSERT_TRUE(remove_file(kBig).ok());
   }
+}
+
+// The bytes this process has handed to write calls so far.
+long long bytes_written_by_process() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  long long value = 0;
+  while (io >> name >> value)
+    if (name == "wchar:") return value;
+  return -1;
+}
+
+// A file removed goes with its journal unfolded: its last connection, the
+// request's own or one back in the pool, closes without copying some
+// 700 KB of journal into a file about to go, and the journal, the file and
+// its shared memory are gone, so a file made anew under the name holds only
+// its own records.  A file renamed is folded in first, as the journal does
+// not follow the file: under its new name SQLite's own layer reads every
+// record from the file alone.
+TEST_F(JournalTest, ARemovedFileTakesItsJournalUnfoldedARenamedOneIsFoldedFirst) {
+  const std::string path = local("D/DATA/BIG.DAT");
+  auto lay = [&](long records) {
+    RecordFile f(big_spec());
+    ASSERT_TRUE(f.open(kBig, OpenMode::Output).ok());
+    for (long n = 0; n < records; ++n) ASSERT_TRUE(f.write(big_record(n, 'r').data()).successful());
+    ASSERT_TRUE(f.close().ok());
+  };
+  for (bool in_request : {true, false}) {
+    SCOPED_TRACE(in_request ? "removed in the request that wrote it" : "removed from the pool");
+    long long before = 0;
+    {
+      RequestScope scope;
+      lay(300);
+      if (in_request) {
+        default_engine().wait_for_checkpoints();
+        before = bytes_written_by_process();
+        ASSERT_TRUE(remove_file(kBig).ok());
+      }
+    }
+    if (!in_request) {
+      default_engine().wait_for_checkpoints();
+      before = bytes_written_by_process();
+      ASSERT_TRUE(remove_file(kBig).ok());
+    }
+    default_engine().wait_for_checkpoints();
+    EXPECT_LT(bytes_written_by_process() - before, 100 * 1000);
+    for (const char* side : {"", "-wal", "-shm"}) EXPECT_LT(file_size(path + side), 0) << side;
+    lay(5);
+    close_all();
+    EXPECT_EQ(rows_seen_by_sqlite(path), 5);
+    EXPECT_EQ(integrity_check(path), "ok");
+    ASSERT_TRUE(remove_file(kBig).ok());
+  }
+  {
+    RequestScope scope;
+    lay(300);
+    ASSERT_TRUE(rename_file(kBig, "D:\\DATA\\MOVED.DAT").ok());
+  }
+  EXPECT_EQ(rows_seen_by_sqlite(local("D/DATA/MOVED.DAT")), 300);
+  EXPECT_EQ(integrity_check(local("D/DATA/MOVED.DAT")), "ok");
 }
 
 }  // namespace

@@ -230,4 +230,38 @@ TEST_F(FileCalls, ErrorProcedureTakesEveryZeroStatusAsDone) {
   }
 }
 
+// A file the request removes at its end is its own work file: made for
+// output with its journal in memory (the file's header says so; nothing
+// lies beside it), and gone when the File ends.  A file of the same
+// description that stays is made with the write-ahead journal.
+TEST_F(FileCalls, AFileRemovedAtTheEndIsMadeAsAWorkFile) {
+  const std::string work = root_ + "/D/DATA/W.DAT", kept = root_ + "/D/DATA/T.DAT";
+  auto journal_kind = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char header[20] = {};
+    in.read(header, sizeof header);
+    return in ? static_cast<int>(header[18]) : -1;
+  };
+  Request req(nullptr, kCaller);
+  {
+    File w(req, kLayout, NameField(100, "D:\\DATA\\W.DAT"));
+    w.remove_at_end = true;
+    File t(req, kLayout, NameField(100, kName));
+    for (File* f : {&w, &t}) {
+      f->open_output();
+      put(*f, "A1", "X1", "A1");
+      f->write_must();
+      f->close();
+    }
+    EXPECT_EQ(journal_kind(work), 1);
+    EXPECT_FALSE(std::filesystem::exists(work + "-wal"));
+    EXPECT_FALSE(std::filesystem::exists(work + "-journal"));
+    EXPECT_EQ(journal_kind(kept), 2);
+    w.open_io();
+    EXPECT_TRUE(w.read_by_key("A1"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(work));
+  EXPECT_TRUE(std::filesystem::exists(kept));
+}
+
 }  // namespace

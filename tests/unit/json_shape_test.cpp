@@ -2,6 +2,7 @@
 // element JsonElement builds pair by pair from the same values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -50,26 +51,37 @@ TEST(JsonShape, EveryLineIsTheElementOfItsValues) {
   for (const Form& f : forms) {
     const JsonShape full(f.values, f.slots, f.separator);
     ASSERT_EQ(full.size(), f.slots.size());
-    std::string filled;
+    std::string filled, placed;
     for (int row = 0; row < 400; ++row) {
       JsonElement e(f.values);
       full.start(line);
+      full.start(placed);
       std::vector<std::string> values;
       for (size_t i = 0; i < f.slots.size(); ++i) {
         const JsonShape::Slot& s = f.slots[i];
-        values.push_back(random_value(rng, s.width));
+        const std::string raw = random_value(rng, s.width);
+        // Now and then a value placed as it is stored and made json_text
+        // where it lies.
+        const bool as_json = rng() % 3 == 0;
+        values.push_back(as_json ? json_text(raw) : raw);
         e.pair(s.key, values.back(), s.width, {.before_key = s.before_key, .after_colon = s.after_colon});
         full.put(line, i, values.back());
+        const JsonShape::Placed v = full.place(placed, i, raw);
+        ASSERT_EQ(v.size, std::min(raw.size(), s.width));
+        if (as_json) JsonShape::json_text_in_place(v);
       }
+      full.finish(placed);
       const std::string want = e.text(f.separator);
       ASSERT_EQ(line, want) << "put, form of " << f.slots.size() << " slots, row " << row;
       const std::vector<std::string_view> views(values.begin(), values.end());
       full.fill(filled, views.data(), views.size());
       ASSERT_EQ(filled, want) << "fill, form of " << f.slots.size() << " slots, row " << row;
+      ASSERT_EQ(placed, want) << "place and finish, form of " << f.slots.size() << " slots, row " << row;
       // The list converts and pads the line it is given; the next row
       // starts from whatever the line holds then.
       line.resize(1024, '\x01');
       filled.resize(1024, '\x01');
+      placed.resize(1024, '\x01');
     }
     // Fewer values than slots: the slots past them stay blank.
     JsonElement first(f.values);

@@ -34,6 +34,36 @@ TEST(NameField, AppendThatDoesNotFitPlacesNothing) {
   EXPECT_TRUE(n.whole());
 }
 
+// A piece goes into the first run of blanks as long as it, on every field
+// of up to nine characters over "X" and blank and every piece length to
+// ten; an item's place is marked as a value (a later fill passes over it).
+TEST(NameField, AppendTakesTheFirstRunLongEnoughInEveryField) {
+  for (size_t w = 1; w <= 9; ++w)
+    for (unsigned bits = 0; bits < (1u << w); ++bits) {
+      std::string text(w, ' ');
+      for (size_t i = 0; i < w; ++i)
+        if (bits & (1u << i)) text[i] = 'X';
+      for (size_t n = 1; n <= 10; ++n) {
+        const std::string piece(n, 'p');
+        size_t want = std::string::npos;
+        for (size_t p = 0; p + n <= w && want == std::string::npos; ++p)
+          if (text.compare(p, n, std::string(n, ' ')) == 0) want = p;
+        NameField f(w);
+        f.set(text);
+        const bool placed = f.append_item(piece);
+        std::string expected = text;
+        if (want != std::string::npos) expected.replace(want, n, piece);
+        ASSERT_EQ(placed, want != std::string::npos) << "\"" << text << "\" n " << n;
+        ASSERT_EQ(f.field(), expected) << "\"" << text << "\" n " << n;
+        ASSERT_EQ(f.whole(), placed);
+        if (placed) {
+          // The item's place holds a value: a placeholder there is not filled.
+          EXPECT_FALSE(f.fill(piece, std::string(n, 'q'))) << "\"" << text << "\" n " << n;
+        }
+      }
+    }
+}
+
 TEST(NameField, FillReplacesFirstOccurrenceOnly) {
   struct Case {
     const char* tmpl;

@@ -77,3 +77,33 @@ TEST(Split, PiecesEndWithTheBufferOrTheirCount) {
   };
   for (const Case& c : cases) EXPECT_EQ(split_pieces(c.buffer, c.count), c.pieces) << c.buffer;
 }
+
+// Every item is its piece of the buffer, cut or padded (number items as
+// digits), on every buffer of up to seven characters over "A", "7", "|" and
+// blank: the items agree with the pieces split_pieces finds.
+TEST(Split, ItemsAreTheirPiecesOnEveryShortBuffer) {
+  const std::vector<Item> items = {{"a", 2}, {"b", 3, true}, {"c", 1}, {"d", 2, true}};
+  const char alphabet[] = {'A', '7', '|', ' '};
+  for (size_t len = 0; len <= 7; ++len) {
+    size_t combos = 1;
+    for (size_t i = 0; i < len; ++i) combos *= 4;
+    for (size_t c = 0; c < combos; ++c) {
+      std::string b;
+      for (size_t i = 0, k = c; i < len; ++i, k /= 4) b += alphabet[k % 4];
+      const auto got = split_items(b, items);
+      const auto pieces = split_pieces(b, items.size());
+      ASSERT_EQ(got.size(), items.size());
+      for (size_t i = 0; i < items.size(); ++i) {
+        std::string want(items[i].width, items[i].number ? '0' : ' ');
+        if (i < pieces.size()) {
+          if (items[i].number) {
+            move_unsigned(want.data(), items[i].width, 0, text_to_unsigned_whole(pieces[i]));
+          } else {
+            want = fit(pieces[i], items[i].width);
+          }
+        }
+        EXPECT_EQ(got[i], want) << "buffer \"" << b << "\" item " << i;
+      }
+    }
+  }
+}

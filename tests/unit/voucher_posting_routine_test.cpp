@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "vouchers/voucher_file.h"
 #include "records/archivo-cups.h"
@@ -214,6 +215,45 @@ TEST_F(VoucherPostingRoutine, LinesInOneOpeningAreTheLinesOfOneOpeningEach) {
   std::filesystem::remove(local);
   files::note_files_changed_outside();
   EXPECT_EQ(write("599996", true, 0), "0 0");
+}
+
+// Numbered lines (the invoice postings' form) in one kept opening: the
+// same lines and numbers as one opening each (a zero line takes its number
+// and is not written), none of them seen by another reader until the
+// opening ends, every one after it; one opening each shows each line at once.
+TEST_F(VoucherPostingRoutine, NumberedLinesInOneOpeningAreCommittedAtItsEnd) {
+  auto write = [&](std::string_view number, bool keep_open) {
+    return call([&, number, keep_open](Request& r) {
+      posting::JournalWriter w(r, NameField(100, kJournal), true);
+      w.keep_open = keep_open;
+      w.line.initialize();
+      w.line.put(m::LOTE, "40");
+      w.line.put(m::NRO_COMP, number);
+      std::string seen;
+      const std::string document = "40" + std::string(number);
+      // What another request sees: a reader on a thread of its own.
+      auto committed = [&] {
+        size_t n = 0;
+        std::thread([&] { n = journal(document).size(); }).join();
+        return std::to_string(n);
+      };
+      for (int i = 1; i <= 5; ++i) {
+        w.line.put(m::CUENTA, "4125" + digits(i, 7));
+        w.line.set(m::VALOR, Decimal(i == 3 ? 0 : i * 100, 2));
+        w.write_numbered();
+        seen += committed() + " ";
+      }
+      w.end_opening();
+      seen += committed();
+      return seen + " / " + std::to_string(w.lines_written()) + " " + w.balance().str();
+    });
+  };
+  EXPECT_EQ(write("000011", false), "1 2 2 3 4 4 / 4 12.00");
+  EXPECT_EQ(write("000012", true), "0 0 0 0 0 4 / 4 12.00");
+  EXPECT_EQ(journal("40000011"),
+            (std::vector<std::string>{"001 41250000001 00   1.00", "002 41250000002 00   2.00",
+                                      "004 41250000004 00   4.00", "005 41250000005 00   5.00"}));
+  EXPECT_EQ(journal("40000011"), journal("40000012"));
 }
 
 }  // namespace

@@ -22,6 +22,10 @@ TEST(WebForm, UrlEncodedDecoding) {
       {"x=a%00b", {{"x", "a\0b"s}}},                        // so does NUL
       {"x=100%", {{"x", "100%"}}},                          // malformed escapes stay as written
       {"x=%zz%4", {{"x", "%zz%4"}}},
+      {"x=ab%41", {{"x", "abA"}}},                          // an escape that ends the value
+      {"x=%4", {{"x", "%4"}}},
+      {"x=%%41+", {{"x", "%A "}}},                          // a "%" before an escape stays
+      {"long=abcdefghijklmnopqrstuvwxyz%7C0123456789+end", {{"long", "abcdefghijklmnopqrstuvwxyz|0123456789 end"}}},
       {"flag&y=", {{"flag", ""}, {"y", ""}}},               // no "=" or empty value
       {"&&a=1&", {{"a", "1"}}},                             // empty pieces are skipped
       {"a=x=y", {{"a", "x=y"}}},                            // the first "=" splits

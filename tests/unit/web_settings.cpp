@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/common/setting_rows.h"
@@ -241,6 +242,61 @@ TEST_F(Settings, FlagThenEnvironmentThenFile) {
   EXPECT_EQ(get("second-patient-base", "fallback"), "");
   ::unsetenv("IPS_SECOND_PATIENT_BASE");
   environment_changed();
+}
+
+// A thread reads the same settings on every request: each read answers the
+// value in force for its name and fallback, through every change, whatever
+// the thread read before and in whatever order.
+TEST_F(Settings, ReadsAgainFollowEveryChange) {
+  std::string error;
+  const char* names[] = {"body-limit", "test-clock", "temp-folder", "web-data-folder", "module-folder",
+                         "export-folder", "flat-file-folder", "busy-wait-ms", "lock-wait-ms", "threads"};
+  auto read_all = [&](int round) {
+    // Every name twice, with two fallbacks, and in capitals once.
+    for (int pass = 0; pass < 2; ++pass)
+      for (const char* n : names) {
+        SCOPED_TRACE(std::string(n) + " round " + std::to_string(round));
+        EXPECT_EQ(get(n, "one"), get(n, "one"));
+        const std::string a = get(n, "one"), b = get(n, "two");
+        if (a != b) {
+          EXPECT_TRUE(a == "one" && b == "two") << a << " / " << b;
+        }
+        std::string upper(n);
+        for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        EXPECT_EQ(get(upper, "one"), a);
+      }
+  };
+  // body-limit from the file and the environment; export-folder set (a
+  // value set stays for the process: no other test here reads it).
+  read_all(0);
+  EXPECT_EQ(get("body-limit", "one"), "one");
+  EXPECT_EQ(get("body-limit", "two"), "two");
+  ASSERT_TRUE(load(file("body-limit = 5\nflat-file-folder = C:\\F\\\n"), &error));
+  read_all(1);
+  EXPECT_EQ(get("body-limit", "one"), "5");
+  EXPECT_EQ(get("flat-file-folder", "two"), "C:\\F\\");
+  ::setenv("IPS_BODY_LIMIT", "7", 1);
+  EXPECT_EQ(get("body-limit", "one"), "5");  // the environment is read again when told
+  environment_changed();
+  EXPECT_EQ(get("body-limit", "one"), "7");
+  EXPECT_EQ(get("BODY-LIMIT", "two"), "7");
+  read_all(2);
+  set("export-folder", "E:\\A\\");
+  EXPECT_EQ(get("export-folder", "two"), "E:\\A\\");
+  ::unsetenv("IPS_BODY_LIMIT");
+  environment_changed();
+  EXPECT_EQ(get("body-limit", "one"), "5");
+  ASSERT_TRUE(load("", &error));
+  EXPECT_EQ(get("body-limit", "one"), "one");
+  EXPECT_EQ(get("flat-file-folder", "two"), "two");
+  EXPECT_EQ(get("export-folder", "two"), "E:\\A\\");  // set() stays
+  read_all(3);
+  // Another thread reads the values in force too, not what this one saw.
+  set("export-folder", "E:\\B\\");
+  std::string other;
+  std::thread([&] { other = get("export-folder", "one"); }).join();
+  EXPECT_EQ(other, "E:\\B\\");
+  EXPECT_EQ(get("export-folder", "one"), "E:\\B\\");
 }
 
 // What the start checks beyond the file: the environment's IPS_ variables
