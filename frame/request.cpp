@@ -26,8 +26,7 @@ Request::Request(IPS_ECB* ecb, const Endpoint& endpoint)
       web_config_(record_spares::take(rec::ARCHIVO_USUNET)),
       company_(record_spares::take(rec::ARCHIVO_USUARIOS)),
       data_root_(100),
-      company_root_(100),
-      third_party_file_(50, ' ') {
+      company_root_(100) {
   std::memset(&block_, 0, sizeof block_);
   block_.ecb = ecb;
   for (size_t i = 0; i < endpoint.items.size(); ++i) {
@@ -279,8 +278,11 @@ void Request::read_company_record() {
 }
 
 NameField Request::third_party_name() const {
+  // Before the company record is read the file's name is blank.
+  static constexpr std::string_view kBlankName = "                                                  ";
+  static_assert(kBlankName.size() == 50);
   NameField n = data_root_;
-  n.append(third_party_file_);
+  n.append(third_party_file_.empty() ? kBlankName : std::string_view(third_party_file_));
   return n;
 }
 

@@ -13,6 +13,11 @@
 // third-party selector, a pass-on item.  The routine checks the operator of
 // the request's session.  A missing web configuration is created (its user
 // item ".") and answered as missing.
+//
+// The journal stays open over the run, so that the routine's closes of it do
+// not commit each invoice's lines: the run commits its writes every
+// kInvoicesPerCommit invoices posted, and at its end.  A failure still leaves
+// every invoice before it posted (the request's end commits them).
 #include "endpoints/35-batch-invoice-accounting-posting/batch-posting.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -36,6 +41,8 @@ namespace ips {
 namespace {
 
 namespace n = rec::numeracion;
+
+constexpr int kInvoicesPerCommit = 16;
 
 // The posting line: the invoice's key and dates, then the routine's outputs,
 // its last account and its period-lock digit both under "CONTAB_TAB".
@@ -70,6 +77,11 @@ void invoice_posting_contab(Request& req) {
   numeracion.rec.put(n::LLAVE_NUM, first);
   if (!numeracion.start(0, Relation::GreaterEqual)) req.fail("KQ-2", "08", req.identifier());
 
+  // The routine's journal, held open (not read) for the run when it opens.
+  File journal(req, rec::MOVIMIENTO_DIARIO, names.journal);
+  const bool journal_held = journal.try_open(files::OpenMode::Input).ok() && journal.is_open();
+  int uncommitted = 0;  // invoices posted since the last commit
+
   JsonList list(req, "CONTAB");
   const std::string_view last = req.item("last-invoice");
   const std::string_view range_start = req.item("range-start"), range_end = req.item("range-end");
@@ -86,7 +98,12 @@ void invoice_posting_contab(Request& req) {
     routines::BILL_POSTING_ENTRY_LIST(req, b);
     if (b.failed()) req.fail("KQ-2", b.return_code(), b.message_text());
     list.add_line(posting_line(h.get(n::LLAVE_NUM), h.get(n::FECHA_ING), h.get(n::FECHA_RET), b).text(','));
+    if (journal_held && ++uncommitted == kInvoicesPerCommit) {
+      req.commit_writes();
+      uncommitted = 0;
+    }
   }
+  if (journal_held) journal.close();
   routines::PostingBlock closing;
   move_text(closing.posting_code, 2, "00");
   closing.lock_digit[0] = '0';

@@ -11,6 +11,18 @@
 // longer carries the origin invoice is passed over.  Then both invoices are
 // re-totalled, the origin first.  The answer names both keys.  No voucher of
 // the origin invoice: "KQ-1" / "01".
+//
+// The vouchers go in rounds of up to kCopiesPerCommit: the round's audit
+// copies are written with the audit file held open and committed together,
+// then the round's vouchers are moved.  A voucher's move is never committed
+// before its copy (a copy a voucher costs one commit of several pages
+// otherwise).  A copy that fails still moves the vouchers copied before it,
+// then answers the failure, as one by one; a move that fails leaves the
+// copies of the round's later vouchers too.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "frame/setting_lists.h"
@@ -33,6 +45,7 @@ namespace pa = rec::pacientes;
 
 constexpr int kInvoiceKey = 3;
 constexpr long long kNoLimit = 9999;
+constexpr size_t kCopiesPerCommit = 100;
 
 struct Transfer {
   Request& req;
@@ -85,7 +98,7 @@ bool passes(Transfer& t, const Record& v, File& pacientes, File& cups) {
   return true;
 }
 
-void audit_copy(Transfer& t, const Record& v) {
+routines::Con090Block audit_block(Transfer& t, const Record& v) {
   routines::Con090Block b;
   using B = routines::Con090Block;
   Request& req = t.req;
@@ -99,8 +112,7 @@ void audit_copy(Transfer& t, const Record& v) {
   B::set(b.novelty, "8");
   B::set(b.record, v.bytes(0, 27));
   B::set(b.kind, "SALUD");
-  routines::CON090(req, b);
-  if (!b.ok()) req.fail("KQ-2", std::string_view(b.code, 2), "CON090");
+  return b;
 }
 
 void retotal(Transfer& t, std::string_view invoice) {
@@ -136,19 +148,46 @@ void work(Request& req) {
   facturas.rec.put(f::FACTURA, t.origin);
   if (!facturas.start(kInvoiceKey, Relation::Equal)) req.fail("KQ-1", "01", "FACT COMPROB");
   long long left = req.item_number("limit");
-  while (left > 0 && facturas.next() && facturas.rec.get(f::FACTURA) == t.origin) {
-    const Record& v = facturas.rec;
-    if (!passes(t, v, pacientes, cups)) continue;
-    audit_copy(t, v);
-    if (!facturas_w.read_by_key(v.get(f::LLAVE))) req.fail("KQ-1", "01", "COMPROBANTES");
-    Record& w = facturas_w.rec;
-    if (w.get(f::FACTURA) != t.origin) continue;  // another request moved it meanwhile
-    w.put(f::FACTURA, t.destination);
-    w.set(f::NIT, Decimal::whole(req.item_number("third-party")));
-    w.put(f::OPER_CORREC, req.item("operator"));
-    w.put(f::FECHA_CORREC, t.today);
-    facturas_w.rewrite_must();
-    if (left != kNoLimit) --left;
+  routines::KeptAudit kept(req);
+  std::vector<std::string> copied;  // the round's vouchers whose copies are written
+  // The round's copies committed, then its vouchers moved.
+  auto move_copied = [&] {
+    routines::Con090Block b;
+    if (!kept.close(b)) req.fail("KQ-2", std::string_view(b.code, 2), "CON090");
+    for (const std::string& key : copied) {
+      if (!facturas_w.read_by_key(key)) req.fail("KQ-1", "01", "COMPROBANTES");
+      Record& w = facturas_w.rec;
+      if (w.get(f::FACTURA) != t.origin) continue;  // another request moved it meanwhile
+      w.put(f::FACTURA, t.destination);
+      w.set(f::NIT, Decimal::whole(req.item_number("third-party")));
+      w.put(f::OPER_CORREC, req.item("operator"));
+      w.put(f::FECHA_CORREC, t.today);
+      facturas_w.rewrite_must();
+      if (left != kNoLimit) --left;
+    }
+    copied.clear();
+  };
+  bool walking = true;
+  while (walking && left > 0) {
+    // A round: copies of the next vouchers that pass, never more than the
+    // limit has left.
+    const size_t round = left == kNoLimit ? kCopiesPerCommit : std::min<size_t>(kCopiesPerCommit, left);
+    while (copied.size() < round) {
+      if (!facturas.next() || facturas.rec.get(f::FACTURA) != t.origin) {
+        walking = false;
+        break;
+      }
+      const Record& v = facturas.rec;
+      if (!passes(t, v, pacientes, cups)) continue;
+      routines::Con090Block b = audit_block(t, v);
+      if (kept.open(b)) routines::CON090(req, b);
+      if (!b.ok()) {
+        move_copied();
+        req.fail("KQ-2", std::string_view(b.code, 2), "CON090");
+      }
+      copied.emplace_back(v.get(f::LLAVE));
+    }
+    move_copied();
   }
   facturas.close();
   facturas_w.close();

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <functional>
@@ -379,7 +380,8 @@ class SqliteStore final : public IndexedStore {
   void note_found(int64_t row, const char* area) {
     const KeySpec& prime = spec_.keys[0];
     found_row_ = row;
-    found_prime_.assign(area + prime.offset, prime.length);
+    found_prime_.resize(prime.length);  // the same length at every read: no new room
+    std::memcpy(found_prime_.data(), area + prime.offset, prime.length);
   }
 
   // What names a read: the operation, the key, the kind of seek, the

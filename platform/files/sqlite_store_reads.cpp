@@ -329,12 +329,13 @@ Status SqliteStore::equal_follows(int key, bool forward, const char* value, int6
 std::string_view SqliteStore::kept_name(char op, int key, char how, int64_t seq, const char* value) {
   const uint32_t n = spec_.keys[key].length;
   std::string& name = kept_name_room_;
-  name.clear();
-  name.push_back(op);
-  name.push_back(static_cast<char>(key));
-  name.push_back(how);
-  name.append(reinterpret_cast<const char*>(&seq), sizeof seq);
-  name.append(value, n);
+  name.resize(3 + sizeof seq + n);
+  char* at = name.data();
+  at[0] = op;
+  at[1] = static_cast<char>(key);
+  at[2] = how;
+  std::memcpy(at + 3, &seq, sizeof seq);
+  std::memcpy(at + 3 + sizeof seq, value, n);
   return name;
 }
 

@@ -105,6 +105,34 @@ void CON090(Request& req, Con090Block& b) {
   }
 }
 
+bool KeptAudit::open(Con090Block& b) {
+  if (file_) return true;
+  const AuditCopy names{view(b.server, sizeof b.server), view(b.identification, 10), view(b.name_m1, 2),
+                        view(b.name_a1, 2), {}, {}, {}, ' ', {}};
+  auto file = std::make_unique<File>(req_, rec::ARCHIVO_AUD, audit_name(names));
+  file->routine = true;
+  try {
+    open_audit(*file);
+  } catch (const RoutineFailure& f) {
+    set_return(b, failure_code(f), f.name);
+    return false;
+  }
+  file_ = std::move(file);
+  return true;
+}
+
+bool KeptAudit::close(Con090Block& b) {
+  if (!file_) return true;
+  std::unique_ptr<File> file = std::move(file_);
+  try {
+    file->close();
+  } catch (const RoutineFailure& f) {
+    set_return(b, failure_code(f), f.name);
+    return false;
+  }
+  return true;
+}
+
 void write_audit_copy(Request& req, const AuditCopy& c) {
   File audit(req, rec::ARCHIVO_AUD, audit_name(c));
   audit.routine = true;

@@ -18,6 +18,7 @@
 // "NO EXISTE TRIAGE".
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "frame/frame.h"
@@ -50,6 +51,24 @@ struct Con090Block {
 };
 
 void CON090(Request& req, Con090Block& block);
+
+// Holds open, in the request, the audit file that CON090 writes for a
+// block's server and name pieces (made when missing, as CON090 makes it):
+// while it is open the copies CON090 adds go into one transaction of the
+// file, committed when it closes (or when the request waits or ends),
+// instead of one commit a copy at CON090's own close.  A failing open or
+// close sets the block's return code as CON090 would and answers false.
+class KeptAudit {
+ public:
+  explicit KeptAudit(Request& req) : req_(req) {}
+  bool open(Con090Block& block);
+  bool close(Con090Block& block);
+  bool is_open() const { return file_ != nullptr; }
+
+ private:
+  Request& req_;
+  std::unique_ptr<File> file_;
+};
 
 // The audit-file step of CON090 and CON090V2: the audit file named from the
 // server prefix and the three name pieces (each through the checked form),

@@ -347,6 +347,35 @@ TEST_F(BatchPosting, ContabRoutineFailureAtTheFifthInvoice) {
   EXPECT_EQ(posted_lines("P000006"), 0u);
 }
 
+// A run commits its postings some invoices at a time: whichever invoice is
+// refused, the first of a run, the last before a commit or the first after
+// it, every invoice before it stays posted whole, the refused one keeps its
+// revenue line and none after it is posted; a run without a refusal posts
+// every invoice.
+TEST_F(BatchPosting, ContabRefusalAnywhereLeavesEveryInvoiceBeforeItPosted) {
+  lay_company('2', "N", 900123457LL);
+  constexpr int kInvoices = 20;
+  auto key = [](int i) { return "P" + digits(i, 6); };
+  for (int i = 1; i <= kInvoices; ++i) invoice(key(i), i, '4');
+  for (int refused : {1, 16, 17, 0}) {
+    SCOPED_TRACE(refused);
+    write_records(kJournal, rec::MOVIMIENTO_DIARIO, {});
+    Record kept = refused ? stored_header(key(refused)) : Record(rec::ARCHIVO_NUMERACION);
+    if (refused) capitation_child(key(refused));
+    Response r = contab("P000001", "P999999", "20240301", "20240331", "99");
+    if (refused) {
+      EXPECT_EQ(error_page(r.body).datosrecibidos, "09");
+      put_header(kept);
+    } else {
+      EXPECT_EQ(list(r).size(), 3u + kInvoices);
+    }
+    std::string lines;
+    for (int i = 1; i <= kInvoices; ++i) lines += std::to_string(posted_lines(key(i)));
+    const int posted = refused ? refused - 1 : kInvoices;
+    EXPECT_EQ(lines, std::string(posted, '2') + (refused ? "1" : "") + std::string(kInvoices - posted - (refused ? 1 : 0), '0'));
+  }
+}
+
 // ---- open-invoice-posting ---------------------------------------------------------------
 
 Response open_posting(std::string_view reference) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <thread>
@@ -301,6 +303,43 @@ TEST_F(VoucherTransfer, ConcurrentTransfersMoveEachVoucherOnce) {
   for (std::thread& c : callers) c.join();
   EXPECT_EQ(invoices_of_vouchers(), (std::vector<std::string>{"A000002", "A000002", "A000003", "A000002"}));
   for (const std::string& body : bodies) EXPECT_TRUE(body.find("LLAVEDEST") != std::string::npos || body.find("KQ-1") != std::string::npos) << body;
+}
+
+// More vouchers than one round of audit copies: under each limit exactly
+// the first vouchers of the invoice move, each with one audit copy of its
+// own, and none is copied that does not move.
+TEST_F(VoucherTransfer, RoundsOfCopiesMoveWhatTheLimitAllowsEachWithItsCopy) {
+  constexpr int kMany = 230;
+  std::vector<std::string> many;
+  for (int n = 0; n < kMany; ++n) {
+    char key[16];
+    std::snprintf(key, sizeof key, "02%07d", n);
+    many.push_back(voucher(key, "A000005", "PAC1", "20240305"));
+  }
+  write_records(kVouchers, rec::FACTURA_SERVICIOS, many);
+  struct Row {
+    const char* limit;
+    int moved;  // of the invoice's vouchers, in key order, these first ones
+  };
+  const Row rows[] = {{"0", 0}, {"100", 100}, {"101", 101}, {"130", 130}, {"9999", kMany}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.limit);
+    write_records(kVouchers, rec::FACTURA_SERVICIOS, many);
+    remove_file(audit_);
+    EXPECT_EQ(transfer("A000005", "A000006", row.limit).body,
+              "{\"COMPROBANTE\":[{\"LLAVEDEST\":\"A000006\",\"LLAVEORIG\":\"A000005\"}]}");
+    std::vector<std::string> moved, copied;
+    int n = 0;
+    for (const Record& r : records_in(kVouchers, rec::FACTURA_SERVICIOS)) {
+      const bool was_moved = r.get(f::FACTURA) == "A000006";
+      EXPECT_EQ(was_moved, n < row.moved) << n;
+      if (was_moved) moved.emplace_back(r.get(f::LLAVE));
+      ++n;
+    }
+    for (const Record& a : records_in(audit_, rec::ARCHIVO_AUD)) copied.emplace_back(a.get(rec::aud::SUBJECT).substr(0, 9));
+    std::sort(copied.begin(), copied.end());
+    EXPECT_EQ(copied, moved);
+  }
 }
 
 // ---- third party reassignment ----
