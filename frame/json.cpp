@@ -165,16 +165,22 @@ JsonElement& JsonElement::pair(std::string_view key, std::string_view value, siz
   return *this;
 }
 
-JsonShape::JsonShape(Values values, const std::vector<Slot>& slots, char separator) : values_(values) {
+JsonShape::JsonShape(Values values, const std::vector<Slot>& slots, char separator)
+    : JsonShape(values, slots, separator, {}, {}) {}
+
+JsonShape::JsonShape(Values values, const std::vector<Slot>& slots, char separator, std::string_view before,
+                     std::string_view after)
+    : values_(values) {
   // Laid out by the element itself, so that every byte around the values is
   // the element's.
   JsonElement e(values);
   slots_.reserve(slots.size());
   for (const Slot& s : slots) {
     e.pair(s.key, std::string_view(), s.width, {.before_key = s.before_key, .after_colon = s.after_colon});
-    slots_.push_back({e.pairs().size() - 1 - s.width, s.width});
+    slots_.push_back({before.size() + e.pairs().size() - 1 - s.width, s.width});
   }
-  text_ = e.text(separator);
+  text_.reserve(before.size() + e.pairs().size() + 2 + after.size());
+  text_.append(before).append(e.text(separator)).append(after);
 }
 
 void JsonShape::put(std::string& line, size_t i, std::string_view value) const {
@@ -207,6 +213,27 @@ void JsonShape::fill(std::string& line, const std::string_view* values, size_t c
 }
 
 void JsonShape::json_text_in_place(Placed v) { clean_value(Values::Json, v.at, v.size, v.size + 1); }
+
+void JsonShape::blank_bytes(Placed v, std::string_view which) {
+  // Values are short and seldom hold such a byte: each eight bytes are
+  // looked at as one word, and only a word that holds one byte by byte.
+  auto holds = [which](uint64_t w) {
+    for (char b : which)
+      if (has_byte(w, static_cast<unsigned char>(b))) return true;
+    return false;
+  };
+  auto blank = [which](char* from, char* to) {
+    for (char* c = from; c != to; ++c)
+      if (which.find(*c) != std::string_view::npos) *c = ' ';
+  };
+  size_t i = 0;
+  for (; i + 8 <= v.size; i += 8)
+    if (holds(load8(v.at + i))) blank(v.at + i, v.at + i + 8);
+  if (i == v.size) return;
+  // The last bytes: the word that ends with them, when the value has one.
+  if (v.size >= 8 && !holds(load8(v.at + v.size - 8))) return;
+  blank(v.at + i, v.at + v.size);
+}
 
 void JsonShape::finish(std::string& line) const {
   char* base = line.data();

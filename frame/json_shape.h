@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -41,6 +42,11 @@ class JsonShape {
   // The element of these pairs (the first opens it), closed with "}" and
   // followed by `separator`.
   JsonShape(Values values, const std::vector<Slot>& slots, char separator);
+  // The same element with a text before it and one after it (a whole answer
+  // of one element), in the started line and around its slots.  Neither
+  // holds a NUL.
+  JsonShape(Values values, const std::vector<Slot>& slots, char separator, std::string_view before,
+            std::string_view after);
 
   // `line` := the element with every value blank (its room kept).
   void start(std::string& line) const { line.assign(text_); }
@@ -72,15 +78,43 @@ class JsonShape {
     const Place& p = slots_[i];
     const size_t n = value.size() < p.width ? value.size() : p.width;
     char* v = line.data() + p.at;
-    if (n != 0) std::memcpy(v, value.data(), n);  // over the layout's blanks
+    copy_short(v, value.data(), n);  // over the layout's blanks
     return {v, n};
   }
   // The placed bytes as json_text gives them (a quote or a control byte as a
   // blank, a backslash as "/"), whatever the element's Values.
   static void json_text_in_place(Placed v);
+  // The placed bytes that are one of `which` as blanks.
+  static void blank_bytes(Placed v, std::string_view which);
   void finish(std::string& line) const;
 
   size_t size() const { return slots_.size(); }
+
+  // n bytes from `from` to `to`: values are mostly a few bytes long, and a
+  // call of memcpy costs more than their copy.
+  static void copy_short(char* to, const char* from, size_t n) {
+    if (n >= 8) {
+      if (n > 32) {
+        std::memcpy(to, from, n);
+        return;
+      }
+      uint64_t w;
+      for (size_t i = 0; i + 8 < n; i += 8) {
+        std::memcpy(&w, from + i, 8);
+        std::memcpy(to + i, &w, 8);
+      }
+      std::memcpy(&w, from + n - 8, 8);  // the last eight, over bytes already copied
+      std::memcpy(to + n - 8, &w, 8);
+    } else if (n >= 4) {
+      uint32_t a, b;
+      std::memcpy(&a, from, 4);
+      std::memcpy(&b, from + n - 4, 4);
+      std::memcpy(to, &a, 4);
+      std::memcpy(to + n - 4, &b, 4);
+    } else {
+      for (size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+  }
   const std::string& blank() const { return text_; }
 
  private:

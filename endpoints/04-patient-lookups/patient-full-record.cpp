@@ -3,7 +3,9 @@
 // doctor, school, occupation, neighbourhood, contributor), as the JSON list
 // "REG-PACI" of one element.  The answer text is sent in lines of at most
 // 1024 characters, cut after a member's separator, each through the answer-line conversion with the blank squeeze.
+#include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "frame/endpoint.h"
@@ -30,7 +32,10 @@ constexpr Item kNotFoundSwitch{"not-found-switch", 2};
 
 // The promissory note amount: digits right-aligned in 10, leading zeros as
 // blanks, no sign; zero gives blanks.
-std::string edited_amount(const Record& p) { return edit(p.num(pa::VALOR_PARAGE), "Z(10)"); }
+std::string edited_amount(const Record& p) {
+  const Decimal v = p.num(pa::VALOR_PARAGE);
+  return v.is_zero() ? std::string() : edit(v, "Z(10)");
+}
 
 // The name of the record keyed `key`, or `missing`: a view of the file's
 // record until its next read (its pair cuts or pads it to the slot's width).
@@ -101,30 +106,56 @@ struct Names {
 };
 
 // The element's pairs are written once, in put_pairs, and serve twice: once
-// per module load they lay out the element's keys, quotes and blanks, and
-// for each request they place the values into the slots of a copy of that
-// layout, in the same order, cleaned once over the whole element at the end.
+// per module load they lay out the element (its keys, quotes and blanks, and
+// which slots take a stored field as it stands), and for each request they
+// place the values into the slots of a copy of that layout, in the same
+// order, cleaned once over the whole element at the end.  The stored fields
+// are copied from the record in one loop when the copy is made.
+struct Layout {
+  struct Copy {
+    size_t slot;
+    uint32_t offset, width;
+  };
+  JsonShape shape;
+  std::vector<Copy> copies;
+};
+
 class Pairs {
  public:
-  explicit Pairs(std::vector<JsonShape::Slot>* slots) : slots_(slots) {}
-  Pairs(const JsonShape& shape, std::string& text) : shape_(&shape), text_(&text) { shape.start(text); }
+  Pairs(std::vector<JsonShape::Slot>* slots, std::vector<Layout::Copy>* copies) : slots_(slots), copies_(copies) {}
+  Pairs(const Layout& layout, const Record& p, std::string& text) : shape_(&layout.shape), text_(&text) {
+    shape_->start(text);
+    // A field's bytes as Record::get gives them.
+    const std::string_view stored = p.bytes();
+    for (const Layout::Copy& c : layout.copies)
+      shape_->place(text, c.slot, c.offset < stored.size() ? stored.substr(c.offset, c.width) : std::string_view());
+  }
 
   Pairs& pair(std::string_view key, std::string_view value, size_t width, Spacing s = {}) {
     if (slots_) slots_->push_back({key, width, s.before_key, s.after_colon});
-    else shape_->place(*text_, next_++, value);
+    else shape_->place(*text_, next_, value);
+    ++next_;
+    return *this;
+  }
+  // A stored field as it stands.
+  [[gnu::always_inline]] Pairs& field(std::string_view key, const Field& f, size_t width, Spacing s = {}) {
+    if (slots_) return lay_out_field(key, f, width, s);
+    ++next_;  // placed with the layout's copy
     return *this;
   }
   Pairs& pair(std::string_view key, Blanked v, size_t width, Spacing s = {}) {
     if (slots_) return pair(key, std::string_view(), width, s);
-    for (char& c : shape_->place(*text_, next_++, v.value))
-      for (char w : v.which)
-        if (c == w) c = ' ';
+    JsonShape::blank_bytes(shape_->place(*text_, next_++, v.value), v.which);
     return *this;
   }
   Pairs& pair(std::string_view key, AsJson v, size_t width, Spacing s = {}) {
     if (slots_) return pair(key, std::string_view(), width, s);
     JsonShape::json_text_in_place(shape_->place(*text_, next_++, v.value));
     return *this;
+  }
+  [[gnu::noinline]] Pairs& lay_out_field(std::string_view key, const Field& f, size_t width, Spacing s) {
+    copies_->push_back({next_, f.offset, f.width});
+    return pair(key, std::string_view(), width, s);
   }
   // Every value placed: the element cleaned as its layout says.
   void finish() {
@@ -133,6 +164,7 @@ class Pairs {
 
  private:
   std::vector<JsonShape::Slot>* slots_ = nullptr;
+  std::vector<Layout::Copy>* copies_ = nullptr;
   const JsonShape* shape_ = nullptr;
   std::string* text_ = nullptr;
   size_t next_ = 0;
@@ -141,127 +173,127 @@ class Pairs {
 // The 125 pairs of the element.  Stored bytes as they are but for NUL bytes
 // (as blanks).
 void put_pairs(Pairs& e, const Record& p, const Names& n) {
-  e.pair("COD", p.get(pa::COD), 15);
-  e.pair("TIPO-ID", p.get(pa::TIPO_ID), 3);
+  e.field("COD", pa::COD, 15);
+  e.field("TIPO-ID", pa::TIPO_ID, 3);
   e.pair("DESCRIP", AsJson{p.get(pa::NOMBRE)}, 54);
   e.pair("NOM-PACI1", Blanked{p.get(pa::_1ER_NOM), kStarQuote}, 12);
   e.pair("NOM-PACI2", Blanked{p.get(pa::_2DO_NOM), kStarQuote}, 12);
   e.pair("APELL-PACI1", Blanked{p.get(pa::_1ER_APEL), kStarQuote}, 15);
   e.pair("APELL-PACI2", Blanked{p.get(pa::_2DO_APEL), kStarQuote}, 15);
-  e.pair("NACIM", p.get(pa::NACIM), 8);
-  e.pair("SEXO", p.get(pa::SEXO), 1);
-  e.pair("CIUDAD", p.get(pa::CIUDAD), 9);
+  e.field("NACIM", pa::NACIM, 8);
+  e.field("SEXO", pa::SEXO, 1);
+  e.field("CIUDAD", pa::CIUDAD, 9);
   e.pair("DESCRIP-CIUDAD", n.city, 20);
-  e.pair("ZONA", p.get(pa::ZONA), 9);
-  e.pair("TIPO", p.get(pa::TIPO), 1);
-  e.pair("EPS", p.get(pa::EPS), 6);
+  e.field("ZONA", pa::ZONA, 9);
+  e.field("TIPO", pa::TIPO, 1);
+  e.field("EPS", pa::EPS, 6);
   e.pair("NOMBRE-EPS", n.insurer, 50, {.after_colon = 3});
-  e.pair("TIPO-AFIL", p.get(pa::TIPO_AFIL), 1);
-  e.pair("NRO-AFIL", p.get(pa::NRO_AFIL), 15);
-  e.pair("ID-COTIZ", p.get(pa::ID_COTIZ), 15);
+  e.field("TIPO-AFIL", pa::TIPO_AFIL, 1);
+  e.field("NRO-AFIL", pa::NRO_AFIL, 15);
+  e.field("ID-COTIZ", pa::ID_COTIZ, 15);
   e.pair("NOMBRE-COTIZ", AsJson{n.contributor}, 54, {.after_colon = 1});
-  e.pair("CONTRATO", p.get(pa::CONTRATO), 15);
-  e.pair("FICHA", p.get(pa::FICHA), 6);
-  e.pair("ESTRATO", p.get(pa::ESTRATO), 1);
+  e.field("CONTRATO", pa::CONTRATO, 15);
+  e.field("FICHA", pa::FICHA, 6);
+  e.field("ESTRATO", pa::ESTRATO, 1);
   e.pair("ACOMPA", AsJson{p.get(pa::APELLIDOS_ACOMP)}, 30);
-  e.pair("CLASIF", p.get(pa::CLASIF), 2);
-  e.pair("EST-CIV", p.get(pa::EST_CIV), 1);
-  e.pair("TELEFONO", p.get(pa::TELEFONO), 12);
+  e.field("CLASIF", pa::CLASIF, 2);
+  e.field("EST-CIV", pa::EST_CIV, 1);
+  e.field("TELEFONO", pa::TELEFONO, 12);
   e.pair("DIRECC", Blanked{p.get(pa::DIRECC), kStarQuoteNul}, 30);
-  e.pair("OCUP", p.get(pa::OCUP), 3);
-  e.pair("DERECHO", p.get(pa::DERECHO), 1);
-  e.pair("CRONICO", p.get(pa::CRONICO), 1);
-  e.pair("PARENT", p.get(pa::PARENT), 2);
-  e.pair("EMPRESA", p.get(pa::EMPRESA), 30);
-  e.pair("OBSERV", p.get(pa::OBSERV), 50);
-  e.pair("NOV", p.get(pa::NOV), 1);
-  e.pair("FECHA-NOV", p.get(pa::FECHA_NOV), 8);
+  e.field("OCUP", pa::OCUP, 3);
+  e.field("DERECHO", pa::DERECHO, 1);
+  e.field("CRONICO", pa::CRONICO, 1);
+  e.field("PARENT", pa::PARENT, 2);
+  e.field("EMPRESA", pa::EMPRESA, 30);
+  e.field("OBSERV", pa::OBSERV, 50);
+  e.field("NOV", pa::NOV, 1);
+  e.field("FECHA-NOV", pa::FECHA_NOV, 8);
   e.pair("FECHA-VENCE", dates::zero_if_no_month(p.get(pa::FECHA_VENCE)), 8);
   e.pair("FECHA-AFIL", dates::zero_if_no_month(p.get(pa::FECHA_AFIL)), 8, {.after_colon = 4});
-  e.pair("REST-APLI", p.get(pa::REST_APLI), 1);
-  e.pair("REST-DROG", p.get(pa::REST_DROG), 1);
-  e.pair("REST-CIRU", p.get(pa::REST_CIRU), 1);
-  e.pair("REST-LABO", p.get(pa::REST_LABO), 1);
-  e.pair("REST-IMAG", p.get(pa::REST_IMAG), 1);
-  e.pair("REST-ESTA", p.get(pa::REST_ESTA), 1);
-  e.pair("REST-CONS", p.get(pa::REST_CONS), 1);
-  e.pair("REST-TERF", p.get(pa::REST_TERF), 1);
-  e.pair("REST-TERO", p.get(pa::REST_TERO), 1);
-  e.pair("REST-ODON", p.get(pa::REST_ODON), 1);
-  e.pair("REST-PYP", p.get(pa::REST_PYP), 1);
-  e.pair("GRP-SANG", p.get(pa::GRP_SANG), 2);
-  e.pair("RH", p.get(pa::RH), 1);
-  e.pair("ULT-MAMO", p.get(pa::ULT_MAMO), 6);
-  e.pair("NIT-FACT", p.get(pa::NIT_FACT), 10);
+  e.field("REST-APLI", pa::REST_APLI, 1);
+  e.field("REST-DROG", pa::REST_DROG, 1);
+  e.field("REST-CIRU", pa::REST_CIRU, 1);
+  e.field("REST-LABO", pa::REST_LABO, 1);
+  e.field("REST-IMAG", pa::REST_IMAG, 1);
+  e.field("REST-ESTA", pa::REST_ESTA, 1);
+  e.field("REST-CONS", pa::REST_CONS, 1);
+  e.field("REST-TERF", pa::REST_TERF, 1);
+  e.field("REST-TERO", pa::REST_TERO, 1);
+  e.field("REST-ODON", pa::REST_ODON, 1);
+  e.field("REST-PYP", pa::REST_PYP, 1);
+  e.field("GRP-SANG", pa::GRP_SANG, 2);
+  e.field("RH", pa::RH, 1);
+  e.field("ULT-MAMO", pa::ULT_MAMO, 6);
+  e.field("NIT-FACT", pa::NIT_FACT, 10);
   e.pair("DESCRIP-NIT-FACT", n.billing, 50, {.after_colon = 1});
-  e.pair("FECHA-NIT", p.get(pa::FECHA_NIT), 8);
-  e.pair("ANTECED-CANCER", p.get(pa::ANTECED_CANCER), 1);
-  e.pair("ETNIA", p.get(pa::ETNIA), 1);
-  e.pair("PADRE", p.get(pa::PADRE), 30);
-  e.pair("MADRE", p.get(pa::MADRE), 30);
-  e.pair("CEL", p.get(pa::CEL), 12);
-  e.pair("TEL-ACOM", p.get(pa::TEL_ACOM), 10);
-  e.pair("COPAGO", p.get(pa::COPAGO), 1);
-  e.pair("ALT-COS", p.get(pa::ALT_COS), 1);
-  e.pair("EMB-ALTO-RIESG", p.get(pa::EMB_ALTO_RIESG), 1);
-  e.pair("NIV-ESTUD", p.get(pa::NIV_ESTUD), 1);
-  e.pair("CERT-ESTUD", p.get(pa::CERT_ESTUD), 6);
+  e.field("FECHA-NIT", pa::FECHA_NIT, 8);
+  e.field("ANTECED-CANCER", pa::ANTECED_CANCER, 1);
+  e.field("ETNIA", pa::ETNIA, 1);
+  e.field("PADRE", pa::PADRE, 30);
+  e.field("MADRE", pa::MADRE, 30);
+  e.field("CEL", pa::CEL, 12);
+  e.field("TEL-ACOM", pa::TEL_ACOM, 10);
+  e.field("COPAGO", pa::COPAGO, 1);
+  e.field("ALT-COS", pa::ALT_COS, 1);
+  e.field("EMB-ALTO-RIESG", pa::EMB_ALTO_RIESG, 1);
+  e.field("NIV-ESTUD", pa::NIV_ESTUD, 1);
+  e.field("CERT-ESTUD", pa::CERT_ESTUD, 6);
   e.pair("FECHA-RET", dates::zero_if_no_month(p.get(pa::FECHA_RET)), 8);
-  e.pair("E-MAIL", p.get(pa::E_MAIL), 80);
-  e.pair("MED-FAMI", p.get(pa::MED_FAMI), 10);
+  e.field("E-MAIL", pa::E_MAIL, 80);
+  e.field("MED-FAMI", pa::MED_FAMI, 10);
   e.pair("NOMBRE-MED-FAMI", n.doctor, 50);
-  e.pair("INSTITUTO", p.get(pa::INSTITUTO), 12);
+  e.field("INSTITUTO", pa::INSTITUTO, 12);
   e.pair("DESCRIP-INST", n.school, 50, {.after_colon = 3});
-  e.pair("PATOL-CRONIC", p.get(pa::PATOL_CRONIC), 3);
-  e.pair("PERI-ESTUD", p.get(pa::PERI_ESTUD), 1);
-  e.pair("CERT-ECONO", p.get(pa::CERT_ECONO), 6);
-  e.pair("PERI-ECO", p.get(pa::PERI_ECO), 1);
-  e.pair("ETNIA-IND", p.get(pa::ETNIA_IND), 2);
-  e.pair("TIPO-POBL", p.get(pa::TIPO_POBL), 2);
-  e.pair("DISCAP", p.get(pa::DISCAP), 1);
-  e.pair("CABEZA-FAM", p.get(pa::CABEZA_FAM), 1);
-  e.pair("TUTELA", p.get(pa::TUTELA), 1);
-  e.pair("OCUP-V8", p.get(pa::OCUP_V8), 4);
+  e.field("PATOL-CRONIC", pa::PATOL_CRONIC, 3);
+  e.field("PERI-ESTUD", pa::PERI_ESTUD, 1);
+  e.field("CERT-ECONO", pa::CERT_ECONO, 6);
+  e.field("PERI-ECO", pa::PERI_ECO, 1);
+  e.field("ETNIA-IND", pa::ETNIA_IND, 2);
+  e.field("TIPO-POBL", pa::TIPO_POBL, 2);
+  e.field("DISCAP", pa::DISCAP, 1);
+  e.field("CABEZA-FAM", pa::CABEZA_FAM, 1);
+  e.field("TUTELA", pa::TUTELA, 1);
+  e.field("OCUP-V8", pa::OCUP_V8, 4);
   e.pair("NOMBRE-OCUP", n.occupation, 50, {.after_colon = 3});
-  e.pair("PROG-ESP", p.get(pa::PROG_ESP), 1);
-  e.pair("MULTICONSUL", p.get(pa::MULTICONSUL), 1);
-  e.pair("COD-ORIGEN", p.get(pa::COD_ORIGEN), 15);
-  e.pair("DEMAN-INDU", p.get(pa::DEMAN_INDU), 1);
+  e.field("PROG-ESP", pa::PROG_ESP, 1);
+  e.field("MULTICONSUL", pa::MULTICONSUL, 1);
+  e.field("COD-ORIGEN", pa::COD_ORIGEN, 15);
+  e.field("DEMAN-INDU", pa::DEMAN_INDU, 1);
   e.pair("FECHA-DEMAN-INDU", dates::zero_if_no_month(p.get(pa::FECHA_DEMAN_INDU)), 8);
-  e.pair("VICTI-CONFLICTO", p.get(pa::VICTI_CONFLICTO), 1);
-  e.pair("BLOQUEO-HC", p.get(pa::BLOQUEO_HC), 1);
-  e.pair("NOM-COMUNIDAD", p.get(pa::NOM_COMUNIDAD), 3);
-  e.pair("NOM-RESGUARDO", p.get(pa::NOM_RESGUARDO), 3);
-  e.pair("PAIS-ORIG", p.get(pa::PAIS_ORIG), 3);
-  e.pair("CONT-WEB", p.get(pa::CONT_WEB), 8);
-  e.pair("REGIS-WEB", p.get(pa::REGIS_WEB), 1);
-  e.pair("PORTABILIDAD", p.get(pa::PORTABILIDAD), 1);
-  e.pair("CIUDAD-ASEG", p.get(pa::CIUDAD_ASEG), 5);
-  e.pair("VICT-ABUSO-SEX", p.get(pa::VICT_ABUSO_SEX), 1);
-  e.pair("LUGAR-ID", p.get(pa::LUGAR_ID), 5);
-  e.pair("CANDID-PYP", p.get(pa::CANDIDATO_PYP), 1);
-  e.pair("DIABETES", p.get(pa::DIABETES), 1);
-  e.pair("FINALID-PYP", p.get(pa::FINALIDAD_PYP), 2);
-  e.pair("PAGARE", p.get(pa::TIENE_PAGARE), 1, {.after_colon = 2});
-  e.pair("FACT-PAGARE", p.get(pa::PAGARE_FACTURA), 7);
+  e.field("VICTI-CONFLICTO", pa::VICTI_CONFLICTO, 1);
+  e.field("BLOQUEO-HC", pa::BLOQUEO_HC, 1);
+  e.field("NOM-COMUNIDAD", pa::NOM_COMUNIDAD, 3);
+  e.field("NOM-RESGUARDO", pa::NOM_RESGUARDO, 3);
+  e.field("PAIS-ORIG", pa::PAIS_ORIG, 3);
+  e.field("CONT-WEB", pa::CONT_WEB, 8);
+  e.field("REGIS-WEB", pa::REGIS_WEB, 1);
+  e.field("PORTABILIDAD", pa::PORTABILIDAD, 1);
+  e.field("CIUDAD-ASEG", pa::CIUDAD_ASEG, 5);
+  e.field("VICT-ABUSO-SEX", pa::VICT_ABUSO_SEX, 1);
+  e.field("LUGAR-ID", pa::LUGAR_ID, 5);
+  e.field("CANDID-PYP", pa::CANDIDATO_PYP, 1);
+  e.field("DIABETES", pa::DIABETES, 1);
+  e.field("FINALID-PYP", pa::FINALIDAD_PYP, 2);
+  e.field("PAGARE", pa::TIENE_PAGARE, 1, {.after_colon = 2});
+  e.field("FACT-PAGARE", pa::PAGARE_FACTURA, 7);
   e.pair("VALOR-PAGARE", edited_amount(p), 15, {.after_colon = 3});
-  e.pair("TIPO-ID-ACOMP", p.get(pa::TIPO_ID_ACOMP), 3, {.after_colon = 2});
-  e.pair("NOM-ACOMP2", p.get(pa::NOMBRES_ACOMP), 24, {.after_colon = 2});
-  e.pair("COD-BARRIO", p.get(pa::COD_BARRIO), 11, {.after_colon = 2});
+  e.field("TIPO-ID-ACOMP", pa::TIPO_ID_ACOMP, 3, {.after_colon = 2});
+  e.field("NOM-ACOMP2", pa::NOMBRES_ACOMP, 24, {.after_colon = 2});
+  e.field("COD-BARRIO", pa::COD_BARRIO, 11, {.after_colon = 2});
   e.pair("DESCRIP-BARRIO", n.hood, 50, {.after_colon = 1});
   e.pair("FECHA-NOTA", dates::zero_if_no_month(p.get(pa::FECHA_NOTA_PAC2)), 8, {.after_colon = 2});
-  e.pair("OPER-OBSE-NOTA", p.get(pa::OPER_OBSE_NOTA_PAC2), 4, {.after_colon = 1});
-  e.pair("FACT-NOTA", p.get(pa::FACTURA_NOTA_PAC2), 11, {.after_colon = 3});
-  e.pair("OPER-CREA", p.get(pa::OPER_CREA), 4, {.before_key = 1});
-  e.pair("FECHA-CREA", p.get(pa::FECHA_CREA), 8);
-  e.pair("HORA-CREA", p.get(pa::HORA_CREA), 4);
-  e.pair("OPER-CORR", p.get(pa::OPER_CORR), 4);
+  e.field("OPER-OBSE-NOTA", pa::OPER_OBSE_NOTA_PAC2, 4, {.after_colon = 1});
+  e.field("FACT-NOTA", pa::FACTURA_NOTA_PAC2, 11, {.after_colon = 3});
+  e.field("OPER-CREA", pa::OPER_CREA, 4, {.before_key = 1});
+  e.field("FECHA-CREA", pa::FECHA_CREA, 8);
+  e.field("HORA-CREA", pa::HORA_CREA, 4);
+  e.field("OPER-CORR", pa::OPER_CORR, 4);
   e.pair("FECHA-CORR", dates::zero_if_no_month(p.get(pa::FECHA_CORR)), 8);
-  e.pair("HORA-CORR", p.get(pa::HORA_CORR), 4);
-  e.pair("ID-ACOMP", p.get(pa::ID_ACOMP), 15);
-  e.pair("OBSERV-NOTA", p.get(pa::OBSERV_NOTA_PAC2), 400, {.before_key = 67, .after_colon = 2});
+  e.field("HORA-CORR", pa::HORA_CORR, 4);
+  e.field("ID-ACOMP", pa::ID_ACOMP, 15);
+  e.field("OBSERV-NOTA", pa::OBSERV_NOTA_PAC2, 400, {.before_key = 67, .after_colon = 2});
   e.pair("DESCRIP-DEPA", n.department, 20);
-  e.pair("RESULT_COVID", p.get(pa::RESULTADO_COVID19), 1);
+  e.field("RESULT_COVID", pa::RESULTADO_COVID19, 1);
   e.pair("APEL1_ACOMP", Blanked{n.apel1_acomp, kCompanionFirst}, 15);
   e.pair("APEL2_ACOMP", Blanked{p.get(pa::_2DO_APELA), kStarQuote}, 15);
   e.pair("NOMB1_ACOMP", Blanked{p.get(pa::_1ER_NOMAC), kStarQuote}, 12);
@@ -269,15 +301,16 @@ void put_pairs(Pairs& e, const Record& p, const Names& n) {
 }
 
 // The element's layout (its keys, widths and blanks, the same for every
-// request), closed with "}" and a "]" after it.
-const JsonShape& element_layout() {
-  static const JsonShape layout = [] {
+// request), closed with "}" and a "]" after it, in the answer's text.
+const Layout& element_layout() {
+  static const Layout layout = [] {
     std::vector<JsonShape::Slot> slots;
-    Pairs laying_out(&slots);
+    std::vector<Layout::Copy> copies;
+    Pairs laying_out(&slots, &copies);
     Record blank(rec::ARCHIVO_PACIENTES);
     blank.initialize();
     put_pairs(laying_out, blank, Names{});
-    return JsonShape(Values::NulAsBlank, slots, ']');
+    return Layout{JsonShape(Values::NulAsBlank, slots, ']', "{\"REG-PACI\":[", "}"), std::move(copies)};
   }();
   return layout;
 }
@@ -343,25 +376,18 @@ void work(Request& req) {
   // 3. The companion's first surname, cleaned (blank where the setting says),
   // and the element: its layout, made once, filled with this patient's values.
   n.apel1_acomp = blanked_companion(p.get(pa::ID_ACOMP)) ? std::string_view() : p.get(pa::_1ER_APELA);
-  std::string element;
-  Pairs e(element_layout(), element);
+  std::string answer;
+  Pairs e(element_layout(), p, answer);
   put_pairs(e, p, n);
   e.finish();
 
   // 4. The answer text in lines of at most 1024, each cut after a member;
-  // blank lines are not sent.
-  // The text is put together once, and every line is converted in one area.
-  constexpr std::string_view kOpen = "{\"REG-PACI\":[", kClose = "}";
-  std::string answer;
-  answer.reserve(kOpen.size() + element.size() + kClose.size());
-  answer.append(kOpen).append(element).append(kClose);
-  std::string line;
-  line.reserve(routines::kLetterText);
+  // blank lines are not sent.  Each line is converted where it stands in the
+  // text (the conversion never lengthens it).
   for (std::string_view piece : lines_at_members(answer, routines::kLetterText)) {
     if (is_blank(piece)) continue;
-    line.assign(piece);
-    routines::convert_answer_line_in_place(line, routines::line_form::kSqueezed);
-    req.line(line);
+    char* at = answer.data() + (piece.data() - answer.data());
+    req.line(std::string_view(at, routines::convert_answer_text(at, piece.size(), routines::line_form::kSqueezed)));
   }
 
   pacientes.close();

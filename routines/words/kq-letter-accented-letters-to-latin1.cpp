@@ -81,8 +81,8 @@ size_t next_to_convert(const unsigned char* t, size_t i, size_t n) {
 // is written behind where it is read; the positions freed before n become
 // blanks.  A C3 at n - 1 has no partner inside the text (past n it would
 // meet a blank) and becomes a blank.
-void convert_prefix(unsigned char* t, size_t n, const LetterForm& form, bool nul_to_blank,
-                    bool backslash_to_slash) {
+size_t convert_prefix(unsigned char* t, size_t n, const LetterForm& form, bool nul_to_blank,
+                      bool backslash_to_slash) {
   size_t i = 0, j = 0;
   for (;;) {
     const size_t k = next_to_convert(t, i, n);
@@ -114,16 +114,18 @@ void convert_prefix(unsigned char* t, size_t n, const LetterForm& form, bool nul
     t[j++] = out;
   }
   if (j < n) std::memset(t + j, ' ', n - j);
+  return j;
 }
 
 // Each run of blanks of the first n bytes becomes one, in place; blanks to n.
+// The squeezed length is returned.
 // Eight bytes at a time: a blank whose byte before it is a blank is dropped,
 // so a word with no such pair moves whole, a word of blanks after a blank is
 // skipped whole, a word whose kept bytes stand together moves them in one,
 // and only the other words are moved byte by byte (each byte written, and
 // kept by moving on past it).  The text is written behind where it is read,
 // never past the word read, and a word is read before it is written.
-void squeeze_prefix(char* text, size_t n) {
+size_t squeeze_prefix(char* text, size_t n) {
   static_assert(std::endian::native == std::endian::little, "byte k of a word is its bits 8k to 8k + 7");
   constexpr uint64_t kBlanks = 0x2020202020202020ull, kLow7 = 0x7F7F7F7F7F7F7F7Full,
                      kHigh = 0x8080808080808080ull;
@@ -165,6 +167,7 @@ void squeeze_prefix(char* text, size_t n) {
     text[j++] = c;
   }
   if (j < n) std::memset(text + j, ' ', n - j);
+  return j;
 }
 
 // The length of the text without its trailing blanks.
@@ -189,14 +192,20 @@ std::string squeeze_blanks(std::string_view text) {
   return out;
 }
 
-void convert_answer_line_in_place(std::string& line, const LineForm& form) {
+size_t convert_answer_text(char* text, size_t n, const LineForm& form) {
   // Trailing blanks are padding to every step (a C3 before them has no
   // partner either way).
-  const size_t n = without_trailing_blanks(line.data(), std::min(line.size(), kLetterText));
+  n = without_trailing_blanks(text, std::min(n, kLetterText));
+  n = convert_prefix(reinterpret_cast<unsigned char*>(text), n, form.letter, form.nul_to_blank,
+                     form.backslash_to_slash);
+  if (form.squeeze) n = squeeze_prefix(text, n);
+  return n;
+}
+
+void convert_answer_line_in_place(std::string& line, const LineForm& form) {
+  const size_t n = std::min(line.size(), kLetterText);
   line.resize(kLetterText, ' ');
-  convert_prefix(reinterpret_cast<unsigned char*>(line.data()), n, form.letter, form.nul_to_blank,
-                 form.backslash_to_slash);
-  if (form.squeeze) squeeze_prefix(line.data(), n);
+  convert_answer_text(line.data(), n, form);
 }
 
 std::string convert_answer_line(std::string_view line, const LineForm& form) {

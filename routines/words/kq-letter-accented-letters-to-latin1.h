@@ -67,6 +67,11 @@ inline constexpr LineForm kNulOnly{{false, false}, true, false, false};
 std::string convert_answer_line(std::string_view line, const LineForm& form = line_form::kStandard);
 // The same on a line of the caller's (cut or blank-padded to 1024 first).
 void convert_answer_line_in_place(std::string& line, const LineForm& form = line_form::kStandard);
+// The same on the first n bytes (at most 1024) of a text of the caller's, in
+// place: the line above is the first bytes of the text, as many as
+// returned, followed by blanks to 1024 (the bytes after them up to n are
+// blanks).
+size_t convert_answer_text(char* text, size_t n, const LineForm& form = line_form::kStandard);
 // The squeeze alone: each run of blanks becomes one blank, then blanks to 1024.
 std::string squeeze_blanks(std::string_view text);
 

@@ -51,11 +51,15 @@ TEST(JsonShape, EveryLineIsTheElementOfItsValues) {
   for (const Form& f : forms) {
     const JsonShape full(f.values, f.slots, f.separator);
     ASSERT_EQ(full.size(), f.slots.size());
-    std::string filled, placed;
+    // The element as a whole answer, a text before it and one after it.
+    const std::string before = "{\"LISTA\":[", after = "}";
+    const JsonShape framed(f.values, f.slots, f.separator, before, after);
+    std::string filled, placed, answer;
     for (int row = 0; row < 400; ++row) {
       JsonElement e(f.values);
       full.start(line);
       full.start(placed);
+      framed.start(answer);
       std::vector<std::string> values;
       for (size_t i = 0; i < f.slots.size(); ++i) {
         const JsonShape::Slot& s = f.slots[i];
@@ -69,14 +73,18 @@ TEST(JsonShape, EveryLineIsTheElementOfItsValues) {
         const JsonShape::Placed v = full.place(placed, i, raw);
         ASSERT_EQ(v.size, std::min(raw.size(), s.width));
         if (as_json) JsonShape::json_text_in_place(v);
+        const JsonShape::Placed a = framed.place(answer, i, raw);
+        if (as_json) JsonShape::json_text_in_place(a);
       }
       full.finish(placed);
+      framed.finish(answer);
       const std::string want = e.text(f.separator);
       ASSERT_EQ(line, want) << "put, form of " << f.slots.size() << " slots, row " << row;
       const std::vector<std::string_view> views(values.begin(), values.end());
       full.fill(filled, views.data(), views.size());
       ASSERT_EQ(filled, want) << "fill, form of " << f.slots.size() << " slots, row " << row;
       ASSERT_EQ(placed, want) << "place and finish, form of " << f.slots.size() << " slots, row " << row;
+      ASSERT_EQ(answer, before + want + after) << "a whole answer, form of " << f.slots.size() << " slots, row " << row;
       // The list converts and pads the line it is given; the next row
       // starts from whatever the line holds then.
       line.resize(1024, '\x01');
@@ -95,5 +103,30 @@ TEST(JsonShape, EveryLineIsTheElementOfItsValues) {
     JsonElement blank(f.values);
     for (const JsonShape::Slot& s : f.slots) blank.pair(s.key, "", s.width, {.before_key = s.before_key, .after_colon = s.after_colon});
     EXPECT_EQ(full.blank(), blank.text(f.separator));
+  }
+}
+
+// Blanking bytes where they were placed: every byte of the set, wherever it
+// stands in a value of any length (the words of eight and the last bytes),
+// and no other byte, nor any byte of the line past the value.
+TEST(JsonShape, BlankedBytesAreTheSetsBytesWhereverTheyStand) {
+  const std::string_view sets[] = {std::string_view("*\"", 2), std::string_view("*\"\0", 3),
+                                   std::string_view("*\"\xA4\xA5", 4)};
+  const char kBytes[] = {'*', '"', '\0', '\xA4', '\xA5', 'A', ' ', '\xC3', '\x2A' + 1, '"' - 1};
+  std::mt19937 rng(64);
+  for (std::string_view which : sets) {
+    for (size_t n = 0; n <= 40; ++n) {
+      for (int round = 0; round < 60; ++round) {
+        std::string line(n + 16, '#');  // the value at 4, bytes of the line around it
+        for (size_t k = 0; k < n; ++k)
+          line[4 + k] = round % 3 == 0 ? 'A' : kBytes[rng() % sizeof kBytes];
+        if (n > 0 && round % 3 == 1) line[4 + rng() % n] = which[rng() % which.size()];
+        std::string want = line;
+        for (size_t k = 4; k < 4 + n; ++k)
+          if (which.find(want[k]) != std::string_view::npos) want[k] = ' ';
+        JsonShape::blank_bytes({line.data() + 4, n}, which);
+        ASSERT_EQ(line, want) << "length " << n << ", set of " << which.size();
+      }
+    }
   }
 }

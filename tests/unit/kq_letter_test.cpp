@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -256,6 +257,14 @@ TEST(AnswerLine, OnePassAgreesWithTheStepsOnRandomLines) {
         std::string in_place = line;
         convert_answer_line_in_place(in_place, form);
         ASSERT_EQ(in_place, stepwise(line, form)) << "length " << length << " round " << round;
+        // In a text of the caller's, with bytes after the line that must stay.
+        std::string text = line.substr(0, std::min<size_t>(length, 1024)) + "#tail";
+        const size_t n = std::min<size_t>(length, 1024);
+        const size_t kept = convert_answer_text(text.data(), n, form);
+        ASSERT_LE(kept, n);
+        ASSERT_EQ(text.substr(0, kept) + std::string(1024 - kept, ' '), stepwise(line, form))
+            << "length " << length << " round " << round;
+        ASSERT_EQ(text.substr(kept), std::string(n - kept, ' ') + "#tail") << "length " << length;
         ++lines;
       }
       KqLetterBlock b(line);
