@@ -35,7 +35,9 @@ Spares& spares() {
 
 Record take(const Layout& layout) {
   std::vector<Record>& areas = spares().areas;
-  for (size_t i = 0; i < areas.size(); ++i) {
+  // The last given back first: a request takes its areas in about the order
+  // the one before it gave them back, so the search and the erase stay short.
+  for (size_t i = areas.size(); i-- > 0;) {
     if (&areas[i].layout() != &layout || areas[i].size() != layout.length) continue;
     Record area(std::move(areas[i]));
     areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));

@@ -55,7 +55,14 @@ void Request::check_session() {
     sesion.open_io();
   }
   sesion.rec.put(rec::sesion::LLAVE, copy.substr(0, 29));
-  const Decimal wanted = read_unsigned(copy.data(), 15, 0);
+  // The identifier's 15 characters as a number; where both are plain digits
+  // the numbers are equal when the characters are.
+  const bool wanted_digits = all_digits(copy.substr(0, 15));
+  const Decimal wanted = wanted_digits ? Decimal() : read_unsigned(copy.data(), 15, 0);
+  auto same_identifier = [&](const char* id) {
+    if (wanted_digits && all_digits(std::string_view(id, 15))) return std::memcmp(id, copy.data(), 15) == 0;
+    return read_unsigned(id, 15, 0) == (wanted_digits ? read_unsigned(copy.data(), 15, 0) : wanted);
+  };
 
   // The records are read without a lock: the one that stays is only read,
   // and a read of the record after the last of the identifier (another
@@ -68,7 +75,7 @@ void Request::check_session() {
   bool first = true;
   bool found = sesion.start(0, build().session_equal ? Relation::Equal : Relation::GreaterEqual, 15);
   while (found && (expiring ? sesion.next() : sesion.next_no_lock())) {
-    if (read_unsigned(sesion.rec.data(), 15, 0) != wanted) break;
+    if (!same_identifier(sesion.rec.data())) break;
     if (expiring && session_expired(sesion.rec)) {
       std::string id = sesion.rec.str(rec::sesion::IDENTIFICADOR);
       sesion.erase_must();

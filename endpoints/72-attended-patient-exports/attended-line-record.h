@@ -89,9 +89,17 @@ constexpr size_t line_length() {
 inline constexpr size_t kLineLength = 2857;
 static_assert(line_length() == kLineLength, "the export line's members do not add up to its length");
 
+// The members' keys with their lengths, so that a look-up compares lengths
+// first and never measures a key again.
+inline constexpr std::array<std::string_view, kLineMemberCount> kLineKeys = [] {
+  std::array<std::string_view, kLineMemberCount> keys{};
+  for (size_t i = 0; i < kLineMemberCount; ++i) keys[i] = kLineMembers[i].key;
+  return keys;
+}();
+
 constexpr size_t line_member(std::string_view key) {
   for (size_t i = 0; i < kLineMemberCount; ++i)
-    if (std::string_view(kLineMembers[i].key) == key) return i;
+    if (kLineKeys[i] == key) return i;
   return kLineMemberCount;  // not a member: refused where used
 }
 
@@ -127,7 +135,10 @@ class ExportLine {
   }
 
   // Text as a MOVE: left-aligned, blank-filled, cut to the width.
-  void text(std::string_view key, std::string_view value) { put(index(key), fit(value, width(index(key)))); }
+  void text(std::string_view key, std::string_view value) {
+    const size_t i = index(key);
+    put(i, fit(value, width(i)));
+  }
   // A digit field: the whole number's low digits, zero-filled.
   void digits(std::string_view key, const Decimal& value) {
     const size_t i = index(key);
@@ -140,7 +151,8 @@ class ExportLine {
   void stored_digits(std::string_view key, std::string_view stored) {
     std::string d(stored);
     for (char& c : d) c = as_digit(c);
-    put(index(key), zero_padded(d, width(index(key))));
+    const size_t i = index(key);
+    put(i, zero_padded(d, width(i)));
   }
   void signed_number(std::string_view key, const Decimal& value) {
     put(index(key), signed_text(value, width(index(key))));
@@ -157,7 +169,7 @@ class ExportLine {
     t += '{';
     for (size_t i = 0; i < kLineMemberCount; ++i) {
       t += i == 0 ? "\"" : "\",\"";
-      t += kLineMembers[i].key;
+      t += kLineKeys[i];
       t += "\":\"";
       t.append(kLineMembers[i].blanks, ' ');
       t += values_[i];

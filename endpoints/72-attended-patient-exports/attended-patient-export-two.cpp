@@ -14,8 +14,9 @@
 // earlier record's (procedure, article and lot for lines that read none,
 // the invoice header, the zone); values go through the JSON value rule.
 #include <array>
-#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "frame/endpoint.h"
@@ -97,12 +98,16 @@ constexpr int kImageLast[4] = {34, 67, 95, 114};  // the last member of each lin
 class Row {
  public:
   Row() : values_(std::size(kMembers)) {
-    for (size_t i = 0; i < std::size(kMembers); ++i) index_[kMembers[i].key] = i;
+    index_.reserve(std::size(kMembers));
+    for (size_t i = 0; i < std::size(kMembers); ++i) index_.emplace(kMembers[i].key, i);
     empty();
   }
+  // The member's value, cut or blank-padded to its width, in the member's own bytes.
   void set(std::string_view key, std::string_view value) {
-    const size_t i = index_.at(std::string(key));
-    values_[i] = fit(value, static_cast<size_t>(kMembers[i].width));
+    const size_t i = index_.at(key);
+    const size_t width = static_cast<size_t>(kMembers[i].width);
+    values_[i].assign(width, ' ');
+    move_text(values_[i].data(), width, value);
   }
   // The empty values of the closing row.
   void empty() {
@@ -139,7 +144,7 @@ class Row {
 
  private:
   std::vector<std::string> values_;
-  std::map<std::string, size_t> index_;
+  std::unordered_map<std::string_view, size_t> index_;  // the members' keys, by name
 };
 
 void send(Request& req, std::string_view line) {

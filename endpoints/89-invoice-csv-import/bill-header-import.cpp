@@ -204,6 +204,17 @@ void work(Request& req) {
   imp.terceros.open_input();
   imp.pacientes.open_input();
   imp.numeracion.open_io();
+#ifdef IPS_HEADER_AUTO
+  // The voucher file that CSV-CONAUTO opens and closes at every posted
+  // line, held open over the load: its vouchers go into the file's
+  // commits every thousand changes and at the end, as the headers do,
+  // instead of one commit of several pages each.  Missing or refused
+  // here, each call opens it (and answers its failure) as before.
+  File vouchers(req, rec::FACTURA_SERVICIOS,
+                routine_file_name(rtrim(req.data_root().field().substr(0, 30)), rtrim(fit(req.company_dir(), 35)),
+                                  "\\CONTROL\\KQ-FACSA.DAT"));
+  vouchers.try_open(OpenMode::InputOutput);
+#endif
   req.line("{\"NUM-PLANO\":[");
   std::string text;
   while (plano.read_line(&text)) {
@@ -216,6 +227,9 @@ void work(Request& req) {
   imp.terceros.close();
   imp.numeracion.close();
   imp.pacientes.close();
+#ifdef IPS_HEADER_AUTO
+  if (vouchers.is_open()) vouchers.close();
+#endif
   if (marker) marker->write();
   req.end_list();
 }

@@ -190,6 +190,36 @@ TEST_F(SessionCheck, OnlyLargerOrSmallerIdentifiersAnswerKq2) {
   EXPECT_EQ(records_of(sesion_file(), rec::ARCHIVO_SESION).size(), 2u);
 }
 
+// The check starts at the first record whose identifier is not below the
+// request's (as bytes) and compares the identifiers as numbers: a stored
+// identifier that is not plain digits (an overpunched last digit, blanks,
+// letters) holds the session when it is reached and its number is the
+// request's, whatever the bytes; plain digits compare as they read.
+TEST_F(SessionCheck, IdentifiersAreComparedAsNumbers) {
+  struct Case {
+    const char* stored;
+    const char* asked;
+  } cases[] = {
+      {"000000000000077", "000000000000077"}, {"000000000000077", "000000000000078"},
+      {"00000000000007G", "000000000000077"}, {"000000000000077", "00000000000007G"},
+      {"00000000000007P", "000000000000077"}, {" 00000000000077", "000000000000077"},
+      {"0000000000000 7", "000000000000007"}, {"00000000000007A", "00000000000007A"},
+      {"ABCDEFGHIJKLMNO", "000000000000000"}, {"000000000000000", "ABCDEFGHIJKLMNO"},
+  };
+  for (const Case& c : cases) {
+    write_records(sesion_file(), rec::ARCHIVO_SESION, {key(c.stored, "AAAAAAAAAAAAAA") + "OPE1"});
+    const bool same = std::string_view(c.stored) >= std::string_view(c.asked) &&
+                      read_unsigned(c.stored, 15, 0) == read_unsigned(c.asked, 15, 0);
+    Response r = call("city-code-lookup", datosh({key(c.asked, "AAAAAAAAAAAAAA"), kCompany, "01", "11001", "0000"}));
+    if (same) {
+      EXPECT_EQ(r.body, "00|BOGOTA              |S") << c.stored << " / " << c.asked;
+    } else {
+      EXPECT_EQ(error_page(r.body).statuscode, "KQ-2") << c.stored << " / " << c.asked;
+    }
+  }
+  copy_demo(host().root());
+}
+
 TEST_F(SessionCheck, MissingSessionFileAnswers35) {
   remove_file(sesion_file());
   ErrorPage e = error_page(call("city-code-lookup", lookup("11001")).body);
