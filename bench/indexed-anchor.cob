@@ -1,11 +1,14 @@
       * The anchor of the record-file runtime's speed: the same workload
       * on the COBOL compiler's own indexed files (bench/runtime_compare
-      * runs it).  usage: indexed-anchor MODE FILE COUNT [OPERATIONS]
+      * runs it).  usage: indexed-anchor MODE FILE COUNT [OPERATIONS [MARK]]
       *   write    makes FILE with COUNT records in key order
-      *   read     COUNT reads by key in a fixed random order
-      *   scan     reads the file through in key order
+      *   read     OPERATIONS (default COUNT) reads by key in a fixed
+      *            random order
+      *   scan     reads the file through in key order (OPERATIONS
+      *            records at most)
       *   rewrite  OPERATIONS (default COUNT) reads and rewrites in the
-      *            random order, a commit every 1,000
+      *            random order, a commit every 1,000, each record's
+      *            byte 101 set to MARK (one character, default "x")
       *   rewrite1 the same without the commits
       * Records of 2,000 bytes: a 12-digit prime key (the record's number
       * times 7) and a 10-digit alternate key with duplicates (the number
@@ -36,6 +39,8 @@
        01  WS-COUNT        PIC 9(9) VALUE 100000.
        01  WS-OPS-TEXT     PIC X(10).
        01  WS-OPS          PIC 9(9) VALUE 0.
+       01  WS-MARK-TEXT    PIC X(10).
+       01  WS-MARK         PIC X VALUE "x".
        01  WS-COMMITS      PIC X VALUE "Y".
        01  WS-ST           PIC XX.
        01  WS-I            PIC 9(9) VALUE 0.
@@ -53,6 +58,10 @@
            MOVE WS-COUNT TO WS-OPS
            IF WS-OPS-TEXT NOT = SPACES
               MOVE FUNCTION NUMVAL(WS-OPS-TEXT) TO WS-OPS
+           END-IF
+           ACCEPT WS-MARK-TEXT FROM ARGUMENT-VALUE
+           IF WS-MARK-TEXT NOT = SPACES
+              MOVE WS-MARK-TEXT(1:1) TO WS-MARK
            END-IF
            EVALUATE WS-MODE
              WHEN "write"   PERFORM DO-WRITE
@@ -92,7 +101,7 @@
            CLOSE BIG.
        DO-READ.
            OPEN INPUT BIG
-           PERFORM WS-COUNT TIMES
+           PERFORM WS-OPS TIMES
               PERFORM NEXT-KEY
               COMPUTE BIG-KEY = WS-N * 7
               READ BIG KEY IS BIG-KEY
@@ -106,7 +115,7 @@
            OPEN INPUT BIG
            MOVE 0 TO BIG-KEY
            START BIG KEY >= BIG-KEY
-           PERFORM UNTIL WS-ST NOT = "00"
+           PERFORM UNTIL WS-ST NOT = "00" OR WS-DONE >= WS-OPS
               READ BIG NEXT RECORD
               IF WS-ST = "00"
                  ADD 1 TO WS-DONE
@@ -122,7 +131,7 @@
               IF WS-ST NOT = "00"
                  PERFORM FAILED
               END-IF
-              MOVE "x" TO BIG-REST(79:1)
+              MOVE WS-MARK TO BIG-REST(79:1)
               REWRITE BIG-REC
               IF WS-ST NOT = "00" AND WS-ST NOT = "02"
                  PERFORM FAILED

@@ -15,7 +15,12 @@
 #   runtime: bench-runtime_compare, the record runtime's write, keyed read,
 #         read next and rewrite on 100,000 records of 2,000 bytes, beside
 #         plain SQLite and, where cobc is installed, the COBOL compiler's
-#         indexed files (bench/indexed-anchor.cob).
+#         indexed files (bench/indexed-anchor.cob), each operation --repeat
+#         times (5) taking turns with the anchor.  One measuring program for
+#         every build (the last build's bench-runtime_compare, or
+#         --runtime-bench PROGRAM), run on each build's own libraries, so
+#         that the builds' figures are counted alike; the builds' platform
+#         headers must agree.
 #   batch: the patient import at 10,000 and 100,000 lines (cost per line,
 #         largest journal, records read and written per second beside the
 #         runtime's rates; a root of 100,000 lines is some 1.4 GB: on a small
@@ -25,7 +30,8 @@
 #         answer's size).
 #
 # usage: bench/side-by-side.sh [--duration 10s] [--rounds 3] [--records 100000]
-#                              [--import-lines 10000,100000]
+#                              [--import-lines 10000,100000] [--repeat 5]
+#                              [--runtime-bench PROGRAM]
 #                              [--skip http,runtime,batch] [--requests MODULE,...]
 #                              BUILD [BUILD ...]
 # --requests: only these of the HTTP requests (by module name), beside the
@@ -38,6 +44,8 @@ duration=10s
 rounds=3
 records=100000
 import_lines=10000,100000
+repeat=5
+runtime_bench=
 skip=,
 only=
 while [[ $# -gt 0 && $1 == --* ]]; do
@@ -46,9 +54,11 @@ while [[ $# -gt 0 && $1 == --* ]]; do
     --records) records=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --import-lines) import_lines=$2; shift 2 ;;
+    --repeat) repeat=$2; shift 2 ;;
+    --runtime-bench) runtime_bench=$2; shift 2 ;;
     --skip) skip=",$2,"; shift 2 ;;
     --requests) only=",$2,"; shift 2 ;;
-    *) sed -n '2,31p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    *) sed -n '2,40p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
 [[ $# -eq 0 ]] && set -- build
@@ -56,6 +66,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/.." && pwd)
 builds=()
 for b in "$@"; do builds+=("$(cd "$b" && pwd)"); done
+[[ -n $runtime_bench ]] || runtime_bench=${builds[-1]}/bench-runtime_compare
+runtime_bench=$(cd "$(dirname "$runtime_bench")" && pwd)/$(basename "$runtime_bench")
 command -v wrk >/dev/null || { echo "wrk is not installed (make bench installs it)" >&2; exit 2; }
 work=$(mktemp -d /tmp/side-by-side-XXXXXX)
 host_pid=
@@ -186,7 +198,8 @@ for ((round = 1; round <= rounds; round++)); do
     echo "== round $round, build $((i + 1)): $b" >&2
     if [[ $skip != *,http,* ]]; then http_runs "$b" "$i" "$round"; fi
     if [[ $skip != *,runtime,* ]]; then
-      runtime_out[$round,$i]=$("$b/bench-runtime_compare" --records "$records" ${anchor:+--anchor "$anchor"} --dir "$work/rt-$i")
+      runtime_out[$round,$i]=$(LD_LIBRARY_PATH=$b "$runtime_bench" --records "$records" --repeat "$repeat" \
+        ${anchor:+--anchor "$anchor"} --dir "$work/rt-$i")
       rm -rf "$work/rt-$i"
     fi
   done

@@ -310,6 +310,7 @@ uint64_t prefix_parity(uint64_t x) {
 // highest bit left of the commas.
 std::vector<std::string_view> lines_at_members(std::string_view text, size_t width) {
   std::vector<std::string_view> lines;
+  lines.reserve(width == 0 ? 1 : text.size() / width + 2);  // the usual count: lines are cut near the width
   bool in_string = false;  // at the start of the rest
   while (text.size() > width) {
     size_t cut = 0;

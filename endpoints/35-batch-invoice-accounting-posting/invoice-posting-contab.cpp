@@ -16,8 +16,9 @@
 //
 // The journal stays open over the run, so that the routine's closes of it do
 // not commit each invoice's lines: the run commits its writes every
-// kInvoicesPerCommit invoices posted, and at its end.  A failure still leaves
-// every invoice before it posted (the request's end commits them).
+// kInvoicesPerCommit invoices posted, and at its end, the journal before the
+// headers.  A failure still leaves every invoice before it posted (the
+// request's end commits them).
 #include "endpoints/35-batch-invoice-accounting-posting/batch-posting.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -66,6 +67,14 @@ JsonElement posting_line(std::string_view key, std::string_view admission, std::
 
 void invoice_posting_contab(Request& req) {
   const invoice_posting::Names names = invoice_posting::endpoint_names(req, req.item("path-piece"));
+  // The routine's journal, held open (not read) for the run when it opens.
+  // Opened before the headers: a request commits its files in the order it
+  // first opened them, so the journal lines are committed before the
+  // headers that record them, never after.
+  File journal(req, rec::MOVIMIENTO_DIARIO, names.journal);
+  const bool journal_held = journal.try_open(files::OpenMode::Input).ok() && journal.is_open();
+  int uncommitted = 0;  // invoices posted since the last commit
+
   File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
   numeracion.open_input();
 
@@ -76,11 +85,6 @@ void invoice_posting_contab(Request& req) {
                    : 'P';
   numeracion.rec.put(n::LLAVE_NUM, first);
   if (!numeracion.start(0, Relation::GreaterEqual)) req.fail("KQ-2", "08", req.identifier());
-
-  // The routine's journal, held open (not read) for the run when it opens.
-  File journal(req, rec::MOVIMIENTO_DIARIO, names.journal);
-  const bool journal_held = journal.try_open(files::OpenMode::Input).ok() && journal.is_open();
-  int uncommitted = 0;  // invoices posted since the last commit
 
   JsonList list(req, "CONTAB");
   const std::string_view last = req.item("last-invoice");

@@ -32,7 +32,8 @@ struct FileLink {
   std::unique_ptr<IndexedStore> store;
   const void* owner = nullptr;       // lock owner: the request, or the standalone handle
   int handles = 0;                   // open handles using the link
-  std::vector<std::string> dirty;    // locks of changed records, kept until the commit
+  std::vector<LockKey> dirty;        // locks of changed records, kept until the commit
+  std::vector<LockKey> spare_keys;   // names given up at a commit: buffers for the next locks' names
   Status failed = status::kOk;       // a commit that failed before the handles learnt of it
   std::string failed_detail;
   uint64_t read_since = 0;           // the lock stamp taken before the held read began
@@ -49,7 +50,10 @@ struct FileLink {
         failed_detail = store->error();
       }
     }
-    for (const std::string& n : dirty) locks().unlock(n, owner, /*changed=*/true);
+    for (LockKey& n : dirty) {
+      locks().unlock(n, owner, /*changed=*/true);
+      spare_keys.push_back(std::move(n));
+    }
     dirty.clear();
     if (committed && st.ok()) store->checkpoint_if_due();
     return st;
@@ -210,7 +214,7 @@ struct OpenFile {
   bool only_new = false;   // an output open that must make the file (open_new)
   bool work = false;       // an output open that makes a work file (work_files.h)
   bool holds_lock = false;
-  std::string lock;        // the lock held since the last read
+  LockKey lock;            // the lock held since the last read
   std::string scratch, scratch2, probe;
   struct stat seen {};     // what stat told of `local` while its name was mapped
   bool have_seen = false;

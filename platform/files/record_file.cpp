@@ -300,18 +300,19 @@ Status fetch_locked(const FileSpec& spec, OpenFile& of, bool locking, char* area
     return fetch(area, seq);
   }
   prepare_buffers(spec, of);
+  release_lock(of);  // its key is the buffer of the lock taken here
   const KeySpec& prime = spec.keys[0];
   bool have_deadline = false;
   Clock::time_point deadline;
+  LockKey& name = of.lock;
   for (;;) {
     uint64_t since = read_stamp(of);
     Status st = fetch(of.scratch.data(), seq);
     if (!st.ok()) return st;
-    std::string name = lock_name(of.local, of.scratch.data() + prime.offset, prime.length);
+    make_lock_key(&name, of.local, of.scratch.data() + prime.offset, prime.length);
     bool unchanged = false;
     if (locks().try_lock(name, of.owner, since, &unchanged)) {
       if (unchanged) {
-        of.lock = std::move(name);
         of.holds_lock = true;
         return st;
       }
@@ -325,7 +326,6 @@ Status fetch_locked(const FileSpec& spec, OpenFile& of, bool locking, char* area
       if (!locks().wait_lock(name, of.owner, since, deadline, &unchanged))
         return fail(error, status::kLocked, "the record is locked by another request");
       if (unchanged) {
-        of.lock = std::move(name);
         of.holds_lock = true;
         return st;
       }
@@ -340,7 +340,6 @@ Status fetch_locked(const FileSpec& spec, OpenFile& of, bool locking, char* area
                                prime.length) == 0) {
       std::swap(of.scratch, of.scratch2);
       *seq = seq2;
-      of.lock = std::move(name);
       of.holds_lock = true;
       return st;
     }

@@ -42,11 +42,12 @@ namespace {
 Status lock_target(const FileSpec& spec, OpenFile& of, const char* area, std::string* error) {
   const KeySpec& prime = spec.keys[0];
   const char* key = area + prime.offset;
-  if (of.holds_lock && of.lock.size() >= prime.length &&
-      std::memcmp(of.lock.data() + of.lock.size() - prime.length, key, prime.length) == 0)
+  if (of.holds_lock && of.lock.name.size() >= prime.length &&
+      std::memcmp(of.lock.name.data() + of.lock.name.size() - prime.length, key, prime.length) == 0)
     return status::kOk;
   release_lock(of);
-  std::string name = lock_name(of.local, key, prime.length);
+  LockKey& name = of.lock;
+  make_lock_key(&name, of.local, key, prime.length);
   bool unchanged = false;
   if (!locks().try_lock(name, of.owner, 0, &unchanged)) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, config().lock_wait_ms));
@@ -54,7 +55,6 @@ Status lock_target(const FileSpec& spec, OpenFile& of, const char* area, std::st
     if (!locks().wait_lock(name, of.owner, 0, deadline, &unchanged))
       return fail(error, status::kLocked, "the record is locked by another request");
   }
-  of.lock = std::move(name);
   of.holds_lock = true;
   return status::kOk;
 }
@@ -64,8 +64,13 @@ Status lock_target(const FileSpec& spec, OpenFile& of, const char* area, std::st
 void settle_lock(OpenFile& of, Status st) {
   if (!of.holds_lock) return;
   if (st.successful() && of.link->store->in_transaction()) {
-    of.link->dirty.push_back(std::move(of.lock));
+    FileLink& link = *of.link;
+    link.dirty.push_back(std::move(of.lock));
     of.holds_lock = false;
+    if (!link.spare_keys.empty()) {
+      of.lock = std::move(link.spare_keys.back());
+      link.spare_keys.pop_back();
+    }
   } else {
     release_lock(of);
   }

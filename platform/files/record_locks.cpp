@@ -8,13 +8,12 @@ LockTable& locks() {
   return *t;
 }
 
-std::string lock_name(const std::string& path, const char* key, uint32_t length) {
-  std::string n;
-  n.reserve(path.size() + 1 + length);
-  n.append(path);
+void make_lock_key(LockKey* k, const std::string& path, const char* key, uint32_t length) {
+  std::string& n = k->name;
+  n.assign(path);
   n.push_back('\0');
   n.append(key, length);
-  return n;
+  k->hash = std::hash<std::string>{}(n);
 }
 
 }  // namespace ips::files

@@ -18,6 +18,25 @@
 
 namespace ips::files {
 
+// The name of a record's lock (the file's local path, a zero byte, the
+// record's prime key) with its hash, made once when the name is made: the
+// table finds the lock by the hash, so that taking and giving up a lock
+// neither hashes the name again nor compares it with names of other hash.
+struct LockKey {
+  std::string name;
+  size_t hash = 0;
+
+  bool operator==(const LockKey& o) const { return hash == o.hash && name == o.name; }
+};
+
+struct LockKeyHash {
+  size_t operator()(const LockKey& k) const noexcept { return k.hash; }
+};
+
+// Makes `*k` the lock of the record whose prime key is `key` in the file at
+// `path`, in the buffer `*k` already has.
+void make_lock_key(LockKey* k, const std::string& path, const char* key, uint32_t length);
+
 // A mutex that spins a little before it sleeps (glibc's adaptive kind):
 // the lock table's critical sections are a few map operations, and many
 // requests may watch one hot record's shard at once.
@@ -55,8 +74,8 @@ class LockTable {
 
   // Takes the lock when it is free or the owner's; *unchanged tells whether
   // no changed record of its bucket was released after `since`.
-  bool try_lock(const std::string& name, const void* owner, uint64_t since, bool* unchanged) {
-    const size_t h = std::hash<std::string>{}(name);
+  bool try_lock(const LockKey& name, const void* owner, uint64_t since, bool* unchanged) {
+    const size_t h = name.hash;
     Shard& s = shard_of(h);
     std::lock_guard<AdaptiveMutex> l(s.m);
     if (!s.take(name, owner)) return false;
@@ -71,9 +90,9 @@ class LockTable {
   // until a release wakes it.  Taken while watching, *unchanged tells what
   // try_lock tells; taken after a sleep, it is false (the caller reads the
   // record again).
-  bool wait_lock(const std::string& name, const void* owner, uint64_t since, Clock::time_point deadline,
+  bool wait_lock(const LockKey& name, const void* owner, uint64_t since, Clock::time_point deadline,
                  bool* unchanged) {
-    const size_t h = std::hash<std::string>{}(name);
+    const size_t h = name.hash;
     Shard& s = shard_of(h);
     const Clock::time_point start = Clock::now();
     const Clock::time_point spin_end = std::min(deadline, start + kSpin);
@@ -116,8 +135,8 @@ class LockTable {
   }
 
   // Gives the lock up; `changed`: the owner changed the record under it.
-  void unlock(const std::string& name, const void* owner, bool changed = false) {
-    const size_t h = std::hash<std::string>{}(name);
+  void unlock(const LockKey& name, const void* owner, bool changed = false) {
+    const size_t h = name.hash;
     Shard& s = shard_of(h);
     bool wake = false;
     {
@@ -155,11 +174,12 @@ class LockTable {
     int count;
     bool changed;
   };
-  using Held = std::unordered_map<std::string, Entry>;
-  // The nodes of freed locks are kept (a few per shard) for the next locks,
+  using Held = std::unordered_map<LockKey, Entry, LockKeyHash>;
+  // The nodes of freed locks are kept (some per shard) for the next locks,
   // so that taking a lock allocates nothing under the shard's mutex once
-  // the shard has served a few.
-  static constexpr size_t kSpareNodes = 8;
+  // the shard has served a few: a commit of a thousand changes gives back a
+  // thousand locks, some 16 a shard, which the next thousand take again.
+  static constexpr size_t kSpareNodes = 32;
 
   struct alignas(64) Shard {
     AdaptiveMutex m;
@@ -170,7 +190,7 @@ class LockTable {
     std::atomic<uint32_t> frees{0};  // locks of the shard freed so far
     uint64_t released[kBuckets] = {};
 
-    bool take(const std::string& name, const void* owner) {
+    bool take(const LockKey& name, const void* owner) {
       auto it = held.find(name);
       if (it != held.end()) {
         if (it->second.owner != owner) return false;
@@ -182,7 +202,8 @@ class LockTable {
       } else {
         Held::node_type node = std::move(spare.back());
         spare.pop_back();
-        node.key().assign(name);
+        node.key().name.assign(name.name);
+        node.key().hash = name.hash;
         node.mapped() = Entry{owner, 1, false};
         held.insert(std::move(node));
       }
@@ -206,8 +227,5 @@ class LockTable {
 // The process's lock table.
 LockTable& locks();
 
-// The name of the lock of the record whose prime key is `key` in the file
-// at `path`.
-std::string lock_name(const std::string& path, const char* key, uint32_t length);
 
 }  // namespace ips::files

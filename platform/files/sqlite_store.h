@@ -73,12 +73,18 @@ std::shared_ptr<FileCommits> commits_of(const FileIdentity& id);
 // after kMapAfterReads, and the pages it read before stay in this much.
 inline constexpr int kCacheKiB = 8192;
 // A connection that makes kWriterAfterChanges changes in a request (batch
-// work: an import, a rewrite of many records) keeps up to kWriterCacheKiB
-// until it goes back to the pool: the indexes of a large file, which each
-// write reaches in several places, stay in it beside the transaction's own
-// changed pages, instead of being read again from the file at every write.
+// work: an import, a rewrite of many records) keeps up to kWriterCachePages
+// pages, twice a commit's kChangesPerCommit, until it goes back to the pool:
+// the indexes of a large file, which each write reaches in several places,
+// stay in it beside the transaction's own changed pages, instead of being
+// read again from the file at every write.  Counted in pages, since a
+// commit changes pages: a file of large pages (16 KiB, 32 MiB) grows its
+// cache, one of 4 KiB pages holds as many in kCacheKiB already, and a
+// cache grown past that would only be memory that the request takes from
+// the system page by page and gives back at its end, for pages of records
+// read once.
 inline constexpr int kWriterAfterChanges = 256;
-inline constexpr int kWriterCacheKiB = 65536;
+inline constexpr int kWriterCachePages = 2048;
 // reads of a request after which its connection maps the file, when it has
 // not written to it (map_after_reads)
 inline constexpr int kMapAfterReads = 1024;

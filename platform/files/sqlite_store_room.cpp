@@ -1,5 +1,6 @@
 // A full journal of an SQLite store (sqlite_store.h): the fold that gives
 // its room back, and the transaction made again after it.
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -23,7 +24,10 @@ Status SqliteStore::change(Change::Kind kind, const char* area, const FileSpec* 
   last_rc_ = SQLITE_OK;
   Status st = make(kind, area, spec);
   if (st == status::kPermanent && no_room() && fold_and_redo()) st = make(kind, area, spec);
-  if (++written_ == kWriterAfterChanges) set_cache(kWriterCacheKiB);
+  if (++written_ == kWriterAfterChanges) {
+    const int64_t kib = std::max<int64_t>(kCacheKiB, kWriterCachePages * page_size_ / 1024);
+    if (kib != cache_kib_) set_cache(static_cast<int>(kib));
+  }
   if (st.successful() && kept_all_) {
     const size_t n = area ? spec_.record_length : 0;
     if (kept_areas_.size() + n > kChangeBytes) {

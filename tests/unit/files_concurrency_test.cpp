@@ -269,6 +269,73 @@ TEST_F(RecordLockTest, RewriteByKeyKeepsTheRecordLockedUntilTheCommit) {
   EXPECT_EQ(other.str(), "00");
 }
 
+// A request that changes more records than one commit holds commits as it
+// goes: the locks of the records of the commit go free at once, while those
+// changed after it stay held until the request's own commit, each under its
+// own record's name (the names of freed locks are made again for the next
+// records).  Another request meanwhile reads records of each kind for
+// update (a read that locks: "51" while the record is held).
+TEST_F(RecordLockTest, ACommitAsTheRequestGoesFreesItsRecordsAndKeepsTheLaterOnesLocked) {
+  constexpr const char* kMain = "D:\\DATA\\M.DAT";
+  constexpr int kCommit = static_cast<int>(kChangesPerCommit);
+  constexpr int kRecords = kCommit + 200;
+  RuntimeConfig conf = config();
+  conf.lock_wait_ms = 100;
+  configure(conf);
+  auto prime = [](int i) {
+    char b[16];
+    std::snprintf(b, sizeof b, "K%07d", i);
+    return std::string(b);
+  };
+  {
+    RecordFile f(test_spec());
+    ASSERT_TRUE(f.open(kMain, OpenMode::Output).ok());
+    for (int i = 0; i < kRecords; ++i) ASSERT_TRUE(f.write(rec(prime(i), "A", "", "0").data()).successful());
+    ASSERT_TRUE(f.close().ok());
+  }
+  // Another request reads record i for update (and, when `change`, rewrites
+  // it): the status of what it did last.
+  auto other = [&](int i, bool change) {
+    std::string st;
+    std::thread t([&] {
+      RequestScope second;
+      RecordFile g(test_spec());
+      g.open(kMain, OpenMode::InputOutput);
+      std::string area = rec(prime(i));
+      st = g.read(area.data(), 0).str();
+      if (st != "00" || !change) return;
+      area.replace(18, 5, "OTHER");
+      st = g.rewrite(area.data()).str();
+    });
+    t.join();
+    return st;
+  };
+  {
+    RequestScope first;
+    RecordFile f(test_spec());
+    ASSERT_TRUE(f.open(kMain, OpenMode::InputOutput).ok());
+    for (int i = 0; i < kRecords; ++i) {
+      std::string area = rec(prime(i));
+      ASSERT_TRUE(f.read(area.data(), 0).ok()) << i;
+      area.replace(18, 5, "FIRST");
+      ASSERT_EQ(f.rewrite(area.data()).str(), "00") << i;
+    }
+    // Committed with the first kChangesPerCommit changes: free.
+    for (int i : {0, 1, 499, kCommit - 1}) EXPECT_EQ(other(i, false), "00") << i;
+    // Changed after that commit: still held by the first request.
+    for (int i : {kCommit, kCommit + 1, kRecords - 1}) EXPECT_EQ(other(i, false), "51") << i;
+    ASSERT_TRUE(f.close().ok());
+  }
+  EXPECT_EQ(other(kRecords - 1, true), "00");
+  RecordFile f(test_spec());
+  ASSERT_TRUE(f.open(kMain, OpenMode::Input).ok());
+  for (int i = 0; i < kRecords; ++i) {
+    std::string area = rec(prime(i));
+    ASSERT_TRUE(f.read(area.data(), 0).ok()) << i;
+    EXPECT_EQ(area.substr(18, 5), i == kRecords - 1 ? "OTHER" : "FIRST") << i;
+  }
+}
+
 // A read next without a lock on a handle open for update leaves the record
 // free for other requests, and gives up the lock of the handle's read before
 // it; a plain read next locks.  Request A reads J001 and then K001 in the
