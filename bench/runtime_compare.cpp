@@ -54,9 +54,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/engine.h"
 #include "platform/files/record_file.h"
-#include "platform/files/sqlite_store.h"
 #include "platform/files/windows_name.h"
 
 extern char** environ;
@@ -179,13 +177,28 @@ void ours_rewrite(bool commits, char mark) {
   if (!f.close().ok()) die("close");
 }
 
-// Folds the file's journal into it on the journal's own thread, as a host
-// does after its commits, and waits until it is done (the file synced).
+// Folds the file's journal into it and syncs the file, as the runtime's
+// checkpoints do after its commits, and returns when every frame is in the
+// file.  Done on a plain connection of this thread (a checkpoint of the
+// runtime's own thread may run meanwhile: then it tries again), so that the
+// measure needs nothing of the runtime beyond its record files and runs
+// alike on every build's libraries.
 void fold_journal() {
   std::string local;
   if (!map_windows_name(kName, &local)) die("map " + std::string(kName));
-  if (!sqlite::queue_checkpoint(local)) die("queue a checkpoint");
-  default_engine().wait_for_checkpoints();
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(local.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return;  // not made yet
+  }
+  for (int tries = 0;; ++tries) {
+    int frames = -1, folded = -1;
+    int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &folded);
+    if (rc == SQLITE_OK && frames == folded) break;
+    if (tries == 10000) die("the journal is not folded in");
+    usleep(1000);
+  }
+  sqlite3_close(db);
 }
 
 // Runs one operation of the runtime timed, from the open to its journal

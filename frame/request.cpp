@@ -131,18 +131,24 @@ void Request::take_clock() {
     return;
   }
   // The local date and time of a second, made once by each thread.
-  thread_local time_t second = -1;
-  thread_local char date[48], time[48];
+  struct Second {
+    time_t at = -1;
+    char date[48], time[48];
+    int date_length = 0, time_length = 0;
+  };
+  thread_local Second second;
   const time_t t = ::time(nullptr);
-  if (t != second) {
+  if (t != second.at) {
     struct tm lt;
     localtime_r(&t, &lt);
-    std::snprintf(date, sizeof date, "%04d%02d%02d", lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday);
-    std::snprintf(time, sizeof time, "%02d%02d%02d", lt.tm_hour, lt.tm_min, lt.tm_sec);
-    second = t;
+    second.date_length = std::snprintf(second.date, sizeof second.date, "%04d%02d%02d", lt.tm_year + 1900,
+                                       lt.tm_mon + 1, lt.tm_mday);
+    second.time_length =
+        std::snprintf(second.time, sizeof second.time, "%02d%02d%02d", lt.tm_hour, lt.tm_min, lt.tm_sec);
+    second.at = t;
   }
-  date_ = date;
-  time_ = time;
+  date_.assign(second.date, static_cast<size_t>(second.date_length));
+  time_.assign(second.time, static_cast<size_t>(second.time_length));
 }
 
 std::string Request::time_hundredths() const {

@@ -1,6 +1,7 @@
 #include "vocabulary/fixed.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -243,8 +244,17 @@ std::string zero_padded(std::string_view s, size_t n) {
 }
 
 bool all_digits(std::string_view s) {
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
+  // Eight at a time: every byte's high half is 3, and adding 6 to each keeps
+  // it so only for a low half of 0 to 9 (no byte carries into the next).
+  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull, kSixes = 0x0606060606060606ull;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if ((w & kHigh) != kThrees || ((w + kSixes) & kHigh) != kThrees) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
   return true;
 }
 

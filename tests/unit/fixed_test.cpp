@@ -216,3 +216,17 @@ TEST(FixedText, EmptyViewMovesAsBlanks) {
   ips::move_text(area, 3, std::string_view());
   EXPECT_EQ(std::string(area, 3), "   ");
 }
+
+// Digits are told eight bytes at a time: every byte value at every place of
+// texts of 0 to 17 digits, against the test of one byte at a time.
+TEST(Text, AllDigitsAtEveryByteAndPlace) {
+  EXPECT_TRUE(all_digits(""));
+  for (size_t len = 1; len <= 17; ++len)
+    for (size_t at = 0; at < len; ++at)
+      for (int b = 0; b < 256; ++b) {
+        std::string s(len, '5');
+        s[at] = static_cast<char>(b);
+        const bool want = b >= '0' && b <= '9';
+        ASSERT_EQ(all_digits(s), want) << "length " << len << " byte " << b << " at " << at;
+      }
+}
