@@ -185,9 +185,7 @@ void BM_VoucherPostingRoutine(benchmark::State& state) {
   for (auto _ : state) {
     const files::RecordCounts before = files::thread_record_counts();
     answer = call_batch(size);
-    const files::RecordCounts& after = files::thread_record_counts();
-    bench::module_call_counts.read += after.read - before.read;
-    bench::module_call_counts.written += after.written - before.written;
+    bench::add_to_module_call_counts(before, files::thread_record_counts());
   }
   ips::bench::report_record_rates(state, tally);
   if (answer != "posted " + std::to_string(size)) bench::die("voucher-journal-posting: " + answer.substr(0, 300));
