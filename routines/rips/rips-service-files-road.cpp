@@ -2,6 +2,8 @@
 
 #include "routines/rips/rips-service-files-write.h"
 
+#include <algorithm>
+
 #include "routines/call-block.h"
 #include "routines/rips/rips-service-files-run.h"
 #include "platform/common/setting_list.h"
@@ -99,7 +101,8 @@ const Completion kCompletions[] = {
 bool forms_match(const Completion& c, std::string_view value) {
   std::string_view forms(c.forms);
   if (forms.size() == 4) return value == forms;
-  return value == std::string(forms) + " " || value == std::string(forms) + "X";
+  return value.size() == forms.size() + 1 && value.substr(0, forms.size()) == forms &&
+         (value.back() == ' ' || value.back() == 'X');
 }
 
 // A date copied part by part: the last character of each part as its digit.
@@ -265,6 +268,7 @@ bool ServiceFilesRun::set_up() {
   if (!usuarios.next()) usuarios.rec.initialize();
   usuarios.close();
   company_nit = usuarios.rec.num(us::NIT);
+  std::fill(std::begin(company_rules), std::end(company_rules), 0);
 
   // The reported invoice number: the alternate key when asked for, the
   // company's client rule's mark and letters.
@@ -481,7 +485,7 @@ void ServiceFilesRun::dates_and_patient() {
     r.put(fs::FECHA_ING_ESTAD, r.get(fs::FECHA));
   entry_date = date_parts(r.get(fs::FECHA_ING_ESTAD));
   const std::string period_start = h().str(nu::FECHA_ING), period_end = h().str(nu::FECHA_RET);
-  if (!listed_number(Request::setting("rips-entry-date-exempt-companies", ""), company_nit) && !recorded &&
+  if (!listed_number(setting("rips-entry-date-exempt-companies", ""), company_nit) && !recorded &&
       !grouped && entry_date < period_start)
     entry_date = period_start;
   if (!grouped && entry_date > period_end) entry_date = period_end;
@@ -499,7 +503,7 @@ void ServiceFilesRun::dates_and_patient() {
     p().put(pa::NOMBRE, r.str(fs::DETALLE).substr(0, 54));
   }
   const Decimal nit = r.num(fs::NIT);
-  const bool special = listed_number(Request::setting("rips-special-client", ""), company_nit);
+  const bool special = listed_number(setting("rips-special-client", ""), company_nit);
   if (nit > Decimal::whole(9000) && nit < Decimal::whole(10000) && r.str(fs::UNID_EDAD_ELAB) == "A" && !special) {
     const long long age = r.whole(fs::VLR_EDAD_ELAB);
     const std::string type = p().str(pa::TIPO_ID);
@@ -510,10 +514,15 @@ void ServiceFilesRun::dates_and_patient() {
     finding(rips::message_at_blanks("NRO IDENT. DEBE SER NUMERICO PARA ESE TIPO:", p().get(pa::COD)));
 }
 
+// The voucher's area is long and its commas few: each is found by memchr.
 void ServiceFilesRun::replace_all_in(Record& r, char from, char to) {
   char* d = r.data();
-  for (size_t i = 0; i < r.size(); ++i)
-    if (d[i] == from) d[i] = to;
+  char* const end = d + r.size();
+  while (d < end) {
+    d = static_cast<char*>(std::memchr(d, from, static_cast<size_t>(end - d)));
+    if (!d) break;
+    *d++ = to;
+  }
 }
 
 void ServiceFilesRun::patient_checks() {

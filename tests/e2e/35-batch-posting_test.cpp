@@ -6,13 +6,12 @@
 // skips, the answer lines byte by byte, the routine's failure at the fifth
 // invoice, the operator the routines check, the frame's answers.
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include "platform/files/record_file.h"
 #include "platform/files/windows_name.h"
 
 #include "records/archivo-usunet.h"
+#include "tests/e2e/journal_writes_support.h"
 #include "tests/e2e/posting_support.h"
 
 namespace ips::test {
@@ -394,26 +393,10 @@ TEST_F(BatchPosting, ContabCommitsTheJournalBeforeTheHeadersThatRecordIt) {
   std::string journal, headers;
   ASSERT_TRUE(files::map_windows_name(kJournal, &journal));
   ASSERT_TRUE(files::map_windows_name(kHeaders, &headers));
-  const std::string folder = journal.substr(0, journal.rfind('/'));
-  ASSERT_EQ(folder, headers.substr(0, headers.rfind('/')));
-  const int watch = inotify_init1(IN_NONBLOCK);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_MODIFY), 0);
+  JournalWrites writes({{journal, 'J'}, {headers, 'H'}});
+  ASSERT_TRUE(writes.watching());
   EXPECT_EQ(list(contab("P000001", "P999999", "20240301", "20240331", "99")).size(), 3u + 16);
-  // The journals' writes in the order they came.
-  const std::string journal_wal = journal.substr(folder.size() + 1) + "-wal";
-  const std::string headers_wal = headers.substr(folder.size() + 1) + "-wal";
-  std::string order;
-  alignas(inotify_event) char buffer[1 << 16];
-  for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
-    for (char* at = buffer; at < buffer + n;) {
-      const auto* ev = reinterpret_cast<const inotify_event*>(at);
-      const std::string name = ev->len ? std::string(ev->name) : std::string();
-      const char mark = name == journal_wal ? 'J' : name == headers_wal ? 'H' : 0;
-      if (mark && (order.empty() || order.back() != mark)) order += mark;
-      at += sizeof(inotify_event) + ev->len;
-    }
-  close(watch);
+  const std::string order = writes.order();
   ASSERT_NE(order.find('H'), std::string::npos) << order;
   EXPECT_EQ(order.substr(0, 2), "JH") << order;
   for (int i = 1; i <= 16; ++i) EXPECT_EQ(posted_lines("P" + digits(i, 6)), 2u) << i;

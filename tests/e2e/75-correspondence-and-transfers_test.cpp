@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
@@ -24,7 +25,10 @@
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
 #include "records/regcont.h"
+#include "platform/files/record_file.h"
+#include "platform/files/windows_name.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/journal_writes_support.h"
 #include "vocabulary/fixed.h"
 
 namespace ips::test {
@@ -340,6 +344,31 @@ TEST_F(VoucherTransfer, RoundsOfCopiesMoveWhatTheLimitAllowsEachWithItsCopy) {
     std::sort(copied.begin(), copied.end());
     EXPECT_EQ(copied, moved);
   }
+}
+
+// The audit copies of a round are committed before any voucher of the round
+// moves, and a voucher's move never before its copy: over three rounds the
+// audit file's journal is written first, the vouchers' after it, never the
+// audit's again once a move is committed.
+TEST_F(VoucherTransfer, EveryRoundsCopiesAreCommittedBeforeItsVouchersMove) {
+  std::vector<std::string> many;
+  for (int n = 0; n < 230; ++n) {
+    char key[16];
+    std::snprintf(key, sizeof key, "02%07d", n);
+    many.push_back(voucher(key, "A000005", "PAC1", "20240305"));
+  }
+  write_records(kVouchers, rec::FACTURA_SERVICIOS, many);
+  files::close_all();  // this process's own connections folded and closed
+  std::string vouchers, audit;
+  ASSERT_TRUE(files::map_windows_name(kVouchers, &vouchers));
+  ASSERT_TRUE(files::map_windows_name(audit_, &audit));
+  std::filesystem::create_directories(audit.substr(0, audit.rfind('/')));  // the audit file is made in the run
+  JournalWrites writes({{audit, 'A'}, {vouchers, 'V'}});
+  ASSERT_TRUE(writes.watching());
+  EXPECT_EQ(transfer("A000005", "A000006", "9999").body,
+            "{\"COMPROBANTE\":[{\"LLAVEDEST\":\"A000006\",\"LLAVEORIG\":\"A000005\"}]}");
+  EXPECT_EQ(writes.order(), "AV");
+  EXPECT_EQ(records_of(audit_, rec::ARCHIVO_AUD).size(), 230u);
 }
 
 // ---- third party reassignment ----
