@@ -86,6 +86,11 @@ inline std::string call_module(PFN_HTTPEXTENSIONPROC proc, const char* module, c
   const files::RecordCounts& after = files::thread_record_counts();
   module_call_counts.read += after.read - before.read;
   module_call_counts.written += after.written - before.written;
+  for (int c = 0; c < files::kLengthClasses; ++c) {
+    module_call_counts.by_length[c].read += after.by_length[c].read - before.by_length[c].read;
+    module_call_counts.by_length[c].inserted += after.by_length[c].inserted - before.by_length[c].inserted;
+    module_call_counts.by_length[c].changed += after.by_length[c].changed - before.by_length[c].changed;
+  }
   web::release_state(&ecb);
   answer_body = nullptr;
   return answer;

@@ -14,6 +14,22 @@
 // can be off by half), and "x runtime": the time the runtime alone would take for
 // the same reads and writes, as a share of the time the endpoint took (1: the
 // endpoint costs only its records; the goal is at least 0.33).
+//
+// Beside it, "x runtime, own lengths": the same share, with the runtime's
+// time for the reads and writes taken at the lengths the endpoint's records
+// have (an endpoint that reads and rewrites 32,760-byte vouchers is set
+// against the runtime reading and rewriting records of that length, not of
+// 2,000 bytes). The engine counts each record by length class (an eighth of
+// a power of two, platform/files/record_counts.h) and as read, new
+// (written) or changed (rewritten, deleted); for each class that a
+// benchmark's records fall in, the runtime's rates are measured once a run
+// at the class's longest length (platform/files/record_counts.h): writes of new
+// records with a commit every 1,000, reads by key in a random order, then
+// rewrites by key in a random order with a commit every 1,000, on a
+// workload of about 40 MB (at most 20,000 records, at least 200), the
+// median of three runs. Reads are timed at the read rate, new records at
+// the insert rate, rewritten and deleted ones at the rewrite rate. The
+// first figure stays the one the goal is read against.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -21,6 +37,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "bench/module_call.h"
@@ -98,6 +115,87 @@ inline const RuntimeRates& runtime_rates() {
   return rates;
 }
 
+// One run of the runtime alone at one record length, on the root the
+// benchmark configured.
+inline files::LengthRates length_rates_once(uint32_t length) {
+  const long records = files::workload_records(length);
+  files::FileSpec spec;
+  spec.record_length = length;
+  spec.keys = {{0, 12, false}, {12, 10, true}};
+  const char* name = "D:\\BENCH-RATES\\LENGTHS.DAT";
+  std::string r(length, 'r');
+  auto key = [&](long n) {
+    char k[32];
+    std::snprintf(k, sizeof k, "%012ld%010ld", n * 7, n % 1000);
+    r.replace(0, 22, k, 22);
+  };
+  auto seconds_since = [](std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+  files::LengthRates out;
+  files::RequestScope scope;
+  {
+    auto t0 = std::chrono::steady_clock::now();
+    files::RecordFile f(spec);
+    if (!f.open(name, files::OpenMode::Output).ok()) module_failure("length rates: cannot make " + std::string(name));
+    for (long i = 0; i < records; ++i) {
+      key(i);
+      if (!f.write(r.data()).successful()) module_failure("length rates: write");
+      if ((i + 1) % 1000 == 0 && !scope.commit().ok()) module_failure("length rates: commit");
+    }
+    if (!f.close().ok() || !scope.commit().ok()) module_failure("length rates: close");
+    out.insert_per_s = records / seconds_since(t0);
+  }
+  long long seed = 1;
+  auto next_key = [&] {
+    seed = seed * 48271 % 2147483647;
+    key(static_cast<long>(seed % records));
+  };
+  {
+    auto t0 = std::chrono::steady_clock::now();
+    files::RecordFile f(spec);
+    if (!f.open(name, files::OpenMode::Input).ok()) module_failure("length rates: open input");
+    for (long i = 0; i < records; ++i) {
+      next_key();
+      if (!f.read(r.data()).ok()) module_failure("length rates: read");
+    }
+    f.close();
+    out.read_per_s = records / seconds_since(t0);
+  }
+  {
+    auto t0 = std::chrono::steady_clock::now();
+    files::RecordFile f(spec);
+    if (!f.open(name, files::OpenMode::InputOutput).ok()) module_failure("length rates: open for update");
+    for (long i = 0; i < records; ++i) {
+      next_key();
+      r[length - 1] = static_cast<char>('a' + i % 26);
+      if (!f.rewrite(r.data()).successful()) module_failure("length rates: rewrite");
+      if ((i + 1) % 1000 == 0 && !scope.commit().ok()) module_failure("length rates: commit");
+    }
+    if (!f.close().ok() || !scope.commit().ok()) module_failure("length rates: close");
+    out.rewrite_per_s = records / seconds_since(t0);
+  }
+  scope.finish();
+  files::remove_file(name);
+  return out;
+}
+
+// Measured once a run for each class asked for: the median of three runs
+// at the class's longest length.
+inline const files::LengthRates& length_rates(int length_class) {
+  static std::map<int, files::LengthRates> measured;
+  auto it = measured.find(length_class);
+  if (it != measured.end()) return it->second;
+  files::LengthRates runs[3];
+  for (files::LengthRates& r : runs) r = length_rates_once(files::measured_length(length_class));
+  auto median = [](double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); };
+  files::LengthRates out;
+  out.read_per_s = median(runs[0].read_per_s, runs[1].read_per_s, runs[2].read_per_s);
+  out.insert_per_s = median(runs[0].insert_per_s, runs[1].insert_per_s, runs[2].insert_per_s);
+  out.rewrite_per_s = median(runs[0].rewrite_per_s, runs[1].rewrite_per_s, runs[2].rewrite_per_s);
+  return measured.emplace(length_class, out).first->second;
+}
+
 inline void report_record_rates(benchmark::State& state, const RecordTally& tally) {
   const RuntimeRates& rt = runtime_rates();
   const double read = static_cast<double>(module_call_counts.read - tally.start.read);
@@ -108,6 +206,8 @@ inline void report_record_rates(benchmark::State& state, const RecordTally& tall
   state.counters["rt write/s"] = rt.write_per_s;
   state.counters["x runtime"] =
       benchmark::Counter(read / rt.read_per_s + written / rt.write_per_s, benchmark::Counter::kIsRate);
+  const double own_lengths = files::runtime_seconds_by_length(files::counts_between(tally.start, module_call_counts), length_rates);
+  state.counters["x runtime, own lengths"] = benchmark::Counter(own_lengths, benchmark::Counter::kIsRate);
 }
 
 }  // namespace ips::bench

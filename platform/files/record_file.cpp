@@ -169,10 +169,8 @@ bool can_read(OpenMode m) { return m == OpenMode::Input || m == OpenMode::InputO
 }  // namespace
 
 namespace {
-using parts::t_counts;
-
-Status counted_read(Status st) {
-  if (st.successful()) ++t_counts.read;
+Status counted_read(Status st, uint32_t length) {
+  if (st.successful()) parts::count_read(length);
   return st;
 }
 
@@ -415,7 +413,7 @@ Status RecordFile::read(char* area, int key) {
   if (record != area) std::memcpy(area, record, spec_.record_length);
   set_position(spec_, of, area, key, seq, false);
   of.read_ok = true;
-  ++t_counts.read;
+  parts::count_read(spec_.record_length);
   return st;
 }
 
@@ -572,9 +570,11 @@ Status RecordFile::read_next(char* area) {
   if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
   OpenFile& of = *open_;
   switch (spec_.org) {
-    case Organization::Indexed: return counted_read(read_indexed(spec_, of, area, true, &error_));
-    case Organization::RecordSequential: return counted_read(read_record_sequential(spec_, of, area, &error_));
-    case Organization::LineSequential: return counted_read(read_line_sequential(spec_, of, area, nullptr, &error_));
+    case Organization::Indexed: return counted_read(read_indexed(spec_, of, area, true, &error_), spec_.record_length);
+    case Organization::RecordSequential:
+      return counted_read(read_record_sequential(spec_, of, area, &error_), spec_.record_length);
+    case Organization::LineSequential:
+      return counted_read(read_line_sequential(spec_, of, area, nullptr, &error_), spec_.record_length);
   }
   return status::kPermanent;
 }
@@ -583,7 +583,7 @@ Status RecordFile::read_next_no_lock(char* area) {
   error_.clear();
   if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
   if (spec_.org != Organization::Indexed) return read_next(area);
-  return counted_read(read_indexed(spec_, *open_, area, true, &error_, /*no_lock=*/true));
+  return counted_read(read_indexed(spec_, *open_, area, true, &error_, /*no_lock=*/true), spec_.record_length);
 }
 
 Status RecordFile::read_previous(char* area) {
@@ -591,7 +591,7 @@ Status RecordFile::read_previous(char* area) {
   if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
   if (spec_.org != Organization::Indexed)
     return fail(&error_, status::kNotInput, "read previous needs an indexed file");
-  return counted_read(read_indexed(spec_, *open_, area, false, &error_));
+  return counted_read(read_indexed(spec_, *open_, area, false, &error_), spec_.record_length);
 }
 
 Status RecordFile::read_line(char* area, uint32_t* line_length) {
@@ -599,7 +599,7 @@ Status RecordFile::read_line(char* area, uint32_t* line_length) {
   if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
   if (spec_.org != Organization::LineSequential)
     return fail(&error_, status::kNotInput, "read line needs a line-sequential file");
-  return counted_read(read_line_sequential(spec_, *open_, area, line_length, &error_));
+  return counted_read(read_line_sequential(spec_, *open_, area, line_length, &error_), spec_.record_length);
 }
 
 // ---------------------------------------------------------------- RequestScope
@@ -629,7 +629,7 @@ Status RequestScope::finish() {
 
 // ---------------------------------------------------------------- helpers
 
-const RecordCounts& thread_record_counts() { return t_counts; }
+const RecordCounts& thread_record_counts() { return parts::t_counts; }
 
 bool file_exists(std::string_view windows_name) {
   std::string local;

@@ -13,6 +13,19 @@ namespace ips::files::parts {
 // The records this thread read and wrote, for the batch benchmarks.
 extern thread_local RecordCounts t_counts;
 
+inline void count_read(uint32_t length) {
+  ++t_counts.read;
+  ++t_counts.by_length[length_class(length)].read;
+}
+inline void count_inserted(uint32_t length) {
+  ++t_counts.written;
+  ++t_counts.by_length[length_class(length)].inserted;
+}
+inline void count_changed(uint32_t length) {
+  ++t_counts.written;
+  ++t_counts.by_length[length_class(length)].changed;
+}
+
 // The handle's scratch buffer at the record's length.
 void prepare_buffers(const FileSpec& spec, OpenFile& of);
 // The second buffer, which few operations need, made when one does.

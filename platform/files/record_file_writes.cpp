@@ -30,7 +30,6 @@ using Clock = std::chrono::steady_clock;
 using parts::engine_error;
 using parts::prepare_buffers;
 using parts::prepare_second_buffer;
-using parts::t_counts;
 
 namespace {
 
@@ -131,7 +130,7 @@ Status RecordFile::write(const char* area) {
     of.read_ok = false;
     if (std::fwrite(area, 1, spec_.record_length, of.fp) != spec_.record_length)
       return fail(&error_, status::kPermanent, std::strerror(errno));
-    ++t_counts.written;
+    parts::count_inserted(spec_.record_length);
     return status::kOk;
   }
   if (of.mode == OpenMode::Input) return fail(&error_, status::kNotOutput, "the file is open for input");
@@ -150,7 +149,7 @@ Status RecordFile::write(const char* area) {
     of.order_known = true;
   }
   if (st.successful()) {
-    ++t_counts.written;
+    parts::count_inserted(spec_.record_length);
     commit_if_large(of);
   }
   return engine_error(of, st, &error_);
@@ -162,13 +161,14 @@ Status RecordFile::write_line(const char* area, uint32_t length) {
     return fail(&error_, status::kNotOutput, "the file is not open for output or extend");
   if (spec_.org != Organization::LineSequential)
     return fail(&error_, status::kNotOutput, "write line needs a line-sequential file");
+  const uint32_t given = length;
   while (length > 0 && area[length - 1] == ' ') --length;
   FILE* fp = open_->fp;
   const std::string& end = config().line_end;
   if ((length && std::fwrite(area, 1, length, fp) != length) ||
       (!end.empty() && std::fwrite(end.data(), 1, end.size(), fp) != end.size()))
     return fail(&error_, status::kPermanent, std::strerror(errno));
-  ++t_counts.written;
+  parts::count_inserted(given);
   return status::kOk;
 }
 
@@ -187,7 +187,7 @@ Status RecordFile::rewrite(const char* area) {
         std::fwrite(area, 1, spec_.record_length, of.fp) != spec_.record_length ||
         std::fflush(of.fp) != 0)
       return fail(&error_, status::kPermanent, std::strerror(errno));
-    ++t_counts.written;
+    parts::count_changed(spec_.record_length);
     return status::kOk;
   }
   Status st;
@@ -200,7 +200,7 @@ Status RecordFile::rewrite(const char* area) {
   st = of.link->store->update(area);
   settle_lock(of, st);
   if (st.successful()) {
-    ++t_counts.written;
+    parts::count_changed(spec_.record_length);
     commit_if_large(of);
   }
   if (st == status::kNotFound) return fail(&error_, st, "no record with the area's key");
@@ -234,7 +234,7 @@ Status RecordFile::erase(const char* area) {
   st = of.link->store->remove(target);
   settle_lock(of, st);
   if (st.successful()) {
-    ++t_counts.written;
+    parts::count_changed(spec_.record_length);
     commit_if_large(of);
   }
   if (st == status::kNotFound) return fail(&error_, st, "no record with the area's key");
