@@ -44,9 +44,12 @@ inline Window window(const std::string& v) {
 
 // Whether a voucher of one of the class files 0 to 7 carries an invoice,
 // over many invoices: each class file is opened for input the first time a
-// test needs it and stays open until the object ends, and is positioned
-// again for every invoice (what another request commits to it meanwhile is
-// seen, as after a new open).
+// test needs it and stays open until the object ends, and is read again for
+// every invoice (what another request commits to it meanwhile is seen, as
+// after a new open).  The test is a read on the whole invoice key, not a
+// start: a start at or after the invoice reads the next voucher of the file
+// whole before it can tell that its invoice differs, where a read of a key
+// no voucher carries reads no voucher at all.
 class ClassVouchers {
  public:
   explicit ClassVouchers(Request& req) : req_(req) {}
@@ -55,13 +58,13 @@ class ClassVouchers {
       File& f = files_.input(slot, [&] {
         return std::make_unique<File>(req_, rec::FACTURA_SERVICIOS, voucher_class_file_name(req_, slot));
       });
-      f.rec.put(rec::factura_servicios::FACTURA, invoice);
-      if (f.start(3, Relation::Equal, 7)) return true;
+      if (f.read_by_key(invoice, kInvoiceKey)) return true;
     }
     return false;
   }
 
  private:
+  static constexpr int kInvoiceKey = 3;  // FACTURA, the invoice key (duplicates)
   Request& req_;
   KeptClassFiles files_;
 };

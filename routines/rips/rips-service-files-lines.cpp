@@ -44,12 +44,12 @@ void ServiceFilesRun::consultation_line() {
   const std::string type = r.str(fs::TIP_DIAG_ESTAD);
   if (!one_of(type, {"1", "2", "3", "9"})) finding("ERROR EN EL TIPO DE DIAGNOSTICO");
 
-  const std::string zero_copay_insurer = setting("rips-zero-copay-insurer", "EPS013");
+  const std::string zero_copay_insurer = Request::setting("rips-zero-copay-insurer", "EPS013");
   if (p().str(pa::EPS) == fit(zero_copay_insurer, 6) && is_blank(r.get(fs::COPAGO_ESTIM)))
     r.put(fs::COPAGO_ESTIM, "000000000");
   const Decimal payer = r.num(fs::NIT);
-  const bool exempt = payer_is(setting("fee-exempt-payer", ""), payer) ||
-                      (company_is('a') && payer_is(setting("extra-fee-exempt-payers", ""), payer));
+  const bool exempt = payer_is(Request::setting("fee-exempt-payer", ""), payer) ||
+                      (company_is('a') && payer_is(Request::setting("extra-fee-exempt-payers", ""), payer));
   const std::string copay_type = r.str(fs::TIPO_COPAGO);
   const Decimal fee = exempt || !one_of(copay_type, {"1", "2", "3"}) ? kZero : copay();
 
@@ -113,7 +113,7 @@ void ServiceFilesRun::external_cause_rules() {
   if (prevention && in({'a', 'l'}) && cause == "13") cause = "15";
   if (in({'a', 'i'}) && cause == "15") cause = "13";
   if (company_is('l') && prevention) cause = "15";
-  const bool exempt = listed_number(setting("cause-rules-exempt-clients", ""), company_nit);
+  const bool exempt = listed_number(Request::setting("cause-rules-exempt-clients", ""), company_nit);
   if (!exempt && r.str(fs::PERSONAL_ELAB) == "6") cause = "15";
   if (!exempt && digit_value(cause[0]) == 0 && digit_value(cause[1]) == 0) cause = "13";
   r.put(fs::CAUSA_ESTAD, cause);
@@ -222,7 +222,7 @@ void ServiceFilesRun::write_procedure(std::string id_type) {
   r.set(fs::MULT, form);
   const std::string form_text = form == 0 ? " " : std::string(1, static_cast<char>('0' + form % 10));
   std::string code6 = procedure_code().substr(0, 6);
-  if (company_is('a') && payer_is(setting("rips-payer-ba", ""), r.num(fs::NIT)) && line_is("XX2100"))
+  if (company_is('a') && payer_is(Request::setting("rips-payer-ba", ""), r.num(fs::NIT)) && line_is("XX2100"))
     code6 = "HON000";
 
   std::string d1, d2, d3;
@@ -253,11 +253,11 @@ void ServiceFilesRun::write_procedure(std::string id_type) {
   }
   const Decimal invoice_payer = text_to_number(header_payer);
   if ((company_is('j') &&
-       (payer_is(setting("rips-payer-bb", ""), invoice_payer) ||
-        payer_is(setting("rips-payer-bc", ""), invoice_payer) ||
-        payer_is(setting("rips-payer-bd", ""), invoice_payer)) &&
+       (payer_is(Request::setting("rips-payer-bb", ""), invoice_payer) ||
+        payer_is(Request::setting("rips-payer-bc", ""), invoice_payer) ||
+        payer_is(Request::setting("rips-payer-bd", ""), invoice_payer)) &&
        (header_kind == "PP" || header_kind == "PE")) ||
-      (company_is('a') && payer_is(setting("rips-payer-be", ""), invoice_payer))) {
+      (company_is('a') && payer_is(Request::setting("rips-payer-be", ""), invoice_payer))) {
     d1 = r.str(fs::COD_DIAG_ESTAD(1));
     d2 = r.str(fs::COD_DIAG_ESTAD(2));
     d3 = r.str(fs::COD_DIAG_ESTAD(3));

@@ -485,7 +485,7 @@ void ServiceFilesRun::dates_and_patient() {
     r.put(fs::FECHA_ING_ESTAD, r.get(fs::FECHA));
   entry_date = date_parts(r.get(fs::FECHA_ING_ESTAD));
   const std::string period_start = h().str(nu::FECHA_ING), period_end = h().str(nu::FECHA_RET);
-  if (!listed_number(setting("rips-entry-date-exempt-companies", ""), company_nit) && !recorded &&
+  if (!listed_number(Request::setting("rips-entry-date-exempt-companies", ""), company_nit) && !recorded &&
       !grouped && entry_date < period_start)
     entry_date = period_start;
   if (!grouped && entry_date > period_end) entry_date = period_end;
@@ -503,7 +503,7 @@ void ServiceFilesRun::dates_and_patient() {
     p().put(pa::NOMBRE, r.str(fs::DETALLE).substr(0, 54));
   }
   const Decimal nit = r.num(fs::NIT);
-  const bool special = listed_number(setting("rips-special-client", ""), company_nit);
+  const bool special = listed_number(Request::setting("rips-special-client", ""), company_nit);
   if (nit > Decimal::whole(9000) && nit < Decimal::whole(10000) && r.str(fs::UNID_EDAD_ELAB) == "A" && !special) {
     const long long age = r.whole(fs::VLR_EDAD_ELAB);
     const std::string type = p().str(pa::TIPO_ID);

@@ -32,7 +32,7 @@ void ServiceFilesRun::service_line() {
   const int n = line;
   line_written = false;
   const int cl = voucher_class();
-  if (listed_number(setting("rips-special-client", ""), company_nit) && code(n) == fit("992901", 17) &&
+  if (listed_number(Request::setting("rips-special-client", ""), company_nit) && code(n) == fit("992901", 17) &&
       value(n).is_zero())
     v().set(fs::VLR(n), cents(100));
   if (!deducted && cl != 0 && cl != 4 && cl != 5) {
@@ -147,7 +147,7 @@ void ServiceFilesRun::rules() {
         rips_concept = 2;
         procedure_line();
       } else {
-        if (procedure_is("990204") && payer_is(setting("rips-payer-g", ""), v().num(fs::NIT))) {
+        if (procedure_is("990204") && payer_is(Request::setting("rips-payer-g", ""), v().num(fs::NIT))) {
           rips_concept = 13;
           other_service_line();
         } else {
@@ -281,7 +281,7 @@ void ServiceFilesRun::oxygen_drug_set_up() {
   a.put(ma::ART_COD_UNIDAD, "P ");
   a.put(ma::ART_COD_FORMA, "");
   drug_atc = std::string(11, ' ');
-  cups.rec.put(cu::LLAVE, b.drug_code_kind[0] == '3' ? fit(setting("rips-oxygen-drug-code", ""), 10)
+  cups.rec.put(cu::LLAVE, b.drug_code_kind[0] == '3' ? fit(Request::setting("rips-oxygen-drug-code", ""), 10)
                                                      : std::string("V03AN01"));
 }
 

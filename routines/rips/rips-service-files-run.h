@@ -9,8 +9,6 @@
 #pragma once
 
 #include <cstring>
-#include <deque>
-#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -155,10 +153,8 @@ struct ServiceFilesRun {
   // The AT and AM lines this call appended, scanned at its end.
   std::vector<std::string> at_lines, am_lines;
 
-  // The installation's settings the call asks for at each voucher and line,
-  // each read once in the call (by its name, a constant), and the company
-  // rules' answers for the call's company (by the rule's letter).
-  std::deque<std::pair<std::string_view, std::string>> settings_read;  // stays where it is read
+  // The company rules' answers for the call's company, each asked once in
+  // the call (by the rule's letter).
   signed char company_rules[26] = {};  // 0 not asked yet, 1 yes, -1 no
 
   ServiceFilesRun(Request& r, RipsServiceBlock& block)
@@ -210,11 +206,6 @@ struct ServiceFilesRun {
   Decimal services_total() const { return read_signed(b.services_total, 12, 0); }
   void add_to_total(const Decimal& v);
   void add_to_concept(int k, const Decimal& count, const Decimal& value);
-  const std::string& setting(std::string_view name, std::string_view fallback = "") {
-    for (const auto& [n, value] : settings_read)
-      if (n == name) return value;
-    return settings_read.emplace_back(name, Request::setting(name, fallback)).second;
-  }
   bool company_is(char letter) {
     if (letter < 'a' || letter > 'z') return listed_number(tax_setting(letter), company_nit);
     signed char& known = company_rules[letter - 'a'];

@@ -355,6 +355,22 @@ TEST_F(RipsServices, EmergencyLinesAsTheyAreWritten) {
 }
 
 
+// Every comma of a voucher is taken out of its texts (made a blank, which the
+// authorization then drops), so that the line keeps its fields where they are.
+TEST_F(RipsServices, EveryCommaOfAVoucherIsTakenOutOfItsTexts) {
+  put_header(header("A000601"));
+  put_procedure("890201", "CONSULTA");
+  Record v = voucher("015000601", "A000601");
+  line(v, 1, "890201", 100, 1000000);
+  v.put(fs::NRO_AUTOR_ELAB, "A12,34,56,78");
+  put_voucher(v);
+  put_transactions({transaction("A000601")});
+  Response r = run();
+  ASSERT_EQ(answer(r).size(), 3u) << r.body;
+  ASSERT_EQ(file("AC").size(), 1u);
+  EXPECT_EQ(file("AC")[0], "A601,110012345607,CC,12345678,05/03/2024,A12345678,890201,10,13,J069,,,,1,10000,0,10000");
+}
+
 // The hospital-stay work record of an invoice and patient, widened by each
 // stay line: the earliest admission, the latest discharge, the external
 // cause, the state at discharge and the stay days.

@@ -396,9 +396,11 @@ TEST_F(BatchPosting, ContabCommitsTheJournalBeforeTheHeadersThatRecordIt) {
   JournalWrites writes({{journal, 'J'}, {headers, 'H'}});
   ASSERT_TRUE(writes.watching());
   EXPECT_EQ(list(contab("P000001", "P999999", "20240301", "20240331", "99")).size(), 3u + 16);
+  // The run's last commit: the journal, then the headers (a fold of an
+  // earlier request's journal may come before it).
   const std::string order = writes.order();
-  ASSERT_NE(order.find('H'), std::string::npos) << order;
-  EXPECT_EQ(order.substr(0, 2), "JH") << order;
+  ASSERT_GE(order.size(), 2u) << order;
+  EXPECT_EQ(order.substr(order.size() - 2), "JH") << order;
   for (int i = 1; i <= 16; ++i) EXPECT_EQ(posted_lines("P" + digits(i, 6)), 2u) << i;
 }
 

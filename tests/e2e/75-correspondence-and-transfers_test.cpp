@@ -367,7 +367,11 @@ TEST_F(VoucherTransfer, EveryRoundsCopiesAreCommittedBeforeItsVouchersMove) {
   ASSERT_TRUE(writes.watching());
   EXPECT_EQ(transfer("A000005", "A000006", "9999").body,
             "{\"COMPROBANTE\":[{\"LLAVEDEST\":\"A000006\",\"LLAVEORIG\":\"A000005\"}]}");
-  EXPECT_EQ(writes.order(), "AV");
+  // The copies' commits, then the moves' (a fold of an earlier request's
+  // journal may come before them).
+  const std::string order = writes.order();
+  ASSERT_GE(order.size(), 2u) << order;
+  EXPECT_EQ(order.substr(order.size() - 2), "AV") << order;
   EXPECT_EQ(records_of(audit_, rec::ARCHIVO_AUD).size(), 230u);
 }
 

@@ -1,6 +1,7 @@
 // The order in which a request's commits reach its indexed files, as the
 // system reports the writes of each file's journal ("<file>-wal"): a commit
-// writes its file's journal, and nothing else does while the request runs.
+// writes its file's journal; besides, only a fold that empties a journal
+// (the checkpoint thread's, for an earlier request) is reported.
 //
 //   JournalWrites w({{journal_path, 'J'}, {headers_path, 'H'}});
 //   ... the request ...

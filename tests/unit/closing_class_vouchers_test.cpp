@@ -72,6 +72,34 @@ TEST_F(ClosingClassVouchers, KeptFilesFindWhatIsCommittedMeanwhile) {
   EXPECT_NE(page.find("A000001+ A000007+ A000003- A000003+ A000001+ A000099-|"), std::string::npos) << page;
 }
 
+// Only a voucher of the very invoice counts: not the next invoice of a
+// file, nor one that shares its leading characters; an invoice that two
+// vouchers of one file carry is found.
+TEST_F(ClosingClassVouchers, OnlyTheVeryInvoiceCountsAndTwoVouchersOfItAreFound) {
+  put(class_file('2'), rec::FACTURA_SERVICIOS, voucher("012000001", "A000005"));
+  put(class_file('2'), rec::FACTURA_SERVICIOS, voucher("012000002", "A000005"));
+  put(class_file('2'), rec::FACTURA_SERVICIOS, voucher("012000003", "A000009"));
+  put(class_file('6'), rec::FACTURA_SERVICIOS, voucher("016000001", "B10    "));
+  const struct {
+    const char* invoice;
+    bool found;
+  } cases[] = {
+      {"A000005", true},  {"A000004", false}, {"A000006", false}, {"A000009", true},
+      {"A00000", false},  {"B10", true},      {"B100", false},    {"B1", false},
+      {"Z999999", false}, {"A000005", true},
+  };
+  const std::string page = in_request([&](Request& req) {
+    closing_tools::ClassVouchers v(req);
+    std::string seen;
+    for (const auto& c : cases) seen += std::string(c.invoice) + (v.has_voucher(c.invoice) ? "+ " : "- ");
+    return seen;
+  });
+  std::string expected;
+  for (const auto& c : cases) expected += std::string(c.invoice) + (c.found ? "+ " : "- ");
+  expected.pop_back();  // the answer line keeps no trailing blank
+  EXPECT_NE(page.find(expected + "|"), std::string::npos) << page;
+}
+
 TEST_F(ClosingClassVouchers, AMissingClassFileAnswersItsNameWhenFirstNeeded) {
   put(class_file('0'), rec::FACTURA_SERVICIOS, voucher("010000001", "A000001"));
   std::string local;
