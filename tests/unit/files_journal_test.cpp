@@ -455,16 +455,6 @@ TEST_F(JournalTest, AFileRemovedWhileItsJournalIsFoldedInIsMadeAnewSound) {
   }
 }
 
-// The bytes this process has handed to write calls so far.
-long long bytes_written_by_process() {
-  std::ifstream io("/proc/self/io");
-  std::string name;
-  long long value = 0;
-  while (io >> name >> value)
-    if (name == "wchar:") return value;
-  return -1;
-}
-
 // A file removed goes with its journal unfolded: its last connection, the
 // request's own or one back in the pool, closes without copying some
 // 700 KB of journal into a file about to go, and the journal, the file and

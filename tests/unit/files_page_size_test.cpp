@@ -4,7 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <string>
 
 #include "platform/files/engine.h"
@@ -35,29 +35,8 @@ std::string record_of(uint32_t length, long n, char fill) {
 }
 
 long page_size_seen_by_sqlite(const std::string& path) {
-  sqlite3* db = nullptr;
-  long size = -1;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-    sqlite3_exec(
-        db, "PRAGMA page_size",
-        [](void* out, int, char** v, char**) {
-          *static_cast<long*>(out) = v[0] ? std::atol(v[0]) : -1;
-          return 0;
-        },
-        &size, nullptr);
-  sqlite3_close(db);
-  return size;
-}
-
-// The bytes this process has handed to write calls so far (the
-// checkpoint thread's copies into the file among them).
-long long bytes_written_by_process() {
-  std::ifstream io("/proc/self/io");
-  std::string name;
-  long long value = 0;
-  while (io >> name >> value)
-    if (name == "wchar:") return value;
-  return -1;
+  const std::string answer = pragma_answer(path, "page_size");
+  return answer.empty() || answer[0] < '0' || answer[0] > '9' ? -1 : std::atol(answer.c_str());
 }
 
 // A page holds a record whole up to 16 KiB; longer records go on 16 KiB

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -125,23 +126,38 @@ inline std::string big_record(int n, char fill) {
   return r;
 }
 
-// SQLite's own check of the database at a local path: "ok" when sound.
-inline std::string integrity_check(const std::string& path) {
+// What SQLite answers to a pragma on the database at a local path, its
+// rows run together ("cannot open ..." when it cannot open it).
+inline std::string pragma_answer(const std::string& path, const char* pragma) {
   sqlite3* db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
     sqlite3_close(db);
     return "cannot open " + path;
   }
-  std::string check;
+  std::string answer;
   sqlite3_exec(
-      db, "PRAGMA integrity_check",
+      db, (std::string("PRAGMA ") + pragma).c_str(),
       [](void* out, int, char** v, char**) {
         *static_cast<std::string*>(out) += v[0] ? v[0] : "";
         return 0;
       },
-      &check, nullptr);
+      &answer, nullptr);
   sqlite3_close(db);
-  return check;
+  return answer;
+}
+
+// SQLite's own check of the database at a local path: "ok" when sound.
+inline std::string integrity_check(const std::string& path) { return pragma_answer(path, "integrity_check"); }
+
+// The bytes this process has handed to write calls so far (the checkpoint
+// thread's copies into the files among them).
+inline long long bytes_written_by_process() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  long long value = 0;
+  while (io >> name >> value)
+    if (name == "wchar:") return value;
+  return -1;
 }
 
 }  // namespace ips::files::testing
