@@ -45,6 +45,20 @@ std::string voucher_invoice(const std::string& file, std::string_view key) {
   return "";
 }
 
+// A voucher of invoice A000042 on the single class file: its key, its
+// patient and its first two lines' values (in cents).
+void put_voucher(const char* key, const char* patient, long long line1 = 10000, long long line2 = 0) {
+  Record v(rec::FACTURA_SERVICIOS);
+  v.initialize();
+  v.put(fs::LLAVE, key);
+  v.put(fs::FECHA, "20240315");
+  v.put(fs::FACTURA, "A000042");
+  v.put(fs::ID_HISTORIA, patient);
+  v.set(fs::VLR(1), Decimal(line1, 2));
+  v.set(fs::VLR(2), Decimal(line2, 2));
+  put_record(kSingle, rec::FACTURA_SERVICIOS, v.bytes());
+}
+
 // The resets every new header carries: value and payment tables emptied.
 void expect_reset_tables(const Record& h) {
   for (int e = 1; e <= n::kValueEntries; ++e) EXPECT_EQ(h.str(at(n::fact_at(e), 20)), "0000000000000000000@");
@@ -295,19 +309,8 @@ TEST_F(InvoiceGeneration, BatchTakesTheFirstTwentyKeysAndLeavesZeroVouchers) {
   for (int k = 1; k <= 18; ++k) list += "7000000" + std::to_string(k) + "\r\n";
   list += "1012345678\r\n1098765432\r\n";
   std::ofstream(local("C:\\ZELTRIO\\TEMP\\LISTA-20.TXT"), std::ios::binary) << list;
-  auto voucher = [](const char* key, const char* patient, long long line1, long long line2) {
-    Record v(rec::FACTURA_SERVICIOS);
-    v.initialize();
-    v.put(fs::LLAVE, key);
-    v.put(fs::FECHA, "20240315");
-    v.put(fs::FACTURA, "A000042");
-    v.put(fs::ID_HISTORIA, patient);
-    v.set(fs::VLR(1), Decimal(line1, 2));
-    v.set(fs::VLR(2), Decimal(line2, 2));
-    put_record(kSingle, rec::FACTURA_SERVICIOS, v.bytes());
-  };
-  voucher("091000044", "52987654", 10000, -10000);  // lines adding up to zero: stays
-  voucher("091000045", "1098765432", 10000, 0);     // the 21st key's patient: stays
+  put_voucher("091000044", "52987654", 10000, -10000);  // lines adding up to zero: stays
+  put_voucher("091000045", "1098765432", 10000, 0);     // the 21st key's patient: stays
 
   std::vector<std::string> lines = lines_of(batch("20241231", "LISTA-20").body);
   ASSERT_FALSE(lines.empty());
@@ -325,21 +328,11 @@ TEST_F(InvoiceGeneration, BatchTakesTheFirstTwentyKeysAndLeavesZeroVouchers) {
 // zero reads as an empty slot, so the patient's next voucher takes its slot
 // and it stays on the source invoice.
 TEST_F(InvoiceGeneration, BatchFilesEachPatientsVouchersInOneGroup) {
-  auto voucher = [](const char* key, const char* patient) {
-    Record v(rec::FACTURA_SERVICIOS);
-    v.initialize();
-    v.put(fs::LLAVE, key);
-    v.put(fs::FECHA, "20240315");
-    v.put(fs::FACTURA, "A000042");
-    v.put(fs::ID_HISTORIA, patient);
-    v.set(fs::VLR(1), Decimal(10000, 2));
-    put_record(kSingle, rec::FACTURA_SERVICIOS, v.bytes());
-  };
-  voucher("091000000", "70000001");
-  voucher("091000046", "1012345678");
-  voucher("091000047", "52987654");
-  voucher("091000048", "1012345678");
-  voucher("091000049", "70000001");
+  put_voucher("091000000", "70000001");
+  put_voucher("091000046", "1012345678");
+  put_voucher("091000047", "52987654");
+  put_voucher("091000048", "1012345678");
+  put_voucher("091000049", "70000001");
 
   std::vector<std::string> lines = lines_of(batch("20241231").body);
   ASSERT_FALSE(lines.empty());
