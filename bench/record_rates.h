@@ -55,69 +55,13 @@ struct RuntimeRates {
   double read_per_s = 0, write_per_s = 0;
 };
 
-// One run of the runtime alone, on the root the benchmark configured.
-inline RuntimeRates runtime_rates_once() {
-  constexpr int kRecords = 20000;
-  constexpr uint32_t kLength = 2000;
-  files::FileSpec spec;
-  spec.record_length = kLength;
-  spec.keys = {{0, 12, false}, {12, 10, true}};
-  const char* name = "D:\\BENCH-RATES\\RATES.DAT";
-  std::string r(kLength, 'r');
-  auto key = [&](long n) {
-    char k[32];
-    std::snprintf(k, sizeof k, "%012ld%010ld", n * 7, n % 1000);
-    r.replace(0, 22, k, 22);
-  };
-  RuntimeRates out;
-  files::RequestScope scope;
-  {
-    auto t0 = std::chrono::steady_clock::now();
-    files::RecordFile f(spec);
-    if (!f.open(name, files::OpenMode::Output).ok()) module_failure("runtime rates: cannot make " + std::string(name));
-    for (long i = 0; i < kRecords; ++i) {
-      key(i);
-      if (!f.write(r.data()).successful()) module_failure("runtime rates: write");
-      if ((i + 1) % 1000 == 0 && !scope.commit().ok()) module_failure("runtime rates: commit");
-    }
-    if (!f.close().ok()) module_failure("runtime rates: close");
-    out.write_per_s = kRecords / std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  }
-  {
-    auto t0 = std::chrono::steady_clock::now();
-    files::RecordFile f(spec);
-    if (!f.open(name, files::OpenMode::Input).ok()) module_failure("runtime rates: open input");
-    long long seed = 1;
-    for (int i = 0; i < kRecords; ++i) {
-      seed = seed * 48271 % 2147483647;
-      key(static_cast<long>(seed % kRecords));
-      if (!f.read(r.data()).ok()) module_failure("runtime rates: read");
-    }
-    f.close();
-    out.read_per_s = kRecords / std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  }
-  scope.finish();
-  files::remove_file(name);
-  return out;
-}
-
-// Measured once a run: the median of three runs of the runtime alone.
-inline const RuntimeRates& runtime_rates() {
-  static const RuntimeRates rates = [] {
-    RuntimeRates runs[3];
-    for (RuntimeRates& r : runs) r = runtime_rates_once();
-    auto median = [](double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); };
-    RuntimeRates out;
-    out.read_per_s = median(runs[0].read_per_s, runs[1].read_per_s, runs[2].read_per_s);
-    out.write_per_s = median(runs[0].write_per_s, runs[1].write_per_s, runs[2].write_per_s);
-    return out;
-  }();
-  return rates;
-}
+// The median of three runs' figures.
+inline double median3(double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
 
 // One run of the runtime alone at one record length, on the root the
-// benchmark configured.
-inline files::LengthRates length_rates_once(uint32_t length) {
+// benchmark configured: new records, reads by key and, with `rewrites`,
+// rewrites by key.
+inline files::LengthRates length_rates_once(uint32_t length, bool rewrites = true) {
   const long records = files::workload_records(length);
   files::FileSpec spec;
   spec.record_length = length;
@@ -162,7 +106,7 @@ inline files::LengthRates length_rates_once(uint32_t length) {
     f.close();
     out.read_per_s = records / seconds_since(t0);
   }
-  {
+  if (rewrites) {
     auto t0 = std::chrono::steady_clock::now();
     files::RecordFile f(spec);
     if (!f.open(name, files::OpenMode::InputOutput).ok()) module_failure("length rates: open for update");
@@ -180,6 +124,26 @@ inline files::LengthRates length_rates_once(uint32_t length) {
   return out;
 }
 
+// One run of the runtime alone on 2,000-byte records: the first two steps
+// of a run at that length (20,000 of them).
+inline RuntimeRates runtime_rates_once() {
+  const files::LengthRates r = length_rates_once(2000, /*rewrites=*/false);
+  return RuntimeRates{r.read_per_s, r.insert_per_s};
+}
+
+// Measured once a run: the median of three runs of the runtime alone.
+inline const RuntimeRates& runtime_rates() {
+  static const RuntimeRates rates = [] {
+    RuntimeRates runs[3];
+    for (RuntimeRates& r : runs) r = runtime_rates_once();
+    RuntimeRates out;
+    out.read_per_s = median3(runs[0].read_per_s, runs[1].read_per_s, runs[2].read_per_s);
+    out.write_per_s = median3(runs[0].write_per_s, runs[1].write_per_s, runs[2].write_per_s);
+    return out;
+  }();
+  return rates;
+}
+
 // Measured once a run for each class asked for: the median of three runs
 // at the class's longest length.
 inline const files::LengthRates& length_rates(int length_class) {
@@ -188,11 +152,10 @@ inline const files::LengthRates& length_rates(int length_class) {
   if (it != measured.end()) return it->second;
   files::LengthRates runs[3];
   for (files::LengthRates& r : runs) r = length_rates_once(files::measured_length(length_class));
-  auto median = [](double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); };
   files::LengthRates out;
-  out.read_per_s = median(runs[0].read_per_s, runs[1].read_per_s, runs[2].read_per_s);
-  out.insert_per_s = median(runs[0].insert_per_s, runs[1].insert_per_s, runs[2].insert_per_s);
-  out.rewrite_per_s = median(runs[0].rewrite_per_s, runs[1].rewrite_per_s, runs[2].rewrite_per_s);
+  out.read_per_s = median3(runs[0].read_per_s, runs[1].read_per_s, runs[2].read_per_s);
+  out.insert_per_s = median3(runs[0].insert_per_s, runs[1].insert_per_s, runs[2].insert_per_s);
+  out.rewrite_per_s = median3(runs[0].rewrite_per_s, runs[1].rewrite_per_s, runs[2].rewrite_per_s);
   return measured.emplace(length_class, out).first->second;
 }
 
