@@ -400,7 +400,10 @@ Status RecordFile::read(char* area, int key) {
   if (st == status::kLocked) return st;
   if (!st.ok()) {
     of.pos = Pos::Undefined;
-    if (st == status::kNotFound) return fail(&error_, st, "no record with that key");
+    if (st == status::kNotFound) {
+      parts::count_missed(spec_.record_length);  // the search was made all the same
+      return fail(&error_, st, "no record with that key");
+    }
     return engine_error(of, st, &error_);
   }
   const char* record = locks_reads(of) ? of.scratch.data() : area;
