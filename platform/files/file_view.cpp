@@ -1,0 +1,39 @@
+#include "platform/files/file_view.h"
+
+#include <sys/stat.h>
+
+#include "platform/files/engine.h"
+#include "platform/files/file_stamps.h"
+#include "platform/files/record_file_parts.h"
+#include "platform/files/windows_name.h"
+
+namespace ips::files {
+
+bool view_now(std::string_view windows_name, FileView* out) {
+  while (!windows_name.empty() && windows_name.back() == ' ') windows_name.remove_suffix(1);
+  struct stat st;
+  bool have = false;
+  if (!map_windows_name_stat(windows_name, &out->local, &st, &have)) return false;
+  if (!have && ::stat(out->local.c_str(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) return false;
+  out->device = static_cast<uint64_t>(st.st_dev);
+  out->inode = static_cast<uint64_t>(st.st_ino);
+  out->changed_s = static_cast<int64_t>(st.st_ctim.tv_sec);
+  out->changed_ns = static_cast<int64_t>(st.st_ctim.tv_nsec);
+  out->mode = static_cast<uint32_t>(st.st_mode);
+  out->owner = static_cast<uint32_t>(st.st_uid);
+  out->group = static_cast<uint32_t>(st.st_gid);
+  out->stamp = FileStamp(FileIdentity{out->device, out->inode}).now();
+  if (!FileStamp::quiet(out->stamp)) return false;
+  // The words of the path's name and of changes made outside the runtime
+  // move when a file is made or removed under the path, or files are
+  // replaced by other means: a file made anew in the place of another that
+  // happens to get its identity back is not taken for it.
+  out->name_stamp = NameStamp(out->local).now();
+  out->outside = outside_changes();
+  return true;
+}
+
+void count_kept_read(uint32_t length) { parts::count_read(length); }
+
+}  // namespace ips::files
