@@ -59,9 +59,11 @@ void run_lookup(Request& req, const Lookup& lookup) {
     master.rec.put(prime.offset, prime.length, lookup_key(lookup, code));
     const std::string key(master.rec.data() + prime.offset, prime.length);
     files::FileView before;
-    const bool viewed = !master.name.refused() && read_memo::view(*lookup.layout, master.name.field(), &before);
-    if (viewed && read_memo::recall(read_memo::Kind::ByKey, *lookup.layout, master.name.field(), key, before,
-                                    master.rec, &found)) {
+    const read_memo::Recall recalled =
+        master.name.refused() ? read_memo::Recall::Unviewed
+                              : read_memo::recall(read_memo::Kind::ByKey, *lookup.layout, master.name.field(), key,
+                                                  &before, master.rec, &found);
+    if (recalled == read_memo::Recall::Answered) {
       // The master is one the lookup's table declares: nothing to note.
       req.last_status() = files::status::kOk;
       if (found) files::count_kept_read(lookup.layout->length);
@@ -69,8 +71,9 @@ void run_lookup(Request& req, const Lookup& lookup) {
       master.open_input();
       found = master.read(0);
       master.close();
-      if (viewed) read_memo::remember(read_memo::Kind::ByKey, *lookup.layout, master.name.field(), key, before,
-                                      master.rec, found);
+      if (recalled == read_memo::Recall::Missed)
+        read_memo::remember(read_memo::Kind::ByKey, *lookup.layout, master.name.field(), key, before, master.rec,
+                            found);
     }
   }
 

@@ -51,20 +51,17 @@ Outcome* find(Kind kind, const Layout& layout, std::string_view name, std::strin
 
 }  // namespace
 
-bool view(const Layout& layout, std::string_view name, files::FileView* out) {
-  if (layout.org != files::Organization::Indexed || layout.length > kLargestRecord) return false;
-  return files::view_now(name, out);
-}
-
-bool recall(Kind kind, const Layout& layout, std::string_view name, std::string_view key,
-            const files::FileView& now, Record& area, bool* found) {
+Recall recall(Kind kind, const Layout& layout, std::string_view name, std::string_view key, files::FileView* now,
+              Record& area, bool* found) {
+  if (layout.org != files::Organization::Indexed || layout.length > kLargestRecord) return Recall::Unviewed;
   Outcome* o = find(kind, layout, name, key);
-  if (!o || !o->view.same_as(now) || area.size() != o->record.size()) return false;
+  if (!files::view_now(name, now, o ? &o->view : nullptr)) return Recall::Unviewed;
+  if (!o || !o->view.same_as(*now) || area.size() != o->record.size()) return Recall::Missed;
   std::memcpy(area.data(), o->record.data(), o->record.size());
   *found = o->found;
   o->used = ++t_kept.clock;
   ++t_kept.recalled;
-  return true;
+  return Recall::Answered;
 }
 
 void remember(Kind kind, const Layout& layout, std::string_view name, std::string_view key,

@@ -25,15 +25,15 @@ namespace ips::read_memo {
 // Which of the frame's reads: each is its own road over its file.
 enum class Kind : unsigned char { Session, WebConfig, ByKey };
 
-// The view of the indexed file `layout` under `name` now; false when nothing
-// read now may be remembered (the file is not there, a commit is under way).
-bool view(const Layout& layout, std::string_view name, files::FileView* out);
-
-// The remembered outcome of the read of kind `kind` of `key` in the file
-// under `name`, when the file's view `now` is the view it was read under:
-// the record copied into `area` (of the file's layout), *found set.
-bool recall(Kind kind, const Layout& layout, std::string_view name, std::string_view key,
-            const files::FileView& now, Record& area, bool* found);
+// What a read of kind `kind` of `key` in the indexed file `layout` under
+// `name` finds, when this thread remembers it: Answered, the record copied
+// into `area` (of the file's layout) and *found set, when the file's view
+// now is the one it was read under.  Either way *now is the file's view
+// now; Unviewed: there is none (the file is not there, a commit is under
+// way), and nothing read now may be remembered.
+enum class Recall { Unviewed, Missed, Answered };
+Recall recall(Kind kind, const Layout& layout, std::string_view name, std::string_view key, files::FileView* now,
+              Record& area, bool* found);
 
 // Remembers the outcome of a read made after the view `before` was taken.
 void remember(Kind kind, const Layout& layout, std::string_view name, std::string_view key,

@@ -60,11 +60,13 @@ void Request::check_session() {
   memo_key[sizeof copy_area] = build().session_equal ? '=' : '>';
   const std::string_view key(memo_key, sizeof memo_key);
   files::FileView before;
-  const bool viewed =
-      !expiring && !notice && !sesion.name.refused() && read_memo::view(rec::ARCHIVO_SESION, sesion.name.field(), &before);
   bool recalled_found = false;
-  if (viewed && read_memo::recall(read_memo::Kind::Session, rec::ARCHIVO_SESION, sesion.name.field(), key, before,
-                                  session_, &recalled_found)) {
+  const read_memo::Recall recalled =
+      expiring || notice || sesion.name.refused()
+          ? read_memo::Recall::Unviewed
+          : read_memo::recall(read_memo::Kind::Session, rec::ARCHIVO_SESION, sesion.name.field(), key, &before,
+                              session_, &recalled_found);
+  if (recalled == read_memo::Recall::Answered) {
     note_file(rec::ARCHIVO_SESION);
     last_status_ = files::status::kOk;
     files::count_kept_read(rec::ARCHIVO_SESION.length);
@@ -123,7 +125,7 @@ void Request::check_session() {
   }
   sesion.close();
   if (!first) {
-    if (viewed && !later)
+    if (recalled == read_memo::Recall::Missed && !later)
       read_memo::remember(read_memo::Kind::Session, rec::ARCHIVO_SESION, sesion.name.field(), key, before, session_,
                           true);
     return;
@@ -216,16 +218,18 @@ void Request::read_web_config() {
   // The record this thread read before, from a file that did not change
   // since, is the one a read would give now (read_memo.h).
   files::FileView before;
-  const bool viewed = !usunet.name.refused() && read_memo::view(rec::ARCHIVO_USUNET, usunet.name.field(), &before);
-  bool recalled = false;
-  if (viewed && read_memo::recall(read_memo::Kind::WebConfig, rec::ARCHIVO_USUNET, usunet.name.field(), {}, before,
-                                  web_config_, &recalled)) {
+  bool found = false;
+  const read_memo::Recall recalled =
+      usunet.name.refused() ? read_memo::Recall::Unviewed
+                            : read_memo::recall(read_memo::Kind::WebConfig, rec::ARCHIVO_USUNET, usunet.name.field(),
+                                                {}, &before, web_config_, &found);
+  if (recalled == read_memo::Recall::Answered) {
     note_file(rec::ARCHIVO_USUNET);
     last_status_ = files::status::kOk;
     files::count_kept_read(rec::ARCHIVO_USUNET.length);
   } else {
     read_file();
-    if (viewed)
+    if (recalled == read_memo::Recall::Missed)
       read_memo::remember(read_memo::Kind::WebConfig, rec::ARCHIVO_USUNET, usunet.name.field(), {}, before,
                           web_config_, true);
   }

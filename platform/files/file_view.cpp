@@ -2,14 +2,19 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include "platform/files/engine.h"
-#include "platform/files/file_stamps.h"
 #include "platform/files/record_file_parts.h"
 #include "platform/files/windows_name.h"
 
 namespace ips::files {
 
-bool view_now(std::string_view windows_name, FileView* out) {
+bool view_now(std::string_view windows_name, FileView* out, const FileView* earlier) {
+  // The name field's padding, eight blanks at a time.
+  static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  while (windows_name.size() >= 8 && std::memcmp(windows_name.data() + windows_name.size() - 8, kBlanks, 8) == 0)
+    windows_name.remove_suffix(8);
   while (!windows_name.empty() && windows_name.back() == ' ') windows_name.remove_suffix(1);
   struct stat st;
   bool have = false;
@@ -29,7 +34,8 @@ bool view_now(std::string_view windows_name, FileView* out) {
   // move when a file is made or removed under the path, or files are
   // replaced by other means: a file made anew in the place of another that
   // happens to get its identity back is not taken for it.
-  out->name_stamp = NameStamp(out->local).now();
+  out->name_word = earlier && earlier->local == out->local ? earlier->name_word : NameStamp(out->local);
+  out->name_stamp = out->name_word.now();
   out->outside = outside_changes();
   return true;
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/file_stamps.h"
+
 namespace ips::files {
 
 struct FileView {
@@ -22,6 +24,7 @@ struct FileView {
   int64_t changed_s = 0, changed_ns = 0;
   uint32_t mode = 0, owner = 0, group = 0;
   uint64_t stamp = 0, name_stamp = 0, outside = 0;
+  NameStamp name_word;  // the word of `local`'s name
 
   bool same_as(const FileView& o) const {
     return stamp == o.stamp && name_stamp == o.name_stamp && outside == o.outside && inode == o.inode && device == o.device && changed_ns == o.changed_ns &&
@@ -32,7 +35,9 @@ struct FileView {
 // The view of the file under `windows_name` now.  False when the name leads
 // to no file, or when its stamp shows a commit under way (or the machine has
 // no shared memory for the stamps): nothing read now may be kept then.
-bool view_now(std::string_view windows_name, FileView* out);
+// `earlier`, a view taken before of the same name, if any, spares finding
+// the word of the name again when the name leads to the same path.
+bool view_now(std::string_view windows_name, FileView* out, const FileView* earlier = nullptr);
 
 // Counts a record read from what a reader kept under an unchanged view, as a
 // read of the file is counted (record_counts.h).
