@@ -84,6 +84,12 @@ inline constexpr int kCacheKiB = 8192;
 // the system page by page and gives back at its end, for pages of records
 // read once.
 inline constexpr int kWriterAfterChanges = 256;
+// Changes asked of a connection in a request after which its rewrites of
+// the record read last go through a handle on that record's bytes
+// (rewrite_in_place) instead of an UPDATE: batch work, which makes the
+// handle once a transaction; a request of a few rewrites keeps the UPDATE,
+// whose statement is kept across requests.
+inline constexpr int kInPlaceAfterChanges = 16;
 inline constexpr int kWriterCachePages = 2048;
 // reads of a request after which its connection maps the file, when it has
 // not written to it (map_after_reads)
@@ -201,6 +207,23 @@ class SqliteStore final : public IndexedStore {
   static constexpr size_t kChangeBytes = 8 << 20;  // kept per transaction at most
   Status insert_once(const char* area);
   Status update_once(const char* area);
+  // The rewrite of the row read last (found_row_) through rewrite_blob_, a
+  // handle on its record kept open from rewrite to rewrite of a transaction:
+  // when that row still holds a record with the area's keys and its whole
+  // record lies on its page (a write to one page, whole or not at all),
+  // the record is compared with the area and the bytes that differ are
+  // written over (a record rewritten unchanged writes nothing, as with an
+  // UPDATE).  False: not made so (the row holds another record, or the
+  // handle cannot be had); the UPDATE then does it.  True with *rc the
+  // write's failure, or SQLITE_OK.
+  bool rewrite_in_place(const char* area, int* rc);
+  // The handle given up: before a commit or a rollback (an open handle that
+  // can write is a statement running, which a commit refuses) and with the
+  // statements.
+  void close_rewrite_blob() {
+    if (rewrite_blob_) sqlite3_blob_close(rewrite_blob_);
+    rewrite_blob_ = nullptr;
+  }
   Status remove_once(const char* area);
   Status reset_once(const FileSpec& spec);
   Status make(Change::Kind kind, const char* area, const FileSpec* spec);
@@ -227,6 +250,7 @@ class SqliteStore final : public IndexedStore {
   void set_wait_listener(WaitListener* listener) override { listener_ = listener; }
 
   void idle() override {
+    close_rewrite_blob();
     reads_ = 0;
     wrote_ = false;
     written_ = 0;
@@ -516,6 +540,8 @@ class SqliteStore final : public IndexedStore {
   bool walk_forward_ = true;
   std::string walk_value_;  // the key value of the record it stands on
   int64_t walk_seq_ = 0;    // and its sequence
+  sqlite3_blob* rewrite_blob_ = nullptr;  // on the record rewritten last in the transaction, or none
+  std::string rewrite_old_;               // that record as stored, read for the comparison
   sqlite3_stmt* insert_ = nullptr;
   sqlite3_stmt* update_ = nullptr;
   sqlite3_stmt* update_same_ = nullptr;

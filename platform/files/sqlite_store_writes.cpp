@@ -74,13 +74,19 @@ Status SqliteStore::update_once(const char* area) {
   const KeySpec& prime = spec_.keys[0];
   if (found_row_ != 0 && found_prime_.size() == prime.length &&
       std::memcmp(found_prime_.data(), area + prime.offset, prime.length) == 0) {
+    int rc = SQLITE_OK;
+    if (written_ >= kInPlaceAfterChanges && rewrite_in_place(area, &rc)) {
+      if (rc != SQLITE_OK) return fail_rc(rc, "rewriting a record");
+      ++changes_;
+      return status::kOk;
+    }
     if (!update_row_ && !prepare(&update_row_, update_row_sql())) return fail("preparing a rewrite");
     bind_key(update_row_, 1, 0, area);
     sqlite3_bind_blob(update_row_, 2, area, static_cast<int>(spec_.record_length), SQLITE_STATIC);
     for (size_t k = 1; k < spec_.keys.size(); ++k)
       bind_key(update_row_, static_cast<int>(k) + 2, static_cast<int>(k), area);
     sqlite3_bind_int64(update_row_, static_cast<int>(spec_.keys.size()) + 2, found_row_);
-    int rc = sqlite3_step(update_row_);
+    rc = sqlite3_step(update_row_);
     sqlite3_reset(update_row_);
     if (rc != SQLITE_DONE) return fail_rc(rc, "rewriting a record");
     if (sqlite3_changes(db_) > 0) {
@@ -214,7 +220,37 @@ Status SqliteStore::commit() {
   return st;
 }
 
+bool SqliteStore::rewrite_in_place(const char* area, int* rc_out) {
+  const int n = static_cast<int>(spec_.record_length);
+  // The record's cell: its keys and record, their header (SQLite keeps a
+  // cell whole on its leaf up to the page less 35 bytes).
+  size_t cell = spec_.record_length + 64;
+  for (const KeySpec& k : spec_.keys) cell += k.length;
+  if (n == 0 || cell > static_cast<size_t>(page_size_ - 35)) return false;
+  int rc = rewrite_blob_ ? sqlite3_blob_reopen(rewrite_blob_, found_row_)
+                         : sqlite3_blob_open(db_, "main", "records", "data", found_row_, 1, &rewrite_blob_);
+  if (rc != SQLITE_OK || sqlite3_blob_bytes(rewrite_blob_) != n) {
+    close_rewrite_blob();  // a failed open leaves no handle; a failed move, one that serves no more
+    return false;
+  }
+  rewrite_old_.resize(spec_.record_length);  // the same length at every rewrite: no new room
+  char* old = rewrite_old_.data();
+  if (sqlite3_blob_read(rewrite_blob_, old, n, 0) != SQLITE_OK) {
+    close_rewrite_blob();
+    return false;
+  }
+  // The record keeps its keys in its own bytes, as its key columns hold them.
+  for (const KeySpec& k : spec_.keys)
+    if (std::memcmp(old + k.offset, area + k.offset, k.length) != 0) return false;
+  *rc_out = SQLITE_OK;
+  if (std::memcmp(old, area, spec_.record_length) == 0) return true;  // unchanged
+  *rc_out = sqlite3_blob_write(rewrite_blob_, area, n, 0);
+  if (*rc_out != SQLITE_OK) close_rewrite_blob();
+  return true;
+}
+
 Status SqliteStore::commit_pending() {
+  close_rewrite_blob();
   if (!in_txn_) return status::kOk;
   if (next_seq_ != seq_at_begin_ && layout_present_) {
     if (!seq_put_ && !prepare(&seq_put_, "UPDATE ips_layout SET next_seq = ?1 WHERE id = 1"))
@@ -242,6 +278,7 @@ Status SqliteStore::commit_pending() {
 }
 
 void SqliteStore::rollback() {
+  close_rewrite_blob();
   end_held_read();
   undone_ = false;
   if (!sqlite3_get_autocommit(db_)) {
@@ -279,6 +316,7 @@ Status SqliteStore::fail_rc(int rc, const char* what) {
 }
 
 void SqliteStore::clear_statements() {
+  close_rewrite_blob();
   end_walk();
   for (auto& s : key_stmts_) finalize(&s);
   finalize(&insert_);
