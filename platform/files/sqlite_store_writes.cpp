@@ -35,6 +35,7 @@ SqliteStore::~SqliteStore() {
 
 Status SqliteStore::insert_once(const char* area) {
   error_.clear();
+  rewrite_blob_row_ = 0;
   Status st = ensure_transaction();
   if (!st.ok()) return st;
   bool duplicated = false;
@@ -67,6 +68,9 @@ Status SqliteStore::insert_once(const char* area) {
 
 Status SqliteStore::update_once(const char* area) {
   error_.clear();
+  // Where the handle stands, forgotten unless the rewrite is made through it.
+  const int64_t placed = rewrite_blob_row_;
+  rewrite_blob_row_ = 0;
   Status st = ensure_transaction();
   if (!st.ok()) return st;
   // The record read last, its keys unchanged, is found by its row,
@@ -75,7 +79,7 @@ Status SqliteStore::update_once(const char* area) {
   if (found_row_ != 0 && found_prime_.size() == prime.length &&
       std::memcmp(found_prime_.data(), area + prime.offset, prime.length) == 0) {
     int rc = SQLITE_OK;
-    if (written_ >= kInPlaceAfterChanges && rewrite_in_place(area, &rc)) {
+    if (rewrite_in_place(area, placed, &rc)) {
       if (rc != SQLITE_OK) return fail_rc(rc, "rewriting a record");
       ++changes_;
       return status::kOk;
@@ -178,6 +182,7 @@ Status SqliteStore::update_once(const char* area) {
 }
 
 Status SqliteStore::remove_once(const char* area) {
+  rewrite_blob_row_ = 0;
   error_.clear();
   Status st = ensure_transaction();
   if (!st.ok()) return st;
@@ -220,32 +225,42 @@ Status SqliteStore::commit() {
   return st;
 }
 
-bool SqliteStore::rewrite_in_place(const char* area, int* rc_out) {
+bool SqliteStore::place_rewrite_blob(int64_t row) {
+  rewrite_blob_row_ = 0;
   const int n = static_cast<int>(spec_.record_length);
-  // The record's cell: its keys and record, their header (SQLite keeps a
-  // cell whole on its leaf up to the page less 35 bytes).
-  size_t cell = spec_.record_length + 64;
-  for (const KeySpec& k : spec_.keys) cell += k.length;
-  if (n == 0 || cell > static_cast<size_t>(page_size_ - 35)) return false;
-  int rc = rewrite_blob_ ? sqlite3_blob_reopen(rewrite_blob_, found_row_)
-                         : sqlite3_blob_open(db_, "main", "records", "data", found_row_, 1, &rewrite_blob_);
+  int rc = rewrite_blob_ ? sqlite3_blob_reopen(rewrite_blob_, row)
+                         : sqlite3_blob_open(db_, "main", "records", "data", row, 1, &rewrite_blob_);
   if (rc != SQLITE_OK || sqlite3_blob_bytes(rewrite_blob_) != n) {
     close_rewrite_blob();  // a failed open leaves no handle; a failed move, one that serves no more
     return false;
   }
-  rewrite_old_.resize(spec_.record_length);  // the same length at every rewrite: no new room
-  char* old = rewrite_old_.data();
-  if (sqlite3_blob_read(rewrite_blob_, old, n, 0) != SQLITE_OK) {
+  rewrite_old_.resize(spec_.record_length);  // the same length at every read: no new room
+  if (sqlite3_blob_read(rewrite_blob_, rewrite_old_.data(), n, 0) != SQLITE_OK) {
     close_rewrite_blob();
     return false;
   }
+  rewrite_blob_row_ = row;
+  return true;
+}
+
+bool SqliteStore::rewrite_in_place(const char* area, int64_t placed, int* rc_out) {
+  if (!in_place()) return false;
+  if (!(rewrite_blob_ && placed == found_row_) && !place_rewrite_blob(found_row_)) return false;
+  rewrite_blob_row_ = 0;  // known again once the rewrite is made
+  const char* old = rewrite_old_.data();
   // The record keeps its keys in its own bytes, as its key columns hold them.
   for (const KeySpec& k : spec_.keys)
     if (std::memcmp(old + k.offset, area + k.offset, k.length) != 0) return false;
   *rc_out = SQLITE_OK;
-  if (std::memcmp(old, area, spec_.record_length) == 0) return true;  // unchanged
-  *rc_out = sqlite3_blob_write(rewrite_blob_, area, n, 0);
-  if (*rc_out != SQLITE_OK) close_rewrite_blob();
+  if (std::memcmp(old, area, spec_.record_length) != 0) {  // unchanged: nothing to write
+    *rc_out = sqlite3_blob_write(rewrite_blob_, area, static_cast<int>(spec_.record_length), 0);
+    if (*rc_out != SQLITE_OK) {
+      close_rewrite_blob();
+      return true;
+    }
+    std::memcpy(rewrite_old_.data(), area, spec_.record_length);
+  }
+  rewrite_blob_row_ = found_row_;
   return true;
 }
 
@@ -325,6 +340,7 @@ void SqliteStore::clear_statements() {
   finalize(&update_row_);
   finalize(&select_old_);
   finalize(&delete_);
+  finalize(&find_row_);
 }
 
 std::string SqliteStore::insert_sql() const {

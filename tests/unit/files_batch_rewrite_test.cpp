@@ -77,7 +77,8 @@ TEST_F(BatchRewriteTest, TheRewriteOfTheRecordReadChangesThatRecordAndItsKeysOnl
   struct Case {
     const char* what;
     const char* change;    // "data", "alt1" (to X7), "alt2 taken" (C1's), "same"
-    const char* between;   // "", "delete, write E1", "delete, write D1": after the read
+    const char* between;   // after the read: "", "delete, write E1", "delete, write D1", "read C1",
+                           // "rewrite to X7" (the record's first alternate key moved)
     const char* status;    // of the rewrite
     std::vector<std::string> after;
     std::vector<std::string> x1, x7;  // found by the first alternate key
@@ -91,6 +92,12 @@ TEST_F(BatchRewriteTest, TheRewriteOfTheRecordReadChangesThatRecordAndItsKeysOnl
       {"deleted, another written in its place", "data", "delete, write E1", "23",
        {"A1:a1", "B1:b1", "C1:c1", "E1:e1"}, {"A1", "B1", "E1"}, {}},
       {"deleted, written again", "data", "delete, write D1", "00", {"A1:a1", "B1:b1", "C1:c1", "D1:new"},
+       {"A1", "B1", "D1"}, {}},
+      {"another record read in between", "data", "read C1", "00", {"A1:a1", "B1:b1", "C1:c1", "D1:new"},
+       {"A1", "B1", "D1"}, {}},
+      // The record as read comes back after a rewrite that moved its key
+      // (back among the records of X1: "02").
+      {"rewritten as read after a rewrite to X7", "same", "rewrite to X7", "02", {"A1:a1", "B1:b1", "C1:c1", "D1:d1"},
        {"A1", "B1", "D1"}, {}},
   };
   for (const Case& c : cases) {
@@ -108,7 +115,13 @@ TEST_F(BatchRewriteTest, TheRewriteOfTheRecordReadChangesThatRecordAndItsKeysOnl
       std::string area = rec("D1");
       ASSERT_TRUE(f.read(area.data()).ok());
       const std::string between = c.between;
-      if (!between.empty()) {
+      if (between == "read C1") {
+        ASSERT_TRUE(f.read(c1.data()).ok());
+      } else if (between == "rewrite to X7") {
+        std::string moved = area;
+        moved.replace(8, 6, fit("X7", 6));
+        ASSERT_TRUE(f.rewrite(moved.data()).successful());
+      } else if (!between.empty()) {
         ASSERT_TRUE(f.erase(area.data()).ok());
         std::string other = area;
         const bool e1 = between == "delete, write E1";
