@@ -273,6 +273,7 @@ class SqliteStore final : public IndexedStore {
 
   void idle() override {
     close_rewrite_blob();
+    rewrite_old_.clear();  // no record of the request stays with the pooled connection
     reads_ = 0;
     wrote_ = false;
     written_ = 0;
