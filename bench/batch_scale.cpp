@@ -122,14 +122,14 @@ int import(int lines) {
   uintmax_t j = std::max(journal.load(), largest_journal(dir + "/root"));
   // The records the import read and wrote per second beside the runtime's
   // own rates, measured on the same root after the import.
-  const double read = static_cast<double>(bench::module_call_counts.read - tally.start.read);
-  const double written = static_cast<double>(bench::module_call_counts.written - tally.start.written);
+  const files::RecordCounts d = files::counts_between(tally.start, bench::module_call_counts);
   const bench::RuntimeRates& rt = bench::runtime_rates();
   std::printf(
-      "import %d lines: %.2f s, %.1f us per line, largest journal %.1f MB; read/s %.0f, written/s %.0f, rt read/s "
-      "%.0f, rt write/s %.0f, x runtime %.2f\n",
-      lines, s, s * 1e6 / lines, static_cast<double>(j) / 1e6, read / s, written / s, rt.read_per_s, rt.write_per_s,
-      (read / rt.read_per_s + written / rt.write_per_s) / s);
+      "import %d lines: %.2f s, %.1f us per line, largest journal %.1f MB; read/s %.0f, missed/s %.0f, written/s "
+      "%.0f, rt read/s %.0f, rt miss/s %.0f, rt write/s %.0f, x runtime %.2f\n",
+      lines, s, s * 1e6 / lines, static_cast<double>(j) / 1e6, static_cast<double>(d.read) / s,
+      static_cast<double>(d.missed) / s, static_cast<double>(d.written) / s, rt.read_per_s, rt.miss_per_s,
+      rt.write_per_s, bench::runtime_seconds(d, rt) / s);
   files::close_all();
   fs::remove_all(dir);
   return 0;

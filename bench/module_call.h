@@ -59,13 +59,7 @@ inline thread_local files::RecordCounts module_call_counts;
 // Adds the records of the thread between two of its counts to the module
 // calls' (for a benchmark that calls a routine itself).
 inline void add_to_module_call_counts(const files::RecordCounts& before, const files::RecordCounts& after) {
-  module_call_counts.read += after.read - before.read;
-  module_call_counts.written += after.written - before.written;
-  for (int c = 0; c < files::kLengthClasses; ++c) {
-    module_call_counts.by_length[c].read += after.by_length[c].read - before.by_length[c].read;
-    module_call_counts.by_length[c].inserted += after.by_length[c].inserted - before.by_length[c].inserted;
-    module_call_counts.by_length[c].changed += after.by_length[c].changed - before.by_length[c].changed;
-  }
+  files::add_counts(module_call_counts, files::counts_between(before, after));
 }
 
 inline int keep_answer(IPS_ECB*, int, const char*, const void* body, size_t length) {

@@ -22,6 +22,7 @@
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "endpoints/72-attended-patient-exports/attended-patient-rules.h"
+#include "endpoints/72-attended-patient-exports/lookup-file.h"
 #include "endpoints/72-attended-patient-exports/voucher-selection.h"
 #include "endpoints/shared/billing-report-kit.h"
 #include "endpoints/shared/slot-text.h"
@@ -169,8 +170,9 @@ std::string plain_digits(std::string_view stored) { return unsigned_image(stored
 struct Export {
   Request& req;
   Row row;
-  File numeracion, grupos, articulos, gr_ser, tablas, tarifas, pacientes, terceros, especialidad, entidades, cups,
-      unidades, atc, enfermedad, profesionales, lotes, paises, nacimientos, ciudades, ocupaciones, etnias, zonas;
+  attended::LookupFile numeracion, grupos, articulos, gr_ser, tablas, tarifas, pacientes, terceros, especialidad,
+      entidades, cups, unidades, atc, enfermedad, profesionales, lotes, paises, nacimientos, ciudades, ocupaciones,
+      etnias, zonas;
   attended::Selectors sel;
   std::string affiliation_selector;
   char company_class;
@@ -362,12 +364,12 @@ struct Export {
       row.set("Grupo_quir", "00");
       row.set("Dias_trat", plain_digits(v.get(fs::DIAS_TRATA(n))));
     } else {
-      articulos.rec.initialize();
+      articulos.initialize();
     }
     // The procedure or tariff lookup of the line.
     const Record& p = cups.rec;
     if (klass == '1') {
-      cups.rec.initialize();
+      cups.initialize();
       const std::string agreement(v.get(fs::TARIF));
       const std::string table = tarifas.read_or_initialize(agreement) ? std::string(tarifas.rec.bytes(27, 2)) : agreement;
       const bool entry = tablas.read_or_initialize(table + "1" + code.substr(0, 12));
@@ -380,7 +382,7 @@ struct Export {
       if (company_class == '4' || company_class == '6') row.set("Cta", p.bytes(120, 11));
       row.set("Grupo_quir", "00");
     } else {
-      cups.rec.initialize();
+      cups.initialize();
     }
     if (!report::passes(item("procedure-selector-a"), "**", p.bytes(139, 2))) return true;
     if (!report::passes(item("procedure-selector-b"), "*", p.bytes(138, 1))) return true;

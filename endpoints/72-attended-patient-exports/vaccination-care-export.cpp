@@ -19,6 +19,7 @@
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "endpoints/72-attended-patient-exports/attended-patient-rules.h"
+#include "endpoints/72-attended-patient-exports/lookup-file.h"
 #include "records/archivo-actividad.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-enfermedad.h"
@@ -115,8 +116,8 @@ constexpr std::pair<std::string_view, std::string_view> kStages[] = {
 
 struct Export {
   Request& req;
-  File numeracion, pacientes, terceros, especialidad, entidades, enfermedad, profesionales, ciudades, ocupaciones,
-      etnias, actividades;
+  attended::LookupFile numeracion, pacientes, terceros, especialidad, entidades, enfermedad, profesionales, ciudades,
+      ocupaciones, etnias, actividades;
   std::map<std::string, std::string> operator_ids;  // CON003's identification per operator
 
   explicit Export(Request& r)
@@ -173,7 +174,7 @@ struct Export {
     std::string occupation = ocupaciones.read_or_initialize(r(309, 312)) ? std::string(ocupaciones.rec.bytes(4, 40)) : "";
     replace_all(occupation, ',', ';');
     const Record& m = profesionales.rec;
-    if (read_unsigned(w.data() + 383, 10, 0).is_zero()) profesionales.rec.initialize();
+    if (read_unsigned(w.data() + 383, 10, 0).is_zero()) profesionales.initialize();
     else profesionales.read_or_initialize(r(383, 392));
     auto diagnosis = [&](uint32_t at) {
       const std::string code = r(at, at + 3);

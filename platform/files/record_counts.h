@@ -1,6 +1,10 @@
 // The records the calling thread has read (by key, next, previous, a line)
 // and written (written, rewritten, deleted) successfully since it began: what
 // the batch benchmarks report per second beside the runtime's own rates.
+// Beside them, the reads by key that found no record (`missed`): a read by
+// key pays its search whether the record is there or not, so a look-up of a
+// code not on file is work the runtime does too, and is set against the
+// runtime's own rate for such reads.
 //
 // Beside the two totals, the same records by length class, so that a
 // benchmark can set an endpoint of 32,760-byte vouchers against the
@@ -43,19 +47,22 @@ struct LengthCounts {
   uint64_t read = 0;
   uint64_t inserted = 0;  // new records
   uint64_t changed = 0;   // rewritten or deleted records
+  uint64_t missed = 0;    // reads by key that found no record
 };
 
 struct RecordCounts {
   uint64_t read = 0;
   uint64_t written = 0;
+  uint64_t missed = 0;
   LengthCounts by_length[kLengthClasses];
 };
 const RecordCounts& thread_record_counts();
 
-// The runtime's rates at one length: reads by key, new records and
-// rewrites of existing ones, a commit every 1,000 writes.
+// The runtime's rates at one length: reads by key, reads by key of keys not
+// on file, new records and rewrites of existing ones, a commit every 1,000
+// writes.
 struct LengthRates {
-  double read_per_s = 0, insert_per_s = 0, rewrite_per_s = 0;
+  double read_per_s = 0, insert_per_s = 0, rewrite_per_s = 0, miss_per_s = 0;
 };
 
 // A measurement at one length writes about 40 MB (20,000 records of 2,000
@@ -80,26 +87,43 @@ inline RecordCounts counts_between(const RecordCounts& earlier, const RecordCoun
   RecordCounts d;
   d.read = later.read - earlier.read;
   d.written = later.written - earlier.written;
+  d.missed = later.missed - earlier.missed;
   for (int c = 0; c < kLengthClasses; ++c) {
     d.by_length[c].read = later.by_length[c].read - earlier.by_length[c].read;
     d.by_length[c].inserted = later.by_length[c].inserted - earlier.by_length[c].inserted;
     d.by_length[c].changed = later.by_length[c].changed - earlier.by_length[c].changed;
+    d.by_length[c].missed = later.by_length[c].missed - earlier.by_length[c].missed;
   }
   return d;
 }
 
+// Adds the records that `d` counts to `into`.
+inline void add_counts(RecordCounts& into, const RecordCounts& d) {
+  into.read += d.read;
+  into.written += d.written;
+  into.missed += d.missed;
+  for (int c = 0; c < kLengthClasses; ++c) {
+    into.by_length[c].read += d.by_length[c].read;
+    into.by_length[c].inserted += d.by_length[c].inserted;
+    into.by_length[c].changed += d.by_length[c].changed;
+    into.by_length[c].missed += d.by_length[c].missed;
+  }
+}
+
 // The seconds the runtime alone would take for the records of `counts`,
 // each class at the rates `rates_of(class)` gives (asked only for the
-// classes that have records): reads at the read rate, new records at the
-// insert rate, rewritten and deleted ones at the rewrite rate.
+// classes that have records): reads at the read rate, reads that found no
+// record at the miss rate, new records at the insert rate, rewritten and
+// deleted ones at the rewrite rate.
 template <class RatesOf>
 double runtime_seconds_by_length(const RecordCounts& counts, RatesOf&& rates_of) {
   double seconds = 0;
   for (int c = 0; c < kLengthClasses; ++c) {
     const LengthCounts& n = counts.by_length[c];
-    if (!n.read && !n.inserted && !n.changed) continue;
+    if (!n.read && !n.inserted && !n.changed && !n.missed) continue;
     const LengthRates& r = rates_of(c);
     seconds += n.read / r.read_per_s + n.inserted / r.insert_per_s + n.changed / r.rewrite_per_s;
+    if (n.missed) seconds += n.missed / r.miss_per_s;
   }
   return seconds;
 }

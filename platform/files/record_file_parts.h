@@ -17,6 +17,10 @@ inline void count_read(uint32_t length) {
   ++t_counts.read;
   ++t_counts.by_length[length_class(length)].read;
 }
+inline void count_missed(uint32_t length) {
+  ++t_counts.missed;
+  ++t_counts.by_length[length_class(length)].missed;
+}
 inline void count_inserted(uint32_t length) {
   ++t_counts.written;
   ++t_counts.by_length[length_class(length)].inserted;

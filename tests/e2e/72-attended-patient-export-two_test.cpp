@@ -322,6 +322,30 @@ TEST_F(AttendedExport, ADescriptionCutInsideItsLastLetter) {
   EXPECT_EQ(one[0]["Descrip_cuenta"], std::string(39, 'D') + " ");
 }
 
+// Line after line, an article not on file, one on file, then another not on
+// file: the rows of the two missing ones show nothing of the one found (its
+// brand, unit, drug code, nor its factor on the quantity).
+TEST_F(AttendedExport, AnArticleNotOnFileAfterOneOnFileShowsNothingOfIt) {
+  Record v = voucher("010000009", "20240308", "E000009");
+  line(v, 1, "PO0000000000007  ", 100, 10000);
+  line(v, 2, "PO0000000000001  ", 200, 20000);
+  line(v, 3, "PO0000000000008  ", 100, 30000);
+  write_records(company(voucher_class_relative('0')), rec::FACTURA_SERVICIOS, {std::string(v.bytes())});
+  const json o = rows(run({{10, "0"}}));
+  ASSERT_EQ(o.size(), 3u);
+  EXPECT_EQ(o[1]["Descripcion"], "ACETAMINOFEN 500 ");
+  EXPECT_EQ(o[1]["Marca_art"], "GENFAR ");
+  EXPECT_EQ(o[1]["Cantidad"], " 1.00") << "2.00 by the article's factor of 50 / 100";
+  for (size_t i : {0u, 2u}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(o[i]["Descripcion"], i == 0 ? "0PO0000000000007 " : "0PO0000000000008 ");
+    EXPECT_EQ(o[i]["Marca_art"], " ");
+    EXPECT_EQ(o[i]["Unidad_art"], " ");
+    EXPECT_EQ(o[i]["Codigo_CUM"], " ");
+    EXPECT_EQ(o[i]["Cantidad"], " 1.00") << "no factor";
+  }
+}
+
 TEST_F(AttendedExport, NoVoucherAndTheClosingRow) {
   expect_error_page(run({{6, "20250101"}, {7, "20250131"}}), "KQ-1", "08", "attended-patient-export-two");
   Response empty = run({{6, "20240301"}, {7, "20240301"}});

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "records/archivo-actividad.h"
@@ -15,6 +16,7 @@
 #include "records/archivo-entidades.h"
 #include "records/archivo-etnias.h"
 #include "records/archivo-ocupaciones.h"
+#include "records/archivo-pacientes.h"
 #include "records/archivo-profesionales.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-numeracion.h"
@@ -156,6 +158,50 @@ TEST_F(Vaccination, EntryLookupsAndDecodes) {
   EXPECT_EQ(x["dias_tot"].get<std::string>().substr(0, 2), "- ") << "an authorization ended in 2000";
   // Quotes and commas of the work record are blanks.
   EXPECT_EQ(e[3]["descrip_cod"], "VACUNA COVID DOSIS ");
+}
+
+// Entry after entry, a patient and a professional not on file, then ones on
+// file, then others not on file again: the last entry shows nothing of the
+// records the one before it found.
+TEST_F(Vaccination, RecordsNotOnFileAfterOnesOnFileShowNothingOfThem) {
+  const std::string other = "C:\\ZELTRIO\\TEMP\\VACUNAS-TRES.TMP";
+  std::vector<std::string> records;
+  for (auto [k, patient, professional] : {std::tuple{1, "000000000000701", "0000000001"},
+                                          std::tuple{2, "000000000000702", "0000000011"},
+                                          std::tuple{3, "000000000000703", "0000000002"}}) {
+    Record w(rec::ARCHIVO_TEMPORAL_VACUNACION);
+    w.assign(work_record(k));
+    w.put(332, 15, patient);
+    w.put(383, 10, professional);
+    records.emplace_back(w.bytes());
+  }
+  write_records(other, rec::ARCHIVO_TEMPORAL_VACUNACION, records);
+  Record p(rec::ARCHIVO_PACIENTES);
+  p.initialize();
+  p.put(rec::pacientes::COD, "000000000000702");
+  p.put(1262, 30, "JUAN PEREZ");
+  p.put(1292, 30, "ANA GOMEZ");
+  p.put(1336, 10, "3001234567");
+  put_record(company(rec::ARCHIVO_PACIENTES.default_name), rec::ARCHIVO_PACIENTES, p.bytes());
+  Record m(rec::ARCHIVO_PROFESIONALES);
+  m.initialize();
+  m.set(rec::profesionales::IDENTIFICACION, 11LL);
+  m.put(rec::profesionales::DESCRIP, "DRA. LOPEZ");
+  m.put(rec::profesionales::REGISTRO, "RM-4455");
+  put_record(company(rec::ARCHIVO_PROFESIONALES.default_name), rec::ARCHIVO_PROFESIONALES, m.bytes());
+
+  const json e = entries(page("0", other));
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(e[1]["padre_paci"], "JUAN PEREZ ");
+  EXPECT_EQ(e[1]["madre_paci"], "ANA GOMEZ ");
+  EXPECT_EQ(e[1]["tel_acom"], "3001234567 ");
+  EXPECT_EQ(e[1]["descrip_med"], "DRA. LOPEZ ");
+  EXPECT_EQ(e[1]["reg_med"], "RM-4455 ");
+  for (size_t i : {0u, 2u}) {
+    SCOPED_TRACE(i);
+    for (const char* key : {"padre_paci", "madre_paci", "tel_acom", "descrip_med", "reg_med"})
+      EXPECT_EQ(e[i][key], " ") << key;
+  }
 }
 
 TEST_F(Vaccination, NamesOutsideTheTempFolderAreMissing) {

@@ -254,6 +254,70 @@ TEST_F(WalkTest, AWalkOverDuplicatesSeesWhatAnotherRequestCommits) {
   }
 }
 
+// A start positions on a record's key without reading the record: when
+// that record is rewritten and the one after it deleted before the read
+// next, by another request or by another handle of the same request (whose
+// write transaction the start then reads in), the reads find them as they
+// stand, in either direction and for records larger than a page.
+TEST_F(WalkTest, AStartsRecordChangedBeforeTheReadIsReadAsItStands) {
+  for (uint32_t length : {40u, 40000u}) {
+    for (bool same_request : {false, true}) {
+      for (bool forward : {true, false}) {
+        SCOPED_TRACE(std::to_string(length) + (same_request ? " bytes, the same request" : " bytes, another request") +
+                     (forward ? ", read next" : ", read previous"));
+        const FileSpec spec = spec_of(length);
+        RecordFile setup(spec);
+        ASSERT_TRUE(setup.open(kFile, OpenMode::Output).ok());
+        for (const char* p : {"K10", "K20", "K30", "K40", "K50"})
+          ASSERT_TRUE(setup.write(longer(rec(p, "G"), length).data()).successful());
+        ASSERT_TRUE(setup.close().ok());
+        const char* started = forward ? "K20" : "K40";
+        auto change = [&](RecordFile& w) {
+          std::string u = longer(rec(started), length);
+          ASSERT_TRUE(w.read(u.data()).ok());
+          u.replace(18, 22, fit("changed", 22));
+          ASSERT_TRUE(w.rewrite(u.data()).successful());
+          std::string d = longer(rec("K30"), length);
+          ASSERT_TRUE(w.read(d.data()).ok());
+          ASSERT_TRUE(w.erase(d.data()).successful());
+        };
+        RequestScope scope;
+        RecordFile w(spec), in(spec);
+        if (same_request) {
+          ASSERT_TRUE(w.open(kFile, OpenMode::InputOutput).ok());
+          std::string first = longer(rec("K10"), length);
+          ASSERT_TRUE(w.read(first.data()).ok());
+          ASSERT_TRUE(w.rewrite(first.data()).successful());  // the request's write transaction begins
+        }
+        ASSERT_TRUE(in.open(kFile, OpenMode::Input).ok());
+        std::string a = longer(rec(started), length);
+        ASSERT_TRUE(in.start(a.data(), 0, forward ? Relation::GreaterEqual : Relation::LessEqual, 0).ok());
+        if (same_request) {
+          change(w);
+        } else {
+          std::thread t([&] {
+            RequestScope other;
+            RecordFile o(spec);
+            ASSERT_TRUE(o.open(kFile, OpenMode::InputOutput).ok());
+            change(o);
+            ASSERT_TRUE(o.close().ok());
+          });
+          t.join();
+        }
+        Keys seen;
+        while ((forward ? in.read_next(a.data()) : in.read_previous(a.data())).ok())
+          seen.push_back(prime_of(a) + ":" + a.substr(18, 7) + ":" + a.substr(length - 8));
+        auto is = [&](const char* p, const char* data) { return std::string(p) + ":" + data + ":" + fit(length > 40 ? p : "", 8); };
+        if (forward) {
+          EXPECT_EQ(seen, (Keys{is("K20", "changed"), is("K40", "       "), is("K50", "       ")}));
+        } else {
+          EXPECT_EQ(seen, (Keys{is("K40", "changed"), is("K20", "       "), is("K10", "       ")}));
+        }
+      }
+    }
+  }
+}
+
 // A rollback in the middle of a walk, with or without a write before it:
 // the reads after it find the file as it stands.
 TEST_F(WalkTest, AReadAfterARollbackFindsTheFileAsItStands) {

@@ -72,6 +72,21 @@ TEST(LengthWorkload, TheRuntimesTimeAddsEachClassAtItsOwnRates) {
   EXPECT_EQ(asked, (std::vector<int>{length_class(2000), length_class(32760)}));
 }
 
+TEST(LengthWorkload, ReadsThatFoundNoRecordCountAtTheMissRateOfTheirClass) {
+  RecordCounts n;
+  n.by_length[length_class(966)] = {10, 0, 0, 40};  // reads, new, changed, missed
+  n.by_length[length_class(40)] = {0, 0, 0, 30};    // only misses: the class is asked all the same
+  std::vector<int> asked;
+  const double seconds = runtime_seconds_by_length(n, [&](int c) -> const LengthRates& {
+    asked.push_back(c);
+    static const LengthRates medium{100, 50, 20, 400}, small{1000, 500, 200, 300};  // read, insert, rewrite, miss
+    return c == length_class(966) ? medium : small;
+  });
+  // 10/100 + 40/400, then 30/300.
+  EXPECT_NEAR(seconds, 0.2 + 0.1, 1e-12);
+  EXPECT_EQ(asked, (std::vector<int>{length_class(40), length_class(966)}));
+}
+
 class RecordCountsTest : public FilesTest {};
 
 FileSpec spec_of_length(uint32_t length) {
@@ -106,7 +121,7 @@ TEST_F(RecordCountsTest, EachRecordCountsInItsLengthClassAsReadNewOrChanged) {
       area = record_of_length(length, "B");
       ASSERT_TRUE(f.read(area.data()).ok());
       area = record_of_length(length, "Z");
-      EXPECT_FALSE(f.read(area.data()).successful());  // not found: not counted
+      EXPECT_FALSE(f.read(area.data()).successful());  // not found: counted as a miss, not as a read
       area = record_of_length(length, "B");
       ASSERT_TRUE(f.read(area.data()).ok());
       ASSERT_TRUE(f.read_next(area.data()).successful());  // C
@@ -121,6 +136,7 @@ TEST_F(RecordCountsTest, EachRecordCountsInItsLengthClassAsReadNewOrChanged) {
     const RecordCounts d = counts_between(before, thread_record_counts());
     EXPECT_EQ(d.read, 4u);
     EXPECT_EQ(d.written, 5u);
+    EXPECT_EQ(d.missed, 1u);
     const int c = length_class(length);
     for (int k = 0; k < kLengthClasses; ++k) {
       const LengthCounts& n = d.by_length[k];
@@ -128,8 +144,9 @@ TEST_F(RecordCountsTest, EachRecordCountsInItsLengthClassAsReadNewOrChanged) {
         EXPECT_EQ(n.read, 4u);
         EXPECT_EQ(n.inserted, 3u);
         EXPECT_EQ(n.changed, 2u);
+        EXPECT_EQ(n.missed, 1u);
       } else {
-        EXPECT_EQ(n.read + n.inserted + n.changed, 0u) << "class " << k;
+        EXPECT_EQ(n.read + n.inserted + n.changed + n.missed, 0u) << "class " << k;
       }
     }
   }
