@@ -42,10 +42,8 @@ bool Request::session_expired(const Record& session) const {
 // Session check: of the session records of the request's identifier the first
 // stays and every later one is deleted; none answers "KQ-2" / "UM".
 void Request::check_session() {
-  File sesion(*this, rec::ARCHIVO_SESION);
-  name_in_folder(sesion.name, request_web_folder(), "KQ-SESION.DAT");
-  if (build().description_names) sesion.error_text = rec::ARCHIVO_SESION.name;
-  sesion.error_detail = build().session_detail.empty() ? build().frame_detail : build().session_detail;
+  NameField name(100);
+  name_in_folder(name, request_web_folder(), "KQ-SESION.DAT");
   char copy_area[33];  // a 29-character key and 4 blanks, or a 33-character item
   move_text(copy_area, sizeof copy_area, session_key());
   const std::string_view copy(copy_area, sizeof copy_area);
@@ -62,16 +60,19 @@ void Request::check_session() {
   files::FileView before;
   bool recalled_found = false;
   const read_memo::Recall recalled =
-      expiring || notice || sesion.name.refused()
+      expiring || notice || name.refused()
           ? read_memo::Recall::Unviewed
-          : read_memo::recall(read_memo::Kind::Session, rec::ARCHIVO_SESION, sesion.name.field(), key, &before,
-                              session_, &recalled_found);
+          : read_memo::recall(read_memo::Kind::Session, rec::ARCHIVO_SESION, name.field(), key, &before, session_,
+                              &recalled_found);
   if (recalled == read_memo::Recall::Answered) {
     note_file(rec::ARCHIVO_SESION);
     last_status_ = files::status::kOk;
     files::count_kept_read(rec::ARCHIVO_SESION.length);
     return;
   }
+  File sesion(*this, rec::ARCHIVO_SESION, std::move(name));
+  if (build().description_names) sesion.error_text = rec::ARCHIVO_SESION.name;
+  sesion.error_detail = build().session_detail.empty() ? build().frame_detail : build().session_detail;
   if (notice) {
     Status opened = sesion.try_open_io();
     if (!opened.successful()) older_notice(opened.str(), copy);
@@ -169,13 +170,13 @@ void Request::check_session() {
 // Web configuration: the first record of ARCHIVO-USUNET; a blank user item
 // means the installation is not configured.
 void Request::read_web_config() {
-  File usunet(*this, rec::ARCHIVO_USUNET);
-  name_in_folder(usunet.name, request_web_folder(), "KQ-ARCHUSU.DAT");
-  if (build().description_names) usunet.error_text = rec::ARCHIVO_USUNET.name;
-  usunet.error_detail = build().frame_detail;
+  NameField name(100);
+  name_in_folder(name, request_web_folder(), "KQ-ARCHUSU.DAT");
   // The first record read from the file (made where the build makes it;
   // missing_config when it is not configured).
-  auto read_file = [&] {
+  auto read_file = [&](File& usunet) {
+    if (build().description_names) usunet.error_text = rec::ARCHIVO_USUNET.name;
+    usunet.error_detail = build().frame_detail;
     if (build().create == ConfigCreate::AnswerOnly) {
       if (!usunet.open_input_or_missing()) missing_config(true);
     } else if (build().create != ConfigCreate::None) {
@@ -220,15 +221,16 @@ void Request::read_web_config() {
   files::FileView before;
   bool found = false;
   const read_memo::Recall recalled =
-      usunet.name.refused() ? read_memo::Recall::Unviewed
-                            : read_memo::recall(read_memo::Kind::WebConfig, rec::ARCHIVO_USUNET, usunet.name.field(),
-                                                {}, &before, web_config_, &found);
+      name.refused() ? read_memo::Recall::Unviewed
+                     : read_memo::recall(read_memo::Kind::WebConfig, rec::ARCHIVO_USUNET, name.field(), {}, &before,
+                                         web_config_, &found);
   if (recalled == read_memo::Recall::Answered) {
     note_file(rec::ARCHIVO_USUNET);
     last_status_ = files::status::kOk;
     files::count_kept_read(rec::ARCHIVO_USUNET.length);
   } else {
-    read_file();
+    File usunet(*this, rec::ARCHIVO_USUNET, std::move(name));
+    read_file(usunet);
     if (recalled == read_memo::Recall::Missed)
       read_memo::remember(read_memo::Kind::WebConfig, rec::ARCHIVO_USUNET, usunet.name.field(), {}, before,
                           web_config_, true);
