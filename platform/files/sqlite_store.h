@@ -61,7 +61,10 @@ CommitSignal& commit_signal();
 // begins and once as it ends, so that a read held since a count has seen
 // every commit to the file as long as the count is the same.  Shared by the
 // connections to the file (by its identity: a file made anew counts anew).
-struct FileCommits {
+// Every read's start loads the count from whichever thread it runs on: it
+// has a cache line of its own, so that no write to a neighbour (the
+// allocations of the thread that made it) sends that line away from them.
+struct alignas(64) FileCommits {
   std::atomic<uint64_t> count{0};
 };
 
@@ -84,6 +87,12 @@ inline constexpr int kCacheKiB = 8192;
 // the system page by page and gives back at its end, for pages of records
 // read once.
 inline constexpr int kWriterAfterChanges = 256;
+// Changes asked of a connection in a request after which its rewrites of
+// the record read last go through a handle on that record's bytes
+// (rewrite_in_place) instead of an UPDATE: batch work, which makes the
+// handle once a transaction; a request of a few rewrites keeps the UPDATE,
+// whose statement is kept across requests.
+inline constexpr int kInPlaceAfterChanges = 16;
 inline constexpr int kWriterCachePages = 2048;
 // reads of a request after which its connection maps the file, when it has
 // not written to it (map_after_reads)
@@ -206,6 +215,45 @@ class SqliteStore final : public IndexedStore {
   static constexpr size_t kChangeBytes = 8 << 20;  // kept per transaction at most
   Status insert_once(const char* area);
   Status update_once(const char* area);
+  // ---- reads and rewrites in place, in batch work
+  //
+  // In a write transaction of a connection that has made
+  // kInPlaceAfterChanges changes in the request, a read by the prime key
+  // finds the record's row in the key's index alone and reads the record
+  // through rewrite_blob_, a handle on the row's record kept open from read
+  // to read of the transaction; the rewrite of that record that follows
+  // writes through the same handle, where it stands, without a second
+  // search.  Only for records that lie whole on their page (a write to one
+  // page, whole or not at all).
+  bool in_place() const {
+    if (!in_txn_ || written_ < kInPlaceAfterChanges || spec_.record_length == 0) return false;
+    size_t cell = spec_.record_length + 64;  // SQLite keeps a cell whole on its leaf up to the page less 35 bytes
+    for (const KeySpec& k : spec_.keys) cell += k.length;
+    return cell <= static_cast<size_t>(page_size_ - 35);
+  }
+  // The read by the prime key in place: false when it cannot be made so
+  // (the statements then read), else *st what it found.
+  bool find_in_place(const char* value, char* area, int64_t* seq, Status* st);
+  // Puts the handle on `row` and reads its record into rewrite_old_: false
+  // when the handle cannot be had or the row holds no record of the file's
+  // length.
+  bool place_rewrite_blob(int64_t row);
+  // The rewrite of the row read last (found_row_) through the handle (which
+  // stands on it with its record read when `placed` is that row): when
+  // that row still holds a record with the area's keys, the record is
+  // compared with the area and written over when it differs (a record
+  // rewritten unchanged writes nothing, as with an UPDATE).  False: not made
+  // so (the row holds another record, or the handle cannot be had); the
+  // UPDATE then does it.  True with *rc the write's failure, or SQLITE_OK.
+  bool rewrite_in_place(const char* area, int64_t placed, int* rc);
+  // The handle given up: before a commit or a rollback (an open handle that
+  // can write is a statement running, which a commit refuses) and with the
+  // statements.
+  void close_rewrite_blob() {
+    if (rewrite_blob_) sqlite3_blob_close(rewrite_blob_);
+    rewrite_blob_ = nullptr;
+    rewrite_blob_row_ = 0;
+  }
   Status remove_once(const char* area);
   Status reset_once(const FileSpec& spec);
   Status make(Change::Kind kind, const char* area, const FileSpec* spec);
@@ -232,6 +280,8 @@ class SqliteStore final : public IndexedStore {
   void set_wait_listener(WaitListener* listener) override { listener_ = listener; }
 
   void idle() override {
+    close_rewrite_blob();
+    rewrite_old_.clear();  // no record of the request stays with the pooled connection
     reads_ = 0;
     wrote_ = false;
     written_ = 0;
@@ -530,6 +580,12 @@ class SqliteStore final : public IndexedStore {
   bool walk_forward_ = true;
   std::string walk_value_;  // the key value of the record it stands on
   int64_t walk_seq_ = 0;    // and its sequence
+  sqlite3_blob* rewrite_blob_ = nullptr;  // on the record read or rewritten last in place, or none
+  // The row the handle stands on, its record as stored in rewrite_old_ (0:
+  // none known; every change through the statements forgets it).
+  int64_t rewrite_blob_row_ = 0;
+  std::string rewrite_old_;
+  sqlite3_stmt* find_row_ = nullptr;  // the row of a prime key
   sqlite3_stmt* insert_ = nullptr;
   sqlite3_stmt* update_ = nullptr;
   sqlite3_stmt* update_same_ = nullptr;

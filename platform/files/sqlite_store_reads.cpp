@@ -174,6 +174,7 @@ Status SqliteStore::attach_or_create(const FileSpec& spec) {
 }
 
 Status SqliteStore::reset_once(const FileSpec& spec) {
+  rewrite_blob_row_ = 0;
   end_held_read();
   error_.clear();
   Status st = ensure_transaction();
@@ -204,6 +205,8 @@ Status SqliteStore::find(int key, const char* value, char* area, int64_t* seq) {
   }
   Status reached = reach_file();
   if (!reached.ok()) return reached;
+  Status found;
+  if (key == 0 && in_place() && find_in_place(value, area, seq, &found)) return found;
   sqlite3_stmt* s = statement(key, kFind);
   if (!s) return fail("preparing a read");
   sqlite3_bind_blob(s, 1, value, static_cast<int>(spec_.keys[key].length), SQLITE_STATIC);
@@ -527,6 +530,27 @@ Status SqliteStore::take_walked(sqlite3_stmt* s, int key, char* area, int64_t* s
   *seq = found_seq;
   note_found(row, area);
   return status::kOk;
+}
+
+bool SqliteStore::find_in_place(const char* value, char* area, int64_t* seq, Status* st) {
+  if (!find_row_ && !prepare(&find_row_, "SELECT id FROM records WHERE k0 = ?1")) return false;
+  sqlite3_bind_blob(find_row_, 1, value, static_cast<int>(spec_.keys[0].length), SQLITE_STATIC);
+  const int rc = sqlite3_step(find_row_);
+  const int64_t row = rc == SQLITE_ROW ? sqlite3_column_int64(find_row_, 0) : 0;
+  sqlite3_reset(find_row_);
+  if (rc == SQLITE_ROW && !place_rewrite_blob(row)) return false;
+  map_after_reads();
+  if (rc == SQLITE_DONE) {
+    *st = status::kNotFound;
+  } else if (rc != SQLITE_ROW) {
+    *st = fail_rc(rc, "reading a record");
+  } else {
+    std::memcpy(area, rewrite_old_.data(), spec_.record_length);
+    *seq = 0;
+    note_found(row, area);
+    *st = status::kOk;
+  }
+  return true;
 }
 
 Status SqliteStore::fetch(sqlite3_stmt* s, int key, char* area, int64_t* seq) {

@@ -26,7 +26,10 @@ Status SqliteStore::change(Change::Kind kind, const char* area, const FileSpec* 
   if (st == status::kPermanent && no_room() && fold_and_redo()) st = make(kind, area, spec);
   if (++written_ == kWriterAfterChanges) {
     const int64_t kib = std::max<int64_t>(kCacheKiB, kWriterCachePages * page_size_ / 1024);
-    if (kib != cache_kib_) set_cache(static_cast<int>(kib));
+    if (kib != cache_kib_) {
+      close_rewrite_blob();
+      set_cache(static_cast<int>(kib));
+    }
   }
   if (st.successful() && kept_all_) {
     const size_t n = area ? spec_.record_length : 0;

@@ -35,6 +35,7 @@ SqliteStore::~SqliteStore() {
 
 Status SqliteStore::insert_once(const char* area) {
   error_.clear();
+  rewrite_blob_row_ = 0;
   Status st = ensure_transaction();
   if (!st.ok()) return st;
   bool duplicated = false;
@@ -67,6 +68,9 @@ Status SqliteStore::insert_once(const char* area) {
 
 Status SqliteStore::update_once(const char* area) {
   error_.clear();
+  // Where the handle stands, forgotten unless the rewrite is made through it.
+  const int64_t placed = rewrite_blob_row_;
+  rewrite_blob_row_ = 0;
   Status st = ensure_transaction();
   if (!st.ok()) return st;
   // The record read last, its keys unchanged, is found by its row,
@@ -74,13 +78,19 @@ Status SqliteStore::update_once(const char* area) {
   const KeySpec& prime = spec_.keys[0];
   if (found_row_ != 0 && found_prime_.size() == prime.length &&
       std::memcmp(found_prime_.data(), area + prime.offset, prime.length) == 0) {
+    int rc = SQLITE_OK;
+    if (rewrite_in_place(area, placed, &rc)) {
+      if (rc != SQLITE_OK) return fail_rc(rc, "rewriting a record");
+      ++changes_;
+      return status::kOk;
+    }
     if (!update_row_ && !prepare(&update_row_, update_row_sql())) return fail("preparing a rewrite");
     bind_key(update_row_, 1, 0, area);
     sqlite3_bind_blob(update_row_, 2, area, static_cast<int>(spec_.record_length), SQLITE_STATIC);
     for (size_t k = 1; k < spec_.keys.size(); ++k)
       bind_key(update_row_, static_cast<int>(k) + 2, static_cast<int>(k), area);
     sqlite3_bind_int64(update_row_, static_cast<int>(spec_.keys.size()) + 2, found_row_);
-    int rc = sqlite3_step(update_row_);
+    rc = sqlite3_step(update_row_);
     sqlite3_reset(update_row_);
     if (rc != SQLITE_DONE) return fail_rc(rc, "rewriting a record");
     if (sqlite3_changes(db_) > 0) {
@@ -172,6 +182,7 @@ Status SqliteStore::update_once(const char* area) {
 }
 
 Status SqliteStore::remove_once(const char* area) {
+  rewrite_blob_row_ = 0;
   error_.clear();
   Status st = ensure_transaction();
   if (!st.ok()) return st;
@@ -214,7 +225,47 @@ Status SqliteStore::commit() {
   return st;
 }
 
+bool SqliteStore::place_rewrite_blob(int64_t row) {
+  rewrite_blob_row_ = 0;
+  const int n = static_cast<int>(spec_.record_length);
+  int rc = rewrite_blob_ ? sqlite3_blob_reopen(rewrite_blob_, row)
+                         : sqlite3_blob_open(db_, "main", "records", "data", row, 1, &rewrite_blob_);
+  if (rc != SQLITE_OK || sqlite3_blob_bytes(rewrite_blob_) != n) {
+    close_rewrite_blob();  // a failed open leaves no handle; a failed move, one that serves no more
+    return false;
+  }
+  rewrite_old_.resize(spec_.record_length);  // the same length at every read: no new room
+  if (sqlite3_blob_read(rewrite_blob_, rewrite_old_.data(), n, 0) != SQLITE_OK) {
+    close_rewrite_blob();
+    return false;
+  }
+  rewrite_blob_row_ = row;
+  return true;
+}
+
+bool SqliteStore::rewrite_in_place(const char* area, int64_t placed, int* rc_out) {
+  if (!in_place()) return false;
+  if (!(rewrite_blob_ && placed == found_row_) && !place_rewrite_blob(found_row_)) return false;
+  rewrite_blob_row_ = 0;  // known again once the rewrite is made
+  const char* old = rewrite_old_.data();
+  // The record keeps its keys in its own bytes, as its key columns hold them.
+  for (const KeySpec& k : spec_.keys)
+    if (std::memcmp(old + k.offset, area + k.offset, k.length) != 0) return false;
+  *rc_out = SQLITE_OK;
+  if (std::memcmp(old, area, spec_.record_length) != 0) {  // unchanged: nothing to write
+    *rc_out = sqlite3_blob_write(rewrite_blob_, area, static_cast<int>(spec_.record_length), 0);
+    if (*rc_out != SQLITE_OK) {
+      close_rewrite_blob();
+      return true;
+    }
+    std::memcpy(rewrite_old_.data(), area, spec_.record_length);
+  }
+  rewrite_blob_row_ = found_row_;
+  return true;
+}
+
 Status SqliteStore::commit_pending() {
+  close_rewrite_blob();
   if (!in_txn_) return status::kOk;
   if (next_seq_ != seq_at_begin_ && layout_present_) {
     if (!seq_put_ && !prepare(&seq_put_, "UPDATE ips_layout SET next_seq = ?1 WHERE id = 1"))
@@ -242,6 +293,7 @@ Status SqliteStore::commit_pending() {
 }
 
 void SqliteStore::rollback() {
+  close_rewrite_blob();
   end_held_read();
   undone_ = false;
   if (!sqlite3_get_autocommit(db_)) {
@@ -279,6 +331,7 @@ Status SqliteStore::fail_rc(int rc, const char* what) {
 }
 
 void SqliteStore::clear_statements() {
+  close_rewrite_blob();
   end_walk();
   for (auto& s : key_stmts_) finalize(&s);
   finalize(&insert_);
@@ -287,6 +340,7 @@ void SqliteStore::clear_statements() {
   finalize(&update_row_);
   finalize(&select_old_);
   finalize(&delete_);
+  finalize(&find_row_);
 }
 
 std::string SqliteStore::insert_sql() const {
