@@ -14,8 +14,6 @@
 // earlier record's (procedure, article and lot for lines that read none,
 // the invoice header, the zone); values go through the JSON value rule.
 #include <array>
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -154,25 +152,8 @@ class Row {
   }
 
  private:
-  // The JSON value rule (json_text) on n bytes in place, eight bytes that
-  // need nothing passed over at a time.
+  // The JSON value rule (json_text) on n bytes in place.
   static void json_value_in_place(char* v, size_t n) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    auto has_byte = [&](uint64_t w, unsigned char b) {
-      const uint64_t x = w ^ (kOnes * b);
-      return ((x - kOnes) & ~x & kHigh) != 0;
-    };
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      uint64_t w;
-      std::memcpy(&w, v + i, 8);
-      const bool below_20 = ((w - kOnes * 0x20) & ~w & kHigh) != 0;
-      if (!below_20 && !has_byte(w, '"') && !has_byte(w, '\\') && !has_byte(w, 0x7F)) continue;
-      json_bytes_in_place(v + i, 8);
-    }
-    json_bytes_in_place(v + i, n - i);
-  }
-  static void json_bytes_in_place(char* v, size_t n) {
     for (size_t i = 0; i < n; ++i) {
       const unsigned char u = static_cast<unsigned char>(v[i]);
       if (u == '\\')
