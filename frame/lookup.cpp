@@ -1,5 +1,7 @@
 #include "frame/lookup.h"
 
+#include "frame/read_memo.h"
+
 namespace ips {
 
 std::vector<Item> lookup_items(const Item& code) {
@@ -40,19 +42,40 @@ NameField file_name(Request& req, const Lookup& lookup) {
 
 void run_lookup(Request& req, const Lookup& lookup) {
   File master(req, *lookup.layout, file_name(req, lookup));
-  master.open_input();
   const std::string code(req.item(lookup.code.name));
   bool found;
   if (lookup.first_record_matches) {
+    master.open_input();
     // The first record in key order; an empty file leaves the area blank.
     master.rec.clear();
     if (!master.next()) master.rec.clear();
     found = lookup.first_record_matches(master.rec, code);
+    master.close();
   } else {
+    // The area as the read by key leaves it, found or not, this thread
+    // keeps for the key while the file stays as it was (read_memo.h).
     master.rec.initialize();
-    found = master.read_by_key(lookup_key(lookup, code));
+    const files::KeySpec& prime = lookup.layout->keys.at(0);
+    master.rec.put(prime.offset, prime.length, lookup_key(lookup, code));
+    const std::string key(master.rec.data() + prime.offset, prime.length);
+    files::FileView before;
+    const read_memo::Recall recalled =
+        master.name.refused() ? read_memo::Recall::Unviewed
+                              : read_memo::recall(read_memo::Kind::ByKey, *lookup.layout, master.name.field(), key,
+                                                  &before, master.rec, &found);
+    if (recalled == read_memo::Recall::Answered) {
+      // The master is one the lookup's table declares: nothing to note.
+      req.last_status() = files::status::kOk;
+      if (found) files::count_kept_read(lookup.layout->length);
+    } else {
+      master.open_input();
+      found = master.read(0);
+      master.close();
+      if (recalled == read_memo::Recall::Missed)
+        read_memo::remember(read_memo::Kind::ByKey, *lookup.layout, master.name.field(), key, before, master.rec,
+                            found);
+    }
   }
-  master.close();
 
   // The answer record: the fields joined by "|", built in one string.
   const std::string_view status = found ? std::string_view("00") : lookup.not_found;

@@ -6,6 +6,7 @@
 
 #include "frame/builds.h"
 #include "frame/frame_pages.h"
+#include "frame/read_memo.h"
 #include "platform/common/settings.h"
 #include "records/archivo-sesion.h"
 #include "records/archivo-usunet.h"
@@ -41,14 +42,38 @@ bool Request::session_expired(const Record& session) const {
 // Session check: of the session records of the request's identifier the first
 // stays and every later one is deleted; none answers "KQ-2" / "UM".
 void Request::check_session() {
-  File sesion(*this, rec::ARCHIVO_SESION);
-  name_in_folder(sesion.name, request_web_folder(), "KQ-SESION.DAT");
-  if (build().description_names) sesion.error_text = rec::ARCHIVO_SESION.name;
-  sesion.error_detail = build().session_detail.empty() ? build().frame_detail : build().session_detail;
+  NameField name(100);
+  name_in_folder(name, request_web_folder(), "KQ-SESION.DAT");
   char copy_area[33];  // a 29-character key and 4 blanks, or a 33-character item
   move_text(copy_area, sizeof copy_area, session_key());
   const std::string_view copy(copy_area, sizeof copy_area);
-  if (build().era == Era::OlderPageSet && build().session_open_notice) {
+  // The session this thread found before under the same key, in a file that
+  // did not change since, is the one a read would find now (read_memo.h):
+  // the outcome of an open and a read that found one record of the
+  // identifier and nothing to delete.
+  const bool expiring = build().session_expiry;
+  const bool notice = build().era == Era::OlderPageSet && build().session_open_notice;
+  char memo_key[sizeof copy_area + 1];
+  std::memcpy(memo_key, copy_area, sizeof copy_area);
+  memo_key[sizeof copy_area] = build().session_equal ? '=' : '>';
+  const std::string_view key(memo_key, sizeof memo_key);
+  files::FileView before;
+  bool recalled_found = false;
+  const read_memo::Recall recalled =
+      expiring || notice || name.refused()
+          ? read_memo::Recall::Unviewed
+          : read_memo::recall(read_memo::Kind::Session, rec::ARCHIVO_SESION, name.field(), key, &before, session_,
+                              &recalled_found);
+  if (recalled == read_memo::Recall::Answered) {
+    note_file(rec::ARCHIVO_SESION);
+    last_status_ = files::status::kOk;
+    files::count_kept_read(rec::ARCHIVO_SESION.length);
+    return;
+  }
+  File sesion(*this, rec::ARCHIVO_SESION, std::move(name));
+  if (build().description_names) sesion.error_text = rec::ARCHIVO_SESION.name;
+  sesion.error_detail = build().session_detail.empty() ? build().frame_detail : build().session_detail;
+  if (notice) {
     Status opened = sesion.try_open_io();
     if (!opened.successful()) older_notice(opened.str(), copy);
   } else {
@@ -71,8 +96,8 @@ void Request::check_session() {
   // lock before it is deleted; one that another check deleted meanwhile is
   // passed over.  A session that may expire (its first record deleted when
   // it has) is read with locks, as every read of a file open for update.
-  const bool expiring = build().session_expiry;
   bool first = true;
+  bool later = false;  // a later record of the identifier was met
   bool found = sesion.start(0, build().session_equal ? Relation::Equal : Relation::GreaterEqual, 15);
   while (found && (expiring ? sesion.next() : sesion.next_no_lock())) {
     if (!same_identifier(sesion.rec.data())) break;
@@ -90,14 +115,22 @@ void Request::check_session() {
     if (first) {
       session_.swap(sesion.rec);
       first = false;
-    } else if (expiring || sesion.read()) {
+      continue;
+    }
+    later = true;
+    if (expiring || sesion.read()) {
       sesion.erase_must();
     } else {
       found = sesion.start(0, Relation::Greater, rec::sesion::LLAVE.width);
     }
   }
   sesion.close();
-  if (!first) return;
+  if (!first) {
+    if (recalled == read_memo::Recall::Missed && !later)
+      read_memo::remember(read_memo::Kind::Session, rec::ARCHIVO_SESION, sesion.name.field(), key, before, session_,
+                          true);
+    return;
+  }
 
   switch (build().era) {
     case Era::Current:
@@ -137,48 +170,71 @@ void Request::check_session() {
 // Web configuration: the first record of ARCHIVO-USUNET; a blank user item
 // means the installation is not configured.
 void Request::read_web_config() {
-  File usunet(*this, rec::ARCHIVO_USUNET);
-  name_in_folder(usunet.name, request_web_folder(), "KQ-ARCHUSU.DAT");
-  if (build().description_names) usunet.error_text = rec::ARCHIVO_USUNET.name;
-  usunet.error_detail = build().frame_detail;
-  if (build().create == ConfigCreate::AnswerOnly) {
-    if (!usunet.open_input_or_missing()) missing_config(true);
-  } else if (build().create != ConfigCreate::None) {
-    // The file is made under the hold of its name, and only while it is
-    // still missing once the hold is got: two requests that find it missing
-    // make it once, and the second reads the record the first wrote.
-    bool present = usunet.open_input_or_missing();
-    if (!present) {
-      usunet.hold();
-      present = usunet.open_input_or_missing();
-    }
-    if (!present) {
-      if (build().create == ConfigCreate::WriteOnUpdate) {
-        usunet.open_output();
-        usunet.close();
-        usunet.open_io();
-      } else {
-        usunet.open_output();
+  NameField name(100);
+  name_in_folder(name, request_web_folder(), "KQ-ARCHUSU.DAT");
+  // The first record read from the file (made where the build makes it;
+  // missing_config when it is not configured).
+  auto read_file = [&](File& usunet) {
+    if (build().description_names) usunet.error_text = rec::ARCHIVO_USUNET.name;
+    usunet.error_detail = build().frame_detail;
+    if (build().create == ConfigCreate::AnswerOnly) {
+      if (!usunet.open_input_or_missing()) missing_config(true);
+    } else if (build().create != ConfigCreate::None) {
+      // The file is made under the hold of its name, and only while it is
+      // still missing once the hold is got: two requests that find it missing
+      // make it once, and the second reads the record the first wrote.
+      bool present = usunet.open_input_or_missing();
+      if (!present) {
+        usunet.hold();
+        present = usunet.open_input_or_missing();
       }
-      usunet.rec.initialize();
-      if (build().create_sets_dot) usunet.rec.put(rec::usunet::USUARIO, ".");
-      usunet.write_must();
-      usunet.close();
-      commit_writes();  // written for all before the hold is given up
-      missing_config(true);
+      if (!present) {
+        if (build().create == ConfigCreate::WriteOnUpdate) {
+          usunet.open_output();
+          usunet.close();
+          usunet.open_io();
+        } else {
+          usunet.open_output();
+        }
+        usunet.rec.initialize();
+        if (build().create_sets_dot) usunet.rec.put(rec::usunet::USUARIO, ".");
+        usunet.write_must();
+        usunet.close();
+        commit_writes();  // written for all before the hold is given up
+        missing_config(true);
+      }
+    } else {
+      usunet.open_input();
     }
-  } else {
-    usunet.open_input();
-  }
-  usunet.rec.put(rec::usunet::LLAVE, "0");
-  bool any = usunet.next();
-  if (!any && build().empty_config_missing) {
+    usunet.rec.put(rec::usunet::LLAVE, "0");
+    bool any = usunet.next();
+    if (!any && build().empty_config_missing) {
+      usunet.close();
+      missing_config(false);
+    }
+    if (!any) usunet.check(files::status::kAtEnd);
     usunet.close();
-    missing_config(false);
+    web_config_.swap(usunet.rec);
+  };
+  // The record this thread read before, from a file that did not change
+  // since, is the one a read would give now (read_memo.h).
+  files::FileView before;
+  bool found = false;
+  const read_memo::Recall recalled =
+      name.refused() ? read_memo::Recall::Unviewed
+                     : read_memo::recall(read_memo::Kind::WebConfig, rec::ARCHIVO_USUNET, name.field(), {}, &before,
+                                         web_config_, &found);
+  if (recalled == read_memo::Recall::Answered) {
+    note_file(rec::ARCHIVO_USUNET);
+    last_status_ = files::status::kOk;
+    files::count_kept_read(rec::ARCHIVO_USUNET.length);
+  } else {
+    File usunet(*this, rec::ARCHIVO_USUNET, std::move(name));
+    read_file(usunet);
+    if (recalled == read_memo::Recall::Missed)
+      read_memo::remember(read_memo::Kind::WebConfig, rec::ARCHIVO_USUNET, usunet.name.field(), {}, before,
+                          web_config_, true);
   }
-  if (!any) usunet.check(files::status::kAtEnd);
-  usunet.close();
-  web_config_.swap(usunet.rec);
   if (!build().config_test) return;
   if (is_blank(web_config_.get(rec::usunet::USUARIO))) missing_config(false);
   if (build().config_zero_test && web_config_.num(rec::usunet::NUMERO).is_zero()) missing_config(false);

@@ -461,11 +461,16 @@ void configure_sqlite() {
 }  // namespace
 
 Engine& default_engine() {
-  static SqliteEngine* e = [] {
+  // Every open calls through it, from every thread: it has a cache line of
+  // its own, which no write to a neighbour sends away from the readers.
+  struct alignas(64) Held {
+    SqliteEngine engine;
+  };
+  static Held* held = [] {
     configure_sqlite();
-    return new SqliteEngine;
+    return new Held;  // lives as long as the process
   }();
-  return *e;
+  return held->engine;
 }
 
 }  // namespace ips::files

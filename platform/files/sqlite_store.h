@@ -61,7 +61,10 @@ CommitSignal& commit_signal();
 // begins and once as it ends, so that a read held since a count has seen
 // every commit to the file as long as the count is the same.  Shared by the
 // connections to the file (by its identity: a file made anew counts anew).
-struct FileCommits {
+// Every read's start loads the count from whichever thread it runs on: it
+// has a cache line of its own, so that no write to a neighbour (the
+// allocations of the thread that made it) sends that line away from them.
+struct alignas(64) FileCommits {
   std::atomic<uint64_t> count{0};
 };
 

@@ -1,0 +1,45 @@
+#include "platform/files/file_view.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "platform/files/engine.h"
+#include "platform/files/record_file_parts.h"
+#include "platform/files/windows_name.h"
+
+namespace ips::files {
+
+bool view_now(std::string_view windows_name, FileView* out, const FileView* earlier) {
+  // The name field's padding, eight blanks at a time.
+  static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  while (windows_name.size() >= 8 && std::memcmp(windows_name.data() + windows_name.size() - 8, kBlanks, 8) == 0)
+    windows_name.remove_suffix(8);
+  while (!windows_name.empty() && windows_name.back() == ' ') windows_name.remove_suffix(1);
+  struct stat st;
+  bool have = false;
+  if (!map_windows_name_stat(windows_name, &out->local, &st, &have)) return false;
+  if (!have && ::stat(out->local.c_str(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) return false;
+  out->device = static_cast<uint64_t>(st.st_dev);
+  out->inode = static_cast<uint64_t>(st.st_ino);
+  out->changed_s = static_cast<int64_t>(st.st_ctim.tv_sec);
+  out->changed_ns = static_cast<int64_t>(st.st_ctim.tv_nsec);
+  out->mode = static_cast<uint32_t>(st.st_mode);
+  out->owner = static_cast<uint32_t>(st.st_uid);
+  out->group = static_cast<uint32_t>(st.st_gid);
+  out->stamp = FileStamp(FileIdentity{out->device, out->inode}).now();
+  if (!FileStamp::quiet(out->stamp)) return false;
+  // The words of the path's name and of changes made outside the runtime
+  // move when a file is made or removed under the path, or files are
+  // replaced by other means: a file made anew in the place of another that
+  // happens to get its identity back is not taken for it.
+  out->name_word = earlier && earlier->local == out->local ? earlier->name_word : NameStamp(out->local);
+  out->name_stamp = out->name_word.now();
+  out->outside = outside_changes();
+  return true;
+}
+
+void count_kept_read(uint32_t length) { parts::count_read(length); }
+
+}  // namespace ips::files
