@@ -188,6 +188,15 @@ namespace {
 void put_digits(char* dst, size_t n, int decimals, const Decimal& v) {
   __int128 u = v.rescaled(decimals).units();
   if (u < 0) u = -u;
+  if (u <= static_cast<__int128>(UINT64_MAX)) {
+    // Most values fit 64 bits, whose divisions by ten are multiplications.
+    uint64_t w = static_cast<uint64_t>(u);
+    for (size_t i = n; i > 0; --i) {
+      dst[i - 1] = static_cast<char>('0' + static_cast<int>(w % 10));
+      w /= 10;
+    }
+    return;
+  }
   for (size_t i = n; i > 0; --i) {
     dst[i - 1] = static_cast<char>('0' + static_cast<int>(u % 10));
     u /= 10;
@@ -452,9 +461,13 @@ std::string edited_amount(const Decimal& v, size_t whole) {
 }
 
 Decimal kept_in(const Decimal& v, size_t n, int decimals) {
-  std::string field(n, '0');
-  move_signed(field.data(), n, decimals, v);
-  return read_signed(field.data(), n, decimals);
+  // What a field of n digits keeps of v (move_signed, then read_signed):
+  // the last n digits of |v| at `decimals` decimals, minus when v is
+  // negative and a kept digit is not zero.
+  __int128 u = v.rescaled(decimals).units();
+  if (u < 0) u = -u;
+  if (n < 39) u %= pow10(static_cast<int>(n));  // 10^39 is past any value
+  return Decimal(v.negative() && u != 0 ? -u : u, decimals);
 }
 
 }  // namespace ips

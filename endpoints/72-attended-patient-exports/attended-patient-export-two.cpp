@@ -62,7 +62,7 @@ constexpr const char* kIdentifier = "attended-patient-export-two";
 // ---- the row ---------------------------------------------------------------------
 
 struct Member {
-  const char* key;
+  std::string_view key;
   int blanks;
   int width;
 };
@@ -120,12 +120,13 @@ class Row {
                               {"Edad_gest", "00"}})
       set(key, value);
   }
-  // The four line images; `separator` follows the closing key text.
-  std::array<std::string, 4> images(char separator) const {
-    std::array<std::string, 4> out;
+  // The four line images, made anew in the row's own buffers; `separator`
+  // follows the closing key text.
+  std::array<std::string, 4>& images(char separator) {
     size_t m = 0;
     for (int img = 0; img < 4; ++img) {
-      std::string& t = out[static_cast<size_t>(img)];
+      std::string& t = images_[static_cast<size_t>(img)];
+      t.clear();
       const size_t first = m;
       for (; m < static_cast<size_t>(kImageLast[img]); ++m) {
         if (m == 0) t += "{\"";
@@ -133,26 +134,50 @@ class Row {
         else t += "\",\"";
         t += kMembers[m].key;
         t += "\":\"";
-        t += std::string(static_cast<size_t>(kMembers[m].blanks), ' ');
-        std::string value = json_text(values_[m]);
-        blank_cut_letter(value);  // a letter its slot cut must not take the quote
-        t += value;
+        t.append(static_cast<size_t>(kMembers[m].blanks), ' ');
+        const size_t at = t.size();
+        t += values_[m];
+        json_value_in_place(t.data() + at, values_[m].size());
+        blank_cut_letter(t.data() + at, values_[m].size());  // a letter its slot cut must not take the quote
       }
-      t += img < 3 ? "\"," : "\"}" + std::string(11, ' ') + separator;
+      if (img < 3) {
+        t += "\",";
+      } else {
+        t += "\"}";
+        t.append(11, ' ');
+        t += separator;
+      }
     }
-    return out;
+    return images_;
   }
 
  private:
+  // The JSON value rule (json_text) on n bytes in place.
+  static void json_value_in_place(char* v, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned char u = static_cast<unsigned char>(v[i]);
+      if (u == '\\')
+        v[i] = '/';
+      else if (u == '"' || u < 0x20 || u == 0x7F)
+        v[i] = ' ';
+    }
+  }
+
   std::vector<std::string> values_;
   std::unordered_map<std::string_view, size_t> index_;  // the members' keys, by name
+  std::array<std::string, 4> images_;
 };
 
 void send(Request& req, std::string_view line) {
   req.line(routines::convert_answer_line(fit(line, routines::kLetterText), routines::line_form::kSqueezed));
 }
-void send_row(Request& req, const Row& row, char separator) {
-  for (const std::string& image : row.images(separator)) send(req, image);
+// A line of the caller's sent through the answer-line conversion where it stands.
+void send_in_place(Request& req, std::string& line) {
+  routines::convert_answer_line_in_place(line, routines::line_form::kSqueezed);
+  req.line(line);
+}
+void send_row(Request& req, Row& row, char separator) {
+  for (std::string& image : row.images(separator)) send_in_place(req, image);
 }
 
 // The 16-character edited amount: sign, twelve whole positions, point, two decimals.
@@ -204,15 +229,28 @@ struct Export {
         company_class(r.company().get(rec::usuarios::TIPO_EMPRESA)[0]) {
     sel = attended::selectors_of(r);
     affiliation_selector = std::string(r.item("affiliation-type-selector"));
+    for (auto [name, value] : {std::pair{"line-group-selector", &line_group_selector},
+                               {"line-code-selector", &line_code_selector},
+                               {"procedure-selector-a", &procedure_selector_a},
+                               {"procedure-selector-b", &procedure_selector_b},
+                               {"line-detail-switch", &line_detail_switch},
+                               {"class-selector", &class_selector},
+                               {"country-selector", &country_selector},
+                               {"specialty-switch", &specialty_switch}})
+      *value = r.item(name);
+    row_key = r.item("row-key-choice")[0];
   }
+  // The request's items the rows read, looked up once.
+  std::string_view line_group_selector, line_code_selector, procedure_selector_a, procedure_selector_b,
+      line_detail_switch, class_selector, country_selector, specialty_switch;
+  char row_key = ' ';
 
   std::vector<File*> files() {
     return {&numeracion, &grupos,        &articulos, &gr_ser, &tablas,      &tarifas,   &pacientes, &terceros,
             &especialidad, &entidades,   &cups,      &unidades, &atc,       &enfermedad, &profesionales, &lotes,
             &paises,     &nacimientos,   &ciudades,  &ocupaciones, &etnias, &zonas};
   }
-  std::string_view item(const char* name) const { return req.item(name); }
-  char key_choice() const { return item("row-key-choice")[0]; }
+  char key_choice() const { return row_key; }
 
 
   // ---- the voucher's own values -------------------------------------------------
@@ -230,7 +268,7 @@ struct Export {
       clinical_values(v, klass);
     }
     row.set("Medico", terceros.read_or_initialize(row_value_id()) ? terceros.rec.get(rec::terceros::NOMBRE) : "");
-    if (item("specialty-switch") == "N") {
+    if (specialty_switch == "N") {
       row.set("Especialidad", "000");
     } else {
       const std::string spec(v.get(fs::ESPEC_ELAB));
@@ -342,8 +380,8 @@ struct Export {
     row.set("ALmacen", v.get(fs::ALM(n)));
     const std::string code(v.get(fs::ART(n)));
     if (v.num(fs::CANT(n)).is_zero() && v.num(fs::VLR(n)).is_zero()) return true;
-    if (!report::passes(item("line-group-selector"), "**", v.get(fs::GRUPO(n)))) return true;
-    const std::string_view code_selector = item("line-code-selector");
+    if (!report::passes(line_group_selector, "**", v.get(fs::GRUPO(n)))) return true;
+    const std::string_view code_selector = line_code_selector;
     if (code_selector[0] != '*' && code_selector != std::string_view(code).substr(2, 15)) return true;
     if (v.whole(fs::COPAGO_ESTIM) > 0) {
       const std::string type(v.get(fs::TIPO_COPAGO));
@@ -384,8 +422,8 @@ struct Export {
     } else {
       cups.initialize();
     }
-    if (!report::passes(item("procedure-selector-a"), "**", p.bytes(139, 2))) return true;
-    if (!report::passes(item("procedure-selector-b"), "*", p.bytes(138, 1))) return true;
+    if (!report::passes(procedure_selector_a, "**", p.bytes(139, 2))) return true;
+    if (!report::passes(procedure_selector_b, "*", p.bytes(138, 1))) return true;
     Decimal quantity = v.num(fs::CANT(n));
     const Decimal article_factor = read_signed(a.data() + 128, 6, 0);
     if (klass == '0' && article_factor > Decimal())
@@ -396,12 +434,12 @@ struct Export {
   bool detail(const Record& v, char klass, int n, const std::string& code, std::string description,
               const Decimal& quantity) {
     const Record& a = articulos.rec;
-    if (item("line-detail-switch") == "S") {
+    if (line_detail_switch == "S") {
       row.set("Codigo", code + " ");
     } else {
       const std::string group(v.get(fs::GRUPO(n)));
       row.set("Codigo", group);
-      if (item("class-selector") == "0")
+      if (class_selector == "0")
         description = grupos.read_or_initialize("0" + group) ? std::string(grupos.rec.bytes(3, 30)) : "0" + group;
       else
         description = gr_ser.read_or_initialize(group) ? std::string(gr_ser.rec.bytes(2, 30)) : group;
@@ -494,7 +532,6 @@ struct Export {
     row.set("Cod_ent", "");
     if (key_choice() == '3') affiliation_selector = "*";
     if (affiliation_selector != "*" && affiliation_selector != p.bytes(94, 1)) return false;
-    const std::string_view country_selector = item("country-selector");
     if (country_selector != "***" && country_selector != p.bytes(1522, 3)) return false;
     row.set("T_afiliado", attended::affiliation_text(p.bytes(94, 1)[0]));
     const std::string country(p.bytes(1522, 3));
@@ -516,7 +553,7 @@ struct Export {
       row.set("Contrato", h.bytes(939, 20));
       row.set("Cod_envio", plain_digits(h.bytes(796, 6)));
     }
-    if (key_choice() == '2' && item("line-detail-switch") == "N") {
+    if (key_choice() == '2' && line_detail_switch == "N") {
       numeracion.read_or_initialize(key);
       Decimal gross, notes, receipts;
       for (int j = 1; j <= 36; ++j) {

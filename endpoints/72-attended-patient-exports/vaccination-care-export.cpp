@@ -155,15 +155,17 @@ struct Export {
 
   // The entry of one work record.
   std::string entry(const Record& w) {
-    auto r = [&](uint32_t a, uint32_t b) { return std::string(w.bytes(a, b - a + 1)); };
+    auto r = [&](uint32_t a, uint32_t b) { return w.bytes(a, b - a + 1); };
     JsonElement e;
+    // The value cut or blank-padded to its width, after the lead.
     auto add = [&](const char* key, size_t width, std::string_view value, std::string_view lead = "") {
-      e.pair(key, std::string(lead) + fit(value, width), lead.size() + width);
+      if (lead.empty()) e.pair(key, value, width);
+      else e.pair(key, std::string(lead) + fit(value, width), lead.size() + width);
     };
     const Record& h = numeracion.rec;
     const bool invoice = numeracion.read_or_initialize(r(110, 116));
     const bool parent = read_signed(h.data() + 729, 6, 0) > Decimal();
-    const std::string spec = r(18, 20);
+    const std::string spec(r(18, 20));
     const std::string spec_name = especialidad.read_or_initialize(spec) ? std::string(especialidad.rec.bytes(3, 25)) : spec;
     const std::string& op_id = operator_id(r(399, 402));
     const Record& t = terceros.rec;
@@ -177,11 +179,11 @@ struct Export {
     if (read_unsigned(w.data() + 383, 10, 0).is_zero()) profesionales.initialize();
     else profesionales.read_or_initialize(r(383, 392));
     auto diagnosis = [&](uint32_t at) {
-      const std::string code = r(at, at + 3);
+      const std::string code(r(at, at + 3));
       const std::string name = enfermedad.read_or_initialize("2" + code) ? blanked(enfermedad.rec.bytes(5, 40), ",;") : "";
       return code + " " + fit(name, 40);
     };
-    const std::string eps = r(393, 398);
+    const std::string eps(r(393, 398));
     const std::string eps_name = entidades.read_or_initialize(eps) ? std::string(entidades.rec.bytes(6, 30)) : eps;
     const std::string ethnic = etnias.read_or_initialize(r(499, 500)) ? std::string(etnias.rec.bytes(2, 20)) : "";
     const Decimal net = kept_in(read_signed(w.data() + 503, 9, 0) + read_signed(w.data() + 512, 9, 0) +
@@ -195,10 +197,10 @@ struct Export {
     }
     routines::KqDias30Block days(req.date(), r(947, 954));
     routines::KQ_DIAS30(days);
-    const std::string activity = r(964, 965);
+    const std::string activity(r(964, 965));
     const std::string activity_name =
         actividades.read_or_initialize(activity) ? std::string(actividades.rec.get(rec::actividad::NOMBRE)) : activity;
-    std::string id = r(332, 346);
+    std::string id(r(332, 346));
     if (all_digits(id)) id = read_unsigned(id.data(), 15, 0).is_zero() ? "" : edit(read_unsigned(id.data(), 15, 0), "Z(15)");
 
     add("cod", 18, r(0, 17), "  ");
@@ -240,7 +242,7 @@ struct Export {
     const std::string op_department = city_name(op_city.substr(0, 2) + "000"), op_city_name = city_name(op_city);
     add("nombre_dep_oper", 20, op_department);
     add("nombre_ciu_oper", 20, op_city_name);
-    add("fecha_elab", 10, "20" + r(403, 404) + "/" + r(405, 406) + "/" + r(407, 408));
+    add("fecha_elab", 10, std::string("20").append(r(403, 404)).append("/").append(r(405, 406)).append("/").append(r(407, 408)));
     add("grup_quir", 2, r(410, 411));
     add("apellido1", 15, r(241, 255));
     add("apellido2", 15, r(256, 270));
@@ -256,7 +258,7 @@ struct Export {
     add("edad_pac", 4, r(300, 303));
     add("diag1", 50, diagnosis(313));
     add("tip_diag", 1, r(325, 325));
-    const std::string patient_city = r(304, 308);
+    const std::string patient_city(r(304, 308));
     add("ciudad_pac", 5, patient_city);
     const std::string dpt = city_name(patient_city.substr(0, 2) + "000"), city = city_name(patient_city);
     add("nombre_dpt_pac", 20, dpt);

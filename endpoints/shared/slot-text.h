@@ -20,8 +20,7 @@ namespace ips {
 // A slot already at its width: a lone C3 ending it becomes a blank (pairs
 // counted from the slot's first byte, as the conversion reads them after the
 // opening quote; blanks ahead of the value inside the quote change nothing).
-inline void blank_cut_letter(std::string& slot) {
-  const size_t n = slot.size();
+inline void blank_cut_letter(char* slot, size_t n) {
   if (n == 0 || static_cast<unsigned char>(slot[n - 1]) != 0xC3) return;
   for (size_t i = 0; i < n; ++i) {
     if (static_cast<unsigned char>(slot[i]) != 0xC3) continue;
@@ -29,6 +28,7 @@ inline void blank_cut_letter(std::string& slot) {
     ++i;  // its partner
   }
 }
+inline void blank_cut_letter(std::string& slot) { blank_cut_letter(slot.data(), slot.size()); }
 
 // The value cut or blank-padded to `width`, through json_text, a lone C3
 // ending the slot as a blank.

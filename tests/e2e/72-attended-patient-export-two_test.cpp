@@ -322,6 +322,20 @@ TEST_F(AttendedExport, ADescriptionCutInsideItsLastLetter) {
   EXPECT_EQ(one[0]["Descrip_cuenta"], std::string(39, 'D') + " ");
 }
 
+// A stored text with a double quote, a backslash and a control byte goes
+// out under the JSON value rule: blanks for the quote and the control byte,
+// a slash for the backslash; the rows stay JSON.
+TEST_F(AttendedExport, QuotesBackslashesAndControlBytesOfAStoredText) {
+  Record h(rec::ARCHIVO_NUMERACION);
+  h.initialize();
+  h.put(0, 7, "P000002");
+  h.put(31, 40, std::string("CLINICA \"SUR\" A\\B") + '\x01' + "C");
+  put_record(company(rec::ARCHIVO_NUMERACION.default_name), rec::ARCHIVO_NUMERACION, h.bytes());
+  const json one = rows(run({{10, "5"}}));
+  ASSERT_EQ(one.size(), 2u);
+  EXPECT_EQ(one[0]["Descrip_cuenta"], "CLINICA SUR A/B C ");
+}
+
 // Line after line, an article not on file, one on file, then another not on
 // file: the rows of the two missing ones show nothing of the one found (its
 // brand, unit, drug code, nor its factor on the quantity).

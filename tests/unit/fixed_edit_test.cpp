@@ -5,6 +5,10 @@
 // the catalogue list ("ZZZ").
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "vocabulary/fixed.h"
 
 namespace ips {
@@ -90,6 +94,47 @@ TEST(KeptIn, LosesTheHigherDigitsAndCutsTheDecimals) {
   EXPECT_EQ(kept_in(Decimal(-123456789, 2), 7, 2), Decimal(-3456789, 2));
   EXPECT_EQ(kept_in(Decimal(12345, 3), 7, 2), Decimal(1234, 2));
   EXPECT_EQ(kept_in(Decimal::whole(5), 4, 2), Decimal(500, 2));
+}
+
+// The digits a field of n keeps, worked out one by one on the whole value,
+// and the field's sign: what a signed field holds.
+std::string field_of(const Decimal& v, size_t n, int decimals) {
+  __int128 u = v.rescaled(decimals).units();
+  if (u < 0) u = -u;
+  std::string out(n, '0');
+  for (size_t i = n; i > 0; --i, u /= 10) out[i - 1] = static_cast<char>('0' + static_cast<int>(u % 10));
+  const bool zero = out.find_first_not_of('0') == std::string::npos;
+  if (n > 0) out[n - 1] = static_cast<char>(((v.negative() && !zero) ? 0x50 : 0x40) | (out[n - 1] - '0'));
+  return out;
+}
+
+TEST(KeptIn, IsWhatASignedFieldOfItsDigitsHoldsForValuesSmallAndPastSixtyFourBits) {
+  const __int128 big = static_cast<__int128>(UINT64_MAX);
+  std::vector<Decimal> values{Decimal(0, 2),          Decimal(-1, 3),          Decimal(100000, 0),
+                              Decimal(-100000, 0),    Decimal(-12345, 2),      Decimal(99999, 4),
+                              Decimal(big, 2),        Decimal(big + 1, 2),     Decimal(-(big + 1), 0),
+                              Decimal(big * 1000, 5), Decimal(-(big * 77), 1), Decimal(big, 0)};
+  uint64_t x = 88172645463325252ULL;  // and a spread of others, both signs, 1 to 33 digits
+  for (int i = 0; i < 400; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    __int128 u = static_cast<__int128>(x) * static_cast<__int128>(x >> (i % 64)) % (static_cast<__int128>(1) << (2 + i % 108));
+    values.emplace_back(i % 2 ? -u : u, i % 5);
+  }
+  for (const Decimal& v : values)
+    for (size_t n : {0u, 1u, 5u, 7u, 14u, 16u, 19u, 20u, 21u, 31u, 38u, 40u})
+      for (int decimals : {0, 2, 4}) {
+        const std::string expected = field_of(v, n, decimals);
+        std::string signed_field(n, '?'), unsigned_field(n, '?');
+        move_signed(signed_field.data(), n, decimals, v);
+        move_unsigned(unsigned_field.data(), n, decimals, v);
+        ASSERT_EQ(signed_field, expected) << v.str() << " in " << n << " digits, " << decimals << " decimals";
+        if (n > 0) {
+          ASSERT_EQ(unsigned_field.substr(0, n - 1), expected.substr(0, n - 1)) << v.str() << " in " << n;
+          ASSERT_EQ(unsigned_field.back(), as_digit(expected.back())) << v.str() << " in " << n;
+        }
+        ASSERT_EQ(kept_in(v, n, decimals), read_signed(expected.data(), n, decimals))
+            << v.str() << " in " << n << " digits, " << decimals << " decimals";
+      }
 }
 
 }  // namespace
