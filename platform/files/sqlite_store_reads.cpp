@@ -174,7 +174,7 @@ Status SqliteStore::attach_or_create(const FileSpec& spec) {
 }
 
 Status SqliteStore::reset_once(const FileSpec& spec) {
-  rewrite_blob_row_ = 0;
+  close_rewrite_blob();  // the table is emptied or made anew
   end_held_read();
   error_.clear();
   Status st = ensure_transaction();
