@@ -87,12 +87,6 @@ class IndexedStore {
   // `how`; `value` has the key's full length.  "23" when there is none.
   virtual Status seek(int key, Seek how, const char* value, int64_t seq, char* area,
                       int64_t* seq_out) = 0;
-  // What seek finds, without reading its record: the found record's value
-  // of key `key` into `key_out` (the key's length) and its sequence into
-  // *seq_out.  A start positions by it, and the read that follows reads the
-  // record.  "23" when there is none.
-  virtual Status seek_key(int key, Seek how, const char* value, int64_t seq, char* key_out,
-                          int64_t* seq_out) = 0;
 
   // Whether a record of key `key` with the value `value` stands after
   // (`forward`) or before the pair (value, seq): false for keys without

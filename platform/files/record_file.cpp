@@ -433,6 +433,7 @@ Status RecordFile::start(const char* area, int key, Relation rel, uint32_t lengt
     of.pos = Pos::Undefined;
     return fail(&error_, status::kNotFound, "the optional file is not there");
   }
+  prepare_buffers(spec_, of);
   const KeySpec& ks = spec_.keys[key];
   if (length == 0 || length > ks.length) length = ks.length;
   // The leading part compared, filled out to the key's length so that the
@@ -451,21 +452,16 @@ Status RecordFile::start(const char* area, int key, Relation rel, uint32_t lengt
   }
   int64_t found_seq = 0;
   read_stamp(of);
-  // A start positions on the found record's key without reading the
-  // record: the read next that follows reads it.
-  of.pos_value.resize(ks.length);
-  Status st = of.link->store->seek_key(key, how, of.probe.data(), seq, of.pos_value.data(), &found_seq);
-  if (st.ok() && rel == Relation::Equal && std::memcmp(of.pos_value.data(), area + ks.offset, length) != 0)
+  Status st = of.link->store->seek(key, how, of.probe.data(), seq, of.scratch.data(), &found_seq);
+  if (st.ok() && rel == Relation::Equal &&
+      std::memcmp(of.scratch.data() + ks.offset, area + ks.offset, length) != 0)
     st = status::kNotFound;
   if (!st.ok()) {
     of.pos = Pos::Undefined;
     if (st == status::kNotFound) return fail(&error_, st, "no record stands in that relation");
     return engine_error(of, st, &error_);
   }
-  of.key = key;
-  of.pos = Pos::At;
-  of.pos_seq = found_seq;
-  of.inclusive = true;
+  set_position(spec_, of, of.scratch.data(), key, found_seq, true);
   return st;
 }
 

@@ -123,10 +123,7 @@ bool same_spec(const FileSpec& a, const FileSpec& b);
 // one by a step, without a new search (see walk()).
 enum Slot {
   kFind, kGreater, kGreaterEqual, kLess, kLessEqual, kExists, kEqualAfter, kEqualBefore,
-  kWalkGreater, kWalkGreaterEqual, kWalkLess, kWalkLessEqual,
-  // The seeks that answer the found record's key and sequence alone, from
-  // the key's index (seek_key).
-  kKeyGreater, kKeyGreaterEqual, kKeyLess, kKeyLessEqual, kSlots
+  kWalkGreater, kWalkGreaterEqual, kWalkLess, kWalkLessEqual, kSlots
 };
 
 class SqliteStore final : public IndexedStore {
@@ -178,8 +175,6 @@ class SqliteStore final : public IndexedStore {
 
   Status seek(int key, Seek how, const char* value, int64_t seq, char* area,
               int64_t* seq_out) override;
-  Status seek_key(int key, Seek how, const char* value, int64_t seq, char* key_out,
-                  int64_t* seq_out) override;
   Status equal_follows(int key, bool forward, const char* value, int64_t seq, bool* found) override;
 
   Status insert(const char* area) override { return change(Change::kInsert, area); }
@@ -456,8 +451,7 @@ class SqliteStore final : public IndexedStore {
   }
 
   Status from_kept(const Kept& k, char* area, int64_t* seq);
-  // `length`: what of `area` it keeps (0: the whole record).
-  void keep(std::string name, Status st, const char* area, int64_t seq, bool found, size_t length = 0);
+  void keep(std::string name, Status st, const char* area, int64_t seq, bool found);
   void drop_kept(KeptMap::iterator it);
 
   void forget_kept() {
@@ -506,15 +500,7 @@ class SqliteStore final : public IndexedStore {
   // and row), and the record of each row it finds is read once, straight
   // into the caller's area, through a blob handle moved from row to row.
   bool can_walk() const { return held_ && !kept_only_ && !in_txn_ && !undone_ && !sqlite3_get_autocommit(db_); }
-  //
-  // A walk begun by seek_key (a start) stands on its first record without
-  // reading it: the read that follows reads it once.
-  Status walk(int key, Slot slot, const char* value, int64_t seq, char* area, int64_t* seq_out,
-              char* key_out = nullptr);
-  // The slot of a seek of key `key` in the direction `how` from sequence `seq`.
-  Slot seek_slot(int key, Seek how, int64_t seq) const;
-  // The key and sequence of the row a walk's statement stands on.
-  void take_walked_key(sqlite3_stmt* s, int key, char* key_out, int64_t* seq);
+  Status walk(int key, Slot slot, const char* value, int64_t seq, char* area, int64_t* seq_out);
   // The record of the row the walk's statement stands on into `area`.  The
   // blob handle stays open from walk to walk of the held read (opening
   // it costs more than moving it), and closes with the walk's end.

@@ -174,7 +174,7 @@ Status SqliteStore::attach_or_create(const FileSpec& spec) {
 }
 
 Status SqliteStore::reset_once(const FileSpec& spec) {
-  rewrite_blob_row_ = 0;
+  close_rewrite_blob();  // the table is emptied or made anew
   end_held_read();
   error_.clear();
   Status st = ensure_transaction();
@@ -215,25 +215,23 @@ Status SqliteStore::find(int key, const char* value, char* area, int64_t* seq) {
   return st;
 }
 
-Slot SqliteStore::seek_slot(int key, Seek how, int64_t seq) const {
+Status SqliteStore::seek(int key, Seek how, const char* value, int64_t seq, char* area,
+            int64_t* seq_out) {
+  Slot slot;
   if (has_seq(key)) {
-    return how == Seek::After       ? kGreater
+    slot = how == Seek::After       ? kGreater
            : how == Seek::AtOrAfter ? kGreaterEqual
            : how == Seek::Before    ? kLess
                                     : kLessEqual;
+  } else {
+    // Records of a unique key stand at sequence 0.
+    switch (how) {
+      case Seek::After: slot = seq < 0 ? kGreaterEqual : kGreater; break;
+      case Seek::AtOrAfter: slot = seq <= 0 ? kGreaterEqual : kGreater; break;
+      case Seek::Before: slot = seq > 0 ? kLessEqual : kLess; break;
+      default: slot = seq >= 0 ? kLessEqual : kLess; break;
+    }
   }
-  // Records of a unique key stand at sequence 0.
-  switch (how) {
-    case Seek::After: return seq < 0 ? kGreaterEqual : kGreater;
-    case Seek::AtOrAfter: return seq <= 0 ? kGreaterEqual : kGreater;
-    case Seek::Before: return seq > 0 ? kLessEqual : kLess;
-    default: return seq >= 0 ? kLessEqual : kLess;
-  }
-}
-
-Status SqliteStore::seek(int key, Seek how, const char* value, int64_t seq, char* area,
-            int64_t* seq_out) {
-  const Slot slot = seek_slot(key, how, seq);
   keep_read_current();
   std::string name;
   if (can_keep_seek()) {
@@ -257,66 +255,7 @@ Status SqliteStore::seek(int key, Seek how, const char* value, int64_t seq, char
   return st;
 }
 
-Status SqliteStore::seek_key(int key, Seek how, const char* value, int64_t seq, char* key_out,
-                             int64_t* seq_out) {
-  const Slot slot = seek_slot(key, how, seq);
-  const uint32_t klen = spec_.keys[key].length;
-  keep_read_current();
-  std::string name;
-  if (can_keep_seek()) {
-    const std::string_view made = kept_name('K', key, static_cast<char>(slot), has_seq(key) ? seq : 0, value);
-    if (const Kept* k = kept(made)) {
-      if (k->status.ok()) {
-        std::memcpy(key_out, k->record.data(), klen);
-        *seq_out = k->seq;
-      }
-      return k->status;
-    }
-    name.assign(made);
-  }
-  Status reached = reach_file();
-  if (!reached.ok()) return reached;
-  Status st;
-  if (can_walk()) {
-    st = walk(key, slot, value, seq, nullptr, seq_out, key_out);
-  } else {
-    map_after_reads();
-    const Slot key_slot = slot == kGreater        ? kKeyGreater
-                          : slot == kGreaterEqual ? kKeyGreaterEqual
-                          : slot == kLess         ? kKeyLess
-                                                  : kKeyLessEqual;
-    sqlite3_stmt* s = statement(key, key_slot);
-    if (!s) return fail("preparing a read");
-    sqlite3_bind_blob(s, 1, value, static_cast<int>(klen), SQLITE_STATIC);
-    if (has_seq(key)) sqlite3_bind_int64(s, 2, seq);
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-      const size_t n = std::min<size_t>(klen, static_cast<size_t>(sqlite3_column_bytes(s, 0)));
-      if (n) std::memcpy(key_out, sqlite3_column_blob(s, 0), n);
-      std::memset(key_out + n, ' ', klen - n);
-      *seq_out = has_seq(key) ? sqlite3_column_int64(s, 1) : 0;
-      st = status::kOk;
-    } else {
-      st = rc == SQLITE_DONE ? status::kNotFound : fail_rc(rc, "reading a key");
-    }
-    sqlite3_reset(s);
-  }
-  if (!name.empty()) keep(std::move(name), st, key_out, *seq_out, false, klen);
-  return st;
-}
-
-void SqliteStore::take_walked_key(sqlite3_stmt* s, int key, char* key_out, int64_t* seq) {
-  const bool with_seq = has_seq(key);
-  const int col = with_seq ? 2 : 1;
-  const uint32_t klen = spec_.keys[key].length;
-  const size_t n = std::min<size_t>(klen, static_cast<size_t>(sqlite3_column_bytes(s, col)));
-  if (n) std::memcpy(key_out, sqlite3_column_blob(s, col), n);
-  std::memset(key_out + n, ' ', klen - n);
-  *seq = with_seq ? sqlite3_column_int64(s, 0) : 0;
-}
-
-Status SqliteStore::walk(int key, Slot slot, const char* value, int64_t seq, char* area, int64_t* seq_out,
-                         char* key_out) {
+Status SqliteStore::walk(int key, Slot slot, const char* value, int64_t seq, char* area, int64_t* seq_out) {
   const bool forward = slot == kGreater || slot == kGreaterEqual;
   const bool strict = slot == kGreater || slot == kLess;
   const uint32_t klen = spec_.keys[key].length;
@@ -324,20 +263,9 @@ Status SqliteStore::walk(int key, Slot slot, const char* value, int64_t seq, cha
   map_after_reads();
   if (walk_ && walk_key_ == key && walk_forward_ == forward && walk_seq_ == (has_seq(key) ? seq : 0) &&
       std::memcmp(walk_value_.data(), value, klen) == 0) {
-    if (!strict) {  // the record it stands on
-      if (!key_out) return take_walked(walk_, key, area, seq_out);
-      std::memcpy(key_out, walk_value_.data(), klen);
-      *seq_out = walk_seq_;
-      return status::kOk;
-    }
+    if (!strict) return take_walked(walk_, key, area, seq_out);  // the record it stands on
     int rc = sqlite3_step(walk_);
     if (rc == SQLITE_ROW) {
-      if (key_out) {
-        take_walked_key(walk_, key, key_out, seq_out);
-        walk_value_.assign(key_out, klen);
-        walk_seq_ = *seq_out;
-        return status::kOk;
-      }
       Status st = take_walked(walk_, key, area, seq_out);
       if (!st.ok()) return st;
       walk_value_.assign(area + spec_.keys[key].offset, klen);
@@ -362,14 +290,6 @@ Status SqliteStore::walk(int key, Slot slot, const char* value, int64_t seq, cha
   int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) {
     walk_ = s;
-    if (key_out) {
-      take_walked_key(s, key, key_out, seq_out);
-      walk_key_ = key;
-      walk_forward_ = forward;
-      walk_value_.assign(key_out, klen);
-      walk_seq_ = *seq_out;
-      return status::kOk;
-    }
     Status st = take_walked(s, key, area, seq_out);
     if (!st.ok()) return st;
     walk_key_ = key;
@@ -453,9 +373,9 @@ void SqliteStore::drop_kept(KeptMap::iterator it) {
   kept_.erase(it);
 }
 
-void SqliteStore::keep(std::string name, Status st, const char* area, int64_t seq, bool found, size_t length) {
+void SqliteStore::keep(std::string name, Status st, const char* area, int64_t seq, bool found) {
   if (!st.ok() && st != status::kNotFound) return;
-  const size_t n = st.ok() && area ? (length ? length : spec_.record_length) : 0;
+  const size_t n = st.ok() && area ? spec_.record_length : 0;
   const size_t bytes = n + name.size();
   // A seek ('S') of a record larger than its share goes to the walk room.
   const bool walked = name[0] == 'S' && keeps_in_walk_room();
@@ -484,7 +404,7 @@ void SqliteStore::keep(std::string name, Status st, const char* area, int64_t se
   k.word = view_;
   k.status = st;
   k.seq = seq;
-  k.row = st.ok() && area && !length ? found_row_ : 0;
+  k.row = st.ok() && area ? found_row_ : 0;
   k.found = found;
   k.walked = walked;
   k.record.assign(n ? area : "", n);

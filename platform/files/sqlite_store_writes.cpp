@@ -382,11 +382,8 @@ std::string SqliteStore::key_sql(int key, Slot slot) const {
   bool seq = has_seq(key);
   std::string s = seq ? scol(key) : "";
   std::string cols = seq ? "data, " + s + ", id" : "data, id";
-  // A walk reads its records through a blob handle (take_walked); the key
-  // comes from the index, for a walk begun by a start (take_walked_key).
-  std::string walk_cols = seq ? s + ", id, " + k : "id, " + k;
-  // A key seek reads the index alone.
-  std::string key_cols = seq ? k + ", " + s : k;
+  // A walk reads its records through a blob handle (take_walked).
+  std::string walk_cols = seq ? s + ", id" : "id";
   std::string pair = seq ? "(" + k + ", " + s + ")" : k;
   std::string arg = seq ? "(?1, ?2)" : "?1";
   std::string asc = seq ? k + ", " + s : k;
@@ -411,14 +408,6 @@ std::string SqliteStore::key_sql(int key, Slot slot) const {
       return "SELECT " + walk_cols + " FROM records WHERE " + pair + " < " + arg + " ORDER BY " + desc;
     case kWalkLessEqual:
       return "SELECT " + walk_cols + " FROM records WHERE " + pair + " <= " + arg + " ORDER BY " + desc;
-    case kKeyGreater:
-      return "SELECT " + key_cols + " FROM records WHERE " + pair + " > " + arg + " ORDER BY " + asc + " LIMIT 1";
-    case kKeyGreaterEqual:
-      return "SELECT " + key_cols + " FROM records WHERE " + pair + " >= " + arg + " ORDER BY " + asc + " LIMIT 1";
-    case kKeyLess:
-      return "SELECT " + key_cols + " FROM records WHERE " + pair + " < " + arg + " ORDER BY " + desc + " LIMIT 1";
-    case kKeyLessEqual:
-      return "SELECT " + key_cols + " FROM records WHERE " + pair + " <= " + arg + " ORDER BY " + desc + " LIMIT 1";
     case kEqualAfter:
       return "SELECT 1 FROM records WHERE " + k + " = ?1 AND " + s + " > ?2 LIMIT 1";
     case kEqualBefore:
