@@ -58,11 +58,10 @@ void run_lookup(Request& req, const Lookup& lookup) {
     const files::KeySpec& prime = lookup.layout->keys.at(0);
     master.rec.put(prime.offset, prime.length, lookup_key(lookup, code));
     const std::string key(master.rec.data() + prime.offset, prime.length);
-    files::FileView before;
     const read_memo::Recall recalled =
         master.name.refused() ? read_memo::Recall::Unviewed
                               : read_memo::recall(read_memo::Kind::ByKey, *lookup.layout, master.name.field(), key,
-                                                  &before, master.rec, &found);
+                                                  master.rec, &found);
     if (recalled == read_memo::Recall::Answered) {
       // The master is one the lookup's table declares: nothing to note.
       req.last_status() = files::status::kOk;
@@ -72,8 +71,7 @@ void run_lookup(Request& req, const Lookup& lookup) {
       found = master.read(0);
       master.close();
       if (recalled == read_memo::Recall::Missed)
-        read_memo::remember(read_memo::Kind::ByKey, *lookup.layout, master.name.field(), key, before, master.rec,
-                            found);
+        read_memo::remember(read_memo::Kind::ByKey, *lookup.layout, master.name.field(), key, master.rec, found);
     }
   }
 

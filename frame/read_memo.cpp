@@ -30,6 +30,13 @@ struct Kept {
   std::vector<Outcome> outcomes;
   uint64_t clock = 0;
   uint64_t recalled = 0;
+  // The view the last recall took, for the read that follows it when it
+  // missed (its strings keep their room from one request to the next).
+  files::FileView view;
+  bool pending = false;
+  Kind pending_kind = Kind::ByKey;
+  const Layout* pending_layout = nullptr;
+  std::string pending_name, pending_key;
 };
 
 thread_local Kept t_kept;
@@ -51,25 +58,38 @@ Outcome* find(Kind kind, const Layout& layout, std::string_view name, std::strin
 
 }  // namespace
 
-Recall recall(Kind kind, const Layout& layout, std::string_view name, std::string_view key, files::FileView* now,
-              Record& area, bool* found) {
+Recall recall(Kind kind, const Layout& layout, std::string_view name, std::string_view key, Record& area,
+              bool* found) {
+  Kept& k = t_kept;
+  k.pending = false;
   if (layout.org != files::Organization::Indexed || layout.length > kLargestRecord) return Recall::Unviewed;
   Outcome* o = find(kind, layout, name, key);
-  if (!files::view_now(name, now, o ? &o->view : nullptr)) return Recall::Unviewed;
-  if (!o || !o->view.same_as(*now) || area.size() != o->record.size()) return Recall::Missed;
-  std::memcpy(area.data(), o->record.data(), o->record.size());
-  *found = o->found;
-  o->used = ++t_kept.clock;
-  ++t_kept.recalled;
-  return Recall::Answered;
+  if (!files::view_now(name, &k.view, o ? &o->view : nullptr)) return Recall::Unviewed;
+  if (o && o->view.same_as(k.view) && area.size() == o->record.size()) {
+    std::memcpy(area.data(), o->record.data(), o->record.size());
+    *found = o->found;
+    o->used = ++k.clock;
+    ++k.recalled;
+    return Recall::Answered;
+  }
+  k.pending = true;
+  k.pending_kind = kind;
+  k.pending_layout = &layout;
+  k.pending_name.assign(name);
+  k.pending_key.assign(key);
+  return Recall::Missed;
 }
 
-void remember(Kind kind, const Layout& layout, std::string_view name, std::string_view key,
-              const files::FileView& before, const Record& area, bool found) {
-  if (area.size() != layout.length) return;
+void remember(Kind kind, const Layout& layout, std::string_view name, std::string_view key, const Record& area,
+              bool found) {
+  Kept& k = t_kept;
+  if (!k.pending || k.pending_kind != kind || k.pending_layout != &layout || k.pending_name != name ||
+      k.pending_key != key || area.size() != layout.length)
+    return;
+  k.pending = false;
   Outcome* o = find(kind, layout, name, key);
   if (!o) {
-    auto& all = t_kept.outcomes;
+    auto& all = k.outcomes;
     if (all.size() < kKept) {
       o = &all.emplace_back();
     } else {
@@ -84,10 +104,10 @@ void remember(Kind kind, const Layout& layout, std::string_view name, std::strin
     o->name.assign(name);
     o->key.assign(key);
   }
-  o->view = before;
+  o->view = k.view;
   o->record.assign(area.data(), area.size());
   o->found = found;
-  o->used = ++t_kept.clock;
+  o->used = ++k.clock;
 }
 
 void forget() { t_kept.outcomes.clear(); }

@@ -28,16 +28,18 @@ enum class Kind : unsigned char { Session, WebConfig, ByKey };
 // What a read of kind `kind` of `key` in the indexed file `layout` under
 // `name` finds, when this thread remembers it: Answered, the record copied
 // into `area` (of the file's layout) and *found set, when the file's view
-// now is the one it was read under.  Either way *now is the file's view
-// now; Unviewed: there is none (the file is not there, a commit is under
-// way), and nothing read now may be remembered.
+// now is the one it was read under.  Missed: the thread takes the file's
+// view now for the read that follows; Unviewed: there is none (the file is
+// not there, a commit is under way), and nothing read now may be remembered.
 enum class Recall { Unviewed, Missed, Answered };
-Recall recall(Kind kind, const Layout& layout, std::string_view name, std::string_view key, files::FileView* now,
-              Record& area, bool* found);
+Recall recall(Kind kind, const Layout& layout, std::string_view name, std::string_view key, Record& area,
+              bool* found);
 
-// Remembers the outcome of a read made after the view `before` was taken.
-void remember(Kind kind, const Layout& layout, std::string_view name, std::string_view key,
-              const files::FileView& before, const Record& area, bool found);
+// Remembers the outcome of the read that followed the thread's last recall,
+// when it Missed on the same kind, file and key: under the view it took,
+// before the read.
+void remember(Kind kind, const Layout& layout, std::string_view name, std::string_view key, const Record& area,
+              bool found);
 
 // Forgets what this thread remembers; how many reads this thread answered
 // from it (both for tests).

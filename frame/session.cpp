@@ -57,12 +57,11 @@ void Request::check_session() {
   std::memcpy(memo_key, copy_area, sizeof copy_area);
   memo_key[sizeof copy_area] = build().session_equal ? '=' : '>';
   const std::string_view key(memo_key, sizeof memo_key);
-  files::FileView before;
   bool recalled_found = false;
   const read_memo::Recall recalled =
       expiring || notice || name.refused()
           ? read_memo::Recall::Unviewed
-          : read_memo::recall(read_memo::Kind::Session, rec::ARCHIVO_SESION, name.field(), key, &before, session_,
+          : read_memo::recall(read_memo::Kind::Session, rec::ARCHIVO_SESION, name.field(), key, session_,
                               &recalled_found);
   if (recalled == read_memo::Recall::Answered) {
     note_file(rec::ARCHIVO_SESION);
@@ -127,8 +126,7 @@ void Request::check_session() {
   sesion.close();
   if (!first) {
     if (recalled == read_memo::Recall::Missed && !later)
-      read_memo::remember(read_memo::Kind::Session, rec::ARCHIVO_SESION, sesion.name.field(), key, before, session_,
-                          true);
+      read_memo::remember(read_memo::Kind::Session, rec::ARCHIVO_SESION, sesion.name.field(), key, session_, true);
     return;
   }
 
@@ -218,11 +216,10 @@ void Request::read_web_config() {
   };
   // The record this thread read before, from a file that did not change
   // since, is the one a read would give now (read_memo.h).
-  files::FileView before;
   bool found = false;
   const read_memo::Recall recalled =
       name.refused() ? read_memo::Recall::Unviewed
-                     : read_memo::recall(read_memo::Kind::WebConfig, rec::ARCHIVO_USUNET, name.field(), {}, &before,
+                     : read_memo::recall(read_memo::Kind::WebConfig, rec::ARCHIVO_USUNET, name.field(), {},
                                          web_config_, &found);
   if (recalled == read_memo::Recall::Answered) {
     note_file(rec::ARCHIVO_USUNET);
@@ -232,8 +229,8 @@ void Request::read_web_config() {
     File usunet(*this, rec::ARCHIVO_USUNET, std::move(name));
     read_file(usunet);
     if (recalled == read_memo::Recall::Missed)
-      read_memo::remember(read_memo::Kind::WebConfig, rec::ARCHIVO_USUNET, usunet.name.field(), {}, before,
-                          web_config_, true);
+      read_memo::remember(read_memo::Kind::WebConfig, rec::ARCHIVO_USUNET, usunet.name.field(), {}, web_config_,
+                          true);
   }
   if (!build().config_test) return;
   if (is_blank(web_config_.get(rec::usunet::USUARIO))) missing_config(false);
