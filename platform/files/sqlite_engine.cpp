@@ -20,6 +20,7 @@
 // Here: the engine (connections made and files removed), the checkpoint
 // thread and SQLite's process-wide settings; one connection's reads and
 // writes are sqlite_store.h.
+#include <fcntl.h>
 #include <pthread.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -87,11 +88,23 @@ namespace {
 // not there: the writer checkpoints itself.
 class Checkpointer {
  public:
-  // Queues a checkpoint of the file at `path`: false when the thread cannot
-  // take it.
-  bool take(const std::string& path) {
+  // Queues a checkpoint of the file at `path`, whose journal holds `frames`
+  // pages after the commit that asks: false when the thread cannot take it.
+  // True without a checkpoint when this thread's last one folded the same
+  // journal (not started over since) whole up to fewer than `due_frames`
+  // pages before: a journal that no writer starts over while it writes on
+  // is folded once for each `due_frames` pages it grows, not at every commit.
+  bool take(const std::string& path, int frames, int due_frames) {
     if (::getpid() != pid_) return false;
     std::lock_guard<std::mutex> l(m_);
+    auto f = folded_.find(path);
+    if (f != folded_.end()) {
+      Folded now{};
+      if (read_journal_head(path, &now) && std::memcmp(now.head, f->second.head, sizeof now.head) == 0 &&
+          frames >= f->second.frames && frames - f->second.frames < due_frames)
+        return true;
+      folded_.erase(f);
+    }
     if (!started_) {
       try {
         std::thread([this] { run(); }).detach();
@@ -116,6 +129,7 @@ class Checkpointer {
     std::unique_lock<std::mutex> l(m_);
     if (queued_.erase(path)) queue_.erase(std::find(queue_.begin(), queue_.end(), path));
     idle_.wait(l, [&] { return !(running_ && running_path_ == path); });
+    folded_.erase(path);
     return removal();
   }
 
@@ -139,15 +153,40 @@ class Checkpointer {
       running_ = true;
       running_path_ = path;
       l.unlock();
-      checkpoint(path);
+      Folded folded{};
+      const bool whole = checkpoint(path, &folded);
       l.lock();
+      if (whole)
+        folded_[path] = folded;
+      else
+        folded_.erase(path);
       running_ = false;
       running_path_.clear();
       idle_.notify_all();
     }
   }
 
-  static void checkpoint(const std::string& path) {
+  // What a checkpoint folded whole: the journal's head (its checkpoint
+  // count and salts, which change whenever a writer starts it over) and its
+  // pages, all of them copied into the file.
+  struct Folded {
+    unsigned char head[12];
+    int frames;
+  };
+
+  // The journal's head as it stands in its file: false when there is none.
+  static bool read_journal_head(const std::string& path, Folded* out) {
+    const int fd = ::open((path + "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool read = ::pread(fd, out->head, sizeof out->head, 12) == static_cast<ssize_t>(sizeof out->head);
+    ::close(fd);
+    return read;
+  }
+
+  // True when the fold copied every page of the journal into the file, the
+  // same journal before and after (`folded`: which one, and its pages).
+  static bool checkpoint(const std::string& path, Folded* folded) {
+    bool whole = false;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, gathering_vfs()) ==
         SQLITE_OK) {
@@ -157,10 +196,18 @@ class Checkpointer {
       // Closing as the file's last connection, it empties the journal it
       // keeps.  A first read opens the journal, which the checkpoint needs.
       if (sqlite3_exec(db, "PRAGMA journal_size_limit = 0; PRAGMA schema_version", nullptr, nullptr, nullptr) ==
-          SQLITE_OK)
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+          SQLITE_OK) {
+        Folded before{};
+        const bool head = read_journal_head(path, &before);
+        int pages = -1, copied = -1;
+        const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &pages, &copied);
+        whole = head && rc == SQLITE_OK && pages > 0 && copied == pages && read_journal_head(path, folded) &&
+                std::memcmp(before.head, folded->head, sizeof before.head) == 0;
+        folded->frames = pages;
+      }
     }
     sqlite3_close_v2(db);
+    return whole;
   }
 
   const pid_t pid_ = ::getpid();
@@ -168,6 +215,7 @@ class Checkpointer {
   std::condition_variable wake_, idle_;
   std::deque<std::string> queue_;
   std::unordered_set<std::string> queued_;
+  std::unordered_map<std::string, Folded> folded_;  // by path: the last checkpoint that folded its journal whole
   bool started_ = false;
   bool running_ = false;
   std::string running_path_;
@@ -199,7 +247,9 @@ int page_size_for(uint32_t record_bytes) {
 
 }  // namespace
 
-bool queue_checkpoint(const std::string& path) { return checkpointer().take(path); }
+bool queue_checkpoint(const std::string& path, int frames, int due_frames) {
+  return checkpointer().take(path, frames, due_frames);
+}
 
 }  // namespace sqlite
 

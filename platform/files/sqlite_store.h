@@ -109,9 +109,11 @@ inline constexpr int64_t kCheckpointBytes = 32 << 20;  // journal bytes that mak
 // checkpoints of the checkpoint thread have not let it start over.
 inline constexpr int64_t kCheckpointNowBytes = 256 << 20;
 
-// Queues a checkpoint of the file at `path` for the checkpoint thread
-// (sqlite_engine.cpp): false when the thread cannot take it.
-bool queue_checkpoint(const std::string& path);
+// Queues a checkpoint of the file at `path`, whose journal holds `frames`
+// pages, for the checkpoint thread (sqlite_engine.cpp): false when the thread
+// cannot take it; true too when the thread's last checkpoint folded the same
+// journal whole to fewer than `due_frames` pages before.
+bool queue_checkpoint(const std::string& path, int frames, int due_frames);
 
 // A file's keys as the layout table keeps them ("offset:length:dup,...").
 std::string encode_keys(const std::vector<KeySpec>& keys);

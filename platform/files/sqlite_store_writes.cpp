@@ -200,7 +200,8 @@ Status SqliteStore::remove_once(const char* area) {
 void SqliteStore::checkpoint_if_due() {
   const int64_t journal = static_cast<int64_t>(wal_frames_) * page_size_;
   if (journal < kCheckpointBytes || in_txn_) return;
-  if (journal < kCheckpointNowBytes && queue_checkpoint(path_)) return;
+  const int due_frames = static_cast<int>(kCheckpointBytes / page_size_);
+  if (journal < kCheckpointNowBytes && queue_checkpoint(path_, wal_frames_, due_frames)) return;
   end_held_read();
   wal_frames_ = 0;
   // Passive: copies what no reader still needs, waits for nobody.

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -503,6 +505,71 @@ TEST_F(JournalTest, ARemovedFileTakesItsJournalUnfoldedARenamedOneIsFoldedFirst)
   }
   EXPECT_EQ(rows_seen_by_sqlite(local("D/DATA/MOVED.DAT")), 300);
   EXPECT_EQ(integrity_check(local("D/DATA/MOVED.DAT")), "ok");
+}
+
+}  // namespace
+}  // namespace ips::files::testing
+
+namespace ips::files::testing {
+namespace {
+
+// The journal's pages and those of them folded into the file, as its
+// shared index keeps them (the index's first header, then its checkpoint's
+// count of pages copied).
+struct JournalPages {
+  uint32_t pages = 0, folded = 0;
+};
+JournalPages journal_pages(const std::string& path) {
+  JournalPages p;
+  std::ifstream shm(path + "-shm", std::ios::binary);
+  char head[100] = {};
+  if (shm.read(head, sizeof head)) {
+    std::memcpy(&p.pages, head + 16, 4);
+    std::memcpy(&p.folded, head + 96, 4);
+  }
+  return p;
+}
+
+// A writer that goes on, first while readers take turns at its commits (each
+// commit is read by a new reader before the last one ends, so that the
+// journal is mostly not started over), then with no reader (the journal is
+// started over after each fold): the journal grows past the size at which a
+// fold is due again and again, and either way what is left unfolded after a
+// commit and its checkpoint is never more than that size and one commit's
+// pages.
+TEST_F(JournalTest, AJournalIsFoldedInAsItGrowsStartedOverOrNot) {
+  constexpr long kPerCommit = 1000, kWithReaders = 48, kCommits = 104;
+  constexpr int64_t kDue = 32 << 20;  // journal bytes that make a fold due
+  RequestScope scope;
+  RecordFile f(big_spec());
+  ASSERT_TRUE(f.open(kBig, OpenMode::Output).ok());
+  const std::string path = local("D/DATA/BIG.DAT");
+  sqlite3* readers[2] = {nullptr, nullptr};
+  for (sqlite3*& r : readers) ASSERT_EQ(sqlite3_open_v2(path.c_str(), &r, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  int64_t largest_unfolded = 0, largest_journal = 0;
+  for (long c = 0; c < kCommits; ++c) {
+    for (long n = c * kPerCommit; n < (c + 1) * kPerCommit; ++n)
+      ASSERT_TRUE(f.write(big_record(n, 'g').data()).successful());
+    ASSERT_TRUE(scope.commit().ok());
+    if (c < kWithReaders) {
+      sqlite3* reader = readers[c % 2];  // takes the new commit before the other lets go
+      ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM records", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_exec(readers[(c + 1) % 2], "COMMIT", nullptr, nullptr, nullptr);
+    default_engine().wait_for_checkpoints();
+    const JournalPages p = journal_pages(path);
+    largest_unfolded = std::max<int64_t>(largest_unfolded, int64_t{p.pages - p.folded} * 4096);
+    largest_journal = std::max<int64_t>(largest_journal, int64_t{p.pages} * 4096);
+  }
+  EXPECT_GT(largest_journal, kDue);
+  EXPECT_LT(largest_unfolded, kDue + (8 << 20));
+  for (sqlite3* r : readers) {
+    sqlite3_exec(r, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(r);
+  }
+  ASSERT_TRUE(f.close().ok());
+  EXPECT_EQ(rows_seen_by_sqlite(path), kPerCommit * kCommits);
+  EXPECT_EQ(integrity_check(path), "ok");
 }
 
 }  // namespace
