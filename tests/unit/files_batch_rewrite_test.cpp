@@ -77,8 +77,8 @@ TEST_F(BatchRewriteTest, TheRewriteOfTheRecordReadChangesThatRecordAndItsKeysOnl
   struct Case {
     const char* what;
     const char* change;    // "data", "alt1" (to X7), "alt2 taken" (C1's), "same"
-    const char* between;   // after the read: "", "delete, write E1", "delete, write D1", "read C1",
-                           // "rewrite to X7" (the record's first alternate key moved)
+    const char* between;   // after the read: "", "delete", "delete, write E1", "delete, write D1", "read C1",
+                           // "rewrite to X7" (the record's first alternate key moved), "rewrite after reading C1"
     const char* status;    // of the rewrite
     std::vector<std::string> after;
     std::vector<std::string> x1, x7;  // found by the first alternate key
@@ -99,6 +99,13 @@ TEST_F(BatchRewriteTest, TheRewriteOfTheRecordReadChangesThatRecordAndItsKeysOnl
       // (back among the records of X1: "02").
       {"rewritten as read after a rewrite to X7", "same", "rewrite to X7", "02", {"A1:a1", "B1:b1", "C1:c1", "D1:d1"},
        {"A1", "B1", "D1"}, {}},
+      // The record read is gone: its rewrite finds nothing, whatever was read.
+      {"deleted", "same", "delete", "23", {"A1:a1", "B1:b1", "C1:c1"}, {"A1", "B1"}, {}},
+      // Rewritten by its key while another record was the last read, then
+      // read by its unique key (the row read before) and rewritten as first
+      // read: the record goes back to what was first read.
+      {"rewritten after another read, read again by its unique key", "same", "rewrite after reading C1",
+       "00", {"A1:a1", "B1:b1", "C1:c1", "D1:d1"}, {"A1", "B1", "D1"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -121,6 +128,17 @@ TEST_F(BatchRewriteTest, TheRewriteOfTheRecordReadChangesThatRecordAndItsKeysOnl
         std::string moved = area;
         moved.replace(8, 6, fit("X7", 6));
         ASSERT_TRUE(f.rewrite(moved.data()).successful());
+      } else if (between == "delete") {
+        ASSERT_TRUE(f.erase(area.data()).ok());
+      } else if (between == "rewrite after reading C1") {
+        std::string other = c1;
+        ASSERT_TRUE(f.read(other.data(), 2).ok());  // C1 by its unique key
+        std::string changed = area;
+        changed.replace(18, 3, "chg");
+        ASSERT_TRUE(f.rewrite(changed.data()).successful());
+        std::string again = area;
+        ASSERT_TRUE(f.read(again.data(), 2).ok());  // D1 by its unique key
+        ASSERT_EQ(data_of(again), "chg");
       } else if (!between.empty()) {
         ASSERT_TRUE(f.erase(area.data()).ok());
         std::string other = area;

@@ -4,6 +4,7 @@
 // thread that never read the file answers.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -156,11 +157,15 @@ TEST_F(ReadMemo, EveryChangeToTheFileIsSeenByTheNextRequest) {
       TearDown();
       SetUp();
       const std::string before = run(*r.endpoint, r.datosh).text;
-      // The next requests answer from what this thread read (a few tries:
-      // other programs of the user that change files move shared stamps,
-      // which costs a read again).
+      // The next requests answer from what this thread read (tries over a
+      // tenth of a second or so: other programs of the user that commit to
+      // files or change them by other means move shared words, and the
+      // whole suite runs many of them at once; each move costs a read again).
       const uint64_t recalled = read_memo::recalled();
-      for (int i = 0; i < 5 && read_memo::recalled() == recalled; ++i) EXPECT_EQ(run(*r.endpoint, r.datosh).text, before);
+      for (int i = 0; i < 50 && read_memo::recalled() == recalled; ++i) {
+        EXPECT_EQ(run(*r.endpoint, r.datosh).text, before);
+        if (read_memo::recalled() == recalled) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
       EXPECT_GT(read_memo::recalled(), recalled) << "the requests read the files again";
       c.apply(r);
       const std::string now = fresh(*r.endpoint, r.datosh);
