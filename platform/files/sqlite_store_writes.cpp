@@ -327,6 +327,9 @@ Status SqliteStore::fail_rc(int rc, const char* what) {
   if (in_txn_ && sqlite3_get_autocommit(db_)) {
     in_txn_ = false;
     undone_ = true;
+    // The copy of the record last rewritten in place is of the undone
+    // transaction: a later rewrite compares with the record as stored.
+    close_rewrite_blob();
   }
   return status::kPermanent;
 }
