@@ -117,7 +117,9 @@ TEST(KeptIn, IsWhatASignedFieldOfItsDigitsHoldsForValuesSmallAndPastSixtyFourBit
   uint64_t x = 88172645463325252ULL;  // and a spread of others, both signs, 1 to 33 digits
   for (int i = 0; i < 400; ++i) {
     x ^= x << 13, x ^= x >> 7, x ^= x << 17;
-    __int128 u = static_cast<__int128>(x) * static_cast<__int128>(x >> (i % 64)) % (static_cast<__int128>(1) << (2 + i % 108));
+    // The product taken unsigned (it may pass 2^127), then cut below 2^109.
+    const unsigned __int128 p = static_cast<unsigned __int128>(x) * (x >> (i % 64));
+    const __int128 u = static_cast<__int128>(p % (static_cast<unsigned __int128>(1) << (2 + i % 108)));
     values.emplace_back(i % 2 ? -u : u, i % 5);
   }
   for (const Decimal& v : values)
