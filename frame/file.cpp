@@ -2,6 +2,8 @@
 // every outcome that the endpoint does not take goes to the error exit.
 #include "frame/frame.h"
 
+#include <cstring>
+
 #include "frame/record_spares.h"
 #include "platform/common/log.h"
 #include "platform/files/work_files.h"
@@ -129,8 +131,18 @@ bool File::read_by_key(std::string_view key, int k) {
 
 bool File::read_or_initialize(std::string_view key, int k) {
   if (read_by_key(key, k)) return true;
-  rec.initialize();
+  initialize();
   return false;
+}
+
+void File::initialize() {
+  if (initial_of_ == &rec.layout() && initial_.size() == rec.size()) {
+    std::memcpy(rec.data(), initial_.data(), initial_.size());
+    return;
+  }
+  rec.initialize();
+  initial_.assign(rec.bytes());
+  initial_of_ = &rec.layout();
 }
 
 bool File::next() {

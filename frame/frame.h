@@ -160,6 +160,11 @@ class File {
   // and zeros (the layout's initial values), so nothing of an earlier
   // record shows.
   bool read_or_initialize(std::string_view key, int k = 0);
+  // The record area's INITIALIZE (blanks, and zeros in the digit fields);
+  // after this File's first, copied from what the first left in the area,
+  // instead of made field by field again (a file that codes are looked up
+  // in, record after record, misses often).
+  void initialize();
   // Read by key without an invalid-key branch.
   void read_must(int k = 0) { check(status_ = f_.read(rec.data(), k)); }
   // Read next: false at end of file.
@@ -219,6 +224,9 @@ class File {
   files::FileHold hold_;  // given up after the file is closed
   files::RecordFile f_;
   Status status_;
+  // The area as this File's first initialize left it, and its layout.
+  std::string initial_;
+  const Layout* initial_of_ = nullptr;
 };
 
 // ---- the request: the working storage of one call -----------------------------

@@ -57,18 +57,7 @@ bool ends_in_lone_c3(const char* v, size_t n) {
 // cleaned as `values` says, in place.
 void clean_value(Values values, char* v, size_t n, size_t width) {
   switch (values) {
-    case Values::Json:
-      for (size_t i = 0; i < n; i += 8) {
-        if (i + 8 <= n && plain_json(v + i)) continue;
-        for (size_t k = i; k < std::min(n, i + 8); ++k) {
-          const unsigned char u = static_cast<unsigned char>(v[k]);
-          if (u == '\\')
-            v[k] = '/';
-          else if (u == '"' || u < 0x20 || u == 0x7F)
-            v[k] = ' ';
-        }
-      }
-      break;
+    case Values::Json: json_text_in_place(v, n); break;
     case Values::NulAsBlank:
       for (size_t i = 0; i < n; i += 8) {
         if (i + 8 <= n && !has_byte(load8(v + i), 0)) continue;
@@ -87,15 +76,22 @@ void clean_value(Values values, char* v, size_t n, size_t width) {
 }
 }  // namespace
 
+void json_text_in_place(char* v, size_t n) {
+  for (size_t i = 0; i < n; i += 8) {
+    if (i + 8 <= n && plain_json(v + i)) continue;
+    for (size_t k = i; k < std::min(n, i + 8); ++k) {
+      const unsigned char u = static_cast<unsigned char>(v[k]);
+      if (u == '\\')
+        v[k] = '/';
+      else if (u == '"' || u < 0x20 || u == 0x7F)
+        v[k] = ' ';
+    }
+  }
+}
+
 std::string json_text(std::string_view value) {
   std::string out(value);
-  for (char& c : out) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (c == '\\')
-      c = '/';
-    else if (c == '"' || u < 0x20 || u == 0x7F)
-      c = ' ';
-  }
+  json_text_in_place(out.data(), out.size());
   return out;
 }
 

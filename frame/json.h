@@ -19,6 +19,9 @@ struct Field;
 
 // A value for a line written with plain double quotes.
 std::string json_text(std::string_view value);
+// The same rule on n bytes where they stand: a quote or a control byte
+// becomes a blank, a backslash "/".
+void json_text_in_place(char* value, size_t n);
 // A value for a star-quote line: json_text, with its "*" marked so that
 // star_quotes leaves them.
 std::string star_text(std::string_view value);

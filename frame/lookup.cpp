@@ -65,7 +65,6 @@ void run_lookup(Request& req, const Lookup& lookup) {
     if (recalled == read_memo::Recall::Answered) {
       // The master is one the lookup's table declares: nothing to note.
       req.last_status() = files::status::kOk;
-      if (found) files::count_kept_read(lookup.layout->length);
     } else {
       master.open_input();
       found = master.read(0);

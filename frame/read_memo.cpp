@@ -68,6 +68,7 @@ Recall recall(Kind kind, const Layout& layout, std::string_view name, std::strin
   if (o && o->view.same_as(k.view) && area.size() == o->record.size()) {
     std::memcpy(area.data(), o->record.data(), o->record.size());
     *found = o->found;
+    if (o->found) files::count_kept_read(layout.length);  // counted as the read it stands for
     o->used = ++k.clock;
     ++k.recalled;
     return Recall::Answered;

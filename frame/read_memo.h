@@ -27,8 +27,9 @@ enum class Kind : unsigned char { Session, WebConfig, ByKey };
 
 // What a read of kind `kind` of `key` in the indexed file `layout` under
 // `name` finds, when this thread remembers it: Answered, the record copied
-// into `area` (of the file's layout) and *found set, when the file's view
-// now is the one it was read under.  Missed: the thread takes the file's
+// into `area` (of the file's layout), *found set and a record found counted
+// as read (record_counts.h), when the file's view now is the one it was
+// read under.  Missed: the thread takes the file's
 // view now for the read that follows; Unviewed: there is none (the file is
 // not there, a commit is under way), and nothing read now may be remembered.
 enum class Recall { Unviewed, Missed, Answered };

@@ -66,7 +66,6 @@ void Request::check_session() {
   if (recalled == read_memo::Recall::Answered) {
     note_file(rec::ARCHIVO_SESION);
     last_status_ = files::status::kOk;
-    files::count_kept_read(rec::ARCHIVO_SESION.length);
     return;
   }
   File sesion(*this, rec::ARCHIVO_SESION, std::move(name));
@@ -224,7 +223,6 @@ void Request::read_web_config() {
   if (recalled == read_memo::Recall::Answered) {
     note_file(rec::ARCHIVO_USUNET);
     last_status_ = files::status::kOk;
-    files::count_kept_read(rec::ARCHIVO_USUNET.length);
   } else {
     File usunet(*this, rec::ARCHIVO_USUNET, std::move(name));
     read_file(usunet);

@@ -22,7 +22,6 @@
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "endpoints/72-attended-patient-exports/attended-patient-rules.h"
-#include "endpoints/72-attended-patient-exports/lookup-file.h"
 #include "endpoints/72-attended-patient-exports/voucher-selection.h"
 #include "endpoints/shared/billing-report-kit.h"
 #include "endpoints/shared/slot-text.h"
@@ -137,7 +136,7 @@ class Row {
         t.append(static_cast<size_t>(kMembers[m].blanks), ' ');
         const size_t at = t.size();
         t += values_[m];
-        json_value_in_place(t.data() + at, values_[m].size());
+        json_text_in_place(t.data() + at, values_[m].size());
         blank_cut_letter(t.data() + at, values_[m].size());  // a letter its slot cut must not take the quote
       }
       if (img < 3) {
@@ -152,17 +151,6 @@ class Row {
   }
 
  private:
-  // The JSON value rule (json_text) on n bytes in place.
-  static void json_value_in_place(char* v, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-      const unsigned char u = static_cast<unsigned char>(v[i]);
-      if (u == '\\')
-        v[i] = '/';
-      else if (u == '"' || u < 0x20 || u == 0x7F)
-        v[i] = ' ';
-    }
-  }
-
   std::vector<std::string> values_;
   std::unordered_map<std::string_view, size_t> index_;  // the members' keys, by name
   std::array<std::string, 4> images_;
@@ -195,9 +183,8 @@ std::string plain_digits(std::string_view stored) { return unsigned_image(stored
 struct Export {
   Request& req;
   Row row;
-  attended::LookupFile numeracion, grupos, articulos, gr_ser, tablas, tarifas, pacientes, terceros, especialidad,
-      entidades, cups, unidades, atc, enfermedad, profesionales, lotes, paises, nacimientos, ciudades, ocupaciones,
-      etnias, zonas;
+  File numeracion, grupos, articulos, gr_ser, tablas, tarifas, pacientes, terceros, especialidad, entidades, cups,
+      unidades, atc, enfermedad, profesionales, lotes, paises, nacimientos, ciudades, ocupaciones, etnias, zonas;
   attended::Selectors sel;
   std::string affiliation_selector;
   char company_class;

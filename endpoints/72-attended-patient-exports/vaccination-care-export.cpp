@@ -19,7 +19,6 @@
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "endpoints/72-attended-patient-exports/attended-patient-rules.h"
-#include "endpoints/72-attended-patient-exports/lookup-file.h"
 #include "records/archivo-actividad.h"
 #include "records/archivo-ciudad.h"
 #include "records/archivo-enfermedad.h"
@@ -116,8 +115,8 @@ constexpr std::pair<std::string_view, std::string_view> kStages[] = {
 
 struct Export {
   Request& req;
-  attended::LookupFile numeracion, pacientes, terceros, especialidad, entidades, enfermedad, profesionales, ciudades,
-      ocupaciones, etnias, actividades;
+  File numeracion, pacientes, terceros, especialidad, entidades, enfermedad, profesionales, ciudades, ocupaciones,
+      etnias, actividades;
   std::map<std::string, std::string> operator_ids;  // CON003's identification per operator
 
   explicit Export(Request& r)

@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
-
 #include "platform/files/engine.h"
 #include "platform/files/record_file_parts.h"
 #include "platform/files/windows_name.h"
@@ -11,11 +9,6 @@
 namespace ips::files {
 
 bool view_now(std::string_view windows_name, FileView* out, const FileView* earlier) {
-  // The name field's padding, eight blanks at a time.
-  static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  while (windows_name.size() >= 8 && std::memcmp(windows_name.data() + windows_name.size() - 8, kBlanks, 8) == 0)
-    windows_name.remove_suffix(8);
-  while (!windows_name.empty() && windows_name.back() == ' ') windows_name.remove_suffix(1);
   struct stat st;
   bool have = false;
   if (!map_windows_name_stat(windows_name, &out->local, &st, &have)) return false;

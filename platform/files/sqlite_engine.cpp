@@ -239,9 +239,8 @@ Checkpointer& checkpointer() {
 constexpr int kLargestPage = 16384;
 int page_size_for(uint32_t record_bytes) {
   if (record_bytes == 0) return 8192;
-  const uint64_t cell = static_cast<uint64_t>(record_bytes) + 64;
   int page = 4096;
-  while (page < kLargestPage && cell > static_cast<uint64_t>(page - 35)) page *= 2;
+  while (page < kLargestPage && !leaf_holds(record_bytes, page)) page *= 2;
   return page;
 }
 

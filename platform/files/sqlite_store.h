@@ -93,6 +93,13 @@ inline constexpr int kWriterAfterChanges = 256;
 // handle once a transaction; a request of a few rewrites keeps the UPDATE,
 // whose statement is kept across requests.
 inline constexpr int kInPlaceAfterChanges = 16;
+// Whether a table leaf of `page` bytes holds the cell of a record of
+// `record_bytes` (the record with its keys) whole, without overflow pages:
+// SQLite keeps a payload on its leaf up to the page less 35 bytes, and 64
+// bytes are left for the cell's own.
+inline bool leaf_holds(uint64_t record_bytes, int page) {
+  return record_bytes + 64 <= static_cast<uint64_t>(page - 35);
+}
 inline constexpr int kWriterCachePages = 2048;
 // reads of a request after which its connection maps the file, when it has
 // not written to it (map_after_reads)
@@ -224,9 +231,9 @@ class SqliteStore final : public IndexedStore {
   // page, whole or not at all).
   bool in_place() const {
     if (!in_txn_ || written_ < kInPlaceAfterChanges || spec_.record_length == 0) return false;
-    size_t cell = spec_.record_length + 64;  // SQLite keeps a cell whole on its leaf up to the page less 35 bytes
-    for (const KeySpec& k : spec_.keys) cell += k.length;
-    return cell <= static_cast<size_t>(page_size_ - 35);
+    uint64_t bytes = spec_.record_length;
+    for (const KeySpec& k : spec_.keys) bytes += k.length;
+    return leaf_holds(bytes, static_cast<int>(page_size_));
   }
   // The read by the prime key in place: false when it cannot be made so
   // (the statements then read), else *st what it found.

@@ -494,6 +494,11 @@ bool map_windows_name(std::string_view windows_name, std::string* local) {
 bool map_windows_name_stat(std::string_view windows_name, std::string* local, struct stat* found,
                            bool* have_found) {
   if (have_found) *have_found = false;
+  // A name field is wide and mostly blank at its end: eight blanks at a
+  // time, then the last blanks and NULs one by one.
+  static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  while (windows_name.size() >= 8 && std::memcmp(windows_name.data() + windows_name.size() - 8, kBlanks, 8) == 0)
+    windows_name.remove_suffix(8);
   while (!windows_name.empty() && (windows_name.back() == ' ' || windows_name.back() == '\0'))
     windows_name.remove_suffix(1);
   const std::string& root = name_root();
