@@ -322,11 +322,16 @@ Response HttpConnection::request(const std::string& method, const std::string& t
 
 // ---- Host ---------------------------------------------------------------------
 
-Host::Host(HostOptions options) {
+Host::Host(HostOptions options) : options_(std::move(options)) {
   folder_ = make_temp_folder("ips-e2e");
   root_ = folder_ + "/root";
   log_path_ = folder_ + "/host.log";
   std::filesystem::create_directories(root_);
+  launch();
+}
+
+void Host::launch() {
+  const HostOptions& options = options_;
 
   std::string settings_path = folder_ + "/host.conf";
   {
@@ -363,6 +368,8 @@ Host::Host(HostOptions options) {
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  // A restart appends to the same log: its own words come after this.
+  const size_t log_start = log().size();
   int log_fd = ::open(log_path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (log_fd < 0) throw std::runtime_error("cannot create " + log_path_);
   pid_t parent = ::getpid();
@@ -392,7 +399,7 @@ Host::Host(HostOptions options) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   for (;;) {
     std::string text = log();
-    size_t at = text.find(marker);
+    size_t at = text.find(marker, log_start);
     if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
       port_ = static_cast<uint16_t>(std::strtoul(text.c_str() + at + marker.size(), nullptr, 10));
       break;
@@ -425,6 +432,26 @@ Host::Host(HostOptions options) {
     std::filesystem::remove_all(folder_);
     throw std::runtime_error(why);
   }
+}
+
+int Host::kill() {
+  if (stopped_ || pid_ <= 0) return exit_status_;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  stopped_ = true;
+  pid_ = -1;
+  return exit_status_;
+}
+
+void Host::restart() {
+  stop();
+  record_loads();
+  stopped_ = false;
+  exit_status_ = 0;
+  launch();
 }
 
 Host::~Host() {

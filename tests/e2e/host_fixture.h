@@ -126,6 +126,12 @@ class Host {
   // was killed, -1 when it had to be killed after the wait.  Once stopped it
   // answers the same again.
   int stop(int wait_ms = 30000);
+  // SIGKILL and the wait for it, as a crash of the host: 128 + 9.
+  int kill();
+  // Starts the host again on the same folder, data root and settings (after
+  // a stop or a kill; a running host is stopped first), on a new port.
+  // Throws std::runtime_error as the constructor does.
+  void restart();
 
   Response post(const std::string& module, const Fields& fields);
   Response post_multipart(const std::string& module, const Fields& fields);
@@ -139,7 +145,9 @@ class Host {
   // With IPS_E2E_LOADS naming a folder, adds the modules that answered to a
   // file of it (tests/modules-loaded.sh reads them).
   void record_loads() const;
+  void launch();
 
+  HostOptions options_;
   std::string folder_;
   std::string root_;
   std::string log_path_;
