@@ -404,5 +404,39 @@ TEST_F(CodeChangeFailure, AFailedWriteHalfWayPutsBackWhatHadMoved) {
   }
 }
 
+TEST_F(CodeChangeFailure, AProfessionalChangeThatFailsHalfWayPutsBackItsEntries) {
+  auto lay = [] {
+    write_list("LST01", {list_line(1), list_line(2)});
+    write_records(journal(1), rec::MOVIMIENTO_DIARIO,
+                  {entry("11050500001", kOld, 1), entry("11050500001", kOld, 2), entry("11050500001", kOther, 3)});
+    write_records(journal(2), rec::MOVIMIENTO_DIARIO, {entry("11050500001", kOld, 4)});
+  };
+  auto state = [] {
+    return std::vector<std::vector<std::string>>{records_of(journal(1), rec::MOVIMIENTO_DIARIO),
+                                                 records_of(journal(2), rec::MOVIMIENTO_DIARIO)};
+  };
+  set_company_switches('N', '1');
+  lay();
+  const auto before = state();
+  {
+    files::RecordFile other(rec::MOVIMIENTO_DIARIO.spec());
+    ASSERT_TRUE(other.open(journal(2), files::OpenMode::InputOutput).ok());
+    Record held(rec::MOVIMIENTO_DIARIO);
+    held.initialize();
+    held.put(at(0, 11), "99999999999");
+    ASSERT_TRUE(other.write(held.data()).successful());  // its transaction holds the second journal
+    const ErrorPage p = error_page(professional().body);
+    EXPECT_EQ(p.statuscode, "30") << p.datosrecibidos;
+    EXPECT_EQ(p.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-MOV02.DAT");
+    other.erase(held.data());
+    other.close();
+  }
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(third_parties(journal(1)).at("AB000000001").substr(12, 10), kOld);
+  ASSERT_EQ(professional().status, 200);
+  EXPECT_EQ(third_parties(journal(1)).at("AB000000001").substr(12, 10), kNew);
+  EXPECT_EQ(third_parties(journal(2)).at("AB000000004").substr(12, 10), kNew);
+}
+
 }  // namespace
 }  // namespace ips::test
