@@ -3,11 +3,13 @@
 #include "routines/common/record-rekey-move.h"
 
 #include <memory>
+#include <optional>
 
 namespace ips::routines {
 
 bool rekey_record(File& file, std::string_view old_key, const Record& moved, MoveLog* log) {
-  const Record before = log ? file.rec : Record(moved.layout());
+  std::optional<Record> before;
+  if (log) before.emplace(file.rec);
   file.rec = moved;
   Status written = file.try_write();
   if (written.is("22")) return false;
@@ -19,7 +21,7 @@ bool rekey_record(File& file, std::string_view old_key, const Record& moved, Mov
   std::swap(file.rec, old);
   file.erase_must();
   std::swap(file.rec, old);
-  if (log) log->note(file, before, moved);
+  if (log) log->note(file, *before, moved);
   return true;
 }
 
@@ -38,10 +40,11 @@ bool rekey_in_place(Request& req, File& file, const Record& moved, MoveLog* log)
     probe.close();
     if (taken) return false;
   }
-  const Record before = log ? file.rec : Record(moved.layout());
+  std::optional<Record> before;
+  if (log) before.emplace(file.rec);
   file.rec = moved;
   file.rewrite_must();
-  if (log) log->note(file, before, moved);
+  if (log) log->note(file, *before, moved);
   return true;
 }
 
