@@ -49,11 +49,7 @@ constexpr ListForm kForm{.close_on_same_line = true, .line_width = 1000};
 
 // ---- the invoice pass ---------------------------------------------------------------
 
-struct InvoicePass {
-  Request& req;
-  File& numeracion;
-  File& terceros;
-  File& temp;
+struct InvoicePass : aging::ScanFiles {
 
   const std::string start = fit(req.item("start-date"), 8);
   const std::string cut = fit(req.item("cut-off-date"), 8);
@@ -109,8 +105,6 @@ struct InvoicePass {
         });
     temp.write_must();
   }
-
-  void add(const Field& f, const Decimal& amount) { temp.rec.set(f, temp.rec.num(f) + amount); }
 };
 
 // ---- the listing ----------------------------------------------------------------------
@@ -350,7 +344,7 @@ void work(Request& req) {
   f.numeracion.rec.set(n::NIT_NUM, Decimal::whole(customer_filter == 99 ? 0 : customer_filter));
   if (!f.numeracion.start(kCustomerKey, Relation::GreaterEqual)) req.fail("KQ-2", "08", kIdentifier);
 
-  InvoicePass{req, f.numeracion, f.terceros, f.temp}.run();
+  InvoicePass{{req, f.numeracion, f.terceros, f.temp}}.run();
   f.open_for_listing();
   JsonList list = JsonList::opened_with(req, "{\"Listado\":[", kForm);
   Listing{req, list, f.temp, f.maestros}.run();
