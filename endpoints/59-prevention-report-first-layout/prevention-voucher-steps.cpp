@@ -93,30 +93,12 @@ bool Builder::gate() const {
 // voucher is reported under: the payer's, the patient's city for the payers
 // reported by municipality, else the patient's insurer (none: dropped).
 bool Builder::patient_and_entity() {
-  Record& p = pacientes.rec;
-  p.clear();
-  if (!pacientes.read_by_key(voucher.get(f::ID_HISTORIA))) return false;
-  origin = voucher.str(f::SUC);
-  if (client(Request::setting("r4505-classification-client", ""))) {
-    if (is_blank(p.get(pa::CLASIF))) p.put(pa::CLASIF, "JL");
-    if (p.get(pa::CLASIF) == "CA") p.put(pa::CLASIF, "CV");
-    origin = p.str(pa::CLASIF);
-  }
-  Record& t = terceros.rec;
-  if (!client(Request::setting("r4505-site-01-client", "")) && sw_eps_municipio)
-    t.put(te::ENTIDAD, p.str(pa::CIUDAD) + " ");
-  if (is_blank(t.get(te::ENTIDAD))) t.put(te::ENTIDAD, p.get(pa::EPS));
-  return !is_blank(t.get(te::ENTIDAD));
+  return r4505::patient_and_entity(pacientes, terceros, voucher, sw_eps_municipio, company_nit, origin);
 }
 
 void Builder::site_and_branch() {
   branch = separate == 'S' ? origin : company_branch;
-  site = branch;
-  if (separate == 'S' && client(Request::setting("r4505-classification-client", "")))
-    site = r4505::site_of(*settings::list("r4505-classification-sites"), origin);
-  if (separate == 'S' && client(Request::setting("r4505-sites-client", "")))
-    site = r4505::site_of(*settings::list("r4505-branch-sites"), origin);
-  if (separate == 'N' && client(Request::setting("r4505-site-01-client", ""))) site = "01";
+  site = r4505::report_site(separate, branch, origin, company_nit);
 }
 
 void Builder::record_key() {

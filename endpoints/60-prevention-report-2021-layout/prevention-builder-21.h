@@ -45,21 +45,10 @@ namespace ips::prevention21 {
 // The value of a digit field by the digit rule above.
 using r4505::digits_value;
 
-class Builder {
+// The request values and names are the shared build request's.
+class Builder : public r4505::BuildRequest {
  public:
   Builder(Request& req, File& pacientes, File& terceros, File& nacimientos, File& trabajo);
-
-  // ---- request values ----
-  std::string period_start, period_end;  // "fecha_ini", "fecha_fin": 8 digits
-  char separate = ' ';                   // "separar": "S" rows by branch
-  std::string branch_filter;             // "sucursal": "**" every branch
-  char telehealth = ' ';                 // "telesalud": "S" telehealth vouchers recoded
-  long long company_nit = 0;             // company record, offset 50
-  std::string company_branch;            // company record, offset 136
-  std::string report_name;               // 50 characters
-  NameField work_file_name{100};
-  std::string server_prefix;             // 30 characters
-  std::string company_dir;               // 30 characters
 
   // ---- work items of one voucher ----
   std::string voucher_key;  // the first nine characters as read
