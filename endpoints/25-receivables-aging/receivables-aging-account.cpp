@@ -98,10 +98,7 @@ struct InvoicePass : aging::ScanFiles {
     aging::table_amounts(
         h, cut, [&](const Decimal& v) { add(w::TMP_VALUE_TABLE_SUM, v); },
         [&](std::string_view lot, const Decimal& v) {
-          add(aging::receipt_lot(lot)     ? w::TMP_RECEIPTS
-              : aging::objection_lot(lot) ? w::TMP_OBJECTIONS
-                                          : w::TMP_OTHER_POSTINGS,
-              v);
+          add_posting(lot, v, w::TMP_RECEIPTS, w::TMP_OBJECTIONS, w::TMP_OTHER_POSTINGS);
         });
     temp.write_must();
   }

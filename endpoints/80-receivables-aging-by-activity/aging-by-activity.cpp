@@ -73,7 +73,7 @@ struct InvoicePass : aging::ScanFiles {
     if (!act::begin_record(kWork, rules, h, terceros, temp.rec)) return;
     aging::table_amounts(
         h, cut, [&](const Decimal& v) { add(w::TMP_GROSS, v); },
-        [&](std::string_view lot, const Decimal& v) { add(aging::receipt_lot(lot) ? w::TMP_PAYMENTS : w::TMP_NOTES, v); });
+        [&](std::string_view lot, const Decimal& v) { add_posting(lot, v, w::TMP_PAYMENTS, w::TMP_NOTES, w::TMP_NOTES); });
     temp.write_must();
   }
 };

@@ -80,10 +80,8 @@ struct Scan : aging::ScanFiles {
           if (own_reference) add(w::TMP_OWN_REFERENCE, v);
         },
         [&](std::string_view lot, const Decimal& v) {
-          add(aging::receipt_lot(lot)     ? (this_year ? w::TMP_CURRENT_YEAR_PAYMENTS : w::TMP_EARLIER_YEAR_PAYMENTS)
-              : aging::objection_lot(lot) ? w::TMP_OBJECTIONS
-                                          : w::TMP_NOTES,
-              v);
+          add_posting(lot, v, this_year ? w::TMP_CURRENT_YEAR_PAYMENTS : w::TMP_EARLIER_YEAR_PAYMENTS,
+                      w::TMP_OBJECTIONS, w::TMP_NOTES);
         });
     temp.write_must();
   }

@@ -87,10 +87,8 @@ struct Scan : aging::ScanFiles {
     aging::table_amounts(
         h, cut, [&](const Decimal& v) { add(w::TMP_INVOICE_VALUE, v); },
         [&](std::string_view lot, const Decimal& v) {
-          add(aging::receipt_lot(lot)     ? (earlier ? w::TMP_EARLIER_RECEIPTS : w::TMP_CURRENT_RECEIPTS)
-              : aging::objection_lot(lot) ? w::TMP_OBJECTIONS
-                                          : w::TMP_NOTES,
-              v);
+          add_posting(lot, v, earlier ? w::TMP_EARLIER_RECEIPTS : w::TMP_CURRENT_RECEIPTS, w::TMP_OBJECTIONS,
+                      w::TMP_NOTES);
         });
     temp.write_must();
   }

@@ -181,6 +181,12 @@ struct ScanFiles {
   // Adds into a column of the work record (exact; the column keeps its
   // digits).
   void add(const Field& f, const Decimal& amount) { temp.rec.set(f, temp.rec.num(f) + amount); }
+  // A posting of lot `lot` into its column: a cash receipt into `receipts`,
+  // an objection into `objections`, any other into `notes`.
+  void add_posting(std::string_view lot, const Decimal& amount, const Field& receipts, const Field& objections,
+                   const Field& notes) {
+    add(receipt_lot(lot) ? receipts : objection_lot(lot) ? objections : notes, amount);
+  }
 };
 // What a listing works on: the request, the list, the work file and the
 // ledger masters for input, and the company's activity scheme.
