@@ -104,16 +104,14 @@ void Builder::site_and_branch() {
 void Builder::record_key() {
   Record& r = trabajo.rec;
   r.initialize();
-  const std::string entity(terceros.rec.get(te::ENTIDAD));
-  const long long group = digits_value(terceros.rec.get(te::GRUPO));
-  const char regime = group == 23 || group == 57 ? '2' : '1';
+  const std::string entity(terceros.rec.get(te::ENTIDAD)), regime = r4505::regime_digit(terceros.rec);
   r.put(w::SEDE_HABIL, site);
   r.put(w::ID, voucher.get(f::ID_HISTORIA));
   r.put(w::EPS_LLAVE, entity);
-  r.put(w::SUBS_LLAVE, std::string(1, regime));
+  r.put(w::SUBS_LLAVE, regime);
   r.put(w::SUCURSAL_EPS, branch);
   r.put(w::EPS, entity);
-  r.put(w::SUBS_CONSEC, std::string(1, regime));
+  r.put(w::SUBS_CONSEC, regime);
 }
 
 // The patient's record: read by its prime key, or numbered, aged and

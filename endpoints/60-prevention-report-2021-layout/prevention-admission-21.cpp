@@ -213,9 +213,7 @@ void Builder::branches() {
 void Builder::record_key() {
   Record& r = trabajo.rec;
   r.initialize();
-  const std::string entity(terceros.rec.get(te::ENTIDAD));
-  const long long group = digits_value(terceros.rec.get(te::GRUPO));
-  const std::string regime = group == 23 || group == 57 ? "2" : "1";
+  const std::string entity(terceros.rec.get(te::ENTIDAD)), regime = r4505::regime_digit(terceros.rec);
   r.put(w::ID, voucher.get(f::ID_HISTORIA));
   r.put(w::SUCURSAL, key_branch);
   r.put(w::SUCURSAL_EPS, numbering_branch);

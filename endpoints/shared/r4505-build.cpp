@@ -120,6 +120,11 @@ std::string report_site(char separate, std::string_view branch, std::string_view
   return site;
 }
 
+std::string regime_digit(const Record& tercero) {
+  const long long group = digits_value(tercero.get(rec::terceros::GRUPO));
+  return group == 23 || group == 57 ? "2" : "1";
+}
+
 std::string site_of(const settings::List& table, std::string_view branch) {
   for (const std::string& entry : table.filled())
     if (entry.size() == 4 && std::string_view(entry).substr(0, 2) == branch) return entry.substr(2, 2);

@@ -113,6 +113,10 @@ bool patient_and_entity(File& pacientes, File& terceros, const Record& voucher, 
 // rows by branch.
 std::string report_site(char separate, std::string_view branch, std::string_view origin, long long company_nit);
 
+// The regime digit of the work record's key by the payer's group: "2" for
+// groups 23 and 57, else "1".
+std::string regime_digit(const Record& tercero);
+
 // The value of a digit field: a byte counts by its low four bits and a sign
 // in the last one, so a blank reads 0 and " 1", "0A" and "P1" read 1.
 long long digits_value(std::string_view bytes);
