@@ -48,8 +48,9 @@ using r4505::digits_value;
 // A routine's return code above zero (the same rule).
 bool failed(std::string_view code);
 
-// The request values and names are the shared build request's.
-class Builder : public r4505::BuildRequest {
+// The request values and names are the shared build request's, the voucher
+// and the files the shared build area's.
+class Builder : public r4505::BuildRequest, public r4505::BuildArea {
  public:
   Builder(Request& req, File& pacientes, File& terceros, File& nacimientos, File& trabajo);
 
@@ -63,14 +64,6 @@ class Builder : public r4505::BuildRequest {
   bool found = false;
   std::string found_code;
   std::string origin, branch, site;
-
-  // The files: the voucher record of the scan (the builder's own copy), the
-  // third party, patient and work records in their files' areas.
-  Record voucher;
-  File& pacientes;
-  File& terceros;
-  File& nacimientos;
-  File& trabajo;
 
   // One voucher that passed the scan's tests: the step sequence, the record
   // found or created, the rules, the rewrite.  False when it was dropped.

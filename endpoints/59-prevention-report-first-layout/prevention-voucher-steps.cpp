@@ -27,12 +27,7 @@ namespace te = rec::terceros;
 bool failed(std::string_view code) { return routines::prevention::return_above_zero(code); }
 
 Builder::Builder(Request& req, File& pacientes_file, File& terceros_file, File& nacimientos_file, File& trabajo_file)
-    : voucher(rec::FACTURA_SERVICIOS),
-      pacientes(pacientes_file),
-      terceros(terceros_file),
-      nacimientos(nacimientos_file),
-      trabajo(trabajo_file),
-      req_(req) {}
+    : BuildArea(pacientes_file, terceros_file, nacimientos_file, trabajo_file), req_(req) {}
 
 bool Builder::client(std::string_view nit) const {
   return r4505::is_installation(nit, company_nit);

@@ -27,12 +27,7 @@ namespace te = rec::terceros;
 
 
 Builder::Builder(Request& req, File& pacientes_file, File& terceros_file, File& nacimientos_file, File& trabajo_file)
-    : voucher(rec::FACTURA_SERVICIOS),
-      pacientes(pacientes_file),
-      terceros(terceros_file),
-      nacimientos(nacimientos_file),
-      trabajo(trabajo_file),
-      req_(req) {}
+    : BuildArea(pacientes_file, terceros_file, nacimientos_file, trabajo_file), req_(req) {}
 
 // ---- shared machinery ----
 

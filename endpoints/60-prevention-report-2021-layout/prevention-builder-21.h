@@ -45,8 +45,9 @@ namespace ips::prevention21 {
 // The value of a digit field by the digit rule above.
 using r4505::digits_value;
 
-// The request values and names are the shared build request's.
-class Builder : public r4505::BuildRequest {
+// The request values and names are the shared build request's, the voucher
+// and the files the shared build area's.
+class Builder : public r4505::BuildRequest, public r4505::BuildArea {
  public:
   Builder(Request& req, File& pacientes, File& terceros, File& nacimientos, File& trabajo);
 
@@ -60,13 +61,6 @@ class Builder : public r4505::BuildRequest {
   int line_number = 0;
   bool found = false;
   std::string origin, key_branch, numbering_branch;
-
-  // The voucher of the scan (the build's own copy) and the files.
-  Record voucher;
-  File& pacientes;
-  File& terceros;
-  File& nacimientos;
-  File& trabajo;
 
   // One voucher that passed the scan's tests: its flags cleared, the checks,
   // the admission, the record found or created, the indicators, the field

@@ -46,6 +46,13 @@ std::string read_request(Request& req, BuildRequest& b) {
   return server;
 }
 
+BuildArea::BuildArea(File& pacientes_file, File& terceros_file, File& nacimientos_file, File& trabajo_file)
+    : voucher(rec::FACTURA_SERVICIOS),
+      pacientes(pacientes_file),
+      terceros(terceros_file),
+      nacimientos(nacimientos_file),
+      trabajo(trabajo_file) {}
+
 BuildFiles::BuildFiles(Request& req, const Layout& work)
     : trabajo(req, work),
       pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name()),

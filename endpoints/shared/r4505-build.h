@@ -29,6 +29,17 @@ struct BuildRequest {
   std::string company_dir;               // 30 characters
 };
 
+// The voucher of the scan (a builder's own copy) and the files a builder
+// works in: the third party, patient and work records in their areas.
+struct BuildArea {
+  BuildArea(File& pacientes, File& terceros, File& nacimientos, File& trabajo);
+  Record voucher;
+  File& pacientes;
+  File& terceros;
+  File& nacimientos;
+  File& trabajo;
+};
+
 // The request's named fields, the company's tax number and branch, and the
 // path pieces of the linked routines (the server prefix of the web
 // configuration's server, its first two "/" turned "\", and the company
