@@ -285,7 +285,7 @@ TEST_F(ObjectionFileCommit, CreditNotesAreNumberedByTheSharedLotsFile) {
   put_record(shared_lots, rec::ARCHIVO_LOTES, lot("0").bytes());
   put_record(kLots, rec::ARCHIVO_LOTES, lot("1").bytes());
   put_record(kJournal, rec::MOVIMIENTO_DIARIO, entry("000004").bytes());
-  write_records(period_journal, rec::MOVIMIENTO_DIARIO, {entry("000020").bytes()});
+  write_records(period_journal, rec::MOVIMIENTO_DIARIO, {std::string(entry("000020").bytes())});
   glosa("2024000001", "P000001", {"101"});
   work_file("ADMI-GL-404040.TMP", {{"P000001", "101", 500, 300, 200}});
   const Response r = call(kCommit, datosh({kSession, kCompany, "\\ENE\\", "ADMI-GL-404040.TMP", "2", "20240401",
