@@ -481,7 +481,9 @@ TEST_F(RecordGetters, ChargeVoucherJson) {
   put_record(Writer::company(voucher_file_relative("013000125")), rec::FACTURA_SERVICIOS, raw);
   Response r = post("charge-voucher-json", {{"datosh", request({})}, {"llave", "013000125XYZ"}});
   std::vector<std::string> lines = list_lines(r, "charge-voucher-json");
-  ASSERT_EQ(lines.size(), 46u) << r.body.substr(0, 300);
+  // The 44,173 characters of the template in 45 pieces of at most 1000, each
+  // ending after a member's separator, between the "{" and "}" lines.
+  ASSERT_EQ(lines.size(), 47u) << r.body.substr(0, 300);
   EXPECT_EQ(lines.front(), "{");
   EXPECT_EQ(lines.back(), "}");
   const nlohmann::json j = nlohmann::json::parse(joined(lines));
