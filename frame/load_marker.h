@@ -75,8 +75,7 @@ class LoadMarker {
   long lines() const { return added_; }
 
   // A step of the load: commits every write of the request, then marks the
-  // lines added so far as stored (nothing while they are no more than an
-  // earlier run's).
+  // lines added so far as stored.
   void step();
   // Marks what the run is about to store (the lines added so far, the note)
   // without committing: a rerun finds the note and looks whether the run got

@@ -54,18 +54,25 @@ inline std::unique_ptr<Host> seeded_host(const CrashTool& tool, uint64_t crash_a
   return host;
 }
 
-// The store a run never killed leaves.
+// The store a run never killed leaves (run once per tool and test program).
 inline Stored never_killed(const CrashTool& tool) {
+  static std::map<const CrashTool*, Stored> known;
+  auto it = known.find(&tool);
+  if (it != known.end()) return it->second;
   std::unique_ptr<Host> host = seeded_host(tool, 0);
   Response r = tool.post(*host);
   EXPECT_EQ(r.status, 200) << r.error;
-  return tool.stored();
+  if (std::getenv("IPS_CRASH_SHOW")) std::fprintf(stderr, "%s\n", r.body.substr(0, 3000).c_str());
+  Stored s = tool.stored();
+  if (r.status == 200) known.emplace(&tool, s);
+  return s;
 }
 
 struct Rerun {
   bool killed = false;  // the first run was cut short
   Response answer;      // the rerun's
   Stored stored;        // what the rerun leaves
+  std::unique_ptr<Host> host;  // still serving the root, for the test's own looks
 };
 
 // The run killed at change `crash_after`, the host started again on the same
@@ -80,6 +87,7 @@ inline Rerun killed_and_rerun(const CrashTool& tool, uint64_t crash_after) {
   use_root(host->root());
   out.answer = tool.post(*host);
   out.stored = tool.stored();
+  out.host = std::move(host);
   return out;
 }
 
