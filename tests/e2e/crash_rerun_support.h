@@ -109,8 +109,11 @@ inline void expect_same_store(const Stored& expected, const Stored& got, const s
       const std::string b = i < other.size() ? other[i] : "(none)";
       if (a == b) continue;
       ++shown;
-      told += "\n  #" + std::to_string(i) + " expected " + a.substr(0, 120) + "\n     " + std::string(std::to_string(i).size(), ' ') +
-              "     got " + b.substr(0, 120);
+      size_t at = 0;
+      while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+      const size_t from = at < 40 ? 0 : at - 40;
+      told += "\n  #" + std::to_string(i) + " from byte " + std::to_string(from) + ": expected " + a.substr(from, 100) +
+              "\n  #" + std::to_string(i) + " from byte " + std::to_string(from) + ":      got " + b.substr(from, 100);
     }
     ADD_FAILURE() << what << ": " << file << " holds " << other.size() << " records, a run never killed "
                   << records.size() << told;
