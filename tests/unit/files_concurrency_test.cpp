@@ -741,10 +741,10 @@ TEST_F(RecordLockTest, HeldCommitsWaitForTheRequestsOwnCommit) {
     hold_commits(true);
     RecordFile f(test_spec()), s(test_spec());
     ASSERT_TRUE(f.open(kMain, OpenMode::InputOutput).ok());
-    for (int i = 0; i < kRecords; ++i) ASSERT_TRUE(f.write(rec(prime("K", i)).data()).ok()) << i;
+    for (int i = 0; i < kRecords; ++i) ASSERT_TRUE(f.write(rec(prime("K", i)).data()).successful()) << i;
     ASSERT_TRUE(f.close().ok());
     ASSERT_TRUE(s.open(kSecond, OpenMode::InputOutput).ok());
-    ASSERT_TRUE(s.write(rec(prime("S", 0)).data()).ok());
+    ASSERT_TRUE(s.write(rec(prime("S", 0)).data()).successful());
     ASSERT_TRUE(s.close().ok());
     EXPECT_EQ(seen(kMain), 0);
     EXPECT_EQ(seen(kSecond), 0);
@@ -756,7 +756,7 @@ TEST_F(RecordLockTest, HeldCommitsWaitForTheRequestsOwnCommit) {
     RequestScope next;
     RecordFile s(test_spec());
     ASSERT_TRUE(s.open(kSecond, OpenMode::InputOutput).ok());
-    ASSERT_TRUE(s.write(rec(prime("S", 1)).data()).ok());
+    ASSERT_TRUE(s.write(rec(prime("S", 1)).data()).successful());
     ASSERT_TRUE(s.close().ok());
     EXPECT_EQ(seen(kSecond), 2);
   }
