@@ -62,7 +62,6 @@ inline Stored never_killed(const CrashTool& tool) {
   std::unique_ptr<Host> host = seeded_host(tool, 0);
   Response r = tool.post(*host);
   EXPECT_EQ(r.status, 200) << r.error;
-  if (std::getenv("IPS_CRASH_SHOW")) std::fprintf(stderr, "%s\n", r.body.substr(0, 3000).c_str());
   Stored s = tool.stored();
   if (r.status == 200) known.emplace(&tool, s);
   return s;
