@@ -15,11 +15,15 @@
 // item ".") and answered as missing.
 //
 // The journal stays open over the run, so that the routine's closes of it do
-// not commit each invoice's lines: the run commits its writes every
-// kInvoicesPerCommit invoices posted, and at its end, the journal before the
-// headers.  A failure still leaves every invoice before it posted (the
-// request's end commits them).
+// not commit each invoice's lines, and the run holds its commits
+// (frame/commit_steps.h), so that no thousand changes to one file commit an
+// invoice's first lines apart from its last and its header: the run commits
+// its writes every kInvoicesPerCommit invoices posted, and at its end, the
+// journal before the headers, each invoice's lines with its header.  A
+// failure still leaves every invoice before it posted (the request's end
+// commits them).
 #include "endpoints/35-batch-invoice-accounting-posting/batch-posting.h"
+#include "frame/commit_steps.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "frame/setting_lists.h"
@@ -73,6 +77,7 @@ void invoice_posting_contab(Request& req) {
   // headers that record them, never after.
   File journal(req, rec::MOVIMIENTO_DIARIO, names.journal);
   const bool journal_held = journal.try_open(files::OpenMode::Input).ok() && journal.is_open();
+  hold_commits(req);
   int uncommitted = 0;  // invoices posted since the last commit
 
   File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
@@ -102,7 +107,7 @@ void invoice_posting_contab(Request& req) {
     routines::BILL_POSTING_ENTRY_LIST(req, b);
     if (b.failed()) req.fail("KQ-2", b.return_code(), b.message_text());
     list.add_line(posting_line(h.get(n::LLAVE_NUM), h.get(n::FECHA_ING), h.get(n::FECHA_RET), b).text(','));
-    if (journal_held && ++uncommitted == kInvoicesPerCommit) {
+    if (++uncommitted == kInvoicesPerCommit) {
       req.commit_writes();
       uncommitted = 0;
     }

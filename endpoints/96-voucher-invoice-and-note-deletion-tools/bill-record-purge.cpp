@@ -6,6 +6,10 @@
 // it would leave its vouchers without an invoice) and listed with the key of
 // such a voucher, so the answer tells the two apart (a deleted header comes
 // with a blank voucher key).  Vouchers, journal and stock stay as they stand.
+//
+// Two purges take turns (each holds the header file's name from before its
+// first read to its answer), and a failure after headers went names them
+// after its text (" - BORRADOS: ").
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "frame/list.h"
 #include "records/archivo-numeracion.h"
 #include "records/factura-servicios.h"
+#include "routines/common/record-rekey-move.h"
 #include "vouchers/voucher_file.h"
 
 namespace {
@@ -55,16 +60,23 @@ JsonElement element(std::string_view voucher, std::string_view invoice) {
 
 void work(Request& req) {
   const std::string prefix = fit(Request::setting("bill-record-purge-prefix", "E"), 1);
+  File turn(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
+  turn.hold();
   File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
   numeracion.open_io();
   VoucherFiles vouchers(req);
   JsonList list(req, "DATOS");
-  while (numeracion.next()) {
-    if (numeracion.rec.get(nu::LLAVE_NUM).substr(0, 1) != prefix) continue;
-    std::optional<std::string> held = vouchers.voucher_of(numeracion.rec.get(nu::LLAVE_NUM));
-    list.add(element(held.value_or(""), numeracion.rec.get(nu::LLAVE_NUM)));
-    if (!held) numeracion.erase_must();
-  }
+  routines::KeptRecords deleted;
+  routines::naming_deleted_on_failure(req, deleted, [&] {
+    while (numeracion.next()) {
+      if (numeracion.rec.get(nu::LLAVE_NUM).substr(0, 1) != prefix) continue;
+      std::optional<std::string> held = vouchers.voucher_of(numeracion.rec.get(nu::LLAVE_NUM));
+      list.add(element(held.value_or(""), numeracion.rec.get(nu::LLAVE_NUM)));
+      if (held) continue;
+      numeracion.erase_must();
+      deleted.add(numeracion.rec);
+    }
+  });
   list.close(element("", ""));
   vouchers.close();
   numeracion.close();

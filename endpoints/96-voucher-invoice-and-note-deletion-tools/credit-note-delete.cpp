@@ -8,6 +8,10 @@
 // deleting either would leave the journal or the invoice balance naming a
 // note that is gone.  Otherwise the note is deleted and the answer is the one
 // line "PROCESO TERMINADO".
+//
+// Two deletions of one note take turns: each holds the note's key in the
+// credit-note file from before its read to its answer, so the second finds
+// the note gone and answers "NO EXISTE", as a repeat after the first does.
 #include "frame/endpoint.h"
 #include "records/archivo-numeracion.h"
 #include "records/movimiento-diario.h"
@@ -51,6 +55,8 @@ bool applied(Request& req, const Record& note, std::string_view voucher) {
 
 void work(Request& req) {
   const std::string key(req.item("note-key"));
+  File turn(req, rec::NOTA_CREDITO, req.company_name(rec::NOTA_CREDITO.default_name));
+  turn.hold(key);
   File notas(req, rec::NOTA_CREDITO, req.company_name(rec::NOTA_CREDITO.default_name));
   notas.open_input();
   if (!notas.read_by_key(key)) {

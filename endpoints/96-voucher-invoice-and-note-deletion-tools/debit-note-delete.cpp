@@ -5,9 +5,14 @@
 // the first key and reads on in key order; no note from there on answers
 // "KQ-1" / "08" / "SIN MOV".  The answer is the one line "PROCESO
 // TERMINADO".  The journal and the invoices stay as they stand.
+//
+// Two runs take turns (each holds the debit-note file's name from before its
+// positioning to its answer), and a failure after notes went names them
+// after its text (" - BORRADOS: "): the answer has no room for them.
 #include "frame/endpoint.h"
 #include "frame/setting_lists.h"
 #include "records/nota-credito.h"
+#include "routines/common/record-rekey-move.h"
 
 namespace {
 using namespace ips;
@@ -19,15 +24,21 @@ void work(Request& req) {
   auto range = settings::list("debit-note-delete-range");
   const std::string first = fit(range->entry(1), 7);
   const std::string last = fit(range->entry(2), 7);
+  File turn(req, rec::NOTA_CREDITO, req.company_name(rec::kNotaDebitoFile));
+  turn.hold();
   File notas(req, rec::NOTA_CREDITO, req.company_name(rec::kNotaDebitoFile));
   notas.open_io();
   notas.rec.clear();
   notas.rec.put(nc::LLAVE, first);
   if (!notas.start(0, Relation::GreaterEqual)) req.fail_kq1("08", "SIN MOV");
-  while (notas.next()) {
-    if (notas.rec.get(nc::LLAVE) > std::string_view(last)) break;  // the keys after it lie beyond the run
-    notas.erase_must();
-  }
+  routines::KeptRecords deleted;
+  routines::naming_deleted_on_failure(req, deleted, [&] {
+    while (notas.next()) {
+      if (notas.rec.get(nc::LLAVE) > std::string_view(last)) break;  // the keys after it lie beyond the run
+      notas.erase_must();
+      deleted.add(notas.rec);
+    }
+  });
   notas.close();
   req.line("\"PROCESO TERMINADO\"");
   req.end_list();

@@ -7,9 +7,14 @@
 // company's folder (a piece that would is answered as a missing file).  No
 // movement of the prefix answers "KQ-1" / "01".  The answer names no
 // movement; stock balances are not recomputed.
+//
+// Two purges of one movement file take turns (each holds the file's name
+// from before its positioning to its answer), and a failure after
+// movements went names them after its text (" - BORRADOS: ").
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/movimiento-invent.h"
+#include "routines/common/record-rekey-move.h"
 
 namespace {
 using namespace ips;
@@ -24,6 +29,8 @@ void work(Request& req) {
   name.append_path_item(rtrim(req.item("path-piece")));
   name.append("KQ-MOVINV.DAT");
   File movinv(req, rec::MOVIMIENTO_INVENT, name);
+  File turn(req, rec::MOVIMIENTO_INVENT, name);
+  turn.hold();
   movinv.open_io();
   movinv.rec.clear();
   movinv.rec.put(mv::COD_TRANS.offset, 3, prefix);
@@ -31,10 +38,16 @@ void work(Request& req) {
     movinv.close();
     req.fail_kq1("01");
   }
-  while (movinv.next()) {
-    if (movinv.rec.bytes(mv::COD_TRANS.offset, 3) != prefix) break;  // the prefix's movements lie together
-    if (read_unsigned(movinv.rec.data() + mv::ANO.offset, 4, 0) < year) movinv.erase_must();
-  }
+  routines::KeptRecords deleted;
+  routines::naming_deleted_on_failure(req, deleted, [&] {
+    while (movinv.next()) {
+      if (movinv.rec.bytes(mv::COD_TRANS.offset, 3) != prefix) break;  // the prefix's movements lie together
+      if (read_unsigned(movinv.rec.data() + mv::ANO.offset, 4, 0) < year) {
+        movinv.erase_must();
+        deleted.add(movinv.rec);
+      }
+    }
+  });
   movinv.close();
   JsonList list(req, "DATOS", {.close_on_same_line = true});
   list.close_line(JsonElement().pair("LLAVE_NUM", "").closed());

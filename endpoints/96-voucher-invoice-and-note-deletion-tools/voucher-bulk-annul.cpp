@@ -6,6 +6,10 @@
 // deleted, file after file.  No voucher of the invoice in any file answers
 // "KQ-1" / "08" / "SIN MOV".  A missing class file is answered with its name,
 // the files before it already done.  The invoice header keeps its totals.
+//
+// Two annulments of one invoice take turns (each holds the invoice's key in
+// the invoice header file from before its first read to its answer), and a
+// failure after vouchers went names them after its text (" - BORRADOS: ").
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -22,24 +26,30 @@ constexpr const char* kIdentifier = "voucher-bulk-annul";
 
 void work(Request& req) {
   const std::string invoice(req.item("invoice-key"));
+  File turn(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
+  turn.hold(invoice);
   File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
   numeracion.open_input();
   if (!numeracion.read_by_key(invoice)) req.fail_kq1("01");
   if (numeracion.rec.get(nu::ESTADO_NUM) == "1") req.fail_kq1("13");
   JsonList list(req, "DATOS", {.close_on_same_line = true});
   bool positioned = false;
-  for (char d = '0'; d <= '7'; ++d) {
-    repair::RepairRun run(req, voucher_class_file_name(req, d), kIdentifier);
-    if (run.position(3, Relation::Equal, invoice)) {
-      positioned = true;
-      run.walk([&](Record& v) {
-        if (v.get(fs::FACTURA) != invoice) return Step::End;
-        list.add(JsonElement().pair("LLAVE_NUM", invoice, 7).pair("COMPROBANTE", v, fs::LLAVE));
-        return Step::Delete;
-      });
+  routines::KeptRecords deleted;
+  routines::naming_deleted_on_failure(req, deleted, [&] {
+    for (char d = '0'; d <= '7'; ++d) {
+      repair::RepairRun run(req, voucher_class_file_name(req, d), kIdentifier);
+      run.noting_deletions(deleted);
+      if (run.position(3, Relation::Equal, invoice)) {
+        positioned = true;
+        run.walk([&](Record& v) {
+          if (v.get(fs::FACTURA) != invoice) return Step::End;
+          list.add(JsonElement().pair("LLAVE_NUM", invoice, 7).pair("COMPROBANTE", v, fs::LLAVE));
+          return Step::Delete;
+        });
+      }
+      run.close();
     }
-    run.close();
-  }
+  });
   if (!positioned) req.fail_kq1("08", "SIN MOV");
   list.close_line(JsonElement().pair("LLAVE_NUM", "").closed());
   numeracion.close();

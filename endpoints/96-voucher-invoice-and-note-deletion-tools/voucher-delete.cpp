@@ -6,6 +6,11 @@
 // is listed (the invoice and the voucher key) and deleted.  The work is done
 // at once: the front end asks before it calls.  The invoice header keeps its
 // totals; the list names what went, for the totals rebuild to follow.
+//
+// Two deletions of one invoice take turns: each holds the invoice's key in
+// the invoice header file from before its first read to its answer, so the
+// second finds what the first left, as a repeat after it does.  A failure
+// after vouchers went names them after its text (" - BORRADOS: ").
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -24,6 +29,8 @@ void work(Request& req) {
   const std::string klass(req.item("voucher-class"));
   const std::string invoice(req.item("invoice-key"));
 
+  File turn(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
+  turn.hold(invoice);
   repair::RepairRun run(req, kIdentifier);
   File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
   numeracion.open_input();
@@ -32,12 +39,16 @@ void work(Request& req) {
   numeracion.close();
   if (!run.position(3, Relation::Equal, invoice)) req.fail_kq1("08");
   JsonList list(req, "DATOS", {.close_on_same_line = true});
-  run.walk([&](Record& v) {
-    if (v.get(fs::FACTURA) != invoice) return Step::End;
-    if (prefix != "**" && v.get(fs::SUC) != prefix) return Step::Pass;
-    if (klass != "*" && v.get(fs::LLAVE).substr(2, 1) != klass) return Step::Pass;
-    list.add(JsonElement().pair("FACTURA", invoice, 7).pair("COMPROBANTE", v, fs::LLAVE));
-    return Step::Delete;
+  routines::KeptRecords deleted;
+  run.noting_deletions(deleted);
+  routines::naming_deleted_on_failure(req, deleted, [&] {
+    run.walk([&](Record& v) {
+      if (v.get(fs::FACTURA) != invoice) return Step::End;
+      if (prefix != "**" && v.get(fs::SUC) != prefix) return Step::Pass;
+      if (klass != "*" && v.get(fs::LLAVE).substr(2, 1) != klass) return Step::Pass;
+      list.add(JsonElement().pair("FACTURA", invoice, 7).pair("COMPROBANTE", v, fs::LLAVE));
+      return Step::Delete;
+    });
   });
   list.close_line(JsonElement().pair("LLAVE_NUM", "").closed());
   run.close();

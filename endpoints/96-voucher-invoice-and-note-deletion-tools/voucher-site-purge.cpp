@@ -6,9 +6,15 @@
 // listed (its invoice key) and deleted, and the first voucher of the prefix
 // beyond the last number ends the walk.  The invoice headers, journal and
 // stock stay as they stand; the list names what went.
+//
+// Two purges take turns: each holds the voucher file's name from before its
+// positioning to its answer, so the second finds the run gone, as a repeat
+// after the first does.  A failure after vouchers went names them after its
+// text (" - BORRADOS: ").
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
+#include "vouchers/voucher_file.h"
 
 namespace {
 using namespace ips;
@@ -22,14 +28,20 @@ void work(Request& req) {
   const std::string first = zero_padded(Request::setting("site-purge-first", "137583"), 6);
   const Decimal last = text_to_number(Request::setting("site-purge-last", "138015"));
 
+  File turn(req, rec::FACTURA_SERVICIOS, single_voucher_file_name(req));
+  turn.hold();
   repair::RepairRun run(req, kIdentifier);
   if (!run.position(3, Relation::Equal, prefix + first)) run.fail_no_movement();
   JsonList list(req, "DATOS", {.close_on_same_line = true});
-  run.walk([&](Record& v) {
-    if (v.get(fs::PREFIJO) != prefix) return Step::Pass;
-    if (v.num(fs::NRO_CTA) > last) return Step::End;
-    list.add(JsonElement().pair("LLAVE_NUM", v, fs::FACTURA));
-    return Step::Delete;
+  routines::KeptRecords deleted;
+  run.noting_deletions(deleted);
+  routines::naming_deleted_on_failure(req, deleted, [&] {
+    run.walk([&](Record& v) {
+      if (v.get(fs::PREFIJO) != prefix) return Step::Pass;
+      if (v.num(fs::NRO_CTA) > last) return Step::End;
+      list.add(JsonElement().pair("LLAVE_NUM", v, fs::FACTURA));
+      return Step::Delete;
+    });
   });
   list.close_line(JsonElement().pair("LLAVE_NUM", "").closed());
   run.close();

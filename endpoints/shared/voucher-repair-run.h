@@ -31,6 +31,7 @@
 #include "frame/builds.h"
 #include "frame/frame.h"
 #include "records/factura-servicios.h"
+#include "routines/common/record-rekey-move.h"
 
 namespace ips::repair {
 
@@ -106,9 +107,15 @@ class RepairRun {
       Step s = step(vouchers.rec);
       if (s == Step::End) return;
       if (s == Step::Rewrite) vouchers.rewrite_must();
-      if (s == Step::Delete) vouchers.erase_must();
+      if (s == Step::Delete) {
+        vouchers.erase_must();
+        if (deleted_) deleted_->add(vouchers.rec);
+      }
     }
   }
+
+  // Notes in `deleted` every voucher the walk deletes from now on.
+  void noting_deletions(routines::KeptRecords& deleted) { deleted_ = &deleted; }
 
   // Rewrites the voucher read now: for a step whose list line shows the
   // voucher as rewritten (it then answers Pass).
@@ -117,6 +124,7 @@ class RepairRun {
 
  private:
   Request& req_;
+  routines::KeptRecords* deleted_ = nullptr;
 };
 
 // A date of the installation's settings (8 digits YYYYMMDD), its default as

@@ -77,6 +77,30 @@ std::string listed(std::string_view head, std::string_view label, const KeptReco
   return text;
 }
 
+// "head - label: FILE key; FILE key", at most `width` characters: the
+// records that do not fit are counted instead (" Y 12 MAS").
+std::string listed_counted(std::string_view head, std::string_view label, const KeptRecords& records,
+                           size_t width) {
+  std::string text(rtrim(head));
+  text += " - ";
+  text += label;
+  text += ": ";
+  const std::vector<KeptRecords::Kept>& list = records.list();
+  for (size_t i = 0; i < list.size(); ++i) {
+    std::string entry = (i ? "; " : "") + list[i].file + " " + std::string(rtrim(list[i].key));
+    // Room for this entry and, when more follow, for the count of the rest.
+    const std::string rest = " Y " + std::to_string(list.size() - i) + " MAS";
+    const size_t tail = i + 1 < list.size() ? (" Y " + std::to_string(list.size() - i - 1) + " MAS").size() : 0;
+    if (text.size() + entry.size() + tail > width) {
+      text += rest;
+      break;
+    }
+    text += entry;
+  }
+  if (text.size() > width) text.resize(width);
+  return text;
+}
+
 }  // namespace
 
 void MoveLog::note(const File& file, const Record& before, const Record& after) {
@@ -183,6 +207,18 @@ void putting_back_on_failure(Request& req, MoveLog& log, const std::function<voi
       const KeptRecords left = log.put_back(req);
       if (!left.empty()) f.name = listed(f.name, "MOVIDOS", left, 1000);
     }
+    throw;
+  }
+}
+
+void naming_deleted_on_failure(Request& req, const KeptRecords& deleted, const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const ErrorExit&) {
+    if (!deleted.empty()) req.message().text = listed_counted(req.message().text, "BORRADOS", deleted, 1000);
+    throw;
+  } catch (RoutineFailure& f) {
+    if (!deleted.empty()) f.name = listed_counted(f.name, "BORRADOS", deleted, 1000);
     throw;
   }
 }

@@ -95,4 +95,12 @@ class MoveLog {
 // moves could not be put back its text names them after " - MOVIDOS: ".
 void putting_back_on_failure(Request& req, MoveLog& log, const std::function<void()>& work);
 
+// Runs `work`, the deleting part of a request, whose deletions stay when it
+// fails.  When it ends in an error answer (or a routine's failure) after
+// `deleted` noted records, the failure's text names them after
+// " - BORRADOS: ", each as its file and key, "; " between; those that do
+// not fit in the text are counted at its end (" Y 12 MAS").  So a failure
+// half way is never answered as if nothing had gone.
+void naming_deleted_on_failure(Request& req, const KeptRecords& deleted, const std::function<void()>& work);
+
 }  // namespace ips::routines

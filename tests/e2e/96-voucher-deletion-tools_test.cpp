@@ -1,7 +1,11 @@
 // The deletion tools over HTTP on the demo root: what each removes and what
-// stays, their refusals, the re-key's numbering and two re-key runs at once.
+// stays, their refusals, the re-key's numbering and two re-key runs at once;
+// each deletion posted by several clerks at once against the same requests
+// one after another, and a failure half way that names what went.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -17,6 +21,8 @@
 #include "records/movimiento-diario.h"
 #include "records/movimiento-invent.h"
 #include "records/nota-credito.h"
+#include "tests/e2e/at_once_support.h"
+#include "tests/e2e/patient_moves_support.h"
 #include "tests/e2e/voucher_repair_support.h"
 
 namespace ips::test {
@@ -514,6 +520,249 @@ TEST_F(BillFromVouchersRebuild, HeadersOfThePrefixFromTheirVouchers) {
   EXPECT_EQ(rewritten.str(nu::DESCRIP_NUM), fit("PAGADOR GUARDADO", 40));
   EXPECT_EQ(rewritten.str(nu::NIT_NUM), "0900123456");
   EXPECT_EQ(rewritten.num(nu::VLR_FACT(1)), Decimal(20896, 2));
+}
+
+// ---- the deletions posted at once, and a failure half way ---------------------------------
+
+// One deletion: its request, the fixture it deletes from (laid afresh) and
+// the files it deletes from.
+struct Deletion {
+  const char* module;
+  std::vector<std::string> own;  // the items after the path piece
+  std::function<void()> lay;
+  std::vector<patient_moves::MovedFile> files;
+};
+
+std::string note_key(int n) { return "P" + digits(n, 6); }
+
+void put_note_run(const std::string& file, int first, int count) {
+  std::vector<std::string> raw;
+  for (int n = first; n < first + count; ++n) {
+    Record note(rec::NOTA_CREDITO);
+    note.initialize();
+    note.put(nc::LLAVE, note_key(n));
+    raw.emplace_back(note.bytes());
+  }
+  write_records(file, rec::NOTA_CREDITO, raw);
+}
+
+// Each tool over a fixture large enough for a second clerk to come while the
+// first still deletes; a serial repeat finds nothing left of what it deletes
+// (the vouchers of one invoice answer "08", the run of invoices "SIN MOV",
+// the old movements "01", the run of notes "SIN MOV", the note "NO EXISTE",
+// the headers an empty list).
+std::vector<Deletion> deletions() {
+  constexpr int kMany = 150;
+  const patient_moves::MovedFile vouchers{kVouchers, &rec::FACTURA_SERVICIOS};
+  const patient_moves::MovedFile headers{kHeaders, &rec::ARCHIVO_NUMERACION};
+  std::vector<patient_moves::MovedFile> class_files;
+  for (char d = '0'; d <= '7'; ++d) class_files.push_back({class_file(d), &rec::FACTURA_SERVICIOS});
+  return {
+      {"voucher-delete", {"**", "*", "P000123"},
+       [] {
+         put_headers({{"P000123", "0"}, {"P000124", "0"}});
+         std::vector<Record> list;
+         for (int n = 1; n <= kMany; ++n) list.push_back(of_invoice("01" + digits(n, 7), "P000123"));
+         list.push_back(of_invoice("019999999", "P000124"));
+         put_vouchers(list);
+       },
+       {vouchers, headers}},
+      {"voucher-bulk-annul", {"P000123"},
+       [] {
+         put_headers({{"P000123", "0"}});
+         for (char d = '0'; d <= '7'; ++d) {
+           std::vector<Record> list;
+           for (int n = 1; n <= kMany / 8; ++n) list.push_back(of_invoice("01" + std::string(1, d) + digits(n, 6), "P000123"));
+           list.push_back(of_invoice("01" + std::string(1, d) + "999999", "P000124"));
+           put_in(class_file(d), list);
+         }
+       },
+       class_files},
+      {"voucher-site-purge", {},
+       [] {
+         std::vector<Record> list;
+         for (int n = 0; n < kMany; ++n) list.push_back(of_invoice("01" + digits(n + 1, 7), "A" + digits(137583 + n, 6)));
+         list.push_back(of_invoice("019999999", "A138016"));
+         put_vouchers(list);
+       },
+       {vouchers}},
+      {"bill-record-purge", {},
+       [] {
+         std::vector<std::string> raw;
+         for (int n = 1; n <= kMany + 1; ++n) {
+           Record h(rec::ARCHIVO_NUMERACION);
+           h.initialize();
+           h.put(nu::LLAVE_NUM, (n > kMany ? "F" : "E") + digits(n, 6));
+           raw.emplace_back(h.bytes());
+         }
+         write_records(kHeaders, rec::ARCHIVO_NUMERACION, raw);
+         put_vouchers({of_invoice("010000001", "F000151")});
+       },
+       {headers}},
+      {"stock-movement-purge", {},
+       [] {
+         std::vector<std::string> raw;
+         for (int n = 1; n <= kMany + 1; ++n) {
+           Record r(rec::MOVIMIENTO_INVENT);
+           r.initialize();
+           r.put(mv::ALMACEN, "DR001");
+           r.put(at(23, 9), digits(n, 9));
+           r.put(at(32, 4), "2020");
+           r.put(at(40, 12), (n > kMany ? "1E2" : "1E1") + digits(n, 9));
+           raw.emplace_back(r.bytes());
+         }
+         write_records(kMovements, rec::MOVIMIENTO_INVENT, raw);
+       },
+       {{kMovements, &rec::MOVIMIENTO_INVENT}}},
+      {"debit-note-delete", {},
+       [] { put_note_run(kDebitNotes, 11, kMany + 1); },
+       {{kDebitNotes, &rec::NOTA_CREDITO}}},
+      {"credit-note-delete", {"C000007"},
+       [] {
+         put_notes(kCreditNotes, {"C000006", "C000007", "C000008"});
+         put_headers({});
+       },
+       {{kCreditNotes, &rec::NOTA_CREDITO}}},
+  };
+}
+
+std::string datosh_of(const Deletion& d) {
+  std::string out = kSession + "|" + kCompany + "|\\CONTROL\\";
+  for (const std::string& item : d.own) out += "|" + item;
+  return out;
+}
+
+// The answers as they came, whole, in an order that does not depend on
+// which clerk came first.
+std::vector<std::string> answers_of(const std::vector<Response>& answers) {
+  std::vector<std::string> out;
+  for (const Response& r : answers) out.push_back(r.status == 200 ? r.body : "unanswered: " + r.error);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+patient_moves::Snapshot snapshot_of(const Deletion& d) {
+  patient_moves::Snapshot out;
+  for (const patient_moves::MovedFile& f : d.files) out[f.name] = records_of(f.name, *f.layout);
+  return out;
+}
+
+class DeletionsAtOnce : public RepairTest {
+ protected:
+  void SetUp() override {
+    RepairTest::SetUp();
+    for (char d = '0'; d <= '7'; ++d) put_in(class_file(d), {});
+  }
+};
+
+// The same deletion posted by one, two and four clerks at the same moment
+// ends as the same requests one after another: the first deletes, the
+// others answer what a repeat after it answers, and nothing else changes.
+TEST_F(DeletionsAtOnce, EachDeletionPostedAtOnceEndsAsOneAfterAnother) {
+  for (const Deletion& d : deletions()) {
+    const std::string body = datosh_of(d);
+    for (int clerks : {1, 2, 4}) {
+      SCOPED_TRACE(std::string(d.module) + " by " + std::to_string(clerks));
+      d.lay();
+      std::vector<Response> serial;
+      for (int i = 0; i < clerks; ++i) serial.push_back(post(d.module, {{"datosh", body}}));
+      const patient_moves::Snapshot expected = snapshot_of(d);
+      d.lay();
+      const std::vector<Response> at_once = post_at_once(host(), d.module, {{"datosh", body}}, clerks);
+      EXPECT_EQ(answers_of(at_once), answers_of(serial));
+      EXPECT_EQ(patient_moves::differences(snapshot_of(d), expected), "");
+    }
+  }
+}
+
+// A write that fails half way (a voucher file kept busy by another writer
+// past the busy wait): the vouchers of the files before it are gone and the
+// failure's answer names exactly those after its text; nothing else has
+// changed, and the same request posted again deletes the rest.
+class DeletionFailure : public DeletionsAtOnce {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"busy-wait-ms", "200"}}}); }
+};
+
+// The keys the text names after " - BORRADOS: " (each "FACTURA-SERVICIOS
+// key"), and the count of those it does not fit (" Y n MAS").
+struct Named {
+  std::string head;
+  std::vector<std::string> keys;
+  int more = 0;
+};
+Named named(const std::string& text) {
+  Named out;
+  const std::string mark = " - BORRADOS: ";
+  const size_t at = text.find(mark);
+  out.head = text.substr(0, at);
+  if (at == std::string::npos) return out;
+  std::string rest = text.substr(at + mark.size());
+  const size_t tail = rest.rfind(" Y ");
+  if (tail != std::string::npos && rest.size() > 4 && rest.substr(rest.size() - 4) == " MAS") {
+    out.more = std::stoi(rest.substr(tail + 3, rest.size() - 4 - tail - 3));
+    rest = rest.substr(0, tail);
+  }
+  size_t from = 0;
+  while (from < rest.size()) {
+    size_t end = rest.find("; ", from);
+    if (end == std::string::npos) end = rest.size();
+    const std::string entry = rest.substr(from, end - from);
+    EXPECT_EQ(entry.rfind("FACTURA-SERVICIOS ", 0), 0u) << entry;
+    out.keys.push_back(entry.substr(entry.find(' ') + 1));
+    from = end + 2;
+  }
+  return out;
+}
+
+TEST_F(DeletionFailure, AnAnnulmentThatFailsHalfWayNamesWhatWent) {
+  struct Case {
+    char busy;     // the class file kept busy
+    int per_file;  // vouchers of the invoice in each class file
+  } cases[] = {{'0', 2}, {'3', 2}, {'7', 2}, {'1', 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.busy) + " " + std::to_string(c.per_file));
+    put_headers({{"P000123", "0"}});
+    std::set<std::string> before_busy;
+    for (char d = '0'; d <= '7'; ++d) {
+      std::vector<Record> list;
+      for (int n = 1; n <= c.per_file; ++n) {
+        list.push_back(of_invoice("01" + std::string(1, d) + digits(n, 6), "P000123"));
+        if (d < c.busy) before_busy.insert("01" + std::string(1, d) + digits(n, 6));
+      }
+      list.push_back(of_invoice("01" + std::string(1, d) + "999999", "P000124"));
+      put_in(class_file(d), list);
+    }
+    std::map<char, std::set<std::string>> laid;
+    for (char d = '0'; d <= '7'; ++d) laid[d] = keys_in(class_file(d));
+    const patient_moves::MovedFile busy{class_file(c.busy), &rec::FACTURA_SERVICIOS};
+    ErrorPage p;
+    {
+      patient_moves::BusyFile held(busy, patient_moves::stranger(busy));
+      ASSERT_TRUE(held.held()) << held.why();
+      p = error_page(repair("voucher-bulk-annul", {"P000123"}).body);
+    }
+    ASSERT_TRUE(p.parsed);
+    EXPECT_EQ(p.statuscode, "30");
+    EXPECT_EQ(p.programa_id, "voucher-bulk-annul");
+    const std::string text(rtrim(p.datosrecibidos));
+    const Named n = named(text);
+    EXPECT_EQ(n.head, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-" + std::string(1, c.busy) + ".DAT");
+    EXPECT_LE(text.size(), 1000u);
+    // What the text names, and counts, is exactly what went.
+    std::set<std::string> gone;
+    for (char d = '0'; d <= '7'; ++d)
+      for (const std::string& k : laid[d])
+        if (!keys_in(class_file(d)).count(k)) gone.insert(k);
+    EXPECT_EQ(gone, before_busy);
+    EXPECT_EQ(n.keys.size() + static_cast<size_t>(n.more), gone.size());
+    for (const std::string& k : n.keys) EXPECT_EQ(gone.count(k), 1u) << k;
+    EXPECT_EQ(std::set<std::string>(n.keys.begin(), n.keys.end()).size(), n.keys.size());
+    // The rest goes with the request posted again.
+    EXPECT_EQ(error_page(repair("voucher-bulk-annul", {"P000123"}).body).statuscode, "00");
+    for (char d = '0'; d <= '7'; ++d)
+      EXPECT_EQ(keys_in(class_file(d)), (std::set<std::string>{"01" + std::string(1, d) + "999999"})) << d;
+  }
 }
 
 }  // namespace
