@@ -1,7 +1,8 @@
-// invoice-posting-contab killed while it posts an invoice of many vouchers,
-// more journal lines than the runtime's thousand changes to one file: what
-// the killed run left holds either every line of the invoice with its
-// header or none of them, never the first thousand lines alone.
+// invoice-posting-contab killed while it posts again an invoice of many
+// journal lines: the old lines deleted and the new ones written are more
+// than the runtime's thousand changes to one file.  What the killed run
+// left is the invoice as it was posted before, whole, never its old lines
+// gone with a part of the new ones.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,7 +17,7 @@ namespace {
 
 using namespace posting_data;
 
-constexpr int kVouchers = 1200;
+constexpr int kVouchers = 900;  // one journal line each: a cost centre of its own
 const std::string kInvoice = "P000001";
 
 void seed_contab() {
@@ -30,11 +31,14 @@ void seed_contab() {
   lay_masters();
   write_records(kJournal, rec::MOVIMIENTO_DIARIO, {});
   Record h = header(kInvoice);
-  h.put(n::COSTO_NUM, "05  ");
+  h.put(n::COSTO_NUM, "0000");  // each voucher keeps its own cost centre
   write_records(kHeaders, rec::ARCHIVO_NUMERACION, {std::string(h.bytes())});
   std::vector<std::string> vouchers;
-  for (int i = 1; i <= kVouchers; ++i)
-    vouchers.emplace_back(voucher("014" + digits(i, 6), kInvoice, "890201", Decimal(50000, 2)).bytes());
+  for (int i = 1; i <= kVouchers; ++i) {
+    Record v = voucher("014" + digits(i, 6), kInvoice, "890201", Decimal(50000, 2));
+    v.put(fs::COSTO, digits(i, 4));
+    vouchers.emplace_back(v.bytes());
+  }
   write_records(demo::Writer::company(voucher_file_relative("014000001")), rec::FACTURA_SERVICIOS, vouchers);
 }
 
@@ -65,23 +69,27 @@ size_t lines_of_invoice(const Stored& s) {
   return count;
 }
 
-// Kill points past the journal's first thousand lines and before the run's
-// end.
+// Kill points of the second posting: past the journal's first thousand
+// changes (its old lines deleted, some new ones written) and near the end.
 class ContabKilled : public ::testing::TestWithParam<uint64_t> {};
 
-TEST_P(ContabKilled, AnInvoiceIsStoredWithAllItsLinesOrNone) {
-  const Stored done = never_killed(kContab);
-  ASSERT_GT(lines_of_invoice(done), 1000u);
-  std::unique_ptr<Host> host = seeded_host(kContab, GetParam());
-  const Stored laid = kContab.stored();
-  const Response first = kContab.post(*host);
-  ASSERT_TRUE(first.status == 0 && host->kill() == 128 + 9) << "the run ended before change " << GetParam();
-  const Stored left = kContab.stored();
-  EXPECT_EQ(lines_of_invoice(left), 0u);
-  expect_same_store(laid, left, "killed at " + std::to_string(GetParam()));
+TEST_P(ContabKilled, AnInvoicePostedAgainStaysWholeOrIsPostedWhole) {
+  std::unique_ptr<Host> host = seeded_host(kContab, 0);
+  ASSERT_EQ(kContab.post(*host).status, 200);
+  const Stored posted = kContab.stored();
+  ASSERT_GT(lines_of_invoice(posted), 500u) << posted.at("journal").size() << " "
+                                            << (posted.at("journal").empty() ? "" : posted.at("journal")[0].substr(0, 200));
+  std::vector<std::pair<std::string, std::string>> settings = kContab.settings;
+  settings.emplace_back("test-crash-after-changes", std::to_string(GetParam()));
+  host->set_settings(settings);
+  host->restart();
+  use_root(host->root());
+  const Response again = kContab.post(*host);
+  ASSERT_TRUE(again.status == 0 && host->kill() == 128 + 9) << "the run ended before change " << GetParam();
+  expect_same_store(posted, kContab.stored(), "killed at " + std::to_string(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, ContabKilled, ::testing::Values(1010, 1150));
+INSTANTIATE_TEST_SUITE_P(Points, ContabKilled, ::testing::Values(1200, 1700));
 
 }  // namespace
 }  // namespace ips::test

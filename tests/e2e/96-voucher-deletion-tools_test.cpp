@@ -759,7 +759,7 @@ TEST_F(DeletionFailure, AnAnnulmentThatFailsHalfWayNamesWhatWent) {
     for (const std::string& k : n.keys) EXPECT_EQ(gone.count(k), 1u) << k;
     EXPECT_EQ(std::set<std::string>(n.keys.begin(), n.keys.end()).size(), n.keys.size());
     // The rest goes with the request posted again.
-    EXPECT_EQ(error_page(repair("voucher-bulk-annul", {"P000123"}).body).statuscode, "00");
+    EXPECT_EQ(filled_lines_of(repair("voucher-bulk-annul", {"P000123"}).body).back(), "{\"LLAVE_NUM\":\"\"}]}");
     for (char d = '0'; d <= '7'; ++d)
       EXPECT_EQ(keys_in(class_file(d)), (std::set<std::string>{"01" + std::string(1, d) + "999999"})) << d;
   }
