@@ -180,7 +180,9 @@ TEST_F(VoucherBulkAnnul, RefusalsAndAMissingClassFile) {
   EXPECT_EQ(keys_in(class_file('0')).size(), 1u);
   put_headers({{"P000123", "0"}});
   remove_file(class_file('3'));
-  expect_error_page_of(repair("voucher-bulk-annul", {"P000123"}), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-3.DAT",
+  // The voucher of file 0 went before the missing file was met: named.
+  expect_error_page_of(repair("voucher-bulk-annul", {"P000123"}), "35",
+                       "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-3.DAT - BORRADOS: FACTURA-SERVICIOS 010000001",
                        "voucher-bulk-annul");
   EXPECT_TRUE(keys_in(class_file('0')).empty());       // before the missing file: done
   EXPECT_EQ(keys_in(class_file('4')).size(), 1u);      // after it: untouched
@@ -641,6 +643,21 @@ std::vector<std::string> answers_of(const std::vector<Response>& answers) {
   return out;
 }
 
+// The same, shortly, to tell them apart: an error answer by its three
+// fields, a list by its count of lines and its first element.
+std::vector<std::string> told(const std::vector<std::string>& answers) {
+  std::vector<std::string> out;
+  for (const std::string& a : answers) {
+    const ErrorPage p = error_page(a);
+    const std::vector<std::string> lines = filled_lines_of(a);
+    if (p.parsed)
+      out.push_back(p.statuscode + "|" + p.datosrecibidos + "|" + p.programa_id);
+    else
+      out.push_back(std::to_string(lines.size()) + " lines" + (lines.size() > 2 ? ", " + lines[1] : ""));
+  }
+  return out;
+}
+
 patient_moves::Snapshot snapshot_of(const Deletion& d) {
   patient_moves::Snapshot out;
   for (const patient_moves::MovedFile& f : d.files) out[f.name] = records_of(f.name, *f.layout);
@@ -669,7 +686,9 @@ TEST_F(DeletionsAtOnce, EachDeletionPostedAtOnceEndsAsOneAfterAnother) {
       const patient_moves::Snapshot expected = snapshot_of(d);
       d.lay();
       const std::vector<Response> at_once = post_at_once(host(), d.module, {{"datosh", body}}, clerks);
-      EXPECT_EQ(answers_of(at_once), answers_of(serial));
+      const std::vector<std::string> got = answers_of(at_once), want = answers_of(serial);
+      EXPECT_TRUE(got == want) << ::testing::PrintToString(told(got)) << " where one after another gives "
+                               << ::testing::PrintToString(told(want));
       EXPECT_EQ(patient_moves::differences(snapshot_of(d), expected), "");
     }
   }
