@@ -337,6 +337,11 @@ void work(Request& req) {
 }
 
 #ifdef EINVOICE_DISPATCH_EARLY_BUILD
+#if defined(EINVOICE_DISPATCH_EARLY_BUILD)
+constexpr std::string_view kBuildSummary = "Consults and saves an electronic-invoice dispatch, preparing each invoice (early build)";
+#else
+constexpr std::string_view kBuildSummary = "Serves the dispatch-control screen of electronic invoicing: consult, save, release";
+#endif
 const Endpoint kDispatch{kIdentifier,
                          {kSessionKey, kCompanyDir, kPathPiece, {"job", 1}, {"shown", 6}, {"number", 6}, {"new", 1},
                           {"nit", 10, true}, {"period", 6}, {"date", 8}, {"observation", 50}, {"oper-cre", 4},
@@ -351,7 +356,8 @@ const Endpoint kDispatch{kIdentifier,
                           &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::MAESTRO_ARTICULOS,
                           &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_ATC,
                           &rec::ARCHIVO_TEMPORAL_FE, &rec::FACTURA_SERVICIOS},
-                         {answers::kList}};
+                         {answers::kList},
+                         kBuildSummary};
 #else
 const Endpoint kDispatch{kIdentifier,
                          {kSessionKey, kCompanyDir, kPathPiece, {"job", 1}, {"shown", 6}, {"number", 6}, {"new", 1},

@@ -271,6 +271,11 @@ void work(Request& req) {
 }
 
 #ifdef IPS_VIEW_ALT
+#if defined(IPS_VIEW_ALT)
+constexpr std::string_view kBuildSummary = "Answers one service voucher in full from the single voucher file";
+#else
+constexpr std::string_view kBuildSummary = "Answers one voucher with every code named, from its class file";
+#endif
 const Endpoint kView{kIdentifier,
                      {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}},
                      frames::current({.session_equal = true,
@@ -281,7 +286,8 @@ const Endpoint kView{kIdentifier,
                       &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_TARIFAS,
                       &rec::ARCHIVO_COSTO, &rec::ARCHIVO_ENFERMEDAD, &rec::MAESTRO_ARTICULOS,
                       &rec::PATOLOGIAS_CRONICAS, &rec::ARCHIVO_UNID_SERV, &rec::FACTURA_SERVICIOS},
-                     {answers::kList}};
+                     {answers::kList},
+                     kBuildSummary};
 #else
 const Endpoint kView{kIdentifier,
                      {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}},

@@ -62,6 +62,11 @@ void work(Request& req) {
 }
 
 #ifdef IPS_SAME_AUTHORIZATION
+#if defined(IPS_SAME_AUTHORIZATION)
+constexpr std::string_view kBuildSummary = "Finds another account of a patient admitted a few days around a date";
+#else
+constexpr std::string_view kBuildSummary = "Tells whether a patient already has another open account";
+#endif
 const Endpoint kDuplicateInvoice{kIdentifier,
                                  {kSessionKey, kCompanyDir, kPathPiece, {"patient", 15}, {"date", 8}, {"account", 7},
                                   {"authorization", 15}},
@@ -70,7 +75,8 @@ const Endpoint kDuplicateInvoice{kIdentifier,
                                                   .company_record = true}),
                                  work,
                                  {&rec::ARCHIVO_NUMERACION},
-                                 {answers::kList}};
+                                 {answers::kList},
+                                 kBuildSummary};
 #else
 const Endpoint kDuplicateInvoice{kIdentifier,
                                  {kSessionKey, kCompanyDir, kPathPiece, {"patient", 15}, {"date", 8}, {"account", 7}},
