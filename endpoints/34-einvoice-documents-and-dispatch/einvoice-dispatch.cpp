@@ -337,11 +337,6 @@ void work(Request& req) {
 }
 
 #ifdef EINVOICE_DISPATCH_EARLY_BUILD
-#if defined(EINVOICE_DISPATCH_EARLY_BUILD)
-constexpr std::string_view kBuildSummary = "Consults and saves an electronic-invoice dispatch, preparing each invoice (early build)";
-#else
-constexpr std::string_view kBuildSummary = "Serves the dispatch-control screen of electronic invoicing: consult, save, release";
-#endif
 const Endpoint kDispatch{kIdentifier,
                          {kSessionKey, kCompanyDir, kPathPiece, {"job", 1}, {"shown", 6}, {"number", 6}, {"new", 1},
                           {"nit", 10, true}, {"period", 6}, {"date", 8}, {"observation", 50}, {"oper-cre", 4},
@@ -357,7 +352,7 @@ const Endpoint kDispatch{kIdentifier,
                           &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_ATC,
                           &rec::ARCHIVO_TEMPORAL_FE, &rec::FACTURA_SERVICIOS},
                          {answers::kList},
-                         kBuildSummary};
+                         "Consults and saves an electronic-invoice dispatch, preparing each invoice (early build)"};
 #else
 const Endpoint kDispatch{kIdentifier,
                          {kSessionKey, kCompanyDir, kPathPiece, {"job", 1}, {"shown", 6}, {"number", 6}, {"new", 1},
@@ -369,7 +364,8 @@ const Endpoint kDispatch{kIdentifier,
                          work,
                          {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ENVIOS,
                           &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_ELECENVIOS},
-                         {answers::kList}};
+                         {answers::kList},
+                         "Serves the dispatch-control screen of electronic invoicing: consult, save, release"};
 #endif
 
 }  // namespace

@@ -439,18 +439,13 @@ const std::vector<const Layout*> kFiles{
     &rec::FACTURA_SERVICIOS};
 
 #ifdef IPS_CARE_CODES_COPY
-#if defined(IPS_CARE_CODES_COPY)
-constexpr std::string_view kBuildSummary = "Answers one voucher by key with its codes decoded into the care-report texts";
-#else
-constexpr std::string_view kBuildSummary = "Lists the vouchers of a selection with their codes decoded into the care-report texts";
-#endif
 const Endpoint kCareCodes{kIdentifier,
                           {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}},
                           kFrame,
                           work,
                           kFiles,
                           {answers::kList},
-                          kBuildSummary};
+                          "Answers one voucher by key with its codes decoded into the care-report texts"};
 #else
 const Endpoint kCareCodes{kIdentifier,
                           {kSessionKey, kCompanyDir, kPathPiece, {"start-date", 8}, {"end-date", 8},
@@ -459,7 +454,8 @@ const Endpoint kCareCodes{kIdentifier,
                           kFrame,
                           work,
                           kFiles,
-                          {answers::kList}};
+                          {answers::kList},
+                          "Lists the vouchers of a selection with their codes decoded into the care-report texts"};
 #endif
 
 }  // namespace

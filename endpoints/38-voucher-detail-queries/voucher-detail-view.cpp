@@ -271,11 +271,6 @@ void work(Request& req) {
 }
 
 #ifdef IPS_VIEW_ALT
-#if defined(IPS_VIEW_ALT)
-constexpr std::string_view kBuildSummary = "Answers one service voucher in full from the single voucher file";
-#else
-constexpr std::string_view kBuildSummary = "Answers one voucher with every code named, from its class file";
-#endif
 const Endpoint kView{kIdentifier,
                      {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}},
                      frames::current({.session_equal = true,
@@ -287,7 +282,7 @@ const Endpoint kView{kIdentifier,
                       &rec::ARCHIVO_COSTO, &rec::ARCHIVO_ENFERMEDAD, &rec::MAESTRO_ARTICULOS,
                       &rec::PATOLOGIAS_CRONICAS, &rec::ARCHIVO_UNID_SERV, &rec::FACTURA_SERVICIOS},
                      {answers::kList},
-                     kBuildSummary};
+                     "Answers one service voucher in full from the single voucher file"};
 #else
 const Endpoint kView{kIdentifier,
                      {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}},
@@ -301,7 +296,8 @@ const Endpoint kView{kIdentifier,
                       &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_TARIFAS,
                       &rec::ARCHIVO_COSTO, &rec::ARCHIVO_ENFERMEDAD, &rec::MAESTRO_ARTICULOS,
                       &rec::PATOLOGIAS_CRONICAS, &rec::ARCHIVO_UNID_SERV, &rec::FACTURA_SERVICIOS},
-                     {answers::kList}};
+                     {answers::kList},
+                     "Answers one voucher with every code named, from its class file"};
 #endif
 
 }  // namespace

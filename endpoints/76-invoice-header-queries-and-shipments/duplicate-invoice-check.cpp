@@ -62,11 +62,6 @@ void work(Request& req) {
 }
 
 #ifdef IPS_SAME_AUTHORIZATION
-#if defined(IPS_SAME_AUTHORIZATION)
-constexpr std::string_view kBuildSummary = "Finds another account of a patient admitted a few days around a date";
-#else
-constexpr std::string_view kBuildSummary = "Tells whether a patient already has another open account";
-#endif
 const Endpoint kDuplicateInvoice{kIdentifier,
                                  {kSessionKey, kCompanyDir, kPathPiece, {"patient", 15}, {"date", 8}, {"account", 7},
                                   {"authorization", 15}},
@@ -76,7 +71,7 @@ const Endpoint kDuplicateInvoice{kIdentifier,
                                  work,
                                  {&rec::ARCHIVO_NUMERACION},
                                  {answers::kList},
-                                 kBuildSummary};
+                                 "Finds another account of a patient admitted a few days around a date"};
 #else
 const Endpoint kDuplicateInvoice{kIdentifier,
                                  {kSessionKey, kCompanyDir, kPathPiece, {"patient", 15}, {"date", 8}, {"account", 7}},
@@ -86,7 +81,8 @@ const Endpoint kDuplicateInvoice{kIdentifier,
                                                   .company_record = true}),
                                  work,
                                  {&rec::ARCHIVO_NUMERACION},
-                                 {answers::kList}};
+                                 {answers::kList},
+                                 "Tells whether a patient already has another open account"};
 #endif
 
 }  // namespace

@@ -219,7 +219,9 @@ TEST(EndpointReference, IsCurrent) {
   std::map<std::string, Area> all = areas();
   for (const std::string& name : names) {
     EXPECT_TRUE(of.count(name)) << name << " is in no area (no modules/NN-*.cmake lists it)";
-    if (of.count(name)) EXPECT_TRUE(all.count(of.at(name))) << name << ": no folder endpoints/" << of.at(name) << "-*";
+    if (of.count(name)) {
+      EXPECT_TRUE(all.count(of.at(name))) << name << ": no folder endpoints/" << of.at(name) << "-*";
+    }
   }
   std::string want = endpoint_reference(names, descriptions);
   for (const std::string& name : names) {
