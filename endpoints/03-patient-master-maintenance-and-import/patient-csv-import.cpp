@@ -233,7 +233,8 @@ const Endpoint kBillDetailImport{"bill-detail-import", {kCompanyDir, kPathPiece}
                                  work,
                                  {&rec::ARCHIVO_TERCEROS, &rec::PLANO_DETALLE_FE, &rec::ARCHIVO_PACIENTES,
                                   &rec::ARCHIVO_NUMERACION},
-                                 {answers::kList}};
+                                 {answers::kList},
+                                 "Imports patients and the invoice headers they name from the previous day's detail CSV"};
 }  // namespace
 
 IPS_MODULE(kBillDetailImport)

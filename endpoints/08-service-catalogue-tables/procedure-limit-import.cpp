@@ -164,7 +164,8 @@ const Endpoint kProcedureLimitImport{"procedure-limit-import",
                                       &rec::ARCHIVO_CUPS,
                                       &rec::ARCHIVO_TERCEROS,
                                       &rec::ARCHIVO_LIMI_CUP},
-                                     {answers::kList}};
+                                     {answers::kList},
+                                     "Loads blocked procedures per third party from a text file"};
 }  // namespace
 
 IPS_MODULE(kProcedureLimitImport)

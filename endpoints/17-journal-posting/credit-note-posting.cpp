@@ -419,7 +419,8 @@ const Endpoint kCreditNotePosting{
     work,
     {&rec::REGCONT, &rec::NOTA_CREDITO, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::MAESTRO_ARTICULOS,
      &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_MAESTROS},
-    {answers::kList}};
+    {answers::kList},
+    "Posts one credit or debit note to the journal of its month"};
 
 }  // namespace ips
 

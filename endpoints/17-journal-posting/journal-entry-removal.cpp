@@ -80,7 +80,8 @@ const Endpoint kJournalEntryRemoval{
     frames::current({.missing = missing::vali(), .all_slashes = true}),
     work,
     {&rec::MOVIMIENTO_DIARIO},
-    {answers::kList}};
+    {answers::kList},
+    "Removes an invoice's voucher from the general-ledger journal"};
 
 }  // namespace ips
 

@@ -63,7 +63,8 @@ const Endpoint kJournalVoucherAnnulment{
     frames::kCompanyDescribedAllSlashes,
     work,
     {&rec::MOVIMIENTO_DIARIO},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Annuls one accounting voucher in the general-ledger journal"};
 
 }  // namespace ips
 

@@ -326,7 +326,8 @@ const Endpoint kRipsTransactionsExport{"rips-transactions-export",
                                        {&rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TRANS_TEMP,
                                         &rec::ARCHIVO_INCONS, &rec::ARCHIVO_COPAGOS, &rec::ARCHIVO_TERCEROS,
                                         &rec::ARCHIVO_USUARIOS, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_CONT_CAP},
-                                       {answers::kList}};
+                                       {answers::kList},
+                                       "Writes a remittance's closed invoices as RIPS transactions"};
 }  // namespace
 
 IPS_MODULE(kRipsTransactionsExport)

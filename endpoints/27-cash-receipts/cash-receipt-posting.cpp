@@ -787,7 +787,8 @@ const Endpoint kCashReceiptPosting{
     {&rec::ARCHIVO_LOTES, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES,
      &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_COSTO, &rec::ARCHIVO_RESTRICCION, &rec::FACTURA_SERVICIOS,
      &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_CITAS, &rec::ARCHIVO_USUARIOS},
-    {answers::kList, answers::page(frame_pages::kListPage)}};
+    {answers::kList, answers::page(frame_pages::kListPage)},
+    "Serves the cashier's cash-receipt screen: lot query, preview, journal balance and posting"};
 
 }  // namespace
 

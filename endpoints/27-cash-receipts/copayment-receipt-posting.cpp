@@ -265,7 +265,8 @@ const Endpoint kCopaymentReceiptPosting{
     work,
     {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION,
      &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_COSTO, &rec::MOVIMIENTO_DIARIO},
-    {answers::kList}};
+    {answers::kList},
+    "Takes a co-payment receipt for a service voucher and posts it"};
 
 }  // namespace
 

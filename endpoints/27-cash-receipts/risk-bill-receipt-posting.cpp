@@ -360,7 +360,8 @@ const Endpoint kRiskBillReceiptPosting{kIdentifier,
                                         &rec::ARCHIVO_LOTES, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
                                         &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_COSTO,
                                         &rec::ARCHIVO_CORRESPON, &rec::MOVIMIENTO_DIARIO, &rec::FACTURA_SERVICIOS},
-                                       {answers::kList}};
+                                       {answers::kList},
+                                       "Posts one receipt voucher of a risk-contract invoice to the accounting journal"};
 }  // namespace
 
 IPS_MODULE(kRiskBillReceiptPosting)

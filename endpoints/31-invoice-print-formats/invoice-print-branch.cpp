@@ -322,7 +322,8 @@ const Endpoint kInvoicePrintBranch{
                               &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES,
                               &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
                               &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_PROFESIONALES, &rec::FACTURA_SERVICIOS},
-                             {answers::kList}};
+                             {answers::kList},
+    "Answers the print data of one invoice in the branch format"};
 
 }  // namespace
 

@@ -307,7 +307,8 @@ const Endpoint kInvoicePrintContract{
                              {&rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES,
                               &rec::ARCHIVO_NUMERACION, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,
                               &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_GR_SER, &rec::FACTURA_SERVICIOS},
-                             {answers::kList}};
+                             {answers::kList},
+    "Answers the print data of one invoice in the contract format"};
 
 }  // namespace
 

@@ -87,7 +87,8 @@ const Endpoint kInvoicePrintDiagnosis{
                               &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES,
                               &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
                               &rec::ARCHIVO_PROFESIONALES, &rec::FACTURA_SERVICIOS},
-                             {answers::kList}};
+                             {answers::kList},
+    "Answers the print data of one invoice with diagnoses and drug CUMs"};
 
 }  // namespace
 

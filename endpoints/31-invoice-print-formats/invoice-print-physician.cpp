@@ -292,7 +292,8 @@ const Endpoint kInvoicePrintPhysician{
                              {&rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES,
                               &rec::ARCHIVO_NUMERACION, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,
                               &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_ESPECIALIDAD, &rec::FACTURA_SERVICIOS},
-                             {answers::kList}};
+                             {answers::kList},
+    "Answers the print data of one invoice with each line's physician and specialty"};
 
 }  // namespace
 

@@ -398,7 +398,8 @@ const Endpoint kInvoicePrintSigned{kIdentifier,
                                     &rec::ARCHIVO_TERCEROS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_TARIFAS,
                                     &rec::ARCHIVO_USO, &rec::ARCHIVO_SALDOS, &rec::FACTURA_SERVICIOS,
                                     &rec::ARCHIVO_FIRMA1},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Answers the print data of one invoice with the signatures to print on it"};
 
 }  // namespace
 

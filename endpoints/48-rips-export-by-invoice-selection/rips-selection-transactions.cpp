@@ -266,7 +266,8 @@ const Endpoint kRipsSelectionTransactions{
     work,
     {&rec::ARCHIVO_NUMERACION, &rec::SELECTION_TRANS_TEMP, &rec::SELECTION_INCONS, &rec::ARCHIVO_TERCEROS,
      &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_CONT_CAP, &rec::ARCHIVO_USUARIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Selects the invoice headers of a date range as RIPS transactions"};
 }  // namespace
 
 IPS_MODULE(kRipsSelectionTransactions)

@@ -351,7 +351,8 @@ const Endpoint kDischargeOrderRegister{
     work,
     {&rec::ARCHIVO_ORDEN_SALIDA, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_PACIENTES,
      &rec::FACTURA_SERVICIOS, &rec::EVOLUCION_HISTORIA},
-    {answers::kList}};
+    {answers::kList},
+    "Serves the discharge-order screen: next number, the order, the checks of patient and account"};
 
 }  // namespace
 

@@ -295,7 +295,8 @@ const Endpoint kEndpoint{kIdentifier,
                          work,
                          {&rec::ARCHIVO_CITAS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_ENTIDADES,
                           &rec::ARCHIVO_COLEGIOS, &rec::ARCHIVO_PROFESIONALES},
-                         {answers::kList}};
+                         {answers::kList},
+                         "Lists a period's appointments of one professional or of all, with patient, procedure and entity"};
 }  // namespace
 
 IPS_MODULE(kEndpoint)

@@ -130,7 +130,8 @@ const Endpoint kReport{kIdentifier,
                         &rec::ARCHIVO_ENTIDADES, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TEMPORAL_DIAG_12,
                         &rec::ARCHIVO_DUPLICADOS, &rec::ARCHIVO_ORDENADO_DIAG_12, &rec::ARCHIVO_ENFERMEDAD,
                         &rec::ARCHIVO_CIUDAD},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Reports a period's diagnoses by city with the voucher's tax number and staff, twelve age bands"};
 
 }  // namespace
 

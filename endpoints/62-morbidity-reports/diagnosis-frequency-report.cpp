@@ -189,7 +189,8 @@ const Endpoint kReport{kIdentifier,
                         &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_PROFESIONALES, &rec::FACTURA_SERVICIOS,
                         &rec::ARCHIVO_TEMPORAL_MORBILIDAD, &rec::ARCHIVO_DUPLICADOS, &rec::ARCHIVO_UNSERV_W,
                         &rec::ARCHIVO_ORDENADO_MORBILIDAD, &rec::ARCHIVO_ENFERMEDAD, &rec::ARCHIVO_CIUDAD},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Ranks a period's diagnoses by cases, in age bands by sex"};
 
 }  // namespace
 

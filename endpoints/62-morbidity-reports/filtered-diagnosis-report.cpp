@@ -125,7 +125,8 @@ const Endpoint kReport{kIdentifier,
                         &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_PROFESIONALES, &rec::FACTURA_SERVICIOS,
                         &rec::ARCHIVO_TEMPORAL_DIAG_8, &rec::ARCHIVO_DUPLICADOS, &rec::ARCHIVO_ORDENADO_DIAG_8,
                         &rec::ARCHIVO_ENFERMEDAD},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Reports the first three diagnoses of a period's vouchers, eight age bands"};
 
 }  // namespace
 

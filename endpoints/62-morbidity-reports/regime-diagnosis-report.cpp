@@ -133,7 +133,8 @@ const Endpoint kReport{kIdentifier,
                        {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_COSTO,
                         &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_PROFESIONALES, &rec::FACTURA_SERVICIOS,
                         &rec::ARCHIVO_TEMPORAL_REGIMEN, &rec::ARCHIVO_ENFERMEDAD},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Reports a period's diagnoses by the patients' affiliation regime"};
 
 }  // namespace
 

@@ -146,7 +146,8 @@ const Endpoint kReport{kIdentifier,
                         &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_ENVIOS, &rec::FACTURA_SERVICIOS,
                         &rec::ARCHIVO_TEMPORAL_ENVIO_DIAG, &rec::ARCHIVO_DUPLICADOS, &rec::ARCHIVO_ORDENADO_ENVIO_DIAG,
                         &rec::ARCHIVO_ENFERMEDAD},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Reports the diagnoses of one remittance's invoices, twelve age bands"};
 
 }  // namespace
 

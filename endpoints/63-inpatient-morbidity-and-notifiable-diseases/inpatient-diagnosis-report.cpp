@@ -288,7 +288,8 @@ const Endpoint kReport{kIdentifier,
                         &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_CUPS, &rec::FACTURA_SERVICIOS, &rec::TEMPORAL_HOSPIT,
                         &rec::ARCHIVO_TEMPORAL_DIAG_12, &rec::ARCHIVO_ORDENADO_DIAG_12, &rec::ARCHIVO_ENFERMEDAD,
                         &rec::ARCHIVO_CIUDAD},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Reports the morbidity of a period's hospital stays, twelve age groups by sex"};
 
 }  // namespace
 

@@ -181,7 +181,8 @@ const Endpoint kReport{kIdentifier,
                         &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_COSTO, &rec::ARCHIVO_PROFESIONALES,
                         &rec::ARCHIVO_UNID_SERV, &rec::ARCHIVO_TEMPORAL_DIAG_12, &rec::ARCHIVO_DUPLICADOS,
                         &rec::ARCHIVO_ORDENADO_DIAG_12, &rec::ARCHIVO_ENFERMEDAD, &rec::ARCHIVO_CIUDAD},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Reports the diagnoses of a period drawn from the clinical records"};
 
 }  // namespace
 

@@ -381,7 +381,8 @@ const Endpoint kAppointmentActivityReport{
      &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES,
      &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_SUCUR, &rec::ARCHIVO_CLASIPACI,
      &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Reports the activity of the appointment book over a date range, with the professionals' hours"};
 
 }  // namespace
 

@@ -341,6 +341,11 @@ constexpr FrameBuild kFrame = frames::newest({.missing = missing::kq2_identified
                                               .company_detail = "production-by-service12"});
 #endif
 
+#if defined(IPS_PRODUCTION_OLD)
+constexpr std::string_view kBuildSummary = "Reports the services billed to payers in a period (older build)";
+#else
+constexpr std::string_view kBuildSummary = "Reports the services billed to payers in a period by payer and report category";
+#endif
 const Endpoint kReport{kIdentifier,
                        kItems,
                        kFrame,
@@ -348,7 +353,8 @@ const Endpoint kReport{kIdentifier,
                        {&kWork1, &rec::ARCHIVO_TEMPORAL2_PRODUCCION, &kPatients, &rec::ARCHIVO_TERCEROS,
                         &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_GRUPOS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,
                         &rec::ARCHIVO_UNID_SERV, &rec::ARCHIVO_TABLAS, &rec::FACTURA_SERVICIOS},
-                       {answers::kList}};
+                       {answers::kList},
+                       kBuildSummary};
 
 }  // namespace
 

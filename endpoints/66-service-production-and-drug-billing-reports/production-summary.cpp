@@ -276,7 +276,8 @@ const Endpoint kSummary{kIdentifier,
                          &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_GRUPOS, &rec::MAESTRO_ARTICULOS,
                          &rec::ARCHIVO_CUPS, &rec::ARCHIVO_UNID_SERV, &rec::ARCHIVO_TABLAS, &rec::FACTURA_SERVICIOS,
                          &rec::EVOLUCION_ODONTOLOGIA},
-                        {answers::kList}};
+                        {answers::kList},
+                        "Reports the numbered service production summary lines by user type"};
 
 }  // namespace
 

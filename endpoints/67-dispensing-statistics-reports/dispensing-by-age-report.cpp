@@ -404,7 +404,8 @@ const Endpoint kDispensingByAgeReport{
     {&rec::ARCHIVO_TEMPORAL_EDADES, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_GRUPOS, &rec::ARCHIVO_GR_SER,
      &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ESPECIALIDAD,
      &rec::ARCHIVO_CIUDAD, &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Reports how much of each article was given in a period, by age band and sex"};
 }  // namespace
 
 IPS_MODULE(kDispensingByAgeReport)

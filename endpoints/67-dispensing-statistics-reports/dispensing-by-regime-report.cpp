@@ -291,7 +291,8 @@ const Endpoint kDispensingByRegimeReport{
     {&rec::ARCHIVO_TEMPORAL_REGIMENES, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GRUPOS,
      &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_ESPECIALIDAD,
      &rec::ARCHIVO_CIUDAD, &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Reports the articles dispensed in a range of dates, by the patients' affiliation regime"};
 }  // namespace
 
 IPS_MODULE(kDispensingByRegimeReport)

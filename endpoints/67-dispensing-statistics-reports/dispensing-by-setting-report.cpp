@@ -281,7 +281,8 @@ const Endpoint kDispensingBySettingReport{
     work,
     {&rec::ARCHIVO_TEMPORAL_AMBITOS, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_GRUPOS,
      &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_CIUDAD},
-    {answers::kList}};
+    {answers::kList},
+    "Reports the articles dispensed over a range of months, by care setting"};
 }  // namespace
 
 IPS_MODULE(kDispensingBySettingReport)

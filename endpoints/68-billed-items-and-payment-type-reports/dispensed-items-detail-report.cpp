@@ -243,7 +243,8 @@ const Endpoint kItemsDetail{
     {&rec::ARCHIVO_TEMPORAL_ITEMS_DESPACHADOS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GRUPOS,
      &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_CUPS, &rec::MAESTRO_ARTICULOS,
      &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the articles dispensed on a period's vouchers, one line per voucher and article"};
 
 }  // namespace
 

@@ -278,7 +278,8 @@ const Endpoint kDispensingOrder{
     {&rec::ARCHIVO_TEMPORAL_ORDEN_DESPACHO, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GRUPOS,
      &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_NUMERACION,
      &rec::MAESTRO_ARTICULOS, &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Lists what was billed in a period, per voucher or per line"};
 
 }  // namespace
 

@@ -604,7 +604,8 @@ const Endpoint kExport{kIdentifier,
                         &rec::ARCHIVO_LOTE_FARM,   &rec::ARCHIVO_PAISES_RIPS, &rec::ARCHIVO_NACIMIENTOS,
                         &rec::ARCHIVO_CIUDAD,      &rec::ARCHIVO_OCUPACIONES, &rec::ARCHIVO_ETNIAS,
                         &rec::ARCHIVO_ZONAS,       &rec::FACTURA_SERVICIOS},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Lists the services given to patients over a period or one invoice, through some thirty selectors"};
 
 }  // namespace
 

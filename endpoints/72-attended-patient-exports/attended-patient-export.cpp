@@ -461,7 +461,8 @@ const Endpoint kExport{"attended-patient-export",
                         &rec::ARCHIVO_CIUDAD,       &rec::ARCHIVO_OCUPACIONES, &rec::ARCHIVO_ETNIAS,
                         &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_TARIFAS,    &rec::ARCHIVO_TABLAS,
                         &ARCHIVO_JSON},
-                       {answers::kRecord}};
+                       {answers::kRecord},
+                       "Writes the services given to patients of a period into a JSON file of the temp folder"};
 
 }  // namespace
 

@@ -383,7 +383,8 @@ const Endpoint kExport{kIdentifier,
                         &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_OCUPACIONES,
                         &rec::ARCHIVO_ETNIAS, &rec::ARCHIVO_ACTIVIDAD, &rec::ARCHIVO_TEMPORAL_VACUNACION,
                         &rec::ARCHIVO_RESTRICCION},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Answers one page of 5,000 entries of a prepared vaccination work file"};
 
 }  // namespace
 

@@ -191,7 +191,8 @@ const Endpoint kReport{kIdentifier,
                                         .description_names = true}),
                        work,
                        {&rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TEMPORAL_DIFERENCIAS},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Lists the invoices whose vouchers do not add up to their header's gross value"};
 
 }  // namespace
 

@@ -228,7 +228,8 @@ const Endpoint kBreakdown{kIdentifier,
                                           .description_names = true}),
                           work,
                           {&rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TEMPORAL_DESGLOSE},
-                          {answers::kList}};
+                          {answers::kList},
+                          "Lists closed invoices with their vouchers valued by kind of service"};
 
 }  // namespace
 

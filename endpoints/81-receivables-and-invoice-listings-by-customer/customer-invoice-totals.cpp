@@ -214,7 +214,8 @@ const Endpoint kCustomerInvoiceTotals{
                      .missing = missing::kq2_identified(missing::kUsers)}),
     work,
     {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Lists each customer's open invoices at a cut-off date with late interest"};
 
 }  // namespace
 

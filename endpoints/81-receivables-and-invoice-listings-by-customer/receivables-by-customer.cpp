@@ -580,7 +580,8 @@ const Endpoint kReceivablesByCustomer{
     {&rec::ARCHIVO_ESTADOS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_GLOSAS,
      &rec::ARCHIVO_ACTIVIDAD, &rec::REGCONT, &rec::ARCHIVO_TEMPORAL_CARTERA_CLIENTE,
      &rec::ARCHIVO_TEMPORAL2_CARTERA_CLIENTE, &rec::ARCHIVO_TEMPORAL3_CARTERA_CLIENTE, &rec::ARCHIVO_ENVIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the open receivables of one customer, a customer group or all customers"};
 
 }  // namespace
 

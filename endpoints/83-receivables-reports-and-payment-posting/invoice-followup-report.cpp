@@ -516,7 +516,8 @@ const Endpoint kInvoiceFollowupReport{
     work,
     {&rec::ARCHIVO_DEVOLNUM, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_TERCEROS,
      &rec::ARCHIVO_TEMPORAL_SEGUIMIENTO},
-    {answers::kList}};
+    {answers::kList},
+    "Follows invoices up through filing, objections, payments and returns"};
 
 }  // namespace
 

@@ -112,7 +112,8 @@ const Endpoint kObjectionAccountingByBill{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::DETALLE_GLOSAS, &rec::ARCHIVO_TERCEROS,
      &rec::ARCHIVO_TEMPORAL_GLOSA_CONTAB, &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_NUMERACION, &rec::MOVIMIENTO_DIARIO},
-    {answers::kList}};
+    {answers::kList},
+    "Posts the payer objections (glosas) of one invoice"};
 }  // namespace
 
 IPS_MODULE(kObjectionAccountingByBill)

@@ -121,7 +121,8 @@ const Endpoint kObjectionAccountingPost{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::DETALLE_GLOSAS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_MOTIVOS_GLOSA,
      &rec::ARCHIVO_TEMPORAL_GLOSA_CONTAB, &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_TERCEROS, &rec::MOVIMIENTO_DIARIO},
-    {answers::kList}};
+    {answers::kList},
+    "Posts every payer objection (glosa) of a period"};
 }  // namespace
 
 IPS_MODULE(kObjectionAccountingPost)

@@ -285,7 +285,8 @@ const Endpoint kObjectionFileCommit{
     work,
     {&rec::ARCHIVO_TEMPORAL_GLOSA_VALIDADA, &rec::ARCHIVO_GLOSAS, &rec::DETALLE_GLOSAS, &rec::ARCHIVO_USUARIOS,
      &rec::MAESTRO_ARTICULOS, &rec::NOTA_CREDITO, &rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO},
-    {answers::kList}};
+    {answers::kList},
+    "Records a checked objection file as new objections, added lines or answers"};
 
 }  // namespace
 

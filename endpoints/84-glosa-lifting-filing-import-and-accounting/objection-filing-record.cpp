@@ -78,7 +78,8 @@ const Endpoint kObjectionFilingRecord{
     frames::kCompanyDescribedAllSlashes,
     work,
     {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Records the filing number and dates of a payer objection"};
 }  // namespace
 
 IPS_MODULE(kObjectionFilingRecord)

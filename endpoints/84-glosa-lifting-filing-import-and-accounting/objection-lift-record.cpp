@@ -129,7 +129,8 @@ const Endpoint kObjectionLiftRecord{
     frames::kCompanyDescribedAllSlashes,
     work,
     {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Lifts payer objections and credits their invoice headers"};
 }  // namespace
 
 IPS_MODULE(kObjectionLiftRecord)

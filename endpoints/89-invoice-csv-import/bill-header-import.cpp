@@ -242,6 +242,11 @@ void work(Request& req) {
   req.end_list();
 }
 
+#if defined(IPS_HEADER_AUTO)
+constexpr std::string_view kBuildSummary = "Imports the previous day's invoice-header CSV and posts the capitation vouchers it asks for";
+#else
+constexpr std::string_view kBuildSummary = "Imports the second installation's \"Encabezado.csv\" as invoice headers";
+#endif
 const Endpoint kBillHeaderImport{
     "bill-header-import-first",
     {kCompanyDir, kPathPiece},
@@ -256,7 +261,8 @@ const Endpoint kBillHeaderImport{
      &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_COLEGIOS, &rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO
 #endif
     },
-    {answers::kList}};
+    {answers::kList},
+    kBuildSummary};
 }  // namespace
 
 IPS_MODULE(kBillHeaderImport)

@@ -606,8 +606,13 @@ std::string markdown_table() {
     }
     return out;
   };
-  std::string out = "| setting | default | what it holds |\n|---|---|---|\n";
+  std::string out, group;
   for (const Declared& d : declared()) {
+    if (group_of(d) != group) {
+      group = group_of(d);
+      out += std::string(out.empty() ? "" : "\n") + "## " + group + "\n\n";
+      out += "| setting | default | what it holds |\n|---|---|---|\n";
+    }
     std::string fallback = *d.fallback ? "`" + std::string(d.fallback) + "`" : "(empty)";
     out += "| `" + std::string(d.name) + "` | " + cell(fallback) + " | " + cell(description(d)) + " |\n";
   }

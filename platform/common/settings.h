@@ -7,7 +7,7 @@
 // in a file of that subsystem whose name ends in "settings.def" (under
 // platform/, frame/, routines/, endpoints/ or tools/; the build gathers them
 // all).  The arguments: the name, its default, the form its values take (the
-// kinds below) and what it holds, as the README's settings table says it.
+// kinds below) and what it holds, as docs/settings.md says it.
 // A name that no file declares is refused in the settings file and in the
 // environment, and a value not of its form stops the host at start.
 //
@@ -121,7 +121,9 @@ bool check(std::string* error, std::vector<std::string>* warnings = nullptr);
 std::string source_of(std::string_view name);
 
 // The example settings file: every setting with its default (commented),
-// and the settings table of the README, both made from the declarations.
+// and the settings tables of docs/settings.md, one for each folder of
+// declaration files as the example file groups them, both made from the
+// declarations.
 std::string example_file();
 std::string markdown_table();
 
