@@ -87,7 +87,7 @@ LoadMarker::LoadMarker(Request& req, const NameField& loaded)
 }
 
 void LoadMarker::refuse_when_loaded() {
-  file_.hold();
+  turn_.emplace(file_);
   if (!file_.open_input_or_missing()) return;
   file_.close();
   req_.fail("KQ-2", "PLANO YA CARGADO " + file_.name.name(), req_.identifier());

@@ -14,13 +14,15 @@
 // in its glosa is listed, not added; a record with no free line (kind "1")
 // or no line of its reason (kind "2") is listed too, and nothing is stored
 // outside lines 1 to 30; the work file is removed once the whole file is
-// applied.  A glosa number taken meanwhile moves on to the next one, up to
+// applied (a second commit of it that waited for the first one finds it,
+// lists every record and removes it).  A glosa number taken meanwhile moves on to the next one, up to
 // 999999.  Only a work-file name of the validation's form is accepted.
 #include <string>
 
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "frame/list.h"
+#include "frame/same_work.h"
 #include "frame/work_names.h"
 #include "records/archivo-glosas.h"
 #include "records/archivo-temporal-glosa-validada.h"
@@ -252,6 +254,10 @@ struct Commit {
 
 void work(Request& req) {
   File temp(req, rec::ARCHIVO_TEMPORAL_GLOSA_VALIDADA, work_file_name(req));
+  // One commit of a work file at a time: a second one waits for the first
+  // and then finds every record applied, as a commit of the file run again
+  // does.
+  SameWork turn(temp);
   temp.open_input();
   JsonList list = JsonList::opened_with(req, "{\"INFO\":[", {.close_on_same_line = true});
   File glosas(req, rec::ARCHIVO_GLOSAS, req.company_name(rec::ARCHIVO_GLOSAS.default_name));
@@ -260,11 +266,10 @@ void work(Request& req) {
   glosas.open_io();
   detalle.open_io();
   Commit{req, list, temp, glosas, detalle}.run();
-  temp.remove_at_end = true;  // applied whole: the work file goes
   list.close_line(Commit::entry("", "", "", ""));
-  temp.close();
   glosas.close();
   detalle.close();
+  turn.remove_unless_repeated(temp);  // applied whole: the work file goes
   req.end_list();
 }
 

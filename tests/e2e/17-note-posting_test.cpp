@@ -18,6 +18,7 @@
 #include "records/movimiento-diario.h"
 #include "records/nota-credito.h"
 #include "records/regcont.h"
+#include "tests/e2e/at_once_support.h"
 #include "tests/e2e/demo_support.h"
 
 namespace ips::test {
@@ -477,6 +478,30 @@ TEST_F(NotePosting, APostedNoteIsReplaced) {
   expect_done(posting("2"));
   EXPECT_TRUE(voucher_lines(kMarch, "B0000170").empty());
   EXPECT_TRUE(payments(stored_header()).empty());
+}
+
+// Posted by several clerks at the same moment, one note's postings run one
+// after the other: each is answered as a posting run again is, and the
+// journal, the header and the chart hold what the postings in turn leave.
+TEST_F(NotePosting, PostedAtOnceAnswersAsPostedInTurn) {
+  auto lay = [this] {
+    SetUp();
+    lay_company({.withholding = "S", .income_self = "S", .ica_self = "S"});
+    lay_party(10, "S");
+    put_record(kMarch, rec::MOVIMIENTO_DIARIO, journal_entry("B0000170005", "43951200001", 7000).bytes());
+    put_note(kCreditNotes, {.tax = "152000.00"});
+  };
+  auto stored = [] {
+    std::vector<std::string> all = records_of(kMarch, rec::MOVIMIENTO_DIARIO);
+    append(all, records_of(kHeaders, rec::ARCHIVO_NUMERACION));
+    append(all, records_of(kChart, rec::ARCHIVO_MAESTROS));
+    return all;
+  };
+  for (int n : {1, 2, 4})
+    expect_at_once_as_in_turn(host(), "credit-note-posting",
+                              {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "0000170", "2"})}}, n, lay,
+                              stored);
+  EXPECT_EQ(voucher_lines(kMarch, "B0000170").size(), 9u);
 }
 
 // A credit note against an invoice without a balance is refused before the

@@ -3,7 +3,8 @@
 // second commit of the same file, answers of glosa lines (kind "2") with
 // their credit notes (new, replaced, debit, none for prefix "Z"), records
 // with no line to take them, the work-file name's form, the whole road from
-// the validation, and twelve concurrent commits.
+// the validation, twelve concurrent commits and one commit posted by
+// several clerks at once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "records/maestro-articulos.h"
 #include "records/movimiento-diario.h"
 #include "records/nota-credito.h"
+#include "tests/e2e/at_once_support.h"
 #include "tests/e2e/invoice_header_support.h"
 
 namespace ips::test {
@@ -297,6 +299,32 @@ TEST_F(ObjectionFileCommit, TwelveConcurrentCommits) {
   for (const Record& o : glosas()) keys.emplace_back(o.get(g::LLAVE));
   ASSERT_EQ(keys.size(), size_t(kCommits));
   for (int k = 0; k < kCommits; ++k) EXPECT_EQ(keys[k], "2024" + digits(k + 1, 6));
+}
+
+// One commit posted by several clerks at the same moment: the commits of
+// the work file run one after the other; the first applies it, each of the
+// others answers as a second commit of the same file does (every record
+// listed, nothing added), and the work file goes with the last of them.
+TEST_F(ObjectionFileCommit, OneCommitPostedAtOnceAnswersAsCommittedInTurn) {
+  std::vector<Item> items;
+  for (int k = 0; k < 40; ++k) items.push_back({"A" + digits(100 + k, 6), "101", 100 + k});
+  items.push_back({"A000001", "205", 300});
+  auto lay = [&] {
+    SetUp();
+    glosa("2024000001", "A000001", {"101"});
+    work_file("ADMI-GL-121212.TMP", items);
+  };
+  auto stored = [] {
+    std::vector<std::string> all = records_of(kObjections, rec::ARCHIVO_GLOSAS);
+    append(all, records_of(kDetails, rec::DETALLE_GLOSAS));
+    return all;
+  };
+  for (int n : {1, 2, 4}) {
+    expect_at_once_as_in_turn(host(), kCommit, {{"datosh", request("ADMI-GL-121212.TMP")}}, n, lay, stored,
+                              [&] { work_file("ADMI-GL-121212.TMP", items); });
+    EXPECT_FALSE(std::filesystem::exists(local(kTemp + "ADMI-GL-121212.TMP"))) << n;
+  }
+  EXPECT_EQ(glosas().size(), 41u);
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#include "frame/same_work.h"
+
+#include <algorithm>
+
+#include "platform/common/settings.h"
+
+namespace ips {
+
+int SameWork::wait_ms() {
+  long ms = settings::get_int("same-work-wait-ms", 60000);
+  return static_cast<int>(std::max(0L, std::min(ms, 3600000L)));
+}
+
+SameWork::SameWork(File& file, std::string_view part) {
+  if (file.name.refused()) return;  // its open answers it
+  file.check(hold_.take(file.name.name(), part, wait_ms()));
+}
+
+void SameWork::remove_unless_repeated(File& work_file) {
+  if (work_file.is_open()) work_file.close();
+  work_file.remove_at_end = false;
+  // A file left behind is found by the next commit, which repeats.
+  if (!repeat_waits()) files::remove_file(work_file.name.name());
+}
+
+SameWork::~SameWork() {
+  if (!hold_.held()) return;
+  if (files::RequestScope* scope = files::RequestScope::current()) scope->commit();
+  hold_.release();
+}
+
+}  // namespace ips
