@@ -360,11 +360,20 @@ TEST_F(PatientCsvImport, AFileOfHundredsOfLinesWithOneMalformed) {
   EXPECT_EQ(h.at("A000305").get(nu::ID_PACIENTE), "000000000000009");  // state "X"
 }
 
+// The same work posted at once, on a host whose reads for update wait for
+// a record another request holds no longer than a short while, as a run of
+// thousands of lines outlasts the default wait: the later requests must
+// wait for the first one's work, not for one of its records.
+class PatientCsvImportAtOnce : public PatientCsvImport {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", "20210427101500"}, {"lock-wait-ms", "100"}}}); }
+};
+
 // Posted by several clerks at the same moment, the import of one file runs
 // once after the other: each request answers the list of the patients as
 // stored, as the import run again answers it, and no patient or header is
 // stored twice or lost.
-TEST_F(PatientCsvImport, PostedAtOnceAnswersAsRunInTurn) {
+TEST_F(PatientCsvImportAtOnce, PostedAtOnceAnswersAsRunInTurn) {
   auto lay = [this] {
     SetUp();
     std::vector<Record> on_file;

@@ -129,10 +129,19 @@ TEST_F(OutpatientBillPosting, ExcessCopaymentWritesThePairAndRecordsItInTheHeade
   EXPECT_EQ(stored.str(n::FECHA_ABON(1)), "20240314");
 }
 
+// The same work posted at once, on a host whose reads for update do not
+// wait for a record another request holds, as a posting of thousands of
+// lines outlasts any such wait: the later requests must wait for the first
+// one's work, not for one of its records.
+class OutpatientPostingAtOnce : public OutpatientBillPosting {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", "20240320100000"}, {"lock-wait-ms", "0"}}}); }
+};
+
 // One invoice posted by several clerks at the same moment: the postings run
 // one after the other, each answers as the invoice posted again does, and
 // the journal and the header hold what the postings in turn leave.
-TEST_F(OutpatientBillPosting, OneInvoicePostedAtOnceAnswersAsPostedInTurn) {
+TEST_F(OutpatientPostingAtOnce, OneInvoicePostedAtOnceAnswersAsPostedInTurn) {
   auto lay = [this] {
     SetUp();
     Record h = header(kInvoice);

@@ -510,11 +510,20 @@ TEST_F(VoucherJournalPosting, EveryServiceClassPostsItsLines) {
   }
 }
 
+// The same work posted at once, on a host whose reads for update wait for
+// a record another request holds no longer than a short while, as a run of
+// thousands of lines outlasts the default wait: the later requests must
+// wait for the first one's work, not for one of its records.
+class VoucherPostingAtOnce : public VoucherJournalPosting {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", "20240320100000"}, {"lock-wait-ms", "100"}}}); }
+};
+
 // Posted by several clerks at the same moment, one voucher's postings run
 // one after the other: each answers "Proceso terminado" as a posting run
 // again does, and the journal and the chart hold what one posting leaves
 // (the earlier entry replaced, no line twice).
-TEST_F(VoucherJournalPosting, PostedAtOnceAnswersAsPostedInTurn) {
+TEST_F(VoucherPostingAtOnce, PostedAtOnceAnswersAsPostedInTurn) {
   auto lay = [this] {
     SetUp();
     shares();

@@ -791,10 +791,19 @@ TEST_F(CashReceipts, TwoReceiptsPayingOneVoucherAtOnceTakeTwoSlots) {
   EXPECT_EQ(refs, (std::vector<std::string>{"CJ000801021", "CJ000802021"}));
 }
 
+// The same receipt posted at once, on a host whose reads for update wait for
+// a record another request holds no longer than a short while, as a receipt
+// of hundreds of lines outlasts the default wait: the later requests must
+// wait for the first one's work, not for one of its records.
+class CashReceiptsAtOnce : public CashReceipts {
+ public:
+  static void SetUpTestSuite() { start_listing({.settings = {{"lock-wait-ms", "100"}}}); }
+};
+
 // One receipt posted by several clerks at the same moment: the postings run
 // one after the other, each answers "PROCESO TERMINADO" as a receipt sent
 // again does, and every payment is recorded once.
-TEST_F(CashReceipts, OneReceiptPostedAtOnceAnswersAsPostedInTurn) {
+TEST_F(CashReceiptsAtOnce, OneReceiptPostedAtOnceAnswersAsPostedInTurn) {
   auto lay = [this] {
     SetUp();
     put_record(kHeaders, rec::ARCHIVO_NUMERACION, header("P000123", 10000).bytes());
@@ -804,7 +813,7 @@ TEST_F(CashReceipts, OneReceiptPostedAtOnceAnswersAsPostedInTurn) {
     a.put(rec::citas::LLAVE, kAppointmentKey);
     write_records(kAppointments, rec::ARCHIVO_CITAS, {std::string(a.bytes())});
   };
-  auto stored = [] {
+  auto records = [] {
     std::vector<std::string> all = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
     append(all, records_of(kHeaders, rec::ARCHIVO_NUMERACION));
     append(all, records_of(vouchers("SU3"), rec::FACTURA_SERVICIOS));
@@ -823,7 +832,7 @@ TEST_F(CashReceipts, OneReceiptPostedAtOnceAnswersAsPostedInTurn) {
   Fields f{{"datosh", i.datosh()}};
   for (size_t n = 0; n < receipt.size(); ++n)
     f.emplace_back("LIN-" + digits(static_cast<long long>(n + 1), 3), receipt[n].text());
-  for (int n : {1, 2, 4}) expect_at_once_as_in_turn(host(), kModule, f, n, lay, stored);
+  for (int n : {1, 2, 4}) expect_at_once_as_in_turn(host(), kModule, f, n, lay, records);
   EXPECT_EQ(journal().size(), receipt.size());
   EXPECT_EQ(stored(vouchers("SU3"), rec::FACTURA_SERVICIOS, "SU3004321").str(fs::SECU_ABON_SALUD(1)), "CJ000777062");
   EXPECT_TRUE(stored(vouchers("SU3"), rec::FACTURA_SERVICIOS, "SU3004321").num(fs::VLR_ABON_SALUD(2)).is_zero());

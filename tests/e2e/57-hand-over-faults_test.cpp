@@ -142,7 +142,9 @@ TEST_F(HandOverOnAFullDisk, AFailedDeleteLeavesTheAppointment) {
     Response r = call("appointment-delete", datosh({kSession, kCompany, "PIECE0001", "00", kSource, hour, kDay}));
     ASSERT_EQ(r.status, 200);
     failed = error_page(r.body);
-    if (!failed.parsed) EXPECT_EQ(lines_of(r.body), std::vector<std::string>{"\"CITA ELIMINADA\""}) << hour;
+    if (!failed.parsed) {
+      EXPECT_EQ(lines_of(r.body), std::vector<std::string>{"\"CITA ELIMINADA\""}) << hour;
+    }
   }
   ASSERT_TRUE(failed.parsed) << "no delete failed";
   EXPECT_EQ(rtrim(failed.statuscode), "30");
@@ -150,10 +152,11 @@ TEST_F(HandOverOnAFullDisk, AFailedDeleteLeavesTheAppointment) {
   const std::map<std::string, std::vector<std::string>> now = places();
   for (int i = 0; i < kOnDay; ++i) {
     auto it = now.find("D" + digits(i, 3));
-    if (i < gone)
-      EXPECT_EQ(it, now.end()) << i;
-    else
+    if (i < gone) {
+      EXPECT_TRUE(it == now.end()) << i;
+    } else {
       EXPECT_TRUE(it != now.end() && it->second.size() == 1u) << i;
+    }
   }
   EXPECT_EQ(now.size(), size_t(kOnDay - gone + 110));
 }
@@ -194,7 +197,9 @@ TEST_F(HandOverAndBooking, AtOnceAsInOneOrderOrTheOther) {
     const bool saved = booking.body.find("\"GUARDADO\"") != std::string::npos;
     auto b999 = now.find("B999");
     EXPECT_EQ(b999 != now.end(), saved) << booking.body;
-    if (!saved) EXPECT_EQ(error_page(booking.body).datosrecibidos, "Ya se encuentra agendada esa cita");
+    if (!saved) {
+      EXPECT_EQ(error_page(booking.body).datosrecibidos, "Ya se encuentra agendada esa cita");
+    }
     EXPECT_EQ(now.size(), saved ? 41u : 40u);
   }
 }

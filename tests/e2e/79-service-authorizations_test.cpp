@@ -215,7 +215,7 @@ TEST_F(AuthorizationsOnAFullDisk, AFailedSaveLeavesTheRequestWholeOrUnchanged) {
       lines.push_back({"LIN-" + digits(l, 3), digits(round % 100, 2) + "02" + digits(l, 2) + "|" + std::to_string(round)});
     return lines;
   };
-  std::string modified = request_of("01000001").bytes();  // as the last done modify left it
+  std::string modified(request_of("01000001").bytes());  // as the last done modify left it
   std::set<std::string> created;
   ErrorPage failed;
   bool failed_create = false;
@@ -235,10 +235,11 @@ TEST_F(AuthorizationsOnAFullDisk, AFailedSaveLeavesTheRequestWholeOrUnchanged) {
       }
     if (failed.parsed) {
       failed_create = create;
-      if (create)
+      if (create) {
         EXPECT_FALSE(there) << key;
-      else
+      } else {
         EXPECT_EQ(std::string(now.bytes()), modified) << "round " << round;
+      }
       break;
     }
     EXPECT_EQ(r.body, "\"" + key.substr(2) + "\"") << round;
@@ -249,7 +250,7 @@ TEST_F(AuthorizationsOnAFullDisk, AFailedSaveLeavesTheRequestWholeOrUnchanged) {
     if (create)
       created.insert(key);
     else
-      modified = now.bytes();
+      modified = std::string(now.bytes());
   }
   ASSERT_TRUE(failed.parsed) << "no save failed";
   EXPECT_EQ(rtrim(failed.statuscode), "30") << failed_create;
