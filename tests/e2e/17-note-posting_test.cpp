@@ -691,6 +691,32 @@ TEST_F(VoucherAnnulment, NotFoundAndMissingJournal) {
   expect_error(annul("000000170", "C"), "35", "ARCHIVO-USUNET", "journal-voucher-annulment");
 }
 
+// One voucher annulled by several clerks at the same moment, on a host whose
+// reads for update do not wait for a record another request holds (a
+// voucher of many lines outlasts any such wait): the annulments run one
+// after the other and each answers as the annulment run again does.
+class AnnulmentAtOnce : public VoucherAnnulment {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20240320100000"}, {"lock-wait-ms", "0"}}});
+  }
+};
+
+TEST_F(AnnulmentAtOnce, OneVoucherAnnulledAtOnceAnswersAsAnnulledInTurn) {
+  auto lay = [this] {
+    SetUp();
+    for (int k = 5; k <= 120; ++k)
+      put_record(kControlJournal, rec::MOVIMIENTO_DIARIO,
+                 journal_entry("1F000170" + digits(k, 3), k % 3 ? "41050500001" : "11050500001", k).bytes());
+  };
+  auto stored = [] { return records_of(kControlJournal, rec::MOVIMIENTO_DIARIO); };
+  for (int n : {1, 2, 4})
+    expect_at_once_as_in_turn(host(), "journal-voucher-annulment",
+                              {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "000000170", "C", "20240312"})}},
+                              n, lay, stored);
+  EXPECT_EQ(voucher_lines(kControlJournal, "1F000170").size(), 2u + 39u);
+}
+
 // ---- journal-entry-removal ---------------------------------------------------------------
 
 class EntryRemoval : public NotePosting {
@@ -783,6 +809,33 @@ TEST_F(EntryRemoval, AFolderWithoutJournal) {
   expect_error(removal("A000170", "", "\\FEB"), "35", "//DEMO/DATOS/EMPRESA/FEB/KQ-ARCHMOV.DAT",
                "journal-entry-removal");
   EXPECT_EQ(records_of(kControlJournal, rec::MOVIMIENTO_DIARIO).size(), 10u);
+}
+
+// One invoice's entries removed by several clerks at the same moment, on a
+// host whose reads for update do not wait for a record another request
+// holds: the removals run one after the other; the first removes and lists
+// the entries, each of the others is answered as the removal run again is.
+class RemovalAtOnce : public EntryRemoval {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20240320100000"},
+                             {"removal-lot-tax-numbers", "900123456"},
+                             {"lock-wait-ms", "0"}}});
+  }
+};
+
+TEST_F(RemovalAtOnce, OneInvoicesEntriesRemovedAtOnceAnswerAsRemovedInTurn) {
+  auto lay = [this] {
+    SetUp();
+    for (int k = 4; k <= 120; ++k)
+      put_record(kControlJournal, rec::MOVIMIENTO_DIARIO,
+                 journal_entry("50000170" + digits(k, 3), "13050500001", k).bytes());
+  };
+  auto stored = [] { return records_of(kControlJournal, rec::MOVIMIENTO_DIARIO); };
+  for (int n : {1, 2, 4})
+    expect_at_once_as_in_turn(host(), "journal-entry-removal",
+                              {{"datosh", datosh({kSession, kCompany, "\\CONTROL", "A000170", ""})}}, n, lay, stored);
+  EXPECT_TRUE(voucher_lines(kControlJournal, "50000170").empty());
 }
 
 }  // namespace
