@@ -16,13 +16,6 @@ SameWork::SameWork(File& file, std::string_view part) {
   file.check(hold_.take(file.name.name(), part, wait_ms()));
 }
 
-void SameWork::remove_unless_repeated(File& work_file) {
-  if (work_file.is_open()) work_file.close();
-  work_file.remove_at_end = false;
-  // A file left behind is found by the next commit, which repeats.
-  if (!repeat_waits()) files::remove_file(work_file.name.name());
-}
-
 SameWork::~SameWork() {
   if (!hold_.held()) return;
   if (files::RequestScope* scope = files::RequestScope::current()) scope->commit();

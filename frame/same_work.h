@@ -33,14 +33,6 @@ class SameWork {
   SameWork(const SameWork&) = delete;
   SameWork& operator=(const SameWork&) = delete;
 
-  // Another request waits to repeat the work now.
-  bool repeat_waits() const { return hold_.waited_for(); }
-  // Closes the work's own file and removes it, unless another request waits
-  // to repeat the work: that one finds the file as this one did, and the
-  // last one removes it.  The work stays held to the end of the scope, so
-  // that no request opens the file while it goes.
-  void remove_unless_repeated(File& work_file);
-
   // How long a request waits for the same work, in milliseconds.
   static int wait_ms();
 
