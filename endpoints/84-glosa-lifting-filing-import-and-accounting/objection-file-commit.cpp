@@ -17,6 +17,7 @@
 // applied (a second commit of it posted meanwhile applies what it read of
 // it: every record listed).  A glosa number taken meanwhile moves on to the next one, up to
 // 999999.  Only a work-file name of the validation's form is accepted.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -256,32 +257,34 @@ struct Commit {
 };
 
 void work(Request& req) {
-  File temp(req, rec::ARCHIVO_TEMPORAL_GLOSA_VALIDADA, work_file_name(req));
+  std::optional<File> temp;
+  temp.emplace(req, rec::ARCHIVO_TEMPORAL_GLOSA_VALIDADA, work_file_name(req));
   // The work file is read whole first, under the hold its removal takes
   // too: a commit of the same file that waits for another one then applies
   // what it found, as the same file committed again does, though the other
   // one removed it meanwhile.
   std::vector<std::string> work;
-  temp.hold();
-  temp.open_input();
-  while (temp.next()) work.emplace_back(temp.rec.bytes());
-  temp.close();
-  temp.release_hold();
+  temp->hold();
+  temp->open_input();
+  while (temp->next()) work.emplace_back(temp->rec.bytes());
+  temp->close();
+  temp->release_hold();
   // One commit of a work file at a time.
-  SameWork turn(temp, "commit");
+  SameWork turn(*temp, "commit");
   JsonList list = JsonList::opened_with(req, "{\"INFO\":[", {.close_on_same_line = true});
   File glosas(req, rec::ARCHIVO_GLOSAS, req.company_name(rec::ARCHIVO_GLOSAS.default_name));
   File detalle(req, rec::DETALLE_GLOSAS, req.company_name(rec::DETALLE_GLOSAS.default_name));
   glosas.hold();  // one commit of the company's glosas at a time
   glosas.open_io();
   detalle.open_io();
-  Commit{req, list, temp, glosas, detalle}.run(work);
+  Commit{req, list, *temp, glosas, detalle}.run(work);
   list.close_line(Commit::entry("", "", "", ""));
   glosas.close();
   detalle.close();
-  // Applied whole: the work file goes (under its hold, at the end).
-  temp.hold();
-  temp.remove_at_end = true;
+  // Applied whole: the work file goes, under its hold, before the answer.
+  temp->hold();
+  temp->remove_at_end = true;
+  temp.reset();
   req.end_list();
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <functional>
 #include <latch>
 #include <string>
 #include <thread>
@@ -45,19 +44,14 @@ inline std::string answer_seen(const Response& r) {
 // makes, then, on the fixture laid again, `n` times at once: the requests at
 // once are answered as the serial ones were (the first run's answer once,
 // the repeat's answer for the others, in whatever order they come) and leave
-// what the serial ones stored (`stored` reads it).  `again`, when given, runs
-// before each serial repeat: it puts back what the requests at once all
-// found when they came and the first one used up (a work file).
+// what the serial ones stored (`stored` reads it).
 template <class Lay, class Stored>
 void expect_at_once_as_in_turn(Host& host, const std::string& module, const Fields& fields, int n, Lay lay,
-                               Stored stored, const std::function<void()>& again = {}) {
+                               Stored stored) {
   SCOPED_TRACE(module + " posted " + std::to_string(n) + " times");
   lay();
   std::vector<std::string> in_turn;
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && again) again();
-    in_turn.push_back(answer_seen(host.post(module, fields)));
-  }
+  for (int i = 0; i < n; ++i) in_turn.push_back(answer_seen(host.post(module, fields)));
   const auto stored_in_turn = stored();
   lay();
   std::vector<std::string> at_once;
