@@ -10,8 +10,9 @@
 // construction to the end of the scope; the holder's writes are committed
 // before the next request goes on.  Take it before the work reads what it
 // changes.  The wait is bounded by the setting same-work-wait-ms (default
-// 20000, less than a stop waits for the running requests): a request that the same work still holds off at its end answers
-// "51" through the file's error procedure.
+// 20000, less than a stop waits for the running requests): a request that
+// the same work still holds off at its end answers "51" through the file's
+// error procedure.
 //
 //   File plano(req, rec::PLANO_DETALLE_FE, name);
 //   SameWork turn(plano);      // before the first read
