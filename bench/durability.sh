@@ -9,8 +9,8 @@
 # Printed per setting: requests/s, p50 and p99 (medians of --rounds rounds),
 # flushes per save (the host's count at its stop over wrk's requests), the
 # ratio of the saves/s to the fixed page's requests/s of the same round
-# (the anchor: the host without files), and the import's microseconds per
-# line; with the load average, since the machine may be shared.
+# (the anchor: the host without files), the host's CPU microseconds per
+# save, and the import's microseconds per line; with the load average, since the machine may be shared.
 #
 # usage: bench/durability.sh [--duration 10s] [--rounds 3] [--import-lines 10000] [BUILD]
 set -euo pipefail
@@ -67,7 +67,9 @@ stop_host() {
   host_pid=
 }
 
-declare -A rps p50 p99 per_save anchor
+declare -A rps p50 p99 per_save anchor cpu
+tick=$(getconf CLK_TCK)
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 body="datosh=$(urlencode "$save")"
 for ((round = 1; round <= rounds; round++)); do
   for mode in flushed process; do
@@ -79,7 +81,9 @@ for ((round = 1; round <= rounds; round++)); do
     anchor[$round,$mode]=$(awk '/^Requests\/sec:/ {printf "%.0f", $2}' <<<"$out")
     check=$(curl -s --data-binary "$body" "http://127.0.0.1:$port/procedure-save")
     grep -q 'REGISTRO MODIFICADO' <<<"$check" || { echo "the save answered: ${check:0:200}" >&2; exit 1; }
+    c0=$(cpu_ticks "$host_pid")
     out=$(WRK_BODY=$body wrk -t4 -c64 -d"$duration" --latency -s "$here/post.lua" "http://127.0.0.1:$port/procedure-save")
+    c1=$(cpu_ticks "$host_pid")
     stop_host
     if grep -q 'Non-2xx' <<<"$out"; then echo "$mode: $(grep 'Non-2xx' <<<"$out")" >&2; fi
     n=$(awk '/requests in/ {print $1}' <<<"$out")
@@ -87,12 +91,14 @@ for ((round = 1; round <= rounds; round++)); do
     p50[$round,$mode]=$(ms "$(awk '$1 == "50%" {print $2}' <<<"$out")")
     p99[$round,$mode]=$(ms "$(awk '$1 == "99%" {print $2}' <<<"$out")")
     flushes=$(sed -n 's/.*commits flushed to disk in \([0-9]*\) flushes.*/\1/p' "$work/host.log" | tail -1)
+    cpu[$round,$mode]=$(awk -v c=$((c1 - c0)) -v n="$n" -v t="$tick" 'BEGIN {printf "%.1f", c * 1e6 / t / n}')
     per_save[$round,$mode]=$(awk -v f="${flushes:-0}" -v n="$n" 'BEGIN {printf "%.3f", f / n}')
   done
 done
 
 declare -A import_us import_flushes
-for ((round = 1; round <= rounds; round++)); do
+[[ -x $build/bench-batch_scale ]] || { echo "no bench-batch_scale in $build: the import is left out" >&2; import_lines=0; }
+for ((round = 1; round <= rounds && import_lines > 0; round++)); do
   for mode in flushed process; do
     line=$(cd "$build" && IPS_DURABILITY=$mode ./bench-batch_scale import "$import_lines")
     import_us[$round,$mode]=$(sed -n 's/.* s, \([0-9.]*\) us per line.*/\1/p' <<<"$line")
@@ -103,23 +109,25 @@ done
 echo
 echo "Saves (procedure-save modify, wrk -t4 -c64 -d$duration, host of 8 threads), medians of $rounds rounds"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-10s %10s %10s %9s %9s %13s %12s %18s\n' durability "saves/s" "x fixed" "p50-ms" "p99-ms" "flushes/save" "import us/l" "import flushes"
+printf '%-10s %10s %10s %9s %9s %13s %12s %12s %15s\n' durability "saves/s" "x fixed" "p50-ms" "p99-ms" "flushes/save" "CPU-us/save" "import us/l" "import flushes"
 for mode in flushed process; do
-  r=() a=() x=() l5=() l9=() f=() u=() uf=()
+  r=() a=() x=() l5=() l9=() f=() u=() uf=() cp=()
   for ((round = 1; round <= rounds; round++)); do
     r+=("${rps[$round,$mode]}")
     x+=("$(awk -v s="${rps[$round,$mode]}" -v a="${anchor[$round,$mode]}" 'BEGIN {printf "%.3f", s / a}')")
     l5+=("${p50[$round,$mode]}")
     l9+=("${p99[$round,$mode]}")
     f+=("${per_save[$round,$mode]}")
-    u+=("${import_us[$round,$mode]}")
+    cp+=("${cpu[$round,$mode]}")
+    u+=("${import_us[$round,$mode]:-0}")
     uf+=("${import_flushes[$round,$mode]:-0}")
   done
-  printf '%-10s %10.0f %10.3f %9.2f %9.2f %13.3f %12.1f %18.0f\n' "$mode" "$(median "${r[@]}")" "$(median "${x[@]}")" \
-    "$(median "${l5[@]}")" "$(median "${l9[@]}")" "$(median "${f[@]}")" "$(median "${u[@]}")" "$(median "${uf[@]}")"
+  printf '%-10s %10.0f %10.3f %9.2f %9.2f %13.3f %12.1f %12.1f %15.0f\n' "$mode" "$(median "${r[@]}")" \
+    "$(median "${x[@]}")" "$(median "${l5[@]}")" "$(median "${l9[@]}")" "$(median "${f[@]}")" "$(median "${cp[@]}")" \
+    "$(median "${u[@]}")" "$(median "${uf[@]}")"
 done
 echo
 echo "each round (flushed / process): saves/s, p99-ms, import us per line"
 for ((round = 1; round <= rounds; round++)); do
-  echo "round $round: ${rps[$round,flushed]} / ${rps[$round,process]}  ${p99[$round,flushed]} / ${p99[$round,process]}  ${import_us[$round,flushed]} / ${import_us[$round,process]}"
+  echo "round $round: ${rps[$round,flushed]} / ${rps[$round,process]}  ${p99[$round,flushed]} / ${p99[$round,process]}  ${import_us[$round,flushed]:-} / ${import_us[$round,process]:-}"
 done
