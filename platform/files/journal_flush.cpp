@@ -45,15 +45,12 @@
 namespace ips::files {
 namespace {
 
-std::atomic<Durability> g_durability{Durability::kFlushed};
-std::atomic<bool> g_unsynced{false};
-
 std::atomic<uint64_t> g_commits{0};
 std::atomic<uint64_t> g_flushes{0};
 std::atomic<uint64_t> g_failed{0};
 
 // Threads that make the flushes nobody waits for on their own thread (the
-// host's answers, the flushes started by batch work): one per file being
+// host's answers): one per file being
 // flushed at a time, up to kThreads; files wait in turn beyond that.  In a
 // process made by fork the threads are not there: the flush runs on the
 // thread that asks.
@@ -117,13 +114,6 @@ Flushers& flushers() {
 }
 
 }  // namespace
-
-void set_durability(Durability d, bool unsynced) {
-  g_durability.store(d);
-  g_unsynced.store(unsynced);
-}
-Durability durability() { return g_durability.load(std::memory_order_relaxed); }
-bool unsynced_in_memory() { return g_unsynced.load(std::memory_order_relaxed); }
 
 JournalFlush::JournalFlush(std::string name, Sync sync) : name_(std::move(name)), sync_(std::move(sync)) {}
 
@@ -214,14 +204,6 @@ void JournalFlush::when(uint64_t n, std::function<void(const std::string&)> done
   if (hand) flushers().take(shared_from_this());
 }
 
-void JournalFlush::start(uint64_t n) {
-  std::unique_lock<std::mutex> l(m_);
-  if (done_ >= n) return;
-  wanted_ = std::max(wanted_, n);
-  const bool hand = !running_ && take_queue_slot();
-  l.unlock();
-  if (hand) flushers().take(shared_from_this());
-}
 
 std::shared_ptr<JournalFlush> journal_flush_of(const std::string& path) {
   static std::mutex* m = new std::mutex;

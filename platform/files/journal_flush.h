@@ -19,8 +19,10 @@
 // and benchmarks that run endpoints in their own process) the end of a
 // request (RequestScope) or the close of a handle opened without one waits
 // on its own thread.  Batch work commits as it goes every kChangesPerCommit
-// changes; each of those commits starts a flush of its own that nobody
-// waits for, so that the wait at the end finds little left to flush.
+// changes, as before, and waits for one flush after its last commit, which
+// syncs every commit before it (a flush at each of its commits, made by a
+// flushing thread while the work went on, slowed an import by a fifth; a
+// journal that grows past kCheckpointBytes is synced by its fold anyway).
 #pragma once
 
 #include <atomic>
@@ -33,25 +35,9 @@
 #include <utility>
 #include <vector>
 
-namespace ips::files {
+#include "platform/files/durability.h"
 
-// What an answered commit to an indexed file survives.
-enum class Durability {
-  // A power cut of the machine: the commit's journal is flushed to disk
-  // before the request that made it is answered.
-  kFlushed,
-  // The death of the process: the journal is written before the answer and
-  // flushed only when the engine folds it into the file.
-  kProcess,
-};
-// Set once per process before the first indexed file is opened (the
-// host's setting durability); kFlushed when never set.  `unsynced_in_memory`,
-// for tests: the indexed files keep every write not yet synced in this
-// process's memory (unsynced_store.h), so that killing the process loses
-// what a power cut would.
-void set_durability(Durability d, bool unsynced_in_memory = false);
-Durability durability();
-bool unsynced_in_memory();
+namespace ips::files {
 
 // The flushes of one file's journal.  Shared by the connections to the file
 // (journal_flush_of) and by the requests that wait for them.
@@ -74,8 +60,6 @@ class JournalFlush : public std::enable_shared_from_this<JournalFlush> {
   // Calls done("" or what went wrong) once that flush has ended: at once
   // when it has, else on the thread that ends it (a flushing thread).
   void when(uint64_t n, std::function<void(const std::string&)> done);
-  // Has that flush made by a flushing thread, without waiting for it.
-  void start(uint64_t n);
 
   const std::string& name() const { return name_; }
   uint64_t flushes() const { return flushes_.load(std::memory_order_relaxed); }

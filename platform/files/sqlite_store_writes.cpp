@@ -293,11 +293,9 @@ Status SqliteStore::commit_pending() {
   commit_signal().notify();
   if (flush_) {
     // Written to the journal: the request is answered once a flush that
-    // begins from now on has ended.  Batch work's commits as it goes start
-    // that flush at once, so that the wait at its end finds little to do.
-    const uint64_t n = flush_->note_commit();
-    note_unflushed(flush_, n);
-    if (changes_ >= kChangesPerCommit) flush_->start(n);
+    // begins from now on has ended.  Batch work's commits as it goes wait
+    // for nothing: the flush after its last commit syncs them all.
+    note_unflushed(flush_, flush_->note_commit());
   }
   return status::kOk;
 }

@@ -21,7 +21,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/files/journal_flush.h"
+#include "platform/files/durability.h"
 #include "platform/files/unsynced_store.h"
 
 namespace ips::files {
