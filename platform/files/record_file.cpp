@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/commit_hold.h"
 #include "platform/files/connection_pool.h"
 #include "platform/files/engine.h"
 #include "platform/files/file_links.h"
@@ -229,8 +230,10 @@ Status RecordFile::close() {
     if (--link.handles == 0) {
       if (of.scope) last_closed = &link;
       link.end_read();
-      st = link.commit();
-      if (!st.ok()) error_ = link.failed_detail;
+      if (!of.scope || !of.scope->commits_held) {
+        st = link.commit();
+        if (!st.ok()) error_ = link.failed_detail;
+      }
     }
     if (st.ok() && !link.failed.ok()) {
       st = link.failed;
@@ -633,6 +636,10 @@ Status RequestScope::commit() {
   Status st = state_->commit_all();
   if (!wait_own_commits().empty() && st.ok()) st = status::kPermanent;
   return st;
+}
+
+void hold_commits(bool held) {
+  if (RequestScope* scope = RequestScope::current()) scope->state()->commits_held = held;
 }
 
 Status RequestScope::finish() {

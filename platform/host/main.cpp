@@ -24,6 +24,7 @@
 #include "platform/common/log.h"
 #include "platform/common/settings.h"
 #include "platform/common/version.h"
+#include "platform/files/crash_point.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/record_file.h"
 #include "platform/files/root_lock.h"
@@ -291,6 +292,7 @@ int main(int argc, char** argv) {
   ips::files::set_durability(
       settings::get("durability") == "process" ? ips::files::Durability::kProcess : ips::files::Durability::kFlushed,
       number_setting("test-unsynced-writes") == 1);
+  ips::files::crash_after_changes(static_cast<uint64_t>(number_setting("test-crash-after-changes")));
 
   // The stop signals are taken by this thread alone; the server's threads,
   // started below, inherit the mask.

@@ -17,6 +17,7 @@
 #include "records/movimiento-diario.h"
 #include "records/resultados-lab.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/patient_moves_support.h"
 #include "tests/e2e/raw_record_support.h"
 
 namespace ips::test {
@@ -118,6 +119,60 @@ TEST_F(PatientIdChange, AMissingOldPatientAndEqualIdentifiersChangeNothing) {
   EXPECT_EQ(records_of(kPatients, rec::ARCHIVO_PACIENTES).size(), 1u);
 }
 
+// The same change posted by one, two and four clerks at the same moment
+// ends as the same requests one after another: the first moves everything
+// and the others find the old patient gone ("23"); every request is
+// answered and no failure is answered over moved records.
+TEST_F(PatientIdChange, ChangesOfOnePatientAtOnceEndAsOneAfterAnother) {
+  const std::string body = datosh({kSession, kCompany, "XX", kOld, kNew, "20240401", "0930", "CHNG", "15"});
+  for (int clerks : {1, 2, 4}) {
+    SCOPED_TRACE(clerks);
+    patient_moves::lay(kOld, kNew, '2', "15", 60);
+    std::vector<Response> serial;
+    for (int i = 0; i < clerks; ++i) serial.push_back(call("patient-id-change", body));
+    const auto expected = patient_moves::snapshot("15");
+    patient_moves::lay(kOld, kNew, '2', "15", 60);
+    const std::vector<Response> at_once = post_at_once(host(), "patient-id-change", {{"datosh", body}}, clerks);
+    EXPECT_EQ(patient_moves::outcomes(at_once), patient_moves::outcomes(serial));
+    EXPECT_EQ(patient_moves::differences(patient_moves::snapshot("15"), expected), "");
+  }
+}
+
+// A write that fails half way through the change (the file kept busy by
+// another writer past the busy wait): the failure is answered and whatever
+// had moved before it is put back, nothing lost; the same change posted
+// again afterwards moves everything.
+class PatientIdChangeFailure : public DemoTest {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"busy-wait-ms", "200"}}}); }
+};
+
+TEST_F(PatientIdChangeFailure, AFailedWriteHalfWayPutsBackWhatHadMoved) {
+  const std::string body = datosh({kSession, kCompany, "XX", kOld, kNew, "20240401", "0930", "CHNG", "15"});
+  const std::vector<patient_moves::MovedFile> files = patient_moves::moved_files("15");
+  patient_moves::lay(kOld, kNew, '2', "15", 30);
+  expect_error_page(call("patient-id-change", body), "00", kNew, "patient-id-change");
+  const auto done = patient_moves::snapshot("15");
+  // The voucher file fails before anything moved; each later file after
+  // the vouchers, the results and the new patient's origin have moved.
+  for (const auto& busy : files) {
+    if (busy.layout == &rec::RESULTADOS_LAB) continue;  // written with the vouchers, between two of them
+    SCOPED_TRACE(busy.name);
+    patient_moves::lay(kOld, kNew, '2', "15", 30);
+    const auto before = patient_moves::snapshot("15");
+    {
+      patient_moves::BusyFile held(busy, patient_moves::stranger(busy));
+      ASSERT_TRUE(held.held()) << held.why();
+      const ErrorPage p = error_page(call("patient-id-change", body).body);
+      EXPECT_EQ(p.statuscode, "30");
+      EXPECT_EQ(p.programa_id, "patient-id-change");
+    }
+    EXPECT_EQ(patient_moves::differences(patient_moves::snapshot("15"), before), "");
+    expect_error_page(call("patient-id-change", body), "00", kNew, "patient-id-change");
+    EXPECT_EQ(patient_moves::differences(patient_moves::snapshot("15"), done), "");
+  }
+}
+
 TEST_F(PatientIdChange, ThePreChecksReadOnly) {
   write_records(kPatients, rec::ARCHIVO_PACIENTES, {patient(kOld, "GOMEZ PEREZ ANA")});
   write_records(kVouchers, rec::FACTURA_SERVICIOS, {voucher("011000001", kOld)});
@@ -165,14 +220,10 @@ TEST_F(PatientIdChange, TheRemittanceReleaseClearsTheHeadersItFinds) {
   }
 }
 
-// The journal open check tries a journal that does not open a bounded
-// number of times, then answers the journal's error.
-class JournalOpenCheck : public DemoTest {
- public:
-  static void SetUpTestSuite() {
-    start_demo({.settings = {{"journal-open-retries", "3"}, {"shared-file-lock-wait-ms", "10"}}});
-  }
-};
+// The journal open check, with the host's own settings: a journal that does
+// not open is answered at once as the journal's error, whatever the reason
+// (a request that waited for it would hold a worker and get no answer).
+class JournalOpenCheck : public DemoTest {};
 
 TEST_F(JournalOpenCheck, AJournalThatOpensAndOneThatNeverDoes) {
   write_records(demo::Writer::company("\\CONTROL\\KQ-ARCHMOV.DAT"), rec::MOVIMIENTO_DIARIO, {});
@@ -185,6 +236,11 @@ TEST_F(JournalOpenCheck, AJournalThatOpensAndOneThatNeverDoes) {
     // A piece that would leave the data root builds no name.
     Response outside = post(module, {{"datosh", datosh({kSession, kCompany, "", "\\..\\..\\", "KQ-ARCHMOV.DAT"})}});
     EXPECT_EQ(error_page(outside.body).statuscode, "35");
+    // A folder that is no journal: the open answers its status, once.
+    Response folder = post(module, {{"datosh", datosh({kSession, kCompany, "", "\\EMPRESA", "\\CONTROL"})}});
+    ASSERT_EQ(folder.status, 200) << folder.error;
+    EXPECT_NE(error_page(folder.body).statuscode.substr(0, 2), "00");
+    EXPECT_EQ(error_page(folder.body).programa_id, "journal-open-check-old");
   }
 }
 
