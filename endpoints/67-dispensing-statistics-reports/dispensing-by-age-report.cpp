@@ -16,6 +16,7 @@
 // of the request's own, keyed by what is counted apart, which is then listed
 // in key order.  For the article of the setting age-report-shifted-article
 // ages 50 to 59 count ten years older and 39 to 44 five years older.
+#include "endpoints/67-dispensing-statistics-reports/dispensed-lines.h"
 #include "endpoints/67-dispensing-statistics-reports/dispensing-listing.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
@@ -255,23 +256,8 @@ void count_line(Report& r, const Voucher& vo, int n, const Decimal& quantity_in,
 }
 
 void count_voucher(Report& r, Voucher& vo, Record& v, const Decimal& total) {
-  const Decimal factor = discount_factor(total, v.num(f::VALOR_DES_CON_SIGNO));
-  // A surgery voucher counts once: its first line, quantity 1, the total.
-  // The discount is taken once, by the factor.
-  const bool surgery = v.get(f::CL) == "1";
-  if (surgery) {
-    v.set(f::CANT(1), Decimal(100, 2));
-    v.set(f::VLR(1), total);
-  }
-  for (int n = 1; n <= (surgery ? 1 : kLines); ++n) {
-    const Decimal quantity = v.num(f::CANT(n));
-    if (quantity.is_zero()) continue;
-    if (r.o.grupo != "**" && r.o.grupo != v.get(f::GRUPO(n))) continue;
-    if (r.o.art[0] != '*' && r.o.art != std::string(v.get(f::COD_ART(n))) + "  ") continue;
-    const Decimal value = (v.num(f::VLR(n)) * factor).rounded(2);
-    v.set(f::VLR(n), value);
-    count_line(r, vo, n, quantity, v.num(f::VLR(n)));
-  }
+  dispensing::each_counted_line(v, total, r.o.grupo, r.o.art,
+                                [&](int n) { count_line(r, vo, n, v.num(f::CANT(n)), v.num(f::VLR(n))); });
 }
 
 // The walk over the eight class files.

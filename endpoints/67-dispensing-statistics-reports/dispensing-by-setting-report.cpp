@@ -15,6 +15,7 @@
 // factor (a surgery voucher, class 1, counts once), under its group's name.
 // Nothing marks a line as dispensed in an emergency, so that column stays
 // zero.  The configuration files are those beside the module.
+#include "endpoints/67-dispensing-statistics-reports/dispensed-lines.h"
 #include "endpoints/67-dispensing-statistics-reports/dispensing-listing.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
@@ -157,21 +158,7 @@ void count_voucher(Report& r, Record& v) {
   Decimal total;
   for (int n = 1; n <= kLines; ++n) total = kept_in(total + v.num(f::VLR(n)), 13, 2);
   if (total.is_zero() && v.get(f::CL) != "5") return;
-  const Decimal factor = discount_factor(total, v.num(f::VALOR_DES_CON_SIGNO));
-  // A surgery voucher counts once, its first line the whole total: the
-  // discount is taken once, by the factor.
-  const bool surgery = v.get(f::CL) == "1";
-  if (surgery) {
-    v.set(f::CANT(1), Decimal(100, 2));
-    v.set(f::VLR(1), total);
-  }
-  for (int n = 1; n <= (surgery ? 1 : kLines); ++n) {
-    if (v.num(f::CANT(n)).is_zero()) continue;
-    if (r.o.grupo != "**" && r.o.grupo != v.get(f::GRUPO(n))) continue;
-    if (r.o.art[0] != '*' && r.o.art != std::string(v.get(f::COD_ART(n))) + "  ") continue;
-    v.set(f::VLR(n), (v.num(f::VLR(n)) * factor).rounded(2));
-    count_line(r, v, n);
-  }
+  dispensing::each_counted_line(v, total, r.o.grupo, r.o.art, [&](int n) { count_line(r, v, n); });
 }
 
 // ---- the listing -----------------------------------------------------------
