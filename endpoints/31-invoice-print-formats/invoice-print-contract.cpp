@@ -216,13 +216,8 @@ void voucher_lines(Contract& c, const Record& v) {
 
 // The patient's identification as the detail prints it.
 std::string identification_text(Contract& c) {
-  const Record& p = c.pacientes.rec;
-  if (listed_number(Request::setting("print-payer-tax-number", ""), c.invoice.numeracion.rec.num(n::NIT_NUM)) &&
-      !is_blank(p.get(pac::NRO_AFIL)))
-    return p.str(pac::NRO_AFIL);
-  const std::string own = p.str(pac::COD);
-  if (all_digits(own)) return edited(Picture::Identification, read_unsigned(own.data() + 4, 11, 0)) + "  ";
-  return own;
+  return print_road::detail_identification(c.pacientes.rec, c.invoice,
+                                           {.payers_setting = "print-payer-tax-number", .after = "  "});
 }
 
 void voucher_values(Contract& c, Record& v) {

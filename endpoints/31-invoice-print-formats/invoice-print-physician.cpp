@@ -183,13 +183,8 @@ std::string normalised_patient(std::string_view code) {
 }
 
 std::string identification_part(Physician& p) {
-  const Record& r = p.pacientes.rec;
-  if (listed_number(Request::setting("affiliation-number-payer", ""), p.invoice.numeracion.rec.num(n::NIT_NUM)) &&
-      !is_blank(r.get(pac::NRO_AFIL)))
-    return r.str(pac::NRO_AFIL).substr(0, 13);
-  const std::string own = r.str(pac::COD);
-  if (all_digits(own)) return edited(Picture::Identification, read_unsigned(own.data() + 4, 11, 0));
-  return own.substr(0, 13);
+  return print_road::detail_identification(p.pacientes.rec, p.invoice,
+                                           {.payers_setting = "affiliation-number-payer", .width = 13});
 }
 
 void voucher_values(Physician& p, Record& v) {
