@@ -220,6 +220,8 @@ std::string identification_text(Contract& c) {
                                            {.payers_setting = "print-payer-tax-number", .after = "  "});
 }
 
+// Like the physician format's but its own: the authorization loses its braces, the
+// patient is read under the code as stored, and an unsent line's values are dropped.
 void voucher_values(Contract& c, Record& v) {
   LineRecord& x = c.line;
   const Record& h = c.invoice.numeracion.rec;

@@ -58,6 +58,7 @@ struct DrugLots {
   DrugLotValues x;
 };
 
+// The format's own answer object (its members, order and spacing are not the diagnosis format's).
 std::string object(const detailed_print::LineValues& v, const DrugLotValues& x, std::string_view name,
                    char separator) {
   const bool blank = separator == ' ';

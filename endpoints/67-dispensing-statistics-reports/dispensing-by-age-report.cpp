@@ -52,6 +52,7 @@ struct Options {
   long long numero = 0, trimes = 0, entidad = 0;
 };
 
+// The setting report reads a like list of form fields, but of other widths and names.
 Options read_options(Request& req) {
   auto text = [&](const char* name, size_t width) { return req.field(name, width); };
   auto number = [&](const char* name, size_t width) { return text_to_unsigned_whole(req.field(name, width)).to_int(); };
