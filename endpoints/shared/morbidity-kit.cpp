@@ -436,12 +436,16 @@ bool passes(const Selection& s, Masters& masters, const Record& v, int cl, std::
       case Filter::Staff:
         if (s.staff != "*" && v.get(fs::PERSONAL_ELAB) != s.staff) return false;
         break;
-      case Filter::PatientType:
-        if (s.patient_type != "*" && the_patient().type != s.patient_type) return false;
+      case Filter::PatientType: {
+        const Patient& p = the_patient();
+        if (s.patient_type != "*" && p.type != s.patient_type) return false;
         break;
-      case Filter::Entity:
-        if (s.entity != "******" && the_patient().entity != s.entity) return false;
+      }
+      case Filter::Entity: {
+        const Patient& p = the_patient();
+        if (s.entity != "******" && p.entity != s.entity) return false;
         break;
+      }
       case Filter::NotClassFive93:
         if (excluded_class_five(v, cl)) return false;
         break;

@@ -143,8 +143,9 @@ enum class Filter {
 
 // True when the voucher (of recoded class `cl`) passes `filters` in their
 // order, each ending the test when it fails.  The professional is read at
-// its filter, the patient at the first that needs it (or at the end, when
-// every filter passed and none needed it) into `patient`.
+// its filter, the patient at the first patient filter, whatever its value
+// (or at the end, when every filter passed and none is a patient filter),
+// into `patient`.
 bool passes(const Selection& s, Masters& masters, const Record& voucher, int cl,
             std::initializer_list<Filter> filters, Patient* patient);
 
