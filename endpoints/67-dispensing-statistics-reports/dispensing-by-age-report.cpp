@@ -52,34 +52,20 @@ struct Options {
   long long numero = 0, trimes = 0, entidad = 0;
 };
 
-// The setting report reads a like list of form fields, but of other widths and names.
+// The form fields in the order they are read.
+const dispensing::FormField<Options> kForm[] = {
+    {"admin_w", 4, &Options::admin},  {"tipo_w", 1, &Options::tipo},       {"prefijo_w", 1, &Options::prefijo},
+    {"numero_w", 6, nullptr, &Options::numero}, {"paci_w", 1, &Options::paci}, {"ciudad_w", 1, &Options::ciudad},
+    {"fact_w", 1, &Options::fact},    {"espe_w", 1, &Options::espe},       {"fecha_inicial", 8, &Options::fecha_inicial},
+    {"fecha_final", 8, &Options::fecha_final}, {"grupo_w", 2, &Options::grupo}, {"art_w", 15, &Options::art},
+    {"codi_w", 1, &Options::codi},    {"repet_w", 1, &Options::repet},     {"mayor_w", 1, &Options::mayor},
+    {"embar_w", 1, &Options::embar},  {"trimes_w", 1, nullptr, &Options::trimes},
+    {"entidad_w", 10, nullptr, &Options::entidad}, {"espec_w", 3, &Options::espec}, {"valor_w", 1, &Options::valor},
+    {"contrato_w", 4, &Options::contrato}, {"costo_w", 2, &Options::costo}, {"ultmamo_w", 1, &Options::ultmamo}};
+
 Options read_options(Request& req) {
-  auto text = [&](const char* name, size_t width) { return req.field(name, width); };
-  auto number = [&](const char* name, size_t width) { return text_to_unsigned_whole(req.field(name, width)).to_int(); };
   Options o;
-  o.admin = text("admin_w", 4);
-  o.tipo = text("tipo_w", 1);
-  o.prefijo = text("prefijo_w", 1);
-  o.numero = number("numero_w", 6);
-  o.paci = text("paci_w", 1);
-  o.ciudad = text("ciudad_w", 1);
-  o.fact = text("fact_w", 1);
-  o.espe = text("espe_w", 1);
-  o.fecha_inicial = text("fecha_inicial", 8);
-  o.fecha_final = text("fecha_final", 8);
-  o.grupo = text("grupo_w", 2);
-  o.art = text("art_w", 15);
-  o.codi = text("codi_w", 1);
-  o.repet = text("repet_w", 1);
-  o.mayor = text("mayor_w", 1);
-  o.embar = text("embar_w", 1);
-  o.trimes = number("trimes_w", 1);
-  o.entidad = number("entidad_w", 10);
-  o.espec = text("espec_w", 3);
-  o.valor = text("valor_w", 1);
-  o.contrato = text("contrato_w", 4);
-  o.costo = text("costo_w", 2);
-  o.ultmamo = text("ultmamo_w", 1);
+  dispensing::read_form(req, o, kForm);
   return o;
 }
 
