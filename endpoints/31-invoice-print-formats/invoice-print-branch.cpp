@@ -290,15 +290,13 @@ void header_values(Branch& b) {
 
 void work(Request& req) {
   Branch b(req);
-  print_road::answer_list(
-      req, b.in_order(b.invoice, {&b.ciudades, &b.profesionales}), "FACTURA",
-      [&] {
-        b.invoice.scan(print_road::kFromInvoiceKey, "", [&] { header_values(b); },
-                       [&](Record& v) {
-                         Record voucher = v;  // the date rules change the print's copy only
-                         voucher_values(b, voucher);
-                         voucher_lines(b, voucher);
-                       });
+  print_road::answer_invoice(
+      req, b.invoice, b.in_order(b.invoice, {&b.ciudades, &b.profesionales}), print_road::kFromInvoiceKey,
+      [&] { header_values(b); },
+      [&](Record& v) {
+        Record voucher = v;  // the date rules change the print's copy only
+        voucher_values(b, voucher);
+        voucher_lines(b, voucher);
       },
       [&] {
         LineRecord closing;

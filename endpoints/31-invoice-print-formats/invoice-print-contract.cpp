@@ -281,18 +281,14 @@ void header_values(Contract& c) {
 
 void work(Request& req) {
   Contract c(req);
-  print_road::answer_list(
-      req,
-      {&c.invoice.tarifas, &c.invoice.terceros, &c.pacientes, &c.invoice.numeracion, &c.articulos, &c.cups, &c.tablas,
-       &c.grupos},
-      "FACTURA",
-      [&] {
-        c.invoice.scan(print_road::kFromInvoiceKey, "", [&] { header_values(c); },
-                       [&](Record& v) {
-                         Record voucher = v;  // the date rule changes the print's copy only
-                         voucher_values(c, voucher);
-                         voucher_lines(c, voucher);
-                       });
+  const std::vector<File*> files{&c.invoice.tarifas,    &c.invoice.terceros, &c.pacientes, &c.invoice.numeracion,
+                                 &c.articulos, &c.cups, &c.tablas, &c.grupos};
+  print_road::answer_invoice(
+      req, c.invoice, files, print_road::kFromInvoiceKey, [&] { header_values(c); },
+      [&](Record& v) {
+        Record voucher = v;  // the date rule changes the print's copy only
+        voucher_values(c, voucher);
+        voucher_lines(c, voucher);
       },
       [&] { return object(LineRecord{}, "", "", Decimal(0, 2), ' '); });
 }

@@ -260,17 +260,14 @@ void header_values(Physician& p) {
 
 void work(Request& req) {
   Physician p(req);
-  print_road::answer_list(
-      req,
+  print_road::answer_invoice(
+      req, p.invoice,
       {&p.invoice.tarifas, &p.invoice.terceros, &p.pacientes, &p.invoice.numeracion, &p.articulos, &p.cups, &p.tablas,
        &p.especialidades},
-      "FACTURA",
-      [&] {
-        p.invoice.scan(print_road::kInvoiceOnly, "", [&] { header_values(p); },
-                       [&](Record& v) {
-                         Record voucher = v;  // the date rule and the patient code change the print's copy only
-                         voucher_lines(p, voucher);
-                       });
+      print_road::kInvoiceOnly, [&] { header_values(p); },
+      [&](Record& v) {
+        Record voucher = v;  // the date rule and the patient code change the print's copy only
+        voucher_lines(p, voucher);
       },
       [&] {
         p.nit.clear();

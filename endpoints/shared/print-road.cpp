@@ -204,6 +204,12 @@ void answer_list(Request& req, const std::vector<File*>& files, std::string_view
   req.end_list();
 }
 
+void answer_invoice(Request& req, Invoice& invoice, const std::vector<File*>& files, const Invoice::ScanForm& form,
+                    const std::function<void()>& positioned, const std::function<void(Record&)>& voucher,
+                    const std::function<std::string()>& closing, Send how) {
+  answer_list(req, files, "FACTURA", [&] { invoice.scan(form, "", positioned, voucher); }, closing, how);
+}
+
 Lookups::Lookups(Request& r)
     : grupos(r, rec::ARCHIVO_GR_SER, r.company_name(rec::ARCHIVO_GR_SER.default_name)),
       tablas(r, rec::ARCHIVO_TABLAS, r.company_name(rec::ARCHIVO_TABLAS.default_name)),

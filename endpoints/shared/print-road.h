@@ -164,6 +164,13 @@ struct Invoice {
   std::string billed_nit() const;
 };
 
+// The list answer "FACTURA" of one invoice (answer_list): its lines those
+// of the invoice's scan in `form`, `positioned` at each class file and
+// `voucher` for each voucher.
+void answer_invoice(Request& req, Invoice& invoice, const std::vector<File*>& files, const Invoice::ScanForm& form,
+                    const std::function<void()>& positioned, const std::function<void(Record&)>& voucher,
+                    const std::function<std::string()>& closing, Send how = Send::Converted);
+
 // How a format shows the patient's identification in a line's detail: the
 // affiliation number for a payer (by the header's NIT) listed in the
 // setting `payers_setting` when the patient has one; else the patient code,
