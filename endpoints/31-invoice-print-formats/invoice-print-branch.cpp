@@ -219,8 +219,8 @@ void voucher_lines(Branch& b, const Record& v) {
 // ---- the values of a voucher -----------------------------------------------------
 
 std::string identification_text(Branch& b) {
-  return print_road::detail_identification(b.pacientes.rec, b.invoice,
-                                           {.payers_setting = "print-payer-tax-number", .long_form = true});
+  return print_road::detail_identification(
+      b.pacientes.rec, b.invoice, {.payers = Request::setting("print-payer-tax-number", ""), .long_form = true});
 }
 
 void voucher_values(Branch& b, Record& v) {

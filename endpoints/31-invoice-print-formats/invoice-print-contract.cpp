@@ -217,7 +217,7 @@ void voucher_lines(Contract& c, const Record& v) {
 // The patient's identification as the detail prints it.
 std::string identification_text(Contract& c) {
   return print_road::detail_identification(c.pacientes.rec, c.invoice,
-                                           {.payers_setting = "print-payer-tax-number", .after = "  "});
+                                           {.payers = Request::setting("print-payer-tax-number", ""), .after = "  "});
 }
 
 // Like the physician format's but its own: the authorization loses its braces, the

@@ -184,7 +184,7 @@ std::string normalised_patient(std::string_view code) {
 
 std::string identification_part(Physician& p) {
   return print_road::detail_identification(p.pacientes.rec, p.invoice,
-                                           {.payers_setting = "affiliation-number-payer", .width = 13});
+                                           {.payers = Request::setting("affiliation-number-payer", ""), .width = 13});
 }
 
 void voucher_values(Physician& p, Record& v) {

@@ -236,8 +236,8 @@ void article_line(SignedPrint& p, const Record& v, int k) {
 // ---- one voucher ------------------------------------------------------------------
 
 std::string displayed_identification(SignedPrint& p, const Record& patient) {
-  return print_road::detail_identification(patient, p.invoice,
-                                           {.payers_setting = "print-second-id-payer-tax-number", .after = "  "});
+  return print_road::detail_identification(
+      patient, p.invoice, {.payers = Request::setting("print-second-id-payer-tax-number", ""), .after = "  "});
 }
 
 void patient_values(SignedPrint& p, const Record& v) {

@@ -176,7 +176,7 @@ std::string Invoice::billed_nit() const {
 std::string detail_identification(const Record& p, const Invoice& invoice, const IdentificationForm& form) {
   namespace pac = rec::pacientes;
   auto kept = [&](std::string text) { return form.width > 0 ? text.substr(0, form.width) : text; };
-  if (listed_number(Request::setting(form.payers_setting, ""), invoice.numeracion.rec.num(n::NIT_NUM)) &&
+  if (listed_number(form.payers, invoice.numeracion.rec.num(n::NIT_NUM)) &&
       !is_blank(p.get(pac::NRO_AFIL)))
     return kept(p.str(pac::NRO_AFIL));
   const std::string own = p.str(pac::COD);

@@ -172,14 +172,14 @@ void answer_invoice(Request& req, Invoice& invoice, const std::vector<File*>& fi
                     const std::function<std::string()>& closing, Send how = Send::Converted);
 
 // How a format shows the patient's identification in a line's detail: the
-// affiliation number for a payer (by the header's NIT) listed in the
-// setting `payers_setting` when the patient has one; else the patient code,
+// affiliation number for a payer (by the header's NIT) listed in `payers`
+// (the format's setting) when the patient has one; else the patient code,
 // edited when it is all digits (`long_form`: its 13 digits from the third
 // character as LongIdentification; else its 11 from the fifth as
 // Identification) followed by `after`, or as it is.  `width` above 0 keeps
 // the first `width` characters of an affiliation number or a code as it is.
 struct IdentificationForm {
-  std::string_view payers_setting = {};
+  std::string payers = {};
   bool long_form = false;
   std::string_view after = {};
   size_t width = 0;
