@@ -77,13 +77,7 @@ void work(Request& req) {
   File journal(req, rec::MOVIMIENTO_DIARIO, glosa_accounting::journal_name(req));
   SharedFileLock lock(journal);
   routines::ObjectionPostBlock block;
-  block.set_server(req.server_name(30).field());
-  block.set_directory("\\" + std::string(req.company_dir()));
-  block.set_path(req.item("path-piece"));
-  block.set_work_name(temp.name.field());
-  block.set_posting_date(req.item("posting-date"));
-  block.set_operator(req.item("operator"));
-  block.set_period(first, last);
+  glosa_accounting::set_run(block, req, temp, first, last);
   block.prefix_at_176 = true;
   glosa_accounting::post(req, block);
   lock.release();

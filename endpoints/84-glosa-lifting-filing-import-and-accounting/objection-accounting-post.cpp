@@ -87,13 +87,7 @@ void work(Request& req) {
   remove(req, 'G', "objection-accounting-post-B");
   remove(req, 'g', "objection-accounting-post-D");
   routines::ObjectionPostBlock block;
-  block.set_server(req.server_name(30).field());
-  block.set_directory("\\" + std::string(req.company_dir()));
-  block.set_path(req.item("path-piece"));
-  block.set_work_name(temp.name.field());
-  block.set_posting_date(req.item("posting-date"));
-  block.set_operator(req.item("operator"));
-  block.set_period(first, last);
+  glosa_accounting::set_run(block, req, temp, first, last);
   glosa_accounting::post(req, block);
   lock.release();
 
