@@ -149,7 +149,7 @@ TEST(Dates, DaysBackOnThirtyDayMonths) {
                                                    {"20240131", 5, "20240126"},
                                                    {"2024 3 5", 5, "20240230"},
                                                    {"20240320", 1, "20240319"},
-                                                   {"20240301", 1, "20240229"}})
+                                                   {"20240301", 1, "20240230"}})
     EXPECT_EQ(dates::days_back_on_30_day_months(c.day, c.days), c.back) << c.day << " " << c.days;
 }
 
