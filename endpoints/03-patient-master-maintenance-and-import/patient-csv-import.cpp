@@ -16,6 +16,7 @@
 #include "vocabulary/dates.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
+#include "frame/same_work.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-terceros.h"
@@ -198,6 +199,9 @@ void work(Request& req) {
   File plano(req, rec::PLANO_DETALLE_FE, import_name(req));
   File pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name());
   File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
+  // One import of the file at a time: a second one waits for the first and
+  // then finds its patients on file, as an import run again does.
+  SameWork turn(plano);
   terceros.open_input();
   plano.open_input();
   pacientes.open_io();

@@ -35,6 +35,7 @@
 #include "endpoints/27-cash-receipts/receipt-accounts.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
+#include "frame/same_work.h"
 #include "vouchers/voucher_file.h"
 #include "records/archivo-citas.h"
 #include "records/archivo-costo.h"
@@ -615,6 +616,9 @@ class Posting {
   explicit Posting(Receipt& r) : r_(r), req_(r.req) {}
 
   void run() {
+    // One posting of a receipt at a time: a second one waits for the first
+    // and then finds its lines on file, as a receipt sent again does.
+    SameWork turn(journal_, std::string(req_.item("lot")) + std::string(req_.item("voucher-number")));
     std::vector<Record> lines;
     for (int n = 1; n <= kLines; ++n) {
       std::optional<std::string> text = req_.field_if("LIN-" + digits(n, 3), 1000);

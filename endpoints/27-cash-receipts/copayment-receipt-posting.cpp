@@ -15,6 +15,7 @@
 
 #include "frame/endpoint.h"
 #include "frame/json.h"
+#include "frame/same_work.h"
 #include "vouchers/voucher_file.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-maestros.h"
@@ -218,6 +219,9 @@ void posting(Request& req) {
       req.company().get(rec::usuarios::CONTROL_FACTURA) == "S" || line.get(mv::CUENTA) == settlement_account(req);
 
   File journal(req, rec::MOVIMIENTO_DIARIO, journal_name(req));
+  // One posting of a receipt line at a time: a second one waits for the
+  // first and then finds the line on file, as the line sent again does.
+  SameWork turn(journal, line.get(mv::COMPROBANTE));
   journal.open_io();
   journal.rec = line;
   if (journal.read()) {

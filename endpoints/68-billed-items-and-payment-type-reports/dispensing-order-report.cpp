@@ -257,13 +257,7 @@ std::string object(const Record* r, char last) {
   return o;
 }
 
-void work(Request& req) {
-  Report rep(req);
-  rep.open();
-  billed_items::each_voucher(req, [&](const Record& v) { rep.voucher(v); });
-  rep.close();
-  billed_items::answer_work_file(req, rep.temporal, object);
-}
+void work(Request& req) { billed_items::answer_vouchers<Report>(req, object); }
 
 const Endpoint kDispensingOrder{
     kIdentifier,

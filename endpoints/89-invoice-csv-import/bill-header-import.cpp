@@ -199,10 +199,15 @@ void work(Request& req) {
   // The day's file is loaded once; the second installation's fixed file is
   // read again by every request.
   std::optional<LoadMarker> marker;
+  // The fixed file, read again by every request, is read by one at a time:
+  // a second one waits for the first and then finds its headers on file.
+  std::optional<SameWork> turn;
   if (kAuto) {
     marker.emplace(req, plano.name);
     marker->refuse_when_loaded();
     hold_commits(req);
+  } else {
+    turn.emplace(plano);
   }
   plano.open_input();
   imp.terceros.open_input();

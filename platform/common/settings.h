@@ -39,11 +39,12 @@ struct Kind {
     kDigits,         // empty, or low to high digits
     kCodes,          // empty, or codes of 1 to high characters separated by ","
     kRows,           // empty, or rows of a tax number and the items of spec (setting_rows.h)
+    kChoice,         // one of the words of spec, separated by ","
   };
   Form form = kText;
   long low = 0;
   long high = 0;
-  const char* spec = nullptr;  // kRows: the items' forms
+  const char* spec = nullptr;  // kRows: the items' forms; kChoice: the words
 };
 
 // The kinds as the declaration lines write them.
@@ -58,6 +59,7 @@ constexpr Kind integer(long low, long high) { return Kind{Kind::kInteger, low, h
 constexpr Kind digits(long low, long high) { return Kind{Kind::kDigits, low, high}; }
 constexpr Kind codes(long width) { return Kind{Kind::kCodes, 1, width}; }
 constexpr Kind rows(const char* spec) { return Kind{Kind::kRows, 0, 0, spec}; }
+constexpr Kind one_of(const char* words) { return Kind{Kind::kChoice, 0, 0, words}; }
 }  // namespace kinds
 
 // One declared setting.
