@@ -634,33 +634,15 @@ std::string datosh_of(const Deletion& d) {
   return out;
 }
 
-// The answers as they came, whole, in an order that does not depend on
-// which clerk came first.
-std::vector<std::string> answers_of(const std::vector<Response>& answers) {
-  std::vector<std::string> out;
-  for (const Response& r : answers) out.push_back(r.status == 200 ? r.body : "unanswered: " + r.error);
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-// The same, shortly, to tell them apart: an error answer by its three
-// fields, a list by its count of lines and its first element.
-std::vector<std::string> told(const std::vector<std::string>& answers) {
-  std::vector<std::string> out;
-  for (const std::string& a : answers) {
-    const ErrorPage p = error_page(a);
-    const std::vector<std::string> lines = filled_lines_of(a);
-    if (p.parsed)
-      out.push_back(p.statuscode + "|" + p.datosrecibidos + "|" + p.programa_id);
-    else
-      out.push_back(std::to_string(lines.size()) + " lines" + (lines.size() > 2 ? ", " + lines[1] : ""));
+// Every record of the files a deletion deletes from, each as its prime key
+// and a digest of its bytes: equal when the records are.
+std::map<std::string, std::vector<std::string>> stored_of(const Deletion& d) {
+  std::map<std::string, std::vector<std::string>> out;
+  for (const patient_moves::MovedFile& f : d.files) {
+    const size_t key_length = f.layout->keys.at(0).length;
+    for (const std::string& r : records_of(f.name, *f.layout))
+      out[f.name].push_back(r.substr(0, key_length) + " " + std::to_string(std::hash<std::string>{}(r)));
   }
-  return out;
-}
-
-patient_moves::Snapshot snapshot_of(const Deletion& d) {
-  patient_moves::Snapshot out;
-  for (const patient_moves::MovedFile& f : d.files) out[f.name] = records_of(f.name, *f.layout);
   return out;
 }
 
@@ -676,22 +658,9 @@ class DeletionsAtOnce : public RepairTest {
 // ends as the same requests one after another: the first deletes, the
 // others answer what a repeat after it answers, and nothing else changes.
 TEST_F(DeletionsAtOnce, EachDeletionPostedAtOnceEndsAsOneAfterAnother) {
-  for (const Deletion& d : deletions()) {
-    const std::string body = datosh_of(d);
-    for (int clerks : {1, 2, 4}) {
-      SCOPED_TRACE(std::string(d.module) + " by " + std::to_string(clerks));
-      d.lay();
-      std::vector<Response> serial;
-      for (int i = 0; i < clerks; ++i) serial.push_back(post(d.module, {{"datosh", body}}));
-      const patient_moves::Snapshot expected = snapshot_of(d);
-      d.lay();
-      const std::vector<Response> at_once = post_at_once(host(), d.module, {{"datosh", body}}, clerks);
-      const std::vector<std::string> got = answers_of(at_once), want = answers_of(serial);
-      EXPECT_TRUE(got == want) << ::testing::PrintToString(told(got)) << " where one after another gives "
-                               << ::testing::PrintToString(told(want));
-      EXPECT_EQ(patient_moves::differences(snapshot_of(d), expected), "");
-    }
-  }
+  for (const Deletion& d : deletions())
+    for (int clerks : {1, 2, 4})
+      expect_at_once_as_in_turn(host(), d.module, {{"datosh", datosh_of(d)}}, clerks, d.lay, [&] { return stored_of(d); });
 }
 
 // A write that fails half way (a voucher file kept busy by another writer
