@@ -5,6 +5,7 @@
 // blocks written since the last sync, up to `size`.  A sync writes the
 // blocks to the real file, cuts it to `size` and syncs it.
 #include "platform/files/unsynced_store.h"
+#include "platform/files/vfs_forward.h"
 
 #include <sqlite3.h>
 
@@ -269,22 +270,6 @@ int v_access(sqlite3_vfs*, const char* name, int flags, int* out) {
 int v_full_pathname(sqlite3_vfs*, const char* name, int n, char* out) {
   return g_unix->xFullPathname(g_unix, name, n, out);
 }
-void* v_dl_open(sqlite3_vfs*, const char* name) { return g_unix->xDlOpen(g_unix, name); }
-void v_dl_error(sqlite3_vfs*, int n, char* out) { g_unix->xDlError(g_unix, n, out); }
-void (*v_dl_sym(sqlite3_vfs*, void* lib, const char* sym))(void) { return g_unix->xDlSym(g_unix, lib, sym); }
-void v_dl_close(sqlite3_vfs*, void* lib) { g_unix->xDlClose(g_unix, lib); }
-int v_randomness(sqlite3_vfs*, int n, char* out) { return g_unix->xRandomness(g_unix, n, out); }
-int v_sleep(sqlite3_vfs*, int us) { return g_unix->xSleep(g_unix, us); }
-int v_current_time(sqlite3_vfs*, double* out) { return g_unix->xCurrentTime(g_unix, out); }
-int v_last_error(sqlite3_vfs*, int n, char* out) {
-  return g_unix->xGetLastError ? g_unix->xGetLastError(g_unix, n, out) : 0;
-}
-int v_current_time64(sqlite3_vfs*, sqlite3_int64* out) { return g_unix->xCurrentTimeInt64(g_unix, out); }
-int v_set_call(sqlite3_vfs*, const char* name, sqlite3_syscall_ptr p) {
-  return g_unix->xSetSystemCall(g_unix, name, p);
-}
-sqlite3_syscall_ptr v_get_call(sqlite3_vfs*, const char* name) { return g_unix->xGetSystemCall(g_unix, name); }
-const char* v_next_call(sqlite3_vfs*, const char* name) { return g_unix->xNextSystemCall(g_unix, name); }
 
 sqlite3_vfs g_vfs;
 
@@ -299,26 +284,13 @@ const char* unsynced_store_vfs() {
     if (!unix_vfs || unix_vfs->iVersion < 3) return;
     g_unix = unix_vfs;
     g_kept = new std::unordered_map<std::string, std::shared_ptr<Kept>>;  // lives as long as the process
-    g_vfs.iVersion = 3;
+    forward_to_layer_below(&g_vfs, unix_vfs);
     g_vfs.szOsFile = static_cast<int>(align8(sizeof(StoreFile))) + unix_vfs->szOsFile;
-    g_vfs.mxPathname = unix_vfs->mxPathname;
     g_vfs.zName = "ips-unsynced-test-store";
     g_vfs.xOpen = v_open;
     g_vfs.xDelete = v_delete;
     g_vfs.xAccess = v_access;
     g_vfs.xFullPathname = v_full_pathname;
-    g_vfs.xDlOpen = v_dl_open;
-    g_vfs.xDlError = v_dl_error;
-    g_vfs.xDlSym = v_dl_sym;
-    g_vfs.xDlClose = v_dl_close;
-    g_vfs.xRandomness = v_randomness;
-    g_vfs.xSleep = v_sleep;
-    g_vfs.xCurrentTime = v_current_time;
-    g_vfs.xGetLastError = v_last_error;
-    g_vfs.xCurrentTimeInt64 = v_current_time64;
-    g_vfs.xSetSystemCall = v_set_call;
-    g_vfs.xGetSystemCall = v_get_call;
-    g_vfs.xNextSystemCall = v_next_call;
     if (sqlite3_vfs_register(&g_vfs, 0) == SQLITE_OK) name = g_vfs.zName;
   });
   return name;

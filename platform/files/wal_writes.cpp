@@ -23,6 +23,7 @@
 
 #include "platform/files/durability.h"
 #include "platform/files/unsynced_store.h"
+#include "platform/files/vfs_forward.h"
 
 namespace ips::files {
 namespace {
@@ -366,22 +367,6 @@ int v_access(sqlite3_vfs*, const char* name, int flags, int* out) { return g_rea
 int v_full_pathname(sqlite3_vfs*, const char* name, int n, char* out) {
   return g_real->xFullPathname(g_real, name, n, out);
 }
-void* v_dl_open(sqlite3_vfs*, const char* name) { return g_real->xDlOpen(g_real, name); }
-void v_dl_error(sqlite3_vfs*, int n, char* out) { g_real->xDlError(g_real, n, out); }
-void (*v_dl_sym(sqlite3_vfs*, void* lib, const char* sym))(void) { return g_real->xDlSym(g_real, lib, sym); }
-void v_dl_close(sqlite3_vfs*, void* lib) { g_real->xDlClose(g_real, lib); }
-int v_randomness(sqlite3_vfs*, int n, char* out) { return g_real->xRandomness(g_real, n, out); }
-int v_sleep(sqlite3_vfs*, int us) { return g_real->xSleep(g_real, us); }
-int v_current_time(sqlite3_vfs*, double* out) { return g_real->xCurrentTime(g_real, out); }
-int v_last_error(sqlite3_vfs*, int n, char* out) {
-  return g_real->xGetLastError ? g_real->xGetLastError(g_real, n, out) : 0;
-}
-int v_current_time64(sqlite3_vfs*, sqlite3_int64* out) { return g_real->xCurrentTimeInt64(g_real, out); }
-int v_set_call(sqlite3_vfs*, const char* name, sqlite3_syscall_ptr p) {
-  return g_real->xSetSystemCall(g_real, name, p);
-}
-sqlite3_syscall_ptr v_get_call(sqlite3_vfs*, const char* name) { return g_real->xGetSystemCall(g_real, name); }
-const char* v_next_call(sqlite3_vfs*, const char* name) { return g_real->xNextSystemCall(g_real, name); }
 
 sqlite3_vfs g_vfs;
 
@@ -396,27 +381,13 @@ const char* gathering_vfs() {
     if (!real || real->iVersion < 3) return;  // SQLite's own layer then
     g_real = real;
     size_t head = std::max(align8(sizeof(DbFile)), align8(sizeof(JournalFile)));
-    g_vfs.iVersion = 3;
+    forward_to_layer_below(&g_vfs, real);
     g_vfs.szOsFile = static_cast<int>(head) + real->szOsFile;
-    g_vfs.mxPathname = real->mxPathname;
     g_vfs.zName = "ips-gathering";
-    g_vfs.pAppData = nullptr;
     g_vfs.xOpen = v_open;
     g_vfs.xDelete = v_delete;
     g_vfs.xAccess = v_access;
     g_vfs.xFullPathname = v_full_pathname;
-    g_vfs.xDlOpen = v_dl_open;
-    g_vfs.xDlError = v_dl_error;
-    g_vfs.xDlSym = v_dl_sym;
-    g_vfs.xDlClose = v_dl_close;
-    g_vfs.xRandomness = v_randomness;
-    g_vfs.xSleep = v_sleep;
-    g_vfs.xCurrentTime = v_current_time;
-    g_vfs.xGetLastError = v_last_error;
-    g_vfs.xCurrentTimeInt64 = v_current_time64;
-    g_vfs.xSetSystemCall = v_set_call;
-    g_vfs.xGetSystemCall = v_get_call;
-    g_vfs.xNextSystemCall = v_next_call;
     if (sqlite3_vfs_register(&g_vfs, 0) == SQLITE_OK) name = g_vfs.zName;
   });
   return name;

@@ -96,11 +96,16 @@ class PowerCut : public DemoTest {
     DemoTest::SetUp();
     ASSERT_TRUE(host_);
     host().stop();
-    for (int i = 0; i < kHot; ++i)
+    for (int i = 0; i < kHot; ++i) {
       put_record(kCatalogue, rec::ARCHIVO_CUPS, fit(hot_code(i), 12) + fit("INITIAL", 80));
+      before_[hot_code(i)] = "INITIAL";
+    }
     files::close_all();
     host().restart();
   }
+
+  // What each hot record held when the round began.
+  std::map<std::string, std::string> before_;
 
   // One round: the clerks save until the host is killed after `run_ms`.
   RoundResult round(int number, int run_ms) {
@@ -170,14 +175,18 @@ class PowerCut : public DemoTest {
         }
         continue;
       }
-      // A hot record holds the save of one request, or its first value;
-      // each save answered after that request's answer came is lost.
+      // A hot record holds the save of one request, or the value it held
+      // when the round began (a round whose saves none reached the disk
+      // leaves an earlier round's); each save answered after that
+      // request's answer came is lost.
       if (it == stored.end()) {
         result.faults.push_back(code + " is gone");
         continue;
       }
       uint64_t holder_saved = 0;
-      if (it->second != "INITIAL") {
+      const std::string first = before_[code];
+      before_[code] = it->second;
+      if (it->second != first) {
         auto d = by_description.find(it->second);
         if (d == by_description.end() || d->second->code != code) {
           result.faults.push_back(code + " holds \"" + it->second + "\", which no save of it sent");
