@@ -287,7 +287,7 @@ if [[ $skip != *,http,* ]]; then
     done
     printf '\n'
   done
-  if ((${#builds[@]} > 1)); then
+  if ((rounds > 1 || ${#builds[@]} > 1)); then
     echo
     echo "CPU ratio to the fixed page, each round (build 1 / build 2 / ...):"
     for entry in "${requests[@]}"; do
