@@ -5,7 +5,7 @@ ips_module(prevention-report-build
            SOURCE ${S}/prevention-report-build.cpp ${S}/prevention-voucher-steps.cpp ${S}/prevention-voucher-rules.cpp
                   ${S}/prevention-scans.cpp ${S}/prevention-searches.cpp ${S}/prevention-variables-20-41.cpp
                   ${S}/prevention-vaccination-sections.cpp ${S}/prevention-result-rules.cpp
-                  ${S}/prevention-closing-rules.cpp endpoints/shared/r4505-build.cpp
+                  ${S}/prevention-closing-rules.cpp endpoints/shared/r4505-build.cpp endpoints/shared/class-files.cpp
            ROUTINES prevention-report-build-N MAT-DESA consult-billing-batch-TSH consult-billing-batch-L
                     history-consult-billing-IT patient-prior-invoices-RR patient-prior-invoices-R2 KQ-EDAD)
 # The rows of a built work file, with the prenatal dates from the patient's

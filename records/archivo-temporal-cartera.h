@@ -7,6 +7,7 @@
 // amounts are 12 whole digits and 2 decimals with their stored signs, so an
 // invoice's balance is the plain sum of the value-table sum, receipts, other
 // postings, objections and deductions (the invoice value stays outside it).
+// Laid out like the other agings' work files but at offsets and widths of its own: each file is its program's.
 #pragma once
 #include "vocabulary/record.h"
 

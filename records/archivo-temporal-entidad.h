@@ -4,6 +4,7 @@
 // payments and notes of the accounts of the control year and of other years,
 // the initial and moved objections and the co-payment values, in whole pesos.
 // The program calls it ARCHIVO-TEMPORAL.
+// Laid out like the other agings' work files but at offsets and widths of its own: each file is its program's.
 #pragma once
 #include "vocabulary/record.h"
 

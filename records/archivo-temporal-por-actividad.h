@@ -4,6 +4,7 @@
 // ARCHIVO-TEMPORAL.  The key (activity code, customer name, invoice key,
 // customer) lists the invoices by activity and customer name.  The amounts
 // are whole pesos with their stored signs.
+// Laid out like the other agings' work files but at offsets and widths of its own: each file is its program's.
 #pragma once
 #include "vocabulary/record.h"
 

@@ -5,6 +5,7 @@
 // the invoices by activity and customer name.  The amounts are whole pesos
 // with their stored signs; the own-reference value and the activity class are
 // written but read by no later step.
+// Laid out like the other agings' work files but at offsets and widths of its own: each file is its program's.
 #pragma once
 #include "vocabulary/record.h"
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "vocabulary/dates.h"
+#include "endpoints/shared/rips-steps.h"
 #include "frame/endpoint.h"
 #include "vocabulary/fixed.h"
 #include "frame/json.h"
@@ -120,20 +121,11 @@ std::optional<Adjustment> company_adjustment(const Decimal& nit) {
 
 // ---- value forms of the closing lines --------------------------------------------
 
-// Date parts as unsigned digits (a blank reads 0).
-std::string as_digits(std::string_view stored) {
-  std::string s(stored);
-  for (char& c : s) c = as_digit(c);
-  return s;
-}
+using rips_steps::as_digits;
 
 // The last day of the month, blank for a month outside 01 to 12.
 std::string month_end_day(std::string_view month2, std::string_view year4) {
-  int month = 0, year = 0;
-  for (char c : month2) month = month * 10 + digit_value(c);
-  for (char c : year4) year = year * 10 + digit_value(c);
-  if (month < 1 || month > 12) return "  ";
-  return digits(dates::days_in_month(year, month), 2);
+  return rips_steps::month_end_day(month2, year4, "  ");
 }
 
 // An accumulator without sign: the magnitude of its sum, twelve digits.

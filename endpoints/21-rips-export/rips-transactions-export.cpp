@@ -16,6 +16,7 @@
 // from an empty record, so no field carries the bytes of the one before.
 #include <string>
 
+#include "endpoints/shared/rips-steps.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "vocabulary/fixed.h"
@@ -42,57 +43,10 @@ namespace e = rec::envios;
 namespace n = rec::numeracion;
 namespace t = rec::trans_temp;
 namespace fs = rec::factura_servicios;
+using namespace rips_steps;
 
 constexpr int kPayments = 20;
 constexpr int kVoucherDateKey = 2;
-
-// YYYYMMDD as day, month, year.
-std::string day_month_year(std::string_view ymd) {
-  std::string d = fit(ymd, 8);
-  return dates::day_text(d) + dates::month_text(d) + dates::year_text(d);
-}
-
-// The closing date one month on, the day kept (only compared as digits).
-std::string month_after(std::string_view ymd) {
-  std::string d = fit(ymd, 8);
-  long long year = text_to_number(dates::year_text(d)).to_int(), month = text_to_number(dates::month_text(d)).to_int();
-  if (month == 12) {
-    ++year;
-    month = 1;
-  } else {
-    ++month;
-  }
-  return digits(year, 4) + digits(month, 2) + dates::day_text(d);
-}
-
-std::string benefit_plan(std::string_view regime) {
-  if (regime == "C") return "CONTRIBUTIVO";
-  if (regime == "S") return "SUBSIDIADO";
-  if (regime == "V") return "VINCULADO";
-  if (regime == "D") return "DESPLAZADO CONTRIBUTIVO";
-  if (regime == "E") return "DESPLAZADO SUBSIDIADO";
-  if (regime == "F") return "DESPLAZADO VINCULADO";
-  return "";
-}
-
-// The policy number without its blanks, right-aligned in 30: its last ten.
-std::string policy(std::string_view stored30) {
-  std::string p;
-  for (char c : fit(stored30, 30))
-    if (c != ' ') p += c;
-  return (std::string(30 - p.size(), ' ') + p).substr(20, 10);
-}
-
-// Whole units, truncated toward zero.
-Decimal whole_units(const Decimal& v) { return v.rescaled(0); }
-
-// A payer tax number inside the setting's range "LOW-HIGH".
-bool in_range(std::string_view range, const Decimal& number) {
-  size_t dash = range.find('-');
-  if (dash == std::string_view::npos) return false;
-  Decimal low = text_to_number(range.substr(0, dash)), high = text_to_number(range.substr(dash + 1));
-  return number >= low && number <= high;
-}
 
 // The answer object of the voucher pass and of the closing line.
 std::string answer_object(std::string_view voucher6, std::string_view invoice7, char separator) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "endpoints/shared/rips-steps.h"
 #include "frame/endpoint.h"
 #include "vocabulary/fixed.h"
 #include "frame/json.h"
@@ -42,28 +43,12 @@ namespace ho = rec::hospitaliz;
 namespace na = rec::nacimientos;
 namespace n = rec::numeracion;
 namespace us = rec::usuarios;
+using namespace rips_steps;
 
-constexpr size_t kUsersRecord = 162;
-constexpr size_t kStaysRecord = 164;
-constexpr int kMotherKey = 2;  // the births' alternate key of the mother's identification
-
-// Every character zero or blank (a field that counts as zero).
-bool zero_or_blank(std::string_view s) { return s.find_first_not_of("0 ") == std::string_view::npos; }
-
-// A digit field of a template filled from a text: its characters, the last
-// one made the digit of its low four bits (a blank in it becomes "0").
-std::string digit_field(std::string_view s) { return unsigned_image(s); }
-
-// "DD/MM/YYYY" of a YYYYMMDD, each part a digit field.
-std::string digit_date(std::string_view ymd) {
-  const std::string d = fit(ymd, 8);
-  return digit_field(dates::day_text(d)) + "/" + digit_field(dates::month_text(d)) + "/" + digit_field(dates::year_text(d));
-}
-// "HH:MM" of an HHMM, each part a digit field.
-std::string digit_time(std::string_view hhmm) {
-  const std::string t = fit(hhmm, 4);
-  return digit_field(t.substr(0, 2)) + ":" + digit_field(t.substr(2, 2));
-}
+constexpr StayFields kStay{ho::VIA_INGRESO,   ho::HORA_INGRESO,      ho::AUTORIZACION,  ho::CAUSA_EXTERNA,
+                           ho::DIAG_INGRESO,  ho::DIAG_EGRESO,       ho::DIAG_REL(1),   ho::DIAG_REL(2),
+                           ho::DIAG_REL(3),   ho::DIAG_COMPLICACION, ho::ESTADO_SALIDA, ho::DIAG_MUERTE,
+                           ho::HORA_EGRESO};
 
 // An identification of fifteen digits of the type "RC": zeros dropped only
 // from its first five positions, so at least ten digits stay.
@@ -71,10 +56,6 @@ std::string ten_digits(const std::string& id15) {
   size_t first = 0;
   while (first < 5 && id15[first] == '0') ++first;
   return id15.substr(first);
-}
-std::string without_leading_zeros(std::string_view s) {
-  const size_t first = s.find_first_not_of('0');
-  return first == std::string_view::npos ? std::string() : std::string(s.substr(first));
 }
 
 // The identification of the users line.
@@ -200,14 +181,7 @@ struct UsersStep {
         newborn_file(r, rec::ARCHIVO_PLANO_NACIM, rips::file_name("AN", remittance)),
         stay_file(r, rec::ARCHIVO_PLANO_HOSPIT, rips::file_name("AH", remittance)),
         user_file(r, rec::ARCHIVO_PLANO_PACIEN, rips::file_name("US", remittance)) {
-    const std::string& id = r.identifier();
-    patients.error_detail = id + "-PACI";
-    stays.error_detail = id + "-HOSPT";
-    users.error_detail = id + "-PACITEMP";
-    births.error_detail = id + "-NAC";
-    newborn_file.error_detail = id + "-PLANONAC";
-    stay_file.error_detail = id + "-HOSP";
-    user_file.error_detail = id + "-PLANOPAC";
+    name_users_files(r.identifier(), patients, stays, users, births, newborn_file, stay_file, user_file);
     nit = r.company().num(us::NIT);
     rewrite = key_rewrite(nit);
   }
@@ -266,12 +240,7 @@ struct UsersStep {
       p.initialize();
       p.put(pa::COD, key);
     }
-    for (const Field& f : {pa::_1ER_APEL, pa::_2DO_APEL, pa::_1ER_NOM, pa::_2DO_NOM}) {
-      std::string name = p.str(f);
-      for (char& ch : name)
-        if (std::string_view(".;,:!#%/()=?*+-]").find(ch) != std::string_view::npos) ch = ' ';
-      p.put(f, name);
-    }
+    blank_name_punctuation(p);
     const std::string type3 = p.str(pa::TIPO_ID);
     if (req.item("minors") == "S" && type3 == "MSI") return;
     if (zero_or_blank(p.get(pa::CIUDAD).substr(2, 3))) p.put(pa::CIUDAD, req.company().get(us::ITEM_111));
@@ -353,44 +322,10 @@ struct UsersStep {
     }
     const std::string type = s.str(ho::TIPO_ID);
     const std::string id = stay_identification(s.get(ho::ID_PACIENTE), type);
-    const std::string admission_diag = s.str(ho::DIAG_INGRESO);
-    std::string discharge_diag = s.str(ho::DIAG_EGRESO);
-    if (discharge_diag == "0000" || is_blank(discharge_diag)) discharge_diag = admission_diag;
-    rips::Line l;
-    l.add(rewrite.lead + invoice)
-        .add(provider, 12)
-        .add(type, 2)
-        .add(id, 15)
-        .add(digit_field(s.get(ho::VIA_INGRESO)))
-        .add(digit_date(admitted))
-        .add(digit_time(s.get(ho::HORA_INGRESO)))
-        .add(s.get(ho::AUTORIZACION), 15)
-        .add(digit_field(s.get(ho::CAUSA_EXTERNA)))
-        .add(admission_diag, 4)
-        .add(discharge_diag, 4)
-        .add(s.get(ho::DIAG_REL(1)), 4)
-        .add(s.get(ho::DIAG_REL(2)), 4)
-        .add(s.get(ho::DIAG_REL(3)), 4)
-        .add(s.get(ho::DIAG_COMPLICACION), 4)
-        .add(digit_field(s.get(ho::ESTADO_SALIDA)))
-        .add(s.get(ho::DIAG_MUERTE), 4)
-        .add(digit_date(discharged))
-        .add(digit_time(s.get(ho::HORA_EGRESO)));
-    stay_file.write_line(rips::record(l.filled(), kStaysRecord, rips::Drop::ByteOrderMark));
-    header_days(s.str(ho::FACTURA), s.num(ho::SECUENCIA));
+    stay_file.write_line(rips_steps::stay_line(s, kStay, {rewrite.lead + invoice, 0, provider, type, id}, admitted, discharged,
+                                               rips::Drop::ByteOrderMark));
+    header_days(req, s.str(ho::FACTURA), s.num(ho::SECUENCIA));
     newborns(invoice, id);
-  }
-
-  // The stay's days into its own invoice header, when they differ.
-  void header_days(const std::string& invoice, const Decimal& days) {
-    File headers(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
-    headers.error_detail = req.identifier() + "-NUM";
-    headers.open_io();
-    if (headers.read_by_key(invoice) && headers.rec.num(n::DIASEST_NUM) != days) {
-      headers.rec.set(n::DIASEST_NUM, kept_in(days.abs(), 3, 0));
-      headers.rewrite_must();
-    }
-    headers.close();
   }
 
   // ---- newborns ----------------------------------------------------------
@@ -416,37 +351,11 @@ struct UsersStep {
   }
 
   void birth_lines(const std::string& invoice, const std::string& mother_id) {
-    const Record& b = births.rec;
-    const std::string born = b.str(na::FECHA);
     const std::string separator = req.item("separator") == "S" ? "_" : "";
-    for (int e = 1; e <= na::kNewborns; ++e) {
-      std::string cause = b.str(na::RN_DIAG_MUERTE(e));
-      if (cause == "0000" || is_blank(cause))
-        cause.clear();
-      else
-        replace_all(cause, ' ', 'X');
-      if (is_blank(b.get(na::RN_SEXO(e)))) continue;
-      const std::string died = b.str(na::RN_FECHA_MUERTE(e)), died_at = b.str(na::RN_HORA_MUERTE(e));
-      rips::Line l;
-      l.add(rewrite.lead + invoice.substr(0, 1) + separator + invoice.substr(1))
-          .add(provider, 12)
-          .add(stays.rec.get(ho::TIPO_ID), 2)
-          .add(mother_id, 15)
-          .add(digit_date(born))
-          .add(digit_time(b.get(na::RN_HORA(e))))
-          .add(digit_field(b.get(na::EDAD_GEST)))
-          .add(digit_field(b.get(na::CONTROL_PRENAT)))
-          .add(b.get(na::RN_SEXO(e)), 1)
-          .add(digit_field(b.get(na::RN_PESO(e))))
-          .add(b.get(na::RN_DIAG(e)), 4)
-          .add(cause, 4);
-      if (cause.empty())
-        l.add("", 10).add("", 5);
-      else
-        l.add(dates::day_text(died) + "/" + dates::month_text(died) + "/" + dates::year_text(died))
-            .add(died_at.substr(0, 2) + ":" + died_at.substr(2, 2));
-      newborn_file.write_line(rips::record(l.filled(), kStaysRecord, rips::Drop::ByteOrderMark));
-    }
+    newborn_lines(births.rec,
+                  {rewrite.lead + invoice.substr(0, 1) + separator + invoice.substr(1), 0, provider,
+                   stays.rec.str(ho::TIPO_ID), mother_id},
+                  newborn_file, rips::Drop::ByteOrderMark);
   }
 
   void stays_pass() {

@@ -49,11 +49,7 @@ constexpr ListForm kForm{.close_on_same_line = true, .line_width = 1000};
 
 // ---- the invoice pass ---------------------------------------------------------------
 
-struct InvoicePass {
-  Request& req;
-  File& numeracion;
-  File& terceros;
-  File& temp;
+struct InvoicePass : aging::ScanFiles {
 
   const std::string start = fit(req.item("start-date"), 8);
   const std::string cut = fit(req.item("cut-off-date"), 8);
@@ -102,15 +98,10 @@ struct InvoicePass {
     aging::table_amounts(
         h, cut, [&](const Decimal& v) { add(w::TMP_VALUE_TABLE_SUM, v); },
         [&](std::string_view lot, const Decimal& v) {
-          add(aging::receipt_lot(lot)     ? w::TMP_RECEIPTS
-              : aging::objection_lot(lot) ? w::TMP_OBJECTIONS
-                                          : w::TMP_OTHER_POSTINGS,
-              v);
+          add_posting(lot, v, w::TMP_RECEIPTS, w::TMP_OBJECTIONS, w::TMP_OTHER_POSTINGS);
         });
     temp.write_must();
   }
-
-  void add(const Field& f, const Decimal& amount) { temp.rec.set(f, temp.rec.num(f) + amount); }
 };
 
 // ---- the listing ----------------------------------------------------------------------
@@ -350,7 +341,7 @@ void work(Request& req) {
   f.numeracion.rec.set(n::NIT_NUM, Decimal::whole(customer_filter == 99 ? 0 : customer_filter));
   if (!f.numeracion.start(kCustomerKey, Relation::GreaterEqual)) req.fail("KQ-2", "08", kIdentifier);
 
-  InvoicePass{req, f.numeracion, f.terceros, f.temp}.run();
+  InvoicePass{{req, f.numeracion, f.terceros, f.temp}}.run();
   f.open_for_listing();
   JsonList list = JsonList::opened_with(req, "{\"Listado\":[", kForm);
   Listing{req, list, f.temp, f.maestros}.run();

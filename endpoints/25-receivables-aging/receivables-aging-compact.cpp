@@ -17,6 +17,7 @@
 // row object (the last row is not sent twice); a group of an option without
 // captions ("5" among them) is captioned by its code.  The work file carries a
 // part of its own in its name and is removed at the end.
+#include "endpoints/25-receivables-aging/grouped-aging.h"
 #include "endpoints/shared/aging.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -35,11 +36,8 @@ namespace w = rec::temporal_compacta;
 constexpr const char* kIdentifier = "receivables-aging-compact";
 constexpr ListForm kForm{.close_on_same_line = true, .line_width = 1000};
 
-struct Scan {
-  Request& req;
-  File& numeracion;
-  File& terceros;
-  File& temp;
+// A whole-peso column keeps 9 digits; a table amount's cents are dropped.
+struct Scan : aging::ScanFiles {
 
   const std::string start = fit(req.item("start-date"), 8);
   const std::string cut = fit(req.item("cut-off-date"), 8);
@@ -63,25 +61,19 @@ struct Scan {
 
     // The class of the account: its own reference, or none.
     const bool own = h.get(n::FACTCAPIT_NUM) == h.get(n::LLAVE_NUM);
-    const bool known = temp.read();
-    r.set(w::TMP_CLASE_FACT, own ? 1 : 2);
-    add(own ? w::TMP_VALOR_CAP : w::TMP_VALOR_EVE, h.num(n::COPAGOS_NUM).abs());
-    aging::table_amounts(
-        h, cut, [&](const Decimal& v) { add(own ? w::TMP_BRUTO_CAP : w::TMP_BRUTO_EVE, v); },
-        [&](std::string_view lot, const Decimal& v) {
-          if (aging::receipt_lot(lot))
-            add(own ? w::TMP_ABONO_R_CAP : w::TMP_ABONO_R_EVE, v);
-          else if (!aging::objection_lot(lot))
-            add(own ? w::TMP_ABONO_OTRO_CAP : w::TMP_ABONO_OTRO_EVE, v);
-        });
-    if (known)
-      temp.rewrite_must();
-    else
-      temp.write_must();
+    aging::add_into_group(temp, [&] {
+      r.set(w::TMP_CLASE_FACT, own ? 1 : 2);
+      add(own ? w::TMP_VALOR_CAP : w::TMP_VALOR_EVE, h.num(n::COPAGOS_NUM).abs());
+      aging::table_amounts(
+          h, cut, [&](const Decimal& v) { add(own ? w::TMP_BRUTO_CAP : w::TMP_BRUTO_EVE, v); },
+          [&](std::string_view lot, const Decimal& v) {
+            if (aging::receipt_lot(lot))
+              add(own ? w::TMP_ABONO_R_CAP : w::TMP_ABONO_R_EVE, v);
+            else if (!aging::objection_lot(lot))
+              add(own ? w::TMP_ABONO_OTRO_CAP : w::TMP_ABONO_OTRO_EVE, v);
+          });
+    });
   }
-
-  // A whole-peso column keeps 9 digits; a table amount's cents are dropped.
-  void add(const Field& f, const Decimal& amount) { temp.rec.set(f, temp.rec.num(f) + amount); }
 };
 
 JsonElement row(std::string_view caption, const Record* r) {
@@ -108,15 +100,11 @@ void work(Request& req) {
 
   aging::AgingFiles f(req, rec::ARCHIVO_TEMPORAL_COMPACTA, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
   f.open_for_scan();
-  Scan{req, f.numeracion, f.terceros, f.temp}.run();
+  Scan{{req, f.numeracion, f.terceros, f.temp}}.run();
   f.open_for_listing();
   JsonList list(req, "Listado", kForm);
 
-  const aging::Naming naming = aging::naming_of(option);
-  while (f.temp.next()) list.add(row(aging::category_caption(naming, f.temp.rec.get(w::TMP_CODIGO)), &f.temp.rec));
-  list.close(row("", nullptr));
-  f.close();
-  req.end_list();
+  aging::group_rows(req, list, f, w::TMP_CODIGO, aging::naming_of(option), row);
 }
 
 const Endpoint kCompactAging{kIdentifier,

@@ -19,6 +19,7 @@
 // row object (the last row is not sent twice); a group of an option without
 // captions is captioned by its code.  The work file carries a part of its own
 // in its name and is removed at the end.
+#include "endpoints/25-receivables-aging/grouped-aging.h"
 #include "endpoints/shared/aging.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -55,11 +56,8 @@ int mapped(char option, int code) {
   }
 }
 
-struct Scan {
-  Request& req;
-  File& numeracion;
-  File& terceros;
-  File& temp;
+// A whole-peso column keeps 9 digits; a table amount's cents are dropped.
+struct Scan : aging::ScanFiles {
   Decimal control_year;
 
   const std::string start = fit(req.item("start-date"), 8);
@@ -86,28 +84,22 @@ struct Scan {
     const bool this_year = h.num(n::ANO_RET) == control_year;
     const Field& gross = clase == 1 ? w::TMP_BRUTO_CAP : clase == 3 ? w::TMP_BRUTO_HIJ : w::TMP_BRUTO_EVE;
     const Field& copayments = this_year ? w::TMP_VALOR_ACT : w::TMP_VALOR_ANT;
-    const bool known = temp.read();
-    r.set(w::TMP_CLASE_FACT, clase);
-    add(w::TMP_GLOSA_INIC, h.num(n::GLOSA_NUM));
-    add(copayments, h.num(n::COPAGOS_NUM).abs());
-    aging::table_amounts(
-        h, cut, [&](const Decimal& v) { add(gross, v); },
-        [&](std::string_view lot, const Decimal& v) {
-          if (aging::receipt_lot(lot))
-            add(this_year ? w::TMP_ABONO_R_ACT : w::TMP_ABONO_R_ANT, v);
-          else if (aging::objection_lot(lot))
-            add(w::TMP_GLOSA_MOV, v);
-          else
-            add(this_year ? w::TMP_ABONO_OTRO_ACT : w::TMP_ABONO_OTRO_ANT, v);
-        });
-    if (known)
-      temp.rewrite_must();
-    else
-      temp.write_must();
+    aging::add_into_group(temp, [&] {
+      r.set(w::TMP_CLASE_FACT, clase);
+      add(w::TMP_GLOSA_INIC, h.num(n::GLOSA_NUM));
+      add(copayments, h.num(n::COPAGOS_NUM).abs());
+      aging::table_amounts(
+          h, cut, [&](const Decimal& v) { add(gross, v); },
+          [&](std::string_view lot, const Decimal& v) {
+            if (aging::receipt_lot(lot))
+              add(this_year ? w::TMP_ABONO_R_ACT : w::TMP_ABONO_R_ANT, v);
+            else if (aging::objection_lot(lot))
+              add(w::TMP_GLOSA_MOV, v);
+            else
+              add(this_year ? w::TMP_ABONO_OTRO_ACT : w::TMP_ABONO_OTRO_ANT, v);
+          });
+    });
   }
-
-  // A whole-peso column keeps 9 digits; a table amount's cents are dropped.
-  void add(const Field& f, const Decimal& amount) { temp.rec.set(f, temp.rec.num(f) + amount); }
 };
 
 JsonElement row(std::string_view caption, const Record* r) {
@@ -143,15 +135,12 @@ void work(Request& req) {
 
   aging::AgingFiles f(req, rec::ARCHIVO_TEMPORAL_ENTIDAD, req.third_party_name());
   f.open_for_scan();
-  Scan{req, f.numeracion, f.terceros, f.temp, control_year}.run();
+  Scan{{req, f.numeracion, f.terceros, f.temp}, control_year}.run();
   f.open_for_listing();
 
   // Option "5" is captioned by the entity types too.
-  const aging::Naming naming = option == '5' ? aging::Naming::EntityTypes : aging::naming_of(option);
-  while (f.temp.next()) list.add(row(aging::category_caption(naming, f.temp.rec.get(w::TMP_CODIGO)), &f.temp.rec));
-  list.close(row("", nullptr));
-  f.close();
-  req.end_list();
+  aging::group_rows(req, list, f, w::TMP_CODIGO,
+                    option == '5' ? aging::Naming::EntityTypes : aging::naming_of(option), row);
 }
 
 const Endpoint kEntityAging{kIdentifier,

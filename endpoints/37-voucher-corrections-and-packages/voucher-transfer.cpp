@@ -8,7 +8,8 @@
 //
 // The new voucher is written before the source is emptied, so a failure on
 // the way (no voucher file for the new key's class, no free number) leaves
-// the source voucher whole.  The source stays locked from its read to its
+// the source voucher whole; a source that then cannot be emptied has the new
+// voucher deleted again before the failure is answered.  The source stays locked from its read to its
 // rewrite: the new key is looked for through a handle of its own.
 #include <optional>
 
@@ -66,10 +67,23 @@ void work(Request& req) {
   if (!nro) req.fail("KQ-2", "ERROR AL GUARDAR, NO HAY NUMERO LIBRE", kIdentifier);
   target.close();
 
+  // A source that cannot be emptied (its rewrite or the commit at its close
+  // fails) keeps the voucher whole: the new copy goes again before the
+  // failure is answered, so the voucher is never stored twice.
   empty_body(source.rec);
   stamp(req, source.rec);
-  source.rewrite_must();
-  source.close();
+  source.routine = true;
+  try {
+    source.rewrite_must();
+    source.close();
+  } catch (const RoutineFailure& f) {
+    target.open_io();
+    target.rec = copy;
+    target.erase();
+    target.close();
+    source.routine = false;
+    source.check(f.status);
+  }
 
   answer_done_page(req, copy.str(fs::LLAVE));
 }

@@ -23,6 +23,7 @@
 
 #include "endpoints/48-rips-export-by-invoice-selection/selection-chain.h"
 #include "endpoints/shared/control-record.h"
+#include "endpoints/shared/rips-steps.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "records/archivo-plano-control.h"
@@ -45,21 +46,11 @@ constexpr int kGroupingKey = 1;
 // The RIPS files of a selection in the order of their control lines.
 const char* const kCounted[] = {"AC", "AP", "AH", "AU", "AN", "AM", "US", "AT", "AF"};
 
-// Digits of a stored date part (a blank reads 0).
-std::string as_digits(std::string_view stored) {
-  std::string s(stored);
-  for (char& c : s) c = as_digit(c);
-  return s;
-}
+using rips_steps::as_digits;
 
-// The last day of the month, 29 in a leap February; "00" for a month
-// outside 01 to 12.
+// The last day of the month, "00" for a month outside 01 to 12.
 std::string month_end_day(std::string_view month2, std::string_view year4) {
-  int month = 0, year = 0;
-  for (char c : month2) month = month * 10 + digit_value(c);
-  for (char c : year4) year = year * 10 + digit_value(c);
-  if (month < 1 || month > 12) return "00";
-  return digits(dates::days_in_month(year, month), 2);
+  return rips_steps::month_end_day(month2, year4, "00");
 }
 
 // The three AF dates of a record's DDMMYYYY dates: the issue date, the

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "endpoints/48-rips-export-by-invoice-selection/selection-chain.h"
+#include "endpoints/shared/rips-steps.h"
 #include "frame/endpoint.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-cont-cap.h"
@@ -32,60 +33,12 @@ namespace {
 using namespace ips;
 namespace n = rec::numeracion;
 namespace t = rec::sel_trans;
+using namespace rips_steps;
 
 constexpr int kKeyPayer = 3;        // the headers' alternate key of the payer tax number
 constexpr int kKeyOpening = 7;      // and of the opening date
 constexpr int kPaymentEntries = 20;
 constexpr const char* kNoPatient = "000000000000001";
-
-// YYYYMMDD as day, month, year.
-std::string day_month_year(std::string_view ymd) {
-  std::string d = fit(ymd, 8);
-  return dates::day_text(d) + dates::month_text(d) + dates::year_text(d);
-}
-
-// The closing date with its month one on and its day kept: a text to
-// compare with, not a date (20210131 gives 20210231).
-std::string cut_off(std::string_view ymd) {
-  std::string d = fit(ymd, 8);
-  long long year = text_to_number(dates::year_text(d)).to_int(), month = text_to_number(dates::month_text(d)).to_int();
-  if (month == 12) {
-    ++year;
-    month = 1;
-  } else {
-    ++month;
-  }
-  return digits(year, 4) + digits(month, 2) + dates::day_text(d);
-}
-
-std::string benefit_plan(std::string_view regime) {
-  if (regime == "C") return "CONTRIBUTIVO";
-  if (regime == "S") return "SUBSIDIADO";
-  if (regime == "V") return "VINCULADO";
-  if (regime == "D") return "DESPLAZADO CONTRIBUTIVO";
-  if (regime == "E") return "DESPLAZADO SUBSIDIADO";
-  if (regime == "F") return "DESPLAZADO VINCULADO";
-  return "";
-}
-
-// The policy number without its blanks, right-aligned in 30: its last ten.
-std::string policy(std::string_view stored30) {
-  std::string p;
-  for (char c : fit(stored30, 30))
-    if (c != ' ') p += c;
-  return (std::string(30 - p.size(), ' ') + p).substr(20, 10);
-}
-
-// Whole units, the decimals dropped.
-Decimal whole_units(const Decimal& v) { return v.rescaled(0); }
-
-// A payer tax number inside the setting's range "LOW-HIGH" (ends excluded
-// from nothing: 9991-9999 holds both).
-bool in_range(std::string_view range, const Decimal& number) {
-  size_t dash = range.find('-');
-  if (dash == std::string_view::npos) return false;
-  return number >= text_to_number(range.substr(0, dash)) && number <= text_to_number(range.substr(dash + 1));
-}
 
 struct TransactionsStep {
   Request& req;
@@ -251,7 +204,7 @@ struct TransactionsStep {
   void values() {
     Record& r = trans.rec;
     Record& h = header();
-    const std::string cutoff = cut_off(h.get(n::FECHA_RET));
+    const std::string cutoff = month_after(h.get(n::FECHA_RET));
     const Decimal reference = h.num(n::COPAGO_NUM);
     Decimal receipts, discounts;
     for (int i = 1; i <= kPaymentEntries; ++i) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "endpoints/48-rips-export-by-invoice-selection/selection-chain.h"
+#include "endpoints/shared/rips-steps.h"
 #include "frame/endpoint.h"
 #include "records/archivo-nacimientos.h"
 #include "records/archivo-numeracion.h"
@@ -30,31 +31,12 @@ namespace pt = rec::sel_users;
 namespace ho = rec::sel_stays;
 namespace pa = rec::pacientes;
 namespace na = rec::nacimientos;
-namespace n = rec::numeracion;
+using namespace rips_steps;
 
-constexpr size_t kUsersRecord = 162;
-constexpr size_t kStaysRecord = 164;
-constexpr int kMotherKey = 2;  // the births' alternate key of the mother's identification
-
-bool zero_or_blank(std::string_view s) { return s.find_first_not_of("0 ") == std::string_view::npos; }
-
-// A digit field of a line: the characters, the last one made the digit of
-// its low four bits (a blank there becomes "0").
-std::string digit_field(std::string_view s) { return unsigned_image(s); }
-std::string digit_date(std::string_view ymd) {
-  const std::string d = fit(ymd, 8);
-  return digit_field(dates::day_text(d)) + "/" + digit_field(dates::month_text(d)) + "/" +
-         digit_field(dates::year_text(d));
-}
-std::string digit_time(std::string_view hhmm) {
-  const std::string t = fit(hhmm, 4);
-  return digit_field(t.substr(0, 2)) + ":" + digit_field(t.substr(2, 2));
-}
-
-std::string without_leading_zeros(std::string_view s) {
-  const size_t first = s.find_first_not_of('0');
-  return first == std::string_view::npos ? std::string() : std::string(s.substr(first));
-}
+constexpr StayFields kStay{ho::VIA_INGRESO,   ho::HORA_INGRESO,      ho::AUTORIZACION,  ho::CAUSA_EXTERNA,
+                           ho::DIAG_INGRESO,  ho::DIAG_EGRESO,       ho::DIAG_REL(1),   ho::DIAG_REL(2),
+                           ho::DIAG_REL(3),   ho::DIAG_COMPLICACION, ho::ESTADO_SALIDA, ho::DIAG_MUERTE,
+                           ho::HORA_EGRESO};
 
 // The document type: "NU" and "NUI" are "RC", a type outside the table
 // (blank included) "CC"; three characters.
@@ -122,14 +104,7 @@ struct UsersStep {
         newborn_file(r, rec::ARCHIVO_PLANO_NACIM, selection::rips_file("AN", rips_number)),
         stay_file(r, rec::ARCHIVO_PLANO_HOSPIT, selection::rips_file("AH", rips_number)),
         user_file(r, rec::ARCHIVO_PLANO_PACIEN, selection::rips_file("US", rips_number)) {
-    const std::string& id = r.identifier();
-    patients.error_detail = id + "-PACI";
-    stays.error_detail = id + "-HOSPT";
-    users.error_detail = id + "-PACITEMP";
-    births.error_detail = id + "-NAC";
-    newborn_file.error_detail = id + "-PLANONAC";
-    stay_file.error_detail = id + "-HOSP";
-    user_file.error_detail = id + "-PLANOPAC";
+    name_users_files(r.identifier(), patients, stays, users, births, newborn_file, stay_file, user_file);
   }
 
   void open_files() {
@@ -180,12 +155,7 @@ struct UsersStep {
     const std::string key = w.str(pt::ID_PACIENTE);
     if (key == std::string(15, '0')) return;
     Record p = patient(key);
-    for (const Field& f : {pa::_1ER_APEL, pa::_2DO_APEL, pa::_1ER_NOM, pa::_2DO_NOM}) {
-      std::string name = p.str(f);
-      for (char& ch : name)
-        if (std::string_view(".;,:!#%/()=?*+-]").find(ch) != std::string_view::npos) ch = ' ';
-      p.put(f, name);
-    }
+    blank_name_punctuation(p);
     if (zero_or_blank(p.get(pa::CIUDAD).substr(2, 3))) p.put(pa::CIUDAD, req.company().get(rec::usuarios::ITEM_111));
     const std::string type = normalised_type(p.get(pa::TIPO_ID));
     const std::string id = with_country(key, type, p.get(pa::PAIS_ORIG), rule1, rule2);
@@ -228,45 +198,11 @@ struct UsersStep {
     // Either switch reaches every foreign type here.
     std::string id = with_country(s.get(ho::ID_PACIENTE), type, p.get(pa::PAIS_ORIG), rule1 || rule2, rule1 || rule2);
     if (all_digits(id) && type != "RC ") id = without_leading_zeros(id);
-    const std::string admission_diag = s.str(ho::DIAG_INGRESO);
-    std::string discharge_diag = s.str(ho::DIAG_EGRESO);
-    if (discharge_diag == "0000" || is_blank(discharge_diag)) discharge_diag = admission_diag;
     const std::string doc_type = s.str(ho::TIPO_ID);
-    rips::Line l;
-    l.add(invoice, 7)
-        .add(provider, 12)
-        .add(doc_type, 2)
-        .add(id, 15)
-        .add(digit_field(s.get(ho::VIA_INGRESO)))
-        .add(digit_date(s.get(ho::FECHA_INGRESO)))
-        .add(digit_time(s.get(ho::HORA_INGRESO)))
-        .add(s.get(ho::AUTORIZACION), 15)
-        .add(digit_field(s.get(ho::CAUSA_EXTERNA)))
-        .add(admission_diag, 4)
-        .add(discharge_diag, 4)
-        .add(s.get(ho::DIAG_REL(1)), 4)
-        .add(s.get(ho::DIAG_REL(2)), 4)
-        .add(s.get(ho::DIAG_REL(3)), 4)
-        .add(s.get(ho::DIAG_COMPLICACION), 4)
-        .add(digit_field(s.get(ho::ESTADO_SALIDA)))
-        .add(s.get(ho::DIAG_MUERTE), 4)
-        .add(digit_date(s.get(ho::FECHA_EGRESO)))
-        .add(digit_time(s.get(ho::HORA_EGRESO)));
-    stay_file.write_line(rips::record(l.filled(), kStaysRecord));
-    header_stay(s.str(ho::FACTURA), s.num(ho::ESTANCIA));
+    stay_file.write_line(rips_steps::stay_line(s, kStay, {invoice, 7, provider, doc_type, id},
+                                               s.get(ho::FECHA_INGRESO), s.get(ho::FECHA_EGRESO), rips::Drop::Nothing));
+    header_days(req, s.str(ho::FACTURA), s.num(ho::ESTANCIA));
     newborns(invoice, doc_type, id);
-  }
-
-  // The stay value into the stay's own invoice header, when it differs.
-  void header_stay(const std::string& invoice, const Decimal& stay) {
-    File headers(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
-    headers.error_detail = req.identifier() + "-NUM";
-    headers.open_io();
-    if (headers.read_by_key(invoice) && headers.rec.num(n::DIASEST_NUM) != stay) {
-      headers.rec.set(n::DIASEST_NUM, kept_in(stay, 3, 0));
-      headers.rewrite_must();
-    }
-    headers.close();
   }
 
   // ---- newborns ----------------------------------------------------------------
@@ -286,36 +222,7 @@ struct UsersStep {
   }
 
   void birth_lines(const std::string& invoice, const std::string& doc_type, const std::string& mother_id) {
-    const Record& b = births.rec;
-    for (int e = 1; e <= na::kNewborns; ++e) {
-      // Four blanks or "0000" are no cause; a blank inside one is an "X",
-      // never a "0" that would name another diagnosis.
-      std::string cause = b.str(na::RN_DIAG_MUERTE(e));
-      if (cause == "0000" || is_blank(cause))
-        cause.clear();
-      else
-        replace_all(cause, ' ', 'X');
-      if (is_blank(b.get(na::RN_SEXO(e)))) continue;
-      const std::string died = b.str(na::RN_FECHA_MUERTE(e)), died_at = b.str(na::RN_HORA_MUERTE(e));
-      rips::Line l;
-      l.add(invoice, 7)
-          .add(provider, 12)
-          .add(doc_type, 2)
-          .add(mother_id, 15)
-          .add(digit_date(b.get(na::FECHA)))
-          .add(digit_time(b.get(na::RN_HORA(e))))
-          .add(digit_field(b.get(na::EDAD_GEST)))
-          .add(digit_field(b.get(na::CONTROL_PRENAT)))
-          .add(b.get(na::RN_SEXO(e)), 1)
-          .add(digit_field(b.get(na::RN_PESO(e))))
-          .add(b.get(na::RN_DIAG(e)), 4)
-          .add(cause, 4);
-      if (cause.empty())
-        l.add("", 10).add("", 5);
-      else
-        l.add(rips::date_from_ymd(died)).add(rips::time_from_hhmm(died_at));
-      newborn_file.write_line(rips::record(l.filled(), kStaysRecord));
-    }
+    newborn_lines(births.rec, {invoice, 7, provider, doc_type, mother_id}, newborn_file, rips::Drop::Nothing);
   }
 
   void stays_pass() {

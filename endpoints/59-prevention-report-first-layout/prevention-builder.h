@@ -48,21 +48,11 @@ using r4505::digits_value;
 // A routine's return code above zero (the same rule).
 bool failed(std::string_view code);
 
-class Builder {
+// The request values and names are the shared build request's, the voucher
+// and the files the shared build area's.
+class Builder : public r4505::BuildRequest, public r4505::BuildArea {
  public:
   Builder(Request& req, File& pacientes, File& terceros, File& nacimientos, File& trabajo);
-
-  // ---- request values ----
-  std::string period_start, period_end;  // "fecha_ini", "fecha_fin": 8 digits
-  char separate = ' ';                   // "separar": "S" rows by branch
-  std::string branch_filter;             // "sucursal": "**" every branch
-  char telehealth = ' ';                 // "telesalud": "S" recodes telehealth vouchers
-  long long company_nit = 0;             // company record, offset 50
-  std::string company_branch;            // company record, offset 136
-  std::string report_name;               // 50 characters
-  NameField work_file_name{100};
-  std::string server_prefix;             // 30 characters
-  std::string company_dir;               // 30 characters
 
   // ---- work items of one voucher ----
   std::string service_date;
@@ -74,14 +64,6 @@ class Builder {
   bool found = false;
   std::string found_code;
   std::string origin, branch, site;
-
-  // The files: the voucher record of the scan (the builder's own copy), the
-  // third party, patient and work records in their files' areas.
-  Record voucher;
-  File& pacientes;
-  File& terceros;
-  File& nacimientos;
-  File& trabajo;
 
   // One voucher that passed the scan's tests: the step sequence, the record
   // found or created, the rules, the rewrite.  False when it was dropped.

@@ -40,39 +40,18 @@ namespace u = rec::usuarios;
 
 constexpr std::string_view kIdentifier = "prevention-report-build";
 
-// An 8-digit date of a named field: the whole part of its first eight
-// characters read as a number.
-std::string date_field(Request& req, std::string_view name) {
-  return digits(text_to_unsigned_whole(req.field(name, 8)).to_int(), 8);
-}
-
 // The request's values, the work file's names and the path pieces of the
 // linked routines.
 void set_up(Request& req, prevention::Builder& b) {
-  b.period_start = date_field(req, "fecha_ini");
-  b.period_end = date_field(req, "fecha_fin");
-  b.separate = req.field("separar", 1)[0];
-  b.branch_filter = req.field("sucursal", 2);
-  b.telehealth = req.field("telesalud", 1)[0];
-  const Record& company = req.company();
-  b.company_nit = company.whole(u::NIT);
-  b.company_branch = company.str(u::SUCURSAL);
-  std::string five(company.get(u::NIT).substr(5, 5));
+  const std::string server = r4505::read_request(req, b);
+  std::string five(req.company().get(u::NIT).substr(5, 5));
   for (char& c : five) c = as_digit(c);
-
-  std::string server(up_to_blank(req.web_config().get(rec::usunet::SERVIDOR)));
-  for (int turned = 0; turned < 2; ++turned) {
-    const size_t slash = server.find('/');
-    if (slash != std::string::npos) server[slash] = '\\';
-  }
   const std::string month = b.period_start.substr(0, 6);
   b.report_name = fit("\\PROG\\DATOS\\RS" + month + five + ".DAT", 50);
   b.work_file_name.set("\\\\" + server);
   if (!b.work_file_name.append("\\PROG\\DATOS\\RS") || !b.work_file_name.append_item(month) ||
       !b.work_file_name.append(five + ".DAT"))
     b.work_file_name.refuse();
-  b.server_prefix = fit("\\\\" + server + "\\", 30);
-  b.company_dir = fit(req.company_dir(), 30);
 }
 
 // A telehealth voucher's class and purpose set again from the age at the
@@ -86,6 +65,7 @@ void telehealth_purpose_recode(Record& v) {
 // the voucher is dropped.
 bool prepared(prevention::Builder& b) {
   Record& v = b.voucher;
+  // This layout tests the groups before the first-line rule clears line 1; the 2021 layout after it.
   if (is_blank(v.get(f::GRUPO(1))) && is_blank(v.get(f::GRUPO(2))) && is_blank(v.get(f::GRUPO(3)))) return false;
   if (b.client(Request::setting("r4505-first-line-client", "")) && v.get(f::ART(1)).substr(0, 6) == "A10002")
     v.initialize(f::line_at(1), f::line_at(1) + 71);
@@ -99,33 +79,8 @@ bool prepared(prevention::Builder& b) {
 }
 
 void work(Request& req) {
-  File trabajo(req, rec::ARCHIVO_RESOL4505);
-  File pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name());
-  File terceros(req, rec::ARCHIVO_TERCEROS, req.third_party_name());
-  File nacimientos(req, rec::ARCHIVO_NACIMIENTOS, req.company_name(rec::ARCHIVO_NACIMIENTOS.default_name));
-  prevention::Builder b(req, pacientes, terceros, nacimientos, trabajo);
-  set_up(req, b);
-  trabajo.name = b.work_file_name;
-  SharedFileLock lock(trabajo);
-
-  // Everything the build reads is there before the earlier report is emptied.
-  pacientes.open_input();
-  terceros.open_input();
-  nacimientos.open_input();
-  r4505::check_class_files(req);
-  trabajo.open_output();
-  trabajo.close();
-  trabajo.open_io();
-
-  r4505::scan_class_files(req, b.period_start, b.period_end, kIdentifier, [&b](const Record& v) {
-    b.voucher.assign(v.bytes());
-    if (prepared(b)) b.voucher_steps();
-  });
-  pacientes.close();
-  terceros.close();
-  nacimientos.close();
-  trabajo.close();
-  r4505::answer_work_file(req, b.report_name, kIdentifier);
+  r4505::build<prevention::Builder>(req, rec::ARCHIVO_RESOL4505, kIdentifier, set_up,
+                                    [](prevention::Builder& b, const Record&) { return prepared(b); });
 }
 
 const Endpoint kPreventionReportBuild{

@@ -27,12 +27,7 @@ namespace te = rec::terceros;
 bool failed(std::string_view code) { return routines::prevention::return_above_zero(code); }
 
 Builder::Builder(Request& req, File& pacientes_file, File& terceros_file, File& nacimientos_file, File& trabajo_file)
-    : voucher(rec::FACTURA_SERVICIOS),
-      pacientes(pacientes_file),
-      terceros(terceros_file),
-      nacimientos(nacimientos_file),
-      trabajo(trabajo_file),
-      req_(req) {}
+    : BuildArea(pacientes_file, terceros_file, nacimientos_file, trabajo_file), req_(req) {}
 
 bool Builder::client(std::string_view nit) const {
   return r4505::is_installation(nit, company_nit);
@@ -93,45 +88,25 @@ bool Builder::gate() const {
 // voucher is reported under: the payer's, the patient's city for the payers
 // reported by municipality, else the patient's insurer (none: dropped).
 bool Builder::patient_and_entity() {
-  Record& p = pacientes.rec;
-  p.clear();
-  if (!pacientes.read_by_key(voucher.get(f::ID_HISTORIA))) return false;
-  origin = voucher.str(f::SUC);
-  if (client(Request::setting("r4505-classification-client", ""))) {
-    if (is_blank(p.get(pa::CLASIF))) p.put(pa::CLASIF, "JL");
-    if (p.get(pa::CLASIF) == "CA") p.put(pa::CLASIF, "CV");
-    origin = p.str(pa::CLASIF);
-  }
-  Record& t = terceros.rec;
-  if (!client(Request::setting("r4505-site-01-client", "")) && sw_eps_municipio)
-    t.put(te::ENTIDAD, p.str(pa::CIUDAD) + " ");
-  if (is_blank(t.get(te::ENTIDAD))) t.put(te::ENTIDAD, p.get(pa::EPS));
-  return !is_blank(t.get(te::ENTIDAD));
+  return r4505::patient_and_entity(pacientes, terceros, voucher, sw_eps_municipio, company_nit, origin);
 }
 
 void Builder::site_and_branch() {
   branch = separate == 'S' ? origin : company_branch;
-  site = branch;
-  if (separate == 'S' && client(Request::setting("r4505-classification-client", "")))
-    site = r4505::site_of(*settings::list("r4505-classification-sites"), origin);
-  if (separate == 'S' && client(Request::setting("r4505-sites-client", "")))
-    site = r4505::site_of(*settings::list("r4505-branch-sites"), origin);
-  if (separate == 'N' && client(Request::setting("r4505-site-01-client", ""))) site = "01";
+  site = r4505::report_site(separate, branch, origin, company_nit);
 }
 
 void Builder::record_key() {
   Record& r = trabajo.rec;
   r.initialize();
-  const std::string entity(terceros.rec.get(te::ENTIDAD));
-  const long long group = digits_value(terceros.rec.get(te::GRUPO));
-  const char regime = group == 23 || group == 57 ? '2' : '1';
+  const std::string entity(terceros.rec.get(te::ENTIDAD)), regime = r4505::regime_digit(terceros.rec);
   r.put(w::SEDE_HABIL, site);
   r.put(w::ID, voucher.get(f::ID_HISTORIA));
   r.put(w::EPS_LLAVE, entity);
-  r.put(w::SUBS_LLAVE, std::string(1, regime));
+  r.put(w::SUBS_LLAVE, regime);
   r.put(w::SUCURSAL_EPS, branch);
   r.put(w::EPS, entity);
-  r.put(w::SUBS_CONSEC, std::string(1, regime));
+  r.put(w::SUBS_CONSEC, regime);
 }
 
 // The patient's record: read by its prime key, or numbered, aged and

@@ -27,12 +27,7 @@ namespace te = rec::terceros;
 
 
 Builder::Builder(Request& req, File& pacientes_file, File& terceros_file, File& nacimientos_file, File& trabajo_file)
-    : voucher(rec::FACTURA_SERVICIOS),
-      pacientes(pacientes_file),
-      terceros(terceros_file),
-      nacimientos(nacimientos_file),
-      trabajo(trabajo_file),
-      req_(req) {}
+    : BuildArea(pacientes_file, terceros_file, nacimientos_file, trabajo_file), req_(req) {}
 
 // ---- shared machinery ----
 
@@ -202,36 +197,18 @@ bool Builder::admitted() {
 // is reported under: the payer's, the patient's city for the payers of
 // groups 31 and 38, else the patient's insurer (none: dropped).
 bool Builder::patient_and_entity() {
-  Record& p = pacientes.rec;
-  p.clear();
-  if (!pacientes.read_by_key(voucher.get(f::ID_HISTORIA))) return false;
-  origin = voucher.str(f::SUC);
-  if (client(Request::setting("r4505-classification-client", ""))) {
-    if (is_blank(p.get(pa::CLASIF))) p.put(pa::CLASIF, "JL");
-    if (p.get(pa::CLASIF) == "CA") p.put(pa::CLASIF, "CV");
-    origin = p.str(pa::CLASIF);
-  }
-  Record& t = terceros.rec;
-  if (!client(Request::setting("r4505-site-01-client", "")) && payer_group) t.put(te::ENTIDAD, std::string(p.get(pa::CIUDAD)) + " ");
-  if (is_blank(t.get(te::ENTIDAD))) t.put(te::ENTIDAD, p.get(pa::EPS));
-  return !is_blank(t.get(te::ENTIDAD));
+  return r4505::patient_and_entity(pacientes, terceros, voucher, payer_group, company_nit, origin);
 }
 
 void Builder::branches() {
-  key_branch = numbering_branch = separate == 'S' ? origin : company_branch;
-  if (separate == 'S' && client(Request::setting("r4505-classification-client", "")))
-    key_branch = r4505::site_of(*settings::list("r4505-classification-sites"), origin);
-  if (separate == 'S' && client(Request::setting("r4505-sites-client", "")))
-    key_branch = r4505::site_of(*settings::list("r4505-branch-sites"), origin);
-  if (separate == 'N' && client(Request::setting("r4505-site-01-client", ""))) key_branch = "01";
+  numbering_branch = separate == 'S' ? origin : company_branch;
+  key_branch = r4505::report_site(separate, numbering_branch, origin, company_nit);
 }
 
 void Builder::record_key() {
   Record& r = trabajo.rec;
   r.initialize();
-  const std::string entity(terceros.rec.get(te::ENTIDAD));
-  const long long group = digits_value(terceros.rec.get(te::GRUPO));
-  const std::string regime = group == 23 || group == 57 ? "2" : "1";
+  const std::string entity(terceros.rec.get(te::ENTIDAD)), regime = r4505::regime_digit(terceros.rec);
   r.put(w::ID, voucher.get(f::ID_HISTORIA));
   r.put(w::SUCURSAL, key_branch);
   r.put(w::SUCURSAL_EPS, numbering_branch);

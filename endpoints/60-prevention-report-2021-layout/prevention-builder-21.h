@@ -45,21 +45,11 @@ namespace ips::prevention21 {
 // The value of a digit field by the digit rule above.
 using r4505::digits_value;
 
-class Builder {
+// The request values and names are the shared build request's, the voucher
+// and the files the shared build area's.
+class Builder : public r4505::BuildRequest, public r4505::BuildArea {
  public:
   Builder(Request& req, File& pacientes, File& terceros, File& nacimientos, File& trabajo);
-
-  // ---- request values ----
-  std::string period_start, period_end;  // "fecha_ini", "fecha_fin": 8 digits
-  char separate = ' ';                   // "separar": "S" rows by branch
-  std::string branch_filter;             // "sucursal": "**" every branch
-  char telehealth = ' ';                 // "telesalud": "S" telehealth vouchers recoded
-  long long company_nit = 0;             // company record, offset 50
-  std::string company_branch;            // company record, offset 136
-  std::string report_name;               // 50 characters
-  NameField work_file_name{100};
-  std::string server_prefix;             // 30 characters
-  std::string company_dir;               // 30 characters
 
   // ---- work items of one voucher ----
   std::string voucher_key;  // the first nine characters as read
@@ -71,13 +61,6 @@ class Builder {
   int line_number = 0;
   bool found = false;
   std::string origin, key_branch, numbering_branch;
-
-  // The voucher of the scan (the build's own copy) and the files.
-  Record voucher;
-  File& pacientes;
-  File& terceros;
-  File& nacimientos;
-  File& trabajo;
 
   // One voucher that passed the scan's tests: its flags cleared, the checks,
   // the admission, the record found or created, the indicators, the field

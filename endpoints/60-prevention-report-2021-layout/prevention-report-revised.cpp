@@ -41,32 +41,12 @@ namespace u = rec::usuarios;
 
 constexpr std::string_view kIdentifier = "prevention-report-revised";
 
-// An 8-digit date of a named field: the whole part of its first eight
-// characters read as a number.
-std::string date_field(Request& req, std::string_view name) {
-  return digits(text_to_unsigned_whole(req.field(name, 8)).to_int(), 8);
-}
-
 // The request's values, the work file's names and the path pieces of the
 // linked routines.
 void set_up(Request& req, prevention21::Builder& b) {
-  b.period_start = date_field(req, "fecha_ini");
-  b.period_end = date_field(req, "fecha_fin");
-  b.separate = req.field("separar", 1)[0];
-  b.branch_filter = req.field("sucursal", 2);
-  b.telehealth = req.field("telesalud", 1)[0];
-  const Record& company = req.company();
-  b.company_nit = company.whole(u::NIT);
-  b.company_branch = company.str(u::SUCURSAL);
-  b.report_name = prevention21::work_file_relative_name(b.period_start, company);
+  r4505::read_request(req, b);
+  b.report_name = prevention21::work_file_relative_name(b.period_start, req.company());
   b.work_file_name = prevention21::work_file_full_name(req.web_config(), b.report_name);
-  std::string server(up_to_blank(req.web_config().get(rec::usunet::SERVIDOR)));
-  for (int turned = 0; turned < 2; ++turned) {
-    const size_t slash = server.find('/');
-    if (slash != std::string::npos) server[slash] = '\\';
-  }
-  b.server_prefix = fit("\\\\" + server + "\\", 30);
-  b.company_dir = fit(req.company_dir(), 30);
 }
 
 // The scan's own tests of a voucher and the values it prepares; false when
@@ -86,34 +66,11 @@ bool prepared(prevention21::Builder& b) {
 }
 
 void work(Request& req) {
-  File trabajo(req, rec::ARCHIVO_RESOL4505_21);
-  File pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name());
-  File terceros(req, rec::ARCHIVO_TERCEROS, req.third_party_name());
-  File nacimientos(req, rec::ARCHIVO_NACIMIENTOS, req.company_name(rec::ARCHIVO_NACIMIENTOS.default_name));
-  prevention21::Builder b(req, pacientes, terceros, nacimientos, trabajo);
-  set_up(req, b);
-  trabajo.name = b.work_file_name;
-  SharedFileLock lock(trabajo);
-
-  // Everything the build reads is there before the earlier report is emptied.
-  pacientes.open_input();
-  terceros.open_input();
-  nacimientos.open_input();
-  r4505::check_class_files(req);
-  trabajo.open_output();
-  trabajo.close();
-  trabajo.open_io();
-
-  r4505::scan_class_files(req, b.period_start, b.period_end, kIdentifier, [&b](const Record& v) {
-    b.voucher.assign(v.bytes());
-    b.voucher_key = v.str(f::LLAVE);
-    if (prepared(b)) b.voucher_steps();
-  });
-  pacientes.close();
-  terceros.close();
-  nacimientos.close();
-  trabajo.close();
-  r4505::answer_work_file(req, b.report_name, kIdentifier);
+  r4505::build<prevention21::Builder>(req, rec::ARCHIVO_RESOL4505_21, kIdentifier, set_up,
+                                      [](prevention21::Builder& b, const Record& v) {
+                                        b.voucher_key = v.str(f::LLAVE);
+                                        return prepared(b);
+                                      });
 }
 
 const Endpoint kPreventionReportRevised{

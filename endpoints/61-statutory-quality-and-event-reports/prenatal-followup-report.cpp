@@ -18,6 +18,8 @@
 // request's) and is removed when the request ends.
 #include <cstring>
 
+#include "endpoints/61-statutory-quality-and-event-reports/statutory-work-file.h"
+#include "endpoints/shared/class-files.h"
 #include "frame/endpoint.h"
 #include "frame/work_names.h"
 #include "records/archivo-nacimientos.h"
@@ -230,7 +232,7 @@ class Scan {
     lab_z717(v);
     lab_result(v, "906249", w::CLASE_906249, w::FECHA_906249);
     routines::PrenatalFollowupReportVaBlock va;
-    prefix(va);
+    statutory::routine_prefix(va, server_, directory_);
     move_text(va.patient, 15, v.get(f::ID_HISTORIA));
     move_text(va.start, 8, start_);
     move_text(va.end, 8, end_);
@@ -246,7 +248,7 @@ class Scan {
     if (diagnosis == "R104" || diagnosis == "O009") return;
     if (!nacimientos_.read_by_key(v.get(f::LLAVE))) return;
     routines::PatientPriorInvoicesTsBlock ts;
-    prefix(ts);
+    statutory::routine_prefix(ts, server_, directory_);
     move_text(ts.invoice, 7, v.get(f::FACTURA));
     move_text(ts.start, 8, start_);
     move_text(ts.end, 8, end_);
@@ -295,12 +297,6 @@ class Scan {
     else trabajo_.write_must();
   }
 
-  template <class Block>
-  void prefix(Block& b) const {
-    move_text(b.server, sizeof b.server, server_);
-    move_text(b.directory, sizeof b.directory, directory_);
-  }
-
   Request& req_;
   File& trabajo_;
   File& pacientes_;
@@ -312,17 +308,6 @@ class Scan {
 };
 
 // The control record's year and month.
-Record control_record(Request& req) {
-  NameField name = req.company_root();
-  name.append_path_item(rtrim(req.item("path-piece")));
-  name.append("KQ-REGCONT.DAT");
-  File regcont(req, rec::REGCONT, name);
-  regcont.open_input();
-  if (!regcont.next()) regcont.check(files::status::kAtEnd);
-  regcont.close();
-  return regcont.rec;
-}
-
 void answer_name(Request& req, std::string_view text) {
   req.line(routines::convert_answer_line("\"" + std::string(text) + "\"", routines::line_form::kSqueezed));
   req.end_list();
@@ -343,15 +328,10 @@ void existence_check(Request& req) {
 }
 
 void work(Request& req) {
-  const Record control = control_record(req);
+  const Record control = statutory::control_record(req);
   if (req.item("mode") != "2") return existence_check(req);
 
-  // "RS" + year + month + "-" + the tax number's last five digits, made the request's own.
-  const std::string year(control.get(rec::regcont::ANO)), month(control.get(rec::regcont::MES_CONTROL));
-  std::string tail(req.company().get(rec::usuarios::NIT).substr(5, 5));
-  tail.back() = as_digit(tail.back());
-  NameField work_name = private_work_file_name(Request::temp_folder(), "RS" + year + month + "-" + tail, ".DAT");
-  if (!safe_name_piece(year + month)) work_name.refuse();
+  const NameField work_name = statutory::work_file_name(req, control);
 
   File trabajo(req, rec::ARCHIVO_RESOL2175, work_name);
   trabajo.remove_at_end = true;
@@ -366,22 +346,9 @@ void work(Request& req) {
   trabajo.open_io();
 
   Scan scan(req, trabajo, pacientes, nacimientos);
-  bool found = false;
-  for (char d = '0'; d <= '7'; ++d) {
-    File facturas(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, d));
-    facturas.open_input();
-    Record& v = facturas.rec;
-    v.clear();
-    v.put(f::FECHA, req.item("start-date"));
-    if (!facturas.start(kKeyDate, Relation::GreaterEqual)) {
-      facturas.close();
-      if (!found && d == '7') req.fail_kq1("08");
-      continue;
-    }
-    found = true;
-    while (facturas.next() && v.get(f::FECHA) <= req.item("end-date")) scan.voucher(v);
-    facturas.close();
-  }
+  class_files::scan(
+      req, req.item("start-date"), req.item("end-date"), [&](const Record& v) { scan.voucher(v); },
+      [&] { req.fail_kq1("08"); });
   pacientes.close();
   terceros.close();
   nacimientos.close();

@@ -20,6 +20,8 @@
 // the request ends.
 #include <cstring>
 
+#include "endpoints/61-statutory-quality-and-event-reports/statutory-work-file.h"
+#include "endpoints/shared/class-files.h"
 #include "frame/endpoint.h"
 #include "frame/work_names.h"
 #include "records/archivo-citas.h"
@@ -45,8 +47,6 @@ using namespace ips;
 namespace f = rec::factura_servicios;
 namespace w = rec::resol256;
 namespace t = rec::terceros;
-
-constexpr int kKeyDate = 2;
 
 // ---- the selection table ----
 
@@ -141,7 +141,7 @@ class Scan {
   // Rules C and P: the appointment's dates; the first voucher of a key fixes them.
   void appointment(const Record& v, const Field& state) {
     routines::PatientAppointmentHistoryRBlock b;
-    prefix(b);
+    statutory::routine_prefix(b, server_, directory_);
     move_text(b.patient, 15, v.get(f::ID_HISTORIA));
     move_text(b.professional, 10, v.get(f::MED_OTR));
     move_text(b.date, 8, v.get(f::FECHA));
@@ -172,7 +172,7 @@ class Scan {
   void emergency(const Record& v, bool exists) {
     Record& r = trabajo_.rec;
     routines::PatientAppointmentHistoryRrBlock rr;
-    prefix(rr);
+    statutory::routine_prefix(rr, server_, directory_);
     move_text(rr.patient, 15, v.get(f::ID_HISTORIA));
     move_text(rr.entry_date, 8, v.get(f::FECHA));
     std::memcpy(rr.folio, r.get(w::FOLIO).data(), 8);
@@ -184,7 +184,7 @@ class Scan {
     if (r.whole(at(w::FECHA_TRIAGE.offset + 4, 2, Kind::Unsigned)) == 0) return;
 
     routines::PatientAppointmentHistoryRsBlock rs;
-    prefix(rs);
+    statutory::routine_prefix(rs, server_, directory_);
     move_text(rs.patient, 15, v.get(f::ID_HISTORIA));
     std::memcpy(rs.folio, rr.folio, 8);
     std::memcpy(rs.date, rr.attention_date, 8);
@@ -197,12 +197,6 @@ class Scan {
     else trabajo_.write_must();
   }
 
-  template <class Block>
-  void prefix(Block& b) const {
-    move_text(b.server, sizeof b.server, server_);
-    move_text(b.directory, sizeof b.directory, directory_);
-  }
-
   Request& req_;
   File& trabajo_;
   File& pacientes_;
@@ -212,24 +206,10 @@ class Scan {
   char company_class_ = ' ';
 };
 
-Record control_record(Request& req) {
-  NameField name = req.company_root();
-  name.append_path_item(rtrim(req.item("path-piece")));
-  name.append("KQ-REGCONT.DAT");
-  File regcont(req, rec::REGCONT, name);
-  regcont.open_input();
-  if (!regcont.next()) regcont.check(files::status::kAtEnd);
-  regcont.close();
-  return regcont.rec;
-}
-
 void work(Request& req) {
-  const Record control = control_record(req);
-  const std::string year(control.get(rec::regcont::ANO)), month(control.get(rec::regcont::MES_CONTROL));
-  std::string tail(req.company().get(rec::usuarios::NIT).substr(5, 5));
-  tail.back() = as_digit(tail.back());
-  NameField work_name = private_work_file_name(Request::temp_folder(), "RS" + year + month + "-" + tail, ".DAT");
-  if (!safe_name_piece(year + month)) work_name.refuse();
+  const Record control = statutory::control_record(req);
+  const std::string year(control.get(rec::regcont::ANO));
+  const NameField work_name = statutory::work_file_name(req, control);
 
   File trabajo(req, rec::ARCHIVO_RESOL256, work_name);
   trabajo.remove_at_end = true;
@@ -249,22 +229,9 @@ void work(Request& req) {
   trabajo.open_io();
 
   Scan scan(req, trabajo, pacientes, terceros, year);
-  bool found = false;
-  for (char d = '0'; d <= '7'; ++d) {
-    File facturas(req, rec::FACTURA_SERVICIOS, voucher_class_file_name(req, d));
-    facturas.open_input();
-    Record& v = facturas.rec;
-    v.clear();
-    v.put(f::FECHA, req.item("start-date"));
-    if (!facturas.start(kKeyDate, Relation::GreaterEqual)) {
-      facturas.close();
-      if (!found && d == '7') req.fail_kq1("08");
-      continue;
-    }
-    found = true;
-    while (facturas.next() && v.get(f::FECHA) <= req.item("end-date")) scan.voucher(v);
-    facturas.close();
-  }
+  class_files::scan(
+      req, req.item("start-date"), req.item("end-date"), [&](const Record& v) { scan.voucher(v); },
+      [&] { req.fail_kq1("08"); });
   pacientes.close();
   terceros.close();
   nacimientos.close();

@@ -27,7 +27,7 @@
 // carries a part of its own in its name and is removed at the end.
 #include <array>
 
-#include "endpoints/shared/aging.h"
+#include "endpoints/80-receivables-aging-by-activity/activity-aging.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-maestros.h"
@@ -40,25 +40,21 @@ namespace {
 using namespace ips;
 namespace n = rec::numeracion;
 namespace w = rec::temporal_por_actividad;
+namespace act = aging::activity;
 
 constexpr const char* kIdentifier = "aging-by-activity";
-constexpr ListForm kForm{.close_on_same_line = true, .line_width = 1000};
 
-Decimal kept11(const Decimal& d) { return kept_in(d, 11, 0); }
+constexpr act::WorkFields kWork{w::TMP_GROUP,        w::TMP_ACTIVITY,    w::TMP_CUSTOMER_NAME, w::TMP_INVOICE_KEY,
+                                w::TMP_CUSTOMER,     w::TMP_INVOICE_DATE, w::TMP_FILING_DATE,  w::TMP_AGE_DAYS,
+                                w::TMP_COPAYMENTS,   w::TMP_FILING_MONTH};
 
 // ---- the invoice pass ---------------------------------------------------------------
 
-struct InvoicePass {
-  Request& req;
-  File& numeracion;
-  File& terceros;
-  File& temp;
-
+struct InvoicePass : aging::ScanFiles {
   const std::string start = fit(req.item("start-date"), 8);
   const std::string cut = fit(req.item("cut-off-date"), 8);
-  const std::string activity_filter = fit(req.item("activity-filter"), 2);
-  const char scheme = req.company().get(rec::usuarios::TIPO_EMPRESA)[0];
-  const long long cut_day = aging::day_number(cut);
+  const act::ScanRules rules{req.company().get(rec::usuarios::TIPO_EMPRESA)[0], fit(req.item("activity-filter"), 2),
+                             aging::day_number(cut)};
 
   void run() {
     while (numeracion.next())
@@ -74,29 +70,12 @@ struct InvoicePass {
 
   void take() {
     const Record& h = numeracion.rec;
-    Record& r = temp.rec;
-    r.initialize();
-    const Decimal customer = h.num(n::NIT_NUM).abs();
-    const std::string group = aging::folded_group(scheme, aging::customer_group(terceros, customer), false);
-    if (activity_filter != "**" && activity_filter != group) return;
-    r.set(w::TMP_GROUP, aging::two_digits(group));
-    r.put(w::TMP_ACTIVITY, aging::activity_code(scheme, group));
-    r.put(w::TMP_CUSTOMER_NAME, terceros.rec.get(rec::terceros::NOMBRE).substr(0, 40));
-    r.put(w::TMP_INVOICE_KEY, h.get(n::LLAVE_NUM));
-    r.set(w::TMP_CUSTOMER, customer);
-    r.put(w::TMP_INVOICE_DATE, h.get(n::FECHA_RET));
-    r.put(w::TMP_FILING_DATE, h.get(n::FECHA_PRE));
-    if (aging::two_digits(h.get(n::MES_PRE)) != 0)
-      r.set(w::TMP_AGE_DAYS, Decimal::whole(cut_day - aging::day_number(h.get(n::FECHA_PRE))));
-    r.set(w::TMP_COPAYMENTS, h.num(n::COPAGOS_NUM).abs());
+    if (!act::begin_record(kWork, rules, h, terceros, temp.rec)) return;
     aging::table_amounts(
         h, cut, [&](const Decimal& v) { add(w::TMP_GROSS, v); },
-        [&](std::string_view lot, const Decimal& v) { add(aging::receipt_lot(lot) ? w::TMP_PAYMENTS : w::TMP_NOTES, v); });
+        [&](std::string_view lot, const Decimal& v) { add_posting(lot, v, w::TMP_PAYMENTS, w::TMP_NOTES, w::TMP_NOTES); });
     temp.write_must();
   }
-
-  // Each addition exact, then cut to whole pesos in 9 digits.
-  void add(const Field& f, const Decimal& amount) { temp.rec.set(f, temp.rec.num(f) + amount); }
 };
 
 // ---- the listing object -------------------------------------------------------------
@@ -124,52 +103,27 @@ void send(JsonList& list, const Object& o, bool closing = false) {
   aging::send_in_two_lines(list, kSlots, o, kTail, closing);
 }
 
-std::string amount(const Decimal& v) { return aging::amount_14_one_decimal(v); }
-
 // ---- the listing --------------------------------------------------------------------
 
 // The amounts summed: gross, payments, notes, co-payments, the ten columns.
-enum Amount { kGross, kPayments, kNotes, kCopayments, kAge, kAmounts = kAge + 10 };
-using Totals = std::array<Decimal, kAmounts>;
+constexpr act::Amount kAmounts[] = {{w::TMP_GROSS, kBruto}, {w::TMP_PAYMENTS, kAbonos}, {w::TMP_NOTES, kNotas}};
+constexpr act::Columns kSummed{kAmounts, {w::TMP_COPAYMENTS, kCopagos}, kNeto, kColumns, 10};
+constexpr act::DetailValues kDetail{.filing_state = kEstRad, .budget_item = kRubro, .account = kCtaContable,
+                                    .group = kAct, .budget_width = 15};
 
-Decimal net_of(const Totals& s) { return kept11(s[kGross] + s[kPayments] + s[kNotes] - s[kCopayments]); }
-
-void put_amounts(Object& o, const Totals& s) {
-  o[kBruto] = amount(s[kGross]);
-  o[kAbonos] = amount(s[kPayments]);
-  o[kNotas] = amount(s[kNotes]);
-  o[kCopagos] = amount(s[kCopayments]);
-  o[kNeto] = amount(net_of(s));
-  for (int c = 0; c < 10; ++c) o[kColumns + c] = amount(s[kAge + c]);
-}
-
-struct Listing {
-  Request& req;
-  JsonList& list;
-  File& temp;
-  File& maestros;
-
-  const char scheme = req.company().get(rec::usuarios::TIPO_EMPRESA)[0];
+struct Listing : aging::ListingFiles {
   const bool zero_left_out = req.item("zero-balance-switch") == "N";
   const bool unlabelled_totals = req.item("totals-switch") == "S";
   const aging::ReceivableRules rules = aging::receivable_rules(req.company().num(rec::usuarios::NIT));
 
   std::string customer_name = fit("", 30);
   std::string customer_nit = fit("", 10);  // blank until a customer heading
-  Totals customer{}, activity{}, general{};
-
-  static Totals amounts_of(const Record& r) {
-    Totals s{};
-    s[kGross] = r.num(w::TMP_GROSS);
-    s[kPayments] = r.num(w::TMP_PAYMENTS);
-    s[kNotes] = r.num(w::TMP_NOTES);
-    s[kCopayments] = r.num(w::TMP_COPAYMENTS);
-    return s;
-  }
+  act::Book book{};
 
   void run() {
     aging::control_breaks(
-        temp, w::TMP_ACTIVITY, w::TMP_CUSTOMER, zero_left_out, [](const Record& r) { return net_of(amounts_of(r)); },
+        temp, w::TMP_ACTIVITY, w::TMP_CUSTOMER, zero_left_out,
+        [](const Record& r) { return act::Sums::of(kSummed, r).balance(); },
         {[&] { activity_total(); }, [&] { activity_heading(); }, [&] { customer_total(); },
          [&] { customer_heading(); }},
         [&](const Decimal& net) { detail(net); });
@@ -180,7 +134,7 @@ struct Listing {
       o[kNit] = "TOTAL";
       o[kFecha] = "GENERAL";
     }
-    put_amounts(o, general);
+    book.general.put(kSummed, o);
     send(list, o);
     send(list, Object{}, true);
   }
@@ -201,23 +155,12 @@ struct Listing {
 
   void detail(const Decimal& net) {
     const Record& r = temp.rec;
-    Totals s = amounts_of(r);
     Object o;
     o[kNit] = r.str(w::TMP_INVOICE_KEY);
     o[kFecha] = r.str(w::TMP_INVOICE_DATE);
     o[kDias] = aging::days_6_thousands(r.num(w::TMP_AGE_DAYS));
-    const bool filed = aging::two_digits(r.get(w::TMP_FILING_MONTH)) != 0;
-    s[kAge + aging::age_column(filed, r.num(w::TMP_AGE_DAYS).to_int(), 10)] = net;
-    put_amounts(o, s);
-    o[kEstRad] = filed ? "RADICADA" : "SIN RADICAR";
-    const std::string account = aging::receivable_account(scheme, aging::two_digits(r.get(w::TMP_GROUP)),
-                                                          r.num(w::TMP_CUSTOMER), rules);
-    if (maestros.read_by_key(rec::maestros::auxiliary_key(account)))
-      o[kRubro] = maestros.rec.str(rec::maestros::PRESUPUESTO).substr(0, 15);
-    if (filed) o[kCtaContable] = account;
-    o[kAct] = r.str(w::TMP_GROUP);
+    act::detail(kSummed, kDetail, kWork, r, net, scheme, rules, maestros, book, o);
     send(list, o);
-    for (int m = 0; m < kAmounts; ++m) customer[m] = kept11(customer[m] + s[m]);
   }
 
   void customer_total() {
@@ -226,10 +169,9 @@ struct Listing {
     o[kNitFin] = customer_nit;
     o[kNit] = "TOTAL";
     o[kFecha] = "CLIENTE";
-    put_amounts(o, customer);
+    book.customer.put(kSummed, o);
     send(list, o);
-    for (int m = 0; m < kAmounts; ++m) activity[m] = kept11(activity[m] + customer[m]);
-    customer = Totals{};
+    book.close_customer();
   }
 
   void activity_total() {
@@ -240,37 +182,19 @@ struct Listing {
       o[kNit] = "TOTAL";
       o[kFecha] = "ACTIVID";
     }
-    put_amounts(o, activity);
+    book.activity.put(kSummed, o);
     send(list, o);
-    for (int m = 0; m < kAmounts; ++m) general[m] = kept11(general[m] + activity[m]);
-    activity = Totals{};
+    book.close_activity();
   }
 };
 
 // ---- the request ----------------------------------------------------------------------
 
 void work(Request& req) {
-  JsonList list(req, "LISTADO", kForm);
-
-  File temp(req, rec::ARCHIVO_TEMPORAL_POR_ACTIVIDAD, aging::work_file_name(req));
-  temp.remove_at_end = true;
-  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
-  File terceros(req, rec::ARCHIVO_TERCEROS, req.third_party_name());
-  File maestros(req, rec::ARCHIVO_MAESTROS, req.company_name(rec::ARCHIVO_MAESTROS.default_name));
-
-  numeracion.open_input();
-  terceros.open_input();
-  aging::open_empty(temp);
-  InvoicePass{req, numeracion, terceros, temp}.run();
-  numeracion.close();
-  terceros.close();
-  temp.close();
-
-  temp.open_input();
-  maestros.open_input();
-  Listing{req, list, temp, maestros}.run();
-  temp.close();
-  maestros.close();
+  JsonList list(req, "LISTADO", act::kListForm);
+  act::two_passes(
+      req, list, rec::ARCHIVO_TEMPORAL_POR_ACTIVIDAD, [](const aging::ScanFiles& f) { InvoicePass{f}.run(); },
+      [](const aging::ListingFiles& f) { Listing{f}.run(); });
   req.end_list();
 }
 

@@ -29,7 +29,7 @@
 // at the end.
 #include <array>
 
-#include "endpoints/shared/aging.h"
+#include "endpoints/80-receivables-aging-by-activity/activity-aging.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-maestros.h"
@@ -43,26 +43,22 @@ namespace {
 using namespace ips;
 namespace n = rec::numeracion;
 namespace w = rec::temporal_sin_aplicar;
+namespace act = aging::activity;
 
 constexpr const char* kIdentifier = "aging-unapplied-payments";
-constexpr ListForm kForm{.close_on_same_line = true, .line_width = 1000};
 
-Decimal kept11(const Decimal& d) { return kept_in(d, 11, 0); }
+constexpr act::WorkFields kWork{w::TMP_GROUP,        w::TMP_ACTIVITY,    w::TMP_CUSTOMER_NAME, w::TMP_INVOICE_KEY,
+                                w::TMP_CUSTOMER,     w::TMP_INVOICE_DATE, w::TMP_FILING_DATE,  w::TMP_AGE_DAYS,
+                                w::TMP_COPAYMENTS,   w::TMP_FILING_MONTH};
 
 // ---- the invoice scan ---------------------------------------------------------------
 
-struct Scan {
-  Request& req;
-  File& numeracion;
-  File& terceros;
-  File& temp;
-
+struct Scan : aging::ScanFiles {
   const std::string start = fit(req.item("start-date"), 8);
   const std::string cut = fit(req.item("cut-off-date"), 8);
-  const std::string group_filter = fit(req.item("group-filter"), 2);
   const std::string current_year = fit(req.item("current-year-date"), 4);
-  const char scheme = req.company().get(rec::usuarios::TIPO_EMPRESA)[0];
-  const long long cut_day = aging::day_number(cut);
+  const act::ScanRules rules{req.company().get(rec::usuarios::TIPO_EMPRESA)[0], fit(req.item("group-filter"), 2),
+                             aging::day_number(cut)};
 
   void run() {
     while (numeracion.next())
@@ -71,24 +67,9 @@ struct Scan {
 
   void take() {
     const Record& h = numeracion.rec;
-    Record& r = temp.rec;
-    r.initialize();
-    const Decimal customer = h.num(n::NIT_NUM).abs();
-    const std::string group = aging::folded_group(scheme, aging::customer_group(terceros, customer), false);
-    if (group_filter != "**" && group_filter != group) return;
-    r.set(w::TMP_GROUP, aging::two_digits(group));
-    const std::string activity = aging::activity_code(scheme, group);
-    r.put(w::TMP_ACTIVITY, activity);
-    r.put(w::TMP_ACTIVITY_CLASS, aging::activity_class(activity));
-    r.put(w::TMP_CUSTOMER_NAME, terceros.rec.get(rec::terceros::NOMBRE).substr(0, 40));
-    r.put(w::TMP_INVOICE_KEY, h.get(n::LLAVE_NUM));
-    r.set(w::TMP_CUSTOMER, customer);
-
-    r.put(w::TMP_INVOICE_DATE, h.get(n::FECHA_RET));
-    r.put(w::TMP_FILING_DATE, h.get(n::FECHA_PRE));
-    if (aging::two_digits(h.get(n::MES_PRE)) != 0)
-      r.set(w::TMP_AGE_DAYS, Decimal::whole(cut_day - aging::day_number(h.get(n::FECHA_PRE))));
-    r.set(w::TMP_COPAYMENTS, h.num(n::COPAGOS_NUM).abs());
+    std::string activity;
+    if (!act::begin_record(kWork, rules, h, terceros, temp.rec, &activity)) return;
+    temp.rec.put(w::TMP_ACTIVITY_CLASS, aging::activity_class(activity));
     const bool own_reference =
         h.num(n::FACTCAPIT_NRO) > Decimal::whole(0) && h.get(n::FACTCAPIT_NUM) == h.get(n::LLAVE_NUM);
     const bool this_year = aging::digits_number(h.get(n::ANO_RET)) == aging::digits_number(current_year);
@@ -99,16 +80,11 @@ struct Scan {
           if (own_reference) add(w::TMP_OWN_REFERENCE, v);
         },
         [&](std::string_view lot, const Decimal& v) {
-          add(aging::receipt_lot(lot)     ? (this_year ? w::TMP_CURRENT_YEAR_PAYMENTS : w::TMP_EARLIER_YEAR_PAYMENTS)
-              : aging::objection_lot(lot) ? w::TMP_OBJECTIONS
-                                          : w::TMP_NOTES,
-              v);
+          add_posting(lot, v, this_year ? w::TMP_CURRENT_YEAR_PAYMENTS : w::TMP_EARLIER_YEAR_PAYMENTS,
+                      w::TMP_OBJECTIONS, w::TMP_NOTES);
         });
     temp.write_must();
   }
-
-  // Each addition exact, then cut to whole pesos in 9 digits.
-  void add(const Field& f, const Decimal& amount) { temp.rec.set(f, temp.rec.num(f) + amount); }
 };
 
 // ---- the list's lines ---------------------------------------------------------------
@@ -137,59 +113,32 @@ JsonElement element(const Line& l) {
   return e;
 }
 
-std::string amount(const Decimal& v) { return aging::amount_14_one_decimal(v); }
-
 // ---- the listing --------------------------------------------------------------------
 
-// The twenty columns that are summed: the six of the work record, then the
+// The summed amounts of the work record and the values they go to, then the
 // fourteen age columns.
-enum Column { kGross, kCurrentYear, kEarlierYear, kNotes, kObjections, kCopayments, kAge, kSummed = kAge + 14 };
-using Sums = std::array<Decimal, kSummed>;
+constexpr act::Amount kAmounts[] = {{w::TMP_GROSS, kBruto},
+                                    {w::TMP_CURRENT_YEAR_PAYMENTS, kAbonosAct},
+                                    {w::TMP_EARLIER_YEAR_PAYMENTS, kAbonosAnt},
+                                    {w::TMP_NOTES, kNotas},
+                                    {w::TMP_OBJECTIONS, kGlosa}};
+constexpr act::Columns kSummed{kAmounts, {w::TMP_COPAYMENTS, kCopagos}, kSaldo, kColumns, 14};
+constexpr act::DetailValues kDetail{.filing_state = kRadica, .budget_item = kCtaPresup, .account = kCuenta,
+                                    .group = kActiv};
 
-Decimal balance_of(const Sums& s) {
-  return kept11(s[kGross] + s[kCurrentYear] + s[kEarlierYear] + s[kObjections] + s[kNotes] - s[kCopayments]);
-}
-
-void put_amounts(Line& l, const Sums& s) {
-  l[kBruto] = amount(s[kGross]);
-  l[kAbonosAct] = amount(s[kCurrentYear]);
-  l[kAbonosAnt] = amount(s[kEarlierYear]);
-  l[kNotas] = amount(s[kNotes]);
-  l[kCopagos] = amount(s[kCopayments]);
-  l[kGlosa] = amount(s[kObjections]);
-  l[kSaldo] = amount(balance_of(s));
-  for (int c = 0; c < 14; ++c) l[kColumns + c] = amount(s[kAge + c]);
-}
-
-struct Listing {
-  Request& req;
-  JsonList& list;
-  File& temp;
-  File& maestros;
-
-  const char scheme = req.company().get(rec::usuarios::TIPO_EMPRESA)[0];
+struct Listing : aging::ListingFiles {
   const bool zero_left_out = req.item("zero-balance-switch") == "N";
   const bool unlabelled_total = req.item("totals-switch") == "S";
   const aging::ReceivableRules rules = aging::receivable_rules();
 
   std::string activity_name = fit("", 40);
   std::string customer_name = fit("", 40);
-  Sums customer{}, activity{}, general{};
-
-  static Sums sums_of(const Record& r) {
-    Sums s{};
-    s[kGross] = r.num(w::TMP_GROSS);
-    s[kCurrentYear] = r.num(w::TMP_CURRENT_YEAR_PAYMENTS);
-    s[kEarlierYear] = r.num(w::TMP_EARLIER_YEAR_PAYMENTS);
-    s[kNotes] = r.num(w::TMP_NOTES);
-    s[kObjections] = r.num(w::TMP_OBJECTIONS);
-    s[kCopayments] = r.num(w::TMP_COPAYMENTS);
-    return s;
-  }
+  act::Book book{};
 
   void run() {
     aging::control_breaks(
-        temp, w::TMP_ACTIVITY, w::TMP_CUSTOMER, zero_left_out, [](const Record& r) { return balance_of(sums_of(r)); },
+        temp, w::TMP_ACTIVITY, w::TMP_CUSTOMER, zero_left_out,
+        [](const Record& r) { return act::Sums::of(kSummed, r).balance(); },
         {[&] { activity_total(); },
          [&] { activity_name = aging::activity_name(scheme, temp.rec.get(w::TMP_ACTIVITY)); },
          [&] { customer_total(); }, [&] { customer_name = temp.rec.str(w::TMP_CUSTOMER_NAME); }},
@@ -201,31 +150,20 @@ struct Listing {
       l[kCta] = "TOTAL";
       l[kFecha] = "GENERAL";
     }
-    put_amounts(l, general);
+    book.general.put(kSummed, l);
     list.add(element(l));
     list.close(element(Line{}));
   }
 
   void detail(const Decimal& balance) {
     const Record& r = temp.rec;
-    Sums s = sums_of(r);
     Line l;
     l[kDescrip] = r.str(w::TMP_CUSTOMER_NAME);
     l[kCta] = r.str(w::TMP_INVOICE_KEY);
     l[kFecha] = r.str(w::TMP_INVOICE_DATE);
     l[kDias] = aging::days_6(r.num(w::TMP_AGE_DAYS));
-    const bool filed = aging::two_digits(r.get(w::TMP_FILING_MONTH)) != 0;
-    s[kAge + aging::age_column(filed, r.num(w::TMP_AGE_DAYS).to_int(), 14)] = balance;
-    put_amounts(l, s);
-    l[kRadica] = filed ? "RADICADA" : "SIN RADICAR";
-    const std::string account = aging::receivable_account(scheme, aging::two_digits(r.get(w::TMP_GROUP)),
-                                                          r.num(w::TMP_CUSTOMER), rules);
-    if (maestros.read_by_key(rec::maestros::auxiliary_key(account)))
-      l[kCtaPresup] = maestros.rec.str(rec::maestros::PRESUPUESTO);
-    if (filed) l[kCuenta] = account;
-    l[kActiv] = r.str(w::TMP_GROUP);
+    act::detail(kSummed, kDetail, kWork, r, balance, scheme, rules, maestros, book, l);
     list.add(element(l));
-    for (int c = 0; c < kSummed; ++c) customer[c] = kept11(customer[c] + s[c]);
   }
 
   void customer_total() {
@@ -233,10 +171,9 @@ struct Listing {
     l[kDescrip] = customer_name;
     l[kCta] = "TOTAL";
     l[kFecha] = "CLIENTE";
-    put_amounts(l, customer);
-    for (int c = 0; c < kSummed; ++c) activity[c] = kept11(activity[c] + customer[c]);
+    book.customer.put(kSummed, l);
+    book.close_customer();
     list.add(element(l));
-    customer = Sums{};
   }
 
   void activity_total() {
@@ -245,10 +182,9 @@ struct Listing {
     l[kDescrip] = activity_name;
     l[kCta] = "TOTAL";
     l[kFecha] = "ACTIVID";
-    put_amounts(l, activity);
-    for (int c = 0; c < kSummed; ++c) general[c] = kept11(general[c] + activity[c]);
+    book.activity.put(kSummed, l);
+    book.close_activity();
     list.add(element(l));
-    activity = Sums{};
   }
 };
 
@@ -257,27 +193,10 @@ struct Listing {
 void work(Request& req) {
   // The accounting control record of the requested folder (read, none of it used).
   aging::control_record(req, req.item("path-piece"));
-  JsonList list(req, "Listado", kForm);
-
-  File temp(req, rec::ARCHIVO_TEMPORAL_SIN_APLICAR, aging::work_file_name(req));
-  temp.remove_at_end = true;
-  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
-  File terceros(req, rec::ARCHIVO_TERCEROS, req.third_party_name());
-  File maestros(req, rec::ARCHIVO_MAESTROS, req.company_name(rec::ARCHIVO_MAESTROS.default_name));
-
-  numeracion.open_input();
-  terceros.open_input();
-  aging::open_empty(temp);
-  Scan{req, numeracion, terceros, temp}.run();
-  numeracion.close();
-  terceros.close();
-  temp.close();
-
-  temp.open_input();
-  maestros.open_input();
-  Listing{req, list, temp, maestros}.run();
-  temp.close();
-  maestros.close();
+  JsonList list(req, "Listado", act::kListForm);
+  act::two_passes(
+      req, list, rec::ARCHIVO_TEMPORAL_SIN_APLICAR, [](const aging::ScanFiles& f) { Scan{f}.run(); },
+      [](const aging::ListingFiles& f) { Listing{f}.run(); });
   req.end_list();
 }
 

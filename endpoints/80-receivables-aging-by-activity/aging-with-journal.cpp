@@ -30,7 +30,7 @@
 // is removed at the end.
 #include <array>
 
-#include "endpoints/shared/aging.h"
+#include "endpoints/80-receivables-aging-by-activity/activity-aging.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-maestros.h"
@@ -44,28 +44,24 @@ namespace {
 using namespace ips;
 namespace n = rec::numeracion;
 namespace w = rec::temporal_actividad;
+namespace act = aging::activity;
 
 constexpr const char* kIdentifier = "aging-with-journal";
-constexpr ListForm kForm{.close_on_same_line = true, .line_width = 1000};
 
-Decimal kept11(const Decimal& d) { return kept_in(d, 11, 0); }
+constexpr act::WorkFields kWork{w::TMP_GROUP,        w::TMP_ACTIVITY,    w::TMP_CUSTOMER_NAME, w::TMP_INVOICE_KEY,
+                                w::TMP_CUSTOMER,     w::TMP_INVOICE_DATE, w::TMP_FILING_DATE,  w::TMP_AGE_DAYS,
+                                w::TMP_COPAYMENTS,   w::TMP_FILING_MONTH};
 
 // ---- the invoice scan ---------------------------------------------------------------
 
-struct Scan {
-  Request& req;
-  File& numeracion;
-  File& terceros;
-  File& temp;
-
+struct Scan : aging::ScanFiles {
   const std::string start = fit(req.item("date-from"), 8);
   const std::string cut = fit(req.item("cut-off-date"), 8);
   const std::string filing_cut = fit(req.item("filing-cut-off-date"), 8);
-  const std::string group_filter = fit(req.item("group-filter"), 2);
   const bool filed_only = req.item("filed-only-flag") == "S";
   const long long year_item = aging::digits_number(fit(req.item("year-item"), 2));
-  const char scheme = req.company().get(rec::usuarios::TIPO_EMPRESA)[0];
-  const long long cut_day = aging::day_number(cut);
+  const act::ScanRules rules{req.company().get(rec::usuarios::TIPO_EMPRESA)[0], fit(req.item("group-filter"), 2),
+                             aging::day_number(cut)};
 
   void run() {
     while (numeracion.next())
@@ -82,40 +78,20 @@ struct Scan {
 
   void take() {
     const Record& h = numeracion.rec;
-    Record& r = temp.rec;
-    r.initialize();
-    const Decimal customer = h.num(n::NIT_NUM).abs();
-    const std::string group = aging::folded_group(scheme, aging::customer_group(terceros, customer), false);
-    if (group_filter != "**" && group_filter != group) return;
-    r.set(w::TMP_GROUP, aging::two_digits(group));
-    const std::string activity = aging::activity_code(scheme, group);
-    r.put(w::TMP_ACTIVITY, activity);
-    r.put(w::TMP_SUBACCOUNT_CLASS, aging::activity_class(activity));
-    r.put(w::TMP_CUSTOMER_NAME, terceros.rec.get(rec::terceros::NOMBRE).substr(0, 40));
-    r.put(w::TMP_INVOICE_KEY, h.get(n::LLAVE_NUM));
-    r.set(w::TMP_CUSTOMER, customer);
-
-    r.put(w::TMP_INVOICE_DATE, h.get(n::FECHA_RET));
-    r.put(w::TMP_FILING_DATE, h.get(n::FECHA_PRE));
-    if (aging::two_digits(h.get(n::MES_PRE)) != 0)
-      r.set(w::TMP_AGE_DAYS, Decimal::whole(cut_day - aging::day_number(h.get(n::FECHA_PRE))));
-    r.set(w::TMP_COPAYMENTS, h.num(n::COPAGOS_NUM).abs());
+    std::string activity;
+    if (!act::begin_record(kWork, rules, h, terceros, temp.rec, &activity)) return;
+    temp.rec.put(w::TMP_SUBACCOUNT_CLASS, aging::activity_class(activity));
     // The receipts' year test: the closing year against the year item's first
     // two characters.
     const bool earlier = aging::digits_number(h.get(n::ANO_RET)) == year_item;
     aging::table_amounts(
         h, cut, [&](const Decimal& v) { add(w::TMP_INVOICE_VALUE, v); },
         [&](std::string_view lot, const Decimal& v) {
-          add(aging::receipt_lot(lot)     ? (earlier ? w::TMP_EARLIER_RECEIPTS : w::TMP_CURRENT_RECEIPTS)
-              : aging::objection_lot(lot) ? w::TMP_OBJECTIONS
-                                          : w::TMP_NOTES,
-              v);
+          add_posting(lot, v, earlier ? w::TMP_EARLIER_RECEIPTS : w::TMP_CURRENT_RECEIPTS, w::TMP_OBJECTIONS,
+                      w::TMP_NOTES);
         });
     temp.write_must();
   }
-
-  // Each addition exact, then cut to whole pesos in 9 digits.
-  void add(const Field& f, const Decimal& amount) { temp.rec.set(f, temp.rec.num(f) + amount); }
 };
 
 // ---- the list's objects -------------------------------------------------------------
@@ -145,36 +121,20 @@ void send(JsonList& list, const Object& o, bool closing = false) {
   aging::send_in_two_lines(list, kSlots, o, kPartTwo, closing);
 }
 
-std::string amount(const Decimal& v) { return aging::amount_14_one_decimal(v); }
-
 // ---- the report pass ----------------------------------------------------------------
 
-// The report amounts: the six of the work record, then the fourteen columns.
-enum Amount { kValue, kEarlier, kCurrent, kNotes, kObjections, kCopayments, kColumn, kAmounts = kColumn + 14 };
-using Totals = std::array<Decimal, kAmounts>;
+// The report amounts of the work record and the values they go to, then the
+// fourteen columns.
+constexpr act::Amount kAmounts[] = {{w::TMP_INVOICE_VALUE, kBruto},
+                                    {w::TMP_EARLIER_RECEIPTS, kAbonosAnt},
+                                    {w::TMP_CURRENT_RECEIPTS, kAbonosAct},
+                                    {w::TMP_NOTES, kNotas},
+                                    {w::TMP_OBJECTIONS, kGlosa}};
+constexpr act::Columns kReported{kAmounts, {w::TMP_COPAYMENTS, kCopagos}, kNeto, kColumns, 14};
+constexpr act::DetailValues kDetail{.filing_state = kEstRad, .budget_item = kRubro, .account = kCta, .group = kAct,
+                                    .budget_width = 15};
 
-Decimal net_of(const Totals& s) {
-  return kept11(s[kValue] + s[kEarlier] + s[kCurrent] + s[kObjections] + s[kNotes] - s[kCopayments]);
-}
-
-void put_amounts(Object& o, const Totals& s) {
-  o[kBruto] = amount(s[kValue]);
-  o[kAbonosAnt] = amount(s[kEarlier]);
-  o[kAbonosAct] = amount(s[kCurrent]);
-  o[kNotas] = amount(s[kNotes]);
-  o[kCopagos] = amount(s[kCopayments]);
-  o[kGlosa] = amount(s[kObjections]);
-  o[kNeto] = amount(net_of(s));
-  for (int c = 0; c < 14; ++c) o[kColumns + c] = amount(s[kColumn + c]);
-}
-
-struct ReportPass {
-  Request& req;
-  JsonList& list;
-  File& temp;
-  File& maestros;
-
-  const char scheme = req.company().get(rec::usuarios::TIPO_EMPRESA)[0];
+struct ReportPass : aging::ListingFiles {
   const bool zero_left_out = req.item("zero-balance-flag") == "N";
   const bool heading = req.item("customer-heading-flag") == "S";
   const bool blank_heading = req.item("customer-heading-flag") == "N";
@@ -182,29 +142,19 @@ struct ReportPass {
 
   std::string activity_name = fit("", 40);
   std::string customer_name = fit("", 40);
-  Totals customer{}, activity{}, general{};
-
-  static Totals amounts_of(const Record& r) {
-    Totals s{};
-    s[kValue] = r.num(w::TMP_INVOICE_VALUE);
-    s[kEarlier] = r.num(w::TMP_EARLIER_RECEIPTS);
-    s[kCurrent] = r.num(w::TMP_CURRENT_RECEIPTS);
-    s[kNotes] = r.num(w::TMP_NOTES);
-    s[kObjections] = r.num(w::TMP_OBJECTIONS);
-    s[kCopayments] = r.num(w::TMP_COPAYMENTS);
-    return s;
-  }
+  act::Book book{};
 
   void run() {
     aging::control_breaks(
-        temp, w::TMP_ACTIVITY, w::TMP_CUSTOMER, zero_left_out, [](const Record& r) { return net_of(amounts_of(r)); },
+        temp, w::TMP_ACTIVITY, w::TMP_CUSTOMER, zero_left_out,
+        [](const Record& r) { return act::Sums::of(kReported, r).balance(); },
         {[&] { activity_total(); }, [&] { activity_heading(); }, [&] { customer_total(); },
          [&] { customer_heading(); }},
         [&](const Decimal& net) { detail(net); });
     activity_total();
     Object o;
     o[kEntidad] = "TOTAL GENERAL";
-    put_amounts(o, general);
+    book.general.put(kReported, o);
     send(list, o);
     send(list, Object{}, true);
   }
@@ -225,24 +175,13 @@ struct ReportPass {
 
   void detail(const Decimal& net) {
     const Record& r = temp.rec;
-    Totals s = amounts_of(r);
     Object o;
     o[kEntidad] = r.str(w::TMP_CUSTOMER_NAME);
     o[kFactura] = r.str(w::TMP_INVOICE_KEY);
     o[kFecha] = r.str(w::TMP_INVOICE_DATE);
     o[kDias] = aging::days_6(r.num(w::TMP_AGE_DAYS));
-    const bool filed = aging::two_digits(r.get(w::TMP_FILING_MONTH)) != 0;
-    s[kColumn + aging::age_column(filed, r.num(w::TMP_AGE_DAYS).to_int(), 14)] = net;
-    put_amounts(o, s);
-    o[kEstRad] = filed ? "RADICADA" : "SIN RADICAR";
-    const std::string account = aging::receivable_account(scheme, aging::two_digits(r.get(w::TMP_GROUP)),
-                                                          r.num(w::TMP_CUSTOMER), rules);
-    if (maestros.read_by_key(rec::maestros::auxiliary_key(account)))
-      o[kRubro] = maestros.rec.str(rec::maestros::PRESUPUESTO).substr(0, 15);
-    if (filed) o[kCta] = account;
-    o[kAct] = r.str(w::TMP_GROUP);
+    act::detail(kReported, kDetail, kWork, r, net, scheme, rules, maestros, book, o);
     send(list, o);
-    for (int m = 0; m < kAmounts; ++m) customer[m] = kept11(customer[m] + s[m]);
   }
 
   void customer_total() {
@@ -250,10 +189,9 @@ struct ReportPass {
     o[kEntidad] = customer_name;
     o[kFactura] = "TOTAL";
     o[kFecha] = "CLIENTE";
-    put_amounts(o, customer);
-    if (!(zero_left_out && heading && net_of(customer).is_zero())) send(list, o);
-    for (int m = 0; m < kAmounts; ++m) activity[m] = kept11(activity[m] + customer[m]);
-    customer = Totals{};
+    book.customer.put(kReported, o);
+    if (!(zero_left_out && heading && book.customer.balance().is_zero())) send(list, o);
+    book.close_customer();
   }
 
   void activity_total() {
@@ -262,10 +200,9 @@ struct ReportPass {
     o[kEntidad] = activity_name;
     o[kFactura] = "TOTAL";
     o[kFecha] = "ACTIVID";
-    put_amounts(o, activity);
+    book.activity.put(kReported, o);
     send(list, o);
-    for (int m = 0; m < kAmounts; ++m) general[m] = kept11(general[m] + activity[m]);
-    activity = Totals{};
+    book.close_activity();
   }
 };
 
@@ -274,27 +211,10 @@ struct ReportPass {
 void work(Request& req) {
   // The accounting control record of the requested folder (read, none of it used).
   aging::control_record(req, req.item("path-piece"));
-  JsonList list(req, "LISTADO", kForm);
-
-  File temp(req, rec::ARCHIVO_TEMPORAL_ACTIVIDAD, aging::work_file_name(req));
-  temp.remove_at_end = true;
-  File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
-  File terceros(req, rec::ARCHIVO_TERCEROS, req.third_party_name());
-  File maestros(req, rec::ARCHIVO_MAESTROS, req.company_name(rec::ARCHIVO_MAESTROS.default_name));
-
-  numeracion.open_input();
-  terceros.open_input();
-  aging::open_empty(temp);
-  Scan{req, numeracion, terceros, temp}.run();
-  numeracion.close();
-  terceros.close();
-  temp.close();
-
-  temp.open_input();
-  maestros.open_input();
-  ReportPass{req, list, temp, maestros}.run();
-  temp.close();
-  maestros.close();
+  JsonList list(req, "LISTADO", act::kListForm);
+  act::two_passes(
+      req, list, rec::ARCHIVO_TEMPORAL_ACTIVIDAD, [](const aging::ScanFiles& f) { Scan{f}.run(); },
+      [](const aging::ListingFiles& f) { ReportPass{f}.run(); });
   req.end_list();
 }
 

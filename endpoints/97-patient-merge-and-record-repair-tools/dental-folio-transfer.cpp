@@ -7,7 +7,9 @@
 // folio has no record, moves nothing; a destination folio that exists is
 // refused "KQ-2" / "Ya existe folio - " and its key.  A note whose new key is
 // taken stays and is named in the answer.  An origin equal to the
-// destination is refused before any file is opened.
+// destination is refused before any file is opened.  Transfers of one
+// origin folio take turns, and one that fails half way puts back what it
+// had moved before it answers the failure.
 #include "endpoints/97-patient-merge-and-record-repair-tools/folio-transfer.h"
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
@@ -23,8 +25,18 @@ constexpr const char* kDone = "Proceso terminado";
 
 NameField histories_name(Request& req) { return req.data_name("\\PROG\\DATOS\\KQ-HISOD.S17"); }
 
+void transfer_folio(Request& req, const folio::Form& f, routines::MoveLog& log);
+
 void transfer(Request& req, const folio::Form& f) {
   if (f.origin_key() == f.destination_key()) req.fail("KQ-1", "ORIGEN Y DESTINO IGUALES", kIdentifier);
+  // Transfers of one origin folio take turns.
+  File turn(req, rec::HISTORIA_ODONTOLOGIA, histories_name(req));
+  turn.hold(f.origin_key());
+  routines::MoveLog log;
+  routines::putting_back_on_failure(req, log, [&] { transfer_folio(req, f, log); });
+}
+
+void transfer_folio(Request& req, const folio::Form& f, routines::MoveLog& log) {
   File histories(req, rec::HISTORIA_ODONTOLOGIA, histories_name(req));
   File notes(req, rec::EVOLUCION_ODONTOLOGIA, req.data_name("\\PROG\\DATOS\\KQ-ODEVO.S17"));
   histories.open_io();
@@ -48,7 +60,7 @@ void transfer(Request& req, const folio::Form& f) {
   const Record folio_record = histories.rec;
   Record moved = folio_record;
   moved.put(at(0, 23), f.destination_key());
-  if (routines::rekey_record(histories, f.origin_key(), moved)) {
+  if (routines::rekey_record(histories, f.origin_key(), moved, &log)) {
     notes.rec.clear();
     notes.rec.put(at(0, 23), f.origin_key());
     if (notes.start(0, Relation::Equal, 23)) {
@@ -56,7 +68,7 @@ void transfer(Request& req, const folio::Form& f) {
         const Record note = notes.rec;
         Record moved_note = note;
         moved_note.put(at(0, 23), f.destination_key());
-        if (!routines::rekey_record(notes, note.key(0), moved_note)) kept.add(note);
+        if (!routines::rekey_record(notes, note.key(0), moved_note, &log)) kept.add(note);
       }
     }
   } else {

@@ -10,7 +10,8 @@
 // with its audit copy (CON090), the folio record moves, its detailed history
 // with it (history-folio-transfer-A), and the companion records follow.  A
 // record whose new key is taken stays and is named in the answer.  An origin
-// equal to the destination is refused before any file is opened.
+// equal to the destination is refused before any file is opened.  Transfers
+// of one origin folio take turns.
 #include "endpoints/97-patient-merge-and-record-repair-tools/folio-transfer.h"
 #include "endpoints/97-patient-merge-and-record-repair-tools/history-companion-moves.h"
 #include "frame/endpoint.h"
@@ -104,6 +105,10 @@ void move_detailed_history(Request& req, const folio::Form& f) {
 void transfer(Request& req, const folio::Form& f) {
   if (f.origin_key() == f.destination_key()) req.fail("KQ-1", "ORIGEN Y DESTINO IGUALES", kIdentifier);
   routines::KeptRecords kept;
+  // Transfers of one origin folio take turns: the second finds the
+  // destination folio taken before anything moves.
+  File turn(req, rec::HISTORIA_CLINICA, req.data_name(rec::HISTORIA_CLINICA.default_name));
+  turn.hold(f.origin_key());
   File histories(req, rec::HISTORIA_CLINICA, req.data_name(rec::HISTORIA_CLINICA.default_name));
   histories.error_detail = f.origin_key();
   histories.open_io();

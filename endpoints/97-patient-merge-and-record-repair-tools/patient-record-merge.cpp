@@ -11,7 +11,9 @@
 // patient-record-merge-L also moves the vouchers with their electronic
 // laboratory results.  A record whose destination key another record holds
 // stays with the origin and is named in the answer.  Equal identifiers are
-// refused before any file is opened.
+// refused before any file is opened.  Merges of one origin take turns; a
+// merge that fails half way puts back what it had moved before it answers
+// the failure (what the electronic-laboratory routine moved excepted).
 #include "endpoints/shared/agenda-file.h"
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
@@ -99,51 +101,58 @@ bool laboratory_company(Request& req) {
 
 void merge(Request& req, const Form& f) {
   if (f.origin == f.destination) req.fail("KQ-1", "ORIGEN Y DESTINO IGUALES", kIdentifier);
+  // Merges of one origin take turns, as patient identifier changes of it do.
+  File turn(req, rec::ARCHIVO_PACIENTES, req.patient_name());
+  turn.hold(f.origin);
   routines::PatientMoves moves(req, f.origin, f.destination);
   const routines::VoucherStamp stamp{std::string(req.item("operator")), req.date(), req.time().substr(0, 4)};
   const bool laboratory = laboratory_company(req);
-  {
-    File vouchers(req, rec::FACTURA_SERVICIOS, vouchers_name(req));
-    File results(req, rec::RESULTADOS_LAB, req.company_name("\\CONTROL\\KQ-RESLAB.DAT"));
-    File patients(req, rec::ARCHIVO_PACIENTES, req.patient_name());
-    vouchers.open_io();
-    results.open_io();
-    patients.open_io();
-    moves.vouchers(vouchers, stamp, [&](const Record& v) {
-      const char klass = v.bytes(2, 1)[0];
-      if (klass != 'B' && klass != 'G') return;
-      if (laboratory) {
-        using B = routines::PatientRecordMergeLBlock;
-        B b;
-        B::set(b.voucher_file, vouchers.name.field());
-        B::set(b.results_file, req.company_name(rec::RESULTADOS_LAB_EL.default_name).field());
-        B::set(b.origin, f.origin);
-        B::set(b.destination, f.destination);
-        B::set(b.date, stamp.date);
-        B::set(b.time, stamp.time);
-        B::set(b.operator_code, stamp.operator_code);
-        routines::PATIENT_RECORD_MERGE_L(req, b);
-        if (!b.ok())
-          req.fail("KQ-2", routine_failure_text(b.code, b.message, sizeof b.message), kRoutine);
+  routines::putting_back_on_failure(req, moves.log(), [&] {
+    {
+      File vouchers(req, rec::FACTURA_SERVICIOS, vouchers_name(req));
+      File results(req, rec::RESULTADOS_LAB, req.company_name("\\CONTROL\\KQ-RESLAB.DAT"));
+      File patients(req, rec::ARCHIVO_PACIENTES, req.patient_name());
+      vouchers.open_io();
+      results.open_io();
+      patients.open_io();
+      moves.vouchers(vouchers, stamp, [&](const Record& v) {
+        const char klass = v.bytes(2, 1)[0];
+        if (klass != 'B' && klass != 'G') return;
+        if (laboratory) {
+          using B = routines::PatientRecordMergeLBlock;
+          B b;
+          B::set(b.voucher_file, vouchers.name.field());
+          B::set(b.results_file, req.company_name(rec::RESULTADOS_LAB_EL.default_name).field());
+          B::set(b.origin, f.origin);
+          B::set(b.destination, f.destination);
+          B::set(b.date, stamp.date);
+          B::set(b.time, stamp.time);
+          B::set(b.operator_code, stamp.operator_code);
+          routines::PATIENT_RECORD_MERGE_L(req, b);
+          if (!b.ok())
+            req.fail("KQ-2", routine_failure_text(b.code, b.message, sizeof b.message), kRoutine);
+        }
+        moves.lab_results(results, v.key(0));
+      });
+      if (patients.read_by_key(f.destination)) {
+        const Record before = patients.rec;
+        patients.rec.put(pa::COD_ORIGEN, f.origin);
+        patients.rewrite_must();
+        moves.log().note(patients, before, patients.rec);
       }
-      moves.lab_results(results, v.key(0));
-    });
-    if (patients.read_by_key(f.destination)) {
-      patients.rec.put(pa::COD_ORIGEN, f.origin);
-      patients.rewrite_must();
+      vouchers.close();
+      results.close();
+      patients.close();
     }
-    vouchers.close();
-    results.close();
-    patients.close();
-  }
-  File glosas(req, rec::ARCHIVO_GLOSAS, req.company_name("\\CONTROL\\KQ-AR-GLOSA.DAT"));
-  moves.glosas(glosas);
-  File appointments(req, rec::ARCHIVO_CITAS, numbered_agenda_file(req, req.item_number("agenda-slot")));
-  moves.appointments(appointments);
-  File claims(req, rec::ARCHIVO_FURIPS, req.company_name("\\CONTROL\\KQ-FURIP.DAT"));
-  moves.claims(claims);
-  File beds(req, rec::ARCHIVO_CAMAS_HOSP, req.data_name("PROG\\DATOS\\KQ-CAMAS.S17"));
-  moves.beds(beds);
+    File glosas(req, rec::ARCHIVO_GLOSAS, req.company_name("\\CONTROL\\KQ-AR-GLOSA.DAT"));
+    moves.glosas(glosas);
+    File appointments(req, rec::ARCHIVO_CITAS, numbered_agenda_file(req, req.item_number("agenda-slot")));
+    moves.appointments(appointments);
+    File claims(req, rec::ARCHIVO_FURIPS, req.company_name("\\CONTROL\\KQ-FURIP.DAT"));
+    moves.claims(claims);
+    File beds(req, rec::ARCHIVO_CAMAS_HOSP, req.data_name("PROG\\DATOS\\KQ-CAMAS.S17"));
+    moves.beds(beds);
+  });
   answer_done_page(req, moves.kept().done_text(kDone));
 }
 

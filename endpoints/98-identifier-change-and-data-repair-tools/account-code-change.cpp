@@ -9,6 +9,8 @@
 // The catalogue step runs on every request that reaches it.  An entry whose
 // new key is taken stays with the old account and is listed after the
 // answer line.  Equal accounts are refused before any file is opened.
+// Changes of one old account take turns, and a change that fails half way
+// puts back what it had moved before it answers the failure.
 #include "endpoints/98-identifier-change-and-data-repair-tools/journal-change.h"
 #include "frame/endpoint.h"
 #include "records/archivo-cups.h"
@@ -62,34 +64,42 @@ void work(Request& req) {
     e.put(rec::movimiento_diario::OPERADOR, req.item("operator"));
     e.set(rec::movimiento_diario::FECHA_2201, req.date().substr(2, 6));
   };
-  for (const std::string& entry : idchange::key_list_entries(req, req.item("key-list"))) {
-    if (rtrim(entry).empty()) continue;
-    const auto result = idchange::move_journal_entries(req, idchange::journal_name(req, entry), req.item("operator"),
-                                                       req.item("work-stamp"), m, kept);
-    if (result != idchange::JournalResult::NotOpened)
-      answer.set("ESTADO", result == idchange::JournalResult::NoEntries ? "01" : "00");
-  }
-
-  answer.set("ESTADO_CUPS", "Buscando CUPS ..");
-  File cups(req, rec::ARCHIVO_CUPS, req.data_name("PROG\\DATOS\\KQ-ARCHCUPS.DAT"));
-  cups.error_detail = std::string(kIdentifier) + "-CUPS";
-  if (cups.try_open(OpenMode::InputOutput).str()[0] == '0') {
-    const char selector = req.company().bytes(297, 1)[0];
-    const Field& selected = selector == '4' || selector == '6' ? rec::cups::CTA_CONTAB_3 : rec::cups::CTA_CONTAB_1;
-    cups.rec.clear();
-    if (!cups.start(0, Relation::GreaterEqual)) {
-      answer.set("ESTADO", "08");
-    } else {
-      while (cups.next()) {
-        answer.set("LLAVE_CUPS", cups.rec.key(0));
-        if (cups.rec.get(selected) != old_account) continue;
-        Record moved = cups.rec;
-        moved.put(selected, new_account);
-        routines::rekey_in_place(req, cups, moved);
-      }
+  // Changes of one old account take turns.
+  File turn(req, rec::ARCHIVO_CUPS, req.data_name("PROG\\DATOS\\KQ-ARCHCUPS.DAT"));
+  turn.hold(old_account);
+  const std::vector<std::string> entries = idchange::key_list_entries(req, req.item("key-list"));
+  routines::MoveLog log;
+  routines::putting_back_on_failure(req, log, [&] {
+    for (const std::string& entry : entries) {
+      if (rtrim(entry).empty()) continue;
+      const auto result = idchange::move_journal_entries(req, idchange::journal_name(req, entry), req.item("operator"),
+                                                         req.item("work-stamp"), m, kept, &log);
+      if (result != idchange::JournalResult::NotOpened)
+        answer.set("ESTADO", result == idchange::JournalResult::NoEntries ? "01" : "00");
     }
-    cups.close();
-  }
+
+    answer.set("ESTADO_CUPS", "Buscando CUPS ..");
+    File cups(req, rec::ARCHIVO_CUPS, req.data_name("PROG\\DATOS\\KQ-ARCHCUPS.DAT"));
+    cups.error_detail = std::string(kIdentifier) + "-CUPS";
+    if (cups.try_open(OpenMode::InputOutput).str()[0] == '0') {
+      const char selector = req.company().bytes(297, 1)[0];
+      const Field& selected = selector == '4' || selector == '6' ? rec::cups::CTA_CONTAB_3 : rec::cups::CTA_CONTAB_1;
+      cups.rec.clear();
+      if (!cups.start(0, Relation::GreaterEqual)) {
+        answer.set("ESTADO", "08");
+      } else {
+        while (cups.next()) {
+          answer.set("LLAVE_CUPS", cups.rec.key(0));
+          if (cups.rec.get(selected) != old_account) continue;
+          Record moved = cups.rec;
+          moved.put(selected, new_account);
+          routines::rekey_in_place(req, cups, moved, &log);
+        }
+      }
+      cups.close();
+    }
+  });
+
   req.line(answer.text());
   idchange::kept_lines(req, kept);
   req.end_list();

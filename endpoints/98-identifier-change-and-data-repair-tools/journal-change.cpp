@@ -53,7 +53,8 @@ NameField journal_name(const Request& req, std::string_view entry) {
 }
 
 JournalResult move_journal_entries(Request& req, const NameField& journal_file, std::string_view operator_code,
-                                   std::string_view stamp, const JournalMove& m, routines::KeptRecords& kept) {
+                                   std::string_view stamp, const JournalMove& m, routines::KeptRecords& kept,
+                                   routines::MoveLog* log) {
   File journal(req, rec::MOVIMIENTO_DIARIO, journal_file);
   journal.error_detail = m.error_detail;
   if (journal.try_open(OpenMode::InputOutput).str()[0] != '0') return JournalResult::NotOpened;
@@ -68,22 +69,44 @@ JournalResult move_journal_entries(Request& req, const NameField& journal_file, 
   File work(req, rec::MOVIMIENTO_DIARIO, work_name);
   work.error_detail = m.work_detail;
   // The entries as they were read, each parked before it leaves the journal.
+  // A journal read or delete that fails on the way (an entry another request
+  // holds past the lock wait) ends the scan: the entries parked so far go
+  // back as they were, and then the failure is answered.
   work.open_output();
-  while (journal.next() && journal.rec.get(m.field) == m.old_code) {
-    if (!m.take(journal.rec)) continue;
-    work.rec = journal.rec;
-    work.write_must();
-    journal.erase_must();
+  Status scan{'0', '0'};
+  journal.routine = work.routine = true;
+  try {
+    while (journal.next() && journal.rec.get(m.field) == m.old_code) {
+      if (!m.take(journal.rec)) continue;
+      work.rec = journal.rec;
+      work.write_must();
+      journal.erase_must();
+    }
+  } catch (const RoutineFailure& f) {
+    scan = f.status;
   }
+  journal.routine = work.routine = false;
   work.close();
   work.open_input();
   Status failed{'0', '0'};
   while (work.next()) {
+    if (!scan.is("00")) {
+      // An entry whose delete did not happen is still there.
+      journal.rec = work.rec;
+      if (!journal.read()) {
+        journal.rec = work.rec;
+        journal.check(journal.try_write());
+      }
+      continue;
+    }
     Record moved = work.rec;
     m.change(moved);
     journal.rec = moved;
     const Status written = journal.try_write();
-    if (written.str()[0] == '0') continue;
+    if (written.str()[0] == '0') {
+      if (log) log->note(journal, work.rec, moved);
+      continue;
+    }
     // Back as it was read: its own key is free, it left it.
     journal.rec = work.rec;
     journal.check(journal.try_write());
@@ -93,6 +116,7 @@ JournalResult move_journal_entries(Request& req, const NameField& journal_file, 
   work.close();
   journal.close();
   files::remove_file(work_name.name());
+  if (!scan.is("00")) journal.check(scan);
   if (!failed.is("00")) journal.check(failed);
   return JournalResult::Moved;
 }

@@ -54,8 +54,12 @@ struct JournalMove {
 
 enum class JournalResult { NotOpened, NoEntries, Moved };
 
+// With `log`, every entry written back under its new key is noted there.
+// A scan that fails half way puts the entries it had taken out back as they
+// were before it answers the failure.
 JournalResult move_journal_entries(Request& req, const NameField& journal, std::string_view operator_code,
-                                   std::string_view stamp, const JournalMove& move, routines::KeptRecords& kept);
+                                   std::string_view stamp, const JournalMove& move, routines::KeptRecords& kept,
+                                   routines::MoveLog* log = nullptr);
 
 // The answer line: its template pieces (with "*" for the double quote) and
 // the fixed-width slots between them, named by their keys.

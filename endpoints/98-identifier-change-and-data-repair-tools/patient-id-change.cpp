@@ -4,11 +4,19 @@
 // laboratory vouchers (classes 2 and 7), the new patient's record noting the
 // old identifier, then the glosas, the appointments of the agenda file of the
 // request's slot, the accident claim forms and the beds; the old patient's
-// record is deleted last.  An old patient without a record is answered with
-// the patient file's "23" before anything changes; equal identifiers are
-// refused before any file is opened.  Every move writes the record under its
-// new key before the old one goes; a record whose new key is taken stays with
-// the old patient and is named after the answer's identifier.
+// record is deleted last, once everything else has moved.  An old patient
+// without a record is answered with the patient file's "23" before anything
+// changes; equal identifiers are refused before any file is opened.  Every
+// move writes the record under its new key before the old one goes; a record
+// whose new key is taken stays with the old patient and is named after the
+// answer's identifier.
+//
+// Two changes of one old patient take turns: each holds the old patient's
+// identifier in the patient file from before its first read to its end, so
+// the second finds the old patient gone and is refused with "23" as a repeat
+// after the first is.  A change that fails after it moved records puts them
+// back before it answers the failure (the answer names those it could not
+// put back).
 #include "endpoints/shared/agenda-file.h"
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
@@ -29,44 +37,52 @@ constexpr const char* kIdentifier = "patient-id-change";
 void work(Request& req) {
   const std::string old_id(req.item("old-patient")), new_id(req.item("new-patient"));
   if (old_id == new_id) req.fail("KQ-1", "ORIGEN Y DESTINO IGUALES", kIdentifier);
+  File turn(req, rec::ARCHIVO_PACIENTES, req.patient_name());
+  turn.hold(fit(old_id, 15));
   routines::PatientMoves moves(req, old_id, new_id);
   const routines::VoucherStamp stamp{std::string(req.item("stamp-code")), std::string(req.item("stamp-date")),
                                      std::string(req.item("stamp-time"))};
-  {
-    File vouchers(req, rec::FACTURA_SERVICIOS, req.company_name("\\CONTROL\\KQ-FACSA.DAT"));
-    File results(req, rec::RESULTADOS_LAB, req.company_name("\\CONTROL\\KQ-RESLAB.DAT"));
-    File patients(req, rec::ARCHIVO_PACIENTES, req.patient_name());
-    vouchers.open_io();
-    results.open_io();
-    patients.open_io();
-    // The old patient's record goes last, after every record that names it
-    // has moved; its absence is answered before anything changes.
-    if (!patients.read_by_key(old_id)) patients.check(files::status::kNotFound);
-    moves.vouchers(vouchers, stamp, [&](const Record& v) {
-      const char klass = v.bytes(2, 1)[0];
-      if (klass == '2' || klass == '7') moves.lab_results(results, v.key(0));
-    });
-    if (patients.read_by_key(new_id)) {
-      patients.rec.put(rec::pacientes::COD_ORIGEN, old_id);
-      patients.rewrite_must();
+  routines::putting_back_on_failure(req, moves.log(), [&] {
+    {
+      File vouchers(req, rec::FACTURA_SERVICIOS, req.company_name("\\CONTROL\\KQ-FACSA.DAT"));
+      File results(req, rec::RESULTADOS_LAB, req.company_name("\\CONTROL\\KQ-RESLAB.DAT"));
+      File patients(req, rec::ARCHIVO_PACIENTES, req.patient_name());
+      vouchers.open_io();
+      results.open_io();
+      patients.open_io();
+      // The old patient's record goes last, after every record that names it
+      // has moved; its absence is answered before anything changes.
+      if (!patients.read_by_key(old_id)) patients.check(files::status::kNotFound);
+      moves.vouchers(vouchers, stamp, [&](const Record& v) {
+        const char klass = v.bytes(2, 1)[0];
+        if (klass == '2' || klass == '7') moves.lab_results(results, v.key(0));
+      });
+      if (patients.read_by_key(new_id)) {
+        const Record before = patients.rec;
+        patients.rec.put(rec::pacientes::COD_ORIGEN, old_id);
+        patients.rewrite_must();
+        moves.log().note(patients, before, patients.rec);
+      }
+      vouchers.close();
+      results.close();
+      patients.close();
     }
-    patients.read_by_key(old_id);
-    patients.erase_must();
-    vouchers.close();
-    results.close();
+    File patients(req, rec::ARCHIVO_PACIENTES, req.patient_name());
+    patients.open_input();
+    File glosas(req, rec::ARCHIVO_GLOSAS, req.company_name("\\CONTROL\\KQ-AR-GLOSA.DAT"));
+    moves.glosas(glosas);
+    File appointments(req, rec::ARCHIVO_CITAS, numbered_agenda_file(req, req.item_number("agenda-slot")));
+    moves.appointments(appointments);
+    File claims(req, rec::ARCHIVO_FURIPS, req.company_name("\\CONTROL\\KQ-FURIP.DAT"));
+    moves.claims(claims);
+    File beds(req, rec::ARCHIVO_CAMAS_HOSP, req.data_name("PROG\\DATOS\\KQ-CAMAS.S17", 70));
+    moves.beds(beds, &patients);
     patients.close();
-  }
-  File patients(req, rec::ARCHIVO_PACIENTES, req.patient_name());
-  patients.open_input();
-  File glosas(req, rec::ARCHIVO_GLOSAS, req.company_name("\\CONTROL\\KQ-AR-GLOSA.DAT"));
-  moves.glosas(glosas);
-  File appointments(req, rec::ARCHIVO_CITAS, numbered_agenda_file(req, req.item_number("agenda-slot")));
-  moves.appointments(appointments);
-  File claims(req, rec::ARCHIVO_FURIPS, req.company_name("\\CONTROL\\KQ-FURIP.DAT"));
-  moves.claims(claims);
-  File beds(req, rec::ARCHIVO_CAMAS_HOSP, req.data_name("PROG\\DATOS\\KQ-CAMAS.S17", 70));
-  moves.beds(beds, &patients);
-  patients.close();
+    File old_patient(req, rec::ARCHIVO_PACIENTES, req.patient_name());
+    old_patient.open_io();
+    if (old_patient.read_by_key(old_id)) old_patient.erase_must();
+    old_patient.close();
+  });
   answer_done_page(req, moves.kept().done_text(fit(req.item("new-patient"), 15)));
 }
 

@@ -66,6 +66,7 @@ struct Change {
   std::string old_code, new_code;  // 10 digits each
   AnswerLine answer = answer_line();
   routines::KeptRecords kept;
+  routines::MoveLog log;  // every move, put back when a later step fails
 
   bool is_old(const Record& r, const Field& f) const { return r.get(f) == old_code; }
 };
@@ -87,7 +88,7 @@ void journal_step(Change& c, const std::string& entry) {
   };
   m.change = [&](Record& e) { e.put(md::NIT, c.new_code); };
   const auto result = idchange::move_journal_entries(c.req, idchange::journal_name(c.req, entry),
-                                                     c.req.item("operator"), c.req.item("work-stamp"), m, c.kept);
+                                                     c.req.item("operator"), c.req.item("work-stamp"), m, c.kept, &c.log);
   if (result == idchange::JournalResult::NotOpened) return;
   c.answer.set("ESTADO", result == idchange::JournalResult::NoEntries ? "01" : "00");
 }
@@ -114,7 +115,7 @@ void voucher_step(Change& c) {
             moved.put(f, c.new_code);
             changed = true;
           }
-        if (changed) routines::rekey_in_place(c.req, vouchers, moved);
+        if (changed) routines::rekey_in_place(c.req, vouchers, moved, &c.log);
       }
     }
     vouchers.close();
@@ -134,7 +135,7 @@ void move_in_place(Change& c, File& file, int k, const Field& f, const std::func
       note(file.rec);
       Record moved = file.rec;
       moved.put(f, c.new_code);
-      if (!routines::rekey_in_place(c.req, file, moved)) c.kept.add(file.rec);
+      if (!routines::rekey_in_place(c.req, file, moved, &c.log)) c.kept.add(file.rec);
     }
   }
   file.close();
@@ -169,7 +170,7 @@ void rekey_each(Change& c, File& file, int k, const Field& f, const std::functio
       const Record r = file.rec;
       Record moved = r;
       change(moved);
-      if (!routines::rekey_record(file, r.key(0), moved)) c.kept.add(r);
+      if (!routines::rekey_record(file, r.key(0), moved, &c.log)) c.kept.add(r);
     }
   }
   file.close();
@@ -194,7 +195,7 @@ void appointments_register_schedules(Change& c) {
       const Record r = professionals.rec;
       Record moved = r;
       moved.put(at(0, 10), c.new_code);
-      if (!routines::rekey_record(professionals, r.key(0), moved)) c.kept.add(r);
+      if (!routines::rekey_record(professionals, r.key(0), moved, &c.log)) c.kept.add(r);
     }
     professionals.close();
   }
@@ -226,7 +227,7 @@ void further_code_step(Change& c) {
             moved.put(f, c.new_code);
             changed = true;
           }
-        if (changed) routines::rekey_in_place(c.req, vouchers, moved);
+        if (changed) routines::rekey_in_place(c.req, vouchers, moved, &c.log);
       }
     }
     vouchers.close();
@@ -244,7 +245,7 @@ void rewrite_from_old(Change& c, File& file, int k, const Field& f, const std::f
     if (!c.is_old(file.rec, f)) continue;
     Record moved = file.rec;
     moved.put(f, c.new_code);
-    routines::rekey_in_place(c.req, file, moved);
+    routines::rekey_in_place(c.req, file, moved, &c.log);
   }
 }
 
@@ -282,19 +283,24 @@ void send_answer(Change& c) {
 void work(Request& req) {
   Change c(req, digits(req.item_number("old-code"), 10), digits(req.item_number("new-code"), 10));
   if (c.old_code == c.new_code) req.fail("KQ-1", "CODIGOS IGUALES", kIdentifier);
+  // Changes of one old code take turns.
+  File turn(req, rec::ARCHIVO_PROFESIONALES, req.company_name("\\CONTROL\\KQ-ARCHPROF.DAT"));
+  turn.hold(c.old_code);
   const std::vector<std::string> entries = idchange::key_list_entries(req, req.item("key-list"));
-  for (const std::string& entry : entries)
-    if (!rtrim(entry).empty()) journal_step(c, entry);
-  // The later steps: the company's switch and a second piece in the first line.
-  const bool later = req.company().bytes(294, 1) == "S" && !entries.empty() &&
-                     !rtrim(std::string_view(entries.front()).substr(17, 3)).empty();
-  if (later) {
-    voucher_step(c);
-    portfolio_headers_glosas(c);
-    appointments_register_schedules(c);
-    further_code_step(c);
-    histories_and_evolutions(c);
-  }
+  routines::putting_back_on_failure(req, c.log, [&] {
+    for (const std::string& entry : entries)
+      if (!rtrim(entry).empty()) journal_step(c, entry);
+    // The later steps: the company's switch and a second piece in the first line.
+    const bool later = req.company().bytes(294, 1) == "S" && !entries.empty() &&
+                       !rtrim(std::string_view(entries.front()).substr(17, 3)).empty();
+    if (later) {
+      voucher_step(c);
+      portfolio_headers_glosas(c);
+      appointments_register_schedules(c);
+      further_code_step(c);
+      histories_and_evolutions(c);
+    }
+  });
   send_answer(c);
 }
 

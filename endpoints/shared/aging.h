@@ -17,6 +17,7 @@
 #include "vocabulary/fixed.h"
 #include "frame/frame.h"
 #include "records/archivo-numeracion.h"
+#include "records/archivo-usuarios.h"
 
 namespace ips {
 class JsonList;
@@ -168,6 +169,33 @@ struct AgingFiles {
   void open_for_listing();
   // After the listing.
   void close();
+};
+
+// What an invoice scan works on: the request, the invoice headers and the
+// third parties for input, the work file for update.
+struct ScanFiles {
+  Request& req;
+  File& numeracion;
+  File& terceros;
+  File& temp;
+  // Adds into a column of the work record (exact; the column keeps its
+  // digits).
+  void add(const Field& f, const Decimal& amount) { temp.rec.set(f, temp.rec.num(f) + amount); }
+  // A posting of lot `lot` into its column: a cash receipt into `receipts`,
+  // an objection into `objections`, any other into `notes`.
+  void add_posting(std::string_view lot, const Decimal& amount, const Field& receipts, const Field& objections,
+                   const Field& notes) {
+    add(receipt_lot(lot) ? receipts : objection_lot(lot) ? objections : notes, amount);
+  }
+};
+// What a listing works on: the request, the list, the work file and the
+// ledger masters for input, and the company's activity scheme.
+struct ListingFiles {
+  Request& req;
+  JsonList& list;
+  File& temp;
+  File& maestros;
+  const char scheme = req.company().get(rec::usuarios::TIPO_EMPRESA)[0];
 };
 
 // How a company's categories are captioned.

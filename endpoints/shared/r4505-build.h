@@ -15,6 +15,68 @@
 
 namespace ips::r4505 {
 
+// The request's values and the work file's names that a build holds.
+struct BuildRequest {
+  std::string period_start, period_end;  // "fecha_ini", "fecha_fin": 8 digits
+  char separate = ' ';                   // "separar": "S" rows by branch
+  std::string branch_filter;             // "sucursal": "**" every branch
+  char telehealth = ' ';                 // "telesalud": "S" telehealth vouchers recoded
+  long long company_nit = 0;             // company record, offset 50
+  std::string company_branch;            // company record, offset 136
+  std::string report_name;               // 50 characters
+  NameField work_file_name{100};
+  std::string server_prefix;             // 30 characters
+  std::string company_dir;               // 30 characters
+};
+
+// The voucher of the scan (a builder's own copy) and the files a builder
+// works in: the third party, patient and work records in their areas.
+struct BuildArea {
+  BuildArea(File& pacientes, File& terceros, File& nacimientos, File& trabajo);
+  Record voucher;
+  File& pacientes;
+  File& terceros;
+  File& nacimientos;
+  File& trabajo;
+};
+
+// The request's named fields, the company's tax number and branch, and the
+// path pieces of the linked routines (the server prefix of the web
+// configuration's server, its first two "/" turned "\", and the company
+// directory); the work file's names are each layout's own.  Returns the
+// server as turned.
+std::string read_request(Request& req, BuildRequest& b);
+
+// The files of a build: the work file (named at the run), the patients, the
+// third parties and the births.
+struct BuildFiles {
+  BuildFiles(Request& req, const Layout& work);
+  File trabajo, pacientes, terceros, nacimientos;
+};
+
+// A build's run: the work file named `b.work_file_name`, held under its
+// exclusive lock from before the emptying to the answer; the patient,
+// third-party and births files and the class files opened and checked
+// before it is emptied; every voucher of the period to `each`; the files
+// closed and the work file's name answered.
+void run_build(Request& req, const BuildRequest& b, BuildFiles& files, std::string_view identifier,
+               const std::function<void(const Record&)>& each);
+
+// A whole build of one layout: its files, its builder `B` (set up by
+// `set_up(req, b)` from the request), then the run, each voucher copied
+// into the builder and, when `prepared(b, voucher)` keeps it, taken through
+// the layout's steps.
+template <class B, class SetUp, class Prepared>
+void build(Request& req, const Layout& work, std::string_view identifier, SetUp set_up, Prepared prepared) {
+  BuildFiles files(req, work);
+  B b(req, files.pacientes, files.terceros, files.nacimientos, files.trabajo);
+  set_up(req, b);
+  run_build(req, b, files, identifier, [&](const Record& v) {
+    b.voucher.assign(v.bytes());
+    if (prepared(b, v)) b.voucher_steps();
+  });
+}
+
 // Opens and closes the eight class files ("\CONTROL\KQ-FACSA-0.DAT" to
 // "-7.DAT"), so that a missing one is answered before anything is emptied.
 void check_class_files(Request& req);
@@ -45,6 +107,26 @@ void derive_consultation_purpose(Record& voucher);
 // that the patient's codes decide the report entity.  True for the payers
 // reported by the patient's municipality (groups 31 and 38).
 bool read_payer(File& terceros, const Record& voucher);
+
+// The patient of the voucher (a voucher without one is dropped: false) and
+// the entity it is reported under, in the third party's area: the payer's,
+// the patient's city for the payers reported by municipality
+// (`by_municipality`, but for the site-01 installation), else the patient's
+// insurer (none: false).  `origin` is the voucher's branch, or the patient's
+// classification at the classification installation (blank as "JL", "CA"
+// as "CV").
+bool patient_and_entity(File& pacientes, File& terceros, const Record& voucher, bool by_municipality,
+                        long long company_nit, std::string& origin);
+
+// The site of the work record's key: the branch (`origin` with rows by
+// branch, else the company's), by the classification or the branch site
+// table at their installations, "01" at the site-01 installation without
+// rows by branch.
+std::string report_site(char separate, std::string_view branch, std::string_view origin, long long company_nit);
+
+// The regime digit of the work record's key by the payer's group: "2" for
+// groups 23 and 57, else "1".
+std::string regime_digit(const Record& tercero);
 
 // The value of a digit field: a byte counts by its low four bits and a sign
 // in the last one, so a blank reads 0 and " 1", "0A" and "P1" read 1.

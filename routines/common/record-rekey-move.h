@@ -10,6 +10,7 @@
 //   if (!routines::rekey_record(vouchers, old_key, moved)) ... another number
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +19,14 @@
 
 namespace ips::routines {
 
+class MoveLog;
+
 // `moved` is the record under its new prime key, a record of `file`'s layout;
 // `old_key` the prime key the record stands under now.  True when it was
 // moved; false when `moved`'s key is taken.  The file's area holds `moved`
 // afterwards.
-bool rekey_record(File& file, std::string_view old_key, const Record& moved);
+// With `log`, the move is noted there.
+bool rekey_record(File& file, std::string_view old_key, const Record& moved, MoveLog* log = nullptr);
 
 // The same move for a record whose prime key stays and whose changed field
 // lies in alternate keys only (a patient identifier): one rewrite of the
@@ -30,7 +34,7 @@ bool rekey_record(File& file, std::string_view old_key, const Record& moved);
 // when a key without duplicates that the change gives it is taken by
 // another record: nothing is changed.  Any failing status goes to the file's
 // error procedure.
-bool rekey_in_place(Request& req, File& file, const Record& moved);
+bool rekey_in_place(Request& req, File& file, const Record& moved, MoveLog* log = nullptr);
 
 // The records a run of moves left where they were because their new key was
 // taken, by file description and prime key, for the run's answer.
@@ -51,5 +55,44 @@ class KeptRecords {
  private:
   std::vector<Kept> kept_;
 };
+
+// The moves a run made, so that a run that fails half way puts back what it
+// had moved instead of answering a failure over a half-done change.  Each
+// move is kept as the bytes it changed (old and new), not as whole records:
+// a run may move thousands of large records.
+class MoveLog {
+ public:
+  // `before` is the record as it stood, `after` as the run wrote it through
+  // `file` (same layout; the prime key may differ).
+  void note(const File& file, const Record& before, const Record& after);
+  bool empty() const { return moves_.empty(); }
+
+  // Puts back, the last move first, every noted record that still stands
+  // as the run wrote it: the changed bytes get their old values (a record
+  // whose prime key moved is deleted under its new key and written again
+  // under its old one; when that write fails it is written back as moved).  A record that another request changed since, in the
+  // bytes the run changed, is left as it stands.  The records that could
+  // not be put back (a failing file, a lock held past the wait) are listed.
+  KeptRecords put_back(Request& req);
+
+ private:
+  struct Piece {
+    uint32_t offset;
+    std::string before, after;
+  };
+  struct Move {
+    NameField name;        // the file's name
+    const Layout* layout;
+    std::string key;       // the prime key the record stands under after the move
+    std::vector<Piece> pieces;
+  };
+  std::vector<Move> moves_;
+};
+
+// Runs `work`, the moving part of a request.  When it ends in an error answer
+// (or a routine's failure) after `log` noted moves, the moves are put back
+// before the answer goes; the answer is the failure as it was, and when some
+// moves could not be put back its text names them after " - MOVIDOS: ".
+void putting_back_on_failure(Request& req, MoveLog& log, const std::function<void()>& work);
 
 }  // namespace ips::routines

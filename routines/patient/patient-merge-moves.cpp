@@ -46,7 +46,7 @@ void PatientMoves::vouchers(File& vouchers, const VoucherStamp& stamp,
     v.set(fs::HORA_CORREC, stamp.time);
     // The prime key stays and the patient key has duplicates: the rewrite is
     // never refused.
-    rekey_in_place(req_, vouchers, v);
+    rekey_in_place(req_, vouchers, v, &log_);
     if (after) after(v);
   });
 }
@@ -60,7 +60,7 @@ void PatientMoves::lab_results(File& results, std::string_view voucher_key) {
   while (results.next() && results.rec.get(rl::COMPROBANTE) == key) {
     Record moved = results.rec;
     moved.put(rl::ID_PACIENTE, destination_);
-    rekey_in_place(req_, results, moved);
+    rekey_in_place(req_, results, moved, &log_);
   }
 }
 
@@ -68,7 +68,7 @@ void PatientMoves::glosas(File& glosas) {
   if (!glosas.try_open_io().is("00")) return;
   each_of_origin(glosas, kGlosaPatientKey, rec::glosas::PACIENTE, [&](Record& g) {
     g.put(rec::glosas::PACIENTE, destination_);
-    if (!rekey_in_place(req_, glosas, g)) kept_.add(g);
+    if (!rekey_in_place(req_, glosas, g, &log_)) kept_.add(g);
   });
   glosas.close();
 }
@@ -78,7 +78,7 @@ void PatientMoves::appointments(File& appointments) {
   each_of_origin(appointments, kAppointmentPatientKey, rec::citas::PACIENTE, [&](Record& c) {
     const std::string old_key(c.key(0));
     c.put(rec::citas::PACIENTE, destination_);
-    if (!rekey_record(appointments, old_key, c)) {
+    if (!rekey_record(appointments, old_key, c, &log_)) {
       c.put(rec::citas::PACIENTE, origin_);
       kept_.add(c);
     }
@@ -96,7 +96,7 @@ void PatientMoves::claims(File& claims) {
   claims.check(s);
   each_of_origin(claims, kClaimPatientKey, rec::furips::ID_PAC_FUR, [&](Record& f) {
     f.put(rec::furips::ID_PAC_FUR, destination_);
-    rekey_in_place(req_, claims, f);
+    rekey_in_place(req_, claims, f, &log_);
   });
   claims.close();
 }
@@ -106,7 +106,7 @@ void PatientMoves::beds(File& beds, File* patients) {
   each_of_origin(beds, kBedPatientKey, rec::camas_hosp::PACIENTE, [&](Record& b) {
     if (patients) patients->read_by_key(destination_);
     b.put(rec::camas_hosp::PACIENTE, destination_);
-    rekey_in_place(req_, beds, b);
+    rekey_in_place(req_, beds, b, &log_);
   });
   beds.close();
 }

@@ -15,8 +15,9 @@
 // appointment of the destination at the same hour, a glosa whose unique
 // account-and-patient key the destination holds) stays as it is, under the
 // origin, and is kept in the list of records not moved.  Failing statuses go
-// to the file's error procedure of the calling request; what moved before
-// stays moved.
+// to the file's error procedure of the calling request; every move is noted
+// in the log, so that a caller that runs the moves through
+// putting_back_on_failure puts back what moved before the failure.
 //
 // The origin and the destination must differ: the caller refuses equal ones.
 #pragma once
@@ -71,6 +72,8 @@ class PatientMoves {
 
   // The records that stayed with the origin.
   const KeptRecords& kept() const { return kept_; }
+  // The moves made so far.
+  MoveLog& log() { return log_; }
 
  private:
   // Visits each record whose key `k` (field `patient`) holds the origin.
@@ -78,6 +81,7 @@ class PatientMoves {
   Request& req_;
   std::string origin_, destination_;
   KeptRecords kept_;
+  MoveLog log_;
 };
 
 }  // namespace ips::routines

@@ -576,10 +576,7 @@ void HospitalPosting::self_withholding() {
 
 void HospitalPosting::header_update(const char*) {
   journal->end_opening();
-  const routines::HeaderPostBlock b = post_to_header(journal->line);
-  if (!b.failed()) return;
-  if (form.routine) throw posting::Refused{b.return_code(), b.message_text()};
-  req.fail("KQ-2", fit(b.return_code(), 1000), fit(b.message_text(), 1000));
+  post_to_header_or_end(journal->line, "", "");
 }
 
 void HospitalPosting::finish() {

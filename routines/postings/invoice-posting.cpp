@@ -170,6 +170,14 @@ routines::HeaderPostBlock Setup::post_to_header(Record& l) const {
   return b;
 }
 
+void Setup::post_to_header_or_end(Record& l, std::string_view routine_message, std::string_view answer_message) const {
+  const routines::HeaderPostBlock b = post_to_header(l);
+  if (!b.failed()) return;
+  const std::string own(b.message_text());
+  if (form.routine) throw posting::Refused{b.return_code(), routine_message.empty() ? own : std::string(routine_message)};
+  req.fail("KQ-2", fit(b.return_code(), 1000), fit(answer_message.empty() ? own : answer_message, 1000));
+}
+
 bool Setup::start_invoice_vouchers(File& vouchers) const {
   prepare(vouchers);
   vouchers.open_input();

@@ -182,6 +182,11 @@ class Setup {
   // invoice-header-post-update (the line's voucher, date and amount fields
   // handed over in place); the block tells how it went.
   routines::HeaderPostBlock post_to_header(Record& journal_line) const;
+  // The same, a failure ending the posting: in the routine form refused
+  // with `routine_message`, else answered "KQ-2" with the block's return
+  // code and `answer_message` (an empty message: the block's own).
+  void post_to_header_or_end(Record& journal_line, std::string_view routine_message,
+                             std::string_view answer_message) const;
   // A file of the posting: routine failures in the routine form.
   void prepare(File& f) const { f.routine = form.routine; }
 

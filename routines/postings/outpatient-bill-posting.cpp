@@ -695,10 +695,7 @@ void OutpatientPosting::payer_withholding() {
 }
 
 void OutpatientPosting::header_update(const char* routine_tag) {
-  const routines::HeaderPostBlock b = post_to_header(journal->line);
-  if (!b.failed()) return;
-  if (form.routine) throw posting::Refused{b.return_code(), routine_tag};
-  req.fail("KQ-2", fit(b.return_code(), 1000), fit("invoice-header-post-update", 1000));
+  post_to_header_or_end(journal->line, routine_tag, "invoice-header-post-update");
 }
 
 void OutpatientPosting::finish() {

@@ -144,22 +144,14 @@ void PRENATAL_FOLLOWUP_REPORT_B(Request& req, PrenatalFollowupReportBBlock& b) {
 
     File trabajo(req, rec::ARCHIVO_RESOL2175, work_name);
     trabajo.routine = true;
-    long count = 0;
-    trabajo.open_io();
-    while (trabajo.next()) {
-      char kind = trabajo.rec.get(w::TIPO)[0];
-      if ((kind == '3' || kind == '4') && without_month(trabajo.rec)) trabajo.erase_must();
-      else ++count;
-    }
-    trabajo.close();
+    const long count = plain::erase_dropped(trabajo, [](const Record& r) {
+      const char kind = r.get(w::TIPO)[0];
+      return (kind == '3' || kind == '4') && without_month(r);
+    });
 
     File pacientes(req, rec::ARCHIVO_PACIENTES,
                    routine_file_name(server, directory, rec::ARCHIVO_PACIENTES.default_name));
-    pacientes.routine = true;
-    trabajo.open_input();
-    pacientes.open_input();
-    trabajo.rec.clear();
-    if (!trabajo.start(0, Relation::Greater)) throw RoutineFailure{files::status::kNotFound, work_name.field()};
+    plain::open_for_lines(trabajo, pacientes, work_name);
 
     const std::string tax(company.get(rec::usuarios::NIT));
     const std::string name = "REC165ATGE" + end + "NI00" + tax + ".TXT";

@@ -82,22 +82,14 @@ void QUALITY_INDICATOR_FILE_B(Request& req, QualityIndicatorFileBBlock& b) {
 
     File trabajo(req, rec::ARCHIVO_RESOL256, work_name);
     trabajo.routine = true;
-    long count = 0;
-    trabajo.open_io();
-    while (trabajo.next()) {
-      char category = trabajo.rec.get(w::CATEGORIA)[0];
-      if (category == '3' || category == '4') trabajo.erase_must();
-      else ++count;
-    }
-    trabajo.close();
+    const long count = plain::erase_dropped(trabajo, [](const Record& r) {
+      const char category = r.get(w::CATEGORIA)[0];
+      return category == '3' || category == '4';
+    });
 
     File pacientes(req, rec::ARCHIVO_PACIENTES,
                    routine_file_name(server, directory, rec::ARCHIVO_PACIENTES.default_name));
-    pacientes.routine = true;
-    trabajo.open_input();
-    pacientes.open_input();
-    trabajo.rec.clear();
-    if (!trabajo.start(0, Relation::Greater)) throw RoutineFailure{files::status::kNotFound, work_name.field()};
+    plain::open_for_lines(trabajo, pacientes, work_name);
 
     const std::string tax(company.get(rec::usuarios::NIT));
     const std::string name = "MCA195MOCA" + end + "NI00" + tax + "C" + end.substr(4, 2) + ".TXT";

@@ -174,4 +174,23 @@ void patient_area(File& patients, std::string_view id, Record& area) {
   area.put(rec::pacientes::NOMBRE, std::string(54, '*'));
 }
 
+long erase_dropped(File& trabajo, const std::function<bool(const Record&)>& dropped) {
+  long count = 0;
+  trabajo.open_io();
+  while (trabajo.next()) {
+    if (dropped(trabajo.rec)) trabajo.erase_must();
+    else ++count;
+  }
+  trabajo.close();
+  return count;
+}
+
+void open_for_lines(File& trabajo, File& pacientes, const NameField& work_name) {
+  pacientes.routine = true;
+  trabajo.open_input();
+  pacientes.open_input();
+  trabajo.rec.clear();
+  if (!trabajo.start(0, Relation::Greater)) throw RoutineFailure{files::status::kNotFound, work_name.field()};
+}
+
 }  // namespace ips::routines::plain

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -121,5 +122,13 @@ void read_company(Request& req, std::string_view server, std::string_view direct
 // The patient record area of a line: the patient read, or, for a patient
 // that is not on file, blanks with asterisks in the 54-character name area.
 void patient_area(File& patients, std::string_view id, Record& area);
+
+// The first pass of a writer over its work file: the records that
+// `dropped(record)` names erased, the others counted.
+long erase_dropped(File& trabajo, const std::function<bool(const Record&)>& dropped);
+// The second pass's files: the work file and the patients (under the server
+// prefix and the directory) opened for input, the work file before its
+// first record; an empty one fails as not found with its name.
+void open_for_lines(File& trabajo, File& pacientes, const NameField& work_name);
 
 }  // namespace ips::routines::plain

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/record_file.h"
 #include "vouchers/voucher_file.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-tarifas.h"
@@ -220,6 +221,35 @@ TEST_F(VoucherTransfer, AMissingTargetFileLeavesTheSourceWhole) {
   EXPECT_EQ(stored("011000700"), std::string(source.bytes()));
   expect_error_page(transfer("011000799", "011000900"), "KQ-2", "ERROR AL GUARDAR, NO EXISTE LLAVE", "voucher-transfer");
   EXPECT_TRUE(stored("011000900").empty());
+}
+
+// A source that cannot be emptied (its file kept busy by another writer past
+// the busy wait, the copy gone to another class file): the failure is
+// answered and the copy is deleted again, so the voucher is not stored twice.
+class VoucherTransferFailure : public VoucherTransfer {
+ public:
+  static void SetUpTestSuite() {
+    start_listing({.settings = {{"test-clock", "20261219103000"}, {"busy-wait-ms", "200"}}});
+  }
+};
+
+TEST_F(VoucherTransferFailure, ASourceThatCannotBeEmptiedKeepsNoCopy) {
+  const Record source = busy_voucher("011000700");
+  store(source);
+  const std::vector<std::string> targets = records_of(class_file("013000005"), rec::FACTURA_SERVICIOS);
+  {
+    files::RecordFile other(rec::FACTURA_SERVICIOS.spec());
+    ASSERT_TRUE(other.open(class_file("011000700"), files::OpenMode::InputOutput).ok());
+    Record held = busy_voucher("011999990");
+    ASSERT_TRUE(other.write(held.data()).successful());  // its transaction holds the source's file
+    const ErrorPage p = error_page(transfer("011000700", "013000005").body);
+    EXPECT_EQ(p.statuscode, "30");
+    EXPECT_EQ(p.programa_id, "voucher-transfer");
+    other.erase(held.data());
+    other.close();
+  }
+  EXPECT_EQ(stored("011000700"), std::string(source.bytes()));
+  EXPECT_EQ(records_of(class_file("013000005"), rec::FACTURA_SERVICIOS), targets);
 }
 
 // ---- voucher-rewrite -----------------------------------------------------------------

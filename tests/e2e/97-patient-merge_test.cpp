@@ -20,6 +20,7 @@
 #include "records/resultados-lab-el.h"
 #include "records/resultados-lab.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/patient_moves_support.h"
 #include "tests/e2e/raw_record_support.h"
 
 namespace ips::test {
@@ -238,13 +239,68 @@ TEST_F(PatientMerge, MissingGlosaAndAgendaFilesArePassedOverAndTheClaimFileIsMad
   EXPECT_EQ(by_key(kVouchers, rec::FACTURA_SERVICIOS).at("01A000001").str(fs::ID_HISTORIA), kDestination);
   EXPECT_TRUE(records_of(kClaims, rec::ARCHIVO_FURIPS).empty());
   EXPECT_TRUE(std::filesystem::exists(local(kClaims)));
-  // A missing bed file is the bed file's error.
+  // A missing bed file is the bed file's error, and the voucher moved
+  // before it is put back.
   remove_file(kBeds);
   write_records(kVouchers, rec::FACTURA_SERVICIOS, {voucher("01A000002", kOrigin)});
   ErrorPage e = error_page(merge("").body);
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_EQ(e.datosrecibidos, "//DEMO/DATOS/PROG/DATOS/KQ-CAMAS.S17");
-  EXPECT_EQ(by_key(kVouchers, rec::FACTURA_SERVICIOS).at("01A000002").str(fs::ID_HISTORIA), kDestination);
+  EXPECT_EQ(by_key(kVouchers, rec::FACTURA_SERVICIOS).at("01A000002").str(fs::ID_HISTORIA), kOrigin);
+}
+
+// The same merge posted by one, two and four clerks at the same moment ends
+// as the same requests one after another: every request is answered, the
+// first moves everything, the others find nothing left to move.
+TEST_F(PatientMerge, MergesOfOneOriginAtOnceEndAsOneAfterAnother) {
+  const Fields form = {{"datosh", datosh({kSession, kCompany, "", "OPER", "2021"})},
+                       {"paciente_ori", kOrigin},
+                       {"paciente_des", kDestination},
+                       {"paso", ""},
+                       {"eliminar", "N"}};
+  for (int clerks : {1, 2, 4}) {
+    SCOPED_TRACE(clerks);
+    patient_moves::lay(kOrigin, kDestination, 'B', "21", 60);
+    std::vector<Response> serial;
+    for (int i = 0; i < clerks; ++i) serial.push_back(post(kModule, form));
+    const auto expected = patient_moves::snapshot("21");
+    patient_moves::lay(kOrigin, kDestination, 'B', "21", 60);
+    const std::vector<Response> at_once = post_at_once(host(), kModule, form, clerks);
+    EXPECT_EQ(patient_moves::outcomes(at_once), patient_moves::outcomes(serial));
+    EXPECT_EQ(patient_moves::differences(patient_moves::snapshot("21"), expected), "");
+  }
+}
+
+// A write that fails half way through the merge (the file kept busy by
+// another writer past the busy wait) is answered, and whatever had moved
+// before it is put back; the merge posted again then moves everything.
+class PatientMergeFailure : public PatientMerge {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20240315103000"}, {"busy-wait-ms", "200"}}});
+  }
+};
+
+TEST_F(PatientMergeFailure, AFailedWriteHalfWayPutsBackWhatHadMoved) {
+  patient_moves::lay(kOrigin, kDestination, 'B', "21", 30);
+  expect_error_page(merge(""), "00", "Proceso terminado", kModule);
+  const auto done = patient_moves::snapshot("21");
+  for (const auto& busy : patient_moves::moved_files("21")) {
+    if (busy.layout == &rec::RESULTADOS_LAB) continue;  // written with the vouchers, between two of them
+    SCOPED_TRACE(busy.name);
+    patient_moves::lay(kOrigin, kDestination, 'B', "21", 30);
+    const auto before = patient_moves::snapshot("21");
+    {
+      patient_moves::BusyFile held(busy, patient_moves::stranger(busy));
+      ASSERT_TRUE(held.held()) << held.why();
+      const ErrorPage p = error_page(merge("").body);
+      EXPECT_EQ(p.statuscode, "30");
+      EXPECT_EQ(p.programa_id, kModule);
+    }
+    EXPECT_EQ(patient_moves::differences(patient_moves::snapshot("21"), before), "");
+    expect_error_page(merge(""), "00", "Proceso terminado", kModule);
+    EXPECT_EQ(patient_moves::differences(patient_moves::snapshot("21"), done), "");
+  }
 }
 
 TEST_F(PatientMerge, EqualIdentifiersAreRefusedBeforeAnythingMoves) {
@@ -305,9 +361,10 @@ TEST_F(PatientMergeLaboratory, AMissingElectronicResultsFileIsTheRoutinesFailure
   EXPECT_EQ(e.statuscode, "KQ-2");
   EXPECT_EQ(e.datosrecibidos, "35 - //DEMO/DATOS/EMPRESA/CONTROL/KQ-LABOR-EL.DAT");
   EXPECT_EQ(e.programa_id, "patient-record-merge-L");
-  // The laboratory voucher moved before the call stays moved; the other stays.
+  // The laboratory voucher moved before the call is put back; the other
+  // never moved.
   const auto vouchers = by_key(kVouchers, rec::FACTURA_SERVICIOS);
-  EXPECT_EQ(vouchers.at("01B000001").str(fs::ID_HISTORIA), kDestination);
+  EXPECT_EQ(vouchers.at("01B000001").str(fs::ID_HISTORIA), kOrigin);
   EXPECT_EQ(vouchers.at("01A000002").str(fs::ID_HISTORIA), kOrigin);
 }
 

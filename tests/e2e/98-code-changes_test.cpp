@@ -5,6 +5,7 @@
 // step on every request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,6 +26,8 @@
 #include "records/factura-servicios.h"
 #include "records/historia-clinica.h"
 #include "records/movimiento-diario.h"
+#include "platform/files/record_file.h"
+#include "tests/e2e/at_once_support.h"
 #include "tests/e2e/demo_support.h"
 
 namespace ips::test {
@@ -299,6 +302,140 @@ TEST_F(CodeChanges, TheAccountChangeMovesEntriesAndProcedures) {
   Response specials = account("11059700001", "11109700001", "**", "S");
   EXPECT_EQ(first_line(specials)["ESTADO"], "08");
   EXPECT_EQ(third_parties(journal(1)).at("AB000000003").substr(0, 11), "11109700001");
+}
+
+// The same account change posted by one, two and four clerks at the same
+// moment ends as the same requests one after another: every request is
+// answered as its serial place answers, the entries moved once.
+TEST_F(CodeChanges, AccountChangesAtOnceEndAsOneAfterAnother) {
+  auto lay = [] {
+    write_list("LST02", {list_line(1), list_line(2)});
+    std::vector<std::string> first, second;
+    for (int i = 1; i <= 40; ++i) (i % 2 ? first : second).push_back(entry("11050500001", kOther, i));
+    write_records(journal(1), rec::MOVIMIENTO_DIARIO, first);
+    write_records(journal(2), rec::MOVIMIENTO_DIARIO, second);
+    write_records(kCups, rec::ARCHIVO_CUPS, {});
+  };
+  auto state = [] {
+    return std::vector<std::vector<std::string>>{records_of(journal(1), rec::MOVIMIENTO_DIARIO),
+                                                 records_of(journal(2), rec::MOVIMIENTO_DIARIO)};
+  };
+  const std::string body =
+      datosh({kSession, kCompany, "", "11050500001", "11100500001", "**", "N", "AB12CD", "OPER", "LST02"});
+  auto bodies = [](const std::vector<Response>& answers) {
+    std::vector<std::string> out;
+    for (const Response& r : answers) out.push_back(std::to_string(r.status) + " " + r.body);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  set_company_switches('N', '1');
+  for (int clerks : {1, 2, 4}) {
+    SCOPED_TRACE(clerks);
+    lay();
+    std::vector<Response> serial;
+    for (int i = 0; i < clerks; ++i) serial.push_back(call("account-code-change", body));
+    const auto expected = state();
+    lay();
+    const std::vector<Response> at_once = post_at_once(host(), "account-code-change", {{"datosh", body}}, clerks);
+    EXPECT_EQ(bodies(at_once), bodies(serial));
+    EXPECT_EQ(state(), expected);
+  }
+}
+
+// A write that fails half way through the account change (a file kept busy
+// by another writer past the busy wait): the failure is answered and the
+// entries and procedures moved before it are put back; the change posted
+// again then moves them all.
+class CodeChangeFailure : public CodeChanges {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20240315103000"}, {"busy-wait-ms", "200"}}});
+  }
+};
+
+TEST_F(CodeChangeFailure, AFailedWriteHalfWayPutsBackWhatHadMoved) {
+  auto procedure = [](std::string_view code, std::string_view first) {
+    Record p(rec::ARCHIVO_CUPS);
+    p.initialize();
+    p.put(rec::cups::LLAVE, code);
+    p.put(rec::cups::CTA_CONTAB_1, first);
+    return std::string(p.bytes());
+  };
+  auto lay = [&] {
+    write_list("LST02", {list_line(1), list_line(2)});
+    write_records(journal(1), rec::MOVIMIENTO_DIARIO,
+                  {entry("11050500001", kOther, 1), entry("11050500001", kOther, 2), entry("11050500002", kOther, 3)});
+    write_records(journal(2), rec::MOVIMIENTO_DIARIO, {entry("11050500001", kOther, 4), entry("11050500001", kOther, 5)});
+    write_records(kCups, rec::ARCHIVO_CUPS, {procedure("890201", "11050500001"), procedure("890202", "41000000001")});
+  };
+  auto state = [] {
+    return std::vector<std::vector<std::string>>{records_of(journal(1), rec::MOVIMIENTO_DIARIO),
+                                                 records_of(journal(2), rec::MOVIMIENTO_DIARIO),
+                                                 records_of(kCups, rec::ARCHIVO_CUPS)};
+  };
+  set_company_switches('N', '1');
+  lay();
+  ASSERT_EQ(first_line(account("11050500001", "11100500001"))["ESTADO"], "00");
+  const auto done = state();
+  struct Case {
+    std::string busy;
+    const Layout* layout;
+  } cases[] = {{journal(2), &rec::MOVIMIENTO_DIARIO}, {kCups, &rec::ARCHIVO_CUPS}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.busy);
+    lay();
+    const auto before = state();
+    {
+      files::RecordFile other(c.layout->spec());
+      ASSERT_TRUE(other.open(c.busy, files::OpenMode::InputOutput).ok());
+      Record held(*c.layout);
+      held.initialize();
+      held.put(at(0, 11), "99999999999");
+      ASSERT_TRUE(other.write(held.data()).successful());  // its transaction holds the file
+      const ErrorPage p = error_page(account("11050500001", "11100500001").body);
+      EXPECT_EQ(p.statuscode, "30") << p.datosrecibidos;
+      EXPECT_EQ(p.datosrecibidos.find("MOVIDOS"), std::string::npos) << p.datosrecibidos;
+      other.erase(held.data());
+      other.close();
+    }
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(first_line(account("11050500001", "11100500001"))["ESTADO"], "00");
+    EXPECT_EQ(state(), done);
+  }
+}
+
+TEST_F(CodeChangeFailure, AProfessionalChangeThatFailsHalfWayPutsBackItsEntries) {
+  auto lay = [] {
+    write_list("LST01", {list_line(1), list_line(2)});
+    write_records(journal(1), rec::MOVIMIENTO_DIARIO,
+                  {entry("11050500001", kOld, 1), entry("11050500001", kOld, 2), entry("11050500001", kOther, 3)});
+    write_records(journal(2), rec::MOVIMIENTO_DIARIO, {entry("11050500001", kOld, 4)});
+  };
+  auto state = [] {
+    return std::vector<std::vector<std::string>>{records_of(journal(1), rec::MOVIMIENTO_DIARIO),
+                                                 records_of(journal(2), rec::MOVIMIENTO_DIARIO)};
+  };
+  set_company_switches('N', '1');
+  lay();
+  const auto before = state();
+  {
+    files::RecordFile other(rec::MOVIMIENTO_DIARIO.spec());
+    ASSERT_TRUE(other.open(journal(2), files::OpenMode::InputOutput).ok());
+    Record held(rec::MOVIMIENTO_DIARIO);
+    held.initialize();
+    held.put(at(0, 11), "99999999999");
+    ASSERT_TRUE(other.write(held.data()).successful());  // its transaction holds the second journal
+    const ErrorPage p = error_page(professional().body);
+    EXPECT_EQ(p.statuscode, "30") << p.datosrecibidos;
+    EXPECT_EQ(p.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-MOV02.DAT");
+    other.erase(held.data());
+    other.close();
+  }
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(third_parties(journal(1)).at("AB000000001").substr(12, 10), kOld);
+  ASSERT_EQ(professional().status, 200);
+  EXPECT_EQ(third_parties(journal(1)).at("AB000000001").substr(12, 10), kNew);
+  EXPECT_EQ(third_parties(journal(2)).at("AB000000004").substr(12, 10), kNew);
 }
 
 }  // namespace

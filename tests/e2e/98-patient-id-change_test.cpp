@@ -17,6 +17,7 @@
 #include "records/movimiento-diario.h"
 #include "records/resultados-lab.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/patient_moves_support.h"
 #include "tests/e2e/raw_record_support.h"
 
 namespace ips::test {
@@ -116,6 +117,60 @@ TEST_F(PatientIdChange, AMissingOldPatientAndEqualIdentifiersChangeNothing) {
   expect_error_page(change(kOld, kOld), "KQ-1", "ORIGEN Y DESTINO IGUALES", "patient-id-change");
   EXPECT_EQ(records_of(kVouchers, rec::FACTURA_SERVICIOS), before);
   EXPECT_EQ(records_of(kPatients, rec::ARCHIVO_PACIENTES).size(), 1u);
+}
+
+// The same change posted by one, two and four clerks at the same moment
+// ends as the same requests one after another: the first moves everything
+// and the others find the old patient gone ("23"); every request is
+// answered and no failure is answered over moved records.
+TEST_F(PatientIdChange, ChangesOfOnePatientAtOnceEndAsOneAfterAnother) {
+  const std::string body = datosh({kSession, kCompany, "XX", kOld, kNew, "20240401", "0930", "CHNG", "15"});
+  for (int clerks : {1, 2, 4}) {
+    SCOPED_TRACE(clerks);
+    patient_moves::lay(kOld, kNew, '2', "15", 60);
+    std::vector<Response> serial;
+    for (int i = 0; i < clerks; ++i) serial.push_back(call("patient-id-change", body));
+    const auto expected = patient_moves::snapshot("15");
+    patient_moves::lay(kOld, kNew, '2', "15", 60);
+    const std::vector<Response> at_once = post_at_once(host(), "patient-id-change", {{"datosh", body}}, clerks);
+    EXPECT_EQ(patient_moves::outcomes(at_once), patient_moves::outcomes(serial));
+    EXPECT_EQ(patient_moves::differences(patient_moves::snapshot("15"), expected), "");
+  }
+}
+
+// A write that fails half way through the change (the file kept busy by
+// another writer past the busy wait): the failure is answered and whatever
+// had moved before it is put back, nothing lost; the same change posted
+// again afterwards moves everything.
+class PatientIdChangeFailure : public DemoTest {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"busy-wait-ms", "200"}}}); }
+};
+
+TEST_F(PatientIdChangeFailure, AFailedWriteHalfWayPutsBackWhatHadMoved) {
+  const std::string body = datosh({kSession, kCompany, "XX", kOld, kNew, "20240401", "0930", "CHNG", "15"});
+  const std::vector<patient_moves::MovedFile> files = patient_moves::moved_files("15");
+  patient_moves::lay(kOld, kNew, '2', "15", 30);
+  expect_error_page(call("patient-id-change", body), "00", kNew, "patient-id-change");
+  const auto done = patient_moves::snapshot("15");
+  // The voucher file fails before anything moved; each later file after
+  // the vouchers, the results and the new patient's origin have moved.
+  for (const auto& busy : files) {
+    if (busy.layout == &rec::RESULTADOS_LAB) continue;  // written with the vouchers, between two of them
+    SCOPED_TRACE(busy.name);
+    patient_moves::lay(kOld, kNew, '2', "15", 30);
+    const auto before = patient_moves::snapshot("15");
+    {
+      patient_moves::BusyFile held(busy, patient_moves::stranger(busy));
+      ASSERT_TRUE(held.held()) << held.why();
+      const ErrorPage p = error_page(call("patient-id-change", body).body);
+      EXPECT_EQ(p.statuscode, "30");
+      EXPECT_EQ(p.programa_id, "patient-id-change");
+    }
+    EXPECT_EQ(patient_moves::differences(patient_moves::snapshot("15"), before), "");
+    expect_error_page(call("patient-id-change", body), "00", kNew, "patient-id-change");
+    EXPECT_EQ(patient_moves::differences(patient_moves::snapshot("15"), done), "");
+  }
 }
 
 TEST_F(PatientIdChange, ThePreChecksReadOnly) {

@@ -1,0 +1,179 @@
+// The records of one patient in every file that the patient identifier
+// change and the patient merge move, for the tests of both: a fixture laid
+// afresh, the whole of those files read back, and a file kept busy by
+// another writer so that the host's next write to it fails.
+#pragma once
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/files/record_file.h"
+#include "records/archivo-camas-hosp.h"
+#include "records/archivo-citas.h"
+#include "records/archivo-furips.h"
+#include "records/archivo-glosas.h"
+#include "records/archivo-pacientes.h"
+#include "records/factura-servicios.h"
+#include "records/resultados-lab.h"
+#include "tests/e2e/at_once_support.h"
+#include "tests/e2e/demo_support.h"
+#include "tests/e2e/raw_record_support.h"
+
+namespace ips::test::patient_moves {
+
+struct MovedFile {
+  std::string name;  // Windows name
+  const Layout* layout;
+};
+
+// The files of the moves, the appointments those of the agenda file `slot`
+// ("15": KQ-AGEND15.S19).
+inline std::vector<MovedFile> moved_files(std::string_view slot) {
+  return {{demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT"), &rec::FACTURA_SERVICIOS},
+          {demo::Writer::company("\\CONTROL\\KQ-RESLAB.DAT"), &rec::RESULTADOS_LAB},
+          {demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT"), &rec::ARCHIVO_PACIENTES},
+          {demo::Writer::company("\\CONTROL\\KQ-AR-GLOSA.DAT"), &rec::ARCHIVO_GLOSAS},
+          {demo::Writer::data("PROG\\DATOS\\KQ-AGEND" + std::string(slot) + ".S19"), &rec::ARCHIVO_CITAS},
+          {demo::Writer::company("\\CONTROL\\KQ-FURIP.DAT"), &rec::ARCHIVO_FURIPS},
+          {demo::Writer::data("PROG\\DATOS\\KQ-CAMAS.S17"), &rec::ARCHIVO_CAMAS_HOSP}};
+}
+
+// Lays `vouchers` vouchers of `origin` (every third of the laboratory class
+// `lab`, with two results; the others of class "1"), one voucher and one
+// result of another patient, the records of both patients, three glosas,
+// ten appointments, two claims and two beds of the origin, and one of each
+// of another patient.
+inline void lay(std::string_view origin, std::string_view destination, char lab, std::string_view slot,
+                int vouchers) {
+  namespace fs = rec::factura_servicios;
+  namespace rl = rec::resultados_lab;
+  const std::string o(origin), other = "000000000000333";
+  const std::vector<MovedFile> files = moved_files(slot);
+  std::vector<std::string> v, r;
+  for (int i = 1; i <= vouchers; ++i) {
+    std::string number = std::to_string(100000 + i);
+    const std::string key = std::string("01") + (i % 3 == 0 ? lab : '1') + number;
+    v.push_back(raw(rec::FACTURA_SERVICIOS, {{fs::LLAVE, key}, {fs::ID_HISTORIA, o}, {fs::DETALLE, "VOUCHER " + key}}));
+    if (i % 3 == 0)
+      for (const char* rest : {"890201000001", "890201000002"})
+        r.push_back(raw(rec::RESULTADOS_LAB, {{rl::LLAVE, key + rest}, {rl::ID_PACIENTE, o}}));
+  }
+  const std::string foreign = std::string("01") + lab + "900001";
+  v.push_back(raw(rec::FACTURA_SERVICIOS, {{fs::LLAVE, foreign}, {fs::ID_HISTORIA, other}}));
+  r.push_back(raw(rec::RESULTADOS_LAB, {{rl::LLAVE, foreign + "890201000001"}, {rl::ID_PACIENTE, other}}));
+  write_records(files[0].name, rec::FACTURA_SERVICIOS, v);
+  write_records(files[1].name, rec::RESULTADOS_LAB, r);
+  auto patient = [](std::string_view id) {
+    return raw(rec::ARCHIVO_PACIENTES, {{rec::pacientes::COD, std::string(id)}, {rec::pacientes::NOMBRE, "PATIENT"}});
+  };
+  write_records(files[2].name, rec::ARCHIVO_PACIENTES, {patient(origin), patient(destination), patient(other)});
+  std::vector<std::string> g;
+  for (const char* n : {"0000000001", "0000000002", "0000000003"})
+    g.push_back(raw(rec::ARCHIVO_GLOSAS, {{rec::glosas::LLAVE, n}, {rec::glosas::CTA, std::string("A00") + (n + 6)},
+                                          {rec::glosas::PACIENTE, o}}));
+  g.push_back(raw(rec::ARCHIVO_GLOSAS, {{rec::glosas::LLAVE, "0000000009"}, {rec::glosas::CTA, "A000009"},
+                                        {rec::glosas::PACIENTE, other}}));
+  write_records(files[3].name, rec::ARCHIVO_GLOSAS, g);
+  std::vector<std::string> c;
+  for (int day = 10; day < 20; ++day)
+    c.push_back(raw(rec::ARCHIVO_CITAS, {{rec::citas::LLAVE, "202404" + std::to_string(day) + "0000000777" + o +
+                                                                 "A890201      01"}}));
+  c.push_back(raw(rec::ARCHIVO_CITAS, {{rec::citas::LLAVE, "202404100000000777" + other + "A890201      01"}}));
+  write_records(files[4].name, rec::ARCHIVO_CITAS, c);
+  write_records(files[5].name, rec::ARCHIVO_FURIPS,
+                {raw(rec::ARCHIVO_FURIPS, {{rec::furips::LLAVE_FUR, "A000100"}, {rec::furips::ID_PAC_FUR, o}}),
+                 raw(rec::ARCHIVO_FURIPS, {{rec::furips::LLAVE_FUR, "A000101"}, {rec::furips::ID_PAC_FUR, o}}),
+                 raw(rec::ARCHIVO_FURIPS, {{rec::furips::LLAVE_FUR, "A000102"}, {rec::furips::ID_PAC_FUR, other}})});
+  write_records(files[6].name, rec::ARCHIVO_CAMAS_HOSP,
+                {raw(rec::ARCHIVO_CAMAS_HOSP, {{rec::camas_hosp::CODIGO, "0101"}, {rec::camas_hosp::PACIENTE, o}}),
+                 raw(rec::ARCHIVO_CAMAS_HOSP, {{rec::camas_hosp::CODIGO, "0102"}, {rec::camas_hosp::PACIENTE, o}}),
+                 raw(rec::ARCHIVO_CAMAS_HOSP, {{rec::camas_hosp::CODIGO, "0103"}, {rec::camas_hosp::PACIENTE, other}})});
+}
+
+// Every record of the moved files, by file.
+using Snapshot = std::map<std::string, std::vector<std::string>>;
+inline Snapshot snapshot(std::string_view slot) {
+  Snapshot out;
+  for (const MovedFile& f : moved_files(slot)) out[f.name] = records_of(f.name, *f.layout);
+  return out;
+}
+
+// Where two snapshots differ, shortly: each file whose records differ, with
+// its count of records in each and the start of the first record that
+// differs ("" when they are equal).
+inline std::string differences(const Snapshot& now, const Snapshot& expected) {
+  std::string out;
+  for (const auto& [name, records] : expected) {
+    const auto it = now.find(name);
+    const std::vector<std::string> none;
+    const std::vector<std::string>& got = it == now.end() ? none : it->second;
+    if (got == records) continue;
+    size_t i = 0;
+    while (i < got.size() && i < records.size() && got[i] == records[i]) ++i;
+    out += name + ": " + std::to_string(got.size()) + " records, expected " + std::to_string(records.size());
+    if (i < got.size()) out += "; got [" + got[i].substr(0, 60) + "]";
+    if (i < records.size()) out += "; expected [" + records[i].substr(0, 60) + "]";
+    out += "\n";
+  }
+  return out;
+}
+
+// The answers' status codes and texts, in order, so that the answers of a
+// run at once compare with those of the same requests one after another.
+inline std::vector<std::string> outcomes(const std::vector<Response>& answers) {
+  std::vector<std::string> out;
+  for (const Response& r : answers) {
+    const ErrorPage p = error_page(r.body);
+    out.push_back(p.parsed ? p.statuscode + "|" + p.datosrecibidos : "unanswered: " + r.error + " " + r.body);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A file that another writer keeps busy: its transaction holds one record
+// of its own, which it takes away again before it lets the file go, so
+// that the host's writes to the file fail after the busy wait while the
+// file's records stay as they are.
+class BusyFile {
+ public:
+  BusyFile(const MovedFile& file, std::string record) : file_(file.layout->spec()), record_(std::move(record)) {
+    const files::Status opened = file_.open(file.name, files::OpenMode::InputOutput);
+    const files::Status written = opened.ok() ? file_.write(record_.data()) : opened;
+    held_ = written.successful();
+    if (!held_) why_ = std::string(written.str()) + " " + file_.error_detail();
+  }
+  ~BusyFile() {
+    file_.erase(record_.data());
+    file_.close();
+  }
+  BusyFile(const BusyFile&) = delete;
+  BusyFile& operator=(const BusyFile&) = delete;
+  bool held() const { return held_; }
+  // Why the file is not held ("" when it is).
+  const std::string& why() const { return why_; }
+
+ private:
+  files::RecordFile file_;
+  std::string record_;
+  bool held_ = false;
+  std::string why_;
+};
+
+// A record of `file`'s layout that no fixture holds.
+inline std::string stranger(const MovedFile& file) {
+  Record r(*file.layout);
+  r.initialize();
+  const files::KeySpec& prime = file.layout->keys.at(0);
+  r.put(prime.offset, prime.length, std::string(prime.length, '9'));
+  // Alternate keys without duplicates get values of their own too.
+  for (size_t k = 1; k < file.layout->keys.size(); ++k)
+    if (!file.layout->keys[k].duplicates)
+      r.put(file.layout->keys[k].offset, file.layout->keys[k].length, std::string(file.layout->keys[k].length, '8'));
+  return std::string(r.bytes());
+}
+
+}  // namespace ips::test::patient_moves
