@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/files/record_file.h"
 #include "records/archivo-cargado.h"
 
 namespace ips {
@@ -86,22 +87,63 @@ LoadMarker::LoadMarker(Request& req, const NameField& loaded)
   file_.name.append(".CARGADO");
 }
 
+namespace {
+constexpr std::string_view kLoading = "CARGANDO ";
+}
+
 void LoadMarker::refuse_when_loaded() {
   file_.hold();
   if (!file_.open_input_or_missing()) return;
+  std::string text;
+  const bool read = file_.read_line(&text);
   file_.close();
+  // "CARGANDO YYYYMMDD HHMMSS nnnnnnnnn digest note"
+  if (read && text.starts_with(kLoading) && text.size() >= 99 && all_digits(std::string_view(text).substr(25, 9))) {
+    earlier_lines_ = std::stol(text.substr(25, 9));
+    earlier_digest_ = text.substr(35, 64);
+    earlier_note_ = std::string(rtrim(text.size() > 100 ? std::string_view(text).substr(100) : std::string_view()));
+    return;
+  }
   req_.fail("KQ-2", "PLANO YA CARGADO " + file_.name.name(), req_.identifier());
 }
 
 void LoadMarker::add(std::string_view line) {
   digest_.add(line);
   digest_.add("\n");
+  if (++added_ != earlier_lines_) return;
+  Sha256 so_far = digest_;
+  if (so_far.hex() != earlier_digest_)
+    req_.fail("KQ-2", "PLANO CAMBIADO, YA CARGADAS " + std::to_string(earlier_lines_) + " LINEAS " + file_.name.name(),
+              req_.identifier());
 }
 
+void LoadMarker::write_progress(std::string_view note) {
+  Sha256 so_far = digest_;
+  std::string text = std::string(kLoading) + req_.date() + " " + req_.time() + " " + digits(added_, 9) + " " + so_far.hex();
+  if (!note.empty()) text += " " + std::string(note);
+  file_.open_output();
+  file_.write_line(text);
+  file_.close();
+}
+
+void LoadMarker::step() {
+  if (added_ <= earlier_lines_) return;  // nothing stored past the earlier run's count
+  req_.commit_writes();
+  write_progress("");
+}
+
+void LoadMarker::note(std::string_view text) { write_progress(text); }
+
 void LoadMarker::write() {
+  req_.commit_writes();
   file_.open_output();
   file_.write_line("CARGADO " + req_.date() + " " + req_.time() + " " + digest_.hex());
   file_.close();
+}
+
+void LoadMarker::remove() {
+  req_.commit_writes();
+  files::remove_file(file_.name.name());
 }
 
 }  // namespace ips

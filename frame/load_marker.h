@@ -10,6 +10,22 @@
 //   marker.refuse_when_loaded();     // before any pass
 //   ... marker.add(line) for every line loaded ...
 //   marker.write();                  // after the load
+//
+// A load that stores in steps keeps its progress in the mark while it runs:
+// after each step the request's writes are committed, then the mark says
+// "CARGANDO", the date and time, the lines stored so far (nine digits), the
+// digest of those lines and an optional note (the voucher being posted).
+// The run holds its commits (frame/commit_steps.h) so that nothing it
+// stores is committed before the step that covers it.  A request that finds
+// such a mark (a run cut short by a crash) is not refused: the lines the
+// mark counts are stored already, and the run passes over them (still
+// adding them to the digest); a file whose first lines differ from those
+// the mark counts is refused.
+//
+//   marker.refuse_when_loaded();
+//   ... marker.add(line); if (marker.stored_before()) continue; ... store ...
+//   ... every so many lines: marker.step();
+//   marker.write();                  // or marker.remove() for a tool loaded again at will
 #pragma once
 
 #include <cstdint>
@@ -45,16 +61,44 @@ class LoadMarker {
   // is there: code "KQ-2", text "PLANO YA CARGADO" and the mark's name,
   // detail the endpoint's identifier.
   void refuse_when_loaded();
-  // One line of what is loaded, for the digest.
+  // One line of what is loaded, for the digest.  When it is the last of the
+  // lines an earlier run stored, their digest must be the mark's: otherwise
+  // the request is answered "KQ-2", "PLANO CAMBIADO, YA CARGADAS n LINEAS"
+  // and the mark's name.
   void add(std::string_view line);
-  // Writes the mark.
+  // The line just added was stored by an earlier run cut short.
+  bool stored_before() const { return added_ <= earlier_lines_; }
+  // The lines an earlier run cut short stored, and its note ("" for none).
+  long earlier_lines() const { return earlier_lines_; }
+  const std::string& earlier_note() const { return earlier_note_; }
+  // The lines added so far.
+  long lines() const { return added_; }
+
+  // A step of the load: commits every write of the request, then marks the
+  // lines added so far as stored.
+  void step();
+  // Marks what the run is about to store (the lines added so far, the note)
+  // without committing: a rerun finds the note and looks whether the run got
+  // as far as the commit.
+  void note(std::string_view text);
+  // Commits every write of the request, then writes the mark of the
+  // complete load.
   void write();
+  // Commits every write of the request, then removes the mark: for a load
+  // that a later request may repeat at will, the mark only telling a rerun
+  // what a run cut short stored.
+  void remove();
   const NameField& name() const { return file_.name; }
 
  private:
+  void write_progress(std::string_view note);
+
   Request& req_;
   File file_;
   Sha256 digest_;
+  long added_ = 0;
+  long earlier_lines_ = 0;
+  std::string earlier_digest_, earlier_note_;
 };
 
 }  // namespace ips

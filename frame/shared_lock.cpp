@@ -7,7 +7,7 @@
 namespace ips {
 
 int SharedFileLock::wait_ms() {
-  long ms = settings::get_int("shared-file-lock-wait-ms", 60000);
+  long ms = settings::get_int("shared-file-lock-wait-ms", 20000);
   return static_cast<int>(std::max(0L, std::min(ms, 3600000L)));
 }
 

@@ -5,7 +5,7 @@
 // or read the file at once.
 //
 // A request that finds the file locked waits up to the setting
-// shared-file-lock-wait-ms (default 60000) and then answers "51" through the
+// shared-file-lock-wait-ms (default 20000) and then answers "51" through the
 // file's error procedure.  An error answer gives the lock up on its way out.
 //
 //   File salida(req, rec::ARCHIVO_SALIDA, name);

@@ -1,7 +1,8 @@
 // test-procedure-list: the procedure (CUPS) code of every laboratory result
 // of the company, as the JSON list "CUPSLAB", in the results' key order: one
 // element per result, repeated codes included, each code as its 12 stored
-// characters.  The list answers under the identifier of the notifiable
+// characters by the JSON value rule (a quote or a control byte as a blank, a
+// backslash as "/"), so that a stored quote does not break the list.  The list answers under the identifier of the notifiable
 // disease list; the results file's errors carry the results report's.
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -12,7 +13,7 @@ using namespace ips;
 namespace l = rec::resultados_lab;
 
 JsonElement element(std::string_view code) {
-  JsonElement e(Values::NulAsBlank);
+  JsonElement e;
   e.pair("CUP_J", code, l::CUP.width);
   return e;
 }

@@ -6,7 +6,8 @@
 // mode "2" takes the second date pair and every result in it.  A result
 // whose date holds "/" or "?" is passed over.  Three procedures carry no
 // component values.  Fields the report cannot find (voucher, patient) are
-// answered blank.
+// answered blank.  Stored values go out by the JSON value rule (a quote or
+// a control byte as a blank, "\" as "/"), so that the list stays JSON.
 #include "frame/endpoint.h"
 #include "vocabulary/fixed.h"
 #include "frame/json.h"
@@ -44,7 +45,7 @@ struct Line {
 };
 
 std::string record_line(const Line& v) {
-  JsonElement e(Values::NulAsBlank);
+  JsonElement e;
   e.pair("FECHA_LN", v.fecha, 8)
       .pair("SUC_LN", v.suc, 2)
       .pair("CL_LN", v.cl, 2)
@@ -168,7 +169,7 @@ void work(Request& req) {
       std::string name = componentes.read_by_key(r.get(l::componente(n)))
                              ? std::string(componentes.rec.get(rec::componentes_lab::NOMBRE))
                              : std::string();
-      JsonElement e(Values::NulAsBlank);
+      JsonElement e;
       e.pair("TITULO_LN", name, 80).pair("RESULTADO_LN", joined_value(r.get(l::valor(n))), 80);
       req.line(n < 15 ? e.text(',') : e.closed() + "]},");
     }

@@ -1,5 +1,6 @@
 #include "endpoints/40-billing-selection-lists-and-getters/answer-line.h"
 
+#include "frame/json.h"
 #include "routines/words/kq-letter-accented-letters-to-latin1.h"
 
 namespace ips::getters {
@@ -11,10 +12,8 @@ std::string prepared_line(std::string_view text) {
 void send_line(Request& req, std::string_view text) { req.set_repeat("datosrecibidos", prepared_line(text)); }
 
 void send_pieces(Request& req, std::string_view text) {
-  for (size_t at = 0; at < text.size(); at += 1000) {
-    const std::string_view piece = text.substr(at, 1000);
+  for (std::string_view piece : lines_at_members(text, kPieceWidth))
     if (piece.find_first_not_of(' ') != std::string_view::npos) send_line(req, piece);
-  }
 }
 
 }  // namespace ips::getters

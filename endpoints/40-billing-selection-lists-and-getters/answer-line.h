@@ -28,8 +28,13 @@ inline constexpr FrameBuild kRecordFrame = frames::current({.session_equal = tru
 std::string prepared_line(std::string_view text);
 // Sends `text` (blank-padded to 1024) as one value of "datosrecibidos".
 void send_line(Request& req, std::string_view text);
-// Sends a filled record template in pieces of 1000 characters, each through
-// send_line, but for the pieces that are wholly blank.
+// Sends a filled record template in pieces of at most 1000 characters, each
+// through send_line, but for the pieces that are wholly blank.  A piece ends
+// after a member's separator, never inside a key or a value (no value is as
+// wide as a piece): the page drops the trailing blanks of every line, and a
+// blank of a value at the end of a piece would be lost, so the lines joined
+// are the template as filled.
+inline constexpr size_t kPieceWidth = 1000;
 void send_pieces(Request& req, std::string_view text);
 
 }  // namespace ips::getters

@@ -1,7 +1,7 @@
 // charge-voucher-json: one service voucher (FACTURA-SERVICIOS, from the
 // file of its class, "llave" its 9-character key) as one JSON object with
 // lower-case keys: the voucher template of 44,173 characters, sent between
-// a "{" line and a "}" line in lines of 1024 characters, each through the
+// a "{" line and a "}" line in the getters' pieces, each through the
 // getters' answer line.  A key not on file answers "{", "{}", "}".
 #include "endpoints/40-billing-selection-lists-and-getters/answer-line.h"
 #include "endpoints/40-billing-selection-lists-and-getters/voucher-template.h"
@@ -22,7 +22,7 @@ void work(Request& req) {
     getters::send_line(req, "{}");
   } else {
     const std::string text = getters::fill_template(getters::voucher_template(), vouchers.rec.bytes());
-    for (size_t at = 0; at < text.size(); at += 1024) getters::send_line(req, text.substr(at, 1024));
+    getters::send_pieces(req, text);
   }
   vouchers.close();
   getters::send_line(req, "}");

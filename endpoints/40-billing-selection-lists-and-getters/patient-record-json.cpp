@@ -1,7 +1,7 @@
 // patient-record-json: one patient (ARCHIVO-PACIENTES, "cod_paci" its
 // 15-character key as given) as one JSON object with lower-case keys: the
 // patient template of 3140 characters, sent between a "{" line and a "}"
-// line in chunks of 1000 characters, each through the getters' answer line.
+// line in the getters' pieces, each through the getters' answer line.
 // A blank "cod_paci" is "KQ-2" / "PARAMETRO INVALIDO" before any session
 // check; a patient not on file is "KQ-2" / "PACIENTE NO EXISTE".
 #include "endpoints/40-billing-selection-lists-and-getters/answer-line.h"

@@ -1,7 +1,7 @@
 // professional-record-json: one professional ("cod_prof" read as a number,
 // its whole part the 10-digit code), or every professional in code order
 // when that number is zero, as the list "REG_PROF" of objects: the
-// professional template of 3925 characters sent in chunks of 1000, each
+// professional template of 3925 characters sent in the getters' pieces, each
 // through the getters' answer line.  A specialty not on file is named by its
 // own code.  A code not on file answers an empty list.
 #include "endpoints/40-billing-selection-lists-and-getters/answer-line.h"

@@ -81,7 +81,7 @@ std::string days(long long d) {
 // A line with every value blank but the balance's ".0".
 Line blank_line() {
   Line l;
-  l[kSaldo] = amount(Decimal());
+  l[kSaldo] = amount(Decimal(), true);
   return l;
 }
 

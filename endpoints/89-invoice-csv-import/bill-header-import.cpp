@@ -12,7 +12,9 @@
 // import: its fixed file "Encabezado.csv", read again by every request, the
 // key letter the prefix's first character, no posting mark and no voucher.
 // The day's file of bill-header-import-auto is marked once loaded and
-// refused after.
+// refused after; its load commits a thousand lines at a time, the headers
+// with their vouchers and the lot's counter, each step counted in the mark,
+// so that a request after a crash loads only the lines not counted.
 //
 // No session: "datosh" is the company directory and the path piece.  Both
 // answer as "bill-header-import-first", the list "NUM-PLANO": one entry per
@@ -21,6 +23,7 @@
 #include <string>
 
 #include "endpoints/shared/detail-import.h"
+#include "frame/commit_steps.h"
 #include "frame/endpoint.h"
 #include "frame/load_marker.h"
 #include "records/archivo-cargado.h"
@@ -199,6 +202,7 @@ void work(Request& req) {
   if (kAuto) {
     marker.emplace(req, plano.name);
     marker->refuse_when_loaded();
+    hold_commits(req);
   }
   plano.open_input();
   imp.terceros.open_input();
@@ -218,8 +222,12 @@ void work(Request& req) {
   req.line("{\"NUM-PLANO\":[");
   std::string text;
   while (plano.read_line(&text)) {
-    if (marker) marker->add(text);
+    if (marker) {
+      marker->add(text);
+      if (marker->stored_before()) continue;  // loaded by a run cut short
+    }
     imp.line(text);
+    if (marker && marker->lines() % detail_import::kLinesPerStep == 0) marker->step();
   }
   req.line(entry("", "", "", "", "", ' '));
   req.line("]}");

@@ -10,7 +10,12 @@
 // the receivable account of the invoice's third party with the line's amount
 // negated, one balancing entry on "cuenta" with their total, all written
 // before the invoice headers record their lines, so the voucher balances.
-// The file is marked once posted and refused after.
+// The file is marked once posted and refused after.  The receipt's number,
+// its entries and the header updates are committed together, and the mark
+// names the receipt while it is posted: a request after a crash that finds
+// that receipt in the journal completes what the run cut short (the header
+// updates, the mark) instead of posting the file again; one that does not
+// find it posts the file as if for the first time.
 //
 // receipts-csv-import-old (IPS_RECEIPTS_OLD) is the older build: the
 // eight-parameter numbering, its number taken at the first line the posting
@@ -25,6 +30,7 @@
 #include <vector>
 
 #include "endpoints/90-receivables-and-receipts-flat-files/receivable-accounts.h"
+#include "frame/commit_steps.h"
 #include "frame/endpoint.h"
 #include "frame/load_marker.h"
 #include "records/archivo-cargado.h"
@@ -165,6 +171,13 @@ struct Import {
     }
     req.fail("KQ-2", "NO HAY NOMBRE LIBRE PARA EL LOG", req.identifier());
   }
+  // The receipt "1R" and six digits has entries in the journal.
+  bool receipt_on_file(const std::string& receipt) {
+    if (receipt.size() != 8 || !receipt.starts_with("1R") || !all_digits(std::string_view(receipt).substr(2))) return false;
+    mov.rec.initialize();
+    mov.rec.put(mv::COMPROBANTE, receipt + "001");
+    return mov.start(1, Relation::Equal);
+  }
   void log_line(std::string_view text) {
     log.set_line(text);
     routines::LOG(req, log);
@@ -216,6 +229,7 @@ void work(Request& req) {
   if (!dates::valid_date(imp.fecha)) req.fail("KQ-2", "FECHA INVALIDA " + imp.fecha, req.identifier());
   LoadMarker marker(req, imp.plano.name);
   marker.refuse_when_loaded();
+  hold_commits(req);
   imp.mov.open_io();
   imp.plano.open_input();
   imp.terceros.open_input();
@@ -225,7 +239,11 @@ void work(Request& req) {
   if (!imp.maestros.read_by_key(imp.cuenta + "4")) req.fail("KQ-2", "CUENTA NO EXISTE " + imp.cuenta, req.identifier());
   req.line("{\"MOVIMIENTOS\":[");
   imp.start_log();
-  imp.validate();
+  // The receipt a run cut short was posting, when its entries are on file:
+  // the file was sound then, and its lines are in the headers' balances now.
+  std::string resumed = marker.earlier_note();
+  if (!resumed.empty() && !imp.receipt_on_file(resumed)) resumed.clear();
+  if (resumed.empty()) imp.validate();
 
   // The posting pass: the entries of the lines, in memory first.
   imp.plano.close();
@@ -247,7 +265,9 @@ void work(Request& req) {
   // The voucher's number, reserved under the record lock of its counter.
   std::string number6;
   const std::string yymmdd = imp.fecha.substr(2, 6);
-  if (kOld ? any_line : !entries.empty()) {
+  if (!resumed.empty()) {
+    number6 = resumed.substr(2, 6);
+  } else if (kOld ? any_line : !entries.empty()) {
     if (kOld) {
       routines::VoucherNumberBlock8 b;
       b.set_server(req.data_root().field().substr(0, 30));
@@ -301,9 +321,13 @@ void work(Request& req) {
   records.push_back(entry_record(imp.cuenta, entries.back().nit, "", total));
   for (const Record& r : records) {
     imp.mov.rec.assign(r.bytes());
-    if (imp.mov.read()) req.fail("KQ-2", "COMPROBANTE YA EXISTE " + std::string(r.get(mv::LLAVE)), req.identifier());
+    if (imp.mov.read() && resumed.empty())
+      req.fail("KQ-2", "COMPROBANTE YA EXISTE " + std::string(r.get(mv::LLAVE)), req.identifier());
   }
+  if (resumed.empty()) marker.note("1R" + number6);
   for (const Record& r : records) {
+    imp.mov.rec.assign(r.bytes());
+    if (!resumed.empty() && imp.mov.read()) continue;
     imp.mov.rec.assign(r.bytes());
     imp.mov.write_must();
   }

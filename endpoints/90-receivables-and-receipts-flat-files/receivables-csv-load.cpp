@@ -7,7 +7,11 @@
 // receivables-load-prefixes; "Z" for a company it does not name) and its
 // third party when missing; an invoice already on file is loaded once more
 // under the prefix "X", and one on file under both is listed and written
-// nowhere.  Existing records are never changed.
+// nowhere.  Existing records are never changed.  The load commits a
+// thousand lines at a time and counts them in a mark beside the file while
+// it runs ("...CARGADO", frame/load_marker.h), removed at its end: a request
+// after a crash loads only the lines the run cut short did not, and a later
+// one loads the file again as ever.
 //
 // No session: "datosh" is the company directory, a path piece and the file's
 // name.  Answers the list "ERRORES": one object per line with its result
@@ -16,8 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "frame/commit_steps.h"
 #include "frame/endpoint.h"
+#include "frame/load_marker.h"
 #include "frame/setting_lists.h"
+#include "records/archivo-cargado.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
@@ -29,6 +36,7 @@ using namespace ips;
 namespace nu = rec::numeracion;
 
 inline constexpr Item kFileName{"file-name", 50};
+constexpr long kLinesPerStep = 1000;
 
 // One line: the eight fields and their values.
 struct Receivable {
@@ -121,6 +129,9 @@ void work(Request& req) {
   File plano(req, rec::PLANO_CAR, name);
   File terceros(req, rec::ARCHIVO_TERCEROS, req.third_party_name());
   File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
+  LoadMarker marker(req, plano.name);
+  marker.refuse_when_loaded();
+  hold_commits(req);
   plano.open_input();
   terceros.open_io();
   numeracion.open_io();
@@ -134,6 +145,9 @@ void work(Request& req) {
     last = o;
   };
   while (plano.read_line(&text)) {
+    if (marker.lines() > 0 && marker.lines() % kLinesPerStep == 0) marker.step();
+    marker.add(text);
+    if (marker.stored_before()) continue;  // loaded by a run cut short
     const Receivable r = read_line(text);
     std::string code = "0";
     if (text_to_unsigned_whole(r.number).is_zero()) code = "1";
@@ -181,6 +195,7 @@ void work(Request& req) {
   plano.close();
   terceros.close();
   numeracion.close();
+  marker.remove();
   req.end_list();
 }
 
@@ -192,7 +207,7 @@ const Endpoint kReceivablesCsvLoad{
                                .missing = missing::kq2_identified(missing::kUser),
                                .company_record = true}),
     work,
-    {&rec::PLANO_CAR, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION},
+    {&rec::PLANO_CAR, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_CARGADO},
     {answers::kList}};
 }  // namespace
 

@@ -15,6 +15,7 @@
 // merge that fails half way puts back what it had moved before it answers
 // the failure (what the electronic-laboratory routine moved excepted).
 #include "endpoints/shared/agenda-file.h"
+#include "frame/commit_steps.h"
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
 #include "records/archivo-camas-hosp.h"
@@ -46,6 +47,7 @@ namespace pa = rec::pacientes;
 constexpr const char* kIdentifier = "patient-record-merge";
 constexpr const char* kRoutine = "patient-record-merge-L";
 constexpr const char* kDone = "Proceso terminado";
+constexpr long kVouchersPerStep = 1000;
 
 struct Form {
   std::string origin, destination, paso, eliminar;
@@ -112,10 +114,14 @@ void merge(Request& req, const Form& f) {
       File vouchers(req, rec::FACTURA_SERVICIOS, vouchers_name(req));
       File results(req, rec::RESULTADOS_LAB, req.company_name("\\CONTROL\\KQ-RESLAB.DAT"));
       File patients(req, rec::ARCHIVO_PACIENTES, req.patient_name());
-      vouchers.open_io();
+      // The results are opened first, so that each commit writes them before
+      // the vouchers: a crash between the two leaves a voucher whose results
+      // went ahead of it, which a second merge moves after them.
       results.open_io();
+      vouchers.open_io();
       patients.open_io();
-      moves.vouchers(vouchers, stamp, [&](const Record& v) {
+      hold_commits(req);
+      auto results_of = [&](const Record& v) {
         const char klass = v.bytes(2, 1)[0];
         if (klass != 'B' && klass != 'G') return;
         if (laboratory) {
@@ -133,6 +139,12 @@ void merge(Request& req, const Form& f) {
             req.fail("KQ-2", routine_failure_text(b.code, b.message, sizeof b.message), kRoutine);
         }
         moves.lab_results(results, v.key(0));
+      };
+      // Every thousand vouchers, those moved are committed with their results.
+      long moved = 0;
+      moves.vouchers(vouchers, stamp, [&](const Record& v) {
+        results_of(v);
+        if (++moved % kVouchersPerStep == 0) req.commit_writes();
       });
       if (patients.read_by_key(f.destination)) {
         const Record before = patients.rec;

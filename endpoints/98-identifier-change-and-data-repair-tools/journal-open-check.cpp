@@ -2,14 +2,15 @@
 // opens: the server and share of the web configuration (every "/" as "\")
 // followed by the two request pieces of its path, each through the checked
 // path form.  The journal is opened for input and closed at once: "00|"
-// through the older FRAMEWORKS page.  An open that fails is tried again, at
-// most journal-open-retries times in all with shared-file-lock-wait-ms
-// between, and then answered as the journal's error (its status and name).
+// through the older FRAMEWORKS page.
+//
+// An open that fails is answered at once as the journal's error (its status
+// and two blanks, its full name): a missing journal ("35"), one the system
+// refuses ("37"), a fault ("30") or a name that leads nowhere stay so however
+// long the request waits.  A journal that another program holds is waited for
+// by the open itself (busy-wait-ms), which opens it once it is free.
 // Deployed also as journal-open-check-old, the same program; both name
 // themselves journal-open-check-old in their error answers.
-#include <chrono>
-#include <thread>
-
 #include "frame/endpoint.h"
 #include "records/movimiento-diario.h"
 
@@ -23,26 +24,11 @@ NameField journal_name(Request& req) {
   return name;
 }
 
-// A setting's number; an empty setting takes the default.
-long number_of(const std::string& value, const char* fallback) {
-  return text_to_unsigned_whole(value.empty() ? std::string_view(fallback) : std::string_view(value)).to_int();
-}
-
 void work(Request& req) {
-  const long retries = std::max(1L, number_of(Request::setting("journal-open-retries", "10"), "10"));
-  const long wait_ms = number_of(Request::setting("shared-file-lock-wait-ms", "60000"), "60000");
-  Status opened;
-  for (long attempt = 1;; ++attempt) {
-    File journal(req, rec::MOVIMIENTO_DIARIO, journal_name(req));
-    opened = journal.try_open(OpenMode::Input);
-    if (opened.str()[0] == '0') {
-      journal.close();
-      break;
-    }
-    if (attempt >= retries) journal.check(opened);
-    std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
-  }
-  req.answer_through(std::string(opened.str()) + "|", frame_pages::kFrameworksPage);
+  File journal(req, rec::MOVIMIENTO_DIARIO, journal_name(req));
+  journal.open_input();
+  journal.close();
+  req.answer_through("00|", frame_pages::kFrameworksPage);
 }
 
 const Endpoint kJournalOpenCheck{

@@ -1,5 +1,7 @@
 #include "endpoints/shared/detail-import.h"
 
+#include "frame/commit_steps.h"
+
 #include "vocabulary/dates.h"
 
 namespace ips::detail_import {
@@ -43,6 +45,7 @@ void Run::passes(const std::function<void(Run&, rec::DetailLine&)>& step) {
     ++pass_;
     plano_.open_input();
     if (pass_ > last || (pass_ == 2 && line_error_)) return;
+    if (pass_ == 2 && marker_) hold_commits(req_);
     read_loop(step);
     plano_.close();
     if (pass_ == 2 && marker_) marker_->write();
@@ -54,9 +57,14 @@ void Run::read_loop(const std::function<void(Run&, rec::DetailLine&)>& step) {
   for (;;) {
     ++line_count_;
     if (!plano_.read_line(&line)) return;
-    if (pass_ == 2 && marker_) marker_->add(line);
+    const bool marked = pass_ == 2 && marker_;
+    if (marked) {
+      marker_->add(line);
+      if (marker_->stored_before()) continue;  // stored by a run cut short
+    }
     rec::DetailLine parsed = rec::detail_line_parse(upper_ascii(line), options_.parse);
     step(*this, parsed);
+    if (marked && marker_->lines() % kLinesPerStep == 0) marker_->step();
   }
 }
 

@@ -56,9 +56,14 @@ struct Options {
   // pass.  Otherwise one pass.
   bool load_pass = true;
   // The file is loaded once: a file with a mark is refused before the first
-  // pass, and the mark is written after a complete loading pass.
+  // pass, and the mark is written after a complete loading pass.  The
+  // loading pass commits in steps of kLinesPerStep lines, each step's lines
+  // then counted in the mark, so that a rerun after a crash loads only the
+  // lines the steps did not count.
   bool marker = true;
 };
+
+inline constexpr long kLinesPerStep = 1000;
 
 class Run {
  public:

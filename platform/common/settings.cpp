@@ -34,7 +34,21 @@ struct Store {
   std::string path;                                               // the file read last
   std::map<std::string, FileValue, std::less<>> from_file;
   std::map<std::string, std::string, std::less<>> from_set;      // wins over the rest
+  std::vector<std::string> retired_lines;                         // of the file read last, told by check()
 };
+
+// Settings that earlier builds read and this one does not: a settings file
+// written for such a build still loads, and check() tells that the line is
+// read by nothing.
+constexpr std::string_view kRetired[] = {
+    "journal-open-retries",  // journal-open-check answers a journal that does not open at once
+};
+
+bool retired(std::string_view name) {
+  for (std::string_view r : kRetired)
+    if (r == name) return true;
+  return false;
+}
 
 Store& store() {
   static Store s;
@@ -317,6 +331,7 @@ bool valid(const Kind& kind, std::string_view value, std::string* why) {
 
 bool load(const std::string& path, std::string* error) {
   std::map<std::string, FileValue, std::less<>> values;
+  std::vector<std::string> retired_lines;
   auto failed = [&](std::string message) {
     if (error) *error = std::move(message);
     return false;
@@ -334,6 +349,10 @@ bool load(const std::string& path, std::string* error) {
       if (!parse_line(line, &name, &value, &empty)) return failed(where + ": not a \"name = value\" line");
       if (empty) continue;
       const Declared* d = find_declared(name);
+      if (!d && retired(name)) {
+        retired_lines.push_back(where + ": the setting " + name + " is no longer read; it is left alone");
+        continue;
+      }
       if (!d) return failed(unknown(where, name, false));
       std::string why;
       if (!valid(d->kind, value, &why)) return failed(malformed(where, name, value, why));
@@ -344,6 +363,7 @@ bool load(const std::string& path, std::string* error) {
   Store& s = store();
   std::unique_lock lock(s.mutex);
   s.from_file.swap(values);
+  s.retired_lines.swap(retired_lines);
   s.path = path;
   g_changes.fetch_add(1, std::memory_order_acq_rel);
   return true;
@@ -490,6 +510,7 @@ bool check(std::string* error, std::vector<std::string>* warnings) {
   }
   Store& s = store();
   std::shared_lock lock(s.mutex);
+  if (warnings) warnings->insert(warnings->end(), s.retired_lines.begin(), s.retired_lines.end());
   for (const auto& [name, value] : s.from_set) {
     const Declared* d = find_declared(name);
     if (!d) return failed(unknown("--" + name, name, false));

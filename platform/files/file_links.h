@@ -72,6 +72,8 @@ struct RequestState final : WaitListener {
   std::vector<RecordFile*> open;  // handles opened in the request and not yet closed
   // Local paths whose next open for output makes a work file (work_files.h).
   std::vector<std::string> work_marks;
+  // Commits held for the request's own steps (RequestScope::hold_commits).
+  bool commits_held = false;
 
   RequestState() { links.reserve(8); }
 
@@ -185,6 +187,7 @@ struct RequestState final : WaitListener {
     }
     links.clear();
     work_marks.clear();
+    commits_held = false;
     return result;
   }
 };
@@ -256,6 +259,7 @@ inline void fresh_read(OpenFile& of) {
 // After a change through the handle's link: a transaction that has grown
 // large is committed as it goes.
 inline void commit_if_large(OpenFile& of) {
+  if (of.scope && of.scope->commits_held) return;
   FileLink& link = *of.link;
   if (link.store->pending_changes() >= kChangesPerCommit) link.commit();
 }

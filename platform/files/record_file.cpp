@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/commit_hold.h"
 #include "platform/files/connection_pool.h"
 #include "platform/files/engine.h"
 #include "platform/files/file_links.h"
@@ -228,8 +229,10 @@ Status RecordFile::close() {
     if (--link.handles == 0) {
       if (of.scope) last_closed = &link;
       link.end_read();
-      st = link.commit();
-      if (!st.ok()) error_ = link.failed_detail;
+      if (!of.scope || !of.scope->commits_held) {
+        st = link.commit();
+        if (!st.ok()) error_ = link.failed_detail;
+      }
     }
     if (st.ok() && !link.failed.ok()) {
       st = link.failed;
@@ -624,6 +627,10 @@ RequestScope::~RequestScope() {
 RequestScope* RequestScope::current() { return tl_scope; }
 
 Status RequestScope::commit() { return state_->commit_all(); }
+
+void hold_commits(bool held) {
+  if (RequestScope* scope = RequestScope::current()) scope->state()->commits_held = held;
+}
 
 Status RequestScope::finish() {
   while (!state_->open.empty()) state_->open.back()->close();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/files/connection_pool.h"
+#include "platform/files/crash_point.h"
 #include "platform/files/engine.h"
 #include "platform/files/file_links.h"
 #include "platform/files/file_stamps.h"
@@ -150,6 +151,7 @@ Status RecordFile::write(const char* area) {
   }
   if (st.successful()) {
     parts::count_inserted(spec_.record_length);
+    count_change_for_crash();
     commit_if_large(of);
   }
   return engine_error(of, st, &error_);
@@ -201,6 +203,7 @@ Status RecordFile::rewrite(const char* area) {
   settle_lock(of, st);
   if (st.successful()) {
     parts::count_changed(spec_.record_length);
+    count_change_for_crash();
     commit_if_large(of);
   }
   if (st == status::kNotFound) return fail(&error_, st, "no record with the area's key");
@@ -235,6 +238,7 @@ Status RecordFile::erase(const char* area) {
   settle_lock(of, st);
   if (st.successful()) {
     parts::count_changed(spec_.record_length);
+    count_change_for_crash();
     commit_if_large(of);
   }
   if (st == status::kNotFound) return fail(&error_, st, "no record with the area's key");

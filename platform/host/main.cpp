@@ -24,6 +24,7 @@
 #include "platform/common/log.h"
 #include "platform/common/settings.h"
 #include "platform/common/version.h"
+#include "platform/files/crash_point.h"
 #include "platform/files/record_file.h"
 #include "platform/files/root_lock.h"
 #include "platform/host/describe.h"
@@ -287,6 +288,7 @@ int main(int argc, char** argv) {
   files.lock_wait_ms = static_cast<int>(number_setting("lock-wait-ms"));
   files.busy_wait_ms = static_cast<int>(number_setting("busy-wait-ms"));
   ips::files::configure(files);
+  ips::files::crash_after_changes(static_cast<uint64_t>(number_setting("test-crash-after-changes")));
 
   // The stop signals are taken by this thread alone; the server's threads,
   // started below, inherit the mask.

@@ -20,6 +20,9 @@ namespace nc = rec::nota_credito;
 
 constexpr const char* kObservation = "NOTA CREDITO CREADA POR UNA GLOSA, NO CONTABILIZA ";
 constexpr Field kGlosaState = text(689, 1, "ESTADO-GLOSA");  // the note's copy of the glosa state
+// The numbering of the notes keeps its lots in the data root's shared lots
+// file, and names a failing file in its message.
+constexpr Block8Form kSharedLots{.company_lots = false, .tag_messages = false};
 
 void set_return(GlosaCreditNoteBlock& b, std::string_view code, std::string_view message) {
   move_text(b.code, 2, code);
@@ -141,7 +144,7 @@ struct Note {
     numbering.set_directory(std::string_view(b.company, 35));
     numbering.set_period(std::string_view(b.journal_folder, 9));
     numbering.set_lot(prefix + (credit ? "X" : "x"));
-    LAST_VOUCHER_NUMBER(req, numbering, Block8Form{});
+    LAST_VOUCHER_NUMBER(req, numbering, kSharedLots);
     if (numbering.return_code() != "00") return set_return(b, numbering.return_code(), numbering.file_message());
     long long number = std::stoll(std::string(numbering.number + 3, 6));
 
@@ -159,7 +162,7 @@ struct Note {
     record.set_lot(prefix + (credit ? "X" : "x"));
     move_text(record.number, 9, "000" + digits(number, 6));
     move_text(record.date, 6, req.date().substr(2, 6));
-    LAST_VOUCHER_NUMBER_LOTS(req, record, Block8Form{});
+    LAST_VOUCHER_NUMBER_LOTS(req, record, kSharedLots);
     if (record.return_code() != "00") return set_return(b, record.return_code(), record.file_message());
     set_return(b, "00", "");
   }

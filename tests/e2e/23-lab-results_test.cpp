@@ -100,12 +100,11 @@ class TestProcedureList : public DemoTest {
   }
 };
 
-TEST_F(TestProcedureList, EveryResultInKeyOrderWithItsCodeAsStored) {
+TEST_F(TestProcedureList, EveryResultInKeyOrderWithItsCodeByTheJsonValueRule) {
   write_records(kResults, rec::RESULTADOS_LAB,
                 {result("014000002", "903841", "20240101"), result("014000001", "902210", "20240301"),
                  result("014000003", "902210", "20240201"), result("014000004", std::string("90\0AB", 5), "20240201"),
                  result("014000005", "", "20240201"), result("014000006", "9\"0\\1", "20240201")});
-  AnswersNotHeldToJson stored("a code with a quote and a backslash is answered as stored");
   Response r = list();
   ASSERT_EQ(r.status, 200);
   auto lines = lines_of(r.body);
@@ -116,7 +115,7 @@ TEST_F(TestProcedureList, EveryResultInKeyOrderWithItsCodeAsStored) {
   EXPECT_EQ(lines[3], "{\"CUP_J\":\"902210      \"},");  // repeated codes stay
   EXPECT_EQ(lines[4], "{\"CUP_J\":\"90 AB       \"},");  // NUL as a blank
   EXPECT_EQ(lines[5], "{\"CUP_J\":\"            \"},");
-  EXPECT_EQ(lines[6], "{\"CUP_J\":\"9\"0\\1       \"},");  // stored bytes, unescaped
+  EXPECT_EQ(lines[6], "{\"CUP_J\":\"9 0/1       \"},");  // a quote as a blank, a backslash as "/"
   EXPECT_EQ(lines[7], "{\"CUP_J\":\"            \"} ]}");
 }
 

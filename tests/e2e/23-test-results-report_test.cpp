@@ -102,23 +102,20 @@ TEST_F(TestResultsReport, AResultInFullWithItsComponentValues) {
   values[0] = fit("POSITIVO", 30) + "PARA \\ \"X\"";  // halves joined without a blank
   values[1] = std::string(30, ' ') + "SEGUNDA MITAD";
   write_records(kResults, rec::RESULTADOS_LAB, {result({.voucher = "014000001", .values = values})});
-  Response r;
-  {
-    AnswersNotHeldToJson stored("the stored quotes and backslash of the values are answered as they are");
-    r = report({"20240101", "20240131", "902210", "", "", "", "**"});
-  }
+  Response r = report({"20240101", "20240131", "902210", "", "", "", "**"});
   auto lines = lines_of(r.body);
   ASSERT_EQ(lines.size(), 1u + 2 + 15 + 2) << r.body;
   EXPECT_EQ(lines[0], "{\"LISTADO\":[");
   EXPECT_EQ(lines[1].substr(0, 60), "{\"FECHA_LN\":\"20240110\",\"SUC_LN\":\"01\",\"CL_LN\":\"4 \",\"COMPROB_L");
   EXPECT_EQ(lines[1].substr(lines[1].size() - 27), "\"REGISTRO_ESCRITO_LN\":\"S\" ,");
   EXPECT_EQ(lines[2], "\"RESULTADOS_LN\":[");
-  EXPECT_EQ(lines[3], "{\"TITULO_LN\":\"" + fit("HEMOGLOBINA \"HB\"", 80) + "\",\"RESULTADO_LN\":\"" +
-                          fit("POSITIVOPARA \\ \"X\"", 80) + "\"},");
+  // Stored quotes as blanks, a backslash as "/": the list stays JSON.
+  EXPECT_EQ(lines[3], "{\"TITULO_LN\":\"" + fit("HEMOGLOBINA  HB ", 80) + "\",\"RESULTADO_LN\":\"" +
+                          fit("POSITIVOPARA /  X ", 80) + "\"},");
   EXPECT_EQ(lines[17].substr(lines[17].size() - 5), "\"}]},");
   EXPECT_EQ(lines[19], "\"RESULTADOS_LN\":[] } ]}");
 
-  // Without the quotes and backslashes of the values the lines are JSON.
+  // The lines are JSON.
   std::vector<std::string> clean(15, "");
   clean[1] = std::string(30, ' ') + "SEGUNDA MITAD";
   write_records(kResults, rec::RESULTADOS_LAB, {result({.voucher = "014000001", .values = clean})});

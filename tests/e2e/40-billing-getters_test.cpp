@@ -481,7 +481,9 @@ TEST_F(RecordGetters, ChargeVoucherJson) {
   put_record(Writer::company(voucher_file_relative("013000125")), rec::FACTURA_SERVICIOS, raw);
   Response r = post("charge-voucher-json", {{"datosh", request({})}, {"llave", "013000125XYZ"}});
   std::vector<std::string> lines = list_lines(r, "charge-voucher-json");
-  ASSERT_EQ(lines.size(), 46u) << r.body.substr(0, 300);
+  // The 44,173 characters of the template in 45 pieces of at most 1000, each
+  // ending after a member's separator, between the "{" and "}" lines.
+  ASSERT_EQ(lines.size(), 47u) << r.body.substr(0, 300);
   EXPECT_EQ(lines.front(), "{");
   EXPECT_EQ(lines.back(), "}");
   const nlohmann::json j = nlohmann::json::parse(joined(lines));
@@ -579,6 +581,70 @@ TEST_F(RecordGetters, ProfessionalRecordJson) {
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_EQ(e.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-ARCHPROF.DAT");
   EXPECT_EQ(e.programa_id, "professional-record-json");
+}
+
+// Every record byte from a pattern of two letters and a blank, in each of its
+// three phases: every value of letters and blanks is then runs of at most two
+// letters between single blanks, and a blank that a line's end lost would
+// join two runs.  The lines between the braces end after a member's
+// separator, so the page's dropping of trailing blanks takes none of a value.
+TEST_F(RecordGetters, NoValueLosesABlankAtTheEndOfALine) {
+  namespace p = rec::pacientes;
+  struct Getter {
+    const char* module;
+    const char* item;
+    std::string key;
+    std::string file;
+    const Layout& layout;
+    Field key_field;
+  };
+  const std::vector<Getter> getters = {
+      {"charge-voucher-json", "llave", "013000125", Writer::company(voucher_file_relative("013000125")),
+       rec::FACTURA_SERVICIOS, text(0, 9)},
+      {"patient-record-json", "cod_paci", "000009876543210", Writer::company(rec::ARCHIVO_PACIENTES.default_name),
+       rec::ARCHIVO_PACIENTES, p::COD},
+      {"professional-record-json", "cod_prof", "0000000777", Writer::company(rec::ARCHIVO_PROFESIONALES.default_name),
+       rec::ARCHIVO_PROFESIONALES, rec::profesionales::CODIGO},
+  };
+  const std::string pattern = "AB BA AB ";
+  for (const Getter& g : getters) {
+    for (size_t phase = 0; phase < 3; ++phase) {
+      SCOPED_TRACE(std::string(g.module) + " phase " + std::to_string(phase));
+      std::string raw;
+      while (raw.size() < g.layout.length) raw += pattern.substr((raw.size() + phase) % pattern.size(), 1);
+      raw.replace(g.key_field.offset, g.key_field.width, g.key);
+      put_record(g.file, g.layout, raw);
+      std::vector<std::string> lines =
+          list_lines(post(g.module, {{"datosh", request({})}, {g.item, g.key}}), g.module);
+      ASSERT_GT(lines.size(), 2u);
+      // The lines of the object itself: all but the braces around it.
+      const bool listed = std::string(g.module) == "professional-record-json";
+      for (size_t i = listed ? 2 : 1; i + (listed ? 3 : 2) < lines.size(); ++i)
+        EXPECT_EQ(rtrim(lines[i]).back(), ',') << i << ": " << lines[i];
+      const nlohmann::json j = nlohmann::json::parse(joined(lines), nullptr, false);
+      ASSERT_FALSE(j.is_discarded());
+      size_t checked = 0;
+      std::vector<const nlohmann::json*> open{&j};
+      while (!open.empty()) {
+        const nlohmann::json* at = open.back();
+        open.pop_back();
+        if (at->is_structured()) {
+          for (const nlohmann::json& inner : *at) open.push_back(&inner);
+          continue;
+        }
+        if (!at->is_string()) continue;
+        const std::string v = at->get<std::string>();
+        if (v.find_first_not_of("AB ") != std::string::npos || v.find_first_not_of(' ') == std::string::npos) continue;
+        ++checked;
+        size_t run = 0;
+        for (char c : v) {
+          run = c == ' ' ? 0 : run + 1;
+          EXPECT_LE(run, 2u) << v;
+        }
+      }
+      EXPECT_GT(checked, 10u);
+    }
+  }
 }
 
 }  // namespace

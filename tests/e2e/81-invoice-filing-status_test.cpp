@@ -285,6 +285,9 @@ TEST_F(InvoiceFilingStatus, EditedForms) {
   EXPECT_EQ(line["NIT_TER_LN"].get<std::string>(), "    12345");
   EXPECT_EQ(line["SALDO_LN"].get<std::string>(), std::string(13, ' ') + ".0");
   EXPECT_EQ(trimmed(list[0]["LLAVE_NUM_LN"]), "000001234");  // the header: the first nine of ten digits
+  // The customer's header line shows the balance's empty form, as every line.
+  EXPECT_EQ(list[0]["SALDO_LN"].get<std::string>(), std::string(13, ' ') + ".0");
+  EXPECT_EQ(list[0]["CARGOS_LN"].get<std::string>(), std::string(15, ' '));
 }
 
 TEST_F(InvoiceFilingStatus, AnEmptyListIsItsGrandTotal) {

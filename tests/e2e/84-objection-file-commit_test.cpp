@@ -253,6 +253,57 @@ TEST_F(ObjectionFileCommit, AnswersAndCreditNotes) {
   EXPECT_EQ(keys, (std::vector<std::string>{"A000001", "A000002"}));
 }
 
+// The notes are numbered by the data root's shared lots file, not by the
+// company's: lot "PX" continues (flag 0) there, in the period's journal, and
+// is numbered in the company's control journal (flag 1) in the company's
+// file.  The note takes the period journal's next number, which that journal
+// records; the control journal's entry stays as it was.
+TEST_F(ObjectionFileCommit, CreditNotesAreNumberedByTheSharedLotsFile) {
+  namespace mv = rec::movimiento_diario;
+  const std::string shared_lots = demo::Writer::data("PROG\\DATOS\\KQ-ARCHLOTE.DAT");
+  const std::string period_journal = demo::Writer::company("\\ENE\\KQ-ARCHMOV.DAT");
+  std::vector<std::string> shared_before;
+  for (const Record& l : records_in(shared_lots, rec::ARCHIVO_LOTES)) shared_before.emplace_back(l.bytes());
+  auto lot = [](std::string_view flag) {
+    Record l(rec::ARCHIVO_LOTES);
+    l.initialize();
+    l.put(rec::lotes::LOTE, "PX");
+    l.put(rec::lotes::CONSECUTIVO, flag);
+    return l;
+  };
+  auto entry = [](std::string_view six) {
+    Record r(rec::MOVIMIENTO_DIARIO);
+    r.initialize();
+    r.put(mv::ULTIMO_MARCA, "99999999");
+    r.put(mv::CLASE_LLAVE, "0");
+    r.put(mv::LOTE_ULTIMO, "PX");
+    r.put(mv::DETALLE, "ULTIMO COMPROBANTE");
+    r.put(mv::CONSECUTIVO, six);
+    r.put(mv::CUENTA, "9PX");
+    return r;
+  };
+  put_record(shared_lots, rec::ARCHIVO_LOTES, lot("0").bytes());
+  put_record(kLots, rec::ARCHIVO_LOTES, lot("1").bytes());
+  put_record(kJournal, rec::MOVIMIENTO_DIARIO, entry("000004").bytes());
+  write_records(period_journal, rec::MOVIMIENTO_DIARIO, {std::string(entry("000020").bytes())});
+  glosa("2024000001", "P000001", {"101"});
+  work_file("ADMI-GL-404040.TMP", {{"P000001", "101", 500, 300, 200}});
+  const Response r = call(kCommit, datosh({kSession, kCompany, "\\ENE\\", "ADMI-GL-404040.TMP", "2", "20240401",
+                                          "OPER"}));
+  write_records(shared_lots, rec::ARCHIVO_LOTES, shared_before);
+  answer(r);
+  std::vector<std::string> keys;
+  for (const Record& n : records_in(kCredits, rec::NOTA_CREDITO)) keys.emplace_back(n.get(nc::LLAVE));
+  EXPECT_EQ(keys, (std::vector<std::string>{"P000021"}));
+  auto counter = [](const std::string& journal) {
+    for (const Record& e : records_in(journal, rec::MOVIMIENTO_DIARIO))
+      if (e.get(mv::LOTE_ULTIMO) == "PX" && e.get(mv::ULTIMO_MARCA) == "99999999") return e.str(mv::CONSECUTIVO);
+    return std::string("none");
+  };
+  EXPECT_EQ(counter(period_journal), "000021");
+  EXPECT_EQ(counter(kJournal), "000004");
+}
+
 TEST_F(ObjectionFileCommit, CreditNoteFailureEndsTheCommit) {
   // No stock master: the routine answers the file's "35", the glosa stays
   // rewritten, its detail is not written and the later records wait.

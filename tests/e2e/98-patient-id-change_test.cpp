@@ -220,14 +220,10 @@ TEST_F(PatientIdChange, TheRemittanceReleaseClearsTheHeadersItFinds) {
   }
 }
 
-// The journal open check tries a journal that does not open a bounded
-// number of times, then answers the journal's error.
-class JournalOpenCheck : public DemoTest {
- public:
-  static void SetUpTestSuite() {
-    start_demo({.settings = {{"journal-open-retries", "3"}, {"shared-file-lock-wait-ms", "10"}}});
-  }
-};
+// The journal open check, with the host's own settings: a journal that does
+// not open is answered at once as the journal's error, whatever the reason
+// (a request that waited for it would hold a worker and get no answer).
+class JournalOpenCheck : public DemoTest {};
 
 TEST_F(JournalOpenCheck, AJournalThatOpensAndOneThatNeverDoes) {
   write_records(demo::Writer::company("\\CONTROL\\KQ-ARCHMOV.DAT"), rec::MOVIMIENTO_DIARIO, {});
@@ -240,6 +236,11 @@ TEST_F(JournalOpenCheck, AJournalThatOpensAndOneThatNeverDoes) {
     // A piece that would leave the data root builds no name.
     Response outside = post(module, {{"datosh", datosh({kSession, kCompany, "", "\\..\\..\\", "KQ-ARCHMOV.DAT"})}});
     EXPECT_EQ(error_page(outside.body).statuscode, "35");
+    // A folder that is no journal: the open answers its status, once.
+    Response folder = post(module, {{"datosh", datosh({kSession, kCompany, "", "\\EMPRESA", "\\CONTROL"})}});
+    ASSERT_EQ(folder.status, 200) << folder.error;
+    EXPECT_NE(error_page(folder.body).statuscode.substr(0, 2), "00");
+    EXPECT_EQ(error_page(folder.body).programa_id, "journal-open-check-old");
   }
 }
 

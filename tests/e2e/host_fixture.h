@@ -132,6 +132,11 @@ class Host {
   // a stop or a kill; a running host is stopped first), on a new port.
   // Throws std::runtime_error as the constructor does.
   void restart();
+  // The settings of the next restart in place of those it was started with
+  // (a host killed by a test-only setting starts again without it).
+  void set_settings(std::vector<std::pair<std::string, std::string>> settings) {
+    options_.settings = std::move(settings);
+  }
 
   Response post(const std::string& module, const Fields& fields);
   Response post_multipart(const std::string& module, const Fields& fields);

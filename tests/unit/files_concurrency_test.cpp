@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/unit/files_test_util.h"
+#include "platform/files/commit_hold.h"
 #include "platform/files/file_stamps.h"
 
 namespace ips::files::testing {
@@ -702,6 +703,63 @@ TEST_F(ConcurrencyTest, CommittedWritesSurviveAKillOfTheProcess) {
   }
   EXPECT_EQ(st.str(), "10");
   EXPECT_EQ(n, kClosed + kCommitted + kAsItGoes);
+}
+
+// A request that holds its commits: neither the close of a file's last
+// handle nor kChangesPerCommit changes to it commit its writes, which another
+// request sees only after the request's own commit; the hold ends with the
+// request, and the next one commits at its closes as ever.
+TEST_F(RecordLockTest, HeldCommitsWaitForTheRequestsOwnCommit) {
+  constexpr const char* kMain = "D:\\DATA\\M.DAT";
+  constexpr const char* kSecond = "D:\\DATA\\S.DAT";
+  constexpr int kRecords = static_cast<int>(kChangesPerCommit) + 10;
+  auto prime = [](const char* stem, int i) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%s%07d", stem, i);
+    return std::string(b);
+  };
+  for (const char* path : {kMain, kSecond}) {
+    RecordFile f(test_spec());
+    ASSERT_TRUE(f.open(path, OpenMode::Output).ok());
+    ASSERT_TRUE(f.close().ok());
+  }
+  // The records another request finds in a file.
+  auto seen = [&](const char* path) {
+    int n = 0;
+    std::thread t([&] {
+      RequestScope other;
+      RecordFile g(test_spec());
+      if (!g.open(path, OpenMode::Input).ok()) return;
+      std::string area = rec("");
+      while (g.read_next(area.data()).ok()) ++n;
+    });
+    t.join();
+    return n;
+  };
+  {
+    RequestScope request;
+    hold_commits(true);
+    RecordFile f(test_spec()), s(test_spec());
+    ASSERT_TRUE(f.open(kMain, OpenMode::InputOutput).ok());
+    for (int i = 0; i < kRecords; ++i) ASSERT_TRUE(f.write(rec(prime("K", i)).data()).successful()) << i;
+    ASSERT_TRUE(f.close().ok());
+    ASSERT_TRUE(s.open(kSecond, OpenMode::InputOutput).ok());
+    ASSERT_TRUE(s.write(rec(prime("S", 0)).data()).successful());
+    ASSERT_TRUE(s.close().ok());
+    EXPECT_EQ(seen(kMain), 0);
+    EXPECT_EQ(seen(kSecond), 0);
+    ASSERT_TRUE(request.commit().ok());
+    EXPECT_EQ(seen(kMain), kRecords);
+    EXPECT_EQ(seen(kSecond), 1);
+  }
+  {
+    RequestScope next;
+    RecordFile s(test_spec());
+    ASSERT_TRUE(s.open(kSecond, OpenMode::InputOutput).ok());
+    ASSERT_TRUE(s.write(rec(prime("S", 1)).data()).successful());
+    ASSERT_TRUE(s.close().ok());
+    EXPECT_EQ(seen(kSecond), 2);
+  }
 }
 
 }  // namespace

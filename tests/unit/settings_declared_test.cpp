@@ -62,6 +62,21 @@ TEST(DeclaredSettings, TableIsWellFormed) {
   }
 }
 
+// What a request waits for by default (a record another request holds, a
+// file another request writes, a shared work file another request fills) it
+// waits for less long than a stop waits for the running requests: a front
+// end's request gets its answer, and a stop is never held by a request that
+// is only waiting.
+TEST(DeclaredSettings, NoRequestWaitOutlastsAStop) {
+  const Declared* stop = find_declared("stop-wait-ms");
+  ASSERT_NE(stop, nullptr);
+  for (const char* wait : {"lock-wait-ms", "busy-wait-ms", "shared-file-lock-wait-ms"}) {
+    const Declared* d = find_declared(wait);
+    ASSERT_NE(d, nullptr) << wait;
+    EXPECT_LT(std::stol(d->fallback), std::stol(stop->fallback)) << wait;
+  }
+}
+
 // Every setting the source reads by name is declared, with the default the
 // reader falls back to, and every declared setting is read somewhere.
 TEST(DeclaredSettings, EverySettingReadIsDeclared) {

@@ -152,6 +152,26 @@ TEST_F(Settings, FileErrors) {
   EXPECT_NE(error.find("does-not-exist.conf"), std::string::npos);
 }
 
+// A setting that an earlier build read and this one does not still loads
+// from a settings file written for that build; the host is told the line is
+// read by nothing.  A name never known stays an error.
+TEST_F(Settings, ARetiredSettingOfAnOlderFileIsToldAndLeftAlone) {
+  std::string error;
+  std::string path = file("threads = 3\njournal-open-retries = 10\n");
+  ASSERT_TRUE(load(path, &error)) << error;
+  EXPECT_EQ(get_int("threads", 0), 3);
+  std::vector<std::string> warnings;
+  EXPECT_TRUE(check(&error, &warnings)) << error;
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], path + ":2: the setting journal-open-retries is no longer read; it is left alone");
+  // The next file read says nothing of the last one's lines.
+  ASSERT_TRUE(load(file("threads = 3\n"), &error)) << error;
+  warnings.clear();
+  EXPECT_TRUE(check(&error, &warnings)) << error;
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_FALSE(load(file("journal-open-retry = 10\n"), &error));
+}
+
 TEST_F(Settings, GoodValuesOfEachForm) {
   std::string error;
   ASSERT_TRUE(load(file("test-clock = 20240229235959\n"

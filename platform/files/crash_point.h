@@ -1,0 +1,17 @@
+// A crash at a chosen change, for the tests of what a rerun after a crash
+// finds: with a count set, the change to an indexed file that reaches it
+// (counted over the whole process, every request) ends the process by
+// SIGKILL, as a kill -9 of the host, its transaction left uncommitted.  The
+// host sets it from its setting "test-crash-after-changes"; 0 (the default)
+// never crashes.
+#pragma once
+
+#include <cstdint>
+
+namespace ips::files {
+
+void crash_after_changes(uint64_t count);
+// Called after every change the runtime makes to an indexed file.
+void count_change_for_crash();
+
+}  // namespace ips::files

@@ -1,0 +1,192 @@
+// The day's detail import and header import killed in the middle of a long
+// run, the host started again on the same root and the request posted
+// again: every line stored once, the series' counters where a run never
+// killed leaves them, the file marked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "records/archivo-cups.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-tarifas.h"
+#include "records/archivo-terceros.h"
+#include "records/factura-servicios.h"
+#include "records/movimiento-diario.h"
+#include "tests/e2e/crash_rerun_support.h"
+#include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
+
+namespace ips::test {
+namespace {
+
+namespace nu = rec::numeracion;
+
+std::string company(std::string_view relative) { return std::string(demo::kDataRoot) + kCompany + std::string(relative); }
+const std::string kVouchers = company("\\CONTROL\\KQ-FACSA.DAT");
+const std::string kHeaders = company("\\CONTROL\\KQ-NUMER.DAT");
+const std::string kPatients = company("\\CONTROL\\KQ-PACIE.DAT");
+const std::string kParties = company("\\CONTROL\\KQ-ARCHTER.DAT");
+const std::string kAgreements = company("\\CONTROL\\KQ-ARCHTAR.DAT");
+const std::string kJournal = company("\\CONTROL\\KQ-ARCHMOV.DAT");
+const std::string kProcedures = std::string(demo::kDataRoot) + "PROG\\DATOS\\KQ-ARCHCUPS.DAT";
+const std::string kFolder = "C:\\ZELTRIO\\PLANOS\\FACT-ESE\\";
+const std::string kDetailFile = kFolder + "DetalleFE20210921.csv";
+const std::string kHeaderFile = kFolder + "EncabezadoFE20210921.csv";
+
+void write_flat(const std::string& windows_name, const std::vector<std::string>& lines) {
+  std::filesystem::path p = local(windows_name);
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  for (const std::string& l : lines) out << l << "\r\n";
+}
+
+std::vector<std::string> lines_of_file(const std::string& windows_name) {
+  std::vector<std::string> out;
+  if (!std::filesystem::exists(local(windows_name))) return out;
+  for (std::string l : filled_lines_of(text_of(windows_name))) {
+    while (!l.empty() && (l.back() == '\r' || l.back() == ' ')) l.pop_back();
+    out.push_back(l);
+  }
+  return out;
+}
+
+// ------------------------------------------------------------ detail import
+
+constexpr int kDetailLines = 2500;
+
+// A procedure line of invoice FV 000101 with its own value; `n` gives the
+// line its own authorization, so that every voucher differs.
+std::string detail_line(int n) {
+  std::map<int, std::string> f = {
+      {1, "SED01"},      {2, "X"},     {3, "FV"},     {4, "000101"},  {5, "2021-09-20"}, {6, "X"},
+      {7, "CC"},         {8, "5001"},  {9, "1980-05-04"}, {10, "11"},  {11, "001"},       {12, "ANA"},
+      {13, "MARIA"},     {14, "PEREZ"}, {15, "GOMEZ"}, {16, "F"},      {17, "10"},        {18, "X"},
+      {19, "1"},         {20, "X"},    {21, "890201"}, {22, "CONSULTA GENERAL"}, {23, "1"}, {24, "25000"},
+      {25, "3000"},      {26, "1"},    {27, "A000"},  {28, ""},        {29, ""},          {30, ""},
+      {31, ""},          {32, "13"},   {33, "79111222"}, {34, "A"},    {35, "41"},        {36, "CC01"},
+      {37, "10"},        {38, "AUT-" + std::to_string(n)}};
+  std::string l;
+  for (int i = 1; i <= 38; ++i) l += (i > 1 ? "," : "") + f[i];
+  return l;
+}
+
+void seed_detail() {
+  Record h(rec::ARCHIVO_NUMERACION);
+  h.initialize();
+  h.put(nu::LLAVE, "E000101");
+  h.put(nu::CONVENIO_NUM, "01");
+  h.set(nu::NIT_NUM, 900123456LL);
+  h.put(nu::FECHA_ING, "20210915");
+  write_records(kHeaders, rec::ARCHIVO_NUMERACION, {std::string(h.bytes())});
+  write_records(kVouchers, rec::FACTURA_SERVICIOS, {});
+  Record a(rec::ARCHIVO_TARIFAS);
+  a.initialize();
+  a.put(rec::tarifas::COD, "01");
+  put_record(kAgreements, rec::ARCHIVO_TARIFAS, a.bytes());
+  std::vector<std::string> lines;
+  for (int n = 1; n <= kDetailLines; ++n) lines.push_back(detail_line(n));
+  write_flat(kDetailFile, lines);
+}
+
+const CrashTool kDetailImport{
+    .settings = {{"test-clock", "20210922101500"}, {"creation-operator-code", "IMPO"}},
+    .seed = seed_detail,
+    .post = [](Host& h) { return h.post("bill-detail-import", {{"datosh", datosh({kCompany, "\\CONTROL\\"})}}); },
+    .stored =
+        [] {
+          Stored s;
+          s["vouchers"] = records_of(kVouchers, rec::FACTURA_SERVICIOS);
+          s["headers"] = records_of(kHeaders, rec::ARCHIVO_NUMERACION);
+          s["patients"] = records_of(kPatients, rec::ARCHIVO_PACIENTES);
+          s["journal"] = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
+          s["mark"] = lines_of_file(kDetailFile + ".CARGADO");
+          return s;
+        }};
+
+// ------------------------------------------------------------ header import
+
+constexpr int kHeaderLines = 2500;
+
+// A header line of invoice NC `n` whose capitation voucher is posted.
+std::string header_line(int n) {
+  std::map<int, std::string> f = {{1, "NC"},        {2, digits(n, 6)}, {3, "900123456-7"}, {4, ""},
+                                  {5, "REF0001"},   {6, "CLINICA UNO"}, {7, "OBSERVACION"}, {8, "2021-09-20"},
+                                  {9, ""},          {10, "EPS"},      {11, ""},           {12, "2"},
+                                  {13, "1"},        {14, "150000.50"}, {15, "1234567890.99"}, {16, "0"}};
+  std::string l;
+  for (int i = 1; i <= 16; ++i) l += (i > 1 ? "," : "") + f[i];
+  return l;
+}
+
+void seed_headers() {
+  write_records(kHeaders, rec::ARCHIVO_NUMERACION, {});
+  write_records(kVouchers, rec::FACTURA_SERVICIOS, {});
+  Record t(rec::ARCHIVO_TERCEROS);
+  t.initialize();
+  t.set(rec::terceros::NIT, 900123456LL);
+  t.put(rec::terceros::NOMBRE, "ENTIDAD PAGADORA S.A.");
+  t.put(rec::terceros::CONVENIO, "01");
+  put_record(kParties, rec::ARCHIVO_TERCEROS, t.bytes());
+  Record capi(rec::ARCHIVO_CUPS);
+  capi.initialize();
+  capi.put(rec::cups::LLAVE, "XXCAPI");
+  capi.put(rec::cups::DESCRIP, "CAPITACION");
+  put_record(kProcedures, rec::ARCHIVO_CUPS, capi.bytes());
+  std::vector<std::string> lines;
+  for (int n = 1; n <= kHeaderLines; ++n) lines.push_back(header_line(n));
+  write_flat(kHeaderFile, lines);
+}
+
+const CrashTool kHeaderImportAuto{
+    .settings = {{"test-clock", "20210922101500"}},
+    .seed = seed_headers,
+    .post = [](Host& h) { return h.post("bill-header-import-auto", {{"datosh", datosh({kCompany, "\\CONTROL\\"})}}); },
+    .stored =
+        [] {
+          Stored s;
+          s["vouchers"] = records_of(kVouchers, rec::FACTURA_SERVICIOS);
+          s["headers"] = records_of(kHeaders, rec::ARCHIVO_NUMERACION);
+          s["journal"] = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
+          s["mark"] = lines_of_file(kHeaderFile + ".CARGADO");
+          return s;
+        }};
+
+// ------------------------------------------------------------------ table
+
+struct Point {
+  const char* tool;
+  const CrashTool* run;
+  uint64_t crash_after;
+};
+void PrintTo(const Point& p, std::ostream* os) { *os << p.tool << " killed at " << p.crash_after; }
+
+class ImportKilled : public ::testing::TestWithParam<Point> {};
+
+TEST_P(ImportKilled, TheRerunStoresEachLineOnce) {
+  const Point& p = GetParam();
+  const Stored expected = never_killed(*p.run);
+  ASSERT_EQ(expected.at("mark").size(), 1u);
+  Rerun r = killed_and_rerun(*p.run, p.crash_after);
+  ASSERT_TRUE(r.killed) << "the run ended before change " << p.crash_after;
+  EXPECT_EQ(r.answer.status, 200);
+  expect_same_store(expected, r.stored, std::string(p.tool) + " killed at " + std::to_string(p.crash_after));
+}
+
+// The points: in the validating pass; in the loading pass before, at and
+// after a step of a thousand lines; near the end.
+INSTANTIATE_TEST_SUITE_P(Points, ImportKilled,
+                         ::testing::Values(Point{"bill-detail-import", &kDetailImport, 1000},
+                                           Point{"bill-detail-import", &kDetailImport, 6000},
+                                           Point{"bill-detail-import", &kDetailImport, 9000},
+                                           Point{"bill-detail-import", &kDetailImport, 12000},
+                                           Point{"bill-header-import-auto", &kHeaderImportAuto, 1500},
+                                           Point{"bill-header-import-auto", &kHeaderImportAuto, 4500},
+                                           Point{"bill-header-import-auto", &kHeaderImportAuto, 7000}));
+
+}  // namespace
+}  // namespace ips::test

@@ -1,0 +1,207 @@
+// The receipts import and the receivables load killed in the middle of a
+// long run, the host started again on the same root and the request posted
+// again: the store is that of a run never killed (one balanced receipt, its
+// lines in their headers, the file marked; every invoice stored once).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "records/archivo-maestros.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-terceros.h"
+#include "records/movimiento-diario.h"
+#include "tests/e2e/crash_rerun_support.h"
+#include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
+
+namespace ips::test {
+namespace {
+
+namespace nu = rec::numeracion;
+namespace mv = rec::movimiento_diario;
+
+std::string company(std::string_view relative) { return std::string(demo::kDataRoot) + kCompany + std::string(relative); }
+const std::string kHeaders = company("\\CONTROL\\KQ-NUMER.DAT");
+const std::string kParties = company("\\CONTROL\\KQ-ARCHTER.DAT");
+const std::string kJournal = company("\\CONTROL\\KQ-ARCHMOV.DAT");
+const std::string kAccounts = company("\\CONTROL\\KQ-ARCHMAE.DAT");
+const std::string kReceipts = std::string(demo::kDataRoot) + "PLANOS\\RECIBOS.CSV";
+const std::string kReceivables = "C:\\ZELTRIO\\PLANOS\\CARTERA.CSV";
+
+void write_flat(const std::string& windows_name, const std::vector<std::string>& lines) {
+  std::filesystem::path p = local(windows_name);
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  for (const std::string& l : lines) out << l << "\r\n";
+}
+
+std::vector<std::string> lines_of_file(const std::string& windows_name) {
+  std::vector<std::string> out;
+  if (!std::filesystem::exists(local(windows_name))) return out;
+  for (std::string l : filled_lines_of(text_of(windows_name))) {
+    while (!l.empty() && (l.back() == '\r' || l.back() == ' ')) l.pop_back();
+    out.push_back(l);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- receipts
+
+constexpr int kReceiptLines = 998;  // the most one receipt holds
+
+std::string invoice_key(int n) { return "A" + digits(n, 6); }
+
+// 998 invoices of one payer, each paid 1.00 by a line of the bank's file.
+void seed_receipts() {
+  std::vector<std::string> headers, lines;
+  for (int n = 1; n <= kReceiptLines; ++n) {
+    Record h(rec::ARCHIVO_NUMERACION);
+    h.initialize();
+    h.put(nu::LLAVE, invoice_key(n));
+    h.set(nu::NIT_NUM, 900111222LL);
+    h.set(at(1914, 14, Kind::Signed, 2), Decimal(100000, 2));
+    headers.emplace_back(h.bytes());
+    lines.push_back("A," + std::to_string(n) + ",1.00");
+  }
+  write_records(kHeaders, rec::ARCHIVO_NUMERACION, headers);
+  Record t(rec::ARCHIVO_TERCEROS);
+  t.initialize();
+  t.set(rec::terceros::NIT, 900111222LL);
+  t.put(rec::terceros::NOMBRE, "PAGADOR");
+  t.set(rec::terceros::GRUPO, 22);
+  put_record(kParties, rec::ARCHIVO_TERCEROS, t.bytes());
+  Record a(rec::ARCHIVO_MAESTROS);
+  a.initialize();
+  a.put(rec::maestros::CUENTA, "11050500001");
+  a.put(rec::maestros::NIVEL, "4");
+  put_record(kAccounts, rec::ARCHIVO_MAESTROS, a.bytes());
+  write_flat(kReceipts, lines);
+}
+
+const CrashTool kReceiptsImport{
+    .settings = {{"test-clock", "20210922101500"}},
+    .seed = seed_receipts,
+    .post =
+        [](Host& h) {
+          return h.post("receipts-csv-import", {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\"})},
+                                                {"nombre_archivo", "RECIBOS.CSV"},
+                                                {"fecha", "20210921"},
+                                                {"detalle", "RECAUDO BANCO"},
+                                                {"cuenta", "11050500001"}});
+        },
+    .stored =
+        [] {
+          Stored s;
+          s["journal"] = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
+          s["headers"] = records_of(kHeaders, rec::ARCHIVO_NUMERACION);
+          s["mark"] = lines_of_file(kReceipts + ".CARGADO");
+          return s;
+        }};
+
+// The receipt's entries balance and each invoice header records its line.
+void expect_one_balanced_receipt() {
+  Decimal sum(0, 2);
+  int entries = 0;
+  std::string numbers;
+  for (const Record& e : records_in(kJournal, rec::MOVIMIENTO_DIARIO)) {
+    if (e.str(mv::LOTE) != "1R" || e.str(mv::CUENTA) == "99999999999") continue;
+    sum = sum + e.num(mv::VALOR);
+    ++entries;
+    if (numbers.find(e.str(mv::NRO_COMP)) == std::string::npos) numbers += e.str(mv::NRO_COMP) + " ";
+  }
+  EXPECT_EQ(entries, kReceiptLines + 1);
+  EXPECT_TRUE(sum.is_zero()) << sum.str();
+  EXPECT_EQ(numbers, "000001 ");
+  int recorded = 0;
+  for (const Record& h : records_in(kHeaders, rec::ARCHIVO_NUMERACION))
+    if (h.get(at(2316, 2)) == "1R") ++recorded;
+  EXPECT_EQ(recorded, kReceiptLines);
+}
+
+// The kill points: among the receipt's entries; after the first thousand
+// changes (a file's commit of the runtime) and before the balancing entry;
+// among the header updates; near the end.
+class ReceiptsImportKilled : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(ReceiptsImportKilled, TheRerunPostsTheReceiptOnce) {
+  const Stored expected = never_killed(kReceiptsImport);
+  Rerun r = killed_and_rerun(kReceiptsImport, GetParam());
+  ASSERT_TRUE(r.killed) << "the run ended before change " << GetParam();
+  EXPECT_EQ(r.answer.status, 200);
+  expect_same_store(expected, r.stored, "killed at " + std::to_string(GetParam()));
+  expect_one_balanced_receipt();
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, ReceiptsImportKilled, ::testing::Values(300, 999, 1001, 1500, 1950));
+
+// A crash after the receipt's commit and before the mark is written leaves
+// the mark that names the receipt being posted: the rerun finds the receipt,
+// writes nothing twice and marks the file.
+TEST(ReceiptsImportCutBeforeTheMark, TheRerunCompletesTheMark) {
+  std::unique_ptr<Host> host = seeded_host(kReceiptsImport, 0);
+  ASSERT_EQ(kReceiptsImport.post(*host).status, 200);
+  const Stored expected = kReceiptsImport.stored();
+  ASSERT_EQ(expected.at("mark").size(), 1u);
+  const std::string mark = expected.at("mark")[0];  // "CARGADO date time digest"
+  ASSERT_TRUE(mark.starts_with("CARGADO 20210922 101500 ")) << mark;
+  write_flat(kReceipts + ".CARGADO",
+             {"CARGANDO 20210922 101500 " + digits(kReceiptLines, 9) + " " + mark.substr(24) + " 1R000001"});
+  Response again = kReceiptsImport.post(*host);
+  EXPECT_EQ(again.status, 200);
+  expect_same_store(expected, kReceiptsImport.stored(), "rerun after the commit");
+  expect_one_balanced_receipt();
+}
+
+// ------------------------------------------------------------- receivables
+
+constexpr int kReceivableLines = 3000;
+
+// 3,000 invoices of ten payers; every tenth already on file under the
+// company's letter, so that it goes under "X".
+void seed_receivables() {
+  std::vector<std::string> lines, headers;
+  for (int n = 1; n <= kReceivableLines; ++n) {
+    const std::string nit = std::to_string(890000000 + n % 10);
+    lines.push_back("ENTIDAD " + std::to_string(n % 10) + "," + nit + "," + std::to_string(n) + ",1000.50,15/03/2021,20/03/2021,5,31/03/2021");
+    if (n % 10 == 0) {
+      Record h(rec::ARCHIVO_NUMERACION);
+      h.initialize();
+      h.put(nu::LLAVE, "Z" + digits(n, 6));
+      headers.emplace_back(h.bytes());
+    }
+  }
+  write_records(kHeaders, rec::ARCHIVO_NUMERACION, headers);
+  write_flat(kReceivables, lines);
+}
+
+const CrashTool kReceivablesLoad{
+    .settings = {},
+    .seed = seed_receivables,
+    .post = [](Host& h) { return h.post("receivables-csv-load", {{"datosh", datosh({kCompany, "\\CONTROL\\", "CARTERA.CSV"})}}); },
+    .stored =
+        [] {
+          Stored s;
+          s["headers"] = records_of(kHeaders, rec::ARCHIVO_NUMERACION);
+          s["parties"] = records_of(kParties, rec::ARCHIVO_TERCEROS);
+          s["mark"] = lines_of_file(kReceivables + ".CARGADO");
+          return s;
+        }};
+
+class ReceivablesLoadKilled : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(ReceivablesLoadKilled, TheRerunStoresEachInvoiceOnce) {
+  const Stored expected = never_killed(kReceivablesLoad);
+  EXPECT_TRUE(expected.at("mark").empty());  // a complete load leaves no mark
+  Rerun r = killed_and_rerun(kReceivablesLoad, GetParam());
+  ASSERT_TRUE(r.killed) << "the run ended before change " << GetParam();
+  EXPECT_EQ(r.answer.status, 200);
+  expect_same_store(expected, r.stored, "killed at " + std::to_string(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, ReceivablesLoadKilled, ::testing::Values(500, 1500, 2800));
+
+}  // namespace
+}  // namespace ips::test

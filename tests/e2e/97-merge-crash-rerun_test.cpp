@@ -1,0 +1,85 @@
+// The patient merge killed in the middle of a long run, the host started
+// again on the same root and the merge posted again: every voucher and its
+// laboratory results belong to the destination, as after a merge never
+// killed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "records/archivo-pacientes.h"
+#include "records/factura-servicios.h"
+#include "records/resultados-lab.h"
+#include "tests/e2e/crash_rerun_support.h"
+#include "tests/e2e/demo_support.h"
+#include "tests/e2e/raw_record_support.h"
+
+namespace ips::test {
+namespace {
+namespace fs = rec::factura_servicios;
+namespace rl = rec::resultados_lab;
+
+const std::string kOrigin = "000000000000111";
+const std::string kDestination = "000000000000222";
+const std::string kVouchers = demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT");
+const std::string kResults = demo::Writer::company("\\CONTROL\\KQ-RESLAB.DAT");
+const std::string kPatients = demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT");
+
+constexpr int kVoucherCount = 2400;
+
+// 2,400 vouchers of the origin, every other one of the laboratory class "B"
+// with one result.
+void seed_merge() {
+  std::vector<std::string> vouchers, results;
+  for (int n = 1; n <= kVoucherCount; ++n) {
+    const std::string key = std::string("01") + (n % 2 ? "B" : "5") + digits(n, 6);
+    vouchers.push_back(raw(rec::FACTURA_SERVICIOS, {{fs::LLAVE, key}, {fs::ID_HISTORIA, kOrigin}}));
+    if (n % 2) results.push_back(raw(rec::RESULTADOS_LAB, {{rl::LLAVE, key + "0001"}, {rl::ID_PACIENTE, kOrigin}}));
+  }
+  write_records(kVouchers, rec::FACTURA_SERVICIOS, vouchers);
+  write_records(kResults, rec::RESULTADOS_LAB, results);
+  write_records(kPatients, rec::ARCHIVO_PACIENTES,
+                {raw(rec::ARCHIVO_PACIENTES, {{rec::pacientes::COD, kOrigin}, {rec::pacientes::NOMBRE, "ORIGEN"}}),
+                 raw(rec::ARCHIVO_PACIENTES, {{rec::pacientes::COD, kDestination}, {rec::pacientes::NOMBRE, "DESTINO"}})});
+}
+
+const CrashTool kMerge{
+    .settings = {{"test-clock", "20240315103000"}},
+    .seed = seed_merge,
+    .post =
+        [](Host& h) {
+          return h.post("patient-record-merge", {{"datosh", datosh({kSession, kCompany, "", "OPER", "2021"})},
+                                                 {"paciente_ori", kOrigin},
+                                                 {"paciente_des", kDestination},
+                                                 {"paso", "3"},
+                                                 {"eliminar", "N"}});
+        },
+    .stored =
+        [] {
+          Stored s;
+          s["vouchers"] = records_of(kVouchers, rec::FACTURA_SERVICIOS);
+          s["results"] = records_of(kResults, rec::RESULTADOS_LAB);
+          s["patients"] = records_of(kPatients, rec::ARCHIVO_PACIENTES);
+          return s;
+        }};
+
+// The kill points: before any file's commit of the runtime; after the
+// vouchers' first thousand (their results not yet); after the results'.
+class MergeKilled : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(MergeKilled, EveryVoucherGoesWithItsResults) {
+  const Stored expected = never_killed(kMerge);
+  Rerun r = killed_and_rerun(kMerge, GetParam());
+  ASSERT_TRUE(r.killed) << "the merge ended before change " << GetParam();
+  EXPECT_EQ(r.answer.status, 200);
+  expect_same_store(expected, r.stored, "killed at " + std::to_string(GetParam()));
+  int with_origin = 0;
+  for (const Record& x : records_in(kResults, rec::RESULTADOS_LAB)) with_origin += x.str(rl::ID_PACIENTE) == kOrigin;
+  for (const Record& v : records_in(kVouchers, rec::FACTURA_SERVICIOS)) with_origin += v.str(fs::ID_HISTORIA) == kOrigin;
+  EXPECT_EQ(with_origin, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, MergeKilled, ::testing::Values(800, 2000, 2600, 3400));
+
+}  // namespace
+}  // namespace ips::test

@@ -1,0 +1,122 @@
+// A long run killed in the middle, the host started again on the same root
+// and the same request posted again, against a run never killed.
+//
+// The kill is the host's own: with the test-only setting
+// "test-crash-after-changes" it ends itself by SIGKILL at the change to an
+// indexed file that reaches the count, so the points are the same on every
+// run and land inside a step (its transaction uncommitted), as a kill -9 from
+// outside would.  Each case lays a fresh copy of the demo root and the tool's
+// fixture, then:
+//
+//   CrashTool tool{.settings = {...}, .seed = [] { ... }, .post = [](Host& h) { ... },
+//                  .stored = [] { ... what the run leaves, file by file ... }};
+//   const Stored expected = never_killed(tool);
+//   Rerun r = killed_and_rerun(tool, 1500);
+//   EXPECT_TRUE(r.killed);
+//   expect_same_store(expected, r.stored);
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/demo_support.h"
+#include "tests/e2e/host_fixture.h"
+
+namespace ips::test {
+
+// What a run leaves: for each file (by a name of the test's choosing) its
+// records or lines, in an order that does not depend on the run.
+using Stored = std::map<std::string, std::vector<std::string>>;
+
+struct CrashTool {
+  std::vector<std::pair<std::string, std::string>> settings;  // of the host, both runs
+  std::function<void()> seed;                                // lays the fixture on the root in use
+  std::function<Response(Host&)> post;                       // the tool's request
+  std::function<Stored()> stored;                            // read on the root in use
+};
+
+// A host on a fresh copy of the demo root with the tool's fixture; with
+// `crash_after` above 0 it kills itself at that change.
+inline std::unique_ptr<Host> seeded_host(const CrashTool& tool, uint64_t crash_after) {
+  HostOptions options{.settings = tool.settings};
+  if (crash_after > 0) options.settings.emplace_back("test-crash-after-changes", std::to_string(crash_after));
+  auto host = std::make_unique<Host>(options);
+  copy_demo(host->root());
+  use_root(host->root());
+  tool.seed();
+  return host;
+}
+
+// The store a run never killed leaves (run once per tool and test program).
+inline Stored never_killed(const CrashTool& tool) {
+  static std::map<const CrashTool*, Stored> known;
+  auto it = known.find(&tool);
+  if (it != known.end()) return it->second;
+  std::unique_ptr<Host> host = seeded_host(tool, 0);
+  Response r = tool.post(*host);
+  EXPECT_EQ(r.status, 200) << r.error;
+  Stored s = tool.stored();
+  if (r.status == 200) known.emplace(&tool, s);
+  return s;
+}
+
+struct Rerun {
+  bool killed = false;  // the first run was cut short
+  Response answer;      // the rerun's
+  Stored stored;        // what the rerun leaves
+  std::unique_ptr<Host> host;  // still serving the root, for the test's own looks
+};
+
+// The run killed at change `crash_after`, the host started again on the same
+// root without the kill, and the request posted again.
+inline Rerun killed_and_rerun(const CrashTool& tool, uint64_t crash_after) {
+  std::unique_ptr<Host> host = seeded_host(tool, crash_after);
+  Rerun out;
+  Response first = tool.post(*host);
+  out.killed = first.status == 0 && host->kill() == 128 + 9;
+  host->set_settings(tool.settings);
+  host->restart();
+  use_root(host->root());
+  out.answer = tool.post(*host);
+  out.stored = tool.stored();
+  out.host = std::move(host);
+  return out;
+}
+
+// The two stores hold the same records, file by file; a difference is told
+// by its file, the counts and the first records that differ.
+inline void expect_same_store(const Stored& expected, const Stored& got, const std::string& what) {
+  for (const auto& [file, records] : expected) {
+    auto it = got.find(file);
+    if (it == got.end()) {
+      ADD_FAILURE() << what << ": " << file << " not read";
+      continue;
+    }
+    const std::vector<std::string>& other = it->second;
+    if (records == other) continue;
+    std::string told;
+    size_t shown = 0;
+    for (size_t i = 0; i < std::max(records.size(), other.size()) && shown < 3; ++i) {
+      const std::string a = i < records.size() ? records[i] : "(none)";
+      const std::string b = i < other.size() ? other[i] : "(none)";
+      if (a == b) continue;
+      ++shown;
+      size_t at = 0;
+      while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+      const size_t from = at < 40 ? 0 : at - 40;
+      told += "\n  #" + std::to_string(i) + " from byte " + std::to_string(from) + ": expected " + a.substr(from, 100) +
+              "\n  #" + std::to_string(i) + " from byte " + std::to_string(from) + ":      got " + b.substr(from, 100);
+    }
+    ADD_FAILURE() << what << ": " << file << " holds " << other.size() << " records, a run never killed "
+                  << records.size() << told;
+  }
+}
+
+}  // namespace ips::test
