@@ -43,6 +43,7 @@
 #include "bench/record_rates.h"
 #include "vocabulary/fixed.h"
 #include "platform/common/settings.h"
+#include "platform/files/journal_flush.h"
 #include "platform/files/record_file.h"
 #include "platform/web/ips_ecb.h"
 #include "platform/web/web_state.h"
@@ -101,6 +102,9 @@ uintmax_t largest_journal(const std::string& dir) {
 // A temp root for an import of `lines` lines over `patients` patients;
 // returns its folder.
 std::string lay_import_root(int lines, int patients) {
+  // The setting durability (IPS_DURABILITY), as the host reads it.
+  files::set_durability(settings::get("durability") == "process" ? files::Durability::kProcess
+                                                                  : files::Durability::kFlushed);
   const std::string dir = bench::lay_bench_root(
       "batch-scale",
       [](Record& e) { e.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT"); },
@@ -140,6 +144,7 @@ int import(int lines, int patients) {
     }
   });
   const bench::RecordTally tally;
+  const files::FlushCounts flushed_before = files::flush_counts();
   auto t0 = std::chrono::steady_clock::now();
   const double cpu0 = process_cpu_seconds();
   const std::string answer = bench::call_module(proc, "patient-csv-import", "EMPRESA|\\CONTROL\\", dir + "/pages");
@@ -158,10 +163,12 @@ int import(int lines, int patients) {
   const bench::RuntimeRates& rt = bench::runtime_rates();
   std::printf(
       "import %d lines on %d patients: %.2f s, %.1f us per line (%.1f until its journals are folded), CPU %.1f us per line, largest journal %.1f MB; read/s %.0f, missed/s %.0f, written/s "
-      "%.0f, rt read/s %.0f, rt miss/s %.0f, rt write/s %.0f, x runtime %.2f\n",
+      "%.0f, rt read/s %.0f, rt miss/s %.0f, rt write/s %.0f, x runtime %.2f; durability %s, %llu flushes\n",
       lines, patients, s, s * 1e6 / lines, folded * 1e6 / lines, cpu * 1e6 / lines, static_cast<double>(j) / 1e6, static_cast<double>(d.read) / s,
       static_cast<double>(d.missed) / s, static_cast<double>(d.written) / s, rt.read_per_s, rt.miss_per_s,
-      rt.write_per_s, bench::runtime_seconds(d, rt) / s);
+      rt.write_per_s, bench::runtime_seconds(d, rt) / s,
+      files::durability() == files::Durability::kProcess ? "process" : "flushed",
+      static_cast<unsigned long long>(files::flush_counts().flushes - flushed_before.flushes));
   files::close_all();
   fs::remove_all(dir);
   return 0;

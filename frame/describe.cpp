@@ -128,6 +128,7 @@ std::string describe_error_form(const FrameBuild& b) {
 std::string describe(const Endpoint& e, std::string_view module) {
   const FrameBuild& b = e.frame;
   std::string out = "## " + std::string(module) + "\n\n";
+  if (!e.summary.empty()) out += std::string(e.summary) + "\n\n";
   out += "Identifier " + quoted(e.identifier) + ".\n\n";
   out += "- Frame: " + describe_frame(b) + ".\n";
   bool session = false;

@@ -14,7 +14,13 @@
 // does its work (its failures answer through the build's error form):
 //
 //   const Endpoint kSchoolList{"school-list", {kSessionKey, kCompanyDir, kPathPiece}, kFrame, work,
-//                              {&rec::ARCHIVO_COLEGIOS}, {answers::kList}};
+//                              {&rec::ARCHIVO_COLEGIOS}, {answers::kList},
+//                              "Lists the schools of the catalogue"};
+//
+// and, in one line, what the endpoint is for: its summary, which opens its
+// description and its row of the index of docs/endpoints.md.  Every
+// deployed module has one (the test EndpointReference.EveryBuiltModuleDescribesItself
+// fails a module without it).
 #pragma once
 
 #include <string>
@@ -60,6 +66,8 @@ struct Endpoint {
   std::vector<const Layout*> files = {};
   // Its answers when the work is done, one for each form it can take.
   std::vector<Answer> answers = {};
+  // What the endpoint is for, in one line.
+  std::string_view summary = {};
   // A check of the request's own fields that comes before the session check
   // (its error answers whatever the session key); none for most endpoints.
   Work before_session = nullptr;

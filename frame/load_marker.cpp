@@ -92,7 +92,7 @@ constexpr std::string_view kLoading = "CARGANDO ";
 }
 
 void LoadMarker::refuse_when_loaded() {
-  file_.hold();
+  turn_.emplace(file_);
   if (!file_.open_input_or_missing()) return;
   std::string text;
   const bool read = file_.read_line(&text);

@@ -2,9 +2,9 @@
 // beside the file ("DetalleFE20210921.csv.CARGADO": the date and time of the
 // load and a digest of the lines it loaded); a request that finds the mark
 // is answered before it reads the file, and removing the mark allows the
-// file to be loaded again.  The mark's name is held for the whole run, so
-// two requests on one file take turns: the second finds the first one's
-// mark.
+// file to be loaded again.  The mark's name is held for the whole run as
+// the same work (frame/same_work.h), so two requests on one file take
+// turns: the second waits for the first and finds its mark.
 //
 //   LoadMarker marker(req, plano.name);
 //   marker.refuse_when_loaded();     // before any pass
@@ -29,10 +29,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "frame/frame.h"
+#include "frame/same_work.h"
 
 namespace ips {
 
@@ -57,7 +59,7 @@ class LoadMarker {
   // The mark of the file named by `loaded` (its name with ".CARGADO").
   LoadMarker(Request& req, const NameField& loaded);
 
-  // Takes the hold on the mark's name and answers the request when the mark
+  // Takes the mark's name as the same work and answers the request when the mark
   // is there: code "KQ-2", text "PLANO YA CARGADO" and the mark's name,
   // detail the endpoint's identifier.
   void refuse_when_loaded();
@@ -99,6 +101,7 @@ class LoadMarker {
   long added_ = 0;
   long earlier_lines_ = 0;
   std::string earlier_digest_, earlier_note_;
+  std::optional<SameWork> turn_;  // from the refusal's test to the end of the load
 };
 
 }  // namespace ips

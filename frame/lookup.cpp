@@ -12,10 +12,11 @@ std::vector<Item> account_lookup_items(const Item& code, uint16_t unused_width) 
   return {kSessionKey, kCompanyDir, kPathPiece, code, {"unused", unused_width}};
 }
 
-Endpoint lookup_endpoint(const char* identifier, const FrameBuild& frame, const Lookup& lookup) {
+Endpoint lookup_endpoint(const char* identifier, const FrameBuild& frame, const Lookup& lookup,
+                         std::string_view summary) {
   const Lookup* l = &lookup;
   return Endpoint{identifier, lookup.items.empty() ? lookup_items(lookup.code) : lookup.items, frame,
-                  [l](Request& req) { run_lookup(req, *l); }, {lookup.layout}, {answers::record_of(frame)}};
+                  [l](Request& req) { run_lookup(req, *l); }, {lookup.layout}, {answers::record_of(frame)}, summary};
 }
 
 std::string lookup_key(const Lookup& lookup, std::string_view code) {

@@ -5,7 +5,8 @@
 //   const Lookup kCities{.layout = &rec::ARCHIVO_CIUDAD,
 //                        .under = Root::Data, .name_width = 100, .code = {"code", 5},
 //                        .answer = {{rec::ciudad::NOMBRE}}};
-//   const Endpoint kCityCodeLookup = lookup_endpoint("city-code-lookup-legacy", kLookupFrame, kCities);
+//   const Endpoint kCityCodeLookup = lookup_endpoint("city-code-lookup-legacy", kLookupFrame, kCities,
+//                                                    "Looks up a city by its code");
 //
 // The account editor's lookups vary the table: the key formed from the code
 // with its last character made a digit, values of the company record, a
@@ -95,6 +96,7 @@ std::string lookup_key(const Lookup& lookup, std::string_view code);
 void run_lookup(Request& req, const Lookup& lookup);
 // The endpoint of a lookup module.  `lookup` must outlive the module (a
 // constant of its source).
-Endpoint lookup_endpoint(const char* identifier, const FrameBuild& frame, const Lookup& lookup);
+Endpoint lookup_endpoint(const char* identifier, const FrameBuild& frame, const Lookup& lookup,
+                         std::string_view summary);
 
 }  // namespace ips

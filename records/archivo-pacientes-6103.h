@@ -12,37 +12,20 @@
 // The constants carry the names of the current record (records/archivo-
 // pacientes.h), so one endpoint source serves both layouts.
 #pragma once
+#include "records/archivo-pacientes.h"
 #include "vocabulary/record.h"
 
 namespace ips::rec {
 
 namespace pacientes_6103 {
-inline constexpr Field COD = text(0, 15, "cod");
-inline constexpr Field TIPO_ID = text(15, 3, "tipo_id");
-inline constexpr Field _1ER_APEL = text(18, 15, "_1er_apel");
-inline constexpr Field _2DO_APEL = text(33, 15, "_2do_apel");
-inline constexpr Field _1ER_NOM = text(48, 12, "_1er_nom");
-inline constexpr Field _2DO_NOM = text(60, 12, "_2do_nom");
-inline constexpr Field NACIM = unsigned_digits(72, 8, 0, "nacim");
-inline constexpr Field SEXO = text(80, 1, "sexo");
-inline constexpr Field CIUDAD = unsigned_digits(81, 5, 0, "ciudad");
-inline constexpr Field ZONA = text(86, 1, "zona");
-inline constexpr Field TIPO = text(87, 1, "tipo");
-inline constexpr Field EPS = text(88, 6, "eps");
-inline constexpr Field TIPO_AFIL = unsigned_digits(94, 1, 0, "tipo_afil");
-inline constexpr Field NRO_AFIL = text(95, 15, "nro_afil");
-inline constexpr Field ID_COTIZ = text(110, 15, "id_cotiz");
-inline constexpr Field CONTRATO = text(125, 15, "contrato");
-inline constexpr Field FICHA = text(140, 6, "ficha");
-inline constexpr Field ESTRATO = unsigned_digits(146, 1, 0, "estrato");
-inline constexpr Field _1ER_APELA = text(147, 15, "_1er_apela");
-inline constexpr Field _2DO_APELA = text(162, 15, "_2do_apela");
-inline constexpr Field CLASIF = text(177, 2, "clasif");
-inline constexpr Field EST_CIV = text(179, 1, "est_civ");
+// The fields that lie where the current record has them are its own.
+using pacientes::COD, pacientes::TIPO_ID, pacientes::_1ER_APEL, pacientes::_2DO_APEL, pacientes::_1ER_NOM,
+      pacientes::_2DO_NOM, pacientes::NACIM, pacientes::SEXO, pacientes::CIUDAD, pacientes::ZONA,
+      pacientes::TIPO, pacientes::EPS, pacientes::TIPO_AFIL, pacientes::NRO_AFIL, pacientes::ID_COTIZ,
+      pacientes::CONTRATO, pacientes::FICHA, pacientes::ESTRATO, pacientes::_1ER_APELA, pacientes::_2DO_APELA,
+      pacientes::CLASIF, pacientes::EST_CIV;
 inline constexpr Field TELEFONO = text(180, 12, "telefono");
-inline constexpr Field DIRECC = text(192, 30, "direcc");
-inline constexpr Field OCUP = unsigned_digits(222, 3, 0, "ocup");
-inline constexpr Field DERECHO = text(225, 1, "derecho");
+using pacientes::DIRECC, pacientes::OCUP, pacientes::DERECHO;
 inline constexpr Field CRONICO = text(228, 1, "cronico");
 inline constexpr Field PARENT = unsigned_digits(229, 2, 0, "parent");
 inline constexpr Field EMPRESA = text(231, 30, "empresa");
@@ -123,8 +106,7 @@ inline constexpr Field FECHA_CORR = unsigned_digits(6091, 8, 0, "fecha_corr");
 inline constexpr Field HORA_CORR = unsigned_digits(6099, 4, 0, "hora_corr");
 
 // Groups of fields read or written as one piece.
-inline constexpr Field NOMBRE = text(18, 54);           // _1er_apel _2do_apel _1er_nom _2do_nom
-inline constexpr Field APELLIDOS_ACOMP = text(147, 30);  // _1er_apela _2do_apela
+using pacientes::NOMBRE, pacientes::APELLIDOS_ACOMP;
 inline constexpr Field RESTRICCIONES = text(336, 11);    // rest_apli .. rest_pyp
 inline constexpr Field GRP_SANG_RH = text(347, 3);       // grp_sang rh
 inline constexpr Field AUDITORIA = text(6071, 32);       // oper_crea .. hora_corr

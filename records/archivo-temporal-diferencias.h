@@ -5,21 +5,19 @@
 // group (the payer's NIT when grouped by payer, else blanks) and the
 // invoice key.
 #pragma once
+#include "records/archivo-temporal-desglose.h"
 #include "vocabulary/record.h"
 
 namespace ips::rec {
 
 namespace temporal_diferencias {
-inline constexpr Field GRUPO = text(0, 10, "GRUPO-TMP");
-inline constexpr Field FACTURA = text(10, 7, "FACT-TMP");
-inline constexpr Field NIT = unsigned_digits(17, 10, 0, "NIT-TMP");
-inline constexpr Field ENTIDAD = text(27, 40, "ENTIDAD-TMP");
-inline constexpr Field FECHA_ING = unsigned_digits(67, 8, 0, "FECHA-ING-TMP");
-inline constexpr Field FECHA_RET = unsigned_digits(75, 8, 0, "FECHA-RET-TMP");
-inline constexpr Field FACT_CAPIT = text(83, 7, "FACT-CAPIT-TMP");
+// The header's data and the key lie as in the value breakdown's work record.
+using temporal_desglose::GRUPO, temporal_desglose::FACTURA, temporal_desglose::NIT,
+      temporal_desglose::ENTIDAD, temporal_desglose::FECHA_ING, temporal_desglose::FECHA_RET,
+      temporal_desglose::FACT_CAPIT;
 inline constexpr Field COMPROBANTES = signed_digits(90, 9, 0, "VLR-COMP-TMP");
 inline constexpr Field BRUTO = signed_digits(99, 9, 0, "VLR-BRUTO-TMP");
-inline constexpr Field LLAVE = text(0, 17, "LLAVE-TMP");
+using temporal_desglose::LLAVE;
 }  // namespace temporal_diferencias
 
 inline const Layout ARCHIVO_TEMPORAL_DIFERENCIAS{

@@ -11,21 +11,16 @@
 #pragma once
 #include <vector>
 
+#include "records/archivo-temporal-ambitos.h"
 #include "vocabulary/record.h"
 
 namespace ips::rec {
 
 namespace temporal_regimenes {
-inline constexpr Field UNIDAD = text(0, 2, "WK-SERVICE-UNIT");
-inline constexpr Field ESPEC = text(2, 3, "WK-SPECIALTY");
-inline constexpr Field CIUDAD = text(5, 5, "WK-CITY");
-inline constexpr Field ARTICULO = text(10, 18, "WK-ARTICLE");
-inline constexpr Field PACIENTE = text(28, 15, "WK-PATIENT-KEY");
-inline constexpr Field CLASE = unsigned_digits(43, 1, 0, "WK-VOUCHER-CLASS");
-inline constexpr Field NUMERO = unsigned_digits(44, 6, 0, "WK-VOUCHER-NUMBER");
-inline constexpr Field DESCRIP = text(50, 30, "WK-DESCRIPTION");
-inline constexpr Field CANTIDAD = signed_digits(80, 6, 0, "WK-QUANTITY");
-inline constexpr Field LINEAS = signed_digits(86, 6, 0, "WK-LINE-COUNT");
+// The key and the line's first sums lie as in the setting report's work record.
+using temporal_ambitos::UNIDAD, temporal_ambitos::ESPEC, temporal_ambitos::CIUDAD, temporal_ambitos::ARTICULO,
+      temporal_ambitos::PACIENTE, temporal_ambitos::CLASE, temporal_ambitos::NUMERO,
+      temporal_ambitos::DESCRIP, temporal_ambitos::CANTIDAD, temporal_ambitos::LINEAS;
 inline constexpr Field COMPROBANTES = signed_digits(92, 6, 0, "WK-VOUCHER-COUNT");
 inline constexpr Field SUBSIDIADO = signed_digits(98, 6, 0, "WK-QTY-SUBSIDISED");
 inline constexpr Field VINCULADO = signed_digits(104, 6, 0, "WK-QTY-LINKED");
@@ -41,7 +36,7 @@ inline constexpr Field RELLENO = text(171, 1);
 inline constexpr Field NOMBRE = text(172, 10, "WK-PATIENT-FIRST-NAME");
 inline constexpr Field CEDULA = text(182, 15, "WK-PATIENT-ID");
 // Groups.
-inline constexpr Field LLAVE = text(0, 50, "LLAVE");
+using temporal_ambitos::LLAVE;
 inline constexpr Field PACIENTE_NOMBRE = text(157, 25, "PACIENTE");
 }  // namespace temporal_regimenes
 

@@ -88,6 +88,20 @@ int year(std::string_view d) { return part_number(year_text(d)); }
 int month(std::string_view d) { return part_number(month_text(d)); }
 int day(std::string_view d) { return part_number(day_text(d)); }
 
+std::string days_back_on_30_day_months(std::string_view d, int days) {
+  int y = year(d), m = month(d), dd = day(d);
+  if (dd > days) {
+    dd -= days;
+  } else {
+    dd += 30 - days;
+    if (--m == 0) {
+      m = 12;
+      --y;
+    }
+  }
+  return digits(y, 4) + digits(m, 2) + digits(dd, 2);
+}
+
 std::string day_before(std::string_view d) {
   int y = static_cast<int>(text_to_number(year_text(d)).to_int());
   int m = static_cast<int>(text_to_number(month_text(d)).to_int());

@@ -41,6 +41,12 @@ std::string day_text(std::string_view yyyymmdd);
 int year(std::string_view yyyymmdd);
 int month(std::string_view yyyymmdd);
 int day(std::string_view yyyymmdd);
+// `days` (1 to 29) back on the count of 30-day months: the day less `days`,
+// or, where that leaves no day, the day plus 30 less `days` in the month
+// before (December of the year before for January).  The parts are read by
+// the digit rule above; the result may name a day that does not exist
+// ("20240301" -> "20240226"), for comparing only.
+std::string days_back_on_30_day_months(std::string_view yyyymmdd, int days);
 // Calendar days from `from` to `to` (negative when `to` is earlier); both
 // must be valid dates (0 otherwise).
 long long days_between(std::string_view from, std::string_view to);

@@ -9,9 +9,11 @@ using namespace ips;
 const Lookup kConditions{.layout = &rec::PATOLOGIAS_CRONICAS, .name_width = 70,
                          .code = {"code", 3}, .answer = {{rec::cronicas::DESCRIPCION}}};
 const Endpoint kChronicConditionLookup =
-    lookup_endpoint("chronic-condition-lookup-legacy", kLookupFrame, kConditions);
+    lookup_endpoint("chronic-condition-lookup-legacy", kLookupFrame, kConditions,
+                    "Looks up a chronic condition by its code: its description");
 const Endpoint kChronicConditionLookupLegacy =
-    lookup_endpoint("chronic-condition-lookup-legacy", kLookupFrame2020, kConditions);
+    lookup_endpoint("chronic-condition-lookup-legacy", kLookupFrame2020, kConditions,
+                    "Looks up a chronic condition by its code: its description (older build)");
 }  // namespace
 
 #ifdef IPS_LEGACY

@@ -10,9 +10,11 @@ const Lookup kCities{.layout = &rec::ARCHIVO_CIUDAD, .name_width = 100,
                      .code = {"code", 5}, .answer = {{rec::ciudad::NOMBRE}, {rec::ciudad::INDICADOR}}};
 const Lookup kCitiesLegacy{.layout = &rec::ARCHIVO_CIUDAD, 
                            .name_width = 100, .code = {"code", 5}, .answer = {{rec::ciudad::NOMBRE}}};
-const Endpoint kCityCodeLookup = lookup_endpoint("city-code-lookup-legacy", kLookupFrame, kCities);
+const Endpoint kCityCodeLookup = lookup_endpoint("city-code-lookup-legacy", kLookupFrame, kCities,
+                                                 "Looks up a city by its code: its name and its flag");
 const Endpoint kCityCodeLookupLegacy =
-    lookup_endpoint("city-code-lookup-legacy", kLookupFrame2020LongMessage, kCitiesLegacy);
+    lookup_endpoint("city-code-lookup-legacy", kLookupFrame2020LongMessage, kCitiesLegacy,
+                    "Looks up a city by its code: its name (older build)");
 }  // namespace
 
 #ifdef IPS_LEGACY

@@ -9,8 +9,10 @@ using namespace ips;
 const Lookup kEntities{.layout = &rec::ARCHIVO_ENTIDADES, .name_width = 100,
                        .code = {"code", 6},
                        .answer = {{rec::entidades::NOMBRE}, {rec::entidades::NIT, true}, {rec::entidades::DV}}};
-const Endpoint kEntityCodeLookup = lookup_endpoint("entity-code-lookup-legacy", kLookupFrame, kEntities);
-const Endpoint kEntityCodeLookupLegacy = lookup_endpoint("entity-code-lookup-legacy", kLookupFrame2020, kEntities);
+const Endpoint kEntityCodeLookup = lookup_endpoint("entity-code-lookup-legacy", kLookupFrame, kEntities,
+                                                   "Looks up a payer entity by its code: its name, tax number and check digit");
+const Endpoint kEntityCodeLookupLegacy = lookup_endpoint("entity-code-lookup-legacy", kLookupFrame2020, kEntities,
+                                                         "Looks up a payer entity by its code: its name, tax number and check digit (older build)");
 }  // namespace
 
 #ifdef IPS_LEGACY

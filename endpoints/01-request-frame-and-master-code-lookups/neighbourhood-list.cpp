@@ -53,7 +53,8 @@ const Endpoint kNeighbourhoodList{"neighbourhood-list", {kSessionKey, kCompanyDi
                                                    .company_record = true}),
                                   work,
                                   {&rec::ARCHIVO_BARRIOS, &rec::ARCHIVO_CIUDAD},
-                                  {answers::kList}};
+                                  {answers::kList},
+                                  "Lists the neighbourhood file as JSON"};
 }  // namespace
 
 IPS_MODULE(kNeighbourhoodList)

@@ -8,8 +8,10 @@ using namespace ips;
 
 const Lookup kClasses{.layout = &rec::ARCHIVO_CLASIPACI, .under = Root::Company,
                       .name_width = 70, .code = {"code", 2}, .answer = {{rec::clasipaci::NOMBRE}}};
-const Endpoint kPatientClassLookup = lookup_endpoint("patient-class-lookup-legacy", kLookupFrame, kClasses);
-const Endpoint kPatientClassLookupLegacy = lookup_endpoint("patient-class-lookup-legacy", kLookupFrame2020, kClasses);
+const Endpoint kPatientClassLookup = lookup_endpoint("patient-class-lookup-legacy", kLookupFrame, kClasses,
+                                                     "Looks up a patient class by its code: its name");
+const Endpoint kPatientClassLookupLegacy = lookup_endpoint("patient-class-lookup-legacy", kLookupFrame2020, kClasses,
+                                                           "Looks up a patient class by its code: its name (older build)");
 }  // namespace
 
 #ifdef IPS_LEGACY

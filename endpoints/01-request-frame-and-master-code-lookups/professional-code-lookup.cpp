@@ -13,9 +13,11 @@ const Lookup kProfessionals2556{.layout = &rec::ARCHIVO_PROFESIONALES_2556,
                                 .under = Root::Company, .name_width = 70, .code = {"code", 10, true},
                                 .answer = {{rec::profesionales::NOMBRE_2556}}};
 const Endpoint kProfessionalCodeLookup =
-    lookup_endpoint("professional-code-lookup-legacy", kLookupFrame, kProfessionals);
+    lookup_endpoint("professional-code-lookup-legacy", kLookupFrame, kProfessionals,
+                    "Looks up a professional by code: its name");
 const Endpoint kProfessionalCodeLookupLegacy =
-    lookup_endpoint("professional-code-lookup-legacy", kLookupFrame2020, kProfessionals2556);
+    lookup_endpoint("professional-code-lookup-legacy", kLookupFrame2020, kProfessionals2556,
+                    "Looks up a professional by code: its name (older build)");
 }  // namespace
 
 #ifdef IPS_LEGACY

@@ -8,8 +8,10 @@ using namespace ips;
 
 const Lookup kSchools{.layout = &rec::ARCHIVO_COLEGIOS, .name_width = 70,
                       .code = {"code", 12}, .answer = {{rec::colegios::DESCRIP}}};
-const Endpoint kSchoolCodeLookup = lookup_endpoint("school-code-lookup-legacy", kLookupFrame, kSchools);
-const Endpoint kSchoolCodeLookupLegacy = lookup_endpoint("school-code-lookup-legacy", kLookupFrame2020, kSchools);
+const Endpoint kSchoolCodeLookup = lookup_endpoint("school-code-lookup-legacy", kLookupFrame, kSchools,
+                                                   "Looks up a school by its code: its name");
+const Endpoint kSchoolCodeLookupLegacy = lookup_endpoint("school-code-lookup-legacy", kLookupFrame2020, kSchools,
+                                                         "Looks up a school by its code: its name (older build)");
 }  // namespace
 
 #ifdef IPS_LEGACY

@@ -38,7 +38,8 @@ const Endpoint kSchoolList{"school-list", {kSessionKey, kCompanyDir, kPathPiece}
                                             .all_slashes = true}),
                            work,
                            {&rec::ARCHIVO_COLEGIOS},
-                           {answers::kList}};
+                           {answers::kList},
+                           "Lists the schools of the catalogue as JSON"};
 }  // namespace
 
 IPS_MODULE(kSchoolList)

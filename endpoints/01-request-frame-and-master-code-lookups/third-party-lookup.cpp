@@ -13,8 +13,10 @@ const Lookup kThirdParties{.layout = &rec::ARCHIVO_TERCEROS, .under = Root::Comp
 const Lookup kThirdParties70{.layout = &rec::ARCHIVO_TERCEROS, 
                              .under = Root::Company, .name_width = 70, .code = {"code", 10},
                              .answer = {{rec::terceros::NOMBRE}}};
-const Endpoint kThirdPartyLookup = lookup_endpoint("third-party-lookup-legacy", kLookupFrame, kThirdParties);
-const Endpoint kThirdPartyLookupLegacy = lookup_endpoint("third-party-lookup-legacy", kLookupFrame2020, kThirdParties70);
+const Endpoint kThirdPartyLookup = lookup_endpoint("third-party-lookup-legacy", kLookupFrame, kThirdParties,
+                                                   "Looks up a third party by its tax number: its name");
+const Endpoint kThirdPartyLookupLegacy = lookup_endpoint("third-party-lookup-legacy", kLookupFrame2020, kThirdParties70,
+                                                         "Looks up a third party by its tax number: its name (older build)");
 }  // namespace
 
 #ifdef IPS_LEGACY

@@ -251,14 +251,16 @@ const Endpoint kPatientDetailDecoded{
     [](Request& req) { work(req, kCurrent); },
     {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_OCUPACIONES, &rec::ARCHIVO_ENTIDADES,
      &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_COLEGIOS},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Answers one patient with its codes decoded into names"};
 const Endpoint kPatientDetailDecodedLegacy{
     "patient-detail-decoded-legacy", {kSessionKey, kCompanyDir, {"path-piece", 2}, {"id", 15}},
     frames::of_2020({.buffer = 100, .session_equal = true, .missing = missing::va(), .company_record = true}),
     [](Request& req) { work(req, kLegacy); },
     {&rec::ARCHIVO_PACIENTES_6103, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_OCUPACIONES, &rec::ARCHIVO_ENTIDADES,
      &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES_2556, &rec::ARCHIVO_COLEGIOS},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Answers one patient with its codes decoded into names (older 6,103-byte record)"};
 }  // namespace
 
 #ifdef IPS_LEGACY

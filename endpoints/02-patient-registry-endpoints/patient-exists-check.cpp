@@ -32,7 +32,8 @@ const Endpoint kPatientExistsCheck{"patient-exists-check", {kSessionKey, kCompan
                                    frames::kSessionEqualCompanyCreatedVali,
                                    work,
                                    {&rec::ARCHIVO_PACIENTES},
-                                   {answers::kRecord}};
+                                   {answers::kRecord},
+                                   "Tells whether a patient is on file, by identification"};
 const Endpoint kPatientExistsCheckLegacy{"patient-exists-check-legacy",
                                          {kSessionKey, {"company-dir", 8}, {"path-piece", 2}, {"id", 15}},
                                          frames::older_page_set({.buffer = 100,
@@ -41,7 +42,8 @@ const Endpoint kPatientExistsCheckLegacy{"patient-exists-check-legacy",
                                                                  .missing = missing::vali(missing::kUsers)}),
                                          work,
                                          {&rec::ARCHIVO_PACIENTES_6103},
-                                         {answers::kRecord}};
+                                         {answers::kRecord},
+                                         "Tells whether a patient is on file, by identification (older 6,103-byte record)"};
 }  // namespace
 
 #ifdef IPS_LEGACY

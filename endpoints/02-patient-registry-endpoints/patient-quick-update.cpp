@@ -65,7 +65,8 @@ const Endpoint kIntakeSheet{"intake-sheet", {kSessionKey, kCompanyDir, kPathPiec
                                              .company_detail = "intake-sheet USU"}),
                             work,
                             {&rec::ARCHIVO_PACIENTES},
-                            {answers::record_on(frame_pages::kErrorPage)}};
+                            {answers::record_on(frame_pages::kErrorPage)},
+                            "Updates a few fields of one patient record from the intake sheet"};
 }  // namespace
 
 IPS_MODULE(kIntakeSheet)

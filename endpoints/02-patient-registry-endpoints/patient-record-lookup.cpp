@@ -39,13 +39,15 @@ const Endpoint kPatientRecordLookup{
     "patient-record-lookup", {kSessionKey, kCompanyDir, kPathPiece, {"id", 15}},
     frames::current({.session_equal = true, .missing = missing::kq2(), .company_record = true}), work,
     {&rec::ARCHIVO_PACIENTES},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Answers one patient record by identification"};
 const Endpoint kPatientRecordLookupLegacy{"patient-record-lookup-legacy",
                                           {kSessionKey, {"company-dir", 8}, {"path-piece", 2}, {"id", 15}},
                                           frames::of_2020({.buffer = 100, .session_equal = true, .missing = missing::va()}),
                                           work,
                                           {&rec::ARCHIVO_PACIENTES_6103},
-                                          {answers::kRecord}};
+                                          {answers::kRecord},
+                                          "Answers one patient record by identification (older 6,103-byte record)"};
 }  // namespace
 
 #ifdef IPS_LEGACY

@@ -80,7 +80,8 @@ const Endpoint kPatientRecordSaveChecked{
     frames::kSessionEqualCompanyCreatedVali,
     work,
     {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_COLEGIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Creates, changes or deletes one patient record after checking its fields"};
 }  // namespace
 
 IPS_MODULE(kPatientRecordSaveChecked)

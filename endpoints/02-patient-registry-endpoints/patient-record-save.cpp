@@ -94,7 +94,8 @@ const Endpoint kPatientRecordSave{"patient-record-save",
                                                    .company_record = true}),
                                   work,
                                   {&rec::ARCHIVO_PACIENTES},
-                                  {answers::kRecord}};
+                                  {answers::kRecord},
+                                  "Creates, changes or deletes one patient record"};
 const Endpoint kPatientRecordEdit{"patient-record-edit",
                                   map_items({kSessionKey, kCompanyDir, {"path-piece", 2}, {"action", 1}}, kItems),
                                   frames::of_2020({.buffer = 1000,
@@ -104,7 +105,8 @@ const Endpoint kPatientRecordEdit{"patient-record-edit",
                                                    .missing = missing::va()}),
                                   work,
                                   {&rec::ARCHIVO_PACIENTES_6103},
-                                  {answers::kFrameworksRecord}};
+                                  {answers::kFrameworksRecord},
+                                  "Creates, changes or deletes one patient record (older build)"};
 }  // namespace
 
 #ifdef IPS_LEGACY

@@ -67,12 +67,14 @@ const Endpoint kPatientSummaryLookup{
     frames::current({.session_equal = true, .missing = missing::vali(), .all_slashes = true, .company_record = true}),
     work,
     {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_BARRIOS},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Answers a short summary of one patient's master record"};
 const Endpoint kPatientSummaryLookupLegacy{
     "patient-summary-lookup-legacy", {kSessionKey, {"company-dir", 8}, {"path-piece", 2}, {"id", 15}},
     frames::of_2020({.buffer = 100, .session_equal = true, .missing = missing::va(), .company_record = true}), work,
     {&rec::ARCHIVO_PACIENTES_6103},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Answers a short summary of one patient's master record (older 6,103-byte record)"};
 }  // namespace
 
 #ifdef IPS_LEGACY

@@ -52,7 +52,8 @@ const Endpoint kPatientCorrespondentList{"patient-correspondent-list", {kSession
                                                           .all_slashes = true}),
                                          work,
                                          {&rec::CORRESPONSALIA_PACIENTES},
-                                         {answers::kList}};
+                                         {answers::kList},
+                                         "Lists the correspondence notes recorded about patients as one JSON list"};
 }  // namespace
 
 IPS_MODULE(kPatientCorrespondentList)

@@ -16,6 +16,7 @@
 #include "vocabulary/dates.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
+#include "frame/same_work.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-terceros.h"
@@ -198,6 +199,9 @@ void work(Request& req) {
   File plano(req, rec::PLANO_DETALLE_FE, import_name(req));
   File pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name());
   File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
+  // One import of the file at a time: a second one waits for the first and
+  // then finds its patients on file, as an import run again does.
+  SameWork turn(plano);
   terceros.open_input();
   plano.open_input();
   pacientes.open_io();
@@ -233,7 +237,8 @@ const Endpoint kBillDetailImport{"bill-detail-import", {kCompanyDir, kPathPiece}
                                  work,
                                  {&rec::ARCHIVO_TERCEROS, &rec::PLANO_DETALLE_FE, &rec::ARCHIVO_PACIENTES,
                                   &rec::ARCHIVO_NUMERACION},
-                                 {answers::kList}};
+                                 {answers::kList},
+                                 "Imports patients and the invoice headers they name from the previous day's detail CSV"};
 }  // namespace
 
 IPS_MODULE(kBillDetailImport)

@@ -152,7 +152,8 @@ const Endpoint kArre{"ARRE",
                                       .company_detail = kFileDetail}),
                      work,
                      {&kPlanoCar, &rec::ARCHIVO_PACIENTES},
-                     {answers::kList, answers::page(frame_pages::kListPage)}};
+                     {answers::kList, answers::page(frame_pages::kListPage)},
+                     "Updates patients from \"ACTUALIZARPACI.csv\" or \"EDADES.csv\""};
 }  // namespace
 
 IPS_MODULE(kArre)

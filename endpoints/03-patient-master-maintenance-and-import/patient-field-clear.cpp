@@ -27,7 +27,8 @@ void work(Request& req) {
 const Endpoint kInvoicePrintHeader{"invoice-print-header", {kSessionKey, kCompanyDir, kPathPiece, {"paciente", 15}},
                                    frames::current({.company_record = true, .description_names = true}), work,
                                    {&rec::ARCHIVO_PACIENTES},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Blanks the companion's first surname in one patient record"};
 }  // namespace
 
 IPS_MODULE(kInvoicePrintHeader)

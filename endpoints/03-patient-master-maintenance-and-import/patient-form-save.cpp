@@ -67,7 +67,8 @@ const Endpoint kPatientFormSave{"patient-form-save", {kSessionKey, kCompanyDir, 
                                 frames::kNewestCheckedCompany,
                                 work,
                                 {&rec::ARCHIVO_PACIENTES},
-                                {answers::record_on(frame_pages::kErrorPage)}};
+                                {answers::record_on(frame_pages::kErrorPage)},
+                                "Saves the full patient form: create, modify or delete"};
 }  // namespace
 
 IPS_MODULE(kPatientFormSave)

@@ -75,7 +75,8 @@ const Endpoint kPatientMasterList{"patient-search-list", {kSessionKey, kCompanyD
                                                    .company_detail = "patient-search-list- USU"}),
                                   work,
                                   {&rec::ARCHIVO_PACIENTES},
-                                  {answers::kList}};
+                                  {answers::kList},
+                                  "Lists the patients whose identification type does not fit their age"};
 }  // namespace
 
 IPS_MODULE(kPatientMasterList)

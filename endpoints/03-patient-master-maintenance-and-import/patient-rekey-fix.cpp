@@ -86,7 +86,8 @@ void work(Request& req) {
 const Endpoint kInvoicePrintHeader{"invoice-print-header", {kSessionKey, kCompanyDir, kPathPiece, {"modo", 1}},
                                    frames::current({.company_record = true, .description_names = true}), work,
                                    {&rec::ARCHIVO_PACIENTES},
-                                   {answers::kList, answers::page(frame_pages::kListPage)}};
+                                   {answers::kList, answers::page(frame_pages::kListPage)},
+                                   "Repairs the patient file of one company in place"};
 }  // namespace
 
 IPS_MODULE(kInvoicePrintHeader)

@@ -45,7 +45,8 @@ const Endpoint kDisplacedPersonLookup{"displaced-person-lookup", {kSessionKey, k
                                                        .all_slashes = true}),
                                       work,
                                       {&rec::ARCHIVO_DESPLAZADOS},
-                                      {answers::kList}};
+                                      {answers::kList},
+                                      "Answers one record of the displaced-persons register"};
 }  // namespace
 
 IPS_MODULE(kDisplacedPersonLookup)

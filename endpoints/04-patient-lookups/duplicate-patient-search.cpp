@@ -100,7 +100,8 @@ const Endpoint kDuplicatePatientSearch{
                      .description_names = true}),
     [](Request& req) { work(req, kFirstBuild); },
     {&rec::ARCHIVO_PACIENTES},
-    {answers::kList}};
+    {answers::kList},
+    "Tells whether the patient file holds a patient with the same names and birth date"};
 const Endpoint kDuplicatePatientVariant{
     "duplicate-patient-search",
     {kSessionKey, kCompanyDir, kPathPiece, kSurname1, kSurname2, kName1, kName2, kPatient, kBirth},
@@ -108,7 +109,8 @@ const Endpoint kDuplicatePatientVariant{
         {.missing = missing::kq2_identified(missing::kUsers), .company_record = true, .description_names = true}),
     [](Request& req) { work(req, kVariantBuild); },
     {&rec::ARCHIVO_PACIENTES},
-    {answers::kList}};
+    {answers::kList},
+    "Tells whether the patient file holds a patient with the same names and birth date (variant)"};
 }  // namespace
 
 #ifdef IPS_DUPLICATE_VARIANT

@@ -68,7 +68,8 @@ const Endpoint kPatientBaseList{"patient-search-list",
                                 work,
                                 {&rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_OCUPACIONES,
                                  &rec::ARCHIVO_PACIENTES},
-                                {answers::kList}};
+                                {answers::kList},
+                                "Lists the patients of the second patient base"};
 }  // namespace
 
 IPS_MODULE(kPatientBaseList)

@@ -59,7 +59,8 @@ const Endpoint kPatientEntityLookup{"patient-entity-lookup", {kSessionKey, kComp
                                     work,
                                     {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_OCUPACIONES, &rec::ARCHIVO_ENTIDADES,
                                      &rec::ARCHIVO_CIUDAD},
-                                    {answers::kList}};
+                                    {answers::kList},
+                                    "Looks up one patient by identification: name and insurer"};
 }  // namespace
 
 IPS_MODULE(kPatientEntityLookup)

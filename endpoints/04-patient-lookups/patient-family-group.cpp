@@ -102,7 +102,8 @@ const Endpoint kPatientFamilyGroup{"patient-family-group", {kSessionKey, kCompan
                                                     .company_record = true}),
                                    work,
                                    {&rec::ARCHIVO_PACIENTES},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Answers the family group of one patient"};
 }  // namespace
 
 IPS_MODULE(kPatientFamilyGroup)

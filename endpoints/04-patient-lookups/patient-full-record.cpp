@@ -409,7 +409,8 @@ const Endpoint kPatientFullRecord{"patient-full-record", {kSessionKey, kCompanyD
                                   {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_OCUPACIONES,
                                    &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES,
                                    &rec::ARCHIVO_COLEGIOS, &rec::ARCHIVO_BARRIOS},
-                                  {answers::kList}};
+                                  {answers::kList},
+                                  "Answers one patient of the patient master in full"};
 }  // namespace
 
 IPS_MODULE(kPatientFullRecord)

@@ -35,7 +35,8 @@ const Endpoint kPatientKeyCheck{"patient-key-check", {kSessionKey, kCompanyDir, 
                                                  .description_names = true}),
                                 work,
                                 {&rec::ARCHIVO_PACIENTES},
-                                {answers::kRecord}};
+                                {answers::kRecord},
+                                "Tells whether a patient key exists in the company's patient file"};
 }  // namespace
 
 IPS_MODULE(kPatientKeyCheck)

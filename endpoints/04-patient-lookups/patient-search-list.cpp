@@ -85,7 +85,8 @@ const Endpoint kPatientSearchList{"patient-search-list",
                                   work,
                                   {&rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_OCUPACIONES,
                                    &rec::ARCHIVO_PACIENTES},
-                                  {answers::kList}};
+                                  {answers::kList},
+                                  "Lists the company's patients, all or those whose name holds a search text"};
 }  // namespace
 
 IPS_MODULE(kPatientSearchList)

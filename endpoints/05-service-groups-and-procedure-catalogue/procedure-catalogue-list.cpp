@@ -177,7 +177,8 @@ const Endpoint kProcedureCatalogueList{"procedure-catalogue-list",
                                                         .company_record = true}),
                                        work,
                                        {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_CUPS, &rec::REGCONT, &rec::ARCHIVO_MAESTROS},
-                                       {answers::kList}};
+                                       {answers::kList},
+                                       "Lists the procedure catalogue"};
 }  // namespace
 
 IPS_MODULE(kProcedureCatalogueList)

@@ -243,7 +243,8 @@ const Endpoint kProcedureDetail{"procedure-detail", {kSessionKey, kCompanyDir, k
                                 work,
                                 {&rec::ARCHIVO_CUPS, &rec::ARCHIVO_COSTO, &rec::ARCHIVO_MAESTROS,
                                  &rec::ARCHIVO_DIVISION, &rec::ARCHIVO_TERCEROS},
-                                {answers::kList}};
+                                {answers::kList},
+                                "Answers one record of the procedure catalogue"};
 const Endpoint kProcedureRecordViewOld{"procedure-record-view-old",
                                        {kSessionKey, kCompanyDir, kPathPiece, {"procedure-code", 15}},
                                        frames::of_2020_long_message({.buffer = 1000,
@@ -252,7 +253,8 @@ const Endpoint kProcedureRecordViewOld{"procedure-record-view-old",
                                                                      .all_slashes = true}),
                                        record_alone,
                                        {&rec::ARCHIVO_CUPS},
-                                       {answers::kList}};
+                                       {answers::kList},
+                                       "Answers one record of the procedure catalogue (older build)"};
 }  // namespace
 
 #ifdef IPS_OLD

@@ -85,7 +85,8 @@ const Endpoint kProcedureLimitSave{"procedure-limit-save",
                                    work,
                                    {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_TERCEROS,
                                     &rec::ARCHIVO_LIMI_CUP},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Creates, changes or deletes one procedure limit"};
 }  // namespace
 
 IPS_MODULE(kProcedureLimitSave)

@@ -226,7 +226,8 @@ const Endpoint kProcedureSave{
     frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = missing::kq2_identified(), .all_slashes = true}),
     [](Request& req) { work(req, kCurrent); },
     {&rec::ARCHIVO_CUPS},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Creates, changes or deletes one procedure of the CUPS catalogue"};
 const Endpoint kProcedureCodeEditOld{"procedure-code-edit-old", items(kOld),
                                      frames::of_2020_long_message({.buffer = 1000,
                                                                    .create = ConfigCreate::WriteOnUpdate,
@@ -234,7 +235,8 @@ const Endpoint kProcedureCodeEditOld{"procedure-code-edit-old", items(kOld),
                                                                    .all_slashes = true}),
                                      [](Request& req) { work(req, kOld); },
                                      {&rec::ARCHIVO_CUPS},
-                                     {answers::record_on(frame_pages::kErrorPage)}};
+                                     {answers::record_on(frame_pages::kErrorPage)},
+                                     "Creates, changes or deletes one procedure of the catalogue (older build)"};
 const Endpoint kProcedureCodeEditOlder{"procedure-code-edit-older", items(kOlder),
                                        frames::older_page_set({.buffer = 200,
                                                                .create = ConfigCreate::WriteOnUpdate,
@@ -242,7 +244,8 @@ const Endpoint kProcedureCodeEditOlder{"procedure-code-edit-older", items(kOlder
                                                                .all_slashes = true}),
                                        [](Request& req) { work(req, kOlder); },
                                        {&rec::ARCHIVO_CUPS},
-                                       {answers::record_on("../PAGINAS/RECIBIDOS.ASPX")}};
+                                       {answers::record_on("../PAGINAS/RECIBIDOS.ASPX")},
+                                       "Creates, changes or deletes one procedure of the catalogue (oldest build)"};
 }  // namespace
 
 #if defined(IPS_OLDER)

@@ -48,7 +48,8 @@ const Endpoint kServiceGroupList{"service-group-list", {kSessionKey, kCompanyDir
                                                   .description_names = true}),
                                  work,
                                  {&rec::ARCHIVO_GR_SER},
-                                 {answers::kList}};
+                                 {answers::kList},
+                                 "Lists every service group of one company as \"LISTADO\""};
 }  // namespace
 
 IPS_MODULE(kServiceGroupList)

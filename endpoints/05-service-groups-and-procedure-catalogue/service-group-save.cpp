@@ -76,13 +76,15 @@ const Endpoint kServiceGroupSave{
     frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = {.code = "Kq-2", .detail = {}}}),
     [](Request& req) { work(req, kCurrent); },
     {&rec::ARCHIVO_GR_SER},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Creates, changes or deletes one service group of one company"};
 const Endpoint kServiceGroupSaveLegacy{
     "service-group-save-legacy", items(kLegacy),
     frames::oldest({.buffer = 150, .create = ConfigCreate::WriteOnUpdate, .missing = missing::va_error_record()}),
     [](Request& req) { work(req, kLegacy); },
     {&rec::ARCHIVO_GR_SER},
-    {answers::kFrameworksRecord}};
+    {answers::kFrameworksRecord},
+    "Creates, changes or deletes one service group (older build)"};
 }  // namespace
 
 #ifdef IPS_LEGACY

@@ -20,7 +20,8 @@ const Endpoint kTariffEntryGroupCheck{"tariff-entry-group-check",
                                      {kSessionKey, kCompanyDir, {"path-piece", 2}, {"group", 2}, {"unused", 4}},
                                      tariff_editor::kCheckFrame, work,
                                      {&rec::ARCHIVO_GR_SER},
-                                     {answers::kRecord}};
+                                     {answers::kRecord},
+                                      "Tells the tariff-entry editor whether a service group code exists"};
 }  // namespace
 
 IPS_MODULE(kTariffEntryGroupCheck)

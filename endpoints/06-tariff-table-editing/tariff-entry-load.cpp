@@ -63,7 +63,8 @@ const Endpoint kTariffEntryLoad{"legacy-load-form",
                                                  .frame_detail = "legacy-tariff-form"}),
                                 work,
                                 {&rec::ARCHIVO_TABLAS, &rec::ARCHIVO_DIVISION},
-                                {answers::kRecord}};
+                                {answers::kRecord},
+                                "Loads one tariff-table entry into the tariff-entry editor"};
 }  // namespace
 
 IPS_MODULE(kTariffEntryLoad)

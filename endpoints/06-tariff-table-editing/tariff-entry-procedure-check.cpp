@@ -24,7 +24,8 @@ const Endpoint kTariffEntryProcedureCheck{"tariff-entry-procedure-check",
                                          {kSessionKey, kCompanyDir, {"path-piece", 2}, {"procedure-code", 12}, {"unused", 4}},
                                          tariff_editor::kCheckFrame, work,
                                          {&rec::ARCHIVO_CUPS},
-                                         {answers::kRecord}};
+                                         {answers::kRecord},
+                                          "Tells the tariff-entry editor whether a procedure code exists"};
 }  // namespace
 
 IPS_MODULE(kTariffEntryProcedureCheck)

@@ -57,7 +57,8 @@ const Endpoint kTariffEntrySave{"legacy-edit-form",
                                                  .missing = missing::vali()}),
                                 work,
                                 {&rec::ARCHIVO_TABLAS},
-                                {answers::kRecord}};
+                                {answers::kRecord},
+                                "Creates, changes or deletes one tariff-table entry"};
 }  // namespace
 
 IPS_MODULE(kTariffEntrySave)

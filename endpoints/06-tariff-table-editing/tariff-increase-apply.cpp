@@ -117,7 +117,8 @@ const Endpoint kTariffIncreaseApply{
                      .all_slashes = true}),
     work,
     {&rec::ARCHIVO_TABLAS},
-    {answers::kList}};
+    {answers::kList},
+    "Raises one tariff's fixed-value amounts by a percentage and lists them"};
 }  // namespace
 
 IPS_MODULE(kTariffIncreaseApply)

@@ -50,11 +50,13 @@ const Endpoint kTariffExportCheckLegacy{"tariff-export-check-legacy", kItems,
                                                          .description_names = true}),
                                         [](Request& req) { work(req, kLegacy); },
                                         {&rec::ARCHIVO_TABLAS},
-                                        {answers::kRecord}};
+                                        {answers::kRecord},
+                                        "Tells whether a tariff table holds entries to copy (older build)"};
 const Endpoint kTariffTableCopyCheck{"tariff-table-copy-check", kItems, tariff_editor::kCheckFrame,
                                      [](Request& req) { work(req, kCurrent); },
                                      {&rec::ARCHIVO_TABLAS},
-                                     {answers::kRecord}};
+                                     {answers::kRecord},
+                                     "Tells whether a tariff table holds entries to copy"};
 }  // namespace
 
 #ifdef IPS_LEGACY

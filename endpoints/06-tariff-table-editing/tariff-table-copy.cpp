@@ -95,7 +95,8 @@ const Endpoint kTariffTableCopy{
                      .missing = missing::vali()}),
     work,
     {&rec::ARCHIVO_TABLAS, &rec::ARCHIVO_SALIDA},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Copies every entry of one tariff into another tariff code"};
 }  // namespace
 
 IPS_MODULE(kTariffTableCopy)

@@ -51,7 +51,8 @@ const Endpoint kTariffTableUpdateOlder{"tariff-table-update-older", kItems,
                                                          .missing = missing::va()}),
                                        [](Request& req) { work(req, 60); },
                                        {&rec::ARCHIVO_TABLAS},
-                                       {answers::kFrameworksRecord}};
+                                       {answers::kFrameworksRecord},
+                                       "Rewrites one tariff-table entry (oldest build)"};
 const Endpoint kTariffTableUpdateOld{"tariff-table-update-older", kItems,
                                      frames::frameworks_2020({.buffer = 150,
                                                               .session_equal = true,
@@ -60,7 +61,8 @@ const Endpoint kTariffTableUpdateOld{"tariff-table-update-older", kItems,
                                                               .missing = missing::vali()}),
                                      [](Request& req) { work(req, 100); },
                                      {&rec::ARCHIVO_TABLAS},
-                                     {answers::kFrameworksRecord}};
+                                     {answers::kFrameworksRecord},
+                                     "Rewrites one tariff-table entry (older build)"};
 }  // namespace
 
 #ifdef IPS_OLDER

@@ -82,7 +82,8 @@ const Endpoint kDrugTariffArticleList{"drug-tariff-article-list",
                                       work,
                                       {&rec::REGCONT, &rec::ARCHIVO_TARIFAS, &rec::MAESTRO_ARTICULOS,
                                        &rec::TABLA_MEDICAMENTOS},
-                                      {answers::kList}};
+                                      {answers::kList},
+                                      "Lists the entries of a drug tariff with the articles' descriptions"};
 }  // namespace
 
 IPS_MODULE(kDrugTariffArticleList)

@@ -95,7 +95,8 @@ const Endpoint kDrugTariffByName{
     frames::current({.session_equal = true, .all_slashes = true, .company_record = true}),
     work,
     {&rec::REGCONT, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_NOMBRE_TAR, &rec::TABLA_MEDICAMENTOS},
-    {answers::kList, answers::page(frame_pages::kListPage)}};
+    {answers::kList, answers::page(frame_pages::kListPage)},
+    "Checks a drug tariff, and copies its drugs into another tariff"};
 }  // namespace
 
 IPS_MODULE(kDrugTariffByName)

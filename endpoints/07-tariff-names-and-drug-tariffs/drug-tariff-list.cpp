@@ -65,12 +65,18 @@ constexpr const char* kIdentifier = "drug-tariff-list";
 constexpr FrameBuild frame() { return frames::current(kOptions); }
 #endif
 
+#if defined(IPS_MEDICATION_TABLE_LIST)
+constexpr std::string_view kBuildSummary = "Lists a company's whole drug-tariff table";
+#else
+constexpr std::string_view kBuildSummary = "Lists the drug-tariff table of the company named in the request";
+#endif
 const Endpoint kDrugTariffList{kIdentifier,
                                {kSessionKey, kCompanyDir, kPathPiece},
                                frame(),
                                work,
                                {&rec::TABLA_MEDICAMENTOS},
-                               {answers::kList}};
+                               {answers::kList},
+                               kBuildSummary};
 }  // namespace
 
 IPS_MODULE(kDrugTariffList)

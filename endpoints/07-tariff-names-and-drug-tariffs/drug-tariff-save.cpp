@@ -100,7 +100,8 @@ const Endpoint kDrugTariffSave{
                      .description_names = true}),
     work,
     {&rec::TABLA_MEDICAMENTOS},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Creates, changes or deletes one drug-tariff entry"};
 }  // namespace
 
 IPS_MODULE(kDrugTariffSave)

@@ -190,7 +190,8 @@ const Endpoint kSurgeryTariffTable{
     frames::current({.session_equal = true, .company_record = true, .description_names = true}),
     work,
     {&rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS},
-    {answers::kList}};
+    {answers::kList},
+    "Checks and stores a surgery tariff agreement with its fee rows"};
 }  // namespace
 
 IPS_MODULE(kSurgeryTariffTable)

@@ -54,7 +54,8 @@ const Endpoint kTariffNameCheck{"tariff-name-check", kItems,
                                                  .all_slashes = true}),
                                 work,
                                 {&rec::ARCHIVO_NOMBRE_TAR, &rec::ARCHIVO_TABLAS},
-                                {answers::kRecord}};
+                                {answers::kRecord},
+                                "Tells whether a tariff code exists in the tariff-name catalogue"};
 constexpr FrameOptions kOlderOptions{.buffer = 100,
                                      .session_equal = true,
                                      .create = ConfigCreate::WriteOnOutput,
@@ -62,10 +63,12 @@ constexpr FrameOptions kOlderOptions{.buffer = 100,
                                      .all_slashes = true};
 const Endpoint kTariffNameViewOld{"tariff-name-view-old", kItems, frames::of_2020(kOlderOptions), work,
 {&rec::ARCHIVO_NOMBRE_TAR},
-{answers::kRecord}};
+{answers::kRecord},
+                                  "Tells whether a tariff code exists in the tariff-name catalogue (older build)"};
 const Endpoint kTariffNameViewOlder{"tariff-name-view-older", kItems, frames::of_2020(kOlderOptions), work,
 {&rec::ARCHIVO_NOMBRE_TAR},
-{answers::kRecord}};
+{answers::kRecord},
+                                    "Tells whether a tariff code exists in the tariff-name catalogue (oldest build)"};
 }  // namespace
 
 #if defined(IPS_OLD)

@@ -34,7 +34,8 @@ const Endpoint kTariffNameDescriptionLookup{
                      .missing = missing::vali()}),
     work,
     {&rec::ARCHIVO_NOMBRE_TAR},
-    {answers::kList}};
+    {answers::kList},
+    "Answers the description of one tariff name"};
 }  // namespace
 
 IPS_MODULE(kTariffNameDescriptionLookup)

@@ -55,7 +55,8 @@ const Endpoint kTariffNameListLegacy{
     frames::oldest_expiring({.buffer = 100, .all_slashes = true, .description_names = true}), work,
     {&rec::ARCHIVO_NOMBRE_TAR,
      &kJsonFile},
-    {answers::kFrameworksRecord}};
+    {answers::kFrameworksRecord},
+    "Writes every tariff name of the company into a JSON file"};
 }  // namespace
 
 IPS_MODULE(kTariffNameListLegacy)

@@ -122,7 +122,8 @@ const Endpoint kTariffNameSave{"tariff-name-save", items(kCompanyDir),
                                                 .create_sets_dot = true}),
                                [](Request& req) { work(req, kCurrent); },
                                {&rec::ARCHIVO_NOMBRE_TAR},
-                               {answers::record_on(frame_pages::kErrorPage)}};
+                               {answers::record_on(frame_pages::kErrorPage)},
+                               "Creates, changes or deletes one tariff name of the catalogue"};
 // A missing session is answered "KQ" / the session key / "Sesion no valida!".
 const Endpoint kTariffNameEditOld{"tariff-name-edit-old", items({"company-dir", 8}),
                                   frames::current({.buffer = 500,
@@ -132,12 +133,14 @@ const Endpoint kTariffNameEditOld{"tariff-name-edit-old", items({"company-dir", 
                                                    .create_sets_dot = true}),
                                   [](Request& req) { work(req, kCurrent); },
                                   {&rec::ARCHIVO_NOMBRE_TAR},
-                                  {answers::record_on(frame_pages::kErrorPage)}};
+                                  {answers::record_on(frame_pages::kErrorPage)},
+                                  "Creates, changes or deletes one tariff name (older build)"};
 const Endpoint kTariffNameSaveLegacy{"tariff-name-save-legacy", items({"company-dir", 8}),
                                      frames::oldest_expiring({.buffer = 500, .create_sets_dot = true}),
                                      [](Request& req) { work(req, kLegacy); },
                                      {&rec::ARCHIVO_NOMBRE_TAR},
-                                     {answers::kFrameworksRecord}};
+                                     {answers::kFrameworksRecord},
+                                     "Creates, changes or deletes one tariff name (older build)"};
 }  // namespace
 
 #if defined(IPS_LEGACY)

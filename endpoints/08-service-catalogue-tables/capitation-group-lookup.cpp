@@ -40,7 +40,8 @@ const Endpoint kCapitationGroupLookup{"capitation-group-lookup",
                                                        .frame_detail = "capitation-group"}),
                                       work,
                                       {&rec::ARCHIVO_GR_CAP},
-                                      {answers::kRecord}};
+                                      {answers::kRecord},
+                                      "Answers one capitation group of the company's capitation-group table"};
 }  // namespace
 
 IPS_MODULE(kCapitationGroupLookup)

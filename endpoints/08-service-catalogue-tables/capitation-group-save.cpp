@@ -46,7 +46,8 @@ const Endpoint kCapitationGroupSave{
     "capitation-group-save", kItems,
     frames::current({.buffer = 150, .create = ConfigCreate::WriteOnUpdate, .create_sets_dot = true}), work,
     {&rec::ARCHIVO_GR_CAP},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Creates, changes or deletes one capitation group"};
 }  // namespace
 
 IPS_MODULE(kCapitationGroupSave)

@@ -150,7 +150,8 @@ const Endpoint kCareUnitListLegacy{"care-unit-list-legacy",
                                    older_frame(),
                                    work,
                                    {&rec::ARCHIVO_UNID_SERV, &rec::ARCHIVO_COSTO, &kJsonLayout},
-                                   {answers::kFrameworksRecord}};
+                                   {answers::kFrameworksRecord},
+                                   "Makes a company's missing care-unit file and writes the care-unit and cost-centre list files"};
 }  // namespace
 
 IPS_MODULE(kCareUnitListLegacy)

@@ -47,7 +47,8 @@ const Endpoint kCareUnitUpdate{
     "care-unit-update", map_items({kSessionKey, kCompanyDir, {"path-piece", 2}}, kUnit),
     frames::current({.buffer = 150, .create = ConfigCreate::WriteOnUpdate, .create_sets_dot = true}), work,
     {&rec::ARCHIVO_UNID_SERV},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Creates, changes or deletes one care unit"};
 
 #else
 
@@ -91,7 +92,8 @@ constexpr FrameBuild older_frame() {
 
 const Endpoint kCareUnitUpdateLegacy{"care-unit-update-legacy", kItems, older_frame(), work,
 {&rec::ARCHIVO_UNID_SERV},
-{answers::kFrameworksRecord}};
+{answers::kFrameworksRecord},
+                                     "Creates, changes or deletes one care unit (older build)"};
 
 #endif
 }  // namespace

@@ -32,7 +32,8 @@ const Endpoint kHospitalCareLookup{
                      .frame_detail = "hospital-care"}),
     work,
     {&rec::ARCHIVO_SERV_HOSP},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Answers the name of one hospital service by its two-digit code"};
 }  // namespace
 
 IPS_MODULE(kHospitalCareLookup)

@@ -40,7 +40,8 @@ const Endpoint kHospitalCareSave{
                      .frame_detail = "hospital-care"}),
     work,
     {&rec::ARCHIVO_SERV_HOSP},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Creates, changes or deletes one hospital service"};
 }  // namespace
 
 IPS_MODULE(kHospitalCareSave)

@@ -19,6 +19,7 @@
 #include "vocabulary/dates.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
+#include "frame/same_work.h"
 #include "frame/work_names.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-limi-cup.h"
@@ -113,6 +114,9 @@ void work(Request& req) {
   File cups(req, rec::ARCHIVO_CUPS, req.data_name(rec::ARCHIVO_CUPS.default_name));
   File terceros(req, rec::ARCHIVO_TERCEROS, req.third_party_name());
   File limites(req, rec::ARCHIVO_LIMI_CUP, req.company_name(rec::ARCHIVO_LIMI_CUP.default_name));
+  // One load of a file at a time: a second one waits for the first and then
+  // finds its pairs on file, as the file loaded again does.
+  SameWork turn(plano);
   plano.open_input();
   cups.open_input();
   terceros.open_input();
@@ -164,7 +168,8 @@ const Endpoint kProcedureLimitImport{"procedure-limit-import",
                                       &rec::ARCHIVO_CUPS,
                                       &rec::ARCHIVO_TERCEROS,
                                       &rec::ARCHIVO_LIMI_CUP},
-                                     {answers::kList}};
+                                     {answers::kList},
+                                     "Loads blocked procedures per third party from a text file"};
 }  // namespace
 
 IPS_MODULE(kProcedureLimitImport)

@@ -86,9 +86,11 @@ using specialty::kFrame;
 using specialty::kOldFrame;
 
 const Endpoint kSpecialtyProcedureDetail{"specialty-procedure-detail", {kSessionKey, kCompanyDir, kPathPiece, {"procedure", 12}}, kFrame, work,
-                         {&rec::ARCHIVO_CUPS, &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_ESPEC_CUP}, {answers::kList}};
+                         {&rec::ARCHIVO_CUPS, &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_ESPEC_CUP}, {answers::kList},
+                                         "Answers what is stored about one procedure code in the specialty-procedure table"};
 const Endpoint kSpecialtyProcedureViewOld{"specialty-procedure-view-old", {kSessionKey, kCompanyDir, kPathPiece, {"procedure", 12}}, kOldFrame, work,
-                         {&rec::ARCHIVO_CUPS, &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_ESPEC_CUP}, {answers::kList}};
+                         {&rec::ARCHIVO_CUPS, &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_ESPEC_CUP}, {answers::kList},
+                                          "Answers what is stored about one procedure code in the specialty-procedure table (older build)"};
 }  // namespace
 
 #ifdef IPS_OLD

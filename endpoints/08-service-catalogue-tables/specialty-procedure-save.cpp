@@ -88,7 +88,8 @@ const Endpoint kSpecialtyProcedureSave{
     frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = missing::kq2_identified(), .all_slashes = true}),
     work,
     {&rec::ARCHIVO_ESPEC_CUP},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Creates, changes or deletes one record of the specialty-procedure table"};
 const Endpoint kSpecialtyProcedureEditOld{"specialty-procedure-edit-old", items({"path-piece", 5}),
                                           frames::of_2020_long_message({.buffer = 1000,
                                                                         .create = ConfigCreate::WriteOnUpdate,
@@ -96,7 +97,8 @@ const Endpoint kSpecialtyProcedureEditOld{"specialty-procedure-edit-old", items(
                                                                         .all_slashes = true}),
                                           work,
                                           {&rec::ARCHIVO_ESPEC_CUP},
-                                          {answers::record_on(frame_pages::kErrorPage)}};
+                                          {answers::record_on(frame_pages::kErrorPage)},
+                                          "Creates, changes or deletes one specialty-procedure record (older build)"};
 }  // namespace
 
 #ifdef IPS_OLD

@@ -71,9 +71,11 @@ using specialty::kFrame;
 using specialty::kOldFrame;
 
 const Endpoint kSpecialtyProcedureTable{"specialty-procedure-table", {kSessionKey, kCompanyDir, kPathPiece}, kFrame, work,
-                         {&rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_ESPEC_CUP}, {answers::kList}};
+                         {&rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_ESPEC_CUP}, {answers::kList},
+                                        "Lists the specialty-by-procedure table"};
 const Endpoint kSpecialtyProcedureTableOld{"specialty-procedure-table-old", {kSessionKey, kCompanyDir, kPathPiece}, kOldFrame, work,
-                         {&rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_ESPEC_CUP}, {answers::kList}};
+                         {&rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_ESPEC_CUP}, {answers::kList},
+                                           "Lists the specialty-by-procedure table (older build)"};
 }  // namespace
 
 #ifdef IPS_OLD

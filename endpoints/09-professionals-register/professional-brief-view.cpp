@@ -44,7 +44,8 @@ const Endpoint kProfessionalBriefView{
     "professional-code-lookup-legacy", {kSessionKey, kCompanyDir, {"path-piece", 2}, kCode, {"unused", 4}},
     frames::current({.buffer = 100, .missing = missing::vali()}), work,
     {&rec::ARCHIVO_PROFESIONALES},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Answers a brief view of one professional of the register"};
 }  // namespace
 
 IPS_MODULE(kProfessionalBriefView)

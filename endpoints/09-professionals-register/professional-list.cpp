@@ -191,7 +191,8 @@ const Endpoint kProfessionalList{
     work,
     {&rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_DIVISION,
      &rec::ARCHIVO_SUCUR, &rec::ARCHIVO_TERCEROS},
-    {answers::kList}};
+    {answers::kList},
+    "Answers the complete register entry of one professional as a list"};
 }  // namespace
 
 IPS_MODULE(kProfessionalList)

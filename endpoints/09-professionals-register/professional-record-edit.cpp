@@ -128,7 +128,8 @@ const Endpoint kProfessionalRecordEdit{
     frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = missing::kq2_identified(), .company_record = true}),
     work,
     {&rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_TERCEROS},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Creates, changes or deletes one professional with the weekly schedule"};
 
 #else  // IPS_OLD_BUILD
 
@@ -235,7 +236,8 @@ const Endpoint kProfessionalEditOldBuild{kIdentifier, items(), old_build_frame()
 {&rec::DATOS_TABLA_HVQ203,
  &rec::ARCHIVO_TERCEROS,
  &rec::ARCHIVO_PROFESIONALES_2928},
-{answers::record_on("../PAGINAS/RECIBIDOS.ASPX")}};
+{answers::record_on("../PAGINAS/RECIBIDOS.ASPX")},
+                                         "Creates, changes or deletes one professional (older build, 2,928-byte record)"};
 
 #endif
 }  // namespace

@@ -93,7 +93,8 @@ const Endpoint kProfessionalRecordView{
     work,
     {&rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_DIVISION, &rec::ARCHIVO_SUCUR,
      &rec::ARCHIVO_ESPECIALIDAD},
-    {answers::kFrameworksRecord}};
+    {answers::kFrameworksRecord},
+    "Answers one professional of the register"};
 }  // namespace
 
 IPS_MODULE(kProfessionalRecordView)

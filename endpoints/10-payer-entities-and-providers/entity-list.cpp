@@ -69,7 +69,8 @@ const Endpoint kEntityList{"entity-list", {kSessionKey, kCompanyDir, kPathPiece}
                                             .config_zero_test = true}),
                            work,
                            {&rec::ARCHIVO_ENTIDADES},
-                           {answers::kList}};
+                           {answers::kList},
+                           "Lists the catalogue of payer entities"};
 }  // namespace
 
 IPS_MODULE(kEntityList)

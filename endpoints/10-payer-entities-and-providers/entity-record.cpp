@@ -37,7 +37,8 @@ const Endpoint kEntityRecord{"entity-record", {kSessionKey, {"company-dir", 20},
                                               .config_zero_test = true}),
                              work,
                              {&rec::ARCHIVO_ENTIDADES},
-                             {answers::kList}};
+                             {answers::kList},
+                             "Answers one payer entity"};
 }  // namespace
 
 IPS_MODULE(kEntityRecord)

@@ -61,7 +61,8 @@ const Endpoint kProviderList{"provider-list",
                              frames::kCreatedValiAllSlashes,
                              work,
                              {&rec::ARCHIVO_COD_IPS, &rec::ARCHIVO_CIUDAD},
-                             {answers::kList}};
+                             {answers::kList},
+                             "Lists the catalogue of provider institutions"};
 }  // namespace
 
 IPS_MODULE(kProviderList)

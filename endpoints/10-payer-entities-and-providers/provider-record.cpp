@@ -46,7 +46,8 @@ const Endpoint kProviderRecord{"provider-record", {kSessionKey, kCompanyDir, {"p
                                frames::kCreatedValiAllSlashes,
                                work,
                                {&rec::ARCHIVO_COD_IPS, &rec::ARCHIVO_CIUDAD},
-                               {answers::kList}};
+                               {answers::kList},
+                               "Answers one provider institution"};
 }  // namespace
 
 IPS_MODULE(kProviderRecord)

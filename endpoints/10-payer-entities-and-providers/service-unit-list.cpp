@@ -57,7 +57,8 @@ const Endpoint kServiceUnitList{"service-unit-list", {kSessionKey, kCompanyDir, 
                                 frames::current({.missing = missing::kq2_identified()}), work,
                                 {&rec::ARCHIVO_UNID_SERV,
                                  &rec::ARCHIVO_COSTO},
-                                {answers::kList}};
+                                {answers::kList},
+                                "Lists a company's catalogue of service units"};
 }  // namespace
 
 IPS_MODULE(kServiceUnitList)

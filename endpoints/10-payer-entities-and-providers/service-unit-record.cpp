@@ -40,7 +40,8 @@ const Endpoint kServiceUnitRecord{"service-unit-record", {kSessionKey, kCompanyD
                                   frames::current({.missing = missing::vali()}), work,
                                   {&rec::ARCHIVO_UNID_SERV,
                                    &rec::ARCHIVO_COSTO},
-                                  {answers::kList}};
+                                  {answers::kList},
+                                  "Answers one service unit"};
 }  // namespace
 
 IPS_MODULE(kServiceUnitRecord)

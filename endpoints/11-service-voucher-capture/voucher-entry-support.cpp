@@ -118,7 +118,8 @@ const Endpoint kVoucherEntrySupport{
      &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_LOCALIZACION, &rec::ARCHIVO_GRUPOS,
      &rec::PATOLOGIAS_CRONICAS, &rec::ARCHIVO_GR_CAP, &rec::ARCHIVO_PAQUETE_INTEG, &rec::ARCHIVO_ESPECIALIDAD,
      &rec::ARCHIVO_ESPEC_CUP},
-    {answers::kList}};
+    {answers::kList},
+    "Serves the service-voucher entry screen: lookups, prices, checks and updates"};
 
 }  // namespace
 }  // namespace ips::entry

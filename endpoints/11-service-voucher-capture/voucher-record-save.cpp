@@ -213,7 +213,8 @@ const Endpoint kVoucherRecordSave{
     frames::kCompanyCreatedVali,
     work,
     {&rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Stores one service voucher, new or rewritten"};
 }  // namespace
 
 IPS_MODULE(kVoucherRecordSave)

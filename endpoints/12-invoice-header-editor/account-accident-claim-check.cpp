@@ -27,7 +27,8 @@ const Endpoint kAccountAccidentClaimCheck{
     frames::kCompanyCreatedVali,
     work,
     {&rec::ARCHIVO_FURIPS, &rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Answers the policy of an account's traffic-accident claim, both checked to exist"};
 
 }  // namespace
 

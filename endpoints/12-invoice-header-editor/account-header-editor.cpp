@@ -117,7 +117,8 @@ const Endpoint kAccountHeaderEditor{
     work,
     {&rec::ARCHIVO_PREFIJOS, &rec::ARCHIVO_FURIPS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ENTIDADES,
      &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS},
-    {answers::kList}};
+    {answers::kList},
+    "Serves the second version of the account editor: prefix and claim checks, save, the header as a list"};
 
 }  // namespace
 

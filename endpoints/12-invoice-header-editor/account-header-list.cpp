@@ -64,7 +64,8 @@ const Endpoint kAccountHeaderList{kIdentifier,
                                   work,
                                   {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_PACIENTES,
                                    &rec::ARCHIVO_TERCEROS},
-                                  {answers::kList}};
+                                  {answers::kList},
+                                  "Answers one invoice header of the account editor as a list"};
 
 }  // namespace
 

@@ -202,7 +202,8 @@ const Endpoint kAccountHeaderLoad{kIdentifier,
                                    &rec::ARCHIVO_COSTO, &rec::ARCHIVO_DIVISION, &rec::ARCHIVO_COD_IPS,
                                    &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES,
                                    &rec::ARCHIVO_TRIAGE},
-                                  {answers::kRecord}};
+                                  {answers::kRecord},
+                                  "Loads one account (invoice header) into the account editor: its 64 fields and balance"};
 
 }  // namespace
 

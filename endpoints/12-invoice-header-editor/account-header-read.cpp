@@ -43,7 +43,8 @@ const Endpoint kAccountHeaderRead{
     frames::kCompanyCreatedVali,
     work,
     {&rec::ARCHIVO_NUMERACION},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Answers seven fields of one account: admission and discharge dates, discharge key, levels"};
 
 }  // namespace
 

@@ -61,7 +61,8 @@ const Endpoint kAccountHeaderSave{
     frames::current({.session_equal = true, .create = ConfigCreate::WriteOnOutput, .missing = missing::vali()}),
     work,
     {&rec::ARCHIVO_NUMERACION},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Stores one patient account (invoice header) of the numbering file"};
 
 }  // namespace
 

@@ -28,7 +28,8 @@ const Endpoint kAccountNumberScan{kIdentifier,
                                   {kSessionKey, kCompanyDir, kPathPiece, {"year", 4, true}, {"account-key", 7}},
                                   frames::current({.missing = missing::vali()}), work,
                                   {&rec::ARCHIVO_NUMERACION},
-                                  {answers::kList}};
+                                  {answers::kList},
+                                  "Tells whether the next year's account file holds a given account key or a later one"};
 
 }  // namespace
 

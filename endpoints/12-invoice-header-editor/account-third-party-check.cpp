@@ -73,7 +73,8 @@ const Endpoint kAccountThirdPartyCheck{
     frames::current({.session_equal = true, .missing = missing::vali(), .company_record = true}),
     work,
     {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Checks the third party of one account against its payer rules"};
 
 }  // namespace
 

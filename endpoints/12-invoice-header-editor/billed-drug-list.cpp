@@ -191,7 +191,8 @@ const Endpoint kBilledDrugList{kIdentifier,
                                work,
                                {&rec::TEMPORAL_DROGA, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_USO,
                                 &rec::FACTURA_SERVICIOS},
-                               {answers::kList}};
+                               {answers::kList},
+                               "Lists the drugs billed to one patient on one invoice"};
 
 }  // namespace
 

@@ -139,7 +139,8 @@ const Endpoint kPrivateBillNumberSave{
     work,
     {&rec::ARCHIVO_PACIENTES, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION,
      &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Writes the private-patient invoice header with the voucher's net value"};
 
 }  // namespace
 

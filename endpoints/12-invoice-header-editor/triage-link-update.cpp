@@ -36,7 +36,8 @@ const Endpoint kTriageLinkUpdate{
     frames::kCompanyCreatedVali,
     work,
     {&rec::ARCHIVO_TRIAGE},
-    {answers::kList}};
+    {answers::kList},
+    "Links an unlinked triage record to its account"};
 
 }  // namespace
 

@@ -28,7 +28,8 @@ const Endpoint kVoucherRecordRead{kIdentifier,
                                   frames::kNewestChecked,
                                   work,
                                   {&rec::FACTURA_SERVICIOS},
-                                  {answers::kRecord}};
+                                  {answers::kRecord},
+                                  "Tells whether a service voucher is on file"};
 
 }  // namespace
 

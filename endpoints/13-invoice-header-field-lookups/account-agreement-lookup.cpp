@@ -14,7 +14,8 @@ const Lookup kAgreements{.layout = &rec::ARCHIVO_TARIFAS,
                          .items = account_lookup_items({"agreement", 2}, 4)};
 
 const Endpoint kAccountAgreementLookup =
-    lookup_endpoint("account-agreement-lookup", account_lookup::kFrameNoCompany, kAgreements);
+    lookup_endpoint("account-agreement-lookup", account_lookup::kFrameNoCompany, kAgreements,
+                    "Looks up a tariff agreement by its code for the account editor");
 }  // namespace
 
 IPS_MODULE(kAccountAgreementLookup)

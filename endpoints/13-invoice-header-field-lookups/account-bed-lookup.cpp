@@ -21,7 +21,8 @@ const Lookup kBeds{.layout = &rec::ARCHIVO_CAMAS_HOSP,
                    .answer = {digits_of(rec::camas_hosp::DIGITO)},
                    .items = {kSessionKey, {"unused-company", 8}, {"unused-piece", 2}, {"bed", 4}, {"unused", 4}}};
 
-const Endpoint kAccountBedLookup = lookup_endpoint("account-bed-lookup", kBedFrame, kBeds);
+const Endpoint kAccountBedLookup = lookup_endpoint("account-bed-lookup", kBedFrame, kBeds,
+                                                   "Looks up a hospital bed by its code for the account editor");
 }  // namespace
 
 IPS_MODULE(kAccountBedLookup)

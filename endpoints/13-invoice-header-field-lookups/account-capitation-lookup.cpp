@@ -17,7 +17,8 @@ const Lookup kContracts{.layout = &rec::ARCHIVO_CONT_CAP,
                         .items = account_lookup_items({"contract", 4}, 2)};
 
 const Endpoint kAccountCapitationLookup =
-    lookup_endpoint("account-capitation-lookup", account_lookup::kFrame, kContracts);
+    lookup_endpoint("account-capitation-lookup", account_lookup::kFrame, kContracts,
+                    "Looks up a capitation contract by its code for the account editor");
 }  // namespace
 
 IPS_MODULE(kAccountCapitationLookup)

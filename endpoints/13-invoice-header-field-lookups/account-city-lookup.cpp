@@ -12,7 +12,8 @@ const Lookup kCities{.layout = &rec::ARCHIVO_CIUDAD,
                      .answer = {{rec::ciudad::NOMBRE}},
                      .items = account_lookup_items({"city", 5}, 4)};
 
-const Endpoint kAccountCityLookup = lookup_endpoint("account-city-lookup", account_lookup::kFrame, kCities);
+const Endpoint kAccountCityLookup = lookup_endpoint("account-city-lookup", account_lookup::kFrame, kCities,
+                                                    "Looks up a city by its code for the account editor");
 }  // namespace
 
 IPS_MODULE(kAccountCityLookup)

@@ -13,7 +13,8 @@ const Lookup kCostCentres{.layout = &rec::ARCHIVO_COSTO,
                           .items = account_lookup_items({"cost-centre", 4}, 4)};
 
 const Endpoint kAccountCostCentreLookup =
-    lookup_endpoint("account-cost-centre-lookup", account_lookup::kFrame, kCostCentres);
+    lookup_endpoint("account-cost-centre-lookup", account_lookup::kFrame, kCostCentres,
+                    "Looks up a cost centre by its code for the account editor");
 }  // namespace
 
 IPS_MODULE(kAccountCostCentreLookup)

@@ -16,7 +16,8 @@ const Lookup kDivisions{.layout = &rec::ARCHIVO_DIVISION,
                         .items = account_lookup_items({"division", 2}, 2)};
 
 const Endpoint kAccountDivisionLookup =
-    lookup_endpoint("account-division-lookup", account_lookup::kFrameNoCompany, kDivisions);
+    lookup_endpoint("account-division-lookup", account_lookup::kFrameNoCompany, kDivisions,
+                    "Looks up a division by its code for the account editor");
 }  // namespace
 
 IPS_MODULE(kAccountDivisionLookup)

@@ -18,7 +18,8 @@ const Lookup kPatients{.layout = &rec::ARCHIVO_PACIENTES,
                        .bar_after_last = true,
                        .items = account_lookup_items({"patient", 15}, 4)};
 
-const Endpoint kAccountPatientLookup = lookup_endpoint("account-patient-lookup", account_lookup::kFrame, kPatients);
+const Endpoint kAccountPatientLookup = lookup_endpoint("account-patient-lookup", account_lookup::kFrame, kPatients,
+                                                       "Looks up a patient by identification for the account editor");
 }  // namespace
 
 IPS_MODULE(kAccountPatientLookup)

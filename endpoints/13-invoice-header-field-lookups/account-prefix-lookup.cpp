@@ -23,7 +23,8 @@ const Lookup kPrefixes{.layout = &rec::ARCHIVO_PREFIJOS,
                        .bar_after_last = true,
                        .items = account_lookup_items({"letter", 1}, 4)};
 
-const Endpoint kAccountPrefixLookup = lookup_endpoint("account-prefix-lookup", account_lookup::kFrame, kPrefixes);
+const Endpoint kAccountPrefixLookup = lookup_endpoint("account-prefix-lookup", account_lookup::kFrame, kPrefixes,
+                                                      "Looks up an invoice prefix for the account editor");
 }  // namespace
 
 IPS_MODULE(kAccountPrefixLookup)

@@ -15,7 +15,8 @@ const Lookup kProviders{.layout = &rec::ARCHIVO_COD_IPS,
                         .items = account_lookup_items({"provider", 12}, 2)};
 
 const Endpoint kAccountProviderLookup =
-    lookup_endpoint("account-provider-lookup", account_lookup::kFrame, kProviders);
+    lookup_endpoint("account-provider-lookup", account_lookup::kFrame, kProviders,
+                    "Looks up a provider by its code for the account editor");
 }  // namespace
 
 IPS_MODULE(kAccountProviderLookup)

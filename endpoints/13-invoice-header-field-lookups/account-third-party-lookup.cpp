@@ -22,7 +22,8 @@ const Lookup kThirdParties{.layout = &rec::ARCHIVO_TERCEROS,
                            .items = account_lookup_items({"code", 10}, 4)};
 
 const Endpoint kAccountThirdPartyLookup =
-    lookup_endpoint("account-third-party-lookup", account_lookup::kFrame, kThirdParties);
+    lookup_endpoint("account-third-party-lookup", account_lookup::kFrame, kThirdParties,
+                    "Looks up a third party by its tax number for the account editor");
 }  // namespace
 
 IPS_MODULE(kAccountThirdPartyLookup)

@@ -14,7 +14,8 @@ const Lookup kWards{.layout = &rec::ARCHIVO_SERV_HOSP,
                     .key = KeyForm::LastDigit,
                     .items = account_lookup_items({"ward", 2}, 4)};
 
-const Endpoint kAccountWardLookup = lookup_endpoint("account-ward-lookup", account_lookup::kFrame, kWards);
+const Endpoint kAccountWardLookup = lookup_endpoint("account-ward-lookup", account_lookup::kFrame, kWards,
+                                                    "Looks up a hospital ward by its code for the account editor");
 }  // namespace
 
 IPS_MODULE(kAccountWardLookup)

@@ -16,7 +16,8 @@ const Lookup kPrefixes{.layout = &rec::ARCHIVO_PREFIJOS,
                        .bar_after_last = true,
                        .items = account_lookup_items({"letter", 1}, 4)};
 
-const Endpoint kInvoicePrefixLookup = lookup_endpoint("invoice-prefix-lookup", account_lookup::kFrame, kPrefixes);
+const Endpoint kInvoicePrefixLookup = lookup_endpoint("invoice-prefix-lookup", account_lookup::kFrame, kPrefixes,
+                                                      "Looks up an invoice prefix in the prefix table");
 }  // namespace
 
 IPS_MODULE(kInvoicePrefixLookup)

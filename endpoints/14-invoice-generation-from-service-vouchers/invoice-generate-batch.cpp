@@ -254,7 +254,8 @@ const Endpoint kInvoiceGenerateBatch{
     work,
     {&kKeyList, &kGroups, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS,
      &rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO},
-    {answers::kList}};
+    {answers::kList},
+    "Splits an invoice into one new invoice per patient of a key list"};
 
 }  // namespace
 

@@ -56,7 +56,8 @@ const Endpoint kInvoiceGenerateDirect{
                      .company_record = true, .company_detail = "invoice-generate-USU"}),
     work,
     {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Copies an invoice header into new invoices, one per patient"};
 
 }  // namespace
 

@@ -107,7 +107,8 @@ const Endpoint kInvoiceGenerateGrouped{
     work,
     {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_LOTES,
      &rec::MOVIMIENTO_DIARIO},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Splits an invoice into new \"A\" invoices past the numbers already taken"};
 
 }  // namespace
 

@@ -108,7 +108,8 @@ const Endpoint kInvoiceGenerate{
     work,
     {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_LOTES,
      &rec::MOVIMIENTO_DIARIO},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Creates a new invoice header from a service voucher of an existing invoice"};
 
 }  // namespace
 

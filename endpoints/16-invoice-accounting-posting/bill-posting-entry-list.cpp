@@ -34,5 +34,6 @@ const ips::Endpoint kBillPostingEntryList{
      &ips::rec::ARCHIVO_ESPECIALIDAD, &ips::rec::ARCHIVO_PROFESIONALES, &ips::rec::ARCHIVO_MAESTROS,
      &ips::rec::ARCHIVO_TARIFAS, &ips::rec::MOVIMIENTO_DIARIO, &ips::rec::FACTURA_SERVICIOS,
      &ips::rec::ARCHIVO_RESTRICCION},
-    {ips::answers::kList}};
+    {ips::answers::kList},
+    "Posts a hospital or SOAT invoice under the second account scheme and lists the entries"};
 IPS_MODULE(kBillPostingEntryList)

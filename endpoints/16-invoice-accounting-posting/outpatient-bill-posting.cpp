@@ -34,5 +34,6 @@ const ips::Endpoint kOutpatientBillPosting{
      &ips::rec::ARCHIVO_GR_SER, &ips::rec::ARCHIVO_ESPECIALIDAD, &ips::rec::ARCHIVO_PROFESIONALES,
      &ips::rec::ARCHIVO_TARIFAS, &ips::rec::MOVIMIENTO_DIARIO, &ips::rec::FACTURA_SERVICIOS,
      &ips::rec::ARCHIVO_RESTRICCION},
-    {ips::answers::kList}};
+    {ips::answers::kList},
+    "Posts an outpatient invoice and lists the accounts the chart lacks"};
 IPS_MODULE(kOutpatientBillPosting)

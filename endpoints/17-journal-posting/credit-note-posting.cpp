@@ -31,6 +31,7 @@
 #include <optional>
 
 #include "frame/endpoint.h"
+#include "frame/same_work.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
@@ -77,7 +78,12 @@ class NotePosting {
     server = fit(req.server_name(30).name(), 30);
     directory = fit("\\" + std::string(rtrim(req.company_dir())), 35);
     if (note_class != 1 && note_class != 2) req.fail_kq1("3");
-    read_note();
+    // One posting of a note at a time: a second one waits for the first and
+    // posts again after it, as a repeat does.
+    File notes(req, rec::NOTA_CREDITO,
+               req.company_name(note_class == 1 ? rec::kNotaDebitoFile : rec::NOTA_CREDITO.default_name));
+    SameWork turn(notes, note_key);
+    read_note(notes);
     if (text_to_unsigned_whole(dates::year_text(note.get(nc::FECHA))) != control.num(rec::regcont::ANO_CONTROL))
       req.fail_kq1("Comprobante de otro A~O!");
     load_invoice_and_party();
@@ -131,9 +137,7 @@ class NotePosting {
     regcont.close();
   }
 
-  void read_note() {
-    File notes(req, rec::NOTA_CREDITO,
-               req.company_name(note_class == 1 ? rec::kNotaDebitoFile : rec::NOTA_CREDITO.default_name));
+  void read_note(File& notes) {
     notes.open_input();
     if (!notes.read_by_key(note_key)) {
       notes.close();
@@ -419,7 +423,8 @@ const Endpoint kCreditNotePosting{
     work,
     {&rec::REGCONT, &rec::NOTA_CREDITO, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::MAESTRO_ARTICULOS,
      &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_MAESTROS},
-    {answers::kList}};
+    {answers::kList},
+    "Posts one credit or debit note to the journal of its month"};
 
 }  // namespace ips
 

@@ -13,6 +13,7 @@
 // journal is left as it is.  A missing web configuration file is answered
 // "35"; a blank one "Vali".
 #include "frame/endpoint.h"
+#include "frame/same_work.h"
 #include "frame/json.h"
 #include "records/movimiento-diario.h"
 #include "routines/postings/posting-accounts.h"
@@ -54,6 +55,9 @@ void work(Request& req) {
   const std::string voucher = lot + invoice.substr(1, 6);
 
   File journal(req, rec::MOVIMIENTO_DIARIO, name);
+  // One removal of a voucher at a time: a second one waits for the first and
+  // then finds what it left, as the removal run again does.
+  SameWork turn(journal, voucher);
   journal.open_io();
   journal.rec.put(m::COMPROBANTE, voucher);
   if (lot.empty() || !journal.start(1, Relation::Equal, 8)) {
@@ -80,7 +84,8 @@ const Endpoint kJournalEntryRemoval{
     frames::current({.missing = missing::vali(), .all_slashes = true}),
     work,
     {&rec::MOVIMIENTO_DIARIO},
-    {answers::kList}};
+    {answers::kList},
+    "Removes an invoice's voucher from the general-ledger journal"};
 
 }  // namespace ips
 

@@ -12,6 +12,7 @@
 // also when the voucher has no line.  A missing web configuration file is
 // answered "35" with "ARCHIVO-USUNET"; a blank one "Vali".
 #include "frame/endpoint.h"
+#include "frame/same_work.h"
 #include "records/archivo-usuarios.h"
 #include "records/movimiento-diario.h"
 
@@ -33,6 +34,9 @@ void work(Request& req) {
   const std::string voucher = std::string(1, lot_digit) + "F" + std::string(req.item("voucher").substr(3, 6));
 
   File journal(req, rec::MOVIMIENTO_DIARIO, name);
+  // One annulment of a voucher at a time: a second one waits for the first and
+  // then finds what it left, as the annulment run again does.
+  SameWork turn(journal, voucher);
   journal.open_io();
   journal.rec.put(m::COMPROBANTE, voucher);
   if (journal.start(1, Relation::GreaterEqual, 8)) {
@@ -63,7 +67,8 @@ const Endpoint kJournalVoucherAnnulment{
     frames::kCompanyDescribedAllSlashes,
     work,
     {&rec::MOVIMIENTO_DIARIO},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Annuls one accounting voucher in the general-ledger journal"};
 
 }  // namespace ips
 

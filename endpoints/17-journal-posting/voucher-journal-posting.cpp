@@ -74,6 +74,11 @@ constexpr FrameBuild kFrame = [] {
   return b;
 }();
 
+#if defined(IPS_OLDER)
+constexpr std::string_view kBuildSummary = "Posts one invoice to the ledger (older build)";
+#else
+constexpr std::string_view kBuildSummary = "Posts one billed service voucher to a period's journal";
+#endif
 const Endpoint kVoucherJournalPosting{kOlder ? "bill-ledger-posting-old" : "voucher-journal-posting", items(),
                                       kFrame,
                                       kOlder ? voucher_posting::bill_ledger_posting_old_endpoint
@@ -83,7 +88,8 @@ const Endpoint kVoucherJournalPosting{kOlder ? "bill-ledger-posting-old" : "vouc
                                        &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION,
                                        &rec::FACTURA_SERVICIOS, &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_MAESTROS,
                                        &rec::ARCHIVO_USUARIOS, &rec::REGCONT, &rec::ARCHIVO_PROFESIONALES},
-                                      {answers::kRecord, answers::record_on(frame_pages::kErrorPage)}};
+                                      {answers::kRecord, answers::record_on(frame_pages::kErrorPage)},
+                                      kBuildSummary};
 }  // namespace
 
 IPS_MODULE(kVoucherJournalPosting)

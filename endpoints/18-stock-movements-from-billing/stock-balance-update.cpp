@@ -54,13 +54,19 @@ constexpr FrameBuild kFrame = [] {
   return b;
 }();
 
+#if defined(IPS_OLDER)
+constexpr std::string_view kBuildSummary = "Posts a voucher's stock movements (older build)";
+#else
+constexpr std::string_view kBuildSummary = "Rebuilds an item's stock balance from its movements, with costing";
+#endif
 const Endpoint kStockBalanceUpdate{kOlder ? "stock-posting-old" : "stock-balance-update",
                                    {kSessionKey, kCompanyDir, kPathPiece, {"stock-key", 32}},
                                    kFrame,
                                    work,
                                    {&rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_TRANSACC, &rec::MAESTRO_ARTICULOS,
                                     &rec::ARCHIVO_GRUPOS, &rec::MOVIMIENTO_INVENT, &rec::ARCHIVO_SALDOS},
-                                   {answers::page(frame_pages::kListPage), answers::kRecord}};
+                                   {answers::page(frame_pages::kListPage), answers::kRecord},
+                                   kBuildSummary};
 }  // namespace
 
 IPS_MODULE(kStockBalanceUpdate)

@@ -40,7 +40,8 @@ const Endpoint kStockMovementExistsCheck{
                      .frame_detail = kOld}),
     work,
     {&rec::ARCHIVO_USUARIOS, &rec::MOVIMIENTO_INVENT},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Tells whether a voucher's stock movements exist"};
 }  // namespace
 
 IPS_MODULE(kStockMovementExistsCheck)

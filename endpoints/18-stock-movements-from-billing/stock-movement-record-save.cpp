@@ -94,7 +94,8 @@ const Endpoint kStockMovementRecordSave{
                      .missing = missing::vali(missing::kUser, missing::kUsers)}),
     work,
     {&rec::MOVIMIENTO_INVENT},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Stores the stock movements of one document line by line"};
 }  // namespace
 
 IPS_MODULE(kStockMovementRecordSave)

@@ -190,7 +190,8 @@ const Endpoint kStockOrderReceiptSave{
     work,
     {&rec::ARCHIVO_PRINTER, &rec::ARCHIVO_TRANSACC, &rec::MOVIMIENTO_INVENT, &rec::MAESTRO_ARTICULOS,
      &rec::ARCHIVO_SALDOS},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Stores a stock order receipt with its balance step"};
 }  // namespace
 
 IPS_MODULE(kStockOrderReceiptSave)

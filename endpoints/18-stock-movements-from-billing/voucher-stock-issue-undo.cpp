@@ -100,7 +100,8 @@ const Endpoint kVoucherStockIssueUndo{
     work,
     {&rec::ARCHIVO_USUARIOS, &rec::FACTURA_SERVICIOS, &rec::MOVIMIENTO_INVENT, &rec::ARCHIVO_GRUPOS,
      &rec::ARCHIVO_TRANSACC, &rec::ARCHIVO_SALDOS, &rec::MAESTRO_ARTICULOS},
-    {answers::kList}};
+    {answers::kList},
+    "Undoes the stock issue of one billed service voucher"};
 }  // namespace
 
 IPS_MODULE(kVoucherStockIssueUndo)

@@ -60,6 +60,11 @@ void work(Request& req) {
   answer_done_page(req, "PROCESO TERMINADO");
 }
 
+#if defined(IPS_OLDER)
+constexpr std::string_view kBuildSummary = "Writes the stock movements of a run of vouchers (older build)";
+#else
+constexpr std::string_view kBuildSummary = "Issues a run of consecutive service vouchers from stock";
+#endif
 const Endpoint kWrapper{
     "voucher-stock-issue",
     {kSessionKey, kCompanyDir, kPathPiece, {"first", 6, true}, {"last", 6, true}},
@@ -71,7 +76,8 @@ const Endpoint kWrapper{
     work,
     {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_USUARIOS, &rec::MOVIMIENTO_INVENT, &rec::ARCHIVO_SALDOS,
      &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_GRUPOS, &rec::ARCHIVO_TRANSACC},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    kBuildSummary};
 }  // namespace
 
 IPS_MODULE(kWrapper)

@@ -34,7 +34,8 @@ const Endpoint kVoucherStockIssue{
     work,
     {&rec::ARCHIVO_USUARIOS, &rec::MOVIMIENTO_INVENT, &rec::ARCHIVO_SALDOS, &rec::MAESTRO_ARTICULOS,
      &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_GRUPOS, &rec::ARCHIVO_TRANSACC},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Writes a billed voucher's stock movements, replacing those of an earlier run"};
 }  // namespace
 
 IPS_MODULE(kVoucherStockIssue)

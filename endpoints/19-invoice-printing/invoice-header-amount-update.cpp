@@ -55,7 +55,8 @@ const Endpoint kInvoiceHeaderAmountUpdate{
     frames::kCompanyUpdatedKq2,
     work,
     {&rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Stores the co-payment terms of one invoice in its header"};
 
 }  // namespace
 

@@ -347,7 +347,8 @@ const Endpoint kInvoicePrintDetail{
     {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ATC,
      &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_TABLAS,
      &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_TARIFAS, &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Answers the print data of one invoice in full detail"};
 
 }  // namespace
 }  // namespace ips::invoice_print

@@ -591,7 +591,8 @@ const Endpoint kInvoicePrintHeader{
     work,
     {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES,
      &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_ZONAS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_TABLAS, &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Serves the invoice print screen: header, payments, text, close and print items"};
 
 }  // namespace
 

@@ -671,7 +671,8 @@ const Endpoint kInvoicePrintSettled{
      &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_ESPECIALIDAD,
      &rec::ARCHIVO_USUARIOS, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_GR_SER,
      &rec::ARCHIVO_PROFESIONALES, &rec::MOVIMIENTO_DIARIO},
-    {answers::kList}};
+    {answers::kList},
+    "Answers the print data of a payer's range of invoices, each re-totalled and posted again"};
 
 }  // namespace
 

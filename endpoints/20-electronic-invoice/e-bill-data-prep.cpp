@@ -602,7 +602,8 @@ const Endpoint kEBillDataPrep{"e-bill-data-prep",
                                &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_ATC,
                                &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TEMPORAL_FE,
                                &rec::FACTURA_SERVICIOS},
-                              {answers::kList}};
+                              {answers::kList},
+                              "Prepares the item lines of an invoice, or of a remittance's invoices, in a work file"};
 }  // namespace
 
 IPS_MODULE(kEBillDataPrep)

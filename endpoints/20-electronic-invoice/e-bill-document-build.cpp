@@ -144,7 +144,8 @@ const Endpoint kEBillDocumentBuild{"e-bill-document-build",
                                    {&rec::ARCHIVO_PREFIJOS, &rec::ARCHIVO_TEMPORAL_FE, &rec::ARCHIVO_ESPECIALIDAD,
                                     &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES,
                                     &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PACIENTES},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Builds the electronic-invoice document of one prepared invoice"};
 const Endpoint kEInvoiceDocumentBuild{"e-bill-document-build",
                                    {kSessionKey, kCompanyDir, kPathPiece, {"ignored", 4}, {"invoice", 7},
                                     {"work-file", 100}, {"date-switch", 1}, {"request-date", 8}},
@@ -153,7 +154,8 @@ const Endpoint kEInvoiceDocumentBuild{"e-bill-document-build",
                                    {&rec::ARCHIVO_PREFIJOS, &rec::ARCHIVO_TEMPORAL_FE_ITEMS, &rec::ARCHIVO_ESPECIALIDAD,
                                     &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES,
                                     &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PACIENTES},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                      "Builds the electronic-invoice document of one invoice in its later form"};
 }  // namespace
 
 #ifdef EINVOICE_DOCUMENT_BUILD

@@ -198,7 +198,6 @@ void Document::items_header_first_line_end() {
 
 void Document::items_header_second_line() {
   Record& h = header;
-  const Record& co = company();
   Record& c = terceros.rec;
   line.reset();
   const std::string notes = clean_notes(h.str(n::OBSERV_NUM).substr(240, 180));
@@ -206,22 +205,7 @@ void Document::items_header_second_line() {
     for (size_t k = 0; k < 3; ++k) put(notes.substr(60 * k, 60));
   terms_and_discounts();
   reread_customer();
-  due_date(h.str(n::FECHA_RET));
-  put("||||");
-  put("||");
-  put("0.00|");
-  put("|");
-  payable_in_words();
-  put("|||||");
-  reread_customer();
-  put(c.str(t::TELEFONO) + "|");
-  put(co.str(u::LLAVE) + "|");
-  put("||");
-  amount(tot.value + tot.tax);
-  put("||");
-  put("pesos|");
-  put("|");
-  reread_customer();
+  due_date_to_currency(h.str(n::FECHA_RET));
   due_date(h.str(n::FECHA_RET));
   put("||");
   amount(tot.kind1);

@@ -163,7 +163,6 @@ void Document::header_first_line_end() {
 
 void Document::header_second_line() {
   Record& h = header;
-  const Record& co = company();
   Record& c = terceros.rec;
   line.reset();
   h.put(n::OBSERV2_NUM, letters(h.get(n::OBSERV2_NUM)));
@@ -171,23 +170,7 @@ void Document::header_second_line() {
   terms_and_discounts();
   reread_customer();
   std::string discharge = h.str(n::FECHA_RET);
-  due_date(shown_discharge());
-  put("||||");
-  put("||");
-  put("0.00|");
-  put("|");
-  payable_in_words();
-  put("|");
-  put("||||");
-  reread_customer();
-  put(c.str(t::TELEFONO) + "|");
-  put(co.str(u::LLAVE) + "|");
-  put("||");
-  amount(tot.value + tot.tax);
-  put("||");
-  put("pesos|");
-  put("|");
-  reread_customer();
+  due_date_to_currency(shown_discharge());
   due_date(discharge);
   put("||");
   amount(invoice_class == 'M' ? tot.combined : tot.kind1);

@@ -286,6 +286,25 @@ void Document::terms_and_discounts() {
   whole(Decimal::whole(tot.items));
 }
 
+void Document::due_date_to_currency(std::string_view due) {
+  due_date(due);
+  put("||||");
+  put("||");
+  put("0.00|");
+  put("|");
+  payable_in_words();
+  put("|||||");
+  reread_customer();
+  put(terceros.rec.str(t::TELEFONO) + "|");
+  put(company().str(u::LLAVE) + "|");
+  put("||");
+  amount(tot.value + tot.tax);
+  put("||");
+  put("pesos|");
+  put("|");
+  reread_customer();
+}
+
 // The amount payable in words, in its four pieces.
 void Document::payable_in_words() {
   Decimal payable = kept_in(tot.payable.abs(), 13, 2);

@@ -185,6 +185,10 @@ struct Document {
   void due_date(std::string_view base);
   void terms_and_discounts();
   void payable_in_words();
+  // The second header line's run from the due date to the customer read
+  // again after the currency: dates, the amount in words, the customer's
+  // telephone, the company key and the invoice's value with its tax.
+  void due_date_to_currency(std::string_view due);
   bool tax_number_holder(std::string_view nit);
   void header_closing_line();
 

@@ -102,7 +102,8 @@ const Endpoint kEBillPrintData{"e-bill-print-data",
                                work,
                                {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_FIRMA, &rec::ARCHIVO_NUMERACION,
                                 &rec::ARCHIVO_ELECENVIOS},
-                               {answers::kList}};
+                               {answers::kList},
+                               "Answers the CUFE of dispatched electronic invoices for printing"};
 }  // namespace
 
 IPS_MODULE(kEBillPrintData)

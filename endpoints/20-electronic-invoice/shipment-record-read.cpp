@@ -26,7 +26,8 @@ const Endpoint kShipmentRecordRead{"shipment-record-read",
                                                     .company_record_quiet = true}),
                                    work,
                                    {&rec::ARCHIVO_ENVIOS},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Answers the date of one remittance"};
 }  // namespace
 
 IPS_MODULE(kShipmentRecordRead)

@@ -511,7 +511,8 @@ const Endpoint kRipsControlFileExport{"rips-control-file-export",
                                        &rec::ARCHIVO_COPAGOS, &rec::ARCHIVO_PLANO_TRANS, &rec::ARCHIVO_PLANO_AGRUP,
                                        &rec::ARCHIVO_PLANO_COPA, &rec::ARCHIVO_PLANO_PROVIS,
                                        &rec::ARCHIVO_PLANO_CONTROL, &rec::ARCHIVO_PACIENTES},
-                                      {answers::kList}};
+                                      {answers::kList},
+                                      "Writes the RIPS transaction, grouping, co-payment and control files of a remittance"};
 }  // namespace
 
 IPS_MODULE(kRipsControlFileExport)

@@ -357,7 +357,8 @@ const Endpoint kRipsServicesExport{
      &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_ENFERMEDAD, &rec::ARCHIVO_ATC, &rec::ARCHIVO_LOTE_FARM,
      &rec::ARCHIVO_PLANO_PROCED, &rec::ARCHIVO_PLANO_URGEN, &rec::ARCHIVO_PLANO_SERVIC, &rec::ARCHIVO_INCONS,
      &rec::ARCHIVO_DROGA_RIPS, &rec::ARCHIVO_EQUIV_POS, &rec::HISTORIA_ODONTOLOGIA, &rec::EVOLUCION_ODONTOLOGIA},
-    {answers::kList}};
+    {answers::kList},
+    "Writes the RIPS service files (AC, AP, AU, AM, AT) of a remittance"};
 }  // namespace
 
 IPS_MODULE(kRipsServicesExport)

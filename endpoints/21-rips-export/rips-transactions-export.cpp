@@ -66,8 +66,9 @@ struct TransactionsStep {
   std::string server, directory;  // the routines' path parameters
   std::string last_invoice;       // the key of the header read last
   // The company's settings, read once.
-  bool closing_exempt, default_contract, copay_floor_company;
-  std::string default_contract_number, default_contract_cutoff, no_entity_codes, copay_floor_payers;
+  bool closing_exempt, default_contract;
+  std::string default_contract_number, default_contract_cutoff;
+  const TransactionSettings settings{req};
 
   explicit TransactionsStep(Request& r)
       : req(r),
@@ -94,10 +95,6 @@ struct TransactionsStep {
     default_contract = listed_number(Request::setting("rips-default-contract-company", ""), nit);
     default_contract_number = Request::setting("rips-default-contract-number", "");
     default_contract_cutoff = fit(Request::setting("rips-default-contract-cutoff", "20141231"), 8);
-    no_entity_codes = Request::setting("rips-no-entity-codes", "SIN001,SINCOD");
-    copay_floor_payers = Request::setting("rips-copay-floor-payers", "9991-9999");
-    copay_floor_company = listed_code(Request::setting("rips-copay-floor-company-types", "4,6"),
-                                      r.company().get(rec::usuarios::TIPO_EMPRESA));
   }
 
   Record& area() { return trans.rec; }
@@ -161,7 +158,7 @@ struct TransactionsStep {
     r.put(t::FECHA_FIN, day_month_year(h.get(n::FECHA_RET)));
     const Record& payer = terceros.rec;
     std::string entity = payer.str(rec::terceros::ENTIDAD);
-    r.put(t::ENTIDAD, listed_code(no_entity_codes, entity) ? "" : entity);
+    r.put(t::ENTIDAD, listed_code(settings.no_entity_codes, entity) ? "" : entity);
     r.put(t::NOMBRE_ENT, payer.get(rec::terceros::NOMBRE));
     r.put(t::CONTRATO, contract_number());
     r.put(t::POLIZA, policy(h.get(n::NROPOL_NUM)));
@@ -211,7 +208,8 @@ struct TransactionsStep {
         receipts = kept_in(receipts + whole_units(-amount), 12, 0);
       }
     }
-    if (copay_floor_company && in_range(copay_floor_payers, h.num(n::NIT_NUM)) && estimated > receipts)
+    if (settings.copay_floor_company && in_range(settings.copay_floor_payers, h.num(n::NIT_NUM)) &&
+        estimated > receipts)
       receipts = estimated;
     h.set(n::COPAGOS_NUM, h.num(n::COPAGOS_NUM) + receipts);
     // The copayment and the invoice total are written without their sign.
@@ -326,7 +324,8 @@ const Endpoint kRipsTransactionsExport{"rips-transactions-export",
                                        {&rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TRANS_TEMP,
                                         &rec::ARCHIVO_INCONS, &rec::ARCHIVO_COPAGOS, &rec::ARCHIVO_TERCEROS,
                                         &rec::ARCHIVO_USUARIOS, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_CONT_CAP},
-                                       {answers::kList}};
+                                       {answers::kList},
+                                       "Writes a remittance's closed invoices as RIPS transactions"};
 }  // namespace
 
 IPS_MODULE(kRipsTransactionsExport)

@@ -426,7 +426,8 @@ const Endpoint kRipsUsersNewbornExport{
     {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_HOSPITALIZ, &rec::PACIENTE_TEMPORAL, &rec::ARCHIVO_NACIMIENTOS,
      &rec::ARCHIVO_PLANO_NACIM, &rec::ARCHIVO_PLANO_HOSPIT, &rec::ARCHIVO_PLANO_PACIEN, &rec::ARCHIVO_USUARIOS,
      &rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Writes the RIPS users, hospital-stay and newborn files of a remittance"};
 }  // namespace
 
 IPS_MODULE(kRipsUsersNewbornExport)

@@ -125,7 +125,8 @@ const Endpoint kAppointmentAvailabilityGrid{
                      .description_names = true}),
     work,
     {&rec::ARCHIVO_CITAS, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_HORARIO_PROF, &rec::ARCHIVO_HORARIOS_ESP_PROFE},
-    {answers::kList}};
+    {answers::kList},
+    "Answers the free and booked appointment slots of one professional on one date"};
 }  // namespace
 
 IPS_MODULE(kAppointmentAvailabilityGrid)

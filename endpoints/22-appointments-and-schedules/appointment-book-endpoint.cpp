@@ -687,7 +687,8 @@ const Endpoint kAppointmentBook{"appointment-book-endpoint", items(),
                                  &rec::EXTENSION_PROFESIONALES, &rec::ARCHIVO_HORARIO_PROF, &rec::ARCHIVO_CUPS,
                                  &rec::ARCHIVO_CITAS, &rec::ARCHIVO_ESPEC_CUP, &rec::ARCHIVO_CITAUT,
                                  &rec::ARCHIVO_RECOMENDACION, &rec::ARCHIVO_PACIENTES},
-                                {answers::kList, answers::page(frame_pages::kListPage)}};
+                                {answers::kList, answers::page(frame_pages::kListPage)},
+                                "Serves the appointment book: timetables, schedules, checks, pricing and bookings"};
 }  // namespace
 
 IPS_MODULE(kAppointmentBook)

@@ -202,7 +202,8 @@ const Endpoint kProfessionalSpecialSchedules{
     frames::kCompanyDescribed, work,
     {&rec::ARCHIVO_HORARIOS_ESP_PROFE,
      &rec::ARCHIVO_PROFESIONALES},
-    {answers::kList, answers::page(frame_pages::kListPage)}};
+    {answers::kList, answers::page(frame_pages::kListPage)},
+    "Serves the screen of professionals' special schedules and disabled periods"};
 }  // namespace
 
 IPS_MODULE(kProfessionalSpecialSchedules)

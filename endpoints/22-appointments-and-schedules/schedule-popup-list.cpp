@@ -48,7 +48,8 @@ const Endpoint kSchedulePopupList{
                      .missing = missing::kq2_identified()}),
     work,
     {&rec::ARCHIVO_HORARIO_PROF},
-    {answers::kList}};
+    {answers::kList},
+    "Answers the popup list of professionals' schedules"};
 }  // namespace
 
 IPS_MODULE(kSchedulePopupList)

@@ -73,7 +73,8 @@ const Endpoint kWeeklyScheduleEdit{
                      .all_slashes = true}),
     work,
     {&rec::ARCHIVO_HORARIO_PROF},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Creates, changes or deletes one schedule day of a professional"};
 }  // namespace
 
 IPS_MODULE(kWeeklyScheduleEdit)

@@ -86,7 +86,8 @@ const Endpoint kClinicalHistoryFolios{
     frames::kSessionEqualCompanyCreatedVali,
     work,
     {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES, &rec::HISTORIA_CLINICA, &rec::ARCHIVO_RESTRICCION},
-    {answers::kList}};
+    {answers::kList},
+    "Tells which clinical-history folio of a patient is open (state \"1\")"};
 }  // namespace
 
 IPS_MODULE(kClinicalHistoryFolios)

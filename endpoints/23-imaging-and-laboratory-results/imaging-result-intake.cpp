@@ -125,7 +125,8 @@ const Endpoint kImagingResultIntake{
     work,
     {&rec::RESULTADOS_RX, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PROFESIONALES,
      &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Turns the procedure lines of one service voucher into imaging result records"};
 }  // namespace
 
 IPS_MODULE(kImagingResultIntake)

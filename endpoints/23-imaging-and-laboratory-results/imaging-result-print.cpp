@@ -100,7 +100,8 @@ const Endpoint kImagingResultPrint{
     imaging::kListFrame,
     work,
     {&rec::RESULTADOS_RX, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS},
-    {answers::kList}};
+    {answers::kList},
+    "Answers the print data of one imaging result"};
 }  // namespace
 
 IPS_MODULE(kImagingResultPrint)

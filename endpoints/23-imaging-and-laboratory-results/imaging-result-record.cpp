@@ -98,7 +98,8 @@ const Endpoint kImagingResultRecord{
     imaging::kRecordFrame,
     work,
     {&rec::RESULTADOS_RX},
-    {answers::kList}};
+    {answers::kList},
+    "Answers every imaging result of one patient in full"};
 }  // namespace
 
 IPS_MODULE(kImagingResultRecord)

@@ -105,7 +105,8 @@ const Endpoint kImagingResultTextUpdate{
     imaging::kRecordFrame,
     work,
     {&rec::RESULTADOS_RX, &ARCHIVO_PLANO},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Saves the changes to one imaging result's text"};
 }  // namespace
 
 IPS_MODULE(kImagingResultTextUpdate)

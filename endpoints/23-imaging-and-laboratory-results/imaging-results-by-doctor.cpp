@@ -93,7 +93,8 @@ const Endpoint kImagingResultsByDoctor{"imaging-results-by-doctor",
                                        work,
                                        {&rec::RESULTADOS_RX, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PROFESIONALES_2528,
                                         &rec::ARCHIVO_PROFESIONALES},
-                                       {answers::kList}};
+                                       {answers::kList},
+                                       "Lists imaging results by professional, entity, branch, prefix, dates and voucher range"};
 }  // namespace
 
 IPS_MODULE(kImagingResultsByDoctor)

@@ -67,7 +67,8 @@ const Endpoint kImagingResultsByProcedure{"imaging-results-by-procedure",
                                           imaging::kListFrame,
                                           work,
                                           {&rec::RESULTADOS_RX, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_TERCEROS},
-                                          {answers::kList}};
+                                          {answers::kList},
+                                          "Serves the screen that selects imaging results by procedure"};
 }  // namespace
 
 IPS_MODULE(kImagingResultsByProcedure)

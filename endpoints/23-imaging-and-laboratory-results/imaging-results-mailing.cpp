@@ -48,7 +48,8 @@ const Endpoint kImagingResultsMailing{
     imaging::kListFrame,
     work,
     {&rec::RESULTADOS_RX},
-    {answers::kList}};
+    {answers::kList},
+    "Answers two questions about the imaging results, chosen by the request's option"};
 }  // namespace
 
 IPS_MODULE(kImagingResultsMailing)

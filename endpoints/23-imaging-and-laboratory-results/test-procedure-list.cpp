@@ -37,7 +37,8 @@ const Endpoint kTestProcedureList{"notifiable-disease-list", {kSessionKey, kComp
                                                    .description_names = true}),
                                   work,
                                   {&rec::RESULTADOS_LAB},
-                                  {answers::kList}};
+                                  {answers::kList},
+                                  "Lists the procedure codes of the laboratory results as \"CUPSLAB\""};
 }  // namespace
 
 IPS_MODULE(kTestProcedureList)

@@ -33,7 +33,8 @@ const Endpoint kTestResultCheck{"test-result-check",
                                                  .description_names = true}),
                                 work,
                                 {&rec::RESULTADOS_LAB},
-                                {answers::record_on(frame_pages::kErrorPage)}};
+                                {answers::record_on(frame_pages::kErrorPage)},
+                                "Tells whether the laboratory results file holds a result from a given date on"};
 }  // namespace
 
 IPS_MODULE(kTestResultCheck)

@@ -198,7 +198,8 @@ const Endpoint kTestResultsReport{
     work,
     {&rec::RESULTADOS_LAB, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_CUPS,
      &rec::ARCHIVO_COMPONENTES_LAB, &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the laboratory results of a date range as \"LISTADO\""};
 }  // namespace
 
 IPS_MODULE(kTestResultsReport)

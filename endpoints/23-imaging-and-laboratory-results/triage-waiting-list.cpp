@@ -208,7 +208,8 @@ const Endpoint kTriageWaitingList{"triage-waiting-list",
                                                    .company_detail = "triage-waiting-list-USU"}),
                                   work,
                                   {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_TRIAGE},
-                                  {answers::kList}};
+                                  {answers::kList},
+                                  "Lists the triage waiting list as \"TRIAGE\""};
 }  // namespace
 
 IPS_MODULE(kTriageWaitingList)

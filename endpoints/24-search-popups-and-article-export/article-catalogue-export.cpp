@@ -178,7 +178,8 @@ const Endpoint kArticleCatalogueExport{"article-catalogue-export",
                                        work,
                                        {&rec::ARCHIVO_PRINTER, &rec::ARCHIVO_PREFIJOS, &rec::ARCHIVO_SALDOS,
                                         &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_USO, &rec::ARCHIVO_LOCALIZACION, &kJsonFile},
-                                       {answers::kRecord}};
+                                       {answers::kRecord},
+                                       "Writes the article master with its stock into an export file"};
 }  // namespace
 
 IPS_MODULE(kArticleCatalogueExport)

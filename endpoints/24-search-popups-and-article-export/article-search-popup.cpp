@@ -181,7 +181,8 @@ const Endpoint kArticleSearchPopup{"article-search-popup",
                                    work,
                                    {&rec::ARCHIVO_PREFIJOS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_USO,
                                     &rec::ARCHIVO_SALDOS},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Answers the article-search popup: articles with sale price and stock in a warehouse"};
 }  // namespace
 
 IPS_MODULE(kArticleSearchPopup)

@@ -59,7 +59,8 @@ const Endpoint kDiagnosisSearchPopup{"diagnosis-search-popup",
                                                      .company_record = true}),
                                      work,
                                      {&rec::ARCHIVO_ENFERMEDAD},
-                                     {answers::kList}};
+                                     {answers::kList},
+                                     "Answers the diagnosis-search popup"};
 }  // namespace
 
 IPS_MODULE(kDiagnosisSearchPopup)

@@ -75,7 +75,8 @@ const Endpoint kPatientSearchPopup{"patient-record-json",
                                                     .company_required = true}),
                                    work,
                                    {&rec::ARCHIVO_PACIENTES},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Answers the patient-search popup by surnames and given name, with ages"};
 }  // namespace
 
 IPS_MODULE(kPatientSearchPopup)

@@ -56,7 +56,8 @@ const Endpoint kProcedureSearchPopup{"procedure-search-popup",
                                                       .config_zero_test = true}),
                                      work,
                                      {&rec::ARCHIVO_CUPS},
-                                     {answers::kList}};
+                                     {answers::kList},
+                                     "Answers the procedure-search popup"};
 }  // namespace
 
 IPS_MODULE(kProcedureSearchPopup)

@@ -106,7 +106,8 @@ const Endpoint kProfessionalSearchPopup{"professional-search-popup",
                                                          .company_record = true}),
                                         work,
                                         {&rec::ARCHIVO_PROFESIONALES},
-                                        {answers::kList}};
+                                        {answers::kList},
+                                        "Answers the professional-search popup with specialty and attending-type filters"};
 }  // namespace
 
 IPS_MODULE(kProfessionalSearchPopup)

@@ -363,7 +363,8 @@ const Endpoint kAccountAging{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TEMPORAL_CUENTAS,
      &rec::ARCHIVO_MAESTROS},
-    {answers::kList}};
+    {answers::kList},
+    "Answers the receivables aging by customer in eleven ranges with totals"};
 
 }  // namespace
 

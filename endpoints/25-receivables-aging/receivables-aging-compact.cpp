@@ -117,7 +117,8 @@ const Endpoint kCompactAging{kIdentifier,
                             work,
                             {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
                              &rec::ARCHIVO_TEMPORAL_COMPACTA, &rec::ARCHIVO_MAESTROS},
-                            {answers::kList}};
+                            {answers::kList},
+                             "Answers the receivables aging totals by entity type or receivable subaccount"};
 
 }  // namespace
 

@@ -153,7 +153,8 @@ const Endpoint kEntityAging{kIdentifier,
                             work,
                             {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
                              &rec::ARCHIVO_TEMPORAL_ENTIDAD, &rec::ARCHIVO_MAESTROS},
-                            {answers::kList}};
+                            {answers::kList},
+                            "Answers the receivables aging by entity"};
 
 }  // namespace
 

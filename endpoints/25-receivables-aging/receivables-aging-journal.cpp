@@ -554,7 +554,8 @@ const Endpoint kJournalAging{
     {&rec::REGCONT, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TEMPORAL_CARTERA,
      &rec::ARCHIVO_TEMPORAL3_CARTERA, &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_USUARIOS, &rec::MOVIMIENTO_DIARIO,
      &rec::ARCHIVO_COSTO, &rec::ARCHIVO_TEMPORAL_VENT},
-    {answers::kList}};
+    {answers::kList},
+    "Answers the receivables aging at a cut-off date from the journal, six ranges"};
 
 }  // namespace
 

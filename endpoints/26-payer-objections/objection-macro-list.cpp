@@ -48,7 +48,8 @@ const Endpoint kObjectionMacroList{"objection-macro-list", {kSessionKey, kCompan
                                    frames::kCompanyDescribed,
                                    work,
                                    {&rec::REGCONT, &rec::ARCHIVO_MACRO_GLOSA},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Lists the objection macro catalogue"};
 }  // namespace
 
 IPS_MODULE(kObjectionMacroList)

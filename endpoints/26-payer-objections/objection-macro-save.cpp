@@ -59,7 +59,8 @@ const Endpoint kObjectionMacroSave{
     frames::kCompanyDescribed,
     work,
     {&rec::REGCONT, &rec::ARCHIVO_MACRO_GLOSA},
-    {answers::kList}};
+    {answers::kList},
+    "Creates, changes or deletes one objection macro"};
 }  // namespace
 
 IPS_MODULE(kObjectionMacroSave)

@@ -106,7 +106,8 @@ constexpr FrameBuild fix_frame() {
 const Endpoint kObjectionOperatorFix{"objection-operator-fix", {kSessionKey, kCompanyDir, kPathPiece}, fix_frame(),
                                      work,
                                      {&rec::ARCHIVO_GLOSAS},
-                                     {answers::kList}};
+                                     {answers::kList},
+                                     "Repairs the operator codes left in the objections' audit dates"};
 }  // namespace
 
 IPS_MODULE(kObjectionOperatorFix)

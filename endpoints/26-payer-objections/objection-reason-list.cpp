@@ -48,7 +48,8 @@ const Endpoint kObjectionReasonList{"objection-reason-list", {kSessionKey, kComp
                                     frames::kCompanyDescribed,
                                     work,
                                     {&rec::REGCONT, &rec::ARCHIVO_MOTIVOS_GLOSA},
-                                    {answers::kList}};
+                                    {answers::kList},
+                                    "Lists the objection reason catalogue, or one reason"};
 }  // namespace
 
 IPS_MODULE(kObjectionReasonList)

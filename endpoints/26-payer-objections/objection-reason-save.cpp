@@ -54,7 +54,8 @@ const Endpoint kObjectionReasonSave{
                      .description_names = true}),
     work,
     {&rec::ARCHIVO_MOTIVOS_GLOSA},
-    {answers::kList}};
+    {answers::kList},
+    "Creates, changes or deletes one objection reason"};
 }  // namespace
 
 IPS_MODULE(kObjectionReasonSave)

@@ -264,7 +264,8 @@ const Endpoint kObjectionRecordSave{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::DETALLE_GLOSAS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS,
      &rec::ARCHIVO_MOTIVOS_GLOSA},
-    {answers::kList}};
+    {answers::kList},
+    "Serves the objection screen: consult, lookup, create, modify, delete"};
 }  // namespace
 
 IPS_MODULE(kObjectionRecordSave)

@@ -64,7 +64,8 @@ const Endpoint kObjectionStateBatch{
     frames::kCompanyDescribedAllSlashes,
     work,
     {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Brings the objection records and the invoice headers up to date in one request"};
 }  // namespace
 
 IPS_MODULE(kObjectionStateBatch)

@@ -36,7 +36,8 @@ const Endpoint kObjectionStateUpdate{
     {&rec::REGCONT,
      &rec::ARCHIVO_GLOSAS,
      &rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Recomputes the objection state totals of one invoice and its header's summary"};
 }  // namespace
 
 IPS_MODULE(kObjectionStateUpdate)

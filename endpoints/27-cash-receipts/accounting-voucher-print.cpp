@@ -318,7 +318,8 @@ const Endpoint kAccountingVoucherPrint{kIdentifier,
                                        {&rec::ARCHIVO_CIUDAD, &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_TERCEROS,
                                         &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PACIENTES,
                                         &rec::FACTURA_SERVICIOS},
-                                       {answers::kList}};
+                                       {answers::kList},
+                                       "Answers everything needed to print one accounting voucher: its journal lines and running totals"};
 }  // namespace
 
 IPS_MODULE(kAccountingVoucherPrint)

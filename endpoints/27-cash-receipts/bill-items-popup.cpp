@@ -93,7 +93,8 @@ const Endpoint kBillItemsPopup{"bill-items-popup",
                                frames::current({.missing = missing::vali(), .description_names = true}),
                                work,
                                {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_CUPS, &rec::MAESTRO_ARTICULOS},
-                               {answers::kList}};
+                               {answers::kList},
+                               "Lists the vouchers of the company's voucher file with their first 30 lines named"};
 }  // namespace
 
 IPS_MODULE(kBillItemsPopup)

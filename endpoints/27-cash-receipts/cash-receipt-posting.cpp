@@ -35,6 +35,7 @@
 #include "endpoints/27-cash-receipts/receipt-accounts.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
+#include "frame/same_work.h"
 #include "vouchers/voucher_file.h"
 #include "records/archivo-citas.h"
 #include "records/archivo-costo.h"
@@ -615,6 +616,9 @@ class Posting {
   explicit Posting(Receipt& r) : r_(r), req_(r.req) {}
 
   void run() {
+    // One posting of a receipt at a time: a second one waits for the first
+    // and then finds its lines on file, as a receipt sent again does.
+    SameWork turn(journal_, std::string(req_.item("lot")) + std::string(req_.item("voucher-number")));
     std::vector<Record> lines;
     for (int n = 1; n <= kLines; ++n) {
       std::optional<std::string> text = req_.field_if("LIN-" + digits(n, 3), 1000);
@@ -787,7 +791,8 @@ const Endpoint kCashReceiptPosting{
     {&rec::ARCHIVO_LOTES, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES,
      &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_COSTO, &rec::ARCHIVO_RESTRICCION, &rec::FACTURA_SERVICIOS,
      &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_CITAS, &rec::ARCHIVO_USUARIOS},
-    {answers::kList, answers::page(frame_pages::kListPage)}};
+    {answers::kList, answers::page(frame_pages::kListPage)},
+    "Serves the cashier's cash-receipt screen: lot query, preview, journal balance and posting"};
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 
 #include "frame/endpoint.h"
 #include "frame/json.h"
+#include "frame/same_work.h"
 #include "vouchers/voucher_file.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-maestros.h"
@@ -218,6 +219,9 @@ void posting(Request& req) {
       req.company().get(rec::usuarios::CONTROL_FACTURA) == "S" || line.get(mv::CUENTA) == settlement_account(req);
 
   File journal(req, rec::MOVIMIENTO_DIARIO, journal_name(req));
+  // One posting of a receipt line at a time: a second one waits for the
+  // first and then finds the line on file, as the line sent again does.
+  SameWork turn(journal, line.get(mv::COMPROBANTE));
   journal.open_io();
   journal.rec = line;
   if (journal.read()) {
@@ -265,7 +269,8 @@ const Endpoint kCopaymentReceiptPosting{
     work,
     {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION,
      &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_COSTO, &rec::MOVIMIENTO_DIARIO},
-    {answers::kList}};
+    {answers::kList},
+    "Takes a co-payment receipt for a service voucher and posts it"};
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "endpoints/27-cash-receipts/receipt-accounts.h"
 #include "frame/amount_text.h"
 #include "frame/endpoint.h"
+#include "frame/same_work.h"
 #include "frame/setting_lists.h"
 #include "vouchers/voucher_file.h"
 #include "records/archivo-correspon.h"
@@ -170,6 +171,10 @@ class Posting {
 
   void run() {
     read_lines();
+    // One posting of a receipt at a time: a second one waits for the first
+    // and then finds its lines on file, as a receipt sent again does.
+    File receipt(req_, rec::MOVIMIENTO_DIARIO, journal_name());
+    SameWork turn(receipt, std::string(req_.item("lot")) + std::string(req_.item("voucher-number")));
     check_lot();
     budget_step();
 
@@ -360,7 +365,8 @@ const Endpoint kRiskBillReceiptPosting{kIdentifier,
                                         &rec::ARCHIVO_LOTES, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
                                         &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_COSTO,
                                         &rec::ARCHIVO_CORRESPON, &rec::MOVIMIENTO_DIARIO, &rec::FACTURA_SERVICIOS},
-                                       {answers::kList}};
+                                       {answers::kList},
+                                       "Posts one receipt voucher of a risk-contract invoice to the accounting journal"};
 }  // namespace
 
 IPS_MODULE(kRiskBillReceiptPosting)

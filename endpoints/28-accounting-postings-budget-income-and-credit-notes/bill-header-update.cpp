@@ -204,7 +204,8 @@ const Endpoint kBillHeaderUpdate{
                             .notice_width = 60}),
     work,
     {&rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Rebuilds an invoice header's month values from its vouchers and payer rules"};
 }  // namespace
 
 IPS_MODULE(kBillHeaderUpdate)

@@ -536,7 +536,8 @@ const Endpoint kBudgetIncomeFromLedger{kIdentifier,
                                         &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PLAN_PRE, &rec::ARCHIVO_MAESTROS,
                                         &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_NUMERACION, &rec::INCONS,
                                         &rec::MOVIMIENTO_PRE},
-                                       {answers::kList, answers::page(frame_pages::kListPage)}};
+                                       {answers::kList, answers::page(frame_pages::kListPage)},
+                                       "Checks the period and lists the budget income of a month or day from the journal"};
 }  // namespace
 
 IPS_MODULE(kBudgetIncomeFromLedger)

@@ -254,7 +254,8 @@ const Endpoint kCreditNoteEdit{kIdentifier,
                                frames::kCompanyDescribed,
                                work,
                                {&rec::ARCHIVO_GRUPOS, &rec::MAESTRO_ARTICULOS, &rec::NOTA_CREDITO},
-                               {answers::kList}};
+                               {answers::kList},
+                               "Creates, changes or deletes a credit or debit note with its article lines"};
 }  // namespace
 
 IPS_MODULE(kCreditNoteEdit)

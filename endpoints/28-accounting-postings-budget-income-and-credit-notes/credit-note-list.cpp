@@ -102,7 +102,8 @@ const Endpoint kCreditNoteList{kIdentifier,
                                                 .company_record = true}),
                                work,
                                {&rec::NOTA_CREDITO, &rec::ARCHIVO_TERCEROS},
-                               {answers::kList}};
+                               {answers::kList},
+                               "Lists the credit and debit notes with their article lines"};
 }  // namespace
 
 IPS_MODULE(kCreditNoteList)

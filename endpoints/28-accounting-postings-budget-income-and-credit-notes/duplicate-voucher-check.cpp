@@ -96,7 +96,8 @@ const Endpoint kDuplicateVoucherCheck{kIdentifier,
                                       work,
                                       {&rec::ARCHIVO_TEMPORAL_DUPLICADOS, &rec::FACTURA_SERVICIOS,
                                        &rec::ARCHIVO_PLANO_LOG},
-                                      {answers::record_on(frame_pages::kErrorPage)}};
+                                      {answers::record_on(frame_pages::kErrorPage)},
+                                      "Logs the repeated service vouchers of a date range"};
 }  // namespace
 
 IPS_MODULE(kDuplicateVoucherCheck)

@@ -104,7 +104,8 @@ const Endpoint kJournalByBillList{kIdentifier,
                                   frames::kCompanyDescribed,
                                   work,
                                   {&rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_NUMERACION},
-                                  {answers::kList}};
+                                  {answers::kList},
+                                  "Lists the receivable journal lines, recording a date range's lines in their invoice headers"};
 }  // namespace
 
 IPS_MODULE(kJournalByBillList)

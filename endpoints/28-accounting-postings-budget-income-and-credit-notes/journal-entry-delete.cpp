@@ -73,7 +73,8 @@ const Endpoint kJournalEntryDelete{kIdentifier,
                                    frame(),
                                    work,
                                    {&rec::MOVIMIENTO_DIARIO},
-                                   {answers::kRecord}};
+                                   {answers::kRecord},
+                                   "Removes one entry of an invoice's accounting voucher from the journal"};
 }  // namespace
 
 IPS_MODULE(kJournalEntryDelete)

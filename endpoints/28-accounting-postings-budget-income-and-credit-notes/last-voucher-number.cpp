@@ -76,7 +76,8 @@ const Endpoint kLastVoucherNumber{kIdentifier,
                                   frame(),
                                   work,
                                   {&rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO},
-                                  {answers::record_on(frame_pages::kErrorPage)}};
+                                  {answers::record_on(frame_pages::kErrorPage)},
+                                  "Answers a lot's next voucher number, without reserving it"};
 }  // namespace
 
 IPS_MODULE(kLastVoucherNumber)

@@ -330,7 +330,8 @@ const Endpoint kRemittanceEditor{kIdentifier,
                                  work,
                                  {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_ENTIDADES,
                                   &rec::ARCHIVO_NUMERACION},
-                                 {answers::kList}};
+                                 {answers::kList},
+                                 "Serves the remittance screen: consult, candidate invoices, save"};
 }  // namespace
 
 IPS_MODULE(kRemittanceEditor)
@@ -351,7 +352,8 @@ const Endpoint kRemittanceInvoiceAssign{
     frames::kCompanyQuietCreatedKq2,
     work,
     {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Answers one remittance with its invoices, or takes one invoice out of its remittance"};
 }  // namespace
 
 IPS_MODULE(kRemittanceInvoiceAssign)

@@ -103,7 +103,8 @@ const Endpoint kRemittanceFileImport{"remittance-file-import",
                                                       .company_record = true}),
                                      work,
                                      {&kKeyFile, &rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_NUMERACION},
-                                     {answers::kList}};
+                                     {answers::kList},
+                                     "Fills a remittance from a text file of invoice keys"};
 }  // namespace
 
 IPS_MODULE(kRemittanceFileImport)

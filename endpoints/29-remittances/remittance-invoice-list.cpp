@@ -44,7 +44,8 @@ const Endpoint kRemittanceInvoiceList{"remittance-invoice-list",
                                       frames::kCompanyQuietCreatedKq2,
                                       work,
                                       {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ENVIOS},
-                                      {answers::kList}};
+                                      {answers::kList},
+                                      "Lists the invoices that may make up a given remittance"};
 }  // namespace
 
 IPS_MODULE(kRemittanceInvoiceList)

@@ -61,6 +61,11 @@ void work(Request& req) {
   req.send("..\\PAGINAS\\RECIBIDOSPLANO.ASPX");
 }
 
+#if defined(REMITTANCE_UNMARK_BUILD)
+constexpr std::string_view kBuildSummary = "Takes the RIPS mark back from the invoices of one remittance";
+#else
+constexpr std::string_view kBuildSummary = "Puts the RIPS mark on the invoices of one remittance";
+#endif
 const Endpoint kRemittanceInvoiceMark{kIdentifier,
                                       {kSessionKey, kCompanyDir, kPathPiece, {"nro", 6, true}},
                                       frames::current({.create = ConfigCreate::WriteOnOutput,
@@ -69,7 +74,8 @@ const Endpoint kRemittanceInvoiceMark{kIdentifier,
                                                        .company_record_quiet = true}),
                                       work,
                                       {&rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_NUMERACION},
-                                      {answers::record_on(frame_pages::kErrorPage)}};
+                                      {answers::record_on(frame_pages::kErrorPage)},
+                                      kBuildSummary};
 }  // namespace
 
 IPS_MODULE(kRemittanceInvoiceMark)

@@ -450,7 +450,8 @@ const Endpoint kFuripsFormPrint{kIdentifier,
                                  &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_FURIPS, &rec::ARCHIVO_PROFESIONALES,
                                  &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_CARROS, &rec::ARCHIVO_COD_IPS,
                                  &rec::ARCHIVO_ENFERMEDAD},
-                                {answers::kList}};
+                                {answers::kList},
+                                "Answers the print data of one traffic-accident claim form"};
 
 }  // namespace
 

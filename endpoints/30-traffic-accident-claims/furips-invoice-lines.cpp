@@ -83,7 +83,8 @@ const Endpoint kFuripsInvoiceLines{
     frames::newest({.missing = missing::kq2_identified(missing::kUsers), .company_record = true}),
     work,
     {&rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the service lines of a claim's invoice"};
 
 }  // namespace
 

@@ -58,7 +58,8 @@ const Endpoint kFuripsRecordList{
     frames::current({.create = ConfigCreate::WriteOnUpdate, .missing = missing::kq2_identified(missing::kUser)}),
     work,
     {&rec::ARCHIVO_FURIPS},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the traffic-accident claim forms"};
 
 }  // namespace
 

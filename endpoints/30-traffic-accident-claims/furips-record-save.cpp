@@ -107,7 +107,8 @@ const Endpoint kFuripsRecordSave{kIdentifier, request_items(),
                                                   .company_record_quiet = true}),
                                  work,
                                  {&rec::ARCHIVO_FURIPS},
-                                 {answers::kList}};
+                                 {answers::kList},
+                                 "Creates, changes or deletes a traffic-accident claim form"};
 
 }  // namespace
 

@@ -65,7 +65,8 @@ const Endpoint kFuripsSelectionList{kIdentifier,
                                     frames::kCompanyUpdatedKq2,
                                     work,
                                     {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_FURIPS},
-                                    {answers::kList}};
+                                    {answers::kList},
+                                    "Lists one patient's traffic-accident claims"};
 
 }  // namespace
 

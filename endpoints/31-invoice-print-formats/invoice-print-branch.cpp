@@ -219,13 +219,8 @@ void voucher_lines(Branch& b, const Record& v) {
 // ---- the values of a voucher -----------------------------------------------------
 
 std::string identification_text(Branch& b) {
-  const Record& p = b.pacientes.rec;
-  if (listed_number(Request::setting("print-payer-tax-number", ""), b.invoice.numeracion.rec.num(n::NIT_NUM)) &&
-      !is_blank(p.get(pac::NRO_AFIL)))
-    return p.str(pac::NRO_AFIL);
-  const std::string own = p.str(pac::COD);
-  if (all_digits(own)) return edited(Picture::LongIdentification, read_unsigned(own.data() + 2, 13, 0));
-  return own;
+  return print_road::detail_identification(
+      b.pacientes.rec, b.invoice, {.payers = Request::setting("print-payer-tax-number", ""), .long_form = true});
 }
 
 void voucher_values(Branch& b, Record& v) {
@@ -295,15 +290,13 @@ void header_values(Branch& b) {
 
 void work(Request& req) {
   Branch b(req);
-  print_road::answer_list(
-      req, b.in_order(b.invoice, {&b.ciudades, &b.profesionales}), "FACTURA",
-      [&] {
-        b.invoice.scan(print_road::kFromInvoiceKey, "", [&] { header_values(b); },
-                       [&](Record& v) {
-                         Record voucher = v;  // the date rules change the print's copy only
-                         voucher_values(b, voucher);
-                         voucher_lines(b, voucher);
-                       });
+  print_road::answer_invoice(
+      req, b.invoice, b.in_order(b.invoice, {&b.ciudades, &b.profesionales}), print_road::kFromInvoiceKey,
+      [&] { header_values(b); },
+      [&](Record& v) {
+        Record voucher = v;  // the date rules change the print's copy only
+        voucher_values(b, voucher);
+        voucher_lines(b, voucher);
       },
       [&] {
         LineRecord closing;
@@ -322,7 +315,8 @@ const Endpoint kInvoicePrintBranch{
                               &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES,
                               &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
                               &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_PROFESIONALES, &rec::FACTURA_SERVICIOS},
-                             {answers::kList}};
+                             {answers::kList},
+    "Answers the print data of one invoice in the branch format"};
 
 }  // namespace
 

@@ -216,15 +216,12 @@ void voucher_lines(Contract& c, const Record& v) {
 
 // The patient's identification as the detail prints it.
 std::string identification_text(Contract& c) {
-  const Record& p = c.pacientes.rec;
-  if (listed_number(Request::setting("print-payer-tax-number", ""), c.invoice.numeracion.rec.num(n::NIT_NUM)) &&
-      !is_blank(p.get(pac::NRO_AFIL)))
-    return p.str(pac::NRO_AFIL);
-  const std::string own = p.str(pac::COD);
-  if (all_digits(own)) return edited(Picture::Identification, read_unsigned(own.data() + 4, 11, 0)) + "  ";
-  return own;
+  return print_road::detail_identification(c.pacientes.rec, c.invoice,
+                                           {.payers = Request::setting("print-payer-tax-number", ""), .after = "  "});
 }
 
+// Like the physician format's but its own: the authorization loses its braces, the
+// patient is read under the code as stored, and an unsent line's values are dropped.
 void voucher_values(Contract& c, Record& v) {
   LineRecord& x = c.line;
   const Record& h = c.invoice.numeracion.rec;
@@ -284,18 +281,14 @@ void header_values(Contract& c) {
 
 void work(Request& req) {
   Contract c(req);
-  print_road::answer_list(
-      req,
-      {&c.invoice.tarifas, &c.invoice.terceros, &c.pacientes, &c.invoice.numeracion, &c.articulos, &c.cups, &c.tablas,
-       &c.grupos},
-      "FACTURA",
-      [&] {
-        c.invoice.scan(print_road::kFromInvoiceKey, "", [&] { header_values(c); },
-                       [&](Record& v) {
-                         Record voucher = v;  // the date rule changes the print's copy only
-                         voucher_values(c, voucher);
-                         voucher_lines(c, voucher);
-                       });
+  const std::vector<File*> files{&c.invoice.tarifas,    &c.invoice.terceros, &c.pacientes, &c.invoice.numeracion,
+                                 &c.articulos, &c.cups, &c.tablas, &c.grupos};
+  print_road::answer_invoice(
+      req, c.invoice, files, print_road::kFromInvoiceKey, [&] { header_values(c); },
+      [&](Record& v) {
+        Record voucher = v;  // the date rule changes the print's copy only
+        voucher_values(c, voucher);
+        voucher_lines(c, voucher);
       },
       [&] { return object(LineRecord{}, "", "", Decimal(0, 2), ' '); });
 }
@@ -307,7 +300,8 @@ const Endpoint kInvoicePrintContract{
                              {&rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES,
                               &rec::ARCHIVO_NUMERACION, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,
                               &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_GR_SER, &rec::FACTURA_SERVICIOS},
-                             {answers::kList}};
+                             {answers::kList},
+    "Answers the print data of one invoice in the contract format"};
 
 }  // namespace
 

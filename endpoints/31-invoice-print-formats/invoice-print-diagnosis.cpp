@@ -73,10 +73,9 @@ void work(Request& req) {
     x.copayment = "0000000000";
     x.tax = Decimal(0, 0);
   };
-  print_road::answer_list(
-      req, p.in_order(p.invoice, {&profesionales}), "FACTURA",
-      [&] { p.invoice.scan(print_road::kInvoiceOnly, "", [&] { p.positioned(); }, [&](Record& v) { p.voucher(v); }); },
-      [&] { return object(detailed_print::LineValues{}, "", ' '); });
+  print_road::answer_invoice(
+      req, p.invoice, p.in_order(p.invoice, {&profesionales}), print_road::kInvoiceOnly, [&] { p.positioned(); },
+      [&](Record& v) { p.voucher(v); }, [&] { return object(detailed_print::LineValues{}, "", ' '); });
 }
 
 const Endpoint kInvoicePrintDiagnosis{
@@ -87,7 +86,8 @@ const Endpoint kInvoicePrintDiagnosis{
                               &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES,
                               &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
                               &rec::ARCHIVO_PROFESIONALES, &rec::FACTURA_SERVICIOS},
-                             {answers::kList}};
+                             {answers::kList},
+    "Answers the print data of one invoice with diagnoses and drug CUMs"};
 
 }  // namespace
 

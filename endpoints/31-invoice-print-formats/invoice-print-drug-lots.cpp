@@ -58,6 +58,7 @@ struct DrugLots {
   DrugLotValues x;
 };
 
+// The format's own answer object (its members, order and spacing are not the diagnosis format's).
 std::string object(const detailed_print::LineValues& v, const DrugLotValues& x, std::string_view name,
                    char separator) {
   const bool blank = separator == ' ';
@@ -227,9 +228,9 @@ void work(Request& req) {
   p.write_line = [&] { write_line(d); };
   p.voucher_extra = [&](Record& v) { voucher_values(d, v); };
   p.own_lines = [&](const Record& v) { return drug_voucher(d, v); };
-  print_road::answer_list(
-      req, p.in_order(p.invoice), "FACTURA",
-      [&] { p.invoice.scan(print_road::kInvoiceOnly, "", [&] { header_values(d); }, [&](Record& v) { p.voucher(v); }); },
+  print_road::answer_invoice(
+      req, p.invoice, p.in_order(p.invoice), print_road::kInvoiceOnly, [&] { header_values(d); },
+      [&](Record& v) { p.voucher(v); },
       [&] { return object(detailed_print::LineValues{}, DrugLotValues{}, "", ' '); }, print_road::Send::Raw);
 }
 
@@ -242,7 +243,8 @@ const Endpoint kInvoicePrintDrugLots{
     {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,
      &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
      &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Answers the print data of one invoice with each drug's lot"};
 
 }  // namespace
 

@@ -183,13 +183,8 @@ std::string normalised_patient(std::string_view code) {
 }
 
 std::string identification_part(Physician& p) {
-  const Record& r = p.pacientes.rec;
-  if (listed_number(Request::setting("affiliation-number-payer", ""), p.invoice.numeracion.rec.num(n::NIT_NUM)) &&
-      !is_blank(r.get(pac::NRO_AFIL)))
-    return r.str(pac::NRO_AFIL).substr(0, 13);
-  const std::string own = r.str(pac::COD);
-  if (all_digits(own)) return edited(Picture::Identification, read_unsigned(own.data() + 4, 11, 0));
-  return own.substr(0, 13);
+  return print_road::detail_identification(p.pacientes.rec, p.invoice,
+                                           {.payers = Request::setting("affiliation-number-payer", ""), .width = 13});
 }
 
 void voucher_values(Physician& p, Record& v) {
@@ -265,17 +260,14 @@ void header_values(Physician& p) {
 
 void work(Request& req) {
   Physician p(req);
-  print_road::answer_list(
-      req,
+  print_road::answer_invoice(
+      req, p.invoice,
       {&p.invoice.tarifas, &p.invoice.terceros, &p.pacientes, &p.invoice.numeracion, &p.articulos, &p.cups, &p.tablas,
        &p.especialidades},
-      "FACTURA",
-      [&] {
-        p.invoice.scan(print_road::kInvoiceOnly, "", [&] { header_values(p); },
-                       [&](Record& v) {
-                         Record voucher = v;  // the date rule and the patient code change the print's copy only
-                         voucher_lines(p, voucher);
-                       });
+      print_road::kInvoiceOnly, [&] { header_values(p); },
+      [&](Record& v) {
+        Record voucher = v;  // the date rule and the patient code change the print's copy only
+        voucher_lines(p, voucher);
       },
       [&] {
         p.nit.clear();
@@ -292,7 +284,8 @@ const Endpoint kInvoicePrintPhysician{
                              {&rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES,
                               &rec::ARCHIVO_NUMERACION, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,
                               &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_ESPECIALIDAD, &rec::FACTURA_SERVICIOS},
-                             {answers::kList}};
+                             {answers::kList},
+    "Answers the print data of one invoice with each line's physician and specialty"};
 
 }  // namespace
 

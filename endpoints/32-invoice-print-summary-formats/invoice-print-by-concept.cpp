@@ -311,7 +311,8 @@ const Endpoint kInvoicePrintByConcept{
     {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ATC,
      &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_GR_SER,
      &rec::ARCHIVO_TARIFAS, &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Answers the print data of one invoice by service concept"};
 
 }  // namespace
 

@@ -116,7 +116,8 @@ const Endpoint kInvoicePrintByProcedure{
                              {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION,
                               &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS,
                               &rec::ARCHIVO_GR_SER, &rec::FACTURA_SERVICIOS},
-                             {answers::kList}};
+                             {answers::kList},
+    "Answers the print data of one invoice by procedure"};
 
 }  // namespace
 

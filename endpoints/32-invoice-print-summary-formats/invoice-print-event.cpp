@@ -371,7 +371,8 @@ const Endpoint kInvoicePrintEvent{kIdentifier,
                                    &rec::ARCHIVO_PACIENTES, &rec::MAESTRO_ARTICULOS,
                                    &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_GR_CAP,
                                    &rec::ARCHIVO_CIUDAD, &rec::FACTURA_SERVICIOS},
-                                  {answers::kList}};
+                                  {answers::kList},
+                                  "Answers the print data of one event or capitation invoice"};
 
 }  // namespace
 

@@ -159,7 +159,8 @@ const Endpoint kInvoicePrintMedication{
     {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,
      &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
      &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Answers the print data of one invoice with its hospital and shelter stays"};
 
 }  // namespace
 

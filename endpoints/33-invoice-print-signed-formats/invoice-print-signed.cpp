@@ -236,14 +236,8 @@ void article_line(SignedPrint& p, const Record& v, int k) {
 // ---- one voucher ------------------------------------------------------------------
 
 std::string displayed_identification(SignedPrint& p, const Record& patient) {
-  const std::string second = patient.str(pac::NRO_AFIL);
-  if (listed_number(Request::setting("print-second-id-payer-tax-number", ""),
-                    p.invoice.numeracion.rec.num(n::NIT_NUM)) &&
-      !is_blank(second))
-    return second;
-  const std::string own = patient.str(pac::COD);
-  if (all_digits(own)) return edited(Picture::Identification, read_unsigned(own.data() + 4, 11, 0)) + "  ";
-  return own;
+  return print_road::detail_identification(
+      patient, p.invoice, {.payers = Request::setting("print-second-id-payer-tax-number", ""), .after = "  "});
 }
 
 void patient_values(SignedPrint& p, const Record& v) {
@@ -398,7 +392,8 @@ const Endpoint kInvoicePrintSigned{kIdentifier,
                                     &rec::ARCHIVO_TERCEROS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_TARIFAS,
                                     &rec::ARCHIVO_USO, &rec::ARCHIVO_SALDOS, &rec::FACTURA_SERVICIOS,
                                     &rec::ARCHIVO_FIRMA1},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Answers the print data of one invoice with the signatures to print on it"};
 
 }  // namespace
 

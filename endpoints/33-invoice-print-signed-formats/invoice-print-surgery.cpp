@@ -237,7 +237,8 @@ const Endpoint kInvoicePrintSurgery{
     print_road::kPrintFrame, work,
                              {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::MAESTRO_ARTICULOS,
                               &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::REGCONT, &rec::FACTURA_SERVICIOS},
-                             {answers::kList}};
+                             {answers::kList},
+    "Answers the print data of one invoice in the surgery layout"};
 
 }  // namespace
 

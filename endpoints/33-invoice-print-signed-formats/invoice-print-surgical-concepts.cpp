@@ -377,7 +377,8 @@ const Endpoint kInvoicePrintSurgicalConcepts{
                              {&rec::ARCHIVO_TEMPORAL_CQ, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES,
                               &rec::ARCHIVO_NUMERACION, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,
                               &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::FACTURA_SERVICIOS},
-                             {answers::kList}};
+                             {answers::kList},
+    "Answers the print data of one invoice grouped by surgical concepts"};
 
 }  // namespace
 

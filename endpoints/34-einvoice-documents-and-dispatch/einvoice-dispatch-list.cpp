@@ -98,7 +98,8 @@ const Endpoint kDispatchList{"einvoice-dispatch",
                                               .company_required = true}),
                              work,
                              {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_ELECENVIOS},
-                             {answers::kList}};
+                             {answers::kList},
+                             "Lists the invoices a dispatch of electronic invoices may take"};
 
 }  // namespace
 

@@ -351,7 +351,8 @@ const Endpoint kDispatch{kIdentifier,
                           &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::MAESTRO_ARTICULOS,
                           &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_ATC,
                           &rec::ARCHIVO_TEMPORAL_FE, &rec::FACTURA_SERVICIOS},
-                         {answers::kList}};
+                         {answers::kList},
+                         "Consults and saves an electronic-invoice dispatch, preparing each invoice (early build)"};
 #else
 const Endpoint kDispatch{kIdentifier,
                          {kSessionKey, kCompanyDir, kPathPiece, {"job", 1}, {"shown", 6}, {"number", 6}, {"new", 1},
@@ -363,7 +364,8 @@ const Endpoint kDispatch{kIdentifier,
                          work,
                          {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ENVIOS,
                           &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_ELECENVIOS},
-                         {answers::kList}};
+                         {answers::kList},
+                         "Serves the dispatch-control screen of electronic invoicing: consult, save, release"};
 #endif
 
 }  // namespace

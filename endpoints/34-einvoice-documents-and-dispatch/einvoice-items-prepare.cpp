@@ -460,7 +460,8 @@ const Endpoint kItemsPrepare{"e-bill-data-prep",
                               &rec::ARCHIVO_TARIFAS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,
                               &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_ATC,
                               &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS},
-                             {answers::kList}};
+                             {answers::kList},
+                             "Prepares the items of a period's vouchers of a prefix in a new work file"};
 
 }  // namespace
 

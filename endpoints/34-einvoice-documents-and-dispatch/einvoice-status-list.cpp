@@ -255,7 +255,8 @@ const Endpoint kStatusList{kIdentifier,
                            {&rec::ARCHIVO_TEMPORAL_ESTADO_FE, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION,
                             &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_ELECENVIOS,
                             &rec::ARCHIVO_USUARIOS, &rec::FACTURA_SERVICIOS},
-                           {answers::kList}};
+                           {answers::kList},
+                           "Lists a dispatch's invoices with their values and their CUFE status"};
 
 }  // namespace
 

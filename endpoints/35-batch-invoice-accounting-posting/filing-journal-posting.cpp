@@ -204,7 +204,8 @@ const Endpoint kFilingJournalPosting{"filing-journal-posting",
                                      filing_journal_posting,
                                      {&rec::REGCONT, &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_NUMERACION,
                                       &rec::ARCHIVO_TERCEROS},
-                                     {answers::kList}};
+                                     {answers::kList},
+                                     "Checks the filing period, or posts every filed invoice's filing entries to the journal"};
 
 }  // namespace ips
 

@@ -102,7 +102,8 @@ const Endpoint kInvoicePostingBatch{
      &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_GR_SER,
      &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_TARIFAS, &rec::MOVIMIENTO_DIARIO,
      &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_RESTRICCION},
-    {answers::kList}};
+    {answers::kList},
+    "Posts a range of outpatient invoices to the general-ledger journal"};
 
 }  // namespace ips
 

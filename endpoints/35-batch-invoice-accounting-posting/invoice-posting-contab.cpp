@@ -140,7 +140,8 @@ const Endpoint kInvoicePostingContab{"invoice-posting-contab",
                                       &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_ESPECIALIDAD,
                                       &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_TARIFAS,
                                       &rec::MOVIMIENTO_DIARIO, &rec::FACTURA_SERVICIOS},
-                                     {answers::kList}};
+                                     {answers::kList},
+                                     "Posts a range of one payer's or every payer's invoices to the general-ledger journal"};
 
 }  // namespace ips
 

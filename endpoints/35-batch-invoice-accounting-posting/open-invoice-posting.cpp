@@ -145,7 +145,8 @@ const Endpoint kOpenInvoicePosting{
      &rec::ARCHIVO_CUPS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_ESPECIALIDAD,
      &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_TARIFAS, &rec::MOVIMIENTO_DIARIO,
      &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Posts the open invoices of the control month's seven months at month end"};
 
 }  // namespace ips
 

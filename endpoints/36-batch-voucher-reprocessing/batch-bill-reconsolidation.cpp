@@ -104,7 +104,8 @@ const Endpoint kBatchBillReconsolidation{"batch-bill-reconsolidation",
                                           &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PROFESIONALES,
                                           &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_SALDOS,
                                           &rec::ARCHIVO_GRUPOS, &rec::ARCHIVO_TRANSACC},
-                                         {answers::kList}};
+                                         {answers::kList},
+                                         "Re-posts and re-issues from stock the vouchers of a date range by invoice prefix"};
 }  // namespace
 
 IPS_MODULE(kBatchBillReconsolidation)

@@ -116,7 +116,8 @@ const Endpoint kBatchVoucherReconsolidation{"batch-voucher-reconsolidation",
                                              &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PROFESIONALES,
                                              &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_MAESTROS, &rec::MOVIMIENTO_INVENT,
                                              &rec::ARCHIVO_SALDOS, &rec::ARCHIVO_TRANSACC},
-                                            {answers::kList}};
+                                            {answers::kList},
+                                            "Re-runs the stock step of billing over a date range's vouchers by class and inventory group"};
 }  // namespace
 
 IPS_MODULE(kBatchVoucherReconsolidation)

@@ -27,7 +27,8 @@ const Endpoint kItemGroupLookup{"item-group-lookup",
                                                  .description_names = true}),
                                 work,
                                 {&rec::ARCHIVO_GRUPOS},
-                                {answers::kRecord}};
+                                {answers::kRecord},
+                                "Answers one inventory group by its code"};
 }  // namespace
 
 IPS_MODULE(kItemGroupLookup)

@@ -137,7 +137,8 @@ const Endpoint kVoucherIndexBuilder{"voucher-index-builder",
                                                              .company_record = true}),
                                     work,
                                     {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_INDICE},
-                                    {answers::kFrameworksRecord}};
+                                    {answers::kFrameworksRecord},
+                                    "Builds the older two-pass voucher index in a work file"};
 }  // namespace
 
 IPS_MODULE(kVoucherIndexBuilder)

@@ -45,12 +45,18 @@ constexpr FrameBuild probe_frame() {
   return b;
 }
 
+#if defined(IPS_PROBE_SECOND)
+constexpr std::string_view kBuildSummary = "Tells whether the voucher file holds a voucher dated on or after a given date";
+#else
+constexpr std::string_view kBuildSummary = "Tells whether the voucher file holds a voucher dated on or after a given date (second deployed name)";
+#endif
 const Endpoint kVoucherRangeProbe{kIdentifier,
                                   {kSessionKey, kCompanyDir, {"path-piece", 2}, {"from-date", 8}, {"unused", 4}},
                                   probe_frame(),
                                   work,
                                   {&rec::FACTURA_SERVICIOS},
-                                  {answers::kFrameworksRecord}};
+                                  {answers::kFrameworksRecord},
+                                  kBuildSummary};
 }  // namespace
 
 IPS_MODULE(kVoucherRangeProbe)

@@ -277,7 +277,8 @@ const Endpoint kCarePackageMaintenance{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_PAQUETE_INTEGRAL, &rec::ARCHIVO_NUMERACION, &rec::MAESTRO_ARTICULOS,
      &rec::ARCHIVO_CUPS, &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Creates, changes or deletes an integral-care package and the vouchers it brings"};
 
 }  // namespace
 }  // namespace ips::care_package

@@ -81,7 +81,8 @@ const Endpoint kVoucherBillUpdate{kIdentifier,
                                                    .missing = missing::vali(missing::kUsers)}),
                                   work,
                                   {&rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS},
-                                  {answers::record_on(frame_pages::kErrorPage)}};
+                                  {answers::record_on(frame_pages::kErrorPage)},
+                                  "Clears a voucher, or reduces an invoice's value of one month"};
 
 }  // namespace
 

@@ -117,7 +117,8 @@ const Endpoint kVoucherFieldCorrection{
                      .company_record_quiet = true}),
     work,
     {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TARIFAS},
-    {answers::kList}};
+    {answers::kList},
+    "Corrects one service voucher: five corrections and the agreement's tariff table"};
 
 }  // namespace
 

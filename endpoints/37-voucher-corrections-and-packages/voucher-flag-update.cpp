@@ -29,7 +29,8 @@ const Endpoint kVoucherFlagUpdate{kIdentifier,
                                   frames::kNewestCheckedCompany,
                                   work,
                                   {&rec::FACTURA_SERVICIOS},
-                                  {answers::record_on(frame_pages::kErrorPage)}};
+                                  {answers::record_on(frame_pages::kErrorPage)},
+                                  "Removes the re-invoicing mark from one service voucher"};
 
 }  // namespace
 

@@ -100,7 +100,8 @@ const Endpoint kVoucherRewrite{kIdentifier,
                                frames::kNewestChecked,
                                work,
                                {&rec::FACTURA_SERVICIOS},
-                               {answers::record_on(frame_pages::kErrorPage)}};
+                               {answers::record_on(frame_pages::kErrorPage)},
+                               "Stores the corrections made to one existing service voucher"};
 
 }  // namespace
 

@@ -60,7 +60,8 @@ const Endpoint kVoucherTextCorrection{
                      .all_slashes = true}),
     work,
     {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TXT},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Rewrites a voucher whole from \"datosh\" and a temp-folder text file of lines"};
 }  // namespace
 
 IPS_MODULE(kVoucherTextCorrection)

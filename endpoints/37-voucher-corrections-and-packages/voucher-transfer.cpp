@@ -94,7 +94,8 @@ const Endpoint kVoucherTransfer{kIdentifier,
                                 frames::kNewestChecked,
                                 work,
                                 {&rec::FACTURA_SERVICIOS},
-                                {answers::record_on(frame_pages::kErrorPage)}};
+                                {answers::record_on(frame_pages::kErrorPage)},
+                                "Moves one service voucher to another key"};
 
 }  // namespace
 

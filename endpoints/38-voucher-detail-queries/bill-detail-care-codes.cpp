@@ -444,7 +444,8 @@ const Endpoint kCareCodes{kIdentifier,
                           kFrame,
                           work,
                           kFiles,
-                          {answers::kList}};
+                          {answers::kList},
+                          "Answers one voucher by key with its codes decoded into the care-report texts"};
 #else
 const Endpoint kCareCodes{kIdentifier,
                           {kSessionKey, kCompanyDir, kPathPiece, {"start-date", 8}, {"end-date", 8},
@@ -453,7 +454,8 @@ const Endpoint kCareCodes{kIdentifier,
                           kFrame,
                           work,
                           kFiles,
-                          {answers::kList}};
+                          {answers::kList},
+                          "Lists the vouchers of a selection with their codes decoded into the care-report texts"};
 #endif
 
 }  // namespace

@@ -281,7 +281,8 @@ const Endpoint kView{kIdentifier,
                       &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_TARIFAS,
                       &rec::ARCHIVO_COSTO, &rec::ARCHIVO_ENFERMEDAD, &rec::MAESTRO_ARTICULOS,
                       &rec::PATOLOGIAS_CRONICAS, &rec::ARCHIVO_UNID_SERV, &rec::FACTURA_SERVICIOS},
-                     {answers::kList}};
+                     {answers::kList},
+                     "Answers one service voucher in full from the single voucher file"};
 #else
 const Endpoint kView{kIdentifier,
                      {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}},
@@ -295,7 +296,8 @@ const Endpoint kView{kIdentifier,
                       &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_TARIFAS,
                       &rec::ARCHIVO_COSTO, &rec::ARCHIVO_ENFERMEDAD, &rec::MAESTRO_ARTICULOS,
                       &rec::PATOLOGIAS_CRONICAS, &rec::ARCHIVO_UNID_SERV, &rec::FACTURA_SERVICIOS},
-                     {answers::kList}};
+                     {answers::kList},
+                     "Answers one voucher with every code named, from its class file"};
 #endif
 
 }  // namespace

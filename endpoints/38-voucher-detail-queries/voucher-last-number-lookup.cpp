@@ -57,7 +57,8 @@ const Endpoint kLastNumber{kIdentifier,
                                             .company_record = true}),
                            work,
                            {&rec::FACTURA_SERVICIOS},
-                           {answers::kList}};
+                           {answers::kList},
+                           "Answers the highest voucher number of a branch and class"};
 
 }  // namespace
 

@@ -86,7 +86,8 @@ const Endpoint kCapitationContractLookup{
     older_lookup_frame(false),
     work,
     {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ORDEN_SALIDA, &rec::ARCHIVO_CONT_CAP},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Answers an invoice with its discharge date and its capitation contract's totals"};
 }  // namespace
 
 IPS_MODULE(kCapitationContractLookup)

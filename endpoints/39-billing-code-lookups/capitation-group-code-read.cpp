@@ -20,7 +20,7 @@ std::vector<Answered> fields() {
 const CodeRead kGroups{.layout = &rec::ARCHIVO_GR_CAP,
                        .key_width = 2,
                        .fields = fields()};
-const Endpoint kCapitationGroupCodeRead = code_read_endpoint("capitation-group-code-read", kGroups);
+const Endpoint kCapitationGroupCodeRead = code_read_endpoint("capitation-group-code-read", kGroups, "Answers one capitation group of the company's capitation-group file");
 }  // namespace
 
 IPS_MODULE(kCapitationGroupCodeRead)

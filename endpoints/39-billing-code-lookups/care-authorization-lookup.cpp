@@ -30,7 +30,8 @@ const CodeRead kAuthorizations{.layout = &rec::AUTORIZACIONES_SALUD,
                                .fields = fields(),
                                .not_found = {"01", "NO EXISTE LLAVE"},
                                .closing_bar = true};
-const Endpoint kCareAuthorizationLookup = code_read_endpoint("care-authorization-lookup", kAuthorizations);
+const Endpoint kCareAuthorizationLookup = code_read_endpoint("care-authorization-lookup", kAuthorizations,
+                                                             "Looks up a care authorization of the voucher entry's authorization file");
 }  // namespace
 
 IPS_MODULE(kCareAuthorizationLookup)

@@ -12,7 +12,8 @@ const CodeRead kConditions{.layout = &rec::PATOLOGIAS_CRONICAS,
                            .under = Root::Data,
                            .key_width = 3,
                            .fields = {{rec::cronicas::DESCRIPCION}}};
-const Endpoint kChronicConditionCodeRead = code_read_endpoint("chronic-condition-code-read", kConditions);
+const Endpoint kChronicConditionCodeRead = code_read_endpoint("chronic-condition-code-read", kConditions,
+                                                              "Looks up a chronic condition by its code for the older billing screens");
 }  // namespace
 
 IPS_MODULE(kChronicConditionCodeRead)

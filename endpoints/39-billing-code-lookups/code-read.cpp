@@ -48,13 +48,14 @@ void read_code(Request& req, const CodeRead& row) {
   req.answer(answer);
 }
 
-Endpoint code_read_endpoint(const char* identifier, const CodeRead& row, const FrameBuild& frame) {
+Endpoint code_read_endpoint(const char* identifier, const CodeRead& row, std::string_view summary,
+                            const FrameBuild& frame) {
   std::vector<Item> items{kSessionKey, kCompanyDir, {"month", 2}};
   if (row.year_item) items.push_back({"year", 4});
   items.push_back({"code", static_cast<uint16_t>(row.key_width)});
   const CodeRead* r = &row;
   return Endpoint{identifier, items, frame, [r](Request& req) { read_code(req, *r); }, {row.layout},
-                  {answers::record_of(frame)}};
+                  {answers::record_of(frame)}, summary};
 }
 
 }  // namespace ips::codes

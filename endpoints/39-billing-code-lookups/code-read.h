@@ -101,6 +101,7 @@ NameField setting_file(const Request& req, std::string_view setting, std::string
 
 void read_code(Request& req, const CodeRead& row);
 // The module's endpoint; `row` must outlive it (a constant of its source).
-Endpoint code_read_endpoint(const char* identifier, const CodeRead& row, const FrameBuild& frame = kCodeReadFrame);
+Endpoint code_read_endpoint(const char* identifier, const CodeRead& row, std::string_view summary,
+                            const FrameBuild& frame = kCodeReadFrame);
 
 }  // namespace ips::codes

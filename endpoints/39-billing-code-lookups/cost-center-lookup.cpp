@@ -10,7 +10,8 @@ using namespace ips::codes;
 const CodeRead kCostCentres{.layout = &rec::ARCHIVO_COSTO,
                             .key_width = 4,
                             .fields = {{rec::costo::NOMBRE}}};
-const Endpoint kCostCenterLookup = code_read_endpoint("cost-center-lookup", kCostCentres);
+const Endpoint kCostCenterLookup = code_read_endpoint("cost-center-lookup", kCostCentres,
+                                                      "Answers one cost centre by its code");
 }  // namespace
 
 IPS_MODULE(kCostCenterLookup)

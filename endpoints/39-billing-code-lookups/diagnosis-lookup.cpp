@@ -11,7 +11,8 @@ const CodeRead kDiagnoses{.layout = &rec::ARCHIVO_ENFERMEDAD,
                           .under = Root::Data,
                           .key_width = 5,
                           .fields = {{rec::enfermedad::NOMBRE}}};
-const Endpoint kDiagnosisLookup = code_read_endpoint("diagnosis-lookup", kDiagnoses);
+const Endpoint kDiagnosisLookup = code_read_endpoint("diagnosis-lookup", kDiagnoses,
+                                                     "Answers one diagnosis of the diagnosis catalogue");
 }  // namespace
 
 IPS_MODULE(kDiagnosisLookup)

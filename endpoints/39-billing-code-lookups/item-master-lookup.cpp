@@ -34,7 +34,8 @@ const Endpoint kItemMasterLookup{"item-master-lookup",
                                  older_lookup_frame(),
                                  work,
                                  {&rec::MAESTRO_ARTICULOS},
-                                 {answers::kRecord}};
+                                 {answers::kRecord},
+                                 "Answers one article of the article master for the older screens"};
 }  // namespace
 
 IPS_MODULE(kItemMasterLookup)

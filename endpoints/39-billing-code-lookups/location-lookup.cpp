@@ -11,7 +11,7 @@ namespace l = rec::localizacion;
 const CodeRead kLocations{.layout = &rec::ARCHIVO_LOCALIZACION,
                           .key_width = 5,
                           .fields = {{l::NOMBRE}, {l::RESTRIC}}};
-const Endpoint kLocationLookup = code_read_endpoint("location-lookup", kLocations);
+const Endpoint kLocationLookup = code_read_endpoint("location-lookup", kLocations, "Answers one stock location");
 }  // namespace
 
 IPS_MODULE(kLocationLookup)

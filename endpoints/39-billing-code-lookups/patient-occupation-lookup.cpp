@@ -64,7 +64,8 @@ const Endpoint kPatientOccupationLookup{
                      .all_slashes = true}),
     work,
     {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_OCUPACIONES},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Answers a patient's occupation for the older billing screens"};
 }  // namespace
 
 IPS_MODULE(kPatientOccupationLookup)

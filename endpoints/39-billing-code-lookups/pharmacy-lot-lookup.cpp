@@ -16,7 +16,7 @@ const CodeRead kLots{.layout = &rec::ARCHIVO_LOTE_FARM,
                      .year_item = false,
                      .fields = {{l::DESCRIP}, {l::LABORATORIO}, {l::LOTE}},
                      .not_found = {"08", "NO EXISTE LOTE"}};
-const Endpoint kPharmacyLotLookup = code_read_endpoint("pharmacy-lot-lookup", kLots);
+const Endpoint kPharmacyLotLookup = code_read_endpoint("pharmacy-lot-lookup", kLots, "Answers one pharmacy lot");
 }  // namespace
 
 IPS_MODULE(kPharmacyLotLookup)

@@ -87,7 +87,8 @@ const Endpoint kProcedureCodeLookup{
     older_lookup_frame(true, 1024),
     work,
     {&rec::ARCHIVO_TABLAS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_ESPEC_CUP},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Answers a tariff entry with its procedure and specialty link"};
 }  // namespace
 
 IPS_MODULE(kProcedureCodeLookup)

@@ -24,7 +24,8 @@ const CodeRead kProfessionals{.layout = &rec::ARCHIVO_PROFESIONALES_2556,
                               .key_width = 10,
                               .key_form = codes::KeyForm::LastDigit,
                               .fields = fields()};
-const Endpoint kProfessionalLookup = code_read_endpoint("professional-lookup", kProfessionals);
+const Endpoint kProfessionalLookup = code_read_endpoint("professional-lookup", kProfessionals,
+                                                        "Answers one professional of the professionals file");
 }  // namespace
 
 IPS_MODULE(kProfessionalLookup)

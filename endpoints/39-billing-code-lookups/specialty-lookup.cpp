@@ -49,7 +49,8 @@ const Endpoint kSpecialtyLookup{
     older_lookup_frame(),
     work,
     {&rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_ESPEC_CUP},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Looks up a specialty, checked against a procedure's specialties"};
 }  // namespace
 
 IPS_MODULE(kSpecialtyLookup)

@@ -13,7 +13,7 @@ const CodeRead kGroups{.layout = &rec::ARCHIVO_GRUPOS,
                        .key_width = 3,
                        .fields = {{g::DESCRIP}, {g::OPC_LOTE}, {g::INICIO}},
                        .not_found = {"99", "NO EXISTE GRUPO"}};
-const Endpoint kStockGroupLookup = code_read_endpoint("stock-group-lookup", kGroups);
+const Endpoint kStockGroupLookup = code_read_endpoint("stock-group-lookup", kGroups, "Answers one stock group");
 }  // namespace
 
 IPS_MODULE(kStockGroupLookup)

@@ -74,7 +74,8 @@ const Endpoint kTariffTableLookup{
     frames::current({.buffer = 100, .create = ConfigCreate::AnswerOnly, .missing = missing::vali(missing::kUsers)}),
     work,
     {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TARIFAS},
-    {answers::kList}};
+    {answers::kList},
+    "Answers an agreement's fee table and data with an invoice's fields"};
 }  // namespace
 
 IPS_MODULE(kTariffTableLookup)

@@ -37,7 +37,8 @@ const Endpoint kThirdPartyCodeRead{
                      .all_slashes = true}),
     work,
     {&rec::ARCHIVO_TERCEROS},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Answers one third party by its code for the older billing screens"};
 }  // namespace
 
 IPS_MODULE(kThirdPartyCodeRead)

@@ -56,7 +56,8 @@ const Endpoint kVoucherDiagnosisLookup{"voucher-diagnosis-lookup",
                                                           {"Va", "Kq", missing::kUsers, missing::kUsers, true}),
                                        work,
                                        {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_ENFERMEDAD},
-                                       {answers::kRecord}};
+                                       {answers::kRecord},
+                                       "Answers a voucher's diagnosis for the older screens"};
 }  // namespace
 
 IPS_MODULE(kVoucherDiagnosisLookup)

@@ -51,7 +51,8 @@ const Endpoint kVoucherTextImport{"voucher-text-import", vt::frame_items(),
                                   codes::older_lookup_frame(true, vt::kBuffer), work,
                                   {&rec::FACTURA_SERVICIOS,
                                    &rec::ARCHIVO_TXT},
-                                  {answers::kRecord}};
+                                  {answers::kRecord},
+                                  "Creates a voucher from \"datosh\" and a temp-folder text file of lines"};
 }  // namespace
 
 IPS_MODULE(kVoucherTextImport)

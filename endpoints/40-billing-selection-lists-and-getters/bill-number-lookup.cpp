@@ -57,7 +57,8 @@ const Endpoint kBillNumberLookup{
     frames::current({.create = ConfigCreate::WriteOnOutput, .missing = missing::kq2_identified(missing::kUser)}),
     work,
     {&rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Answers a few fields of the invoice header of one invoice key"};
 
 }  // namespace
 

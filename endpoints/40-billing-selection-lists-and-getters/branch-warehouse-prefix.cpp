@@ -33,7 +33,8 @@ const Endpoint kBranchWarehousePrefix{
     frames::current({.missing = missing::vali(missing::kUser), .company_record = true, .description_names = true}),
     work,
     {&rec::ARCHIVO_SUCUR, &rec::ARCHIVO_PREFIJOS},
-    {answers::kList}};
+    {answers::kList},
+    "Tells which warehouse prefix belongs to one branch of the institution"};
 
 }  // namespace
 

@@ -35,7 +35,8 @@ const Endpoint kChargeVoucherJson{
     frames::kNewestChecked,
     work,
     {&rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Answers one service voucher as the filled voucher template"};
 
 }  // namespace
 

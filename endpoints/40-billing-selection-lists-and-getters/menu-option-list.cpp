@@ -37,7 +37,8 @@ const Endpoint kMenuOptionList{
     frames::kNewestChecked,
     work,
     {&rec::ARCHIVO_OPCIONES},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the menu option file as the JSON list \"REG_OPC\""};
 
 }  // namespace
 

@@ -36,7 +36,9 @@ void work(Request& req) {
 }
 
 const Endpoint kPatientRecordJson{"patient-record-json", {kSessionKey, kCompanyDir, kPathPiece},
-                                  getters::kRecordFrame, work, {&rec::ARCHIVO_PACIENTES}, {answers::kList}, check_key};
+                                  getters::kRecordFrame, work, {&rec::ARCHIVO_PACIENTES}, {answers::kList},
+                                  "Answers one patient of the patient master as the filled record template",
+                                  check_key};
 
 }  // namespace
 

@@ -52,7 +52,8 @@ void work(Request& req) {
 const Endpoint kProfessionalRecordJson{"professional-record-json", {kSessionKey, kCompanyDir, kPathPiece},
                                        getters::kRecordFrame, work,
                                        {&rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_ESPECIALIDAD},
-                                       {answers::kList}};
+                                       {answers::kList},
+                                       "Answers one or every professional, with the specialty names"};
 
 }  // namespace
 

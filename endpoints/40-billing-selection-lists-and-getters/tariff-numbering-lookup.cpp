@@ -78,7 +78,8 @@ const Endpoint kTariffNumberingLookup{
                      .description_names = true}),
     work,
     {&rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Answers the price of a service line under its invoice's agreement"};
 
 }  // namespace
 

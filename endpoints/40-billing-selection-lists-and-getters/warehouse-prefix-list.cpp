@@ -94,7 +94,8 @@ const Endpoint kWarehousePrefixList{"warehouse-prefix-list",
                                                      .description_names = true}),
                                     work,
                                     {&rec::ARCHIVO_PRINTER},
-                                    {answers::kList}};
+                                    {answers::kList},
+                                    "Answers the warehouse prefix that applies to the caller"};
 
 }  // namespace
 

@@ -54,7 +54,8 @@ const Endpoint kCapitationContractList{"capitation-contract-list",
                                        frames::current({.buffer = 100, .missing = missing::vali(), .all_slashes = true}),
                                        work,
                                        {&rec::ARCHIVO_CONT_CAP},
-                                       {answers::kList}};
+                                       {answers::kList},
+                                       "Lists the company's capitation contracts with their third party, state and dates"};
 }  // namespace
 
 IPS_MODULE(kCapitationContractList)

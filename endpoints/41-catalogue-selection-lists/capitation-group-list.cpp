@@ -40,7 +40,8 @@ const Endpoint kCapitationGroupList{"capitation-group-list",
                                     frames::kCreatedValiAllSlashesDescribed,
                                     work,
                                     {&rec::ARCHIVO_GR_CAP},
-                                    {answers::kList}};
+                                    {answers::kList},
+                                    "Lists the capitation groups with the kinds of service they cover"};
 }  // namespace
 
 IPS_MODULE(kCapitationGroupList)

@@ -32,7 +32,8 @@ const Endpoint kHospitalServiceList{"hospital-service-list",
                                     frames::kCreatedValiAllSlashes,
                                     work,
                                     {&rec::ARCHIVO_SERV_HOSP},
-                                    {answers::kList}};
+                                    {answers::kList},
+                                    "Lists the catalogue of hospital services"};
 }  // namespace
 
 IPS_MODULE(kHospitalServiceList)

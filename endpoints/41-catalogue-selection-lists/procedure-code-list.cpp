@@ -77,7 +77,8 @@ const Endpoint kProcedureCodeList{"procedure-code-list",
                                                    .config_zero_test = true}),
                                   work,
                                   {&rec::ARCHIVO_CUPS, &rec::ARCHIVO_ESPEC_CUP},
-                                  {answers::kList}};
+                                  {answers::kList},
+                                  "Lists the procedure catalogue with its accounts, by group, or one procedure"};
 }  // namespace
 
 IPS_MODULE(kProcedureCodeList)

@@ -82,7 +82,8 @@ const Endpoint kProcedureGroupList{"procedure-group-list",
                                                     .company_record = true}),
                                    work,
                                    {&rec::ARCHIVO_CUPS, &rec::ARCHIVO_ESPEC_CUP, &rec::ARCHIVO_GR_SER},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Lists the procedure catalogue with the group names, or by a description search"};
 }  // namespace
 
 IPS_MODULE(kProcedureGroupList)

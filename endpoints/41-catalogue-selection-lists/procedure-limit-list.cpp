@@ -51,7 +51,8 @@ const Endpoint kProcedureLimitList{"procedure-limit-list",
                                    frames::kCompanyDescribed,
                                    work,
                                    {&rec::ARCHIVO_LIMI_CUP, &rec::ARCHIVO_CUPS},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Lists the procedures limited for one payer, with their names"};
 }  // namespace
 
 IPS_MODULE(kProcedureLimitList)

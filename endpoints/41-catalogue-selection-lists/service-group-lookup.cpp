@@ -72,7 +72,8 @@ const Endpoint kServiceGroupLookup{"service-group-lookup",
                                                     .description_names = true}),
                                    work,
                                    {&rec::ARCHIVO_GR_SER},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Lists the company's service groups, or one group"};
 }  // namespace
 
 IPS_MODULE(kServiceGroupLookup)

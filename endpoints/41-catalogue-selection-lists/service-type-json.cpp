@@ -77,7 +77,8 @@ FrameBuild frame() {
 
 const Endpoint kServiceTypeJson{"service-type-json", {kSessionKey, kCompanyDir, {"path-piece", 2}}, frame(), work,
 {&kJsonFile},
-{answers::kFrameworksRecord}};
+{answers::kFrameworksRecord},
+                                "Writes the fixed list of the eight service types into a JSON file"};
 }  // namespace
 
 IPS_MODULE(kServiceTypeJson)

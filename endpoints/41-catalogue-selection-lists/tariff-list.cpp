@@ -71,7 +71,8 @@ const Endpoint kTariffList{"tariff-list",
                                             .frame_detail = kDetail}),
                            work,
                            {&rec::ARCHIVO_TARIFAS},
-                           {answers::kList}};
+                           {answers::kList},
+                           "Lists every tariff agreement of the company with its six tables"};
 }  // namespace
 
 IPS_MODULE(kTariffList)

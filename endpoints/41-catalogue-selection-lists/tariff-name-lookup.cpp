@@ -31,7 +31,8 @@ const Endpoint kTariffNameLookup{"tariff-name-lookup",
                                  frames::kCreatedValiAllSlashesDescribed,
                                  work,
                                  {&rec::ARCHIVO_NOMBRE_TAR},
-                                 {answers::kList}};
+                                 {answers::kList},
+                                 "Lists every tariff name of a company"};
 }  // namespace
 
 IPS_MODULE(kTariffNameLookup)

@@ -34,7 +34,8 @@ const Endpoint kTariffNameRecord{"tariff-name-record",
                                                   .all_slashes = true}),
                                  work,
                                  {&rec::ARCHIVO_NOMBRE_TAR},
-                                 {answers::kList}};
+                                 {answers::kList},
+                                 "Answers one tariff name by its code"};
 }  // namespace
 
 IPS_MODULE(kTariffNameRecord)

@@ -73,7 +73,8 @@ const Endpoint kTariffTableEntries{"tariff-table-entries",
                                    frames::current({.buffer = 100, .missing = missing::vali()}),
                                    work,
                                    {&rec::ARCHIVO_TABLAS, &rec::ARCHIVO_CUPS},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Lists the tariff tables' entries by table and type, or one entry"};
 }  // namespace
 
 IPS_MODULE(kTariffTableEntries)

@@ -117,7 +117,8 @@ const Endpoint kAgreementTariffReport{
     work,
     {&rec::ARCHIVO_NOMBRE_TAR, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_TABLAS,
      &rec::REGCONT, &rec::ARCHIVO_ENTIDADES},
-    {answers::kList}};
+    {answers::kList},
+    "Lists, for one payer entity, the tariff-table entries that apply under one tariff agreement"};
 }  // namespace
 
 IPS_MODULE(kAgreementTariffReport)

@@ -173,7 +173,8 @@ const Endpoint kContractTariffList{"contract-tariff-list",
                                    {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_CONT_CAP,
                                     &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_NOMBRE_TAR, &rec::ARCHIVO_TERCEROS,
                                     &rec::REGCONT},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Lists the tariff entries a capitation contract's agreement links, valued by its percentages"};
 }  // namespace
 
 IPS_MODULE(kContractTariffList)

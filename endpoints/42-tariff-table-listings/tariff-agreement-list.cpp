@@ -81,7 +81,8 @@ const Endpoint kTariffAgreementList{"tariff-agreement-list",
                                                      .company_record = true}),
                                     work,
                                     {&rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_NOMBRE_TAR},
-                                    {answers::kList}};
+                                    {answers::kList},
+                                    "Lists every tariff agreement with its percentages, surgery rows and linked tariffs"};
 }  // namespace
 
 IPS_MODULE(kTariffAgreementList)

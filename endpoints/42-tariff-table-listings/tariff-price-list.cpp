@@ -100,7 +100,8 @@ const Endpoint kTariffPriceList{"tariff-price-list",
                                                  .description_names = true}),
                                 work,
                                 {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_NOMBRE_TAR, &rec::REGCONT},
-                                {answers::kList}};
+                                {answers::kList},
+                                "Lists, for one entry type, the entries of every tariff name with their prices"};
 }  // namespace
 
 IPS_MODULE(kTariffPriceList)

@@ -127,7 +127,8 @@ const Endpoint kTariffTableList{"tariff-table-list",
                                 work,
                                 {&rec::ARCHIVO_NOMBRE_TAR, &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_CUPS,
                                  &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_TABLAS, &rec::REGCONT},
-                                {answers::kList}};
+                                {answers::kList},
+                                "Lists the entries of one tariff, or of all, with group, tariff name and minimum-wage value"};
 }  // namespace
 
 IPS_MODULE(kTariffTableList)

@@ -117,7 +117,8 @@ const Endpoint kTariffValuedList{"tariff-valued-list",
                                  work,
                                  {&rec::REGCONT, &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS,
                                   &rec::ARCHIVO_NOMBRE_TAR, &rec::ARCHIVO_CUPS},
-                                 {answers::kList}};
+                                 {answers::kList},
+                                 "Lists the tariff-table entries the company's agreements value, as \"LISTADO\""};
 }  // namespace
 
 IPS_MODULE(kTariffValuedList)

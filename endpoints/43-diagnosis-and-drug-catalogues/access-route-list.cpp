@@ -36,7 +36,8 @@ const Endpoint kAccessRouteList{"access-route-list",
                                                  .all_slashes = true}),
                                 work,
                                 {&rec::ARCHIVO_VIA_ACCESO},
-                                {answers::kList}};
+                                {answers::kList},
+                                "Lists the catalogue of access routes as the JSON list \"VIAS_ACCESO\""};
 }  // namespace
 
 IPS_MODULE(kAccessRouteList)

@@ -28,7 +28,8 @@ const Endpoint kAtcMedicineCheck{"atc-medicine-list",
                                                   .description_names = true}),
                                  work,
                                  {&rec::ARCHIVO_ATC},
-                                 {answers::kRecord}};
+                                 {answers::kRecord},
+                                 "Answers one medicine of the ATC catalogue, or all of them"};
 }  // namespace
 
 IPS_MODULE(kAtcMedicineCheck)

@@ -47,7 +47,8 @@ const Endpoint kAtcMedicineList{"atc-medicine-list",
                                                  .description_names = true}),
                                 work,
                                 {&rec::ARCHIVO_ATC},
-                                {answers::kList}};
+                                {answers::kList},
+                                "Lists the catalogue of ATC-classified medicines as the JSON list \"MEDATC\""};
 }  // namespace
 
 IPS_MODULE(kAtcMedicineList)

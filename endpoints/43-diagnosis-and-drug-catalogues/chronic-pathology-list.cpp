@@ -48,7 +48,8 @@ const Endpoint kChronicPathologyList{"chronic-pathology-list",
                                                       .description_names = true}),
                                      work,
                                      {&rec::PATOLOGIAS_CRONICAS},
-                                     {answers::kList}};
+                                     {answers::kList},
+                                     "Lists the chronic-pathology catalogue"};
 }  // namespace
 
 IPS_MODULE(kChronicPathologyList)

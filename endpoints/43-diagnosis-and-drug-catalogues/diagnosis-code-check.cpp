@@ -36,7 +36,8 @@ const Endpoint kDiagnosisCodeCheck{"diagnosis-code-check",
                                    frames::current({.buffer = 100, .missing = missing::vali()}),
                                    work,
                                    {&rec::ARCHIVO_ENFERMEDAD},
-                                   {answers::kRecord}};
+                                   {answers::kRecord},
+                                   "Tells whether a diagnosis category holds a code other than its \"X\" code"};
 }  // namespace
 
 IPS_MODULE(kDiagnosisCodeCheck)

@@ -104,7 +104,8 @@ const Endpoint kDiagnosisCodeList{"diagnosis-code-list",
                                                    .missing = missing::kq2_identified()}),
                                   work,
                                   {&rec::ARCHIVO_ENFERMEDAD},
-                                  {answers::kList}};
+                                  {answers::kList},
+                                  "Lists the diagnosis catalogue as JSON, or one diagnosis by code"};
 }  // namespace
 
 IPS_MODULE(kDiagnosisCodeList)

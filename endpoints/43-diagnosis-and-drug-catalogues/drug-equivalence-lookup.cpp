@@ -35,7 +35,8 @@ const Endpoint kDrugEquivalenceLookup{"drug-equivalence-lookup",
                                                        .description_names = true}),
                                       work,
                                       {&rec::ARCHIVO_EQUIV_POS},
-                                      {answers::kList}};
+                                      {answers::kList},
+                                      "Answers a drug's benefit-plan equivalent code"};
 }  // namespace
 
 IPS_MODULE(kDrugEquivalenceLookup)

@@ -82,7 +82,8 @@ const Endpoint kDrugFormularyList{
                                  .text_created = missing::kUsers}}),
     work,
     {&rec::ARCHIVO_POS},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the benefit-plan drug formulary as the JSON list \"FARMACOS\""};
 }  // namespace
 
 IPS_MODULE(kDrugFormularyList)

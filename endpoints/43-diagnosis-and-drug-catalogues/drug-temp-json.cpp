@@ -78,7 +78,8 @@ const Endpoint kDrugTempJson{"drug-temp-json",
                              frame(),
                              work,
                              {&rec::TEMPORAL_DROGA_92, &kJsonFile},
-                             {answers::kRecord}};
+                             {answers::kRecord},
+                             "Turns the temporary drug file into the session's JSON drug file"};
 }  // namespace
 
 IPS_MODULE(kDrugTempJson)

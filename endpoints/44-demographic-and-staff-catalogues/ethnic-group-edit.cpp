@@ -50,7 +50,8 @@ const Endpoint kEthnicGroupEdit{
                      .description_names = true}),
     work,
     {&rec::ARCHIVO_ETNIAS},
-    {answers::kList}};
+    {answers::kList},
+    "Creates, changes or deletes one ethnic group of a company"};
 }  // namespace
 
 IPS_MODULE(kEthnicGroupEdit)

@@ -33,7 +33,8 @@ const Endpoint kEthnicGroupList{"ethnic-group-list",
                                 frames::kCreatedValiAllSlashesDescribed,
                                 work,
                                 {&rec::ARCHIVO_ETNIAS},
-                                {answers::kList}};
+                                {answers::kList},
+                                "Lists the ethnic-group catalogue of one company"};
 }  // namespace
 
 IPS_MODULE(kEthnicGroupList)

@@ -41,7 +41,8 @@ const Endpoint kOccupationList{"occupation-list", {kSessionKey, kCompanyDir, kPa
                                                 .company_record = true}),
                                work,
                                {&rec::ARCHIVO_OCUPACIONES},
-                               {answers::kList}};
+                               {answers::kList},
+                               "Lists the occupations catalogue as JSON"};
 }  // namespace
 
 IPS_MODULE(kOccupationList)

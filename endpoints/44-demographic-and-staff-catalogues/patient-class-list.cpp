@@ -38,7 +38,8 @@ const Endpoint kPatientClassList{"patient-class-list",
                                                   .description_names = true}),
                                  work,
                                  {&rec::ARCHIVO_CLASIPACI},
-                                 {answers::kList}};
+                                 {answers::kList},
+                                 "Lists the shared and company patient classification catalogues as JSON"};
 }  // namespace
 
 IPS_MODULE(kPatientClassList)

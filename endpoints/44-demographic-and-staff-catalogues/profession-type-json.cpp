@@ -57,7 +57,8 @@ const Endpoint kProfessionTypeJson{"profession-type-json",
                                    frame(),
                                    work,
                                    {&kJsonFile},
-                                   {answers::kFrameworksRecord}};
+                                   {answers::kFrameworksRecord},
+                                   "Writes the fixed catalogue of profession types into a JSON file"};
 }  // namespace
 
 IPS_MODULE(kProfessionTypeJson)

@@ -109,7 +109,8 @@ const Endpoint kProfessionalRecordOld{
     work,
     {&rec::ARCHIVO_PROFESIONALES_3598, &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_DIVISION, &rec::ARCHIVO_SUCUR,
      &rec::ARCHIVO_ESPECIALIDAD},
-    {answers::kFrameworksRecord}};
+    {answers::kFrameworksRecord},
+    "Answers one professional of the older register with its names"};
 }  // namespace
 
 IPS_MODULE(kProfessionalRecordOld)

@@ -94,7 +94,8 @@ const Endpoint kProfessionalRoster{
         {.create = ConfigCreate::AnswerOnly, .missing = missing::kq2_identified(), .company_record = true}),
     work,
     {&rec::ARCHIVO_PROFESIONALES},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the professionals who attend patients, with their specialties and hours"};
 }  // namespace
 
 IPS_MODULE(kProfessionalRoster)

@@ -34,7 +34,8 @@ const Endpoint kRipsCountryList{
     "rips-country-list", {kSessionKey, kCompanyDir, kPathPiece, {"unused", 3}},
     frames::current({.create = ConfigCreate::AnswerOnly, .missing = kMissing, .all_slashes = true}), work,
     {&rec::ARCHIVO_PAISES_RIPS},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the countries used in the RIPS reports"};
 }  // namespace
 
 IPS_MODULE(kRipsCountryList)

@@ -34,7 +34,8 @@ const Endpoint kSpecialtyList{
     frames::current({.create = ConfigCreate::AnswerOnly, .missing = missing::kq2_identified(), .all_slashes = true}),
     work,
     {&rec::ARCHIVO_ESPECIALIDAD},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the specialty catalogue"};
 }  // namespace
 
 IPS_MODULE(kSpecialtyList)

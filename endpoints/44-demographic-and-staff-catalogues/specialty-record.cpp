@@ -32,7 +32,8 @@ const Endpoint kSpecialtyRecord{
     frames::current({.create = ConfigCreate::AnswerOnly, .missing = missing::kq2_identified(), .all_slashes = true}),
     work,
     {&rec::ARCHIVO_ESPECIALIDAD},
-    {answers::kList}};
+    {answers::kList},
+    "Answers one medical specialty by its code"};
 }  // namespace
 
 IPS_MODULE(kSpecialtyRecord)

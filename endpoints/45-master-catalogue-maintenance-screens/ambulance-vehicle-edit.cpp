@@ -62,7 +62,8 @@ const Endpoint kAmbulanceVehicleEdit{"ambulance-vehicle-edit",
                                                       .missing = missing::kq2_identified(missing::kUsers)}),
                                      work,
                                      {&rec::ARCHIVO_CARROS},
-                                     {answers::record_on(frame_pages::kErrorPage)}};
+                                     {answers::record_on(frame_pages::kErrorPage)},
+                                     "Creates, changes or deletes one vehicle of the ambulance register"};
 }  // namespace
 
 IPS_MODULE(kAmbulanceVehicleEdit)

@@ -107,7 +107,8 @@ const Endpoint kAmbulanceVehicleList{"ambulance-vehicle-list",
                                                       .all_slashes = true}),
                                      work,
                                      {&rec::ARCHIVO_CARROS, &rec::ARCHIVO_TERCEROS},
-                                     {answers::kList}};
+                                     {answers::kList},
+                                     "Lists the register of ambulance vehicles"};
 }  // namespace
 
 IPS_MODULE(kAmbulanceVehicleList)

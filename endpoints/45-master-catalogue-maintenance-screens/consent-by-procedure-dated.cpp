@@ -68,7 +68,8 @@ const Endpoint kConsentByProcedureDated{"consent-by-procedure-dated",
                                                                   .all_slashes = true}),
                                         work,
                                         {&rec::ARCHIVO_CONSEN_CUP},
-                                        {answers::kList}};
+                                        {answers::kList},
+                                        "Answers the informed-consent form of one procedure, dated"};
 }  // namespace
 
 IPS_MODULE(kConsentByProcedureDated)

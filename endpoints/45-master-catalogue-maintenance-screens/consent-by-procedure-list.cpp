@@ -40,7 +40,8 @@ const Endpoint kConsentByProcedureList{"consent-by-procedure-list",
                                                                  .all_slashes = true}),
                                        work,
                                        {&rec::ARCHIVO_CONSEN_CUP},
-                                       {answers::kList}};
+                                       {answers::kList},
+                                       "Answers the informed-consent form of one procedure"};
 }  // namespace
 
 IPS_MODULE(kConsentByProcedureList)

@@ -77,7 +77,8 @@ const Endpoint kProcedureCostView{"procedure-cost-view",
                                   frames::kTaxPageCreatedVa,
                                   work,
                                   {&rec::ARCHIVO_CUPS, &rec::ARCHIVO_COSTO, &rec::ARCHIVO_USUARIOS},
-                                  {answers::kFrameworksRecord}};
+                                  {answers::kFrameworksRecord},
+                                  "Shows one procedure with its cost centre and the company class"};
 }  // namespace
 
 IPS_MODULE(kProcedureCostView)

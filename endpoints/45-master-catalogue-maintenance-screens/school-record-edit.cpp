@@ -85,7 +85,8 @@ const Endpoint kSchoolRecordEdit{"school-record-edit",
                                                     .missing = missing::kq2_identified(missing::kUsers)}),
                                  [](Request& req) { work(req, kCurrent); },
                                  {&rec::ARCHIVO_COLEGIOS},
-                                 {answers::record_on(frame_pages::kErrorPage)}};
+                                 {answers::record_on(frame_pages::kErrorPage)},
+                                 "Creates, changes or deletes one record of the school register"};
 
 const Endpoint kSchoolRecordEditOld{"school-record-edit-old",
                                     {kSessionKey, kCompanyDir, {"path-piece", 2}, {"action", 1}, {"school", 12},
@@ -97,7 +98,8 @@ const Endpoint kSchoolRecordEditOld{"school-record-edit-old",
                                                       .missing = missing::va()}),
                                     [](Request& req) { work(req, kOld); },
                                     {&rec::ARCHIVO_COLEGIOS},
-                                    {answers::kFrameworksRecord}};
+                                    {answers::kFrameworksRecord},
+                                    "Creates, changes or deletes one record of the school register (older build)"};
 }  // namespace
 
 #ifdef IPS_OLD

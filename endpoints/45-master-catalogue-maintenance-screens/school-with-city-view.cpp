@@ -42,7 +42,8 @@ const Endpoint kSchoolWithCityView{"school-with-city-view",
                                    frames::kTaxPageCreatedVa,
                                    work,
                                    {&rec::ARCHIVO_COLEGIOS, &rec::ARCHIVO_CIUDAD},
-                                   {answers::kFrameworksRecord}};
+                                   {answers::kFrameworksRecord},
+                                   "Answers one school with its city's name"};
 }  // namespace
 
 IPS_MODULE(kSchoolWithCityView)

@@ -47,7 +47,8 @@ const Endpoint kStatusCodeList{"hospital-service-list",
                                                 .company_record_quiet = true}),
                                work,
                                {&rec::ARCHIVO_ESTADOS},
-                               {answers::kList}};
+                               {answers::kList},
+                               "Lists the collection states"};
 }  // namespace
 
 IPS_MODULE(kStatusCodeList)

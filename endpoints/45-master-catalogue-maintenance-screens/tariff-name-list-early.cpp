@@ -45,7 +45,8 @@ const Endpoint kTariffNameListEarly{"tariff-name-list-early",
                                                                   .description_names = true}),
                                     work,
                                     {&rec::ARCHIVO_NOMBRE_TAR},
-                                    {answers::kList}};
+                                    {answers::kList},
+                                    "Lists the tariff-name catalogue of one company (early build)"};
 }  // namespace
 
 IPS_MODULE(kTariffNameListEarly)

@@ -27,7 +27,8 @@ const Endpoint kTariffTableKeyCheck{"tariff-table-key-check",
                                                               .all_slashes = true}),
                                     work,
                                     {&rec::ARCHIVO_TABLAS},
-                                    {answers::kRecord}};
+                                    {answers::kRecord},
+                                    "Tells whether the tariff table of a tariff code holds an entry"};
 }  // namespace
 
 IPS_MODULE(kTariffTableKeyCheck)

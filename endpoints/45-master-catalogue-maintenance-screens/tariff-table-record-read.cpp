@@ -27,7 +27,8 @@ const Endpoint kTariffTableRecordRead{
     frames::kTaxPageCreatedVa,
     work,
     {&rec::ARCHIVO_TABLAS},
-    {answers::kFrameworksRecord}};
+    {answers::kFrameworksRecord},
+    "Answers the first tariff-table entry of a service group"};
 }  // namespace
 
 IPS_MODULE(kTariffTableRecordRead)

@@ -31,7 +31,8 @@ const Endpoint kTariffTableRecordView{
                      .all_slashes = true}),
     work,
     {&rec::ARCHIVO_TABLAS},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Answers one entry of the tariff table"};
 }  // namespace
 
 IPS_MODULE(kTariffTableRecordView)

@@ -65,7 +65,8 @@ const Endpoint kDisplacedPersonList{
                      .description_names = true}),
     work,
     {&rec::ARCHIVO_DESPLAZADOS, &rec::ARCHIVO_CIUDAD},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the displaced-persons register"};
 }  // namespace
 
 IPS_MODULE(kDisplacedPersonList)

@@ -65,7 +65,8 @@ constexpr FrameBuild frame() {
 }
 
 const Endpoint kDisplacedPersonSave{"displaced-person-save", items(), frame(), work,
-                                    {&rec::ARCHIVO_DESPLAZADOS}, {answers::kFrameworksRecord}};
+                                    {&rec::ARCHIVO_DESPLAZADOS}, {answers::kFrameworksRecord},
+                                    "Creates, changes or deletes one record of the displaced-persons register"};
 }  // namespace
 
 IPS_MODULE(kDisplacedPersonSave)

@@ -51,10 +51,12 @@ constexpr FrameOptions kOptions{.buffer = 100,
 
 const Endpoint kCommunityList{"community-list", items(), frames::current(kOptions),
                               [](Request& req) { work(req, kCommunity); }, {&rec::ARCHIVO_NOMBRE_COMU},
-                              {answers::kList}};
+                              {answers::kList},
+                              "Lists the communities of the population-group tables"};
 const Endpoint kTribalTerritoryList{"tribal-territory-list", items(), frames::current(kOptions),
                                     [](Request& req) { work(req, kTerritory); }, {&rec::ARCHIVO_NOMBRE_RESGUARDO},
-                                    {answers::kList}};
+                                    {answers::kList},
+                                    "Lists the tribal territories of the population-group tables"};
 }  // namespace
 
 #if defined(IPS_COMMUNITY)

@@ -50,13 +50,16 @@ std::vector<Item> items() { return {kSessionKey, kCompanyDir, {"path-piece", 2},
 const Endpoint kCommunityLookup{registers::kCommunities.view_identifier, items(),
                                 frames::current(community_view_options()),
                                 [](Request& req) { work(req, kCommunity); }, {&rec::ARCHIVO_NOMBRE_COMU},
-                                {answers::kRecord}};
+                                {answers::kRecord},
+                                "Looks up one community by its code"};
 const Endpoint kTribalTerritoryLookup{registers::kTerritories.view_identifier, items(), frames::current(kViewOptions),
                                       [](Request& req) { work(req, kTerritory); }, {&rec::ARCHIVO_NOMBRE_RESGUARDO},
-                                      {answers::kRecord}};
+                                      {answers::kRecord},
+                                      "Looks up one tribal territory by its code"};
 const Endpoint kTerritoryNameViewOld{registers::kTerritories.view_identifier, items(),
                                      registers::older_frame(kViewOptions), [](Request& req) { work(req, kTerritory); },
-                                     {&rec::ARCHIVO_NOMBRE_RESGUARDO}, {answers::kFrameworksRecord}};
+                                     {&rec::ARCHIVO_NOMBRE_RESGUARDO}, {answers::kFrameworksRecord},
+                                     "Answers one territory name (older build)"};
 }  // namespace
 
 #if defined(IPS_COMMUNITY)

@@ -76,11 +76,13 @@ const Endpoint kCommunityNextCode{registers::kCommunities.view_identifier, items
                                   frames::current(community_view_options()),
                                   [](Request& req) { work(req, kCommunity); },
                                   {&rec::ARCHIVO_NOMBRE_COMU},
-                                  {answers::kRecord}};
+                                  {answers::kRecord},
+                                  "Answers the next free community code"};
 const Endpoint kTribalTerritoryNextCode{registers::kTerritories.view_identifier, items(), frames::current(kViewOptions),
                                         [](Request& req) { work(req, kTerritory); },
                                         {&rec::ARCHIVO_NOMBRE_RESGUARDO},
-                                        {answers::kRecord}};
+                                        {answers::kRecord},
+                                        "Answers the next free tribal-territory code"};
 }  // namespace
 
 #if defined(IPS_COMMUNITY)

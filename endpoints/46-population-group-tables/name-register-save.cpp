@@ -56,14 +56,17 @@ constexpr FrameOptions kOptions{.buffer = 500, .create = ConfigCreate::WriteOnUp
 
 const Endpoint kCommunitySave{registers::kCommunities.edit_identifier, items(kCommunity), frames::current(kOptions),
                               [](Request& req) { work(req, kCommunity); }, {&rec::ARCHIVO_NOMBRE_COMU},
-                              {answers::kRecord}};
+                              {answers::kRecord},
+                              "Creates, changes or deletes one community"};
 const Endpoint kTribalTerritorySave{registers::kTerritories.edit_identifier, items(kTerritory),
                                     frames::current(kOptions), [](Request& req) { work(req, kTerritory); },
-                                    {&rec::ARCHIVO_NOMBRE_RESGUARDO}, {answers::kRecord}};
+                                    {&rec::ARCHIVO_NOMBRE_RESGUARDO}, {answers::kRecord},
+                                    "Creates, changes or deletes one tribal territory"};
 const Endpoint kTerritoryNameEditOld{registers::kTerritories.edit_identifier, items(kTerritoryOld),
                                      registers::older_frame(kOptions),
                                      [](Request& req) { work(req, kTerritoryOld); },
-                                     {&rec::ARCHIVO_NOMBRE_RESGUARDO}, {answers::kFrameworksRecord}};
+                                     {&rec::ARCHIVO_NOMBRE_RESGUARDO}, {answers::kFrameworksRecord},
+                                     "Creates, changes or deletes one territory name (older build)"};
 }  // namespace
 
 #if defined(IPS_COMMUNITY)

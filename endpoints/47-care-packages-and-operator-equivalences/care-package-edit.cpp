@@ -122,7 +122,8 @@ const Endpoint kCarePackageEdit{"care-package-edit",
                                                  .description_names = true}),
                                 work,
                                 {&rec::ARCHIVO_PAQUETE_INTEG, &rec::ARCHIVO_CUPS, &rec::MAESTRO_ARTICULOS},
-                                {answers::kList}};
+                                {answers::kList},
+                                "Serves the form of integral-care packages"};
 }  // namespace
 
 IPS_MODULE(kCarePackageEdit)

@@ -91,7 +91,8 @@ const Endpoint kCarePackageList{"care-package-list",
                                                  .description_names = true}),
                                 work,
                                 {&rec::ARCHIVO_PAQUETE_INTEG, &rec::ARCHIVO_CUPS, &rec::MAESTRO_ARTICULOS},
-                                {answers::kList}};
+                                {answers::kList},
+                                "Answers one integral-care package"};
 }  // namespace
 
 IPS_MODULE(kCarePackageList)

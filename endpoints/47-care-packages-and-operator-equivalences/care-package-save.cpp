@@ -85,7 +85,8 @@ const Endpoint kCarePackageSave{"care-package-save",
                                                  .all_slashes = true}),
                                 work,
                                 {&kTexto, &rec::ARCHIVO_PAQUETE_INTEG},
-                                {answers::kRecord}};
+                                {answers::kRecord},
+                                "Creates, replaces or deletes one integral-care package"};
 }  // namespace
 
 IPS_MODULE(kCarePackageSave)

@@ -44,7 +44,8 @@ const Endpoint kOperatorMappingList{"operator-mapping-list",
                                     frames::kCreatedValiAllSlashesDescribed,
                                     work,
                                     {&rec::EQUIVALENCIAS_OPERADOR, &rec::ARCHIVO_RESTRICCION},
-                                    {answers::kList}};
+                                    {answers::kList},
+                                    "Lists the operator-equivalence file"};
 }  // namespace
 
 IPS_MODULE(kOperatorMappingList)

@@ -70,6 +70,11 @@ std::vector<Item> items() {
   return {kSessionKey, kCompanyDir, {"path-piece", 2}, {"lab-code", 5}, {"unused", 4}};
 }
 
+#if defined(IPS_LOOKUP_BY_NUMBER)
+constexpr std::string_view kBuildSummary = "Looks up one operator equivalence (second deployed name)";
+#else
+constexpr std::string_view kBuildSummary = "Looks up one operator equivalence";
+#endif
 const Endpoint kOperatorMappingLookup{kByNumber ? "operator-mapping-lookup-alt" : "operator-mapping-lookup", items(),
                                       frames::current({.buffer = 100,
                                                        .create = ConfigCreate::WriteOnUpdate,
@@ -77,7 +82,8 @@ const Endpoint kOperatorMappingLookup{kByNumber ? "operator-mapping-lookup-alt" 
                                                        .all_slashes = true}),
                                       work,
                                       {&rec::EQUIVALENCIAS_OPERADOR, &rec::ARCHIVO_RESTRICCION},
-                                      {answers::kRecord}};
+                                      {answers::kRecord},
+                                      kBuildSummary};
 }  // namespace
 
 IPS_MODULE(kOperatorMappingLookup)

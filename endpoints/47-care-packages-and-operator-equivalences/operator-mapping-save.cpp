@@ -48,7 +48,8 @@ const Endpoint kOperatorMappingSave{"operator-mapping-save",
                                                      .all_slashes = true}),
                                     work,
                                     {&rec::EQUIVALENCIAS_OPERADOR},
-                                    {answers::kRecord}};
+                                    {answers::kRecord},
+                                    "Creates, changes or deletes one operator equivalence"};
 }  // namespace
 
 IPS_MODULE(kOperatorMappingSave)

@@ -339,7 +339,8 @@ const Endpoint kRipsSelectionControl{
     {&rec::REGCONT, &rec::ARCHIVO_PLANO_CONTROL, &rec::ARCHIVO_PLANO_AGRUP, &rec::ARCHIVO_PLANO_TRANS,
      &rec::SELECTION_TRANS_TEMP, &rec::ARCHIVO_PARTICULAR_TEMP, &rec::ARCHIVO_PLANO_PROVIS, &rec::SELECTION_INCONS,
      &rec::ARCHIVO_USUARIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Writes the RIPS transaction and control files of an invoice selection"};
 }  // namespace
 
 IPS_MODULE(kRipsSelectionControl)

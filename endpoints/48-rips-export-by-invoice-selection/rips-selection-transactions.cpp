@@ -49,8 +49,7 @@ struct TransactionsStep {
   File numeracion, trans, incons;
   std::string server, directory;  // the net-amount routine's path parameters
   // The company's settings, read once.
-  std::string no_entity_codes, copay_floor_payers;
-  bool copay_floor_company;
+  const TransactionSettings settings{req};
 
   explicit TransactionsStep(Request& r)
       : req(r),
@@ -74,10 +73,6 @@ struct TransactionsStep {
     incons.error_detail = id + "-INCONS";
     server = r.server_name(30).field();
     directory = fit("\\" + std::string(r.company_dir()), 35);
-    no_entity_codes = Request::setting("rips-no-entity-codes", "SIN001,SINCOD");
-    copay_floor_payers = Request::setting("rips-copay-floor-payers", "9991-9999");
-    copay_floor_company = listed_code(Request::setting("rips-copay-floor-company-types", "4,6"),
-                                      r.company().get(rec::usuarios::TIPO_EMPRESA));
   }
 
   Record& header() { return numeracion.rec; }
@@ -190,7 +185,7 @@ struct TransactionsStep {
     r.put(t::FECHA_INI, day_month_year(h.get(n::FECHA_ING)));
     r.put(t::FECHA_FIN, day_month_year(h.get(n::FECHA_RET)));
     const std::string entity = payer_record.str(rec::terceros::ENTIDAD);
-    r.put(t::ENTIDAD, listed_code(no_entity_codes, entity) ? "" : entity);
+    r.put(t::ENTIDAD, listed_code(settings.no_entity_codes, entity) ? "" : entity);
     r.put(t::NOMBRE_ENT, payer_record.get(rec::terceros::NOMBRE));
     // The contract replaces the header's own number, in memory only.
     h.put(n::CONTRATO_NUM, contract_number());
@@ -217,7 +212,7 @@ struct TransactionsStep {
         receipts = kept_in(receipts + whole_units(-amount), 12, 0);
       }
     }
-    if (copay_floor_company && in_range(copay_floor_payers, h.num(n::NIT_NUM)) && reference > receipts)
+    if (settings.copay_floor_company && in_range(settings.copay_floor_payers, h.num(n::NIT_NUM)) && reference > receipts)
       receipts = reference;
     h.set(n::COPAGOS_NUM, (h.num(n::COPAGOS_NUM) + receipts).abs());
     r.set(t::COPAGO, h.num(n::COPAGOS_NUM));
@@ -266,7 +261,8 @@ const Endpoint kRipsSelectionTransactions{
     work,
     {&rec::ARCHIVO_NUMERACION, &rec::SELECTION_TRANS_TEMP, &rec::SELECTION_INCONS, &rec::ARCHIVO_TERCEROS,
      &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_CONT_CAP, &rec::ARCHIVO_USUARIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Selects the invoice headers of a date range as RIPS transactions"};
 }  // namespace
 
 IPS_MODULE(kRipsSelectionTransactions)

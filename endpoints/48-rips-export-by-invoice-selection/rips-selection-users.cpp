@@ -262,7 +262,8 @@ const Endpoint kRipsSelectionUsers{
     {&rec::ARCHIVO_PACIENTES, &rec::SELECTION_HOSPITALIZ, &rec::SELECTION_PACIENTE_TEMPORAL,
      &rec::ARCHIVO_NACIMIENTOS, &rec::ARCHIVO_PLANO_NACIM, &rec::ARCHIVO_PLANO_HOSPIT, &rec::ARCHIVO_PLANO_PACIEN,
      &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Writes the RIPS users, hospital-stay and newborn files of an invoice selection"};
 }  // namespace
 
 IPS_MODULE(kRipsSelectionUsers)

@@ -443,7 +443,8 @@ const Endpoint kPayerFlatFileExport{
     {&rec::REGCONT, &rec::PLANO_PAGADOR, &rec::ARCHIVO_ENFERMEDAD, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
      &rec::ARCHIVO_PACIENTES, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_TEMPORAL_PAGADOR,
      &rec::ARCHIVO_CUPS, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_USUARIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Writes a payer's invoice key list as the payer's 60-field flat file"};
 
 }  // namespace
 

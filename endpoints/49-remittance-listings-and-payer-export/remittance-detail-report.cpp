@@ -198,7 +198,8 @@ const Endpoint kRemittanceDetailReport{kIdentifier,
                                        work,
                                        {&rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PACIENTES,
                                         &rec::ARCHIVO_USUARIOS, &rec::FACTURA_SERVICIOS},
-                                       {answers::kList}};
+                                       {answers::kList},
+                                       "Lists the invoices of one remittance, or of a payer's remittances"};
 
 }  // namespace
 

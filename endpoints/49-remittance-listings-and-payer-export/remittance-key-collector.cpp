@@ -283,7 +283,8 @@ const Endpoint kRemittanceKeyCollector{kIdentifier,
                                        {&rec::ARCHIVO_TEMPORAL_PAGADOR, &rec::ARCHIVO_TEMPORAL_MARCAS,
                                         &rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS,
                                         &rec::ARCHIVO_USUARIOS},
-                                       {answers::kList}};
+                                       {answers::kList},
+                                       "Collects a remittance's invoices and voucher lines into the payer key list"};
 
 }  // namespace
 

@@ -152,7 +152,8 @@ const Endpoint kRemittanceList{kIdentifier,
                                                 .company_record = true}),
                                work,
                                {&rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION},
-                               {answers::kList}};
+                               {answers::kList},
+                               "Lists the remittances of a period range with their value and payer"};
 
 }  // namespace
 

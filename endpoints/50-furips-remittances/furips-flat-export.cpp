@@ -131,7 +131,8 @@ const Endpoint kFuripsFlatExport{
      &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_ENFERMEDAD,
      &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_PLANO_FURIPS1, &rec::ARCHIVO_PLANO_FURIPS2,
      &rec::ARCHIVO_TEMPORAL_FURIPS, &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Writes the two statutory FURIPS files of one FURIPS remittance"};
 }  // namespace
 
 IPS_MODULE(kFuripsFlatExport)

@@ -95,7 +95,8 @@ const Endpoint kFuripsInvoiceSync{"furips-invoice-sync",
                                   frames::current({.all_slashes = true, .description_names = true}),
                                   work,
                                   {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_FURIPS},
-                                  {answers::kList, answers::page(frame_pages::kListPage)}};
+                                  {answers::kList, answers::page(frame_pages::kListPage)},
+                                  "Updates a claim form from its account: patient, dates, event and referral"};
 }  // namespace
 
 IPS_MODULE(kFuripsInvoiceSync)

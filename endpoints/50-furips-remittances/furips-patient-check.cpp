@@ -98,7 +98,8 @@ const Endpoint kFuripsPatientCheck{
     frames::current({.all_slashes = true, .description_names = true}),
     work,
     {&rec::ARCHIVO_FURIPS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PACIENTES},
-    {answers::kList}};
+    {answers::kList},
+    "Checks the patient of a claim or invoice, or copies a claim to a new key"};
 }  // namespace
 
 IPS_MODULE(kFuripsPatientCheck)

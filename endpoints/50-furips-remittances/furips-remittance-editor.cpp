@@ -254,7 +254,8 @@ const Endpoint kFuripsRemittanceEditor{"furips-remittance-editor",
                                                         .description_names = true}),
                                        work,
                                        {&rec::ARCHIVO_ENVIO_FURIPS, &rec::ARCHIVO_NUMERACION},
-                                       {answers::kList}};
+                                       {answers::kList},
+                                       "Edits a FURIPS remittance: next number, lookup, candidate invoices, save"};
 }  // namespace
 
 IPS_MODULE(kFuripsRemittanceEditor)

@@ -172,5 +172,6 @@ const ips::Endpoint kConsultBillingBatch{
      &ips::rec::ARCHIVO_NUMERACION, &ips::rec::EVOLUCION_DETALLADA, &ips::rec::ARCHIVO_PROFESIONALES,
      &ips::rec::ARCHIVO_PACIENTES, &ips::rec::HISTORIA_CLINICA, &ips::rec::HISTORIA_ODONTOLOGIA,
      &ips::rec::EVOLUCION_ODONTOLOGIA},
-    {ips::answers::kList}};
+    {ips::answers::kList},
+    "Bills the consultations of a period's vouchers from their clinical records in one request"};
 IPS_MODULE(kConsultBillingBatch)

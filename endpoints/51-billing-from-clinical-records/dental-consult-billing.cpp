@@ -35,5 +35,6 @@ const ips::Endpoint kDentalConsultBilling{
     work,
     {&ips::rec::ARCHIVO_USUARIOS, &ips::rec::HISTORIA_ODONTOLOGIA, &ips::rec::EVOLUCION_ODONTOLOGIA,
      &ips::rec::ARCHIVO_CUPS, &ips::rec::FACTURA_SERVICIOS},
-    {ips::answers::kList}};
+    {ips::answers::kList},
+    "Bills consultations from the dental folios and evolutions"};
 IPS_MODULE(kDentalConsultBilling)

@@ -41,5 +41,6 @@ const ips::Endpoint kHistoryConsultBilling{
     {&ips::rec::ARCHIVO_USUARIOS, &ips::rec::FACTURA_SERVICIOS, &ips::rec::ARCHIVO_CUPS, &ips::rec::ARCHIVO_NUMERACION,
      &ips::rec::ARCHIVO_PROFESIONALES, &ips::rec::ARCHIVO_PACIENTES, &ips::rec::HISTORIA_CLINICA,
      &ips::rec::EVOLUCION_DETALLADA, &ips::rec::EVOLUCION_HISTORIA, &ips::rec::HISTORIA_DETALLADA},
-    {ips::answers::record_on(ips::frame_pages::kErrorPage)}};
+    {ips::answers::record_on(ips::frame_pages::kErrorPage)},
+    "Completes a consultation voucher from the patient's history folios and evolution notes"};
 IPS_MODULE(kHistoryConsultBilling)

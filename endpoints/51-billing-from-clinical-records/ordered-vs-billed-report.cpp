@@ -508,6 +508,11 @@ void work(Request& req) {
 
 constexpr MissingConfig kMissing{"KQ-2", "diagnosis-code-list", missing::kUser, missing::kUser};
 
+#if defined(IPS_ORDERED_BILLED_OLDER)
+constexpr std::string_view kBuildSummary = "Sets what a patient's evolutions ordered beside what was billed (older build)";
+#else
+constexpr std::string_view kBuildSummary = "Sets what the evolutions of a patient's folios ordered beside what was billed";
+#endif
 const Endpoint kReport{kIdentifier,
                        {kSessionKey, kCompanyDir, kPathPiece, {"operator", 4}},
                        frames::current({.session_equal = true,
@@ -523,7 +528,8 @@ const Endpoint kReport{kIdentifier,
                         &rec::ARCHIVO_FORMULA_CONS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_PROFESIONALES,
                         &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_TERCEROS, &rec::MAESTRO_ARTICULOS,
                         &rec::ARCHIVO_UNID_SERV, &rec::FACTURA_SERVICIOS, &rec::EVOLUCION_HISTORIA, &rec::ARCHIVO_CUPS},
-                       {answers::kList}};
+                       {answers::kList},
+                       kBuildSummary};
 
 }  // namespace
 

@@ -130,7 +130,8 @@ const Endpoint kAppointmentInvoiceLink{
     frames::current({.missing = missing::vali(), .all_slashes = true, .company_record = true}),
     work,
     {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_CITAS},
-    {answers::kList}};
+    {answers::kList},
+    "Corrects a voucher's care data, or marks its appointment as linked to it"};
 
 }  // namespace
 

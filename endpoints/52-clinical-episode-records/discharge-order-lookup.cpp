@@ -34,7 +34,8 @@ const Endpoint kDischargeOrderLookup{
                      .company_record = true}),
     work,
     {&rec::ARCHIVO_ORDEN_SALIDA},
-    {answers::kList}};
+    {answers::kList},
+    "Lists every discharge order of one company with its account"};
 
 }  // namespace
 

@@ -32,6 +32,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/evolucion-historia.h"
 #include "records/factura-servicios.h"
+#include "vocabulary/dates.h"
 #include "vouchers/voucher_file.h"
 
 namespace {
@@ -74,21 +75,7 @@ File headers_file(Request& req) {
 void header_detail(File& headers) { headers.error_detail = kHeaderDetail; }
 
 // Today stepped back five days, every month counted as 30 days.
-std::string cutoff(std::string_view today) {
-  int y = std::stoi(std::string(today.substr(0, 4)));
-  int m = std::stoi(std::string(today.substr(4, 2)));
-  int d = std::stoi(std::string(today.substr(6, 2)));
-  if (d > 5) {
-    d -= 5;
-  } else {
-    d += 25;
-    if (--m == 0) {
-      m = 12;
-      --y;
-    }
-  }
-  return digits(y, 4) + digits(m, 2) + digits(d, 2);
-}
+std::string cutoff(std::string_view today) { return dates::days_back_on_30_day_months(today, 5); }
 
 // ---- next number -----------------------------------------------------------
 
@@ -351,7 +338,8 @@ const Endpoint kDischargeOrderRegister{
     work,
     {&rec::ARCHIVO_ORDEN_SALIDA, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_PACIENTES,
      &rec::FACTURA_SERVICIOS, &rec::EVOLUCION_HISTORIA},
-    {answers::kList}};
+    {answers::kList},
+    "Serves the discharge-order screen: next number, the order, the checks of patient and account"};
 
 }  // namespace
 

@@ -86,7 +86,8 @@ const Endpoint kHistoryRecordUpdate{
                      .company_record = true}),
     work,
     {&rec::HISTORIA_CLINICA, &rec::EVOLUCION_HISTORIA},
-    {answers::kList}};
+    {answers::kList},
+    "Changes the billing mark, operator and date of one stored clinical record"};
 
 }  // namespace
 

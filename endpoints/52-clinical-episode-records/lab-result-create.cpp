@@ -58,7 +58,8 @@ const Endpoint kLabResultCreate{
                     .description_names = true}),
     work,
     {&rec::FACTURA_SERVICIOS, &rec::RESULTADOS_LAB},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Opens the laboratory result records of one service voucher"};
 
 }  // namespace
 

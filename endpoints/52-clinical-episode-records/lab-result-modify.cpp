@@ -86,7 +86,8 @@ const Endpoint kLabResultModify{
     frames::current({.missing = missing::vali(), .description_names = true}),
     work,
     {&rec::FACTURA_SERVICIOS, &rec::RESULTADOS_LAB},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Writes, deletes, moves or corrects a laboratory result record"};
 
 }  // namespace
 

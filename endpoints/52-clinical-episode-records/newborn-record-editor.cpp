@@ -146,7 +146,8 @@ const Endpoint kNewbornRecordEditor{
     frames::kCompanyDescribedAllSlashes,
     work,
     {&rec::ARCHIVO_NACIMIENTOS, &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Serves the screen on which the newborns of a delivery are recorded"};
 
 }  // namespace
 

@@ -32,7 +32,8 @@ const Endpoint kTriageRecordUpdate{
     frames::kCompanyUpdatedKq2,
     work,
     {&rec::ARCHIVO_TRIAGE},
-    {answers::kList}};
+    {answers::kList},
+    "Sets the account key of one triage record"};
 
 }  // namespace
 

@@ -263,7 +263,8 @@ const Endpoint kClinicalHistoryList{"clinical-history-list",
                                     work,
                                     {&rec::TEMPORAL_HOSP, &rec::ARCHIVO_ENTIDADES, &rec::HISTORIA_CLINICA,
                                      &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_ENFERMEDAD},
-                                    {answers::kList}};
+                                    {answers::kList},
+                                    "Lists the patients readmitted within a window of days after an earlier discharge"};
 }  // namespace
 
 IPS_MODULE(kClinicalHistoryList)

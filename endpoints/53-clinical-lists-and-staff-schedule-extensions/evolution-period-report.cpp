@@ -203,7 +203,8 @@ const Endpoint kEvolutionPeriodReport{"evolution-period-report",
                                       work,
                                       {&rec::ARCHIVO_TEMPORAL_EVOL, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS,
                                        &rec::HISTORIA_CLINICA, &rec::EVOLUCION_HISTORIA, &rec::ARCHIVO_UNID_SERV},
-                                      {answers::kList}};
+                                      {answers::kList},
+                                      "Lists the clinical folios and evolution notes of a period"};
 }  // namespace
 
 IPS_MODULE(kEvolutionPeriodReport)

@@ -61,7 +61,8 @@ const Endpoint kEvolutionTemplateList{"evolution-template-list",
                                                        .missing = missing::vali(missing::kUsers)}),
                                       work,
                                       {&rec::ARCHIVO_MACRO_EVOL},
-                                      {answers::kList}};
+                                      {answers::kList},
+                                      "Answers the whole text of one evolution macro"};
 }  // namespace
 
 IPS_MODULE(kEvolutionTemplateList)

@@ -57,7 +57,8 @@ const Endpoint kFormErrorList{"form-error-list",
                                                .company_record = true}),
                               work,
                               {&rec::ARCHIVO_ERRORFORM},
-                              {answers::kList}};
+                              {answers::kList},
+                              "Lists the entries of the form-error catalogue"};
 }  // namespace
 
 IPS_MODULE(kFormErrorList)

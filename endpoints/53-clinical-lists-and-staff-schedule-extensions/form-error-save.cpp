@@ -63,6 +63,7 @@ const Endpoint kFormErrorSave{"form-error-save",
                               work,
                               {&rec::ARCHIVO_ERRORFORM},
                               {answers::record_on(frame_pages::kErrorPage)},
+                              "Creates an entry of the form-error catalogue",
                               check_action};
 }  // namespace
 

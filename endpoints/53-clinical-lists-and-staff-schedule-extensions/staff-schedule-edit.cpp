@@ -117,7 +117,8 @@ const Endpoint kStaffScheduleEdit{"staff-schedule-edit",
                                                    .company_record = true}),
                                   work,
                                   {&rec::ARCHIVO_PROFESIONALES, &rec::EXTENSION_PROFESIONALES},
-                                  {answers::kList}};
+                                  {answers::kList},
+                                  "Lists, creates, replaces or deletes a professional's date-bound schedule entries"};
 }  // namespace
 
 IPS_MODULE(kStaffScheduleEdit)

@@ -254,7 +254,8 @@ const Endpoint kDispensingControl{
     work,
     {&rec::REGCONT, &rec::CONTROL_DISPENSACION, &rec::ARCHIVO_POS, &rec::PEDIDOS_HISTORIA, &rec::HISTORIA_CLINICA,
      &rec::EVOLUCION_HISTORIA},
-    {answers::kList}};
+    {answers::kList},
+    "Serves the ward pharmacy's dispensing screen: what a key prescribes, and its delivery"};
 
 }  // namespace
 

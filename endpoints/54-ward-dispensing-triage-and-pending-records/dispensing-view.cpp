@@ -156,7 +156,8 @@ const Endpoint kDispensingView{
     work,
     {&rec::REGCONT, &rec::CONTROL_DISPENSACION, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS,
      &rec::ARCHIVO_UNID_SERV, &rec::EVOLUCION_HISTORIA, &rec::ARCHIVO_RESTRICCION},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the dispensings pending since yesterday, by service unit"};
 
 }  // namespace
 

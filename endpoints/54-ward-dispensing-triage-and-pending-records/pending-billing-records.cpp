@@ -242,7 +242,8 @@ const Endpoint kPendingBillingRecords{
     work,
     {&rec::HISTORIA_CLINICA, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_UNID_SERV,
      &rec::EVOLUCION_HISTORIA, &rec::EVOLUCION_DETALLADA, &rec::ARCHIVO_MACRO_EVOL, &rec::ARCHIVO_VIA_ACCESO},
-    {answers::kList}};
+    {answers::kList},
+    "Lists one day's clinical records not billed yet, by service unit"};
 
 }  // namespace
 

@@ -78,7 +78,8 @@ const Endpoint kRecordNotificationList{
                      .company_record = true}),
     work,
     {&rec::NOTIFICACION_HISTORIA, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_RESTRICCION},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the clinical-record notifications from a date"};
 
 }  // namespace
 

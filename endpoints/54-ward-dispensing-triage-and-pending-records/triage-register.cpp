@@ -173,7 +173,8 @@ const Endpoint kTriageRegister{
                      .company_record = true}),
     work,
     {&rec::ARCHIVO_TRIAGE},
-    {answers::kList}};
+    {answers::kList},
+    "Serves the triage desk: a patient's triages, one triage, its save"};
 
 }  // namespace
 

@@ -97,7 +97,8 @@ const Endpoint kTriageUpdateAudit{
     frames::current({.missing = missing::vali()}),
     work,
     {&rec::ARCHIVO_TRIAGE, &rec::ARCHIVO_AUD},
-    {answers::kList}};
+    {answers::kList},
+    "Links a service voucher to the patient's first unlinked triage, with its audit copy"};
 
 }  // namespace
 

@@ -134,6 +134,11 @@ void work(Request& req) {
   req.end_list();
 }
 
+#if defined(IPS_APPOINTMENT_LIST_UPDATE)
+constexpr std::string_view kBuildSummary = "Lists appointments with their keys in a time window, and cancels one appointment";
+#else
+constexpr std::string_view kBuildSummary = "Lists one professional's booked appointments of a date in hour order";
+#endif
 #ifdef IPS_APPOINTMENT_LIST_UPDATE
 const Endpoint kEndpoint{
     kIdentifier,
@@ -151,7 +156,8 @@ const Endpoint kEndpoint{
                      .description_names = true}),
     work,
     {&rec::ARCHIVO_CITAS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_ENTIDADES},
-    {answers::kList}};
+    {answers::kList},
+    kBuildSummary};
 }  // namespace
 
 IPS_MODULE(kEndpoint)

@@ -31,6 +31,7 @@
 
 #include "endpoints/55-appointment-agenda-and-lists/agenda-lists.h"
 #include "endpoints/shared/agenda-file.h"
+#include "endpoints/shared/purpose-labels.h"
 #include "frame/endpoint.h"
 #include "platform/common/setting_list.h"
 #include "records/archivo-colegios.h"
@@ -101,22 +102,7 @@ std::string anaesthesia(std::string_view code) {
   return std::string(kTexts[code[0] - '1']).substr(0, 1);
 }
 
-std::string purpose(long long code) {
-  static constexpr const char* kTexts[] = {"",
-                                           "ATENCION PARTO",
-                                           "ATENCION REC.NACID",
-                                           "ATENC.PLANIF.FAMIL",
-                                           "DET.ALT CRECIM <10",
-                                           "DET.ALT.DESA.JOVEN",
-                                           "DET.ALT.EMBARAZO",
-                                           "DET.ALT. ADULTO",
-                                           "DET.ALT.AGUD.VISUA",
-                                           "DET.ENFERM.PROFES.",
-                                           "NO APLICA",
-                                           "CRONICOS"};
-  if (code < 0 || code > 11) return "";
-  return std::string(kTexts[code]).substr(0, 2);
-}
+std::string purpose(long long code) { return std::string(purpose_label(code, "CRONICOS")).substr(0, 2); }
 
 std::string service_unit(std::string_view code) {
   static constexpr std::pair<const char*, const char*> kUnits[] = {
@@ -295,7 +281,8 @@ const Endpoint kEndpoint{kIdentifier,
                          work,
                          {&rec::ARCHIVO_CITAS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_ENTIDADES,
                           &rec::ARCHIVO_COLEGIOS, &rec::ARCHIVO_PROFESIONALES},
-                         {answers::kList}};
+                         {answers::kList},
+                         "Lists a period's appointments of one professional or of all, with patient, procedure and entity"};
 }  // namespace
 
 IPS_MODULE(kEndpoint)

@@ -104,7 +104,8 @@ const Endpoint kEndpoint{kIdentifier,
                                           .company_record = true}),
                          work,
                          {&rec::ARCHIVO_CITAS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_PROFESIONALES},
-                         {answers::kList}};
+                         {answers::kList},
+                         "Lists every booked appointment of one date, for all professionals"};
 }  // namespace
 
 IPS_MODULE(kEndpoint)

@@ -125,7 +125,8 @@ const Endpoint kEndpoint{kIdentifier,
                                           .company_record = true}),
                          work,
                          {&rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_CITAS, &rec::ARCHIVO_PACIENTES},
-                         {answers::kList}};
+                         {answers::kList},
+                         "Lists one professional's booked appointments from a given date on"};
 }  // namespace
 
 IPS_MODULE(kEndpoint)

@@ -75,7 +75,8 @@ const Endpoint kEndpoint{kIdentifier,
                                           .all_slashes = true}),
                          work,
                          {&rec::ARCHIVO_HORARIO_PROF},
-                         {answers::kList}};
+                         {answers::kList},
+                         "Lists the schedule days with their four shifts"};
 }  // namespace
 
 IPS_MODULE(kEndpoint)

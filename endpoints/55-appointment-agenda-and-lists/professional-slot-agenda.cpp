@@ -211,6 +211,7 @@ const Endpoint kEndpoint{kIdentifier,
                           &rec::ARCHIVO_CITAS},
                          // A step other than "1": the list page with no line.
                          {answers::kList, answers::page(frame_pages::kListPage)},
+                         "Answers the free and booked slots of one attending type's professionals over a range of days",
                          check_step};
 }  // namespace
 

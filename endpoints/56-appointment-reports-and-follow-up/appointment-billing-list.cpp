@@ -117,7 +117,8 @@ const Endpoint kAppointmentBillingList{
     work,
     {&rec::ARCHIVO_CITAS, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES,
      &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Lists a period's appointments with their procedure and the voucher that billed them"};
 }  // namespace
 
 IPS_MODULE(kAppointmentBillingList)

@@ -136,7 +136,8 @@ const Endpoint kAppointmentBillingMark{
                      .missing = missing::vali(missing::kUsers), .all_slashes = true, .company_record = true}),
     work,
     {&rec::ARCHIVO_CITAS, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TERCEROS},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Records in the appointment book which service voucher billed an appointment, or clears the mark"};
 }  // namespace
 
 IPS_MODULE(kAppointmentBillingMark)

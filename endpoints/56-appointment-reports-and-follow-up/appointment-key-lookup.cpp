@@ -28,7 +28,8 @@ const Endpoint kEndpoint{"appointments-by-hour",
                                           .missing = missing::vali(missing::kUsers)}),
                          work,
                          {&rec::ARCHIVO_CITAS},
-                         {answers::kRecord}};
+                         {answers::kRecord},
+                         "Tells whether an appointment file holds an appointment for a given patient"};
 }  // namespace
 
 IPS_MODULE(kEndpoint)

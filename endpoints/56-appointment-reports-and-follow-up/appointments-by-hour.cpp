@@ -53,7 +53,8 @@ const Endpoint kEndpoint{kIdentifier,
                                           .missing = missing::vali(missing::kUsers)}),
                          work,
                          {&rec::ARCHIVO_CITAS},
-                         {answers::kList}};
+                         {answers::kList},
+                         "Tells at what hour a patient has an appointment on a date"};
 }  // namespace
 
 IPS_MODULE(kEndpoint)

@@ -199,7 +199,8 @@ const Endpoint kCancelledAppointmentReport{
     work,
     {&rec::ARCHIVO_CITAS, &rec::ARCHIVO_PROFESIONALES, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_ENTIDADES,
      &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the cancelled and missed appointments of a period that were never billed"};
 }  // namespace
 
 IPS_MODULE(kCancelledAppointmentReport)

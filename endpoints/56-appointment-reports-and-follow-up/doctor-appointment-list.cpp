@@ -74,7 +74,8 @@ const Endpoint kDoctorAppointmentList{
                      .all_slashes = true}),
     work,
     {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_CITAS, &rec::ARCHIVO_PROFESIONALES},
-    {answers::kList}};
+    {answers::kList},
+    "Finds a patient's first physician appointment from a date"};
 }  // namespace
 
 IPS_MODULE(kDoctorAppointmentList)

@@ -333,7 +333,8 @@ const Endpoint kMonthlyAppointmentReport{
      &rec::ARCHIVO_CUPS, &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_UNID_SERV, &rec::ARCHIVO_ZONAS,
      &rec::ARCHIVO_TEMPORAL_CITAS, &rec::HISTORIA_CLINICA, &rec::EVOLUCION_HISTORIA, &rec::HISTORIA_ODONTOLOGIA,
      &rec::EVOLUCION_ODONTOLOGIA},
-    {answers::kList}};
+    {answers::kList},
+    "Serves the monthly appointment report screen"};
 }  // namespace
 
 }  // namespace ips::monthly_report

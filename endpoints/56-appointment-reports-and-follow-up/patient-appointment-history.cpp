@@ -132,7 +132,8 @@ const Endpoint kPatientAppointmentHistory{
                      .missing = missing::vali(missing::kUsers), .all_slashes = true}),
     work,
     {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_CITAS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_CUPS},
-    {answers::kList}};
+    {answers::kList},
+    "Lists all appointments of one patient in an agenda file with their outcomes"};
 }  // namespace
 
 IPS_MODULE(kPatientAppointmentHistory)

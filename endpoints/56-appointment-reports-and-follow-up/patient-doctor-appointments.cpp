@@ -59,7 +59,8 @@ const Endpoint kEndpoint{kIdentifier,
                          frames::current({.buffer = 200, .session_equal = true, .missing = missing::vali(missing::kUsers)}),
                          work,
                          {&rec::ARCHIVO_CITAS, &rec::ARCHIVO_TERCEROS},
-                         {answers::kList}};
+                         {answers::kList},
+                         "Lists one patient's appointments in an agenda file from a given date as \"CITASMED\""};
 }  // namespace
 
 IPS_MODULE(kEndpoint)

@@ -51,7 +51,8 @@ const Endpoint kEndpoint{"appointment-delete",
                                           .description_names = true}),
                          work,
                          {&rec::ARCHIVO_CITAS},
-                         {answers::kList}};
+                         {answers::kList},
+                         "Removes one booked appointment from the appointment book"};
 }  // namespace
 
 IPS_MODULE(kEndpoint)

@@ -63,7 +63,8 @@ const Endpoint kEndpoint{"appointment-book-endpoint",
                                           .description_names = true}),
                          work,
                          {&rec::ARCHIVO_CITAS, &rec::ARCHIVO_PROFESIONALES},
-                         {answers::kList}};
+                         {answers::kList},
+                         "Lists the register of an agenda's appointments from a given date on"};
 }  // namespace
 
 IPS_MODULE(kEndpoint)

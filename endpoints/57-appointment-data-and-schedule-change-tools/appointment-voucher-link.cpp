@@ -69,7 +69,8 @@ const Endpoint kEndpoint{"invoice-print-header",
                                           .description_names = true}),
                          work,
                          {&rec::ARCHIVO_CITAS, &rec::FACTURA_SERVICIOS},
-                         {answers::kList}};
+                         {answers::kList},
+                         "Repairs the link between booked appointments and the service vouchers that billed them"};
 }  // namespace
 
 IPS_MODULE(kEndpoint)

@@ -104,7 +104,8 @@ const Endpoint kEndpoint{kIdentifier,
                                           .company_record = true}),
                          work,
                          {&rec::ARCHIVO_CITAS, &rec::ARCHIVO_HORARIO_PROF},
-                         {answers::kList}};
+                         {answers::kList},
+                         "Hands a professional's day of appointments and schedule days to another professional or date"};
 }  // namespace
 
 IPS_MODULE(kEndpoint)

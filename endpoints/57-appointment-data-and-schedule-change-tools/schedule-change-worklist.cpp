@@ -152,7 +152,8 @@ const Endpoint kEndpoint{kIdentifier,
                                           .company_record = true}),
                          work,
                          {&rec::ARCHIVO_CITAS, &rec::ARCHIVO_HORARIO_PROF, &rec::ARCHIVO_PROFESIONALES},
-                         {answers::kList}};
+                         {answers::kList},
+                         "Hands a professional's appointments over through second handles, with an hour shift"};
 }  // namespace
 
 IPS_MODULE(kEndpoint)

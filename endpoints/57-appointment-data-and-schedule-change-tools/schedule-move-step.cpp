@@ -111,7 +111,8 @@ const Endpoint kEndpoint{kIdentifier,
                                           .company_record = true}),
                          work,
                          {&rec::ARCHIVO_CITAS, &rec::ARCHIVO_HORARIO_PROF},
-                         {answers::kList}};
+                         {answers::kList},
+                         "Hands a professional's appointments and schedule days of a range to another professional"};
 }  // namespace
 
 IPS_MODULE(kEndpoint)

@@ -113,7 +113,8 @@ const Endpoint kChildGrowthSave{"child-growth-save",
                                 frames::current(kOptions),
                                 work,
                                 {&rec::ARCHIVO_SISVAN},
-                                {answers::record_on(frame_pages::kErrorPage)}};
+                                {answers::record_on(frame_pages::kErrorPage)},
+                                "Stores one growth control of a child in the entry of its age bracket"};
 }  // namespace
 
 IPS_MODULE(kChildGrowthSave)

@@ -102,11 +102,13 @@ const std::vector<Item> kItems = {kSessionKey, kCompanyDir, {"path-piece", 2}, {
 const Endpoint kGrowthRecordLookup{"growth-record-lookup", kItems, frames::current(options(false)),
                                    [](Request& req) { work(req, kCurrent); },
                                    {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_SISVAN},
-                                   {answers::record_on(frame_pages::kErrorPage)}};
+                                   {answers::record_on(frame_pages::kErrorPage)},
+                                   "Answers a patient's nutrition-surveillance head with the patient's data and city"};
 const Endpoint kNutritionPatientViewOld{"nutrition-patient-view-old", kItems, frames::current(options(true)),
                                         [](Request& req) { work(req, kOld); },
                                         {&rec::ARCHIVO_PACIENTES_6103, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_SISVAN},
-                                        {answers::record_on(frame_pages::kErrorPage)}};
+                                        {answers::record_on(frame_pages::kErrorPage)},
+                                        "Answers a patient's nutrition-surveillance head with the patient's data (older build)"};
 }  // namespace
 
 #if defined(IPS_OLD)

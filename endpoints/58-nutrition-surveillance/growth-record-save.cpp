@@ -95,10 +95,12 @@ constexpr FrameOptions kOptions{.buffer = 200,
                                 .missing = missing::kq2_identified()};
 
 const Endpoint kGrowthRecordSave{"growth-record-save", items(kCompanyDir), frames::current(kOptions), work,
-                                 {&rec::ARCHIVO_SISVAN}, {answers::record_on(frame_pages::kErrorPage)}};
+                                 {&rec::ARCHIVO_SISVAN}, {answers::record_on(frame_pages::kErrorPage)},
+                                 "Creates, changes or deletes a patient's nutrition-surveillance record"};
 const Endpoint kNutritionRecordEditOld{"nutrition-record-edit-old", items(kOlderCompanyDir),
                                        frames::late_2019(kOptions), work, {&rec::ARCHIVO_SISVAN},
-                                       {answers::record_on(frame_pages::kErrorPage)}};
+                                       {answers::record_on(frame_pages::kErrorPage)},
+                                       "Creates, changes or deletes a patient's nutrition-surveillance record (older build)"};
 }  // namespace
 
 #if defined(IPS_OLD)

@@ -148,10 +148,12 @@ const std::vector<Item> kItems = {kSessionKey, kCompanyDir, kPathPiece, {"cod-si
 
 const Endpoint kMaternalControlList{"maternal-control-list", kItems, frames::current(options(false)),
                                     [](Request& req) { work(req, kCurrent); }, {&rec::ARCHIVO_SISVAN},
-                                    {answers::kList}};
+                                    {answers::kList},
+                                    "Answers the two control tables of a patient's nutrition-surveillance record"};
 const Endpoint kNutritionHistoryOld{"nutrition-history-old", kItems, frames::current(options(true)),
                                     [](Request& req) { work(req, kOld); }, {&rec::ARCHIVO_SISVAN},
-                                    {answers::kList}};
+                                    {answers::kList},
+                                    "Answers the two control tables of a patient's nutrition-surveillance record (older build)"};
 }  // namespace
 
 #if defined(IPS_OLD)

@@ -115,7 +115,8 @@ const Endpoint kMaternalMeasureSave{"maternal-measure-save",
                                     frames::current(kOptions),
                                     work,
                                     {&rec::ARCHIVO_SISVAN},
-                                    {answers::record_on(frame_pages::kErrorPage)}};
+                                    {answers::record_on(frame_pages::kErrorPage)},
+                                    "Stores one prenatal nutrition control in the entry of its week"};
 }  // namespace
 
 IPS_MODULE(kMaternalMeasureSave)

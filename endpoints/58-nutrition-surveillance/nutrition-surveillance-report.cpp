@@ -266,7 +266,8 @@ const Endpoint kNutritionSurveillanceReport{
                      .company_detail = "QV3158-USU"}),
     work,
     {&rec::ARCHIVO_SISVAN, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_ENTIDADES},
-    {answers::kList}};
+    {answers::kList},
+    "Lists a period's maternal or growth controls, one JSON object each"};
 }  // namespace
 
 IPS_MODULE(kNutritionSurveillanceReport)

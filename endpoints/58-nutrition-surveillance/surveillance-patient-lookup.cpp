@@ -46,7 +46,8 @@ const Endpoint kSurveillancePatientLookup{kIdentifier,
                                           frame(),
                                           work,
                                           {&rec::ARCHIVO_PACIENTES},
-                                          {answers::kFrameworksRecord}};
+                                          {answers::kFrameworksRecord},
+                                          "Tells the nutrition-surveillance screens whether a patient exists, with the name"};
 }  // namespace
 
 IPS_MODULE(kSurveillancePatientLookup)

@@ -94,7 +94,8 @@ const Endpoint kPreventionReportBuild{
     {&rec::ARCHIVO_RESOL4505, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NACIMIENTOS,
      &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_USUARIOS, &rec::TABLAS_OMS, &rec::HISTORIA_CLINICA,
      &rec::HISTORIA_DETALLADA, &rec::EVOLUCION_HISTORIA},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Fills the Resolution 4505 work file of a company for a period"};
 
 }  // namespace
 

@@ -165,7 +165,8 @@ const Endpoint kPreventionReportRows{
     work,
     {&rec::ARCHIVO_RESOL4505, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_USUARIOS,
      &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the Resolution 4505 rows of the work file"};
 
 }  // namespace
 

@@ -84,7 +84,8 @@ const Endpoint kPreventionReportRevised{
     {&rec::ARCHIVO_RESOL4505_21, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NACIMIENTOS,
      &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_USUARIOS, &rec::TABLAS_OMS, &rec::HISTORIA_CLINICA,
      &rec::HISTORIA_DETALLADA, &rec::EVOLUCION_HISTORIA},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Fills the Resolution 4505 work file of a period in the 2021 layout"};
 
 }  // namespace
 

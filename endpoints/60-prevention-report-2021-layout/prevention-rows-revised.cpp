@@ -194,7 +194,8 @@ const Endpoint kPreventionRowsRevised{
     work,
     {&rec::ARCHIVO_RESOL4505_21, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_ENTIDADES, &rec::FACTURA_SERVICIOS,
      &rec::ARCHIVO_USUARIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the Resolution 4505 rows of the 2021 work file"};
 
 }  // namespace
 

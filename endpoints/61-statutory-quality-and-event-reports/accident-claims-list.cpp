@@ -156,7 +156,8 @@ const Endpoint kAccidentClaimsList{
                     .description_names = true}),
     work,
     {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_FURIPS, &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the traffic-accident (\"T\") accounts of a range of admission dates with their claim policies and totals"};
 
 }  // namespace
 

@@ -376,7 +376,8 @@ const Endpoint kPrenatalFollowupReport{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_RESOL2175, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS,
      &rec::ARCHIVO_NACIMIENTOS, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_PLANO},
-    {answers::kList}};
+    {answers::kList},
+    "Produces the Resolution 2175 prenatal follow-up submission file of a period"};
 
 }  // namespace
 

@@ -266,7 +266,8 @@ const Endpoint kQualityIndicatorFile{
     {&rec::REGCONT, &rec::ARCHIVO_RESOL256, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS,
      &rec::ARCHIVO_NACIMIENTOS, &rec::ARCHIVO_SUCUR, &rec::ARCHIVO_CITAS, &rec::FACTURA_SERVICIOS,
      &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_TRIAGE, &rec::HISTORIA_CLINICA, &rec::ARCHIVO_PLANO},
-    {answers::kList}};
+    {answers::kList},
+    "Produces the Resolution 256 quality-indicator submission file of a period"};
 
 }  // namespace
 

@@ -349,7 +349,8 @@ const Endpoint kQualityIndicatorSummary{
     work,
     {&rec::ARCHIVO_TERCEROS, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_CITAS, &rec::ARCHIVO_PROFESIONALES,
      &rec::ARCHIVO_TRIAGE, &rec::HISTORIA_CLINICA, &rec::TEMPORAL_HOSP_336},
-    {answers::kList}};
+    {answers::kList},
+    "Answers the sixteen quality indicators of a period for every payer or one"};
 
 }  // namespace
 

@@ -27,47 +27,21 @@ using namespace ips::morbidity;
 
 constexpr const char* kIdentifier = "city-diagnosis-report";
 
-struct Filters {
-  std::string unit, prefix, invoice, from, to, entity, cost, staff;
-  int voucher_class = 0;
-  long long nit = 0;
-  Ranking ranking;
-
-  explicit Filters(const Request& req)
-      : unit(req.item("service-unit")),
-        prefix(req.item("invoice-prefix")),
-        invoice(req.item("invoice-number")),
-        from(req.item("date-from")),
-        to(req.item("date-to")),
-        entity(req.item("entity")),
-        cost(req.item("cost-centre")),
-        staff(req.item("attending-staff")),
-        voucher_class(static_cast<int>(req.item_number("voucher-class") % 10)),
-        nit(req.item_number("nit")) {
-    ranking.list_length = req.item_number("list-length");
-    ranking.keep_all = req.item("keep-all") == "S";
-    ranking.rank_order = req.item("rank-order") == "S";
-  }
-};
+// The filters after the tax number, in their order.
+constexpr std::initializer_list<Filter> kFilters = {Filter::Class, Filter::Unit,  Filter::CostTwo,
+                                                    Filter::Invoice, Filter::Date, Filter::Staff,
+                                                    Filter::Entity, Filter::NotClassFive93};
 
 struct Scan {
-  const Filters& f;
+  const Selection& f;
+  const long long nit;
   Masters& masters;
   Cases& cases;
   Tally& tally;
 
   bool passes(const Record& v, int cl, Patient* patient) {
-    if (f.nit != 99 && v.whole(fs::NIT) != f.nit) return false;
-    if (cl != f.voucher_class) return false;
-    if (f.unit != "**" && v.get(fs::UNSERV) != f.unit) return false;
-    if (f.cost != "**" && v.get(fs::COSTO) != f.cost + "  ") return false;
-    if (f.prefix != "*" && v.get(fs::FACTURA) != f.prefix + f.invoice) return false;
-    const std::string_view date = v.get(fs::FECHA);
-    if (date < f.from || date > f.to) return false;
-    if (f.staff != "*" && v.get(fs::PERSONAL_ELAB) != f.staff) return false;
-    *patient = read_patient(masters.pacientes, v.get(fs::ID_HISTORIA));
-    if (f.entity != "******" && patient->entity != f.entity) return false;
-    return !excluded_class_five(v, cl);
+    if (nit != 99 && v.whole(fs::NIT) != nit) return false;
+    return morbidity::passes(f, masters, v, cl, kFilters, patient);
   }
 
   void voucher(const Record& v) {
@@ -87,7 +61,7 @@ struct Scan {
 };
 
 void work(Request& req) {
-  const Filters f(req);
+  const Selection f(req);
   const WorkNames names = work_names(req, req.item("operator"));
   Masters masters(req);
   Tally tally(req, rec::ARCHIVO_TEMPORAL_DIAG_12, rm::kCityTally, names.tally);
@@ -103,15 +77,15 @@ void work(Request& req) {
   create_empty(tally.file);
   create_empty(cases.file);
 
-  Scan scan{f, masters, cases, tally};
+  Scan scan{f, req.item_number("nit"), masters, cases, tally};
   scan_dated_vouchers(req, f.from, f.to, [&](const Record& v) { scan.voucher(v); }, "4");
   masters.close();
   tally.file.close();
   cases.file.close();
 
-  rank(tally, ordered, rm::kCityRank, f.ranking, false);
+  rank(tally, ordered, rm::kCityRank, ranking_items(req, true), false);
   answer_ranked_list(req, ordered, rm::kCityRank, {.opening = "{\"Listado\":[", .code_blanks = 0, .city = true},
-                     false, "12", "13");
+                     Cities::Blank, "12", "13");
 }
 
 const Endpoint kReport{kIdentifier,
@@ -130,7 +104,8 @@ const Endpoint kReport{kIdentifier,
                         &rec::ARCHIVO_ENTIDADES, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TEMPORAL_DIAG_12,
                         &rec::ARCHIVO_DUPLICADOS, &rec::ARCHIVO_ORDENADO_DIAG_12, &rec::ARCHIVO_ENFERMEDAD,
                         &rec::ARCHIVO_CIUDAD},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Reports a period's diagnoses by city with the voucher's tax number and staff, twelve age bands"};
 
 }  // namespace
 

@@ -30,33 +30,18 @@ using namespace ips::morbidity;
 
 constexpr const char* kIdentifier = "diagnosis-frequency-report";
 
-struct Filters {
-  std::string unit, prefix, invoice, from, to, specialty, cost, patient_type, entity, professional_type, dental,
-      branch, by_city, principal;
-  int voucher_class = 0;
-  Ranking ranking;
-
-  explicit Filters(const Request& req)
-      : unit(req.item("service-unit")),
-        prefix(req.item("invoice-prefix")),
-        invoice(req.item("invoice-number")),
-        from(req.item("date-from")),
-        to(req.item("date-to")),
-        specialty(req.item("specialty")),
-        cost(req.item("cost-centre")),
-        patient_type(req.item("patient-type")),
-        entity(req.item("entity")),
-        professional_type(req.item("professional-type")),
-        dental(req.item("dental")),
-        branch(req.item("branch")),
-        by_city(req.item("city-breakdown")),
-        principal(req.item("principal-only")),
-        voucher_class(static_cast<int>(req.item_number("voucher-class") % 10)) {
-    ranking.list_length = req.item_number("list-length");
-    ranking.keep_all = req.item("keep-all") == "S";
-    ranking.rank_order = req.item("rank-order") == "S";
-  }
+// The report's own items beside the shared selection.
+struct Options {
+  std::string dental, by_city, principal;
+  explicit Options(const Request& req)
+      : dental(req.item("dental")), by_city(req.item("city-breakdown")), principal(req.item("principal-only")) {}
 };
+
+// The shared filters, in their order; the dental flag comes last.
+constexpr std::initializer_list<Filter> kFilters = {
+    Filter::Class,   Filter::Branch,           Filter::Unit,    Filter::Specialty,
+    Filter::CostFour, Filter::ProfessionalType, Filter::Invoice, Filter::PatientType,
+    Filter::Entity,  Filter::NotClassFive93};
 
 bool dental_diagnosis(const Record& v) {
   for (int k = 1; k <= 4; ++k)
@@ -66,27 +51,16 @@ bool dental_diagnosis(const Record& v) {
 
 struct Scan {
   Request& req;
-  const Filters& f;
+  const Selection& f;
+  const Options& o;
   Masters& masters;
   Cases& cases;
   Units& units;
   Tally& tally;
 
   bool passes(const Record& v, int cl, Patient* patient) {
-    if (cl != f.voucher_class) return false;
-    if (f.branch != "**" && v.get(fs::SUC) != f.branch) return false;
-    if (f.unit != "**" && v.get(fs::UNSERV) != f.unit) return false;
-    if (f.specialty != "***" && v.get(fs::ESPEC_ELAB) != f.specialty) return false;
-    if (f.cost != "****" && v.get(fs::COSTO) != f.cost) return false;
-    const std::string prof_type = professional_type(masters.profesionales, v.get(fs::MED_OTR));
-    if (f.professional_type != "*" && prof_type != f.professional_type) return false;
-    if (f.prefix != "*" && v.get(fs::FACTURA) != f.prefix + f.invoice) return false;
-    *patient = read_patient(masters.pacientes, v.get(fs::ID_HISTORIA));
-    if (f.patient_type != "*" && patient->type != f.patient_type) return false;
-    if (f.entity != "******" && patient->entity != f.entity) return false;
-    if (excluded_class_five(v, cl)) return false;
-    if (f.dental == "S" && !dental_diagnosis(v)) return false;
-    return true;
+    if (!morbidity::passes(f, masters, v, cl, kFilters, patient)) return false;
+    return !(o.dental == "S" && !dental_diagnosis(v));
   }
 
   // False when the voucher's work ends (an age unit of no band).
@@ -94,7 +68,7 @@ struct Scan {
     const std::string code = counted_code(diagnosis);
     if (code.empty()) return true;
     if (!cases.first(code, v.get(fs::ID_HISTORIA))) return true;
-    const std::string city = f.by_city == "S" ? patient.city : "00000";
+    const std::string city = o.by_city == "S" ? patient.city : "00000";
     units.add(code, v.get(fs::UNSERV));
     const int band = age_band(v, Bands::Seven);
     if (band == 0) return false;
@@ -106,14 +80,14 @@ struct Scan {
     const int cl = recoded_class(v, Recoding::ThreeRules);
     Patient patient;
     if (!passes(v, cl, &patient)) return;
-    const int last = f.principal == "N" ? 3 : 1;
+    const int last = o.principal == "N" ? 3 : 1;
     for (int k = 1; k <= last; ++k)
       if (!count(v, patient, v.get(fs::COD_DIAG_ESTAD(k)))) return;
   }
 };
 
-void answer(Request& req, const Filters& f, Tally& tally, File& ordered, Units& units) {
-  rank(tally, ordered, rm::kFrequencyRank, f.ranking);
+void answer(Request& req, Tally& tally, File& ordered, Units& units) {
+  rank(tally, ordered, rm::kFrequencyRank, ranking_items(req, true));
   File enfermedad(req, rec::ARCHIVO_ENFERMEDAD, req.data_name(rec::ARCHIVO_ENFERMEDAD.default_name));
   File ciudad(req, rec::ARCHIVO_CIUDAD, req.data_name(rec::ARCHIVO_CIUDAD.default_name));
   ordered.open_input();
@@ -148,7 +122,8 @@ void answer(Request& req, const Filters& f, Tally& tally, File& ordered, Units& 
 }
 
 void work(Request& req) {
-  const Filters f(req);
+  const Selection f(req);
+  const Options o(req);
   const WorkNames names = work_names(req, req.item("operator"));
   Masters masters(req);
   Tally tally(req, rec::ARCHIVO_TEMPORAL_MORBILIDAD, rm::kFrequencyTally, names.tally);
@@ -163,14 +138,14 @@ void work(Request& req) {
   create_empty(cases.file);
   create_empty(units.file);
 
-  Scan scan{req, f, masters, cases, units, tally};
+  Scan scan{req, f, o, masters, cases, units, tally};
   scan_dated_vouchers(req, f.from, f.to, [&](const Record& v) { scan.voucher(v); });
   masters.close();
   tally.file.close();
   cases.file.close();
   units.file.close();
 
-  answer(req, f, tally, ordered, units);
+  answer(req, tally, ordered, units);
 }
 
 const Endpoint kReport{kIdentifier,
@@ -189,7 +164,8 @@ const Endpoint kReport{kIdentifier,
                         &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_PROFESIONALES, &rec::FACTURA_SERVICIOS,
                         &rec::ARCHIVO_TEMPORAL_MORBILIDAD, &rec::ARCHIVO_DUPLICADOS, &rec::ARCHIVO_UNSERV_W,
                         &rec::ARCHIVO_ORDENADO_MORBILIDAD, &rec::ARCHIVO_ENFERMEDAD, &rec::ARCHIVO_CIUDAD},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Ranks a period's diagnoses by cases, in age bands by sex"};
 
 }  // namespace
 

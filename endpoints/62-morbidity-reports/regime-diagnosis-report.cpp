@@ -26,21 +26,10 @@ using namespace ips::morbidity;
 constexpr const char* kIdentifier = "regime-diagnosis-report";
 constexpr rm::TallyShape kShape = rm::kRegimeTally;
 
-struct Filters {
-  std::string unit, prefix, invoice, from, to, specialty, cost, patient_type, entity, professional_type;
-
-  explicit Filters(const Request& req)
-      : unit(req.item("service-unit")),
-        prefix(req.item("invoice-prefix")),
-        invoice(req.item("invoice-number")),
-        from(req.item("date-from")),
-        to(req.item("date-to")),
-        specialty(req.item("specialty")),
-        cost(req.item("cost-centre")),
-        patient_type(req.item("patient-type")),
-        entity(req.item("entity")),
-        professional_type(req.item("professional-type")) {}
-};
+// The filters, in their order (the class is not selected).
+constexpr std::initializer_list<Filter> kFilters = {Filter::Unit,    Filter::Specialty,   Filter::CostFour,
+                                                    Filter::ProfessionalType, Filter::Invoice, Filter::PatientType,
+                                                    Filter::Entity};
 
 std::string_view label(std::string_view type) {
   static constexpr std::pair<std::string_view, std::string_view> kLabels[] = {
@@ -51,16 +40,9 @@ std::string_view label(std::string_view type) {
   return {};
 }
 
-void voucher(const Filters& f, Masters& masters, Tally& tally, const Record& v) {
-  if (f.unit != "**" && v.get(fs::UNSERV) != f.unit) return;
-  if (f.specialty != "***" && v.get(fs::ESPEC_ELAB) != f.specialty) return;
-  if (f.cost != "****" && v.get(fs::COSTO) != f.cost) return;
-  const std::string prof_type = professional_type(masters.profesionales, v.get(fs::MED_OTR));
-  if (f.professional_type != "*" && prof_type != f.professional_type) return;
-  if (f.prefix != "*" && v.get(fs::FACTURA) != f.prefix + f.invoice) return;
-  const Patient patient = read_patient(masters.pacientes, v.get(fs::ID_HISTORIA));
-  if (f.patient_type != "*" && patient.type != f.patient_type) return;
-  if (f.entity != "******" && patient.entity != f.entity) return;
+void voucher(const Selection& f, Masters& masters, Tally& tally, const Record& v) {
+  Patient patient;
+  if (!passes(f, masters, v, 0, kFilters, &patient)) return;
   const int band = age_band(v, Bands::Eight);
   if (band == 0) return;
   tally.add(patient.type, band, patient.male());
@@ -83,7 +65,7 @@ std::string line(std::string_view code, std::string_view text, const long long* 
 }
 
 void work(Request& req) {
-  const Filters f(req);
+  const Selection f(req);
   const WorkNames names = work_names(req, req.item("operator"));
   Masters masters(req);
   Tally tally(req, rec::ARCHIVO_TEMPORAL_REGIMEN, kShape, names.tally);
@@ -133,7 +115,8 @@ const Endpoint kReport{kIdentifier,
                        {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_COSTO,
                         &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_PROFESIONALES, &rec::FACTURA_SERVICIOS,
                         &rec::ARCHIVO_TEMPORAL_REGIMEN, &rec::ARCHIVO_ENFERMEDAD},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Reports a period's diagnoses by the patients' affiliation regime"};
 
 }  // namespace
 

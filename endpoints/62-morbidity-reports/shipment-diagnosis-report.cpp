@@ -31,26 +31,15 @@ using namespace ips::morbidity;
 
 constexpr const char* kIdentifier = "shipment-diagnosis-report";
 
-struct Filters {
-  std::string unit, specialty, staff, entity;
-  Ranking ranking;
-
-  explicit Filters(const Request& req)
-      : unit(req.item("service-unit")),
-        specialty(req.item("specialty")),
-        staff(req.item("attending-staff")),
-        entity(req.item("entity")) {
-    ranking.list_length = req.item_number("list-length");
-    ranking.keep_all = req.item("keep-all") == "S";
-  }
-};
-
 struct Scan {
-  const Filters& f;
+  const Selection& f;
   Masters& masters;
   Cases& cases;
   Tally& tally;
 
+  // Not the kit's filters: every one is tested and the patient read for
+  // each voucher, whatever an earlier one found, and the specialty is
+  // compared on two characters.
   void voucher(const Record& v) {
     bool skip = false;
     if (f.unit != "**" && v.get(fs::UNSERV) != f.unit) skip = true;
@@ -61,14 +50,7 @@ struct Scan {
     if (f.entity != "******" && patient.entity != f.entity) skip = true;
     if (skip) return;
     if (excluded_class_five(v, recoded_class(v, Recoding::ThreeRules))) return;
-    for (int k = 1; k <= 3; ++k) {
-      const std::string code = counted_code(v.get(fs::COD_DIAG_ESTAD(k)));
-      if (code.empty()) continue;
-      if (!cases.first(code, v.get(fs::ID_HISTORIA))) continue;
-      const int band = age_band(v, Bands::Twelve);
-      if (band == 0) return;
-      tally.add(code, band, patient.male());
-    }
+    count_first_three(v, cases, tally, Bands::Twelve, patient.male());
   }
 };
 
@@ -78,7 +60,7 @@ bool empty_entry(std::string_view entry) {
 }
 
 void work(Request& req) {
-  const Filters f(req);
+  const Selection f(req);
   const WorkNames names = work_names(req, req.item("operator"));
   Masters masters(req);
   File envios(req, rec::ARCHIVO_ENVIOS, req.company_name(rec::ARCHIVO_ENVIOS.default_name));
@@ -120,18 +102,9 @@ void work(Request& req) {
   tally.file.close();
   cases.file.close();
 
-  rank(tally, ordered, rm::kShipmentRank, f.ranking, false);
-  File enfermedad(req, rec::ARCHIVO_ENFERMEDAD, req.data_name(rec::ARCHIVO_ENFERMEDAD.default_name));
-  ordered.open_input();
-  enfermedad.open_input();
-  DiagnosisList list(req, rm::kShipmentRank, {.opening = "{\"Listado\":[", .code_blanks = 0, .city = false});
-  list.open();
-  while (ordered.next()) list.add(ordered.rec, enfermedad, nullptr);
-  list.total();
-  list.close();
-  ordered.close();
-  enfermedad.close();
-  req.end_list();
+  rank(tally, ordered, rm::kShipmentRank, ranking_items(req, false), false);
+  answer_ranked_list(req, ordered, rm::kShipmentRank, {.opening = "{\"Listado\":[", .code_blanks = 0, .city = false},
+                     Cities::NotOpened);
 }
 
 const Endpoint kReport{kIdentifier,
@@ -146,7 +119,8 @@ const Endpoint kReport{kIdentifier,
                         &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_ENVIOS, &rec::FACTURA_SERVICIOS,
                         &rec::ARCHIVO_TEMPORAL_ENVIO_DIAG, &rec::ARCHIVO_DUPLICADOS, &rec::ARCHIVO_ORDENADO_ENVIO_DIAG,
                         &rec::ARCHIVO_ENFERMEDAD},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Reports the diagnoses of one remittance's invoices, twelve age bands"};
 
 }  // namespace
 

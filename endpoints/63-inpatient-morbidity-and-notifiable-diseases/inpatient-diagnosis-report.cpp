@@ -56,9 +56,7 @@ struct Filters {
         readmission(req.item("readmission")),
         entity(req.item("entity")),
         nit(req.item_number("nit")) {
-    ranking.list_length = req.item_number("list-length");
-    ranking.keep_all = req.item("keep-all") == "S";
-    ranking.rank_order = req.item("rank-order") == "S";
+    ranking = ranking_items(req, true);
     ranking.excluded = excluded_ranges_and_symptom_codes;
   }
 };
@@ -271,7 +269,7 @@ void work(Request& req) {
     file->close();
 
   rank(tally, ordered, rm::kCityRank, f.ranking, false);
-  answer_ranked_list(req, ordered, rm::kCityRank, {.opening = "{\"LISTADO\":[", .code_blanks = 5, .city = true}, true);
+  answer_ranked_list(req, ordered, rm::kCityRank, {.opening = "{\"LISTADO\":[", .code_blanks = 5, .city = true}, Cities::Read);
 }
 
 const Endpoint kReport{kIdentifier,
@@ -288,7 +286,8 @@ const Endpoint kReport{kIdentifier,
                         &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_CUPS, &rec::FACTURA_SERVICIOS, &rec::TEMPORAL_HOSPIT,
                         &rec::ARCHIVO_TEMPORAL_DIAG_12, &rec::ARCHIVO_ORDENADO_DIAG_12, &rec::ARCHIVO_ENFERMEDAD,
                         &rec::ARCHIVO_CIUDAD},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Reports the morbidity of a period's hospital stays, twelve age groups by sex"};
 
 }  // namespace
 

@@ -184,7 +184,8 @@ const Endpoint kNotifiableCaseList{
     work,
     {&rec::ARCHIVO_ENFERMEDAD, &rec::ARCHIVO_ENF_TRANSMI, &rec::ARCHIVO_TEMPORAL_TRANSMI, &rec::FACTURA_SERVICIOS,
      &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_ENTIDADES},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the patients of a period with a notifiable main diagnosis, once per disease"};
 }  // namespace
 
 IPS_MODULE(kNotifiableCaseList)

@@ -65,7 +65,8 @@ const Endpoint kNotifiableDiseaseEdit{
                      .description_names = true}),
     work,
     {&rec::ARCHIVO_ENF_TRANSMI},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Creates, reorders or deletes an entry of the notifiable-disease table"};
 }  // namespace
 
 IPS_MODULE(kNotifiableDiseaseEdit)

@@ -67,7 +67,8 @@ const Endpoint kNotifiableDiseaseList{"notifiable-disease-list",
                                                        .description_names = true}),
                                       work,
                                       {&rec::ARCHIVO_ENF_TRANSMI},
-                                      {answers::kList}};
+                                      {answers::kList},
+                                      "Lists the notifiable-disease table, or checks that a code is not yet there"};
 }  // namespace
 
 IPS_MODULE(kNotifiableDiseaseList)

@@ -184,7 +184,8 @@ const Endpoint kReport{kIdentifier,
                        work,
                        {&rec::ARCHIVO_ENFERMEDAD, &rec::ARCHIVO_ENF_TRANSMI, &rec::FACTURA_SERVICIOS,
                         &rec::ARCHIVO_TEMPORAL_SEMANAL, &rec::ARCHIVO_DUPLICADOS},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Reports the notifiable diagnoses of four weeks' vouchers by week and age group"};
 
 }  // namespace
 

@@ -46,9 +46,7 @@ struct Filters {
         to(req.item("date-to")),
         unit(req.item("service-unit")),
         professional(req.item("professional")) {
-    ranking.list_length = req.item_number("list-length");
-    ranking.keep_all = req.item("keep-all") == "S";
-    ranking.rank_order = req.item("rank-order") == "S";
+    ranking = ranking_items(req, true);
     ranking.excluded = excluded_ranges_and_letters;
   }
 };
@@ -164,7 +162,7 @@ void work(Request& req) {
     file->close();
 
   rank(tally, ordered, rm::kCityRank, f.ranking);
-  answer_ranked_list(req, ordered, rm::kCityRank, {.opening = "{\"LISTADO\":[", .code_blanks = 5, .city = true}, true);
+  answer_ranked_list(req, ordered, rm::kCityRank, {.opening = "{\"LISTADO\":[", .code_blanks = 5, .city = true}, Cities::Read);
 }
 
 const Endpoint kReport{kIdentifier,
@@ -181,7 +179,8 @@ const Endpoint kReport{kIdentifier,
                         &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_COSTO, &rec::ARCHIVO_PROFESIONALES,
                         &rec::ARCHIVO_UNID_SERV, &rec::ARCHIVO_TEMPORAL_DIAG_12, &rec::ARCHIVO_DUPLICADOS,
                         &rec::ARCHIVO_ORDENADO_DIAG_12, &rec::ARCHIVO_ENFERMEDAD, &rec::ARCHIVO_CIUDAD},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Reports the diagnoses of a period drawn from the clinical records"};
 
 }  // namespace
 

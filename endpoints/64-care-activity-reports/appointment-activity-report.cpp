@@ -18,6 +18,7 @@
 #include <string>
 
 #include "endpoints/shared/control-record.h"
+#include "endpoints/shared/purpose-labels.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "frame/work_names.h"
@@ -55,21 +56,7 @@ void send_step(std::string& line) { routines::convert_answer_line_in_place(line,
 
 // ---- the label tables -------------------------------------------------------
 
-std::string_view purpose_label(long long code) {
-  static constexpr const char* kLabels[] = {"",
-                                            "ATENCION PARTO",
-                                            "ATENCION REC.NACID",
-                                            "ATENC.PLANIF.FAMIL",
-                                            "DET.ALT CRECIM <10",
-                                            "DET.ALT.DESA.JOVEN",
-                                            "DET.ALT.EMBARAZO",
-                                            "DET.ALT. ADULTO",
-                                            "DET.ALT.AGUD.VISUA",
-                                            "DET.ENFERM.PROFES.",
-                                            "NO APLICA",
-                                            "PATOLOGIA CRONICA"};
-  return code >= 0 && code <= 11 ? kLabels[code] : "";
-}
+std::string_view purpose_label(long long code) { return ips::purpose_label(code, "PATOLOGIA CRONICA"); }
 std::string_view regime_label(char c) {
   switch (c) {
     case 'C': return "CONTRIBUTIVO";
@@ -381,7 +368,8 @@ const Endpoint kAppointmentActivityReport{
      &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES,
      &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_SUCUR, &rec::ARCHIVO_CLASIPACI,
      &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Reports the activity of the appointment book over a date range, with the professionals' hours"};
 
 }  // namespace
 

@@ -319,7 +319,8 @@ const Endpoint kEmergencyCareReport{
     {&rec::REGCONT, &rec::ARCHIVO_TRIAGE, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_PROFESIONALES,
      &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_TERCEROS, &rec::HISTORIA_CLINICA, &rec::EVOLUCION_HISTORIA,
      &rec::ARCHIVO_ENFERMEDAD},
-    {answers::kList}};
+    {answers::kList},
+    "Reports a period's triages with the care that followed and their waits"};
 }  // namespace
 
 IPS_MODULE(kEmergencyCareReport)

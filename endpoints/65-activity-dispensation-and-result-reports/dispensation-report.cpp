@@ -101,7 +101,8 @@ const Endpoint kDispensationReport{
                     .company_record = true}),
     work,
     {&rec::ARCHIVO_TERCEROS, &rec::CONTROL_DISPENSACION, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TEMPORAL_DISPENSA},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the medication dispensations of the current year in a date range"};
 
 }  // namespace
 

@@ -113,7 +113,8 @@ const Endpoint kImagingResultsLookup{
     frames::current({.buffer = 200, .missing = missing::vali(), .all_slashes = true, .description_names = true}),
     work,
     {&rec::RESULTADOS_RX, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_DIVISION},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the imaging results of a date range by entity, code and voucher prefix"};
 
 }  // namespace
 

@@ -351,7 +351,8 @@ const Endpoint kReport{kIdentifier,
                        {&rec::ARCHIVO_TEMPORAL_DISPENSADOS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
                         &rec::ARCHIVO_PACIENTES, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_LOTE_FARM,
                         &rec::FACTURA_SERVICIOS},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Lists the \"NP\" drugs of a period's closed invoices per invoice, article and batch"};
 
 }  // namespace
 

@@ -551,7 +551,8 @@ const Endpoint kDetail{kIdentifier,
                        {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::MAESTRO_ARTICULOS,
                         &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_TERCEROS,
                         &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_NOPOS},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Lists one invoice's billed items with what a claim for drugs outside the benefit plan needs"};
 
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "endpoints/66-service-production-and-drug-billing-reports/production-categories.h"
+#include "endpoints/66-service-production-and-drug-billing-reports/production-work.h"
 #include "frame/endpoint.h"
 #include "frame/work_names.h"
 #include "records/archivo-cups.h"
@@ -64,6 +65,11 @@ constexpr size_t kDateItem = 8;
 #endif
 
 constexpr const char* kIdentifier = "production-by-service";
+
+constexpr production::VoucherPatientFields kVoucherPatient{
+    w1::ID_PACIENTE, w1::NOMBRE_TER, w1::DIAGNOSTICOS, w1::OPERADOR, w1::UNSERV, w1::FINALIDAD, w1::ESPECIALIDAD,
+    w1::APELLIDO,    w1::NOMBRE,     w1::NACIM,        w1::TIPO_USUARIO,
+    pa::_1ER_APEL, pa::_1ER_NOM, pa::NACIM, pa::TIPO};
 
 // The detail of a file's error answers: the identifier and the file's number
 // (the older build: the identifier alone).
@@ -140,20 +146,7 @@ struct Accumulation {
     t.set(w1::DATO_ARTICULO, drug ? article_data : Decimal());
     t.put(w1::MES, v.get(fs::FECHA).substr(0, 6));
     t.put(w1::FECHA_ING, v.get(fs::FECHA_ING_ESTAD).substr(0, 6));
-    t.put(w1::ID_PACIENTE, v.get(fs::ID_HISTORIA));
-    t.put(w1::NOMBRE_TER, payer_name);
-    t.put(w1::DIAGNOSTICOS, v.get(fs::TABLA_DIAG_ESTAD).substr(0, 16));
-    t.put(w1::OPERADOR, v.get(fs::OPER_ELAB));
-    t.put(w1::UNSERV, v.get(fs::UNSERV));
-    t.put(w1::FINALIDAD, v.get(fs::FINALID_ESTAD));
-    t.put(w1::ESPECIALIDAD, v.get(fs::ESPEC_ELAB));
-    if (f.pacientes.read_by_key(v.get(fs::ID_HISTORIA))) {
-      const Record& p = f.pacientes.rec;
-      t.put(w1::APELLIDO, p.get(pa::_1ER_APEL));
-      t.put(w1::NOMBRE, p.get(pa::_1ER_NOM));
-      t.put(w1::NACIM, p.get(pa::NACIM));
-      t.put(w1::TIPO_USUARIO, p.get(pa::TIPO));
-    }
+    production::put_voucher_and_patient(t, kVoucherPatient, v, f.pacientes, payer_name);
     f.temporal.write_must();
   }
 
@@ -341,6 +334,11 @@ constexpr FrameBuild kFrame = frames::newest({.missing = missing::kq2_identified
                                               .company_detail = "production-by-service12"});
 #endif
 
+#if defined(IPS_PRODUCTION_OLD)
+constexpr std::string_view kBuildSummary = "Reports the services billed to payers in a period (older build)";
+#else
+constexpr std::string_view kBuildSummary = "Reports the services billed to payers in a period by payer and report category";
+#endif
 const Endpoint kReport{kIdentifier,
                        kItems,
                        kFrame,
@@ -348,7 +346,8 @@ const Endpoint kReport{kIdentifier,
                        {&kWork1, &rec::ARCHIVO_TEMPORAL2_PRODUCCION, &kPatients, &rec::ARCHIVO_TERCEROS,
                         &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_GRUPOS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,
                         &rec::ARCHIVO_UNID_SERV, &rec::ARCHIVO_TABLAS, &rec::FACTURA_SERVICIOS},
-                       {answers::kList}};
+                       {answers::kList},
+                       kBuildSummary};
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "endpoints/66-service-production-and-drug-billing-reports/summary-lines.h"
+#include "endpoints/66-service-production-and-drug-billing-reports/production-work.h"
 #include "frame/endpoint.h"
 #include "frame/work_names.h"
 #include "records/archivo-cups.h"
@@ -43,6 +44,11 @@ namespace w2 = rec::temporal2_resumen;
 namespace p = rec::pacientes;
 
 constexpr const char* kIdentifier = "production-summary";
+
+constexpr production::VoucherPatientFields kVoucherPatient{
+    w1::ID_PACIENTE, w1::NOMBRE_TER, w1::DIAGNOSTICOS, w1::OPERADOR, w1::UNSERV, w1::FINALIDAD, w1::ESPECIALIDAD,
+    w1::APELLIDO,    w1::NOMBRE,     w1::NACIM,        w1::TIPO_USUARIO,
+    p::_1ER_APEL, p::_1ER_NOM, p::NACIM, p::TIPO};
 
 struct Files {
   File pacientes, terceros, gr_ser, grupos, articulos, cups, temporal, temporal2, unid_serv, tablas;
@@ -106,20 +112,7 @@ struct Accumulation {
     t.set(w1::VALOR, value);
     t.put(w1::FECHA, v.get(fs::FECHA));
     t.put(w1::FECHA_ING, v.get(fs::FECHA_ING_ESTAD));
-    t.put(w1::ID_PACIENTE, v.get(fs::ID_HISTORIA));
-    t.put(w1::NOMBRE_TER, payer_name);
-    t.put(w1::DIAGNOSTICOS, v.get(fs::TABLA_DIAG_ESTAD).substr(0, 16));
-    t.put(w1::OPERADOR, v.get(fs::OPER_ELAB));
-    t.put(w1::UNSERV, v.get(fs::UNSERV));
-    t.put(w1::FINALIDAD, v.get(fs::FINALID_ESTAD));
-    t.put(w1::ESPECIALIDAD, v.get(fs::ESPEC_ELAB));
-    if (f.pacientes.read_by_key(v.get(fs::ID_HISTORIA))) {
-      const Record& pa = f.pacientes.rec;
-      t.put(w1::APELLIDO, pa.get(p::_1ER_APEL));
-      t.put(w1::NOMBRE, pa.get(p::_1ER_NOM));
-      t.put(w1::NACIM, pa.get(p::NACIM));
-      t.put(w1::TIPO_USUARIO, pa.get(p::TIPO));
-    }
+    production::put_voucher_and_patient(t, kVoucherPatient, v, f.pacientes, payer_name);
     f.temporal.write_must();
   }
 
@@ -276,7 +269,8 @@ const Endpoint kSummary{kIdentifier,
                          &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_GRUPOS, &rec::MAESTRO_ARTICULOS,
                          &rec::ARCHIVO_CUPS, &rec::ARCHIVO_UNID_SERV, &rec::ARCHIVO_TABLAS, &rec::FACTURA_SERVICIOS,
                          &rec::EVOLUCION_ODONTOLOGIA},
-                        {answers::kList}};
+                        {answers::kList},
+                        "Reports the numbered service production summary lines by user type"};
 
 }  // namespace
 

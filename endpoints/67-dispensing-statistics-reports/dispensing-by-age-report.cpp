@@ -16,6 +16,7 @@
 // of the request's own, keyed by what is counted apart, which is then listed
 // in key order.  For the article of the setting age-report-shifted-article
 // ages 50 to 59 count ten years older and 39 to 44 five years older.
+#include "endpoints/67-dispensing-statistics-reports/dispensed-lines.h"
 #include "endpoints/67-dispensing-statistics-reports/dispensing-listing.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
@@ -51,33 +52,20 @@ struct Options {
   long long numero = 0, trimes = 0, entidad = 0;
 };
 
+// The form fields in the order they are read.
+const dispensing::FormField<Options> kForm[] = {
+    {"admin_w", 4, &Options::admin},  {"tipo_w", 1, &Options::tipo},       {"prefijo_w", 1, &Options::prefijo},
+    {"numero_w", 6, nullptr, &Options::numero}, {"paci_w", 1, &Options::paci}, {"ciudad_w", 1, &Options::ciudad},
+    {"fact_w", 1, &Options::fact},    {"espe_w", 1, &Options::espe},       {"fecha_inicial", 8, &Options::fecha_inicial},
+    {"fecha_final", 8, &Options::fecha_final}, {"grupo_w", 2, &Options::grupo}, {"art_w", 15, &Options::art},
+    {"codi_w", 1, &Options::codi},    {"repet_w", 1, &Options::repet},     {"mayor_w", 1, &Options::mayor},
+    {"embar_w", 1, &Options::embar},  {"trimes_w", 1, nullptr, &Options::trimes},
+    {"entidad_w", 10, nullptr, &Options::entidad}, {"espec_w", 3, &Options::espec}, {"valor_w", 1, &Options::valor},
+    {"contrato_w", 4, &Options::contrato}, {"costo_w", 2, &Options::costo}, {"ultmamo_w", 1, &Options::ultmamo}};
+
 Options read_options(Request& req) {
-  auto text = [&](const char* name, size_t width) { return req.field(name, width); };
-  auto number = [&](const char* name, size_t width) { return text_to_unsigned_whole(req.field(name, width)).to_int(); };
   Options o;
-  o.admin = text("admin_w", 4);
-  o.tipo = text("tipo_w", 1);
-  o.prefijo = text("prefijo_w", 1);
-  o.numero = number("numero_w", 6);
-  o.paci = text("paci_w", 1);
-  o.ciudad = text("ciudad_w", 1);
-  o.fact = text("fact_w", 1);
-  o.espe = text("espe_w", 1);
-  o.fecha_inicial = text("fecha_inicial", 8);
-  o.fecha_final = text("fecha_final", 8);
-  o.grupo = text("grupo_w", 2);
-  o.art = text("art_w", 15);
-  o.codi = text("codi_w", 1);
-  o.repet = text("repet_w", 1);
-  o.mayor = text("mayor_w", 1);
-  o.embar = text("embar_w", 1);
-  o.trimes = number("trimes_w", 1);
-  o.entidad = number("entidad_w", 10);
-  o.espec = text("espec_w", 3);
-  o.valor = text("valor_w", 1);
-  o.contrato = text("contrato_w", 4);
-  o.costo = text("costo_w", 2);
-  o.ultmamo = text("ultmamo_w", 1);
+  dispensing::read_form(req, o, kForm);
   return o;
 }
 
@@ -255,23 +243,8 @@ void count_line(Report& r, const Voucher& vo, int n, const Decimal& quantity_in,
 }
 
 void count_voucher(Report& r, Voucher& vo, Record& v, const Decimal& total) {
-  const Decimal factor = discount_factor(total, v.num(f::VALOR_DES_CON_SIGNO));
-  // A surgery voucher counts once: its first line, quantity 1, the total.
-  // The discount is taken once, by the factor.
-  const bool surgery = v.get(f::CL) == "1";
-  if (surgery) {
-    v.set(f::CANT(1), Decimal(100, 2));
-    v.set(f::VLR(1), total);
-  }
-  for (int n = 1; n <= (surgery ? 1 : kLines); ++n) {
-    const Decimal quantity = v.num(f::CANT(n));
-    if (quantity.is_zero()) continue;
-    if (r.o.grupo != "**" && r.o.grupo != v.get(f::GRUPO(n))) continue;
-    if (r.o.art[0] != '*' && r.o.art != std::string(v.get(f::COD_ART(n))) + "  ") continue;
-    const Decimal value = (v.num(f::VLR(n)) * factor).rounded(2);
-    v.set(f::VLR(n), value);
-    count_line(r, vo, n, quantity, v.num(f::VLR(n)));
-  }
+  dispensing::each_counted_line(v, total, r.o.grupo, r.o.art,
+                                [&](int n) { count_line(r, vo, n, v.num(f::CANT(n)), v.num(f::VLR(n))); });
 }
 
 // The walk over the eight class files.
@@ -404,7 +377,8 @@ const Endpoint kDispensingByAgeReport{
     {&rec::ARCHIVO_TEMPORAL_EDADES, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_GRUPOS, &rec::ARCHIVO_GR_SER,
      &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ESPECIALIDAD,
      &rec::ARCHIVO_CIUDAD, &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Reports how much of each article was given in a period, by age band and sex"};
 }  // namespace
 
 IPS_MODULE(kDispensingByAgeReport)

@@ -16,6 +16,7 @@
 // reduced once by the voucher's discount factor (a surgery voucher, class 1,
 // counts once).  The displaced-subsidised and displaced-linked quantities
 // are counted in the work file and not listed.
+#include "endpoints/67-dispensing-statistics-reports/dispensed-lines.h"
 #include "endpoints/67-dispensing-statistics-reports/dispensing-listing.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
@@ -162,24 +163,11 @@ void count_voucher(Report& r, Record& v) {
     if (r.on("warehouse-exclusion") && (v.get(f::ALM(n)) == "SIN99" || v.get(f::GRUPO(n)) == "MO")) excluded = true;
   }
   if (excluded || (total.is_zero() && v.get(f::CL) != "5")) return;
-  const Decimal factor = discount_factor(total, v.num(f::VALOR_DES_CON_SIGNO));
-  // A surgery voucher counts once, its first line the whole total: the
-  // discount is taken once, by the factor.
-  const bool surgery = v.get(f::CL) == "1";
-  if (surgery) {
-    v.set(f::CANT(1), Decimal(100, 2));
-    v.set(f::VLR(1), total);
-  }
+  // A drug line without a value is not counted.
   bool voucher_counted = false;
-  for (int n = 1; n <= (surgery ? 1 : kLines); ++n) {
-    const Decimal quantity = v.num(f::CANT(n));
-    if (quantity.is_zero()) continue;
-    if (v.get(f::CL) == "0" && v.num(f::VLR(n)).is_zero()) continue;
-    if (r.item("group") != "**" && r.item("group") != v.get(f::GRUPO(n))) continue;
-    if (r.item("article")[0] != '*' && r.item("article") != std::string(v.get(f::COD_ART(n))) + "  ") continue;
-    v.set(f::VLR(n), (v.num(f::VLR(n)) * factor).rounded(2));
-    count_line(r, v, n, voucher_counted);
-  }
+  dispensing::each_counted_line(
+      v, total, r.item("group"), r.item("article"), [&](int n) { count_line(r, v, n, voucher_counted); },
+      [&](int n) { return v.get(f::CL) == "0" && v.num(f::VLR(n)).is_zero(); });
 }
 
 // ---- the listing -----------------------------------------------------------
@@ -291,7 +279,8 @@ const Endpoint kDispensingByRegimeReport{
     {&rec::ARCHIVO_TEMPORAL_REGIMENES, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GRUPOS,
      &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_ESPECIALIDAD,
      &rec::ARCHIVO_CIUDAD, &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Reports the articles dispensed in a range of dates, by the patients' affiliation regime"};
 }  // namespace
 
 IPS_MODULE(kDispensingByRegimeReport)

@@ -15,6 +15,7 @@
 // factor (a surgery voucher, class 1, counts once), under its group's name.
 // Nothing marks a line as dispensed in an emergency, so that column stays
 // zero.  The configuration files are those beside the module.
+#include "endpoints/67-dispensing-statistics-reports/dispensed-lines.h"
 #include "endpoints/67-dispensing-statistics-reports/dispensing-listing.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
@@ -46,28 +47,19 @@ struct Options {
   long long entidad = 0;
 };
 
+// The form fields in the order they are read.
+const dispensing::FormField<Options> kForm[] = {
+    {"admin_w", 4, &Options::admin},   {"tipo_w", 1, &Options::tipo},     {"prefijo_w", 1, &Options::prefijo},
+    {"unid_w", 1, &Options::unid},     {"paci_w", 1, &Options::paci},     {"ciudad_w", 1, &Options::ciudad},
+    {"fact_w", 1, &Options::fact},     {"espe_w", 1, &Options::espe},     {"fecha_inicial", 6, &Options::fecha_inicial},
+    {"fecha_final", 6, &Options::fecha_final}, {"grupo_w", 2, &Options::grupo}, {"art_w", 15, &Options::art},
+    {"codi_w", 1, &Options::codi},     {"repet_w", 1, &Options::repet},   {"mayor_w", 1, &Options::mayor},
+    {"entidad_w", 10, nullptr, &Options::entidad}, {"espec_w", 3, &Options::espec}, {"med_w", 1, &Options::med},
+    {"costo_w", 2, &Options::costo}};
+
 Options read_options(Request& req) {
-  auto text = [&](const char* name, size_t width) { return req.field(name, width); };
   Options o;
-  o.admin = text("admin_w", 4);
-  o.tipo = text("tipo_w", 1);
-  o.prefijo = text("prefijo_w", 1);
-  o.unid = text("unid_w", 1);
-  o.paci = text("paci_w", 1);
-  o.ciudad = text("ciudad_w", 1);
-  o.fact = text("fact_w", 1);
-  o.espe = text("espe_w", 1);
-  o.fecha_inicial = text("fecha_inicial", 6);
-  o.fecha_final = text("fecha_final", 6);
-  o.grupo = text("grupo_w", 2);
-  o.art = text("art_w", 15);
-  o.codi = text("codi_w", 1);
-  o.repet = text("repet_w", 1);
-  o.mayor = text("mayor_w", 1);
-  o.entidad = text_to_unsigned_whole(text("entidad_w", 10)).to_int();
-  o.espec = text("espec_w", 3);
-  o.med = text("med_w", 1);
-  o.costo = text("costo_w", 2);
+  dispensing::read_form(req, o, kForm);
   return o;
 }
 
@@ -157,21 +149,7 @@ void count_voucher(Report& r, Record& v) {
   Decimal total;
   for (int n = 1; n <= kLines; ++n) total = kept_in(total + v.num(f::VLR(n)), 13, 2);
   if (total.is_zero() && v.get(f::CL) != "5") return;
-  const Decimal factor = discount_factor(total, v.num(f::VALOR_DES_CON_SIGNO));
-  // A surgery voucher counts once, its first line the whole total: the
-  // discount is taken once, by the factor.
-  const bool surgery = v.get(f::CL) == "1";
-  if (surgery) {
-    v.set(f::CANT(1), Decimal(100, 2));
-    v.set(f::VLR(1), total);
-  }
-  for (int n = 1; n <= (surgery ? 1 : kLines); ++n) {
-    if (v.num(f::CANT(n)).is_zero()) continue;
-    if (r.o.grupo != "**" && r.o.grupo != v.get(f::GRUPO(n))) continue;
-    if (r.o.art[0] != '*' && r.o.art != std::string(v.get(f::COD_ART(n))) + "  ") continue;
-    v.set(f::VLR(n), (v.num(f::VLR(n)) * factor).rounded(2));
-    count_line(r, v, n);
-  }
+  dispensing::each_counted_line(v, total, r.o.grupo, r.o.art, [&](int n) { count_line(r, v, n); });
 }
 
 // ---- the listing -----------------------------------------------------------
@@ -281,7 +259,8 @@ const Endpoint kDispensingBySettingReport{
     work,
     {&rec::ARCHIVO_TEMPORAL_AMBITOS, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_GRUPOS,
      &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_CIUDAD},
-    {answers::kList}};
+    {answers::kList},
+    "Reports the articles dispensed over a range of months, by care setting"};
 }  // namespace
 
 IPS_MODULE(kDispensingBySettingReport)

@@ -18,6 +18,27 @@
 
 namespace ips::dispensing {
 
+// One named form field of a report's options: read as text into `text`, or
+// as an unsigned whole number into `number`.
+template <typename Options>
+struct FormField {
+  const char* name;
+  size_t width;
+  std::string Options::*text = nullptr;
+  long long Options::*number = nullptr;
+};
+// Reads the form fields in their order into the options.
+template <typename Options, size_t N>
+void read_form(Request& req, Options& o, const FormField<Options> (&fields)[N]) {
+  for (const FormField<Options>& f : fields) {
+    std::string value = req.field(f.name, f.width);
+    if (f.text)
+      o.*f.text = std::move(value);
+    else
+      o.*f.number = text_to_unsigned_whole(value).to_int();
+  }
+}
+
 // The figures of a line, in the report's order.
 using Figures = std::vector<Decimal>;
 

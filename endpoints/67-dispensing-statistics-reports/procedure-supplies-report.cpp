@@ -389,7 +389,8 @@ const Endpoint kReport{kIdentifier,
                        {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_GRUPOS,
                         &rec::ARCHIVO_GR_SER, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_TABLAS,
                         &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_TEMPORAL_PROCEDIMIENTOS},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Lists a date range's vouchers through filters with their supplies"};
 
 }  // namespace
 

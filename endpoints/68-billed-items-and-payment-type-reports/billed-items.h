@@ -94,4 +94,15 @@ inline void answer_work_file(Request& req, File& work, const std::function<std::
   req.end_list();
 }
 
+// The road of the two reports: the report's files opened, every voucher
+// given to it, its files closed and its work file answered with `object`.
+template <class Report>
+void answer_vouchers(Request& req, std::string (*object)(const Record*, char)) {
+  Report rep(req);
+  rep.open();
+  each_voucher(req, [&](const Record& v) { rep.voucher(v); });
+  rep.close();
+  answer_work_file(req, rep.temporal, object);
+}
+
 }  // namespace ips::billed_items

@@ -221,13 +221,7 @@ std::string object(const Record* r, char last) {
   return o;
 }
 
-void work(Request& req) {
-  Report rep(req);
-  rep.open();
-  billed_items::each_voucher(req, [&](const Record& v) { rep.voucher(v); });
-  rep.close();
-  billed_items::answer_work_file(req, rep.temporal, object);
-}
+void work(Request& req) { billed_items::answer_vouchers<Report>(req, object); }
 
 const Endpoint kItemsDetail{
     kIdentifier,
@@ -243,7 +237,8 @@ const Endpoint kItemsDetail{
     {&rec::ARCHIVO_TEMPORAL_ITEMS_DESPACHADOS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GRUPOS,
      &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_CUPS, &rec::MAESTRO_ARTICULOS,
      &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the articles dispensed on a period's vouchers, one line per voucher and article"};
 
 }  // namespace
 

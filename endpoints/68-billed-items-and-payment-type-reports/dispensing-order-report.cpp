@@ -257,13 +257,7 @@ std::string object(const Record* r, char last) {
   return o;
 }
 
-void work(Request& req) {
-  Report rep(req);
-  rep.open();
-  billed_items::each_voucher(req, [&](const Record& v) { rep.voucher(v); });
-  rep.close();
-  billed_items::answer_work_file(req, rep.temporal, object);
-}
+void work(Request& req) { billed_items::answer_vouchers<Report>(req, object); }
 
 const Endpoint kDispensingOrder{
     kIdentifier,
@@ -278,7 +272,8 @@ const Endpoint kDispensingOrder{
     {&rec::ARCHIVO_TEMPORAL_ORDEN_DESPACHO, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GRUPOS,
      &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_NUMERACION,
      &rec::MAESTRO_ARTICULOS, &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Lists what was billed in a period, per voucher or per line"};
 
 }  // namespace
 

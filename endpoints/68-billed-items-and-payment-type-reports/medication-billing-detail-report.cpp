@@ -293,7 +293,8 @@ const Endpoint kReport{kIdentifier,
                        work,
                        {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TABLAS, &rec::MAESTRO_ARTICULOS,
                         &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Lists one invoice's vouchers of a date range with their billed items"};
 
 }  // namespace
 

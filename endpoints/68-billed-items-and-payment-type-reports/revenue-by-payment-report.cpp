@@ -227,7 +227,8 @@ const Endpoint kRevenue{kIdentifier,
                         work,
                         {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TEMPORAL_INGRESOS_PAGO,
                          &rec::FACTURA_SERVICIOS},
-                        {answers::kList}};
+                        {answers::kList},
+                        "Reports the revenue of a period's vouchers by form of payment"};
 
 }  // namespace
 

@@ -140,7 +140,8 @@ const Endpoint kSummary{kIdentifier,
                                          .company_required = true}),
                         work,
                         {&rec::REGCONT, &rec::ARCHIVO_TERCEROS, &rec::FACTURA_SERVICIOS},
-                        {answers::kList}};
+                        {answers::kList},
+                        "Lists one third party's vouchers of a class with their payments"};
 
 }  // namespace
 

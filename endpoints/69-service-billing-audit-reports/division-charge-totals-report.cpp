@@ -170,7 +170,8 @@ const Endpoint kReport{kIdentifier,
                        {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GRUPOS, &rec::ARCHIVO_GR_SER,
                         &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_DIVISION,
                         &rec::ARCHIVO_TEMPORAL_DIVISION, &rec::ARCHIVO_RESTRICCION},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Reports the imaging lines of a range of admission months per operator and division"};
 
 }  // namespace
 

@@ -115,7 +115,8 @@ const Endpoint kCheck{kIdentifier,
                                        .company_record_quiet = true}),
                       work,
                       {&rec::FACTURA_SERVICIOS},
-                      {answers::kList}};
+                      {answers::kList},
+                      "Classes a surgery against the earlier surgeries of its invoice, patient and day"};
 
 }  // namespace
 

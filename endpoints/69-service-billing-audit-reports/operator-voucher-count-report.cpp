@@ -184,7 +184,8 @@ const Endpoint kReport{kIdentifier,
                        {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS,
                         &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_UNID_SERV, &rec::ARCHIVO_TEMPORAL_OPERADOR,
                         &rec::ARCHIVO_RESTRICCION},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Reports each operator's vouchers of a range of months by care setting"};
 
 }  // namespace
 

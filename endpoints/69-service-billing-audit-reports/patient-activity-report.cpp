@@ -137,7 +137,8 @@ const Endpoint kReport{kIdentifier,
                        work,
                        {&rec::ARCHIVO_TEMPORAL_ACTIVIDAD_PACIENTE, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS,
                         &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_ENTIDADES},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Lists one patient's invoiced vouchers of a month with entity, provider and activity"};
 
 }  // namespace
 

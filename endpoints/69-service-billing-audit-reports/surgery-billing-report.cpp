@@ -220,7 +220,8 @@ const Endpoint kReport{kIdentifier,
                        {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GR_SER,
                         &rec::ARCHIVO_CUPS, &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_UNID_SERV,
                         &rec::ARCHIVO_TEMPORAL_CIRUGIA},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Reports a period's or a patient's surgery vouchers with fees, material and room"};
 
 }  // namespace
 

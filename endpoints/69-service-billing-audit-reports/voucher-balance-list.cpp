@@ -71,7 +71,8 @@ const Endpoint kReport{"account-balance-list",
                        frames::kCompanyUpdatedKq2,
                        work,
                        {&rec::FACTURA_SERVICIOS},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Lists a payer's \"C\" vouchers with gross value, payments and balance"};
 
 }  // namespace
 

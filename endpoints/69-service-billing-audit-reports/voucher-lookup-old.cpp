@@ -56,7 +56,8 @@ const Endpoint kLookup{kIdentifier,
                        kFrame,
                        work,
                        {&rec::FACTURA_SERVICIOS_31500},
-                       {answers::record_of(kFrame)}};
+                       {answers::record_of(kFrame)},
+                       "Answers the last voucher number of a branch and class (older screen)"};
 
 }  // namespace
 

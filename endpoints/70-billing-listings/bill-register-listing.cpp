@@ -92,7 +92,8 @@ const Endpoint kListing{kIdentifier,
                                          .description_names = true}),
                         work,
                         {&rec::ARCHIVO_NUMERACION},
-                        {answers::kList}};
+                        {answers::kList},
+                        "Lists the invoice headers with a billed value or payments in a month"};
 
 }  // namespace
 

@@ -92,7 +92,8 @@ const Endpoint kReport{kIdentifier,
                        frames::kNewestCheckedCompany,
                        work,
                        {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TEMPORAL_RESUMEN_FACTURA},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Summarises one month of billing by invoice in eight voucher-class columns"};
 
 }  // namespace
 

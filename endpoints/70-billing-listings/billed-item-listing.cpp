@@ -260,7 +260,8 @@ const Endpoint kListing{kIdentifier,
                         work,
                         {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_TERCEROS,
                          &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::MAESTRO_ARTICULOS},
-                        {answers::kList}};
+                        {answers::kList},
+                        "Lists one patient's vouchers, each with the items billed on it"};
 
 }  // namespace
 

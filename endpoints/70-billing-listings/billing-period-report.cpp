@@ -157,7 +157,8 @@ const Endpoint kReport{kIdentifier,
                        work,
                        {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GR_SER,
                         &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TABLAS},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Lists a range of months' surgery vouchers by payment column, with grand totals"};
 
 }  // namespace
 

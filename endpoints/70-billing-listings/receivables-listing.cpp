@@ -65,7 +65,8 @@ const Endpoint kListing{kIdentifier,
                                          .company_record_quiet = true}),
                         work,
                         {&rec::ARCHIVO_CARTERA_NIIF, &rec::ARCHIVO_TERCEROS},
-                        {answers::kList}};
+                        {answers::kList},
+                        "Lists one invoice's IFRS receivables records period by period"};
 
 }  // namespace
 

@@ -306,7 +306,8 @@ const Endpoint kQuery{kIdentifier,
                       {&rec::FACTURA_SERVICIOS, &rec::FACTURA_SERVICIOS_EXT, &rec::ARCHIVO_TERCEROS,
                        &rec::ARCHIVO_RESTRICCION, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TEMPORAL_CONSULTA,
                        &rec::ARCHIVO_UNID_SERV, &rec::ARCHIVO_USUARIOS, &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_LOTES},
-                      {answers::kList}};
+                      {answers::kList},
+                      "Tells whether an invoice or a date has vouchers, or lists a period's vouchers through filters"};
 
 }  // namespace
 

@@ -456,7 +456,8 @@ const Endpoint kDrugPrice{kIdentifier,
                           {&rec::MOVIMIENTO_INVENT, &rec::ARCHIVO_TEMPORAL_SISMED, &rec::ARCHIVO_TERCEROS,
                            &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_LOTE_FARM, &rec::FACTURA_SERVICIOS,
                            &rec::PLANO_SISMED},
-                          {answers::kList}};
+                          {answers::kList},
+                          "Writes the national drug-price (SISMED) file of a period"};
 
 }  // namespace
 

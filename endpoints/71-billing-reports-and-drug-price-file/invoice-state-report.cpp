@@ -333,7 +333,8 @@ const Endpoint kReport{kIdentifier,
                        work,
                        {&rec::ARCHIVO_NUMERACION, &rec::REGCONT, &rec::MOVIMIENTO_DIARIO, &rec::FACTURA_SERVICIOS,
                         &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TEMPORAL_ESTADO_FACTURA},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Checks the payer and builds the invoice-state report of an accounting period"};
 
 }  // namespace
 

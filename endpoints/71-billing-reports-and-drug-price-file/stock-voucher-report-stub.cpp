@@ -54,7 +54,8 @@ const Endpoint kStub{kIdentifier,
                                       .description_names = true}),
                      work,
                      {&rec::MOVIMIENTO_INVENT},
-                     {answers::kList, answers::page(frame_pages::kListPage)}};
+                     {answers::kList, answers::page(frame_pages::kListPage)},
+                     "Checks that the stock-movement file the request names opens"};
 
 }  // namespace
 

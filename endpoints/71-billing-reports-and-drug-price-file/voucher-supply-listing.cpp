@@ -324,7 +324,8 @@ const Endpoint kListing{kIdentifier,
                          &rec::ARCHIVO_GR_SER, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_NUMERACION,
                          &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_DIVISION, &rec::ARCHIVO_COSTO,
                          &rec::ARCHIVO_TARIFAS, &rec::FACTURA_SERVICIOS},
-                        {answers::kList}};
+                        {answers::kList},
+                        "Lists a date range's vouchers through twenty filters with their supplies"};
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 
 #include "frame/endpoint.h"
 #include "frame/json.h"
+#include "endpoints/72-attended-patient-exports/attended-files.h"
 #include "endpoints/72-attended-patient-exports/attended-patient-rules.h"
 #include "endpoints/72-attended-patient-exports/voucher-selection.h"
 #include "endpoints/shared/billing-report-kit.h"
@@ -180,38 +181,18 @@ std::string plain_digits(std::string_view stored) { return unsigned_image(stored
 
 // ---- the request -------------------------------------------------------------------
 
-struct Export {
+struct Export : attended::LookupFiles {
   Request& req;
   Row row;
-  File numeracion, grupos, articulos, gr_ser, tablas, tarifas, pacientes, terceros, especialidad, entidades, cups,
-      unidades, atc, enfermedad, profesionales, lotes, paises, nacimientos, ciudades, ocupaciones, etnias, zonas;
+  File enfermedad, zonas;
   attended::Selectors sel;
   std::string affiliation_selector;
   char company_class;
 
   explicit Export(Request& r)
-      : req(r),
-        numeracion(r, rec::ARCHIVO_NUMERACION, r.company_name(rec::ARCHIVO_NUMERACION.default_name)),
-        grupos(r, rec::ARCHIVO_GRUPOS, r.company_name(rec::ARCHIVO_GRUPOS.default_name)),
-        articulos(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)),
-        gr_ser(r, rec::ARCHIVO_GR_SER, r.company_name(rec::ARCHIVO_GR_SER.default_name)),
-        tablas(r, rec::ARCHIVO_TABLAS, r.company_name(rec::ARCHIVO_TABLAS.default_name)),
-        tarifas(r, rec::ARCHIVO_TARIFAS, r.company_name(rec::ARCHIVO_TARIFAS.default_name)),
-        pacientes(r, rec::ARCHIVO_PACIENTES, r.patient_name()),
-        terceros(r, rec::ARCHIVO_TERCEROS, r.third_party_name()),
-        especialidad(r, rec::ARCHIVO_ESPECIALIDAD, r.data_name(rec::ARCHIVO_ESPECIALIDAD.default_name)),
-        entidades(r, rec::ARCHIVO_ENTIDADES, r.data_name(rec::ARCHIVO_ENTIDADES.default_name)),
-        cups(r, rec::ARCHIVO_CUPS, r.data_name(rec::ARCHIVO_CUPS.default_name)),
-        unidades(r, rec::ARCHIVO_UNID_SERV, r.company_name(rec::ARCHIVO_UNID_SERV.default_name)),
-        atc(r, rec::ARCHIVO_ATC, r.data_name(rec::ARCHIVO_ATC.default_name)),
+      : LookupFiles(r),
+        req(r),
         enfermedad(r, rec::ARCHIVO_ENFERMEDAD, r.data_name(rec::ARCHIVO_ENFERMEDAD.default_name)),
-        profesionales(r, rec::ARCHIVO_PROFESIONALES, r.company_name(rec::ARCHIVO_PROFESIONALES.default_name)),
-        lotes(r, rec::ARCHIVO_LOTE_FARM, r.company_name(rec::ARCHIVO_LOTE_FARM.default_name)),
-        paises(r, rec::ARCHIVO_PAISES_RIPS, r.data_name(rec::ARCHIVO_PAISES_RIPS.default_name)),
-        nacimientos(r, rec::ARCHIVO_NACIMIENTOS, r.company_name(rec::ARCHIVO_NACIMIENTOS.default_name)),
-        ciudades(r, rec::ARCHIVO_CIUDAD, r.data_name(rec::ARCHIVO_CIUDAD.default_name)),
-        ocupaciones(r, rec::ARCHIVO_OCUPACIONES, r.data_name(rec::ARCHIVO_OCUPACIONES.default_name)),
-        etnias(r, rec::ARCHIVO_ETNIAS, r.company_name(rec::ARCHIVO_ETNIAS.default_name)),
         zonas(r, rec::ARCHIVO_ZONAS, r.company_name(rec::ARCHIVO_ZONAS.default_name)),
         company_class(r.company().get(rec::usuarios::TIPO_EMPRESA)[0]) {
     sel = attended::selectors_of(r);
@@ -277,18 +258,13 @@ struct Export {
     const std::string modality = terceros.read_or_initialize(unsigned_image(h.bytes(21, 10))) ? std::string(terceros.rec.bytes(106, 2)) : "  ";
     row.set("Modalidad", modality + " ");
     row.set("Cod_Modalidad", zonas.read_or_initialize("1" + modality) ? zonas.rec.bytes(3, 20) : "");
-    const bool parent = read_signed(h.data() + 729, 6, 0) > Decimal();
-    row.set("Tipo_capita", !parent ? "Evento" : h.bytes(728, 7) == h.bytes(0, 7) ? "Capita" : "Hija");
-    static constexpr std::string_view kDoors[] = {"URGENCIAS", "C.EXTERNA", "REMITIDO", "NACID.INS"};
-    const char door = v.get(fs::PUERTA_ESTAD)[0];
-    row.set("Puerta", door >= '1' && door <= '4' ? kDoors[door - '1'] : "");
+    row.set("Tipo_capita", attended::capitation_kind(h));
+    row.set("Puerta", attended::door_text(v));
     row.set("Convenio", v.get(fs::TARIF));
     row.set("Tipo_dr", v.get(fs::TIPO_DR));
-    row.set("Tipo_comp", v.get(fs::TIPO_DR) == "2" ? "DEVOLUCION" : "FACTURADO");
-    if (key_choice() == '1') row.set("Comprobante", v.get(fs::LLAVE));
-    if (key_choice() == '2') row.set("Comprobante", "  " + std::string(v.get(fs::FACTURA)));
-    if (key_choice() == '3')
-      row.set("Comprobante", std::string(v.get(fs::SUC)) + " " + std::string(pacientes.rec.get(rec::pacientes::EPS)));
+    row.set("Tipo_comp", attended::return_kind(v));
+    if (const auto key = attended::row_key_text(v, key_choice(), pacientes.rec.get(rec::pacientes::EPS)))
+      row.set("Comprobante", *key);
     row.set("Costo", v.get(fs::COSTO));
   }
 
@@ -604,7 +580,8 @@ const Endpoint kExport{kIdentifier,
                         &rec::ARCHIVO_LOTE_FARM,   &rec::ARCHIVO_PAISES_RIPS, &rec::ARCHIVO_NACIMIENTOS,
                         &rec::ARCHIVO_CIUDAD,      &rec::ARCHIVO_OCUPACIONES, &rec::ARCHIVO_ETNIAS,
                         &rec::ARCHIVO_ZONAS,       &rec::FACTURA_SERVICIOS},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Lists the services given to patients over a period or one invoice, through some thirty selectors"};
 
 }  // namespace
 

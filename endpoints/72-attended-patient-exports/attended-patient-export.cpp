@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "endpoints/72-attended-patient-exports/attended-files.h"
 #include "endpoints/72-attended-patient-exports/attended-line-record.h"
 #include "endpoints/72-attended-patient-exports/attended-patient-rules.h"
 #include "endpoints/72-attended-patient-exports/voucher-selection.h"
@@ -51,39 +52,19 @@ using namespace ips;
 using attended::ARCHIVO_JSON;
 namespace fs = rec::factura_servicios;
 
-struct Export {
+struct Export : attended::LookupFiles {
   Request& req;
   attended::ExportLine line;
-  File vouchers, numeracion, terceros, pacientes, unidades, profesionales, nacimientos, articulos, grupos, gr_ser,
-      lotes, paises, atc, cups, entidades, ciudades, ocupaciones, etnias, especialidad, tarifas, tablas, json;
+  File vouchers, json;
   attended::Selectors sel;
   std::string affiliation_selector;
   char company_class;
   Decimal ratio;
 
   explicit Export(Request& r)
-      : req(r),
+      : LookupFiles(r),
+        req(r),
         vouchers(r, rec::FACTURA_SERVICIOS, r.company_name(rec::FACTURA_SERVICIOS.default_name)),
-        numeracion(r, rec::ARCHIVO_NUMERACION, r.company_name(rec::ARCHIVO_NUMERACION.default_name)),
-        terceros(r, rec::ARCHIVO_TERCEROS, r.third_party_name()),
-        pacientes(r, rec::ARCHIVO_PACIENTES, r.patient_name()),
-        unidades(r, rec::ARCHIVO_UNID_SERV, r.company_name(rec::ARCHIVO_UNID_SERV.default_name)),
-        profesionales(r, rec::ARCHIVO_PROFESIONALES, r.company_name(rec::ARCHIVO_PROFESIONALES.default_name)),
-        nacimientos(r, rec::ARCHIVO_NACIMIENTOS, r.company_name(rec::ARCHIVO_NACIMIENTOS.default_name)),
-        articulos(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)),
-        grupos(r, rec::ARCHIVO_GRUPOS, r.company_name(rec::ARCHIVO_GRUPOS.default_name)),
-        gr_ser(r, rec::ARCHIVO_GR_SER, r.company_name(rec::ARCHIVO_GR_SER.default_name)),
-        lotes(r, rec::ARCHIVO_LOTE_FARM, r.company_name(rec::ARCHIVO_LOTE_FARM.default_name)),
-        paises(r, rec::ARCHIVO_PAISES_RIPS, r.data_name(rec::ARCHIVO_PAISES_RIPS.default_name)),
-        atc(r, rec::ARCHIVO_ATC, r.data_name(rec::ARCHIVO_ATC.default_name)),
-        cups(r, rec::ARCHIVO_CUPS, r.data_name(rec::ARCHIVO_CUPS.default_name)),
-        entidades(r, rec::ARCHIVO_ENTIDADES, r.data_name(rec::ARCHIVO_ENTIDADES.default_name)),
-        ciudades(r, rec::ARCHIVO_CIUDAD, r.data_name(rec::ARCHIVO_CIUDAD.default_name)),
-        ocupaciones(r, rec::ARCHIVO_OCUPACIONES, r.data_name(rec::ARCHIVO_OCUPACIONES.default_name)),
-        etnias(r, rec::ARCHIVO_ETNIAS, r.company_name(rec::ARCHIVO_ETNIAS.default_name)),
-        especialidad(r, rec::ARCHIVO_ESPECIALIDAD, r.data_name(rec::ARCHIVO_ESPECIALIDAD.default_name)),
-        tarifas(r, rec::ARCHIVO_TARIFAS, r.company_name(rec::ARCHIVO_TARIFAS.default_name)),
-        tablas(r, rec::ARCHIVO_TABLAS, r.company_name(rec::ARCHIVO_TABLAS.default_name)),
         json(r, ARCHIVO_JSON),
         company_class(r.company().get(rec::usuarios::TIPO_EMPRESA)[0]) {
     sel = attended::selectors_of(r);
@@ -111,18 +92,13 @@ struct Export {
       const Record& h = numeracion.rec;
       const bool header = numeracion.read_or_initialize(v.get(fs::FACTURA));
       line.text("DESCRIP_CTA", header ? h.bytes(31, 1) : "N");
-      const bool parent = read_signed(h.data() + 729, 6, 0) > Decimal();
-      line.text("TIPO_CAPIT", !parent ? "Evento" : h.bytes(728, 7) == h.bytes(0, 7) ? "Capita" : "Hija");
-      static constexpr std::string_view kDoors[] = {"URGENCIAS", "C.EXTERNA", "REMITIDO", "NACID.INS"};
-      const char door = v.get(fs::PUERTA_ESTAD)[0];
-      line.text("PUERTA", door >= '1' && door <= '4' ? kDoors[door - '1'] : "");
+      line.text("TIPO_CAPIT", attended::capitation_kind(h));
+      line.text("PUERTA", attended::door_text(v));
       line.text("CONVENIO", v.get(fs::TARIF));
       line.text("TIPO_DR", v.get(fs::TIPO_DR));
-      line.text("COMP_DR", v.get(fs::TIPO_DR) == "2" ? "DEVOLUCION" : "FACTURADO");
-      if (key_choice() == '1') line.text("LLAVE", v.get(fs::LLAVE));
-      if (key_choice() == '2') line.text("LLAVE", "  " + std::string(v.get(fs::FACTURA)));
-      if (key_choice() == '3')
-        line.text("LLAVE", std::string(v.get(fs::SUC)) + " " + std::string(pacientes.rec.get(rec::pacientes::EPS)));
+      line.text("COMP_DR", attended::return_kind(v));
+      if (const auto key = attended::row_key_text(v, key_choice(), pacientes.rec.get(rec::pacientes::EPS)))
+        line.text("LLAVE", *key);
       line.text("COSTO", v.get(fs::COSTO));
       line.text("UNIDAD",
                 unidades.read_or_initialize(v.get(fs::UNSERV)) ? unidades.rec.get(rec::unid_serv::DESCRIP).substr(0, 20) : "");
@@ -461,7 +437,8 @@ const Endpoint kExport{"attended-patient-export",
                         &rec::ARCHIVO_CIUDAD,       &rec::ARCHIVO_OCUPACIONES, &rec::ARCHIVO_ETNIAS,
                         &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_TARIFAS,    &rec::ARCHIVO_TABLAS,
                         &ARCHIVO_JSON},
-                       {answers::kRecord}};
+                       {answers::kRecord},
+                       "Writes the services given to patients of a period into a JSON file of the temp folder"};
 
 }  // namespace
 

@@ -14,7 +14,8 @@
 //     " 24.221"; the older form multiplied by 1,000 only and showed ".002");
 //   - the external cause as reported (the setting cause-remap-company);
 //   - the payer group of the payer-group selector by company class;
-//   - the decode tables of the patient's coded demographics.
+//   - the decode tables of the patient's coded demographics;
+//   - the texts of a voucher's invoice kind, door, return kind and row key.
 #pragma once
 
 #include <optional>
@@ -162,6 +163,35 @@ inline std::string_view education_text(char c) { return decode::text_of(decode::
 // have no text and give blanks.
 inline std::string_view affiliation_text(char c) {
   return decode::text_of(decode::kAffiliation, static_cast<char>('0' + digit_value(c)), "");
+}
+
+// ---- the texts of a voucher and its invoice ------------------------------------------
+
+// The invoice's kind by its capitation invoice: "Evento" without one,
+// "Capita" when it is the invoice itself, else "Hija".
+inline std::string_view capitation_kind(const Record& header) {
+  if (!(read_signed(header.data() + 729, 6, 0) > Decimal())) return "Evento";
+  return header.bytes(728, 7) == header.bytes(0, 7) ? "Capita" : "Hija";
+}
+// The door the patient came in by ("1" to "4"), else blank.
+inline std::string_view door_text(const Record& v) {
+  static constexpr std::string_view kDoors[] = {"URGENCIAS", "C.EXTERNA", "REMITIDO", "NACID.INS"};
+  const char door = v.get(rec::factura_servicios::PUERTA_ESTAD)[0];
+  return door >= '1' && door <= '4' ? kDoors[door - '1'] : "";
+}
+// A return voucher (type "2") or a billed one.
+inline std::string_view return_kind(const Record& v) {
+  return v.get(rec::factura_servicios::TIPO_DR) == "2" ? "DEVOLUCION" : "FACTURADO";
+}
+// The row key of key choices "1" (the voucher key), "2" (two blanks and the
+// invoice) and "3" (the branch, a blank and the patient's insurer `eps`);
+// none for another choice.
+inline std::optional<std::string> row_key_text(const Record& v, char choice, std::string_view eps) {
+  namespace fs = rec::factura_servicios;
+  if (choice == '1') return std::string(v.get(fs::LLAVE));
+  if (choice == '2') return "  " + std::string(v.get(fs::FACTURA));
+  if (choice == '3') return std::string(v.get(fs::SUC)) + " " + std::string(eps);
+  return std::nullopt;
 }
 
 }  // namespace ips::attended

@@ -415,7 +415,8 @@ const Endpoint kQuery{kIdentifier,
                        &rec::ARCHIVO_UNID_SERV, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GRUPOS,
                        &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_NUMERACION,
                        &rec::ARCHIVO_TEMPORAL_UNIDADES, &rec::ARCHIVO_ESPECIALIDAD},
-                      {answers::kList}};
+                      {answers::kList},
+                      "Answers a code's or service unit's description, or a unit's vouchers and services"};
 
 }  // namespace
 

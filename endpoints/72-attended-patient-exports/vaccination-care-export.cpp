@@ -163,7 +163,6 @@ struct Export {
     };
     const Record& h = numeracion.rec;
     const bool invoice = numeracion.read_or_initialize(r(110, 116));
-    const bool parent = read_signed(h.data() + 729, 6, 0) > Decimal();
     const std::string spec(r(18, 20));
     const std::string spec_name = especialidad.read_or_initialize(spec) ? std::string(especialidad.rec.bytes(3, 25)) : spec;
     const std::string& op_id = operator_id(r(399, 402));
@@ -233,7 +232,7 @@ struct Export {
     add("causa", 2, r(217, 218));
     add("cta", 7, r(110, 116));
     add("descrip_cta", 30, invoice ? h.bytes(31, 30) : "NO EXITE");
-    add("tipo_fact", 6, !invoice ? "" : !parent ? "Evento" : h.bytes(728, 7) == h.bytes(0, 7) ? "Capita" : "Hija");
+    add("tipo_fact", 6, !invoice ? "" : attended::capitation_kind(h));
     add("fact_capit", 7, invoice ? h.bytes(728, 7) : "");
     add("oper_elab", 4, r(399, 402));
     add("nom_oper_elab", 30, t.bytes(10, 30));
@@ -383,7 +382,8 @@ const Endpoint kExport{kIdentifier,
                         &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_OCUPACIONES,
                         &rec::ARCHIVO_ETNIAS, &rec::ARCHIVO_ACTIVIDAD, &rec::ARCHIVO_TEMPORAL_VACUNACION,
                         &rec::ARCHIVO_RESTRICCION},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Answers one page of 5,000 entries of a prepared vaccination work file"};
 
 }  // namespace
 

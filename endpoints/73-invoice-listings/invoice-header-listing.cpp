@@ -275,7 +275,8 @@ const Endpoint kListing{kIdentifier,
                         work,
                         {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_PACIENTES,
                          &rec::ARCHIVO_SERV_HOSP, &rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_TERCEROS},
-                        {answers::kList}};
+                        {answers::kList},
+                        "Lists the closed \"MYT\" invoice headers of an opening-date range"};
 
 }  // namespace
 

@@ -46,7 +46,8 @@ const Endpoint kCheck{kIdentifier,
                                        .description_names = true}),
                       work,
                       {&rec::FACTURA_SERVICIOS},
-                      {answers::kRecord}};
+                      {answers::kRecord},
+                      "Tells whether a service voucher is charged to a given invoice"};
 
 }  // namespace
 

@@ -344,7 +344,8 @@ const Endpoint kDetail{kIdentifier,
                        work,
                        {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS,
                         &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TEMPORAL_SERVICIOS},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Lists what one invoice billed, voucher by voucher"};
 
 }  // namespace
 

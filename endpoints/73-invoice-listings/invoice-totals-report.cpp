@@ -109,27 +109,19 @@ struct Report {
 
 using Money = std::array<Decimal, 3>;  // vouchers, gross, difference
 
-struct Line {
-  std::string fact = std::string(7, ' '), nit = std::string(10, ' '), entidad = std::string(40, ' '),
-              fecha_ing = std::string(12, ' '), fecha_ret = std::string(12, ' '), fact_capit = std::string(7, ' ');
+constexpr listings::LabelFields kLabels{w::FACTURA,   w::NIT,       w::ENTIDAD,
+                                        w::FECHA_ING, w::FECHA_RET, w::FACT_CAPIT};
+
+struct Line : listings::InvoiceLabels {
   Money money{};
 
   std::string text(char separator) const {
-    auto pair = [](std::string_view key, std::string_view value) {
-      return "\"" + std::string(key) + "\":\"" + json_text(value) + "\"";
-    };
-    return "{" + pair("FACT_J", fact) + "," + pair("NIT_J", nit) + "," + pair("ENTIDAD_J", entidad) + "," +
-           pair("FECHA_ING_J", fecha_ing) + "," + pair("FECHA_RET_J", fecha_ret) + "," +
-           pair("FACT_CAPIT_J", fact_capit) + "," + pair("VLR_COMP_J", money_value(money[0])) + "," +
-           pair("VLR_BRUTO_J", money_value(money[1])) + "," + pair("VLR_DESCU_J", money_value(money[2])) + "}" +
-           separator;
+    return labels_text() + "," + listings::member("VLR_COMP_J", money_value(money[0])) + "," +
+           listings::member("VLR_BRUTO_J", money_value(money[1])) + "," +
+           listings::member("VLR_DESCU_J", money_value(money[2])) + "}" + separator;
   }
   void total(const Money& sums, bool keep_nit) {
-    fact = fit("TOTAL", 7);
-    if (!keep_nit) nit = std::string(10, ' ');
-    entidad = std::string(40, ' ');
-    fecha_ing = fecha_ret = std::string(12, ' ');
-    fact_capit = std::string(7, ' ');
+    total_labels(keep_nit);
     money = sums;
   }
 };
@@ -144,12 +136,7 @@ void answer(Report& rep) {
     const Decimal difference = whole_sum(r.num(w::COMPROBANTES), -r.num(w::BRUTO));
     if (difference.is_zero()) continue;
     totals.before(r.get(w::GRUPO), line);
-    line.fact = r.str(w::FACTURA);
-    line.nit = listings::ten_digit_number(r.get(w::NIT));
-    line.entidad = r.str(w::ENTIDAD);
-    line.fecha_ing = listings::month_date(r.get(w::FECHA_ING));
-    line.fecha_ret = listings::month_date(r.get(w::FECHA_RET));
-    line.fact_capit = r.str(w::FACT_CAPIT);
+    line.from(r, kLabels);
     line.money = {r.num(w::COMPROBANTES), r.num(w::BRUTO), difference};
     totals.send(line);
   }
@@ -161,18 +148,9 @@ void answer(Report& rep) {
 
 void work(Request& req) {
   Report rep(req);
-  rep.numeracion.open_input();
-  listings::send_converted(req, "{\"Listado\":[");
-  listings::HeaderScan scan(req, rep.numeracion, req.item("prefix"), req.item("nit"));
-  rep.temporal.open_output();
-  rep.temporal.close();
-  rep.temporal.open_io();
-  while (scan.next()) {
-    if (scan.ends()) break;
-    if (scan.other_prefix()) continue;
-    if (rep.taken(rep.numeracion.rec)) rep.record(rep.numeracion.rec);
-  }
-  rep.numeracion.close();
+  listings::select_headers(req, rep.numeracion, rep.temporal, [&](const Record& h) {
+    if (rep.taken(h)) rep.record(h);
+  });
   rep.first_record();
   rep.voucher_pass();
   rep.first_record();
@@ -191,7 +169,8 @@ const Endpoint kReport{kIdentifier,
                                         .description_names = true}),
                        work,
                        {&rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TEMPORAL_DIFERENCIAS},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Lists the invoices whose vouchers do not add up to their header's gross value"};
 
 }  // namespace
 

@@ -131,31 +131,23 @@ struct Breakdown {
 // The twelve money members: the nine columns, gross, receivable, discount.
 using Money = std::array<Decimal, 12>;
 
-struct Line {
-  std::string fact = std::string(7, ' '), nit = std::string(10, ' '), entidad = std::string(40, ' '),
-              fecha_ing = std::string(12, ' '), fecha_ret = std::string(12, ' '), fact_capit = std::string(7, ' ');
+constexpr listings::LabelFields kLabels{w::FACTURA,   w::NIT,       w::ENTIDAD,
+                                        w::FECHA_ING, w::FECHA_RET, w::FACT_CAPIT};
+
+struct Line : listings::InvoiceLabels {
   Money money{};
 
   std::string text(char separator) const {
     static constexpr const char* kMoneyKeys[] = {"VLR_DROG_J",  "VLR_CIRU_J",  "VLR_LABO_J",  "VLR_IMAG_J",
                                                  "VLR_ESTAN_J", "VLR_TRASL_J", "VLR_OTRO_J",  "VLR_CONS_J",
                                                  "VLR_PYP_J",   "VLR_BRUTO_J", "VLR_CARTERA_J", "VLR_DESCU_J"};
-    auto pair = [](std::string_view key, std::string_view value) {
-      return "\"" + std::string(key) + "\":\"" + json_text(value) + "\"";
-    };
-    std::string t = "{" + pair("FACT_J", fact) + "," + pair("NIT_J", nit) + "," + pair("ENTIDAD_J", entidad) + "," +
-                    pair("FECHA_ING_J", fecha_ing) + "," + pair("FECHA_RET_J", fecha_ret) + "," +
-                    pair("FACT_CAPIT_J", fact_capit);
-    for (size_t k = 0; k < money.size(); ++k) t += "," + pair(kMoneyKeys[k], money_value(money[k]));
+    std::string t = labels_text();
+    for (size_t k = 0; k < money.size(); ++k) t += "," + listings::member(kMoneyKeys[k], money_value(money[k]));
     return t + "}" + separator;
   }
   // A total line: the labels blank, "TOTAL" as the invoice, the sums.
   void total(const Money& sums, bool keep_nit) {
-    fact = fit("TOTAL", 7);
-    if (!keep_nit) nit = std::string(10, ' ');
-    entidad = std::string(40, ' ');
-    fecha_ing = fecha_ret = std::string(12, ' ');
-    fact_capit = std::string(7, ' ');
+    total_labels(keep_nit);
     money = sums;
   }
 };
@@ -174,12 +166,7 @@ void answer(Breakdown& b) {
   while (t.next()) {
     const Record& r = t.rec;
     totals.before(r.get(w::GRUPO), line);
-    line.fact = r.str(w::FACTURA);
-    line.nit = listings::ten_digit_number(r.get(w::NIT));
-    line.entidad = r.str(w::ENTIDAD);
-    line.fecha_ing = listings::month_date(r.get(w::FECHA_ING));
-    line.fecha_ret = listings::month_date(r.get(w::FECHA_RET));
-    line.fact_capit = r.str(w::FACT_CAPIT);
+    line.from(r, kLabels);
     Decimal gross;
     for (int k = 1; k <= kColumns; ++k) {
       line.money[k - 1] = r.num(w::COLUMNA(k));
@@ -198,21 +185,11 @@ void answer(Breakdown& b) {
 
 void work(Request& req) {
   Breakdown b(req);
-  b.numeracion.open_input();
-  listings::send_converted(req, "{\"Listado\":[");
-  listings::HeaderScan scan(req, b.numeracion, req.item("prefix"), req.item("nit"));
-  b.temporal.open_output();
-  b.temporal.close();
-  b.temporal.open_io();
-  while (scan.next()) {
-    if (scan.ends()) break;
-    if (scan.other_prefix()) continue;
-    const Record& h = b.numeracion.rec;
-    if (!b.taken(h)) continue;
+  listings::select_headers(req, b.numeracion, b.temporal, [&](const Record& h) {
+    if (!b.taken(h)) return;
     const Decimal receivable = listings::value_table_sum(h);
     b.record(h, receivable, b.columns(h));
-  }
-  b.numeracion.close();
+  });
   answer(b);
 }
 
@@ -228,7 +205,8 @@ const Endpoint kBreakdown{kIdentifier,
                                           .description_names = true}),
                           work,
                           {&rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TEMPORAL_DESGLOSE},
-                          {answers::kList}};
+                          {answers::kList},
+                          "Lists closed invoices with their vouchers valued by kind of service"};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "endpoints/73-invoice-listings/listing-kit.h"
 
+#include "frame/json.h"
 #include "records/archivo-numeracion.h"
 #include "records/factura-servicios.h"
 #include "routines/words/kq-letter-accented-letters-to-latin1.h"
@@ -77,6 +78,48 @@ HeaderScan::HeaderScan(Request& req, File& numeracion, std::string_view prefix, 
 }
 
 bool HeaderScan::next() { return numeracion_.next(); }
+
+void select_headers(Request& req, File& numeracion, File& work, const std::function<void(const Record&)>& header) {
+  numeracion.open_input();
+  send_converted(req, "{\"Listado\":[");
+  HeaderScan scan(req, numeracion, req.item("prefix"), req.item("nit"));
+  work.open_output();
+  work.close();
+  work.open_io();
+  while (scan.next()) {
+    if (scan.ends()) break;
+    if (scan.other_prefix()) continue;
+    header(numeracion.rec);
+  }
+  numeracion.close();
+}
+
+void InvoiceLabels::from(const Record& r, const LabelFields& f) {
+  fact = r.str(f.invoice);
+  nit = ten_digit_number(r.get(f.nit));
+  entidad = r.str(f.entity);
+  fecha_ing = month_date(r.get(f.admission));
+  fecha_ret = month_date(r.get(f.discharge));
+  fact_capit = r.str(f.capitation);
+}
+
+void InvoiceLabels::total_labels(bool keep_nit) {
+  fact = fit("TOTAL", 7);
+  if (!keep_nit) nit = std::string(10, ' ');
+  entidad = std::string(40, ' ');
+  fecha_ing = fecha_ret = std::string(12, ' ');
+  fact_capit = std::string(7, ' ');
+}
+
+std::string member(std::string_view key, std::string_view value) {
+  return "\"" + std::string(key) + "\":\"" + json_text(value) + "\"";
+}
+
+std::string InvoiceLabels::labels_text() const {
+  return "{" + member("FACT_J", fact) + "," + member("NIT_J", nit) + "," + member("ENTIDAD_J", entidad) + "," +
+         member("FECHA_ING_J", fecha_ing) + "," + member("FECHA_RET_J", fecha_ret) + "," +
+         member("FACT_CAPIT_J", fact_capit);
+}
 
 bool HeaderScan::ends() const {
   const Record& h = numeracion_.rec;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,35 @@ class HeaderScan {
   Decimal nit_;
   bool every_payer_;
 };
+
+// The headers of the selection by "prefix" and "nit" into a work file: the
+// headers file opened, the list opened ({"Listado":[), the work file made
+// empty and opened for update, `header` for each header of the selection
+// (the scan ended past it, the other prefixes of one payer passed over),
+// the headers file closed.
+void select_headers(Request& req, File& numeracion, File& work,
+                    const std::function<void(const Record&)>& header);
+
+// Where a work file of invoice lines keeps the labels of a line.
+struct LabelFields {
+  Field invoice, nit, entity, admission, discharge, capitation;
+};
+
+// The labels of an invoice line: invoice, payer NIT and name, admission and
+// discharge dates (as month dates), capitation invoice.  A total line has
+// "TOTAL" as the invoice and the others blank (the NIT kept in a payer's).
+struct InvoiceLabels {
+  std::string fact = std::string(7, ' '), nit = std::string(10, ' '), entidad = std::string(40, ' '),
+              fecha_ing = std::string(12, ' '), fecha_ret = std::string(12, ' '), fact_capit = std::string(7, ' ');
+
+  void from(const Record& r, const LabelFields& f);
+  void total_labels(bool keep_nit);
+  // "{" and the six members, without the closing.
+  std::string labels_text() const;
+};
+
+// "key":"value" with the value as JSON text.
+std::string member(std::string_view key, std::string_view value);
 
 // The payer-group and grand totals of a listing by payer: with `by_payer`,
 // the group's total line before the first line of the next group; every

@@ -60,7 +60,8 @@ const Endpoint kRecompute{kIdentifier,
                                           .description_names = true}),
                           work,
                           {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_USUARIOS},
-                          {answers::kList}};
+                          {answers::kList},
+                          "Recomputes the values of a prefix's active headers of a date range from their vouchers"};
 
 }  // namespace
 

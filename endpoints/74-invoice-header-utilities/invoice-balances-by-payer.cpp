@@ -270,7 +270,8 @@ const Endpoint kBalances{kIdentifier,
                                           .description_names = true}),
                          work,
                          {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION},
-                         {answers::kList}};
+                         {answers::kList},
+                         "Lists invoices with their receivable and objection balances at a cut-off date"};
 
 }  // namespace
 

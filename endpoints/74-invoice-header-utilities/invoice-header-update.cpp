@@ -85,7 +85,8 @@ const Endpoint kUpdate{kIdentifier,
                                         .company_record = true}),
                        work,
                        {&rec::ARCHIVO_NUMERACION},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Overwrites fifteen fields of one invoice header from the request"};
 
 }  // namespace
 

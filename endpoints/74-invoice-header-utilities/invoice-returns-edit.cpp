@@ -120,7 +120,8 @@ const Endpoint kEdit{kIdentifier,
                                       .description_names = true}),
                      work,
                      {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_MOTIVOS_GLOSA, &rec::ARCHIVO_DEVOLNUM},
-                     {answers::kList}};
+                     {answers::kList},
+                     "Records that a payer sent an invoice back"};
 
 }  // namespace
 

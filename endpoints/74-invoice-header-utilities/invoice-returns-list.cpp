@@ -115,7 +115,8 @@ const Endpoint kList{kIdentifier,
                      work,
                      {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_MOTIVOS_GLOSA, &rec::ARCHIVO_TERCEROS,
                       &rec::ARCHIVO_DEVOLNUM},
-                     {answers::kList}};
+                     {answers::kList},
+                     "Lists the invoices sent back by payers, and records a return"};
 
 }  // namespace
 

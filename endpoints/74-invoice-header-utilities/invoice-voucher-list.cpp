@@ -91,7 +91,8 @@ const Endpoint kSummary{kIdentifier,
                                          .company_record = true}),
                         work,
                         {&rec::ARCHIVO_NUMERACION},
-                        {answers::kList}};
+                        {answers::kList},
+                        "Answers the summary of one invoice: state, dates, amounts and balance"};
 
 }  // namespace
 

@@ -185,7 +185,8 @@ const Endpoint kReport{kIdentifier,
                                         .description_names = true}),
                        work,
                        {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Lists the filed invoice headers for the statutory invoice report"};
 
 }  // namespace
 

@@ -198,7 +198,8 @@ const Endpoint kShipmentDates{kIdentifier,
                                                .description_names = true}),
                               work,
                               {&rec::REGCONT, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_NUMERACION},
-                              {answers::kList, answers::page(frame_pages::kListPage)}};
+                              {answers::kList, answers::page(frame_pages::kListPage)},
+                              "Records the filing of one invoice, or of a remittance's invoices, with due dates"};
 
 }  // namespace
 

@@ -36,7 +36,8 @@ const Endpoint kBillNoteLookup{"bill-note-lookup",
                                                 .session_detail = "SESION"}),
                                work,
                                {&rec::CORRESPONSALIA_NUM},
-                               {answers::kRecord}};
+                               {answers::kRecord},
+                               "Answers an invoice's first note of a date and hour"};
 
 }  // namespace
 

@@ -625,7 +625,8 @@ const Endpoint kReport{kIdentifier,
                         &rec::ARCHIVO_SERV_HOSP, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_ENTREGAS,
                         &rec::ARCHIVO_ENFERMEDAD, &rec::NOTA_CREDITO, &rec::ARCHIVO_ZONAS, &rec::MOVIMIENTO_DIARIO,
                         &rec::ARCHIVO_USUARIOS, &rec::FACTURA_SERVICIOS},
-                       {answers::kList}};
+                       {answers::kList},
+                       "Answers the invoice status report: one object per header of a selection"};
 
 }  // namespace
 

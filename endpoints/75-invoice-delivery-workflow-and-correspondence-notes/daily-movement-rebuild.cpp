@@ -90,7 +90,8 @@ const Endpoint kDailyMovementRebuild{
                     .company_record = true}),
     work,
     {&rec::FACTURA_SERVICIOS, &rec::MOVIMIENTO_DIARIO},
-    {answers::kList}};
+    {answers::kList},
+    "Moves an invoice's vouchers and their journal lines of a year to another third party"};
 
 }  // namespace
 

@@ -57,7 +57,8 @@ const Endpoint kInvoiceCorrespondenceNotes{
                      .session_detail = "SESION"}),
     work,
     {&rec::CORRESPONSALIA_NUM},
-    {answers::list_on(frame_pages::kPlainPage)}};
+    {answers::list_on(frame_pages::kPlainPage)},
+    "Lists the correspondence notes of an invoice, newest first"};
 
 }  // namespace
 

@@ -50,7 +50,8 @@ const Endpoint kPatientNoteList{"patient-note-list",
                                                  .session_detail = "SESION"}),
                                 work,
                                 {&rec::CORRESPONSALIA_PACIENTES},
-                                {answers::kList}};
+                                {answers::kList},
+                                "Lists the patient correspondence notes dated on or before a date, newest first"};
 
 }  // namespace
 

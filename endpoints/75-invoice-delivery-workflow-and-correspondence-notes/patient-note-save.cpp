@@ -77,7 +77,8 @@ const Endpoint kPatientNoteSave{
                      .session_detail = "SESION"}),
     work,
     {&rec::CORRESPONSALIA_PACIENTES},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Probes, creates or replaces one patient note"};
 
 }  // namespace
 

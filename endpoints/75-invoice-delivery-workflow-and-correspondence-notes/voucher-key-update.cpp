@@ -211,7 +211,8 @@ const Endpoint kVoucherKeyUpdate{
     work,
     {&rec::REGCONT, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_AUD,
      &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Moves service vouchers from one invoice to another"};
 
 }  // namespace
 

@@ -50,7 +50,8 @@ const Endpoint kAccountCopayCheck{"account-copay-check",
                                                    .description_names = true}),
                                   work,
                                   {&rec::ARCHIVO_NUMERACION},
-                                  {answers::kList}};
+                                  {answers::kList},
+                                  "Answers a patient's estimated co-payments of one year"};
 
 }  // namespace
 

@@ -345,7 +345,8 @@ const Endpoint kAccountNumberDetail{
      &rec::ARCHIVO_DIVISION, &rec::ARCHIVO_COD_IPS, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_TERCEROS,
      &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TRIAGE, &rec::ARCHIVO_SUCUR, &rec::ARCHIVO_ESTADOS, &rec::ARCHIVO_ZONAS,
      &rec::ARCHIVO_ENTIDADES},
-    {answers::kList}};
+    {answers::kList},
+    "Answers one account in full: its codes named, its totals, values, payments and lines"};
 
 }  // namespace
 

@@ -93,7 +93,8 @@ const Endpoint kAccountNumberList{kIdentifier,
                                                    .missing = missing::kq2(missing::kUser, missing::kUsers)}),
                                   work,
                                   {&rec::ARCHIVO_NUMERACION},
-                                  {answers::kList}};
+                                  {answers::kList},
+                                  "Lists the company's accounts in key order, searched by description or patient name"};
 
 }  // namespace
 

@@ -44,7 +44,8 @@ const Endpoint kDischargeOrderScan{kIdentifier,
                                                     .company_record = true}),
                                    work,
                                    {&rec::ARCHIVO_ORDEN_SALIDA},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Tells whether a discharge order exists for one patient and one invoice"};
 
 }  // namespace
 

@@ -70,7 +70,8 @@ const Endpoint kDuplicateInvoice{kIdentifier,
                                                   .company_record = true}),
                                  work,
                                  {&rec::ARCHIVO_NUMERACION},
-                                 {answers::kList}};
+                                 {answers::kList},
+                                 "Finds another account of a patient admitted a few days around a date"};
 #else
 const Endpoint kDuplicateInvoice{kIdentifier,
                                  {kSessionKey, kCompanyDir, kPathPiece, {"patient", 15}, {"date", 8}, {"account", 7}},
@@ -80,7 +81,8 @@ const Endpoint kDuplicateInvoice{kIdentifier,
                                                   .company_record = true}),
                                  work,
                                  {&rec::ARCHIVO_NUMERACION},
-                                 {answers::kList}};
+                                 {answers::kList},
+                                 "Tells whether a patient already has another open account"};
 #endif
 
 }  // namespace

@@ -53,7 +53,8 @@ const Endpoint kFuripsShipmentList{"furips-shipment-list",
                                                     .company_record = true}),
                                    work,
                                    {&rec::ARCHIVO_ENVIO_FURIPS},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Lists the FURIPS remittances"};
 
 }  // namespace
 

@@ -44,7 +44,8 @@ const Endpoint kInvoicesByPayer{"invoices-by-payer",
                                                  .company_record = true}),
                                 work,
                                 {&rec::ARCHIVO_NUMERACION},
-                                {answers::kList}};
+                                {answers::kList},
+                                "Lists a payer's invoice headers as JSON"};
 
 }  // namespace
 

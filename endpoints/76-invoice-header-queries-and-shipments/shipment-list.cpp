@@ -94,6 +94,11 @@ void work(Request& req) {
   req.end_list();
 }
 
+#if defined(IPS_ELECTRONIC_SHIPMENTS)
+constexpr std::string_view kBuildSummary = "Lists the electronic-invoice dispatches with their remarks";
+#else
+constexpr std::string_view kBuildSummary = "Lists the remittances of invoices to payers";
+#endif
 const Endpoint kShipmentList{kIdentifier,
                              {kSessionKey, kCompanyDir, kPathPiece, {"period", 6}},
                              frames::current({.session_equal = true,
@@ -102,7 +107,8 @@ const Endpoint kShipmentList{kIdentifier,
                                               .company_record = true}),
                              work,
                              {&kShipments, &rec::ARCHIVO_TERCEROS},
-                             {answers::kList}};
+                             {answers::kList},
+                             kBuildSummary};
 
 }  // namespace
 

@@ -41,7 +41,8 @@ const Endpoint kArticleKeyLookup{"article-key-lookup",
                                                                 .company_record = true})),
                                  work,
                                  {&rec::MAESTRO_ARTICULOS},
-                                 {answers::kRecord}};
+                                 {answers::kRecord},
+                                 "Answers the value, name, reference and CUM code of one article"};
 
 }  // namespace
 

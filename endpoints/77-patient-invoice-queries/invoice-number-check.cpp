@@ -38,7 +38,8 @@ const Endpoint kInvoiceNumberCheck{kIdentifier,
                                                     .company_record = true}),
                                    work,
                                    {&rec::ARCHIVO_NUMERACION},
-                                   {answers::record_on(frame_pages::kErrorPage)}};
+                                   {answers::record_on(frame_pages::kErrorPage)},
+                                   "Tells to which capitation invoice an invoice header belongs"};
 
 }  // namespace
 

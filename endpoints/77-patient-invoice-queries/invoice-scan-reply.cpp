@@ -34,7 +34,8 @@ const Endpoint kInvoiceScanReply{kIdentifier,
                                                   .company_record = true}),
                                  work,
                                  {&rec::FACTURA_SERVICIOS},
-                                 {answers::record_on(frame_pages::kErrorPage)}};
+                                 {answers::record_on(frame_pages::kErrorPage)},
+                                 "Counts the vouchers of an invoice whose first item is of a given kind"};
 
 }  // namespace
 

@@ -112,7 +112,8 @@ const Endpoint kPatientInvoiceDetail{"patient-invoice-detail",
                                      work,
                                      {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_CUPS,
                                       &rec::MAESTRO_ARTICULOS},
-                                     {answers::kList}};
+                                     {answers::kList},
+                                     "Lists everything billed to one patient, voucher by voucher, line by line"};
 
 }  // namespace
 

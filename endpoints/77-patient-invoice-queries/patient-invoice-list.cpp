@@ -95,7 +95,8 @@ const Endpoint kPatientInvoiceList{"patient-invoice-list",
                                    work,
                                    {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_NUMERACION, &rec::MAESTRO_ARTICULOS,
                                     &rec::ARCHIVO_TERCEROS},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Lists one patient's service vouchers, one object per voucher"};
 
 }  // namespace
 

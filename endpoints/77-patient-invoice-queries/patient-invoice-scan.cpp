@@ -58,7 +58,8 @@ const Endpoint kPatientInvoiceScan{"patient-invoice-scan",
                                    frames::kNewestCheckedCompany,
                                    work,
                                    {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TEMPORAL_PACIENTES},
-                                   {answers::kRecord}};
+                                   {answers::kRecord},
+                                   "Counts the distinct patients of an invoice's service vouchers"};
 
 }  // namespace
 

@@ -97,7 +97,8 @@ const Endpoint kPatientPriorInvoices{"patient-prior-invoices",
                                                       .company_record = true}),
                                      work,
                                      {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_CUPS},
-                                     {answers::kList}};
+                                     {answers::kList},
+                                     "Lists every service voucher of one patient in the eight voucher slot files"};
 
 }  // namespace
 

@@ -181,7 +181,8 @@ const Endpoint kPatientChangeHistory{"patient-change-history",
                                                       .company_record = true}),
                                      work,
                                      {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_AUD},
-                                     {answers::kList}};
+                                     {answers::kList},
+                                     "Shows what was changed in one patient's master record during one month"};
 
 }  // namespace
 

@@ -85,7 +85,8 @@ const Endpoint kPatientChargeVouchers{"patient-charge-vouchers",
                                       work,
                                       {&rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TERCEROS,
                                        &rec::ARCHIVO_PACIENTES},
-                                      {answers::kList}};
+                                      {answers::kList},
+                                      "Lists the service vouchers billed under one patient account"};
 
 }  // namespace
 

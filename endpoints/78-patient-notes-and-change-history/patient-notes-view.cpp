@@ -42,7 +42,8 @@ const Endpoint kPatientNotesView{"patient-notes-view",
                                                   .company_record = true}),
                                  work,
                                  {&rec::ARCHIVO_PACIENTES},
-                                 {answers::kList}};
+                                 {answers::kList},
+                                 "Answers the note kept on one patient's record"};
 
 }  // namespace
 

@@ -62,7 +62,8 @@ const Endpoint kPatientPromissoryCheck{"patient-promissory-check",
                                                         .company_record = true}),
                                        work,
                                        {&rec::ARCHIVO_PACIENTES},
-                                       {answers::kList}};
+                                       {answers::kList},
+                                       "Writes a promissory-note notice into the note on a patient's record"};
 
 }  // namespace
 

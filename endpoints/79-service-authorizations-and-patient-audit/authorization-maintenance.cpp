@@ -103,7 +103,8 @@ const Endpoint kAuthorizationMaintenance{
     frames::current({.company_record = true, .description_names = true}),
     work,
     {&rec::ARCHIVO_AUTORIZACION},
-    {answers::kList}};
+    {answers::kList},
+    "Creates, changes or deletes one request for authorization of services"};
 
 }  // namespace
 

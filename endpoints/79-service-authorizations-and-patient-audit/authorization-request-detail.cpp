@@ -169,7 +169,8 @@ const Endpoint kAuthorizationRequestDetail{
     {&rec::ARCHIVO_CUPS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_PACIENTES,
      &rec::ARCHIVO_ENFERMEDAD, &rec::ARCHIVO_UNID_SERV, &rec::ARCHIVO_AUTORIZACION, &rec::ARCHIVO_PROFESIONALES,
      &rec::ARCHIVO_CIUDAD},
-    {answers::kList}};
+    {answers::kList},
+    "Answers one service authorization request in full, with the names its codes stand for"};
 
 }  // namespace
 

@@ -53,7 +53,8 @@ const Endpoint kAuthorizationRequestList{
                      .company_record = true}),
     work,
     {&rec::ARCHIVO_AUTORIZACION, &rec::ARCHIVO_PACIENTES},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the service authorization requests of a company with their patients"};
 
 }  // namespace
 

@@ -229,7 +229,8 @@ const Endpoint kPatientChangeAudit{
     frames::current({.company_record = true, .description_names = true}),
     work,
     {&rec::TEMPORAL_AUD2, &rec::ARCHIVO_AUD, &rec::ARCHIVO_PACIENTES},
-    {answers::kList}};
+    {answers::kList},
+    "Reports which patient master data were modified during a period, field by field"};
 
 }  // namespace
 

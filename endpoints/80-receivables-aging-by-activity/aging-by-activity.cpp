@@ -211,7 +211,8 @@ const Endpoint kAgingByActivity{
                      .company_required = true}),
     work,
     {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TEMPORAL_POR_ACTIVIDAD, &rec::ARCHIVO_MAESTROS},
-    {answers::kList}};
+    {answers::kList},
+    "Answers the receivables aging by activity and customer at a cut-off date, ten columns"};
 
 }  // namespace
 

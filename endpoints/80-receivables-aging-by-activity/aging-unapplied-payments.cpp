@@ -213,7 +213,8 @@ const Endpoint kAgingUnappliedPayments{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TEMPORAL_SIN_APLICAR,
      &rec::ARCHIVO_MAESTROS},
-    {answers::kList}};
+    {answers::kList},
+    "Answers the receivables aging with the unapplied payments split by the invoice's year"};
 
 }  // namespace
 

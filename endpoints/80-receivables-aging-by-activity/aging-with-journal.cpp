@@ -233,7 +233,8 @@ const Endpoint kAgingWithJournal{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TEMPORAL_ACTIVIDAD,
      &rec::ARCHIVO_MAESTROS},
-    {answers::kList}};
+    {answers::kList},
+    "Answers the receivables aging of closed invoices from the journal, fourteen columns up to 1800 days"};
 
 }  // namespace
 

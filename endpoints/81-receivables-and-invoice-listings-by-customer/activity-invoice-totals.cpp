@@ -133,7 +133,8 @@ const Endpoint kActivityInvoiceTotals{
     frames::kNewestCheckedCompany,
     work,
     {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_ACTIVIDAD},
-    {answers::kList}};
+    {answers::kList},
+    "Lists invoices by third party, prefix and activity with gross, payments, co-payment and net"};
 
 }  // namespace
 

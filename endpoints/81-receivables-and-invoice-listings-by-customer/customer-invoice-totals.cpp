@@ -35,11 +35,7 @@ constexpr ListForm kForm{.close_on_same_line = true, .line_width = 1000};
 
 enum Value { kFact, kFecha, kPaciente, kDiasVen, kDiasInt, kSaldoXVenc, kSaldoVencido, kIntereses, kValues };
 using Object = std::array<std::string, kValues>;
-struct Slot {
-  const char* key;
-  size_t width;
-};
-constexpr Slot kSlots[kValues] = {{"FACT_LN", 7},          {"FECHA_LN", 8},          {"PACIENTE_LN", 40},
+constexpr aging::Slot kSlots[kValues] = {{"FACT_LN", 7},          {"FECHA_LN", 8},          {"PACIENTE_LN", 40},
                                   {"DIAS_VEN_LN", 30},     {"DIAS_INT_LN", 10},      {"SALDO_X_VENC_LN", 16},
                                   {"SALDO_VENCIDO_LN", 16}, {"INTERESES_LN", 16}};
 
@@ -214,7 +210,8 @@ const Endpoint kCustomerInvoiceTotals{
                      .missing = missing::kq2_identified(missing::kUsers)}),
     work,
     {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Lists each customer's open invoices at a cut-off date with late interest"};
 
 }  // namespace
 

@@ -308,7 +308,8 @@ const Endpoint kInvoiceFilingStatus{
                      .description_names = true}),
     work,
     {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PACIENTES},
-    {answers::kList}};
+    {answers::kList},
+    "Lists a customer's invoices closed or filed in a range with their balances"};
 
 }  // namespace
 

@@ -375,11 +375,7 @@ enum Value {
   kEnvio, kTotalDesc, kConvenio, kEstadoCobra, kNroRadicado, kActividad, kCtaContRad, kNit, kValues
 };
 using Object = std::array<std::string, kValues>;
-struct Slot {
-  const char* key;
-  size_t width;
-};
-constexpr Slot kSlots[kValues] = {
+constexpr aging::Slot kSlots[kValues] = {
     {"FACT_LN", 18},          {"FECHA_CIERRE_LN", 18},    {"FECHA_PRES_LN", 18},    {"PLAZO_LN", 3},
     {"FECHA_VENCE_LN", 18},   {"NOM_PACIENTE_LN", 30},    {"NOM_ENTIDAD_LN", 30},   {"TARIFA_LN", 2},
     {"POLIZA_LN", 30},        {"NRO_DIAS_LN", 7},         {"FACT_SIN_RAD_LN", 16},  {"FACT_POR_VENCER_LN", 16},
@@ -394,15 +390,7 @@ constexpr Slot kSlots[kValues] = {
 // The object as its two lines: keys 1 to 23 (803 characters), then the rest
 // and the separator (591); the closing object's second line ends the list.
 void send(JsonList& list, const Object& o, bool closing = false) {
-  JsonElement a;
-  for (int v = 0; v < kGlosaPorDef; ++v) a.pair(kSlots[v].key, o[v], kSlots[v].width);
-  list.send(a.pairs() + ",");
-  JsonElement b = JsonElement::continued();
-  for (int v = kGlosaPorDef; v < kValues; ++v) b.pair(kSlots[v].key, o[v], kSlots[v].width);
-  if (closing)
-    list.close_line(b.text(' '));
-  else
-    list.send(b.text(','));
+  aging::send_in_two_lines(list, kSlots, o, kGlosaPorDef, closing);
 }
 
 // Sign, twelve integer positions, ".", two decimals; zero blank.
@@ -580,7 +568,8 @@ const Endpoint kReceivablesByCustomer{
     {&rec::ARCHIVO_ESTADOS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_GLOSAS,
      &rec::ARCHIVO_ACTIVIDAD, &rec::REGCONT, &rec::ARCHIVO_TEMPORAL_CARTERA_CLIENTE,
      &rec::ARCHIVO_TEMPORAL2_CARTERA_CLIENTE, &rec::ARCHIVO_TEMPORAL3_CARTERA_CLIENTE, &rec::ARCHIVO_ENVIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the open receivables of one customer, a customer group or all customers"};
 
 }  // namespace
 

@@ -104,7 +104,8 @@ const Endpoint kReceivablesListTrial{
                      .company_record = true}),
     work,
     {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ACTIVIDAD},
-    {answers::kList}};
+    {answers::kList},
+    "Lists receivables by customer, one figure per invoice (trial build)"};
 
 }  // namespace
 

@@ -249,7 +249,8 @@ const Endpoint kCollectionsByActivity{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_TERCEROS,
      &rec::ARCHIVO_ACTIVIDAD, &rec::ARCHIVO_LOTES, &rec::ARCHIVO_TEMPORAL_RECAUDOS},
-    {answers::kList}};
+    {answers::kList},
+    "Reports the collections of one accounting period by the payer's activity"};
 
 }  // namespace
 

@@ -314,7 +314,8 @@ const Endpoint kInvoiceTotalsGrand{
                      .all_slashes = true}),
     work,
     {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TEMPORAL_TOTALES},
-    {answers::kList}};
+    {answers::kList},
+    "Lists a third party's invoices, or all, with objections, payments and balance"};
 
 }  // namespace
 

@@ -181,7 +181,8 @@ const Endpoint kMonthlyCollections{
                      .session_detail = "monthly-collections2"}),
     work,
     {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_LOTES},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the collections of one accounting period in four age columns"};
 
 }  // namespace
 

@@ -149,7 +149,8 @@ const Endpoint kObjectionsList{kIdentifier,
                                work,
                                {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
                                 &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_ACTIVIDAD},
-                               {answers::kList}};
+                               {answers::kList},
+                               "Lists the invoices admitted since the control date in the objection follow-up line"};
 
 }  // namespace
 

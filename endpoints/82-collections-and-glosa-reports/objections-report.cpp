@@ -444,7 +444,8 @@ const Endpoint kObjectionsReport{kIdentifier,
                                  work,
                                  {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GLOSAS,
                                   &rec::ARCHIVO_TEMPORAL_INFORME},
-                                 {answers::kList}};
+                                 {answers::kList},
+                                 "Lists a period's closed invoices by customer group with their objected amounts and states"};
 
 }  // namespace
 

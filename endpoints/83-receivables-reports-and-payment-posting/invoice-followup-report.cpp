@@ -306,11 +306,7 @@ enum Value {
   kFechaPag1, kFechaPag2, kFechaPag3, kPago1, kPago2, kPago3, kSaldoCart, kFechaDevol, kNroDevol, kConceptoDevol,
   kClienteDevol, kValues
 };
-struct Slot {
-  const char* key;
-  size_t width;
-};
-constexpr Slot kSlots[kValues] = {
+constexpr aging::Slot kSlots[kValues] = {
     {"FACT_J", 7},           {"CONVENIO_J", 2},        {"DESCRIP_J", 40},         {"FECHA_ING_J", 8},
     {"FECHA_RET_J", 8},      {"FECHA_PRE_J", 8},       {"FECHA_PRE2_J", 8},       {"FECHA_FACT_ARMA_J", 8},
     {"FECHA_ARMA_FACT_J", 8}, {"FECHA_ARMA_RADI_J", 8}, {"FECHA_RADI_ARMA_J", 8}, {"ENVIO_J", 6},
@@ -516,7 +512,8 @@ const Endpoint kInvoiceFollowupReport{
     work,
     {&rec::ARCHIVO_DEVOLNUM, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_TERCEROS,
      &rec::ARCHIVO_TEMPORAL_SEGUIMIENTO},
-    {answers::kList}};
+    {answers::kList},
+    "Follows invoices up through filing, objections, payments and returns"};
 
 }  // namespace
 

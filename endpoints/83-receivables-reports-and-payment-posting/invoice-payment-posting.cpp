@@ -162,7 +162,8 @@ const Endpoint kInvoicePaymentPosting{kIdentifier,
                                                        .company_record = true}),
                                       work,
                                       {&rec::ARCHIVO_NUMERACION},
-                                      {answers::kList}};
+                                      {answers::kList},
+                                      "Stores one invoice header's value table, payment table and co-payment"};
 
 }  // namespace
 

@@ -126,6 +126,11 @@ const std::vector<Item> kItems{kSessionKey,       kCompanyDir,     {"control-fol
                                {"start-date", 8}, {"end-date", 8}, {"zero-balance-switch", 1}, {"unused", 6}};
 #endif
 
+#if defined(IPS_BY_PAYER)
+constexpr std::string_view kBuildSummary = "Reports the receivables of one payer";
+#else
+constexpr std::string_view kBuildSummary = "Reports the receivables of the closed invoices discharged in a window, by account";
+#endif
 const Endpoint kReceivablesByAccount{
     kIdentifier,
     kItems,
@@ -137,7 +142,8 @@ const Endpoint kReceivablesByAccount{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TEMPORAL_CARTERA_CUENTA,
      &rec::ARCHIVO_MAESTROS},
-    {answers::kList}};
+    {answers::kList},
+    kBuildSummary};
 
 }  // namespace
 

@@ -137,7 +137,8 @@ const Endpoint kReceivablesByEntity{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_TERCEROS,
      &rec::ARCHIVO_TEMPORAL_CARTERA_ENTIDAD, &rec::ARCHIVO_MAESTROS},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the invoices filed in a period, payer by payer, with their receivables"};
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 // Any other option checks that the invoice has a glosa and answers
 // "PROCESO TERMINADO".  No glosa: "KQ-1" / "08".
 #include "endpoints/84-glosa-lifting-filing-import-and-accounting/objection-accounting-work.h"
+#include "endpoints/shared/control-record.h"
 #include "frame/endpoint.h"
 #include "frame/shared_lock.h"
 #include "records/archivo-glosas.h"
@@ -27,16 +28,6 @@ namespace g = rec::glosas;
 
 constexpr int kInvoicePatient = 2;  // alternate key: invoice key and patient
 
-void read_control(Request& req) {
-  NameField name = req.company_root();
-  name.append_path_item(req.item("path-piece"));
-  name.append("KQ-REGCONT.DAT");
-  File regcont(req, rec::REGCONT, name);
-  regcont.open_input();
-  regcont.next();
-  regcont.close();
-}
-
 // Positions the glosas on the invoice's first one: "KQ-1" / "08" when none.
 void position(Request& req, File& glosas, std::string_view invoice) {
   glosas.rec.put(g::CTA_PACIENTE, invoice);
@@ -45,7 +36,7 @@ void position(Request& req, File& glosas, std::string_view invoice) {
 }
 
 void work(Request& req) {
-  read_control(req);
+  read_company_control_record(req);
   const std::string invoice = fit(req.item("invoice"), 7);
   File glosas(req, rec::ARCHIVO_GLOSAS, req.company_name(rec::ARCHIVO_GLOSAS.default_name));
 
@@ -86,13 +77,7 @@ void work(Request& req) {
   File journal(req, rec::MOVIMIENTO_DIARIO, glosa_accounting::journal_name(req));
   SharedFileLock lock(journal);
   routines::ObjectionPostBlock block;
-  block.set_server(req.server_name(30).field());
-  block.set_directory("\\" + std::string(req.company_dir()));
-  block.set_path(req.item("path-piece"));
-  block.set_work_name(temp.name.field());
-  block.set_posting_date(req.item("posting-date"));
-  block.set_operator(req.item("operator"));
-  block.set_period(first, last);
+  glosa_accounting::set_run(block, req, temp, first, last);
   block.prefix_at_176 = true;
   glosa_accounting::post(req, block);
   lock.release();
@@ -112,7 +97,8 @@ const Endpoint kObjectionAccountingByBill{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::DETALLE_GLOSAS, &rec::ARCHIVO_TERCEROS,
      &rec::ARCHIVO_TEMPORAL_GLOSA_CONTAB, &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_NUMERACION, &rec::MOVIMIENTO_DIARIO},
-    {answers::kList}};
+    {answers::kList},
+    "Posts the payer objections (glosas) of one invoice"};
 }  // namespace
 
 IPS_MODULE(kObjectionAccountingByBill)

@@ -11,6 +11,7 @@
 // selection that fails changes nothing in the journal.  No glosa from
 // 2009-01-01 on: "KQ-1" / "08".  The work file goes when the request ends.
 #include "endpoints/84-glosa-lifting-filing-import-and-accounting/objection-accounting-work.h"
+#include "endpoints/shared/control-record.h"
 #include "frame/endpoint.h"
 #include "frame/setting_lists.h"
 #include "frame/shared_lock.h"
@@ -31,16 +32,6 @@ namespace g = rec::glosas;
 
 constexpr int kGlosaDate = 4;  // alternate key: the glosa date
 
-void read_control(Request& req) {
-  NameField name = req.company_root();
-  name.append_path_item(req.item("path-piece"));
-  name.append("KQ-REGCONT.DAT");
-  File regcont(req, rec::REGCONT, name);
-  regcont.open_input();
-  regcont.next();
-  regcont.close();
-}
-
 // The removal of one mark's entries of the period: "KQ-2", its code and
 // identifier when it fails.
 void remove(Request& req, char mark, const char* identifier) {
@@ -54,7 +45,7 @@ void remove(Request& req, char mark, const char* identifier) {
 }
 
 void work(Request& req) {
-  read_control(req);
+  read_company_control_record(req);
   File temp(req, rec::ARCHIVO_TEMPORAL_GLOSA_CONTAB, glosa_accounting::work_file_name(req, req.item("operator")));
   temp.error_detail = "TEMPORAL";
   temp.error_text = temp.name.field().substr(0, 35);
@@ -96,13 +87,7 @@ void work(Request& req) {
   remove(req, 'G', "objection-accounting-post-B");
   remove(req, 'g', "objection-accounting-post-D");
   routines::ObjectionPostBlock block;
-  block.set_server(req.server_name(30).field());
-  block.set_directory("\\" + std::string(req.company_dir()));
-  block.set_path(req.item("path-piece"));
-  block.set_work_name(temp.name.field());
-  block.set_posting_date(req.item("posting-date"));
-  block.set_operator(req.item("operator"));
-  block.set_period(first, last);
+  glosa_accounting::set_run(block, req, temp, first, last);
   glosa_accounting::post(req, block);
   lock.release();
 
@@ -121,7 +106,8 @@ const Endpoint kObjectionAccountingPost{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::DETALLE_GLOSAS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_MOTIVOS_GLOSA,
      &rec::ARCHIVO_TEMPORAL_GLOSA_CONTAB, &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_TERCEROS, &rec::MOVIMIENTO_DIARIO},
-    {answers::kList}};
+    {answers::kList},
+    "Posts every payer objection (glosa) of a period"};
 }  // namespace
 
 IPS_MODULE(kObjectionAccountingPost)

@@ -258,4 +258,15 @@ void post(Request& req, routines::ObjectionPostBlock& block) {
   req.fail("KQ-2", code == "01" ? std::string(rtrim(block.message_text())) : code, "objection-accounting-post-A");
 }
 
+void set_run(routines::ObjectionPostBlock& block, Request& req, const File& work, std::string_view first,
+             std::string_view last) {
+  block.set_server(req.server_name(30).field());
+  block.set_directory("\\" + std::string(req.company_dir()));
+  block.set_path(req.item("path-piece"));
+  block.set_work_name(work.name.field());
+  block.set_posting_date(req.item("posting-date"));
+  block.set_operator(req.item("operator"));
+  block.set_period(first, last);
+}
+
 }  // namespace ips::glosa_accounting

@@ -60,6 +60,12 @@ void list_work(Request& req, File& work, const ListForm& form);
 // The blank record line and "]}]}".
 void close_list(Request& req);
 
+// The posting call's parameters of a run: the server, "\" and the company
+// directory, the path piece, the run's work file, the posting date and
+// operator items and the period.
+void set_run(routines::ObjectionPostBlock& block, Request& req, const File& work, std::string_view first,
+             std::string_view last);
+
 // The posting of the work file (closed) under the exclusive lock of the
 // company's journal folder, taken before the first removal and held until
 // the routine returns: the lock is `journal_lock`'s, which the caller took.

@@ -14,13 +14,17 @@
 // in its glosa is listed, not added; a record with no free line (kind "1")
 // or no line of its reason (kind "2") is listed too, and nothing is stored
 // outside lines 1 to 30; the work file is removed once the whole file is
-// applied.  A glosa number taken meanwhile moves on to the next one, up to
+// applied (a second commit of it posted meanwhile applies what it read of
+// it: every record listed).  A glosa number taken meanwhile moves on to the next one, up to
 // 999999.  Only a work-file name of the validation's form is accepted.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "frame/list.h"
+#include "frame/same_work.h"
 #include "frame/work_names.h"
 #include "records/archivo-glosas.h"
 #include "records/archivo-temporal-glosa-validada.h"
@@ -68,9 +72,11 @@ struct Commit {
   const std::string operation_date = fit(req.item("operation-date"), 8);
   const std::string operator_code = fit(req.item("operator-code"), 4);
 
-  void run() {
+  // The work file's records, as read before the commit waited its turn.
+  void run(const std::vector<std::string>& work) {
     const Record& w = temp.rec;
-    while (temp.next()) {
+    for (const std::string& record : work) {
+      temp.rec.assign(record);
       glosas.rec.put(g::CTA_PACIENTE, w.get(v::CTA_PACIENTE));
       if (!glosas.start(kInvoicePatientKey, Relation::Equal))
         new_glosa();
@@ -251,20 +257,34 @@ struct Commit {
 };
 
 void work(Request& req) {
-  File temp(req, rec::ARCHIVO_TEMPORAL_GLOSA_VALIDADA, work_file_name(req));
-  temp.open_input();
+  std::optional<File> temp;
+  temp.emplace(req, rec::ARCHIVO_TEMPORAL_GLOSA_VALIDADA, work_file_name(req));
+  // The work file is read whole first, under the hold its removal takes
+  // too: a commit of the same file that waits for another one then applies
+  // what it found, as the same file committed again does, though the other
+  // one removed it meanwhile.
+  std::vector<std::string> work;
+  temp->hold();
+  temp->open_input();
+  while (temp->next()) work.emplace_back(temp->rec.bytes());
+  temp->close();
+  temp->release_hold();
+  // One commit of a work file at a time.
+  SameWork turn(*temp, "commit");
   JsonList list = JsonList::opened_with(req, "{\"INFO\":[", {.close_on_same_line = true});
   File glosas(req, rec::ARCHIVO_GLOSAS, req.company_name(rec::ARCHIVO_GLOSAS.default_name));
   File detalle(req, rec::DETALLE_GLOSAS, req.company_name(rec::DETALLE_GLOSAS.default_name));
   glosas.hold();  // one commit of the company's glosas at a time
   glosas.open_io();
   detalle.open_io();
-  Commit{req, list, temp, glosas, detalle}.run();
-  temp.remove_at_end = true;  // applied whole: the work file goes
+  Commit{req, list, *temp, glosas, detalle}.run(work);
   list.close_line(Commit::entry("", "", "", ""));
-  temp.close();
   glosas.close();
   detalle.close();
+  // Applied whole: the work file goes, under its hold, before the answer.
+  temp->hold();
+  temp->remove_at_end = true;
+  temp.reset();
   req.end_list();
 }
 
@@ -285,7 +305,8 @@ const Endpoint kObjectionFileCommit{
     work,
     {&rec::ARCHIVO_TEMPORAL_GLOSA_VALIDADA, &rec::ARCHIVO_GLOSAS, &rec::DETALLE_GLOSAS, &rec::ARCHIVO_USUARIOS,
      &rec::MAESTRO_ARTICULOS, &rec::NOTA_CREDITO, &rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO},
-    {answers::kList}};
+    {answers::kList},
+    "Records a checked objection file as new objections, added lines or answers"};
 
 }  // namespace
 

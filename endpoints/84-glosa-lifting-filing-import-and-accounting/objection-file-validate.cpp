@@ -388,7 +388,8 @@ const Endpoint kObjectionFileValidate{
     work,
     {&rec::REGCONT, &rec::PLANO_GLOSA, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TEMPORAL_GLOSA_VALIDADA,
      &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_MOTIVOS_GLOSA, &rec::ARCHIVO_GLOSAS},
-    {answers::kList}};
+    {answers::kList},
+    "Checks a payer's comma-separated objection file row by row"};
 
 }  // namespace
 

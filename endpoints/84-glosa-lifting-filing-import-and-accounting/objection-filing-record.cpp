@@ -5,6 +5,7 @@
 // filing data with the glosa's state, invoice, reception year and the
 // payer's name of its invoice header as the list "RADICACION".  No glosa
 // of the key, or (consulting) no header of its invoice: "KQ-1" / "01".
+#include "endpoints/shared/control-record.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
 #include "records/archivo-glosas.h"
@@ -17,16 +18,6 @@ using namespace ips;
 namespace g = rec::glosas;
 namespace n = rec::numeracion;
 
-void read_control(Request& req) {
-  NameField name = req.company_root();
-  name.append_path_item(req.item("path-piece"));
-  name.append("KQ-REGCONT.DAT");
-  File regcont(req, rec::REGCONT, name);
-  regcont.open_input();
-  regcont.next();
-  regcont.close();
-}
-
 // The first four characters of the reception date, the fourth as a digit.
 std::string reception_year(const Record& glosa) {
   std::string year(glosa.get(g::FECHARECEP).substr(0, 4));
@@ -35,7 +26,7 @@ std::string reception_year(const Record& glosa) {
 }
 
 void work(Request& req) {
-  read_control(req);
+  read_company_control_record(req);
   const std::string key = fit(req.item("objection-key"), 10);
   File glosas(req, rec::ARCHIVO_GLOSAS, req.company_name(rec::ARCHIVO_GLOSAS.default_name));
   File headers(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
@@ -78,7 +69,8 @@ const Endpoint kObjectionFilingRecord{
     frames::kCompanyDescribedAllSlashes,
     work,
     {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Records the filing number and dates of a payer objection"};
 }  // namespace
 
 IPS_MODULE(kObjectionFilingRecord)

@@ -11,6 +11,7 @@
 // of another invoice than the line's credits nothing; a header not on file
 // leaves the glosa lifted.  Each record is read for update and rewritten
 // through the same handle.
+#include "endpoints/shared/control-record.h"
 #include "frame/amount_text.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
@@ -25,16 +26,6 @@ namespace g = rec::glosas;
 namespace n = rec::numeracion;
 
 constexpr int kFormLines = 50;
-
-void read_control(Request& req) {
-  NameField name = req.company_root();
-  name.append_path_item(req.item("path-piece"));
-  name.append("KQ-REGCONT.DAT");
-  File regcont(req, rec::REGCONT, name);
-  regcont.open_input();
-  regcont.next();
-  regcont.close();
-}
 
 std::string edited15(const Decimal& v) {
   if (v.is_zero()) return std::string(15, ' ');
@@ -104,7 +95,7 @@ void save(Request& req, const std::vector<LiftLine>& lines, File& glosas, File& 
 }
 
 void work(Request& req) {
-  read_control(req);
+  read_company_control_record(req);
   File glosas(req, rec::ARCHIVO_GLOSAS, req.company_name(rec::ARCHIVO_GLOSAS.default_name));
   File headers(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
   const bool saving = req.item("mode") == "2";
@@ -129,7 +120,8 @@ const Endpoint kObjectionLiftRecord{
     frames::kCompanyDescribedAllSlashes,
     work,
     {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Lifts payer objections and credits their invoice headers"};
 }  // namespace
 
 IPS_MODULE(kObjectionLiftRecord)

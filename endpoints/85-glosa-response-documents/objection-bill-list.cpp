@@ -84,7 +84,8 @@ const Endpoint kObjectionBillList{"objection-bill-list",
                                   frames::kCompanyDescribed,
                                   work,
                                   {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_NUMERACION},
-                                  {answers::kList}};
+                                  {answers::kList},
+                                  "Lists the payer objections of one invoice with its payer and value"};
 }  // namespace
 
 IPS_MODULE(kObjectionBillList)

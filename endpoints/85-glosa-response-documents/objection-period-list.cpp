@@ -208,7 +208,8 @@ const Endpoint kObjectionPeriodList{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::DETALLE_GLOSAS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION,
      &rec::ARCHIVO_TEMPORAL_GLOSA_PERIODO},
-    {answers::kList}};
+    {answers::kList},
+    "Lists, invoice by invoice, what the provider answered to payer objections"};
 }  // namespace
 
 IPS_MODULE(kObjectionPeriodList)

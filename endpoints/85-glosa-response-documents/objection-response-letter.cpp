@@ -262,7 +262,8 @@ const Endpoint kObjectionResponseLetter{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_MOTIVOS_GLOSA, &rec::ARCHIVO_NUMERACION,
      &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::DETALLE_GLOSAS, &rec::ARCHIVO_CIUDAD},
-    {answers::kList}};
+    {answers::kList},
+    "Answers the values summary and the response letter of an invoice's objections"};
 }  // namespace
 
 IPS_MODULE(kObjectionResponseLetter)

@@ -136,7 +136,8 @@ const Endpoint kObjectionResponseList{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_MOTIVOS_GLOSA, &rec::ARCHIVO_NUMERACION,
      &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::DETALLE_GLOSAS},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the objection responses of an invoice or a payer"};
 }  // namespace
 
 IPS_MODULE(kObjectionResponseList)

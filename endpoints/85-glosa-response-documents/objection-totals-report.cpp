@@ -198,7 +198,8 @@ const Endpoint kObjectionTotalsReport{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION,
      &rec::ARCHIVO_MOTIVOS_GLOSA, &rec::ARCHIVO_ACTIVIDAD},
-    {answers::kList}};
+    {answers::kList},
+    "Lists a date range's payer objections with their values by state and totals"};
 }  // namespace
 
 IPS_MODULE(kObjectionTotalsReport)

@@ -131,7 +131,8 @@ const Endpoint kObjectionCostCentreReport{
     frames::kCompanyDescribed,
     work,
     {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_COSTO, &rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Reports a month's invoices' objections with their accounting entries by cost centre"};
 }  // namespace
 
 IPS_MODULE(kObjectionCostCentreReport)

@@ -76,7 +76,8 @@ const Endpoint kObjectionEntityBillList{
                      .description_names = true}),
     work,
     {&rec::REGCONT, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the payer objections of one invoice with each payer's name and total"};
 }  // namespace
 
 IPS_MODULE(kObjectionEntityBillList)

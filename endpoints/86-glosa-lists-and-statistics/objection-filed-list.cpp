@@ -82,6 +82,11 @@ void work(Request& req) {
   req.end_list();
 }
 
+#if defined(IPS_ENTITY_YEAR)
+constexpr std::string_view kBuildSummary = "Lists an entity's payer objections of one year";
+#else
+constexpr std::string_view kBuildSummary = "Lists an entity's payer objections with their filing numbers";
+#endif
 const Endpoint kObjectionFiledList{
     kIdentifier,
 #ifdef IPS_ENTITY_YEAR
@@ -93,7 +98,8 @@ const Endpoint kObjectionFiledList{
                      .description_names = true}),
     work,
     {&rec::REGCONT, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GLOSAS},
-    {answers::kList}};
+    {answers::kList},
+    kBuildSummary};
 }  // namespace
 
 IPS_MODULE(kObjectionFiledList)

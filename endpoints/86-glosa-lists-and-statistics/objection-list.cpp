@@ -131,7 +131,8 @@ const Endpoint kObjectionList{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::DETALLE_GLOSAS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION,
      &rec::ARCHIVO_MOTIVOS_GLOSA},
-    {answers::kList}};
+    {answers::kList},
+    "Lists the reason rows of the payer objections with their totals"};
 }  // namespace
 
 IPS_MODULE(kObjectionList)

@@ -299,7 +299,8 @@ const Endpoint kObjectionStatistics{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_MOTIVOS_GLOSA, &rec::ARCHIVO_NUMERACION,
      &rec::ARCHIVO_TERCEROS, &rec::DETALLE_GLOSAS},
-    {answers::kList}};
+    {answers::kList},
+    "Answers the objection statistics of a period by one of four dates"};
 }  // namespace
 
 IPS_MODULE(kObjectionStatistics)

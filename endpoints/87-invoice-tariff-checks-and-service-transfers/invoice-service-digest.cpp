@@ -313,7 +313,8 @@ const Endpoint kInvoiceServiceDigest{
     work,
     {&rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS,
      &rec::ARCHIVO_TEMPORAL1_RESUMEN_SERVICIOS, &rec::ARCHIVO_TEMPORAL2_RESUMEN_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Summarises the billed services of one invoice in folios"};
 
 }  // namespace
 

@@ -92,12 +92,18 @@ constexpr FrameBuild kFrame = frames::current({.create = ConfigCreate::WriteOnUp
                                                .company_detail = "invoice-tariff-check-USU",
                                                .session_detail = "SESION"});
 
+#if defined(IPS_SHORT_ANSWER)
+constexpr std::string_view kBuildSummary = "Answers whether an invoice has vouchers (second build, shorter answer)";
+#else
+constexpr std::string_view kBuildSummary = "Answers whether an invoice has vouchers, with its stamp";
+#endif
 const Endpoint kInvoiceTariffCheck{kIdentifier,
                                    {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}},
                                    kFrame,
                                    work,
                                    {&rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS},
-                                   {answers::kRecord}};
+                                   {answers::kRecord},
+                                   kBuildSummary};
 
 }  // namespace
 

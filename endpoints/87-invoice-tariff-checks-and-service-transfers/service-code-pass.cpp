@@ -73,7 +73,8 @@ const Endpoint kServiceCodePass{kIdentifier,
                                 kFrame,
                                 work,
                                 {&rec::ARCHIVO_CUPS, &rec::FACTURA_SERVICIOS},
-                                {answers::record_on(frame_pages::kErrorPage)}};
+                                {answers::record_on(frame_pages::kErrorPage)},
+                                "Replaces one procedure code by another in a period's captured vouchers"};
 
 }  // namespace
 

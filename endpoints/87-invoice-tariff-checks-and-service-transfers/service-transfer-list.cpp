@@ -122,7 +122,8 @@ const Endpoint kServiceTransferList{kIdentifier,
                                     work,
                                     {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::FACTURA_SERVICIOS,
                                      &rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO},
-                                    {answers::kList}};
+                                    {answers::kList},
+                                    "Lists the billed vouchers of an origin invoice that a transfer would take"};
 
 }  // namespace
 

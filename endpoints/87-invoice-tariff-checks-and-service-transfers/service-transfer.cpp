@@ -248,7 +248,8 @@ const Endpoint kServiceTransfer{kIdentifier,
                                 work,
                                 {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PACIENTES,
                                  &rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO},
-                                {answers::record_on(frame_pages::kErrorPage)}};
+                                {answers::record_on(frame_pages::kErrorPage)},
+                                "Moves billed service vouchers from an origin invoice to a destination invoice"};
 
 }  // namespace
 

@@ -124,7 +124,8 @@ const Endpoint kContractRepriceApply{
     work,
     {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TARIFAS, &rec::TABLA_MEDICAMENTOS, &rec::ARCHIVO_TABLAS,
      &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_SALDOS, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_AUD},
-    {answers::kList}};
+    {answers::kList},
+    "Re-prices the billed vouchers of one invoice by its agreement, keeping each old voucher in the audit file"};
 
 }  // namespace
 

@@ -171,7 +171,8 @@ const Endpoint kContractRepriceBatch{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TARIFAS, &rec::TABLA_MEDICAMENTOS, &rec::ARCHIVO_TABLAS,
      &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_SALDOS, &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Re-prices the vouchers of a date range, each by its invoice's agreement"};
 
 }  // namespace
 

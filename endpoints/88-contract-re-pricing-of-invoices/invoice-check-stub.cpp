@@ -27,7 +27,8 @@ const Endpoint kInvoiceCheckStub{"invoice-check-stub",
                                  frames::current({.missing = missing::vali(), .company_record = true}),
                                  work,
                                  {&rec::ARCHIVO_NUMERACION},
-                                 {answers::record_on(frame_pages::kErrorPage)}};
+                                 {answers::record_on(frame_pages::kErrorPage)},
+                                 "Tells whether a later invoice header exists"};
 
 }  // namespace
 

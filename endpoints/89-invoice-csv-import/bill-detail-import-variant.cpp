@@ -239,7 +239,8 @@ const Endpoint kBillDetailImportVariant{
     {&rec::ARCHIVO_TERCEROS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_TABLAS,
      &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_PACIENTES, &rec::FACTURA_SERVICIOS,
      &rec::ARCHIVO_NUMERACION, &rec::PLANO_CAR_DETALLE, &rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO},
-    {answers::kList}};
+    {answers::kList},
+    "Imports the second installation's twelve-field \"Detalle.csv\" as service vouchers"};
 }  // namespace
 
 IPS_MODULE(kBillDetailImportVariant)

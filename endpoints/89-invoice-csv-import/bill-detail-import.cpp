@@ -163,7 +163,8 @@ const Endpoint kBillDetailImport{
     {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::FACTURA_SERVICIOS,
      &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PACIENTES,
      &rec::PLANO_CAR_DETALLE, &rec::ARCHIVO_CARGADO, &rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO},
-    {answers::kList}};
+    {answers::kList},
+    "Imports the previous day's invoice-detail CSV of the outside system as service vouchers"};
 }  // namespace
 
 IPS_MODULE(kBillDetailImport)

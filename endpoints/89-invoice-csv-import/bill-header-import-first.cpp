@@ -177,7 +177,8 @@ const Endpoint kBillHeaderImportFirst{
                                .company_record = true}),
     work,
     {&rec::PLANO_CAR_PRIMERA, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Imports invoice headers from the first header layout \"EncabezadoFE.csv\""};
 }  // namespace
 
 IPS_MODULE(kBillHeaderImportFirst)

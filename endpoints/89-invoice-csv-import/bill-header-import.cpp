@@ -199,10 +199,15 @@ void work(Request& req) {
   // The day's file is loaded once; the second installation's fixed file is
   // read again by every request.
   std::optional<LoadMarker> marker;
+  // The fixed file, read again by every request, is read by one at a time:
+  // a second one waits for the first and then finds its headers on file.
+  std::optional<SameWork> turn;
   if (kAuto) {
     marker.emplace(req, plano.name);
     marker->refuse_when_loaded();
     hold_commits(req);
+  } else {
+    turn.emplace(plano);
   }
   plano.open_input();
   imp.terceros.open_input();
@@ -242,6 +247,11 @@ void work(Request& req) {
   req.end_list();
 }
 
+#if defined(IPS_HEADER_AUTO)
+constexpr std::string_view kBuildSummary = "Imports the previous day's invoice-header CSV and posts the capitation vouchers it asks for";
+#else
+constexpr std::string_view kBuildSummary = "Imports the second installation's \"Encabezado.csv\" as invoice headers";
+#endif
 const Endpoint kBillHeaderImport{
     "bill-header-import-first",
     {kCompanyDir, kPathPiece},
@@ -256,7 +266,8 @@ const Endpoint kBillHeaderImport{
      &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_COLEGIOS, &rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO
 #endif
     },
-    {answers::kList}};
+    {answers::kList},
+    kBuildSummary};
 }  // namespace
 
 IPS_MODULE(kBillHeaderImport)

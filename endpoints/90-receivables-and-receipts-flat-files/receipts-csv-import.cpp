@@ -362,6 +362,11 @@ void work(Request& req) {
   req.send(frame_pages::kListPage);
 }
 
+#if defined(IPS_RECEIPTS_OLD)
+constexpr std::string_view kBuildSummary = "Checks a bank's receipts file and posts it as one receipt voucher (older build)";
+#else
+constexpr std::string_view kBuildSummary = "Checks a bank's receipts file and posts it as one receipt voucher";
+#endif
 const Endpoint kReceiptsCsvImport{
     "receipts-csv-import",
     {kSessionKey, kCompanyDir, kPathPiece},
@@ -373,7 +378,8 @@ const Endpoint kReceiptsCsvImport{
     work,
     {&rec::MOVIMIENTO_DIARIO, &rec::PLANO_RECIBOS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION,
      &rec::ARCHIVO_MAESTROS, &rec::ARCHIVO_CARGADO, &rec::ARCHIVO_PLANO_LOG, &rec::ARCHIVO_LOTES, &rec::ARCHIVO_USUARIOS},
-    {answers::kList}};
+    {answers::kList},
+    kBuildSummary};
 }  // namespace
 
 IPS_MODULE(kReceiptsCsvImport)

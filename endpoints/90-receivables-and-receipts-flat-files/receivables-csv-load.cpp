@@ -208,7 +208,8 @@ const Endpoint kReceivablesCsvLoad{
                                .company_record = true}),
     work,
     {&rec::PLANO_CAR, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_CARGADO},
-    {answers::kList}};
+    {answers::kList},
+    "Loads a receivables CSV as invoice headers with their missing third parties"};
 }  // namespace
 
 IPS_MODULE(kReceivablesCsvLoad)

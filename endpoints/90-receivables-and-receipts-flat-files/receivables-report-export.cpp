@@ -228,7 +228,8 @@ const Endpoint kReceivablesReportExport{
     work,
     {&rec::REGCONT, &rec::ARCHIVO_TEMPORAL_CARTERA_NIT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
      &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_PLANO_CARTERA},
-    {answers::kList}};
+    {answers::kList},
+    "Writes a period's receivables of the configured client by third party into an export file"};
 }  // namespace
 
 IPS_MODULE(kReceivablesReportExport)

@@ -159,6 +159,13 @@ void work(Request& req) {
   req.end_list();
 }
 
+#if defined(IPS_REPAIR_YEAR_FIRST)
+constexpr std::string_view kBuildSummary = "Repairs invoice headers from the fixed \"DetalleFE.csv\" (dates year first)";
+#elif defined(IPS_REPAIR_DATED)
+constexpr std::string_view kBuildSummary = "Repairs invoice headers from the previous day's \"DetalleFE\" file: patient identification and name";
+#else
+constexpr std::string_view kBuildSummary = "Repairs invoice headers from the fixed \"DetalleFE.csv\" (dates day first)";
+#endif
 const Endpoint kBillDetailRepair{"bill-detail-import",
                                  {kCompanyDir, kPathPiece},
                                  frames::no_session_import({.create = ConfigCreate::WriteOnOutput,
@@ -166,7 +173,8 @@ const Endpoint kBillDetailRepair{"bill-detail-import",
                                                             .company_record = true}),
                                  work,
                                  {&rec::PLANO_CAR_DETALLE, &rec::ARCHIVO_NUMERACION},
-                                 {answers::kList}};
+                                 {answers::kList},
+                                 kBuildSummary};
 }  // namespace
 
 IPS_MODULE(kBillDetailRepair)

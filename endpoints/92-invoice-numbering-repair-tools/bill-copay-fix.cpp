@@ -49,7 +49,8 @@ const Endpoint kBillCopayFix{std::string(repair::kIdentifier),
                              repair::kFrame,
                              work,
                              {&rec::ARCHIVO_NUMERACION},
-                             {answers::kList, answers::page(frame_pages::kListPage)}};
+                             {answers::kList, answers::page(frame_pages::kListPage)},
+                             "Lists a range's co-payments, or zeroes one invoice's co-payment"};
 }  // namespace
 
 IPS_MODULE(kBillCopayFix)

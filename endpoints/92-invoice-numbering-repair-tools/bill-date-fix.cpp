@@ -88,7 +88,8 @@ const Endpoint kBillDateFix{std::string(repair::kIdentifier),
                             repair::kFrame,
                             work,
                             {&rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS},
-                            {answers::kList}};
+                            {answers::kList},
+                            "Reopens or annuls the invoices of a date window that have no remittance"};
 }  // namespace
 
 IPS_MODULE(kBillDateFix)

@@ -81,7 +81,8 @@ const Endpoint kBillFileMerge{std::string(kId),
                               repair::kFrame,
                               work,
                               {&rec::ARCHIVO_NUMERACION},
-                              {answers::kList}};
+                              {answers::kList},
+                              "Copies an entry-date range of invoice headers from one company folder into another's"};
 }  // namespace
 
 IPS_MODULE(kBillFileMerge)

@@ -41,7 +41,8 @@ const Endpoint kBillPatientFix{std::string(repair::kIdentifier),
                                patient_fix_frame(),
                                work,
                                {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PACIENTES},
-                               {answers::kList}};
+                               {answers::kList},
+                               "Zero-fills every patient identification of the invoice headers"};
 }  // namespace
 
 IPS_MODULE(kBillPatientFix)

@@ -67,7 +67,8 @@ const Endpoint kBillPaymentsFix{std::string(repair::kIdentifier),
                                 repair::kFrame,
                                 work,
                                 {&rec::ARCHIVO_NUMERACION},
-                                {answers::kList}};
+                                {answers::kList},
+                                "Collapses the repeated payments of the invoices of a date window"};
 }  // namespace
 
 IPS_MODULE(kBillPaymentsFix)

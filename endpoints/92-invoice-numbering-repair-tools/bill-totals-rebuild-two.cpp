@@ -57,7 +57,8 @@ const Endpoint kBillTotalsRebuildTwo{std::string(repair::kIdentifier),
                                      repair::kFrame,
                                      work,
                                      {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_USUARIOS, &rec::FACTURA_SERVICIOS},
-                                     {answers::kList}};
+                                     {answers::kList},
+                                     "Re-totals the invoices of a prefix and number range, answering each number's outcome"};
 }  // namespace
 
 IPS_MODULE(kBillTotalsRebuildTwo)

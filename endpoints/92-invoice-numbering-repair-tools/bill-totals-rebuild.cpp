@@ -124,7 +124,8 @@ const Endpoint kBillTotalsRebuild{std::string(repair::kIdentifier),
                                   repair::kFrame,
                                   work,
                                   {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_USUARIOS, &rec::FACTURA_SERVICIOS},
-                                  {answers::kList, answers::page(frame_pages::kListPage)}};
+                                  {answers::kList, answers::page(frame_pages::kListPage)},
+                                  "Re-totals the invoices of a configured range, or lists their totals"};
 }  // namespace
 
 IPS_MODULE(kBillTotalsRebuild)

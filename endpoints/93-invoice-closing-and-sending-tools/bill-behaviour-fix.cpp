@@ -27,7 +27,8 @@ const Endpoint kBillBehaviourFix{"bill-behaviour-fix",
                                                   .description_names = true}),
                                  work,
                                  {&rec::ARCHIVO_NUMERACION},
-                                 {answers::page(frame_pages::kListPage)}};
+                                 {answers::page(frame_pages::kListPage)},
+                                 "Sets the behaviour code of one invoice header to \"T\""};
 }  // namespace
 
 IPS_MODULE(kBillBehaviourFix)

@@ -70,7 +70,8 @@ const Endpoint kBillBulkClose{std::string(kId),
                                                .company_record = true}),
                               work,
                               {&rec::ARCHIVO_TEMPORAL_NUME, &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS},
-                              {answers::kList}};
+                              {answers::kList},
+                              "Annuls the active invoices of an admission window that no voucher carries"};
 }  // namespace
 
 IPS_MODULE(kBillBulkClose)

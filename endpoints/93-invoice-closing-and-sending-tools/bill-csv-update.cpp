@@ -72,7 +72,8 @@ const Endpoint kBillCsvUpdate{std::string(kId),
                                                .description_names = true}),
                               work,
                               {&rec::PLANO_CAR_LLAVES, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_NUMERACION},
-                              {answers::kList}};
+                              {answers::kList},
+                              "Reopens the closed invoices named in a key list of the flat-file folder"};
 }  // namespace
 
 IPS_MODULE(kBillCsvUpdate)

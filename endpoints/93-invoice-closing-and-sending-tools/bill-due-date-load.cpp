@@ -77,7 +77,8 @@ const Endpoint kBillDueDateLoad{"bill-due-date-load",
                                                  .description_names = true}),
                                 work,
                                 {&rec::PLANO_CAR, &rec::ARCHIVO_NUMERACION},
-                                {answers::kList}};
+                                {answers::kList},
+                                "Loads invoice due dates from \"CARTERAFECHA.CSV\" of the flat-file folder"};
 }  // namespace
 
 IPS_MODULE(kBillDueDateLoad)

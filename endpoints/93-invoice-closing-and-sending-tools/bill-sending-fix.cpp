@@ -52,7 +52,8 @@ const Endpoint kBillSendingFix{"bill-sending-fix",
                                sending_frame(),
                                work,
                                {&rec::ARCHIVO_NUMERACION},
-                               {answers::kList}};
+                               {answers::kList},
+                               "Takes a key range of invoices out of their electronic dispatch"};
 }  // namespace
 
 IPS_MODULE(kBillSendingFix)

@@ -36,7 +36,8 @@ const Endpoint kBillSendingScan{"bill-sending-scan",
                                 scan_frame(),
                                 work,
                                 {},
-                                {}};
+                                {},
+                                "Normalises two invoice keys to six-digit numbers and answers them"};
 }  // namespace
 
 IPS_MODULE(kBillSendingScan)

@@ -125,7 +125,8 @@ const Endpoint kReceivablesBalanceFix{"receivables-balance-fix",
                                                        .description_names = true}),
                                       work,
                                       {&rec::ARCHIVO_TEMPORAL_COPAGOS, &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS},
-                                      {answers::kList}};
+                                      {answers::kList},
+                                      "Rebuilds the co-payments of a month's invoices from their vouchers"};
 }  // namespace
 
 IPS_MODULE(kReceivablesBalanceFix)

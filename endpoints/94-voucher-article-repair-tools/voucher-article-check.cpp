@@ -72,7 +72,8 @@ const Endpoint kVoucherArticleCheck{repair::kPrintHeader,
                                     repair::kRepairFrame,
                                     work,
                                     {&rec::FACTURA_SERVICIOS, &rec::MAESTRO_ARTICULOS},
-                                    {answers::kList}};
+                                    {answers::kList},
+                                    "Checks a window's drug lines without class against the article master"};
 
 }  // namespace
 

@@ -55,7 +55,8 @@ const Endpoint kVoucherArticleMoveFix{repair::kPrintHeader,
                                       repair::kRepairFrameCompany,
                                       work,
                                       {&rec::FACTURA_SERVICIOS},
-                                      {answers::kList}};
+                                      {answers::kList},
+                                      "Moves an article code and its warehouse to another code in the vouchers"};
 
 }  // namespace
 

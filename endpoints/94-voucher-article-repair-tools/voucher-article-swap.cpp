@@ -79,7 +79,8 @@ const Endpoint kVoucherArticleSwap{
     repair::kOwnRepairFrame,
     work,
     {&rec::FACTURA_SERVICIOS, &rec::MAESTRO_ARTICULOS},
-    {answers::kList}};
+    {answers::kList},
+    "Replaces one article code by another in a month's pharmacy vouchers"};
 
 }  // namespace
 

@@ -48,7 +48,8 @@ const Endpoint kVoucherCareUnitFix{"objection-response-letter",
                                                     .company_detail = "history-consult-billing-1"}),
                                    work,
                                    {&rec::FACTURA_SERVICIOS},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Repairs the service unit of a procedure's class 5 vouchers"};
 
 }  // namespace
 

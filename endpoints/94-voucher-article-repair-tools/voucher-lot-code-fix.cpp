@@ -78,7 +78,8 @@ const Endpoint kVoucherLotCodeFix{kIdentifier,
                                   repair::kOwnRepairFrameCompany,
                                   work,
                                   {&rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_SALDOS, &rec::FACTURA_SERVICIOS},
-                                  {answers::kList}};
+                                  {answers::kList},
+                                  "Gives drug lines without a lot the smallest positive lot of their article"};
 
 }  // namespace
 

@@ -34,7 +34,8 @@ const Endpoint kVoucherBulkFixThree{kIdentifier,
                                     repair::kOwnRepairFrameCompany,
                                     work,
                                     {&rec::FACTURA_SERVICIOS},
-                                    {answers::kList}};
+                                    {answers::kList},
+                                    "Brings every patient identification of the vouchers to its zero-filled form"};
 
 }  // namespace
 

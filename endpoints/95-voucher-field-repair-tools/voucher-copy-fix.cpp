@@ -66,7 +66,8 @@ const Endpoint kVoucherCopyFix{repair::kPrintHeader,
                                repair::kRepairFrameCompany,
                                work,
                                {&rec::FACTURA_SERVICIOS},
-                               {answers::kList}};
+                               {answers::kList},
+                               "Turns the negative line values of a year's drug returns"};
 
 }  // namespace
 

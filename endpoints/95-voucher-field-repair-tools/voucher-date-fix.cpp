@@ -76,7 +76,8 @@ const Endpoint kVoucherDateFix{repair::kPrintHeader,
                                repair::kRepairFrame,
                                work,
                                {&rec::FACTURA_SERVICIOS},
-                               {answers::kList}};
+                               {answers::kList},
+                               "Repairs the admission dates and entry operators of early-January 2021 vouchers"};
 
 }  // namespace
 

@@ -57,7 +57,8 @@ const Endpoint kVoucherEntityIdFix{kIdentifier,
                                                     .company_record_quiet = true}),
                                    work,
                                    {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_NUMERACION},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Gives every service voucher of one invoice the invoice's tax number"};
 
 }  // namespace
 

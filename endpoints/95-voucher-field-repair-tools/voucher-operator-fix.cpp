@@ -59,7 +59,8 @@ const Endpoint kVoucherOperatorFix{repair::kPrintHeader,
                                    repair::kRepairFrameCompany,
                                    work,
                                    {&rec::FACTURA_SERVICIOS},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Clears an operator's correction stamps of a month's vouchers"};
 
 }  // namespace
 

@@ -37,7 +37,8 @@ const Endpoint kVoucherScanFixVariant{kIdentifier,
                                       repair::kOwnRepairFrame,
                                       work,
                                       {&rec::FACTURA_SERVICIOS},
-                                      {answers::kList}};
+                                      {answers::kList},
+                                      "Lists the prefix \"E\" vouchers with running numbers"};
 
 }  // namespace
 

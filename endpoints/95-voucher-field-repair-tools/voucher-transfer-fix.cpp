@@ -67,7 +67,8 @@ const Endpoint kVoucherTransferFix{
     repair::kRepairFrameCompany,
     work,
     {&rec::ARCHIVO_PACIENTES, &rec::FACTURA_SERVICIOS},
-    {answers::kList}};
+    {answers::kList},
+    "Moves a patient identification's vouchers to another patient"};
 
 }  // namespace
 

@@ -86,7 +86,8 @@ const Endpoint kVoucherWindowFix{repair::kPrintHeader,
                                  repair::kRepairFrameCompany,
                                  work,
                                  {&rec::FACTURA_SERVICIOS},
-                                 {answers::kList, answers::page(frame_pages::kListPage)}};
+                                 {answers::kList, answers::page(frame_pages::kListPage)},
+                                 "Puts the article class of a window's drug lines in place"};
 
 }  // namespace
 

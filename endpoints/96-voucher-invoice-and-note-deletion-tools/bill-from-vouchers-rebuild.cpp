@@ -161,7 +161,8 @@ const Endpoint kBillFromVouchersRebuild{kIdentifier,
                                         work,
                                         {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_PACIENTES, &rec::MAESTRO_ARTICULOS,
                                          &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION},
-                                        {answers::kList}};
+                                        {answers::kList},
+                                        "Writes or rewrites the prefix \"E\" invoice headers from their vouchers"};
 
 }  // namespace
 

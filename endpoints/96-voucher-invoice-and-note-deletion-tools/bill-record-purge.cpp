@@ -79,7 +79,8 @@ const Endpoint kBillRecordPurge{kIdentifier,
                                                  .description_names = true}),
                                 work,
                                 {&rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS},
-                                {answers::kList}};
+                                {answers::kList},
+                                "Removes a prefix's invoice headers that no voucher names"};
 
 }  // namespace
 

@@ -79,7 +79,8 @@ const Endpoint kCreditNoteDelete{kIdentifier,
                                                   .description_names = true}),
                                  work,
                                  {&rec::NOTA_CREDITO, &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_NUMERACION},
-                                 {answers::kList}};
+                                 {answers::kList},
+                                 "Deletes one credit note that is neither posted nor applied"};
 
 }  // namespace
 

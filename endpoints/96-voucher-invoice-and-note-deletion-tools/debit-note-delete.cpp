@@ -42,7 +42,8 @@ const Endpoint kDebitNoteDelete{kIdentifier,
                                                  .description_names = true}),
                                 work,
                                 {&rec::NOTA_CREDITO},
-                                {answers::kList}};
+                                {answers::kList},
+                                "Removes a run of debit notes of one company"};
 
 }  // namespace
 

@@ -49,7 +49,8 @@ const Endpoint kStockMovementPurge{kIdentifier,
                                                     .description_names = true}),
                                    work,
                                    {&rec::MOVIMIENTO_INVENT},
-                                   {answers::kList}};
+                                   {answers::kList},
+                                   "Removes old stock movements of one kind"};
 
 }  // namespace
 

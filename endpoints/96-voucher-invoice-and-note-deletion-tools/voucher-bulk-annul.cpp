@@ -51,7 +51,8 @@ const Endpoint kVoucherBulkAnnul{kIdentifier,
                                  repair::kOwnRepairFrameCompany,
                                  work,
                                  {&rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS},
-                                 {answers::kList}};
+                                 {answers::kList},
+                                 "Annuls every service voucher of one open invoice"};
 
 }  // namespace
 

@@ -50,7 +50,8 @@ const Endpoint kVoucherDelete{
     repair::kOwnRepairFrameCompany,
     work,
     {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_NUMERACION},
-    {answers::kList}};
+    {answers::kList},
+    "Deletes the service vouchers of one open invoice by prefix and class"};
 
 }  // namespace
 

@@ -81,7 +81,8 @@ const Endpoint kVoucherRekeyPost{kIdentifier,
                                  repair::kOwnRepairFrameCompany,
                                  work,
                                  {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO},
-                                 {answers::kList}};
+                                 {answers::kList},
+                                 "Moves a procedure's vouchers to voucher class \"4\" under new numbers"};
 
 }  // namespace
 

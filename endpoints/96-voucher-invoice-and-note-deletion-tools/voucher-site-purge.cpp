@@ -41,7 +41,8 @@ const Endpoint kVoucherSitePurge{kIdentifier,
                                  repair::kOwnRepairFrameCompany,
                                  work,
                                  {&rec::FACTURA_SERVICIOS},
-                                 {answers::kList}};
+                                 {answers::kList},
+                                 "Removes the vouchers of a run of invoices"};
 
 }  // namespace
 

@@ -92,7 +92,8 @@ const Endpoint kDentalFolioTransfer{kIdentifier,
                                     frames::kNewestCheckedCompany,
                                     work,
                                     {&rec::HISTORIA_ODONTOLOGIA, &rec::EVOLUCION_ODONTOLOGIA},
-                                    {answers::record_on(frame_pages::kErrorPage)}};
+                                    {answers::record_on(frame_pages::kErrorPage)},
+                                    "Moves one dental-history folio and its notes to another patient or folio number"};
 
 }  // namespace
 

@@ -163,7 +163,8 @@ const Endpoint kEvolutionFileRepair{
                      .company_record = true}),
     work,
     {&rec::ARCHIVO_PACIENTES, &rec::HISTORIA_CLINICA, &rec::EVOLUCION_HISTORIA, &rec::EVOLUCION_DETALLADA},
-    {answers::kList}};
+    {answers::kList},
+    "Moves clinical evolution notes recorded under the wrong folio to the right one"};
 
 }  // namespace
 

@@ -34,7 +34,8 @@ const Endpoint kHistoryExistsCheck{
                      .company_record = true}),
     work,
     {&rec::HISTORIA_CLINICA},
-    {answers::kList}};
+    {answers::kList},
+    "Tells whether a patient has clinical-history folios"};
 
 }  // namespace
 

@@ -160,7 +160,8 @@ const Endpoint kHistoryFolioTransfer{
     {&rec::HISTORIA_CLINICA, &rec::ARCHIVO_TRIAGE, &rec::ARCHIVO_AUD, &rec::HISTORIA_DETALLADA,
      &rec::EVOLUCION_HISTORIA, &rec::EVOLUCION_DETALLADA, &rec::DOCUMENTOS_HISTORIA, &rec::CONTROL_DISPENSACION,
      &rec::ARCHIVO_NOPOS},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Moves one clinical-history folio, with the records that hang from it, to another patient or folio"};
 
 }  // namespace
 

@@ -183,7 +183,8 @@ const Endpoint kPatientRecordMerge{
     {&rec::FACTURA_SERVICIOS, &rec::RESULTADOS_LAB, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_GLOSAS,
      &rec::ARCHIVO_CITAS, &rec::ARCHIVO_FURIPS, &rec::ARCHIVO_CAMAS_HOSP, &rec::HISTORIA_CLINICA,
      &rec::HISTORIA_ODONTOLOGIA, &rec::RESULTADOS_LAB_EL},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Joins two patient identifiers into one"};
 
 }  // namespace
 

@@ -116,7 +116,8 @@ const Endpoint kAccountCodeChange{
                      .company_record_quiet = true}),
     work,
     {&rec::ARCHIVO_TEXTO, &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_CUPS},
-    {answers::kList}};
+    {answers::kList},
+    "Changes a ledger account's code in its journal entries and in the procedures that select it"};
 
 }  // namespace
 

@@ -39,7 +39,8 @@ const Endpoint kJournalOpenCheck{
                      .missing = missing::kq2(missing::kUsers)}),
     work,
     {&rec::MOVIMIENTO_DIARIO},
-    {answers::kFrameworksRecord}};
+    {answers::kFrameworksRecord},
+    "Tells whether the accounting journal opens"};
 
 }  // namespace
 

@@ -25,7 +25,8 @@ const Endpoint kPatientExistenceCheck{
                      .missing = missing::vali(missing::kUsers)}),
     work,
     {&rec::ARCHIVO_PACIENTES},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Tells whether the patient master holds a patient"};
 
 }  // namespace
 

@@ -99,7 +99,8 @@ const Endpoint kPatientIdChange{
     work,
     {&rec::FACTURA_SERVICIOS, &rec::RESULTADOS_LAB, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_GLOSAS,
      &rec::ARCHIVO_CITAS, &rec::ARCHIVO_FURIPS, &rec::ARCHIVO_CAMAS_HOSP},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Changes a patient's identification, moving the records that carry it"};
 
 }  // namespace
 

@@ -28,7 +28,8 @@ const Endpoint kPatientVoucherCheck{
                      .missing = missing::vali(missing::kUsers)}),
     work,
     {&rec::FACTURA_SERVICIOS},
-    {answers::kRecord}};
+    {answers::kRecord},
+    "Tells whether a patient has at least one service voucher"};
 
 }  // namespace
 

@@ -313,7 +313,8 @@ const Endpoint kProfessionalIdChange{
     {&rec::ARCHIVO_TEXTO, &rec::MOVIMIENTO_DIARIO, &rec::FACTURA_SERVICIOS, &rec::CARTERA_MEDICOS,
      &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_CITAS, &rec::ARCHIVO_PROFESIONALES,
      &rec::ARCHIVO_HORARIO_PROF, &rec::HISTORIA_CLINICA, &rec::EVOLUCION_HISTORIA},
-    {answers::kList}};
+    {answers::kList},
+    "Changes a professional's code in the journal files of a key list"};
 
 }  // namespace
 

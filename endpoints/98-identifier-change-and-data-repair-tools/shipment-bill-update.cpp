@@ -47,7 +47,8 @@ const Endpoint kShipmentBillUpdate{"shipment-bill-update",
                                                     .company_record_quiet = true}),
                                    work,
                                    {&rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_NUMERACION},
-                                   {answers::record_on(frame_pages::kErrorPage)}};
+                                   {answers::record_on(frame_pages::kErrorPage)},
+                                   "Releases the invoices of a remittance"};
 
 }  // namespace
 

@@ -26,7 +26,8 @@ const Endpoint kArticleHide{
     frames::current({.create = ConfigCreate::WriteOnOutput, .missing = missing::kq2_identified(missing::kUsers)}),
     work,
     {&rec::MAESTRO_ARTICULOS},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Hides the whole article master of one company"};
 
 }  // namespace
 

@@ -26,7 +26,8 @@ const Endpoint kConsultFileCreate{
     frames::current({.company_record = true, .company_record_quiet = true, .description_names = true}),
     work,
     {&rec::ARCHIVO_INTERCONSULTA},
-    {answers::kList}};
+    {answers::kList},
+    "Makes the shared interconsultation file when it is missing"};
 
 }  // namespace
 

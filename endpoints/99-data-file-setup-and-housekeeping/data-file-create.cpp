@@ -71,7 +71,8 @@ const Endpoint kDataFileCreate{
     work,
     {&rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_ENTREGAS,
      &rec::ARCHIVO_ELECENVIOS, &rec::ARCHIVO_PAQUETE_INTEG, &rec::NOTA_CREDITO},
-    {answers::kList}};
+    {answers::kList},
+    "Creates a company data file that is missing from the data store"};
 
 }  // namespace
 

@@ -65,7 +65,8 @@ const Endpoint kFormularyBuild{
     frames::current({.create = ConfigCreate::WriteOnOutput, .missing = missing::kq2_identified(missing::kUsers)}),
     work,
     {&rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_POS},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Builds the shared benefit-plan drug formulary from the company's articles"};
 
 }  // namespace
 

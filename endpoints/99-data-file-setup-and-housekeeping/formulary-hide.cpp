@@ -26,7 +26,8 @@ const Endpoint kFormularyHide{
     frames::current({.create = ConfigCreate::WriteOnOutput, .missing = missing::kq2_identified(missing::kUsers)}),
     work,
     {&rec::ARCHIVO_POS},
-    {answers::record_on(frame_pages::kErrorPage)}};
+    {answers::record_on(frame_pages::kErrorPage)},
+    "Hides the whole drug formulary"};
 
 }  // namespace
 

@@ -39,7 +39,8 @@ const Endpoint kThirdPartyFix{
     frames::current({.company_record = true, .company_record_quiet = true, .description_names = true}),
     work,
     {&rec::ARCHIVO_TERCEROS},
-    {answers::kList}};
+    {answers::kList},
+    "Hides the group-zero formulary entries, articles and third parties with a leading \"*\""};
 
 }  // namespace
 

@@ -34,4 +34,22 @@ inline void read_control_record(Request& req) {
   first_control_year(regcont);
 }
 
+// The same file under the request's company root (the glosa filing and
+// accounting endpoints): the company root, the path piece and
+// "KQ-REGCONT.DAT".
+inline NameField company_control_record_name(const Request& req) {
+  NameField name = req.company_root();
+  name.append_path_item(req.item("path-piece"));
+  name.append("KQ-REGCONT.DAT");
+  return name;
+}
+
+// Opens that file, reads its first record and closes it.
+inline void read_company_control_record(Request& req) {
+  File regcont(req, rec::REGCONT, company_control_record_name(req));
+  regcont.open_input();
+  regcont.next();
+  regcont.close();
+}
+
 }  // namespace ips

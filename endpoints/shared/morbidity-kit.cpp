@@ -340,7 +340,7 @@ void DiagnosisList::close(std::string_view end) {
   req_.line(element("", "", "", men_.data(), women_.data(), "", "", ' ', true) + std::string(end));
 }
 
-void answer_ranked_list(Request& req, File& ordered, RankShape shape, ListForm form, bool read_cities,
+void answer_ranked_list(Request& req, File& ordered, RankShape shape, ListForm form, Cities cities,
                         std::string_view masters_detail, std::string_view cities_detail) {
   File enfermedad(req, rec::ARCHIVO_ENFERMEDAD, req.data_name(rec::ARCHIVO_ENFERMEDAD.default_name));
   File ciudad(req, rec::ARCHIVO_CIUDAD, req.data_name(rec::ARCHIVO_CIUDAD.default_name));
@@ -348,20 +348,123 @@ void answer_ranked_list(Request& req, File& ordered, RankShape shape, ListForm f
   if (!cities_detail.empty()) ciudad.error_detail = std::string(cities_detail);
   ordered.open_input();
   enfermedad.open_input();
-  ciudad.open_input();
+  if (cities != Cities::NotOpened) ciudad.open_input();
   DiagnosisList list(req, shape, form);
   list.open();
   auto city_name = [&](std::string_view city) {
-    if (!read_cities || is_blank(city) || !ciudad.read_by_key(city)) return std::string(20, ' ');
+    if (cities != Cities::Read || is_blank(city) || !ciudad.read_by_key(city)) return std::string(20, ' ');
     return ciudad.rec.str(rec::ciudad::NOMBRE);
   };
-  while (ordered.next()) list.add(ordered.rec, enfermedad, city_name);
+  std::function<std::string(std::string_view)> names;
+  if (cities != Cities::NotOpened) names = city_name;
+  while (ordered.next()) list.add(ordered.rec, enfermedad, names);
   list.total();
   list.close();
   ordered.close();
   enfermedad.close();
-  ciudad.close();
+  if (cities != Cities::NotOpened) ciudad.close();
   req.end_list();
+}
+
+// ---- the selection --------------------------------------------------------------
+
+Selection::Selection(const Request& req)
+    : unit(req.item("service-unit")),
+      prefix(req.item("invoice-prefix")),
+      invoice(req.item("invoice-number")),
+      from(req.item("date-from")),
+      to(req.item("date-to")),
+      specialty(req.item("specialty")),
+      cost(req.item("cost-centre")),
+      patient_type(req.item("patient-type")),
+      entity(req.item("entity")),
+      professional_type(req.item("professional-type")),
+      staff(req.item("attending-staff")),
+      branch(req.item("branch")),
+      voucher_class(static_cast<int>(req.item_number("voucher-class") % 10)) {}
+
+Ranking ranking_items(const Request& req, bool rank_order_item) {
+  Ranking r;
+  r.list_length = req.item_number("list-length");
+  r.keep_all = req.item("keep-all") == "S";
+  if (rank_order_item) r.rank_order = req.item("rank-order") == "S";
+  return r;
+}
+
+bool passes(const Selection& s, Masters& masters, const Record& v, int cl, std::initializer_list<Filter> filters,
+            Patient* patient) {
+  namespace fs = rec::factura_servicios;
+  bool read = false;
+  auto the_patient = [&]() -> const Patient& {
+    if (!read) *patient = read_patient(masters.pacientes, v.get(fs::ID_HISTORIA));
+    read = true;
+    return *patient;
+  };
+  for (Filter f : filters) {
+    switch (f) {
+      case Filter::Class:
+        if (cl != s.voucher_class) return false;
+        break;
+      case Filter::Branch:
+        if (s.branch != "**" && v.get(fs::SUC) != s.branch) return false;
+        break;
+      case Filter::Unit:
+        if (s.unit != "**" && v.get(fs::UNSERV) != s.unit) return false;
+        break;
+      case Filter::Specialty:
+        if (s.specialty != "***" && v.get(fs::ESPEC_ELAB) != s.specialty) return false;
+        break;
+      case Filter::CostTwo:
+        if (s.cost != "**" && v.get(fs::COSTO) != s.cost + "  ") return false;
+        break;
+      case Filter::CostFour:
+        if (s.cost != "****" && v.get(fs::COSTO) != s.cost) return false;
+        break;
+      case Filter::ProfessionalType: {
+        const std::string type = professional_type(masters.profesionales, v.get(fs::MED_OTR));
+        if (s.professional_type != "*" && type != s.professional_type) return false;
+        break;
+      }
+      case Filter::Invoice:
+        if (s.prefix != "*" && v.get(fs::FACTURA) != s.prefix + s.invoice) return false;
+        break;
+      case Filter::Date: {
+        const std::string_view date = v.get(fs::FECHA);
+        if (date < s.from || date > s.to) return false;
+        break;
+      }
+      case Filter::Staff:
+        if (s.staff != "*" && v.get(fs::PERSONAL_ELAB) != s.staff) return false;
+        break;
+      case Filter::PatientType: {
+        const Patient& p = the_patient();
+        if (s.patient_type != "*" && p.type != s.patient_type) return false;
+        break;
+      }
+      case Filter::Entity: {
+        const Patient& p = the_patient();
+        if (s.entity != "******" && p.entity != s.entity) return false;
+        break;
+      }
+      case Filter::NotClassFive93:
+        if (excluded_class_five(v, cl)) return false;
+        break;
+    }
+  }
+  the_patient();
+  return true;
+}
+
+void count_first_three(const Record& v, Cases& cases, Tally& tally, Bands bands, bool male) {
+  namespace fs = rec::factura_servicios;
+  for (int k = 1; k <= 3; ++k) {
+    const std::string code = counted_code(v.get(fs::COD_DIAG_ESTAD(k)));
+    if (code.empty()) continue;
+    if (!cases.first(code, v.get(fs::ID_HISTORIA))) continue;
+    const int band = age_band(v, bands);
+    if (band == 0) return;
+    tally.add(code, band, male);
+  }
 }
 
 }  // namespace ips::morbidity

@@ -112,6 +112,43 @@ struct Masters {
   void close();
 };
 
+// ---- the selection --------------------------------------------------------------
+
+// The selection items the voucher reports share, read by their request
+// names; an item a report does not take reads empty.
+struct Selection {
+  explicit Selection(const Request& req);
+  std::string unit, prefix, invoice, from, to, specialty, cost, patient_type, entity, professional_type, staff,
+      branch;
+  int voucher_class = 0;  // "voucher-class", its last digit
+};
+
+// The filters of a selection on a voucher, each switched off by its "all"
+// value ("**", "***", "****", "*", "******").
+enum class Filter {
+  Class,             // the recoded class is "voucher-class"
+  Branch,            // SUC
+  Unit,              // UNSERV
+  Specialty,         // ESPEC-ELAB
+  CostTwo,           // COSTO: the two characters and two blanks
+  CostFour,          // COSTO: the four characters
+  ProfessionalType,  // the type of the professional MED-OTR
+  Invoice,           // FACTURA: prefix and number
+  Date,              // FECHA from "date-from" to "date-to"
+  Staff,             // PERSONAL-ELAB
+  PatientType,       // the patient's type
+  Entity,            // the patient's entity
+  NotClassFive93,    // the class-5 "93" exclusion
+};
+
+// True when the voucher (of recoded class `cl`) passes `filters` in their
+// order, each ending the test when it fails.  The professional is read at
+// its filter, the patient at the first patient filter, whatever its value
+// (or at the end, when every filter passed and none is a patient filter),
+// into `patient`.
+bool passes(const Selection& s, Masters& masters, const Record& voucher, int cl,
+            std::initializer_list<Filter> filters, Patient* patient);
+
 // ---- the date scan of the eight class files --------------------------------
 
 // Each class file "\CONTROL\KQ-FACSA-0.DAT" to "-7.DAT" in turn, positioned
@@ -147,6 +184,10 @@ class Tally {
   void add(std::string_view key, int band, bool male);
 };
 
+// The first three diagnoses of a voucher, each counted at the first case of
+// its pair of diagnosis and patient; a voucher of no age band ends there.
+void count_first_three(const Record& voucher, Cases& cases, Tally& tally, Bands bands, bool male);
+
 // The cases per diagnosis and service unit.
 class Units {
  public:
@@ -173,6 +214,9 @@ struct Ranking {
   bool rank_order = true;     // with a city key: "S" the rank, else the code first
   Excluded excluded = excluded_ranges_and_letters;
 };
+// "list-length", "keep-all" and, for a report that takes it, "rank-order"
+// (without it the rank stays first).
+Ranking ranking_items(const Request& req, bool rank_order_item);
 
 // Reads the tally from the highest total below 99999999 down (equal totals
 // in the runtime's order of duplicates, read backwards), leaves out the
@@ -225,9 +269,11 @@ class DiagnosisList {
 // one element per ranked record, the total element and the blank closing
 // element, the files closed, the list ended.  With `read_cities` a city code
 // that is not blank is named from ARCHIVO-CIUDAD (blank when missing);
-// without, every city name is blank.  `detail`: the detail of the two
-// masters' error answers (empty: the identifier).
-void answer_ranked_list(Request& req, File& ordered, RankShape shape, ListForm form, bool read_cities,
+// without, every city name is blank; `Cities::NotOpened` leaves the city
+// file alone (the report does not need it).  `detail`: the detail of the
+// two masters' error answers (empty: the identifier).
+enum class Cities { NotOpened, Blank, Read };
+void answer_ranked_list(Request& req, File& ordered, RankShape shape, ListForm form, Cities cities,
                         std::string_view masters_detail = {}, std::string_view cities_detail = {});
 
 // The diagnosis name under the code-system digit and the code; blank (78)

@@ -1,6 +1,7 @@
 #include "endpoints/shared/print-road.h"
 
 #include "vouchers/invoice_vouchers.h"
+#include "frame/setting_lists.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-lote-farm.h"
@@ -172,6 +173,20 @@ std::string Invoice::billed_nit() const {
   return unsigned_image(numeracion.rec.get(n::NIT_NUM));
 }
 
+std::string detail_identification(const Record& p, const Invoice& invoice, const IdentificationForm& form) {
+  namespace pac = rec::pacientes;
+  auto kept = [&](std::string text) { return form.width > 0 ? text.substr(0, form.width) : text; };
+  if (listed_number(form.payers, invoice.numeracion.rec.num(n::NIT_NUM)) &&
+      !is_blank(p.get(pac::NRO_AFIL)))
+    return kept(p.str(pac::NRO_AFIL));
+  const std::string own = p.str(pac::COD);
+  if (all_digits(own))
+    return (form.long_form ? edited(Picture::LongIdentification, read_unsigned(own.data() + 2, 13, 0))
+                           : edited(Picture::Identification, read_unsigned(own.data() + 4, 11, 0))) +
+           std::string(form.after);
+  return kept(own);
+}
+
 void raise_to_admission(char prefix, Record& v, const Record& h) {
   if (prefix >= 'A' && prefix <= 'Z' && prefix != 'C' && prefix != 'E' && prefix != 'U' &&
       v.get(fs::FECHA) < h.get(n::FECHA_ING))
@@ -187,6 +202,12 @@ void answer_list(Request& req, const std::vector<File*>& files, std::string_view
   send_line(req, "]}", how);
   for (File* f : files) f->close();
   req.end_list();
+}
+
+void answer_invoice(Request& req, Invoice& invoice, const std::vector<File*>& files, const Invoice::ScanForm& form,
+                    const std::function<void()>& positioned, const std::function<void(Record&)>& voucher,
+                    const std::function<std::string()>& closing, Send how) {
+  answer_list(req, files, "FACTURA", [&] { invoice.scan(form, "", positioned, voucher); }, closing, how);
 }
 
 Lookups::Lookups(Request& r)

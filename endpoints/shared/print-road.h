@@ -164,6 +164,28 @@ struct Invoice {
   std::string billed_nit() const;
 };
 
+// The list answer "FACTURA" of one invoice (answer_list): its lines those
+// of the invoice's scan in `form`, `positioned` at each class file and
+// `voucher` for each voucher.
+void answer_invoice(Request& req, Invoice& invoice, const std::vector<File*>& files, const Invoice::ScanForm& form,
+                    const std::function<void()>& positioned, const std::function<void(Record&)>& voucher,
+                    const std::function<std::string()>& closing, Send how = Send::Converted);
+
+// How a format shows the patient's identification in a line's detail: the
+// affiliation number for a payer (by the header's NIT) listed in `payers`
+// (the format's setting) when the patient has one; else the patient code,
+// edited when it is all digits (`long_form`: its 13 digits from the third
+// character as LongIdentification; else its 11 from the fifth as
+// Identification) followed by `after`, or as it is.  `width` above 0 keeps
+// the first `width` characters of an affiliation number or a code as it is.
+struct IdentificationForm {
+  std::string payers = {};
+  bool long_form = false;
+  std::string_view after = {};
+  size_t width = 0;
+};
+std::string detail_identification(const Record& patient, const Invoice& invoice, const IdentificationForm& form);
+
 // A voucher of an invoice of a letter prefix (but "C", "E" and "U") dated
 // before the admission of its header takes the admission date (in the
 // print's copy of the voucher).

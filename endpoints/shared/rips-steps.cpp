@@ -1,8 +1,10 @@
 #include "endpoints/shared/rips-steps.h"
 
+#include "frame/setting_lists.h"
 #include "records/archivo-nacimientos.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
+#include "records/archivo-usuarios.h"
 #include "vocabulary/dates.h"
 
 namespace ips::rips_steps {
@@ -179,5 +181,11 @@ void header_days(Request& req, const std::string& invoice, const Decimal& days) 
   }
   headers.close();
 }
+
+TransactionSettings::TransactionSettings(Request& r)
+    : no_entity_codes(Request::setting("rips-no-entity-codes", "SIN001,SINCOD")),
+      copay_floor_payers(Request::setting("rips-copay-floor-payers", "9991-9999")),
+      copay_floor_company(listed_code(Request::setting("rips-copay-floor-company-types", "4,6"),
+                                      r.company().get(rec::usuarios::TIPO_EMPRESA))) {}
 
 }  // namespace ips::rips_steps

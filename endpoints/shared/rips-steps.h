@@ -56,6 +56,16 @@ inline Decimal whole_units(const Decimal& v) { return v.rescaled(0); }
 // included.
 bool in_range(std::string_view range, const Decimal& number);
 
+// The entity and copayment settings that both transactions steps read, once
+// per request: the payer entity codes that mean none, the payers whose
+// copayment is at least the invoice's, and whether the company's type is
+// one that floor holds for.
+struct TransactionSettings {
+  std::string no_entity_codes, copay_floor_payers;
+  bool copay_floor_company;
+  explicit TransactionSettings(Request& r);
+};
+
 // ---- the users step -------------------------------------------------------------------
 
 // The names that the users steps' files give in their errors: the step's

@@ -282,6 +282,18 @@ std::string form_of(const Kind& kind) {
                                          " digits";
     case Kind::kCodes:
       return "empty or codes of up to " + std::to_string(kind.high) + " characters separated by \",\"";
+    case Kind::kChoice: {
+      std::string words, all = kind.spec;
+      for (size_t at = 0; at <= all.size();) {
+        size_t comma = all.find(',', at);
+        if (comma == std::string::npos) comma = all.size();
+        const bool last = comma == all.size();
+        if (!words.empty()) words += last ? " or " : ", ";
+        words += "\"" + all.substr(at, comma - at) + "\"";
+        at = comma + 1;
+      }
+      return words;
+    }
     case Kind::kRows:
       return "empty or rows separated by \";\", each a tax number and items separated by \",\" of the forms " +
              rows_form(kind.spec) + " (a part's greatest number of characters; pairs: an even number)";
@@ -318,6 +330,17 @@ bool valid(const Kind& kind, std::string_view value, std::string* why) {
     case Kind::kCodes:
       ok = valid_codes(value, kind.high);
       break;
+    case Kind::kChoice: {
+      ok = false;
+      std::string_view all = kind.spec;
+      for (size_t at = 0; at <= all.size() && !ok;) {
+        size_t comma = all.find(',', at);
+        if (comma == std::string_view::npos) comma = all.size();
+        ok = value == all.substr(at, comma - at);
+        at = comma + 1;
+      }
+      break;
+    }
     case Kind::kRows: {
       std::string item;
       ok = parse_rows(kind.spec, value, nullptr, &item);
@@ -606,8 +629,13 @@ std::string markdown_table() {
     }
     return out;
   };
-  std::string out = "| setting | default | what it holds |\n|---|---|---|\n";
+  std::string out, group;
   for (const Declared& d : declared()) {
+    if (group_of(d) != group) {
+      group = group_of(d);
+      out += std::string(out.empty() ? "" : "\n") + "## " + group + "\n\n";
+      out += "| setting | default | what it holds |\n|---|---|---|\n";
+    }
     std::string fallback = *d.fallback ? "`" + std::string(d.fallback) + "`" : "(empty)";
     out += "| `" + std::string(d.name) + "` | " + cell(fallback) + " | " + cell(description(d)) + " |\n";
   }

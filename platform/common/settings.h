@@ -7,7 +7,7 @@
 // in a file of that subsystem whose name ends in "settings.def" (under
 // platform/, frame/, routines/, endpoints/ or tools/; the build gathers them
 // all).  The arguments: the name, its default, the form its values take (the
-// kinds below) and what it holds, as the README's settings table says it.
+// kinds below) and what it holds, as docs/settings.md says it.
 // A name that no file declares is refused in the settings file and in the
 // environment, and a value not of its form stops the host at start.
 //
@@ -39,11 +39,12 @@ struct Kind {
     kDigits,         // empty, or low to high digits
     kCodes,          // empty, or codes of 1 to high characters separated by ","
     kRows,           // empty, or rows of a tax number and the items of spec (setting_rows.h)
+    kChoice,         // one of the words of spec, separated by ","
   };
   Form form = kText;
   long low = 0;
   long high = 0;
-  const char* spec = nullptr;  // kRows: the items' forms
+  const char* spec = nullptr;  // kRows: the items' forms; kChoice: the words
 };
 
 // The kinds as the declaration lines write them.
@@ -58,6 +59,7 @@ constexpr Kind integer(long low, long high) { return Kind{Kind::kInteger, low, h
 constexpr Kind digits(long low, long high) { return Kind{Kind::kDigits, low, high}; }
 constexpr Kind codes(long width) { return Kind{Kind::kCodes, 1, width}; }
 constexpr Kind rows(const char* spec) { return Kind{Kind::kRows, 0, 0, spec}; }
+constexpr Kind one_of(const char* words) { return Kind{Kind::kChoice, 0, 0, words}; }
 }  // namespace kinds
 
 // One declared setting.
@@ -121,7 +123,9 @@ bool check(std::string* error, std::vector<std::string>* warnings = nullptr);
 std::string source_of(std::string_view name);
 
 // The example settings file: every setting with its default (commented),
-// and the settings table of the README, both made from the declarations.
+// and the settings tables of docs/settings.md, one for each folder of
+// declaration files as the example file groups them, both made from the
+// declarations.
 std::string example_file();
 std::string markdown_table();
 

@@ -1,10 +1,14 @@
 #include "platform/files/backup.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/files/root_lock.h"
 
@@ -39,6 +43,8 @@ bool copy_indexed(const fs::path& from, const fs::path& to, std::string* why) {
   sqlite3_busy_timeout(src, 10000);
   if (sqlite3_open_v2(to.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
     return done(false, std::string("making the copy: ") + sqlite3_errmsg(dst));
+  // The copy's commit syncs its journal and the file before it ends.
+  sqlite3_exec(dst, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
   sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
   if (!b) return done(false, std::string("starting the copy: ") + sqlite3_errmsg(dst));
   int rc;
@@ -48,6 +54,17 @@ bool copy_indexed(const fs::path& from, const fs::path& to, std::string* why) {
   sqlite3_backup_finish(b);
   if (rc != SQLITE_DONE) return done(false, std::string("copying: ") + sqlite3_errstr(rc));
   return done(true, "");
+}
+
+// Flushes a copied file, or a folder with the names made in it, to disk:
+// "" or why not.
+std::string flush_to_disk(const fs::path& p, bool folder) {
+  const int fd = ::open(p.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  std::string why;
+  if (::fsync(fd) != 0 && !(folder && errno == EINVAL)) why = std::strerror(errno);
+  ::close(fd);
+  return why;
 }
 
 }  // namespace
@@ -100,13 +117,28 @@ bool backup_root(const std::string& root, const std::string& dest, BackupReport*
       else report->failed.push_back(rel.string() + ": " + why);
     } else {
       fs::copy_file(p, target, fs::copy_options::overwrite_existing, fe);
+      std::string unflushed = fe ? "" : flush_to_disk(target, false);
       if (fe) report->failed.push_back(rel.string() + ": " + fe.message());
+      else if (!unflushed.empty()) report->failed.push_back(rel.string() + ": flushing the copy to disk: " + unflushed);
       else ++report->plain;
     }
   }
   if (ec) {
     *error = "cannot read the data root: " + ec.message();
     return false;
+  }
+  // The copy's names: every folder of it (the indexed copies synced their
+  // own bytes as they committed), and the copy's own name in its parent.
+  std::vector<fs::path> folders{to};
+  for (auto it = fs::recursive_directory_iterator(to, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    std::error_code fe;
+    if (it->is_directory(fe)) folders.push_back(it->path());
+  }
+  folders.push_back(to.parent_path());
+  for (const fs::path& f : folders) {
+    std::string why = flush_to_disk(f, true);
+    if (!why.empty()) report->failed.push_back(fs::relative(f, to).string() + ": flushing the folder to disk: " + why);
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -13,7 +14,8 @@ namespace {
 struct Holds {
   std::mutex m;
   std::condition_variable freed;
-  std::set<std::string> names;
+  std::set<std::string> names;        // held
+  std::map<std::string, int> waiting;  // how many requests wait for a name held
 };
 
 Holds& holds() {
@@ -32,6 +34,10 @@ std::string key_of(std::string_view windows_name) {
 }  // namespace
 
 Status FileHold::take(std::string_view windows_name, std::string_view part) {
+  return take(windows_name, part, config().lock_wait_ms);
+}
+
+Status FileHold::take(std::string_view windows_name, std::string_view part, int wait_ms) {
   release();
   std::string key = key_of(windows_name);
   if (!part.empty()) {
@@ -47,12 +53,22 @@ Status FileHold::take(std::string_view windows_name, std::string_view part) {
     l.unlock();
     if (RequestScope* scope = RequestScope::current()) scope->commit();
     l.lock();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(config().lock_wait_ms);
-    if (!h.freed.wait_until(l, deadline, [&] { return h.names.count(key) == 0; })) return status::kLocked;
+    ++h.waiting[key];
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, wait_ms));
+    const bool freed = h.freed.wait_until(l, deadline, [&] { return h.names.count(key) == 0; });
+    if (--h.waiting[key] == 0) h.waiting.erase(key);
+    if (!freed) return status::kLocked;
   }
   h.names.insert(key);
   key_ = std::move(key);
   return status::kOk;
+}
+
+bool FileHold::waited_for() const {
+  if (key_.empty()) return false;
+  Holds& h = holds();
+  std::lock_guard<std::mutex> l(h.m);
+  return h.waiting.count(key_) != 0;
 }
 
 void FileHold::release() {

@@ -9,6 +9,10 @@
 // A hold may name a part of the file (a professional and a date of an
 // agenda): holds of the same file and the same part take turns, holds of
 // other parts and holds of the whole name do not wait for each other.
+//
+// The holder can tell whether other requests wait for its hold (a work that
+// the next one repeats: the work leaves for it what it would otherwise
+// clear away).
 #pragma once
 
 #include <string>
@@ -31,6 +35,11 @@ class FileHold {
   // held as it is written.  `part`: the part of the file held (empty: the
   // file's name as such), compared byte for byte.
   Status take(std::string_view windows_name, std::string_view part = {});
+  // The same with a wait of its own: `wait_ms` at most, in place of
+  // lock-wait-ms.
+  Status take(std::string_view windows_name, std::string_view part, int wait_ms);
+  // Other requests wait for this hold now (false when none is held).
+  bool waited_for() const;
   // Gives the hold up (nothing when none is held).
   void release();
   bool held() const { return !key_.empty(); }

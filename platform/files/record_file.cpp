@@ -42,6 +42,7 @@
 #include "platform/files/engine.h"
 #include "platform/files/file_links.h"
 #include "platform/files/file_stamps.h"
+#include "platform/files/journal_flush.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/record_file.h"
 #include "platform/files/record_file_parts.h"
@@ -239,6 +240,11 @@ Status RecordFile::close() {
       error_ = link.failed_detail;
     }
     link.failed = status::kOk;
+    if (!of.scope) {
+      // A handle of no request: its close is its answer.
+      std::string why = wait_own_commits();
+      if (!why.empty() && st.ok()) st = fail(&error_, status::kPermanent, why);
+    }
     if (of.own_link) pool().checkin(of.local, std::move(of.own_link->store));
   } else if (of.fp) {
     int rc = std::fclose(of.fp);
@@ -626,7 +632,11 @@ RequestScope::~RequestScope() {
 
 RequestScope* RequestScope::current() { return tl_scope; }
 
-Status RequestScope::commit() { return state_->commit_all(); }
+Status RequestScope::commit() {
+  Status st = state_->commit_all();
+  if (!wait_own_commits().empty() && st.ok()) st = status::kPermanent;
+  return st;
+}
 
 void hold_commits(bool held) {
   if (RequestScope* scope = RequestScope::current()) scope->state()->commits_held = held;
@@ -634,7 +644,9 @@ void hold_commits(bool held) {
 
 Status RequestScope::finish() {
   while (!state_->open.empty()) state_->open.back()->close();
-  return state_->release();
+  Status st = state_->release();
+  if (!wait_own_commits().empty() && st.ok()) st = status::kPermanent;
+  return st;
 }
 
 // ---------------------------------------------------------------- helpers

@@ -4,7 +4,10 @@
 // and the keys are kept in the table ips_layout so that a program with
 // another file description finds out ("39").  WAL journal with
 // synchronous=NORMAL: a committed transaction survives the death of the
-// process.  The journal is folded into the file after the commits that let
+// process; with the durability "flushed" its request is answered once a
+// flush of the journal made after it has ended, so that it survives a
+// power cut too (journal_flush.h, which tells why the folds below keep
+// that at every moment).  The journal is folded into the file after the commits that let
 // it grow past a few megabytes (checkpoint_if_due), never inside a commit,
 // by a thread of its own (Checkpointer) unless the journal outgrows it.
 // The journal's writes go through the gathering layer (wal_writes.h).
@@ -398,7 +401,7 @@ class SqliteEngine final : public Engine {
     // full disk the fold itself fails, and says why.
     std::string why = "another process has it open";
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, gathering_vfs());
     if (rc == SQLITE_OK) {
       sqlite3_extended_result_codes(db, 1);
       rc = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);  // opens the journal

@@ -23,6 +23,7 @@
 #include "platform/files/engine.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/file_types.h"
+#include "platform/files/journal_flush.h"
 
 namespace ips::files::sqlite {
 
@@ -552,6 +553,10 @@ class SqliteStore final : public IndexedStore {
   std::string path_;
   FileIdentity id_;
   std::shared_ptr<FileCommits> commits_;
+  // The flushes of the file's journal that its commits wait for before
+  // their answer (journal_flush.h); none for a work file and with the
+  // durability "process".
+  std::shared_ptr<JournalFlush> flush_;
   uint64_t read_count_ = 0;  // the file's commit count when the held read began
   FileStamp stamp_;
   uint64_t view_ = 0;            // the stamp word taken as the held read began

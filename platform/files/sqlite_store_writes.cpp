@@ -12,6 +12,7 @@ namespace ips::files::sqlite {
 
 SqliteStore::SqliteStore(sqlite3* db, std::string path, FileIdentity id, int64_t page_size, bool work)
     : db_(db), work_(work), path_(std::move(path)), id_(id), commits_(commits_of(id)), stamp_(id), page_size_(page_size) {
+  if (!work_ && durability() == Durability::kFlushed) flush_ = journal_flush_of(path_);
   sqlite3_busy_handler(db_, &SqliteStore::busy_callback, this);
   // In place of SQLite's own checkpoint inside the commit.
   sqlite3_wal_hook(db_, &SqliteStore::wal_callback, this);
@@ -290,6 +291,12 @@ Status SqliteStore::commit_pending() {
   }
   in_txn_ = false;
   commit_signal().notify();
+  if (flush_) {
+    // Written to the journal: the request is answered once a flush that
+    // begins from now on has ended.  Batch work's commits as it goes wait
+    // for nothing: the flush after its last commit syncs them all.
+    note_unflushed(flush_, flush_->note_commit());
+  }
   return status::kOk;
 }
 

@@ -10,12 +10,19 @@
 // SQLite's own, unwrapped.
 #include "platform/files/wal_writes.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include "platform/files/durability.h"
+#include "platform/files/unsynced_store.h"
 
 namespace ips::files {
 namespace {
@@ -385,7 +392,7 @@ const char* gathering_vfs() {
   static const char* name = nullptr;
   std::call_once(once, [] {
     sqlite3_initialize();
-    sqlite3_vfs* real = sqlite3_vfs_find("unix");
+    sqlite3_vfs* real = unsynced_in_memory() ? sqlite3_vfs_find(unsynced_store_vfs()) : sqlite3_vfs_find("unix");
     if (!real || real->iVersion < 3) return;  // SQLite's own layer then
     g_real = real;
     size_t head = std::max(align8(sizeof(DbFile)), align8(sizeof(JournalFile)));
@@ -413,6 +420,79 @@ const char* gathering_vfs() {
     if (sqlite3_vfs_register(&g_vfs, 0) == SQLITE_OK) name = g_vfs.zName;
   });
   return name;
+}
+
+JournalSyncer::JournalSyncer(std::string path) : journal_(std::move(path)) {
+  journal_ += "-wal";
+  journal_.push_back('\0');  // SQLite's names end in two NULs (one more for its parameters)
+}
+
+JournalSyncer::~JournalSyncer() { close(); }
+
+void JournalSyncer::close() {
+  if (!file_) return;
+  if (file_->pMethods) file_->pMethods->xClose(file_);
+  std::free(file_);
+  file_ = nullptr;
+}
+
+int JournalSyncer::sync() {
+  gathering_vfs();  // the layer below is known from here on
+  sqlite3_vfs* below = g_real ? g_real : sqlite3_vfs_find(nullptr);
+  const char* name = journal_.c_str();
+  bool opened = false;
+  for (int attempt = 0;; ++attempt) {
+    struct stat st;
+    if (::stat(name, &st) != 0) {
+      close();
+      return errno == ENOENT ? 0 : errno;
+    }
+    if (file_ && st.st_dev == device_ && st.st_ino == inode_) break;
+    close();
+    file_ = static_cast<sqlite3_file*>(std::calloc(1, static_cast<size_t>(below->szOsFile)));
+    if (!file_) return ENOMEM;
+    int out = 0;
+    if (below->xOpen(below, name, file_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_WAL, &out) != SQLITE_OK) {
+      const int err = errno;
+      close();
+      if (err == ENOENT) return 0;  // removed between the look and the open: nothing to flush
+      return err ? err : EIO;
+    }
+    // The file opened is the one looked at, unless the name moved on
+    // meanwhile: then it is looked at again.
+    struct stat now;
+    if (::stat(name, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+      device_ = st.st_dev;
+      inode_ = st.st_ino;
+      opened = true;
+      break;
+    }
+    if (attempt >= 8) {
+      close();
+      return EAGAIN;
+    }
+  }
+  if (file_->pMethods->xSync(file_, SQLITE_SYNC_NORMAL) != SQLITE_OK) {
+    const int err = errno;
+    return err ? err : EIO;
+  }
+  if (opened) {
+    // The journal's name in its folder.
+    std::string folder(name);
+    const size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int err = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+      if (::fsync(fd) != 0 && errno != EINVAL) err = errno;
+      ::close(fd);
+    }
+    if (err != 0) {
+      close();  // the next flush opens it again, and syncs the folder again
+      return err;
+    }
+  }
+  return 0;
 }
 
 GatherCounts gather_counts() {

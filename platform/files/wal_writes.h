@@ -13,13 +13,45 @@
 // same bytes at the same moments).
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <string>
+
+struct sqlite3_file;
 
 namespace ips::files {
 
 // The name of the layer, registered with SQLite at the first call (not made
-// the default: other code that opens SQLite files keeps SQLite's own).
+// the default: other code that opens SQLite files keeps SQLite's own).  It
+// lies over SQLite's Unix files, or, when unsynced_in_memory() is
+// set at that first call (set_durability), over the test store of unsynced_store.h.
 const char* gathering_vfs();
+
+// Flushes the journal of the indexed file at `path` to disk
+// (journal_flush.h), through the layer below the gathering one: the writes
+// of every commit made before are in the journal file by then (a commit's
+// gathered bytes go out with its last frame).  The journal file is kept
+// open from flush to flush, and opened again when the name leads to
+// another one (the journal was removed and made anew); a journal opened
+// anew has its folder synced after it, for its name.  One flush at a time.
+class JournalSyncer {
+ public:
+  explicit JournalSyncer(std::string path);
+  ~JournalSyncer();
+  JournalSyncer(const JournalSyncer&) = delete;
+  JournalSyncer& operator=(const JournalSyncer&) = delete;
+  // 0, or the system's error number.  No journal under the name: nothing
+  // to flush (see journal_flush.cpp), 0.
+  int sync();
+
+ private:
+  void close();
+  std::string journal_;  // the journal's name, ending in two NULs as SQLite's names do
+  sqlite3_file* file_ = nullptr;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
 
 // In this process (for tests and measurements): the journal writes SQLite
 // asked for that were gathered, the system calls that wrote them, and how

@@ -13,9 +13,9 @@ namespace ips::host {
 const char* const kDescriptionHeading =
     "# Endpoints\n"
     "\n"
-    "Made from the modules' own tables by: ips-host --describe (the test\n"
-    "EndpointReference.IsCurrent keeps it so; scripts/update-endpoint-docs.sh\n"
-    "remakes it).  For each deployed module: its identifier (\"programa-id\"), its\n"
+    "What every module of the modules folder says of itself (ips-host\n"
+    "--describe; docs/endpoints.md is this by area, with an index).  For each\n"
+    "deployed module: what it is for, its identifier (\"programa-id\"), its\n"
     "build of the request frame, the files the frame opens for it, how it answers\n"
     "a failure, the items of \"datosh\" in order with their widths, the files its\n"
     "work opens (by file description, with the name under its root where the\n"

@@ -7,7 +7,7 @@
 
 namespace ips::host {
 
-// The heading of a description of every module (docs/endpoints.md begins so).
+// The heading of the description of every module.
 extern const char* const kDescriptionHeading;
 
 // Prints the descriptions of the modules `names` of `folder` (none: every

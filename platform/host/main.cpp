@@ -25,6 +25,7 @@
 #include "platform/common/settings.h"
 #include "platform/common/version.h"
 #include "platform/files/crash_point.h"
+#include "platform/files/journal_flush.h"
 #include "platform/files/record_file.h"
 #include "platform/files/root_lock.h"
 #include "platform/host/describe.h"
@@ -64,9 +65,10 @@ constexpr const char* kUsage =
     "  --settings FILE    the settings file (one \"name = value\" a line)\n"
     "  --print-settings   print every setting with its default, as a settings file\n"
     "  --describe [NAME ...]  print what each module named (none: every module of\n"
-    "                     the modules folder) says of itself: its frame build,\n"
-    "                     the items of \"datosh\" with their widths, its files and\n"
-    "                     its answers (docs/endpoints.md is this for every module)\n"
+    "                     the modules folder) says of itself: what it is for,\n"
+    "                     its frame build, the items of \"datosh\" with their\n"
+    "                     widths, its files and its answers (docs/endpoints.md\n"
+    "                     is this for every module, by area)\n"
     "  --help, --version\n"
     "\n"
     "Flags override the environment (IPS_NAME), which overrides the settings file.\n"
@@ -288,6 +290,9 @@ int main(int argc, char** argv) {
   files.lock_wait_ms = static_cast<int>(number_setting("lock-wait-ms"));
   files.busy_wait_ms = static_cast<int>(number_setting("busy-wait-ms"));
   ips::files::configure(files);
+  ips::files::set_durability(
+      settings::get("durability") == "process" ? ips::files::Durability::kProcess : ips::files::Durability::kFlushed,
+      number_setting("test-unsynced-writes") == 1);
   ips::files::crash_after_changes(static_cast<uint64_t>(number_setting("test-crash-after-changes")));
 
   // The stop signals are taken by this thread alone; the server's threads,
@@ -325,6 +330,11 @@ int main(int argc, char** argv) {
   std::vector<ips::files::KeptJournal> journals = ips::files::close_all();
   for (const ips::files::KeptJournal& j : journals)
     log_line("ips-host: " + j.path + " keeps its journal (" + j.cause + ")");
+  const ips::files::FlushCounts flushed = ips::files::flush_counts();
+  if (flushed.commits > 0)
+    log_line("ips-host: " + std::to_string(flushed.commits) + " commits flushed to disk in " +
+             std::to_string(flushed.flushes) + " flushes" +
+             (flushed.failed ? ", " + std::to_string(flushed.failed) + " of them failed" : std::string()));
   bool clean = finished && journals.empty();
   log_line(clean ? "ips-host: stopped" : "ips-host: stopped, not cleanly");
   ips::log::stop(2000);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "platform/common/log.h"
+#include "platform/files/journal_flush.h"
 #include "platform/web/web_state.h"
 
 namespace ips::host {
@@ -141,6 +143,13 @@ struct Server::Request {
   };
   Source* source = nullptr;  // the Request's until the answer takes it
 
+  // The commits of the module's work are flushed to disk before its answer
+  // goes out (platform/files/journal_flush.h): meanwhile the connection is
+  // suspended, its worker thread free for other connections.
+  enum Flush { kNoWait, kWaiting, kEnded };
+  std::atomic<int> flush{kNoWait};
+  std::string flush_error;  // why a flush failed ("" when it did not)
+
   ~Request() {
     if (source) {
       source->release(source->source);
@@ -255,6 +264,7 @@ struct Callbacks {
     }
     try {
       if (!r->headers_seen) return first_call(server, c, r, method);
+      if (r->flush.load(std::memory_order_acquire) != Server::Request::kNoWait) return after_flush(c, r);
       if (r->answered) {  // answered before the body came in: drop it
         *upload_data_size = 0;
         return MHD_YES;
@@ -340,16 +350,47 @@ struct Callbacks {
 
     int result = 0;
     bool threw = false;
-    try {
-      result = r->module->proc(&ecb);
-    } catch (...) {
-      threw = true;
+    {
+      files::FlushLeftToCaller left;  // the answer waits here, not the module's thread
+      try {
+        result = r->module->proc(&ecb);
+      } catch (...) {
+        threw = true;
+      }
     }
     web::release_state(&ecb);
     std::string().swap(r->body);
 
     if (threw) r->note = "the module let an exception escape";
     else if (result != 1) r->note = "HttpExtensionProc returned " + std::to_string(result);
+    files::Unflushed unflushed = files::take_unflushed();
+    if (!unflushed.empty()) {
+      // The answer goes out when MHD calls again after the resume.
+      r->flush.store(Server::Request::kWaiting, std::memory_order_release);
+      MHD_suspend_connection(c);
+      files::when_flushed(std::move(unflushed), [r, c](const std::string& why) {
+        r->flush_error = why;
+        r->flush.store(Server::Request::kEnded, std::memory_order_release);
+        MHD_resume_connection(c);
+      });
+      return MHD_YES;
+    }
+    return answer_module(c, r);
+  }
+
+  // The call after the flushes of the module's commits ended.
+  static MHD_Result after_flush(MHD_Connection* c, Server::Request* r) {
+    if (r->flush.load(std::memory_order_acquire) != Server::Request::kEnded || r->answered) return MHD_YES;
+    if (!r->flush_error.empty()) {
+      // Written, but perhaps not on disk: never answered as saved.
+      r->note += std::string(r->note.empty() ? "" : "; ") + r->flush_error;
+      return text(c, r, 500, "the changes could not be written to disk");
+    }
+    return answer_module(c, r);
+  }
+
+  // The module's answer (or the host's, when it gave none).
+  static MHD_Result answer_module(MHD_Connection* c, Server::Request* r) {
     if (!r->sent) {
       r->note += std::string(r->note.empty() ? "" : "; ") + "runtime error: the request ended without an answer";
       return text(c, r, 500, "runtime error: the request ended without an answer");
@@ -464,7 +505,8 @@ static int open_listener(const ServerConfig& config, uint16_t* port, std::string
 bool Server::start(std::string* error) {
   int listener = open_listener(config_, &port_, error);
   if (listener < 0) return false;
-  unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_ERROR_LOG;
+  unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_ERROR_LOG |
+                   MHD_ALLOW_SUSPEND_RESUME;
   if (config_.address.ss_family == AF_INET6) flags |= MHD_USE_IPv6;
   MHD_OptionItem options[] = {
       {MHD_OPTION_EXTERNAL_LOGGER, reinterpret_cast<intptr_t>(&Callbacks::on_mhd_log), nullptr},

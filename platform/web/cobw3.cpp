@@ -204,33 +204,28 @@ int COBW3_GET_REQUEST_INFO(WebBlock* block) {
   }
 }
 
-int COBW3_SET_CNV(WebBlock* block) {
+namespace {
+
+// A conversion or a repeat: a named value for the template, the name given.
+int set_named_value(WebBlock* block, void (RequestState::*set)(std::string_view, std::string_view)) {
   if (!block) return kNotBound;
   RequestState* state = state_of(block->ecb);
   if (!state) return failed(block, kNotBound);
   std::string_view name = significant(block->cnv_name, sizeof block->cnv_name);
   if (name.empty()) return failed(block, kBadArgument);
   try {
-    state->set_conversion(name, significant(block->cnv_value, sizeof block->cnv_value));
+    (state->*set)(name, significant(block->cnv_value, sizeof block->cnv_value));
     return done(block);
   } catch (...) {
     return failed_on_exception(block);
   }
 }
 
-int COBW3_SET_REPEAT(WebBlock* block) {
-  if (!block) return kNotBound;
-  RequestState* state = state_of(block->ecb);
-  if (!state) return failed(block, kNotBound);
-  std::string_view name = significant(block->cnv_name, sizeof block->cnv_name);
-  if (name.empty()) return failed(block, kBadArgument);
-  try {
-    state->add_repeat(name, significant(block->cnv_value, sizeof block->cnv_value));
-    return done(block);
-  } catch (...) {
-    return failed_on_exception(block);
-  }
-}
+}  // namespace
+
+int COBW3_SET_CNV(WebBlock* block) { return set_named_value(block, &RequestState::set_conversion); }
+
+int COBW3_SET_REPEAT(WebBlock* block) { return set_named_value(block, &RequestState::add_repeat); }
 
 namespace {
 

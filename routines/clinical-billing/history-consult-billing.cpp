@@ -17,6 +17,7 @@
 #include "records/historia-detallada.h"
 #include "routines/clinical-billing/clinical-billing-rules.h"
 #include "routines/clinical-billing/patient-prior-invoices-cb-external-cause.h"
+#include "vocabulary/dates.h"
 
 namespace ips::clinical_billing {
 
@@ -55,19 +56,7 @@ long long value(std::string_view digits_text) {
 
 // The five days before an attention date, every month counted as 30 days
 // (the result may name a day that does not exist; it is only compared).
-std::string window_start(std::string_view date) {
-  long long y = value(date.substr(0, 4)), m = value(date.substr(4, 2)), d = value(date.substr(6, 2));
-  if (d > 5) {
-    d -= 5;
-  } else {
-    d += 25;
-    if (--m == 0) {
-      m = 12;
-      --y;
-    }
-  }
-  return digits(y, 4) + digits(m, 2) + digits(d, 2);
-}
+std::string window_start(std::string_view date) { return dates::days_back_on_30_day_months(date, 5); }
 
 class HistoryBilling {
  public:

@@ -27,6 +27,8 @@
 #include <string_view>
 
 #include "frame/frame.h"
+#include "frame/same_work.h"
+#include "records/movimiento-diario.h"
 #include "routines/postings/invoice-header-post-update.h"
 #include "routines/postings/posting-accounts.h"
 #include "routines/postings/posting-rules.h"
@@ -225,6 +227,16 @@ class Setup {
   static const Field& rec_scheme();
 };
 
+// The posting run by one request at a time for an invoice and a journal: a
+// second one waits for the first and posts again after it, as a repeat does.
+template <class Posting>
+void run_in_turn(Posting& p) {
+  File journal(p.req, rec::MOVIMIENTO_DIARIO, p.names.journal);
+  p.prepare(journal);
+  SameWork turn(journal, fit(p.invoice, 7));
+  p.run();
+}
+
 // One posting of the request's invoice ("invoice-key") by its operator
 // ("operator"), as an endpoint.
 template <class Posting>
@@ -232,7 +244,7 @@ void run_posting_endpoint(Request& req, const char* identifier) {
   Posting p(req, Form{false, nullptr, identifier}, endpoint_names(req, req.item("path-piece")));
   p.invoice = std::string(req.item("invoice-key"));
   p.operator_code = std::string(req.item("operator"));
-  p.run();
+  run_in_turn(p);
 }
 
 // One posting of the block's invoice, as the routine form: a file failure
@@ -243,7 +255,7 @@ void run_posting_routine(Request& req, routines::PostingBlock& b, const char* id
   p.invoice = std::string(b.invoice, 7);
   p.operator_code = std::string(b.operator_code, 4);
   try {
-    p.run();
+    run_in_turn(p);
   } catch (const RoutineFailure& f) {
     p.routine_failure(f);
   } catch (const posting::Refused& r) {

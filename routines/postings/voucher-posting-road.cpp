@@ -2,6 +2,7 @@
 
 #include "routines/postings/voucher-posting.h"
 
+#include "frame/same_work.h"
 #include "routines/call-block.h"
 #include "routines/postings/voucher-posting-run.h"
 
@@ -182,6 +183,11 @@ void VoucherPosting::entry_heading() {
 
 End VoucherPosting::run() {
   read_company_and_control();
+  // One posting of a voucher into a journal at a time: a second one waits
+  // for the first and posts again after it, as a repeat does.
+  File journal_file(req, rec::MOVIMIENTO_DIARIO, names.journal);
+  prepare(journal_file);
+  SameWork turn(journal_file, fit(voucher_key, 9));
   open_posting_files();
   if (!read_voucher()) {
     close_posting_files();

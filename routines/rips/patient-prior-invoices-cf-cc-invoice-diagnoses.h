@@ -26,12 +26,13 @@
 #include <string_view>
 
 #include "frame/frame.h"
+#include "routines/rips/diagnoses-block.h"
 #include "routines/call-block.h"
 
 namespace ips::routines {
 
 template <size_t MessageWidth>
-struct InvoiceDiagnosesBlock {
+struct InvoiceDiagnosesBlock : DiagnosesFields<InvoiceDiagnosesBlock<MessageWidth>> {
   char server[30];
   char directory[35];
   char code[2];
@@ -47,16 +48,6 @@ struct InvoiceDiagnosesBlock {
   void set_server(std::string_view s) { move_text(server, sizeof server, s); }
   void set_directory(std::string_view s) { move_text(directory, sizeof directory, s); }
   void set_invoice(std::string_view s) { move_text(invoice, sizeof invoice, s); }
-  void set_diagnoses(std::string_view d1, std::string_view d2, std::string_view d3, std::string_view t) {
-    move_text(diagnoses[0], 4, d1);
-    move_text(diagnoses[1], 4, d2);
-    move_text(diagnoses[2], 4, d3);
-    move_text(type, 1, t);
-  }
-  std::string return_code() const { return std::string(code, 2); }
-  std::string message_text() const { return std::string(message, sizeof message); }
-  std::string diagnosis(int i) const { return std::string(diagnoses[i], 4); }
-  std::string diagnosis_type() const { return std::string(type, 1); }
 };
 
 using ConsultDiagnosesBlock = InvoiceDiagnosesBlock<100>;  // patient-prior-invoices-CF

@@ -12,6 +12,7 @@
 #include "records/archivo-pacientes.h"
 #include "records/archivo-sesion.h"
 #include "records/archivo-usunet.h"
+#include "tests/e2e/at_once_support.h"
 #include "tests/e2e/demo_support.h"
 #include "platform/files/file_stamps.h"
 
@@ -357,6 +358,47 @@ TEST_F(PatientCsvImport, AFileOfHundredsOfLinesWithOneMalformed) {
   auto h = headers();
   EXPECT_EQ(h.at("A000301").get(nu::ID_PACIENTE), "000000080000001");
   EXPECT_EQ(h.at("A000305").get(nu::ID_PACIENTE), "000000000000009");  // state "X"
+}
+
+// The same work posted at once, on a host whose reads for update wait for
+// a record another request holds no longer than a short while, as a run of
+// thousands of lines outlasts the default wait: the later requests must
+// wait for the first one's work, not for one of its records.
+class PatientCsvImportAtOnce : public PatientCsvImport {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", "20210427101500"}, {"lock-wait-ms", "100"}}}); }
+};
+
+// Posted by several clerks at the same moment, the import of one file runs
+// once after the other: each request answers the list of the patients as
+// stored, as the import run again answers it, and no patient or header is
+// stored twice or lost.
+TEST_F(PatientCsvImportAtOnce, PostedAtOnceAnswersAsRunInTurn) {
+  auto lay = [this] {
+    SetUp();
+    std::vector<Record> on_file;
+    for (int i = 0; i < 20; ++i)
+      on_file.push_back(patient(digits(81000000 + i * 5, 15), "CC ", "ANTES", "", "X", "", "19700101"));
+    put_patients(on_file);
+    std::vector<std::string> raw;
+    for (int i = 0; i < 30; ++i) raw.emplace_back(header("A" + digits(500 + i, 6), " ").bytes());
+    write_records(kHeaderFile, rec::ARCHIVO_NUMERACION, raw);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 300; ++i)
+      lines.push_back(person(std::to_string(81000000 + i), "1981-03-" + digits(1 + i % 28, 2), "NOMBRE" + digits(i, 3),
+                             "", "APELLIDO" + digits(i, 3), "", i % 2 ? "M" : "F", i < 30 ? "FVC" : "FV",
+                             digits(500 + i, 6)));
+    write_flat(detail_file("20210426"), lines);
+  };
+  auto stored = [] {
+    std::vector<std::string> all = records_of(kPatientFile, rec::ARCHIVO_PACIENTES);
+    append(all, records_of(kHeaderFile, rec::ARCHIVO_NUMERACION));
+    return all;
+  };
+  for (int n : {1, 2, 4})
+    expect_at_once_as_in_turn(host(), "patient-csv-import", {{"datosh", datosh({kCompany, "\\CONTROL\\"})}}, n,
+                              lay, stored);
+  EXPECT_EQ(patients().size(), 300u);
 }
 
 TEST_F(PatientCsvImport, AMissingImportFileIsAnsweredAndTouchesNothing) {

@@ -17,6 +17,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/archivo-usunet.h"
 #include "records/regcont.h"
+#include "tests/e2e/at_once_support.h"
 #include "tests/e2e/demo_support.h"
 
 namespace ips::test {
@@ -110,6 +111,24 @@ TEST_F(LimitImport, GoodLinesAreStoredAndOthersSkipped) {
   EXPECT_EQ(limit("0860002183871121"), "");
   EXPECT_EQ(limit("0999999999890201"), "");
   EXPECT_EQ(limit("0800130907999999"), "");
+}
+
+// One file loaded by several clerks at the same moment: the loads run one
+// after the other, each answers the list of the pairs as a load run again
+// does, and each pair is stored once.
+TEST_F(LimitImport, OneFileLoadedAtOnceAnswersAsLoadedInTurn) {
+  std::vector<std::string> lines;
+  for (int n = 0; n < 120; ++n) lines.push_back(std::string(n % 2 ? "860002183," : "800130907,") + (n % 3 ? "890301," : "881201,"));
+  auto lay = [&] {
+    SetUp();
+    write_records(kLimits, rec::ARCHIVO_LIMI_CUP, {});
+    lay_file("MUCHOS.TXT", lines);
+  };
+  auto stored = [] { return records_of(kLimits, rec::ARCHIVO_LIMI_CUP); };
+  for (int n : {1, 2, 4})
+    expect_at_once_as_in_turn(host(), "procedure-limit-import",
+                              {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "MUCHOS.TXT"})}}, n, lay, stored);
+  EXPECT_EQ(records_of(kLimits, rec::ARCHIVO_LIMI_CUP).size(), 4u);
 }
 
 TEST_F(LimitImport, APairOnFileIsLeftAsItIs) {

@@ -6,6 +6,7 @@
 // an invoice without vouchers and one not on file.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/at_once_support.h"
 #include "tests/e2e/posting_support.h"
 
 namespace ips::test {
@@ -126,6 +127,38 @@ TEST_F(OutpatientBillPosting, ExcessCopaymentWritesThePairAndRecordsItInTheHeade
   EXPECT_EQ(stored.str(n::SECU_ABON(1)), "9A000321ZA ");
   EXPECT_EQ(stored.num(n::VLR_ABON(1)).str(), "30000.00");
   EXPECT_EQ(stored.str(n::FECHA_ABON(1)), "20240314");
+}
+
+// The same work posted at once, on a host whose reads for update do not
+// wait for a record another request holds, as a posting of thousands of
+// lines outlasts any such wait: the later requests must wait for the first
+// one's work, not for one of its records.
+class OutpatientPostingAtOnce : public OutpatientBillPosting {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", "20240320100000"}, {"lock-wait-ms", "0"}}}); }
+};
+
+// One invoice posted by several clerks at the same moment: the postings run
+// one after the other, each answers as the invoice posted again does, and
+// the journal and the header hold what the postings in turn leave.
+TEST_F(OutpatientPostingAtOnce, OneInvoicePostedAtOnceAnswersAsPostedInTurn) {
+  auto lay = [this] {
+    SetUp();
+    Record h = header(kInvoice);
+    h.put(n::COSTO_NUM, "05  ");
+    h.set(n::COPAGOS_NUM, 80000);
+    put_header(h);
+  };
+  auto stored = [] {
+    std::vector<std::string> all = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
+    append(all, records_of(kHeaders, rec::ARCHIVO_NUMERACION));
+    return all;
+  };
+  for (int n : {1, 2, 4})
+    expect_at_once_as_in_turn(host(), "outpatient-bill-posting",
+                              {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", kInvoice, "OPE1"})}}, n, lay,
+                              stored);
+  EXPECT_EQ(voucher_lines(kVoucher).size(), 8u);
 }
 
 // A payment table without a free entry: the header update answers "09" after

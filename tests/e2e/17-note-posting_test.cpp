@@ -18,6 +18,7 @@
 #include "records/movimiento-diario.h"
 #include "records/nota-credito.h"
 #include "records/regcont.h"
+#include "tests/e2e/at_once_support.h"
 #include "tests/e2e/demo_support.h"
 
 namespace ips::test {
@@ -479,6 +480,30 @@ TEST_F(NotePosting, APostedNoteIsReplaced) {
   EXPECT_TRUE(payments(stored_header()).empty());
 }
 
+// Posted by several clerks at the same moment, one note's postings run one
+// after the other: each is answered as a posting run again is, and the
+// journal, the header and the chart hold what the postings in turn leave.
+TEST_F(NotePosting, PostedAtOnceAnswersAsPostedInTurn) {
+  auto lay = [this] {
+    SetUp();
+    lay_company({.withholding = "S", .income_self = "S", .ica_self = "S"});
+    lay_party(10, "S");
+    put_record(kMarch, rec::MOVIMIENTO_DIARIO, journal_entry("B0000170005", "43951200001", 7000).bytes());
+    put_note(kCreditNotes, {.tax = "152000.00"});
+  };
+  auto stored = [] {
+    std::vector<std::string> all = records_of(kMarch, rec::MOVIMIENTO_DIARIO);
+    append(all, records_of(kHeaders, rec::ARCHIVO_NUMERACION));
+    append(all, records_of(kChart, rec::ARCHIVO_MAESTROS));
+    return all;
+  };
+  for (int n : {1, 2, 4})
+    expect_at_once_as_in_turn(host(), "credit-note-posting",
+                              {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "0000170", "2"})}}, n, lay,
+                              stored);
+  EXPECT_EQ(voucher_lines(kMarch, "B0000170").size(), 9u);
+}
+
 // A credit note against an invoice without a balance is refused before the
 // journal is touched: the earlier posting stays whole.
 TEST_F(NotePosting, ACreditNoteOnAnInvoiceWithoutBalanceIsRefusedWhole) {
@@ -666,6 +691,32 @@ TEST_F(VoucherAnnulment, NotFoundAndMissingJournal) {
   expect_error(annul("000000170", "C"), "35", "ARCHIVO-USUNET", "journal-voucher-annulment");
 }
 
+// One voucher annulled by several clerks at the same moment, on a host whose
+// reads for update do not wait for a record another request holds (a
+// voucher of many lines outlasts any such wait): the annulments run one
+// after the other and each answers as the annulment run again does.
+class AnnulmentAtOnce : public VoucherAnnulment {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20240320100000"}, {"lock-wait-ms", "0"}}});
+  }
+};
+
+TEST_F(AnnulmentAtOnce, OneVoucherAnnulledAtOnceAnswersAsAnnulledInTurn) {
+  auto lay = [this] {
+    SetUp();
+    for (int k = 5; k <= 120; ++k)
+      put_record(kControlJournal, rec::MOVIMIENTO_DIARIO,
+                 journal_entry("1F000170" + digits(k, 3), k % 3 ? "41050500001" : "11050500001", k).bytes());
+  };
+  auto stored = [] { return records_of(kControlJournal, rec::MOVIMIENTO_DIARIO); };
+  for (int n : {1, 2, 4})
+    expect_at_once_as_in_turn(host(), "journal-voucher-annulment",
+                              {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "000000170", "C", "20240312"})}},
+                              n, lay, stored);
+  EXPECT_EQ(voucher_lines(kControlJournal, "1F000170").size(), 2u + 39u);
+}
+
 // ---- journal-entry-removal ---------------------------------------------------------------
 
 class EntryRemoval : public NotePosting {
@@ -758,6 +809,33 @@ TEST_F(EntryRemoval, AFolderWithoutJournal) {
   expect_error(removal("A000170", "", "\\FEB"), "35", "//DEMO/DATOS/EMPRESA/FEB/KQ-ARCHMOV.DAT",
                "journal-entry-removal");
   EXPECT_EQ(records_of(kControlJournal, rec::MOVIMIENTO_DIARIO).size(), 10u);
+}
+
+// One invoice's entries removed by several clerks at the same moment, on a
+// host whose reads for update do not wait for a record another request
+// holds: the removals run one after the other; the first removes and lists
+// the entries, each of the others is answered as the removal run again is.
+class RemovalAtOnce : public EntryRemoval {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20240320100000"},
+                             {"removal-lot-tax-numbers", "900123456"},
+                             {"lock-wait-ms", "0"}}});
+  }
+};
+
+TEST_F(RemovalAtOnce, OneInvoicesEntriesRemovedAtOnceAnswerAsRemovedInTurn) {
+  auto lay = [this] {
+    SetUp();
+    for (int k = 4; k <= 120; ++k)
+      put_record(kControlJournal, rec::MOVIMIENTO_DIARIO,
+                 journal_entry("50000170" + digits(k, 3), "13050500001", k).bytes());
+  };
+  auto stored = [] { return records_of(kControlJournal, rec::MOVIMIENTO_DIARIO); };
+  for (int n : {1, 2, 4})
+    expect_at_once_as_in_turn(host(), "journal-entry-removal",
+                              {{"datosh", datosh({kSession, kCompany, "\\CONTROL", "A000170", ""})}}, n, lay, stored);
+  EXPECT_TRUE(voucher_lines(kControlJournal, "50000170").empty());
 }
 
 }  // namespace

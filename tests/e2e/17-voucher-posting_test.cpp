@@ -12,6 +12,7 @@
 #include "records/archivo-cups.h"
 #include "records/archivo-especialidad.h"
 #include "records/archivo-pacientes.h"
+#include "tests/e2e/at_once_support.h"
 #include "tests/e2e/posting_support.h"
 
 namespace ips::test {
@@ -507,6 +508,36 @@ TEST_F(VoucherJournalPosting, EveryServiceClassPostsItsLines) {
     EXPECT_TRUE(balance(lines).is_zero());
     EXPECT_EQ(journal_record(document + "01 ").str(m::DETALLE), fit(std::string(" ") + words[cl - '0'], 50));
   }
+}
+
+// The same work posted at once, on a host whose reads for update wait for
+// a record another request holds no longer than a short while, as a run of
+// thousands of lines outlasts the default wait: the later requests must
+// wait for the first one's work, not for one of its records.
+class VoucherPostingAtOnce : public VoucherJournalPosting {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", "20240320100000"}, {"lock-wait-ms", "100"}}}); }
+};
+
+// Posted by several clerks at the same moment, one voucher's postings run
+// one after the other: each answers "Proceso terminado" as a posting run
+// again does, and the journal and the chart hold what one posting leaves
+// (the earlier entry replaced, no line twice).
+TEST_F(VoucherPostingAtOnce, PostedAtOnceAnswersAsPostedInTurn) {
+  auto lay = [this] {
+    SetUp();
+    shares();
+    earlier_entry(kDocument, "09 ");
+  };
+  auto stored = [] {
+    std::vector<std::string> all = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
+    append(all, records_of(kChart, rec::ARCHIVO_MAESTROS));
+    return all;
+  };
+  for (int n : {1, 2, 4})
+    expect_at_once_as_in_turn(host(), "voucher-journal-posting",
+                              {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", kKey})}}, n, lay, stored);
+  EXPECT_EQ(voucher_lines(kDocument).size(), 8u);
 }
 
 // The demo company's two vouchers post and balance.

@@ -1,7 +1,8 @@
 // Booking, moving and deleting appointments through appointment-book-endpoint
 // (operations "A", "9" and "B"), over HTTP on the demo root: the record
 // written, the recommendation kept in step, taken slots and keys refused,
-// series, concurrent bookings of one slot, and moves that fail on the way.
+// series, concurrent bookings of one slot, one booking posted by several
+// clerks at once, and moves that fail on the way.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,6 +14,7 @@
 #include "records/archivo-citas.h"
 #include "records/archivo-recomendacion.h"
 #include "tests/e2e/appointment_support.h"
+#include "tests/e2e/at_once_support.h"
 
 namespace ips::test {
 namespace {
@@ -167,6 +169,24 @@ TEST_F(Booking, ConcurrentBookingsOfOneSlotLeaveOneAppointment) {
     for (const std::string& s : day_of(kDoctor, kDate)) in_slot += s.compare(0, 4, time) == 0;
     EXPECT_EQ(in_slot, 1) << time;
   }
+}
+
+// One booking posted by several clerks at the same moment gives one
+// booking: the first books the slot, each of the others is answered as the
+// booking sent again is (the slot taken), and the agenda and the
+// recommendations hold what one booking leaves.
+TEST_F(Booking, OneBookingPostedAtOnceAnswersAsBookedInTurn) {
+  const std::string key = appointment_key(kDate, kDoctor, "1012345678");
+  auto lay = [this] { SetUp(); };
+  auto stored = [] {
+    std::vector<std::string> all = records_of(kAgenda, rec::ARCHIVO_CITAS);
+    append(all, records_of(kRecommendations, rec::ARCHIVO_RECOMENDACION));
+    return all;
+  };
+  for (int n : {1, 2, 4})
+    expect_at_once_as_in_turn(host(), "appointment-book-endpoint",
+                              {{"datosh", book_datosh("A", booking_items(key, "1100"))}}, n, lay, stored);
+  EXPECT_EQ(day_of(kDoctor, kDate), std::vector<std::string>{"11001"});
 }
 
 // Series that cross each other's slots at the same moment never double a slot.

@@ -3,8 +3,9 @@
 // journal balance, the second pass, the voucher and appointment checks, and
 // the posting of the lines the screen sends, with the payment recorded on
 // the voucher or the invoice, the appointment marked and the co-payment
-// lowered; a receipt sent again, a voucher whose slots are full, 300 lines
-// and two receipts paying one voucher at once.
+// lowered; a receipt sent again, a voucher whose slots are full, 300 lines,
+// two receipts paying one voucher at once and one receipt posted by several
+// clerks at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "records/archivo-usunet.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
+#include "tests/e2e/at_once_support.h"
 #include "tests/e2e/invoice_header_support.h"
 #include "tests/e2e/receipt_support.h"
 
@@ -787,6 +789,53 @@ TEST_F(CashReceipts, TwoReceiptsPayingOneVoucherAtOnceTakeTwoSlots) {
   std::vector<std::string> refs = {v.str(fs::SECU_ABON_SALUD(1)), v.str(fs::SECU_ABON_SALUD(2))};
   std::sort(refs.begin(), refs.end());
   EXPECT_EQ(refs, (std::vector<std::string>{"CJ000801021", "CJ000802021"}));
+}
+
+// The same receipt posted at once, on a host whose reads for update wait for
+// a record another request holds no longer than a short while, as a receipt
+// of hundreds of lines outlasts the default wait: the later requests must
+// wait for the first one's work, not for one of its records.
+class CashReceiptsAtOnce : public CashReceipts {
+ public:
+  static void SetUpTestSuite() { start_listing({.settings = {{"lock-wait-ms", "100"}}}); }
+};
+
+// One receipt posted by several clerks at the same moment: the postings run
+// one after the other, each answers "PROCESO TERMINADO" as a receipt sent
+// again does, and every payment is recorded once.
+TEST_F(CashReceiptsAtOnce, OneReceiptPostedAtOnceAnswersAsPostedInTurn) {
+  auto lay = [this] {
+    SetUp();
+    put_record(kHeaders, rec::ARCHIVO_NUMERACION, header("P000123", 10000).bytes());
+    write_records(vouchers("SU3"), rec::FACTURA_SERVICIOS, {std::string(voucher("SU3004321", "C000321").bytes())});
+    Record a(rec::ARCHIVO_CITAS);
+    a.initialize();
+    a.put(rec::citas::LLAVE, kAppointmentKey);
+    write_records(kAppointments, rec::ARCHIVO_CITAS, {std::string(a.bytes())});
+  };
+  auto records = [] {
+    std::vector<std::string> all = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
+    append(all, records_of(kHeaders, rec::ARCHIVO_NUMERACION));
+    append(all, records_of(vouchers("SU3"), rec::FACTURA_SERVICIOS));
+    append(all, records_of(kAppointments, rec::ARCHIVO_CITAS));
+    return all;
+  };
+  Items i;
+  i.mode = "7";
+  i.document = "C004321";
+  i.appointment = kAppointmentKey;
+  std::vector<Line> receipt;
+  for (int n = 0; n < 60; ++n) receipt.push_back(Line{.account = "11050500001", .value = "100"});
+  receipt.push_back(Line{.account = "13051000001", .value = "-3,500.75", .detail = "ABONO FACTURA"});
+  receipt.push_back(Line{.account = "28150500010", .letter = "C", .number = "4321", .value = "-10000"});
+  receipt.push_back(Line{.account = "42954100001", .value = "1000"});
+  Fields f{{"datosh", i.datosh()}};
+  for (size_t n = 0; n < receipt.size(); ++n)
+    f.emplace_back("LIN-" + digits(static_cast<long long>(n + 1), 3), receipt[n].text());
+  for (int n : {1, 2, 4}) expect_at_once_as_in_turn(host(), kModule, f, n, lay, records);
+  EXPECT_EQ(journal().size(), receipt.size());
+  EXPECT_EQ(stored(vouchers("SU3"), rec::FACTURA_SERVICIOS, "SU3004321").str(fs::SECU_ABON_SALUD(1)), "CJ000777062");
+  EXPECT_TRUE(stored(vouchers("SU3"), rec::FACTURA_SERVICIOS, "SU3004321").num(fs::VLR_ABON_SALUD(2)).is_zero());
 }
 
 }  // namespace

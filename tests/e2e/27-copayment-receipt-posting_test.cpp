@@ -16,6 +16,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
+#include "tests/e2e/at_once_support.h"
 #include "tests/e2e/invoice_header_support.h"
 
 namespace ips::test {
@@ -293,6 +294,30 @@ TEST_F(CopaymentReceipts, PostingOneLine) {
   EXPECT_EQ(settled.str(fs::SECU_ABON_SALUD(1)), "CO000123007");
   EXPECT_TRUE(settled.num(fs::VLR_ABON_SALUD(2)).is_zero());
   EXPECT_EQ(records_of(kJournal, rec::MOVIMIENTO_DIARIO).size(), 6u);
+}
+
+// One settling line posted by several clerks at the same moment: the first
+// posts it and fills a slot of the voucher, each of the others is refused
+// as the line sent again is, and the voucher is settled once.
+TEST_F(CopaymentReceipts, OneLinePostedAtOnceAnswersAsPostedInTurn) {
+  auto lay = [this] {
+    SetUp();
+    write_records(vouchers("SU3"), rec::FACTURA_SERVICIOS,
+                  {std::string(voucher("SU3004321", "C004321", 20000, "20240312").bytes())});
+  };
+  auto stored = [] {
+    std::vector<std::string> all = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
+    append(all, records_of(vouchers("SU3"), rec::FACTURA_SERVICIOS));
+    return all;
+  };
+  Items i;
+  i.mode = "4";
+  i.account = "28150500010";
+  i.value = "-20000";
+  i.sequence = "003";
+  for (int n : {1, 2, 4}) expect_at_once_as_in_turn(host(), kModule, {{"datosh", i.datosh()}}, n, lay, stored);
+  EXPECT_EQ(stored_voucher("SU3").str(fs::SECU_ABON_SALUD(1)), "CO000123003");
+  EXPECT_TRUE(stored_voucher("SU3").num(fs::VLR_ABON_SALUD(2)).is_zero());
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "records/movimiento-diario.h"
 #include "records/movimiento-pre.h"
 #include "records/saldos-pre.h"
+#include "tests/e2e/at_once_support.h"
 #include "tests/e2e/invoice_header_support.h"
 #include "tests/e2e/receipt_support.h"
 
@@ -307,6 +308,33 @@ TEST_F(RiskReceipts, Class6ReceiptPostsJournalBudgetIncomeAndSettlementAndResent
       for (size_t n = 0; n < in.size(); ++n) EXPECT_EQ(in[n].bytes(), first_incomes[n].bytes()) << n;
     }
   }
+}
+
+// One receipt posted by several clerks at the same moment: the postings run
+// one after the other and each answers as the receipt sent again does; the
+// journal, the budget, the voucher and the headers hold what one posting
+// leaves.
+TEST_F(RiskReceipts, OneReceiptPostedAtOnceAnswersAsPostedInTurn) {
+  auto lay = [this] {
+    SetUp();
+    opening("24101", "2110101", 1000000, 200000);
+    opening("24205", "2110205", 500000);
+    put_record(kVouchers1, rec::FACTURA_SERVICIOS, voucher("011000123", 1).bytes());
+  };
+  auto stored = [] {
+    std::vector<std::string> all = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
+    append(all, records_of(kMovements, rec::MOVIMIENTO_PRE));
+    append(all, records_of(kBalances, rec::SALDOS_PRE));
+    append(all, records_of(kVouchers1, rec::FACTURA_SERVICIOS));
+    append(all, records_of(kHeaders, rec::ARCHIVO_NUMERACION));
+    return all;
+  };
+  Fields f{{"datosh", Items{}.datosh()}};
+  const std::vector<Line> lines = class6_receipt();
+  for (size_t n = 0; n < lines.size(); ++n)
+    f.emplace_back("LIN-" + digits(static_cast<long long>(n + 1), 3), lines[n].text());
+  for (int n : {1, 2, 4}) expect_at_once_as_in_turn(host(), kModule, f, n, lay, stored);
+  EXPECT_EQ(journal().size(), 6u);
 }
 
 TEST_F(RiskReceipts, ReceiptsWhoseNumbersShareFiveDigitsKeepTheirOwnIncome) {

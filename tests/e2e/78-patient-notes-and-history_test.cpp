@@ -1,10 +1,12 @@
 // The patient notes, promissory note and change history over HTTP on the
 // demo root: patient-change-history over a month's audit file of several
 // patients and kinds, patient-charge-vouchers over files 2 and 5,
-// patient-promissory-check (twice, with lines 4 and 5) and patient-notes-view.
+// patient-promissory-check (twice, with lines 4 and 5, and beside another
+// save of the same patient at the same moment) and patient-notes-view.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "records/archivo-aud.h"
@@ -247,6 +249,51 @@ TEST_F(PromissoryNotes, TheNoticeWrittenOnceAndReadBack) {
 
   expect_only_error(call("patient-promissory-check", datosh({kSession, kCompany, "\\CONTROL\\", "2", "7779999", "X"})),
                     "KQ-2", "01", "patient-promissory-check");
+}
+
+// The notice of the promissory note and a quick update of the same patient
+// posted at the same moment, round after round: each reads the record under
+// its lock and changes its own fields, so neither change undoes the other.
+TEST_F(PromissoryNotes, SavesOfOnePatientAtOnceKeepEveryChange) {
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    Record r = patient_record();
+    r.set(p::VALOR_PARAGE, 1500000LL);
+    r.put(p::PAGARE_FACTURA, "A000123");
+    put_patient(r);
+    const std::string op = "OP" + digits(round, 2);
+    const std::string surname = "APELLIDO" + digits(round, 2);
+    Response notice, quick;
+    std::thread a([&] { notice = promissory("2", op); });
+    std::thread b([&] {
+      quick = post("patient-quick-update", {{"datosh", datosh({kSession, kCompany, "01"})},
+                                            {"id_paci", kPatient},
+                                            {"tipo_id_paci", "CC"},
+                                            {"apellido1_paci", surname},
+                                            {"apellido2_paci", "SEGUNDO"},
+                                            {"nombre1_paci", "ANA"},
+                                            {"nombre2_paci", ""},
+                                            {"telefono_paci", "6019998877"},
+                                            {"ciudad_paci", "11001"},
+                                            {"direccion_paci", "CARRERA 7 # 72-13"},
+                                            {"grp_sang_paci", "A"},
+                                            {"rh_paci", "-"},
+                                            {"admin_w", "OPQU"},
+                                            {"victi_conflicto", "N"},
+                                            {"diabetes", "S"}});
+    });
+    a.join();
+    b.join();
+    EXPECT_EQ(list_lines(notice, "patient-promissory-check"), std::vector<std::string>{"\"PROCESO TERMINADO\""});
+    EXPECT_EQ(error_page(quick.body).statuscode, "00") << quick.body.substr(0, 300);
+    Record now = stored_patient(kPatient);
+    EXPECT_EQ(now.str(p::OBSERV_NOTA_PAC2).substr(0, 80),
+              fit("EL PACIENTE TIENE ACTUALMENTE UN PAGARE CON NOSOTROS POR", 80));
+    EXPECT_EQ(now.str(p::OPER_OBSE_NOTA_PAC2), op);
+    EXPECT_EQ(now.str(p::_1ER_APEL), fit(surname, 15));
+    EXPECT_EQ(now.str(p::DIRECC).substr(0, 17), "CARRERA 7 # 72-13");
+    EXPECT_EQ(now.str(p::OPER_CORR), "OPQU");
+  }
 }
 
 TEST_F(PatientNotes, TheNoteOfAPatientNeverNoted) {

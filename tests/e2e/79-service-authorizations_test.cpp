@@ -174,6 +174,90 @@ TEST_F(Authorizations, ModifyReplacesTheWholeRecordAndDeleteRemovesIt) {
   EXPECT_TRUE(records_of(kRequests, rec::ARCHIVO_AUTORIZACION).empty());
 }
 
+// Every procedure entry used: the fifteen lines fill the fifteen entries,
+// and what follows them in the record is as the request's image left it.
+TEST_F(Authorizations, EveryProcedureEntryUsedIsStoredWhole) {
+  Fields lines;
+  for (int l = 1; l <= 16; ++l) lines.push_back({"LIN-" + digits(l, 3), "8902" + digits(l, 2) + "|" + std::to_string(l)});
+  EXPECT_EQ(save("7", "01", "1", lines).body, "\"000001\"");
+  lines.pop_back();
+  for (auto& [field, value] : lines) value = "7302" + value.substr(4);
+  EXPECT_EQ(save("8", "01", "1", lines).body, "\"000001\"");
+  Record r = request_of("01000001");
+  for (int e = 1; e <= au::kProcedures; ++e) {
+    EXPECT_EQ(r.get(au::CUPS(e)), fit("7302" + digits(e, 2), 14)) << e;
+    EXPECT_EQ(r.num(au::CANT(e)), Decimal::whole(e)) << e;
+  }
+  EXPECT_EQ(r.get(au::PUERTA), "03");
+  EXPECT_EQ(r.get(au::JUSTIF(1)), fit("DOLOR", 80));
+  EXPECT_EQ(r.get(au::NIT), "0000000000");
+  EXPECT_EQ(r.get(au::FECHCORREC), "20240316");
+  EXPECT_EQ(records_of(kRequests, rec::ARCHIVO_AUTORIZACION).size(), 1u);
+}
+
+// A host whose files may not grow past 1 MiB, on a request file already
+// past it: saves of requests with every procedure entry used go on until
+// one fails.  Each save answered is stored whole; the one that failed left
+// its request as the save before it left it, or stored none.
+class AuthorizationsOnAFullDisk : public Authorizations {
+ public:
+  static void SetUpTestSuite() { start_demo({.file_size_limit = 1 << 20}); }
+};
+
+TEST_F(AuthorizationsOnAFullDisk, AFailedSaveLeavesTheRequestWholeOrUnchanged) {
+  std::vector<std::string> laid;
+  for (int n = 1; n <= 320; ++n) laid.push_back(stored("09", n, "LLENO" + std::to_string(n)));
+  laid.push_back(stored("01", 1));
+  write_records(kRequests, rec::ARCHIVO_AUTORIZACION, laid);
+  auto lines_of_round = [](int round) {
+    Fields lines;
+    for (int l = 1; l <= au::kProcedures; ++l)
+      lines.push_back({"LIN-" + digits(l, 3), digits(round % 100, 2) + "02" + digits(l, 2) + "|" + std::to_string(round)});
+    return lines;
+  };
+  std::string modified(request_of("01000001").bytes());  // as the last done modify left it
+  std::set<std::string> created;
+  ErrorPage failed;
+  bool failed_create = false;
+  for (int round = 0; round < 400 && !failed.parsed; ++round) {
+    const bool create = round % 2 == 1;
+    const std::string number = create ? std::to_string(100 + round) : "1";
+    Response r = save(create ? "7" : "8", create ? "02" : "01", number, lines_of_round(round));
+    ASSERT_EQ(r.status, 200);
+    failed = error_page(r.body);
+    const std::string key = create ? "02" + digits(100 + round, 6) : "01000001";
+    Record now(rec::ARCHIVO_AUTORIZACION);
+    bool there = false;
+    for (Record& x : records_in(kRequests, rec::ARCHIVO_AUTORIZACION))
+      if (x.get(au::LLAVE) == key) {
+        now.assign(x.bytes());
+        there = true;
+      }
+    if (failed.parsed) {
+      failed_create = create;
+      if (create) {
+        EXPECT_FALSE(there) << key;
+      } else {
+        EXPECT_EQ(std::string(now.bytes()), modified) << "round " << round;
+      }
+      break;
+    }
+    EXPECT_EQ(r.body, "\"" + key.substr(2) + "\"") << round;
+    ASSERT_TRUE(there) << key;
+    for (int e = 1; e <= au::kProcedures; ++e)
+      EXPECT_EQ(now.get(au::CUPS(e)), fit(digits(round % 100, 2) + "02" + digits(e, 2), 14)) << round << " " << e;
+    EXPECT_EQ(now.get(au::FECHCORREC), "20240316");
+    if (create)
+      created.insert(key);
+    else
+      modified = std::string(now.bytes());
+  }
+  ASSERT_TRUE(failed.parsed) << "no save failed";
+  EXPECT_EQ(rtrim(failed.statuscode), "30") << failed_create;
+  EXPECT_EQ(records_of(kRequests, rec::ARCHIVO_AUTORIZACION).size(), laid.size() + created.size());
+  EXPECT_TRUE(host().running());
+}
+
 // ---- the list ----
 
 std::string patient(std::string_view id, std::string_view name) {

@@ -3,7 +3,8 @@
 // second commit of the same file, answers of glosa lines (kind "2") with
 // their credit notes (new, replaced, debit, none for prefix "Z"), records
 // with no line to take them, the work-file name's form, the whole road from
-// the validation, and twelve concurrent commits.
+// the validation, twelve concurrent commits and one commit posted by
+// several clerks at once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "records/maestro-articulos.h"
 #include "records/movimiento-diario.h"
 #include "records/nota-credito.h"
+#include "tests/e2e/at_once_support.h"
 #include "tests/e2e/invoice_header_support.h"
 
 namespace ips::test {
@@ -348,6 +350,53 @@ TEST_F(ObjectionFileCommit, TwelveConcurrentCommits) {
   for (const Record& o : glosas()) keys.emplace_back(o.get(g::LLAVE));
   ASSERT_EQ(keys.size(), size_t(kCommits));
   for (int k = 0; k < kCommits; ++k) EXPECT_EQ(keys[k], "2024" + digits(k + 1, 6));
+}
+
+// One commit posted by several clerks at the same moment: the commits of
+// the work file run one after the other; the first applies it, and each
+// of the others answers as a second commit of it does: one that found the
+// file lists every record and adds nothing, one that came after the file
+// was gone is answered its "35".  Never a clash with the first one's
+// writes, and the glosas are what one commit leaves.
+TEST_F(ObjectionFileCommit, OneCommitPostedAtOnceAnswersAsCommittedInTurn) {
+  // A file long enough that the later commits mostly come while the first runs.
+  std::vector<Item> items;
+  for (int k = 0; k < 1500; ++k) items.push_back({"A" + digits(100 + k, 6), "101", 100 + k});
+  items.push_back({"A000001", "205", 300});
+  auto lay = [&] {
+    SetUp();
+    glosa("2024000001", "A000001", {"101"});
+    work_file("ADMI-GL-121212.TMP", items);
+  };
+  auto stored = [] {
+    std::vector<std::string> all = records_of(kObjections, rec::ARCHIVO_GLOSAS);
+    append(all, records_of(kDetails, rec::DETALLE_GLOSAS));
+    return all;
+  };
+  const Fields commit = {{"datosh", request("ADMI-GL-121212.TMP")}};
+  // In turn: the first commit, the same file committed again, and a commit
+  // that finds the file gone.
+  lay();
+  const std::string first = answer_seen(host().post(kCommit, commit));
+  work_file("ADMI-GL-121212.TMP", items);
+  const std::string again = answer_seen(host().post(kCommit, commit));
+  const std::string gone = answer_seen(host().post(kCommit, commit));
+  EXPECT_NE(gone.find("\"statuscode\":\"35\""), std::string::npos) << gone.substr(0, 200);
+  const std::vector<std::string> stored_in_turn = stored();
+  for (int n : {1, 2, 4}) {
+    SCOPED_TRACE(n);
+    lay();
+    int firsts = 0;
+    for (const Response& r : post_at_once(host(), kCommit, commit, n)) {
+      const std::string seen = answer_seen(r);
+      firsts += seen == first;
+      EXPECT_TRUE(seen == first || seen == again || seen == gone) << seen.substr(0, 300);
+    }
+    EXPECT_EQ(firsts, 1);
+    EXPECT_TRUE(stored() == stored_in_turn);
+    EXPECT_FALSE(std::filesystem::exists(local(kTemp + "ADMI-GL-121212.TMP")));
+  }
+  EXPECT_EQ(glosas().size(), 1501u);
 }
 
 }  // namespace

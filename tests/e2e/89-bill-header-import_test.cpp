@@ -20,6 +20,7 @@
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
+#include "tests/e2e/at_once_support.h"
 #include "tests/e2e/demo_support.h"
 
 namespace ips::test {
@@ -343,6 +344,30 @@ TEST_F(HeaderImport, TheSecondInstallationsFixedFile) {
   EXPECT_TRUE(records_in(kVouchers, rec::FACTURA_SERVICIOS).empty());
   // The fixed file is read again by the next request: no mark.
   EXPECT_EQ(list(import("bill-header-import")).size(), 3u);
+}
+
+// One header file imported by several clerks at the same moment: the
+// imports run one after the other; the fixed file is read again by each
+// (every one answers its list, each header stored once), the dated file is
+// loaded by the first and refused as loaded to the others.
+TEST_F(HeaderImport, OneFileImportedAtOnceAnswersAsImportedInTurn) {
+  for (const char* module : {"bill-header-import", "bill-header-import-auto"}) {
+    const std::string file = std::string(module) == "bill-header-import" ? "Encabezado.csv" : "EncabezadoFE20210921.csv";
+    auto lay = [&] {
+      SetUp();
+      std::vector<std::string> lines;
+      for (int i = 0; i < 150; ++i) lines.push_back(header_line({{2, digits(2000 + i, 6)}}));
+      write_flat(kFolder + file, lines);
+    };
+    auto stored = [] {
+      std::vector<std::string> all = records_of(kHeaders, rec::ARCHIVO_NUMERACION);
+      append(all, records_of(kVouchers, rec::FACTURA_SERVICIOS));
+      return all;
+    };
+    for (int n : {1, 2, 4})
+      expect_at_once_as_in_turn(host(), module, {{"datosh", datosh({kCompany, "\\CONTROL\\"})}}, n, lay, stored);
+    EXPECT_EQ(headers().size(), 150u) << module;
+  }
 }
 
 // ---- the first version ------------------------------------------------------

@@ -2,6 +2,7 @@
 // connection of its own, all let go together.
 #pragma once
 
+#include <algorithm>
 #include <latch>
 #include <string>
 #include <thread>
@@ -27,6 +28,38 @@ inline std::vector<Response> post_at_once(Host& host, const std::string& module,
     });
   for (auto& c : clerks) c.join();
   return answers;
+}
+
+// `more` added at the end of `all` (the records of several files, one picture).
+inline void append(std::vector<std::string>& all, std::vector<std::string> more) {
+  for (std::string& r : more) all.push_back(std::move(r));
+}
+
+// An answer as the clerk sees it: the HTTP status and the page.
+inline std::string answer_seen(const Response& r) {
+  return r.status == 0 ? "no answer: " + r.error : std::to_string(r.status) + "\n" + r.body;
+}
+
+// The request posted `n` times one after the other on the fixture `lay`
+// makes, then, on the fixture laid again, `n` times at once: the requests at
+// once are answered as the serial ones were (the first run's answer once,
+// the repeat's answer for the others, in whatever order they come) and leave
+// what the serial ones stored (`stored` reads it).
+template <class Lay, class Stored>
+void expect_at_once_as_in_turn(Host& host, const std::string& module, const Fields& fields, int n, Lay lay,
+                               Stored stored) {
+  SCOPED_TRACE(module + " posted " + std::to_string(n) + " times");
+  lay();
+  std::vector<std::string> in_turn;
+  for (int i = 0; i < n; ++i) in_turn.push_back(answer_seen(host.post(module, fields)));
+  const auto stored_in_turn = stored();
+  lay();
+  std::vector<std::string> at_once;
+  for (const Response& r : post_at_once(host, module, fields, n)) at_once.push_back(answer_seen(r));
+  std::sort(in_turn.begin(), in_turn.end());
+  std::sort(at_once.begin(), at_once.end());
+  EXPECT_EQ(at_once, in_turn);
+  EXPECT_EQ(stored(), stored_in_turn);
 }
 
 }  // namespace ips::test

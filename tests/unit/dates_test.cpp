@@ -133,6 +133,26 @@ TEST(Dates, DayBeforeByTheOlderRule) {
   for (int i = 0; i < 3000; ++i, d = dates::next_day(d)) EXPECT_EQ(dates::day_before(d), dates::previous_day(d)) << d;
 }
 
+// Days back on the count of 30-day months: a day that does not exist may
+// come out (it is only compared), and January goes back to December.
+TEST(Dates, DaysBackOnThirtyDayMonths) {
+  struct Case {
+    const char* day;
+    int days;
+    const char* back;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"20240315", 5, "20240310"},
+                                                   {"20240306", 5, "20240301"},
+                                                   {"20240305", 5, "20240230"},
+                                                   {"20240301", 5, "20240226"},
+                                                   {"20240103", 5, "20231228"},
+                                                   {"20240131", 5, "20240126"},
+                                                   {"2024 3 5", 5, "20240230"},
+                                                   {"20240320", 1, "20240319"},
+                                                   {"20240301", 1, "20240230"}})
+    EXPECT_EQ(dates::days_back_on_30_day_months(c.day, c.days), c.back) << c.day << " " << c.days;
+}
+
 TEST(Dates, PartsOfADate) {
   EXPECT_EQ(dates::year_text("20240315"), "2024");
   EXPECT_EQ(dates::month_text("20240315"), "03");

@@ -1,5 +1,6 @@
 // FileHold: requests that hold the same file name take turns; a hold not
-// got in time is "51"; names are matched as Windows names are.
+// got in time is "51"; names are matched as Windows names are; a hold may
+// wait a time of its own, and its holder sees who waits for it.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -51,6 +52,36 @@ TEST_F(FileHoldTest, AHoldNotGotInTimeIs51AndOtherNamesDoNotWait) {
   first.release();
   FileHold again;
   EXPECT_TRUE(again.take("C:\\ZELTRIO\\A.JSON").ok());
+}
+
+TEST_F(FileHoldTest, AWaitOfItsOwnAndTheHolderSeesWhoWaits) {
+  const char* name = "C:\\ZELTRIO\\TEMP\\ADMI-GL-101010.TMP";
+  FileHold first;
+  ASSERT_TRUE(first.take(name).ok());
+  EXPECT_FALSE(first.waited_for());
+  // A wait of its own, far past lock-wait-ms: it is there when the first lets go.
+  Status got;
+  std::thread other([&] {
+    FileHold second;
+    got = second.take(name, {}, 600000);
+  });
+  for (int i = 0; i < 100000 && !first.waited_for(); ++i) std::this_thread::yield();
+  EXPECT_TRUE(first.waited_for());
+  first.release();
+  other.join();
+  EXPECT_TRUE(got.ok());
+  EXPECT_FALSE(first.waited_for());  // none held
+
+  // A wait of none is answered at once, and counts no longer as waiting.
+  ASSERT_TRUE(first.take(name, "part").ok());
+  Status late;
+  std::thread impatient([&] {
+    FileHold third;
+    late = third.take(name, "part", 0);
+  });
+  impatient.join();
+  EXPECT_EQ(late, status::kLocked);
+  EXPECT_FALSE(first.waited_for());
 }
 
 TEST_F(FileHoldTest, PartsOfOneFileAreHeldApart) {

@@ -25,7 +25,7 @@ const Endpoint kProbe{"probe", {kSessionKey, kCompanyDir, kPathPiece}, frames::c
 
 const Lookup kCities{.layout = &rec::ARCHIVO_CIUDAD, .name_width = 100, .code = {"code", 5},
                      .answer = {{rec::ciudad::NOMBRE}, {rec::ciudad::INDICADOR}}};
-const Endpoint kCityLookup = lookup_endpoint("city-probe", kLookupFrame, kCities);
+const Endpoint kCityLookup = lookup_endpoint("city-probe", kLookupFrame, kCities, "Looks up a city by its code");
 
 const std::string kSessionFile = std::string(kWebFolder) + "KQ-SESION.DAT";
 const std::string kConfigFile = std::string(kWebFolder) + "KQ-ARCHUSU.DAT";

@@ -1,6 +1,6 @@
 // The declared settings: the table itself, every setting the source reads is
 // declared (with the same default), and the example settings file and the
-// README's table are the ones the declarations make.
+// settings reference (docs/settings.md) are the ones the declarations make.
 //
 // After adding or changing a declaration, remake the two documents with
 //   UPDATE_SETTINGS_DOCS=1 build/unit-tests --gtest_filter='DeclaredSettings.*'
@@ -135,26 +135,36 @@ TEST(DeclaredSettings, ExampleFileIsCurrent) {
   fs::remove(copy);
 }
 
-// The README's settings table is the one the declarations make.
-TEST(DeclaredSettings, ReadmeTableIsCurrent) {
-  const std::string begin = "<!-- settings table: made from the settings.def files -->\n";
-  const std::string end = "<!-- end of the settings table -->\n";
-  fs::path path = kSource + "/README.md";
-  std::string readme = slurp(path);
-  size_t b = readme.find(begin);
-  size_t e = readme.find(end);
-  ASSERT_NE(b, std::string::npos) << "README.md has no line " << begin;
-  ASSERT_NE(e, std::string::npos) << "README.md has no line " << end;
-  ASSERT_LT(b, e);
-  std::string want = markdown_table();
-  std::string have = readme.substr(b + begin.size(), e - b - begin.size());
-  if (updating() && have != want) {
-    readme.replace(b + begin.size(), e - b - begin.size(), want);
-    std::ofstream(path, std::ios::binary) << readme;
-    have = want;
+// The settings reference is the one the declarations make: how settings are
+// given, then a table for each folder of declaration files.
+TEST(DeclaredSettings, ReferenceIsCurrent) {
+  const std::string heading =
+      "# Settings\n"
+      "\n"
+      "Every setting of ips-host with its default, grouped by the folder whose\n"
+      "`settings.def` files declare it (as `ips-host --print-settings` and\n"
+      "[`scripts/ips-host.conf`](../scripts/ips-host.conf) group them). Made from\n"
+      "the declarations: the unit test DeclaredSettings.ReferenceIsCurrent keeps\n"
+      "it so, and `scripts/update-settings-docs.sh` remakes it (on a merge\n"
+      "conflict here, take either side and run it again).\n"
+      "\n"
+      "How they are given: one settings file (`--settings FILE`), one\n"
+      "`name = value` a line, `#` starts a comment, a value with blanks at either\n"
+      "end or a `#` goes in double quotes. The environment overrides the file:\n"
+      "`IPS_` and the name in capitals with `_` for `-` (`temp-folder` is\n"
+      "`IPS_TEMP_FOLDER`). The flags `--root`, `--listen`, `--modules` and\n"
+      "`--pages` override both. A name that is not below or a value not of its\n"
+      "setting's form stops the start with status 2, naming the file and line\n"
+      "(or the variable).\n"
+      "\n";
+  fs::path path = kSource + "/docs/settings.md";
+  std::string want = heading + markdown_table();
+  if (updating()) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << want;
   }
-  EXPECT_EQ(have, want) << "README.md's settings table is not the one the declarations make; remake it with "
-                           "scripts/update-settings-docs.sh";
+  EXPECT_EQ(slurp(path), want) << path << " is not the one the declarations make; remake it with "
+                                          "scripts/update-settings-docs.sh";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "records/autorizaciones-salud.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
+#include "tools/ips-data/demo-voucher.h"
 #include "tools/ips-data/demo.h"
 
 namespace ips::demo {
@@ -26,13 +27,7 @@ namespace fs = rec::factura_servicios;
 
 // A voucher as the save stores it, with its statistics filled in.
 Record voucher(std::string_view key, std::string_view date, std::string_view invoice, std::string_view patient) {
-  Record v(rec::FACTURA_SERVICIOS);
-  v.initialize();
-  v.put(fs::LLAVE, key);
-  v.put(fs::FECHA, date);
-  v.put(fs::FACTURA, invoice);
-  v.set(fs::NIT, 800130907LL);
-  v.put(fs::ID_HISTORIA, patient);
+  Record v = demo_voucher(key, date, invoice, patient);
   v.put(fs::FECHA_ING_ESTAD, date);
   v.put(fs::OPER_ELAB, kOperator);
   v.put(fs::FECHA_ELAB, date);

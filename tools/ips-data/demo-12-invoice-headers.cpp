@@ -17,6 +17,7 @@
 #include "records/archivo-uso.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
+#include "tools/ips-data/demo-voucher.h"
 #include "tools/ips-data/demo.h"
 
 namespace ips::demo {
@@ -178,13 +179,7 @@ void vouchers(Writer& w) {
   }
 
   auto voucher = [](const char* key, const char* invoice) {
-    Record v(rec::FACTURA_SERVICIOS);
-    v.initialize();
-    v.put(fs::LLAVE, key);
-    v.put(fs::FECHA, "20240311");
-    v.put(fs::FACTURA, invoice);
-    v.set(fs::NIT, 800130907LL);
-    v.put(fs::ID_HISTORIA, "1012345678");
+    Record v = demo_voucher(key, "20240311", invoice, "1012345678");
     v.put(fs::OPER_ELAB, kOperator);
     v.put(fs::FECHA_ELAB, "20240311");
     return v;

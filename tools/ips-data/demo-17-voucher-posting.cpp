@@ -18,6 +18,7 @@
 #include "records/maestro-articulos.h"
 #include "records/movimiento-diario.h"
 #include "records/regcont.h"
+#include "tools/ips-data/demo-voucher.h"
 #include "tools/ips-data/demo.h"
 
 namespace ips::demo {
@@ -68,13 +69,7 @@ void voucher_posting(Writer& w) {
   w.put(kRoot + "KQ-NUMER.DAT", rec::ARCHIVO_NUMERACION, h);
   for (char d = '0'; d <= '9'; ++d) w.create(kCompanyRoot + voucher_class_relative(d), rec::FACTURA_SERVICIOS);
   auto voucher = [&](const char* key, const char* item, long long cents) {
-    Record v(rec::FACTURA_SERVICIOS);
-    v.initialize();
-    v.put(fs::LLAVE, key);
-    v.put(fs::FECHA, "20240312");
-    v.put(fs::FACTURA, "U000170");
-    v.set(fs::NIT, 800130907LL);
-    v.put(fs::ID_HISTORIA, "000000052123456");
+    Record v = demo_voucher(key, "20240312", "U000170", "000000052123456");
     v.set(fs::MED_OTR, 79111222LL);
     v.put(fs::COSTO, "01  ");
     v.put(fs::OPER_ELAB, "ADMI");

@@ -18,6 +18,7 @@
 #include "records/archivo-triage.h"
 #include "records/historia-clinica.h"
 #include "records/resultados-lab.h"
+#include "tools/ips-data/demo-voucher.h"
 #include "tools/ips-data/demo.h"
 
 namespace ips::demo {
@@ -82,13 +83,7 @@ void clinical_results(Writer& w) {
 void imaging_results(Writer& w) {
   namespace fs = rec::factura_servicios;
   namespace rx = rec::resultados_rx;
-  Record v(rec::FACTURA_SERVICIOS);
-  v.initialize();
-  v.put(fs::LLAVE, "018000201");
-  v.put(fs::FECHA, "20240312");
-  v.put(fs::FACTURA, "P000501");
-  v.set(fs::NIT, 800130907LL);
-  v.put(fs::ID_HISTORIA, "1012345678");
+  Record v = demo_voucher("018000201", "20240312", "P000501", "1012345678");
   v.set(fs::MED_AYU, 123LL);
   v.set(fs::MED_OTR, 2LL);
   v.put(fs::OPER_ELAB, kOperator);

@@ -10,6 +10,7 @@
 #include "vocabulary/fixed.h"
 #include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
+#include "tools/ips-data/demo-voucher.h"
 #include "tools/ips-data/demo.h"
 
 namespace ips::demo {
@@ -17,13 +18,7 @@ namespace {
 namespace fs = rec::factura_servicios;
 
 Record voucher(std::string_view key, std::string_view date, std::string_view patient) {
-  Record v(rec::FACTURA_SERVICIOS);
-  v.initialize();
-  v.put(fs::LLAVE, key);
-  v.put(fs::FECHA, date);
-  v.put(fs::FACTURA, "P000500");
-  v.set(fs::NIT, 800130907LL);
-  v.put(fs::ID_HISTORIA, patient);
+  Record v = demo_voucher(key, date, "P000500", patient);
   v.put(fs::FECHA_ING_ESTAD, date);
   v.put(fs::PUERTA_ESTAD, "2");
   v.put(fs::TARIF, "IS");

@@ -8,6 +8,7 @@
 #include "records/evolucion-historia.h"
 #include "records/factura-servicios.h"
 #include "records/historia-clinica.h"
+#include "tools/ips-data/demo-voucher.h"
 #include "tools/ips-data/demo.h"
 
 namespace ips::demo {
@@ -19,13 +20,7 @@ inline Record consult_voucher(std::string_view key, std::string_view date, std::
                               std::string_view patient, std::string_view art, std::string_view age_years,
                               std::string_view hour) {
   namespace fs = rec::factura_servicios;
-  Record v(rec::FACTURA_SERVICIOS);
-  v.initialize();
-  v.put(fs::LLAVE, key);
-  v.put(fs::FECHA, date);
-  v.put(fs::FACTURA, invoice);
-  v.set(fs::NIT, 800130907LL);
-  v.put(fs::ID_HISTORIA, patient);
+  Record v = demo_voucher(key, date, invoice, patient);
   v.put(fs::FECHA_ING_ESTAD, date);
   v.put(fs::ALM(1), "SIN01");
   v.put(fs::ART(1), art);

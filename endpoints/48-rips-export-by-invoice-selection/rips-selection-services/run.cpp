@@ -265,7 +265,8 @@ const Endpoint kRipsSelectionServices{
      &rec::ARCHIVO_PACIENTES, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_POS,
      &rec::ARCHIVO_NACIMIENTOS, &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_ENFERMEDAD, &rec::ARCHIVO_ATC,
      &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_USUARIOS, &rec::ARCHIVO_EQUIV_POS},
-    {answers::kList}};
+    {answers::kList},
+    "Writes the RIPS service files of an invoice selection, with their checks"};
 
 }  // namespace
 }  // namespace ips::selection_services

@@ -1,0 +1,299 @@
+// Commits flushed before their answer (journal_flush.h).
+//
+// Why a flush of the journal alone is enough, at every moment of the
+// journal's life (SQLite's WAL, synchronous=NORMAL):
+// - A commit is the journal's frames up to one marked as a commit, each
+//   checked by a checksum that chains from the journal's header.  After a
+//   power cut the journal is read up to the last frame whose checksum
+//   holds: a commit whose frames a flush synced is whole, one that the cut
+//   caught half written is dropped whole.
+// - A fold (checkpoint) copies frames into the file, but SQLite syncs the
+//   journal before it copies the first page and the file after the last,
+//   and only then records that the frames are folded in.  A cut in the
+//   middle of a fold finds every frame still in the journal (synced), and
+//   the next opening folds them again.
+// - The journal starts over from its beginning (new salts in its header)
+//   only when every frame of it is folded in and synced into the file; the
+//   new header is synced before the first frame written over the old ones
+//   (wal_writes.h spares that sync only for a journal that was empty when
+//   opened, which has no old frames).  Frames written over old ones before
+//   our flush are of commits that wait for it; a cut before it finds them
+//   torn or of the new salts without a synced commit, and reads the file.
+// - A journal is cut short (journal_size_limit) only past its last frame in
+//   use after it started over, and emptied or removed only by the last
+//   connection's close after a fold of everything into the synced file.
+//   So the journal file a commit went to is either still there under the
+//   journal's name (the flush syncs it) or was removed after everything in
+//   it was synced into the file (the flush finds no journal and has nothing
+//   to do).  A journal made anew since the flusher last synced one gets its
+//   folder synced with it, so that its name survives the cut too.
+// What is not covered: a change of a file made by something else than
+// these stores (a copy over it, an SQL tool), and sequential files, which
+// are written as they stand.
+#include "platform/files/journal_flush.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/files/wal_writes.h"
+
+namespace ips::files {
+namespace {
+
+std::atomic<uint64_t> g_commits{0};
+std::atomic<uint64_t> g_flushes{0};
+std::atomic<uint64_t> g_failed{0};
+
+// Threads that make the flushes nobody waits for on their own thread (the
+// host's answers): one per file being
+// flushed at a time, up to kThreads; files wait in turn beyond that.  In a
+// process made by fork the threads are not there: the flush runs on the
+// thread that asks.
+class Flushers {
+ public:
+  void take(std::shared_ptr<JournalFlush> file) {
+    if (::getpid() != pid_) {
+      file->flush_once();
+      return;
+    }
+    std::unique_lock<std::mutex> l(m_);
+    queue_.push_back(std::move(file));
+    if (idle_ == 0 && threads_ < kThreads) {
+      try {
+        std::thread([this] { run(); }).detach();
+        ++threads_;
+        return;
+      } catch (const std::exception&) {
+        if (threads_ == 0) {
+          // No thread at all: the flush runs here.
+          std::shared_ptr<JournalFlush> f = std::move(queue_.back());
+          queue_.pop_back();
+          l.unlock();
+          f->flush_once();
+          return;
+        }
+      }
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  static constexpr int kThreads = 8;
+
+  void run() {
+    std::unique_lock<std::mutex> l(m_);
+    for (;;) {
+      ++idle_;
+      wake_.wait(l, [&] { return !queue_.empty(); });
+      --idle_;
+      std::shared_ptr<JournalFlush> f = std::move(queue_.front());
+      queue_.pop_front();
+      l.unlock();
+      f->flush_once();
+      f.reset();
+      l.lock();
+    }
+  }
+
+  const pid_t pid_ = ::getpid();
+  std::mutex m_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<JournalFlush>> queue_;
+  int threads_ = 0;
+  int idle_ = 0;
+};
+
+Flushers& flushers() {
+  static Flushers* f = new Flushers;  // lives as long as the process, as its threads
+  return *f;
+}
+
+}  // namespace
+
+JournalFlush::JournalFlush(std::string name, Sync sync) : name_(std::move(name)), sync_(std::move(sync)) {}
+
+std::string JournalFlush::outcome(uint64_t n) const {
+  for (const Failed& f : failed_)
+    if (n > f.from && n <= f.to) return f.why;
+  return {};
+}
+
+bool JournalFlush::take_queue_slot() {
+  if (queued_) return false;
+  queued_ = true;
+  return true;
+}
+
+void JournalFlush::flush_once() {
+  std::unique_lock<std::mutex> l(m_);
+  queued_ = false;
+  if (running_ || wanted_ <= done_) return;
+  running_ = true;
+  const uint64_t from = done_;
+  // Every commit counted so far was written before this moment.
+  const uint64_t target = committed_.load(std::memory_order_acquire);
+  l.unlock();
+  const int err = sync_();
+  flushes_.fetch_add(1, std::memory_order_relaxed);
+  g_flushes.fetch_add(1, std::memory_order_relaxed);
+  l.lock();
+  running_ = false;
+  std::string why;
+  if (err != 0) {
+    g_failed.fetch_add(1, std::memory_order_relaxed);
+    why = "the journal of " + name_ + " could not be flushed to disk: " + std::strerror(err);
+    // A few failures are remembered; a waiter older than them all was
+    // answered already.
+    if (failed_.size() >= 64) failed_.erase(failed_.begin());
+    failed_.push_back(Failed{from, target, why});
+  }
+  done_ = std::max(done_, target);
+  std::vector<Waiter> ready;
+  for (auto it = waiters_.begin(); it != waiters_.end();) {
+    if (it->n <= done_) {
+      ready.push_back(std::move(*it));
+      it = waiters_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // Waiters on their own threads run the next flush themselves; those
+  // left to a flushing thread need one.
+  const bool again = !waiters_.empty() && take_queue_slot();
+  std::vector<std::string> outcomes;
+  outcomes.reserve(ready.size());
+  for (const Waiter& w : ready) outcomes.push_back(outcome(w.n));
+  ended_.notify_all();
+  l.unlock();
+  for (size_t i = 0; i < ready.size(); ++i) ready[i].done(outcomes[i]);
+  if (again) flushers().take(shared_from_this());
+}
+
+std::string JournalFlush::wait(uint64_t n) {
+  std::unique_lock<std::mutex> l(m_);
+  wanted_ = std::max(wanted_, n);
+  while (done_ < n) {
+    if (!running_) {
+      l.unlock();
+      flush_once();
+      l.lock();
+      continue;
+    }
+    ended_.wait(l);
+  }
+  return outcome(n);
+}
+
+void JournalFlush::when(uint64_t n, std::function<void(const std::string&)> done) {
+  std::unique_lock<std::mutex> l(m_);
+  if (done_ >= n) {
+    std::string why = outcome(n);
+    l.unlock();
+    done(why);
+    return;
+  }
+  wanted_ = std::max(wanted_, n);
+  waiters_.push_back(Waiter{n, std::move(done)});
+  const bool hand = !running_ && take_queue_slot();
+  l.unlock();
+  if (hand) flushers().take(shared_from_this());
+}
+
+
+std::shared_ptr<JournalFlush> journal_flush_of(const std::string& path) {
+  static std::mutex* m = new std::mutex;
+  static auto* files = new std::unordered_map<std::string, std::weak_ptr<JournalFlush>>;
+  std::lock_guard<std::mutex> l(*m);
+  std::weak_ptr<JournalFlush>& slot = (*files)[path];
+  std::shared_ptr<JournalFlush> f = slot.lock();
+  if (!f) {
+    if (files->size() > 4096) {
+      for (auto it = files->begin(); it != files->end();) it = it->second.expired() ? files->erase(it) : std::next(it);
+    }
+    auto syncer = std::make_shared<JournalSyncer>(path);
+    f = std::make_shared<JournalFlush>(path, [syncer] { return syncer->sync(); });
+    (*files)[path] = f;
+  }
+  return f;
+}
+
+namespace {
+
+// This thread's commits waiting for their flush, each file's last.
+thread_local std::vector<std::pair<std::shared_ptr<JournalFlush>, uint64_t>> t_unflushed;
+thread_local bool t_left_to_caller = false;
+
+}  // namespace
+
+void note_unflushed(const std::shared_ptr<JournalFlush>& file, uint64_t n) {
+  g_commits.fetch_add(1, std::memory_order_relaxed);
+  for (auto& [f, last] : t_unflushed) {
+    if (f == file) {
+      last = std::max(last, n);
+      return;
+    }
+  }
+  t_unflushed.emplace_back(file, n);
+}
+
+Unflushed take_unflushed() {
+  Unflushed u;
+  u.commits.swap(t_unflushed);
+  return u;
+}
+
+std::string wait_flushed(const Unflushed& u) {
+  std::string first;
+  for (const auto& [f, n] : u.commits) {
+    std::string why = f->wait(n);
+    if (first.empty()) first = std::move(why);
+  }
+  return first;
+}
+
+std::string wait_own_commits() {
+  if (t_left_to_caller || t_unflushed.empty()) return {};
+  return wait_flushed(take_unflushed());
+}
+
+void when_flushed(Unflushed u, std::function<void(const std::string&)> done) {
+  if (u.empty()) {
+    done({});
+    return;
+  }
+  // The last flush to end calls `done`, with the first failure seen.
+  struct Join {
+    std::mutex m;
+    size_t left;
+    std::string why;
+    std::function<void(const std::string&)> done;
+  };
+  auto join = std::make_shared<Join>();
+  join->left = u.commits.size();
+  join->done = std::move(done);
+  for (auto& [f, n] : u.commits) {
+    f->when(n, [join](const std::string& why) {
+      std::unique_lock<std::mutex> l(join->m);
+      if (join->why.empty()) join->why = why;
+      if (--join->left > 0) return;
+      std::string outcome = join->why;
+      l.unlock();
+      join->done(outcome);
+    });
+  }
+}
+
+FlushLeftToCaller::FlushLeftToCaller() : before_(t_left_to_caller) { t_left_to_caller = true; }
+FlushLeftToCaller::~FlushLeftToCaller() { t_left_to_caller = before_; }
+
+FlushCounts flush_counts() {
+  return {g_commits.load(std::memory_order_relaxed), g_flushes.load(std::memory_order_relaxed),
+          g_failed.load(std::memory_order_relaxed)};
+}
+
+}  // namespace ips::files

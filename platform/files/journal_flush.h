@@ -1,0 +1,150 @@
+// Commits flushed to disk before their answer, many requests sharing one
+// flush (group commit).
+//
+// A commit to an indexed file is written to the file's journal (the -wal
+// file beside it) before the commit returns, with SQLite's
+// synchronous=NORMAL: in the system's page cache, where it survives the
+// death of the process but not a power cut.  With the durability
+// "flushed" (set_durability) each commit is counted with the file's
+// JournalFlush, and the request that made it is answered only after a
+// flush of that journal that began after the commit has ended: a flush
+// syncs everything written to the journal before it began, so the commits
+// made while one flush runs all wait for the next one and share it.  One
+// flush of a file runs at a time; a request that changed several files
+// waits for a flush of each; a request that only read waits for nothing.
+//
+// Who waits: the host answers a request once its commits are flushed
+// without holding its worker thread meanwhile (FlushLeftToCaller,
+// take_unflushed, when_flushed); everywhere else (the tools, the tests
+// and benchmarks that run endpoints in their own process) the end of a
+// request (RequestScope) or the close of a handle opened without one waits
+// on its own thread.  Batch work commits as it goes every kChangesPerCommit
+// changes, as before, and waits for one flush after its last commit, which
+// syncs every commit before it (a flush at each of its commits, made by a
+// flushing thread while the work went on, slowed an import by a fifth; a
+// journal that grows past kCheckpointBytes is synced by its fold anyway).
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/files/durability.h"
+
+namespace ips::files {
+
+// The flushes of one file's journal.  Shared by the connections to the file
+// (journal_flush_of) and by the requests that wait for them.
+class JournalFlush : public std::enable_shared_from_this<JournalFlush> {
+ public:
+  // Syncs the journal: 0, or the system's error number.
+  using Sync = std::function<int()>;
+  // `name`: the file, for messages.
+  JournalFlush(std::string name, Sync sync);
+  JournalFlush(const JournalFlush&) = delete;
+  JournalFlush& operator=(const JournalFlush&) = delete;
+
+  // After a commit is written: its number, which every flush that begins
+  // from now on covers.
+  uint64_t note_commit() { return committed_.fetch_add(1, std::memory_order_acq_rel) + 1; }
+  // Returns once the first flush that began after commit `n` has ended,
+  // running it on this thread when no flush runs: "" when it reached the
+  // disk, else what went wrong.
+  std::string wait(uint64_t n);
+  // Calls done("" or what went wrong) once that flush has ended: at once
+  // when it has, else on the thread that ends it (a flushing thread).
+  void when(uint64_t n, std::function<void(const std::string&)> done);
+
+  const std::string& name() const { return name_; }
+  uint64_t flushes() const { return flushes_.load(std::memory_order_relaxed); }
+
+  // The flushing threads' part: makes one flush unless one runs; hands the
+  // file on to a flushing thread when commits that someone waits for are
+  // left after it.
+  void flush_once();
+
+ private:
+  struct Waiter {
+    uint64_t n;
+    std::function<void(const std::string&)> done;
+  };
+  // Whether commit n was in a flush that failed (m_ held).
+  std::string outcome(uint64_t n) const;
+  // Hands the file to a flushing thread unless one has it (m_ held; the
+  // hand-over itself happens after m_ is let go, through the result).
+  bool take_queue_slot();
+
+  const std::string name_;
+  const Sync sync_;
+  std::atomic<uint64_t> committed_{0};
+  std::atomic<uint64_t> flushes_{0};
+  mutable std::mutex m_;
+  std::condition_variable ended_;
+  uint64_t wanted_ = 0;   // the highest commit somebody waits for or started a flush for
+  uint64_t done_ = 0;     // the highest commit a flush that ended covered
+  bool running_ = false;  // a flush runs now
+  bool queued_ = false;   // a flushing thread has the file in its queue
+  std::vector<Waiter> waiters_;
+  // Commits (from, to] of the flushes that failed, with what went wrong.
+  struct Failed {
+    uint64_t from, to;
+    std::string why;
+  };
+  std::vector<Failed> failed_;
+};
+
+// The flushes of the journal of the indexed file at `path` (by its local
+// name: the journal is the file beside it that this name names).
+std::shared_ptr<JournalFlush> journal_flush_of(const std::string& path);
+
+// ---- a thread's commits that wait for their flush
+
+// Notes that this thread's request made commit `n` of `file` (a later
+// commit of the same file stands for the earlier ones).
+void note_unflushed(const std::shared_ptr<JournalFlush>& file, uint64_t n);
+
+// The commits a request made, each file's last.
+struct Unflushed {
+  std::vector<std::pair<std::shared_ptr<JournalFlush>, uint64_t>> commits;
+  bool empty() const { return commits.empty(); }
+};
+// Takes this thread's commits that wait for their flush (and forgets them).
+Unflushed take_unflushed();
+// Waits for the flush of each: "" when all reached the disk, else what
+// went wrong with the first that did not.
+std::string wait_flushed(const Unflushed& u);
+// Waits for this thread's commits (take_unflushed, wait_flushed), unless a
+// FlushLeftToCaller of this thread lives.
+std::string wait_own_commits();
+// Calls done("" or what went wrong) once every flush of `u` has ended, on
+// the thread that ends the last one (at once when all have).
+void when_flushed(Unflushed u, std::function<void(const std::string&)> done);
+
+// While one lives, the ends of the requests of this thread leave their
+// commits for the caller to take (take_unflushed) instead of waiting.
+class FlushLeftToCaller {
+ public:
+  FlushLeftToCaller();
+  ~FlushLeftToCaller();
+  FlushLeftToCaller(const FlushLeftToCaller&) = delete;
+  FlushLeftToCaller& operator=(const FlushLeftToCaller&) = delete;
+
+ private:
+  bool before_;
+};
+
+// In this process: commits counted for a flush, flushes made, flushes failed.
+struct FlushCounts {
+  uint64_t commits = 0;
+  uint64_t flushes = 0;
+  uint64_t failed = 0;
+};
+FlushCounts flush_counts();
+
+}  // namespace ips::files

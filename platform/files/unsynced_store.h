@@ -1,0 +1,20 @@
+// For tests: a file layer of SQLite over its Unix files that keeps every
+// write not yet synced in this process's memory, and writes it to the real
+// file only when the file is synced.  Killing a process whose indexed files
+// lie on it (kill -9) then leaves on disk exactly what a power cut of the
+// machine at that moment could leave: what was synced, nothing after it.
+//
+// Every handle on one file name shares what is kept for it, so that the
+// connections of the process read each other's writes as on a real disk.
+// Truncations are kept the same way.  Memory maps of the files are refused
+// (SQLite reads through the layer).  Shared memory, locks and the rest are
+// the Unix files' own.  Selected by set_durability (journal_flush.h; the
+// setting test-unsynced-writes), never by default.
+#pragma once
+
+namespace ips::files {
+
+// The layer's name, registered with SQLite at the first call.
+const char* unsynced_store_vfs();
+
+}  // namespace ips::files

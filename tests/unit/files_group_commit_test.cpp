@@ -1,0 +1,279 @@
+// Commits flushed before their answer, many sharing one flush: each waiter
+// is answered only after a flush that began after its commit, the flushes
+// are far fewer than the commits, a request that changed two files waits
+// for both and one that only read waits for none; and the test store of
+// unsynced writes loses what a power cut would.
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/files/journal_flush.h"
+#include "platform/files/unsynced_store.h"
+#include "tests/unit/files_test_util.h"
+
+namespace ips::files::testing {
+namespace {
+
+// A journal whose flush takes a moment, each flush's start and end marked
+// on one clock of events that the committers mark too.
+struct SlowJournal {
+  std::atomic<uint64_t> events{0};
+  std::mutex m;
+  struct Span {
+    uint64_t begin, end;
+  };
+  std::vector<Span> flushes;
+  std::shared_ptr<JournalFlush> journal = std::make_shared<JournalFlush>("test journal", [this] {
+    const uint64_t begin = ++events;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the disk
+    const uint64_t end = ++events;
+    std::lock_guard<std::mutex> l(m);
+    flushes.push_back({begin, end});
+    return 0;
+  });
+
+  // Whether a flush began after `committed` and ended before `answered`.
+  bool flushed_between(uint64_t committed, uint64_t answered) {
+    std::lock_guard<std::mutex> l(m);
+    for (const Span& s : flushes)
+      if (s.begin > committed && s.end < answered) return true;
+    return false;
+  }
+};
+
+enum class Wait { kOnItsThread, kLeftToAFlushingThread };
+
+class GroupCommit : public ::testing::TestWithParam<Wait> {};
+
+TEST_P(GroupCommit, EachCommitIsAnsweredAfterAFlushThatBeganAfterItAndFlushesAreShared) {
+  SlowJournal j;
+  constexpr int kThreads = 64, kCommits = 20;
+  std::atomic<int> early{0}, failed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < kCommits; ++i) {
+        const uint64_t committed = ++j.events;  // the commit's write
+        const uint64_t n = j.journal->note_commit();
+        std::string why;
+        if (GetParam() == Wait::kOnItsThread) {
+          why = j.journal->wait(n);
+        } else {
+          std::mutex m;
+          std::condition_variable cv;
+          bool done = false;
+          j.journal->when(n, [&](const std::string& w) {
+            std::lock_guard<std::mutex> l(m);
+            why = w;
+            done = true;
+            cv.notify_one();
+          });
+          std::unique_lock<std::mutex> l(m);
+          cv.wait(l, [&] { return done; });
+        }
+        const uint64_t answered = ++j.events;
+        if (!why.empty()) ++failed;
+        if (!j.flushed_between(committed, answered)) ++early;
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(early.load(), 0);
+  EXPECT_EQ(failed.load(), 0);
+  const uint64_t flushes = j.journal->flushes();
+  EXPECT_GE(flushes, 1u);
+  // One flush per group, not per commit.
+  EXPECT_LT(flushes * 4, static_cast<uint64_t>(kThreads) * kCommits) << flushes << " flushes";
+  std::printf("%d commits, %llu flushes\n", kThreads * kCommits, static_cast<unsigned long long>(flushes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, GroupCommit,
+                         ::testing::Values(Wait::kOnItsThread, Wait::kLeftToAFlushingThread));
+
+TEST(GroupCommitFailure, AFailedFlushFailsTheCommitsItCoveredAndTheNextFlushServesTheRest) {
+  std::atomic<int> calls{0};
+  auto journal = std::make_shared<JournalFlush>("failing journal", [&] { return ++calls == 1 ? EIO : 0; });
+  const uint64_t first = journal->note_commit();
+  const std::string why = journal->wait(first);
+  EXPECT_NE(why.find("could not be flushed"), std::string::npos) << why;
+  EXPECT_NE(why.find("failing journal"), std::string::npos) << why;
+  const uint64_t second = journal->note_commit();
+  EXPECT_EQ(journal->wait(second), "");
+  EXPECT_EQ(calls.load(), 2);
+}
+
+class GroupCommitFiles : public FilesTest {
+ protected:
+  void TearDown() override {
+    set_durability(Durability::kFlushed);
+    FilesTest::TearDown();
+  }
+};
+
+// Writes one record of its own to `name` in a request of this thread.
+void save(const std::string& name, const std::string& prime) {
+  RequestScope scope;
+  FileSpec spec = test_spec();
+  spec.optional = true;  // made by its first save
+  RecordFile f(spec);
+  ASSERT_TRUE(f.open(name, OpenMode::InputOutput).successful());
+  ASSERT_TRUE(f.write(rec(prime).data()).successful());
+  ASSERT_TRUE(f.close().ok());
+}
+
+TEST_F(GroupCommitFiles, ConcurrentRequestsShareFlushesAndEachFindsItsRecordFlushed) {
+  {
+    RecordFile f(test_spec());
+    ASSERT_TRUE(f.open("D:\\DATA\\HOT.DAT", OpenMode::Output).ok());
+    ASSERT_TRUE(f.close().ok());
+  }
+  const FlushCounts before = flush_counts();
+  constexpr int kThreads = 32, kSaves = 10;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t] {
+      for (int i = 0; i < kSaves; ++i) save("D:\\DATA\\HOT.DAT", "T" + std::to_string(t) + "N" + std::to_string(i));
+      // Every commit of the thread's requests was waited for at their end.
+      EXPECT_TRUE(take_unflushed().empty());
+    });
+  for (auto& t : threads) t.join();
+  const FlushCounts after = flush_counts();
+  EXPECT_EQ(after.commits - before.commits, static_cast<uint64_t>(kThreads) * kSaves);
+  EXPECT_GE(after.flushes - before.flushes, 1u);
+  EXPECT_LE(after.flushes - before.flushes, after.commits - before.commits);
+  EXPECT_EQ(after.failed, before.failed);
+}
+
+TEST_F(GroupCommitFiles, ARequestThatChangedTwoFilesWaitsForBothAndOneThatReadWaitsForNone) {
+  save("D:\\DATA\\ONE.DAT", "A");
+  save("D:\\DATA\\TWO.DAT", "B");
+  FlushLeftToCaller left;  // as the host: the request's end leaves its commits to it
+  {
+    RequestScope scope;
+    for (const char* name : {"D:\\DATA\\ONE.DAT", "D:\\DATA\\TWO.DAT"}) {
+      RecordFile f(test_spec());
+      ASSERT_TRUE(f.open(name, OpenMode::InputOutput).ok());
+      ASSERT_TRUE(f.write(rec("C").data()).successful());
+      ASSERT_TRUE(f.write(rec("D").data()).successful());  // one commit of each file at the end
+      ASSERT_TRUE(f.close().ok());
+    }
+  }
+  Unflushed u = take_unflushed();
+  ASSERT_EQ(u.commits.size(), 2u);
+  EXPECT_NE(u.commits[0].first, u.commits[1].first);
+  EXPECT_EQ(wait_flushed(u), "");
+  {
+    RequestScope scope;
+    RecordFile f(test_spec());
+    ASSERT_TRUE(f.open("D:\\DATA\\ONE.DAT", OpenMode::Input).ok());
+    std::string area = rec("C");
+    ASSERT_TRUE(f.read(area.data()).ok());
+    ASSERT_TRUE(f.close().ok());
+  }
+  EXPECT_TRUE(take_unflushed().empty());
+}
+
+TEST_F(GroupCommitFiles, TheDurabilityProcessCountsNoCommitForAFlush) {
+  configure(RuntimeConfig{config()});  // a fresh pool: connections made from here on
+  set_durability(Durability::kProcess);
+  const FlushCounts before = flush_counts();
+  FlushLeftToCaller left;
+  save("D:\\DATA\\QUICK.DAT", "A");
+  EXPECT_TRUE(take_unflushed().empty());
+  EXPECT_EQ(flush_counts().commits, before.commits);
+}
+
+// ---- the test store of unsynced writes
+
+int count_rows(const std::string& path) {
+  sqlite3* db = nullptr;
+  int n = -1;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+    sqlite3_exec(
+        db, "SELECT count(*) FROM t",
+        [](void* out, int, char** v, char**) {
+          *static_cast<int*>(out) = v[0] ? std::atoi(v[0]) : -1;
+          return 0;
+        },
+        &n, nullptr);
+  sqlite3_close(db);
+  return n;
+}
+
+std::string integrity(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string out;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+    sqlite3_exec(
+        db, "PRAGMA integrity_check",
+        [](void* o, int, char** v, char**) {
+          *static_cast<std::string*>(o) += v[0] ? v[0] : "";
+          return 0;
+        },
+        &out, nullptr);
+  sqlite3_close(db);
+  return out;
+}
+
+void make_table(const std::string& path) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; CREATE TABLE t(k INTEGER PRIMARY KEY, v BLOB)", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);  // the last connection: folded in, journal gone
+}
+
+using UnsyncedStore = FilesTest;
+
+TEST_F(UnsyncedStore, AKilledProcessLeavesWhatWasSyncedAndNothingElse) {
+  const std::string unsynced = local("unsynced.db"), synced = local("synced.db");
+  make_table(unsynced);
+  make_table(synced);
+  int told[2];
+  ASSERT_EQ(::pipe(told), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // SQLite's own syncs: none at a commit with synchronous=NORMAL, the
+    // journal's at each commit with FULL.
+    for (const auto& [path, sync] : {std::pair{unsynced, "NORMAL"}, std::pair{synced, "FULL"}}) {
+      sqlite3* db = nullptr;
+      if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, unsynced_store_vfs()) != SQLITE_OK) _exit(2);
+      std::string setup = std::string("PRAGMA synchronous = ") + sync;
+      if (sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) _exit(3);
+      for (int i = 0; i < 50; ++i) {
+        std::string sql = "INSERT INTO t VALUES (" + std::to_string(i) + ", zeroblob(3000))";
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) _exit(4);
+      }
+      // Left open, as a process that dies.
+    }
+    char c = 'k';
+    if (::write(told[1], &c, 1) != 1) _exit(5);
+    ::pause();
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(told[0], &c, 1), 1);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(told[0]);
+  ::close(told[1]);
+  for (const std::string& p : {unsynced, synced}) ::unlink((p + "-shm").c_str());  // the shared index goes with the power
+  EXPECT_EQ(count_rows(unsynced), 0);
+  EXPECT_EQ(count_rows(synced), 50);
+  EXPECT_EQ(integrity(unsynced), "ok");
+  EXPECT_EQ(integrity(synced), "ok");
+}
+
+}  // namespace
+}  // namespace ips::files::testing
