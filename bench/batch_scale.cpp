@@ -1,22 +1,28 @@
 // Batch work at growing sizes: what bench/side-by-side.sh runs to see that
 // the cost per line stays flat and the journals stay small.
 //
-//   bench-batch_scale [import LINES]  (without arguments: 10,000 lines)
-//     The invoice-detail patient import (modules/patient-csv-import.so beside
-//     this program, loaded as the host loads it) on a file of LINES lines,
-//     over a temp data root holding LINES/2 patients (half the lines name one
-//     of them) and 2,000 invoice headers.  Prints the seconds, microseconds
-//     per line and the largest journal (-wal file) seen while it ran, and
-//     the records the import read and wrote per second beside the runtime's
-//     own read-by-key and write rates on the same root (bench/record_rates.h).
+//   bench-batch_scale [import LINES [PATIENTS]]  (without arguments: 10,000
+//     lines) The invoice-detail patient import (modules/patient-csv-import.so
+//     beside this program, loaded as the host loads it) on a file of LINES
+//     lines, over a temp data root holding PATIENTS patients (LINES/2 unless
+//     given; the even lines name one of them, the odd ones a new patient)
+//     and 2,000 invoice headers.  Prints the seconds, microseconds per line
+//     and the largest journal (-wal file) seen while it ran, and the records
+//     the import read and wrote per second beside the runtime's own
+//     read-by-key and write rates on the same root (bench/record_rates.h).
 //     A line of the import adds or changes a 12,072-byte patient: the root
 //     of 20,000 lines is some 280 MB.
+//   bench-batch_scale import-root LINES PATIENTS
+//     Lays the same root and import file and prints its folder, for a host
+//     to answer the import over HTTP (bench/side-by-side.sh): the data root
+//     is its "root", the pages its "pages", the request clock 20210427080000.
 //   bench-batch_scale patients ROOT N
 //     Adds N patients (copies of the first one, numbered 900000000000000 up)
 //     to the patient file of the demo root ROOT (ips-data demo), for a list
 //     of N patients.
 #include <dlfcn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +75,14 @@ void put_records(const std::string& name, const Layout& layout, const std::vecto
   if (!f.close().ok()) die("close");
 }
 
+// The CPU seconds of every thread of the process so far.
+double process_cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 // The largest -wal file under `dir` now.
 uintmax_t largest_journal(const std::string& dir) {
   uintmax_t most = 0;
@@ -85,7 +99,9 @@ uintmax_t largest_journal(const std::string& dir) {
   return most;
 }
 
-int import(int lines) {
+// A temp root for an import of `lines` lines over `patients` patients;
+// returns its folder.
+std::string lay_import_root(int lines, int patients) {
   // The setting durability (IPS_DURABILITY), as the host reads it.
   files::set_durability(settings::get("durability") == "process" ? files::Durability::kProcess
                                                                   : files::Durability::kFlushed);
@@ -94,7 +110,15 @@ int import(int lines) {
       [](Record& e) { e.put(rec::usuarios::ARCHIVO_TERCEROS, "EMPRESA\\CONTROL\\KQ-ARCHTER.DAT"); },
       {.clock = "20210427080000"});
   put_records(kCompany + "KQ-ARCHTER.DAT", rec::ARCHIVO_TERCEROS, {});
-  put_records(kCompany + "KQ-PACIE.DAT", rec::ARCHIVO_PACIENTES, bench::patients_on_file(lines / 2));
+  {
+    // Written as they are made: 100,000 patients are some 1.2 GB.
+    files::RequestScope scope;
+    files::RecordFile f(rec::ARCHIVO_PACIENTES.spec());
+    if (!f.open(kCompany + "KQ-PACIE.DAT", files::OpenMode::Output).ok()) die("cannot create the patient file");
+    for (int i = 0; i < patients; ++i)
+      if (!f.write(bench::patient_on_file(i).data()).successful()) die("cannot write a patient");
+    if (!f.close().ok()) die("close");
+  }
   put_records(kCompany + "KQ-NUMER.DAT", rec::ARCHIVO_NUMERACION, bench::import_headers(kHeaders));
   files::close_all();
   std::string csv = files::config().root + "/C/ZELTRIO/PLANOS/FACT-ESE";
@@ -103,7 +127,11 @@ int import(int lines) {
     std::ofstream out(csv + "/DetalleFE20210426.csv", std::ios::binary);
     for (int i = 0; i < lines; ++i) out << bench::detail_line(i, kHeaders) << "\r\n";
   }
+  return dir;
+}
 
+int import(int lines, int patients) {
+  const std::string dir = lay_import_root(lines, patients);
   PFN_HTTPEXTENSIONPROC proc = bench::load_module("patient-csv-import");
 
   std::atomic<bool> running{true};
@@ -118,10 +146,14 @@ int import(int lines) {
   const bench::RecordTally tally;
   const files::FlushCounts flushed_before = files::flush_counts();
   auto t0 = std::chrono::steady_clock::now();
+  const double cpu0 = process_cpu_seconds();
   const std::string answer = bench::call_module(proc, "patient-csv-import", "EMPRESA|\\CONTROL\\", dir + "/pages");
   double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   if (answer.find("ERROR") != std::string::npos || answer.find("statuscode") != std::string::npos)
     die("the import answered " + answer.substr(0, 300));
+  files::close_all();  // the folds of the journals the import left
+  const double cpu = process_cpu_seconds() - cpu0;
+  const double folded = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   running.store(false);
   watch.join();
   uintmax_t j = std::max(journal.load(), largest_journal(dir + "/root"));
@@ -130,9 +162,9 @@ int import(int lines) {
   const files::RecordCounts d = files::counts_between(tally.start, bench::module_call_counts);
   const bench::RuntimeRates& rt = bench::runtime_rates();
   std::printf(
-      "import %d lines: %.2f s, %.1f us per line, largest journal %.1f MB; read/s %.0f, missed/s %.0f, written/s "
+      "import %d lines on %d patients: %.2f s, %.1f us per line (%.1f until its journals are folded), CPU %.1f us per line, largest journal %.1f MB; read/s %.0f, missed/s %.0f, written/s "
       "%.0f, rt read/s %.0f, rt miss/s %.0f, rt write/s %.0f, x runtime %.2f; durability %s, %llu flushes\n",
-      lines, s, s * 1e6 / lines, static_cast<double>(j) / 1e6, static_cast<double>(d.read) / s,
+      lines, patients, s, s * 1e6 / lines, folded * 1e6 / lines, cpu * 1e6 / lines, static_cast<double>(j) / 1e6, static_cast<double>(d.read) / s,
       static_cast<double>(d.missed) / s, static_cast<double>(d.written) / s, rt.read_per_s, rt.miss_per_s,
       rt.write_per_s, bench::runtime_seconds(d, rt) / s,
       files::durability() == files::Durability::kProcess ? "process" : "flushed",
@@ -167,9 +199,16 @@ int patients(const std::string& root, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 1) return import(10000);
-  if (argc == 3 && std::string(argv[1]) == "import") return import(std::atoi(argv[2]));
+  if (argc == 1) return import(10000, 5000);
+  if ((argc == 3 || argc == 4) && std::string(argv[1]) == "import")
+    return import(std::atoi(argv[2]), argc == 4 ? std::atoi(argv[3]) : std::atoi(argv[2]) / 2);
+  if (argc == 4 && std::string(argv[1]) == "import-root") {
+    const std::string dir = lay_import_root(std::atoi(argv[2]), std::atoi(argv[3]));
+    files::close_all();
+    std::printf("%s\n", dir.c_str());
+    return 0;
+  }
   if (argc == 4 && std::string(argv[1]) == "patients") return patients(argv[2], std::atoi(argv[3]));
-  std::fprintf(stderr, "usage: bench-batch_scale import LINES | patients ROOT N\n");
+  std::fprintf(stderr, "usage: bench-batch_scale import LINES [PATIENTS] | import-root LINES PATIENTS | patients ROOT N\n");
   return 2;
 }

@@ -24,17 +24,20 @@ inline std::string detail_line(int i, int headers) {
   return l;
 }
 
+// The `i`th patient on file: the patient of line 2 * i.
+inline std::string patient_on_file(int i) {
+  Record p(rec::ARCHIVO_PACIENTES);
+  p.initialize();
+  p.put(rec::pacientes::COD, digits(70000000 + 2 * i, 15));
+  p.put(rec::pacientes::NOMBRE, "ANTERIOR");
+  p.put(rec::pacientes::NACIM, "19700101");
+  return std::string(p.bytes());
+}
+
 // The patients on file: the even ones of the lines, `count` of them.
 inline std::vector<std::string> patients_on_file(int count) {
   std::vector<std::string> out;
-  for (int i = 0; i < count; ++i) {
-    Record p(rec::ARCHIVO_PACIENTES);
-    p.initialize();
-    p.put(rec::pacientes::COD, digits(70000000 + 2 * i, 15));
-    p.put(rec::pacientes::NOMBRE, "ANTERIOR");
-    p.put(rec::pacientes::NACIM, "19700101");
-    out.emplace_back(p.bytes());
-  }
+  for (int i = 0; i < count; ++i) out.push_back(patient_on_file(i));
   return out;
 }
 

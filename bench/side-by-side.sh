@@ -7,7 +7,8 @@
 #   HTTP: a host (8 worker threads) on a fresh demo root per build, each
 #         request under wrk -t4 -c64: the fixed-page module, the lookups
 #         city-code-lookup and patient-record-lookup, patient-full-record, the
-#         list patient-search-list, and the save procedure-save (modify).
+#         lists patient-search-list and procedure-catalogue-list, and the save
+#         procedure-save (modify).
 #         Printed: the host's CPU microseconds per request (the stable figure
 #         on a shared machine), its ratio to the fixed page of the same round,
 #         requests/s, p99: medians of --rounds rounds, the builds taking turns
@@ -21,16 +22,19 @@
 #         --runtime-bench PROGRAM), run on each build's own libraries, so
 #         that the builds' figures are counted alike; the builds' platform
 #         headers must agree.
-#   batch: the patient import at 10,000 and 100,000 lines (cost per line,
-#         largest journal, records read and written per second beside the
-#         runtime's rates; a root of 100,000 lines is some 1.4 GB: on a small
-#         disk --import-lines 5000,10000,20000 lays some 280 MB at most), and
+#   batch: the patient import at 10,000, 30,000 and 100,000 lines, each on a
+#         patient file of as many patients (the even lines name one of them,
+#         the odd ones a new patient): in process (cost per line, largest
+#         journal, records read and written per second beside the runtime's
+#         rates) and over HTTP (the host's CPU and the wall time a line); a
+#         root of 100,000 lines is some 2 GB: on a small disk --import-lines
+#         5000,10000,20000 lays some 400 MB at most), and
 #         a list of 100,000 patients over HTTP (the
 #         host's peak memory while it answers, resident and anonymous, the
 #         answer's size).
 #
 # usage: bench/side-by-side.sh [--duration 10s] [--rounds 3] [--records 100000]
-#                              [--import-lines 10000,100000] [--repeat 5]
+#                              [--import-lines 10000,30000,100000] [--repeat 5]
 #                              [--runtime-bench PROGRAM]
 #                              [--skip http,runtime,batch] [--requests MODULE,...]
 #                              BUILD [BUILD ...]
@@ -43,7 +47,7 @@ set -euo pipefail
 duration=10s
 rounds=3
 records=100000
-import_lines=10000,100000
+import_lines=10000,30000,100000
 repeat=5
 runtime_bench=
 skip=,
@@ -125,6 +129,7 @@ requests=(
   "patient-record-lookup|patient-record-lookup|$session|EMPRESA|\\CONTROL\\|1012345678"
   "patient-full-record|patient-full-record|$session|EMPRESA|01|000000079100001"
   "patient-search-list|patient-search-list|$session|EMPRESA|\\CONTROL\\"
+  "procedure-catalogue-list|procedure-catalogue-list|$session|EMPRESA|\\CONTROL\\|**|****"
   "procedure-save (modify)|procedure-save|$session|EMPRESA|01|8|871121|RADIOGRAFIA DE TORAX PA O AP Y LATERAL|3|RXTOR|15|1|1|N|N|0001|0|120|A| |N| |0|0|28150502001|800130907|41250500001|43120500001|48050500001|01|02|ADMI|20240115|0830|OPE2|20240302|1116"
 )
 
@@ -208,7 +213,29 @@ for i in "${!builds[@]}"; do
   b=${builds[$i]}
   if [[ $skip != *,batch,* ]]; then
     echo "== batch, build $((i + 1)): $b" >&2
-    out=$( (cd "$b" && for n in ${import_lines//,/ }; do ./bench-batch_scale import "$n"; done) )
+    out=$( (cd "$b" && for n in ${import_lines//,/ }; do ./bench-batch_scale import "$n" "$n"; done) )
+    # The same imports over HTTP: one request to a host on the root, its CPU
+    # from the request's start to its answer.
+    for n in ${import_lines//,/ }; do
+      dir=$(cd "$b" && ./bench-batch_scale import-root "$n" "$n")
+      export IPS_TEST_CLOCK=20210427080000
+      start_host "$b" "$dir/root"
+      unset IPS_TEST_CLOCK
+      body="datosh=$(urlencode "EMPRESA|\\CONTROL\\")"
+      c0=$(cpu_ticks "$host_pid")
+      t=$(curl -s -o "$work/import" -w '%{time_total}' --data-binary "$body" \
+        -H 'Content-Type: application/x-www-form-urlencoded' "http://127.0.0.1:$port/patient-csv-import")
+      c1=$(cpu_ticks "$host_pid")
+      got=$(wc -l <"$work/import")
+      if ((got != n + 2)) || grep -q 'ERROR\|statuscode' "$work/import"; then
+        echo "import over HTTP, $n lines: $(head -c 300 "$work/import")" >&2
+        exit 1
+      fi
+      out+=$'\n'$(awk -v n="$n" -v t="$t" -v c=$((c1 - c0)) -v k="$tick" \
+        'BEGIN {printf "import %d lines on %d patients over HTTP: %.2f s, %.1f us per line, host CPU %.1f us per line", n, n, t, t * 1e6 / n, c * 1e6 / k / n}')
+      stop_host
+      rm -rf "$dir"
+    done
     root=$work/big-$i
     "$b/ips-data" --root "$root" demo >/dev/null
     "$b/bench-batch_scale" patients "$root" 100000
@@ -260,7 +287,7 @@ if [[ $skip != *,http,* ]]; then
     done
     printf '\n'
   done
-  if ((${#builds[@]} > 1)); then
+  if ((rounds > 1 || ${#builds[@]} > 1)); then
     echo
     echo "CPU ratio to the fixed page, each round (build 1 / build 2 / ...):"
     for entry in "${requests[@]}"; do

@@ -38,13 +38,20 @@ void send_owned(Request& req, const ListForm& form, std::string& line) {
 }
 }  // namespace
 
+// The line given is the list's to change; what it leaves in the caller's
+// string is the room of a line already sent, so that a list that builds
+// each line in one string does not make its room anew for every line.
 void JsonList::add_line(std::string&& line) {
   if (!form_.last_without_comma) {
     send_owned(req_, form_, line);
     return;
   }
-  if (held_) send_owned(req_, form_, *held_);
-  held_ = std::move(line);
+  if (!held_) {
+    held_ = std::move(line);
+    return;
+  }
+  send_owned(req_, form_, *held_);
+  held_->swap(line);
 }
 
 void JsonList::close_line(std::string_view closing, std::string_view end) {

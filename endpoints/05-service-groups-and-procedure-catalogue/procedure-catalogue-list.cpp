@@ -6,6 +6,7 @@
 // company record picks which of a procedure's three accounts is its account.
 // The list ends with a blank element.
 #include "frame/endpoint.h"
+#include "frame/json_shape.h"
 #include "frame/list.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-gr-ser.h"
@@ -19,25 +20,22 @@ namespace c = rec::cups;
 namespace g = rec::gr_ser;
 
 // One list element: 288 characters, eleven pairs at fixed widths.
-struct Element {
-  std::string group, code, description, type, account, abbreviation, duration, div1, div2, nopos, cis;
+const std::vector<JsonShape::Slot> kPairs = {{"COD_L", 2},  {"COD_SER_L", 12}, {"DESCRIPCION_L", 84}, {"TIPO_L", 18},
+                                             {"CTA_L", 11}, {"ABREV_L", 5},    {"DURACION_L", 3},     {"DIV1_L", 2},
+                                             {"DIV2_L", 2}, {"NOPOS_L", 1},    {"CIS_L", 1}};
 
-  JsonElement json() const {
-    JsonElement e;
-    e.pair("COD_L", group, 2)
-        .pair("COD_SER_L", code, 12)
-        .pair("DESCRIPCION_L", description, 84)
-        .pair("TIPO_L", type, 18)
-        .pair("CTA_L", account, 11)
-        .pair("ABREV_L", abbreviation, 5)
-        .pair("DURACION_L", duration, 3)
-        .pair("DIV1_L", div1, 2)
-        .pair("DIV2_L", div2, 2)
-        .pair("NOPOS_L", nopos, 1)
-        .pair("CIS_L", cis, 1);
-    return e;
-  }
-};
+// The element laid out once; each element line fills the slots of a copy.
+const JsonShape& element_shape() {
+  static const JsonShape shape(Values::Json, kPairs, ',');
+  return shape;
+}
+
+// The element of no procedure that closes the list.
+JsonElement blank_element() {
+  JsonElement e;
+  for (const JsonShape::Slot& s : kPairs) e.pair(s.key, "", s.width);
+  return e;
+}
 
 std::string type_text(long long type) {
   switch (type) {
@@ -128,10 +126,13 @@ void work(Request& req) {
     if (!cups.start(0, Relation::Equal, 2)) req.fail("KQ-2", "08", req.identifier());
   }
 
+  // Each element line is made in one line kept from element to element.
+  const JsonShape& shape = element_shape();
+  std::string line;
   std::string remembered(2, ' ');  // the group of the last group line, blank at the start
   while (cups.next()) {
     const Record& p = cups.rec;
-    std::string code_group = p.str(c::GRUPO);
+    const std::string_view code_group = p.get(c::GRUPO);
     if (one_group && code_group != group) break;
     std::string account = account_of(p, company_type);
     if (filter.compared > 0 && account.compare(0, filter.compared, filter.account, 0, filter.compared) != 0)
@@ -139,36 +140,29 @@ void work(Request& req) {
     std::string type = type_text(p.whole(c::TIPO_CUPS));
 
     if (code_group != remembered) {
-      Element head;
-      head.group = code_group;
+      std::string description;
       grupos.rec.clear();
       grupos.rec.put(g::CODIGO, code_group);
       if (grupos.read()) {
-        head.description = fit(grupos.rec.get(g::DESCRIPCION), 81) + edit(grupos.rec.num(g::PORCENTAJE), "ZZZ");
+        description = fit(grupos.rec.get(g::DESCRIPCION), 81) + edit(grupos.rec.num(g::PORCENTAJE), "ZZZ");
       } else {
-        head.description = std::string(30, '*');  // no group record: no percentage either
+        description = std::string(30, '*');  // no group record: no percentage either
       }
-      head.type = type;
-      list.add(head.json());
+      const std::string_view head[] = {code_group, {}, description, type};
+      shape.fill(line, head, std::size(head));
+      list.send(line);
       remembered = code_group;
     }
 
-    Element e;
-    e.group = code_group;
-    e.code = p.str(c::CODIGO);
-    e.description = p.str(c::DESCRIP);
-    e.type = type;
-    e.account = account;
-    e.abbreviation = p.str(c::ABREVE);
-    e.duration = edit(p.num(c::DURACION), "ZZZ");
-    e.div1 = p.str(c::DIV1);
-    e.div2 = p.str(c::DIV2);
-    e.nopos = p.str(c::NOPOS);
-    e.cis = p.str(c::CIS);
-    list.add(e.json());
+    const std::string duration = edit(p.num(c::DURACION), "ZZZ");
+    const std::string_view element[] = {code_group,    p.get(c::CODIGO), p.get(c::DESCRIP), type,
+                                        account,       p.get(c::ABREVE), duration,          p.get(c::DIV1),
+                                        p.get(c::DIV2), p.get(c::NOPOS), p.get(c::CIS)};
+    shape.fill(line, element, std::size(element));
+    list.send(line);
   }
 
-  list.close(Element{}.json());
+  list.close(blank_element());
   grupos.close();
   cups.close();
   req.end_list();

@@ -255,7 +255,7 @@ const RequestState::Conversion* RequestState::find(std::string_view lower_name) 
 
 const std::string* RequestState::conversion(std::string_view name) const {
   const Conversion* c = find(lower_copy(name));
-  return c && !c->values.empty() ? &c->values.front() : nullptr;
+  return c && c->set ? &c->first : nullptr;
 }
 
 // The conversion of `name` (any case), made when the request has not set it
@@ -275,33 +275,53 @@ RequestState::Conversion& RequestState::named(std::string_view name, bool repeat
       return conversions_[i];
     }
   }
-  conversions_.push_back(Conversion{lower_copy(name), {}, repeated, 0, nullptr});
+  Conversion c;
+  c.name = lower_copy(name);
+  c.repeated = repeated;
+  conversions_.push_back(std::move(c));
   last_named_ = conversions_.size() - 1;
   return conversions_.back();
 }
 
 void RequestState::set_conversion(std::string_view name, std::string_view value) {
   Conversion& c = named(name, false);
-  c.values.assign(1, std::string(value));
+  c.set = true;
+  c.first.assign(value);
+  std::string().swap(c.lines);
   c.repeated = false;
   c.bytes = value.size();
   c.spill.reset();
 }
 
+namespace {
+// The room a repeat's buffer starts with: a list of a few dozen lines.
+constexpr size_t kFirstRoom = 16 * 1024;
+}  // namespace
+
 void RequestState::add_repeat(std::string_view name, std::string_view value) {
   Conversion& c = named(name, true);
   if (!c.repeated) {
-    c.values.clear();
+    c.set = false;
+    c.first.clear();
+    c.lines.clear();
     c.repeated = true;
     c.bytes = 0;
     c.spill.reset();
   }
-  const bool first = c.values.empty() && !c.spill;
+  const bool first = !c.set;
   if (c.spill) {
     if (!c.spill->append("\n") || !c.spill->append(value))
       throw std::runtime_error("the answer's temporary file cannot be read back");
   } else {
-    c.values.emplace_back(value);
+    // The occurrences go on in one buffer: no room of its own per line.
+    if (first) {
+      c.first.assign(value);
+      c.lines.reserve(std::max<size_t>(value.size(), kFirstRoom));
+    } else {
+      c.lines += '\n';
+    }
+    c.lines.append(value);
+    c.set = true;
   }
   c.bytes += value.size() + (first ? 0 : 1);
   if (!c.spill && c.bytes >= kSpillFrom) spill_out(c);
@@ -313,11 +333,8 @@ void RequestState::add_repeat(std::string_view name, std::string_view value) {
 void RequestState::spill_out(Conversion& c) {
   std::shared_ptr<AnswerSpill> spill = AnswerSpill::make();
   if (!spill) return;
-  for (size_t i = 0; i < c.values.size(); ++i) {
-    if ((i > 0 && !spill->append("\n")) || !spill->append(c.values[i])) return;
-  }
-  c.values.resize(1);
-  c.values.shrink_to_fit();
+  if (!spill->append(c.lines)) return;
+  std::string().swap(c.lines);
   c.spill = std::move(spill);
 }
 
@@ -338,10 +355,7 @@ std::string RequestState::fill(const PageTemplate& page) const {
         throw std::runtime_error("the answer's temporary file cannot be read");
       continue;
     }
-    for (size_t i = 0; i < c->values.size(); ++i) {
-      if (i > 0) out += '\n';
-      out += c->values[i];
-    }
+    if (c->set) out += c->repeated ? c->lines : c->first;
   }
   return out;
 }
@@ -356,7 +370,7 @@ uint64_t RequestState::fill_length(const PageTemplate& page) const {
         size += c->spill->size();
         continue;
       }
-      for (size_t i = 0; i < c->values.size(); ++i) size += c->values[i].size() + (i > 0 ? 1 : 0);
+      if (c->set) size += c->repeated ? c->lines.size() : c->first.size();
     }
   }
   return size;
@@ -380,25 +394,24 @@ std::unique_ptr<RequestState::Source> RequestState::take_answer(const PageTempla
       continue;
     }
     Conversion* c = find(p.text);
-    if (!c || c->values.empty()) continue;
+    if (!c || !c->set) continue;
     if (c->spill) {
       // The spill's bytes go out from the file, for every slot that names it.
       src->pieces_.push_back({std::string(), false, c->spill});
       continue;
     }
     if (!c->repeated) {
-      src->pieces_.push_back({c->values.front(), false, nullptr});
+      src->pieces_.push_back({c->first, false, nullptr});
       continue;
     }
+    // The occurrences go out as the one buffer they stand in.
     auto it = std::find_if(left.begin(), left.end(), [&](const auto& e) { return e.first == c; });
     const bool last = --it->second == 0;
-    for (size_t i = 0; i < c->values.size(); ++i) {
-      if (i > 0) src->pieces_.back().line_end = true;
-      src->pieces_.push_back({last ? std::move(c->values[i]) : c->values[i], false, nullptr});
-    }
+    src->pieces_.push_back({last ? std::move(c->lines) : c->lines, false, nullptr});
     if (last) {
-      c->values.clear();
-      c->values.shrink_to_fit();
+      c->set = false;
+      std::string().swap(c->first);
+      std::string().swap(c->lines);
     }
   }
   return src;

@@ -125,10 +125,14 @@ class RequestState {
 
  private:
   struct Conversion {
-    std::string name;                 // lower case
-    std::vector<std::string> values;  // one for a plain value; the first only once spilled
+    std::string name;   // lower case
+    bool set = false;   // a value or an occurrence is there
+    std::string first;  // the plain value, or the first occurrence of a repeat
+    // A repeat's occurrences one after another, a line end between two, in
+    // one buffer (empty once spilled: the spill holds them).
+    std::string lines;
     bool repeated = false;
-    uint64_t bytes = 0;               // of the occurrences and the line ends between them
+    uint64_t bytes = 0;  // of the occurrences and the line ends between them
     std::shared_ptr<AnswerSpill> spill;  // every occurrence, once past kSpillFrom
   };
   Conversion* find(std::string_view lower_name);

@@ -65,5 +65,41 @@ TEST_F(ListLines, EachFormFitsAndConvertsEveryLine) {
   }
 }
 
+// A list whose lines are built one after another in one string, given to
+// the list each time: what the list leaves in the string is room only, and
+// every line goes out as the one built, the held last one too.
+void send_lines_of_one_string(Request& req) {
+  JsonList list(req, "L", g_form);
+  std::string line;
+  for (const char* built : {"{\"B\":\"2222\"},", "{\"A\":\"1\"},", "{\"C\":\"3\"},", "{\"D\":\"4444\"},"}) {
+    line.assign(built);
+    list.add_line(std::move(line));
+  }
+  list.close();
+  req.end_list();
+}
+
+TEST_F(ListLines, LinesBuiltInOneStringGoOutAsBuilt) {
+  const Case cases[] = {
+      {"plain", {}, "{\"L\":[\n{\"B\":\"2222\"},\n{\"A\":\"1\"},\n{\"C\":\"3\"},\n{\"D\":\"4444\"},\n]}"},
+      {"held",
+       {.close_on_same_line = true, .last_without_comma = true},
+       "{\"L\":[\n{\"B\":\"2222\"},\n{\"A\":\"1\"},\n{\"C\":\"3\"},\n{\"D\":\"4444\"} ]}"},
+      {"held, converted",
+       {.line_width = 14, .last_without_comma = true, .convert = mark_blanks},
+       "{\"L\":[________\n{\"B\":\"2222\"},_\n{\"A\":\"1\"},____\n{\"C\":\"3\"},____\n{\"D\":\"4444\"}__\n"
+       "]}____________"},
+  };
+  lay_frame(kWebFolder);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_form = c.form;
+    const Endpoint probe{"probe", {kSessionKey, kCompanyDir, kPathPiece}, frames::current(), send_lines_of_one_string};
+    Page p = run(probe, std::string(kSession) + "|EMPRESA|01");
+    EXPECT_EQ(p.sends, 1);
+    EXPECT_EQ(p.text, "[RECIBIDOSLISTADO.ASPX]00|" + c.lines + "|probe");
+  }
+}
+
 }  // namespace
 }  // namespace ips::frame_testing
