@@ -70,7 +70,7 @@ TEST(DeclaredSettings, TableIsWellFormed) {
 TEST(DeclaredSettings, NoRequestWaitOutlastsAStop) {
   const Declared* stop = find_declared("stop-wait-ms");
   ASSERT_NE(stop, nullptr);
-  for (const char* wait : {"lock-wait-ms", "busy-wait-ms", "shared-file-lock-wait-ms"}) {
+  for (const char* wait : {"lock-wait-ms", "busy-wait-ms", "shared-file-lock-wait-ms", "same-work-wait-ms"}) {
     const Declared* d = find_declared(wait);
     ASSERT_NE(d, nullptr) << wait;
     EXPECT_LT(std::stol(d->fallback), std::stol(stop->fallback)) << wait;
