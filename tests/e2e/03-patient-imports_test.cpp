@@ -14,6 +14,7 @@
 #include "records/archivo-usunet.h"
 #include "tests/e2e/at_once_support.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
 #include "platform/files/file_stamps.h"
 
 namespace ips::test {
@@ -28,13 +29,6 @@ const std::string kHeaderFile = std::string(demo::kDataRoot) + kCompany + "\\CON
 const std::string kPlanos = "C:\\ZELTRIO\\PLANOS\\";
 
 // A flat file with these lines ("\r\n" after each), replacing it.
-void write_flat(const std::string& windows_name, const std::vector<std::string>& lines) {
-  std::filesystem::path p = local(windows_name);
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary);
-  for (const std::string& l : lines) out << l << "\r\n";
-}
-
 std::map<std::string, Record> patients() {
   std::map<std::string, Record> out;
   for (const std::string& raw : records_of(kPatientFile, rec::ARCHIVO_PACIENTES)) {

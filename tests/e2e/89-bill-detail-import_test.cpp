@@ -44,13 +44,6 @@ std::string day_file(std::string_view date) {
   return "C:\\ZELTRIO\\PLANOS\\FACT-ESE\\DetalleFE" + std::string(date) + ".csv";
 }
 
-void write_flat(const std::string& windows_name, const std::vector<std::string>& lines) {
-  std::filesystem::path p = local(windows_name);
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary);
-  for (const std::string& l : lines) out << l << "\r\n";
-}
-
 // A detail line of 38 fields: a procedure line of invoice FV 000101 with its
 // own value, fields given by position replacing the defaults.
 std::string detail(std::map<int, std::string> set) {

@@ -22,6 +22,7 @@
 #include "records/factura-servicios.h"
 #include "tests/e2e/at_once_support.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
 
 namespace ips::test {
 namespace {
@@ -39,13 +40,6 @@ const std::string kTables = company("\\CONTROL\\KQ-TABLA.DAT");
 const std::string kAgreements = company("\\CONTROL\\KQ-ARCHTAR.DAT");
 const std::string kProcedures = std::string(demo::kDataRoot) + "PROG\\DATOS\\KQ-ARCHCUPS.DAT";
 const std::string kFolder = "C:\\ZELTRIO\\PLANOS\\FACT-ESE\\";
-
-void write_flat(const std::string& windows_name, const std::vector<std::string>& lines) {
-  std::filesystem::path p = local(windows_name);
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary);
-  for (const std::string& l : lines) out << l << "\r\n";
-}
 
 // A header line of sixteen fields; `set` replaces fields by position.
 std::string header_line(std::map<int, std::string> set) {

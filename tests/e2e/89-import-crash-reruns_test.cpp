@@ -38,23 +38,6 @@ const std::string kFolder = "C:\\ZELTRIO\\PLANOS\\FACT-ESE\\";
 const std::string kDetailFile = kFolder + "DetalleFE20210921.csv";
 const std::string kHeaderFile = kFolder + "EncabezadoFE20210921.csv";
 
-void write_flat(const std::string& windows_name, const std::vector<std::string>& lines) {
-  std::filesystem::path p = local(windows_name);
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary);
-  for (const std::string& l : lines) out << l << "\r\n";
-}
-
-std::vector<std::string> lines_of_file(const std::string& windows_name) {
-  std::vector<std::string> out;
-  if (!std::filesystem::exists(local(windows_name))) return out;
-  for (std::string l : filled_lines_of(text_of(windows_name))) {
-    while (!l.empty() && (l.back() == '\r' || l.back() == ' ')) l.pop_back();
-    out.push_back(l);
-  }
-  return out;
-}
-
 // ------------------------------------------------------------ detail import
 
 constexpr int kDetailLines = 2500;

@@ -31,13 +31,6 @@ const std::string kAccounts = company("\\CONTROL\\KQ-ARCHMAE.DAT");
 const std::string kReceipts = std::string(demo::kDataRoot) + "PLANOS\\RECIBOS.CSV";
 const std::string kLog = "C:\\ZELTRIO\\TEMP\\LOG-receipts-csv-import-20210922101500.CSV";
 
-void write_flat(const std::string& windows_name, const std::vector<std::string>& lines) {
-  std::filesystem::path p = local(windows_name);
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary);
-  for (const std::string& l : lines) out << l << "\r\n";
-}
-
 Record invoice(std::string_view key, long long nit, long long cents) {
   Record h(rec::ARCHIVO_NUMERACION);
   h.initialize();

@@ -10,6 +10,7 @@
 #include "records/archivo-numeracion.h"
 #include "records/archivo-terceros.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
 
 namespace ips::test {
 namespace {
@@ -20,13 +21,6 @@ namespace nu = rec::numeracion;
 std::string company(std::string_view relative) { return std::string(demo::kDataRoot) + kCompany + std::string(relative); }
 const std::string kHeaders = company("\\CONTROL\\KQ-NUMER.DAT");
 const std::string kParties = company("\\CONTROL\\KQ-ARCHTER.DAT");
-
-void write_flat(const std::string& windows_name, const std::vector<std::string>& lines) {
-  std::filesystem::path p = local(windows_name);
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary);
-  for (const std::string& l : lines) out << l << "\r\n";
-}
 
 std::map<std::string, Record> headers() {
   std::map<std::string, Record> out;

@@ -10,6 +10,7 @@
 
 #include "records/archivo-numeracion.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
 
 namespace ips::test {
 namespace {
@@ -19,13 +20,6 @@ namespace nu = rec::numeracion;
 
 const std::string kHeaders = std::string(demo::kDataRoot) + kCompany + "\\CONTROL\\KQ-NUMER.DAT";
 const std::string kFolder = "C:\\ZELTRIO\\PLANOS\\FACT-ESE\\";
-
-void write_flat(const std::string& windows_name, const std::vector<std::string>& lines) {
-  std::filesystem::path p = local(windows_name);
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary);
-  for (const std::string& l : lines) out << l << "\r\n";
-}
 
 // A detail line of 38 fields (day-first date); `set` replaces by position.
 std::string detail(std::map<int, std::string> set) {

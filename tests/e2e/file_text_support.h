@@ -3,10 +3,12 @@
 // program's exit code with what it wrote.
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/e2e/demo_support.h"
 
@@ -27,5 +29,26 @@ inline std::string file_bytes(const std::string& path) {
 
 // The bytes of a file under the demo root, by its Windows name.
 inline std::string text_of(std::string_view windows_name) { return file_bytes(local(windows_name)); }
+
+// A flat file under the demo root, by its Windows name: the lines, each
+// ended by CR LF, as the front end's uploads come.
+inline void write_flat(const std::string& windows_name, const std::vector<std::string>& lines) {
+  std::filesystem::path p = local(windows_name);
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  for (const std::string& l : lines) out << l << "\r\n";
+}
+
+// A line file's lines under the demo root, without their trailing blanks
+// and CR; none when the file is not there.
+inline std::vector<std::string> lines_of_file(const std::string& windows_name) {
+  std::vector<std::string> out;
+  if (!std::filesystem::exists(local(windows_name))) return out;
+  for (std::string l : filled_lines_of(text_of(windows_name))) {
+    while (!l.empty() && (l.back() == '\r' || l.back() == ' ')) l.pop_back();
+    out.push_back(l);
+  }
+  return out;
+}
 
 }  // namespace ips::test
