@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -222,8 +223,17 @@ struct OpenFile {
   struct stat seen {};     // what stat told of `local` while its name was mapped
   bool have_seen = false;
 
-  // Sequential files.
+  // Sequential files.  A record-sequential file opened for input is read
+  // through a descriptor of its own, its bytes read ahead into `ahead` (no
+  // stream: its buffer, the stat it makes and the seek of every read cost
+  // more than a control file of one record); every other sequential open
+  // goes through a stream.
   FILE* fp = nullptr;
+  int fd = -1;
+  std::string ahead;     // bytes read from fd and not yet handed out, from ahead_at on
+  size_t ahead_at = 0;
+  size_t ahead_room = 0;  // how many bytes a read from fd asks for
+  off_t next_offset = 0;  // of the first byte not yet handed out
   off_t last_offset = -1;
   bool at_end = false;
   char* line = nullptr;
@@ -231,6 +241,7 @@ struct OpenFile {
 
   ~OpenFile() {
     if (fp) std::fclose(fp);
+    if (fd >= 0) ::close(fd);
     std::free(line);
   }
 };

@@ -25,6 +25,7 @@
 //
 // The locks are in record_locks.h, the pool in connection_pool.h, the links
 // and the state of open handles in file_links.h.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +45,7 @@
 #include "platform/files/file_stamps.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/local_fs.h"
+#include "platform/files/record_copy.h"
 #include "platform/files/record_file.h"
 #include "platform/files/record_file_parts.h"
 #include "platform/files/record_counts.h"
@@ -128,6 +130,9 @@ const std::string& RecordFile::local_path() const {
 
 namespace {
 
+// The most a record-sequential file open for input reads ahead at once.
+constexpr off_t kReadAhead = 64 * 1024;
+
 Status open_sequential(const FileSpec& spec, OpenFile& of, std::string* error) {
   const char* how = nullptr;
   switch (of.mode) {
@@ -157,6 +162,16 @@ Status open_sequential(const FileSpec& spec, OpenFile& of, std::string* error) {
     if (of.mode == OpenMode::InputOutput) how = "w+b";  // made, then read and rewritten
   } else if (!st.ok()) {
     return fail(error, st, "the file refuses this access");
+  }
+  if (spec.org == Organization::RecordSequential && of.mode == OpenMode::Input && !missing) {
+    of.fd = ::open(of.local.c_str(), O_RDONLY | O_CLOEXEC);
+    if (of.fd < 0) return fail(error, open_error(errno), std::strerror(errno));
+    // A read asks for the whole file up to kReadAhead (the size its name's
+    // stat found), and for a record at least.
+    const off_t size = of.have_seen ? of.seen.st_size : static_cast<off_t>(kReadAhead);
+    of.ahead_room = std::max<size_t>(spec.record_length,
+                                     static_cast<size_t>(std::min<off_t>(std::max<off_t>(size, 0), kReadAhead)));
+    return status::kOk;
   }
   of.fp = std::fopen(of.local.c_str(), how);
   if (!of.fp && of.only_new && errno == EEXIST)
@@ -249,6 +264,10 @@ Status RecordFile::close() {
   } else if (of.fp) {
     int rc = std::fclose(of.fp);
     of.fp = nullptr;
+    if (rc != 0) st = fail(&error_, status::kPermanent, std::strerror(errno));
+  } else if (of.fd >= 0) {
+    int rc = ::close(of.fd);
+    of.fd = -1;
     if (rc != 0) st = fail(&error_, status::kPermanent, std::strerror(errno));
   }
   if (of.scope) {
@@ -422,7 +441,7 @@ Status RecordFile::read(char* area, int key) {
     of.pos = Pos::Undefined;
     return st;
   }
-  if (record != area) std::memcpy(area, record, spec_.record_length);
+  if (record != area) copy_record(area, record, spec_.record_length);
   set_position(spec_, of, area, key, seq, false);
   of.read_ok = true;
   parts::count_read(spec_.record_length);
@@ -523,23 +542,60 @@ Status read_indexed(const FileSpec& spec, OpenFile& of, char* area, bool forward
     release_lock(of);
     return st;
   }
-  if (record != area) std::memcpy(area, record, spec.record_length);
+  if (record != area) copy_record(area, record, spec.record_length);
   set_position(spec, of, area, key, seq, false);
   of.read_ok = true;
   return st;
 }
 
+// Up to `length` bytes of the file open for input by descriptor into `to`,
+// read ahead as the handle asks; -1 when the file fails before any byte
+// (errno says why).
+ssize_t take_ahead(OpenFile& of, char* to, size_t length) {
+  size_t have = of.ahead.size() - of.ahead_at;
+  if (have < length) {
+    of.ahead.erase(0, of.ahead_at);
+    of.ahead_at = 0;
+    of.ahead.resize(std::max(of.ahead_room, length));
+    while (have < length) {
+      ssize_t n = ::read(of.fd, of.ahead.data() + have, of.ahead.size() - have);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && have == 0) {
+        of.ahead.clear();
+        return -1;
+      }
+      if (n <= 0) break;  // the end of the file (or a fault after some bytes, met again by the next read)
+      have += static_cast<size_t>(n);
+    }
+    of.ahead.resize(have);
+  }
+  const size_t n = std::min(have, length);
+  std::memcpy(to, of.ahead.data() + of.ahead_at, n);
+  of.ahead_at += n;
+  return static_cast<ssize_t>(n);
+}
+
 Status read_record_sequential(const FileSpec& spec, OpenFile& of, char* area, std::string* error) {
   of.read_ok = false;
   if (of.at_end) return fail(error, status::kPastEnd, "read after the end of the file");
-  if (!of.fp) {  // an optional file that is not there
+  if (!of.fp && of.fd < 0) {  // an optional file that is not there
     of.at_end = true;
     return fail(error, status::kAtEnd, "end of file");
   }
-  off_t at = ftello(of.fp);
-  size_t n = std::fread(area, 1, spec.record_length, of.fp);
+  off_t at = 0;
+  size_t n = 0;
+  if (of.fd >= 0) {
+    at = of.next_offset;
+    ssize_t got = take_ahead(of, area, spec.record_length);
+    if (got < 0) return fail(error, status::kPermanent, std::strerror(errno));
+    n = static_cast<size_t>(got);
+    of.next_offset += static_cast<off_t>(n);
+  } else {
+    at = ftello(of.fp);
+    n = std::fread(area, 1, spec.record_length, of.fp);
+    if (n == 0 && std::ferror(of.fp)) return fail(error, status::kPermanent, std::strerror(errno));
+  }
   if (n == 0) {
-    if (std::ferror(of.fp)) return fail(error, status::kPermanent, std::strerror(errno));
     of.at_end = true;
     return fail(error, status::kAtEnd, "end of file");
   }

@@ -1,5 +1,6 @@
 // Line-sequential and record-sequential files.
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -133,6 +134,70 @@ TEST_F(SequentialTest, RecordSequentialKeepsFixedRecordsInTheOrderWritten) {
   EXPECT_EQ(f.read_next(area.data()).str(), "10");
   EXPECT_EQ(f.read_next(area.data()).str(), "46");
   EXPECT_EQ(f.start(area.data(), 0, Relation::Equal, 1).str(), "47");
+}
+
+// Records read for input come in order across every read ahead: 97-byte
+// records straddle the reads of a file of some 500 KB, and a cut last one
+// is padded as ever.
+TEST_F(SequentialTest, RecordSequentialInputReadsALargeFileRecordByRecord) {
+  constexpr int kRecords = 5000;
+  FileSpec spec{Organization::RecordSequential, 97, {}};
+  auto record = [](int i) {
+    std::string r = std::to_string(i);
+    r.resize(97, static_cast<char>('a' + i % 26));
+    return r;
+  };
+  std::filesystem::create_directories(local("D/WORK"));
+  {
+    std::ofstream out(local("D/WORK/BIG.DAT"), std::ios::binary);
+    for (int i = 0; i < kRecords; ++i) out << record(i);
+    out << "tail";
+  }
+  RecordFile f(spec);
+  ASSERT_EQ(f.open("D:\\WORK\\BIG.DAT", OpenMode::Input).str(), "00");
+  std::string area(97, '#');
+  for (int i = 0; i < kRecords; ++i) {
+    ASSERT_EQ(f.read_next(area.data()).str(), "00") << i;
+    ASSERT_EQ(area, record(i)) << i;
+  }
+  EXPECT_EQ(f.read_next(area.data()).str(), "04");
+  EXPECT_EQ(area, "tail" + std::string(93, ' '));
+  EXPECT_EQ(f.read_next(area.data()).str(), "10");
+  EXPECT_EQ(f.read_next(area.data()).str(), "46");
+  EXPECT_EQ(f.close().str(), "00");
+}
+
+// What the file holds when it is read counts, not its size at the open: a
+// record written by another handle after the open is read too, and an
+// empty file at the open ends at once.
+TEST_F(SequentialTest, RecordSequentialInputReadsRecordsWrittenAfterItsOpen) {
+  FileSpec spec{Organization::RecordSequential, 26, {}};
+  RecordFile writer(spec);
+  ASSERT_TRUE(writer.open("D:\\WORK\\CTRL.DAT", OpenMode::Output).ok());
+  ASSERT_TRUE(writer.write("ABCDEFGHIJKLMNOPQRSTUVWXYZ").ok());
+  ASSERT_TRUE(writer.close().ok());
+
+  RecordFile reader(spec);
+  ASSERT_EQ(reader.open("D:\\WORK\\CTRL.DAT", OpenMode::Input).str(), "00");
+  ASSERT_TRUE(writer.open("D:\\WORK\\CTRL.DAT", OpenMode::Extend).ok());
+  ASSERT_TRUE(writer.write("abcdefghijklmnopqrstuvwxyz").ok());
+  ASSERT_TRUE(writer.close().ok());
+  std::string area(26, ' ');
+  ASSERT_EQ(reader.read_next(area.data()).str(), "00");
+  EXPECT_EQ(area, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  ASSERT_EQ(reader.read_next(area.data()).str(), "00");
+  EXPECT_EQ(area, "abcdefghijklmnopqrstuvwxyz");
+  EXPECT_EQ(reader.read_next(area.data()).str(), "10");
+  EXPECT_EQ(reader.close().str(), "00");
+
+  std::ofstream(local("D/WORK/EMPTY.DAT"), std::ios::binary);
+  ASSERT_EQ(reader.open("D:\\WORK\\EMPTY.DAT", OpenMode::Input).str(), "00");
+  area.assign(26, 'x');
+  EXPECT_EQ(reader.read_next(area.data()).str(), "10");
+  EXPECT_EQ(area, std::string(26, 'x'));
+  EXPECT_EQ(reader.close().str(), "00");
+  // Closed, the handle reads nothing.
+  EXPECT_EQ(reader.read_next(area.data()).str(), "47");
 }
 
 // ---- open_new: output only to a name no file has ------------------------------
