@@ -360,6 +360,13 @@ std::string RequestState::fill(const PageTemplate& page) const {
   return out;
 }
 
+const std::string* RequestState::sole_text(const PageTemplate& page) const {
+  if (page.pieces().size() != 1 || !page.pieces()[0].slot) return nullptr;
+  const Conversion* c = find(page.pieces()[0].text);
+  if (!c || !c->set || c->spill) return nullptr;
+  return c->repeated ? &c->lines : &c->first;
+}
+
 uint64_t RequestState::fill_length(const PageTemplate& page) const {
   uint64_t size = 0;
   for (const auto& p : page.pieces()) {

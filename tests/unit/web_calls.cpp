@@ -299,6 +299,40 @@ TEST_F(WebCalls, ListAnswerAndErrorAfterLines) {
   }
 }
 
+// A page that is one slot and nothing else answers the slot's text as it
+// stands: whatever the request set last of that name, or nothing.
+TEST_F(WebCalls, APageOfOneSlotAnswersWhatTheNameHolds) {
+  struct Step {
+    bool repeat;
+    const char* name;
+    const char* value;
+  };
+  struct Case {
+    std::vector<Step> steps;
+    std::string want;
+  } cases[] = {
+      {{}, ""},
+      {{{false, "statuscode", "00"}}, ""},
+      {{{false, "datosrecibidos", "00|A  "}}, "00|A"},
+      {{{false, "DatosRecibidos", "x"}}, "x"},
+      {{{true, "datosrecibidos", "a"}, {true, "datosrecibidos", "b "}, {true, "datosrecibidos", "c"}}, "a\nb\nc"},
+      {{{true, "datosrecibidos", "a"}, {false, "datosrecibidos", "plain"}}, "plain"},
+      {{{false, "datosrecibidos", "plain"}, {true, "datosrecibidos", "a"}}, "a"},
+      {{{true, "datosrecibidos", "a"}, {false, "statuscode", "00"}, {true, "datosrecibidos", "b"}}, "a\nb"},
+  };
+  for (const Case& c : cases) {
+    Request r(pages.path());
+    ASSERT_EQ(r.init(), 0);
+    for (const Step& s : c.steps) ASSERT_EQ(s.repeat ? r.repeat(s.name, s.value) : r.cnv(s.name, s.value), 0);
+    ASSERT_EQ(r.send("..\\PAGINAS\\RECIBIDOSLISTADO.ASPX"), 0);
+    EXPECT_EQ(r.sent.calls, 1);
+    EXPECT_EQ(r.sent.body, c.want);
+    // The state is the same after the answer: the page sent again is the same.
+    ASSERT_EQ(r.send("..\\PAGINAS\\RECIBIDOSLISTADO.ASPX"), 0);
+    EXPECT_EQ(r.sent.body, c.want);
+  }
+}
+
 TEST_F(WebCalls, FillingCopiesEverythingElse) {
   pages.write("OTRA.HTML",
               "<p>{{datosrecibidos}}</p>{{ datosrecibidos }}{{}}{{unset}}{datosrecibidos}"
