@@ -81,6 +81,17 @@ class JsonShape {
     copy_short(v, value.data(), n);  // over the layout's blanks
     return {v, n};
   }
+  // A value made of parts: `value` placed as place() places it, from byte
+  // `offset` of slot `i` on (cut at the slot's end), each part of a slot at
+  // its own bytes.
+  Placed place_at(std::string& line, size_t i, size_t offset, std::string_view value) const {
+    const Place& p = slots_[i];
+    const size_t room = offset < p.width ? p.width - offset : 0;
+    const size_t n = value.size() < room ? value.size() : room;
+    char* v = line.data() + p.at + (p.width - room);
+    copy_short(v, value.data(), n);
+    return {v, n};
+  }
   // The placed bytes as json_text gives them (a quote or a control byte as a
   // blank, a backslash as "/"), whatever the element's Values.
   static void json_text_in_place(Placed v);

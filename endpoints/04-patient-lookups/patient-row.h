@@ -4,7 +4,9 @@
 // patient list answer, each in its own style.
 #pragma once
 
-#include <initializer_list>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -152,11 +154,16 @@ inline std::string_view expiry(std::string_view date8, std::string& to) {
 
 }  // namespace decode
 
-inline void x_clean(std::string& s) {
+inline void x_clean(JsonShape::Placed s) {
   for (char& c : s) {
     if (c == '"' || c == '*') c = 'X';
     else if (c == '\x9D') c = '\xA5';
   }
+}
+
+inline void quotes_to_blanks(JsonShape::Placed s) {
+  for (char& c : s)
+    if (c == '"') c = ' ';
 }
 
 // The names a list's rows read from the masters, each key read once a list:
@@ -168,11 +175,23 @@ inline void x_clean(std::string& s) {
 class NamesRead {
  public:
   const std::string& name(File& f, char file_tag, std::string_view key, const Field& name) {
-    known_as_.assign(1, file_tag);
-    known_as_ += key;
-    if (auto it = known_.find(known_as_); it != known_.end()) return it->second;
+    // A key of at most six bytes (the codes of the rows' masters) is known
+    // by one word: the tag, the key's bytes and its length.
+    const bool short_key = key.size() <= 6;
+    uint64_t word = 0;
+    if (short_key) {
+      std::memcpy(&word, key.data(), key.size());
+      word = word << 8 | static_cast<unsigned char>(file_tag) | uint64_t{key.size()} << 56;
+      if (auto it = known_short_.find(word); it != known_short_.end()) return it->second;
+    } else {
+      known_as_.assign(1, file_tag);
+      known_as_ += key;
+      if (auto it = known_.find(known_as_); it != known_.end()) return it->second;
+    }
     std::string n = name_or_blank(f, key, name);
-    if (known_.size() < kMost) return known_.emplace(known_as_, std::move(n)).first->second;
+    if (known_short_.size() + known_.size() < kMost)
+      return short_key ? known_short_.emplace(word, std::move(n)).first->second
+                       : known_.emplace(known_as_, std::move(n)).first->second;
     std::string& last = last_[static_cast<unsigned char>(file_tag)];
     last = std::move(n);
     return last;
@@ -181,15 +200,15 @@ class NamesRead {
  private:
   static constexpr size_t kMost = 4096;
   std::string known_as_;
+  std::unordered_map<uint64_t, std::string> known_short_;
   std::unordered_map<std::string, std::string> known_;
   std::unordered_map<unsigned char, std::string> last_;
 };
 
-// What a row builds of its values, kept from row to row of a list so that
+// The decoded texts a row builds, kept from row to row of a list so that
 // each row reuses the room of the last.
 struct RowText {
-  std::string cod, name, direccion, companion, eps, ocupacion, ciudad, civil, parentesco, fecha_venc, estrato,
-      cab_fami;
+  std::string civil, parentesco, fecha_venc, estrato, cab_fami;
 };
 
 // The lookup files a row reads, and what the list's rows read of them.
@@ -271,16 +290,7 @@ inline JsonShape row_layout(const RowStyle& style) {
 // The layout of the style's element, made once for each of the two styles.
 inline const JsonShape& row_shape(const RowStyle& style) {
   static const JsonShape search = row_layout(kSearchListStyle), base = row_layout(kBaseListStyle);
-  return std::string_view(style.companion_key) == kBaseListStyle.companion_key ? base : search;
-}
-
-// The element of the values in the style, followed by a comma, as `line`.
-inline void row_line(std::string& line, const RowValues& v, const RowStyle& style) {
-  const std::string_view values[] = {v.cod,      v.name,     v.eps,        v.derecho,   v.nacim,  v.civil,
-                                     v.sexo,     v.ocupacion, v.tipo,      v.tipo_afil, v.nro_afil, v.parentesco,
-                                     v.estrato,  v.fecha_venc, v.direccion, v.tel,      v.ciudad, v.companion,
-                                     v.cab_fami, v.clasif,   v.id_cotiz};
-  row_shape(style).fill(line, values, std::size(values));
+  return style.companion_key == kBaseListStyle.companion_key ? base : search;
 }
 
 // The same element built pair by pair (the closing row of a list).
@@ -318,20 +328,16 @@ inline std::string row_cod(const Record& p, const RowStyle& style) {
   return cod;
 }
 
-// `to` made of the parts one after another.
-inline std::string_view joined(std::string& to, std::initializer_list<std::string_view> parts) {
-  to.clear();
-  for (std::string_view part : parts) to += part;
-  return to;
-}
+// The slots of the row's element, in the element's order.
+enum RowSlot : size_t {
+  kRowCod, kRowName, kRowEps, kRowDerecho, kRowNacim, kRowCivil, kRowSexo, kRowOcupacion, kRowTipo, kRowTipoAfil,
+  kRowNroAfil, kRowParentesco, kRowEstrato, kRowFechaVenc, kRowDireccion, kRowTel, kRowCiudad, kRowCompanion,
+  kRowCabFami, kRowClasif, kRowIdCotiz
+};
 
-// `to` holding the stored bytes of field `f`.
-inline std::string& stored(std::string& to, const Record& p, const Field& f) {
-  to.assign(p.get(f));
-  return to;
-}
-
-// The row of the patient in `p`, followed by a comma, as `line`.
+// The row of the patient in `p`, followed by a comma, as `line`: each value
+// placed straight into its slot of the style's element (a value of parts
+// piece by piece), then the element cleaned once.
 inline void patient_row(std::string& line, const Record& p, RowFiles& files, const RowStyle& style) {
   namespace pa = rec::pacientes;
   RowText& t = files.text;
@@ -347,43 +353,48 @@ inline void patient_row(std::string& line, const Record& p, RowFiles& files, con
   std::string_view city = p.get(pa::CIUDAD);
   std::string_view city_name = files.names.name(files.ciudad, 'C', city, rec::ciudad::NOMBRE);
 
-  RowValues v;
+  const JsonShape& shape = row_shape(style);
+  shape.start(line);
   // NUL bytes go out as blanks in every value (the element's Values).
-  std::string& cod = stored(t.cod, p, pa::COD);
-  if (style.dash_to_zero) replace_all(cod, '-', '0');
-  v.cod = cod;
-  std::string& name = stored(t.name, p, pa::NOMBRE);
-  std::string& direccion = stored(t.direccion, p, pa::DIRECC);
-  std::string& companion = stored(t.companion, p, pa::APELLIDOS_ACOMP);
+  JsonShape::Placed cod = shape.place(line, kRowCod, p.get(pa::COD));
+  if (style.dash_to_zero) std::replace(cod.begin(), cod.end(), '-', '0');
+  JsonShape::Placed name = shape.place(line, kRowName, p.get(pa::NOMBRE));
+  JsonShape::Placed direccion = shape.place(line, kRowDireccion, p.get(pa::DIRECC));
+  JsonShape::Placed companion = shape.place(line, kRowCompanion, p.get(pa::APELLIDOS_ACOMP));
   if (style.x_cleaning) {
     x_clean(name);
     x_clean(direccion);
     x_clean(companion);
   } else {
-    replace_all(name, '"', ' ');
-    replace_all(companion, '"', ' ');
+    quotes_to_blanks(name);
+    quotes_to_blanks(companion);
   }
-  v.name = name;
-  v.direccion = direccion;
-  v.companion = companion;
-  v.eps = joined(t.eps, {entity, "  ", entity_name.substr(0, 66)});
-  v.derecho = decode::record_origin(p.get(pa::DERECHO)[0]);
-  v.nacim = p.get(pa::NACIM);
-  v.civil = decode::civil_status(p.get(pa::EST_CIV)[0], t.civil);
-  v.sexo = decode::sex(p.get(pa::SEXO)[0]);
-  v.ocupacion = joined(t.ocupacion, {occupation, " - ", occupation_name, " "});
-  v.tipo = decode::regime(p.get(pa::TIPO)[0]);
-  v.tipo_afil = decode::affiliate_type(p.get(pa::TIPO_AFIL)[0]);
-  v.nro_afil = p.get(pa::NRO_AFIL);
-  v.parentesco = decode::relationship(p.get(pa::PARENT), t.parentesco);
-  v.estrato = t.estrato = unsigned_image(p.get(pa::ESTRATO));
-  v.fecha_venc = decode::expiry(p.get(pa::FECHA_VENCE), t.fecha_venc);
-  v.tel = p.get(pa::TELEFONO);
-  v.ciudad = joined(t.ciudad, {city, " - ", city_name.substr(0, 18)});
-  v.cab_fami = t.cab_fami = unsigned_image(p.get(pa::CABEZA_FAM));
-  v.clasif = p.get(pa::CLASIF);
-  v.id_cotiz = p.get(pa::ID_COTIZ);
-  row_line(line, v, style);
+  // "EPS": the code, two blanks, the name's first 66 characters.
+  shape.place_at(line, kRowEps, 0, entity);
+  shape.place_at(line, kRowEps, entity.size() + 2, entity_name.substr(0, 66));
+  shape.place(line, kRowDerecho, decode::record_origin(p.get(pa::DERECHO)[0]));
+  shape.place(line, kRowNacim, p.get(pa::NACIM));
+  shape.place(line, kRowCivil, decode::civil_status(p.get(pa::EST_CIV)[0], t.civil));
+  shape.place(line, kRowSexo, decode::sex(p.get(pa::SEXO)[0]));
+  // "OCUPACION": the code, " - ", the name and a blank.
+  shape.place_at(line, kRowOcupacion, 0, occupation);
+  shape.place_at(line, kRowOcupacion, occupation.size(), " - ");
+  shape.place_at(line, kRowOcupacion, occupation.size() + 3, occupation_name);
+  shape.place(line, kRowTipo, decode::regime(p.get(pa::TIPO)[0]));
+  shape.place(line, kRowTipoAfil, decode::affiliate_type(p.get(pa::TIPO_AFIL)[0]));
+  shape.place(line, kRowNroAfil, p.get(pa::NRO_AFIL));
+  shape.place(line, kRowParentesco, decode::relationship(p.get(pa::PARENT), t.parentesco));
+  shape.place(line, kRowEstrato, t.estrato = unsigned_image(p.get(pa::ESTRATO)));
+  shape.place(line, kRowFechaVenc, decode::expiry(p.get(pa::FECHA_VENCE), t.fecha_venc));
+  shape.place(line, kRowTel, p.get(pa::TELEFONO));
+  // "CIUDAD": the code, " - ", the name's first 18 characters.
+  shape.place_at(line, kRowCiudad, 0, city);
+  shape.place_at(line, kRowCiudad, city.size(), " - ");
+  shape.place_at(line, kRowCiudad, city.size() + 3, city_name.substr(0, 18));
+  shape.place(line, kRowCabFami, t.cab_fami = unsigned_image(p.get(pa::CABEZA_FAM)));
+  shape.place(line, kRowClasif, p.get(pa::CLASIF));
+  shape.place(line, kRowIdCotiz, p.get(pa::ID_COTIZ));
+  shape.finish(line);
 }
 
 // The closing row of the second-base list: every value blank, "ESTRATO" and
