@@ -30,11 +30,10 @@ const JsonShape& element_shape() {
   return shape;
 }
 
-// The element of no procedure that closes the list.
-JsonElement blank_element() {
-  JsonElement e;
-  for (const JsonShape::Slot& s : kPairs) e.pair(s.key, "", s.width);
-  return e;
+// The element of no procedure that closes the list, followed by a blank.
+const std::string& blank_element() {
+  static const JsonShape closing(Values::Json, kPairs, ' ');
+  return closing.blank();
 }
 
 std::string type_text(long long type) {
@@ -97,8 +96,9 @@ void work(Request& req) {
 
   grupos.open_input();
   cups.open_input();
+  // The control record file must be there (its open answers the error of a
+  // missing one); nothing of its record is used, so none is read.
   regcont.open_input();
-  regcont.next();  // an empty file is no error; nothing of the record is used
   regcont.close();
 
   JsonList list(req, "LISTADO", {.close_on_same_line = true});
@@ -162,7 +162,7 @@ void work(Request& req) {
     list.send(line);
   }
 
-  list.close(blank_element());
+  list.close_line(blank_element());
   grupos.close();
   cups.close();
   req.end_list();
