@@ -3,7 +3,10 @@
 // and called in this process, one request per iteration, on the demo root
 // (ips-data demo, beside the benchmark).  CPU time per request is the figure;
 // a lookup's time less the fixed page's is what the request frame and the
-// record runtime spend on it.
+// record runtime spend on it.  Beside them the three answers of many files
+// or many records that the host is measured on too: patient-full-record
+// (eight files), patient-search-list (every patient) and
+// procedure-catalogue-list (the whole catalogue).
 //
 // Run from the build folder (it loads modules/*.so beside the executable):
 //   ./bench-lookup_call_bench
@@ -48,6 +51,7 @@ void lay_out() {
   files::configure(c);
   std::filesystem::create_directories(g_dir + "/pages");
   std::ofstream(g_dir + "/pages/RECIBIDOS.ASPX") << "{{datosrecibidos}}";
+  std::ofstream(g_dir + "/pages/RECIBIDOSLISTADO.ASPX") << "{{datosrecibidos}}";
   std::ofstream(g_dir + "/pages/RECIBIDOSPLANO.ASPX")
       << "{\"statuscode\":\"{{statuscode}}\",\"datosrecibidos\":\"{{datosrecibidos}}\",\"programa-id\":\"{{programa-id}}\"}";
 }
@@ -80,6 +84,18 @@ void BM_PatientRecordLookup(benchmark::State& state) {
   call(state, "patient-record-lookup", bench::kSessionKey + "|EMPRESA|\\CONTROL\\|1012345678", "00|CC ");
 }
 
+void BM_PatientFullRecord(benchmark::State& state) {
+  call(state, "patient-full-record", bench::kSessionKey + "|EMPRESA|01|000000079100001", "{\"REG-PACI\":[");
+}
+
+void BM_PatientSearchList(benchmark::State& state) {
+  call(state, "patient-search-list", bench::kSessionKey + "|EMPRESA|\\CONTROL\\", "{\"PACIENTES\":[");
+}
+
+void BM_ProcedureCatalogueList(benchmark::State& state) {
+  call(state, "procedure-catalogue-list", bench::kSessionKey + "|EMPRESA|\\CONTROL\\|**|****", "{\"LISTADO\":[");
+}
+
 }  // namespace
 
 // LOOKUP_CALLS=N: each benchmark makes exactly N calls (for counting
@@ -89,7 +105,10 @@ int main(int argc, char** argv) {
   using Run = void (*)(benchmark::State&);
   const std::pair<const char*, Run> runs[] = {
       {"BM_FixedPage", BM_FixedPage}, {"BM_CityCodeLookup", BM_CityCodeLookup},
-      {"BM_PatientRecordLookup", BM_PatientRecordLookup}};
+      {"BM_PatientRecordLookup", BM_PatientRecordLookup},
+      {"BM_PatientFullRecord", BM_PatientFullRecord},
+      {"BM_PatientSearchList", BM_PatientSearchList},
+      {"BM_ProcedureCatalogueList", BM_ProcedureCatalogueList}};
   for (const auto& [name, fn] : runs) {
     auto* b = benchmark::RegisterBenchmark(name, fn);
     if (calls) b->Iterations(std::atoll(calls));
