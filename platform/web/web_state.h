@@ -76,7 +76,9 @@ std::shared_ptr<const PageTemplate> load_template(const std::string& local_path)
 
 class RequestState {
  public:
-  explicit RequestState(FormFields fields) : fields_(std::move(fields)) {}
+  // Room for the conversions a page names (a few): none is moved as the
+  // request sets them.
+  explicit RequestState(FormFields fields) : fields_(std::move(fields)) { conversions_.reserve(8); }
 
   // The first field of that name, or nullptr.
   const std::string* field(std::string_view name) const;
