@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/block_copy.h"
 #include "platform/files/commit_hold.h"
 #include "platform/files/connection_pool.h"
 #include "platform/files/engine.h"
@@ -45,7 +46,6 @@
 #include "platform/files/file_stamps.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/local_fs.h"
-#include "platform/files/record_copy.h"
 #include "platform/files/record_file.h"
 #include "platform/files/record_file_parts.h"
 #include "platform/files/record_counts.h"
@@ -441,7 +441,7 @@ Status RecordFile::read(char* area, int key) {
     of.pos = Pos::Undefined;
     return st;
   }
-  if (record != area) copy_record(area, record, spec_.record_length);
+  if (record != area) copy_block(area, record, spec_.record_length);
   set_position(spec_, of, area, key, seq, false);
   of.read_ok = true;
   parts::count_read(spec_.record_length);
@@ -542,7 +542,7 @@ Status read_indexed(const FileSpec& spec, OpenFile& of, char* area, bool forward
     release_lock(of);
     return st;
   }
-  if (record != area) copy_record(area, record, spec.record_length);
+  if (record != area) copy_block(area, record, spec.record_length);
   set_position(spec, of, area, key, seq, false);
   of.read_ok = true;
   return st;

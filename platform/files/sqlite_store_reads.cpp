@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/files/record_copy.h"
+#include "platform/common/block_copy.h"
 #include "platform/files/sqlite_store.h"
 
 namespace ips::files::sqlite {
@@ -345,7 +345,7 @@ std::string_view SqliteStore::kept_name(char op, int key, char how, int64_t seq,
 
 Status SqliteStore::from_kept(const Kept& k, char* area, int64_t* seq) {
   if (k.status.ok()) {
-    copy_record(area, k.record.data(), k.record.size());
+    copy_block(area, k.record.data(), k.record.size());
     *seq = k.seq;
     note_found(k.row, area);
   }
@@ -416,9 +416,9 @@ void SqliteStore::take_row(sqlite3_stmt* s, int key, char* area, int64_t* seq) {
   size_t n = static_cast<size_t>(sqlite3_column_bytes(s, 0));
   size_t len = spec_.record_length;
   if (n >= len) {
-    copy_record(area, static_cast<const char*>(data), len);
+    copy_block(area, static_cast<const char*>(data), len);
   } else {
-    if (n) copy_record(area, static_cast<const char*>(data), n);
+    if (n) copy_block(area, static_cast<const char*>(data), n);
     std::memset(area + n, ' ', len - n);
   }
   *seq = has_seq(key) ? sqlite3_column_int64(s, 1) : 0;
@@ -466,7 +466,7 @@ bool SqliteStore::find_in_place(const char* value, char* area, int64_t* seq, Sta
   } else if (rc != SQLITE_ROW) {
     *st = fail_rc(rc, "reading a record");
   } else {
-    copy_record(area, rewrite_old_.data(), spec_.record_length);
+    copy_block(area, rewrite_old_.data(), spec_.record_length);
     *seq = 0;
     note_found(row, area);
     *st = status::kOk;

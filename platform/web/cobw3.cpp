@@ -272,10 +272,6 @@ int COBW3_PUT_HTML(WebBlock* block) {
       ecb->SendResponseSource(ecb, 200, kContentType, length, source, next_piece, release_source);
       return done(block);
     }
-    if (const std::string* whole = state->sole_text(*page)) {
-      ecb->SendResponse(ecb, 200, kContentType, whole->data(), whole->size());
-      return done(block);
-    }
     std::string body = state->fill(*page);
     ecb->SendResponse(ecb, 200, kContentType, body.data(), body.size());
     return done(block);

@@ -19,6 +19,8 @@
 #include "platform/common/settings.h"
 #include "platform/web/web_state.h"
 
+#include "platform/common/block_copy.h"
+
 namespace ips::web {
 namespace {
 
@@ -355,16 +357,14 @@ std::string RequestState::fill(const PageTemplate& page) const {
         throw std::runtime_error("the answer's temporary file cannot be read");
       continue;
     }
-    if (c->set) out += c->repeated ? c->lines : c->first;
+    if (c->set) {
+      const std::string& text = c->repeated ? c->lines : c->first;
+      const size_t at = out.size();
+      out.resize(at + text.size());
+      copy_block(out.data() + at, text.data(), text.size());
+    }
   }
   return out;
-}
-
-const std::string* RequestState::sole_text(const PageTemplate& page) const {
-  if (page.pieces().size() != 1 || !page.pieces()[0].slot) return nullptr;
-  const Conversion* c = find(page.pieces()[0].text);
-  if (!c || !c->set || c->spill) return nullptr;
-  return c->repeated ? &c->lines : &c->first;
 }
 
 uint64_t RequestState::fill_length(const PageTemplate& page) const {

@@ -100,10 +100,6 @@ class RequestState {
   std::string fill(const PageTemplate& page) const;
   // The length of that answer.
   uint64_t fill_length(const PageTemplate& page) const;
-  // The answer itself where the template is one slot whose text the state
-  // holds whole (a plain value, or the occurrences of a repeat kept in
-  // memory), so that it is sent from where it stands; else nullptr.
-  const std::string* sole_text(const PageTemplate& page) const;
 
   // The same answer as a source that hands it out piece by piece, taking
   // the occurrences of the repeats with it (each is freed once it is out):

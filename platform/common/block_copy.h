@@ -1,5 +1,5 @@
-// A record's bytes copied from where the runtime holds them into a record
-// area.
+// A block of bytes copied between two buffers of the heap: a record into
+// its record area, an answer's lines into the page.
 //
 // The C library copies a block of more than a few kilobytes with one string
 // instruction, which some processors run twenty times slower when the
@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <cstring>
 
-namespace ips::files {
+namespace ips {
 
-inline void copy_record(char* to, const char* from, size_t n) {
+inline void copy_block(char* to, const char* from, size_t n) {
   constexpr size_t kPiece = 2048;
   const uintptr_t gap = (reinterpret_cast<uintptr_t>(to) - reinterpret_cast<uintptr_t>(from)) & 4095;
   if (n <= kPiece || gap >= 64) {
@@ -32,4 +32,4 @@ inline void copy_record(char* to, const char* from, size_t n) {
   std::memcpy(to, from, n);
 }
 
-}  // namespace ips::files
+}  // namespace ips
