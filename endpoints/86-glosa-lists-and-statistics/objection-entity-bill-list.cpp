@@ -72,8 +72,7 @@ void work(Request& req) {
 const Endpoint kObjectionEntityBillList{
     "objection-entity-bill-list-id",
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}},
-    frames::current({.session_equal = true, .missing = missing::vali(), .company_record = true,
-                     .description_names = true}),
+    frames::kSessionEqualCompanyDescribed,
     work,
     {&rec::REGCONT, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_NUMERACION},
     {answers::kList},
