@@ -398,6 +398,34 @@ inline constexpr FrameBuild kNewestCheckedCompany = newest({.session_equal = tru
                                                             .config_zero_test = true,
                                                             .company_record = true});
 
+// kNewestCheckedCompany naming the files of its error answers by their
+// descriptions.
+inline constexpr FrameBuild kNewestCheckedCompanyDescribed = newest({.session_equal = true,
+                                                                     .missing = missing::kq2_identified(missing::kUsers),
+                                                                     .config_zero_test = true,
+                                                                     .company_record = true,
+                                                                     .description_names = true});
+// kNewestCheckedCompanyDescribed answering a web configuration file that
+// holds no record as the missing configuration.
+inline constexpr FrameBuild kNewestCheckedCompanyDescribedEmptyMissing =
+    newest({.session_equal = true,
+            .missing = missing::kq2_identified(missing::kUsers),
+            .config_zero_test = true,
+            .empty_config_missing = true,
+            .company_record = true,
+            .description_names = true});
+// The current frame answering a session of another request's key as such,
+// that makes a missing web configuration on output, answered "KQ-2" / "Falta
+// configurar usuarios" with the endpoint's identifier, turns every "/" of the
+// server item and names the files of its error answers by their
+// descriptions (it reads no company record).
+inline constexpr FrameBuild kSessionEqualCreatedKq2AllSlashesDescribed =
+    current({.session_equal = true,
+             .create = ConfigCreate::WriteOnOutput,
+             .missing = missing::kq2_identified(missing::kUsers),
+             .all_slashes = true,
+             .description_names = true});
+
 }  // namespace frames
 
 }  // namespace ips

@@ -14,6 +14,7 @@
 // refused before any file is opened.  Merges of one origin take turns; a
 // merge that fails half way puts back what it had moved before it answers
 // the failure (what the electronic-laboratory routine moved excepted).
+#include "endpoints/97-patient-merge-and-record-repair-tools/routine-failure-text.h"
 #include "endpoints/shared/agenda-file.h"
 #include "frame/commit_steps.h"
 #include "frame/endpoint.h"
@@ -34,14 +35,6 @@
 
 namespace {
 using namespace ips;
-
-// A routine's failure as its answer text: the return code, " - " and the message.
-std::string routine_failure_text(const char* code, const char* message, size_t width) {
-  std::string text(code, 2);
-  text.append(" - ");
-  text.append(message, width);
-  return text;
-}
 namespace pa = rec::pacientes;
 
 constexpr const char* kIdentifier = "patient-record-merge";
