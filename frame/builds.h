@@ -382,10 +382,11 @@ inline constexpr FrameBuild kCompanyUpdatedKq2 = current({.create = ConfigCreate
                                                           .missing = missing::kq2_identified(missing::kUser),
                                                           .company_record = true});
 // kCompanyUpdatedKq2 answering a session of another request's key as such.
-inline constexpr FrameBuild kSessionEqualCompanyUpdatedKq2 = current({.session_equal = true,
-                                                                      .create = ConfigCreate::WriteOnUpdate,
-                                                                      .missing = missing::kq2_identified(missing::kUser),
-                                                                      .company_record = true});
+inline constexpr FrameBuild kSessionEqualCompanyUpdatedKq2 =
+    current({.session_equal = true,
+             .create = ConfigCreate::WriteOnUpdate,
+             .missing = missing::kq2_identified(missing::kUser),
+             .company_record = true});
 // The newest frame answering a session of another request's key as such, a
 // missing, blank or zero web configuration "KQ-2" / "Falta configurar
 // usuarios" with the endpoint's identifier.
@@ -397,14 +398,20 @@ inline constexpr FrameBuild kNewestCheckedCompany = newest({.session_equal = tru
                                                             .missing = missing::kq2_identified(missing::kUsers),
                                                             .config_zero_test = true,
                                                             .company_record = true});
-
+// The flat-file import that reads the company record and makes a missing web
+// configuration on output, answered "KQ-2" / "Falta configurar usuario(s)".
+inline constexpr FrameBuild kCompanyImport =
+    no_session_import({.create = ConfigCreate::WriteOnOutput,
+                       .missing = missing::kq2(missing::kUser, missing::kUsers),
+                       .company_record = true});
 // kNewestCheckedCompany naming the files of its error answers by their
 // descriptions.
-inline constexpr FrameBuild kNewestCheckedCompanyDescribed = newest({.session_equal = true,
-                                                                     .missing = missing::kq2_identified(missing::kUsers),
-                                                                     .config_zero_test = true,
-                                                                     .company_record = true,
-                                                                     .description_names = true});
+inline constexpr FrameBuild kNewestCheckedCompanyDescribed =
+    newest({.session_equal = true,
+            .missing = missing::kq2_identified(missing::kUsers),
+            .config_zero_test = true,
+            .company_record = true,
+            .description_names = true});
 // kNewestCheckedCompanyDescribed answering a web configuration file that
 // holds no record as the missing configuration.
 inline constexpr FrameBuild kNewestCheckedCompanyDescribedEmptyMissing =
