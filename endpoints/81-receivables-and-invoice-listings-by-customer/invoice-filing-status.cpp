@@ -107,6 +107,7 @@ void put_amounts(Line& l, const Amounts& a) {
 
 // ---- the listing --------------------------------------------------------------------
 
+// The listing's own working set (it opens like the customer totals', its selection and lines are its own).
 struct Listing {
   Request& req;
   JsonList& list;
