@@ -9,6 +9,7 @@
 
 #include "frame/endpoint.h"
 #include "frame/frame_pages.h"
+#include "frame/read_memo.h"
 #include "frame/record_spares.h"
 #include "platform/common/settings.h"
 #include "records/archivo-sesion.h"
@@ -262,8 +263,23 @@ NameField Request::company_name(std::string_view relative, size_t width) const {
 }
 
 void Request::read_company_record() {
-  File usuarios(*this, rec::ARCHIVO_USUARIOS,
-                company_name(rec::ARCHIVO_USUARIOS.default_name, build().request_server ? 60 : 100));
+  NameField name = company_name(rec::ARCHIVO_USUARIOS.default_name, build().request_server ? 60 : 100);
+  // The first record this thread read before, from a file that did not
+  // change since, is the one a read would give now (read_memo.h): the
+  // outcome of an open and a read that found a record.  A missing or empty
+  // file goes its own road each time.
+  bool found = false;
+  const read_memo::Recall recalled =
+      name.refused() ? read_memo::Recall::Unviewed
+                     : read_memo::recall(read_memo::Kind::Company, rec::ARCHIVO_USUARIOS, name.field(), {}, company_,
+                                         &found);
+  if (recalled == read_memo::Recall::Answered && found) {
+    note_file(rec::ARCHIVO_USUARIOS);
+    last_status_ = files::status::kOk;
+    third_party_file_ = company_.str(rec::usuarios::ARCHIVO_TERCEROS);
+    return;
+  }
+  File usuarios(*this, rec::ARCHIVO_USUARIOS, std::move(name));
   usuarios.error_detail = build().company_detail;
   // Both records are blank here: the request's as it was made (this is its
   // only read), the file's as its area was made.
@@ -275,11 +291,14 @@ void Request::read_company_record() {
   } else {
     usuarios.open_input();
   }
-  if (usuarios.next())
+  found = usuarios.next();
+  if (found)
     company_.swap(usuarios.rec);
   else if (build().company_required)
     usuarios.check(files::status::kAtEnd);
   usuarios.close();
+  if (found && recalled == read_memo::Recall::Missed)
+    read_memo::remember(read_memo::Kind::Company, rec::ARCHIVO_USUARIOS, usuarios.name.field(), {}, company_, true);
   third_party_file_ = company_.str(rec::usuarios::ARCHIVO_TERCEROS);
 }
 
