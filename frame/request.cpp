@@ -4,6 +4,7 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -11,6 +12,7 @@
 #include "frame/frame_pages.h"
 #include "frame/read_memo.h"
 #include "frame/record_spares.h"
+#include "platform/web/web_state.h"
 #include "platform/common/settings.h"
 #include "records/archivo-sesion.h"
 #include "records/archivo-usuarios.h"
@@ -72,11 +74,31 @@ std::string_view Request::company_dir() const {
   return company_item_ < 0 ? std::string_view() : item(static_cast<size_t>(company_item_));
 }
 
+// The field's value as COBW3_GET_VALUE leaves it in the block's 1,024-byte
+// area, cut or blank-padded to `width`: taken from the request's form
+// straight, without the two 1 KB moves and the scan of the name's area
+// (the name as the call reads it: at most 1,024 bytes, without its trailing
+// blanks and NULs).  A block bound to no request goes through the call, which
+// answers that as it always has.
 std::string Request::field(std::string_view name, size_t width) {
-  move_text(block_.field_name, sizeof(block_.field_name), name);
-  web_call(web::COBW3_GET_VALUE(&block_), IPS_WHERE);
-  std::string value(block_.value, std::min(width, sizeof(block_.value)));
-  value.resize(width, ' ');
+  const web::RequestState* state = web::state_of(block_.ecb);
+  if (!state) {
+    move_text(block_.field_name, sizeof(block_.field_name), name);
+    web_call(web::COBW3_GET_VALUE(&block_), IPS_WHERE);
+    std::string value(block_.value, std::min(width, sizeof(block_.value)));
+    value.resize(width, ' ');
+    return value;
+  }
+  name = name.substr(0, std::min(name.size(), sizeof(block_.field_name)));
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.remove_suffix(1);
+  const std::string* found = state->field(name);
+  block_.found = found ? '1' : '0';
+  block_.status = 0;
+  std::string value(width, ' ');
+  if (found) {
+    const size_t n = std::min({found->size(), width, sizeof(block_.value)});
+    std::memcpy(value.data(), found->data(), n);
+  }
   return value;
 }
 
