@@ -305,6 +305,30 @@ inline constexpr FrameBuild kCompanyDescribedAllSlashes = current({.missing = mi
                                                                    .all_slashes = true,
                                                                    .company_record = true,
                                                                    .description_names = true});
+// kCompanyDescribedAllSlashes answering a session of another request's key
+// as such.
+inline constexpr FrameBuild kSessionEqualCompanyDescribedAllSlashes = current({.session_equal = true,
+                                                                               .missing = missing::vali(),
+                                                                               .all_slashes = true,
+                                                                               .company_record = true,
+                                                                               .description_names = true});
+// The current frame of the catalogue views of the first 100 characters of
+// "datosh" that make no missing web configuration: it is answered "Vali" /
+// "Falta configurar usuario"; every "/" of the server item is turned and the
+// files of its error answers are named by their descriptions.
+inline constexpr FrameBuild kValiAllSlashesDescribed = current({.buffer = 100,
+                                                                .missing = missing::vali(),
+                                                                .all_slashes = true,
+                                                                .description_names = true});
+// The current frame answering a session of another request's key as such,
+// reading the company record, and answering a missing web configuration
+// "KQ-2" / "Falta configurar usuarios" with the endpoint's identifier
+// without making it.
+inline constexpr FrameBuild kSessionEqualCompanyUnmadeKq2 =
+    current({.session_equal = true,
+             .create = ConfigCreate::AnswerOnly,
+             .missing = missing::kq2_identified(missing::kUsers),
+             .company_record = true});
 // The current frame that reads the company record and makes a missing web
 // configuration on output, answered "Vali" / "Falta configurar usuarios".
 inline constexpr FrameBuild kCompanyCreatedVali = current({.create = ConfigCreate::WriteOnOutput,
@@ -359,6 +383,14 @@ inline constexpr FrameBuild kCompanyUpdatedKq2 = current({.create = ConfigCreate
 inline constexpr FrameBuild kNewestChecked = newest({.session_equal = true,
                                                      .missing = missing::kq2_identified(missing::kUsers),
                                                      .config_zero_test = true});
+// The newest frame that reads the company record, answers a missing, blank
+// or zero web configuration "KQ-2" / "Falta configurar usuarios" with the
+// endpoint's identifier, and names the files of its error answers by their
+// descriptions (a session is positioned with ">=", unlike kNewestChecked).
+inline constexpr FrameBuild kNewestCompanyDescribedKq2 = newest({.missing = missing::kq2_identified(missing::kUsers),
+                                                                 .config_zero_test = true,
+                                                                 .company_record = true,
+                                                                 .description_names = true});
 // kNewestChecked that also reads the company record.
 inline constexpr FrameBuild kNewestCheckedCompany = newest({.session_equal = true,
                                                             .missing = missing::kq2_identified(missing::kUsers),

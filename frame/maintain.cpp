@@ -31,6 +31,15 @@ const char* save_text(SaveAction a) {
   return "";
 }
 
+const char* done_text(SaveAction a) {
+  switch (a) {
+    case SaveAction::Create: return "REGISTRO CREADO";
+    case SaveAction::Modify: return "REGISTRO MODIFICADO";
+    case SaveAction::Delete: return "REGISTRO ELIMINADO";
+  }
+  return "";
+}
+
 SaveResult save_record(File& file, SaveAction action, std::string_view key,
                        const std::function<void(Record&)>& fill) {
   const files::KeySpec& k = file.rec.layout().keys[0];

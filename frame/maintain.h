@@ -17,6 +17,9 @@ SaveAction save_action(std::string_view code);
 
 // The usual answers of a done action.
 const char* save_text(SaveAction a);  // "REGISTRO GRABADO", "REGISTRO MODIFICADO", "REGISTRO BORRADO"
+// The answers of the saves that name a new record created and a deleted one
+// eliminated.
+const char* done_text(SaveAction a);  // "REGISTRO CREADO", "REGISTRO MODIFICADO", "REGISTRO ELIMINADO"
 
 enum class SaveResult {
   Done,

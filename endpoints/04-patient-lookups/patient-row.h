@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "endpoints/shared/purpose-labels.h"
 #include "frame/frame.h"
 #include "frame/json.h"
 #include "frame/json_shape.h"
@@ -101,17 +102,8 @@ inline std::string_view sex(char c) {
   return {};
 }
 
-inline std::string_view regime(char c) {
-  switch (c) {
-    case 'C': return "CONTRIBUTIVO";
-    case 'S': return "SUBSIDIADO";
-    case 'V': return "VINCULADO";
-    case 'P': return "PARTICULAR";
-    case 'O': return "OTRO TIPO";
-    case 'D': return "DESPLAZADO";
-    default: return {};
-  }
-}
+// One displaced regime, "DESPLAZADO"; E, F and any other code blank.
+inline std::string_view regime(char c) { return regime_label(c, {"DESPLAZADO", {}, {}, {}}); }
 
 // The affiliate type, compared as a number: a blank counts as 0.
 inline std::string_view affiliate_type(char c) {

@@ -53,15 +53,6 @@ void build(Record& r, const Request& req) {
   r.put(e::FINALIDAD, req.item("finalidad"));
 }
 
-const char* done_text(SaveAction a) {
-  switch (a) {
-    case SaveAction::Create: return "REGISTRO CREADO";
-    case SaveAction::Modify: return "REGISTRO MODIFICADO";
-    case SaveAction::Delete: return "REGISTRO ELIMINADO";
-  }
-  return "";
-}
-
 void work(Request& req) {
   File tabla(req, rec::ARCHIVO_ESPEC_CUP, req.data_name(rec::ARCHIVO_ESPEC_CUP.default_name));
   std::string_view action = req.item("action");

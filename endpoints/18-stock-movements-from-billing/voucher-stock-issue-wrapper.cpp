@@ -23,6 +23,7 @@
 namespace {
 using namespace ips;
 
+// The build option is tested in the source: the frame's headers are precompiled without it.
 #ifdef IPS_OLDER
 constexpr bool kOlder = true;
 #else

@@ -214,17 +214,7 @@ struct UsersStep {
   }
 
   void open_files() {
-    patients.open_input();
-    const files::Status s = stays.try_open(OpenMode::Input);
-    if (s == files::Status::of("35"))
-      stays_missing = true;
-    else
-      stays.check(s);
-    users.open_input();
-    births.open_input();
-    newborn_file.open_output();
-    stay_file.open_output();
-    user_file.open_output();
+    stays_missing = open_users_files(patients, stays, users, births, newborn_file, stay_file, user_file);
     users_message = fit("GENERA ARCHIVO PACIENTES", 35);
   }
 

@@ -49,15 +49,10 @@ constexpr ListForm kForm{.close_on_same_line = true, .line_width = 1000};
 
 // ---- the invoice pass ---------------------------------------------------------------
 
-struct InvoicePass : aging::ScanFiles {
-
-  const std::string start = fit(req.item("start-date"), 8);
-  const std::string cut = fit(req.item("cut-off-date"), 8);
+struct InvoicePass : aging::SelectionScan {
   const long long cut_day = aging::day_number(cut);
   const long long customer_filter = req.item_number("customer-filter");
-  const std::string group_filter = fit(req.item("group-filter"), 2);
   const bool filed_only = req.item("filed-only-switch") == "S";
-  const char option = req.company().get(rec::usuarios::TIPO_EMPRESA)[0];
 
   void run() {
     while (numeracion.next())
@@ -341,7 +336,7 @@ void work(Request& req) {
   f.numeracion.rec.set(n::NIT_NUM, Decimal::whole(customer_filter == 99 ? 0 : customer_filter));
   if (!f.numeracion.start(kCustomerKey, Relation::GreaterEqual)) req.fail("KQ-2", "08", kIdentifier);
 
-  InvoicePass{{req, f.numeracion, f.terceros, f.temp}}.run();
+  InvoicePass{{{req, f.numeracion, f.terceros, f.temp}}}.run();
   f.open_for_listing();
   JsonList list = JsonList::opened_with(req, "{\"Listado\":[", kForm);
   Listing{req, list, f.temp, f.maestros}.run();

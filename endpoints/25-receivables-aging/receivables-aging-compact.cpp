@@ -37,13 +37,7 @@ constexpr const char* kIdentifier = "receivables-aging-compact";
 constexpr ListForm kForm{.close_on_same_line = true, .line_width = 1000};
 
 // A whole-peso column keeps 9 digits; a table amount's cents are dropped.
-struct Scan : aging::ScanFiles {
-
-  const std::string start = fit(req.item("start-date"), 8);
-  const std::string cut = fit(req.item("cut-off-date"), 8);
-  const std::string group_filter = fit(req.item("group-filter"), 2);
-  const char option = req.company().get(rec::usuarios::TIPO_EMPRESA)[0];
-
+struct Scan : aging::SelectionScan {
   void run() {
     const Record& h = numeracion.rec;
     while (numeracion.next())
@@ -100,7 +94,7 @@ void work(Request& req) {
 
   aging::AgingFiles f(req, rec::ARCHIVO_TEMPORAL_COMPACTA, req.company_name(rec::ARCHIVO_TERCEROS.default_name));
   f.open_for_scan();
-  Scan{{req, f.numeracion, f.terceros, f.temp}}.run();
+  Scan{{{req, f.numeracion, f.terceros, f.temp}}}.run();
   f.open_for_listing();
   JsonList list(req, "Listado", kForm);
 
@@ -108,12 +102,7 @@ void work(Request& req) {
 }
 
 const Endpoint kCompactAging{kIdentifier,
-                            {kSessionKey, kCompanyDir, kPathPiece, {"operator-code", 4}, {"start-date", 8},
-                             {"cut-off-date", 8}, {"group-filter", 2}},
-                            frames::current({.create = ConfigCreate::WriteOnOutput,
-                                             .missing = missing::kq2_identified(missing::kUsers),
-                                             .company_record = true,
-                                             .description_names = true}),
+                            aging::kGroupedItems, aging::kGroupedFrame,
                             work,
                             {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
                              &rec::ARCHIVO_TEMPORAL_COMPACTA, &rec::ARCHIVO_MAESTROS},

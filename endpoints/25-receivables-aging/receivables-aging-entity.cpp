@@ -57,13 +57,8 @@ int mapped(char option, int code) {
 }
 
 // A whole-peso column keeps 9 digits; a table amount's cents are dropped.
-struct Scan : aging::ScanFiles {
+struct Scan : aging::SelectionScan {
   Decimal control_year;
-
-  const std::string start = fit(req.item("start-date"), 8);
-  const std::string cut = fit(req.item("cut-off-date"), 8);
-  const std::string group_filter = fit(req.item("group-filter"), 2);
-  const char option = req.company().get(rec::usuarios::TIPO_EMPRESA)[0];
 
   void run() {
     const Record& h = numeracion.rec;
@@ -135,7 +130,7 @@ void work(Request& req) {
 
   aging::AgingFiles f(req, rec::ARCHIVO_TEMPORAL_ENTIDAD, req.third_party_name());
   f.open_for_scan();
-  Scan{{req, f.numeracion, f.terceros, f.temp}, control_year}.run();
+  Scan{{{req, f.numeracion, f.terceros, f.temp}}, control_year}.run();
   f.open_for_listing();
 
   // Option "5" is captioned by the entity types too.
@@ -144,12 +139,7 @@ void work(Request& req) {
 }
 
 const Endpoint kEntityAging{kIdentifier,
-                            {kSessionKey, kCompanyDir, kPathPiece, {"operator-code", 4}, {"start-date", 8},
-                             {"cut-off-date", 8}, {"group-filter", 2}},
-                            frames::current({.create = ConfigCreate::WriteOnOutput,
-                                             .missing = missing::kq2_identified(missing::kUsers),
-                                             .company_record = true,
-                                             .description_names = true}),
+                            aging::kGroupedItems, aging::kGroupedFrame,
                             work,
                             {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
                              &rec::ARCHIVO_TEMPORAL_ENTIDAD, &rec::ARCHIVO_MAESTROS},

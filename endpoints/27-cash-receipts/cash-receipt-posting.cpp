@@ -49,7 +49,7 @@
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
 #include "routines/common/con003-operator-name-lookup.h"
-#include "routines/postings/invoice-header-post-update.h"
+#include "endpoints/27-cash-receipts/header-post.h"
 #include "routines/words/kq-letter-accented-letters-to-latin1.h"
 #include "routines/postings/receipt-settlement.h"
 
@@ -713,16 +713,7 @@ class Posting {
   }
 
   void update_invoice_header(Record& j) {
-    routines::HeaderPostBlock b;
-    b.set_server(r_.server_prefix());
-    b.set_directory(r_.directory_parameter());
-    b.reset();
-    b.set_invoice(j.get(mv::DOCUMENTO));
-    b.voucher_line = j.data() + mv::COMPROBANTE.offset;
-    b.date = j.data() + mv::FECHA.offset;
-    b.value = j.data() + mv::VALOR.offset;
-    routines::INVOICE_HEADER_POST_UPDATE(req_, b);
-    if (b.failed()) req_.fail("KQ-2", b.return_code(), b.message_text());
+    receipts::post_to_invoice_header(req_, r_.server_prefix(), r_.directory_parameter(), j);
   }
 
   void mark_appointment(const Record& j) {

@@ -38,7 +38,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
-#include "routines/postings/invoice-header-post-update.h"
+#include "endpoints/27-cash-receipts/header-post.h"
 #include "routines/budget/pre005x-budget-income-movement.h"
 #include "routines/postings/receipt-settlement.h"
 #include "records/movimiento-pre.h"
@@ -312,16 +312,7 @@ class Posting {
   }
 
   void update_invoice_header(Record j) {
-    routines::HeaderPostBlock b;
-    b.set_server(server_prefix());
-    b.set_directory(directory_parameter());
-    b.reset();
-    b.set_invoice(j.get(mv::DOCUMENTO));
-    b.voucher_line = j.data() + mv::COMPROBANTE.offset;
-    b.date = j.data() + mv::FECHA.offset;
-    b.value = j.data() + mv::VALOR.offset;
-    routines::INVOICE_HEADER_POST_UPDATE(req_, b);
-    if (b.failed()) req_.fail("KQ-2", b.return_code(), b.message_text());
+    receipts::post_to_invoice_header(req_, server_prefix(), directory_parameter(), j);
   }
 
   // The payee of a line: the name of the third party the chart links to its

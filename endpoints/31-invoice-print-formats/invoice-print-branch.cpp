@@ -26,12 +26,7 @@
 
 namespace {
 using namespace ips;
-using print_road::edited;
-using print_road::Picture;
-using print_road::whole_part;
-namespace fs = rec::factura_servicios;
-namespace n = rec::numeracion;
-namespace pac = rec::pacientes;
+using namespace ips::print_road;
 
 constexpr const char* kIdentifier = "invoice-print-branch";
 
@@ -311,11 +306,8 @@ const Endpoint kInvoicePrintBranch{
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}, {"drug-summary", 1}, {"drug-identity", 1},
      {"drug-date", 1}, {"date-floor", 1}},
     print_road::kPrintFrame, work,
-                             {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS,
-                              &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES,
-                              &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
-                              &rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_PROFESIONALES, &rec::FACTURA_SERVICIOS},
-                             {answers::kList},
+    print_road::Lookups::layouts({&rec::ARCHIVO_CIUDAD, &rec::ARCHIVO_PROFESIONALES, &rec::FACTURA_SERVICIOS}),
+    {answers::kList},
     "Answers the print data of one invoice in the branch format"};
 
 }  // namespace

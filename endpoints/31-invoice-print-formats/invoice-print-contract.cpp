@@ -20,11 +20,7 @@
 
 namespace {
 using namespace ips;
-using print_road::edited;
-using print_road::Picture;
-namespace fs = rec::factura_servicios;
-namespace n = rec::numeracion;
-namespace pac = rec::pacientes;
+using namespace ips::print_road;
 
 constexpr const char* kIdentifier = "invoice-print-contract";
 constexpr int kSlots = 40;     // the grouped lines of one voucher
@@ -46,21 +42,13 @@ struct Slot {
   Decimal value{0, 2}, quantity{0, 2};
 };
 
-struct Contract {
+struct Contract : print_road::Lookups {
   explicit Contract(Request& r)
-      : req(r),
-        invoice(r, r.item("invoice-key")),
-        with_contract(r.item("contract-flag") == "S"),
-        pacientes(r, rec::ARCHIVO_PACIENTES, r.patient_name()),
-        articulos(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)),
-        cups(r, rec::ARCHIVO_CUPS, r.data_name(rec::ARCHIVO_CUPS.default_name)),
-        tablas(r, rec::ARCHIVO_TABLAS, r.company_name(rec::ARCHIVO_TABLAS.default_name)),
-        grupos(r, rec::ARCHIVO_GR_SER, r.company_name(rec::ARCHIVO_GR_SER.default_name)) {}
+      : Lookups(r), req(r), invoice(r, r.item("invoice-key")), with_contract(r.item("contract-flag") == "S") {}
 
   Request& req;
   print_road::Invoice invoice;
   bool with_contract;
-  File pacientes, articulos, cups, tablas, grupos;
 
   LineRecord line;
   std::string nit, dv;  // written at each header read, blanked by the closing object

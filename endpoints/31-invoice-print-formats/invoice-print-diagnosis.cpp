@@ -20,8 +20,7 @@
 
 namespace {
 using namespace ips;
-using print_road::edited;
-using print_road::Picture;
+using namespace ips::print_road;
 
 constexpr const char* kIdentifier = "invoice-print-diagnosis";
 
@@ -82,11 +81,8 @@ const Endpoint kInvoicePrintDiagnosis{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}},
     print_road::kPrintFrame, work,
-                             {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS,
-                              &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES,
-                              &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
-                              &rec::ARCHIVO_PROFESIONALES, &rec::FACTURA_SERVICIOS},
-                             {answers::kList},
+    print_road::Lookups::layouts({&rec::ARCHIVO_PROFESIONALES, &rec::FACTURA_SERVICIOS}),
+    {answers::kList},
     "Answers the print data of one invoice with diagnoses and drug CUMs"};
 
 }  // namespace

@@ -25,12 +25,7 @@
 
 namespace {
 using namespace ips;
-using print_road::edited;
-using print_road::Picture;
-using print_road::whole_part;
-namespace fs = rec::factura_servicios;
-namespace n = rec::numeracion;
-namespace pac = rec::pacientes;
+using namespace ips::print_road;
 namespace ma = rec::maesart;
 namespace lf = rec::lote_farm;
 
@@ -240,9 +235,7 @@ const Endpoint kInvoicePrintDrugLots{
      {"drug-date", 1}, {"early-date", 1}},
     frames::kCompanyUpdatedKq2,
     work,
-    {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,
-     &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
-     &rec::FACTURA_SERVICIOS},
+    print_road::Lookups::layouts({&rec::FACTURA_SERVICIOS}),
     {answers::kList},
     "Answers the print data of one invoice with each drug's lot"};
 

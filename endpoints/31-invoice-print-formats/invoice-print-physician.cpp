@@ -21,11 +21,7 @@
 
 namespace {
 using namespace ips;
-using print_road::edited;
-using print_road::Picture;
-namespace fs = rec::factura_servicios;
-namespace n = rec::numeracion;
-namespace pac = rec::pacientes;
+using namespace ips::print_road;
 
 constexpr const char* kIdentifier = "invoice-print-physician";
 constexpr std::string_view kUnregistered = "0000000000001  ";

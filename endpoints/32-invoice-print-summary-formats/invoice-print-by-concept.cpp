@@ -23,11 +23,7 @@
 
 namespace {
 using namespace ips;
-using print_road::edited;
-using print_road::Picture;
-using print_road::whole_part;
-namespace fs = rec::factura_servicios;
-namespace n = rec::numeracion;
+using namespace ips::print_road;
 namespace tb = rec::tablas;
 
 constexpr const char* kIdentifier = "invoice-print-by-concept";

@@ -17,11 +17,7 @@
 
 namespace {
 using namespace ips;
-using print_road::amount_field;
-using print_road::edited;
-using print_road::Picture;
-namespace fs = rec::factura_servicios;
-namespace n = rec::numeracion;
+using namespace ips::print_road;
 
 constexpr const char* kIdentifier = "invoice-print-by-group";
 // The class compared as a signed digit: "A".."I" are 1..9, "P".."Y" minus 0..9.

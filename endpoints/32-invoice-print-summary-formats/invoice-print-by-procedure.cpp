@@ -17,9 +17,7 @@
 
 namespace {
 using namespace ips;
-using print_road::edited;
-using print_road::Picture;
-namespace fs = rec::factura_servicios;
+using namespace ips::print_road;
 namespace ma = rec::maesart;
 
 constexpr const char* kIdentifier = "invoice-print-by-procedure";
@@ -47,19 +45,11 @@ Decimal unit_value(const Decimal& value, const Decimal& quantity) {
   return print_road::amount_field(Decimal::divide(value, quantity, 2));
 }
 
-struct ByProcedure {
-  explicit ByProcedure(Request& r)
-      : req(r),
-        invoice(r, r.item("invoice-key")),
-        pacientes(r, rec::ARCHIVO_PACIENTES, r.patient_name()),
-        articulos(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)),
-        cups(r, rec::ARCHIVO_CUPS, r.data_name(rec::ARCHIVO_CUPS.default_name)),
-        tablas(r, rec::ARCHIVO_TABLAS, r.company_name(rec::ARCHIVO_TABLAS.default_name)),
-        grupos(r, rec::ARCHIVO_GR_SER, r.company_name(rec::ARCHIVO_GR_SER.default_name)) {}
+struct ByProcedure : print_road::Lookups {
+  explicit ByProcedure(Request& r) : Lookups(r), req(r), invoice(r, r.item("invoice-key")) {}
 
   Request& req;
   print_road::Invoice invoice;
-  File pacientes, articulos, cups, tablas, grupos;
 };
 
 void line_step(ByProcedure& p, const Record& v, int k) {

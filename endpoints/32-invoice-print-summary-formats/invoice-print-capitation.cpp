@@ -18,11 +18,7 @@
 
 namespace {
 using namespace ips;
-using print_road::edited;
-using print_road::Picture;
-using print_road::whole_part;
-namespace fs = rec::factura_servicios;
-namespace n = rec::numeracion;
+using namespace ips::print_road;
 
 constexpr const char* kIdentifier = "invoice-print-capitation";
 // No object carries a users count of its own: the front end takes eight zeros.
@@ -119,11 +115,8 @@ const Endpoint kInvoicePrintCapitation{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}},
     print_road::kPrintFrame, work,
-                             {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS,
-                              &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES,
-                              &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
-                              &rec::FACTURA_SERVICIOS},
-                             {answers::kList},
+    print_road::Lookups::layouts({&rec::FACTURA_SERVICIOS}),
+    {answers::kList},
     "Answers the print data of one capitation invoice"};
 
 }  // namespace

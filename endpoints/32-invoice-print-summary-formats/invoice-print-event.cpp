@@ -21,12 +21,7 @@
 
 namespace {
 using namespace ips;
-using print_road::edited;
-using print_road::Picture;
-using print_road::whole_part;
-namespace fs = rec::factura_servicios;
-namespace n = rec::numeracion;
-namespace pac = rec::pacientes;
+using namespace ips::print_road;
 namespace ter = rec::terceros;
 
 constexpr const char* kIdentifier = "invoice-print-event";

@@ -19,9 +19,7 @@
 
 namespace {
 using namespace ips;
-using print_road::edited;
-using print_road::Picture;
-namespace fs = rec::factura_servicios;
+using namespace ips::print_road;
 namespace ma = rec::maesart;
 
 constexpr const char* kIdentifier = "invoice-print-medication";
@@ -156,9 +154,7 @@ const Endpoint kInvoicePrintMedication{
     frames::newest({.missing = missing::kq2_identified(missing::kUsers), .config_zero_test = true,
                     .empty_config_missing = true, .company_record = true}),
     work,
-    {&rec::ARCHIVO_GR_SER, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,
-     &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS,
-     &rec::FACTURA_SERVICIOS},
+    print_road::Lookups::layouts({&rec::FACTURA_SERVICIOS}),
     {answers::kList},
     "Answers the print data of one invoice with its hospital and shelter stays"};
 

@@ -18,10 +18,7 @@
 
 namespace {
 using namespace ips;
-using print_road::amount_field;
-using print_road::edited;
-using print_road::Picture;
-namespace fs = rec::factura_servicios;
+using namespace ips::print_road;
 namespace ma = rec::maesart;
 namespace tb = rec::tablas;
 

@@ -24,10 +24,7 @@
 
 namespace {
 using namespace ips;
-using print_road::edited;
-using print_road::Picture;
-namespace fs = rec::factura_servicios;
-namespace n = rec::numeracion;
+using namespace ips::print_road;
 namespace tb = rec::tablas;
 namespace cq = rec::temporal_cq;
 

@@ -123,7 +123,7 @@ void answer_voucher(Request& req, Masters& m, const Record& v) {
   std::string cost = "COSTO NO EXISTE";
   if (m.costos.read_by_key(v.get(fs::COSTO))) cost = m.costos.rec.str(rec::costo::NOMBRE);
 
-  // 14. Header piece.
+  // 14. Header piece (this screen's own: the full view edits and orders its fields otherwise).
   JsonElement e;
   e.pair("SUC", v, fs::SUC)
       .pair("CLASE", voucher_class_text(v.get(fs::CL)), 20)

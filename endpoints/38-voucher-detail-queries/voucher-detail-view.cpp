@@ -270,35 +270,31 @@ void work(Request& req) {
   req.end_list();
 }
 
+// The two builds differ in their frame and their summary only.
 #ifdef IPS_VIEW_ALT
-const Endpoint kView{kIdentifier,
-                     {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}},
-                     frames::current({.session_equal = true,
-                                      .create = ConfigCreate::WriteOnUpdate,
-                                      .missing = missing::kq2_identified(missing::kUser)}),
-                     work,
-                     {&rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES,
-                      &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_TARIFAS,
-                      &rec::ARCHIVO_COSTO, &rec::ARCHIVO_ENFERMEDAD, &rec::MAESTRO_ARTICULOS,
-                      &rec::PATOLOGIAS_CRONICAS, &rec::ARCHIVO_UNID_SERV, &rec::FACTURA_SERVICIOS},
-                     {answers::kList},
-                     "Answers one service voucher in full from the single voucher file"};
+constexpr FrameBuild kFrame = frames::current({.session_equal = true,
+                                               .create = ConfigCreate::WriteOnUpdate,
+                                               .missing = missing::kq2_identified(missing::kUser)});
+constexpr std::string_view kSummary = "Answers one service voucher in full from the single voucher file";
 #else
+constexpr FrameBuild kFrame = frames::newest({.session_equal = true,
+                                              .missing = missing::kq2_identified(missing::kUsers),
+                                              .config_zero_test = true,
+                                              .company_record = true,
+                                              .company_record_quiet = true});
+constexpr std::string_view kSummary = "Answers one voucher with every code named, from its class file";
+#endif
+
 const Endpoint kView{kIdentifier,
                      {kSessionKey, kCompanyDir, kPathPiece, {"voucher-key", 9}},
-                     frames::newest({.session_equal = true,
-                                     .missing = missing::kq2_identified(missing::kUsers),
-                                     .config_zero_test = true,
-                                     .company_record = true,
-                                     .company_record_quiet = true}),
+                     kFrame,
                      work,
                      {&rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES,
                       &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_TARIFAS,
                       &rec::ARCHIVO_COSTO, &rec::ARCHIVO_ENFERMEDAD, &rec::MAESTRO_ARTICULOS,
                       &rec::PATOLOGIAS_CRONICAS, &rec::ARCHIVO_UNID_SERV, &rec::FACTURA_SERVICIOS},
                      {answers::kList},
-                     "Answers one voucher with every code named, from its class file"};
-#endif
+                     kSummary};
 
 }  // namespace
 

@@ -71,11 +71,7 @@ void work(Request& req) {
 const Endpoint kTariffNumberingLookup{
     "tariff-numbering-lookup",
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice", 7}, {"kind", 1, true}, {"item-code", 12}},
-    frames::current({.session_equal = true,
-                     .missing = missing::vali(missing::kUser),
-                     .all_slashes = true,
-                     .company_record = true,
-                     .description_names = true}),
+    frames::kSessionEqualCompanyDescribedAllSlashes,
     work,
     {&rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_NUMERACION},
     {answers::kList},

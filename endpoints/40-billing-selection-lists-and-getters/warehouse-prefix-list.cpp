@@ -87,11 +87,7 @@ void work(Request& req) {
 
 const Endpoint kWarehousePrefixList{"warehouse-prefix-list",
                                     {kSessionKey, kCompanyDir, kPathPiece, {"unused", 1}, {"settings-file", 3}},
-                                    frames::current({.session_equal = true,
-                                                     .missing = missing::vali(missing::kUser),
-                                                     .all_slashes = true,
-                                                     .company_record = true,
-                                                     .description_names = true}),
+                                    frames::kSessionEqualCompanyDescribedAllSlashes,
                                     work,
                                     {&rec::ARCHIVO_PRINTER},
                                     {answers::kList},

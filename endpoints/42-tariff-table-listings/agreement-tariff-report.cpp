@@ -109,11 +109,7 @@ void work(Request& req) {
 const Endpoint kAgreementTariffReport{
     "agreement-tariff-report",
     {kSessionKey, kCompanyDir, kPathPiece, {"agreement-code", 2}, {"service-type-filter", 1}, {"entity-code", 6}},
-    frames::current({.session_equal = true,
-                     .create = ConfigCreate::WriteOnOutput,
-                     .missing = {"KQ-2", "", missing::kUser, missing::kUsers},
-                     .all_slashes = true,
-                     .company_record = true}),
+    listing::kTableListFrame,
     work,
     {&rec::ARCHIVO_NOMBRE_TAR, &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_GR_SER, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_TABLAS,
      &rec::REGCONT, &rec::ARCHIVO_ENTIDADES},

@@ -6,12 +6,38 @@
 #include <string_view>
 
 #include "endpoints/shared/control-record.h"
+#include "frame/builds.h"
 #include "frame/frame.h"
 #include "records/archivo-tablas.h"
 #include "records/archivo-tarifas.h"
 #include "vocabulary/tariff_valuation.h"
 
 namespace ips::listing {
+
+// The frame of the price listings of the first 100 characters of "datosh":
+// a session of another request's key is answered as such, a missing web
+// configuration is made on output and answered "Vali" / "Falta configurar
+// usuario(s)", every "/" of the server item is turned, the company record
+// is read and the files of its error answers are named by their
+// descriptions.
+inline constexpr FrameBuild kPriceListFrame =
+    frames::current({.buffer = 100,
+                     .session_equal = true,
+                     .create = ConfigCreate::WriteOnOutput,
+                     .missing = missing::vali(missing::kUser, missing::kUsers),
+                     .all_slashes = true,
+                     .company_record = true,
+                     .description_names = true});
+// The frame of the tariff table listings: a session of another request's key
+// is answered as such, a missing web configuration is made on output and
+// answered "KQ-2" / "Falta configurar usuario" (a blank user item) or
+// "Falta configurar usuarios" (the file made) with the identifier, every "/"
+// of the server item is turned and the company record is read.
+inline constexpr FrameBuild kTableListFrame = frames::current({.session_equal = true,
+                                                               .create = ConfigCreate::WriteOnOutput,
+                                                               .missing = {"KQ-2", "", missing::kUser, missing::kUsers},
+                                                               .all_slashes = true,
+                                                               .company_record = true});
 
 // The agreement's percentages, unit values and surgical-group amounts.
 inline tariff::Terms terms_of(const Record& agreement) {

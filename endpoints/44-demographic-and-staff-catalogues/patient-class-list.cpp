@@ -32,10 +32,7 @@ void work(Request& req) {
 
 const Endpoint kPatientClassList{"patient-class-list",
                                  {kSessionKey, {"company-dir", 21}, {"unused", 2}},
-                                 frames::current({.buffer = 100,
-                                                  .missing = missing::vali(),
-                                                  .all_slashes = true,
-                                                  .description_names = true}),
+                                 frames::kValiAllSlashesDescribed,
                                  work,
                                  {&rec::ARCHIVO_CLASIPACI},
                                  {answers::kList},

@@ -9,6 +9,7 @@
 // with the quote that closes its last value, so that the values keep their
 // width when the page drops a line's trailing blanks, and only the lines
 // joined in order make the JSON text.  Values follow the JSON value rule.
+#include "endpoints/45-master-catalogue-maintenance-screens/consent-file.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-consen-cup.h"
@@ -46,9 +47,7 @@ void send_element(JsonList& list, const Record* r, char separator) {
 }
 
 void work(Request& req) {
-  NameField name = req.server_name();
-  name.append(rec::ARCHIVO_CONSEN_CUP.default_name);
-  File consen(req, rec::ARCHIVO_CONSEN_CUP, name);
+  File consen(req, rec::ARCHIVO_CONSEN_CUP, consent::file_name(req));
   consen.open_input();
   consen.rec.initialize();
   JsonList list(req, "CONSENCUPS_2");
@@ -62,10 +61,7 @@ void work(Request& req) {
 
 const Endpoint kConsentByProcedureDated{"consent-by-procedure-dated",
                                         {kSessionKey, kCompanyDir, kPathPiece, {"procedure", 12}},
-                                        frames::current_key_text({.buffer = 1000,
-                                                                  .create = ConfigCreate::WriteOnOutput,
-                                                                  .missing = missing::kq2_identified(missing::kUsers),
-                                                                  .all_slashes = true}),
+                                        consent::kFrame,
                                         work,
                                         {&rec::ARCHIVO_CONSEN_CUP},
                                         {answers::kList},

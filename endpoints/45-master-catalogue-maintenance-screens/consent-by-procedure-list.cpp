@@ -3,6 +3,7 @@
 // procedure code with its description, at their full width.  The list closes
 // with a blank element.  Values follow the JSON value rule (a stored "*"
 // stays a "*"), so a line keeps its 119 characters.
+#include "endpoints/45-master-catalogue-maintenance-screens/consent-file.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-consen-cup.h"
@@ -19,10 +20,7 @@ JsonElement element(const Record* r) {
 }
 
 void work(Request& req) {
-  // The relative name follows the server and share with its own backslash.
-  NameField name = req.server_name();
-  name.append(rec::ARCHIVO_CONSEN_CUP.default_name);
-  File consen(req, rec::ARCHIVO_CONSEN_CUP, name);
+  File consen(req, rec::ARCHIVO_CONSEN_CUP, consent::file_name(req));
   consen.open_input();
   consen.rec.initialize();
   JsonList list(req, "CONSENCUPS");
@@ -34,10 +32,7 @@ void work(Request& req) {
 
 const Endpoint kConsentByProcedureList{"consent-by-procedure-list",
                                        {kSessionKey, kCompanyDir, kPathPiece},
-                                       frames::current_key_text({.buffer = 1000,
-                                                                 .create = ConfigCreate::WriteOnOutput,
-                                                                 .missing = missing::kq2_identified(missing::kUsers),
-                                                                 .all_slashes = true}),
+                                       consent::kFrame,
                                        work,
                                        {&rec::ARCHIVO_CONSEN_CUP},
                                        {answers::kList},

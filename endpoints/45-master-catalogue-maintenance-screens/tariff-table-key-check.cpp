@@ -9,6 +9,7 @@ namespace {
 using namespace ips;
 namespace t = rec::tablas;
 
+// Opened as the record view opens it, but positioned on the tariff code alone.
 void work(Request& req) {
   File tablas(req, rec::ARCHIVO_TABLAS, req.company_name(rec::ARCHIVO_TABLAS.default_name));
   tablas.open_input();

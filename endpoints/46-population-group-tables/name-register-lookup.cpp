@@ -13,8 +13,6 @@
 
 namespace {
 using namespace ips;
-using registers::community_view_options;
-using registers::kViewOptions;
 using registers::NameRegister;
 
 struct Build {
@@ -28,9 +26,7 @@ const Build kTerritory{&registers::kTerritories, false, false};
 void work(Request& req, const Build& b) {
   const NameRegister& r = *b.reg;
   File reg(req, *r.layout, req.company_name(r.layout->default_name));
-  reg.error_text = req.identifier();
-  reg.error_detail = reg.name.field();
-  reg.open_input();
+  registers::open_for_view(req, reg);
 
   std::string key(req.item("code"));
   if (b.last_digit) key[2] = as_digit(key[2]);
@@ -48,16 +44,17 @@ void work(Request& req, const Build& b) {
 std::vector<Item> items() { return {kSessionKey, kCompanyDir, {"path-piece", 2}, {"code", 3}, {"unused", 4}}; }
 
 const Endpoint kCommunityLookup{registers::kCommunities.view_identifier, items(),
-                                frames::current(community_view_options()),
+                                registers::kCommunityViewFrame,
                                 [](Request& req) { work(req, kCommunity); }, {&rec::ARCHIVO_NOMBRE_COMU},
                                 {answers::kRecord},
                                 "Looks up one community by its code"};
-const Endpoint kTribalTerritoryLookup{registers::kTerritories.view_identifier, items(), frames::current(kViewOptions),
+const Endpoint kTribalTerritoryLookup{registers::kTerritories.view_identifier, items(), registers::kTerritoryViewFrame,
                                       [](Request& req) { work(req, kTerritory); }, {&rec::ARCHIVO_NOMBRE_RESGUARDO},
                                       {answers::kRecord},
                                       "Looks up one tribal territory by its code"};
 const Endpoint kTerritoryNameViewOld{registers::kTerritories.view_identifier, items(),
-                                     registers::older_frame(kViewOptions), [](Request& req) { work(req, kTerritory); },
+                                     registers::older_frame(registers::kViewOptions),
+                                     [](Request& req) { work(req, kTerritory); },
                                      {&rec::ARCHIVO_NOMBRE_RESGUARDO}, {answers::kFrameworksRecord},
                                      "Answers one territory name (older build)"};
 }  // namespace

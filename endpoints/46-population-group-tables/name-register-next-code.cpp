@@ -14,8 +14,6 @@
 
 namespace {
 using namespace ips;
-using registers::community_view_options;
-using registers::kViewOptions;
 using registers::NameRegister;
 
 struct Build {
@@ -49,9 +47,7 @@ int lowest_free(File& reg, const NameRegister& r) {
 void work(Request& req, const Build& b) {
   const NameRegister& r = *b.reg;
   File reg(req, *r.layout, req.company_name(r.layout->default_name));
-  reg.error_text = req.identifier();
-  reg.error_detail = reg.name.field();
-  reg.open_input();
+  registers::open_for_view(req, reg);
 
   std::string next = "001";
   reg.rec.clear();
@@ -73,12 +69,13 @@ void work(Request& req, const Build& b) {
 std::vector<Item> items() { return {kSessionKey, kCompanyDir, {"path-piece", 2}, {"unused", 4}}; }
 
 const Endpoint kCommunityNextCode{registers::kCommunities.view_identifier, items(),
-                                  frames::current(community_view_options()),
+                                  registers::kCommunityViewFrame,
                                   [](Request& req) { work(req, kCommunity); },
                                   {&rec::ARCHIVO_NOMBRE_COMU},
                                   {answers::kRecord},
                                   "Answers the next free community code"};
-const Endpoint kTribalTerritoryNextCode{registers::kTerritories.view_identifier, items(), frames::current(kViewOptions),
+const Endpoint kTribalTerritoryNextCode{registers::kTerritories.view_identifier, items(),
+                                        registers::kTerritoryViewFrame,
                                         [](Request& req) { work(req, kTerritory); },
                                         {&rec::ARCHIVO_NOMBRE_RESGUARDO},
                                         {answers::kRecord},

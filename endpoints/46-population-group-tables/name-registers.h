@@ -36,6 +36,18 @@ constexpr FrameOptions community_view_options() {
   o.description_names = true;
   return o;
 }
+// The current builds of the lookups and the next codes.
+inline constexpr FrameBuild kCommunityViewFrame = frames::current(community_view_options());
+inline constexpr FrameBuild kTerritoryViewFrame = frames::current(kViewOptions);
+
+// A lookup's or next code's register opened for input: its error answers
+// carry the endpoint's identifier as text and the file's full name as
+// detail.
+inline void open_for_view(Request& req, File& reg) {
+  reg.error_text = req.identifier();
+  reg.error_detail = reg.name.field();
+  reg.open_input();
+}
 
 // The older builds' frame: plain answers through the frameworks page, a
 // missing session answered "KQ" / the session key / "Sesion no valida!",

@@ -149,11 +149,7 @@ const Endpoint kEndpoint{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"agenda-slot", 2}, {"agenda-key-prefix", 18}},
 #endif
-    frames::current({.session_equal = true,
-                     .missing = missing::vali(),
-                     .all_slashes = true,
-                     .company_record = true,
-                     .description_names = true}),
+    frames::kSessionEqualCompanyDescribedAllSlashes,
     work,
     {&rec::ARCHIVO_CITAS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_ENTIDADES},
     {answers::kList},

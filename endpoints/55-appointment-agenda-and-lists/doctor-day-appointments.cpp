@@ -98,10 +98,7 @@ void work(Request& req) {
 
 const Endpoint kEndpoint{kIdentifier,
                          {kSessionKey, kCompanyDir, kPathPiece, {"date", 8}},
-                         frames::current({.session_equal = true,
-                                          .create = ConfigCreate::AnswerOnly,
-                                          .missing = missing::kq2_identified(missing::kUsers),
-                                          .company_record = true}),
+                         frames::kSessionEqualCompanyUnmadeKq2,
                          work,
                          {&rec::ARCHIVO_CITAS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_PROFESIONALES},
                          {answers::kList},

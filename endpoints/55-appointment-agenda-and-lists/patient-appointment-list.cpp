@@ -119,10 +119,7 @@ void work(Request& req) {
 
 const Endpoint kEndpoint{kIdentifier,
                          {kSessionKey, kCompanyDir, kPathPiece, {"professional", 10, true}, {"start-date", 8}},
-                         frames::current({.session_equal = true,
-                                          .create = ConfigCreate::AnswerOnly,
-                                          .missing = missing::kq2_identified(missing::kUsers),
-                                          .company_record = true}),
+                         frames::kSessionEqualCompanyUnmadeKq2,
                          work,
                          {&rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_CITAS, &rec::ARCHIVO_PACIENTES},
                          {answers::kList},

@@ -10,6 +10,7 @@
 #include <array>
 
 #include "endpoints/56-appointment-reports-and-follow-up/monthly-appointment-report.h"
+#include "endpoints/shared/purpose-labels.h"
 #include "frame/json.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-entidades.h"
@@ -26,12 +27,7 @@ namespace t = rec::temporal_citas;
 namespace pa = rec::pacientes;
 
 std::string_view regime(std::string_view code) {
-  static constexpr std::pair<char, std::string_view> kRegimes[] = {
-      {'C', "CONTRIBUTIVO"}, {'S', "SUBSIDIADO"},   {'V', "VINCULADO"},    {'P', "PARTICULAR"},
-      {'O', "OTRO TIPO"},    {'D', "DESPLAZ CONT"}, {'E', "DESPLAZ SUBS"}, {'F', "DESPLAZ VINC"}};
-  for (const auto& [k, text] : kRegimes)
-    if (code.size() == 1 && code[0] == k) return text;
-  return "SIN DETERMIN";
+  return code.size() == 1 ? regime_label(code[0], kRegimeWordsSpaced) : kRegimeWordsSpaced.other;
 }
 
 std::string_view affiliate_type(std::string_view digit) {

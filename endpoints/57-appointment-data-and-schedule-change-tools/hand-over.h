@@ -13,10 +13,22 @@
 #include <string>
 #include <string_view>
 
+#include "frame/builds.h"
 #include "frame/frame.h"
 #include "records/archivo-horario-prof.h"
 
 namespace ips::handover {
+
+// The frame of the schedule change tools (the worklist, the move step and
+// the apply): a session of another request's key is answered as such, a
+// missing web configuration is made on output and, like a blank or zero
+// one, answered "KQ-2" / "Falta configurar usuarios" with the identifier,
+// and the company record is read.
+inline constexpr FrameBuild kScheduleChangeFrame = frames::current({.session_equal = true,
+                                                                    .create = ConfigCreate::WriteOnOutput,
+                                                                    .missing = missing::kq2_identified(missing::kUsers),
+                                                                    .config_zero_test = true,
+                                                                    .company_record = true});
 
 // Writes `moved` through `writer`, then deletes `old` through `reader`.
 // False, and nothing changed, when the new key is taken.  A delete that

@@ -56,15 +56,6 @@ void fill(Record& r, const Request& req) {
   r.put(s::FECHA2_SIS, fit(item(16), 6));
 }
 
-const char* done_text(SaveAction a) {
-  switch (a) {
-    case SaveAction::Create: return "REGISTRO CREADO";
-    case SaveAction::Modify: return "REGISTRO MODIFICADO";
-    case SaveAction::Delete: return "REGISTRO ELIMINADO";
-  }
-  return "";
-}
-
 void answer(Request& req, std::string_view code, std::string_view message) {
   answer_done_page(req, "|" + std::string(code) + "|" + fit(message, 30) + "|");
 }

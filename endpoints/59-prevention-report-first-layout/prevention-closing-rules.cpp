@@ -28,11 +28,6 @@
 
 namespace ips::prevention {
 
-namespace f = rec::factura_servicios;
-namespace w = rec::resol4505;
-namespace pa = rec::pacientes;
-using rules::Age;
-
 namespace {
 
 constexpr std::string_view kT1Codes[] = {"892901"};

@@ -86,10 +86,7 @@ void work(Request& req) {
 const Endpoint kPreventionReportBuild{
     "prevention-report-build",
     {kSessionKey, kCompanyDir, kPathPiece},
-    frames::current({.session_equal = true,
-                     .create = ConfigCreate::AnswerOnly,
-                     .missing = missing::kq2_identified(missing::kUsers),
-                     .company_record = true}),
+    frames::kSessionEqualCompanyUnmadeKq2,
     work,
     {&rec::ARCHIVO_RESOL4505, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NACIMIENTOS,
      &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_USUARIOS, &rec::TABLAS_OMS, &rec::HISTORIA_CLINICA,

@@ -23,10 +23,6 @@
 
 namespace ips::prevention {
 
-namespace f = rec::factura_servicios;
-namespace w = rec::resol4505;
-using rules::Age;
-
 bool Builder::search_to(int limit, const std::function<bool(int)>& entry) {
   found = false;
   for (line_index = 1; line_index <= limit && !found; ++line_index) found = entry(line_index);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "endpoints/59-prevention-report-first-layout/prevention-builder.h"
+#include "records/archivo-pacientes.h"
 #include "records/archivo-resol4505.h"
 #include "records/factura-servicios.h"
 
@@ -56,3 +57,13 @@ inline Age cut_age(const Record& row) {
 }
 
 }  // namespace ips::prevention::rules
+
+namespace ips::prevention {
+
+// The names the rule files read the voucher, the row and the patient by.
+namespace f = rec::factura_servicios;
+namespace w = rec::resol4505;
+namespace pa = rec::pacientes;
+using rules::Age;
+
+}  // namespace ips::prevention

@@ -25,11 +25,6 @@
 
 namespace ips::prevention {
 
-namespace f = rec::factura_servicios;
-namespace w = rec::resol4505;
-namespace pa = rec::pacientes;
-using rules::Age;
-
 namespace {
 
 constexpr std::string_view kNoData = "18000101";

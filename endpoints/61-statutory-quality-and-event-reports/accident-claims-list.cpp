@@ -150,10 +150,7 @@ void work(Request& req) {
 const Endpoint kAccidentClaimsList{
     "accident-claims-list",
     {kSessionKey, kCompanyDir, kPathPiece, {"initial-date", 8}, {"final-date", 8}, {"unused", 2}},
-    frames::newest({.missing = missing::kq2_identified(missing::kUsers),
-                    .config_zero_test = true,
-                    .company_record = true,
-                    .description_names = true}),
+    frames::kNewestCompanyDescribedKq2,
     work,
     {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_FURIPS, &rec::FACTURA_SERVICIOS},
     {answers::kList},

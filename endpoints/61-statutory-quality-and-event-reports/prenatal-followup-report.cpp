@@ -307,12 +307,6 @@ class Scan {
   Supplements supplements_;
 };
 
-// The control record's year and month.
-void answer_name(Request& req, std::string_view text) {
-  req.line(routines::convert_answer_line("\"" + std::string(text) + "\"", routines::line_form::kSqueezed));
-  req.end_list();
-}
-
 // Any mode but "2": is there a voucher from the period start on?
 void existence_check(Request& req) {
   for (char d = '0'; d <= '7'; ++d) {
@@ -322,7 +316,7 @@ void existence_check(Request& req) {
     facturas.rec.put(f::FECHA, req.item("start-date"));
     const bool any = facturas.start(kKeyDate, Relation::GreaterEqual);
     facturas.close();
-    if (any) return answer_name(req, "PROCESO TERMINADO");
+    if (any) return statutory::answer_name(req, "PROCESO TERMINADO");
   }
   req.fail_kq1("08");
 }
@@ -333,37 +327,23 @@ void work(Request& req) {
 
   const NameField work_name = statutory::work_file_name(req, control);
 
-  File trabajo(req, rec::ARCHIVO_RESOL2175, work_name);
-  trabajo.remove_at_end = true;
-  File pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name());
-  File terceros(req, rec::ARCHIVO_TERCEROS, req.third_party_name());
-  File nacimientos(req, rec::ARCHIVO_NACIMIENTOS, req.company_name(rec::ARCHIVO_NACIMIENTOS.default_name));
-  trabajo.open_output();
-  trabajo.close();
-  pacientes.open_input();
-  terceros.open_input();
-  nacimientos.open_input();
-  trabajo.open_io();
+  statutory::ScanFiles files(req, rec::ARCHIVO_RESOL2175, work_name);
+  files.open_masters();
+  files.trabajo.open_io();
 
-  Scan scan(req, trabajo, pacientes, nacimientos);
-  class_files::scan(
-      req, req.item("start-date"), req.item("end-date"), [&](const Record& v) { scan.voucher(v); },
-      [&] { req.fail_kq1("08"); });
-  pacientes.close();
-  terceros.close();
-  nacimientos.close();
-  trabajo.close();
+  Scan scan(req, files.trabajo, files.pacientes, files.nacimientos);
+  files.scan(req, [&](const Record& v) { scan.voucher(v); });
+  files.trabajo.close();
 
   routines::PrenatalFollowupReportBBlock b;
-  move_text(b.server, sizeof b.server, req.server_name(30).field());
-  move_text(b.directory, sizeof b.directory, "\\" + std::string(req.company_dir()));
+  statutory::routine_prefix(b, req.server_name(30).field(), "\\" + std::string(req.company_dir()));
   move_text(b.unused, sizeof b.unused, req.item("unused"));
   move_text(b.work_file, sizeof b.work_file, work_name.field());
   move_text(b.start, sizeof b.start, req.item("start-date"));
   move_text(b.end, sizeof b.end, req.item("end-date"));
   routines::PRENATAL_FOLLOWUP_REPORT_B(req, b);
   if (routines::return_failed(b)) req.fail("KQ-2", b.return_code(), b.file_message());
-  answer_name(req, b.name().substr(1));
+  statutory::answer_name(req, b.name().substr(1));
 }
 
 const Endpoint kPrenatalFollowupReport{

@@ -211,37 +211,23 @@ void work(Request& req) {
   const std::string year(control.get(rec::regcont::ANO));
   const NameField work_name = statutory::work_file_name(req, control);
 
-  File trabajo(req, rec::ARCHIVO_RESOL256, work_name);
-  trabajo.remove_at_end = true;
-  File pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name());
-  File terceros(req, rec::ARCHIVO_TERCEROS, req.third_party_name());
-  File nacimientos(req, rec::ARCHIVO_NACIMIENTOS, req.company_name(rec::ARCHIVO_NACIMIENTOS.default_name));
+  statutory::ScanFiles files(req, rec::ARCHIVO_RESOL256, work_name);
   File sucursales(req, rec::ARCHIVO_SUCUR, req.company_name(rec::ARCHIVO_SUCUR.default_name));
   File citas(req, rec::ARCHIVO_CITAS, req.data_name(routines::appointment_book_of(year).substr(1)));
-  trabajo.open_output();
-  trabajo.close();
-  pacientes.open_input();
-  terceros.open_input();
-  nacimientos.open_input();
+  files.open_masters();
   // Opened and closed unread: their failures are no error.
   const bool branches_open = sucursales.try_open(OpenMode::Input).successful();
   const bool book_open = citas.try_open(OpenMode::Input).successful();
-  trabajo.open_io();
+  files.trabajo.open_io();
 
-  Scan scan(req, trabajo, pacientes, terceros, year);
-  class_files::scan(
-      req, req.item("start-date"), req.item("end-date"), [&](const Record& v) { scan.voucher(v); },
-      [&] { req.fail_kq1("08"); });
-  pacientes.close();
-  terceros.close();
-  nacimientos.close();
+  Scan scan(req, files.trabajo, files.pacientes, files.terceros, year);
+  files.scan(req, [&](const Record& v) { scan.voucher(v); });
   if (book_open) citas.close();
   if (branches_open) sucursales.close();
-  trabajo.close();
+  files.trabajo.close();
 
   routines::QualityIndicatorFileBBlock b;
-  move_text(b.server, sizeof b.server, req.server_name(30).field());
-  move_text(b.directory, sizeof b.directory, "\\" + std::string(req.company_dir()));
+  statutory::routine_prefix(b, req.server_name(30).field(), "\\" + std::string(req.company_dir()));
   move_text(b.work_file, sizeof b.work_file, work_name.field());
   move_text(b.start, sizeof b.start, req.item("start-date"));
   move_text(b.end, sizeof b.end, req.item("end-date"));
@@ -250,8 +236,7 @@ void work(Request& req) {
   move_text(b.extended, 1, req.item("extended-type2-switch"));
   routines::QUALITY_INDICATOR_FILE_B(req, b);
   if (routines::return_failed(b)) req.fail("KQ-2", b.return_code(), b.file_message());
-  req.line(routines::convert_answer_line("\"" + b.name().substr(1) + "\"", routines::line_form::kSqueezed));
-  req.end_list();
+  statutory::answer_name(req, b.name().substr(1));
 }
 
 const Endpoint kQualityIndicatorFile{

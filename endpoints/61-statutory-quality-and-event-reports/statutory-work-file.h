@@ -1,9 +1,10 @@
 // What the two statutory submission files (prenatal-followup-report,
-// quality-indicator-file) share before their own scans: the accounting
-// control record of the requested folder, and the name of the work file of
-// its month.
+// quality-indicator-file) share around their own scans: the accounting
+// control record of the requested folder, the name of the work file of its
+// month, the files of the scan, and the answer of the file made.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "frame/frame.h"
@@ -20,6 +21,24 @@ Record control_record(Request& req);
 // request's own in the temp folder; refused when the year and month are no
 // safe name piece.
 NameField work_file_name(Request& req, const Record& control);
+
+// The files of a scan: the work file (the request's own) and the patients,
+// third parties and births the scan reads.
+struct ScanFiles {
+  File trabajo, pacientes, terceros, nacimientos;
+  ScanFiles(Request& req, const Layout& work, const NameField& work_name);
+  // The work file emptied (opened for output and closed) and the three
+  // masters opened for input; the caller opens the work file for update
+  // once its own files are open.
+  void open_masters();
+  // The vouchers of the request's period ("start-date" to "end-date") of
+  // the class files given to `take` ("KQ-1" / "08" when there is none); the
+  // three masters closed after.
+  void scan(Request& req, const std::function<void(const Record&)>& take);
+};
+
+// The answer: the name of the file made, in quotes, as one squeezed line.
+void answer_name(Request& req, std::string_view name);
 
 // The server prefix and the company directory of a linked routine's call
 // block.

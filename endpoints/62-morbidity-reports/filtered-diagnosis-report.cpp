@@ -25,19 +25,6 @@ constexpr std::initializer_list<Filter> kFilters = {
     Filter::Class,   Filter::Unit,        Filter::Specialty, Filter::CostTwo,       Filter::ProfessionalType,
     Filter::Invoice, Filter::PatientType, Filter::Entity,    Filter::NotClassFive93};
 
-struct Scan {
-  const Selection& f;
-  Masters& masters;
-  Cases& cases;
-  Tally& tally;
-
-  void voucher(const Record& v) {
-    Patient patient;
-    if (!passes(f, masters, v, recoded_class(v, Recoding::ThreeRules), kFilters, &patient)) return;
-    count_first_three(v, cases, tally, Bands::Eight, patient.male());
-  }
-};
-
 void work(Request& req) {
   const Selection f(req);
   const WorkNames names = work_names(req, req.item("operator"));
@@ -51,8 +38,11 @@ void work(Request& req) {
   create_empty(tally.file);
   create_empty(cases.file);
 
-  Scan scan{f, masters, cases, tally};
-  scan_dated_vouchers(req, f.from, f.to, [&](const Record& v) { scan.voucher(v); });
+  scan_dated_vouchers(req, f.from, f.to, [&](const Record& v) {
+    Patient patient;
+    if (!passes(f, masters, v, recoded_class(v, Recoding::ThreeRules), kFilters, &patient)) return;
+    count_first_three(v, cases, tally, Bands::Eight, patient.male());
+  });
   masters.close();
   tally.file.close();
   cases.file.close();
@@ -67,10 +57,7 @@ const Endpoint kReport{kIdentifier,
                         {"invoice-prefix", 1}, {"invoice-number", 6, true}, {"date-from", 8}, {"date-to", 8},
                         {"voucher-class", 1, true}, {"specialty", 3}, {"cost-centre", 2}, {"patient-type", 1},
                         {"entity", 6}, {"professional-type", 1}, {"list-length", 4, true}, {"keep-all", 1}},
-                       frames::newest({.missing = missing::kq2_identified(missing::kUsers),
-                                       .config_zero_test = true,
-                                       .company_record = true,
-                                       .description_names = true}),
+                       frames::kNewestCompanyDescribedKq2,
                        work,
                        {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_COSTO,
                         &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_PROFESIONALES, &rec::FACTURA_SERVICIOS,

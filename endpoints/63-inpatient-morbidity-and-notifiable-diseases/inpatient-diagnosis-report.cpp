@@ -186,37 +186,36 @@ void keep_readmissions(Record& h) {
     int stay = 0;
   };
   std::vector<Entry> table;
-  for (int n = 1; n <= ho::kStays; ++n) {
-    if (h.whole(ho::marca(n)) == 0) continue;
-    for (int j = 1; j <= ho::kCodes; ++j) {
-      const std::string code = h.str(ho::diagnostico(n, j));
-      if (is_blank(code)) continue;
-      auto it = std::find_if(table.begin(), table.end(), [&](const Entry& e) { return e.code == code; });
-      if (it != table.end()) {
-        ++it->count;
-        if (h.get(ho::fecha(n)) < it->date) {
-          it->date = h.str(ho::fecha(n));
-          it->stay = n;
-        }
-      } else if (table.size() < 20) {
-        table.push_back({code, 1, h.str(ho::fecha(n)), n});
+  // Each code of a marked stay, with its entry in the table (none: end).
+  auto each_code = [&](auto take) {
+    for (int n = 1; n <= ho::kStays; ++n) {
+      if (h.whole(ho::marca(n)) == 0) continue;
+      for (int j = 1; j <= ho::kCodes; ++j) {
+        const std::string code = h.str(ho::diagnostico(n, j));
+        if (is_blank(code)) continue;
+        take(n, j, code, std::find_if(table.begin(), table.end(), [&](const Entry& e) { return e.code == code; }));
       }
     }
-  }
-  for (int n = 1; n <= ho::kStays; ++n) {
-    if (h.whole(ho::marca(n)) == 0) continue;
-    for (int j = 1; j <= ho::kCodes; ++j) {
-      const std::string code = h.str(ho::diagnostico(n, j));
-      if (is_blank(code)) continue;
-      auto it = std::find_if(table.begin(), table.end(), [&](const Entry& e) { return e.code == code; });
-      bool repeated = false;
-      if (it != table.end() && it->count > 1) {
-        const long long distance = std::llabs(day_count(h, n) - day_count(h, it->stay));
-        repeated = distance > 1 && distance < 30;
+  };
+  each_code([&](int n, int, const std::string& code, auto it) {
+    if (it != table.end()) {
+      ++it->count;
+      if (h.get(ho::fecha(n)) < it->date) {
+        it->date = h.str(ho::fecha(n));
+        it->stay = n;
       }
-      if (!repeated) h.put(ho::diagnostico(n, j), "    ");
+    } else if (table.size() < 20) {
+      table.push_back({code, 1, h.str(ho::fecha(n)), n});
     }
-  }
+  });
+  each_code([&](int n, int j, const std::string&, auto it) {
+    bool repeated = false;
+    if (it != table.end() && it->count > 1) {
+      const long long distance = std::llabs(day_count(h, n) - day_count(h, it->stay));
+      repeated = distance > 1 && distance < 30;
+    }
+    if (!repeated) h.put(ho::diagnostico(n, j), "    ");
+  });
 }
 
 void tally_stays(const Filters& f, File& hospit, Tally& tally) {
@@ -277,10 +276,7 @@ const Endpoint kReport{kIdentifier,
                         {"nit", 10, true}, {"specialty", 3}, {"cost-centre", 4}, {"service-group", 2},
                         {"all-diagnoses", 1}, {"readmission", 1}, {"unused", 1}, {"unused", 4}, {"entity", 6},
                         {"list-length", 4, true}, {"keep-all", 1}, {"rank-order", 1}},
-                       frames::newest({.missing = missing::kq2_identified(missing::kUsers),
-                                       .config_zero_test = true,
-                                       .company_record = true,
-                                       .description_names = true}),
+                       frames::kNewestCompanyDescribedKq2,
                        work,
                        {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_COSTO, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GR_SER,
                         &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_CUPS, &rec::FACTURA_SERVICIOS, &rec::TEMPORAL_HOSPIT,

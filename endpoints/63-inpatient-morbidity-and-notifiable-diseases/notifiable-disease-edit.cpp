@@ -12,6 +12,7 @@
 // "ERROR".  The table is never created.
 #include <string>
 
+#include "endpoints/63-inpatient-morbidity-and-notifiable-diseases/notifiable-disease-table.h"
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
 #include "records/archivo-enf-transmi.h"
@@ -26,15 +27,6 @@ std::string without_nuls(std::string_view item) {
   for (char& c : v)
     if (c == '\0') c = ' ';
   return v;
-}
-
-const char* done_text(SaveAction a) {
-  switch (a) {
-    case SaveAction::Create: return "REGISTRO CREADO";
-    case SaveAction::Modify: return "REGISTRO MODIFICADO";
-    case SaveAction::Delete: return "REGISTRO ELIMINADO";
-  }
-  return "";
 }
 
 void work(Request& req) {
@@ -59,10 +51,7 @@ void work(Request& req) {
 const Endpoint kNotifiableDiseaseEdit{
     "notifiable-disease-edit",
     {kSessionKey, kCompanyDir, kPathPiece, {"action", 1}, {"cod-enf", 4}, {"tipo-enf", 1}, {"orden-enf", 3}},
-    frames::current({.buffer = 100,
-                     .missing = missing::kq2_identified(missing::kUsers),
-                     .all_slashes = true,
-                     .description_names = true}),
+    notifiable::kTableFrame,
     work,
     {&rec::ARCHIVO_ENF_TRANSMI},
     {answers::record_on(frame_pages::kErrorPage)},

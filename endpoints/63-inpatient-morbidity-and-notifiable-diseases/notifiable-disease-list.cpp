@@ -10,6 +10,7 @@
 // go out by the lists' JSON value rule.
 #include <string>
 
+#include "endpoints/63-inpatient-morbidity-and-notifiable-diseases/notifiable-disease-table.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-enf-transmi.h"
@@ -61,10 +62,7 @@ void work(Request& req) {
 
 const Endpoint kNotifiableDiseaseList{"notifiable-disease-list",
                                       {kSessionKey, kCompanyDir, kPathPiece},
-                                      frames::current({.buffer = 100,
-                                                       .missing = missing::kq2_identified(missing::kUsers),
-                                                       .all_slashes = true,
-                                                       .description_names = true}),
+                                      notifiable::kTableFrame,
                                       work,
                                       {&rec::ARCHIVO_ENF_TRANSMI},
                                       {answers::kList},

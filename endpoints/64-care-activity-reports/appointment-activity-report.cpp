@@ -57,19 +57,6 @@ void send_step(std::string& line) { routines::convert_answer_line_in_place(line,
 // ---- the label tables -------------------------------------------------------
 
 std::string_view purpose_label(long long code) { return ips::purpose_label(code, "PATOLOGIA CRONICA"); }
-std::string_view regime_label(char c) {
-  switch (c) {
-    case 'C': return "CONTRIBUTIVO";
-    case 'S': return "SUBSIDIADO";
-    case 'V': return "VINCULADO";
-    case 'P': return "PARTICULAR";
-    case 'O': return "OTRO TIPO";
-    case 'D': return "DESPLAZ CONT";
-    case 'E': return "DESPLAZ SUBS";
-    case 'F': return "DESPLAZ VINC";
-    default: return "SIN DETERMIN";
-  }
-}
 std::string_view trimester_label(char c) {
   switch (c) {
     case '1': return "1ER TRIM";
@@ -178,7 +165,7 @@ JsonElement row(Report& r, const Record* c, const Record* p, std::string_view pr
   };
   JsonElement e;
   e.pair("PACI", of(c, ci::PACIENTE), 15).pair("SEXO_PACI", at_of(p, 80, 1), 1);
-  e.pair("TIPO_PAC", c ? " " + std::string(regime_label(p->get(pa::TIPO)[0])) : "", 13);
+  e.pair("TIPO_PAC", c ? " " + std::string(regime_label(p->get(pa::TIPO)[0], kRegimeWordsSpaced)) : "", 13);
   e.pair("EDAD_PACI", c ? routines::kq_edad(p->get(pa::NACIM), req.date()) : " 000", 4);
   e.pair("ESPEC", specialty_code, 3);
   e.pair("FECHA", of(c, ci::FECHA), 10).pair("TIPO_DOC", of(p, pa::TIPO_ID), 3).pair("CUPS", of(c, ci::CUP), 12);
@@ -359,10 +346,7 @@ const Endpoint kAppointmentActivityReport{
      {"exclude-type-7", 1}, {"entity", 6}, {"payer", 10, true}, {"specialty", 3}, {"city", 5},
      {"professional", 10, true}, {"waiting-days-switch", 1}, {"purpose", 2, true}, {"unused", 2}, {"branch", 2},
      {"unused", 1}, {"entity-column-switch", 1}, {"operator", 4}},
-    frames::newest({.missing = missing::kq2_identified(missing::kUsers),
-                    .config_zero_test = true,
-                    .company_record = true,
-                    .description_names = true}),
+    frames::kNewestCompanyDescribedKq2,
     work,
     {&rec::REGCONT, &rec::TEMPORAL_HORAS, &rec::ARCHIVO_CITAS, &rec::ARCHIVO_UNID_SERV, &rec::ARCHIVO_PROFESIONALES,
      &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_PACIENTES,

@@ -89,7 +89,7 @@ struct Report {
         numeracion(rq, rec::ARCHIVO_NUMERACION, rq.company_name(rec::ARCHIVO_NUMERACION.default_name)),
         especialidad(rq, rec::ARCHIVO_ESPECIALIDAD, rq.data_name(rec::ARCHIVO_ESPECIALIDAD.default_name)),
         ciudad(rq, rec::ARCHIVO_CIUDAD, rq.data_name(rec::ARCHIVO_CIUDAD.default_name)) {
-    temporal.remove_at_end = true;
+    dispensing::open_work_file(temporal);
   }
   Request& req;
   const Options& o;
@@ -305,11 +305,7 @@ void edited_sums(Line& l, const Figures& f) {
 }
 
 dispensing::ListingShape shape(Request& req, const Options& o) {
-  dispensing::ListingShape s;
-  s.specialty = w::ESPEC;
-  s.city = w::CIUDAD;
-  s.article = w::ARTICULO;
-  s.line_per_record = o.fact == "S";
+  dispensing::ListingShape s = dispensing::grouped_shape(w::ESPEC, w::CIUDAD, w::ARTICULO, o.fact == "S");
   s.figures = kFigures;
   s.add = [](const Record& r, Figures& sum) {
     sum[kQuantity] = sum[kQuantity] + r.num(w::CANTIDAD);
@@ -319,11 +315,8 @@ dispensing::ListingShape shape(Request& req, const Options& o) {
     sum[kFemale] = sum[kFemale] + r.num(w::FEME);
   };
   const bool per_record = s.line_per_record;
-  s.article_line = [per_record](const Record* r, const Figures& f) {
-    Line l;
+  dispensing::article_lines<Line>(s, w::DESCRIP, line_text, [per_record](Line& l, const Record* r, const Figures& f) {
     auto v = [&](const Field& x) { return r ? r->str(x) : std::string(); };
-    l.articulo = v(w::ARTICULO);
-    l.descrip = v(w::DESCRIP);
     l.paciente = per_record ? v(w::PACIENTE_NOMBRE) : "";
     l.factura = r ? r->str(w::NUMERO) : "";
     l.fecha = v(w::FECHA), l.edad = v(w::EDAD), l.ciudad = v(w::CIUDAD), l.espec = v(w::ESPEC),
@@ -331,8 +324,7 @@ dispensing::ListingShape shape(Request& req, const Options& o) {
     edited_sums(l, f);
     l.figures[kMale] = digits(kept_in(f[kMale].abs(), 10, 0).to_int(), 10);
     l.figures[kFemale] = digits(kept_in(f[kFemale].abs(), 10, 0).to_int(), 10);
-    return line_text(l, ',');
-  };
+  });
   dispensing::heads_and_subtotals<Line>(s, 30, line_text, edited_sums);
   s.end = [&req](const Figures& f) {
     Line l;
@@ -350,9 +342,6 @@ dispensing::ListingShape shape(Request& req, const Options& o) {
 void work(Request& req) {
   const Options o = read_options(req);
   Report r(req, o);
-  r.temporal.open_output();
-  r.temporal.close();
-  r.temporal.open_io();
   for (File* f : {&r.pacientes, &r.grupos, &r.gr_ser, &r.articulos, &r.cups, &r.numeracion, &r.especialidad,
                   &r.ciudad})
     f->open_input();

@@ -58,8 +58,8 @@ struct Report {
         cups(rq, rec::ARCHIVO_CUPS, rq.data_name(rec::ARCHIVO_CUPS.default_name)),
         especialidad(rq, rec::ARCHIVO_ESPECIALIDAD, rq.data_name(rec::ARCHIVO_ESPECIALIDAD.default_name)),
         ciudad(rq, rec::ARCHIVO_CIUDAD, rq.data_name(rec::ARCHIVO_CIUDAD.default_name)) {
-    temporal.remove_at_end = true;
     terceros.error_detail = rq.identifier() + " TERCE";
+    dispensing::open_work_file(temporal);
   }
   std::string_view item(std::string_view name) const { return req.item(name); }
   bool on(std::string_view name) const { return req.item(name) == "S"; }
@@ -208,12 +208,8 @@ void edited(Line& l, const Figures& f) {
 }
 
 dispensing::ListingShape shape(Request& req) {
-  dispensing::ListingShape s;
-  s.specialty = w::ESPEC;
-  s.city = w::CIUDAD;
-  s.article = w::ARTICULO;
   const std::string mode(req.item("voucher"));
-  s.line_per_record = mode == "S";
+  dispensing::ListingShape s = dispensing::grouped_shape(w::ESPEC, w::CIUDAD, w::ARTICULO, mode == "S");
   s.figures = kFigures;
   s.add = [](const Record& r, Figures& sum) {
     const Field fields[kFigures] = {w::CANTIDAD, w::CONTRIBUTIVO, w::SUBSIDIADO, w::VINCULADO,
@@ -221,19 +217,15 @@ dispensing::ListingShape shape(Request& req) {
     for (int c = 0; c < kFigures; ++c) sum[c] = sum[c] + r.num(fields[c]);
     sum[kLineCount] = sum[kLineCount].abs();  // the line count keeps its magnitude
   };
-  s.article_line = [mode](const Record* r, const Figures& f) {
-    Line l;
+  dispensing::article_lines<Line>(s, w::DESCRIP, line_text, [mode](Line& l, const Record* r, const Figures& f) {
     auto v = [&](const Field& x) { return r ? r->str(x) : std::string(); };
-    l.articulo = v(w::ARTICULO);
-    l.descrip = v(w::DESCRIP);
     l.cedula = v(w::CEDULA);
     l.paciente = mode == "S" || mode == "N" ? v(w::PACIENTE_NOMBRE) : "";
     const long long number = r ? r->whole(w::NUMERO) : 0;
     l.factura = number == 0 ? "" : fit("", 6 - std::to_string(number).size()) + std::to_string(number);
     l.ciudad = v(w::CIUDAD), l.espec = v(w::ESPEC), l.unidad = v(w::UNIDAD);
     edited(l, f);
-    return line_text(l, ',');
-  };
+  });
   dispensing::heads_and_subtotals<Line>(s, 50, line_text, edited);
   s.end = [&req](const Figures& f) {
     Line total;
@@ -247,9 +239,6 @@ dispensing::ListingShape shape(Request& req) {
 
 void work(Request& req) {
   Report r(req);
-  r.temporal.open_output();
-  r.temporal.close();
-  r.temporal.open_io();
   for (File* f : {&r.pacientes, &r.terceros, &r.grupos, &r.gr_ser, &r.tablas, &r.cups, &r.especialidad})
     f->open_input();
   scan_dated_vouchers(req, req.item("start-date"), req.item("end-date"), req.identifier() + " FACT",

@@ -74,7 +74,7 @@ struct Report {
         gr_ser(rq, rec::ARCHIVO_GR_SER, rq.company_name(rec::ARCHIVO_GR_SER.default_name)),
         especialidad(rq, rec::ARCHIVO_ESPECIALIDAD, rq.data_name(rec::ARCHIVO_ESPECIALIDAD.default_name)),
         ciudad(rq, rec::ARCHIVO_CIUDAD, rq.data_name(rec::ARCHIVO_CIUDAD.default_name)) {
-    temporal.remove_at_end = true;
+    dispensing::open_work_file(temporal);
   }
   Request& req;
   const Options& o;
@@ -188,11 +188,7 @@ void edited(Line& l, const Figures& f) {
 }
 
 dispensing::ListingShape shape(Request& req, const Options& o) {
-  dispensing::ListingShape s;
-  s.specialty = w::ESPEC;
-  s.city = w::CIUDAD;
-  s.article = w::ARTICULO;
-  s.line_per_record = o.fact == "S";
+  dispensing::ListingShape s = dispensing::grouped_shape(w::ESPEC, w::CIUDAD, w::ARTICULO, o.fact == "S");
   s.line_without_records = false;
   s.figures = kFigures;
   s.add = [](const Record& r, Figures& sum) {
@@ -201,18 +197,14 @@ dispensing::ListingShape shape(Request& req, const Options& o) {
     sum[kLineCount] = sum[kLineCount].abs();
   };
   const bool per_record = s.line_per_record;
-  s.article_line = [per_record](const Record* r, const Figures& f) {
-    Line l;
+  dispensing::article_lines<Line>(s, w::DESCRIP, line_text, [per_record](Line& l, const Record* r, const Figures& f) {
     auto v = [&](const Field& x) { return r ? r->str(x) : std::string(); };
-    l.articulo = v(w::ARTICULO);
-    l.descrip = v(w::DESCRIP);
     l.paciente = per_record ? v(w::PACIENTE_NOMBRE).substr(0, std::min<size_t>(11, v(w::PACIENTE_NOMBRE).size())) : "";
     const long long number = r ? r->whole(w::NUMERO) : 0;
     l.comp = number == 0 ? "" : fit("", 6 - std::to_string(number).size()) + std::to_string(number);
     l.ciudad = v(w::CIUDAD), l.espec = v(w::ESPEC), l.unidad = v(w::UNIDAD);
     edited(l, f);
-    return line_text(l, ',');
-  };
+  });
   dispensing::heads_and_subtotals<Line>(s, 30, line_text, edited);
   s.end = [&req](const Figures& f) {
     Line l;
@@ -226,9 +218,6 @@ dispensing::ListingShape shape(Request& req, const Options& o) {
 void work(Request& req) {
   const Options o = read_options(req);
   Report r(req, o);
-  r.temporal.open_output();
-  r.temporal.close();
-  r.temporal.open_io();
   req.line("{\"LISTADO\":[");
   for (File* f : {&r.facturas, &r.pacientes, &r.grupos, &r.gr_ser, &r.especialidad, &r.ciudad}) f->open_input();
   r.facturas.rec.put(f::FECHA, o.fecha_inicial + "  ");

@@ -61,6 +61,41 @@ struct ListingShape {
   bool line_without_records = true;
 };
 
+// The shape of a listing grouped by the work key's specialty, city and
+// article, one line per work record when `per_record`.
+inline ListingShape grouped_shape(const Field& specialty, const Field& city, const Field& article, bool per_record) {
+  ListingShape s;
+  s.specialty = specialty;
+  s.city = city;
+  s.article = article;
+  s.line_per_record = per_record;
+  return s;
+}
+
+// The article line the three listings write alike in their own line form:
+// a `Line` with `articulo` (the shape's article) and `descrip` (the field
+// `description`) of the held record, blank without one, then
+// `fill(line, held, figures)` for the rest; its text with ",".
+template <typename Line, typename Text, typename Fill>
+void article_lines(ListingShape& s, const Field& description, Text text, Fill fill) {
+  s.article_line = [article = s.article, description, text, fill](const Record* r, const Figures& f) {
+    Line l;
+    l.articulo = r ? r->str(article) : std::string();
+    l.descrip = r ? r->str(description) : std::string();
+    fill(l, r, f);
+    return text(l, ',');
+  };
+}
+
+// A listing's work file, the request's own (removed at its end), made
+// empty (opened for output and closed) and opened for update.
+inline void open_work_file(File& work) {
+  work.remove_at_end = true;
+  work.open_output();
+  work.close();
+  work.open_io();
+}
+
 // The headers and subtotals the three listings write alike, each in its own
 // line form: a `Line` with `articulo` and `descrip`, `text(line, separator)`
 // its text and `sums(line, figures)` its edited figures.  The specialty

@@ -64,6 +64,7 @@ struct Filters {
   }
 };
 
+// The masters under their usual names, as other billing reports name them; this set and its order are its own.
 struct Files {
   File facturas, terceros, pacientes, grupos, gr_ser, articulos, tablas, numeracion, temporal;
 
@@ -381,10 +382,7 @@ void work(Request& req) {
 
 const Endpoint kReport{kIdentifier,
                        {kSessionKey, kCompanyDir, kPathPiece},
-                       frames::newest({.session_equal = true,
-                                       .missing = missing::kq2_identified(missing::kUsers),
-                                       .config_zero_test = true,
-                                       .company_record = true}),
+                       frames::kNewestCheckedCompany,
                        work,
                        {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_GRUPOS,
                         &rec::ARCHIVO_GR_SER, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_TABLAS,

@@ -9,8 +9,12 @@
 #include <string_view>
 
 #include "frame/endpoint.h"
+#include "records/archivo-cups.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-grupos.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-tablas.h"
+#include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "vouchers/invoice_vouchers.h"
@@ -28,6 +32,29 @@ inline std::string edited(const Decimal& v) {
   if (v.is_zero()) return std::string(16, ' ');
   return (v.negative() ? "-" : " ") + edited_amount(v, 12);
 }
+
+// The masters both reports read beside their own files: the patients, the
+// third parties (their error answers detailed with the report's own text),
+// the article and service groups, the tariff tables and the procedures;
+// opened for input and closed in that order.
+struct Masters {
+  File pacientes, terceros, grupos, gr_ser, tablas, cups;
+  Masters(Request& r, const char* third_party_detail)
+      : pacientes(r, rec::ARCHIVO_PACIENTES, r.patient_name()),
+        terceros(r, rec::ARCHIVO_TERCEROS, r.third_party_name()),
+        grupos(r, rec::ARCHIVO_GRUPOS, r.company_name(rec::ARCHIVO_GRUPOS.default_name)),
+        gr_ser(r, rec::ARCHIVO_GR_SER, r.company_name(rec::ARCHIVO_GR_SER.default_name)),
+        tablas(r, rec::ARCHIVO_TABLAS, r.company_name(rec::ARCHIVO_TABLAS.default_name)),
+        cups(r, rec::ARCHIVO_CUPS, r.data_name(rec::ARCHIVO_CUPS.default_name)) {
+    terceros.error_detail = third_party_detail;
+  }
+  void open_masters() {
+    for (File* f : {&pacientes, &terceros, &grupos, &gr_ser, &tablas, &cups}) f->open_input();
+  }
+  void close_masters() {
+    for (File* f : {&pacientes, &terceros, &grupos, &gr_ser, &tablas, &cups}) f->close();
+  }
+};
 
 // An article line's article ("0" and the line's code) from the article
 // master: its description, unit factor and last purchase value; without a

@@ -48,9 +48,9 @@ constexpr int kPayments = 5;
 
 
 
-struct Report {
+struct Report : billed_items::Masters {
   Request& req;
-  File temporal, pacientes, terceros, grupos, gr_ser, tablas, cups, articulos;
+  File temporal, articulos;
   const std::string branch = std::string(req.item("branch-filter"));
   const std::string patient = std::string(req.item("patient-filter"));
   const char care_kind = req.item("care-kind-filter")[0];
@@ -64,25 +64,20 @@ struct Report {
   const std::string start = std::string(req.item("period-start")), end = std::string(req.item("period-end"));
 
   explicit Report(Request& r)
-      : req(r),
+      : Masters(r, kThirdPartyDetail),
+        req(r),
         temporal(r, rec::ARCHIVO_TEMPORAL_ITEMS_DESPACHADOS, report::work_file_name(r, r.item("operator-code"))),
-        pacientes(r, rec::ARCHIVO_PACIENTES, r.patient_name()),
-        terceros(r, rec::ARCHIVO_TERCEROS, r.third_party_name()),
-        grupos(r, rec::ARCHIVO_GRUPOS, r.company_name(rec::ARCHIVO_GRUPOS.default_name)),
-        gr_ser(r, rec::ARCHIVO_GR_SER, r.company_name(rec::ARCHIVO_GR_SER.default_name)),
-        tablas(r, rec::ARCHIVO_TABLAS, r.company_name(rec::ARCHIVO_TABLAS.default_name)),
-        cups(r, rec::ARCHIVO_CUPS, r.data_name(rec::ARCHIVO_CUPS.default_name)),
-        articulos(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)) {
-    terceros.error_detail = kThirdPartyDetail;
-  }
+        articulos(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)) {}
 
   void open() {
     report::create_work_file(temporal);
-    for (File* f : {&pacientes, &terceros, &grupos, &gr_ser, &tablas, &cups, &articulos}) f->open_input();
+    open_masters();
+    articulos.open_input();
   }
   void close() {
     temporal.close();
-    for (File* f : {&pacientes, &terceros, &grupos, &gr_ser, &tablas, &cups, &articulos}) f->close();
+    close_masters();
+    articulos.close();
   }
 
   bool names_professional(const Record& v) const {

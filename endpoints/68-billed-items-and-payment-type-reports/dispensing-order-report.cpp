@@ -68,9 +68,9 @@ std::string blanked_separators(std::string s) {
   return s;
 }
 
-struct Report {
+struct Report : billed_items::Masters {
   Request& req;
-  File temporal, pacientes, terceros, grupos, gr_ser, tablas, cups, tarifas, numeracion, articulos;
+  File temporal, tarifas, numeracion, articulos;
   const std::string nit_filter = billed_items::digits_as_sent(req.item("third-party-filter"));
   const std::string group_filter = std::string(req.item("article-group-filter"));
   const bool per_line = req.item("line-mode") == "N";
@@ -80,29 +80,22 @@ struct Report {
   const std::string start = std::string(req.item("period-start")), end = std::string(req.item("period-end"));
 
   explicit Report(Request& r)
-      : req(r),
+      : Masters(r, kThirdPartyDetail),
+        req(r),
         temporal(r, rec::ARCHIVO_TEMPORAL_ORDEN_DESPACHO, report::work_file_name(r, r.item("operator-code"))),
-        pacientes(r, rec::ARCHIVO_PACIENTES, r.patient_name()),
-        terceros(r, rec::ARCHIVO_TERCEROS, r.third_party_name()),
-        grupos(r, rec::ARCHIVO_GRUPOS, r.company_name(rec::ARCHIVO_GRUPOS.default_name)),
-        gr_ser(r, rec::ARCHIVO_GR_SER, r.company_name(rec::ARCHIVO_GR_SER.default_name)),
-        tablas(r, rec::ARCHIVO_TABLAS, r.company_name(rec::ARCHIVO_TABLAS.default_name)),
-        cups(r, rec::ARCHIVO_CUPS, r.data_name(rec::ARCHIVO_CUPS.default_name)),
         tarifas(r, rec::ARCHIVO_TARIFAS, r.company_name(rec::ARCHIVO_TARIFAS.default_name)),
         numeracion(r, rec::ARCHIVO_NUMERACION, r.company_name(rec::ARCHIVO_NUMERACION.default_name)),
-        articulos(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)) {
-    terceros.error_detail = kThirdPartyDetail;
-  }
+        articulos(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)) {}
 
   void open() {
     report::create_work_file(temporal);
-    for (File* f : {&pacientes, &terceros, &grupos, &gr_ser, &tablas, &cups, &tarifas, &numeracion, &articulos})
-      f->open_input();
+    open_masters();
+    for (File* f : {&tarifas, &numeracion, &articulos}) f->open_input();
   }
   void close() {
     temporal.close();
-    for (File* f : {&pacientes, &terceros, &grupos, &gr_ser, &tablas, &cups, &tarifas, &numeracion, &articulos})
-      f->close();
+    close_masters();
+    for (File* f : {&tarifas, &numeracion, &articulos}) f->close();
   }
 
   bool selected(const Record& v) const {

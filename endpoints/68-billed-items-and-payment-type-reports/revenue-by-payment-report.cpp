@@ -220,10 +220,7 @@ void work(Request& req) {
 
 const Endpoint kRevenue{kIdentifier,
                         {kSessionKey, kCompanyDir, kPathPiece},
-                        frames::newest({.session_equal = true,
-                                        .missing = missing::kq2_identified(missing::kUsers),
-                                        .config_zero_test = true,
-                                        .company_record = true}),
+                        frames::kNewestCheckedCompany,
                         work,
                         {&rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TEMPORAL_INGRESOS_PAGO,
                          &rec::FACTURA_SERVICIOS},

@@ -187,6 +187,7 @@ void listing(JsonList& list, File& temporal) {
   list.close(listing_line(nullptr, s.cantidad, s.total, s.lines));
 }
 
+// Ends as the division charge totals end (files closed, list ended); its files and walk are its own.
 void work(Request& req) {
   const Form form(req);
   JsonList list(req, "LISTADO");

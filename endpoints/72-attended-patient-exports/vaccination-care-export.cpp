@@ -372,10 +372,7 @@ void work(Request& req) {
 
 const Endpoint kExport{kIdentifier,
                        {kSessionKey, kCompanyDir, kPathPiece},
-                       frames::newest({.session_equal = true,
-                                       .missing = missing::kq2_identified(missing::kUsers),
-                                       .config_zero_test = true,
-                                       .company_record = true}),
+                       frames::kNewestCheckedCompany,
                        work,
                        {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TERCEROS,
                         &rec::ARCHIVO_ESPECIALIDAD, &rec::ARCHIVO_ENTIDADES, &rec::ARCHIVO_ENFERMEDAD,

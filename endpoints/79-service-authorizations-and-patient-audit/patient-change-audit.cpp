@@ -12,6 +12,7 @@
 #include <array>
 
 #include "endpoints/shared/patient-audit.h"
+#include "endpoints/shared/purpose-labels.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "frame/work_names.h"
@@ -56,19 +57,7 @@ const std::array<AuditedField, 17> kFields = {{
     {"17", "DERECHOS", at(225, 1), false, Shown::Rights},
 }};
 
-std::string_view regime(char c) {
-  switch (c) {
-    case 'C': return "CONTRIBUTIVO";
-    case 'S': return "SUBSIDIADO";
-    case 'V': return "VINCULADO";
-    case 'P': return "PARTICULAR";
-    case 'O': return "OTRO TIPO";
-    case 'D': return "DESPLAZ.CONT";
-    case 'E': return "DESPLAZ.SUBS";
-    case 'F': return "DESPLAZ.VINC";
-    default: return "";
-  }
-}
+std::string_view regime(char c) { return regime_label(c, kRegimeWordsDotted); }
 std::string_view affiliate(char c) {
   static constexpr const char* kTexts[] = {"SIN DETERMIN", "COTIZANTE", "BENEFICIARIO", "COT.PENSION.", "UPC ADICION."};
   return c >= '0' && c <= '4' ? kTexts[c - '0'] : "";

@@ -188,6 +188,16 @@ struct ScanFiles {
     add(receipt_lot(lot) ? receipts : objection_lot(lot) ? objections : notes, amount);
   }
 };
+// An invoice scan with the request's selection (the compact, entity and
+// account agings): the accounts discharged from `start` to `cut`, the
+// customer category filter ("**": every category) and the company's
+// grouping option.
+struct SelectionScan : ScanFiles {
+  const std::string start = fit(req.item("start-date"), 8);
+  const std::string cut = fit(req.item("cut-off-date"), 8);
+  const std::string group_filter = fit(req.item("group-filter"), 2);
+  const char option = req.company().get(rec::usuarios::TIPO_EMPRESA)[0];
+};
 // What a listing works on: the request, the list, the work file and the
 // ledger masters for input, and the company's activity scheme.
 struct ListingFiles {

@@ -17,9 +17,6 @@
 namespace ips::print_road {
 
 namespace {
-namespace fs = rec::factura_servicios;
-namespace n = rec::numeracion;
-
 
 struct PictureForm {
   Picture picture;
@@ -174,7 +171,6 @@ std::string Invoice::billed_nit() const {
 }
 
 std::string detail_identification(const Record& p, const Invoice& invoice, const IdentificationForm& form) {
-  namespace pac = rec::pacientes;
   auto kept = [&](std::string text) { return form.width > 0 ? text.substr(0, form.width) : text; };
   if (listed_number(form.payers, invoice.numeracion.rec.num(n::NIT_NUM)) &&
       !is_blank(p.get(pac::NRO_AFIL)))
@@ -221,6 +217,14 @@ Lookups::Lookups(Request& r)
 std::vector<File*> Lookups::in_order(Invoice& invoice, std::initializer_list<File*> more) {
   std::vector<File*> files{&grupos,    &tablas, &invoice.tarifas,    &articulos,        &cups,
                            &pacientes, &lotes,  &invoice.numeracion, &invoice.terceros};
+  files.insert(files.end(), more);
+  return files;
+}
+
+std::vector<const Layout*> Lookups::layouts(std::initializer_list<const Layout*> more) {
+  std::vector<const Layout*> files{&rec::ARCHIVO_GR_SER,    &rec::ARCHIVO_TABLAS,    &rec::ARCHIVO_TARIFAS,
+                                   &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS,      &rec::ARCHIVO_PACIENTES,
+                                   &rec::ARCHIVO_LOTE_FARM, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS};
   files.insert(files.end(), more);
   return files;
 }

@@ -16,8 +16,17 @@
 
 #include "frame/endpoint.h"
 #include "frame/frame.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-pacientes.h"
+#include "records/factura-servicios.h"
 
 namespace ips::print_road {
+
+// The records every format reads, by the short names the formats use: the
+// service vouchers, the invoice headers and the patients.
+namespace fs = rec::factura_servicios;
+namespace n = rec::numeracion;
+namespace pac = rec::pacientes;
 
 // The request frame of most print formats: the newest frame, a missing
 // configuration answered "KQ-2" naming the users' file, and the company
@@ -191,9 +200,10 @@ std::string detail_identification(const Record& patient, const Invoice& invoice,
 // print's copy of the voucher).
 void raise_to_admission(char prefix, Record& voucher, const Record& header);
 
-// The lookup files that the detailed and the summary formats read besides
-// the road's: service groups, tariff tables, articles, procedures, patients
-// and drug lots.
+// The lookup files that the detailed, the contract and the summary formats
+// read besides the road's: service groups, tariff tables, articles,
+// procedures, patients and drug lots (a format that reads no lots leaves
+// that file unopened).
 struct Lookups {
   explicit Lookups(Request& r);
   File grupos, tablas, articulos, cups, pacientes, lotes;
@@ -201,6 +211,9 @@ struct Lookups {
   // tables, agreements, articles, procedures, patients, lots, headers,
   // payers; then `more`.
   std::vector<File*> in_order(Invoice& invoice, std::initializer_list<File*> more = {});
+  // The layouts of those files in the same order, then `more`: the files of
+  // a format's endpoint.
+  static std::vector<const Layout*> layouts(std::initializer_list<const Layout*> more = {});
 };
 
 // The contract and branch prints: from the first key not less than the

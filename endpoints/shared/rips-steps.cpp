@@ -108,6 +108,20 @@ void name_users_files(const std::string& id, File& patients, File& stays, File& 
   user_file.error_detail = id + "-PLANOPAC";
 }
 
+bool open_users_files(File& patients, File& stays, File& users, File& births, File& newborn_file, File& stay_file,
+                      File& user_file) {
+  patients.open_input();
+  const files::Status s = stays.try_open(OpenMode::Input);
+  const bool stays_missing = s == files::Status::of("35");
+  if (!stays_missing) stays.check(s);
+  users.open_input();
+  births.open_input();
+  newborn_file.open_output();
+  stay_file.open_output();
+  user_file.open_output();
+  return stays_missing;
+}
+
 namespace {
 rips::Line started(const LineHead& head) {
   rips::Line l;

@@ -73,6 +73,11 @@ struct TransactionSettings {
 // "-PLANOPAC".
 void name_users_files(const std::string& id, File& patients, File& stays, File& users, File& births,
                       File& newborn_file, File& stay_file, File& user_file);
+// The users step's files opened: the patients, the stays, the users and the
+// births for input (the stays may be missing: true then), the three line
+// files made anew.
+bool open_users_files(File& patients, File& stays, File& users, File& births, File& newborn_file, File& stay_file,
+                      File& user_file);
 
 // ---- the stay and newborn lines ------------------------------------------------------
 

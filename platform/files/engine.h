@@ -109,6 +109,9 @@ class IndexedStore {
   // lock, so that nobody waits for it; a failure leaves the journal as it is
   // and is not an error.
   virtual void checkpoint_if_due() = 0;
+  // After a commit of batch work as it goes: starts writing the commits so
+  // far to disk without waiting, for the flush that follows the work.
+  virtual void start_writeback() {}
 
   virtual void set_wait_listener(WaitListener* listener) = 0;
   // The connection goes back to the pool: it gives up what it took for the

@@ -261,7 +261,8 @@ inline void fresh_read(OpenFile& of) {
 inline void commit_if_large(OpenFile& of) {
   if (of.scope && of.scope->commits_held) return;
   FileLink& link = *of.link;
-  if (link.store->pending_changes() >= kChangesPerCommit) link.commit();
+  if (link.store->pending_changes() < kChangesPerCommit) return;
+  if (link.commit().ok()) link.store->start_writeback();
 }
 
 inline void release_lock(OpenFile& of) {

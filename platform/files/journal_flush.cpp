@@ -115,7 +115,8 @@ Flushers& flushers() {
 
 }  // namespace
 
-JournalFlush::JournalFlush(std::string name, Sync sync) : name_(std::move(name)), sync_(std::move(sync)) {}
+JournalFlush::JournalFlush(std::string name, Sync sync, Writeback writeback)
+    : name_(std::move(name)), sync_(std::move(sync)), writeback_(std::move(writeback)) {}
 
 std::string JournalFlush::outcome(uint64_t n) const {
   for (const Failed& f : failed_)
@@ -216,7 +217,8 @@ std::shared_ptr<JournalFlush> journal_flush_of(const std::string& path) {
       for (auto it = files->begin(); it != files->end();) it = it->second.expired() ? files->erase(it) : std::next(it);
     }
     auto syncer = std::make_shared<JournalSyncer>(path);
-    f = std::make_shared<JournalFlush>(path, [syncer] { return syncer->sync(); });
+    f = std::make_shared<JournalFlush>(path, [syncer] { return syncer->sync(); },
+                                       [syncer] { syncer->start_writeback(); });
     (*files)[path] = f;
   }
   return f;

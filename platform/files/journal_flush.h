@@ -45,8 +45,10 @@ class JournalFlush : public std::enable_shared_from_this<JournalFlush> {
  public:
   // Syncs the journal: 0, or the system's error number.
   using Sync = std::function<int()>;
+  // Starts writing the journal to disk without waiting for it.
+  using Writeback = std::function<void()>;
   // `name`: the file, for messages.
-  JournalFlush(std::string name, Sync sync);
+  JournalFlush(std::string name, Sync sync, Writeback writeback = {});
   JournalFlush(const JournalFlush&) = delete;
   JournalFlush& operator=(const JournalFlush&) = delete;
 
@@ -60,6 +62,12 @@ class JournalFlush : public std::enable_shared_from_this<JournalFlush> {
   // Calls done("" or what went wrong) once that flush has ended: at once
   // when it has, else on the thread that ends it (a flushing thread).
   void when(uint64_t n, std::function<void(const std::string&)> done);
+
+  // Batch work's commits as it goes start their way to the disk here, so
+  // that the flush after its last commit finds most of them written.
+  void start_writeback() {
+    if (writeback_) writeback_();
+  }
 
   const std::string& name() const { return name_; }
   uint64_t flushes() const { return flushes_.load(std::memory_order_relaxed); }
@@ -82,6 +90,7 @@ class JournalFlush : public std::enable_shared_from_this<JournalFlush> {
 
   const std::string name_;
   const Sync sync_;
+  const Writeback writeback_;
   std::atomic<uint64_t> committed_{0};
   std::atomic<uint64_t> flushes_{0};
   mutable std::mutex m_;

@@ -196,6 +196,9 @@ class SqliteStore final : public IndexedStore {
   uint64_t pending_changes() const override { return in_txn_ ? changes_ : 0; }
 
   void checkpoint_if_due() override;
+  void start_writeback() override {
+    if (flush_) flush_->start_writeback();
+  }
   void leave_journal_at_close() override;
   Status commit() override;
 

@@ -407,6 +407,15 @@ void JournalSyncer::close() {
   file_ = nullptr;
 }
 
+void JournalSyncer::start_writeback() {
+  // The journal's pages are the file's whoever has it open: a descriptor of
+  // its own, for the moment of the call.
+  const int fd = ::open(journal_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  ::close(fd);
+}
+
 int JournalSyncer::sync() {
   gathering_vfs();  // the layer below is known from here on
   sqlite3_vfs* below = g_real ? g_real : sqlite3_vfs_find(nullptr);

@@ -44,6 +44,9 @@ class JournalSyncer {
   // 0, or the system's error number.  No journal under the name: nothing
   // to flush (see journal_flush.cpp), 0.
   int sync();
+  // Starts writing the journal's changed pages to disk without waiting for
+  // them, so that batch work's flush at its end finds most of them written.
+  void start_writeback();
 
  private:
   void close();

@@ -138,7 +138,7 @@ void PRENATAL_FOLLOWUP_REPORT_B(Request& req, PrenatalFollowupReportBBlock& b) {
   const std::string_view server(b.server, sizeof b.server), directory(b.directory, sizeof b.directory);
   const std::string start(b.start, 8), end(b.end, 8);
   const NameField work_name(100, std::string_view(b.work_file, sizeof b.work_file));
-  try {
+  plain::giving_back_failure(b, [&] {
     Record company(rec::ARCHIVO_USUARIOS);
     plain::read_company(req, server, directory, company);
 
@@ -177,10 +177,7 @@ void PRENATAL_FOLLOWUP_REPORT_B(Request& req, PrenatalFollowupReportBBlock& b) {
     trabajo.close();
     pacientes.close();
     plano.close();
-  } catch (const RoutineFailure& f) {
-    plain::failure_code(b.code, f.status);
-    plain::failure_message(b.message, f.name);
-  }
+  });
 }
 
 }  // namespace ips::routines

@@ -76,7 +76,7 @@ void QUALITY_INDICATOR_FILE_B(Request& req, QualityIndicatorFileBBlock& b) {
   const std::string start(b.start, 8), end(b.end, 8);
   const NameField work_name(100, std::string_view(b.work_file, sizeof b.work_file));
   const bool type3 = b.type3[0] == 'S', type5 = b.type5[0] == 'S', extended = b.extended[0] == 'S';
-  try {
+  plain::giving_back_failure(b, [&] {
     Record company(rec::ARCHIVO_USUARIOS);
     plain::read_company(req, server, directory, company);
 
@@ -131,10 +131,7 @@ void QUALITY_INDICATOR_FILE_B(Request& req, QualityIndicatorFileBBlock& b) {
     trabajo.close();
     pacientes.close();
     plano.close();
-  } catch (const RoutineFailure& f) {
-    plain::failure_code(b.code, f.status);
-    plain::failure_message(b.message, f.name);
-  }
+  });
 }
 
 }  // namespace ips::routines

@@ -113,6 +113,19 @@ void failure_code(char (&code)[2], Status status);
 // The message of a failure: `text` cut or padded to the block's 70.
 void failure_message(char (&message)[70], std::string_view text);
 
+// A routine's work run: a file failure in it is given back in the call
+// block, the status as its return code (failure_code) and the file's name
+// as its message.
+template <class Block, class Work>
+void giving_back_failure(Block& b, Work&& work) {
+  try {
+    work();
+  } catch (const RoutineFailure& f) {
+    failure_code(b.code, f.status);
+    failure_message(b.message, f.name);
+  }
+}
+
 // The company record of a routine's call block: the first record of
 // "\CONTROL\KQ-ARCHUSU.DAT" under the server prefix and the directory.  A
 // file without a record is answered as that file's end ("10"), never with
