@@ -339,6 +339,27 @@ inline constexpr FrameBuild kSessionEqualCompanyCreatedVali = current({.session_
                                                                        .create = ConfigCreate::WriteOnOutput,
                                                                        .missing = missing::vali(missing::kUsers),
                                                                        .company_record = true});
+// kCompanyDescribed answering a session of another request's key as such.
+inline constexpr FrameBuild kSessionEqualCompanyDescribed = current({.session_equal = true,
+                                                                     .missing = missing::vali(),
+                                                                     .company_record = true,
+                                                                     .description_names = true});
+// The current frame that reads the company record, makes a missing web
+// configuration on output, answered "KQ-2" / "Falta configurar usuarios" with
+// the endpoint's identifier, and names the files of its error answers by
+// their descriptions.
+inline constexpr FrameBuild kCompanyCreatedKq2Described = current({.create = ConfigCreate::WriteOnOutput,
+                                                                   .missing = missing::kq2_identified(missing::kUsers),
+                                                                   .company_record = true,
+                                                                   .description_names = true});
+// kCompanyCreatedKq2Described answering a session of another request's key as
+// such.
+inline constexpr FrameBuild kSessionEqualCompanyCreatedKq2Described =
+    current({.session_equal = true,
+             .create = ConfigCreate::WriteOnOutput,
+             .missing = missing::kq2_identified(missing::kUsers),
+             .company_record = true,
+             .description_names = true});
 // The current frame of the catalogue lists of the first 100 characters of
 // "datosh": it makes a missing web configuration on output, answered "Vali"
 // / "Falta configurar usuario(s)", and turns every "/" of the server item.
@@ -371,12 +392,25 @@ inline constexpr FrameBuild kCompanyQuietCreatedKq2 = current({.create = ConfigC
                                                                .missing = missing::kq2(missing::kUsers),
                                                                .company_record = true,
                                                                .company_record_quiet = true});
+// kCompanyQuietCreatedKq2 answering a session of another request's key as
+// such.
+inline constexpr FrameBuild kSessionEqualCompanyQuietCreatedKq2 = current({.session_equal = true,
+                                                                           .create = ConfigCreate::WriteOnOutput,
+                                                                           .missing = missing::kq2(missing::kUsers),
+                                                                           .company_record = true,
+                                                                           .company_record_quiet = true});
 // The current frame that reads the company record and makes a missing web
 // configuration on update, answered "KQ-2" / "Falta configurar usuario" with
 // the endpoint's identifier.
 inline constexpr FrameBuild kCompanyUpdatedKq2 = current({.create = ConfigCreate::WriteOnUpdate,
                                                           .missing = missing::kq2_identified(missing::kUser),
                                                           .company_record = true});
+// kCompanyUpdatedKq2 answering a session of another request's key as such.
+inline constexpr FrameBuild kSessionEqualCompanyUpdatedKq2 =
+    current({.session_equal = true,
+             .create = ConfigCreate::WriteOnUpdate,
+             .missing = missing::kq2_identified(missing::kUser),
+             .company_record = true});
 // The newest frame answering a session of another request's key as such, a
 // missing, blank or zero web configuration "KQ-2" / "Falta configurar
 // usuarios" with the endpoint's identifier.
@@ -396,6 +430,40 @@ inline constexpr FrameBuild kNewestCheckedCompany = newest({.session_equal = tru
                                                             .missing = missing::kq2_identified(missing::kUsers),
                                                             .config_zero_test = true,
                                                             .company_record = true});
+// The flat-file import that reads the company record and makes a missing web
+// configuration on output, answered "KQ-2" / "Falta configurar usuario(s)".
+inline constexpr FrameBuild kCompanyImport =
+    no_session_import({.create = ConfigCreate::WriteOnOutput,
+                       .missing = missing::kq2(missing::kUser, missing::kUsers),
+                       .company_record = true});
+// kNewestCheckedCompany naming the files of its error answers by their
+// descriptions.
+inline constexpr FrameBuild kNewestCheckedCompanyDescribed =
+    newest({.session_equal = true,
+            .missing = missing::kq2_identified(missing::kUsers),
+            .config_zero_test = true,
+            .company_record = true,
+            .description_names = true});
+// kNewestCheckedCompanyDescribed answering a web configuration file that
+// holds no record as the missing configuration.
+inline constexpr FrameBuild kNewestCheckedCompanyDescribedEmptyMissing =
+    newest({.session_equal = true,
+            .missing = missing::kq2_identified(missing::kUsers),
+            .config_zero_test = true,
+            .empty_config_missing = true,
+            .company_record = true,
+            .description_names = true});
+// The current frame answering a session of another request's key as such,
+// that makes a missing web configuration on output, answered "KQ-2" / "Falta
+// configurar usuarios" with the endpoint's identifier, turns every "/" of the
+// server item and names the files of its error answers by their
+// descriptions (it reads no company record).
+inline constexpr FrameBuild kSessionEqualCreatedKq2AllSlashesDescribed =
+    current({.session_equal = true,
+             .create = ConfigCreate::WriteOnOutput,
+             .missing = missing::kq2_identified(missing::kUsers),
+             .all_slashes = true,
+             .description_names = true});
 
 }  // namespace frames
 

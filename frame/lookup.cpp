@@ -1,6 +1,7 @@
 #include "frame/lookup.h"
 
 #include "frame/read_memo.h"
+#include "frame/record_spares.h"
 
 namespace ips {
 
@@ -39,39 +40,54 @@ NameField file_name(Request& req, const Lookup& lookup) {
                                        : req.data_name(relative, lookup.name_width);
 }
 
+// A record area of the thread's spares (record_spares.h), given back on
+// every road out of the lookup.
+struct SpareArea {
+  Record rec;
+  explicit SpareArea(const Layout& layout) : rec(record_spares::take(layout)) {}
+  ~SpareArea() { record_spares::give_back(rec); }
+};
+
 }  // namespace
 
 void run_lookup(Request& req, const Lookup& lookup) {
-  File master(req, *lookup.layout, file_name(req, lookup));
+  NameField name = file_name(req, lookup);
   const std::string code(req.item(lookup.code.name));
+  SpareArea master(*lookup.layout);
   bool found;
   if (lookup.first_record_matches) {
-    master.open_input();
+    File file(req, *lookup.layout, std::move(name));
+    file.open_input();
     // The first record in key order; an empty file leaves the area blank.
-    master.rec.clear();
-    if (!master.next()) master.rec.clear();
-    found = lookup.first_record_matches(master.rec, code);
-    master.close();
+    file.rec.clear();
+    if (!file.next()) file.rec.clear();
+    found = lookup.first_record_matches(file.rec, code);
+    file.close();
+    master.rec.swap(file.rec);
   } else {
     // The area as the read by key leaves it, found or not, this thread
-    // keeps for the key while the file stays as it was (read_memo.h).
+    // keeps for the key while the file stays as it was (read_memo.h); the
+    // file is opened only when the thread does not know it.
     master.rec.initialize();
     const files::KeySpec& prime = lookup.layout->keys.at(0);
     master.rec.put(prime.offset, prime.length, lookup_key(lookup, code));
     const std::string key(master.rec.data() + prime.offset, prime.length);
     const read_memo::Recall recalled =
-        master.name.refused() ? read_memo::Recall::Unviewed
-                              : read_memo::recall(read_memo::Kind::ByKey, *lookup.layout, master.name.field(), key,
-                                                  master.rec, &found);
+        name.refused() ? read_memo::Recall::Unviewed
+                       : read_memo::recall(read_memo::Kind::ByKey, *lookup.layout, name.field(), key, master.rec,
+                                           &found);
     if (recalled == read_memo::Recall::Answered) {
       // The master is one the lookup's table declares: nothing to note.
       req.last_status() = files::status::kOk;
     } else {
-      master.open_input();
-      found = master.read(0);
-      master.close();
+      File file(req, *lookup.layout, std::move(name));
+      file.rec.swap(master.rec);
+      file.open_input();
+      found = file.read(0);
+      file.close();
+      master.rec.swap(file.rec);
       if (recalled == read_memo::Recall::Missed)
-        read_memo::remember(read_memo::Kind::ByKey, *lookup.layout, master.name.field(), key, master.rec, found);
+        read_memo::remember(read_memo::Kind::ByKey, *lookup.layout, file.name.field(), key, master.rec, found);
     }
   }
 

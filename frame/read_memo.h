@@ -1,6 +1,6 @@
 // The frame's reads of its own files remembered by each thread: the session
-// check, the web configuration and a master lookup read the same records
-// request after request.  A thread remembers the outcome of such a read (the
+// check, the web configuration, the company record and a master lookup read
+// the same records request after request.  A thread remembers the outcome of such a read (the
 // record and whether it was found) with the view of the file taken before
 // the open (platform/files/file_view.h), and answers the next read of the
 // same file, key and kind from it only while the file's view is still the
@@ -23,7 +23,7 @@
 namespace ips::read_memo {
 
 // Which of the frame's reads: each is its own road over its file.
-enum class Kind : unsigned char { Session, WebConfig, ByKey };
+enum class Kind : unsigned char { Session, WebConfig, Company, ByKey };
 
 // What a read of kind `kind` of `key` in the indexed file `layout` under
 // `name` finds, when this thread remembers it: Answered, the record copied

@@ -4,12 +4,15 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
 #include "frame/endpoint.h"
 #include "frame/frame_pages.h"
+#include "frame/read_memo.h"
 #include "frame/record_spares.h"
+#include "platform/web/web_state.h"
 #include "platform/common/settings.h"
 #include "records/archivo-sesion.h"
 #include "records/archivo-usuarios.h"
@@ -71,11 +74,31 @@ std::string_view Request::company_dir() const {
   return company_item_ < 0 ? std::string_view() : item(static_cast<size_t>(company_item_));
 }
 
+// The field's value as COBW3_GET_VALUE leaves it in the block's 1,024-byte
+// area, cut or blank-padded to `width`: taken from the request's form
+// straight, without the two 1 KB moves and the scan of the name's area
+// (the name as the call reads it: at most 1,024 bytes, without its trailing
+// blanks and NULs).  A block bound to no request goes through the call, which
+// answers that as it always has.
 std::string Request::field(std::string_view name, size_t width) {
-  move_text(block_.field_name, sizeof(block_.field_name), name);
-  web_call(web::COBW3_GET_VALUE(&block_), IPS_WHERE);
-  std::string value(block_.value, std::min(width, sizeof(block_.value)));
-  value.resize(width, ' ');
+  const web::RequestState* state = web::state_of(block_.ecb);
+  if (!state) {
+    move_text(block_.field_name, sizeof(block_.field_name), name);
+    web_call(web::COBW3_GET_VALUE(&block_), IPS_WHERE);
+    std::string value(block_.value, std::min(width, sizeof(block_.value)));
+    value.resize(width, ' ');
+    return value;
+  }
+  name = name.substr(0, std::min(name.size(), sizeof(block_.field_name)));
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.remove_suffix(1);
+  const std::string* found = state->field(name);
+  block_.found = found ? '1' : '0';
+  block_.status = 0;
+  std::string value(width, ' ');
+  if (found) {
+    const size_t n = std::min({found->size(), width, sizeof(block_.value)});
+    std::memcpy(value.data(), found->data(), n);
+  }
   return value;
 }
 
@@ -262,8 +285,23 @@ NameField Request::company_name(std::string_view relative, size_t width) const {
 }
 
 void Request::read_company_record() {
-  File usuarios(*this, rec::ARCHIVO_USUARIOS,
-                company_name(rec::ARCHIVO_USUARIOS.default_name, build().request_server ? 60 : 100));
+  NameField name = company_name(rec::ARCHIVO_USUARIOS.default_name, build().request_server ? 60 : 100);
+  // The first record this thread read before, from a file that did not
+  // change since, is the one a read would give now (read_memo.h): the
+  // outcome of an open and a read that found a record.  A missing or empty
+  // file goes its own road each time.
+  bool found = false;
+  const read_memo::Recall recalled =
+      name.refused() ? read_memo::Recall::Unviewed
+                     : read_memo::recall(read_memo::Kind::Company, rec::ARCHIVO_USUARIOS, name.field(), {}, company_,
+                                         &found);
+  if (recalled == read_memo::Recall::Answered && found) {
+    note_file(rec::ARCHIVO_USUARIOS);
+    last_status_ = files::status::kOk;
+    third_party_file_ = company_.str(rec::usuarios::ARCHIVO_TERCEROS);
+    return;
+  }
+  File usuarios(*this, rec::ARCHIVO_USUARIOS, std::move(name));
   usuarios.error_detail = build().company_detail;
   // Both records are blank here: the request's as it was made (this is its
   // only read), the file's as its area was made.
@@ -275,11 +313,14 @@ void Request::read_company_record() {
   } else {
     usuarios.open_input();
   }
-  if (usuarios.next())
+  found = usuarios.next();
+  if (found)
     company_.swap(usuarios.rec);
   else if (build().company_required)
     usuarios.check(files::status::kAtEnd);
   usuarios.close();
+  if (found && recalled == read_memo::Recall::Missed)
+    read_memo::remember(read_memo::Kind::Company, rec::ARCHIVO_USUARIOS, usuarios.name.field(), {}, company_, true);
   third_party_file_ = company_.str(rec::usuarios::ARCHIVO_TERCEROS);
 }
 

@@ -85,11 +85,7 @@ void work(Request& req) {
 
 const Endpoint kListing{kIdentifier,
                         {kSessionKey, kCompanyDir, kPathPiece, {"period", 6}, {"prefix", 1}},
-                        frames::current({.session_equal = true,
-                                         .create = ConfigCreate::WriteOnOutput,
-                                         .missing = missing::kq2_identified(missing::kUsers),
-                                         .all_slashes = true,
-                                         .description_names = true}),
+                        frames::kSessionEqualCreatedKq2AllSlashesDescribed,
                         work,
                         {&rec::ARCHIVO_NUMERACION},
                         {answers::kList},

@@ -298,10 +298,7 @@ void work(Request& req) {
 
 const Endpoint kQuery{kIdentifier,
                       {kSessionKey, kCompanyDir, kPathPiece},
-                      frames::current({.create = ConfigCreate::WriteOnOutput,
-                                       .missing = missing::kq2_identified(missing::kUsers),
-                                       .company_record = true,
-                                       .description_names = true}),
+                      frames::kCompanyCreatedKq2Described,
                       work,
                       {&rec::FACTURA_SERVICIOS, &rec::FACTURA_SERVICIOS_EXT, &rec::ARCHIVO_TERCEROS,
                        &rec::ARCHIVO_RESTRICCION, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_TEMPORAL_CONSULTA,

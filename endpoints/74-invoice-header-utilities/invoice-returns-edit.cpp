@@ -113,11 +113,7 @@ void work(Request& req) {
 
 const Endpoint kEdit{kIdentifier,
                      {kSessionKey, kCompanyDir, kPathPiece},
-                     frames::current({.session_equal = true,
-                                      .create = ConfigCreate::WriteOnOutput,
-                                      .missing = missing::kq2_identified(missing::kUsers),
-                                      .company_record = true,
-                                      .description_names = true}),
+                     frames::kSessionEqualCompanyCreatedKq2Described,
                      work,
                      {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_MOTIVOS_GLOSA, &rec::ARCHIVO_DEVOLNUM},
                      {answers::kList},

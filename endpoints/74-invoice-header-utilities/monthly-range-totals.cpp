@@ -178,11 +178,7 @@ void work(Request& req) {
 
 const Endpoint kReport{kIdentifier,
                        {kSessionKey, kCompanyDir, {"month-name", 9}},
-                       frames::current({.session_equal = true,
-                                        .create = ConfigCreate::WriteOnOutput,
-                                        .missing = missing::kq2_identified(missing::kUsers),
-                                        .company_record = true,
-                                        .description_names = true}),
+                       frames::kSessionEqualCompanyCreatedKq2Described,
                        work,
                        {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS},
                        {answers::kList},

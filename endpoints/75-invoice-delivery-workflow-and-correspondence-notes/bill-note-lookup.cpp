@@ -2,6 +2,7 @@
 // and hour: "00" and the note's date when its first note of that invoice,
 // date and hour is on file, else "08" and zeros, as the answer record
 // "status|date".
+#include "endpoints/75-invoice-delivery-workflow-and-correspondence-notes/correspondence-notes.h"
 #include "frame/endpoint.h"
 #include "records/corresponsalia-num.h"
 #include "vocabulary/fixed.h"
@@ -27,13 +28,7 @@ void work(Request& req) {
 
 const Endpoint kBillNoteLookup{"bill-note-lookup",
                                {kSessionKey, kCompanyDir, kPathPiece, {"invoice", 7}, {"note-date", 8}, {"hour", 2, true}},
-                               frames::current({.buffer = 1000,
-                                                .session_text = "Sesion no valida!",
-                                                .create = ConfigCreate::WriteOnOutput,
-                                                .missing = missing::kq2(),
-                                                .company_record = true,
-                                                .frame_detail = "USUNET",
-                                                .session_detail = "SESION"}),
+                               correspondence::kInvoiceNotesFrame,
                                work,
                                {&rec::CORRESPONSALIA_NUM},
                                {answers::kRecord},

@@ -2,12 +2,14 @@
 // ("nov 05/2020", blank for a month outside 01 to 12) and its time text
 // ("07:05"), and the head of a note's object, written with its keys and the
 // blanks after their colons as the front end reads them.  The values go out
-// by the lists' JSON value rule.
+// by the lists' JSON value rule.  The frame of the invoice note screens is
+// here too.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "frame/builds.h"
 #include "frame/json.h"
 #include "vocabulary/fixed.h"
 #include "vocabulary/month_names.h"
@@ -47,5 +49,17 @@ inline std::string head(const HeadKeys& k, bool blank, std::string_view id, std:
   e.pair(k.op, blank ? "" : op, 4, k.op_spacing);
   return e.pairs();
 }
+
+// The frame of the invoice correspondence note screens: the first 1000
+// characters of "datosh", the no-session answer "Sesion no valida!", a
+// missing web configuration made on output and answered "KQ-2"; the session
+// and web configuration files' error answers carry "SESION" and "USUNET".
+inline constexpr FrameBuild kInvoiceNotesFrame = frames::current({.buffer = 1000,
+                                                                  .session_text = "Sesion no valida!",
+                                                                  .create = ConfigCreate::WriteOnOutput,
+                                                                  .missing = missing::kq2(),
+                                                                  .company_record = true,
+                                                                  .frame_detail = "USUNET",
+                                                                  .session_detail = "SESION"});
 
 }  // namespace ips::correspondence

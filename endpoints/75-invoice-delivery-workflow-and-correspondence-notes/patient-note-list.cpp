@@ -43,11 +43,7 @@ void work(Request& req) {
 
 const Endpoint kPatientNoteList{"patient-note-list",
                                 {kSessionKey, kCompanyDir, kPathPiece, {"date", 8}},
-                                frames::current({.create = ConfigCreate::WriteOnOutput,
-                                                 .missing = missing::kq2(),
-                                                 .company_record = true,
-                                                 .frame_detail = "USUNET",
-                                                 .session_detail = "SESION"}),
+                                kPatientNotesFrame,
                                 work,
                                 {&rec::CORRESPONSALIA_PACIENTES},
                                 {answers::kList},

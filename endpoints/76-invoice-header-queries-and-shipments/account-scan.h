@@ -1,10 +1,12 @@
 // What the account scans of the invoice header queries share: the reference
-// date a scan starts from, a few days before the date of the request.
+// date a scan starts from, a few days before the date of the request, and
+// their frame.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "frame/builds.h"
 #include "vocabulary/dates.h"
 #include "vocabulary/fixed.h"
 
@@ -30,5 +32,14 @@ inline std::string reference_date(std::string_view yyyymmdd) {
   }
   return digits(year, 4) + digits(month, 2) + digits(day, 2);
 }
+
+// The frame of the account scans: a missing web configuration is made on
+// output and answered "KQ-2" with the endpoint's identifier, "Falta
+// configurar usuario" for a blank user item, "Falta configurar usuarios"
+// after creating the file.
+inline constexpr FrameBuild kFrame = frames::current({.session_equal = true,
+                                                      .create = ConfigCreate::WriteOnOutput,
+                                                      .missing = {"KQ-2", "", missing::kUser, missing::kUsers},
+                                                      .company_record = true});
 
 }  // namespace ips::account_scan

@@ -38,10 +38,7 @@ void work(Request& req) {
 
 const Endpoint kDischargeOrderScan{kIdentifier,
                                    {kSessionKey, kCompanyDir, kPathPiece, {"patient", 15}, {"date", 8}, {"account", 7}},
-                                   frames::current({.session_equal = true,
-                                                    .create = ConfigCreate::WriteOnOutput,
-                                                    .missing = {"KQ-2", "", missing::kUser, missing::kUsers},
-                                                    .company_record = true}),
+                                   account_scan::kFrame,
                                    work,
                                    {&rec::ARCHIVO_ORDEN_SALIDA},
                                    {answers::kList},

@@ -105,10 +105,7 @@ void work(Request& req) {
 
 const Endpoint kPatientInvoiceDetail{"patient-invoice-detail",
                                      {kSessionKey, kCompanyDir, kPathPiece, {"patient", 15}, {"kind", 1, true}},
-                                     frames::current({.session_equal = true,
-                                                      .create = ConfigCreate::WriteOnUpdate,
-                                                      .missing = missing::kq2_identified(missing::kUser),
-                                                      .company_record = true}),
+                                     frames::kSessionEqualCompanyUpdatedKq2,
                                      work,
                                      {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_CUPS,
                                       &rec::MAESTRO_ARTICULOS},

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "endpoints/77-patient-invoice-queries/slot-scan.h"
+#include "endpoints/shared/voucher-doctor-name.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "frame/setting_lists.h"
@@ -21,14 +22,6 @@
 namespace {
 using namespace ips;
 namespace fs = rec::factura_servicios;
-
-std::string doctor(File& terceros, const Record& v) {
-  Decimal code = v.num(fs::MED_OTR);
-  if (code.is_zero()) code = v.num(fs::REMITE);
-  if (code.is_zero()) return "";
-  const std::string key = digits(static_cast<long long>(code.to_int()), 10);
-  return terceros.read_by_key(key) ? terceros.rec.str(rec::terceros::NOMBRE) : key;
-}
 
 // The follow-up mark of a first general consultation with a prenatal
 // diagnosis, for the configured client asking with kind "7".  The voucher
@@ -59,7 +52,7 @@ JsonElement element(Request& req, File& terceros, File& cups, const Record* v) {
       .pair("ARTICULO", *v, fs::ART(1))
       .pair("DESCRIPCION_CUP", procedure, 80)
       .pair("DETALLE_FACTURA", v->get(fs::DETALLE).substr(0, 10), 10)
-      .pair("MEDICO_FACTURA", doctor(terceros, *v), 30)
+      .pair("MEDICO_FACTURA", voucher_doctor_name(terceros, *v), 30)
       .pair("COPAGO_FACTURA", *v, fs::COPAGO_ESTIM)
       .pair("TIPODR_FACT", *v, fs::TIPO_DR)
       .pair("DIAG1_CUP", drugs ? v->get(fs::ALM(1)) : v->str(fs::COD_DIAG_ESTAD(1)) + " ", 5)

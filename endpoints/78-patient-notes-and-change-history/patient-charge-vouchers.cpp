@@ -6,6 +6,7 @@
 // out by the JSON value rule.  Reads only.
 #include <string>
 
+#include "endpoints/shared/voucher-doctor-name.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/archivo-numeracion.h"
@@ -19,14 +20,6 @@ using namespace ips;
 namespace fs = rec::factura_servicios;
 
 constexpr int kValuedLines = 30;
-
-std::string doctor(File& terceros, const Record& v) {
-  Decimal code = v.num(fs::MED_OTR);
-  if (code.is_zero()) code = v.num(fs::REMITE);
-  if (code.is_zero()) return "";
-  const std::string key = digits(static_cast<long long>(code.to_int()), 10);
-  return terceros.read_by_key(key) ? terceros.rec.str(rec::terceros::NOMBRE) : key;
-}
 
 std::string patient(File& pacientes, const Record& v) {
   return pacientes.read_by_key(v.get(fs::ID_HISTORIA)) ? pacientes.rec.str(rec::pacientes::NOMBRE).substr(0, 50)
@@ -66,7 +59,9 @@ void work(Request& req) {
                            if (!list) list.emplace(req, "COMPROBANTE");
                            return true;
                          },
-                         [&](Record& v) { list->add(element(&v, patient(pacientes, v), doctor(terceros, v))); }},
+                         [&](Record& v) {
+                           list->add(element(&v, patient(pacientes, v), voucher_doctor_name(terceros, v)));
+                         }},
                         "KQ-2", Relation::Equal);
   list->close(element(nullptr, "", ""));
   terceros.close();
@@ -77,11 +72,7 @@ void work(Request& req) {
 
 const Endpoint kPatientChargeVouchers{"patient-charge-vouchers",
                                       {kSessionKey, kCompanyDir, kPathPiece, {"invoice", 7}},
-                                      frames::newest({.session_equal = true,
-                                                      .missing = missing::kq2_identified(missing::kUsers),
-                                                      .config_zero_test = true,
-                                                      .company_record = true,
-                                                      .description_names = true}),
+                                      frames::kNewestCheckedCompanyDescribed,
                                       work,
                                       {&rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_TERCEROS,
                                        &rec::ARCHIVO_PACIENTES},

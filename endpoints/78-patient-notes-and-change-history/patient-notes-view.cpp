@@ -36,10 +36,7 @@ void work(Request& req) {
 
 const Endpoint kPatientNotesView{"patient-notes-view",
                                  {kSessionKey, kCompanyDir, kPathPiece, {"patient", 15}},
-                                 frames::current({.session_equal = true,
-                                                  .create = ConfigCreate::WriteOnUpdate,
-                                                  .missing = {"KQ-2", "", "Validacion usuario", missing::kUser},
-                                                  .company_record = true}),
+                                 notes::kFrame,
                                  work,
                                  {&rec::ARCHIVO_PACIENTES},
                                  {answers::kList},

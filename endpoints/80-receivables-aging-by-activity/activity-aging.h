@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "endpoints/shared/aging.h"
+#include "frame/builds.h"
 #include "frame/list.h"
 
 namespace ips::aging::activity {
@@ -36,6 +37,22 @@ struct ScanRules {
 // `activity`.
 bool begin_record(const WorkFields& f, const ScanRules& rules, const Record& h, File& terceros, Record& r,
                   std::string* activity = nullptr);
+
+// The frame of the agings by activity: the company record read (a file
+// without a record answered as its "10"), a missing web configuration made
+// on output and answered "KQ-2" / "Falta configurar usuarios" with the
+// identifier, as is one that holds no record; the files of the error
+// answers named by their descriptions, the company record's with
+// `company_detail` (empty: the identifier).
+constexpr FrameBuild frame(std::string_view company_detail = {}) {
+  return frames::current({.create = ConfigCreate::WriteOnOutput,
+                          .missing = missing::kq2_identified(missing::kUsers),
+                          .empty_config_missing = true,
+                          .company_record = true,
+                          .description_names = true,
+                          .company_detail = company_detail,
+                          .company_required = true});
+}
 
 // The list form of the agings by activity.
 inline constexpr ListForm kListForm{.close_on_same_line = true, .line_width = 1000};
@@ -108,6 +125,17 @@ struct Book {
     activity = Sums{};
   }
 };
+
+// The control breaks of a listing by activity and customer over the work
+// file (aging::control_breaks): a record's net is the balance of its summed
+// columns `c`.
+template <class Line>
+void activity_breaks(File& temp, const WorkFields& f, const Columns& c, bool zero_left_out, const Breaks& b,
+                     Line line) {
+  control_breaks(
+      temp, f.activity, f.customer, zero_left_out, [&c](const Record& r) { return Sums::of(c, r).balance(); }, b,
+      line);
+}
 
 // ---- the detail ---------------------------------------------------------------------
 

@@ -121,12 +121,10 @@ struct Listing : aging::ListingFiles {
   act::Book book{};
 
   void run() {
-    aging::control_breaks(
-        temp, w::TMP_ACTIVITY, w::TMP_CUSTOMER, zero_left_out,
-        [](const Record& r) { return act::Sums::of(kSummed, r).balance(); },
-        {[&] { activity_total(); }, [&] { activity_heading(); }, [&] { customer_total(); },
-         [&] { customer_heading(); }},
-        [&](const Decimal& net) { detail(net); });
+    act::activity_breaks(temp, kWork, kSummed, zero_left_out,
+                         {[&] { activity_total(); }, [&] { activity_heading(); }, [&] { customer_total(); },
+                          [&] { customer_heading(); }},
+                         [&](const Decimal& net) { detail(net); });
     activity_total();
     Object o;
     o[kNomCliente] = "TOTAL GENERAL";
@@ -202,13 +200,7 @@ const Endpoint kAgingByActivity{
     kIdentifier,
     {kSessionKey, kCompanyDir, {"unused", 9}, {"operator-code", 4}, {"start-date", 8}, {"cut-off-date", 8},
      {"activity-filter", 2}, {"zero-balance-switch", 1}, {"totals-switch", 1}},
-    frames::current({.create = ConfigCreate::WriteOnOutput,
-                     .missing = missing::kq2_identified(missing::kUsers),
-                     .empty_config_missing = true,
-                     .company_record = true,
-                     .description_names = true,
-                     .company_detail = "USUARIOS",
-                     .company_required = true}),
+    act::frame("USUARIOS"),
     work,
     {&rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TEMPORAL_POR_ACTIVIDAD, &rec::ARCHIVO_MAESTROS},
     {answers::kList},

@@ -136,13 +136,11 @@ struct Listing : aging::ListingFiles {
   act::Book book{};
 
   void run() {
-    aging::control_breaks(
-        temp, w::TMP_ACTIVITY, w::TMP_CUSTOMER, zero_left_out,
-        [](const Record& r) { return act::Sums::of(kSummed, r).balance(); },
-        {[&] { activity_total(); },
-         [&] { activity_name = aging::activity_name(scheme, temp.rec.get(w::TMP_ACTIVITY)); },
-         [&] { customer_total(); }, [&] { customer_name = temp.rec.str(w::TMP_CUSTOMER_NAME); }},
-        [&](const Decimal& balance) { detail(balance); });
+    act::activity_breaks(temp, kWork, kSummed, zero_left_out,
+                         {[&] { activity_total(); },
+                          [&] { activity_name = aging::activity_name(scheme, temp.rec.get(w::TMP_ACTIVITY)); },
+                          [&] { customer_total(); }, [&] { customer_name = temp.rec.str(w::TMP_CUSTOMER_NAME); }},
+                         [&](const Decimal& balance) { detail(balance); });
     activity_total();
     Line l;
     l[kDescrip] = "TOTAL GENERAL";
@@ -204,12 +202,7 @@ const Endpoint kAgingUnappliedPayments{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"operator-code", 4}, {"start-date", 8}, {"cut-off-date", 8},
      {"group-filter", 2}, {"zero-balance-switch", 1}, {"totals-switch", 1}, {"current-year-date", 8}},
-    frames::current({.create = ConfigCreate::WriteOnOutput,
-                     .missing = missing::kq2_identified(missing::kUsers),
-                     .empty_config_missing = true,
-                     .company_record = true,
-                     .description_names = true,
-                     .company_required = true}),
+    act::frame(),
     work,
     {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TEMPORAL_SIN_APLICAR,
      &rec::ARCHIVO_MAESTROS},

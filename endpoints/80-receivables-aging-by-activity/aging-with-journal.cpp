@@ -145,12 +145,10 @@ struct ReportPass : aging::ListingFiles {
   act::Book book{};
 
   void run() {
-    aging::control_breaks(
-        temp, w::TMP_ACTIVITY, w::TMP_CUSTOMER, zero_left_out,
-        [](const Record& r) { return act::Sums::of(kReported, r).balance(); },
-        {[&] { activity_total(); }, [&] { activity_heading(); }, [&] { customer_total(); },
-         [&] { customer_heading(); }},
-        [&](const Decimal& net) { detail(net); });
+    act::activity_breaks(temp, kWork, kReported, zero_left_out,
+                         {[&] { activity_total(); }, [&] { activity_heading(); }, [&] { customer_total(); },
+                          [&] { customer_heading(); }},
+                         [&](const Decimal& net) { detail(net); });
     activity_total();
     Object o;
     o[kEntidad] = "TOTAL GENERAL";
@@ -223,13 +221,7 @@ const Endpoint kAgingWithJournal{
     {kSessionKey, kCompanyDir, kPathPiece, {"operator-code", 4}, {"date-from", 8}, {"cut-off-date", 8},
      {"filing-cut-off-date", 8}, {"group-filter", 2}, {"filed-only-flag", 1}, {"zero-balance-flag", 1},
      {"customer-heading-flag", 1}, {"year-item", 6}},
-    frames::current({.create = ConfigCreate::WriteOnOutput,
-                     .missing = missing::kq2_identified(missing::kUsers),
-                     .empty_config_missing = true,
-                     .company_record = true,
-                     .description_names = true,
-                     .company_detail = "USUARIOS",
-                     .company_required = true}),
+    act::frame("USUARIOS"),
     work,
     {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TEMPORAL_ACTIVIDAD,
      &rec::ARCHIVO_MAESTROS},

@@ -107,6 +107,7 @@ void put_amounts(Line& l, const Amounts& a) {
 
 // ---- the listing --------------------------------------------------------------------
 
+// The listing's own working set (it opens like the customer totals', its selection and lines are its own).
 struct Listing {
   Request& req;
   JsonList& list;
@@ -301,11 +302,7 @@ const Endpoint kInvoiceFilingStatus{
     {kSessionKey, kCompanyDir, {"unused", 9}, {"start-date", 8}, {"end-date", 8}, {"ignored-date", 8},
      {"customer-code", 10, true}, {"filing-date-switch", 1}, {"prefix-filter", 1}, {"zero-balance-switch", 1},
      {"filed-only-switch", 1}},
-    frames::current({.session_equal = true,
-                     .create = ConfigCreate::WriteOnOutput,
-                     .missing = missing::kq2_identified(missing::kUsers),
-                     .company_record = true,
-                     .description_names = true}),
+    frames::kSessionEqualCompanyCreatedKq2Described,
     work,
     {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PACIENTES},
     {answers::kList},

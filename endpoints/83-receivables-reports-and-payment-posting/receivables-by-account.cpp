@@ -134,11 +134,7 @@ constexpr std::string_view kBuildSummary = "Reports the receivables of the close
 const Endpoint kReceivablesByAccount{
     kIdentifier,
     kItems,
-    frames::current({.session_equal = true,
-                     .create = ConfigCreate::WriteOnOutput,
-                     .missing = missing::kq2_identified(missing::kUsers),
-                     .company_record = true,
-                     .description_names = true}),
+    frames::kSessionEqualCompanyCreatedKq2Described,
     work,
     {&rec::REGCONT, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TEMPORAL_CARTERA_CUENTA,
      &rec::ARCHIVO_MAESTROS},

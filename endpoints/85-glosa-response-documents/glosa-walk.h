@@ -1,17 +1,15 @@
-// The glosa file's alternate keys that the response documents walk, and the
-// start of a walk over one invoice's glosas or one payer's.
+// The start of a walk of the response documents over one invoice's glosas or
+// one payer's (by the glosa file's keys of glosa-documents.h).
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "endpoints/shared/glosa-documents.h"
 #include "frame/frame.h"
 #include "records/archivo-glosas.h"
 
 namespace ips::glosa_docs {
-
-inline constexpr int kPayerKey = 1;
-inline constexpr int kInvoiceKey = 2;
 
 // Positions the open glosa file on the invoice's glosas, or, when the
 // invoice's six digits are zero, on the payer's; "KQ-1" "08" when there are

@@ -18,7 +18,6 @@
 namespace {
 using namespace ips;
 using namespace ips::glosa_docs;
-namespace g = rec::glosas;
 namespace n = rec::numeracion;
 
 // A whole number of 10 digits, as the list keeps its values.

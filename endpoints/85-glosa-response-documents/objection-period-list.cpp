@@ -32,11 +32,9 @@
 namespace {
 using namespace ips;
 using namespace ips::glosa_docs;
-namespace g = rec::glosas;
 namespace t = rec::terceros;
 namespace w = rec::glosa_periodo;
 
-constexpr int kDateKey = 4;
 JsonElement object(std::string_view key, std::string_view nit, std::string_view name, std::string_view state,
                    const Record* values, std::string_view entry, std::string_view first, std::string_view last) {
   auto value = [&](const Field& f) { return values ? edited(values->num(f)) : std::string(); };
@@ -178,8 +176,7 @@ struct PeriodList {
 
   void run() {
     for (File* f : {&glosas, &details, &parties, &headers}) f->open_input();
-    glosas.rec.put(g::FECHA, scan_start);
-    if (!glosas.start(kDateKey, Relation::GreaterEqual)) req.fail_kq1("08");
+    start_from_date(req, glosas, scan_start);
     if (req.item("list-mode") != "2") {
       req.line("\"PROCESO TERMINADO\"");
     } else {

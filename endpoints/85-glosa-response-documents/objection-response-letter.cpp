@@ -31,7 +31,6 @@
 namespace {
 using namespace ips;
 using namespace ips::glosa_docs;
-namespace g = rec::glosas;
 namespace n = rec::numeracion;
 namespace t = rec::terceros;
 namespace p = rec::pacientes;

@@ -22,7 +22,6 @@
 namespace {
 using namespace ips;
 using namespace ips::glosa_docs;
-namespace g = rec::glosas;
 namespace p = rec::pacientes;
 
 struct Line {

@@ -25,11 +25,9 @@
 namespace {
 using namespace ips;
 using namespace ips::glosa_docs;
-namespace g = rec::glosas;
 namespace n = rec::numeracion;
 namespace t = rec::terceros;
 
-constexpr int kDateKey = 4;
 constexpr int kValues = 11;
 
 // The eleven values of a glosa, in the order of their keys in the objects.
@@ -161,8 +159,7 @@ struct Report {
 
   void run() {
     for (File* f : {&glosas, &parties, &headers, &reasons, &activities}) f->open_input();
-    glosas.rec.put(g::FECHA, scan_start);
-    if (!glosas.start(kDateKey, Relation::GreaterEqual)) req.fail_kq1("08");
+    start_from_date(req, glosas, scan_start);
     if (req.item("list-mode") != "2") {
       req.line("\"PROCESO TERMINADO\"");
     } else {

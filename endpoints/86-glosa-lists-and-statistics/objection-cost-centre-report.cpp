@@ -20,10 +20,7 @@
 namespace {
 using namespace ips;
 using namespace ips::glosa_docs;
-namespace g = rec::glosas;
 namespace n = rec::numeracion;
-
-constexpr int kInvoiceKey = 2;
 
 struct Line {
   std::string nit = "0000000000", invoice, entity, invoice_date, value, glosa_date, refunds, returns, others, net;

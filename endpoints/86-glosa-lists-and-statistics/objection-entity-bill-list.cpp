@@ -21,7 +21,7 @@ namespace t = rec::terceros;
 
 constexpr const char* kListIdentifier = "objection-filed-list-id";
 constexpr const char* kNothingIdentifier = "objection-entity-list";
-constexpr int kInvoiceKey = 2;
+using glosa_docs::kInvoiceKey;
 
 JsonElement element(std::string_view invoice, std::string_view key, std::string_view payer, std::string_view patient,
                     std::string_view date, std::string_view total) {
@@ -72,8 +72,7 @@ void work(Request& req) {
 const Endpoint kObjectionEntityBillList{
     "objection-entity-bill-list-id",
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}},
-    frames::current({.session_equal = true, .missing = missing::vali(), .company_record = true,
-                     .description_names = true}),
+    frames::kSessionEqualCompanyDescribed,
     work,
     {&rec::REGCONT, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GLOSAS, &rec::ARCHIVO_NUMERACION},
     {answers::kList},

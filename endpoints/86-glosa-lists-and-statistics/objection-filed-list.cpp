@@ -94,8 +94,7 @@ const Endpoint kObjectionFiledList{
 #else
     {kSessionKey, kCompanyDir, kPathPiece, {"entity-code", 10}},
 #endif
-    frames::current({.session_equal = true, .missing = missing::vali(), .company_record = true,
-                     .description_names = true}),
+    frames::kSessionEqualCompanyDescribed,
     work,
     {&rec::REGCONT, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_GLOSAS},
     {answers::kList},

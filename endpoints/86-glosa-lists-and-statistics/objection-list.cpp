@@ -24,10 +24,8 @@
 namespace {
 using namespace ips;
 using namespace ips::glosa_docs;
-namespace g = rec::glosas;
 namespace n = rec::numeracion;
 
-constexpr int kDateKey = 4;
 constexpr int kRows = 20;
 
 struct Run {
@@ -101,8 +99,7 @@ struct List {
 
   void run_list() {
     for (File* f : {&glosas, &details, &parties, &headers, &reasons}) f->open_input();
-    glosas.rec.put(g::FECHA, first);
-    if (!glosas.start(kDateKey, Relation::GreaterEqual)) req.fail_kq1("08");
+    start_from_date(req, glosas, first);
     req.line("{\"GLOSAS\":[");
     while (glosas.next()) {
       const Record& r = glosas.rec;

@@ -32,11 +32,9 @@
 namespace {
 using namespace ips;
 using namespace ips::glosa_docs;
-namespace g = rec::glosas;
 namespace n = rec::numeracion;
 namespace t = rec::terceros;
 
-constexpr int kDateKey = 4;
 constexpr int kCodes = 12;
 
 // The scan's first date: the initial date moved back as the report does.
@@ -252,8 +250,7 @@ struct Statistics {
 
   void run() {
     for (File* f : {&glosas, &reasons, &headers, &parties, &details}) f->open_input();
-    glosas.rec.put(g::FECHA, scan_start(initial));
-    if (!glosas.start(kDateKey, Relation::GreaterEqual)) req.fail_kq1("08");
+    start_from_date(req, glosas, scan_start(initial));
     if (req.item("run-step") != "2") {
       req.line("\"PROCESO TERMINADO\"");
     } else {

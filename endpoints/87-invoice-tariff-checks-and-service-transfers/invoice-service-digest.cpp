@@ -20,6 +20,7 @@
 // from the catalogue has a blank account code.
 #include <string>
 
+#include "endpoints/87-invoice-tariff-checks-and-service-transfers/tariff-check-frame.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "frame/work_names.h"
@@ -297,19 +298,11 @@ void work(Request& req) {
   req.send(frame_pages::kListPage);
 }
 
-constexpr FrameBuild kFrame = frames::current({.create = ConfigCreate::WriteOnUpdate,
-                                               .create_sets_dot = true,
-                                               .missing = missing::kq2(),
-                                               .company_record = true,
-                                               .frame_detail = "USUNET",
-                                               .company_detail = "invoice-tariff-check-USU",
-                                               .session_detail = "SESION"});
-
 const Endpoint kInvoiceServiceDigest{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}, {"class-filter", 1}, {"switch-6", 1},
      {"switch-7", 1}, {"switch-8", 1}, {"switch-9", 1}, {"switch-10", 1}, {"operator", 4}, {"switch-12", 1}},
-    kFrame,
+    tariff_check::kFrame,
     work,
     {&rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS,
      &rec::ARCHIVO_TEMPORAL1_RESUMEN_SERVICIOS, &rec::ARCHIVO_TEMPORAL2_RESUMEN_SERVICIOS},

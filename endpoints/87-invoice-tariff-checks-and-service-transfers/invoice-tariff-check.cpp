@@ -12,6 +12,7 @@
 // after the patient name (85 characters).
 #include <string>
 
+#include "endpoints/87-invoice-tariff-checks-and-service-transfers/tariff-check-frame.h"
 #include "frame/endpoint.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-tarifas.h"
@@ -84,14 +85,6 @@ void work(Request& req) {
   req.answer(record);
 }
 
-constexpr FrameBuild kFrame = frames::current({.create = ConfigCreate::WriteOnUpdate,
-                                               .create_sets_dot = true,
-                                               .missing = missing::kq2(),
-                                               .company_record = true,
-                                               .frame_detail = "USUNET",
-                                               .company_detail = "invoice-tariff-check-USU",
-                                               .session_detail = "SESION"});
-
 #if defined(IPS_SHORT_ANSWER)
 constexpr std::string_view kBuildSummary = "Answers whether an invoice has vouchers (second build, shorter answer)";
 #else
@@ -99,7 +92,7 @@ constexpr std::string_view kBuildSummary = "Answers whether an invoice has vouch
 #endif
 const Endpoint kInvoiceTariffCheck{kIdentifier,
                                    {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}},
-                                   kFrame,
+                                   tariff_check::kFrame,
                                    work,
                                    {&rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS},
                                    {answers::kRecord},

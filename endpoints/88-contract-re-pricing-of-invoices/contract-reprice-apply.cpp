@@ -31,10 +31,7 @@
 
 namespace {
 using namespace ips;
-using reprice::LinePricer;
-using reprice::Variant;
-namespace fs = rec::factura_servicios;
-namespace n = rec::numeracion;
+using namespace ips::reprice;
 
 constexpr const char* kIdentifier = "contract-reprice-apply";
 
@@ -72,28 +69,22 @@ void work(Request& req) {
   const reprice::Settings settings = reprice::Settings::read(Variant::Apply);
   const Decimal daily = LinePricer::daily_wage(Variant::Apply, req.company());
 
-  File headers(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
-  File tarifas(req, rec::ARCHIVO_TARIFAS, req.company_name(rec::ARCHIVO_TARIFAS.default_name));
-  File tabmed(req, rec::TABLA_MEDICAMENTOS, req.company_name(rec::TABLA_MEDICAMENTOS.default_name));
-  File tablas(req, rec::ARCHIVO_TABLAS, req.company_name(rec::ARCHIVO_TABLAS.default_name));
-  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name(rec::MAESTRO_ARTICULOS.default_name));
-  File saldos(req, rec::ARCHIVO_SALDOS, req.company_name(rec::ARCHIVO_SALDOS.default_name));
+  reprice::PricingFiles files(req);
   File vouchers(req, rec::FACTURA_SERVICIOS, req.company_name("\\CONTROL\\KQ-FACSA.DAT"));
-  for (File* f : {&headers, &tarifas, &tabmed, &tablas, &articulos, &saldos}) f->open_input();
   vouchers.open_io();
   vouchers.rec.initialize();
   JsonList list(req, "RELIQUIDA", {.close_on_same_line = true});
 
-  if (!headers.read_by_key(invoice)) req.fail_kq1("01");
-  if (headers.rec.get(n::ESTADO_NUM) == "1") req.fail_kq1("01", "NO EXISTE CONVENIO");
-  if (!tarifas.read_by_key(headers.rec.get(n::CONVENIO_NUM))) req.fail_kq1("01", "NO EXISTE TARIFA");
-  LinePricer::make_good_wage(tarifas.rec, daily);
-  LinePricer pricer(Variant::Apply, settings, req.company(), headers.rec, tarifas.rec,
-                    {tablas, articulos, saldos, tabmed});
+  if (!files.headers.read_by_key(invoice)) req.fail_kq1("01");
+  if (files.headers.rec.get(n::ESTADO_NUM) == "1") req.fail_kq1("01", "NO EXISTE CONVENIO");
+  if (!files.tarifas.read_by_key(files.headers.rec.get(n::CONVENIO_NUM))) req.fail_kq1("01", "NO EXISTE TARIFA");
+  LinePricer::make_good_wage(files.tarifas.rec, daily);
+  LinePricer pricer(Variant::Apply, settings, req.company(), files.headers.rec, files.tarifas.rec,
+                    files.sources());
 
   vouchers.rec.put(fs::FACTURA, invoice);
   if (!vouchers.start(3, Relation::Equal)) req.fail_kq1("08");
-  const std::string_view year = headers.rec.get(at(131, 4));
+  const std::string_view year = files.headers.rec.get(at(131, 4));
   while (vouchers.next()) {
     Record& v = vouchers.rec;
     if (v.get(fs::CL) == "1") continue;
@@ -103,7 +94,7 @@ void work(Request& req) {
     const std::string before(v.bytes());
     pricer.voucher(v);
     if (v.bytes() != before) {  // the whole record compared; the audit image is its first 31,000
-      audit_copy(req, headers.rec, v.get(fs::LLAVE), before);
+      audit_copy(req, files.headers.rec, v.get(fs::LLAVE), before);
       v.put(fs::OPER_CORREC, req.item("operator"));
       v.put(fs::FECHA_CORREC, req.date());
       if (!pricer.payer_is(v, settings.remark_exempt_payers)) v.put(fs::DETALLE, "RELIQUIDA CONVENIO");
@@ -113,7 +104,8 @@ void work(Request& req) {
                           v.get(fs::FECHA), v.get(fs::FACTURA), ','));
   }
   list.close_line(element("  ", "0", "000000", "00000000", " 000000", ' '));
-  for (File* f : {&headers, &tarifas, &tabmed, &tablas, &articulos, &saldos, &vouchers}) f->close();
+  files.close();
+  vouchers.close();
   req.end_list();
 }
 

@@ -45,10 +45,7 @@
 
 namespace {
 using namespace ips;
-using reprice::LinePricer;
-using reprice::Variant;
-namespace fs = rec::factura_servicios;
-namespace n = rec::numeracion;
+using namespace ips::reprice;
 
 constexpr const char* kIdentifier = "contract-reprice-batch";
 
@@ -91,19 +88,13 @@ void work(Request& req) {
   File run(req, rec::REGCONT, req.company_name("\\CONTROL\\KQ-RELIQUIDA.DAT"));
   SharedFileLock one_run(run);
 
-  File headers(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
-  File tarifas(req, rec::ARCHIVO_TARIFAS, req.company_name(rec::ARCHIVO_TARIFAS.default_name));
-  File tabmed(req, rec::TABLA_MEDICAMENTOS, req.company_name(rec::TABLA_MEDICAMENTOS.default_name));
-  File tablas(req, rec::ARCHIVO_TABLAS, req.company_name(rec::ARCHIVO_TABLAS.default_name));
-  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name(rec::MAESTRO_ARTICULOS.default_name));
-  File saldos(req, rec::ARCHIVO_SALDOS, req.company_name(rec::ARCHIVO_SALDOS.default_name));
-  for (File* f : {&headers, &tarifas, &tabmed, &tablas, &articulos, &saldos}) f->open_input();
+  reprice::PricingFiles files(req);
   JsonList list(req, "FACTURAS");
   auto close_list = [&] { list.close_line(Entry{}.text(' ')); };
 
   const Decimal daily = LinePricer::daily_wage(Variant::Batch, req.company());
-  LinePricer pricer(Variant::Batch, settings, req.company(), headers.rec, tarifas.rec,
-                    {tablas, articulos, saldos, tabmed});
+  LinePricer pricer(Variant::Batch, settings, req.company(), files.headers.rec, files.tarifas.rec,
+                    files.sources());
   const char type = family_type(req.item("family"));
   bool found = false;
   for (char digit = '0'; digit <= '7'; ++digit) {
@@ -131,8 +122,8 @@ void work(Request& req) {
       e.nro = unsigned_image(v.get(fs::NRO));
       e.fecha = std::string(date);
       if (klass != "*" && v.get(fs::CL) != klass) continue;
-      if (!headers.read_by_key(v.get(fs::FACTURA))) continue;
-      const Record& h = headers.rec;
+      if (!files.headers.read_by_key(v.get(fs::FACTURA))) continue;
+      const Record& h = files.headers.rec;
       e.llave = h.str(n::LLAVE_NUM);
       e.descrip = h.str(n::DESCRIP_NUM);
       if (h.get(at(131, 4)) != period_year || h.get(at(135, 2)) != period_month) continue;
@@ -142,8 +133,8 @@ void work(Request& req) {
         list.add_line(e.text(','));
         continue;
       }
-      if (!tarifas.read_by_key(h.get(n::CONVENIO_NUM))) break;
-      LinePricer::make_good_wage(tarifas.rec, daily);
+      if (!files.tarifas.read_by_key(h.get(n::CONVENIO_NUM))) break;
+      LinePricer::make_good_wage(files.tarifas.rec, daily);
       const std::string before(v.bytes());
       pricer.voucher(v);
       if (v.bytes() != before) {  // the whole record compared
@@ -159,7 +150,7 @@ void work(Request& req) {
     vouchers.close();
   }
   close_list();
-  for (File* f : {&headers, &tarifas, &tabmed, &tablas, &articulos, &saldos}) f->close();
+  files.close();
   req.end_list();
 }
 

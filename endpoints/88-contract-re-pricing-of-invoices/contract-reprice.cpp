@@ -31,10 +31,7 @@
 
 namespace {
 using namespace ips;
-using reprice::LinePricer;
-using reprice::Variant;
-namespace fs = rec::factura_servicios;
-namespace n = rec::numeracion;
+using namespace ips::reprice;
 
 constexpr const char* kIdentifier = "contract-reprice";
 
@@ -52,22 +49,16 @@ void work(Request& req) {
   const bool header_period = req.item("period-source") == "S";
   const reprice::Settings settings = reprice::Settings::read(Variant::Reprice);
 
-  File headers(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
-  File tarifas(req, rec::ARCHIVO_TARIFAS, req.company_name(rec::ARCHIVO_TARIFAS.default_name));
-  File tabmed(req, rec::TABLA_MEDICAMENTOS, req.company_name(rec::TABLA_MEDICAMENTOS.default_name));
-  File tablas(req, rec::ARCHIVO_TABLAS, req.company_name(rec::ARCHIVO_TABLAS.default_name));
-  File articulos(req, rec::MAESTRO_ARTICULOS, req.company_name(rec::MAESTRO_ARTICULOS.default_name));
   // The stock balances of the request's folder.
-  File saldos(req, rec::ARCHIVO_SALDOS, reprice::path_piece_file(req, "KQ-SALDO.DAT"));
-  for (File* f : {&headers, &tarifas, &tabmed, &tablas, &articulos, &saldos}) f->open_input();
+  reprice::PricingFiles files(req, reprice::path_piece_file(req, "KQ-SALDO.DAT"));
 
-  if (!headers.read_by_key(invoice)) req.fail_kq1("01");
-  if (headers.rec.get(n::ESTADO_NUM) == "1") req.fail_kq1("FACTURA CERRADA");
-  if (!tarifas.read_by_key(headers.rec.get(n::CONVENIO_NUM))) req.fail_kq1("NO EXISTE CONVENIO");
-  LinePricer::make_good_wage(tarifas.rec, LinePricer::daily_wage(Variant::Reprice, req.company()));
+  if (!files.headers.read_by_key(invoice)) req.fail_kq1("01");
+  if (files.headers.rec.get(n::ESTADO_NUM) == "1") req.fail_kq1("FACTURA CERRADA");
+  if (!files.tarifas.read_by_key(files.headers.rec.get(n::CONVENIO_NUM))) req.fail_kq1("NO EXISTE CONVENIO");
+  LinePricer::make_good_wage(files.tarifas.rec, LinePricer::daily_wage(Variant::Reprice, req.company()));
 
-  LinePricer pricer(Variant::Reprice, settings, req.company(), headers.rec, tarifas.rec,
-                    {tablas, articulos, saldos, tabmed}, req.item("rounding-option")[0],
+  LinePricer pricer(Variant::Reprice, settings, req.company(), files.headers.rec, files.tarifas.rec,
+                    files.sources(), req.item("rounding-option")[0],
                     req.item("zero-value-option")[0]);
   const char type = family_type(req.item_number("family"));
   bool found = false;
@@ -85,7 +76,7 @@ void work(Request& req) {
       if (v.get(fs::CL) == "1") continue;
       if (v.get(fs::FACTURA) != invoice) break;
       if (klass != "*" && v.get(fs::CL) != klass) continue;
-      if (!in_period(header_period ? headers.rec.get(n::FECHA_ING) : v.get(fs::FECHA), period)) continue;
+      if (!in_period(header_period ? files.headers.rec.get(n::FECHA_ING) : v.get(fs::FECHA), period)) continue;
       if (pricer.company_is(settings.zero_line_skip_company) && v.num(fs::VLR(1)).is_zero() &&
           v.num(fs::VLR(2)).is_zero() && v.num(fs::VLR(3)).is_zero())
         continue;
@@ -99,7 +90,7 @@ void work(Request& req) {
     }
     vouchers.close();
   }
-  for (File* f : {&headers, &tarifas, &tabmed, &tablas, &articulos, &saldos}) f->close();
+  files.close();
   answer_done_page(req, "Proceso terminado");
 }
 

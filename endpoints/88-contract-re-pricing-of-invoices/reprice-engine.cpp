@@ -16,7 +16,6 @@
 namespace ips::reprice {
 
 namespace {
-namespace fs = rec::factura_servicios;
 
 // The fields the rules read, as the rules read them (some with a sign the
 // layouts' own readings leave out).
@@ -123,6 +122,22 @@ NameField path_piece_file(const Request& req, std::string_view file) {
   name.append_path_item(up_to_blank(req.item("path-piece")));
   name.append(file);
   return name;
+}
+
+PricingFiles::PricingFiles(Request& req) : PricingFiles(req, req.company_name(rec::ARCHIVO_SALDOS.default_name)) {}
+
+PricingFiles::PricingFiles(Request& req, const NameField& balances)
+    : headers(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name)),
+      tarifas(req, rec::ARCHIVO_TARIFAS, req.company_name(rec::ARCHIVO_TARIFAS.default_name)),
+      tabmed(req, rec::TABLA_MEDICAMENTOS, req.company_name(rec::TABLA_MEDICAMENTOS.default_name)),
+      tablas(req, rec::ARCHIVO_TABLAS, req.company_name(rec::ARCHIVO_TABLAS.default_name)),
+      articulos(req, rec::MAESTRO_ARTICULOS, req.company_name(rec::MAESTRO_ARTICULOS.default_name)),
+      saldos(req, rec::ARCHIVO_SALDOS, balances) {
+  for (File* f : {&headers, &tarifas, &tabmed, &tablas, &articulos, &saldos}) f->open_input();
+}
+
+void PricingFiles::close() {
+  for (File* f : {&headers, &tarifas, &tabmed, &tablas, &articulos, &saldos}) f->close();
 }
 
 bool empty_line(const Record& v, int i) {

@@ -29,8 +29,14 @@
 #include <string>
 
 #include "frame/frame.h"
+#include "records/archivo-numeracion.h"
+#include "records/factura-servicios.h"
 
 namespace ips::reprice {
+
+// The voucher and invoice header layouts, as the re-pricing names them.
+namespace fs = rec::factura_servicios;
+namespace n = rec::numeracion;
 
 enum class Variant { Reprice, Apply, Batch };
 
@@ -59,6 +65,18 @@ struct Sources {
   File& articulos;
   File& saldos;
   File& tabmed;
+};
+
+// The files a re-pricing reads, opened for input here in this order: the
+// invoice headers, the agreements, the drug tariff table, the tables, the
+// article master and the stock balances (the company's own, or those named
+// `balances`).
+struct PricingFiles {
+  explicit PricingFiles(Request& req);
+  PricingFiles(Request& req, const NameField& balances);
+  File headers, tarifas, tabmed, tablas, articulos, saldos;
+  Sources sources() { return {tablas, articulos, saldos, tabmed}; }
+  void close();
 };
 
 class LinePricer {

@@ -232,9 +232,7 @@ void work(Request& req) {
 const Endpoint kBillDetailImportVariant{
     "bill-detail-import",
     {kCompanyDir, kPathPiece},
-    frames::no_session_import({.create = ConfigCreate::WriteOnOutput,
-                               .missing = missing::kq2(missing::kUser, missing::kUsers),
-                               .company_record = true}),
+    frames::kCompanyImport,
     work,
     {&rec::ARCHIVO_TERCEROS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_TABLAS,
      &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_PACIENTES, &rec::FACTURA_SERVICIOS,

@@ -156,9 +156,7 @@ void work(Request& req) {
 const Endpoint kBillDetailImport{
     "bill-detail-import",
     {kCompanyDir, kPathPiece},
-    frames::no_session_import({.create = ConfigCreate::WriteOnOutput,
-                               .missing = missing::kq2(missing::kUser, missing::kUsers),
-                               .company_record = true}),
+    frames::kCompanyImport,
     work,
     {&rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_TABLAS, &rec::ARCHIVO_TARIFAS, &rec::FACTURA_SERVICIOS,
      &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PACIENTES,

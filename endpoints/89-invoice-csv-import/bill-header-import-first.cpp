@@ -172,9 +172,7 @@ void work(Request& req) {
 const Endpoint kBillHeaderImportFirst{
     "bill-header-import-first",
     {kCompanyDir},
-    frames::no_session_import({.create = ConfigCreate::WriteOnOutput,
-                               .missing = missing::kq2(missing::kUser, missing::kUsers),
-                               .company_record = true}),
+    frames::kCompanyImport,
     work,
     {&rec::PLANO_CAR_PRIMERA, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_NUMERACION},
     {answers::kList},

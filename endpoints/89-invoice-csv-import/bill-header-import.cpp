@@ -255,9 +255,7 @@ constexpr std::string_view kBuildSummary = "Imports the second installation's \"
 const Endpoint kBillHeaderImport{
     "bill-header-import-first",
     {kCompanyDir, kPathPiece},
-    frames::no_session_import({.create = ConfigCreate::WriteOnOutput,
-                               .missing = missing::kq2(missing::kUser, missing::kUsers),
-                               .company_record = true}),
+    frames::kCompanyImport,
     work,
     {&rec::PLANO_CAR_ENCABEZADO, &rec::ARCHIVO_TERCEROS, &rec::ARCHIVO_PACIENTES, &rec::ARCHIVO_NUMERACION
 #ifdef IPS_HEADER_AUTO

@@ -168,9 +168,7 @@ constexpr std::string_view kBuildSummary = "Repairs invoice headers from the fix
 #endif
 const Endpoint kBillDetailRepair{"bill-detail-import",
                                  {kCompanyDir, kPathPiece},
-                                 frames::no_session_import({.create = ConfigCreate::WriteOnOutput,
-                                                            .missing = missing::kq2(missing::kUser, missing::kUsers),
-                                                            .company_record = true}),
+                                 frames::kCompanyImport,
                                  work,
                                  {&rec::PLANO_CAR_DETALLE, &rec::ARCHIVO_NUMERACION},
                                  {answers::kList},

@@ -66,10 +66,7 @@ void work(Request& req) {
 
 const Endpoint kBillCsvUpdate{std::string(kId),
                               {kSessionKey, kCompanyDir, kPathPiece, {"key-list", 100}},
-                              frames::current({.session_equal = true,
-                                               .missing = missing::vali(),
-                                               .company_record = true,
-                                               .description_names = true}),
+                              frames::kSessionEqualCompanyDescribed,
                               work,
                               {&rec::PLANO_CAR_LLAVES, &rec::FACTURA_SERVICIOS, &rec::ARCHIVO_NUMERACION},
                               {answers::kList},

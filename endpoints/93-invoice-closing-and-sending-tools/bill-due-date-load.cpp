@@ -71,10 +71,7 @@ void work(Request& req) {
 
 const Endpoint kBillDueDateLoad{"bill-due-date-load",
                                 {kSessionKey, kCompanyDir, kPathPiece},
-                                frames::current({.session_equal = true,
-                                                 .missing = missing::vali(),
-                                                 .company_record = true,
-                                                 .description_names = true}),
+                                frames::kSessionEqualCompanyDescribed,
                                 work,
                                 {&rec::PLANO_CAR, &rec::ARCHIVO_NUMERACION},
                                 {answers::kList},

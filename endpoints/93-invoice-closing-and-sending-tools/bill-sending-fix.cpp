@@ -6,6 +6,7 @@
 // the handle that read them, each listed as {"ESTADO": key} with a comma,
 // then an element of blanks and "]}".  The request carries the session key
 // first: the range is rewritten only for a checked session.
+#include "endpoints/93-invoice-closing-and-sending-tools/sending-tools-frame.h"
 #include "frame/endpoint.h"
 #include "records/archivo-numeracion.h"
 
@@ -38,18 +39,9 @@ void work(Request& req) {
   req.end_list();
 }
 
-constexpr FrameBuild sending_frame() {
-  FrameBuild b = frames::current({.session_equal = true,
-                                  .create = ConfigCreate::WriteOnOutput,
-                                  .missing = missing::kq2(missing::kUsers),
-                                  .company_record = true});
-  b.config_test = false;
-  return b;
-}
-
 const Endpoint kBillSendingFix{"bill-sending-fix",
                                {kSessionKey, kCompanyDir, {"first-key", 7}, {"last-key", 7}},
-                               sending_frame(),
+                               sending_tools::frame(),
                                work,
                                {&rec::ARCHIVO_NUMERACION},
                                {answers::kList},

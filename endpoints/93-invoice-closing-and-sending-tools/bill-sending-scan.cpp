@@ -5,6 +5,7 @@
 // read of the invoice headers.  The request carries the session key first:
 // it is answered only for a checked session.  Without a company directory
 // the company root is the data root, whose company record is read.
+#include "endpoints/93-invoice-closing-and-sending-tools/sending-tools-frame.h"
 #include "frame/endpoint.h"
 
 namespace {
@@ -22,18 +23,9 @@ void work(Request& req) {
   req.fail("23  ", normalised(req.item("first-key")), normalised(req.item("second-key")));
 }
 
-constexpr FrameBuild scan_frame() {
-  FrameBuild b = frames::current({.session_equal = true,
-                                  .create = ConfigCreate::WriteOnOutput,
-                                  .missing = missing::kq2(missing::kUsers),
-                                  .company_record = true});
-  b.config_test = false;
-  return b;
-}
-
 const Endpoint kBillSendingScan{"bill-sending-scan",
                                 {kSessionKey, {"first-key", 7}, {"second-key", 7}},
-                                scan_frame(),
+                                sending_tools::frame(),
                                 work,
                                 {},
                                 {},

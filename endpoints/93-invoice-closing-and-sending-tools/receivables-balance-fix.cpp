@@ -119,10 +119,7 @@ void work(Request& req) {
 
 const Endpoint kReceivablesBalanceFix{"receivables-balance-fix",
                                       {kSessionKey, kCompanyDir, kPathPiece},
-                                      frames::current({.session_equal = true,
-                                                       .missing = missing::vali(),
-                                                       .company_record = true,
-                                                       .description_names = true}),
+                                      frames::kSessionEqualCompanyDescribed,
                                       work,
                                       {&rec::ARCHIVO_TEMPORAL_COPAGOS, &rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS},
                                       {answers::kList},

@@ -17,7 +17,6 @@
 
 namespace {
 using namespace ips;
-using repair::Step;
 namespace fs = rec::factura_servicios;
 namespace ma = rec::maesart;
 
@@ -34,32 +33,29 @@ void work(Request& req) {
   maestro.open_input();
   if (!run.position(2, Relation::GreaterEqual, first)) run.fail_no_movement();
   JsonList list(req, "DATOS", {.close_on_same_line = true});
-  run.walk([&](Record& v) {
-    if (v.get(fs::FECHA) > last) return Step::End;
-    if (digit_value(v.get(fs::CL)[0]) != 0) return Step::Pass;
-    for (int i = 1; i <= repair::kRepairLines; ++i) {
-      if (is_blank(v.get(fs::GRUPO(i))) || !is_blank(v.get(fs::CLASE_ART(i)))) continue;
-      const std::string searched = "0" + v.str(fs::GRUPO(i)) + v.str(fs::COD_ART(i)) + "  ";
-      std::string found = searched;
-      std::string description = kMissing;
-      maestro.rec.clear();
-      maestro.rec.put(ma::ART_CODIGO, searched);
-      if (maestro.start(0, Relation::Equal, 16)) {
-        routines::ArticleClassBlock b;
-        b.set_server(server);
-        b.set_directory(directory);
-        b.set_article(searched);
-        routines::VOUCHER_ARTICLE_CHECK_BUSCAR(req, b);
-        if (routines::return_failed(b))
-          req.fail(b.return_code() + "  ", b.file_message(), "voucher-article-check-BUSCAR");
-        found = b.article_code();
-        if (maestro.read_by_key(found)) description = maestro.rec.str(ma::ART_DESCRIPCION).substr(0, 30);
-      }
-      JsonElement e;
-      e.pair("ARTICULO", " " + found).pair("DESCRIP", " " + fit(description, 30)).pair("ARTICULO_ANT", searched);
-      list.add(e);
+  // A read-only walk: no line is changed.
+  run.walk_drug_lines(last, [&](Record& v, int i) {
+    if (is_blank(v.get(fs::GRUPO(i))) || !is_blank(v.get(fs::CLASE_ART(i)))) return false;
+    const std::string searched = "0" + v.str(fs::GRUPO(i)) + v.str(fs::COD_ART(i)) + "  ";
+    std::string found = searched;
+    std::string description = kMissing;
+    maestro.rec.clear();
+    maestro.rec.put(ma::ART_CODIGO, searched);
+    if (maestro.start(0, Relation::Equal, 16)) {
+      routines::ArticleClassBlock b;
+      b.set_server(server);
+      b.set_directory(directory);
+      b.set_article(searched);
+      routines::VOUCHER_ARTICLE_CHECK_BUSCAR(req, b);
+      if (routines::return_failed(b))
+        req.fail(b.return_code() + "  ", b.file_message(), "voucher-article-check-BUSCAR");
+      found = b.article_code();
+      if (maestro.read_by_key(found)) description = maestro.rec.str(ma::ART_DESCRIPCION).substr(0, 30);
     }
-    return Step::Pass;
+    JsonElement e;
+    e.pair("ARTICULO", " " + found).pair("DESCRIP", " " + fit(description, 30)).pair("ARTICULO_ANT", searched);
+    list.add(e);
+    return false;
   });
   list.close_line(JsonElement().pair("LLAVE_NUM", "").closed());
   run.close();

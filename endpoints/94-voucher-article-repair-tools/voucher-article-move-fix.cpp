@@ -13,7 +13,6 @@
 
 namespace {
 using namespace ips;
-using repair::Step;
 namespace fs = rec::factura_servicios;
 
 void work(Request& req) {
@@ -26,23 +25,17 @@ void work(Request& req) {
   repair::RepairRun run(req, repair::kWindowDetail);
   if (!run.position(2, Relation::GreaterEqual, first)) run.fail_no_movement();
   JsonList list(req, "DATOS", {.close_on_same_line = true});
-  run.walk([&](Record& v) {
-    if (v.get(fs::FECHA) > last) return Step::End;
-    if (digit_value(v.get(fs::CL)[0]) != 0) return Step::Pass;
-    bool changed = false;
-    for (int i = 1; i <= repair::kRepairLines; ++i) {
-      if (is_blank(v.get(fs::GRUPO(i))) || v.get(fs::ART(i)) != replaced) continue;
-      const std::string former = v.str(fs::ART(i));
-      v.put(fs::ALM(i), warehouse);
-      v.put(fs::ART(i), replacement);
-      JsonElement e;
-      e.pair("ARTICULO", " " + replacement + " ")
-          .pair("DESCRIP", std::string(31, ' '))
-          .pair("ARTICULO_ANT", former + " ");
-      list.add(e);
-      changed = true;
-    }
-    return changed ? Step::Rewrite : Step::Pass;
+  run.walk_drug_lines(last, [&](Record& v, int i) {
+    if (is_blank(v.get(fs::GRUPO(i))) || v.get(fs::ART(i)) != replaced) return false;
+    const std::string former = v.str(fs::ART(i));
+    v.put(fs::ALM(i), warehouse);
+    v.put(fs::ART(i), replacement);
+    JsonElement e;
+    e.pair("ARTICULO", " " + replacement + " ")
+        .pair("DESCRIP", std::string(31, ' '))
+        .pair("ARTICULO_ANT", former + " ");
+    list.add(e);
+    return true;
   });
   list.close_line(JsonElement().pair("LLAVE_NUM", "").closed());
   run.close();

@@ -50,11 +50,7 @@ void work(Request& req) {
 
 const Endpoint kVoucherEntityIdFix{kIdentifier,
                                    {kSessionKey, kCompanyDir, kPathPiece, {"invoice-key", 7}},
-                                   frames::current({.session_equal = true,
-                                                    .create = ConfigCreate::WriteOnOutput,
-                                                    .missing = missing::kq2(missing::kUsers),
-                                                    .company_record = true,
-                                                    .company_record_quiet = true}),
+                                   frames::kSessionEqualCompanyQuietCreatedKq2,
                                    work,
                                    {&rec::FACTURA_SERVICIOS, &rec::ARCHIVO_NUMERACION},
                                    {answers::kList},

@@ -20,7 +20,6 @@
 
 namespace {
 using namespace ips;
-using repair::Step;
 namespace fs = rec::factura_servicios;
 
 // The code with its class moved one place to the right, or nothing when it
@@ -39,19 +38,12 @@ void window_pass(Request& req) {
   repair::RepairRun run(req, repair::kWindowDetail);
   if (!run.position(2, Relation::GreaterEqual, first)) run.fail_no_movement();
   JsonList list(req, "DATOS", {.close_on_same_line = true});
-  run.walk([&](Record& v) {
-    if (v.get(fs::FECHA) > last) return Step::End;
-    if (digit_value(v.get(fs::CL)[0]) != 0) return Step::Pass;
-    bool changed = false;
-    for (int i = 1; i <= repair::kRepairLines; ++i) {
-      std::string code = v.str(fs::ART(i));
-      if (rebuilt(code)) {
-        v.put(fs::ART(i), code);
-        changed = true;
-      }
-      list.add(JsonElement().pair("LLAVE_NUM", code, fs::ART(i).width));
-    }
-    return changed ? Step::Rewrite : Step::Pass;
+  run.walk_drug_lines(last, [&](Record& v, int i) {
+    std::string code = v.str(fs::ART(i));
+    const bool moved = rebuilt(code);
+    if (moved) v.put(fs::ART(i), code);
+    list.add(JsonElement().pair("LLAVE_NUM", code, fs::ART(i).width));
+    return moved;
   });
   list.close_line(JsonElement().pair("LLAVE_NUM", "").closed());
   run.close();

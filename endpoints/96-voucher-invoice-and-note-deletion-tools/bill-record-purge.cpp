@@ -85,10 +85,7 @@ void work(Request& req) {
 
 const Endpoint kBillRecordPurge{kIdentifier,
                                 {kSessionKey, kCompanyDir, kPathPiece},
-                                frames::current({.session_equal = true,
-                                                 .missing = missing::vali(),
-                                                 .company_record = true,
-                                                 .description_names = true}),
+                                frames::kSessionEqualCompanyDescribed,
                                 work,
                                 {&rec::ARCHIVO_NUMERACION, &rec::FACTURA_SERVICIOS},
                                 {answers::kList},

@@ -79,10 +79,7 @@ void work(Request& req) {
 
 const Endpoint kCreditNoteDelete{kIdentifier,
                                  {kSessionKey, kCompanyDir, kPathPiece, {"note-key", 7}},
-                                 frames::current({.session_equal = true,
-                                                  .missing = missing::vali(),
-                                                  .company_record = true,
-                                                  .description_names = true}),
+                                 frames::kSessionEqualCompanyDescribed,
                                  work,
                                  {&rec::NOTA_CREDITO, &rec::MOVIMIENTO_DIARIO, &rec::ARCHIVO_NUMERACION},
                                  {answers::kList},

@@ -56,10 +56,7 @@ void work(Request& req) {
 
 const Endpoint kStockMovementPurge{kIdentifier,
                                    {kSessionKey, kCompanyDir, kPathPiece},
-                                   frames::current({.session_equal = true,
-                                                    .missing = missing::vali(),
-                                                    .company_record = true,
-                                                    .description_names = true}),
+                                   frames::kSessionEqualCompanyDescribed,
                                    work,
                                    {&rec::MOVIMIENTO_INVENT},
                                    {answers::kList},

@@ -28,10 +28,7 @@ void work(Request& req) {
 const Endpoint kHistoryExistsCheck{
     kIdentifier,
     {kSessionKey, kCompanyDir, kPathPiece, {"unused", 1}, {"history-key", 23}, {"unused", 15}},
-    frames::current({.session_equal = true,
-                     .create = ConfigCreate::WriteOnUpdate,
-                     .missing = missing::kq2_identified(missing::kUser),
-                     .company_record = true}),
+    frames::kSessionEqualCompanyUpdatedKq2,
     work,
     {&rec::HISTORIA_CLINICA},
     {answers::kList},

@@ -14,6 +14,7 @@
 // of one origin folio take turns.
 #include "endpoints/97-patient-merge-and-record-repair-tools/folio-transfer.h"
 #include "endpoints/97-patient-merge-and-record-repair-tools/history-companion-moves.h"
+#include "endpoints/97-patient-merge-and-record-repair-tools/routine-failure-text.h"
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
 #include "records/archivo-aud.h"
@@ -31,14 +32,6 @@
 
 namespace {
 using namespace ips;
-
-// A routine's failure as its answer text: the return code, " - " and the message.
-std::string routine_failure_text(const char* code, const char* message, size_t width) {
-  std::string text(code, 2);
-  text.append(" - ");
-  text.append(message, width);
-  return text;
-}
 namespace t = rec::triage;
 
 constexpr const char* kIdentifier = "history-folio-transfer";

@@ -14,7 +14,9 @@
 // refused before any file is opened.  Merges of one origin take turns; a
 // merge that fails half way puts back what it had moved before it answers
 // the failure (what the electronic-laboratory routine moved excepted).
+#include "endpoints/97-patient-merge-and-record-repair-tools/routine-failure-text.h"
 #include "endpoints/shared/agenda-file.h"
+#include "endpoints/shared/patient-moves-company-files.h"
 #include "frame/commit_steps.h"
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
@@ -34,14 +36,6 @@
 
 namespace {
 using namespace ips;
-
-// A routine's failure as its answer text: the return code, " - " and the message.
-std::string routine_failure_text(const char* code, const char* message, size_t width) {
-  std::string text(code, 2);
-  text.append(" - ");
-  text.append(message, width);
-  return text;
-}
 namespace pa = rec::pacientes;
 
 constexpr const char* kIdentifier = "patient-record-merge";
@@ -156,12 +150,7 @@ void merge(Request& req, const Form& f) {
       results.close();
       patients.close();
     }
-    File glosas(req, rec::ARCHIVO_GLOSAS, req.company_name("\\CONTROL\\KQ-AR-GLOSA.DAT"));
-    moves.glosas(glosas);
-    File appointments(req, rec::ARCHIVO_CITAS, numbered_agenda_file(req, req.item_number("agenda-slot")));
-    moves.appointments(appointments);
-    File claims(req, rec::ARCHIVO_FURIPS, req.company_name("\\CONTROL\\KQ-FURIP.DAT"));
-    moves.claims(claims);
+    move_glosas_appointments_claims(req, moves);
     File beds(req, rec::ARCHIVO_CAMAS_HOSP, req.data_name("PROG\\DATOS\\KQ-CAMAS.S17"));
     moves.beds(beds);
   });

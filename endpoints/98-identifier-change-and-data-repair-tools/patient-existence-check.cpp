@@ -1,6 +1,7 @@
 // patient-existence-check: whether the patient master of the company holds a
 // record under a patient identifier, and its name: "00|" and the 54
 // characters of the name as stored, or "01|" and blanks.  Read only.
+#include "endpoints/98-identifier-change-and-data-repair-tools/patient-checks-frame.h"
 #include "frame/endpoint.h"
 #include "records/archivo-pacientes.h"
 
@@ -19,10 +20,7 @@ void work(Request& req) {
 const Endpoint kPatientExistenceCheck{
     "patient-existence-check",
     {kSessionKey, kCompanyDir, {"unused", 2}, {"patient", 15}, {"unused", 4}},
-    frames::current({.buffer = 100,
-                     .session_equal = true,
-                     .create = ConfigCreate::WriteOnOutput,
-                     .missing = missing::vali(missing::kUsers)}),
+    patient_checks::kFrame,
     work,
     {&rec::ARCHIVO_PACIENTES},
     {answers::kRecord},

@@ -18,6 +18,7 @@
 // back before it answers the failure (the answer names those it could not
 // put back).
 #include "endpoints/shared/agenda-file.h"
+#include "endpoints/shared/patient-moves-company-files.h"
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
 #include "records/archivo-camas-hosp.h"
@@ -69,12 +70,7 @@ void work(Request& req) {
     }
     File patients(req, rec::ARCHIVO_PACIENTES, req.patient_name());
     patients.open_input();
-    File glosas(req, rec::ARCHIVO_GLOSAS, req.company_name("\\CONTROL\\KQ-AR-GLOSA.DAT"));
-    moves.glosas(glosas);
-    File appointments(req, rec::ARCHIVO_CITAS, numbered_agenda_file(req, req.item_number("agenda-slot")));
-    moves.appointments(appointments);
-    File claims(req, rec::ARCHIVO_FURIPS, req.company_name("\\CONTROL\\KQ-FURIP.DAT"));
-    moves.claims(claims);
+    move_glosas_appointments_claims(req, moves);
     File beds(req, rec::ARCHIVO_CAMAS_HOSP, req.data_name("PROG\\DATOS\\KQ-CAMAS.S17", 70));
     moves.beds(beds, &patients);
     patients.close();

@@ -1,6 +1,7 @@
 // patient-voucher-check: whether a service voucher of the company names a
 // patient identifier ("00|") or none does ("08|"), by one positioning on the
 // vouchers' patient key; no voucher is read.
+#include "endpoints/98-identifier-change-and-data-repair-tools/patient-checks-frame.h"
 #include "frame/endpoint.h"
 #include "records/factura-servicios.h"
 
@@ -22,10 +23,7 @@ void work(Request& req) {
 const Endpoint kPatientVoucherCheck{
     "patient-voucher-check",
     {kSessionKey, kCompanyDir, {"unused", 2}, {"patient", 15}, {"unused", 4}},
-    frames::current({.buffer = 100,
-                     .session_equal = true,
-                     .create = ConfigCreate::WriteOnOutput,
-                     .missing = missing::vali(missing::kUsers)}),
+    patient_checks::kFrame,
     work,
     {&rec::FACTURA_SERVICIOS},
     {answers::kRecord},

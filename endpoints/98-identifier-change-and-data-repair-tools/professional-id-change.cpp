@@ -41,6 +41,7 @@ using idchange::AnswerLine;
 constexpr const char* kIdentifier = "professional-id-change";
 constexpr int kVoucherFiles = 8;
 
+// The answer line's members, key by key as the front end reads them (a table of data, alike only in form).
 AnswerLine answer_line() {
   return AnswerLine({{"{*ESTADO*:*", "ESTADO", 2},          {"*,*ESTADO_COMP*:*", "ESTADO_COMP", 25},
                      {"*,*LLAVE_FACT*: *", "LLAVE_FACT", 9},  {"*,*ESTADO_MED*: *", "ESTADO_MED", 25},

@@ -40,11 +40,7 @@ void work(Request& req) {
 
 const Endpoint kShipmentBillUpdate{"shipment-bill-update",
                                    {kSessionKey, kCompanyDir, kPathPiece, {"remittance", 6, true}},
-                                   frames::current({.session_equal = true,
-                                                    .create = ConfigCreate::WriteOnOutput,
-                                                    .missing = missing::kq2(missing::kUsers),
-                                                    .company_record = true,
-                                                    .company_record_quiet = true}),
+                                   frames::kSessionEqualCompanyQuietCreatedKq2,
                                    work,
                                    {&rec::ARCHIVO_ENVIOS, &rec::ARCHIVO_NUMERACION},
                                    {answers::record_on(frame_pages::kErrorPage)},

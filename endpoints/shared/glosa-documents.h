@@ -2,9 +2,9 @@
 // report, the period list, the response listing, the glosas of an invoice,
 // the statistics and lists of glosas): the 15-character edited amount, the
 // month-abbreviated date, the value state of a reason line, the result code
-// of an objected value against its accepted value and the last text line of
-// a detail record.  (A read whose record is not on file leaves blanks and
-// zeros: File::read_or_initialize.)
+// of an objected value against its accepted value, the last text line of a
+// detail record and the glosa file's keys they walk.  (A read whose record
+// is not on file leaves blanks and zeros: File::read_or_initialize.)
 #pragma once
 
 #include <string>
@@ -16,6 +16,22 @@
 #include "vocabulary/month_names.h"
 
 namespace ips::glosa_docs {
+
+// The glosa layout's fields as the documents and lists name them.
+namespace g = rec::glosas;
+
+// The glosa file's alternate keys that the documents and lists walk: by
+// payer, by invoice (the account), by glosa date.
+inline constexpr int kPayerKey = 1;
+inline constexpr int kInvoiceKey = 2;
+inline constexpr int kDateKey = 4;
+
+// Positions the open glosa file on its first glosa dated from `date` on (by
+// the date key); "KQ-1" "08" when there is none.
+inline void start_from_date(Request& req, File& glosas, std::string_view date) {
+  glosas.rec.put(g::FECHA, date);
+  if (!glosas.start(kDateKey, Relation::GreaterEqual)) req.fail_kq1("08");
+}
 
 // Twelve integer positions with leading zeros as blanks, the point, two
 // decimals; no sign (a negative amount shows its digits); zero: 15 blanks.
@@ -51,7 +67,6 @@ inline std::string month_date(std::string_view yyyymmdd) {
 // The first state of line `line`, 5 down to 1, in which the objected, the
 // accepted or the responded value is above zero; 0 when none is.
 inline int first_valued_state(const Record& glosa, int line) {
-  namespace g = rec::glosas;
   const Decimal zero;
   for (int state = 5; state >= 1; --state)
     if (glosa.num(g::VLRGLOSA(line, state)) > zero || glosa.num(g::VLRACEPT(line, state)) > zero ||
@@ -62,7 +77,6 @@ inline int first_valued_state(const Record& glosa, int line) {
 
 // Whether one of the three values of line `line` at `state` is above zero.
 inline bool valued_at(const Record& glosa, int line, int state) {
-  namespace g = rec::glosas;
   const Decimal zero;
   return glosa.num(g::VLRGLOSA(line, state)) > zero || glosa.num(g::VLRACEPT(line, state)) > zero ||
          glosa.num(g::VLRRESPU(line, state)) > zero;

@@ -4,6 +4,7 @@
 // the note list and the correspondent list read it.
 #pragma once
 
+#include "frame/builds.h"
 #include "frame/frame.h"
 #include "platform/common/settings.h"
 #include "records/corresponsalia-pacientes.h"
@@ -13,5 +14,14 @@ namespace ips {
 inline NameField patient_notes_name(const Request& req) {
   return req.data_name(settings::get("patient-notes-file", rec::CORRESPONSALIA_PACIENTES.default_name));
 }
+
+// The frame of the note editor and the note list: a missing web
+// configuration is made on output and answered "KQ-2"; the session and web
+// configuration files' error answers carry "SESION" and "USUNET".
+inline constexpr FrameBuild kPatientNotesFrame = frames::current({.create = ConfigCreate::WriteOnOutput,
+                                                                  .missing = missing::kq2(),
+                                                                  .company_record = true,
+                                                                  .frame_detail = "USUNET",
+                                                                  .session_detail = "SESION"});
 
 }  // namespace ips

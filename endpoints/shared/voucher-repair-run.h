@@ -31,6 +31,7 @@
 #include "frame/builds.h"
 #include "frame/frame.h"
 #include "records/factura-servicios.h"
+#include "vocabulary/fixed.h"
 #include "routines/common/record-rekey-move.h"
 
 namespace ips::repair {
@@ -112,6 +113,22 @@ class RepairRun {
         if (deleted_) deleted_->add(vouchers.rec);
       }
     }
+  }
+
+  // The walk of the drug and supply vouchers (class 0) in date order up to
+  // `last`: `line(voucher, n)` for each of lines 1 to 30, true when it
+  // changed the line; a voucher with a changed line is rewritten once.  The
+  // walk ends at the first voucher dated after `last`.
+  template <class LineFn>
+  void walk_drug_lines(std::string_view last, LineFn&& line) {
+    namespace fs = rec::factura_servicios;
+    walk([&](Record& v) {
+      if (v.get(fs::FECHA) > last) return Step::End;
+      if (digit_value(v.get(fs::CL)[0]) != 0) return Step::Pass;
+      bool changed = false;
+      for (int n = 1; n <= kRepairLines; ++n) changed = line(v, n) || changed;
+      return changed ? Step::Rewrite : Step::Pass;
+    });
   }
 
   // Notes in `deleted` every voucher the walk deletes from now on.

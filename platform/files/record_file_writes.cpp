@@ -118,6 +118,23 @@ Status check_ascending(const FileSpec& spec, OpenFile& of, const char* area, std
   return status::kOk;
 }
 
+// A rewrite or delete of the indexed record `target` by `change` (the
+// store's update or remove), under the record's lock: counted, and
+// committed as it goes when the transaction has grown large.
+template <class Change>
+Status change_locked(const FileSpec& spec, OpenFile& of, const char* target, std::string* error, Change change) {
+  Status st = lock_target(spec, of, target, error);
+  if (!st.ok()) return st;
+  st = change(target);
+  settle_lock(of, st);
+  if (st.successful()) {
+    parts::count_changed(spec.record_length);
+    count_change_for_crash();
+    commit_if_large(of);
+  }
+  return st;
+}
+
 }  // namespace
 
 Status RecordFile::write(const char* area) {
@@ -197,15 +214,9 @@ Status RecordFile::rewrite(const char* area) {
     st = check_sequential_change(spec_, of, after_read, area, true, &error_);
     if (!st.ok()) return st;
   }
-  st = lock_target(spec_, of, area, &error_);
-  if (!st.ok()) return st;
-  st = of.link->store->update(area);
-  settle_lock(of, st);
-  if (st.successful()) {
-    parts::count_changed(spec_.record_length);
-    count_change_for_crash();
-    commit_if_large(of);
-  }
+  IndexedStore* store = of.link->store.get();
+  st = change_locked(spec_, of, area, &error_, [store](const char* a) { return store->update(a); });
+  if (st == status::kLocked) return st;
   if (st == status::kNotFound) return fail(&error_, st, "no record with the area's key");
   if (st == status::kDuplicate) return fail(&error_, st, "an alternate key without duplicates is taken");
   return engine_error(of, st, &error_);
@@ -232,15 +243,9 @@ Status RecordFile::erase(const char* area) {
     std::memcpy(of.scratch2.data() + spec_.keys[0].offset, of.read_prime.data(), spec_.keys[0].length);
     target = of.scratch2.data();
   }
-  st = lock_target(spec_, of, target, &error_);
-  if (!st.ok()) return st;
-  st = of.link->store->remove(target);
-  settle_lock(of, st);
-  if (st.successful()) {
-    parts::count_changed(spec_.record_length);
-    count_change_for_crash();
-    commit_if_large(of);
-  }
+  IndexedStore* store = of.link->store.get();
+  st = change_locked(spec_, of, target, &error_, [store](const char* a) { return store->remove(a); });
+  if (st == status::kLocked) return st;
   if (st == status::kNotFound) return fail(&error_, st, "no record with the area's key");
   return engine_error(of, st, &error_);
 }

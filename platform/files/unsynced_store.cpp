@@ -267,10 +267,6 @@ int v_access(sqlite3_vfs*, const char* name, int flags, int* out) {
   return g_unix->xAccess(g_unix, name, flags, out);
 }
 
-int v_full_pathname(sqlite3_vfs*, const char* name, int n, char* out) {
-  return g_unix->xFullPathname(g_unix, name, n, out);
-}
-
 sqlite3_vfs g_vfs;
 
 }  // namespace
@@ -285,13 +281,10 @@ const char* unsynced_store_vfs() {
     g_unix = unix_vfs;
     g_kept = new std::unordered_map<std::string, std::shared_ptr<Kept>>;  // lives as long as the process
     forward_to_layer_below(&g_vfs, unix_vfs);
-    g_vfs.szOsFile = static_cast<int>(align8(sizeof(StoreFile))) + unix_vfs->szOsFile;
-    g_vfs.zName = "ips-unsynced-test-store";
     g_vfs.xOpen = v_open;
     g_vfs.xDelete = v_delete;
     g_vfs.xAccess = v_access;
-    g_vfs.xFullPathname = v_full_pathname;
-    if (sqlite3_vfs_register(&g_vfs, 0) == SQLITE_OK) name = g_vfs.zName;
+    name = register_layer(&g_vfs, "ips-unsynced-test-store", align8(sizeof(StoreFile)));
   });
   return name;
 }

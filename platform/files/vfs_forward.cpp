@@ -3,6 +3,15 @@
 namespace ips::files {
 namespace {
 
+int delete_file(sqlite3_vfs* v, const char* name, int sync_dir) {
+  return layer_below(v)->xDelete(layer_below(v), name, sync_dir);
+}
+int access_file(sqlite3_vfs* v, const char* name, int flags, int* out) {
+  return layer_below(v)->xAccess(layer_below(v), name, flags, out);
+}
+int full_pathname(sqlite3_vfs* v, const char* name, int n, char* out) {
+  return layer_below(v)->xFullPathname(layer_below(v), name, n, out);
+}
 void* dl_open(sqlite3_vfs* v, const char* name) { return layer_below(v)->xDlOpen(layer_below(v), name); }
 void dl_error(sqlite3_vfs* v, int n, char* out) { layer_below(v)->xDlError(layer_below(v), n, out); }
 void (*dl_sym(sqlite3_vfs* v, void* lib, const char* sym))(void) {
@@ -35,6 +44,9 @@ void forward_to_layer_below(sqlite3_vfs* layer, sqlite3_vfs* below) {
   layer->iVersion = 3;
   layer->mxPathname = below->mxPathname;
   layer->pAppData = below;
+  layer->xDelete = delete_file;
+  layer->xAccess = access_file;
+  layer->xFullPathname = full_pathname;
   layer->xDlOpen = dl_open;
   layer->xDlError = dl_error;
   layer->xDlSym = dl_sym;
@@ -47,6 +59,12 @@ void forward_to_layer_below(sqlite3_vfs* layer, sqlite3_vfs* below) {
   layer->xSetSystemCall = set_call;
   layer->xGetSystemCall = get_call;
   layer->xNextSystemCall = next_call;
+}
+
+const char* register_layer(sqlite3_vfs* layer, const char* name, size_t head) {
+  layer->szOsFile = static_cast<int>(head) + layer_below(layer)->szOsFile;
+  layer->zName = name;
+  return sqlite3_vfs_register(layer, 0) == SQLITE_OK ? name : nullptr;
 }
 
 }  // namespace ips::files

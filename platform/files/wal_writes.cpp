@@ -362,12 +362,6 @@ int v_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int*
   return SQLITE_OK;
 }
 
-int v_delete(sqlite3_vfs*, const char* name, int sync_dir) { return g_real->xDelete(g_real, name, sync_dir); }
-int v_access(sqlite3_vfs*, const char* name, int flags, int* out) { return g_real->xAccess(g_real, name, flags, out); }
-int v_full_pathname(sqlite3_vfs*, const char* name, int n, char* out) {
-  return g_real->xFullPathname(g_real, name, n, out);
-}
-
 sqlite3_vfs g_vfs;
 
 }  // namespace
@@ -382,13 +376,8 @@ const char* gathering_vfs() {
     g_real = real;
     size_t head = std::max(align8(sizeof(DbFile)), align8(sizeof(JournalFile)));
     forward_to_layer_below(&g_vfs, real);
-    g_vfs.szOsFile = static_cast<int>(head) + real->szOsFile;
-    g_vfs.zName = "ips-gathering";
     g_vfs.xOpen = v_open;
-    g_vfs.xDelete = v_delete;
-    g_vfs.xAccess = v_access;
-    g_vfs.xFullPathname = v_full_pathname;
-    if (sqlite3_vfs_register(&g_vfs, 0) == SQLITE_OK) name = g_vfs.zName;
+    name = register_layer(&g_vfs, "ips-gathering", head);
   });
   return name;
 }

@@ -160,6 +160,16 @@ struct Server::Request {
 
 namespace {
 
+// An answer taken for the request: its application status, its HTTP status,
+// and no other answer after it.
+int answer_taken(IPS_ECB* ecb, Server::Request* r, int http_status) {
+  r->app_status = application_status(web::state_of(ecb));
+  r->sent = true;
+  r->status = http_status;
+  ecb->dwHttpStatusCode = http_status;
+  return 0;
+}
+
 int send_response(IPS_ECB* ecb, int http_status, const char* content_type, const void* body,
                   size_t length) {
   if (!ecb || !ecb->ConnID) return -1;
@@ -171,11 +181,7 @@ int send_response(IPS_ECB* ecb, int http_status, const char* content_type, const
   } catch (...) {
     return -1;
   }
-  r->app_status = application_status(web::state_of(ecb));
-  r->sent = true;
-  r->status = http_status;
-  ecb->dwHttpStatusCode = http_status;
-  return 0;
+  return answer_taken(ecb, r, http_status);
 }
 
 int send_response_source(IPS_ECB* ecb, int http_status, const char* content_type, uint64_t length, void* source,
@@ -192,11 +198,7 @@ int send_response_source(IPS_ECB* ecb, int http_status, const char* content_type
     release(source);
     return -1;
   }
-  r->app_status = application_status(web::state_of(ecb));
-  r->sent = true;
-  r->status = http_status;
-  ecb->dwHttpStatusCode = http_status;
-  return 0;
+  return answer_taken(ecb, r, http_status);
 }
 
 // MHD's side of a source: pieces on the connection's thread, then the release.

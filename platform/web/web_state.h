@@ -14,6 +14,17 @@
 
 namespace ips::web {
 
+// ASCII case folding, as the form and the page templates compare names and
+// media types: a letter A to Z made lower case, and two texts equal but for
+// the case of their ASCII letters.
+inline char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
 // The module folder that request-information code "4" answers when nothing
 // is configured: the data folder "..\..\DATOS\" and the pages "..\PAGINAS\"
 // are found beside it.

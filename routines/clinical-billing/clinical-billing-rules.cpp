@@ -5,6 +5,9 @@
 #include "frame/frame.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-numeracion.h"
+#include "records/historia-detallada.h"
+#include "records/archivo-pacientes.h"
+#include "records/archivo-cups.h"
 #include "records/archivo-profesionales.h"
 #include "records/evolucion-detallada.h"
 #include "records/archivo-usuarios.h"
@@ -116,6 +119,45 @@ NameField routine_data_name(std::string_view server, std::string_view relative) 
   NameField n(100, server.substr(0, 30));
   n.append("\\" + std::string(relative));
   return n;
+}
+
+void put_history_marks(Record& v, const HistorySummary& s) {
+  namespace f = rec::factura_servicios;
+  v.set(f::EDAD_GEST, s.companion);
+  v.put(f::PERSONAL_ELAB, digits(s.code_3207, 1));
+  v.put(f::OBSERV_RIPS, s.code_3236);
+  v.set(f::TRIAGE_ESTAD, s.code_3208);
+  put_purpose_when_unset(v, s.purpose);
+  if (is_blank(v.get(f::TIP_DIAG_ESTAD))) v.put(f::TIP_DIAG_ESTAD, "1");
+  put_indicators(v, s.indicators);
+}
+
+void put_evolution_closing(Record& v, const EvolutionSummary& s) {
+  namespace f = rec::factura_servicios;
+  put_diagnosis_type(v, s.diagnosis_type);
+  raise_discharge_state(v, s.level);
+  if (s.level == 2) v.put(f::DIAG_MUER_ESTAD, s.code_19719);
+  put_purpose_when_unset(v, s.purpose);
+  if (s.code_19714 > 0) v.put(f::PERSONAL_ELAB, digits(s.code_19714, 1));
+  if (v.get(f::TIP_DIAG_ESTAD)[0] < '2') v.put(f::TIP_DIAG_ESTAD, "2");
+  put_indicators(v, s.indicators);
+  put_measures(v, s.measure_a, s.weight_tenths, s.measure_b, s.measure_c);
+  put_record_date(v, s.record_date, s.record_time, true);
+  v.put(f::ORIG_RIPS, "EVO");
+}
+
+HistoryFiles::HistoryFiles(const FileRoots& roots, bool named_history_detail)
+    : usuarios_(roots.req, rec::ARCHIVO_USUARIOS, roots.company(rec::ARCHIVO_USUARIOS.default_name)),
+      facturas_(roots.req, rec::FACTURA_SERVICIOS, roots.company(rec::FACTURA_SERVICIOS.default_name)),
+      cups_(roots.req, rec::ARCHIVO_CUPS, roots.data(rec::ARCHIVO_CUPS.default_name)),
+      numeracion_(roots.req, rec::ARCHIVO_NUMERACION, roots.company(rec::ARCHIVO_NUMERACION.default_name)),
+      profesionales_(roots.req, rec::ARCHIVO_PROFESIONALES, roots.company(rec::ARCHIVO_PROFESIONALES.default_name)),
+      pacientes_(roots.req, rec::ARCHIVO_PACIENTES, roots.company(rec::ARCHIVO_PACIENTES.default_name)),
+      historias_(roots.req, rec::HISTORIA_CLINICA, roots.data(rec::HISTORIA_CLINICA.default_name)),
+      evoluciones_(roots.req, rec::EVOLUCION_HISTORIA),
+      detalle_evol_(roots.req, rec::EVOLUCION_DETALLADA),
+      detalle_hist_(roots.req, rec::HISTORIA_DETALLADA) {
+  if (named_history_detail) detalle_hist_.name = roots.data(rec::HISTORIA_DETALLADA.default_name);
 }
 
 bool specialty_among_first_five(const Record& professional, std::string_view specialty) {

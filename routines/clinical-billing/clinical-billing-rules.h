@@ -43,6 +43,37 @@ bool company_listed(const Record& company, std::string_view list);
 NameField routine_company_name(std::string_view server, std::string_view directory, std::string_view relative);
 NameField routine_data_name(std::string_view server, std::string_view relative);
 
+// Where a history consultation road names its files: the endpoint under the
+// request's company and data folders, a routine under its caller's server
+// and directory.
+struct FileRoots {
+  Request& req;
+  bool routine;
+  std::string_view server, directory;
+  NameField company(std::string_view relative) const {
+    return routine ? routine_company_name(server, directory, relative) : req.company_name(relative);
+  }
+  NameField data(std::string_view relative) const {
+    return routine ? routine_data_name(server, relative) : req.data_name(relative);
+  }
+};
+
+// The files of the history consultation roads (one voucher, and the batch
+// completion), in the order of their failure tags: the company record, the
+// vouchers, the procedures, the invoice headers, the professionals, the
+// patients and the clinical histories under their own names; the evolution
+// notes and their detail, named by year when read; the detailed histories
+// under their own name (`named_history_detail`), else named when read.
+struct HistoryFiles {
+  HistoryFiles(const FileRoots& roots, bool named_history_detail);
+  File usuarios_, facturas_, cups_, numeracion_, profesionales_, pacientes_, historias_, evoluciones_,
+      detalle_evol_, detalle_hist_;
+  std::vector<File*> files() {
+    return {&usuarios_,  &facturas_,  &cups_,        &numeracion_,   &profesionales_,
+            &pacientes_, &historias_, &evoluciones_, &detalle_evol_, &detalle_hist_};
+  }
+};
+
 // True when `specialty` is one of the first five specialties of a
 // professional record (a blank one matches a blank entry).
 bool specialty_among_first_five(const Record& professional, std::string_view specialty);
@@ -139,6 +170,18 @@ void put_measures(Record& voucher, long long height, long long weight, std::stri
 // its time as the discharge time when the two dates agree (`or_unset_time`:
 // also when the voucher's time is "0000").
 void put_record_date(Record& voucher, std::string_view date, std::string_view time, bool or_unset_time);
+
+// A history summary's marks over the voucher, as both history roads put
+// them after the pregnancy status: the companion, codes 3207, 3236 and 3208,
+// the care purpose, a blank diagnosis type made "1", and the screening
+// marks.
+void put_history_marks(Record& voucher, const HistorySummary& s);
+// An evolution summary's closing over the voucher, as both history roads
+// put it: the diagnosis type, the discharge state (with the death diagnosis
+// at level 2), the care purpose, code 19714, a diagnosis type below "2"
+// made "2", the screening marks, the measures, the record date (or an unset
+// time) and the origin "EVO".
+void put_evolution_closing(Record& voucher, const EvolutionSummary& s);
 
 // The tag of a routine failure: the one of the first of `files` (tags side
 // by side with them) whose name failed and that has a tag; nullptr when

@@ -39,28 +39,16 @@ struct LeftAlone {};
 
 long long value(const Record& r, const Field& fd) { return r.whole(fd); }
 
-class BatchHistoryBilling {
+class BatchHistoryBilling : private HistoryFiles {
  public:
   BatchHistoryBilling(Request& req, const routines::HistoryConsultBillingOBlock& block)
-      : block_(block),
-        key_(block.voucher_key, sizeof block.voucher_key),
-        usuarios_(req, rec::ARCHIVO_USUARIOS, company_name(rec::ARCHIVO_USUARIOS.default_name)),
-        facturas_(req, rec::FACTURA_SERVICIOS, company_name(rec::FACTURA_SERVICIOS.default_name)),
-        cups_(req, rec::ARCHIVO_CUPS, data_name(rec::ARCHIVO_CUPS.default_name)),
-        numeracion_(req, rec::ARCHIVO_NUMERACION, company_name(rec::ARCHIVO_NUMERACION.default_name)),
-        profesionales_(req, rec::ARCHIVO_PROFESIONALES, company_name(rec::ARCHIVO_PROFESIONALES.default_name)),
-        pacientes_(req, rec::ARCHIVO_PACIENTES, company_name(rec::ARCHIVO_PACIENTES.default_name)),
-        historias_(req, rec::HISTORIA_CLINICA, data_name(rec::HISTORIA_CLINICA.default_name)),
-        evoluciones_(req, rec::EVOLUCION_HISTORIA),
-        detalle_evol_(req, rec::EVOLUCION_DETALLADA),
-        detalle_hist_(req, rec::HISTORIA_DETALLADA, data_name(rec::HISTORIA_DETALLADA.default_name)) {
+      : HistoryFiles({req, true, std::string_view(block.server, 30), std::string_view(block.directory, 30)}, true),
+        block_(block),
+        key_(block.voucher_key, sizeof block.voucher_key) {
     for (File* x : files()) x->routine = true;
   }
 
-  std::vector<File*> files() {
-    return {&usuarios_,   &facturas_,     &cups_,         &numeracion_,   &profesionales_,
-            &pacientes_,  &historias_,    &evoluciones_,  &detalle_evol_, &detalle_hist_};
-  }
+  using HistoryFiles::files;
 
   void run() {
     // Classes 2 and 3 are never completed: nothing is opened.
@@ -305,13 +293,7 @@ class BatchHistoryBilling {
     }
     put_diagnosis_type(v, s.diagnosis_type);
     v.put(f::EMBAR_ESTAD, history_condition_);
-    v.set(f::EDAD_GEST, s.companion);
-    v.put(f::PERSONAL_ELAB, digits(s.code_3207, 1));
-    v.put(f::OBSERV_RIPS, s.code_3236);
-    v.set(f::TRIAGE_ESTAD, s.code_3208);
-    put_purpose_when_unset(v, s.purpose);
-    if (is_blank(v.get(f::TIP_DIAG_ESTAD))) v.put(f::TIP_DIAG_ESTAD, "1");
-    put_indicators(v, s.indicators);
+    put_history_marks(v, s);
     // No blood pressure on this road: the summary's stays "000000".
     put_measures(v, s.measure_a, s.weight, s.measure_b, s.measure_c);
     put_record_date(v, s.record_date, s.record_time, false);
@@ -328,22 +310,11 @@ class BatchHistoryBilling {
       v.put(f::EMBAR_ESTAD, digits(s.condition, 1));
       v.set(f::EDAD_GEST, s.companion);
     }
-    put_diagnosis_type(v, s.diagnosis_type);
-    raise_discharge_state(v, s.level);
-    if (s.level == 2) v.put(f::DIAG_MUER_ESTAD, s.code_19719);
-    put_purpose_when_unset(v, s.purpose);
-    if (s.code_19714 > 0) v.put(f::PERSONAL_ELAB, digits(s.code_19714, 1));
-    if (v.get(f::TIP_DIAG_ESTAD)[0] < '2') v.put(f::TIP_DIAG_ESTAD, "2");
-    put_indicators(v, s.indicators);
-    put_measures(v, s.measure_a, s.weight_tenths, s.measure_b, s.measure_c);
-    put_record_date(v, s.record_date, s.record_time, true);
-    v.put(f::ORIG_RIPS, "EVO");
+    put_evolution_closing(v, s);
   }
 
   const routines::HistoryConsultBillingOBlock& block_;
   std::string key_, fecha_;
-  File usuarios_, facturas_, cups_, numeracion_, profesionales_, pacientes_, historias_, evoluciones_,
-      detalle_evol_, detalle_hist_;
   int history_loaded_ = 0, evolution_loaded_ = 0;
   bool detail_slot_set_ = false;
   HistorySummary hs_;

@@ -58,31 +58,23 @@ long long value(std::string_view digits_text) {
 // (the result may name a day that does not exist; it is only compared).
 std::string window_start(std::string_view date) { return dates::days_back_on_30_day_months(date, 5); }
 
-class HistoryBilling {
+// The roots of the road's files: the routine's block names its server and
+// directory.
+FileRoots roots_of(Request& req, Form form, const routines::HistoryConsultBillingBlock* block) {
+  if (form == Form::Endpoint) return {req, false, {}, {}};
+  return {req, true, std::string_view(block->server, sizeof block->server),
+          std::string_view(block->directory, sizeof block->directory)};
+}
+
+class HistoryBilling : private HistoryFiles {
  public:
   HistoryBilling(Request& req, Form form, std::string_view key, routines::HistoryConsultBillingBlock* block)
-      : req_(req),
-        form_(form),
-        block_(block),
-        key_(fit(key, 9)),
-        usuarios_(req, rec::ARCHIVO_USUARIOS, company_name(rec::ARCHIVO_USUARIOS.default_name)),
-        facturas_(req, rec::FACTURA_SERVICIOS, company_name(rec::FACTURA_SERVICIOS.default_name)),
-        cups_(req, rec::ARCHIVO_CUPS, data_name(rec::ARCHIVO_CUPS.default_name)),
-        numeracion_(req, rec::ARCHIVO_NUMERACION, company_name(rec::ARCHIVO_NUMERACION.default_name)),
-        profesionales_(req, rec::ARCHIVO_PROFESIONALES, company_name(rec::ARCHIVO_PROFESIONALES.default_name)),
-        pacientes_(req, rec::ARCHIVO_PACIENTES, company_name(rec::ARCHIVO_PACIENTES.default_name)),
-        historias_(req, rec::HISTORIA_CLINICA, data_name(rec::HISTORIA_CLINICA.default_name)),
-        evoluciones_(req, rec::EVOLUCION_HISTORIA),
-        detalle_evol_(req, rec::EVOLUCION_DETALLADA),
-        detalle_hist_(req, rec::HISTORIA_DETALLADA) {
+      : HistoryFiles(roots_of(req, form, block), false), req_(req), form_(form), block_(block), key_(fit(key, 9)) {
     for (File* x : files()) x->routine = routine();
     answer_ = join({" ", " ", " ", std::string(9, ' '), std::string(16, ' '), std::string(17, ' ')});
   }
 
-  std::vector<File*> files() {
-    return {&usuarios_, &facturas_,     &cups_,         &numeracion_,   &profesionales_,
-            &pacientes_, &historias_,   &evoluciones_,  &detalle_evol_, &detalle_hist_};
-  }
+  using HistoryFiles::files;
   bool routine() const { return form_ != Form::Endpoint; }
   const std::string& answer() const { return answer_; }
 
@@ -541,13 +533,7 @@ class HistoryBilling {
     put_diagnosis_type(v, s.diagnosis_type);
     v.put(f::EMBAR_ESTAD, digits(s.condition, 1));
     pregnancy_default();
-    v.set(f::EDAD_GEST, s.companion);
-    v.put(f::PERSONAL_ELAB, digits(s.code_3207, 1));
-    v.put(f::OBSERV_RIPS, s.code_3236);
-    v.set(f::TRIAGE_ESTAD, s.code_3208);
-    put_purpose_when_unset(v, s.purpose);
-    if (is_blank(v.get(f::TIP_DIAG_ESTAD))) v.put(f::TIP_DIAG_ESTAD, "1");
-    put_indicators(s.indicators);
+    put_history_marks(v, s);
     if (value(std::string_view(s.detail_date).substr(4, 2)) > 0) v.put(f::FECHA_PARTO_FUR, s.detail_date);
     put_measures(v, s.measure_a, s.weight, s.measure_b, s.measure_c);
     put_record_date(v, s.record_date, s.record_time, false);
@@ -575,16 +561,7 @@ class HistoryBilling {
         v.set(f::EDAD_GEST, s.companion);
       }
       pregnancy_default();
-      put_diagnosis_type(v, s.diagnosis_type);
-      raise_discharge_state(v, s.level);
-      if (s.level == 2) v.put(f::DIAG_MUER_ESTAD, s.code_19719);
-      put_purpose_when_unset(v, s.purpose);
-      if (s.code_19714 > 0) v.put(f::PERSONAL_ELAB, digits(s.code_19714, 1));
-      if (v.get(f::TIP_DIAG_ESTAD)[0] < '2') v.put(f::TIP_DIAG_ESTAD, "2");
-      put_indicators(s.indicators);
-      put_measures(v, s.measure_a, s.weight_tenths, s.measure_b, s.measure_c);
-      put_record_date(v, s.record_date, s.record_time, true);
-      v.put(f::ORIG_RIPS, "EVO");
+      put_evolution_closing(v, s);
     }
     facturas_.rewrite_must();
     close_all();
@@ -597,16 +574,12 @@ class HistoryBilling {
       v.put(f::EMBAR_ESTAD, patient_sex() == "F" ? "4" : "9");
   }
 
-  void put_indicators(const std::string& marks) { clinical_billing::put_indicators(facturas_.rec, marks); }
-
   void merge_working_diagnoses() { merge_diagnoses(facturas_.rec, working_diagnoses_, DiagnosisSlots::Z532Free); }
 
   Request& req_;
   Form form_;
   routines::HistoryConsultBillingBlock* block_;
   std::string key_;
-  File usuarios_, facturas_, cups_, numeracion_, profesionales_, pacientes_, historias_, evoluciones_,
-      detalle_evol_, detalle_hist_;
 
   std::string answer_;
   std::string company_code_136_ = "00", redexter_ = "N";

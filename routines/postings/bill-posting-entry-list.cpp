@@ -42,11 +42,6 @@ namespace ips::invoice_posting {
 
 namespace {
 
-namespace n = rec::numeracion;
-namespace fs = rec::factura_servicios;
-namespace m = rec::movimiento_diario;
-namespace t = rec::terceros;
-namespace u = rec::usuarios;
 using posting::AccumulationTable;
 
 constexpr const char* kIdentifier = "bill-posting-entry-list";

@@ -33,8 +33,6 @@ bool PostingBlock::failed() const { return return_failed(*this); }
 
 namespace ips::invoice_posting {
 
-namespace n = rec::numeracion;
-
 NameField Names::company_file(std::string_view relative) const {
   NameField f(100, company_root);
   f.append(relative);

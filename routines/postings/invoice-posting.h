@@ -28,6 +28,10 @@
 
 #include "frame/frame.h"
 #include "frame/same_work.h"
+#include "records/archivo-numeracion.h"
+#include "records/archivo-terceros.h"
+#include "records/archivo-usuarios.h"
+#include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
 #include "routines/postings/invoice-header-post-update.h"
 #include "routines/postings/posting-accounts.h"
@@ -71,6 +75,13 @@ void OUTPATIENT_BILL_POSTING(Request& req, PostingBlock& block);
 }  // namespace ips::routines
 
 namespace ips::invoice_posting {
+
+// The layouts the postings read and write, by the short names of their steps.
+namespace n = rec::numeracion;
+namespace fs = rec::factura_servicios;
+namespace m = rec::movimiento_diario;
+namespace t = rec::terceros;
+namespace u = rec::usuarios;
 
 // The endpoints' work (request items: session key, company directory, path
 // piece, invoice key, operator code).

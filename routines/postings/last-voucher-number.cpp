@@ -44,16 +44,24 @@ void reserve(File& mov, const numbering::Lot& lot, NumberingOptions options, std
   mov.close();
 }
 
+// The lot that `names` gives, its journal opened for the call and the
+// reservation made in it.
+template <class LotNames>
+void reserve_in_journal(Request& req, LotNames& names, NumberingOptions options, std::string* number,
+                        std::string* date) {
+  numbering::Lot lot = names.lot(req);
+  File mov(req, rec::MOVIMIENTO_DIARIO, names.journal(lot));
+  mov.routine = true;
+  reserve(mov, lot, options, number, date);
+}
+
 }  // namespace
 
 void LAST_VOUCHER_NUMBER(Request& req, VoucherNumberBlock& b, NumberingOptions options) {
   numbering::Names names(req, b);
   try {
-    numbering::Lot lot = names.lot(req);
-    File mov(req, rec::MOVIMIENTO_DIARIO, names.journal(lot));
-    mov.routine = true;
     std::string number, date;
-    reserve(mov, lot, options, &number, &date);
+    reserve_in_journal(req, names, options, &number, &date);
     b.set_date(date);
     b.set_number(number);
   } catch (const RoutineFailure& f) {
@@ -64,11 +72,8 @@ void LAST_VOUCHER_NUMBER(Request& req, VoucherNumberBlock& b, NumberingOptions o
 void LAST_VOUCHER_NUMBER(Request& req, VoucherNumberBlock8& b, Block8Form form, NumberingOptions options) {
   numbering::Names8 names(b, form);
   try {
-    numbering::Lot lot = names.lot(req);
-    File mov(req, rec::MOVIMIENTO_DIARIO, names.journal(lot));
-    mov.routine = true;
     std::string number, date;
-    reserve(mov, lot, options, &number, &date);
+    reserve_in_journal(req, names, options, &number, &date);
     move_text(b.date, 6, date);
     move_text(b.number, 9, number);
   } catch (const RoutineFailure& f) {

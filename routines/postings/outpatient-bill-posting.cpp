@@ -46,11 +46,6 @@ namespace ips::invoice_posting {
 
 namespace {
 
-namespace n = rec::numeracion;
-namespace fs = rec::factura_servicios;
-namespace m = rec::movimiento_diario;
-namespace t = rec::terceros;
-namespace u = rec::usuarios;
 namespace c = rec::cups;
 using posting::AccumulationTable;
 

@@ -6,6 +6,7 @@
 
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
+#include "routines/billing/invoice-voucher-steps.h"
 
 namespace ips::routines {
 
@@ -43,9 +44,7 @@ void INVOICE_VOUCHER_DIAGNOSES(Request& req, const InvoiceDiagnosesCall& c,
       File usuarios(req, rec::ARCHIVO_USUARIOS,
                     routine_file_name(c.server, c.directory, rec::ARCHIVO_USUARIOS.default_name));
       usuarios.routine = true;
-      usuarios.open_input();
-      usuarios.next();
-      usuarios.close();
+      read_company_for_failures(usuarios);
     }
     company = false;
     for (int d = 0; d < kVoucherFiles; ++d) {

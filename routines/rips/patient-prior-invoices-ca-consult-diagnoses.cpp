@@ -6,6 +6,7 @@
 
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
+#include "routines/billing/invoice-voucher-steps.h"
 #include "routines/call-block.h"
 
 namespace ips::routines {
@@ -28,9 +29,7 @@ void PATIENT_PRIOR_INVOICES_CA(Request& req, PriorConsultationBlock& b) {
   usuarios.routine = true;
   bool company = true;
   try {
-    usuarios.open_input();
-    usuarios.next();
-    usuarios.close();
+    read_company_for_failures(usuarios);
     company = false;
     for (int d = 0; d < kVoucherFiles; ++d) {
       File vouchers(req, rec::FACTURA_SERVICIOS,

@@ -83,19 +83,14 @@ void CONSULT_BILLING_BATCH_EXA(Request& req, ConsultBillingBatchExaBlock& b) {
   const std::string key(b.voucher_key, 9);
   const int line = static_cast<int>(read_unsigned(b.line, 3, 0).to_int());
   const std::string service(b.service, 6);
-  File facturas(req, rec::FACTURA_SERVICIOS, statutory::voucher_class_file(server, directory, digit_value(key[2]) % 10));
-  facturas.routine = true;
-  try {
-    prevention::read_company_first(req, server, directory);
+  prevention::complete_voucher(req, server, directory, key, b.code, b.message, [&](File& facturas) {
     const std::string today = fit(req.date(), 8);
-    facturas.open_io();
     Record& v = facturas.rec;
-    v.initialize();
-    if (!facturas.read_by_key(key) || line < 1 || line > f::kLines) return facturas.close();
+    if (line < 1 || line > f::kLines) return;
     const long long stored = v.whole(f::VLR_RESUL(line));
     if (stored == 40 || stored == 50) {
       std::memcpy(b.result, digits(stored, 4).data(), 4);
-      return facturas.close();
+      return;
     }
     const std::string from = examination_window_start(v.get(f::FECHA));
     const std::string patient(v.get(f::ID_HISTORIA));
@@ -113,10 +108,7 @@ void CONSULT_BILLING_BATCH_EXA(Request& req, ConsultBillingBatchExaBlock& b) {
       req.commit_writes();
       break;
     }
-    facturas.close();
-  } catch (const RoutineFailure& failure) {
-    prevention::fail_block(b.code, b.message, failure);
-  }
+  });
 }
 
 }  // namespace ips::routines

@@ -60,15 +60,9 @@ void HISTORY_CONSULT_BILLING_IT(Request& req, HistoryConsultBillingItBlock& b) {
   const std::string_view server(b.server, sizeof b.server), directory(b.directory, sizeof b.directory);
   const std::string key(b.voucher_key, 9);
   const int line = static_cast<int>(read_unsigned(b.line, 3, 0).to_int());
-  File facturas(req, rec::FACTURA_SERVICIOS, statutory::voucher_class_file(server, directory, digit_value(key[2]) % 10));
-  facturas.routine = true;
-  try {
-    prevention::read_company_first(req, server, directory);
+  prevention::complete_voucher(req, server, directory, key, b.code, b.message, [&](File& facturas) {
     const std::string today = fit(req.date(), 8);
-    facturas.open_io();
     Record& v = facturas.rec;
-    v.initialize();
-    if (!facturas.read_by_key(key)) return facturas.close();
     const std::string year(v.get(f::FECHA).substr(0, 4));
     for (int pass = year == today.substr(0, 4) ? 2 : 1; pass <= 2; ++pass) {
       const std::string yy = pass == 1 ? year.substr(2, 2) : today.substr(2, 2);
@@ -81,10 +75,7 @@ void HISTORY_CONSULT_BILLING_IT(Request& req, HistoryConsultBillingItBlock& b) {
         break;
       }
     }
-    facturas.close();
-  } catch (const RoutineFailure& failure) {
-    prevention::fail_block(b.code, b.message, failure);
-  }
+  });
 }
 
 }  // namespace ips::routines

@@ -41,26 +41,22 @@ void PATIENT_PRIOR_INVOICES_R2(Request& req, PatientPriorInvoicesR2Block& b) {
     File pacientes(req, rec::ARCHIVO_PACIENTES, patients_name);
     pacientes.routine = true;
     pacientes.open_input();
-    bool any = false, found = false;
-    for (int d = 0; d <= 7; ++d) {
-      statutory::ClassVouchersOf vouchers(req, server, directory, d, kKeyInvoice, f::FACTURA, invoice);
-      const Record& v = vouchers.voucher();
-      if (!vouchers.started()) {
-        if (d == 7 && !any) std::memcpy(b.newborn_age, " 000", 4);
-        vouchers.close();
-        continue;
-      }
-      any = true;
-      while (!found && vouchers.next()) {
-        if (!pacientes.read_by_key(v.get(f::ID_HISTORIA))) continue;
-        if (v.get(f::UNID_EDAD_ELAB) != "D" || read_signed(v.data() + f::VLR_EDAD_ELAB.offset, 3, 0).to_int() >= 5)
-          continue;
-        std::memcpy(b.newborn_age, v.data() + f::UNID_EDAD_ELAB.offset, 4);
-        std::memcpy(b.newborn_id, v.get(f::ID_HISTORIA).data(), 15);
-        found = true;
-      }
-      vouchers.close();
-    }
+    bool found = false;
+    prevention::walk_newborn_class_files(
+        req, server, directory, kKeyInvoice, f::FACTURA, invoice, b.newborn_age,
+        [&](statutory::ClassVouchersOf& vouchers) {
+          const Record& v = vouchers.voucher();
+          while (!found && vouchers.next()) {
+            if (!pacientes.read_by_key(v.get(f::ID_HISTORIA))) continue;
+            if (v.get(f::UNID_EDAD_ELAB) != "D" ||
+                read_signed(v.data() + f::VLR_EDAD_ELAB.offset, 3, 0).to_int() >= 5)
+              continue;
+            std::memcpy(b.newborn_age, v.data() + f::UNID_EDAD_ELAB.offset, 4);
+            std::memcpy(b.newborn_id, v.get(f::ID_HISTORIA).data(), 15);
+            found = true;
+          }
+          return true;
+        });
     pacientes.close();
   } catch (const RoutineFailure& failure) {
     prevention::fail_block(b.code, b.message, failure);

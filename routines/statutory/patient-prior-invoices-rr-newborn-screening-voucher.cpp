@@ -42,40 +42,34 @@ void PATIENT_PRIOR_INVOICES_RR(Request& req, PatientPriorInvoicesRrBlock& b) {
   try {
     Record company(rec::ARCHIVO_USUARIOS);
     plain::read_company(req, server, directory, company);
-    bool any = false;
-    for (int d = 0; d <= 7; ++d) {
-      statutory::ClassVouchersOf vouchers(req, server, directory, d, kKeyPatient, f::ID_HISTORIA, patient);
-      const Record& v = vouchers.voucher();
-      if (!vouchers.started()) {
-        if (d == 7 && !any) std::memcpy(b.newborn_age, " 000", 4);
-        vouchers.close();
-        continue;
-      }
-      any = true;
-      bool matched = false;
-      while (vouchers.next()) {
-        if (matched || v.get(f::FACTURA) != invoice || !screening_voucher(v)) continue;
-        matched = true;
-        std::memcpy(b.match_date, v.get(f::FECHA_ING_ESTAD).data(), 8);
-        PatientPriorInvoicesR2Block r2;
-        std::memcpy(r2.code, b.code, 2);
-        std::memcpy(r2.message, b.message, 100);
-        std::memcpy(r2.server, b.server, 30);
-        std::memcpy(r2.directory, b.directory, 30);
-        std::memcpy(r2.invoice, v.get(f::FACTURA).data(), 7);
-        std::memcpy(r2.newborn_age, b.newborn_age, 4);
-        std::memcpy(r2.newborn_id, b.newborn_id, 15);
-        PATIENT_PRIOR_INVOICES_R2(req, r2);
-        std::memcpy(b.newborn_age, r2.newborn_age, 4);
-        std::memcpy(b.newborn_id, r2.newborn_id, 15);
-        if (prevention::return_above_zero(std::string_view(r2.code, 2))) {
-          std::memcpy(b.code, r2.code, 2);
-          std::memcpy(b.message, r2.message, 100);
-          return;
-        }
-      }
-      vouchers.close();
-    }
+    prevention::walk_newborn_class_files(
+        req, server, directory, kKeyPatient, f::ID_HISTORIA, patient, b.newborn_age,
+        [&](statutory::ClassVouchersOf& vouchers) {
+          const Record& v = vouchers.voucher();
+          bool matched = false;
+          while (vouchers.next()) {
+            if (matched || v.get(f::FACTURA) != invoice || !screening_voucher(v)) continue;
+            matched = true;
+            std::memcpy(b.match_date, v.get(f::FECHA_ING_ESTAD).data(), 8);
+            PatientPriorInvoicesR2Block r2;
+            std::memcpy(r2.code, b.code, 2);
+            std::memcpy(r2.message, b.message, 100);
+            std::memcpy(r2.server, b.server, 30);
+            std::memcpy(r2.directory, b.directory, 30);
+            std::memcpy(r2.invoice, v.get(f::FACTURA).data(), 7);
+            std::memcpy(r2.newborn_age, b.newborn_age, 4);
+            std::memcpy(r2.newborn_id, b.newborn_id, 15);
+            PATIENT_PRIOR_INVOICES_R2(req, r2);
+            std::memcpy(b.newborn_age, r2.newborn_age, 4);
+            std::memcpy(b.newborn_id, r2.newborn_id, 15);
+            if (prevention::return_above_zero(std::string_view(r2.code, 2))) {
+              std::memcpy(b.code, r2.code, 2);
+              std::memcpy(b.message, r2.message, 100);
+              return false;
+            }
+          }
+          return true;
+        });
   } catch (const RoutineFailure& failure) {
     prevention::fail_block(b.code, b.message, failure);
   }

@@ -36,6 +36,7 @@ namespace statutory {
 class ClassFiles;
 }
 
+// The call's own block, field by field as its callers pass it (it begins as the E block does; each keeps its layout).
 struct PreventionReportBuildE21Block {
   char code[2];
   char message[100];

@@ -232,9 +232,7 @@ class Rebuilder {
     Decimal cost = mv.num(m::VALOR);
     if (type.own_value != 'S') {
       std::string copy(mv.bytes());
-      const ArticleFigures figures = ArticleFigures::read(articles_, mv.get(m::ARTICULO));
-      Costed costed{mv.get(m::ALMACEN), mv.get(m::TIPO_ART)[0], code, qty, mv.num(m::VLR_VENTA), cost};
-      Costing k = cost_movement(build_, stock_, figures, company_, costed);
+      Costing k = cost_stock_movement(build_, stock_, articles_, company_, mv, code, qty, cost);
       cost = k.cost;
       if (k.store) {
         mv.set(m::VALOR, cost);

@@ -142,9 +142,7 @@ class Settle {
     Decimal cost = mv.num(m::VALOR);
     if (type.own_value != 'S') {
       std::string copy(mv.bytes());
-      const ArticleFigures figures = ArticleFigures::read(articles_, mv.get(m::ARTICULO));
-      Costed costed{mv.get(m::ALMACEN), mv.get(m::TIPO_ART)[0], code, qty, mv.num(m::VLR_VENTA), cost};
-      cost = cost_movement(Build::DaySettle, running_, figures, company_, costed).cost;
+      cost = cost_stock_movement(Build::DaySettle, running_, articles_, company_, mv, code, qty, cost).cost;
       // The last issue of the stock takes what value is left.
       if (running_.qty == qty && !receipt) cost = running_.value;
       mv.set(m::VALOR, cost);

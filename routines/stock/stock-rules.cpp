@@ -272,6 +272,14 @@ Costing cost_movement(Build b, const Stock& s, const ArticleFigures& f, const Co
   return {cost, true};
 }
 
+Costing cost_stock_movement(Build b, const Stock& s, File& articles, const Company& c, const Record& mv,
+                            std::string_view code, const Decimal& qty, const Decimal& cost) {
+  namespace m = rec::movinv;
+  const ArticleFigures figures = ArticleFigures::read(articles, mv.get(m::ARTICULO));
+  const Costed costed{mv.get(m::ALMACEN), mv.get(m::TIPO_ART)[0], code, qty, mv.num(m::VLR_VENTA), cost};
+  return cost_movement(b, s, figures, c, costed);
+}
+
 // ---- purchases ------------------------------------------------------------------------------
 
 Decimal rounded_price(const Decimal& cost, const Decimal& margin, char rounding) {

@@ -146,6 +146,11 @@ struct Costing {
 Decimal unit_cost(Build b, const Stock& s, const ArticleFigures& a, const Company& c, char type_digit);
 // The cost value of one costed movement.
 Costing cost_movement(Build b, const Stock& s, const ArticleFigures& a, const Company& c, const Costed& m);
+// The cost value of the stock movement `mv` (a MOVIMIENTO-INVENT record) of
+// transaction `code`, with quantity `qty` and stored value `cost`: its
+// article's figures read into `articles`.
+Costing cost_stock_movement(Build b, const Stock& s, File& articles, const Company& c, const Record& mv,
+                            std::string_view code, const Decimal& qty, const Decimal& cost);
 
 // ---- purchases -----------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // The frame's reads that a thread answers from what it read before (the
-// session check, the web configuration, a master lookup): after any change
+// session check, the web configuration, the company record, a master
+// lookup): after any change
 // to the file between two requests, the thread that remembers answers what a
 // thread that never read the file answers.
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include "frame/read_memo.h"
 #include "platform/files/file_stamps.h"
 #include "records/archivo-ciudad.h"
+#include "records/archivo-usuarios.h"
 #include "tests/unit/frame_request_util.h"
 
 namespace ips::frame_testing {
@@ -23,6 +25,15 @@ void probe(Request& req) {
 }
 const Endpoint kProbe{"probe", {kSessionKey, kCompanyDir, kPathPiece}, frames::current(), probe};
 
+// The company record's name and its third-party file (the name the frame
+// keeps from it).
+void company_probe(Request& req) {
+  req.answer("00|" + std::string(rtrim(req.company().get(rec::usuarios::LLAVE))) + "|" +
+             std::string(rtrim(req.third_party_name().name())));
+}
+const Endpoint kCompanyProbe{"company-probe", {kSessionKey, kCompanyDir, kPathPiece},
+                             frames::current({.company_record = true}), company_probe};
+
 const Lookup kCities{.layout = &rec::ARCHIVO_CIUDAD, .name_width = 100, .code = {"code", 5},
                      .answer = {{rec::ciudad::NOMBRE}, {rec::ciudad::INDICADOR}}};
 const Endpoint kCityLookup = lookup_endpoint("city-probe", kLookupFrame, kCities, "Looks up a city by its code");
@@ -30,6 +41,7 @@ const Endpoint kCityLookup = lookup_endpoint("city-probe", kLookupFrame, kCities
 const std::string kSessionFile = std::string(kWebFolder) + "KQ-SESION.DAT";
 const std::string kConfigFile = std::string(kWebFolder) + "KQ-ARCHUSU.DAT";
 const std::string kCityFile = "\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-ARCHCIUD.DAT";
+const std::string kCompanyFile = "\\\\DEMO\\DATOS\\EMPRESA\\CONTROL\\KQ-ARCHUSU.DAT";
 const std::string kSecond = "000000000012345" "20240315" "10" "WXYZ";  // a later record of the session's identifier
 
 std::string session_record(std::string_view key, std::string_view op) {
@@ -46,6 +58,14 @@ std::string config_record(std::string_view user, std::string_view server) {
   u.set(rec::usunet::NUMERO, 1);
   u.put(rec::usunet::SERVIDOR, server);
   return std::string(u.bytes());
+}
+
+std::string company_record(std::string_view name, std::string_view third_parties) {
+  Record c(rec::ARCHIVO_USUARIOS);
+  c.initialize();
+  c.put(rec::usuarios::LLAVE, name);
+  c.put(rec::usuarios::ARCHIVO_TERCEROS, third_parties);
+  return std::string(c.bytes());
 }
 
 std::string city_record(std::string_view code, std::string_view name) {
@@ -72,6 +92,7 @@ class ReadMemo : public FrameTest {
     FrameTest::SetUp();
     lay_frame(kWebFolder);
     put(kCityFile, rec::ARCHIVO_CIUDAD, city_record("11001", "BOGOTA"));
+    put(kCompanyFile, rec::ARCHIVO_USUARIOS, company_record("MEDICOS", "EMPRESA\\KQ-ARCHTER.DAT"));
     read_memo::forget();
   }
 
@@ -105,6 +126,7 @@ TEST_F(ReadMemo, EveryChangeToTheFileIsSeenByTheNextRequest) {
   const std::vector<Read> reads = {
       {"session", &kProbe, session, &kSessionFile, &rec::ARCHIVO_SESION},
       {"web configuration", &kProbe, session, &kConfigFile, &rec::ARCHIVO_USUNET},
+      {"company record", &kCompanyProbe, session, &kCompanyFile, &rec::ARCHIVO_USUARIOS},
       {"lookup found", &kCityLookup, session + "|11001|0000", &kCityFile, &rec::ARCHIVO_CIUDAD},
       {"lookup not found", &kCityLookup, session + "|05001|0000", &kCityFile, &rec::ARCHIVO_CIUDAD},
   };
@@ -112,11 +134,13 @@ TEST_F(ReadMemo, EveryChangeToTheFileIsSeenByTheNextRequest) {
   auto changed = [](const Read& r) {
     if (r.layout == &rec::ARCHIVO_SESION) return session_record(kSession, "NEWOP");
     if (r.layout == &rec::ARCHIVO_USUNET) return config_record("OTRO", "DEMO/DATOS");
+    if (r.layout == &rec::ARCHIVO_USUARIOS) return company_record("MEDICOS", "OTRA\\KQ-ARCHTER.DAT");
     return city_record(r.datosh.find("05001") != std::string::npos ? "05001" : "11001", "MEDELLIN");
   };
   auto first_key = [](const Read& r) {
     if (r.layout == &rec::ARCHIVO_SESION) return session_record(kSession, "");
     if (r.layout == &rec::ARCHIVO_USUNET) return config_record("", "");
+    if (r.layout == &rec::ARCHIVO_USUARIOS) return company_record("MEDICOS", "");
     return city_record("11001", "");
   };
   const std::vector<Change> changes = {
@@ -129,6 +153,9 @@ TEST_F(ReadMemo, EveryChangeToTheFileIsSeenByTheNextRequest) {
          if (r.layout == &rec::ARCHIVO_SESION) put(*r.file, *r.layout, session_record(kSecond, "LATER"));
          if (r.layout == &rec::ARCHIVO_USUNET) put(*r.file, *r.layout, config_record("PRIMERO", "X/Y"));
          if (r.layout == &rec::ARCHIVO_CIUDAD) put(*r.file, *r.layout, city_record("05001", "MEDELLIN"));
+         // A company of a name before the first one's: the first record now.
+         if (r.layout == &rec::ARCHIVO_USUARIOS)
+           put(*r.file, *r.layout, company_record("ANTES", "ANTES\\KQ-ARCHTER.DAT"));
        }},
       {"file removed", [&](const Read& r) { ASSERT_TRUE(files::remove_file(*r.file).ok()); }},
       {"file made anew with another record",
