@@ -96,9 +96,8 @@ void work(Request& req) {
 
   grupos.open_input();
   cups.open_input();
-  // The control record file must be there (its open answers the error of a
-  // missing one); nothing of its record is used, so none is read.
   regcont.open_input();
+  regcont.next();  // an empty file is no error; nothing of the record is used
   regcont.close();
 
   JsonList list(req, "LISTADO", {.close_on_same_line = true});
