@@ -403,21 +403,31 @@ Status finish_read(const FileSpec& spec, OpenFile& of, const char* record, int k
   return more ? status::kDuplicateAlt : status::kOk;
 }
 
+// What a read by key and a start check first: the handle open for input on
+// an indexed file (`needs` says what else was asked), a key of the file, the
+// file there.  The handle's lock of its last read is given up on the way.
+Status begin_keyed(const FileSpec& spec, OpenFile* open, int key, const char* needs, std::string* error) {
+  error->clear();
+  if (!open || !can_read(open->mode)) return fail(error, status::kNotInput, "the file is not open for input");
+  OpenFile& of = *open;
+  if (spec.org != Organization::Indexed) return fail(error, status::kNotInput, needs);
+  release_lock(of);
+  of.read_ok = false;
+  if (key < 0 || static_cast<size_t>(key) >= spec.keys.size())
+    return fail(error, status::kPermanent, "the file has no key " + std::to_string(key));
+  if (of.absent) {
+    of.pos = Pos::Undefined;
+    return fail(error, status::kNotFound, "the optional file is not there");
+  }
+  return status::kOk;
+}
+
 }  // namespace
 
 Status RecordFile::read(char* area, int key) {
-  error_.clear();
-  if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
+  Status begun = begin_keyed(spec_, open_.get(), key, "a read by key needs an indexed file", &error_);
+  if (!begun.ok()) return begun;
   OpenFile& of = *open_;
-  if (spec_.org != Organization::Indexed) return fail(&error_, status::kNotInput, "a read by key needs an indexed file");
-  release_lock(of);
-  of.read_ok = false;
-  if (key < 0 || static_cast<size_t>(key) >= spec_.keys.size())
-    return fail(&error_, status::kPermanent, "the file has no key " + std::to_string(key));
-  if (of.absent) {
-    of.pos = Pos::Undefined;
-    return fail(&error_, status::kNotFound, "the optional file is not there");
-  }
   const KeySpec& ks = spec_.keys[key];
   of.probe.assign(area + ks.offset, ks.length);
   int64_t seq = 0;
@@ -449,18 +459,9 @@ Status RecordFile::read(char* area, int key) {
 }
 
 Status RecordFile::start(const char* area, int key, Relation rel, uint32_t length) {
-  error_.clear();
-  if (!open_ || !can_read(open_->mode)) return fail(&error_, status::kNotInput, "the file is not open for input");
+  Status begun = begin_keyed(spec_, open_.get(), key, "start needs an indexed file", &error_);
+  if (!begun.ok()) return begun;
   OpenFile& of = *open_;
-  if (spec_.org != Organization::Indexed) return fail(&error_, status::kNotInput, "start needs an indexed file");
-  release_lock(of);
-  of.read_ok = false;
-  if (key < 0 || static_cast<size_t>(key) >= spec_.keys.size())
-    return fail(&error_, status::kPermanent, "the file has no key " + std::to_string(key));
-  if (of.absent) {
-    of.pos = Pos::Undefined;
-    return fail(&error_, status::kNotFound, "the optional file is not there");
-  }
   prepare_buffers(spec_, of);
   const KeySpec& ks = spec_.keys[key];
   if (length == 0 || length > ks.length) length = ks.length;
