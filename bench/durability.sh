@@ -40,43 +40,19 @@ trap cleanup EXIT
 session=000000000012345ABCDEFGHIJKLMN
 save="$session|EMPRESA|01|8|871121|RADIOGRAFIA DE TORAX PA O AP Y LATERAL|3|RXTOR|15|1|1|N|N|0001|0|120|A| |N| |0|0|28150502001|800130907|41250500001|43120500001|48050500001|01|02|ADMI|20240115|0830|OPE2|20240302|1116"
 
-urlencode() { python3 -c 'import sys, urllib.parse; print(urllib.parse.quote_plus(sys.argv[1]), end="")' "$1"; }
-median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+source "$here/bench-lib.sh"
 ms() { awk -v v="$1" 'BEGIN {if (v ~ /us$/) v = v / 1000; else if (v ~ /ms$/) v = v + 0; else if (v ~ /s$/) v = v * 1000; print v}'; }
 
-mods=$work/modules
-mkdir -p "$mods"
-ln -sf "$build"/modules/*.so "$build"/test-modules/fixed-page.so "$mods"/
-
-start_host() {
-  local mode=$1 root=$2
-  IPS_THREADS=8 IPS_DURABILITY=$mode "$build/ips-host" --root "$root" --listen 127.0.0.1:0 --modules "$mods" \
-    --pages "$source_dir/pages" >"$work/host.log" 2>&1 &
-  host_pid=$!
-  port=
-  for _ in $(seq 100); do
-    port=$(sed -n 's/^ips-host listening on .*:\([0-9]*\)$/\1/p' "$work/host.log")
-    [[ -n $port ]] && break
-    sleep 0.1
-  done
-  [[ -n $port ]] || { cat "$work/host.log" >&2; exit 1; }
-}
-stop_host() {
-  kill "$host_pid"
-  wait "$host_pid" || true
-  host_pid=
-}
+mods=$(build_modules "$build")
 
 declare -A rps p50 p99 per_save anchor cpu
-tick=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 body="datosh=$(urlencode "$save")"
 for ((round = 1; round <= rounds; round++)); do
   for mode in flushed process; do
     echo "== round $round, durability $mode" >&2
     root=$work/root-$mode
     [[ -d $root ]] || "$build/ips-data" --root "$root" demo >/dev/null
-    start_host "$mode" "$root"
+    start_host "$build/ips-host" "$mods" "$root" IPS_DURABILITY="$mode"
     out=$(WRK_BODY= wrk -t4 -c64 -d"$duration" -s "$here/post.lua" "http://127.0.0.1:$port/fixed-page")
     anchor[$round,$mode]=$(awk '/^Requests\/sec:/ {printf "%.0f", $2}' <<<"$out")
     check=$(curl -s --data-binary "$body" "http://127.0.0.1:$port/procedure-save")

@@ -80,47 +80,13 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-tick=$(getconf CLK_TCK)
 session=000000000012345ABCDEFGHIJKLMN
 
-urlencode() {
-  local s=$1 out= c i
-  for ((i = 0; i < ${#s}; i++)); do
-    c=${s:i:1}
-    case $c in
-      [a-zA-Z0-9.~_-]) out+=$c ;;
-      ' ') out+=+ ;;
-      *) out+=$(printf '%%%02X' "'$c") ;;
-    esac
-  done
-  printf '%s' "$out"
-}
+source "$here/bench-lib.sh"
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-
-# start_host BUILD ROOT: a host on ROOT with the build's modules and the
-# fixed page; sets host_pid and port.
-start_host() {
-  local build=$1 root=$2 mods=$work/modules-$RANDOM
-  mkdir -p "$mods"
-  ln -sf "$build"/modules/*.so "$build"/test-modules/fixed-page.so "$mods"/
-  IPS_THREADS=8 "$build/ips-host" --root "$root" --listen 127.0.0.1:0 --modules "$mods" \
-    --pages "$source_dir/pages" >"$work/host.log" 2>&1 &
-  host_pid=$!
-  port=
-  for _ in $(seq 100); do
-    port=$(sed -n 's/^ips-host listening on .*:\([0-9]*\)$/\1/p' "$work/host.log")
-    [[ -n $port ]] && break
-    sleep 0.1
-  done
-  [[ -n $port ]] || { cat "$work/host.log" >&2; exit 1; }
-}
-
-stop_host() {
-  kill "$host_pid"
-  wait "$host_pid" || true
-  host_pid=
-}
+# start_build_host BUILD ROOT: a host of the build on ROOT with its modules
+# and the fixed page; sets host_pid and port.
+start_build_host() { start_host "$1/ips-host" "$(build_modules "$1")" "$2"; }
 
 # The requests: name, module, datosh.
 requests=(
@@ -143,15 +109,13 @@ if [[ -n $only ]]; then
   requests=("${chosen[@]}")
 fi
 
-# median N...: the middle value (the mean of the two middle ones).
-median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 declare -A cpu rps p99
 http_runs() {
   local build=$1 col=$2 round=$3
   local root=$work/root-$col
   if [[ ! -d $root ]]; then "$build/ips-data" --root "$root" demo >/dev/null; fi
-  start_host "$build" "$root"
+  start_build_host "$build" "$root"
   local entry name module datosh body out c0 c1 n check
   for entry in "${requests[@]}"; do
     IFS='|' read -r name module datosh <<<"$entry"
@@ -219,7 +183,7 @@ for i in "${!builds[@]}"; do
     for n in ${import_lines//,/ }; do
       dir=$(cd "$b" && ./bench-batch_scale import-root "$n" "$n")
       export IPS_TEST_CLOCK=20210427080000
-      start_host "$b" "$dir/root"
+      start_build_host "$b" "$dir/root"
       unset IPS_TEST_CLOCK
       body="datosh=$(urlencode "EMPRESA|\\CONTROL\\")"
       c0=$(cpu_ticks "$host_pid")
@@ -239,7 +203,7 @@ for i in "${!builds[@]}"; do
     root=$work/big-$i
     "$b/ips-data" --root "$root" demo >/dev/null
     "$b/bench-batch_scale" patients "$root" 100000
-    start_host "$b" "$root"
+    start_build_host "$b" "$root"
     body="datosh=$(urlencode "$session|EMPRESA|\\CONTROL\\")"
     echo 5 >"/proc/$host_pid/clear_refs" 2>/dev/null || true
     before=$(awk '/^VmHWM/ {print $2}' "/proc/$host_pid/status")

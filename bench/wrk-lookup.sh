@@ -34,19 +34,7 @@ tail=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 command -v wrk >/dev/null || { echo "wrk is not installed" >&2; exit 2; }
 
-# Percent-encoding of a form value.
-urlencode() {
-  local s=$1 out= c i
-  for ((i = 0; i < ${#s}; i++)); do
-    c=${s:i:1}
-    case $c in
-      [a-zA-Z0-9.~_-]) out+=$c ;;
-      ' ') out+=+ ;;
-      *) out+=$(printf '%%%02X' "'$c") ;;
-    esac
-  done
-  printf '%s' "$out"
-}
+source "$here/bench-lib.sh"
 
 datosh=$session
 [[ -n $tail ]] && datosh+="|$tail"
