@@ -26,6 +26,7 @@
 #include "vocabulary/fixed.h"
 #include "records/archivo-cups.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/sqlite_pragma.h"
 
 namespace ips::test {
 namespace {
@@ -69,22 +70,6 @@ std::vector<std::string> journalled_files(const std::string& root) {
     const std::string p = e.path().string();
     if (p.size() > 4 && p.compare(p.size() - 4, 4, "-wal") == 0) out.push_back(p.substr(0, p.size() - 4));
   }
-  return out;
-}
-
-std::string integrity(const std::string& path) {
-  sqlite3* db = nullptr;
-  std::string out;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) out = "cannot open";
-  else
-    sqlite3_exec(
-        db, "PRAGMA integrity_check",
-        [](void* o, int, char** v, char**) {
-          *static_cast<std::string*>(o) += v[0] ? v[0] : "";
-          return 0;
-        },
-        &out, nullptr);
-  sqlite3_close(db);
   return out;
 }
 
@@ -144,7 +129,7 @@ class PowerCut : public DemoTest {
     const std::vector<std::string> written = journalled_files(host().root());
     for (const std::string& f : written) ::unlink((f + "-shm").c_str());
     for (const std::string& f : written) {
-      std::string check = integrity(f);
+      std::string check = integrity_check(f);
       if (check != "ok") result.faults.push_back(f + ": " + check);
     }
     std::map<std::string, std::string> stored;  // code -> description

@@ -15,6 +15,7 @@
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "tests/e2e/invoice_header_support.h"
+#include "tools/ips-data/demo-voucher.h"
 
 namespace ips::test {
 namespace {
@@ -27,13 +28,7 @@ std::string voucher_file(std::string_view key) { return demo::Writer::company(vo
 
 Record voucher(std::string_view key, std::string_view invoice, std::string_view patient = "1012345678",
                std::string_view date = "20240311") {
-  Record v(rec::FACTURA_SERVICIOS);
-  v.initialize();
-  v.put(fs::LLAVE, key);
-  v.put(fs::FECHA, date);
-  v.put(fs::FACTURA, invoice);
-  v.set(fs::NIT, 800130907LL);
-  v.put(fs::ID_HISTORIA, patient);
+  Record v = demo::demo_voucher(key, date, invoice, patient);
   v.put(fs::OPER_ELAB, "OPE2");
   return v;
 }

@@ -23,6 +23,7 @@
 #include "records/factura-servicios.h"
 #include "records/regcont.h"
 #include "tests/e2e/demo_support.h"
+#include "tools/ips-data/demo-voucher.h"
 
 namespace ips::test::rips_data {
 
@@ -92,13 +93,7 @@ inline void expect_error(const Response& r, const std::string& code, const std::
 inline Record service_voucher(std::string_view key, std::string_view invoice, std::string_view patient,
                               std::string_view date) {
   namespace fs = rec::factura_servicios;
-  Record v(rec::FACTURA_SERVICIOS);
-  v.initialize();
-  v.put(fs::LLAVE, key);
-  v.put(fs::FECHA, date);
-  v.put(fs::FACTURA, invoice);
-  v.set(fs::NIT, 800130907LL);
-  v.put(fs::ID_HISTORIA, patient);
+  Record v = demo::demo_voucher(key, date, invoice, patient);
   v.put(fs::FECHA_ING_ESTAD, date);
   v.put(fs::UNID_EDAD_ELAB, "A");
   v.put(fs::VLR_EDAD_ELAB, "034");

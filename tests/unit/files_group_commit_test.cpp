@@ -208,21 +208,6 @@ int count_rows(const std::string& path) {
   return n;
 }
 
-std::string integrity(const std::string& path) {
-  sqlite3* db = nullptr;
-  std::string out;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-    sqlite3_exec(
-        db, "PRAGMA integrity_check",
-        [](void* o, int, char** v, char**) {
-          *static_cast<std::string*>(o) += v[0] ? v[0] : "";
-          return 0;
-        },
-        &out, nullptr);
-  sqlite3_close(db);
-  return out;
-}
-
 void make_table(const std::string& path) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
@@ -271,8 +256,8 @@ TEST_F(UnsyncedStore, AKilledProcessLeavesWhatWasSyncedAndNothingElse) {
   for (const std::string& p : {unsynced, synced}) ::unlink((p + "-shm").c_str());  // the shared index goes with the power
   EXPECT_EQ(count_rows(unsynced), 0);
   EXPECT_EQ(count_rows(synced), 50);
-  EXPECT_EQ(integrity(unsynced), "ok");
-  EXPECT_EQ(integrity(synced), "ok");
+  EXPECT_EQ(integrity_check(unsynced), "ok");
+  EXPECT_EQ(integrity_check(synced), "ok");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/files/record_file.h"
+#include "tests/sqlite_pragma.h"
 
 namespace ips::files::testing {
 
@@ -125,29 +126,6 @@ inline std::string big_record(int n, char fill) {
   r.replace(10, 10, fit(std::to_string(n % 7), 10));
   return r;
 }
-
-// What SQLite answers to a pragma on the database at a local path, its
-// rows run together ("cannot open ..." when it cannot open it).
-inline std::string pragma_answer(const std::string& path, const char* pragma) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
-    sqlite3_close(db);
-    return "cannot open " + path;
-  }
-  std::string answer;
-  sqlite3_exec(
-      db, (std::string("PRAGMA ") + pragma).c_str(),
-      [](void* out, int, char** v, char**) {
-        *static_cast<std::string*>(out) += v[0] ? v[0] : "";
-        return 0;
-      },
-      &answer, nullptr);
-  sqlite3_close(db);
-  return answer;
-}
-
-// SQLite's own check of the database at a local path: "ok" when sound.
-inline std::string integrity_check(const std::string& path) { return pragma_answer(path, "integrity_check"); }
 
 // The bytes this process has handed to write calls so far (the checkpoint
 // thread's copies into the files among them).
