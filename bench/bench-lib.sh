@@ -24,6 +24,14 @@ median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {if (NR % 2) pri
 tick=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
+# make_work NAME: the script's temp folder `work` (in TMPDIR, else /tmp),
+# removed at the script's end with the host it may have left running.
+make_work() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/$1-XXXXXX")
+  host_pid=
+  trap 'if [[ -n $host_pid ]]; then kill "$host_pid" 2>/dev/null && wait "$host_pid" 2>/dev/null; fi; rm -rf "$work"' EXIT
+}
+
 # build_modules BUILD: a new folder of the build's modules and the fixed
 # page (the anchor of every ratio), for start_host.
 build_modules() {

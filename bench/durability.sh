@@ -30,17 +30,11 @@ build=$(cd "${1:-build}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/.." && pwd)
 command -v wrk >/dev/null || { echo "wrk is not installed (make bench installs it)" >&2; exit 2; }
-work=$(mktemp -d "${TMPDIR:-/tmp}/durability-XXXXXX")
-host_pid=
-cleanup() {
-  [[ -n $host_pid ]] && kill "$host_pid" 2>/dev/null && wait "$host_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 session=000000000012345ABCDEFGHIJKLMN
 save="$session|EMPRESA|01|8|871121|RADIOGRAFIA DE TORAX PA O AP Y LATERAL|3|RXTOR|15|1|1|N|N|0001|0|120|A| |N| |0|0|28150502001|800130907|41250500001|43120500001|48050500001|01|02|ADMI|20240115|0830|OPE2|20240302|1116"
 
 source "$here/bench-lib.sh"
+make_work durability
 ms() { awk -v v="$1" 'BEGIN {if (v ~ /us$/) v = v / 1000; else if (v ~ /ms$/) v = v + 0; else if (v ~ /s$/) v = v * 1000; print v}'; }
 
 mods=$(build_modules "$build")

@@ -73,16 +73,10 @@ for b in "$@"; do builds+=("$(cd "$b" && pwd)"); done
 [[ -n $runtime_bench ]] || runtime_bench=${builds[-1]}/bench-runtime_compare
 runtime_bench=$(cd "$(dirname "$runtime_bench")" && pwd)/$(basename "$runtime_bench")
 command -v wrk >/dev/null || { echo "wrk is not installed (make bench installs it)" >&2; exit 2; }
-work=$(mktemp -d /tmp/side-by-side-XXXXXX)
-host_pid=
-cleanup() {
-  [[ -n $host_pid ]] && kill "$host_pid" 2>/dev/null && wait "$host_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 session=000000000012345ABCDEFGHIJKLMN
 
 source "$here/bench-lib.sh"
+make_work side-by-side
 
 # start_build_host BUILD ROOT: a host of the build on ROOT with its modules
 # and the fixed page; sets host_pid and port.
