@@ -24,11 +24,12 @@ bool repeated(const Record& h, int e, long long month) {
          h.num(n::VLR_ABON(e)) == h.num(n::VLR_ABON(e + 1));
 }
 
-// The empty payment entry.
+// The empty payment entry: zeros in its digit fields, blanks in its
+// character fields, the amount the signed zero.
 void clear_payment(Record& h, int e) {
-  h.put(n::FECHA_ABON(e), "00000000");
-  h.put(n::SECU_ABON(e), "   00000   ");
-  h.put(n::VLR_ABON(e), "0000000000000@");
+  for (const Field& f : {n::FECHA_ABON(e), n::NRO_ABON(e), n::DIGITO_ABON(e)}) h.set(f, 0);
+  for (const Field& f : {n::CLASE_ABON(e), n::MARCA_ABON(e), n::COD_ABON(e)}) h.put(f, "");
+  h.set(n::VLR_ABON(e), Decimal());
 }
 
 // Payment `e + 1` over payment `e` of the stored header, its slot emptied.

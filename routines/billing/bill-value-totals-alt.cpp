@@ -29,7 +29,7 @@ bool apply(Record& h, int year, const std::vector<totals::Period>& periods, bool
   const std::string before(h.bytes());
   *full = !totals::build_table(h, n::kValueEntries, year, periods);
   for (int e = 1; e <= n::kPayments; ++e)
-    if (totals::zz_entry(h, e)) totals::clear_payment(h, e);
+    if (totals::zz_entry(h, e)) totals::empty_payment(h, e);
   return h.bytes() != before;
 }
 

@@ -41,10 +41,15 @@ bool zz_entry(const Record& h, int e) {
          h.get(n::COD_ABON(e)) == "ZZ ";
 }
 
-void clear_payment(Record& h, int e) {
+void empty_payment(Record& h, int e) {
   for (const Field& f : {n::ANO_ABON(e), n::MES_ABON(e), n::DIA_ABON(e), n::NRO_ABON(e), n::DIGITO_ABON(e)})
     h.set(f, 0);
   for (const Field& f : {n::CLASE_ABON(e), n::MARCA_ABON(e), n::COD_ABON(e)}) h.put(f, "");
+  h.set(n::VLR_ABON(e), Decimal());
+}
+
+void clear_payment(Record& h, int e) {
+  empty_payment(h, e);
   h.put(n::VLR_ABON(e), std::string(14, '0'));
 }
 

@@ -58,8 +58,11 @@ std::optional<Decimal> company_tax_number(Request& req, const NameField& name);
 int routine_year(std::string_view yy);
 // A payment entry of the kinds the "ZZ" clearing takes.
 bool zz_entry(const Record& header, int entry);
-// The entry cleared: zeros in its digit fields and amount, blanks in its
-// character fields.
+// The empty payment entry: zeros in its digit fields, blanks in its
+// character fields, and the amount the signed zero ("0000000000000@").
+void empty_payment(Record& header, int entry);
+// The entry as the value table store clears it: the empty entry with its
+// amount in plain "0" characters.
 void clear_payment(Record& header, int entry);
 
 }  // namespace ips::totals

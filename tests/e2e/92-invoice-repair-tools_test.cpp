@@ -344,6 +344,28 @@ TEST_F(InvoiceRepair, PaymentsFixCollapsesRepeatedFebruaryPayments) {
   for (const char* key : {"Z000002", "Z000003", "Z000004", "Z000005", "P000008"}) EXPECT_EQ(raw(key), unchanged[i++]) << key;
 }
 
+// The "ZZ" payment entries of the batches the totals routine clears become
+// the empty payment entry, its amount the signed zero, as bill-payments-fix
+// writes it; the other entries keep their bytes.
+TEST_F(InvoiceRepair, TotalsRebuildTwoEmptiesTheZzEntriesAsTheEmptyPaymentEntry) {
+  const std::vector<Payment> payments = {
+      {"20210210", "30 00001ZZ ", "00000000050000"}, {"20210211", "40 00002ZZ ", "0000000005000P"},
+      {"20210212", "50 00003ZZ ", "00000000050000"}, {"20210213", "GA 00004ZZ ", "00000000050000"},
+      {"20210214", "GP 00005ZZ ", "00000000050000"}, {"20210215", "GT 00006ZZ ", "00000000050000"},
+      {"20210216", "GA 00007ZZX", "00000000050000"}, {"20210217", "1G 00008ZZ ", "00000000050000"},
+      {"20210218", "GT 00009AB ", "00000000050000"}};
+  store(with_payments("P000471", payments));
+  voucher(class_file('0'), "010000010", "P000471", "20210120", 12345);
+  const Record before = stored("P000471");
+  EXPECT_EQ(lines(tool("bill-totals-rebuild-two", {"P", "471", "471"})),
+            (std::vector<std::string>{"{\"FACTURAS\":[", "{\"LLAVE-NUM\":\"P000471\",\"ERROR\":\"PASO\"},",
+                                      "{\"LLAVE_NUM\":\"\"}]}"}));
+  const Record after = stored("P000471");
+  for (int e = 1; e <= 6; ++e) EXPECT_EQ(payment_of(after, e), kEmptyPayment) << e;
+  for (int e = 7; e <= 10; ++e) EXPECT_EQ(payment_of(after, e), payment_of(before, e)) << e;
+  EXPECT_EQ(after.num(n::VLR_FACT(1)), Decimal(12345, 2));
+}
+
 // ---- bill-copay-fix ------------------------------------------------------------------
 
 TEST_F(InvoiceRepair, CopayFixListsAndResets) {

@@ -233,7 +233,7 @@ TEST_F(InvoiceTotals, ValueTotalsAltCountsAtDischargeAndEmptiesZzEntries) {
   EXPECT_EQ(call(alt("A000001")), "00##");
   Record after = stored("A000001");
   EXPECT_EQ(after.str(at(n::fact_at(1), 20)), entry(2024, 5, 10100));
-  EXPECT_EQ(after.str(at(n::abon_at(10), 33)), "00000000   00000   00000000000000");
+  EXPECT_EQ(after.str(at(n::abon_at(10), 33)), "00000000   00000   0000000000000@");
   EXPECT_EQ(call(alt("A000099")), "01#NO EXISTE LLAVE#");
 }
 
