@@ -277,7 +277,8 @@ struct Collection {
     for (const Field& f : {u::URGE, u::EXTER, u::HOSP, u::PYP}) w.set(f, Decimal(0, 2));
     w.set(column, kept_in(reported, 8, 2));
     w.set(u::VALOR, value);
-    if (n == 1) w.set(u::COPAGO, v.num(fs::COPAGO_ESTIM));
+    // A voucher's copayment counts once, in the record its line 1 reaches.
+    w.set(u::COPAGO, n == 1 ? v.num(fs::COPAGO_ESTIM) : Decimal());
     w.put(u::DESCRIP, description);
     const Record& p = pacientes.rec;
     pacientes.read_or_initialize(v.get(fs::ID_HISTORIA));

@@ -213,5 +213,31 @@ TEST_F(UnitQuery, CollectionByProfessionalCodeAndVoucher) {
   expect_error_page(ask({{14, "20250101"}, {15, "20250131"}}), "KQ-1", "08", "unit-voucher-query");
 }
 
+// A voucher whose two lines fall in two records, split by voucher or
+// joined: its copayment only in the record its line 1 reaches; the record
+// line 2 opens carries none.
+TEST_F(UnitQuery, CopaymentOnceForAVoucherWhoseLinesFallInTwoRecords) {
+  Record v = voucher("015000001", "20240305", 77, "02");
+  v.put(fs::ART(1), "890201000000     ");
+  v.put(fs::ART(2), "890203000000     ");
+  for (int n : {1, 2}) v.set(fs::CANT(n), Decimal(100, 2));
+  v.set(fs::VLR(1), Decimal(30000, 2));
+  v.set(fs::VLR(2), Decimal(10000, 2));
+  v.set(fs::COPAGO_ESTIM, 5000LL);
+  write_records(company(voucher_class_relative('5')), rec::FACTURA_SERVICIOS, {std::string(v.bytes())});
+  for (const char* split : {" ", "N"}) {
+    SCOPED_TRACE(std::string("item 9 = '") + split + "'");
+    Response r = ask({{9, split}});
+    ASSERT_EQ(r.status, 200) << r.body;
+    const json o = rows(r);
+    ASSERT_EQ(o.size(), 3u) << r.body;
+    EXPECT_EQ(o[1]["ARTIC"], "890201000000 ");
+    EXPECT_EQ(o[1]["COPAGO"], " 5000.00");
+    EXPECT_EQ(o[2]["ARTIC"], "890203000000 ");
+    EXPECT_EQ(o[2]["VALOR"], " 100.00");
+    EXPECT_EQ(o[2]["COPAGO"], " ");
+  }
+}
+
 }  // namespace
 }  // namespace ips::test
