@@ -195,6 +195,7 @@ struct Export : attended::LookupFiles {
         enfermedad(r, rec::ARCHIVO_ENFERMEDAD, r.data_name(rec::ARCHIVO_ENFERMEDAD.default_name)),
         zonas(r, rec::ARCHIVO_ZONAS, r.company_name(rec::ARCHIVO_ZONAS.default_name)),
         company_class(r.company().get(rec::usuarios::TIPO_EMPRESA)[0]) {
+    zonas.routine = true;
     sel = attended::selectors_of(r);
     affiliation_selector = std::string(r.item("affiliation-type-selector"));
     for (auto [name, value] : {std::pair{"line-group-selector", &line_group_selector},
@@ -213,10 +214,33 @@ struct Export : attended::LookupFiles {
       line_detail_switch, class_selector, country_selector, specialty_switch;
   char row_key = ' ';
 
+  // The files with an error procedure, in the order they are opened; the
+  // zones file comes after them.
   std::vector<File*> files() {
     return {&numeracion, &grupos,        &articulos, &gr_ser, &tablas,      &tarifas,   &pacientes, &terceros,
             &especialidad, &entidades,   &cups,      &unidades, &atc,       &enfermedad, &profesionales, &lotes,
-            &paises,     &nacimientos,   &ciudades,  &ocupaciones, &etnias, &zonas};
+            &paises,     &nacimientos,   &ciudades,  &ocupaciones, &etnias};
+  }
+  // The zones file has no error procedure: a file that cannot be opened or
+  // read is not answered and the request goes on; a lookup it cannot make
+  // gives the name as the record area holds it (blanks until a read fills
+  // it), one that finds no record gives blanks.
+  void open_zones() { zonas.try_open(OpenMode::Input); }
+  std::string_view zone_name(std::string_view key) {
+    if (zonas.is_open()) {
+      try {
+        return zonas.read_or_initialize(key) ? zonas.rec.bytes(3, 20) : std::string_view();
+      } catch (const RoutineFailure&) {
+      }
+    }
+    return zonas.rec.bytes(3, 20);
+  }
+  void close_zones() {
+    if (!zonas.is_open()) return;
+    try {
+      zonas.close();
+    } catch (const RoutineFailure&) {
+    }
   }
   char key_choice() const { return row_key; }
 
@@ -257,7 +281,7 @@ struct Export : attended::LookupFiles {
     row.set("Radicacion_Cuentas", h.bytes(997, 15));
     const std::string modality = terceros.read_or_initialize(unsigned_image(h.bytes(21, 10))) ? std::string(terceros.rec.bytes(106, 2)) : "  ";
     row.set("Modalidad", modality + " ");
-    row.set("Cod_Modalidad", zonas.read_or_initialize("1" + modality) ? zonas.rec.bytes(3, 20) : "");
+    row.set("Cod_Modalidad", zone_name("1" + modality));
     row.set("Tipo_capita", attended::capitation_kind(h));
     row.set("Puerta", attended::door_text(v));
     row.set("Convenio", v.get(fs::TARIF));
@@ -536,6 +560,7 @@ struct Export : attended::LookupFiles {
 void work(Request& req) {
   Export e(req);
   for (File* f : e.files()) f->open_input();
+  e.open_zones();
   send(req, "{\"CONSULTA\":[");
   const std::string_view invoice = req.item("invoice-selector");
   const bool by_date = invoice[0] == '*' || invoice.substr(1, 6) == "999999";
@@ -555,6 +580,7 @@ void work(Request& req) {
   send_row(req, e.row, ' ');
   send(req, "]}");
   for (File* f : e.files()) f->close();
+  e.close_zones();
   req.end_list();
 }
 

@@ -360,6 +360,34 @@ TEST_F(AttendedExport, AnArticleNotOnFileAfterOneOnFileShowsNothingOfIt) {
   }
 }
 
+// The zones file names the payer's modality; a missing zones file is not
+// answered: the request goes on and the rows carry no zone name.
+TEST_F(AttendedExport, ZoneNameAndAMissingZonesFile) {
+  const std::string zones = company(rec::ARCHIVO_ZONAS.default_name);
+  struct Case {
+    std::string what;
+    bool file, record;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"the zone on file", true, true, "SIN CONTRATO "},
+      {"no zone under the key", true, false, " "},
+      {"no zones file", false, false, " "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.file) write_records(zones, rec::ARCHIVO_ZONAS, {});
+    else remove_file(zones);
+    if (c.record) put_record(zones, rec::ARCHIVO_ZONAS, raw_at(rec::ARCHIVO_ZONAS, {{{0, 3}, "1  "}, {{3, 20}, "SIN CONTRATO"}}));
+    Response r = run();
+    ASSERT_EQ(r.status, 200) << r.body;
+    const json o = rows(r);
+    ASSERT_EQ(o.size(), 5u) << r.body;
+    for (const json& row : o) EXPECT_EQ(row["Cod_Modalidad"], c.name);
+    EXPECT_EQ(o[3]["Nombre_Diag1"], "COLERA ");
+  }
+}
+
 TEST_F(AttendedExport, NoVoucherAndTheClosingRow) {
   expect_error_page(run({{6, "20250101"}, {7, "20250131"}}), "KQ-1", "08", "attended-patient-export-two");
   Response empty = run({{6, "20240301"}, {7, "20240301"}});
