@@ -76,7 +76,10 @@ bool backup_root(const std::string& root, const std::string& dest, BackupReport*
     *error = "the data root " + root + " is not a folder";
     return false;
   }
-  fs::path to = fs::weakly_canonical(dest, ec);
+  // By its absolute name: a destination typed without a folder part has a
+  // parent to sync, and one named from inside the root is seen to lie there.
+  fs::path to = fs::absolute(dest, ec);
+  if (!ec) to = fs::weakly_canonical(to, ec);
   if (ec) {
     *error = "cannot use " + dest + ": " + ec.message();
     return false;

@@ -114,6 +114,26 @@ TEST_F(IpsData, LoadLeavesNoJournal) {
   EXPECT_FALSE(std::filesystem::exists(file + "-shm"));
 }
 
+// A backup named as a user types it in the folder where backups go, with or
+// without a folder part, copies the root and ends as done; the copy opens.
+// Named from inside the root it is refused as a copy inside the root.
+TEST_F(IpsData, BackupToARelativeDestination) {
+  ASSERT_EQ(run(std::string("load ") + kCities + " ARCHIVO-CIUDAD", "11001   BOGOTA\n").code, 0);
+  std::filesystem::create_directories(dir_ + "/copies");
+  for (const std::string dest : {"b3", "copies/b4", "./b5"}) {
+    ToolRun backup = shell("cd '" + dir_ + "' && " + ips::test::data_program() + " --root data-root backup " + dest);
+    EXPECT_EQ(backup.code, 0) << dest << ": " << backup.err;
+    EXPECT_EQ(backup.err.find("not copied"), std::string::npos) << dest << ": " << backup.err;
+    ToolRun dump = shell(ips::test::data_program() + " --root '" + dir_ + "/" + dest + "' dump " + kCities);
+    EXPECT_EQ(dump.code, 0) << dest << ": " << dump.err;
+    EXPECT_EQ(dump.out.substr(0, 14), "11001   BOGOTA") << dest;
+  }
+  ToolRun inside = shell("cd '" + dir_ + "/data-root' && " + ips::test::data_program() + " --root . backup b6");
+  EXPECT_EQ(inside.code, 1);
+  EXPECT_NE(inside.err.find("cannot lie inside the data root"), std::string::npos) << inside.err;
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/data-root/b6"));
+}
+
 TEST_F(IpsData, CommandLine) {
   const std::string tool = ips::test::data_program();
   ToolRun help = shell(tool + " --help");
