@@ -6,16 +6,23 @@
 // account for it) and writes each failure to the request's error log
 // ("LOG-receipts-csv-import-" and the date and time, ".CSV", in the temp
 // folder); a file with any failure is answered with the file's and the log's
-// names and nothing is posted.  A sound file is posted: one entry a line on
-// the receivable account of the invoice's third party with the line's amount
-// negated, one balancing entry on "cuenta" with their total, all written
-// before the invoice headers record their lines, so the voucher balances.
-// The file is marked once posted and refused after.  The receipt's number,
-// its entries and the header updates are committed together, and the mark
-// names the receipt while it is posted: a request after a crash that finds
-// that receipt in the journal completes what the run cut short (the header
-// updates, the mark) instead of posting the file again; one that does not
-// find it posts the file as if for the first time.
+// names and nothing is posted; the check of a line includes room in its
+// invoice header's payment table for the file's lines on that invoice.  A
+// sound file is posted: one entry a line on the receivable account of the
+// invoice's third party with the line's amount negated, one balancing entry
+// on "cuenta" with their total, all written before the invoice headers
+// record their lines, so the voucher balances.  A key of the voucher that
+// the journal holds already (by the entry's key or by its voucher line) is
+// answered before anything is written.  A write or header update that fails
+// after the posting began is answered once what the request wrote is put
+// back (the headers' payment tables as read before their update, then the
+// entries) and the mark removed, so the file, mended, posts later as one
+// receipt.  The file is marked once posted and refused after.  The
+// receipt's number, its entries and the header updates are committed
+// together, and the mark names the receipt while it is posted: a request
+// after a crash that finds that receipt in the journal completes what the
+// run cut short (the header updates, the mark) instead of posting the file
+// again; one that does not find it posts the file as if for the first time.
 //
 // receipts-csv-import-old (IPS_RECEIPTS_OLD) is the older build: the
 // eight-parameter numbering, its number taken at the first line the posting
@@ -25,8 +32,10 @@
 // "nombre_archivo", "fecha" (YYYYMMDD), "detalle", "cuenta".  Answers the
 // list "MOVIMIENTOS" of the entries' keys and the receipt, as
 // "cash-receipt-posting".
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "endpoints/90-receivables-and-receipts-flat-files/receivable-accounts.h"
@@ -116,6 +125,13 @@ struct Entry {
   long line = 0;
 };
 
+// What a run wrote of its receipt: the entries, and the payment tables of
+// the headers it updates as they were before.
+struct Posted {
+  std::vector<const Record*> entries;
+  std::map<std::string, std::string> headers;
+};
+
 struct Import {
   Request& req;
   std::string nombre, fecha, detalle, cuenta;
@@ -178,6 +194,37 @@ struct Import {
     mov.rec.put(mv::COMPROBANTE, receipt + "001");
     return mov.start(1, Relation::Equal);
   }
+  // Puts back what the run wrote: first each header's payment tables, then
+  // the entries, the receipt's first last (until it goes, a rerun finds the
+  // receipt and completes it); then the mark goes, committed with them.
+  // False when a part could not be put back (what is left stays named by the
+  // mark).
+  bool put_back(const Posted& p, LoadMarker& marker) {
+    try {
+      mov.routine = true;
+      File headers(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
+      headers.routine = true;
+      headers.open_io();
+      for (const auto& [key, area] : p.headers) {
+        headers.rec.initialize();
+        if (!headers.read_by_key(key)) continue;
+        if (headers.rec.bytes(routines::kHeaderPostAreaAt, routines::kHeaderPostAreaSize) == area) continue;
+        headers.rec.put(routines::kHeaderPostAreaAt, routines::kHeaderPostAreaSize, area);
+        headers.rewrite_must();
+      }
+      headers.close();
+      for (auto e = p.entries.rbegin(); e != p.entries.rend(); ++e) {
+        mov.rec.assign((*e)->bytes());
+        mov.erase();
+      }
+      mov.routine = false;
+    } catch (const RoutineFailure&) {
+      mov.routine = false;
+      return false;
+    }
+    marker.remove();
+    return true;
+  }
   void log_line(std::string_view text) {
     log.set_line(text);
     routines::LOG(req, log);
@@ -191,6 +238,7 @@ struct Import {
     std::string text;
     long n = 0, posted = 0;
     bool failed = false;
+    std::map<std::string, int> taken;  // the payment entries the file's lines take, by invoice
     while (plano.read_line(&text)) {
       ++n;
       ReceiptLine l = read_line(text);
@@ -206,6 +254,9 @@ struct Import {
         fail_line(n, l, "VALOR DIFERENTE EN LA FACTURA", &failed);
       } else if (account_of().empty()) {
         fail_line(n, l, "CUENTA POR COBRAR NO DEFINIDA", &failed);
+      } else if (!l.amount.is_zero() &&
+                 ++taken[l.key()] > routines::free_payment_entries(numeracion.rec, "1R")) {
+        fail_line(n, l, "TABLA DE ABONOS LLENA", &failed);
       }
     }
     if (!failed) return;
@@ -320,21 +371,38 @@ void work(Request& req) {
   }
   records.push_back(entry_record(imp.cuenta, entries.back().nit, "", total));
   for (const Record& r : records) {
+    if (!resumed.empty()) break;
     imp.mov.rec.assign(r.bytes());
-    if (imp.mov.read() && resumed.empty())
-      req.fail("KQ-2", "COMPROBANTE YA EXISTE " + std::string(r.get(mv::LLAVE)), req.identifier());
+    bool taken = imp.mov.read();
+    imp.mov.rec.assign(r.bytes());
+    taken = taken || imp.mov.start(1, Relation::Equal);  // its voucher line under another key
+    if (taken) req.fail("KQ-2", "COMPROBANTE YA EXISTE " + std::string(r.get(mv::LLAVE)), req.identifier());
   }
   if (resumed.empty()) marker.note("1R" + number6);
+  Posted posted;
   for (const Record& r : records) {
     imp.mov.rec.assign(r.bytes());
     if (!resumed.empty() && imp.mov.read()) continue;
     imp.mov.rec.assign(r.bytes());
-    imp.mov.write_must();
+    const Status written = imp.mov.try_write();
+    if (!written.successful()) {
+      // Answered as the journal's error, once the entries before it are back out.
+      if (resumed.empty()) imp.put_back(posted, marker);
+      imp.mov.rec.assign(r.bytes());
+      imp.mov.check(written);
+    }
+    posted.entries.push_back(&r);
   }
 
   // Each line recorded in its invoice header.
   for (size_t i = 0; i < entries.size(); ++i) {
     Record& r = records[i];
+    if (resumed.empty() && !posted.headers.count(entries[i].invoice)) {
+      imp.numeracion.rec.initialize();
+      if (imp.numeracion.read_by_key(entries[i].invoice))
+        posted.headers[entries[i].invoice] =
+            std::string(imp.numeracion.rec.bytes(routines::kHeaderPostAreaAt, routines::kHeaderPostAreaSize));
+    }
     routines::HeaderPostBlock h;
     h.set_server(req.data_root().field().substr(0, 30));
     h.set_directory("\\" + std::string(up_to_blank(req.company_dir())));
@@ -343,10 +411,14 @@ void work(Request& req) {
     h.date = r.data() + mv::FECHA.offset;
     h.value = r.data() + mv::VALOR.offset;
     routines::INVOICE_HEADER_POST_UPDATE(req, h);
-    if (routines::return_failed(h))
+    if (routines::return_failed(h)) {
+      // A run that resumes a receipt leaves it for the file posted again.
+      const bool back = resumed.empty() && imp.put_back(posted, marker);
       req.fail("KQ-2", std::string(h.code, 2),
                "LINEA " + digits(entries[i].line, 3) + " FACTURA " + entries[i].invoice + ": " +
-                   std::string(rtrim(std::string_view(h.message, 70))) + "; ANTERIORES REGISTRADAS EN SUS FACTURAS");
+                   std::string(rtrim(std::string_view(h.message, 70))) +
+                   (back ? "; RECIBO NO CONTABILIZADO" : "; ANTERIORES REGISTRADAS EN SUS FACTURAS"));
+    }
   }
 
   for (const Record& r : records) req.line("{\"MOVIMIENTO\":\"" + std::string(r.get(mv::LLAVE)) + "\"},");

@@ -25,8 +25,8 @@ bool HeaderPostBlock::failed() const { return return_failed(*this); }
 
 namespace {
 
-constexpr uint32_t kTablesAt = 1908;
-constexpr uint32_t kTablesSize = 2050;
+constexpr uint32_t kTablesAt = kHeaderPostAreaAt;
+constexpr uint32_t kTablesSize = kHeaderPostAreaSize;
 
 void clear_entry(Record& h, int e) {
   h.put(n::FECHA_ABON(e), "00000000");
@@ -38,6 +38,33 @@ bool lot_of(std::string_view lot, std::initializer_list<const char*> lots) {
   for (const char* l : lots)
     if (lot == l) return true;
   return false;
+}
+
+// The header's payment table as a posting of `lot` and `voucher_line` sees
+// it before its search: a negative posting of lot 30, 40 or 50 clears the
+// first negative entry of those lots among the first twenty; every entry of a
+// blank lot is cleared; lot "4R" clears the positive "002" entry of its
+// voucher; entries of lots beginning "G" with line "0ZZ" are cleared.
+Record cleared_for(const Record& stored, std::string_view lot, std::string_view voucher_line) {
+  Record work = stored;
+  if (lot_of(lot, {"30", "40", "50"})) {
+    for (int e = 1; e <= 20; ++e) {
+      if (lot_of(stored.get(n::CLASE_ABON(e)), {"30", "40", "50"}) && stored.num(n::VLR_ABON(e)).negative()) {
+        clear_entry(work, e);
+        break;
+      }
+    }
+  }
+  for (int e = 1; e <= n::kPayments; ++e) {
+    std::string_view entry_lot = work.get(n::CLASE_ABON(e));
+    if (is_blank(entry_lot)) clear_entry(work, e);
+    else if (lot == "4R" && entry_lot == "4R" && work.get(n::SECU_ABON(e)).substr(2, 6) == voucher_line.substr(2, 6) &&
+             work.get(n::COD_ABON(e)) == "002" && work.num(n::VLR_ABON(e)) > Decimal())
+      clear_entry(work, e);
+    else if (entry_lot[0] == 'G' && work.get(n::COD_ABON(e)) == "0ZZ")
+      clear_entry(work, e);
+  }
+  return work;
 }
 
 void post(Request& req, HeaderPostBlock& b) {
@@ -75,24 +102,7 @@ void post(Request& req, HeaderPostBlock& b) {
     return;
   }
   Record& stored = numeracion.rec;
-  Record work = stored;
-  if (lot_of(lot, {"30", "40", "50"})) {
-    for (int e = 1; e <= 20; ++e) {
-      if (lot_of(stored.get(n::CLASE_ABON(e)), {"30", "40", "50"}) && stored.num(n::VLR_ABON(e)).negative()) {
-        clear_entry(work, e);
-        break;
-      }
-    }
-  }
-  for (int e = 1; e <= n::kPayments; ++e) {
-    std::string_view entry_lot = work.get(n::CLASE_ABON(e));
-    if (is_blank(entry_lot)) clear_entry(work, e);
-    else if (lot == "4R" && entry_lot == "4R" && work.get(n::SECU_ABON(e)).substr(2, 6) == voucher_line.substr(2, 6) &&
-             work.get(n::COD_ABON(e)) == "002" && work.num(n::VLR_ABON(e)) > Decimal())
-      clear_entry(work, e);
-    else if (entry_lot[0] == 'G' && work.get(n::COD_ABON(e)) == "0ZZ")
-      clear_entry(work, e);
-  }
+  Record work = cleared_for(stored, lot, voucher_line);
   bool placed = false;
   for (int e = 1; e <= n::kPayments && !placed; ++e) {
     if (work.get(n::SECU_ABON(e)) != voucher_line || work.whole(n::ANO_ABON(e)) != year ||
@@ -130,6 +140,14 @@ void post(Request& req, HeaderPostBlock& b) {
 }
 
 }  // namespace
+
+int free_payment_entries(const Record& header, std::string_view lot) {
+  const Record work = cleared_for(header, lot, std::string(11, ' '));
+  int free = 0;
+  for (int e = 1; e <= n::kPayments; ++e)
+    if (work.num(n::VLR_ABON(e)).is_zero()) ++free;
+  return free;
+}
 
 void INVOICE_HEADER_POST_UPDATE(Request& req, HeaderPostBlock& b) {
   try {

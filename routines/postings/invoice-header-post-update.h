@@ -62,4 +62,14 @@ struct HeaderPostBlock {
 
 void INVOICE_HEADER_POST_UPDATE(Request& req, HeaderPostBlock& block);
 
+// The part of the header the routine changes (the period values and the
+// payment table): a caller that must put a header back as it was puts back
+// this part.
+inline constexpr uint32_t kHeaderPostAreaAt = 1908;
+inline constexpr uint32_t kHeaderPostAreaSize = 2050;
+
+// The entries of the header's payment table that new voucher lines of `lot`
+// (other than "4R") would find free: one line with an amount takes one.
+int free_payment_entries(const Record& header, std::string_view lot);
+
 }  // namespace ips::routines

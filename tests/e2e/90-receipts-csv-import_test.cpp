@@ -15,6 +15,7 @@
 #include "records/movimiento-diario.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
+#include "tests/e2e/patient_moves_support.h"
 
 namespace ips::test {
 namespace {
@@ -60,9 +61,9 @@ std::vector<Record> receipt_entries() {
 }
 
 // The log's lines without their line ends and trailing blanks.
-std::vector<std::string> log_lines() {
+std::vector<std::string> log_lines(const std::string& name = kLog) {
   std::vector<std::string> out;
-  for (std::string l : filled_lines_of(text_of(kLog))) {
+  for (std::string l : filled_lines_of(text_of(name))) {
     while (!l.empty() && (l.back() == '\r' || l.back() == ' ')) l.pop_back();
     out.push_back(l);
   }
@@ -136,7 +137,7 @@ TEST_F(ReceiptsImport, ACleanFileIsPostedAsOneBalancedVoucher) {
   EXPECT_EQ(log_lines(), std::vector<std::string>{"LINEA,FACTURA,ERROR,"});
   ErrorPage again = error_page(import().body);
   EXPECT_EQ(again.statuscode, "KQ-2");
-  EXPECT_EQ(again.datosrecibidos, "PLANO YA CARGADO //DEMO/DATOS/PLANOS/RECIBOS.CSV.CARGADO");
+  EXPECT_EQ(again.datosrecibidos, "PLANO YA CARGADO EL 20210922 101500; PARA CARGARLO DE NUEVO BORRE //DEMO/DATOS/PLANOS/RECIBOS.CSV.CARGADO");
   EXPECT_EQ(receipt_entries().size(), 4u);
 }
 
@@ -185,6 +186,173 @@ TEST_F(ReceiptsImport, TheOlderBuildNumbersThroughTheEightParameterForm) {
   // The two forms count one lot: the second voucher follows the first.
   EXPECT_EQ(std::stoi(second.substr(2)), std::stoi(first.substr(2)) + 1);
   EXPECT_EQ(receipt_entries().size(), 5u);
+}
+
+// A header whose payment table holds `used` entries of other vouchers.
+Record paid_invoice(std::string_view key, int used) {
+  Record h = invoice(key, 900111222, 100000);
+  for (int n = 1; n <= used; ++n) {
+    h.set(nu::ANO_ABON(n), 2021);
+    h.set(nu::MES_ABON(n), 8);
+    h.set(nu::DIA_ABON(n), 1);
+    h.put(nu::SECU_ABON(n), "9Z" + digits(n, 6) + "001");
+    h.set(nu::VLR_ABON(n), Decimal(-100, 2));
+  }
+  return h;
+}
+
+std::map<std::string, std::string> headers_by_key() {
+  std::map<std::string, std::string> out;
+  for (const std::string& x : records_of(kHeaders, rec::ARCHIVO_NUMERACION)) out.emplace(x.substr(0, 7), x);
+  return out;
+}
+
+// The journal holds one receipt: its entries balance, all carry `number`,
+// and each header named in `lines` records each of its lines once.
+void expect_one_receipt(const std::string& number, const std::map<std::string, int>& lines) {
+  std::vector<Record> e = receipt_entries();
+  int line_entries = 0;
+  Decimal sum;
+  for (const Record& x : e) {
+    sum = sum + x.num(mv::VALOR);
+    EXPECT_EQ(x.str(mv::NRO_COMP), number);
+    if (!is_blank(x.get(mv::DOCUMENTO))) ++line_entries;
+  }
+  int want = 0;
+  for (const auto& [key, count] : lines) want += count;
+  EXPECT_EQ(line_entries, want);
+  EXPECT_EQ(e.size(), static_cast<size_t>(want + 1));
+  EXPECT_TRUE(sum.is_zero()) << sum.str();
+  std::map<std::string, std::string> h = headers_by_key();
+  for (const auto& [key, count] : lines) {
+    Record r(rec::ARCHIVO_NUMERACION);
+    r.assign(h.at(key));
+    int recorded = 0;
+    for (int n = 1; n <= nu::kPayments; ++n)
+      if (r.get(nu::SECU_ABON(n)).substr(0, 8) == "1R" + number) ++recorded;
+    EXPECT_EQ(recorded, count) << key;
+  }
+  EXPECT_EQ(lines_of_file(kReceipts + ".CARGADO").size(), 1u);
+}
+
+// The checking pass counts the room each invoice's payment table has for
+// the file's lines on it: a line that would find the table full is logged
+// and nothing is posted; the file mended (the line taken out, or put on
+// another invoice) then posts once, as one balanced receipt.
+TEST_F(ReceiptsImport, AHeaderWithoutRoomIsFoundBeforeAnythingIsPosted) {
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, paid_invoice("A000505", 50).bytes());  // full
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, paid_invoice("A000506", 49).bytes());  // one entry free
+  const auto journal = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
+  const auto headers = headers_by_key();
+  struct Case {
+    std::vector<std::string> file;
+    std::vector<std::string> logged;
+  };
+  const Case cases[] = {
+      {{"A,501,100.00", "A,505,20.00", "P,502,50.00"}, {"002,A000505," + fit("TABLA DE ABONOS LLENA", 70) + ","}},
+      {{"A,506,1.00", "A,505,0", "A,506,2.00"}, {"003,A000506," + fit("TABLA DE ABONOS LLENA", 70) + ","}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file[1]);
+    write_flat(kReceipts, c.file);
+    ErrorPage e = error_page(import().body);
+    EXPECT_EQ(e.statuscode, "KQ-2");
+    const std::string named = "ERRORES EN PLANO RECIBOS.CSV , ARCHIVO LOG ";
+    ASSERT_TRUE(e.datosrecibidos.starts_with(named)) << e.datosrecibidos;
+    std::string log = e.datosrecibidos.substr(named.size());
+    std::replace(log.begin(), log.end(), '/', '\\');
+    std::vector<std::string> want = {"LINEA,FACTURA,ERROR,"};
+    want.insert(want.end(), c.logged.begin(), c.logged.end());
+    EXPECT_EQ(log_lines(log), want);
+    EXPECT_EQ(records_of(kJournal, rec::MOVIMIENTO_DIARIO), journal);
+    EXPECT_EQ(headers_by_key(), headers);
+    EXPECT_FALSE(std::filesystem::exists(local(kReceipts + ".CARGADO")));
+  }
+  // Mended: the line taken out; and, on a fresh journal, put on another invoice.
+  write_flat(kReceipts, {"A,501,100.00", "P,502,50.00"});
+  ASSERT_EQ(import().status, 200);
+  expect_one_receipt("000001", {{"A000501", 1}, {"P000502", 1}});
+  write_records(kJournal, rec::MOVIMIENTO_DIARIO, journal);
+  for (const auto& [key, bytes] : headers) put_record(kHeaders, rec::ARCHIVO_NUMERACION, bytes);
+  std::remove(local(kReceipts + ".CARGADO").c_str());
+  write_flat(kReceipts, {"A,501,100.00", "A,506,20.00", "P,502,50.00"});
+  json j = json::parse(import().body, nullptr, false);
+  ASSERT_FALSE(j.is_discarded());
+  expect_one_receipt("000001", {{"A000501", 1}, {"A000506", 1}, {"P000502", 1}});
+  EXPECT_EQ(headers_by_key().at("A000505"), headers.at("A000505"));
+}
+
+// A key of the voucher that the journal holds already under its voucher
+// line (another account: the lot's counter behind the journal) is answered
+// before any entry is written; the file posted again takes the next number.
+TEST_F(ReceiptsImport, AVoucherLineOnFileIsFoundBeforeAnythingIsPosted) {
+  Record stray(rec::MOVIMIENTO_DIARIO);
+  stray.initialize();
+  stray.put(mv::CUENTA, "28050500001");
+  stray.put(mv::FECHA, "210920");
+  stray.put(mv::LOTE, "1R");
+  stray.put(mv::NRO_COMP, "000001");
+  stray.put(mv::SECUENCIA, "002");
+  stray.set(mv::VALOR, Decimal(700, 2));
+  put_record(kJournal, rec::MOVIMIENTO_DIARIO, stray.bytes());
+  const auto journal = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
+  const auto headers = headers_by_key();
+  write_flat(kReceipts, {"A,501,100.00", "P,502,50.00"});
+  ErrorPage e = error_page(import().body);
+  EXPECT_EQ(e.statuscode, "KQ-2");
+  EXPECT_TRUE(e.datosrecibidos.starts_with("COMPROBANTE YA EXISTE ")) << e.datosrecibidos;
+  EXPECT_EQ(headers_by_key(), headers);
+  // Only the lot's counter moved on.
+  size_t entries = 0;
+  for (const std::string& r : records_of(kJournal, rec::MOVIMIENTO_DIARIO)) entries += r.substr(34, 2) == "1R";
+  EXPECT_EQ(entries, 1u);  // the stray entry
+  ASSERT_EQ(import().status, 200);
+  std::vector<Record> posted;
+  for (const Record& x : receipt_entries())
+    if (x.str(mv::NRO_COMP) == "000002") posted.push_back(x);
+  ASSERT_EQ(posted.size(), 3u);
+  EXPECT_TRUE((posted[0].num(mv::VALOR) + posted[1].num(mv::VALOR) + posted[2].num(mv::VALOR)).is_zero());
+}
+
+// A write that fails after the posting began (a file kept busy by another
+// writer past the busy wait): the failure is answered once the entries and
+// header lines written are put back and the mark removed; the file, mended
+// or not, posted again then posts once as one balanced receipt.
+class ReceiptsImportFailure : public ReceiptsImport {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20210922101500"}, {"busy-wait-ms", "200"}}});
+  }
+};
+
+TEST_F(ReceiptsImportFailure, AFailureAfterThePostingBeganLeavesNothingPosted) {
+  const auto journal = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
+  const auto headers = headers_by_key();
+  write_flat(kReceipts, {"A,501,100.00", "P,502,50.00", "A,501,30.00"});
+  {
+    const patient_moves::MovedFile busy{kHeaders, &rec::ARCHIVO_NUMERACION};
+    patient_moves::BusyFile held(busy, patient_moves::stranger(busy));
+    ASSERT_TRUE(held.held()) << held.why();
+    ErrorPage e = error_page(import().body);
+    EXPECT_EQ(e.statuscode, "KQ-2");
+    EXPECT_EQ(e.datosrecibidos.substr(0, 1), "3") << e.datosrecibidos;
+    EXPECT_TRUE(e.programa_id.starts_with("LINEA 001 FACTURA A000501: ")) << e.programa_id;
+    EXPECT_TRUE(e.programa_id.ends_with("; RECIBO NO CONTABILIZADO")) << e.programa_id;
+  }
+  // Nothing of the receipt stays: the lot's counter alone moved on.
+  std::vector<std::string> now = records_of(kJournal, rec::MOVIMIENTO_DIARIO), before = journal;
+  auto counter = [](const std::string& r) { return r.substr(34, 8) == "99999999"; };
+  std::erase_if(now, counter);
+  std::erase_if(before, counter);
+  EXPECT_EQ(now, before);
+  EXPECT_EQ(headers_by_key(), headers);
+  EXPECT_FALSE(std::filesystem::exists(local(kReceipts + ".CARGADO")));
+  // Mended (an amount changed), the file posts once.
+  write_flat(kReceipts, {"A,501,100.00", "P,502,50.00", "A,501,35.00"});
+  json j = json::parse(import().body, nullptr, false);
+  ASSERT_FALSE(j.is_discarded());
+  const std::string receipt = j["MOVIMIENTOS"][4]["RECIBO"];
+  expect_one_receipt(receipt.substr(2), {{"A000501", 2}, {"P000502", 1}});
 }
 
 }  // namespace
