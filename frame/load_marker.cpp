@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/files/progress_record.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-cargado.h"
 
@@ -85,10 +86,60 @@ std::string Sha256::hex() {
 LoadMarker::LoadMarker(Request& req, const NameField& loaded)
     : req_(req), file_(req, rec::ARCHIVO_CARGADO, NameField(loaded.width() + 8, loaded)) {
   file_.name.append(".CARGADO");
+  progress_key_ = std::string(rtrim(file_.name.name()));
 }
 
 namespace {
 constexpr std::string_view kLoading = "CARGANDO ";
+constexpr std::string_view kLoaded = "CARGADO ";
+
+bool is_hex(std::string_view s) {
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+// "YYYYMMDD HHMMSS" at `at`.
+bool is_when(std::string_view t, size_t at) {
+  return t.size() >= at + 15 && all_digits(t.substr(at, 8)) && t[at + 8] == ' ' && all_digits(t.substr(at + 9, 6));
+}
+
+// A line of a complete load: "CARGADO YYYYMMDD HHMMSS digest" (the mark), or
+// with the count before the digest (the record).
+bool is_loaded(std::string_view t, bool counted) {
+  const size_t digest_at = counted ? 34 : 24;
+  return t.starts_with(kLoaded) && t.size() == digest_at + 64 && is_when(t, 8) && t[23] == ' ' &&
+         (!counted || (all_digits(t.substr(24, 9)) && t[33] == ' ')) && is_hex(t.substr(digest_at));
+}
+
+std::string shown_when(std::string_view when) { return "EL " + std::string(when); }
+}  // namespace
+
+// "CARGANDO YYYYMMDD HHMMSS nnnnnnnnn digest note", or "CARGADO YYYYMMDD
+// HHMMSS nnnnnnnnn digest" (the record of a complete load).
+bool LoadMarker::take_progress(const std::string& text) {
+  std::string_view t = rtrim(text);
+  if (is_loaded(t.substr(0, 98), true) && (t.size() == 98 || (t.size() > 99 && t[98] == ' '))) {
+    earlier_when_ = std::string(t.substr(8, 15));
+    earlier_lines_ = std::stol(std::string(t.substr(24, 9)));
+    earlier_digest_ = std::string(t.substr(34, 64));
+    earlier_note_ = std::string(t.size() > 99 ? t.substr(99) : std::string_view());
+    complete_before_ = true;
+    return true;
+  }
+  if (!t.starts_with(kLoading) || t.size() < 99 || !is_when(t, 9) || t[24] != ' ' || !all_digits(t.substr(25, 9)) ||
+      t[34] != ' ' || !is_hex(t.substr(35, 64)) || (t.size() > 99 && t[99] != ' '))
+    return false;
+  earlier_when_ = std::string(t.substr(9, 15));
+  earlier_lines_ = std::stol(std::string(t.substr(25, 9)));
+  earlier_digest_ = std::string(t.substr(35, 64));
+  earlier_note_ = std::string(t.size() > 100 ? t.substr(100) : std::string_view());
+  complete_before_ = false;
+  return true;
+}
+
+void LoadMarker::unreadable() {
+  req_.fail("KQ-2", "MARCA DE CARGA ILEGIBLE " + std::string(rtrim(file_.name.name())), req_.identifier());
 }
 
 void LoadMarker::refuse_when_loaded() {
@@ -96,38 +147,85 @@ void LoadMarker::refuse_when_loaded() {
   if (!file_.open_input_or_missing()) return;
   std::string text;
   const bool read = file_.read_line(&text);
+  std::string more;
+  const bool second = read && file_.read_line(&more);
   file_.close();
-  // "CARGANDO YYYYMMDD HHMMSS nnnnnnnnn digest note"
-  if (read && text.starts_with(kLoading) && text.size() >= 99 && all_digits(std::string_view(text).substr(25, 9))) {
-    earlier_lines_ = std::stol(text.substr(25, 9));
-    earlier_digest_ = text.substr(35, 64);
-    earlier_note_ = std::string(rtrim(text.size() > 100 ? std::string_view(text).substr(100) : std::string_view()));
+  std::string_view t = read ? rtrim(text) : std::string_view();
+  mark_found_ = true;
+  if (read && !second && is_loaded(t, false))
+    req_.fail("KQ-2",
+              "PLANO YA CARGADO " + shown_when(t.substr(8, 15)) + "; PARA CARGARLO DE NUEVO BORRE " +
+                  std::string(rtrim(file_.name.name())),
+              req_.identifier());
+  // A run in progress: its date and time (the count is in the record), or
+  // the whole progress (a run that kept it in the mark).
+  if (read && !second && t.starts_with(kLoading) && t.size() == 24 && is_when(t, 9)) {
+    earlier_when_ = std::string(t.substr(9, 15));
     return;
   }
-  req_.fail("KQ-2", "PLANO YA CARGADO " + file_.name.name(), req_.identifier());
+  if (read && !second && take_progress(text) && !complete_before_) return;
+  unreadable();
+}
+
+void LoadMarker::keep_progress_in(File& carrier) {
+  carrier_ = carrier.local_path();  // the file may be closed before the last step
+  // Without a mark the record is one a complete load left, or one the user
+  // set aside by removing the mark: the load starts from nothing.
+  if (!mark_found_) return;
+  std::string text;
+  const auto st = files::get_progress(carrier_, progress_key_, &text);
+  if (st == files::status::kNotFound) return;
+  if (!st.ok() || !take_progress(text)) unreadable();
 }
 
 void LoadMarker::add(std::string_view line) {
+  if (!carrier_.empty() && !mark_found_) {
+    // Before the first commit of what the run stores: a mark that makes the
+    // record count (a mark removed sets the record aside).
+    lay_mark(std::string(kLoading) + req_.date() + " " + req_.time());
+    mark_found_ = true;
+  }
   digest_.add(line);
   digest_.add("\n");
   if (++added_ != earlier_lines_) return;
   Sha256 so_far = digest_;
   if (so_far.hex() != earlier_digest_)
-    req_.fail("KQ-2", "PLANO CAMBIADO, YA CARGADAS " + std::to_string(earlier_lines_) + " LINEAS " + file_.name.name(),
+    req_.fail("KQ-2",
+              "PLANO CAMBIADO, YA CARGADAS " + std::to_string(earlier_lines_) + " LINEAS " +
+                  shown_when(earlier_when_) + "; PARA CARGARLO DE NUEVO BORRE " + std::string(rtrim(file_.name.name())),
               req_.identifier());
 }
 
-void LoadMarker::write_progress(std::string_view note) {
+void LoadMarker::lay_mark(const std::string& line) {
+  std::string error;
+  if (!files::replace_line_file(file_.name.name(), line, &error).ok())
+    req_.fail("KQ-2", "ERROR AL GRABAR LA MARCA " + std::string(rtrim(file_.name.name())), error);
+}
+
+std::string LoadMarker::progress_line(std::string_view head, std::string_view note) {
   Sha256 so_far = digest_;
-  std::string text = std::string(kLoading) + req_.date() + " " + req_.time() + " " + digits(added_, 9) + " " + so_far.hex();
+  std::string text = std::string(head) + req_.date() + " " + req_.time() + " " + digits(added_, 9) + " " + so_far.hex();
   if (!note.empty()) text += " " + std::string(note);
-  file_.open_output();
-  file_.write_line(text);
-  file_.close();
+  return text;
+}
+
+void LoadMarker::write_progress(std::string_view note) {
+  const std::string line = progress_line(kLoading, note);
+  if (carrier_.empty()) {
+    lay_mark(line);
+    return;
+  }
+  if (!files::put_progress(carrier_, progress_key_, line).ok())
+    req_.fail("KQ-2", "ERROR AL GRABAR EL AVANCE " + progress_key_, req_.identifier());
 }
 
 void LoadMarker::step() {
   if (added_ <= earlier_lines_) return;  // nothing stored past the earlier run's count
+  if (!carrier_.empty()) {
+    write_progress("");
+    req_.commit_writes();
+    return;
+  }
   req_.commit_writes();
   write_progress("");
 }
@@ -135,14 +233,39 @@ void LoadMarker::step() {
 void LoadMarker::note(std::string_view text) { write_progress(text); }
 
 void LoadMarker::write() {
+  std::string when = req_.date() + " " + req_.time();
+  if (!carrier_.empty()) {
+    // A rerun that finds every line stored keeps the date of that load.
+    if (complete_before_ && added_ == earlier_lines_) when = earlier_when_;
+    std::string done = std::string(kLoaded) + when + " " + digits(added_, 9) + " " + Sha256(digest_).hex();
+    // The note of what the run posted stays with it (a rerun looks for it).
+    std::string pending;
+    if (files::get_progress(carrier_, progress_key_, &pending).ok() && take_progress(pending) &&
+        !earlier_note_.empty())
+      done += " " + earlier_note_;
+    if (!files::put_progress(carrier_, progress_key_, done).ok())
+      req_.fail("KQ-2", "ERROR AL GRABAR EL AVANCE " + progress_key_, req_.identifier());
+  }
   req_.commit_writes();
-  file_.open_output();
-  file_.write_line("CARGADO " + req_.date() + " " + req_.time() + " " + digest_.hex());
-  file_.close();
+  const std::string flushed = files::flush_own_commits_now();
+  if (!flushed.empty()) req_.fail("KQ-2", "ERROR AL GRABAR LA MARCA " + progress_key_, flushed);
+  lay_mark(std::string(kLoaded) + when + " " + digest_.hex());
+  if (carrier_.empty()) return;
+  // Without it the file's record would stay beside its mark, set aside.
+  files::remove_progress(carrier_, progress_key_);
+  req_.commit_writes();
 }
 
 void LoadMarker::remove() {
+  if (!carrier_.empty()) {
+    const std::string done = std::string(kLoaded) + req_.date() + " " + req_.time() + " " + digits(added_, 9) + " " +
+                             Sha256(digest_).hex();
+    if (!files::put_progress(carrier_, progress_key_, done).ok())
+      req_.fail("KQ-2", "ERROR AL GRABAR EL AVANCE " + progress_key_, req_.identifier());
+  }
   req_.commit_writes();
+  // The record stays, set aside by the mark's absence: a crash after the
+  // removal leaves nothing for a rerun to take for a load cut short.
   files::remove_file(file_.name.name());
 }
 

@@ -11,18 +11,29 @@
 //   ... marker.add(line) for every line loaded ...
 //   marker.write();                  // after the load
 //
-// A load that stores in steps keeps its progress in the mark while it runs:
-// after each step the request's writes are committed, then the mark says
-// "CARGANDO", the date and time, the lines stored so far (nine digits), the
-// digest of those lines and an optional note (the voucher being posted).
-// The run holds its commits (frame/commit_steps.h) so that nothing it
-// stores is committed before the step that covers it.  A request that finds
-// such a mark (a run cut short by a crash) is not refused: the lines the
-// mark counts are stored already, and the run passes over them (still
+// A load that stores in steps keeps its progress while it runs: after each
+// step the request's writes are committed.  Its progress ("CARGANDO", the
+// date and time, the lines stored so far in nine digits, the digest of
+// those lines and an optional note, the voucher being posted) is a progress
+// record of an indexed file the step writes (keep_progress_in): written in
+// that file's pending transaction, it is committed with the step's records
+// of the file, so that no crash and no power cut leaves the count and what
+// the file stores apart.  The run holds its commits (frame/commit_steps.h)
+// so that nothing it stores is committed before the step that covers it.
+// A request that finds such a record (a run cut short) is not refused: the
+// lines it counts are stored already, and the run passes over them (still
 // adding them to the digest); a file whose first lines differ from those
-// the mark counts is refused.
+// it counts is refused.  At the end the record says the load is complete,
+// the commits are flushed to disk, the mark is laid (written beside,
+// synced, renamed over, its folder synced) and the record is removed: a
+// crash before the mark leaves the record, and the rerun passes over every
+// line and lays the mark.  Only a complete "CARGADO" line is a loaded
+// file; any other mark is answered as unreadable, naming it.  A load
+// without keep_progress_in keeps its progress in the mark itself, as a
+// "CARGANDO" line replaced the same way.
 //
 //   marker.refuse_when_loaded();
+//   ... the files opened; marker.keep_progress_in(vouchers);
 //   ... marker.add(line); if (marker.stored_before()) continue; ... store ...
 //   ... every so many lines: marker.step();
 //   marker.write();                  // or marker.remove() for a tool loaded again at will
@@ -60,13 +71,20 @@ class LoadMarker {
   LoadMarker(Request& req, const NameField& loaded);
 
   // Takes the mark's name as the same work and answers the request when the mark
-  // is there: code "KQ-2", text "PLANO YA CARGADO" and the mark's name,
-  // detail the endpoint's identifier.
+  // is there: code "KQ-2", text "PLANO YA CARGADO", the date and time of the
+  // load and the mark's name (to remove for a load on purpose), detail the
+  // endpoint's identifier; a mark that holds no complete line, "MARCA DE
+  // CARGA ILEGIBLE" and its name.
   void refuse_when_loaded();
+  // The indexed file whose commits carry the load's progress: one the
+  // request has open for update, written by every step (the vouchers the
+  // lines become).  Reads the progress an earlier run cut short left in it.
+  // Call it after refuse_when_loaded, before the first add.
+  void keep_progress_in(File& carrier);
   // One line of what is loaded, for the digest.  When it is the last of the
   // lines an earlier run stored, their digest must be the mark's: otherwise
-  // the request is answered "KQ-2", "PLANO CAMBIADO, YA CARGADAS n LINEAS"
-  // and the mark's name.
+  // the request is answered "KQ-2", "PLANO CAMBIADO, YA CARGADAS n LINEAS",
+  // the date and time of that run and the mark's name.
   void add(std::string_view line);
   // The line just added was stored by an earlier run cut short.
   bool stored_before() const { return added_ <= earlier_lines_; }
@@ -80,13 +98,17 @@ class LoadMarker {
   // lines added so far as stored.
   void step();
   // Marks what the run is about to store (the lines added so far, the note)
-  // without committing: a rerun finds the note and looks whether the run got
-  // as far as the commit.
+  // without committing: with keep_progress_in the note is committed with
+  // what the run stores next, so a rerun that finds it finds that commit's
+  // records too; without, a rerun finds the note and looks whether the run
+  // got as far as the commit.
   void note(std::string_view text);
-  // Commits every write of the request, then writes the mark of the
-  // complete load.
+  // Commits every write of the request (the progress record saying the load
+  // is complete), waits for them to reach the disk, then lays the mark of the
+  // complete load and removes the record.
   void write();
-  // Commits every write of the request, then removes the mark: for a load
+  // Commits every write of the request with the progress record removed,
+  // then removes a mark left by an older run: for a load
   // that a later request may repeat at will, the mark only telling a rerun
   // what a run cut short stored.
   void remove();
@@ -94,6 +116,11 @@ class LoadMarker {
 
  private:
   void write_progress(std::string_view note);
+  std::string progress_line(std::string_view head, std::string_view note);
+  // Reads a "CARGANDO" line (of the mark or of the record): false when it is none.
+  bool take_progress(const std::string& text);
+  void lay_mark(const std::string& line);
+  [[noreturn]] void unreadable();
 
   Request& req_;
   File file_;
@@ -101,6 +128,11 @@ class LoadMarker {
   long added_ = 0;
   long earlier_lines_ = 0;
   std::string earlier_digest_, earlier_note_;
+  std::string earlier_when_;     // "YYYYMMDD HHMMSS" of the run that left the progress
+  std::string carrier_;          // keep_progress_in: the file's local path
+  std::string progress_key_;     // the mark's name, the record's key
+  bool complete_before_ = false;  // the record said the load was complete
+  bool mark_found_ = false;       // a mark of a run in progress is there (or laid by this run)
   std::optional<SameWork> turn_;  // from the refusal's test to the end of the load
 };
 

@@ -145,7 +145,8 @@ struct Import {
 void work(Request& req) {
   Import imp(req);
   imp.file_date = detail_import::file_date(req);
-  detail_import::Run run(req, {.file = detail_import::file_in_planos(d::kPrefix + imp.file_date + ".csv")});
+  detail_import::Run run(req, {.file = detail_import::file_in_planos(d::kPrefix + imp.file_date + ".csv"),
+                               .progress_in = &imp.files.servicios});
   imp.files.open();
   imp.run_date = req.date();
   run.start("{\"SALUD-PLANO\":[");

@@ -282,6 +282,7 @@ void work(Request& req) {
   marker.refuse_when_loaded();
   hold_commits(req);
   imp.mov.open_io();
+  marker.keep_progress_in(imp.mov);  // the receipt's entries carry the progress
   imp.plano.open_input();
   imp.terceros.open_input();
   imp.numeracion.open_input();

@@ -135,6 +135,7 @@ void work(Request& req) {
   plano.open_input();
   terceros.open_io();
   numeracion.open_io();
+  marker.keep_progress_in(numeracion);
   req.line("{\"ERRORES\":[");
   const std::string prefix = prefix_of(req.company().num(rec::usuarios::NIT));
 

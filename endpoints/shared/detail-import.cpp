@@ -36,6 +36,7 @@ Run::Run(Request& req, Options options)
 
 void Run::start(std::string_view first_line) {
   if (marker_) marker_->refuse_when_loaded();
+  if (marker_ && options_.progress_in) marker_->keep_progress_in(*options_.progress_in);
   add_line(first_line);
 }
 

@@ -61,6 +61,9 @@ struct Options {
   // then counted in the mark, so that a rerun after a crash loads only the
   // lines the steps did not count.
   bool marker = true;
+  // The indexed file of the run whose commits carry the count of the lines
+  // stored (LoadMarker::keep_progress_in): open for update before start.
+  File* progress_in = nullptr;
 };
 
 inline constexpr long kLinesPerStep = 1000;

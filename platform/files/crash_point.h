@@ -1,7 +1,10 @@
 // A crash at a chosen change, for the tests of what a rerun after a crash
-// finds: with a count set, the change to an indexed file that reaches it
-// (counted over the whole process, every request) ends the process by
-// SIGKILL, as a kill -9 of the host, its transaction left uncommitted.  The
+// finds: with a count set, the change that reaches it (counted over the
+// whole process, every request) ends the process by SIGKILL, as a kill -9
+// of the host, its transaction left uncommitted.  The changes counted: each
+// change to an indexed file (a record or a progress record), and each of
+// the four steps that replace a load's mark (progress_record.h: the line
+// written beside, synced, renamed over the mark, the folder synced).  The
 // host sets it from its setting "test-crash-after-changes"; 0 (the default)
 // never crashes.
 #pragma once
@@ -11,7 +14,7 @@
 namespace ips::files {
 
 void crash_after_changes(uint64_t count);
-// Called after every change the runtime makes to an indexed file.
+// Called after every change counted.
 void count_change_for_crash();
 
 }  // namespace ips::files

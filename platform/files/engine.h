@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/files/file_types.h"
 
@@ -97,6 +98,15 @@ class IndexedStore {
   virtual Status insert(const char* area) = 0;  // "22" prime or unique key taken, "02"
   virtual Status update(const char* area) = 0;  // by prime key: "23" absent, "22", "02"
   virtual Status remove(const char* area) = 0;  // by prime key: "23" absent
+
+  // Progress records: short lines by name, kept in the file beside its
+  // records (a load's count of the lines it stored).  A put or a removal
+  // opens the write transaction when none is open and is committed with it,
+  // undone with it; a get reads what the file holds, the connection's
+  // pending put or removal first ("23": none).
+  virtual Status put_progress(std::string_view, std::string_view) { return status::kPermanent; }
+  virtual Status remove_progress(std::string_view) { return status::kPermanent; }
+  virtual Status get_progress(std::string_view, std::string*) { return status::kNotFound; }
 
   virtual bool in_transaction() const = 0;
   virtual Status commit() = 0;

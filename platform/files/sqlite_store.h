@@ -192,6 +192,10 @@ class SqliteStore final : public IndexedStore {
 
   Status remove(const char* area) override { return change(Change::kRemove, area); }
 
+  Status put_progress(std::string_view name, std::string_view line) override;
+  Status remove_progress(std::string_view name) override;
+  Status get_progress(std::string_view name, std::string* line) override;
+
   bool in_transaction() const override { return in_txn_ || undone_; }
   uint64_t pending_changes() const override { return in_txn_ ? changes_ : 0; }
 
@@ -288,6 +292,7 @@ class SqliteStore final : public IndexedStore {
   void set_wait_listener(WaitListener* listener) override { listener_ = listener; }
 
   void idle() override {
+    progress_.clear();
     close_rewrite_blob();
     rewrite_old_.clear();  // no record of the request stays with the pooled connection
     reads_ = 0;
@@ -612,6 +617,14 @@ class SqliteStore final : public IndexedStore {
   int64_t verified_cookie_ = -1;
   FileSpec verified_spec_;
   uint64_t changes_ = 0;   // changes of the pending transaction
+  // The pending transaction's progress records, written just before its
+  // commit (table ips_progress): name, line, whether it is removed.
+  struct Progress {
+    std::string name, line;
+    bool removed = false;
+  };
+  std::vector<Progress> progress_;
+  Status write_progress();
   int wal_frames_ = 0;     // pages in the journal after the last commit seen
   int reads_ = 0;          // records read since the connection was taken from the pool
   bool mapped_ = false;    // the file is mapped for this request's work

@@ -67,8 +67,10 @@ bool SqliteStore::fold_and_redo() {
   std::vector<FileSpec> specs = std::move(kept_specs_);
   const std::string why = error_;
   const int rc = last_rc_, err = last_errno_;
+  std::vector<Progress> progress = std::move(progress_);  // written again at the commit
   rollback();
   bool done = fold_journal() && ensure_transaction().ok();
+  if (done) progress_ = std::move(progress);
   for (const Change& c : redo) {
     if (!done) break;
     const bool reset = c.kind == Change::kReset;

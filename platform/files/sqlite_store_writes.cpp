@@ -219,6 +219,7 @@ Status SqliteStore::commit() {
   Status st = commit_pending();
   if (!st.ok() && no_room() && fold_and_redo()) st = commit_pending();
   if (st.ok()) forget_changes();
+  if (st.ok()) progress_.clear();
   if (undone_ && st.ok()) {
     error_ = "a failure undid earlier writes of the request";
     st = status::kPermanent;
@@ -269,6 +270,10 @@ bool SqliteStore::rewrite_in_place(const char* area, int64_t placed, int* rc_out
 Status SqliteStore::commit_pending() {
   close_rewrite_blob();
   if (!in_txn_) return status::kOk;
+  if (!progress_.empty()) {
+    Status st = write_progress();
+    if (!st.ok()) return st;
+  }
   if (next_seq_ != seq_at_begin_ && layout_present_) {
     if (!seq_put_ && !prepare(&seq_put_, "UPDATE ips_layout SET next_seq = ?1 WHERE id = 1"))
       return fail_and_rollback("preparing a commit");
@@ -301,6 +306,7 @@ Status SqliteStore::commit_pending() {
 }
 
 void SqliteStore::rollback() {
+  progress_.clear();
   close_rewrite_blob();
   end_held_read();
   undone_ = false;
@@ -485,6 +491,78 @@ int SqliteStore::on_busy(int count) {
   commit_signal().wait(seen_epoch_, std::min(busy_deadline_, now + step));
   seen_epoch_ = commit_signal().epoch();
   return 1;
+}
+
+// ---- progress records
+//
+// A few writes a load makes at each of its steps: the table is made by the
+// first, and its statements are prepared for each commit that has any.
+
+Status SqliteStore::put_progress(std::string_view name, std::string_view line) {
+  Status st = ensure_transaction();
+  if (!st.ok()) return st;
+  for (Progress& p : progress_)
+    if (p.name == name) {
+      p.line = std::string(line);
+      p.removed = false;
+      return status::kOk;
+    }
+  progress_.push_back({std::string(name), std::string(line), false});
+  return status::kOk;
+}
+
+Status SqliteStore::remove_progress(std::string_view name) {
+  Status st = put_progress(name, "");
+  for (Progress& p : progress_)
+    if (p.name == name) p.removed = true;
+  return st;
+}
+
+Status SqliteStore::get_progress(std::string_view name, std::string* line) {
+  for (const Progress& p : progress_)
+    if (p.name == name) {
+      if (p.removed) return status::kNotFound;
+      *line = p.line;
+      return status::kOk;
+    }
+  sqlite3_stmt* get = nullptr;
+  // No table: the file holds no progress record.
+  if (sqlite3_prepare_v2(db_, "SELECT line FROM ips_progress WHERE name = ?1", -1, &get, nullptr) != SQLITE_OK)
+    return status::kNotFound;
+  sqlite3_bind_text(get, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(get);
+  Status st = status::kNotFound;
+  if (rc == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(get, 0);
+    line->assign(text ? reinterpret_cast<const char*>(text) : "", static_cast<size_t>(sqlite3_column_bytes(get, 0)));
+    st = status::kOk;
+  } else if (rc != SQLITE_DONE) {
+    st = fail_rc(rc, "reading a progress record");
+  }
+  sqlite3_finalize(get);
+  return st;
+}
+
+Status SqliteStore::write_progress() {
+  if (exec("CREATE TABLE IF NOT EXISTS ips_progress(name TEXT PRIMARY KEY, line TEXT NOT NULL)") != SQLITE_OK)
+    return fail_and_rollback("making the progress records");
+  sqlite3_stmt* put = nullptr;
+  sqlite3_stmt* drop = nullptr;
+  bool ok = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO ips_progress(name, line) VALUES (?1, ?2)", -1, &put,
+                               nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db_, "DELETE FROM ips_progress WHERE name = ?1", -1, &drop, nullptr) == SQLITE_OK;
+  for (const Progress& p : progress_) {
+    if (!ok) break;
+    sqlite3_stmt* s = p.removed ? drop : put;
+    sqlite3_bind_text(s, 1, p.name.data(), static_cast<int>(p.name.size()), SQLITE_TRANSIENT);
+    if (!p.removed) sqlite3_bind_text(s, 2, p.line.data(), static_cast<int>(p.line.size()), SQLITE_TRANSIENT);
+    ok = sqlite3_step(s) == SQLITE_DONE;
+    sqlite3_reset(s);
+  }
+  sqlite3_finalize(put);
+  sqlite3_finalize(drop);
+  if (!ok) return fail_and_rollback("writing a progress record");
+  return status::kOk;
 }
 
 }  // namespace ips::files::sqlite

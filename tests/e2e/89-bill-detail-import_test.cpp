@@ -348,7 +348,7 @@ TEST_F(BillDetailImport, ALoadedFileIsRefusedUntilItsMarkIsRemoved) {
   write_flat(day_file("20210921"), {detail({})});
   ASSERT_EQ(list(import()).size(), 2u);
   ASSERT_EQ(vouchers().size(), 1u);
-  expect_error(import(), "KQ-2", "PLANO YA CARGADO " + day_file("20210921") + ".CARGADO", "bill-detail-import");
+  expect_error(import(), "KQ-2", "PLANO YA CARGADO EL 20210922 101500; PARA CARGARLO DE NUEVO BORRE " + day_file("20210921") + ".CARGADO", "bill-detail-import");
   EXPECT_EQ(vouchers().size(), 1u);
   remove_file(day_file("20210921") + ".CARGADO");
   ASSERT_EQ(list(import()).size(), 2u);
@@ -380,7 +380,7 @@ TEST_F(BillDetailImport, NumbersTakenAreSkippedAndTwoRunsAtOnceNeverShareOne) {
     if (!error_page(r->body).parsed)
       ++loaded;
     else
-      expect_error(*r, "KQ-2", "PLANO YA CARGADO " + day_file("20210921") + ".CARGADO", "bill-detail-import");
+      expect_error(*r, "KQ-2", "PLANO YA CARGADO EL 20210922 101500; PARA CARGARLO DE NUEVO BORRE " + day_file("20210921") + ".CARGADO", "bill-detail-import");
   }
   EXPECT_EQ(loaded, 1);
   std::set<std::string> keys;

@@ -210,7 +210,7 @@ TEST_F(HeaderImport, ACapitationPayerIsPostedOnce) {
   EXPECT_EQ(first.str(fs::TARIF), "  ");
   // A repeat of the file is refused, naming its mark.
   expect_error(import("bill-header-import-auto"), "KQ-2",
-               "PLANO YA CARGADO " + kFolder + "EncabezadoFE20210921.csv.CARGADO", "bill-header-import-first");
+               "PLANO YA CARGADO EL 20210922 101500; PARA CARGARLO DE NUEVO BORRE " + kFolder + "EncabezadoFE20210921.csv.CARGADO", "bill-header-import-first");
   remove_file(kFolder + "EncabezadoFE20210921.csv.CARGADO");
   l = list(import("bill-header-import-auto"));
   EXPECT_EQ(l[0]["ERRORCAPITA"], fit("CAPITA YA CONTABILIZADA", 30));  // a reload posts nothing twice

@@ -4,6 +4,7 @@
 // killed leaves them, the file marked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -170,6 +171,92 @@ INSTANTIATE_TEST_SUITE_P(Points, ImportKilled,
                                            Point{"bill-header-import-auto", &kHeaderImportAuto, 1500},
                                            Point{"bill-header-import-auto", &kHeaderImportAuto, 4500},
                                            Point{"bill-header-import-auto", &kHeaderImportAuto, 7000}));
+
+// ------------------------------------------------- the end of the load
+
+// Killed at each of the last writes of a load, counted from a run killed
+// at points halving the range: the record saying the load is complete, the
+// mark's line written beside, synced, renamed over the mark, the folder
+// synced, the record's removal.  Each rerun leaves every line stored once
+// and the mark of a complete load; the reruns after the rename find the
+// mark and refuse the file.
+struct EndPoint {
+  const char* tool;
+  const CrashTool* run;
+  uint64_t before_end;  // 0: the run's last change
+};
+void PrintTo(const EndPoint& p, std::ostream* os) { *os << p.tool << " killed " << p.before_end << " before its end"; }
+
+class ImportKilledAtItsEnd : public ::testing::TestWithParam<EndPoint> {};
+
+TEST_P(ImportKilledAtItsEnd, TheRerunLaysTheMarkAndStoresNothingTwice) {
+  const EndPoint& p = GetParam();
+  const Stored expected = never_killed(*p.run);
+  const uint64_t end = changes_of_run(*p.run, 200000);
+  ASSERT_GT(end, 10u);
+  Rerun r = killed_and_rerun(*p.run, end - p.before_end);
+  ASSERT_TRUE(r.killed);
+  EXPECT_EQ(r.answer.status, 200);
+  const bool refused = r.answer.body.find("PLANO YA CARGADO") != std::string::npos;
+  EXPECT_EQ(refused, p.before_end <= 2) << r.answer.body.substr(0, 300);
+  EXPECT_EQ(r.answer.body.find("ILEGIBLE"), std::string::npos);
+  expect_same_store(expected, r.stored, std::string(p.tool) + " killed " + std::to_string(p.before_end) + " before its end");
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, ImportKilledAtItsEnd,
+                         ::testing::Values(EndPoint{"bill-detail-import", &kDetailImport, 5},
+                                           EndPoint{"bill-detail-import", &kDetailImport, 4},
+                                           EndPoint{"bill-detail-import", &kDetailImport, 3},
+                                           EndPoint{"bill-detail-import", &kDetailImport, 2},
+                                           EndPoint{"bill-detail-import", &kDetailImport, 1},
+                                           EndPoint{"bill-detail-import", &kDetailImport, 0}));
+
+// ------------------------------------------------------------ power cut
+
+// The host on the test store that keeps every unsynced write in its
+// memory: its kill loses what a power cut would.  The count of the lines
+// stored goes and comes with the vouchers it counts.
+const CrashTool kDetailImportOnUnsyncedStore = [] {
+  CrashTool t = kDetailImport;
+  t.settings.emplace_back("test-unsynced-writes", "1");
+  return t;
+}();
+
+class ImportCutByPower : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(ImportCutByPower, TheRerunStoresEachLineOnce) {
+  const Stored expected = never_killed(kDetailImport);
+  Rerun r = killed_and_rerun(kDetailImportOnUnsyncedStore, GetParam());
+  ASSERT_TRUE(r.killed);
+  EXPECT_EQ(r.answer.status, 200);
+  expect_same_store(expected, r.stored, "power cut at " + std::to_string(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, ImportCutByPower, ::testing::Values(9000, 12000));
+
+// ------------------------------------------------------ unreadable marks
+
+// A mark that holds no complete line (cut, empty, two lines, a stray text)
+// is answered as unreadable, naming it: never taken for a loaded file.
+TEST(ImportUnreadableMark, IsAnsweredNamingTheMark) {
+  std::unique_ptr<Host> host = seeded_host(kDetailImport, 0);
+  const std::string digest(64, 'a');
+  for (const std::vector<std::string>& mark :
+       std::vector<std::vector<std::string>>{{},
+                                             {""},
+                                             {"CARGADO 20210922 1015"},
+                                             {"CARGADO 20210922 101500 " + digest.substr(0, 40)},
+                                             {"CARGANDO 20210922 101500 000001000 " + digest.substr(0, 10)},
+                                             {"CARGADO 20210922 101500 " + digest, "CARGADO"},
+                                             {"LOADED"}}) {
+    write_flat(kDetailFile + ".CARGADO", mark);
+    Response r = kDetailImport.post(*host);
+    std::string shown = kDetailFile + ".CARGADO";
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    expect_error_page(r, "KQ-2", "MARCA DE CARGA ILEGIBLE " + shown, "bill-detail-import");
+  }
+  EXPECT_TRUE(records_of(kVouchers, rec::FACTURA_SERVICIOS).empty());
+}
 
 }  // namespace
 }  // namespace ips::test

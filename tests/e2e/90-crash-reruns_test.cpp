@@ -186,5 +186,45 @@ TEST_P(ReceivablesLoadKilled, TheRerunStoresEachInvoiceOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Points, ReceivablesLoadKilled, ::testing::Values(500, 1500, 2800));
 
+// ------------------------------------------------- the end of the load
+
+// Killed at each of the last writes of a load, counted from a run killed
+// at points halving the range.  The receipts import: the record saying the
+// receipt is posted, the mark's four writes (from the rename on the rerun
+// finds the mark), the record's removal.  The receivables load: its last header,
+// the record saying the load is complete (the mark is then removed and the
+// record set aside with it).
+struct EndPoint {
+  const char* tool;
+  const CrashTool* run;
+  uint64_t before_end;
+  bool refused;  // the rerun finds the mark of a complete load
+};
+void PrintTo(const EndPoint& p, std::ostream* os) { *os << p.tool << " killed " << p.before_end << " before its end"; }
+
+class LoadKilledAtItsEnd : public ::testing::TestWithParam<EndPoint> {};
+
+TEST_P(LoadKilledAtItsEnd, TheRerunStoresNothingTwice) {
+  const EndPoint& p = GetParam();
+  const Stored expected = never_killed(*p.run);
+  const uint64_t end = changes_of_run(*p.run, 100000);
+  ASSERT_GT(end, 10u);
+  Rerun r = killed_and_rerun(*p.run, end - p.before_end);
+  ASSERT_TRUE(r.killed);
+  EXPECT_EQ(r.answer.status, 200);
+  EXPECT_EQ(r.answer.body.find("PLANO YA CARGADO") != std::string::npos, p.refused) << r.answer.body.substr(0, 300);
+  EXPECT_EQ(r.answer.body.find("ILEGIBLE"), std::string::npos);
+  expect_same_store(expected, r.stored, std::string(p.tool) + " killed " + std::to_string(p.before_end) + " before its end");
+  if (p.run == &kReceiptsImport) expect_one_balanced_receipt();
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, LoadKilledAtItsEnd,
+                         ::testing::Values(EndPoint{"receipts-csv-import", &kReceiptsImport, 5, false},
+                                           EndPoint{"receipts-csv-import", &kReceiptsImport, 3, false},
+                                           EndPoint{"receipts-csv-import", &kReceiptsImport, 1, true},
+                                           EndPoint{"receipts-csv-import", &kReceiptsImport, 0, true},
+                                           EndPoint{"receivables-csv-load", &kReceivablesLoad, 1, false},
+                                           EndPoint{"receivables-csv-load", &kReceivablesLoad, 0, false}));
+
 }  // namespace
 }  // namespace ips::test

@@ -1,0 +1,101 @@
+#include "platform/files/progress_record.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/files/crash_point.h"
+#include "platform/files/file_links.h"
+#include "platform/files/journal_flush.h"
+#include "platform/files/local_fs.h"
+#include "platform/files/record_file.h"
+#include "platform/files/windows_name.h"
+
+namespace ips::files {
+
+namespace {
+
+IndexedStore* store_of(const std::string& local) {
+  RequestScope* scope = RequestScope::current();
+  if (!scope || local.empty()) return nullptr;
+  auto it = scope->state()->find(local);
+  if (it == scope->state()->links.end() || !(*it)->store) return nullptr;
+  return (*it)->store.get();
+}
+
+}  // namespace
+
+Status put_progress(const std::string& local, std::string_view name, std::string_view line) {
+  IndexedStore* store = store_of(local);
+  if (!store) return status::kNotOpen;
+  Status st = store->put_progress(name, line);
+  count_change_for_crash();
+  return st;
+}
+
+Status remove_progress(const std::string& local, std::string_view name) {
+  IndexedStore* store = store_of(local);
+  if (!store) return status::kNotOpen;
+  Status st = store->remove_progress(name);
+  count_change_for_crash();
+  return st;
+}
+
+Status get_progress(const std::string& local, std::string_view name, std::string* line) {
+  IndexedStore* store = store_of(local);
+  if (!store) return status::kNotOpen;
+  return store->get_progress(name, line);
+}
+
+Status replace_line_file(std::string_view windows_name, std::string_view line, std::string* error) {
+  std::string local;
+  if (!map_windows_name(windows_name, &local)) {
+    *error = "the name names no file";
+    return status::kPermanent;
+  }
+  Status made = make_parent_folders(local);
+  if (!made.ok()) {
+    *error = "making the folders of " + local;
+    return made;
+  }
+  const std::string beside = local + ".nuevo";
+  auto failed = [&](const char* what, int fd) {
+    *error = std::string(what) + " " + beside + ": " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return status::kPermanent;
+  };
+  int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return failed("making", -1);
+  std::string text(line);
+  text += '\n';
+  for (size_t done = 0; done < text.size();) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return failed("writing", fd);
+    done += static_cast<size_t>(n);
+  }
+  count_change_for_crash();
+  if (::fsync(fd) != 0) return failed("syncing", fd);
+  ::close(fd);
+  count_change_for_crash();
+  if (::rename(beside.c_str(), local.c_str()) != 0) return failed("renaming", -1);
+  count_change_for_crash();
+  const size_t slash = local.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : local.substr(0, slash);
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0 || ::fsync(dir) != 0) {
+    *error = "syncing the folder " + folder + ": " + std::strerror(errno);
+    if (dir >= 0) ::close(dir);
+    return status::kPermanent;
+  }
+  ::close(dir);
+  count_change_for_crash();
+  return status::kOk;
+}
+
+std::string flush_own_commits_now() { return wait_flushed(take_unflushed()); }
+
+}  // namespace ips::files
