@@ -11,12 +11,15 @@
 // patient-record-merge-L also moves the vouchers with their electronic
 // laboratory results.  A record whose destination key another record holds
 // stays with the origin and is named in the answer.  Equal identifiers are
-// refused before any file is opened.  Merges of one origin take turns; a
-// merge that fails half way puts back what it had moved before it answers
-// the failure (what the electronic-laboratory routine moved excepted).
+// refused before any file is opened.  Merges between the same two patients
+// take turns, whichever way each goes, as identifier changes between them
+// do; a merge that fails half way puts back what it had moved before it
+// answers the failure (what the electronic-laboratory routine moved
+// excepted).
 #include "endpoints/97-patient-merge-and-record-repair-tools/routine-failure-text.h"
 #include "endpoints/shared/agenda-file.h"
 #include "endpoints/shared/patient-moves-company-files.h"
+#include "endpoints/shared/two-key-hold.h"
 #include "frame/commit_steps.h"
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
@@ -97,9 +100,9 @@ bool laboratory_company(Request& req) {
 
 void merge(Request& req, const Form& f) {
   if (f.origin == f.destination) req.fail("KQ-1", "ORIGEN Y DESTINO IGUALES", kIdentifier);
-  // Merges of one origin take turns, as patient identifier changes of it do.
+  // Merges and patient identifier changes between the same two patients take turns.
   File turn(req, rec::ARCHIVO_PACIENTES, req.patient_name());
-  turn.hold(f.origin);
+  const TwoKeyHold held(turn, f.origin, f.destination);
   routines::PatientMoves moves(req, f.origin, f.destination);
   const routines::VoucherStamp stamp{std::string(req.item("operator")), req.date(), req.time().substr(0, 4)};
   const bool laboratory = laboratory_company(req);

@@ -11,14 +11,16 @@
 // whose new key is taken stays with the old patient and is named after the
 // answer's identifier.
 //
-// Two changes of one old patient take turns: each holds the old patient's
-// identifier in the patient file from before its first read to its end, so
-// the second finds the old patient gone and is refused with "23" as a repeat
-// after the first is.  A change that fails after it moved records puts them
-// back before it answers the failure (the answer names those it could not
-// put back).
+// Two changes between the same two patients take turns, whichever way each
+// goes, as merges of them do: each holds both identifiers in the patient file
+// from before its first read to its end, so a second change of the old
+// patient finds it gone and is refused with "23" as a repeat after the first
+// is, and an opposite change moves back what the first moved.  A change that
+// fails after it moved records puts them back before it answers the failure
+// (the answer names those it could not put back).
 #include "endpoints/shared/agenda-file.h"
 #include "endpoints/shared/patient-moves-company-files.h"
+#include "endpoints/shared/two-key-hold.h"
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
 #include "records/archivo-camas-hosp.h"
@@ -39,7 +41,7 @@ void work(Request& req) {
   const std::string old_id(req.item("old-patient")), new_id(req.item("new-patient"));
   if (old_id == new_id) req.fail("KQ-1", "ORIGEN Y DESTINO IGUALES", kIdentifier);
   File turn(req, rec::ARCHIVO_PACIENTES, req.patient_name());
-  turn.hold(fit(old_id, 15));
+  const TwoKeyHold held(turn, fit(old_id, 15), fit(new_id, 15));
   routines::PatientMoves moves(req, old_id, new_id);
   const routines::VoucherStamp stamp{std::string(req.item("stamp-code")), std::string(req.item("stamp-date")),
                                      std::string(req.item("stamp-time"))};

@@ -2,8 +2,10 @@
 // and the journal open check over HTTP on the demo root.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "records/archivo-camas-hosp.h"
@@ -171,6 +173,123 @@ TEST_F(PatientIdChangeFailure, AFailedWriteHalfWayPutsBackWhatHadMoved) {
     expect_error_page(call("patient-id-change", body), "00", kNew, "patient-id-change");
     EXPECT_EQ(patient_moves::differences(patient_moves::snapshot("15"), done), "");
   }
+}
+
+// Changes between the same two patients, one each way, posted at the same
+// moment: an identifier change with the opposite change, and with the merge
+// back.  The clock is fixed, so that the merge's stamp is the same in every
+// round.
+class OppositePatientChanges : public DemoTest {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", "20240315103000"}}}); }
+
+ protected:
+  static Posting change(std::string_view from, std::string_view to) {
+    return {"patient-id-change",
+            {{"datosh", datosh({kSession, kCompany, "XX", from, to, "20240401", "0930", "CHNG", "15"})}}};
+  }
+  static Posting merge(std::string_view from, std::string_view to) {
+    return {"patient-record-merge",
+            {{"datosh", datosh({kSession, kCompany, "", "OPER", "2015"})},
+             {"paciente_ori", std::string(from)},
+             {"paciente_des", std::string(to)},
+             {"paso", ""},
+             {"eliminar", "N"}}};
+  }
+  static void lay() { patient_moves::lay_both(kOld, kNew, '2', "15", 30); }
+  // What an answer tells: its status and text.
+  static std::string told(const Response& r) {
+    const ErrorPage p = error_page(r.body);
+    return p.parsed ? p.statuscode + "|" + p.datosrecibidos : "unanswered: " + r.error + " " + r.body;
+  }
+  struct Outcome {
+    std::vector<std::string> answers;  // in the order of the postings
+    patient_moves::Snapshot stored;
+  };
+  // The postings one after the other in `order`, on the fixture laid afresh.
+  static Outcome in_turn(const std::vector<Posting>& postings, std::vector<size_t> order) {
+    lay();
+    Outcome o;
+    o.answers.resize(postings.size());
+    for (size_t i : order) o.answers[i] = told(post(postings[i].module, postings[i].fields));
+    o.stored = patient_moves::snapshot("15");
+    return o;
+  }
+};
+
+// Posted at once over many rounds, each pair ends in every round as one of
+// its two orders one after the other: the answers and every record of the
+// files that move, never the records of both changes mixed.
+TEST_F(OppositePatientChanges, PostedAtOnceTheyEndAsOneAfterTheOther) {
+  constexpr int kRounds = 24;
+  const std::vector<std::pair<std::string, std::vector<Posting>>> pairs = {
+      {"a change and the opposite change", {change(kOld, kNew), change(kNew, kOld)}},
+      {"a change and the merge back", {change(kOld, kNew), merge(kNew, kOld)}},
+  };
+  for (const auto& [what, postings] : pairs) {
+    SCOPED_TRACE(what);
+    const Outcome first_first = in_turn(postings, {0, 1});
+    const Outcome second_first = in_turn(postings, {1, 0});
+    ASSERT_NE(first_first.stored, second_first.stored);  // the two orders are told apart
+    for (int round = 0; round < kRounds; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      lay();
+      Outcome now;
+      for (const Response& r : post_each_at_once(host(), postings)) now.answers.push_back(told(r));
+      now.stored = patient_moves::snapshot("15");
+      const bool as_first_first = now.answers == first_first.answers && now.stored == first_first.stored;
+      const bool as_second_first = now.answers == second_first.answers && now.stored == second_first.stored;
+      EXPECT_TRUE(as_first_first || as_second_first)
+          << "answers " << testing::PrintToString(now.answers) << "\nagainst the first first:\n"
+          << patient_moves::differences(now.stored, first_first.stored) << "against the second first:\n"
+          << patient_moves::differences(now.stored, second_first.stored);
+    }
+  }
+}
+
+// A change held off past lock-wait-ms by one between the same two patients
+// answers "51" and changes nothing.  The first change is kept at work by a
+// glosa file that another writer keeps busy for longer than the others wait:
+// it holds the two patients from after its vouchers moved until the file is
+// let go, and then ends as it would alone.
+class OppositePatientChangeWait : public OppositePatientChanges {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20240315103000"}, {"lock-wait-ms", "200"}, {"busy-wait-ms", "5000"}}});
+  }
+};
+
+TEST_F(OppositePatientChangeWait, AChangeThatWaitsPastTheLockWaitChangesNothing) {
+  const Posting first = change(kOld, kNew);
+  const Outcome alone = in_turn({first}, {0});
+  ASSERT_EQ(alone.answers.at(0), "00|" + kNew);
+  lay();
+  const patient_moves::MovedFile glosas = patient_moves::moved_files("15").at(3);
+  Response first_answer;
+  std::jthread clerk;  // joined on every road out
+  {
+    patient_moves::BusyFile busy(glosas, patient_moves::stranger(glosas));
+    ASSERT_TRUE(busy.held()) << busy.why();
+    clerk = std::jthread([&] { first_answer = post(first.module, first.fields); });
+    // The first change's vouchers are committed before it reaches the glosas.
+    auto old_vouchers = [] {
+      int n = 0;
+      for (const Record& v : records_in(kVouchers, rec::FACTURA_SERVICIOS)) n += v.str(fs::ID_HISTORIA) == kOld;
+      return n;
+    };
+    for (int tries = 0; tries < 1000 && old_vouchers() > 0; ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(old_vouchers(), 0);
+    const patient_moves::Snapshot meanwhile = patient_moves::snapshot("15");
+    for (const Posting& opposite : {change(kNew, kOld), merge(kNew, kOld)}) {
+      SCOPED_TRACE(opposite.module);
+      EXPECT_EQ(error_page(post(opposite.module, opposite.fields).body).statuscode, "51");
+      EXPECT_EQ(patient_moves::differences(patient_moves::snapshot("15"), meanwhile), "");
+    }
+  }
+  clerk.join();
+  EXPECT_EQ(told(first_answer), alone.answers.at(0));
+  EXPECT_EQ(patient_moves::differences(patient_moves::snapshot("15"), alone.stored), "");
 }
 
 TEST_F(PatientIdChange, ThePreChecksReadOnly) {

@@ -30,6 +30,31 @@ inline std::vector<Response> post_at_once(Host& host, const std::string& module,
   return answers;
 }
 
+// A request of one clerk: the module and its form.
+struct Posting {
+  std::string module;
+  Fields fields;
+};
+
+// Posts each of `postings` at once, each on a connection of its own; the
+// answers in the order of the postings.
+inline std::vector<Response> post_each_at_once(Host& host, const std::vector<Posting>& postings) {
+  const int n = static_cast<int>(postings.size());
+  std::vector<Response> answers(n);
+  std::latch ready(n);
+  std::vector<std::thread> clerks;
+  for (int i = 0; i < n; ++i)
+    clerks.emplace_back([&, i] {
+      const std::string body = url_encode(postings[i].fields);
+      HttpConnection connection(host.port());
+      ready.arrive_and_wait();
+      answers[i] = connection.request("POST", "/" + postings[i].module, body,
+                                      {{"Content-Type", "application/x-www-form-urlencoded"}});
+    });
+  for (auto& c : clerks) c.join();
+  return answers;
+}
+
 // `more` added at the end of `all` (the records of several files, one picture).
 inline void append(std::vector<std::string>& all, std::vector<std::string> more) {
   for (std::string& r : more) all.push_back(std::move(r));

@@ -94,6 +94,47 @@ inline void lay(std::string_view origin, std::string_view destination, char lab,
                  raw(rec::ARCHIVO_CAMAS_HOSP, {{rec::camas_hosp::CODIGO, "0103"}, {rec::camas_hosp::PACIENTE, other}})});
 }
 
+// Lays what lay lays for `first`, and for `second` records of its own in
+// every moved file as well (vouchers and results, three glosas, ten
+// appointments on other days, two claims, two beds), none of whose keys the
+// other's records would take when they move: a fixture for changes between
+// the two in both directions.
+inline void lay_both(std::string_view first, std::string_view second, char lab, std::string_view slot,
+                     int vouchers) {
+  namespace fs = rec::factura_servicios;
+  namespace rl = rec::resultados_lab;
+  lay(first, second, lab, slot, vouchers);
+  const std::string s(second);
+  std::vector<std::string> v, r;
+  for (int i = 1; i <= vouchers; ++i) {
+    const std::string key = std::string("01") + (i % 3 == 0 ? lab : '1') + std::to_string(200000 + i);
+    v.push_back(raw(rec::FACTURA_SERVICIOS, {{fs::LLAVE, key}, {fs::ID_HISTORIA, s}, {fs::DETALLE, "VOUCHER " + key}}));
+    if (i % 3 == 0) r.push_back(raw(rec::RESULTADOS_LAB, {{rl::LLAVE, key + "890201000001"}, {rl::ID_PACIENTE, s}}));
+  }
+  std::vector<std::string> g;
+  for (const char* n : {"0000000004", "0000000005", "0000000006"})
+    g.push_back(raw(rec::ARCHIVO_GLOSAS, {{rec::glosas::LLAVE, n}, {rec::glosas::CTA, std::string("A00") + (n + 6)},
+                                          {rec::glosas::PACIENTE, s}}));
+  std::vector<std::string> c;
+  for (int day = 20; day < 30; ++day)
+    c.push_back(raw(rec::ARCHIVO_CITAS, {{rec::citas::LLAVE, "202404" + std::to_string(day) + "0000000777" + s +
+                                                                 "A890201      01"}}));
+  const std::vector<MovedFile> files = moved_files(slot);
+  auto add = [](const MovedFile& f, std::vector<std::string> more) {
+    std::vector<std::string> all = records_of(f.name, *f.layout);
+    append(all, std::move(more));
+    write_records(f.name, *f.layout, all);
+  };
+  add(files[0], v);
+  add(files[1], r);
+  add(files[3], g);
+  add(files[4], c);
+  add(files[5], {raw(rec::ARCHIVO_FURIPS, {{rec::furips::LLAVE_FUR, "A000103"}, {rec::furips::ID_PAC_FUR, s}}),
+                 raw(rec::ARCHIVO_FURIPS, {{rec::furips::LLAVE_FUR, "A000104"}, {rec::furips::ID_PAC_FUR, s}})});
+  add(files[6], {raw(rec::ARCHIVO_CAMAS_HOSP, {{rec::camas_hosp::CODIGO, "0104"}, {rec::camas_hosp::PACIENTE, s}}),
+                 raw(rec::ARCHIVO_CAMAS_HOSP, {{rec::camas_hosp::CODIGO, "0105"}, {rec::camas_hosp::PACIENTE, s}})});
+}
+
 // Every record of the moved files, by file.
 using Snapshot = std::map<std::string, std::vector<std::string>>;
 inline Snapshot snapshot(std::string_view slot) {
