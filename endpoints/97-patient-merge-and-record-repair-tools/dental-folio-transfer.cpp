@@ -7,10 +7,11 @@
 // folio has no record, moves nothing; a destination folio that exists is
 // refused "KQ-2" / "Ya existe folio - " and its key.  A note whose new key is
 // taken stays and is named in the answer.  An origin equal to the
-// destination is refused before any file is opened.  Transfers of one
-// origin folio take turns, and one that fails half way puts back what it
-// had moved before it answers the failure.
+// destination is refused before any file is opened.  Transfers between the
+// same two folios take turns, whichever way each goes, and one that fails
+// half way puts back what it had moved before it answers the failure.
 #include "endpoints/97-patient-merge-and-record-repair-tools/folio-transfer.h"
+#include "endpoints/shared/two-key-hold.h"
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
 #include "records/evolucion-odontologia.h"
@@ -29,9 +30,9 @@ void transfer_folio(Request& req, const folio::Form& f, routines::MoveLog& log);
 
 void transfer(Request& req, const folio::Form& f) {
   if (f.origin_key() == f.destination_key()) req.fail("KQ-1", "ORIGEN Y DESTINO IGUALES", kIdentifier);
-  // Transfers of one origin folio take turns.
+  // Transfers between the same two folios take turns.
   File turn(req, rec::HISTORIA_ODONTOLOGIA, histories_name(req));
-  turn.hold(f.origin_key());
+  const TwoKeyHold held(turn, f.origin_key(), f.destination_key());
   routines::MoveLog log;
   routines::putting_back_on_failure(req, log, [&] { transfer_folio(req, f, log); });
 }

@@ -11,10 +11,11 @@
 // with it (history-folio-transfer-A), and the companion records follow.  A
 // record whose new key is taken stays and is named in the answer.  An origin
 // equal to the destination is refused before any file is opened.  Transfers
-// of one origin folio take turns.
+// between the same two folios take turns, whichever way each goes.
 #include "endpoints/97-patient-merge-and-record-repair-tools/folio-transfer.h"
 #include "endpoints/97-patient-merge-and-record-repair-tools/history-companion-moves.h"
 #include "endpoints/97-patient-merge-and-record-repair-tools/routine-failure-text.h"
+#include "endpoints/shared/two-key-hold.h"
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
 #include "records/archivo-aud.h"
@@ -98,10 +99,11 @@ void move_detailed_history(Request& req, const folio::Form& f) {
 void transfer(Request& req, const folio::Form& f) {
   if (f.origin_key() == f.destination_key()) req.fail("KQ-1", "ORIGEN Y DESTINO IGUALES", kIdentifier);
   routines::KeptRecords kept;
-  // Transfers of one origin folio take turns: the second finds the
-  // destination folio taken before anything moves.
+  // Transfers between the same two folios take turns: a second one of the
+  // origin finds the destination folio taken before anything moves, an
+  // opposite one finds the folio moved and moves it back.
   File turn(req, rec::HISTORIA_CLINICA, req.data_name(rec::HISTORIA_CLINICA.default_name));
-  turn.hold(f.origin_key());
+  const TwoKeyHold held(turn, f.origin_key(), f.destination_key());
   File histories(req, rec::HISTORIA_CLINICA, req.data_name(rec::HISTORIA_CLINICA.default_name));
   histories.error_detail = f.origin_key();
   histories.open_io();

@@ -9,9 +9,11 @@
 // The catalogue step runs on every request that reaches it.  An entry whose
 // new key is taken stays with the old account and is listed after the
 // answer line.  Equal accounts are refused before any file is opened.
-// Changes of one old account take turns, and a change that fails half way
-// puts back what it had moved before it answers the failure.
+// Changes between the same two accounts take turns, whichever way each goes,
+// and a change that fails half way puts back what it had moved before it
+// answers the failure.
 #include "endpoints/98-identifier-change-and-data-repair-tools/journal-change.h"
+#include "endpoints/shared/two-key-hold.h"
 #include "frame/endpoint.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-texto.h"
@@ -64,9 +66,9 @@ void work(Request& req) {
     e.put(rec::movimiento_diario::OPERADOR, req.item("operator"));
     e.set(rec::movimiento_diario::FECHA_2201, req.date().substr(2, 6));
   };
-  // Changes of one old account take turns.
+  // Changes between the same two accounts take turns.
   File turn(req, rec::ARCHIVO_CUPS, req.data_name("PROG\\DATOS\\KQ-ARCHCUPS.DAT"));
-  turn.hold(old_account);
+  const TwoKeyHold held(turn, old_account, new_account);
   const std::vector<std::string> entries = idchange::key_list_entries(req, req.item("key-list"));
   routines::MoveLog log;
   routines::putting_back_on_failure(req, log, [&] {

@@ -10,11 +10,13 @@
 // year slot.  Every move writes the record under its new key before the old
 // one goes, or rewrites it in one piece where its prime key stays; a record
 // whose new key is taken stays with the old code and is listed after the
-// answer line.  Equal codes are refused before any file is opened.  The
+// answer line.  Equal codes are refused before any file is opened.  Changes
+// between the same two codes take turns, whichever way each goes.  The
 // answer line is the one JSON object whose fixed-width slots the steps fill.
 #include <optional>
 
 #include "endpoints/98-identifier-change-and-data-repair-tools/journal-change.h"
+#include "endpoints/shared/two-key-hold.h"
 #include "endpoints/shared/agenda-file.h"
 #include "endpoints/shared/clinical-year-slots.h"
 #include "frame/endpoint.h"
@@ -284,9 +286,9 @@ void send_answer(Change& c) {
 void work(Request& req) {
   Change c(req, digits(req.item_number("old-code"), 10), digits(req.item_number("new-code"), 10));
   if (c.old_code == c.new_code) req.fail("KQ-1", "CODIGOS IGUALES", kIdentifier);
-  // Changes of one old code take turns.
+  // Changes between the same two codes take turns.
   File turn(req, rec::ARCHIVO_PROFESIONALES, req.company_name("\\CONTROL\\KQ-ARCHPROF.DAT"));
-  turn.hold(c.old_code);
+  const TwoKeyHold held(turn, c.old_code, c.new_code);
   const std::vector<std::string> entries = idchange::key_list_entries(req, req.item("key-list"));
   routines::putting_back_on_failure(req, c.log, [&] {
     for (const std::string& entry : entries)
