@@ -14,7 +14,11 @@
 // The day's file of bill-header-import-auto is marked once loaded and
 // refused after; its load commits a thousand lines at a time, the headers
 // with their vouchers and the lot's counter, each step counted in the mark,
-// so that a request after a crash loads only the lines not counted.
+// so that a request after a crash loads only the lines not counted.  A file
+// with a line refused is not marked: its steps from that line on are
+// committed without being counted and the mark is removed at the end, so
+// that the file, mended, loads again whole (its stored lines rewrite their
+// headers, their vouchers are on file already) and its refused lines with it.
 //
 // No session: "datosh" is the company directory and the path piece.  Both
 // answer as "bill-header-import-first", the list "NUM-PLANO": one entry per
@@ -115,7 +119,8 @@ struct Import {
     return code;
   }
 
-  void line(const std::string& text) {
+  // False when the line is refused.
+  bool line(const std::string& text) {
     const Record l = rec::header_line_parse(text);
     const std::string nit15 = unsigned_image(l.get(e::IDENTIFICACION));
     std::string holder_name, holder_agreement;
@@ -124,7 +129,7 @@ struct Import {
       const char* why = code == "01" ? "NUMERO DE FACTURA EN CERO" : code == "04" ? "ERROR EN FECHA DE FACTURA"
                                                                               : "ERROR EN NIT TERCERO";
       req.line(entry(l.get(e::FACTURA), nit15, l.get(e::FECHA), why, "", ','));
-      return;
+      return false;
     }
 
     Record& h = numeracion.rec;
@@ -188,6 +193,7 @@ struct Import {
     }
 #endif
     req.line(entry(l.get(e::FACTURA), nit15, l.get(e::FECHA), "", capita, ','));
+    return true;
   }
 };
 
@@ -213,7 +219,6 @@ void work(Request& req) {
   imp.terceros.open_input();
   imp.pacientes.open_input();
   imp.numeracion.open_io();
-  if (marker) marker->keep_progress_in(imp.numeracion);  // the headers carry the count
 #ifdef IPS_HEADER_AUTO
   // The voucher file that CSV-CONAUTO opens and closes at every posted
   // line, held open over the load: its vouchers go into the file's
@@ -227,13 +232,21 @@ void work(Request& req) {
 #endif
   req.line("{\"NUM-PLANO\":[");
   std::string text;
+  // A line refused: the lines counted stay those before it (none of them
+  // refused), and the file is not marked.
+  bool refused = false;
   while (plano.read_line(&text)) {
     if (marker) {
       marker->add(text);
       if (marker->stored_before()) continue;  // loaded by a run cut short
     }
-    imp.line(text);
-    if (marker && marker->lines() % detail_import::kLinesPerStep == 0) marker->step();
+    refused = !imp.line(text) || refused;
+    if (marker && marker->lines() % detail_import::kLinesPerStep == 0) {
+      if (refused)
+        req.commit_writes();
+      else
+        marker->step();
+    }
   }
   req.line(entry("", "", "", "", "", ' '));
   req.line("]}");
@@ -244,7 +257,10 @@ void work(Request& req) {
 #ifdef IPS_HEADER_AUTO
   if (vouchers.is_open()) vouchers.close();
 #endif
-  if (marker) marker->write();
+  if (marker && refused)
+    marker->remove();
+  else if (marker)
+    marker->write();
   req.end_list();
 }
 
