@@ -176,9 +176,9 @@ for i in "${!builds[@]}"; do
     # from the request's start to its answer.
     for n in ${import_lines//,/ }; do
       dir=$(cd "$b" && ./bench-batch_scale import-root "$n" "$n")
-      export IPS_TEST_CLOCK=20210427080000
+      export IPS_TEST_SETTINGS=1 IPS_TEST_CLOCK=20210427080000
       start_build_host "$b" "$dir/root"
-      unset IPS_TEST_CLOCK
+      unset IPS_TEST_SETTINGS IPS_TEST_CLOCK
       body="datosh=$(urlencode "EMPRESA|\\CONTROL\\")"
       c0=$(cpu_ticks "$host_pid")
       t=$(curl -s -o "$work/import" -w '%{time_total}' --data-binary "$body" \

@@ -1,7 +1,7 @@
 // The table of declared settings, gathered by the build from every file
 // whose name ends in "settings.def" (see settings.h).  Each of those files
-// holds IPS_SETTING lines only; the generated include names each file and
-// includes it.
+// holds IPS_SETTING and IPS_TEST_SETTING lines only; the generated include
+// names each file and includes it.
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -15,12 +15,15 @@ namespace {
 using namespace kinds;
 
 #define IPS_SETTING(name, fallback, kind, what) Declared{name, fallback, kind, what, IPS_SETTINGS_FILE, __LINE__},
+#define IPS_TEST_SETTING(name, fallback, kind, what) \
+  Declared{name, fallback, kind, what, IPS_SETTINGS_FILE, __LINE__, true},
 
 const Declared kDeclared[] = {
 #include "declared-settings.inc"
 };
 
 #undef IPS_SETTING
+#undef IPS_TEST_SETTING
 
 // The host's settings first, then the rest of the platform, the frame, the
 // routines and the endpoints; within that by file and line.

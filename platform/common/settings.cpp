@@ -245,7 +245,18 @@ bool valid_codes(std::string_view v, long width) {
   }
 }
 
+// A test setting named where the tests' switch is off.
+std::string refused_test_setting(const std::string& where, std::string_view name) {
+  return where + ": the setting " + std::string(name) + " is a test setting, taken only by the hosts of the tests (" +
+         kTestSwitch + "=1 in their environment); a deployment does not set it";
+}
+
 }  // namespace
+
+bool test_settings_allowed() {
+  const char* v = std::getenv(kTestSwitch);
+  return v && std::string_view(v) == "1";
+}
 
 std::string env_name_of(std::string_view name) {
   std::string e = "IPS_";
@@ -377,6 +388,7 @@ bool load(const std::string& path, std::string* error) {
         continue;
       }
       if (!d) return failed(unknown(where, name, false));
+      if (d->test_only && !test_settings_allowed()) return failed(refused_test_setting(where, name));
       std::string why;
       if (!valid(d->kind, value, &why)) return failed(malformed(where, name, value, why));
       values[name] = FileValue{value, number};
@@ -518,6 +530,7 @@ bool check(std::string* error, std::vector<std::string>* warnings) {
     size_t eq = entry.find('=');
     std::string_view var = entry.substr(0, eq);
     std::string_view value = eq == std::string_view::npos ? std::string_view() : entry.substr(eq + 1);
+    if (var == kTestSwitch) continue;  // the tests' switch, no setting
     const Declared* found = nullptr;
     for (const Declared& d : all)
       if (env_name_of(d.name) == var) found = &d;
@@ -528,6 +541,7 @@ bool check(std::string* error, std::vector<std::string>* warnings) {
       if (warnings) warnings->push_back(unknown(where, var, true) + "; it is left alone");
       continue;
     }
+    if (found->test_only && !test_settings_allowed()) return failed(refused_test_setting(where, found->name));
     std::string why;
     if (!valid(found->kind, value, &why)) return failed(malformed(where, found->name, value, why));
   }
@@ -607,9 +621,12 @@ std::string example_file() {
       "# the flags --root, --listen, --modules and --pages override both.  A name\n"
       "# that is not below, or a value of the wrong form, stops the start.\n"
       "#\n"
-      "# Made from the settings declarations by: ips-host --print-settings\n";
+      "# Made from the settings declarations by: ips-host --print-settings\n"
+      "# (The test settings of docs/settings.md are no settings of an\n"
+      "# installation: a file that names one stops the start.)\n";
   std::string group;
   for (const Declared& d : declared()) {
+    if (d.test_only) continue;
     if (group_of(d) != group) {
       group = group_of(d);
       out += "\n# ---- " + group + "\n";
@@ -629,15 +646,36 @@ std::string markdown_table() {
     }
     return out;
   };
-  std::string out, group;
+  auto row = [&](const Declared& d) {
+    std::string fallback = *d.fallback ? "`" + std::string(d.fallback) + "`" : "(empty)";
+    return "| `" + std::string(d.name) + "` | " + cell(fallback) + " | " + cell(description(d)) + " |\n";
+  };
+  std::string out, group, tests;
   for (const Declared& d : declared()) {
+    if (d.test_only) {
+      tests += row(d);
+      continue;
+    }
     if (group_of(d) != group) {
       group = group_of(d);
       out += std::string(out.empty() ? "" : "\n") + "## " + group + "\n\n";
       out += "| setting | default | what it holds |\n|---|---|---|\n";
     }
-    std::string fallback = *d.fallback ? "`" + std::string(d.fallback) + "`" : "(empty)";
-    out += "| `" + std::string(d.name) + "` | " + cell(fallback) + " | " + cell(description(d)) + " |\n";
+    out += row(d);
+  }
+  if (!tests.empty()) {
+    out += std::string(out.empty() ? "" : "\n") +
+           "## Test settings\n"
+           "\n"
+           "Hooks of the tests, not settings of an installation: a settings file or an\n"
+           "environment variable that names one stops the start with status 2, naming\n"
+           "the file and line (or the variable), unless the host's environment holds\n"
+           "`" + std::string(kTestSwitch) + "=1`, as the hosts that the tests' fixtures start have it.\n"
+           "Tests and benchmarks that run endpoints in their own process set them\n"
+           "directly. `ips-host --print-settings` leaves them out.\n"
+           "\n"
+           "| setting | default | what it holds |\n|---|---|---|\n" +
+           tests;
   }
   return out;
 }

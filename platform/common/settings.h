@@ -14,6 +14,15 @@
 // Layers, strongest first: the host's flags (set()), the environment (IPS_
 // and the name in capitals with "_" for "-": temp-folder is IPS_TEMP_FOLDER),
 // the settings file, the declared default.
+//
+// A test setting, declared by an IPS_TEST_SETTING line of the same form, is
+// a hook of the tests (a fixed clock, a crash at a chosen change), not a
+// setting of a deployment: a settings file or an environment variable that
+// names one is refused, naming the file and line or the variable, unless the
+// environment holds IPS_TEST_SETTINGS=1, as the tests' hosts have it (their
+// fixture sets it).  Tests and benchmarks in their own process set them with
+// set(), which no switch holds off.  The example settings file leaves them
+// out and docs/settings.md lists them apart.
 #pragma once
 
 #include <memory>
@@ -70,7 +79,13 @@ struct Declared {
   const char* what;      // what it holds
   const char* file;      // the declaration file, relative to the source tree
   int line;              // its line there
+  bool test_only = false;  // declared by IPS_TEST_SETTING
 };
+
+// The variable of the environment that lets a settings file and the
+// environment give the test settings, when it holds "1".
+inline constexpr const char* kTestSwitch = "IPS_TEST_SETTINGS";
+bool test_settings_allowed();
 
 // Every declared setting: the host's first, then the platform's, the
 // frame's, the routines', the endpoints' (by declaration file and line).

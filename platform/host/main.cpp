@@ -241,6 +241,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> warnings;
   if (!settings::check(&error, &warnings)) return fail(kBadStart, error);
   for (const std::string& w : warnings) log_line("ips-host: warning: " + w);
+  // A test setting in force is told (only the tests' hosts may set one).
+  for (const settings::Declared& d : settings::declared())
+    if (d.test_only && settings::source_of(d.name) != "the default")
+      log_line("ips-host: test setting " + std::string(d.name) + " = " + settings::get(d.name) + " (from " +
+               settings::source_of(d.name) + ")");
 
   if (describe) {
     // What the modules say of themselves: no data root, nothing served.

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/common/settings.h"
 #include "records/archivo-gr-ser.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/host_fixture.h"
@@ -216,6 +217,35 @@ TEST(HostOperations, SettingsFaultsStopTheStart) {
     EXPECT_TRUE(has(why, "exited with 2")) << why;
     EXPECT_TRUE(has(why, c.message)) << why;
   }
+}
+
+// The test settings are hooks of the tests: a deployment's settings file or
+// environment that names one stops the start, naming the file and line or
+// the variable.  The hosts of the tests have the switch that lets them in,
+// and the log tells each one in force.
+TEST(HostOperations, TestSettingsOnlyWithTheTestsSwitch) {
+  const std::pair<std::string, std::string> hooks[] = {
+      {"test-crash-after-changes", "30"}, {"test-unsynced-writes", "1"}, {"test-clock", "20240315080000"}};
+  const std::string refused = " is a test setting, taken only by the hosts of the tests (IPS_TEST_SETTINGS=1 in "
+                              "their environment); a deployment does not set it";
+  for (const auto& [name, value] : hooks) {
+    for (const char* off : {"0", ""}) {
+      std::string why = failed_start({.settings = {{"threads", "4"}, {name, value}}, .env = {{"IPS_TEST_SETTINGS", off}}});
+      EXPECT_TRUE(has(why, "exited with 2")) << why;
+      EXPECT_TRUE(has(why, "/host.conf:2: the setting " + name + refused)) << why;
+    }
+    const std::string variable = settings::env_name_of(name);
+    std::string why = failed_start({.env = {{"IPS_TEST_SETTINGS", "0"}, {variable, value}}});
+    EXPECT_TRUE(has(why, "exited with 2")) << why;
+    EXPECT_TRUE(has(why, "the environment variable " + variable + ": the setting " + name + refused)) << why;
+  }
+  // With the switch, as every host of the tests has it: taken, and told.
+  Host host({.settings = {{"threads", "4"}, {"test-clock", "20240315080000"}}});
+  EXPECT_EQ(host.post("fixed-page", {}).body, "00|FIXED");
+  std::string log = host.log();
+  EXPECT_TRUE(has(log, "ips-host: test setting test-clock = 20240315080000 (from " + host.folder() + "/host.conf:2)\n"))
+      << log;
+  EXPECT_FALSE(has(log, "warning")) << log;
 }
 
 // An IPS_ variable that names no setting (another program's, a misspelt

@@ -27,6 +27,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/common/settings.h"
+
 extern char** environ;
 
 namespace ips::test {
@@ -360,6 +362,12 @@ void Host::launch() {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "IPS_", 4) != 0) env.emplace_back(*e);
+  // The test settings (test-clock, test-crash-after-changes, ...) are taken
+  // from the settings file only with the tests' switch on: every host of the
+  // tests has it, unless the test gives the variable itself.
+  bool switch_given = false;
+  for (const auto& [name, value] : options.env) switch_given = switch_given || name == settings::kTestSwitch;
+  if (!switch_given) env.push_back(std::string(settings::kTestSwitch) + "=1");
   for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
 
   std::vector<char*> argv, envp;

@@ -130,7 +130,15 @@ TEST(DeclaredSettings, ExampleFileIsCurrent) {
   std::ofstream(copy, std::ios::binary) << uncommented;
   std::string error;
   EXPECT_TRUE(load(copy.string(), &error)) << error;
-  for (const Declared& d : declared()) EXPECT_EQ(get(d.name, "?"), d.fallback) << d.name;
+  for (const Declared& d : declared()) {
+    if (!d.test_only) {
+      EXPECT_EQ(get(d.name, "?"), d.fallback) << d.name;
+      continue;
+    }
+    // The test settings are no settings of an installation: not in it.
+    EXPECT_EQ(want.find("# " + std::string(d.name) + " ="), std::string::npos) << d.name;
+    EXPECT_EQ(get(d.name, "?"), "?") << d.name;
+  }
   load("", &error);
   fs::remove(copy);
 }

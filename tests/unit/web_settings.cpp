@@ -28,6 +28,9 @@ class Settings : public ::testing::Test {
     for (char** e = environ; *e; ++e)
       if (std::string_view(*e).substr(0, 4) == "IPS_") ours.emplace_back(std::string_view(*e).substr(0, std::string_view(*e).find('=')));
     for (const auto& v : ours) ::unsetenv(v.c_str());
+    // As on the tests' hosts, the test settings are taken (TestSettings
+    // turns the switch off).
+    ::setenv(kTestSwitch, "1", 1);
     environment_changed();
     char tmpl[] = "/tmp/ips-settings-XXXXXX";
     dir_ = ::mkdtemp(tmpl);
@@ -368,6 +371,62 @@ TEST_F(Settings, StartChecks) {
   EXPECT_NE(error.find("--listen: the setting listen must be HOST:PORT"), std::string::npos) << error;
   set("listen", "127.0.0.1:0");
   EXPECT_TRUE(check(&error)) << error;
+}
+
+// A test setting in a settings file or the environment is refused, naming
+// the file and line or the variable, unless the tests' switch is "1"; set()
+// in the process takes it all the same.  The other settings load as before.
+TEST_F(Settings, TestSettingsOnlyWithTheTestsSwitch) {
+  const char* lines[] = {"test-clock = 20240315080000", "test-crash-after-changes = 30", "test-unsynced-writes = 1"};
+  for (const char* switch_value : std::initializer_list<const char*>{"1", "0", "yes", "", nullptr}) {
+    if (switch_value) ::setenv(kTestSwitch, switch_value, 1);
+    else ::unsetenv(kTestSwitch);
+    environment_changed();
+    const bool on = switch_value && std::string_view(switch_value) == "1";
+    EXPECT_EQ(test_settings_allowed(), on);
+    for (const char* line : lines) {
+      SCOPED_TRACE(std::string(line) + ", switch " + (switch_value ? switch_value : "unset"));
+      const std::string name(line, std::string_view(line).find(' '));
+      const std::string value(std::string_view(line).substr(name.size() + 3));
+      std::string path = file("threads = 3\n" + std::string(line) + "\n");
+      std::string error;
+      if (on) {
+        EXPECT_TRUE(load(path, &error)) << error;
+        EXPECT_EQ(get(name), value);
+      } else {
+        EXPECT_FALSE(load(path, &error));
+        EXPECT_EQ(error, path + ":2: the setting " + name +
+                             " is a test setting, taken only by the hosts of the tests (IPS_TEST_SETTINGS=1 in "
+                             "their environment); a deployment does not set it");
+      }
+      // The environment likewise.
+      ASSERT_TRUE(load(file("threads = 3\n"), &error)) << error;
+      const std::string variable = env_name_of(name);
+      ::setenv(variable.c_str(), value.c_str(), 1);
+      environment_changed();
+      std::vector<std::string> warnings;
+      error.clear();
+      EXPECT_EQ(check(&error, &warnings), on) << error;
+      if (!on) {
+        EXPECT_EQ(error.rfind("the environment variable " + variable + ": the setting " + name +
+                                  " is a test setting, taken only by the hosts of the tests",
+                              0),
+                  0u)
+            << error;
+      }
+      EXPECT_TRUE(warnings.empty()) << "the switch is no unknown setting: " << warnings[0];
+      ::unsetenv(variable.c_str());
+      environment_changed();
+    }
+    // In the process, set() takes one whatever the switch.
+    set("test-clock", "20240315080000");
+    EXPECT_EQ(get("test-clock"), "20240315080000");
+    std::string error;
+    EXPECT_TRUE(check(&error)) << error;
+    set("test-clock", "");
+  }
+  ::setenv(kTestSwitch, "1", 1);
+  environment_changed();
 }
 
 TEST_F(Settings, Integers) {
