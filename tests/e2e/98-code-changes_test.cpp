@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -339,6 +340,77 @@ TEST_F(CodeChanges, AccountChangesAtOnceEndAsOneAfterAnother) {
     const std::vector<Response> at_once = post_at_once(host(), "account-code-change", {{"datosh", body}}, clerks);
     EXPECT_EQ(bodies(at_once), bodies(serial));
     EXPECT_EQ(state(), expected);
+  }
+}
+
+// Two changes between the same two codes, one each way (professionals as
+// the entries' third party, ledger accounts), posted at the same moment over
+// many rounds: each round ends as the two one after the other in one order
+// or the other, the answers and the entries of both journal files, never the
+// entries of one file moved one way and those of the other the other way.
+TEST_F(CodeChanges, OppositeChangesAtOnceEndAsOneAfterTheOther) {
+  struct Case {
+    const char* module;
+    std::string list, a, b;
+    // An entry of code `code`, `seq` its own.
+    std::function<std::string(const std::string& code, int seq)> entry_of;
+    // The form of a change from one code to the other.
+    std::function<std::string(std::string_view from, std::string_view to)> datosh_of;
+  };
+  const Case cases[] = {
+      {"professional-id-change", "LST01", kOld, kNew,
+       [](const std::string& code, int seq) { return entry("11050500001", code, seq); },
+       [](std::string_view from, std::string_view to) {
+         return datosh({kSession, kCompany, "", from, to, "AB12CD", "15", "OPER", "LST01"});
+       }},
+      {"account-code-change", "LST02", "11050500001", "11100500001",
+       [](const std::string& code, int seq) { return entry(code, kOther, seq); },
+       [](std::string_view from, std::string_view to) {
+         return datosh({kSession, kCompany, "", from, to, "**", "N", "AB12CD", "OPER", "LST02"});
+       }},
+  };
+  set_company_switches('N', '1');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    auto lay = [&] {
+      write_list(c.list, {list_line(1), list_line(2)});
+      std::vector<std::string> first, second;
+      for (int i = 1; i <= 40; ++i) (i % 2 ? first : second).push_back(c.entry_of(i % 4 < 2 ? c.a : c.b, i));
+      write_records(journal(1), rec::MOVIMIENTO_DIARIO, first);
+      write_records(journal(2), rec::MOVIMIENTO_DIARIO, second);
+      write_records(kCups, rec::ARCHIVO_CUPS, {});
+    };
+    const std::vector<Posting> postings = {{c.module, {{"datosh", c.datosh_of(c.a, c.b)}}},
+                                           {c.module, {{"datosh", c.datosh_of(c.b, c.a)}}}};
+    struct Outcome {
+      std::vector<std::string> answers;  // in the order of the postings
+      std::vector<std::vector<std::string>> entries;
+    };
+    auto entries = [] {
+      return std::vector<std::vector<std::string>>{records_of(journal(1), rec::MOVIMIENTO_DIARIO),
+                                                   records_of(journal(2), rec::MOVIMIENTO_DIARIO)};
+    };
+    auto seen = [](const Response& r) { return std::to_string(r.status) + " " + r.body; };
+    auto in_turn = [&](std::vector<size_t> order) {
+      lay();
+      Outcome o;
+      o.answers.resize(postings.size());
+      for (size_t i : order) o.answers[i] = seen(post(postings[i].module, postings[i].fields));
+      o.entries = entries();
+      return o;
+    };
+    const Outcome first_first = in_turn({0, 1}), second_first = in_turn({1, 0});
+    ASSERT_NE(first_first.entries, second_first.entries);
+    for (int round = 0; round < 24; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      lay();
+      Outcome now;
+      for (const Response& r : post_each_at_once(host(), postings)) now.answers.push_back(seen(r));
+      now.entries = entries();
+      EXPECT_TRUE((now.answers == first_first.answers && now.entries == first_first.entries) ||
+                  (now.answers == second_first.answers && now.entries == second_first.entries))
+          << testing::PrintToString(now.answers);
+    }
   }
 }
 
