@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "records/historia-clinica.h"
 #include "records/historia-detallada.h"
 #include "records/historia-odontologia.h"
+#include "tests/e2e/at_once_support.h"
 #include "tests/e2e/demo_support.h"
 
 namespace ips::test {
@@ -300,6 +302,54 @@ TEST_F(FolioTransfers, TheDentalTransferMovesTheFolioAndItsNotes) {
   expect_error_page(transfer(kDentalModule, ""), "KQ-2", "Ya existe folio - " + to, kDentalModule);
   expect_error_page(transfer(kDentalModule, "", "**", "0", kFrom, kFrom, kOrigin), "KQ-1",
                     "ORIGEN Y DESTINO IGUALES", kDentalModule);
+}
+
+// Two dental transfers between the same two folios, one each way, posted at
+// the same moment over many rounds: each round ends as the two one after the
+// other in one order or the other (the folio and all its notes moved back,
+// or the opposite one finding no folio and the folio moved), never the folio
+// on one side and some of its notes on the other.
+TEST_F(FolioTransfers, OppositeDentalTransfersAtOnceEndAsOneAfterTheOther) {
+  const std::string a = kOrigin + kFrom, b = kDestination + kTo;
+  auto lay = [&] {
+    write_records(kDental, rec::HISTORIA_ODONTOLOGIA, {keyed(rec::HISTORIA_ODONTOLOGIA, a, "FOLIO")});
+    std::vector<std::string> notes;
+    for (int i = 1; i <= 40; ++i)
+      notes.push_back(keyed(rec::EVOLUCION_ODONTOLOGIA, a + "2024010" + digits(i, 5) + "ADMI", "E" + digits(i, 2)));
+    write_records(kDentalNotes, rec::EVOLUCION_ODONTOLOGIA, notes);
+  };
+  auto posting = [](std::string_view from, std::string_view to) {
+    return Posting{kDentalModule, {{"datosh", datosh({kSession, kCompany, "", "OPER"})},
+                                   {"paciente_ori", std::string(from.substr(0, 15))},
+                                   {"paciente_des", std::string(to.substr(0, 15))},
+                                   {"folio_ori", std::string(from.substr(15))},
+                                   {"folio_des", std::string(to.substr(15))},
+                                   {"suc_lnk", "**"},
+                                   {"folio_lnk", "999999"},
+                                   {"paso", ""}}};
+  };
+  const std::vector<Posting> postings = {posting(a, b), posting(b, a)};
+  using Stored = std::vector<std::map<std::string, std::string>>;
+  auto stored = [] {
+    return Stored{keys_of(kDental, rec::HISTORIA_ODONTOLOGIA), keys_of(kDentalNotes, rec::EVOLUCION_ODONTOLOGIA)};
+  };
+  auto seen = [](const Response& r) { return std::to_string(r.status) + " " + r.body; };
+  auto in_turn = [&](std::vector<size_t> order) {
+    lay();
+    std::vector<std::string> answers(postings.size());
+    for (size_t i : order) answers[i] = seen(post(postings[i].module, postings[i].fields));
+    return std::make_pair(answers, stored());
+  };
+  const auto first_first = in_turn({0, 1}), second_first = in_turn({1, 0});
+  ASSERT_NE(first_first.second, second_first.second);
+  for (int round = 0; round < 24; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    lay();
+    std::vector<std::string> answers;
+    for (const Response& r : post_each_at_once(host(), postings)) answers.push_back(seen(r));
+    const auto now = std::make_pair(answers, stored());
+    EXPECT_TRUE(now == first_first || now == second_first) << testing::PrintToString(answers);
+  }
 }
 
 // ---- evolution-file-repair -----------------------------------------------------------
