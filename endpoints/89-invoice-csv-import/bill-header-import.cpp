@@ -219,6 +219,7 @@ void work(Request& req) {
   imp.terceros.open_input();
   imp.pacientes.open_input();
   imp.numeracion.open_io();
+  if (marker) marker->keep_progress_in(imp.numeracion);  // the headers carry the count
 #ifdef IPS_HEADER_AUTO
   // The voucher file that CSV-CONAUTO opens and closes at every posted
   // line, held open over the load: its vouchers go into the file's
