@@ -146,9 +146,13 @@ struct Server::Request {
   // The commits of the module's work are flushed to disk before its answer
   // goes out (platform/files/journal_flush.h): meanwhile the connection is
   // suspended, its worker thread free for other connections.
-  enum Flush { kNoWait, kWaiting, kEnded };
+  // At the stop, past its wait, a connection suspended is resumed without
+  // its answer (kCut) and closed with the daemon.
+  enum Flush { kNoWait, kWaiting, kEnded, kCut };
   std::atomic<int> flush{kNoWait};
   std::string flush_error;  // why a flush failed ("" when it did not)
+  MHD_Connection* connection = nullptr;  // while suspended
+  std::atomic<bool> cut{false};  // still running when the stop's wait ended
 
   ~Request() {
     if (source) {
@@ -156,6 +160,12 @@ struct Server::Request {
       delete source;
     }
   }
+};
+
+struct Server::FlushWaits {
+  std::mutex m;
+  bool cut = false;                     // the stop's wait has ended: nothing is suspended any more
+  std::set<Server::Request*> waiting;   // suspended until their flush ends
 };
 
 namespace {
@@ -299,11 +309,10 @@ struct Callbacks {
     r->headers_seen = true;
     r->method = method ? method : "";
     r->client = client_of(c);
-    server->request_started();
-    r->counted = true;
-
     std::string_view path = r->path;
     r->log_name = loggable(path.substr(path.empty() || path[0] != '/' ? 0 : 1));
+    server->request_started(r);
+    r->counted = true;
     if (r->method != "GET" && r->method != "POST")
       return text(c, r, MHD_HTTP_METHOD_NOT_ALLOWED, "method not allowed");
     if (path.empty() || path[0] != '/') return text(c, r, MHD_HTTP_NOT_FOUND, "not found");
@@ -320,7 +329,10 @@ struct Callbacks {
         r->note = error;
         return text(c, r, 500, "module not available");
     }
-    r->log_name = std::string(name);
+    {
+      std::lock_guard lock(server->active_mutex_);  // a stop may name the request meanwhile
+      r->log_name = std::string(name);
+    }
 
     if (const char* length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
       char* end = nullptr;
@@ -367,15 +379,34 @@ struct Callbacks {
     else if (result != 1) r->note = "HttpExtensionProc returned " + std::to_string(result);
     files::Unflushed unflushed = files::take_unflushed();
     if (!unflushed.empty()) {
-      // The answer goes out when MHD calls again after the resume.
-      r->flush.store(Server::Request::kWaiting, std::memory_order_release);
-      MHD_suspend_connection(c);
-      files::when_flushed(std::move(unflushed), [r, c](const std::string& why) {
-        r->flush_error = why;
-        r->flush.store(Server::Request::kEnded, std::memory_order_release);
-        MHD_resume_connection(c);
-      });
-      return MHD_YES;
+      // The answer goes out when MHD calls again after the resume, unless
+      // the stop's wait has ended: then no connection may stay suspended
+      // (the daemon cannot stop with one), and the flush is waited for here.
+      std::shared_ptr<Server::FlushWaits> waits = server->flush_waits_;
+      bool suspended = false;
+      {
+        std::lock_guard lock(waits->m);
+        if (!waits->cut) {
+          r->connection = c;
+          r->flush.store(Server::Request::kWaiting, std::memory_order_release);
+          waits->waiting.insert(r);
+          MHD_suspend_connection(c);
+          suspended = true;
+        }
+      }
+      if (suspended) {
+        files::when_flushed(std::move(unflushed), [waits, r, c](const std::string& why) {
+          std::lock_guard lock(waits->m);
+          if (waits->waiting.erase(r) == 0) return;  // cut at the stop: the connection is no longer ours
+          r->flush_error = why;
+          r->flush.store(Server::Request::kEnded, std::memory_order_release);
+          MHD_resume_connection(c);
+        });
+        return MHD_YES;
+      }
+      r->flush_error = files::wait_flushed(unflushed);
+      r->flush.store(Server::Request::kEnded, std::memory_order_release);
+      return after_flush(c, r);
     }
     return answer_module(c, r);
   }
@@ -407,11 +438,13 @@ struct Callbacks {
     return answer(c, r, r->status, r->content_type, r->response, /*kept=*/true);
   }
 
-  static void on_completed(void* cls, MHD_Connection*, void** con_cls, MHD_RequestTerminationCode) {
+  static void on_completed(void* cls, MHD_Connection*, void** con_cls, MHD_RequestTerminationCode code) {
     auto* r = static_cast<Server::Request*>(*con_cls);
     *con_cls = nullptr;
     if (!r) return;
     Server* server = static_cast<Server*>(cls);
+    if (r->cut.load() && code != MHD_REQUEST_TERMINATED_COMPLETED_OK)
+      r->note += std::string(r->note.empty() ? "" : "; ") + "cut off at the stop";
     if (r->headers_seen) {
       const long long us =
           std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - r->started).count();
@@ -443,9 +476,8 @@ struct Callbacks {
       }
       log_line(std::move(line));
     }
-    bool counted = r->counted;
+    if (r->counted) server->request_finished(r);
     delete r;
-    if (counted) server->request_finished();
   }
 
   static void on_connection(void* cls, MHD_Connection* c, void**, MHD_ConnectionNotificationCode code) {
@@ -469,7 +501,7 @@ struct Callbacks {
 };
 
 Server::Server(ServerConfig config, ModuleRegistry& modules)
-    : config_(std::move(config)), modules_(modules) {}
+    : config_(std::move(config)), modules_(modules), flush_waits_(std::make_shared<FlushWaits>()) {}
 
 Server::~Server() {
   if (daemon_) MHD_stop_daemon(daemon_);
@@ -531,15 +563,44 @@ bool Server::start(std::string* error) {
   return true;
 }
 
-void Server::request_started() {
+void Server::request_started(Request* r) {
   std::lock_guard lock(active_mutex_);
   ++active_;
+  running_.insert(r);
 }
 
-void Server::request_finished() {
+void Server::request_finished(Request* r) {
   std::lock_guard lock(active_mutex_);
   --active_;
+  running_.erase(r);
   active_changed_.notify_all();
+}
+
+void Server::cut_running() {
+  // The answers that wait on a flush go no further: their connections are
+  // resumed, to be closed with the daemon, and the flushes' ends find them
+  // gone.  From now on an answer waits for its flush on its own thread.
+  std::set<Request*> in_flush;
+  {
+    std::lock_guard lock(flush_waits_->m);
+    flush_waits_->cut = true;
+    for (Request* r : flush_waits_->waiting) {
+      r->flush.store(Request::kCut, std::memory_order_release);
+      MHD_resume_connection(r->connection);
+    }
+    in_flush.swap(flush_waits_->waiting);
+  }
+  std::lock_guard lock(active_mutex_);
+  log_line("ips-host: " + std::to_string(active_) + " requests still running at stop");
+  const auto now = Clock::now();
+  for (Request* r : running_) {
+    r->cut.store(true);
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - r->started).count();
+    log_line("ips-host: cut at the stop: " + r->log_name + " from " + r->client + ", " + std::to_string(ms) +
+             " ms after it came, " +
+             (in_flush.count(r) ? "its answer waiting for its changes to reach the disk"
+                                : "still in its module (the stop waits for its end)"));
+  }
 }
 
 // Whether some open connection holds bytes nobody has read yet: a request
@@ -576,11 +637,9 @@ bool Server::stop(int wait_ms) {
   bool finished = true;
   {
     std::lock_guard lock(active_mutex_);
-    if (active_ > 0) {
-      log_line("ips-host: " + std::to_string(active_) + " requests still running at stop");
-      finished = false;
-    }
+    finished = active_ == 0;
   }
+  if (!finished) cut_running();
   MHD_stop_daemon(daemon_);
   daemon_ = nullptr;
   return finished;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -40,15 +41,25 @@ class Server {
   uint16_t port() const { return port_; }
 
   // Stops accepting, lets the running requests finish (up to wait_ms), then
-  // closes every connection.  False when requests were still running.
+  // closes every connection.  False when requests were still running: the
+  // log names each one cut.  A request whose answer waits on a flush then
+  // is cut there (its changes are written; whether they reached the disk it
+  // is not told); one still in its module runs to its end (the stop waits
+  // for it), waits for its flush on its own thread and is cut.
   bool stop(int wait_ms);
 
   struct Request;  // one HTTP request on its way through the server
+  // The connections whose answer waits on a flush, shared with the flushes'
+  // callbacks, which may end after the server.
+  struct FlushWaits;
 
  private:
   friend struct Callbacks;
-  void request_started();
-  void request_finished();
+  void request_started(Request* r);
+  void request_finished(Request* r);
+  // After the stop's wait: names the requests still running in the log and
+  // lets no connection stay suspended.
+  void cut_running();
 
   ServerConfig config_;
   ModuleRegistry& modules_;
@@ -58,6 +69,8 @@ class Server {
   std::mutex active_mutex_;
   std::condition_variable active_changed_;
   long active_ = 0;  // requests between their headers and their last byte out
+  std::set<Request*> running_;  // those requests
+  std::shared_ptr<FlushWaits> flush_waits_;
 
   // The open connections' sockets: a stop waits for requests that have
   // arrived on them but not yet reached a worker thread.

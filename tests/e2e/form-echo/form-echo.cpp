@@ -6,6 +6,10 @@
 //   template  another template name than "..\PAGINAS\RECIBIDOSLISTADO.ASPX"
 //   silent    non-blank: end the request without sending anything
 //   sleep-ms  wait that long before answering
+//   hold      a Windows file name: take the same-work hold of that file first
+//             (as an import of it does) and keep it to the end; sleeping, it
+//             tells when another request first waits for it
+//   flush-ms  the answer waits on a flush to disk that takes that long
 // GetExtensionVersion and TerminateExtension say on stderr that they ran.
 #include <algorithm>
 #include <chrono>
@@ -13,9 +17,12 @@
 #include <cstdlib>
 #include <thread>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/files/file_hold.h"
+#include "platform/files/journal_flush.h"
 #include "platform/web/cobw3.h"
 
 namespace {
@@ -68,15 +75,41 @@ __attribute__((visibility("default"))) int HttpExtensionProc(IPS_ECB* ecb) {
   block.ecb = ecb;
   if (failed(COBW3_INIT(&block), "COBW3_INIT")) return 1;
 
-  std::string names, template_name, silent, sleep_ms;
+  std::string names, template_name, silent, sleep_ms, hold_name, flush_ms;
   if (!value_of(&block, "fields", &names) || !value_of(&block, "template", &template_name) ||
-      !value_of(&block, "silent", &silent) || !value_of(&block, "sleep-ms", &sleep_ms)) {
+      !value_of(&block, "silent", &silent) || !value_of(&block, "sleep-ms", &sleep_ms) ||
+      !value_of(&block, "hold", &hold_name) || !value_of(&block, "flush-ms", &flush_ms)) {
     std::fprintf(stderr, "form-echo: COBW3_GET_VALUE failed\n");
     return 1;
   }
+  ips::files::FileHold hold;
+  if (!hold_name.empty()) {
+    std::fprintf(stderr, "form-echo: waiting for the hold\n");  // tests wait for this line
+    if (hold.take(hold_name, {}, 60000) != ips::files::status::kOk) std::fprintf(stderr, "form-echo: no hold\n");
+    else std::fprintf(stderr, "form-echo: holding\n");
+  }
+  if (!flush_ms.empty()) {
+    // A change of its own "written", whose flush takes flush-ms.
+    const long ms = std::atol(flush_ms.c_str());
+    auto file = std::make_shared<ips::files::JournalFlush>("form-echo", [ms] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      return 0;
+    });
+    ips::files::note_unflushed(file, file->note_commit());
+    std::fprintf(stderr, "form-echo: its answer waits for a flush\n");  // tests wait for this line
+  }
   if (!sleep_ms.empty()) {
     std::fprintf(stderr, "form-echo: sleeping\n");  // tests wait for this line
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(sleep_ms.c_str())));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atol(sleep_ms.c_str()));
+    // Holding, it tells when another request first waits for its hold.
+    bool told = !hold.held();
+    while (std::chrono::steady_clock::now() < end) {
+      if (!told && hold.waited_for()) {
+        std::fprintf(stderr, "form-echo: the hold is waited for\n");  // tests wait for this line
+        told = true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(told ? 20 : 2));
+    }
   }
   if (!silent.empty()) {
     COBW3_FREE(&block);
