@@ -57,6 +57,9 @@ TEST(HostStop, TheWaitEndsWithRequestsOnAFlushAndOnAHold) {
   copy_demo(host.root());
   use_root(host.root());
   const size_t before = records_of(patients, rec::ARCHIVO_PACIENTES).size();
+  // Loaded before the holder's time runs: without its file the import
+  // answers so and touches nothing.
+  ASSERT_EQ(host.post("patient-csv-import", {{"datosh", datosh({kCompany, "\\CONTROL\\"})}}).status, 200);
   std::vector<std::string> lines;
   for (int i = 0; i < 300; ++i) lines.push_back(detail_line(82000000 + i));
   write_flat(import_file, lines);
@@ -68,7 +71,7 @@ TEST(HostStop, TheWaitEndsWithRequestsOnAFlushAndOnAHold) {
   };
   post(0, "form-echo", {{"fields", "f"}, {"f", "1"}, {"flush-ms", "5000"}});
   ASSERT_TRUE(wait_for(host, "form-echo: its answer waits for a flush", 1)) << host.log();
-  post(1, "form-echo", {{"fields", "h"}, {"h", "1"}, {"hold", import_file}, {"sleep-ms", "1500"}});
+  post(1, "form-echo", {{"fields", "h"}, {"h", "1"}, {"hold", import_file}, {"sleep-ms", "2000"}});
   ASSERT_TRUE(wait_for(host, "form-echo: holding", 1)) << host.log();
   post(2, "patient-csv-import", {{"datosh", datosh({kCompany, "\\CONTROL\\"})}});
   ASSERT_TRUE(wait_for(host, "form-echo: the hold is waited for", 1)) << host.log();
