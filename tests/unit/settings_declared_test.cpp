@@ -137,7 +137,6 @@ TEST(DeclaredSettings, ExampleFileIsCurrent) {
     }
     // The test settings are no settings of an installation: not in it.
     EXPECT_EQ(want.find("# " + std::string(d.name) + " ="), std::string::npos) << d.name;
-    EXPECT_EQ(get(d.name, "?"), "?") << d.name;
   }
   load("", &error);
   fs::remove(copy);

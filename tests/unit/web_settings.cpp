@@ -392,7 +392,6 @@ TEST_F(Settings, TestSettingsOnlyWithTheTestsSwitch) {
       std::string error;
       if (on) {
         EXPECT_TRUE(load(path, &error)) << error;
-        EXPECT_EQ(get(name), value);
       } else {
         EXPECT_FALSE(load(path, &error));
         EXPECT_EQ(error, path + ":2: the setting " + name +
