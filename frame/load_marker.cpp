@@ -169,11 +169,22 @@ void LoadMarker::refuse_when_loaded() {
 
 void LoadMarker::keep_progress_in(File& carrier) {
   carrier_ = carrier.local_path();  // the file may be closed before the last step
-  // Without a mark the record is one a complete load left, or one the user
-  // set aside by removing the mark: the load starts from nothing.
-  if (!mark_found_) return;
   std::string text;
   const auto st = files::get_progress(carrier_, progress_key_, &text);
+  if (!mark_found_) {
+    // Without a mark the record is one a complete load left (cut short
+    // before its removal, or kept by remove), or one the user set aside by
+    // removing the mark: the load starts from nothing.  The record goes
+    // first, on disk before this run's mark makes a record count again, so
+    // that a crash before its first step finds no count of an older load.
+    if (st == files::status::kNotFound) return;
+    if (!st.ok() || !files::remove_progress(carrier_, progress_key_).ok())
+      req_.fail("KQ-2", "ERROR AL GRABAR EL AVANCE " + progress_key_, req_.identifier());
+    req_.commit_writes();
+    const std::string flushed = files::flush_own_commits_now();
+    if (!flushed.empty()) req_.fail("KQ-2", "ERROR AL GRABAR EL AVANCE " + progress_key_, flushed);
+    return;
+  }
   if (st == files::status::kNotFound) return;
   if (!st.ok() || !take_progress(text)) unreadable();
 }

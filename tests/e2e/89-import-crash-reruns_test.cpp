@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ std::string detail_line(int n) {
   return l;
 }
 
-void seed_detail() {
+void seed_detail_lines(int count) {
   Record h(rec::ARCHIVO_NUMERACION);
   h.initialize();
   h.put(nu::LLAVE, "E000101");
@@ -73,24 +74,33 @@ void seed_detail() {
   a.put(rec::tarifas::COD, "01");
   put_record(kAgreements, rec::ARCHIVO_TARIFAS, a.bytes());
   std::vector<std::string> lines;
-  for (int n = 1; n <= kDetailLines; ++n) lines.push_back(detail_line(n));
+  for (int n = 1; n <= count; ++n) lines.push_back(detail_line(n));
   write_flat(kDetailFile, lines);
 }
 
-const CrashTool kDetailImport{
-    .settings = {{"test-clock", "20210922101500"}, {"creation-operator-code", "IMPO"}},
-    .seed = seed_detail,
-    .post = [](Host& h) { return h.post("bill-detail-import", {{"datosh", datosh({kCompany, "\\CONTROL\\"})}}); },
-    .stored =
-        [] {
-          Stored s;
-          s["vouchers"] = records_of(kVouchers, rec::FACTURA_SERVICIOS);
-          s["headers"] = records_of(kHeaders, rec::ARCHIVO_NUMERACION);
-          s["patients"] = records_of(kPatients, rec::ARCHIVO_PACIENTES);
-          s["journal"] = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
-          s["mark"] = lines_of_file(kDetailFile + ".CARGADO");
-          return s;
-        }};
+void seed_detail() { seed_detail_lines(kDetailLines); }
+
+Stored detail_stored() {
+  Stored s;
+  s["vouchers"] = records_of(kVouchers, rec::FACTURA_SERVICIOS);
+  s["headers"] = records_of(kHeaders, rec::ARCHIVO_NUMERACION);
+  s["patients"] = records_of(kPatients, rec::ARCHIVO_PACIENTES);
+  s["journal"] = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
+  s["mark"] = lines_of_file(kDetailFile + ".CARGADO");
+  return s;
+}
+
+Response post_detail(Host& h) { return h.post("bill-detail-import", {{"datosh", datosh({kCompany, "\\CONTROL\\"})}}); }
+
+const std::vector<std::pair<std::string, std::string>> kDetailSettings = {{"test-clock", "20210922101500"},
+                                                                          {"creation-operator-code", "IMPO"}};
+
+const CrashTool kDetailImport{.settings = kDetailSettings, .seed = seed_detail, .post = post_detail, .stored = detail_stored};
+
+// A file of one step and a hundred lines more: the first mark, the step's
+// commit and the end a few changes apart, each run short.
+const CrashTool kShortDetailImport{
+    .settings = kDetailSettings, .seed = [] { seed_detail_lines(1100); }, .post = post_detail, .stored = detail_stored};
 
 // ------------------------------------------------------------ header import
 
@@ -107,7 +117,7 @@ std::string header_line(int n) {
   return l;
 }
 
-void seed_headers() {
+void seed_header_lines(int count) {
   write_records(kHeaders, rec::ARCHIVO_NUMERACION, {});
   write_records(kVouchers, rec::FACTURA_SERVICIOS, {});
   Record t(rec::ARCHIVO_TERCEROS);
@@ -122,23 +132,30 @@ void seed_headers() {
   capi.put(rec::cups::DESCRIP, "CAPITACION");
   put_record(kProcedures, rec::ARCHIVO_CUPS, capi.bytes());
   std::vector<std::string> lines;
-  for (int n = 1; n <= kHeaderLines; ++n) lines.push_back(header_line(n));
+  for (int n = 1; n <= count; ++n) lines.push_back(header_line(n));
   write_flat(kHeaderFile, lines);
 }
 
+void seed_headers() { seed_header_lines(kHeaderLines); }
+
+Stored header_stored() {
+  Stored s;
+  s["vouchers"] = records_of(kVouchers, rec::FACTURA_SERVICIOS);
+  s["headers"] = records_of(kHeaders, rec::ARCHIVO_NUMERACION);
+  s["journal"] = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
+  s["mark"] = lines_of_file(kHeaderFile + ".CARGADO");
+  return s;
+}
+
+Response post_headers(Host& h) { return h.post("bill-header-import-auto", {{"datosh", datosh({kCompany, "\\CONTROL\\"})}}); }
+
 const CrashTool kHeaderImportAuto{
-    .settings = {{"test-clock", "20210922101500"}},
-    .seed = seed_headers,
-    .post = [](Host& h) { return h.post("bill-header-import-auto", {{"datosh", datosh({kCompany, "\\CONTROL\\"})}}); },
-    .stored =
-        [] {
-          Stored s;
-          s["vouchers"] = records_of(kVouchers, rec::FACTURA_SERVICIOS);
-          s["headers"] = records_of(kHeaders, rec::ARCHIVO_NUMERACION);
-          s["journal"] = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
-          s["mark"] = lines_of_file(kHeaderFile + ".CARGADO");
-          return s;
-        }};
+    .settings = {{"test-clock", "20210922101500"}}, .seed = seed_headers, .post = post_headers, .stored = header_stored};
+
+const CrashTool kShortHeaderImportAuto{.settings = {{"test-clock", "20210922101500"}},
+                                       .seed = [] { seed_header_lines(1100); },
+                                       .post = post_headers,
+                                       .stored = header_stored};
 
 // ------------------------------------------------------------------ table
 
@@ -233,6 +250,92 @@ TEST_P(ImportCutByPower, TheRerunStoresEachLineOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, ImportCutByPower, ::testing::Values(9000, 12000));
+
+// ------------------------------------- around the first mark, a step, the end
+
+// Consecutive kill points around three moments of a load, each found by
+// runs killed at points halving the range (once per tool): the first mark,
+// "CARGANDO" laid when the loading pass stores its first line (the line
+// written beside, synced, renamed over, the folder synced; the point is its
+// rename); the first step's commit (the progress record written, then the
+// commit: the point is the change after it); the end (the record saying
+// the load is complete, the mark's four writes, the record's removal: the
+// point is the run's last change).  Killed, or cut by power on the test
+// store of unsynced writes; either way the rerun stores every line once and
+// marks the file as a run never killed does.
+enum class Moment { kFirstMark, kStep, kEnd };
+
+struct Around {
+  const char* tool;
+  const CrashTool* run;
+  const std::string* mark;    // the file's mark
+  const std::string* counted;  // the file whose records the first step commits
+  Moment moment;
+  int offset;  // from the moment's point
+  bool power = false;
+};
+void PrintTo(const Around& p, std::ostream* os) {
+  const char* moment = p.moment == Moment::kFirstMark ? "first mark" : p.moment == Moment::kStep ? "step" : "end";
+  *os << p.tool << (p.power ? " cut by power " : " killed ") << p.offset << " from its " << moment;
+}
+
+const std::string kDetailMark = kDetailFile + ".CARGADO";
+const std::string kHeaderMark = kHeaderFile + ".CARGADO";
+
+uint64_t point_of(const Around& p) {
+  constexpr uint64_t kPastEnd = 12000;  // past the end of the short runs (some 7,200 changes)
+  switch (p.moment) {
+    case Moment::kFirstMark:
+      return first_change_leaving(*p.run, "first mark", kPastEnd, [&] { return !lines_of_file(*p.mark).empty(); });
+    case Moment::kStep:
+      return first_change_leaving(*p.run, "step", kPastEnd, [&] {
+        return records_of(*p.counted, *p.counted == kVouchers ? rec::FACTURA_SERVICIOS : rec::ARCHIVO_NUMERACION).size() >=
+               static_cast<size_t>(1000);
+      });
+    case Moment::kEnd:
+      return changes_of_run(*p.run, kPastEnd);
+  }
+  return 0;
+}
+
+class ImportKilledAround : public ::testing::TestWithParam<Around> {};
+
+TEST_P(ImportKilledAround, TheRerunStoresEachLineOnceAndMarksTheFile) {
+  const Around& p = GetParam();
+  const Stored expected = never_killed(*p.run);
+  ASSERT_EQ(expected.at("mark").size(), 1u);
+  const uint64_t point = point_of(p);
+  ASSERT_GT(point, 2u);
+  Rerun r = killed_and_rerun(p.power ? on_unsynced_store(*p.run) : *p.run, point + p.offset);
+  ASSERT_TRUE(r.killed) << "the run ended before change " << point + p.offset;
+  EXPECT_EQ(r.answer.status, 200);
+  // From the rename of the end's mark on, the rerun finds the file loaded.
+  const bool refused = r.answer.body.find("PLANO YA CARGADO") != std::string::npos;
+  EXPECT_EQ(refused, p.moment == Moment::kEnd && p.offset >= -2) << r.answer.body.substr(0, 300);
+  EXPECT_EQ(r.answer.body.find("ILEGIBLE"), std::string::npos);
+  std::ostringstream what;
+  PrintTo(p, &what);
+  expect_same_store(expected, r.stored, what.str());
+}
+
+std::vector<Around> around_points() {
+  std::vector<Around> out;
+  auto add = [&](const char* tool, const CrashTool* run, const std::string* mark, const std::string* counted,
+                 Moment m, std::vector<int> offsets, bool power = false) {
+    for (int o : offsets) out.push_back({tool, run, mark, counted, m, o, power});
+  };
+  add("bill-detail-import", &kShortDetailImport, &kDetailMark, &kVouchers, Moment::kFirstMark, {-2, -1, 0, 1, 2});
+  add("bill-detail-import", &kShortDetailImport, &kDetailMark, &kVouchers, Moment::kStep, {-2, -1, 0, 1});
+  add("bill-header-import-auto", &kShortHeaderImportAuto, &kHeaderMark, &kHeaders, Moment::kEnd, {-5, -4, -3, -2, -1, 0});
+  // A power cut loses what the steps committed since the last sync, the
+  // count with what it counts: after the first step's commit (for the
+  // header import, among its last hundred lines), and around the end's mark.
+  add("bill-detail-import", &kShortDetailImport, &kDetailMark, &kVouchers, Moment::kStep, {0, 40}, true);
+  add("bill-header-import-auto", &kShortHeaderImportAuto, &kHeaderMark, &kHeaders, Moment::kEnd, {-60, -5, -2, 0}, true);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, ImportKilledAround, ::testing::ValuesIn(around_points()));
 
 // ------------------------------------------------------ unreadable marks
 

@@ -186,6 +186,52 @@ TEST_P(ReceivablesLoadKilled, TheRerunStoresEachInvoiceOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Points, ReceivablesLoadKilled, ::testing::Values(500, 1500, 2800));
 
+// ------------------------------------------- the next file of the same name
+
+// Each receivables load ends with its record saying the load is complete
+// and no mark.  The next file of the same name loads from nothing: a run of
+// it killed after its first mark and before its first step leaves the
+// record of the load before beside a mark of its own, and the rerun still
+// loads the new file whole, as a run never killed loads it.
+void seed_next_receivables() {
+  std::vector<std::string> lines;
+  for (int n = 5001; n <= 6200; ++n)
+    lines.push_back("ENTIDAD " + std::to_string(n % 10) + "," + std::to_string(890000000 + n % 10) + "," +
+                    std::to_string(n) + ",2000.00,15/04/2021,20/04/2021,5,30/04/2021");
+  write_flat(kReceivables, lines);
+}
+
+TEST(ReceivablesLoadedAgain, ARunKilledBeforeItsFirstStepIsLoadedWholeByTheRerun) {
+  Stored expected;
+  {
+    std::unique_ptr<Host> host = seeded_host(kReceivablesLoad, 0);
+    ASSERT_EQ(kReceivablesLoad.post(*host).status, 200);
+    seed_next_receivables();
+    ASSERT_EQ(kReceivablesLoad.post(*host).status, 200);
+    expected = kReceivablesLoad.stored();
+  }
+  std::unique_ptr<Host> host = seeded_host(kReceivablesLoad, 0);
+  ASSERT_EQ(kReceivablesLoad.post(*host).status, 200);
+  const size_t first_load = records_of(kHeaders, rec::ARCHIVO_NUMERACION).size();
+  seed_next_receivables();
+  // Past the mark's four writes, some thousands of changes before the step.
+  host->set_settings({{"test-crash-after-changes", "40"}});
+  host->restart();
+  use_root(host->root());
+  ASSERT_EQ(kReceivablesLoad.post(*host).status, 0);
+  ASSERT_EQ(host->kill(), 128 + 9);
+  const std::vector<std::string> mark = lines_of_file(kReceivables + ".CARGADO");
+  ASSERT_EQ(mark.size(), 1u);
+  ASSERT_TRUE(mark[0].starts_with("CARGANDO ")) << mark[0];
+  ASSERT_EQ(records_of(kHeaders, rec::ARCHIVO_NUMERACION).size(), first_load);  // no step committed
+  host->set_settings(kReceivablesLoad.settings);
+  host->restart();
+  use_root(host->root());
+  Response again = kReceivablesLoad.post(*host);
+  EXPECT_EQ(again.status, 200);
+  expect_same_store(expected, kReceivablesLoad.stored(), "the next file killed before its first step");
+}
+
 // ------------------------------------------------- the end of the load
 
 // Killed at each of the last writes of a load, counted from a run killed

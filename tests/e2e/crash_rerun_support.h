@@ -71,11 +71,34 @@ struct Rerun {
   bool killed = false;  // the first run was cut short
   Response answer;      // the rerun's
   Stored stored;        // what the rerun leaves
-  std::unique_ptr<Host> host;  // still serving the root, for the test's own looks
+  std::unique_ptr<Host> host;  // still serving the root, for the test's own looks (killed on the unsynced store)
 };
 
+// The tool on the test store that keeps every write not yet synced in the
+// host's memory ("test-unsynced-writes"): a kill of its host loses what a
+// power cut of the machine would.  One copy per tool.
+inline const CrashTool& on_unsynced_store(const CrashTool& tool) {
+  static std::map<const CrashTool*, std::unique_ptr<CrashTool>> made;
+  std::unique_ptr<CrashTool>& t = made[&tool];
+  if (!t) {
+    t = std::make_unique<CrashTool>(tool);
+    t->settings.emplace_back("test-unsynced-writes", "1");
+  }
+  return *t;
+}
+
+inline bool unsynced(const CrashTool& tool) {
+  for (const auto& [name, value] : tool.settings)
+    if (name == "test-unsynced-writes") return value == "1";
+  return false;
+}
+
 // The run killed at change `crash_after`, the host started again on the same
-// root without the kill, and the request posted again.
+// root without the kill, and the request posted again.  On the test store
+// of unsynced writes the host is killed again after the rerun's answer
+// before its files are read: what is left is what a power cut right after
+// the answer leaves (every answered commit), and no read of the files races
+// with writes the host still holds in its memory.
 inline Rerun killed_and_rerun(const CrashTool& tool, uint64_t crash_after) {
   std::unique_ptr<Host> host = seeded_host(tool, crash_after);
   Rerun out;
@@ -85,9 +108,32 @@ inline Rerun killed_and_rerun(const CrashTool& tool, uint64_t crash_after) {
   host->restart();
   use_root(host->root());
   out.answer = tool.post(*host);
+  if (unsynced(tool)) host->kill();
   out.stored = tool.stored();
   out.host = std::move(host);
   return out;
+}
+
+// The first change at which a kill leaves `left` true (false for every kill
+// before it, true from it on, and for a run that ends), found by runs
+// killed at points halving [1, past_end): the rename of a load's first
+// mark (the mark is there), the first change after a step's commit (the
+// step's records are on file).  Each `what` is searched once per test program.
+inline uint64_t first_change_leaving(const CrashTool& tool, const std::string& what, uint64_t past_end,
+                                     const std::function<bool()>& left) {
+  static std::map<std::pair<const CrashTool*, std::string>, uint64_t> known;
+  auto it = known.find({&tool, what});
+  if (it != known.end()) return it->second;
+  uint64_t before = 0, from = past_end;
+  while (from - before > 1) {
+    const uint64_t mid = before + (from - before) / 2;
+    std::unique_ptr<Host> host = seeded_host(tool, mid);
+    Response r = tool.post(*host);
+    const bool killed = r.status == 0 && host->kill() == 128 + 9;
+    (!killed || left() ? from : before) = mid;
+  }
+  known.emplace(std::make_pair(&tool, what), from);
+  return from;
 }
 
 // The changes a run makes, counted as the kill hook counts them: the
