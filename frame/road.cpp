@@ -7,12 +7,16 @@
 #include "frame/endpoint.h"
 #include "frame/frame_pages.h"
 #include "platform/common/log.h"
+#include "platform/files/held_take_back.h"
 #include "platform/web/web_state.h"
 
 namespace ips {
 
 using namespace frame_pages;
 
+// A failure of a batch that holds its commits takes back what it wrote
+// after its last step before the error page goes out (platform/files/
+// held_take_back.h): the page's commit then commits nothing of it.
 int Request::run() {
   const FrameBuild& b = build();
   try {
@@ -35,18 +39,23 @@ int Request::run() {
       working_ = true;
       endpoint_->work(*this);
     } catch (const ErrorExit&) {
+      files::take_back_held_writes();
       if (!answered_) error_exit();
     } catch (const RoutineFailure& f) {
       // A routine's failure that its caller did not take.
+      files::take_back_held_writes();
       message_ = {std::string(f.status.str()) + "  ", f.name, identifier()};
       if (!answered_) error_exit();
     } catch (const std::exception& e) {
+      files::take_back_held_writes();
       log::line(identifier() + ": unexpected failure: " + e.what());
       message_ = {"99  ", "ERROR INTERNO", identifier()};
       if (!answered_) error_exit();
     }
     web_call(web::COBW3_FREE(&block_), IPS_WHERE);
   } catch (const WebCallFailed& w) {
+    // Not answered: the request's end must not commit what its steps left.
+    files::take_back_held_writes();
     log::line(identifier() + ": web interface call failed at " + w.where + ": " + w.reason);
   }
   return 1;

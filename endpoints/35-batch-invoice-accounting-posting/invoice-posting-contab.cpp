@@ -21,7 +21,7 @@
 // its writes every kInvoicesPerCommit invoices posted, and at its end, the
 // journal before the headers, each invoice's lines with its header.  A
 // failure still leaves every invoice before it posted (the request's end
-// commits them).
+// commits them before the answer).
 #include "endpoints/35-batch-invoice-accounting-posting/batch-posting.h"
 #include "frame/commit_steps.h"
 #include "frame/endpoint.h"
@@ -105,7 +105,13 @@ void invoice_posting_contab(Request& req) {
     move_text(b.posting_code, 2, "00");
     b.lock_digit[0] = '0';
     routines::BILL_POSTING_ENTRY_LIST(req, b);
-    if (b.failed()) req.fail("KQ-2", b.return_code(), b.message_text());
+    if (b.failed()) {
+      // The invoices before it stay posted, committed before the answer
+      // (a failure takes back what a run that holds its commits left
+      // uncommitted), with the lines the refused one wrote before its refusal.
+      req.commit_writes();
+      req.fail("KQ-2", b.return_code(), b.message_text());
+    }
     list.add_line(posting_line(h.get(n::LLAVE_NUM), h.get(n::FECHA_ING), h.get(n::FECHA_RET), b).text(','));
     if (++uncommitted == kInvoicesPerCommit) {
       req.commit_writes();

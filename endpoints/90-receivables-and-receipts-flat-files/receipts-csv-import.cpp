@@ -344,7 +344,13 @@ void work(Request& req) {
       if (b.failed()) req.fail("KQ-2", b.return_code(), b.file_message());
     }
   }
-  if (entries.empty()) req.fail("KQ-2", "PLANO SIN LINEAS PARA CONTABILIZAR " + std::string(rtrim(imp.nombre)), req.identifier());
+  // The failures before the posting keep the lot's counter where the
+  // reservation left it (committed: a failure takes back what no commit
+  // took), so that the file posted again takes the next number.
+  if (entries.empty()) {
+    req.commit_writes();
+    req.fail("KQ-2", "PLANO SIN LINEAS PARA CONTABILIZAR " + std::string(rtrim(imp.nombre)), req.identifier());
+  }
 
   // The entries and the balancing entry, each starting blank and zero; a
   // key already in the journal is answered before anything is written.
@@ -377,7 +383,10 @@ void work(Request& req) {
     bool taken = imp.mov.read();
     imp.mov.rec.assign(r.bytes());
     taken = taken || imp.mov.start(1, Relation::Equal);  // its voucher line under another key
-    if (taken) req.fail("KQ-2", "COMPROBANTE YA EXISTE " + std::string(r.get(mv::LLAVE)), req.identifier());
+    if (taken) {
+      req.commit_writes();
+      req.fail("KQ-2", "COMPROBANTE YA EXISTE " + std::string(r.get(mv::LLAVE)), req.identifier());
+    }
   }
   if (resumed.empty()) marker.note("1R" + number6);
   Posted posted;
@@ -415,6 +424,9 @@ void work(Request& req) {
     if (routines::return_failed(h)) {
       // A run that resumes a receipt leaves it for the file posted again.
       const bool back = resumed.empty() && imp.put_back(posted, marker);
+      // Not put back: what it wrote stays, as the answer says, for the file
+      // posted again (a failure takes back only what no commit took).
+      if (!back) req.commit_writes();
       req.fail("KQ-2", std::string(h.code, 2),
                "LINEA " + digits(entries[i].line, 3) + " FACTURA " + entries[i].invoice + ": " +
                    std::string(rtrim(std::string_view(h.message, 70))) +

@@ -120,6 +120,24 @@ struct RequestState final : WaitListener {
       if (link->store.get() != waiting) link->commit();
   }
 
+  // Takes back what the request wrote since its last commit: each file's
+  // pending transaction rolled back, the locks of the records it changed
+  // given up (the records stand as they were), its reads ended.  The
+  // handles still open stay open; their close commits nothing more.
+  void take_back() {
+    for (auto& link : links) {
+      if (link->store) {
+        link->store->end_held_read();
+        if (link->store->in_transaction()) link->store->rollback();
+      }
+      for (LockKey& n : link->dirty) {
+        locks().unlock(n, link->owner);
+        link->spare_keys.push_back(std::move(n));
+      }
+      link->dirty.clear();
+    }
+  }
+
   Status commit_all() {
     end_reads();
     Status result = status::kOk;

@@ -44,6 +44,7 @@
 #include "platform/files/engine.h"
 #include "platform/files/file_links.h"
 #include "platform/files/file_stamps.h"
+#include "platform/files/held_take_back.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/record_file.h"
@@ -697,6 +698,18 @@ Status RequestScope::commit() {
 
 void hold_commits(bool held) {
   if (RequestScope* scope = RequestScope::current()) scope->state()->commits_held = held;
+}
+
+bool commits_held() {
+  RequestScope* scope = RequestScope::current();
+  return scope && scope->state()->commits_held;
+}
+
+bool take_back_held_writes() {
+  RequestScope* scope = RequestScope::current();
+  if (!scope || !scope->state()->commits_held) return false;
+  scope->state()->take_back();
+  return true;
 }
 
 Status RequestScope::finish() {

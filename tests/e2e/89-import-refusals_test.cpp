@@ -1,7 +1,9 @@
 // bill-header-import-auto over HTTP with lines refused among lines stored:
 // the file is not marked as loaded, and the file mended loads again, its
 // refused lines with it, every invoice stored once and its capitation
-// voucher posted once.
+// voucher posted once.  bill-detail-import failing half way through its
+// loading pass: what is stored is what its counted steps cover, and the
+// file loaded again once mended stores every line once.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -11,9 +13,12 @@
 #include <vector>
 
 #include "records/archivo-cups.h"
+#include "records/archivo-lotes.h"
 #include "records/archivo-numeracion.h"
+#include "records/archivo-tarifas.h"
 #include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
+#include "records/movimiento-diario.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 
@@ -99,6 +104,127 @@ TEST_F(HeaderImportRefusals, AFileWithARefusedLineLoadsAgainMendedEveryInvoiceOn
   EXPECT_EQ(again.statuscode, "KQ-2");
   EXPECT_TRUE(again.datosrecibidos.starts_with("PLANO YA CARGADO")) << again.datosrecibidos;
   EXPECT_EQ(stored(), (std::map<std::string, int>{{"A000601", 1}, {"A000602", 1}, {"A000603", 0}}));
+}
+
+// ------------------------------------------------ the detail import failing
+
+const std::string kDetailFile = "C:\\ZELTRIO\\PLANOS\\FACT-ESE\\DetalleFE20210921.csv";
+const std::string kJournal = company("\\CONTROL\\KQ-ARCHMOV.DAT");
+const std::string kLots = company("\\CONTROL\\KQ-ARCHLOTE.DAT");
+const std::string kAgreements = company("\\CONTROL\\KQ-ARCHTAR.DAT");
+
+// A procedure line of invoice FV 000101 of the outside system's kind of
+// service `kind` ("1": class 5, "13": class 2); `n` gives the line its own
+// authorization.
+std::string detail_line(int n, const std::string& kind) {
+  std::map<int, std::string> f = {
+      {1, "SED01"},      {2, "X"},     {3, "FV"},     {4, "000101"},  {5, "2021-09-20"}, {6, "X"},
+      {7, "CC"},         {8, "5001"},  {9, "1980-05-04"}, {10, "11"},  {11, "001"},       {12, "ANA"},
+      {13, "MARIA"},     {14, "PEREZ"}, {15, "GOMEZ"}, {16, "F"},      {17, "10"},        {18, "X"},
+      {19, kind},        {20, "X"},    {21, "890201"}, {22, "CONSULTA GENERAL"}, {23, "1"}, {24, "25000"},
+      {25, "3000"},      {26, "1"},    {27, "A000"},  {28, ""},        {29, ""},          {30, ""},
+      {31, ""},          {32, "13"},   {33, "79111222"}, {34, "A"},    {35, "41"},        {36, "CC01"},
+      {37, "10"},        {38, "AUT-" + std::to_string(n)}};
+  std::string l;
+  for (int i = 1; i <= 38; ++i) l += (i > 1 ? "," : "") + f[i];
+  return l;
+}
+
+// The lot's entry of the lots file: its counter in the company's journal
+// ('1') or in the journal of the request's period ('0').
+Record lot(std::string_view code, char consecutive) {
+  Record l(rec::ARCHIVO_LOTES);
+  l.initialize();
+  l.put(rec::lotes::LOTE, code);
+  l.put(rec::lotes::CONSECUTIVO, std::string(1, consecutive));
+  return l;
+}
+
+class DetailImportFailures : public DemoTest {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20210922101500"}, {"creation-operator-code", "IMPO"}}});
+  }
+
+ protected:
+  void SetUp() override {
+    DemoTest::SetUp();
+    Record h(rec::ARCHIVO_NUMERACION);
+    h.initialize();
+    h.put(nu::LLAVE, "E000101");
+    h.put(nu::CONVENIO_NUM, "01");
+    h.set(nu::NIT_NUM, 900123456LL);
+    h.put(nu::FECHA_ING, "20210915");
+    write_records(kHeaders, rec::ARCHIVO_NUMERACION, {std::string(h.bytes())});
+    write_records(kVouchers, rec::FACTURA_SERVICIOS, {});
+    write_records(kJournal, rec::MOVIMIENTO_DIARIO, {});
+    Record a(rec::ARCHIVO_TARIFAS);
+    a.initialize();
+    a.put(rec::tarifas::COD, "01");
+    put_record(kAgreements, rec::ARCHIVO_TARIFAS, a.bytes());
+    std::filesystem::remove(local(kDetailFile + ".CARGADO"));
+  }
+  // The import with the journal period "MES09", a folder the demo lacks.
+  static Response import() { return call("bill-detail-import", datosh({kCompany, "\\MES09\\"})); }
+  // The vouchers stored, counted by their line's authorization.
+  static std::map<std::string, int> stored() {
+    std::map<std::string, int> out;
+    for (const Record& v : records_in(kVouchers, rec::FACTURA_SERVICIOS)) ++out[std::string(rtrim(v.get(at(13366, 20))))];
+    return out;
+  }
+  // The last number the journal's entry of the lot gave ("" without an entry).
+  static std::string counter(std::string_view code) {
+    namespace mv = rec::movimiento_diario;
+    for (const Record& m : records_in(kJournal, rec::MOVIMIENTO_DIARIO))
+      if (m.str(mv::ULTIMO_MARCA) == "99999999" && m.str(mv::LOTE_ULTIMO) == code) return m.str(mv::CONSECUTIVO);
+    return "";
+  }
+};
+
+// The lines of class 2 come after two steps of a thousand lines of class 5;
+// the lot of class 2 keeps its counter in the period's journal, which is not
+// there: the loading pass fails at the first of them, a failure the checking
+// pass cannot see.  What stays stored is what the two steps counted; with
+// the lot mended the file posted again stores the lines past the count,
+// every voucher once and each series' counter at its lines.
+TEST_F(DetailImportFailures, AFailureInTheLoadingPassLeavesTheCountedStepsAndTheMendedFileLoadsEachLineOnce) {
+  constexpr int kLines = 2500, kFirstRefused = 2101;
+  std::vector<std::string> lines;
+  for (int n = 1; n <= kLines; ++n) lines.push_back(detail_line(n, n < kFirstRefused ? "1" : "13"));
+  write_flat(kDetailFile, lines);
+  const Saved lots(kLots, rec::ARCHIVO_LOTES);
+  put_record(kLots, rec::ARCHIVO_LOTES, lot("82", '0').bytes());
+
+  ErrorPage e = error_page(import().body);
+  ASSERT_TRUE(e.parsed);
+  EXPECT_EQ(e.statuscode, "KQ-2");
+  EXPECT_EQ(e.datosrecibidos, "35");  // the period's journal is missing
+  std::map<std::string, int> s = stored();
+  EXPECT_EQ(s.size(), 2000u);
+  EXPECT_EQ(s.count("AUT-2000"), 1u);
+  EXPECT_EQ(s.count("AUT-2001"), 0u);
+  EXPECT_EQ(counter("85"), "002000");
+  const std::vector<std::string> loading = lines_of_file(kDetailFile + ".CARGADO");
+  ASSERT_EQ(loading.size(), 1u);
+  EXPECT_TRUE(loading[0].starts_with("CARGANDO ")) << loading[0];
+
+  // Mended: the lot's counter in the company's journal.
+  put_record(kLots, rec::ARCHIVO_LOTES, lot("82", '1').bytes());
+  Response r = import();
+  ASSERT_EQ(r.status, 200);
+  const json l = json::parse(r.body, nullptr, false);
+  ASSERT_FALSE(l.is_discarded()) << r.body.substr(0, 300);
+  EXPECT_EQ(l["SALUD-PLANO"].size(), kLines - 2000u + 1) << r.body.substr(0, 300);  // the lines past the count, the closing entry
+  s = stored();
+  EXPECT_EQ(s.size(), static_cast<size_t>(kLines));
+  int twice = 0;
+  for (const auto& [authorization, count] : s) twice += count != 1;
+  EXPECT_EQ(twice, 0);
+  EXPECT_EQ(counter("85"), "002100");
+  EXPECT_EQ(counter("82"), "000400");
+  const std::vector<std::string> mark = lines_of_file(kDetailFile + ".CARGADO");
+  ASSERT_EQ(mark.size(), 1u);
+  EXPECT_TRUE(mark[0].starts_with("CARGADO ")) << mark[0];
 }
 
 }  // namespace

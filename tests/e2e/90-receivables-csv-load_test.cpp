@@ -1,7 +1,9 @@
 // receivables-csv-load over HTTP: a receivables file loaded as invoice
-// headers with their third parties, on real flat files of the demo root.
+// headers with their third parties, on real flat files of the demo root;
+// a load that fails half way, then loaded again.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -87,6 +89,52 @@ TEST_F(ReceivablesLoad, TheRequestNamesABareFile) {
   ErrorPage e = error_page(call("receivables-csv-load", datosh({kCompany, "", "C:\\OTRO\\CARTERA.CSV"})).body);
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_EQ(e.programa_id, "receivables-csv-load");
+}
+
+// The headers file refuses (as a full disk or a failing file would) the
+// write of one invoice header, or writes every one again.
+void refuse_header(const std::string& key, bool refused) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(local(kHeaders).c_str(), &db), SQLITE_OK);
+  sqlite3_busy_timeout(db, 5000);
+  const std::string sql = refused ? "CREATE TRIGGER refused BEFORE INSERT ON records WHEN NEW.k0 = CAST('" + key +
+                                        "' AS BLOB) BEGIN SELECT RAISE(ABORT, 'refused'); END"
+                                  : "DROP TRIGGER refused";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+// A load that fails after two steps of a thousand lines keeps the headers
+// those steps counted and nothing after them; the file loaded again once
+// the failure is mended stores the lines past the count, each header once
+// and none under "X".
+TEST_F(ReceivablesLoad, AFailureHalfWayLeavesTheCountedStepsAndTheFileLoadedAgainStoresEachHeaderOnce) {
+  constexpr int kLines = 2500;
+  std::vector<std::string> lines;
+  for (int n = 1; n <= kLines; ++n)
+    lines.push_back("ENTIDAD UNO,890123456,P" + digits(n, 6) + ",100,15/03/2021,20/03/2021,5,31/03/2021");
+  write_flat("C:\\ZELTRIO\\PLANOS\\CARTERA.CSV", lines);
+  refuse_header("Z002100", true);
+  ErrorPage e = error_page(call("receivables-csv-load", datosh({kCompany, "\\CONTROL\\", "CARTERA.CSV"})).body);
+  ASSERT_TRUE(e.parsed);
+  EXPECT_EQ(e.programa_id, "receivables-csv-load");
+  auto h = headers();
+  EXPECT_EQ(h.size(), 2000u);
+  EXPECT_EQ(h.count("Z002000"), 1u);
+  EXPECT_EQ(h.count("Z002001"), 0u);
+
+  refuse_header("Z002100", false);
+  json l = list();
+  EXPECT_EQ(l.size(), kLines - 2000u + 1);  // the lines past the count, the closing copy
+  int loaded = 0;
+  for (const json& o : l) loaded += o["ERROR"] == "0";
+  EXPECT_EQ(loaded, kLines - 2000 + 1);
+  h = headers();
+  EXPECT_EQ(h.size(), static_cast<size_t>(kLines));
+  int under_x = 0;
+  for (const auto& [key, r] : h) under_x += key[0] == 'X';
+  EXPECT_EQ(under_x, 0);
+  EXPECT_FALSE(std::filesystem::exists(local("C:\\ZELTRIO\\PLANOS\\CARTERA.CSV.CARGADO")));
 }
 
 }  // namespace

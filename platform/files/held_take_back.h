@@ -1,0 +1,29 @@
+// The failure road of a batch that holds its commits (commit_hold.h).  Such
+// a batch commits in steps of its own, and what it stores is what its steps
+// committed: a load counts in each step's commit the lines the step stored.
+// A request of it that ends in a failure takes back what it wrote after its
+// last commit instead of committing it (the frame's error road; a same-work
+// hold that ends on the way there commits nothing), so that the files stand as the
+// last step left them and the request posted again (a file mended and
+// loaded again) goes on from there, storing each record once.  A batch that
+// must keep what it wrote before its failure commits it before it fails (a
+// posting run's invoices before the refused one; an undo that puts back
+// what the run wrote).
+//
+// What a commit made before a wait took (a record lock, another writer:
+// record_file.h) stays: a step committed in part before a wait is not
+// taken back, and its lines are not counted.
+#pragma once
+
+namespace ips::files {
+
+// When the calling thread's request holds its commits: every write no
+// commit took yet is rolled back, the locks of the records it changed are
+// given up and its reads ended (RequestState::take_back), and true is
+// returned; false, and nothing done, otherwise.  Handles left open stay
+// open; their close commits nothing.
+bool take_back_held_writes();
+// Whether the calling thread's request holds its commits.
+bool commits_held();
+
+}  // namespace ips::files
