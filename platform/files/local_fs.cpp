@@ -20,10 +20,17 @@ bool exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+// What access() tells of the file: 1 allowed, 0 refused, -1 gone (the stat
+// the caller holds was of a file removed since).
+int8_t ask_access(const std::string& path, bool writing) {
+  if (::access(path.c_str(), writing ? (R_OK | W_OK) : R_OK) == 0) return 1;
+  return errno == ENOENT || errno == ENOTDIR ? -1 : 0;
+}
+
 // What the system lets this process do with a file, asked once per thread
 // for each file as stat describes it (a change of its owner, mode or inode
-// asks again).
-bool access_allowed(const std::string& path, const struct stat& st, bool writing) {
+// asks again): ask_access's answer, a file gone never kept.
+int8_t access_allowed(const std::string& path, const struct stat& st, bool writing) {
   struct Seen {
     dev_t device;
     ino_t inode;
@@ -54,13 +61,15 @@ bool access_allowed(const std::string& path, const struct stat& st, bool writing
     if (seen.size() > kMaxAccessSeen) {
       seen.clear();
       recent.fill(Recent{});
-      return ::access(path.c_str(), writing ? (R_OK | W_OK) : R_OK) == 0;
+      return ask_access(path, writing);
     }
     s = Seen{st.st_dev, st.st_ino, st.st_mode, st.st_uid, st.st_gid, st.st_ctim};
   }
   int8_t& known = writing ? s.write : s.read;
-  if (known < 0) known = ::access(path.c_str(), writing ? (R_OK | W_OK) : R_OK) == 0 ? 1 : 0;
-  return known == 1;
+  if (known >= 0) return known;
+  const int8_t told = ask_access(path, writing);
+  if (told >= 0) known = told;
+  return told;
 }
 
 }  // namespace
@@ -78,7 +87,11 @@ Status probe_local(const std::string& path, bool writing, FileIdentity* id, cons
   // like the read-only attribute on the system these names come from.
   if ((st.st_mode & 0444) == 0 || (writing && (st.st_mode & 0222) == 0))
     return status::kNoPermission;
-  if (!access_allowed(path, st, writing)) return status::kNoPermission;
+  // A stat remembered from a moment ago may be of a file removed since
+  // (by another program): gone is missing, not refused.
+  const int8_t allowed = access_allowed(path, st, writing);
+  if (allowed < 0) return status::kMissing;
+  if (allowed == 0) return status::kNoPermission;
   if (id) *id = FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   return status::kOk;
 }

@@ -337,6 +337,29 @@ std::vector<Around> around_points() {
 
 INSTANTIATE_TEST_SUITE_P(Points, ImportKilledAround, ::testing::ValuesIn(around_points()));
 
+// ------------------------------------------------- a mark removed by hand
+
+// The user removes the mark by hand (not through the system) to load the
+// file again, at once: the host's worker, which looked at the mark's name a
+// moment before, finds it gone and loads the file, never answering that
+// the file refuses the access.  One worker, so that the same thread serves
+// both loads.
+TEST(ImportMarkRemovedByHand, TheFileLoadsAgainAtOnce) {
+  CrashTool tool = kShortHeaderImportAuto;
+  tool.settings.emplace_back("threads", "1");
+  tool.seed = [] { seed_header_lines(3); };
+  std::unique_ptr<Host> host = seeded_host(tool, 0);
+  for (int load = 1; load <= 3; ++load) {
+    Response r = tool.post(*host);
+    ASSERT_EQ(r.status, 200);
+    EXPECT_FALSE(error_page(r.body).parsed) << "load " << load << ": " << r.body.substr(0, 300);
+    EXPECT_NE(r.body.find("NROFACT"), std::string::npos) << "load " << load << ": " << r.body.substr(0, 300);
+    ASSERT_EQ(lines_of_file(kHeaderMark).size(), 1u);
+    ASSERT_TRUE(std::filesystem::remove(local(kHeaderMark)));
+  }
+  EXPECT_EQ(records_of(kHeaders, rec::ARCHIVO_NUMERACION).size(), 3u);
+}
+
 // ------------------------------------------------------ unreadable marks
 
 // A mark that holds no complete line (cut, empty, two lines, a stray text)

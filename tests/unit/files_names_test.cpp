@@ -383,3 +383,24 @@ TEST_F(HostileNamesTest, EveryNameMapsInsideTheRootOrIsRefused) {
 
 }  // namespace
 }  // namespace ips::files::testing
+
+namespace ips::files::testing {
+namespace {
+
+// A file removed by hand (not through the runtime) a moment after a thread
+// opened it is missing for the thread's next open, never refused: the stat
+// the name mapping remembers from a moment ago is of a file gone since.
+TEST_F(NamesTest, AFileRemovedByHandIsMissingAtOnceNotRefused) {
+  std::ofstream(local("D/TEMP/Plano.csv.CARGADO")) << "CARGADO\n";
+  RecordFile f(FileSpec{Organization::LineSequential, 20, {}});
+  for (int open = 0; open < 2; ++open) {
+    ASSERT_TRUE(f.open("D:\\TEMP\\Plano.csv.CARGADO", OpenMode::Input).ok());
+    ASSERT_TRUE(f.close().ok());
+  }
+  ASSERT_TRUE(std::filesystem::remove(local("D/TEMP/Plano.csv.CARGADO")));
+  EXPECT_EQ(f.open("D:\\TEMP\\Plano.csv.CARGADO", OpenMode::Input).str(), std::string("35"));
+  if (f.is_open()) f.close();
+}
+
+}  // namespace
+}  // namespace ips::files::testing
