@@ -92,6 +92,8 @@ LoadMarker::LoadMarker(Request& req, const NameField& loaded)
 namespace {
 constexpr std::string_view kLoading = "CARGANDO ";
 constexpr std::string_view kLoaded = "CARGADO ";
+// The note of the record of a complete load that leaves no mark (remove).
+constexpr std::string_view kUnmarked = "SIN MARCA";
 
 bool is_hex(std::string_view s) {
   for (char c : s)
@@ -244,6 +246,11 @@ void LoadMarker::step() {
 void LoadMarker::note(std::string_view text) { write_progress(text); }
 
 void LoadMarker::write() {
+  // A rerun of a load that ended leaving no mark, cut short before the mark went.
+  if (complete_before_ && added_ == earlier_lines_ && earlier_note_ == kUnmarked) {
+    remove();
+    return;
+  }
   std::string when = req_.date() + " " + req_.time();
   if (!carrier_.empty()) {
     // A rerun that finds every line stored keeps the date of that load.
@@ -270,14 +277,30 @@ void LoadMarker::write() {
 void LoadMarker::remove() {
   if (!carrier_.empty()) {
     const std::string done = std::string(kLoaded) + req_.date() + " " + req_.time() + " " + digits(added_, 9) + " " +
-                             Sha256(digest_).hex();
+                             Sha256(digest_).hex() + " " + std::string(kUnmarked);
     if (!files::put_progress(carrier_, progress_key_, done).ok())
       req_.fail("KQ-2", "ERROR AL GRABAR EL AVANCE " + progress_key_, req_.identifier());
   }
   req_.commit_writes();
   // The record stays, set aside by the mark's absence: a crash after the
   // removal leaves nothing for a rerun to take for a load cut short.
-  files::remove_file(file_.name.name());
+  remove_mark();
+}
+
+void LoadMarker::discard() {
+  if (!carrier_.empty()) {
+    const files::Status st = files::remove_progress(carrier_, progress_key_);
+    if (!st.ok() && st != files::status::kNotFound)
+      req_.fail("KQ-2", "ERROR AL GRABAR EL AVANCE " + progress_key_, req_.identifier());
+  }
+  req_.commit_writes();
+  remove_mark();
+}
+
+void LoadMarker::remove_mark() {
+  std::string error;
+  if (!files::remove_line_file(file_.name.name(), &error).ok())
+    req_.fail("KQ-2", "ERROR AL BORRAR LA MARCA " + std::string(rtrim(file_.name.name())), error);
 }
 
 }  // namespace ips

@@ -30,13 +30,16 @@
 // line and lays the mark.  Only a complete "CARGADO" line is a loaded
 // file; any other mark is answered as unreadable, naming it.  A load
 // without keep_progress_in keeps its progress in the mark itself, as a
-// "CARGANDO" line replaced the same way.
+// "CARGANDO" line replaced the same way.  A run that finds a record and no
+// mark (the user removed the mark) removes the record first: a removed
+// mark always means a load from nothing.
 //
 //   marker.refuse_when_loaded();
 //   ... the files opened; marker.keep_progress_in(vouchers);
 //   ... marker.add(line); if (marker.stored_before()) continue; ... store ...
 //   ... every so many lines: marker.step();
-//   marker.write();                  // or marker.remove() for a tool loaded again at will
+//   marker.write();    // or marker.remove() for a load that leaves no mark,
+//                      // or marker.discard() for a run that put back what it stored
 #pragma once
 
 #include <cstdint>
@@ -107,11 +110,17 @@ class LoadMarker {
   // is complete), waits for them to reach the disk, then lays the mark of the
   // complete load and removes the record.
   void write();
-  // Commits every write of the request with the progress record removed,
-  // then removes a mark left by an older run: for a load
-  // that a later request may repeat at will, the mark only telling a rerun
-  // what a run cut short stored.
+  // Commits every write of the request with the progress record saying the
+  // load is complete and leaves no mark, then removes the mark: for a load
+  // that a later request may repeat at will (or one that refused lines), the
+  // mark only telling a rerun what a run cut short stored.  A rerun cut
+  // short before the removal passes over every line and removes the mark,
+  // whether it ends with write or with remove.
   void remove();
+  // For a run that put back everything it stored: commits every write of
+  // the request (the putting back) with the progress record removed, then
+  // removes the mark, so that the file, mended, loads from nothing.
+  void discard();
   const NameField& name() const { return file_.name; }
 
  private:
@@ -120,6 +129,7 @@ class LoadMarker {
   // Reads a "CARGANDO" line (of the mark or of the record): false when it is none.
   bool take_progress(const std::string& text);
   void lay_mark(const std::string& line);
+  void remove_mark();
   [[noreturn]] void unreadable();
 
   Request& req_;

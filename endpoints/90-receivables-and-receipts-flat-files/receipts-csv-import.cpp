@@ -196,7 +196,8 @@ struct Import {
   }
   // Puts back what the run wrote: first each header's payment tables, then
   // the entries, the receipt's first last (until it goes, a rerun finds the
-  // receipt and completes it); then the mark goes, committed with them.
+  // receipt and completes it); then the load's count goes, committed with
+  // them, and the mark after it, so that the file mended posts from nothing.
   // False when a part could not be put back (what is left stays named by the
   // mark).
   bool put_back(const Posted& p, LoadMarker& marker) {
@@ -222,7 +223,7 @@ struct Import {
       mov.routine = false;
       return false;
     }
-    marker.remove();
+    marker.discard();
     return true;
   }
   void log_line(std::string_view text) {

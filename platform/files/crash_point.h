@@ -2,9 +2,10 @@
 // finds: with a count set, the change that reaches it (counted over the
 // whole process, every request) ends the process by SIGKILL, as a kill -9
 // of the host, its transaction left uncommitted.  The changes counted: each
-// change to an indexed file (a record or a progress record), and each of
-// the four steps that replace a load's mark (progress_record.h: the line
-// written beside, synced, renamed over the mark, the folder synced).  The
+// change to an indexed file (a record or a progress record), each of the
+// four steps that replace a load's mark (progress_record.h: the line
+// written beside, synced, renamed over the mark, the folder synced), and
+// the points before and after a mark's removal.  The
 // host sets it from its setting "test-crash-after-changes"; 0 (the default)
 // never crashes.
 #pragma once

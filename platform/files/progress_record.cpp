@@ -26,6 +26,20 @@ IndexedStore* store_of(const std::string& local) {
   return (*it)->store.get();
 }
 
+// Syncs the folder of the local path, for a name made, renamed or removed in it.
+Status sync_folder_of(const std::string& local, std::string* error) {
+  const size_t slash = local.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : local.substr(0, slash);
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0 || ::fsync(dir) != 0) {
+    *error = "syncing the folder " + folder + ": " + std::strerror(errno);
+    if (dir >= 0) ::close(dir);
+    return status::kPermanent;
+  }
+  ::close(dir);
+  return status::kOk;
+}
+
 }  // namespace
 
 Status put_progress(const std::string& local, std::string_view name, std::string_view line) {
@@ -83,17 +97,26 @@ Status replace_line_file(std::string_view windows_name, std::string_view line, s
   count_change_for_crash();
   if (::rename(beside.c_str(), local.c_str()) != 0) return failed("renaming", -1);
   count_change_for_crash();
-  const size_t slash = local.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : local.substr(0, slash);
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0 || ::fsync(dir) != 0) {
-    *error = "syncing the folder " + folder + ": " + std::strerror(errno);
-    if (dir >= 0) ::close(dir);
+  Status synced = sync_folder_of(local, error);
+  count_change_for_crash();
+  return synced;
+}
+
+Status remove_line_file(std::string_view windows_name, std::string* error) {
+  std::string local;
+  if (!map_windows_name(windows_name, &local)) {
+    *error = "the name names no file";
     return status::kPermanent;
   }
-  ::close(dir);
+  count_change_for_crash();  // the commits before the removal are made
+  const Status removed = remove_file(windows_name);
+  if (removed == status::kMissing) return status::kOk;
+  if (!removed.ok()) {
+    *error = "removing " + local + ": file status " + std::string(removed.str());
+    return removed;
+  }
   count_change_for_crash();
-  return status::kOk;
+  return sync_folder_of(local, error);
 }
 
 std::string flush_own_commits_now() { return wait_flushed(take_unflushed()); }

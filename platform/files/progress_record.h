@@ -9,8 +9,8 @@
 // A mark is replaced whole: its line written to a file beside it, synced,
 // renamed over the mark, the folder synced, so that a crash or a power cut
 // leaves the old mark or the new one, never a cut or empty line.  Each of
-// those four steps is a point where the crash test hook (crash_point.h)
-// may end the process.
+// those four steps, and the two around a mark's removal, is a point where
+// the crash test hook (crash_point.h) may end the process.
 #pragma once
 
 #include <string>
@@ -31,6 +31,12 @@ Status get_progress(const std::string& local, std::string_view name, std::string
 // Replaces the line file of the Windows name by one holding `line` and a
 // line end, as told above.  "00", or "30" with *error.
 Status replace_line_file(std::string_view windows_name, std::string_view line, std::string* error);
+
+// Removes the line file of the Windows name (a load's mark), its folder
+// synced: "00" (also when there was none), or "30" with *error.  The crash
+// test hook counts a point before the removal (the commits before it made)
+// and one after it.
+Status remove_line_file(std::string_view windows_name, std::string* error);
 
 // Waits until the commits the calling thread's request made so far are on
 // disk (with the durability "flushed"; at once otherwise): "" or what went

@@ -157,6 +157,24 @@ const CrashTool kShortHeaderImportAuto{.settings = {{"test-clock", "202109221015
                                        .post = post_headers,
                                        .stored = header_stored};
 
+// The short file with one line refused (a third party neither on file nor
+// a patient) among the last hundred: the load ends leaving no mark, so that
+// the file mended loads again.
+const CrashTool kShortHeaderImportRefusing{.settings = {{"test-clock", "20210922101500"}},
+                                           .seed =
+                                               [] {
+                                                 seed_header_lines(1100);
+                                                 std::vector<std::string> lines;
+                                                 for (int n = 1; n <= 1100; ++n) {
+                                                   std::string l = header_line(n);
+                                                   if (n == 1050) l.replace(l.find("900123456-7"), 11, "800999999-1");
+                                                   lines.push_back(l);
+                                                 }
+                                                 write_flat(kHeaderFile, lines);
+                                               },
+                                           .post = post_headers,
+                                           .stored = header_stored};
+
 // ------------------------------------------------------------------ table
 
 struct Point {
@@ -227,6 +245,26 @@ INSTANTIATE_TEST_SUITE_P(Points, ImportKilledAtItsEnd,
                                            EndPoint{"bill-detail-import", &kDetailImport, 2},
                                            EndPoint{"bill-detail-import", &kDetailImport, 1},
                                            EndPoint{"bill-detail-import", &kDetailImport, 0}));
+
+// A load that ends leaving no mark (a line refused), killed at its last
+// writes: the record saying the load is complete and leaves no mark, the
+// points before and after the mark's removal.  The rerun, whatever it
+// finds, ends as the run never killed: no mark, every invoice once.
+class RefusingImportKilledAtItsEnd : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(RefusingImportKilledAtItsEnd, TheRerunLeavesNoMarkAndStoresNothingTwice) {
+  const Stored expected = never_killed(kShortHeaderImportRefusing);
+  ASSERT_TRUE(expected.at("mark").empty());
+  const uint64_t end = changes_of_run(kShortHeaderImportRefusing, 12000);
+  ASSERT_GT(end, 10u);
+  Rerun r = killed_and_rerun(kShortHeaderImportRefusing, end - GetParam());
+  ASSERT_TRUE(r.killed);
+  EXPECT_EQ(r.answer.status, 200);
+  EXPECT_EQ(r.answer.body.find("PLANO YA CARGADO"), std::string::npos) << r.answer.body.substr(0, 300);
+  expect_same_store(expected, r.stored, "killed " + std::to_string(GetParam()) + " before its end");
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, RefusingImportKilledAtItsEnd, ::testing::Values(2, 1, 0));
 
 // ------------------------------------------------------------ power cut
 

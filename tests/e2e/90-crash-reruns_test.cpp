@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "tests/e2e/crash_rerun_support.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
+#include "tests/e2e/patient_moves_support.h"
 
 namespace ips::test {
 namespace {
@@ -238,8 +240,9 @@ TEST(ReceivablesLoadedAgain, ARunKilledBeforeItsFirstStepIsLoadedWholeByTheRerun
 // at points halving the range.  The receipts import: the record saying the
 // receipt is posted, the mark's four writes (from the rename on the rerun
 // finds the mark), the record's removal.  The receivables load: its last header,
-// the record saying the load is complete (the mark is then removed and the
-// record set aside with it).
+// the record saying the load is complete and leaves no mark, the point
+// after its commit, before the mark's removal (a kill after the removal is
+// a complete load: posted again, the file loads again, as a repeat does).
 struct EndPoint {
   const char* tool;
   const CrashTool* run;
@@ -269,8 +272,93 @@ INSTANTIATE_TEST_SUITE_P(Points, LoadKilledAtItsEnd,
                                            EndPoint{"receipts-csv-import", &kReceiptsImport, 3, false},
                                            EndPoint{"receipts-csv-import", &kReceiptsImport, 1, true},
                                            EndPoint{"receipts-csv-import", &kReceiptsImport, 0, true},
-                                           EndPoint{"receivables-csv-load", &kReceivablesLoad, 1, false},
-                                           EndPoint{"receivables-csv-load", &kReceivablesLoad, 0, false}));
+                                           EndPoint{"receivables-csv-load", &kReceivablesLoad, 2, false},
+                                           EndPoint{"receivables-csv-load", &kReceivablesLoad, 1, false}));
+
+// A power cut (the host on the test store of unsynced writes, killed) in
+// the middle of the receivables load and at the last writes of both: what
+// the cut loses, the count loses with it, and the rerun stores the rest once.
+struct CutPoint {
+  const char* tool;
+  const CrashTool* run;
+  uint64_t point;  // a change, or with `from_end` the changes before the run's last
+  bool from_end;
+};
+void PrintTo(const CutPoint& p, std::ostream* os) {
+  *os << p.tool << " cut by power " << p.point << (p.from_end ? " before its end" : " changes in");
+}
+
+class LoadCutByPower : public ::testing::TestWithParam<CutPoint> {};
+
+TEST_P(LoadCutByPower, TheRerunStoresNothingTwice) {
+  const CutPoint& p = GetParam();
+  const Stored expected = never_killed(*p.run);
+  const uint64_t point = p.from_end ? changes_of_run(*p.run, 100000) - p.point : p.point;
+  Rerun r = killed_and_rerun(on_unsynced_store(*p.run), point);
+  ASSERT_TRUE(r.killed) << "the run ended before change " << point;
+  EXPECT_EQ(r.answer.status, 200);
+  std::ostringstream what;
+  PrintTo(p, &what);
+  expect_same_store(expected, r.stored, what.str());
+  if (p.run == &kReceiptsImport) expect_one_balanced_receipt();
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, LoadCutByPower,
+                         ::testing::Values(CutPoint{"receipts-csv-import", &kReceiptsImport, 5, true},
+                                           CutPoint{"receipts-csv-import", &kReceiptsImport, 1, true},
+                                           CutPoint{"receivables-csv-load", &kReceivablesLoad, 1500, false},
+                                           CutPoint{"receivables-csv-load", &kReceivablesLoad, 2800, false},
+                                           CutPoint{"receivables-csv-load", &kReceivablesLoad, 1, true}));
+
+// ------------------------------------------- a receipt put back, cut short
+
+// The receipts import failing after its posting began (the headers file
+// kept busy by another writer past the busy wait) puts back what it wrote;
+// its count goes with the putting back, then its mark.  Killed before or
+// after the mark's removal, the file posted again posts the receipt once,
+// as it does after the same failure never killed.
+const CrashTool kReceiptsImportHeld = [] {
+  CrashTool t = kReceiptsImport;
+  t.settings.emplace_back("busy-wait-ms", "200");
+  t.post = [](Host& h) {
+    const patient_moves::MovedFile busy{kHeaders, &rec::ARCHIVO_NUMERACION};
+    patient_moves::BusyFile held(busy, patient_moves::stranger(busy));
+    EXPECT_TRUE(held.held()) << held.why();
+    return kReceiptsImport.post(h);
+  };
+  return t;
+}();
+
+// The store after the failure (killed at `crash_after`, or never: 0) and
+// the file posted again.
+Stored failed_then_posted(uint64_t crash_after) {
+  std::unique_ptr<Host> host = seeded_host(kReceiptsImportHeld, crash_after);
+  Response first = kReceiptsImportHeld.post(*host);
+  if (crash_after > 0) {
+    EXPECT_TRUE(first.status == 0 && host->kill() == 128 + 9) << "the run ended before change " << crash_after;
+    host->set_settings(kReceiptsImport.settings);
+    host->restart();
+    use_root(host->root());
+  } else {
+    EXPECT_NE(first.body.find("RECIBO NO CONTABILIZADO"), std::string::npos) << first.body.substr(0, 300);
+  }
+  Response again = kReceiptsImport.post(*host);
+  EXPECT_EQ(again.status, 200);
+  EXPECT_EQ(again.body.find("PLANO YA CARGADO"), std::string::npos) << again.body.substr(0, 300);
+  return kReceiptsImport.stored();
+}
+
+class ReceiptPutBackKilled : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(ReceiptPutBackKilled, TheFilePostedAgainPostsTheReceiptOnce) {
+  static const Stored expected = failed_then_posted(0);
+  ASSERT_EQ(expected.at("mark").size(), 1u);
+  const uint64_t end = changes_of_run(kReceiptsImportHeld, 20000);
+  ASSERT_GT(end, 10u);
+  expect_same_store(expected, failed_then_posted(end - GetParam()), "killed " + std::to_string(GetParam()) + " before its end");
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, ReceiptPutBackKilled, ::testing::Values(1, 0));
 
 }  // namespace
 }  // namespace ips::test
