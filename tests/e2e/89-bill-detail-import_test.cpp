@@ -19,6 +19,7 @@
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "records/movimiento-diario.h"
+#include "tests/e2e/day_import_support.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 
@@ -29,6 +30,7 @@ using nlohmann::json;
 namespace fs = rec::factura_servicios;
 namespace nu = rec::numeracion;
 namespace pa = rec::pacientes;
+using day_import::detail_line;
 
 std::string company(std::string_view relative) { return std::string(demo::kDataRoot) + kCompany + std::string(relative); }
 const std::string kVouchers = company("\\CONTROL\\KQ-FACSA.DAT");
@@ -42,23 +44,6 @@ const std::string kProcedures = std::string(demo::kDataRoot) + "PROG\\DATOS\\KQ-
 
 std::string day_file(std::string_view date) {
   return "C:\\ZELTRIO\\PLANOS\\FACT-ESE\\DetalleFE" + std::string(date) + ".csv";
-}
-
-// A detail line of 38 fields: a procedure line of invoice FV 000101 with its
-// own value, fields given by position replacing the defaults.
-std::string detail(std::map<int, std::string> set) {
-  std::map<int, std::string> f = {
-      {1, "SED01"},      {2, "X"},     {3, "FV"},     {4, "000101"},  {5, "2021-09-20"}, {6, "X"},
-      {7, "CC"},         {8, "5001"},  {9, "1980-05-04"}, {10, "11"},  {11, "001"},       {12, "ANA"},
-      {13, "MARIA"},     {14, "PEREZ"}, {15, "GOMEZ"}, {16, "F"},      {17, "10"},        {18, "X"},
-      {19, "1"},         {20, "X"},    {21, "890201"}, {22, "CONSULTA GENERAL"}, {23, "1"}, {24, "25000"},
-      {25, "3000"},      {26, "1"},    {27, "A000"},  {28, ""},        {29, ""},          {30, ""},
-      {31, ""},          {32, "13"},   {33, "79111222"}, {34, "A"},    {35, "41"},        {36, "CC01"},
-      {37, "10"},        {38, "AUT-77"}};
-  for (auto& [k, v] : set) f[k] = v;
-  std::string l;
-  for (int i = 1; i <= 38; ++i) l += (i > 1 ? "," : "") + f[i];
-  return l;
 }
 
 Record header(std::string_view key, std::string_view agreement, std::string_view date, std::string_view marca = " ") {
@@ -111,9 +96,7 @@ std::vector<Record> vouchers() { return records_in(kVouchers, rec::FACTURA_SERVI
 
 class BillDetailImport : public DemoTest {
  public:
-  static void SetUpTestSuite() {
-    start_demo({.settings = {{"test-clock", "20210922101500"}, {"creation-operator-code", "IMPO"}}});
-  }
+  static void SetUpTestSuite() { start_demo({.settings = day_import::kDetailSettings}); }
 
  protected:
   void SetUp() override {
@@ -137,10 +120,10 @@ class BillDetailImport : public DemoTest {
 TEST_F(BillDetailImport, ACleanFileIsLoadedAsOneVoucherPerLine) {
   put_record(kTables, rec::ARCHIVO_TABLAS, entry("T17010299", '1', 33, " ").bytes());
   write_flat(day_file("20210921"),
-             {detail({}),
-              detail({{8, "V 98765"}, {12, "LUIS"}, {19, "5"}, {21, "010299"}, {22, "NUEVO PROCEDIMIENTO"},
+             {detail_line({}),
+              detail_line({{8, "V 98765"}, {12, "LUIS"}, {19, "5"}, {21, "010299"}, {22, "NUEVO PROCEDIMIENTO"},
                       {23, "3"}, {24, "0"}, {17, "7"}}),
-              detail({{19, "28"}, {21, "ACETAMINOFEN101"}, {22, "ACETAMINOFEN 500"}, {23, "20"}, {24, "1200"}})});
+              detail_line({{19, "28"}, {21, "ACETAMINOFEN101"}, {22, "ACETAMINOFEN 500"}, {23, "20"}, {24, "1200"}})});
   json l = list(import());
   ASSERT_EQ(l.size(), 4u) << l.dump();
   for (int i = 0; i < 3; ++i) {
@@ -226,8 +209,8 @@ TEST_F(BillDetailImport, ACleanFileIsLoadedAsOneVoucherPerLine) {
 
 TEST_F(BillDetailImport, AFailingLineStopsTheLoadingPassButTheMastersStay) {
   write_flat(day_file("20210921"),
-             {detail({{8, "7001"}}), detail({{1, "   01"}, {8, "7002"}}), detail({{4, "000999"}, {8, "7003"}}),
-              detail({{8, "7004"}, {21, "NUEVO1"}})});
+             {detail_line({{8, "7001"}}), detail_line({{1, "   01"}, {8, "7002"}}), detail_line({{4, "000999"}, {8, "7003"}}),
+              detail_line({{8, "7004"}, {21, "NUEVO1"}})});
   json l = list(import());
   ASSERT_EQ(l.size(), 3u) << l.dump();
   EXPECT_EQ(l[0]["ESTADO"], "VALIDANDO ...");
@@ -259,7 +242,7 @@ TEST_F(BillDetailImport, EachRejectionCodeWithItsMessage) {
       {{{21, "890201"}, {24, "0"}, {23, "999999"}}, "ERROR EN VALOR LIQUIDADO"},  // 10,000.00 x 999,999
   };
   std::vector<std::string> lines;
-  for (const Case& c : cases) lines.push_back(detail(c.set));
+  for (const Case& c : cases) lines.push_back(detail_line(c.set));
   write_flat(day_file("20210921"), lines);
   json l = list(import());
   ASSERT_EQ(l.size(), std::size(cases) + 1) << l.dump();
@@ -299,7 +282,7 @@ TEST_F(BillDetailImport, PricesByLiquidationFormAndIncrementGroup) {
                                                                  : '7';
     put_record(kTables, rec::ARCHIVO_TABLAS,
                entry(std::string("T1") + cls + c.code, c.form, c.cents, c.increment).bytes());
-    lines.push_back(detail({{19, c.kind}, {21, c.code}, {24, "0"}, {23, c.quantity}}));
+    lines.push_back(detail_line({{19, c.kind}, {21, c.code}, {24, "0"}, {23, c.quantity}}));
   }
   write_flat(day_file("20210921"), lines);
   json l = list(import());
@@ -316,7 +299,7 @@ TEST_F(BillDetailImport, AnInvalidInvoiceDateEndsTheRequest) {
   for (const Case& c : cases) {
     write_records(kVouchers, rec::FACTURA_SERVICIOS, {});
     remove_file(day_file("20210921") + ".CARGADO");
-    write_flat(day_file("20210921"), {detail({}), detail({{5, c.date}, {3, "FVC"}, {4, "000102"}})});
+    write_flat(day_file("20210921"), {detail_line({}), detail_line({{5, c.date}, {3, "FVC"}, {4, "000102"}})});
     Response r = import();
     if (c.ends) {
       expect_error(r, "FVC ", "000102", "000002");
@@ -332,10 +315,10 @@ TEST_F(BillDetailImport, AnInvalidInvoiceDateEndsTheRequest) {
 }
 
 TEST_F(BillDetailImport, BlankLinesArePassedOverAndEveryLineCounted) {
-  write_flat(day_file("20210921"), {",,,,", "", "fv", detail({{5, "2021-13-13"}})});
+  write_flat(day_file("20210921"), {",,,,", "", "fv", detail_line({{5, "2021-13-13"}})});
   // The empty line has no comma: the request ends on it, line 2.
   expect_error(import(), "    ", "", "000002");
-  write_flat(day_file("20210921"), {",,,,", ",,,,,,,,,,", detail({{3, "fvc"}, {4, "000102"}, {5, "2021-99-01"}})});
+  write_flat(day_file("20210921"), {",,,,", ",,,,,,,,,,", detail_line({{3, "fvc"}, {4, "000102"}, {5, "2021-99-01"}})});
   expect_error(import(), "FVC ", "000102", "000003");  // upper-cased, counted as line 3
 }
 
@@ -345,7 +328,7 @@ TEST_F(BillDetailImport, AMissingFileIsAnsweredWithItsName) {
 }
 
 TEST_F(BillDetailImport, ALoadedFileIsRefusedUntilItsMarkIsRemoved) {
-  write_flat(day_file("20210921"), {detail({})});
+  write_flat(day_file("20210921"), {detail_line({})});
   ASSERT_EQ(list(import()).size(), 2u);
   ASSERT_EQ(vouchers().size(), 1u);
   expect_error(import(), "KQ-2", "PLANO YA CARGADO EL 20210922 101500; PARA CARGARLO DE NUEVO BORRE " + day_file("20210921") + ".CARGADO", "bill-detail-import");
@@ -369,7 +352,7 @@ TEST_F(BillDetailImport, NumbersTakenAreSkippedAndTwoRunsAtOnceNeverShareOne) {
   }
   write_records(kVouchers, rec::FACTURA_SERVICIOS, raw);
   std::vector<std::string> lines;
-  for (int i = 0; i < 20; ++i) lines.push_back(detail({{8, std::to_string(8000 + i)}}));
+  for (int i = 0; i < 20; ++i) lines.push_back(detail_line({{8, std::to_string(8000 + i)}}));
   write_flat(day_file("20210921"), lines);
   auto a = std::async(std::launch::async, [] { return import(); });
   auto b = std::async(std::launch::async, [] { return import(); });
@@ -391,7 +374,7 @@ TEST_F(BillDetailImport, NumbersTakenAreSkippedAndTwoRunsAtOnceNeverShareOne) {
 }
 
 TEST_F(BillDetailImport, TheDateWarningStaysOnEveryLaterEntry) {
-  write_flat(day_file("20210921"), {detail({{3, "FVC"}, {4, "000102"}, {1, "S  "}}), detail({{1, "S  "}})});
+  write_flat(day_file("20210921"), {detail_line({{3, "FVC"}, {4, "000102"}, {1, "S  "}}), detail_line({{1, "S  "}})});
   json l = list(import());
   ASSERT_EQ(l.size(), 3u) << l.dump();
   EXPECT_EQ(l[0]["MSJ2"], fit("FECHA NO ES IGUAL QUE LA", 25));  // header April 2020, line September 2021
@@ -418,7 +401,7 @@ class BillDetailImportWithCodePairs : public BillDetailImport {
 };
 
 TEST_F(BillDetailImportWithCodePairs, AnOutsideCodeTakesItsInternalCode) {
-  write_flat(day_file("20210921"), {detail({{21, "OUTSIDE-CODE-002"}}), detail({{21, "OUTSIDE-CODE-00"}})});
+  write_flat(day_file("20210921"), {detail_line({{21, "OUTSIDE-CODE-002"}}), detail_line({{21, "OUTSIDE-CODE-00"}})});
   json l = list(import());
   ASSERT_EQ(l.size(), 3u) << l.dump();
   EXPECT_EQ(l[0]["CUPS"], fit("890299", 18));

@@ -21,6 +21,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "tests/e2e/at_once_support.h"
+#include "tests/e2e/day_import_support.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 
@@ -30,6 +31,9 @@ namespace {
 using nlohmann::json;
 namespace fs = rec::factura_servicios;
 namespace nu = rec::numeracion;
+using day_import::header_line;
+using day_import::party;
+using day_import::seed_header_masters;
 
 std::string company(std::string_view relative) { return std::string(demo::kDataRoot) + kCompany + std::string(relative); }
 const std::string kVouchers = company("\\CONTROL\\KQ-FACSA.DAT");
@@ -40,27 +44,6 @@ const std::string kTables = company("\\CONTROL\\KQ-TABLA.DAT");
 const std::string kAgreements = company("\\CONTROL\\KQ-ARCHTAR.DAT");
 const std::string kProcedures = std::string(demo::kDataRoot) + "PROG\\DATOS\\KQ-ARCHCUPS.DAT";
 const std::string kFolder = "C:\\ZELTRIO\\PLANOS\\FACT-ESE\\";
-
-// A header line of sixteen fields; `set` replaces fields by position.
-std::string header_line(std::map<int, std::string> set) {
-  std::map<int, std::string> f = {{1, "NC"},        {2, "000501"},    {3, "900123456-7"}, {4, ""},
-                                  {5, "REF0001"},   {6, "CLINICA UNO"}, {7, "OBSERVACION"}, {8, "2021-09-20"},
-                                  {9, ""},          {10, "EPS"},      {11, ""},           {12, "1"},
-                                  {13, "1"},        {14, "150000.50"}, {15, "1234567890.99"}, {16, "0"}};
-  for (auto& [k, v] : set) f[k] = v;
-  std::string l;
-  for (int i = 1; i <= 16; ++i) l += (i > 1 ? "," : "") + f[i];
-  return l;
-}
-
-Record party(long long nit, std::string_view name, std::string_view agreement) {
-  Record t(rec::ARCHIVO_TERCEROS);
-  t.initialize();
-  t.set(rec::terceros::NIT, nit);
-  t.put(rec::terceros::NOMBRE, name);
-  t.put(rec::terceros::CONVENIO, agreement);
-  return t;
-}
 
 std::map<std::string, Record> headers() {
   std::map<std::string, Record> out;
@@ -83,14 +66,7 @@ class HeaderImport : public DemoTest {
  protected:
   void SetUp() override {
     DemoTest::SetUp();
-    write_records(kHeaders, rec::ARCHIVO_NUMERACION, {});
-    write_records(kVouchers, rec::FACTURA_SERVICIOS, {});
-    put_record(kParties, rec::ARCHIVO_TERCEROS, party(900123456, "ENTIDAD PAGADORA S.A.", "01").bytes());
-    Record capi(rec::ARCHIVO_CUPS);
-    capi.initialize();
-    capi.put(rec::cups::LLAVE, "XXCAPI");
-    capi.put(rec::cups::DESCRIP, "CAPITACION");
-    put_record(kProcedures, rec::ARCHIVO_CUPS, capi.bytes());
+    seed_header_masters();
   }
   static Response import(const char* module) { return call(module, datosh({kCompany, "\\CONTROL\\"})); }
   static json list(const Response& r) {

@@ -12,30 +12,23 @@
 #include <string>
 #include <vector>
 
-#include "records/archivo-cups.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
-#include "records/archivo-tarifas.h"
-#include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
 #include "tests/e2e/crash_rerun_support.h"
+#include "tests/e2e/day_import_support.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 
 namespace ips::test {
 namespace {
 
-namespace nu = rec::numeracion;
-
 std::string company(std::string_view relative) { return std::string(demo::kDataRoot) + kCompany + std::string(relative); }
 const std::string kVouchers = company("\\CONTROL\\KQ-FACSA.DAT");
 const std::string kHeaders = company("\\CONTROL\\KQ-NUMER.DAT");
 const std::string kPatients = company("\\CONTROL\\KQ-PACIE.DAT");
-const std::string kParties = company("\\CONTROL\\KQ-ARCHTER.DAT");
-const std::string kAgreements = company("\\CONTROL\\KQ-ARCHTAR.DAT");
 const std::string kJournal = company("\\CONTROL\\KQ-ARCHMOV.DAT");
-const std::string kProcedures = std::string(demo::kDataRoot) + "PROG\\DATOS\\KQ-ARCHCUPS.DAT";
 const std::string kFolder = "C:\\ZELTRIO\\PLANOS\\FACT-ESE\\";
 const std::string kDetailFile = kFolder + "DetalleFE20210921.csv";
 const std::string kHeaderFile = kFolder + "EncabezadoFE20210921.csv";
@@ -44,37 +37,12 @@ const std::string kHeaderFile = kFolder + "EncabezadoFE20210921.csv";
 
 constexpr int kDetailLines = 2500;
 
-// A procedure line of invoice FV 000101 with its own value; `n` gives the
-// line its own authorization, so that every voucher differs.
-std::string detail_line(int n) {
-  std::map<int, std::string> f = {
-      {1, "SED01"},      {2, "X"},     {3, "FV"},     {4, "000101"},  {5, "2021-09-20"}, {6, "X"},
-      {7, "CC"},         {8, "5001"},  {9, "1980-05-04"}, {10, "11"},  {11, "001"},       {12, "ANA"},
-      {13, "MARIA"},     {14, "PEREZ"}, {15, "GOMEZ"}, {16, "F"},      {17, "10"},        {18, "X"},
-      {19, "1"},         {20, "X"},    {21, "890201"}, {22, "CONSULTA GENERAL"}, {23, "1"}, {24, "25000"},
-      {25, "3000"},      {26, "1"},    {27, "A000"},  {28, ""},        {29, ""},          {30, ""},
-      {31, ""},          {32, "13"},   {33, "79111222"}, {34, "A"},    {35, "41"},        {36, "CC01"},
-      {37, "10"},        {38, "AUT-" + std::to_string(n)}};
-  std::string l;
-  for (int i = 1; i <= 38; ++i) l += (i > 1 ? "," : "") + f[i];
-  return l;
-}
-
+// `count` procedure lines of invoice FV 000101, each with its own value:
+// line `n` has authorization AUT-n, so that every voucher differs.
 void seed_detail_lines(int count) {
-  Record h(rec::ARCHIVO_NUMERACION);
-  h.initialize();
-  h.put(nu::LLAVE, "E000101");
-  h.put(nu::CONVENIO_NUM, "01");
-  h.set(nu::NIT_NUM, 900123456LL);
-  h.put(nu::FECHA_ING, "20210915");
-  write_records(kHeaders, rec::ARCHIVO_NUMERACION, {std::string(h.bytes())});
-  write_records(kVouchers, rec::FACTURA_SERVICIOS, {});
-  Record a(rec::ARCHIVO_TARIFAS);
-  a.initialize();
-  a.put(rec::tarifas::COD, "01");
-  put_record(kAgreements, rec::ARCHIVO_TARIFAS, a.bytes());
+  day_import::seed_detail_masters();
   std::vector<std::string> lines;
-  for (int n = 1; n <= count; ++n) lines.push_back(detail_line(n));
+  for (int n = 1; n <= count; ++n) lines.push_back(day_import::detail_line({{38, "AUT-" + std::to_string(n)}}));
   write_flat(kDetailFile, lines);
 }
 
@@ -92,45 +60,25 @@ Stored detail_stored() {
 
 Response post_detail(Host& h) { return h.post("bill-detail-import", {{"datosh", datosh({kCompany, "\\CONTROL\\"})}}); }
 
-const std::vector<std::pair<std::string, std::string>> kDetailSettings = {{"test-clock", "20210922101500"},
-                                                                          {"creation-operator-code", "IMPO"}};
-
-const CrashTool kDetailImport{.settings = kDetailSettings, .seed = seed_detail, .post = post_detail, .stored = detail_stored};
+const CrashTool kDetailImport{
+    .settings = day_import::kDetailSettings, .seed = seed_detail, .post = post_detail, .stored = detail_stored};
 
 // A file of one step and a hundred lines more: the first mark, the step's
 // commit and the end a few changes apart, each run short.
-const CrashTool kShortDetailImport{
-    .settings = kDetailSettings, .seed = [] { seed_detail_lines(1100); }, .post = post_detail, .stored = detail_stored};
+const CrashTool kShortDetailImport{.settings = day_import::kDetailSettings,
+                                   .seed = [] { seed_detail_lines(1100); },
+                                   .post = post_detail,
+                                   .stored = detail_stored};
 
 // ------------------------------------------------------------ header import
 
 constexpr int kHeaderLines = 2500;
 
 // A header line of invoice NC `n` whose capitation voucher is posted.
-std::string header_line(int n) {
-  std::map<int, std::string> f = {{1, "NC"},        {2, digits(n, 6)}, {3, "900123456-7"}, {4, ""},
-                                  {5, "REF0001"},   {6, "CLINICA UNO"}, {7, "OBSERVACION"}, {8, "2021-09-20"},
-                                  {9, ""},          {10, "EPS"},      {11, ""},           {12, "2"},
-                                  {13, "1"},        {14, "150000.50"}, {15, "1234567890.99"}, {16, "0"}};
-  std::string l;
-  for (int i = 1; i <= 16; ++i) l += (i > 1 ? "," : "") + f[i];
-  return l;
-}
+std::string header_line(int n) { return day_import::header_line({{2, digits(n, 6)}, {12, "2"}}); }
 
 void seed_header_lines(int count) {
-  write_records(kHeaders, rec::ARCHIVO_NUMERACION, {});
-  write_records(kVouchers, rec::FACTURA_SERVICIOS, {});
-  Record t(rec::ARCHIVO_TERCEROS);
-  t.initialize();
-  t.set(rec::terceros::NIT, 900123456LL);
-  t.put(rec::terceros::NOMBRE, "ENTIDAD PAGADORA S.A.");
-  t.put(rec::terceros::CONVENIO, "01");
-  put_record(kParties, rec::ARCHIVO_TERCEROS, t.bytes());
-  Record capi(rec::ARCHIVO_CUPS);
-  capi.initialize();
-  capi.put(rec::cups::LLAVE, "XXCAPI");
-  capi.put(rec::cups::DESCRIP, "CAPITACION");
-  put_record(kProcedures, rec::ARCHIVO_CUPS, capi.bytes());
+  day_import::seed_header_masters();
   std::vector<std::string> lines;
   for (int n = 1; n <= count; ++n) lines.push_back(header_line(n));
   write_flat(kHeaderFile, lines);

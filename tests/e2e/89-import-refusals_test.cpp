@@ -12,13 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "records/archivo-cups.h"
 #include "records/archivo-lotes.h"
 #include "records/archivo-numeracion.h"
-#include "records/archivo-tarifas.h"
-#include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
+#include "tests/e2e/day_import_support.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 
@@ -31,14 +29,11 @@ namespace nu = rec::numeracion;
 std::string company(std::string_view relative) { return std::string(demo::kDataRoot) + kCompany + std::string(relative); }
 const std::string kVouchers = company("\\CONTROL\\KQ-FACSA.DAT");
 const std::string kHeaders = company("\\CONTROL\\KQ-NUMER.DAT");
-const std::string kParties = company("\\CONTROL\\KQ-ARCHTER.DAT");
-const std::string kProcedures = std::string(demo::kDataRoot) + "PROG\\DATOS\\KQ-ARCHCUPS.DAT";
 const std::string kFile = "C:\\ZELTRIO\\PLANOS\\FACT-ESE\\EncabezadoFE20210921.csv";
 
-// A header line of sixteen fields: invoice `number`, payer `id`, posting switch `post`.
+// A header line: invoice `number`, payer `id`, posting switch `post`.
 std::string header_line(std::string number, std::string id, std::string post) {
-  return "NC," + number + "," + id + ",,REF0001,CLINICA UNO,OBSERVACION,2021-09-20,,EPS,," + post +
-         ",1,150000.50,1234567890.99,0";
+  return day_import::header_line({{2, number}, {3, id}, {12, post}});
 }
 
 class HeaderImportRefusals : public DemoTest {
@@ -48,19 +43,7 @@ class HeaderImportRefusals : public DemoTest {
  protected:
   void SetUp() override {
     DemoTest::SetUp();
-    write_records(kHeaders, rec::ARCHIVO_NUMERACION, {});
-    write_records(kVouchers, rec::FACTURA_SERVICIOS, {});
-    Record t(rec::ARCHIVO_TERCEROS);
-    t.initialize();
-    t.set(rec::terceros::NIT, 900123456LL);
-    t.put(rec::terceros::NOMBRE, "ENTIDAD PAGADORA S.A.");
-    t.put(rec::terceros::CONVENIO, "01");
-    put_record(kParties, rec::ARCHIVO_TERCEROS, t.bytes());
-    Record capi(rec::ARCHIVO_CUPS);
-    capi.initialize();
-    capi.put(rec::cups::LLAVE, "XXCAPI");
-    capi.put(rec::cups::DESCRIP, "CAPITACION");
-    put_record(kProcedures, rec::ARCHIVO_CUPS, capi.bytes());
+    day_import::seed_header_masters();
   }
   static json import() {
     Response r = call("bill-header-import-auto", datosh({kCompany, "\\CONTROL\\"}));
@@ -111,23 +94,12 @@ TEST_F(HeaderImportRefusals, AFileWithARefusedLineLoadsAgainMendedEveryInvoiceOn
 const std::string kDetailFile = "C:\\ZELTRIO\\PLANOS\\FACT-ESE\\DetalleFE20210921.csv";
 const std::string kJournal = company("\\CONTROL\\KQ-ARCHMOV.DAT");
 const std::string kLots = company("\\CONTROL\\KQ-ARCHLOTE.DAT");
-const std::string kAgreements = company("\\CONTROL\\KQ-ARCHTAR.DAT");
 
 // A procedure line of invoice FV 000101 of the outside system's kind of
 // service `kind` ("1": class 5, "13": class 2); `n` gives the line its own
 // authorization.
 std::string detail_line(int n, const std::string& kind) {
-  std::map<int, std::string> f = {
-      {1, "SED01"},      {2, "X"},     {3, "FV"},     {4, "000101"},  {5, "2021-09-20"}, {6, "X"},
-      {7, "CC"},         {8, "5001"},  {9, "1980-05-04"}, {10, "11"},  {11, "001"},       {12, "ANA"},
-      {13, "MARIA"},     {14, "PEREZ"}, {15, "GOMEZ"}, {16, "F"},      {17, "10"},        {18, "X"},
-      {19, kind},        {20, "X"},    {21, "890201"}, {22, "CONSULTA GENERAL"}, {23, "1"}, {24, "25000"},
-      {25, "3000"},      {26, "1"},    {27, "A000"},  {28, ""},        {29, ""},          {30, ""},
-      {31, ""},          {32, "13"},   {33, "79111222"}, {34, "A"},    {35, "41"},        {36, "CC01"},
-      {37, "10"},        {38, "AUT-" + std::to_string(n)}};
-  std::string l;
-  for (int i = 1; i <= 38; ++i) l += (i > 1 ? "," : "") + f[i];
-  return l;
+  return day_import::detail_line({{19, kind}, {38, "AUT-" + std::to_string(n)}});
 }
 
 // The lot's entry of the lots file: its counter in the company's journal
@@ -142,26 +114,13 @@ Record lot(std::string_view code, char consecutive) {
 
 class DetailImportFailures : public DemoTest {
  public:
-  static void SetUpTestSuite() {
-    start_demo({.settings = {{"test-clock", "20210922101500"}, {"creation-operator-code", "IMPO"}}});
-  }
+  static void SetUpTestSuite() { start_demo({.settings = day_import::kDetailSettings}); }
 
  protected:
   void SetUp() override {
     DemoTest::SetUp();
-    Record h(rec::ARCHIVO_NUMERACION);
-    h.initialize();
-    h.put(nu::LLAVE, "E000101");
-    h.put(nu::CONVENIO_NUM, "01");
-    h.set(nu::NIT_NUM, 900123456LL);
-    h.put(nu::FECHA_ING, "20210915");
-    write_records(kHeaders, rec::ARCHIVO_NUMERACION, {std::string(h.bytes())});
-    write_records(kVouchers, rec::FACTURA_SERVICIOS, {});
+    day_import::seed_detail_masters();
     write_records(kJournal, rec::MOVIMIENTO_DIARIO, {});
-    Record a(rec::ARCHIVO_TARIFAS);
-    a.initialize();
-    a.put(rec::tarifas::COD, "01");
-    put_record(kAgreements, rec::ARCHIVO_TARIFAS, a.bytes());
     std::filesystem::remove(local(kDetailFile + ".CARGADO"));
   }
   // The import with the journal period "MES09", a folder the demo lacks.
