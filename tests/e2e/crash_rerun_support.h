@@ -137,25 +137,13 @@ inline uint64_t first_change_leaving(const CrashTool& tool, const std::string& w
 }
 
 // The changes a run makes, counted as the kill hook counts them: the
-// last point that still kills it, found by runs killed at points halving
-// the range below `past_end` (a count known to lie past the run's end).
-// The last points of a load are its mark's writes (the line written beside,
+// last point that still kills it, the one before the first at which the run
+// ends, below `past_end` (a count known to lie past the run's end).  The
+// last points of a load are its mark's writes (the line written beside,
 // synced, renamed, the folder synced) and the removal of its progress
 // record.  Run once per tool and test program.
 inline uint64_t changes_of_run(const CrashTool& tool, uint64_t past_end) {
-  static std::map<const CrashTool*, uint64_t> known;
-  auto it = known.find(&tool);
-  if (it != known.end()) return it->second;
-  uint64_t kills = 0, passes = past_end;
-  while (passes - kills > 1) {
-    const uint64_t mid = kills + (passes - kills) / 2;
-    std::unique_ptr<Host> host = seeded_host(tool, mid);
-    Response r = tool.post(*host);
-    const bool killed = r.status == 0 && host->kill() == 128 + 9;
-    (killed ? kills : passes) = mid;
-  }
-  known.emplace(&tool, kills);
-  return kills;
+  return first_change_leaving(tool, "the run's end", past_end, [] { return false; }) - 1;
 }
 
 // The two stores hold the same records, file by file; a difference is told
