@@ -8,16 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/file_text_support.h"
 #include "tests/e2e/host_fixture.h"
 
 namespace ips::test {
 namespace {
-
-size_t count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 TEST(HostLifecycle, SigtermStopsCleanlyAndTerminatesLoadedModules) {
   Host host;
@@ -30,12 +25,12 @@ TEST(HostLifecycle, SigtermStopsCleanlyAndTerminatesLoadedModules) {
     });
   for (auto& t : clients) t.join();
   EXPECT_EQ(ok.load(), 16);
-  EXPECT_EQ(count(host.log(), "form-echo: GetExtensionVersion"), 1u) << host.log();
-  EXPECT_EQ(count(host.log(), "TerminateExtension"), 0u);
+  EXPECT_EQ(occurrences(host.log(), "form-echo: GetExtensionVersion"), 1u) << host.log();
+  EXPECT_EQ(occurrences(host.log(), "TerminateExtension"), 0u);
 
   EXPECT_EQ(host.stop(), 0);
   std::string log = host.log();
-  EXPECT_EQ(count(log, "form-echo: TerminateExtension 1"), 1u) << log;
+  EXPECT_EQ(occurrences(log, "form-echo: TerminateExtension 1"), 1u) << log;
   EXPECT_NE(log.find("ips-host: stopped"), std::string::npos) << log;
   // Nothing listens any more.
   HttpConnection c(host.port());
@@ -60,9 +55,9 @@ TEST(HostLifecycle, RunningRequestsFinishBeforeTheStop) {
       answers[i] = host.post("form-echo", {{"fields", "n"}, {"n", std::to_string(i)}, {"sleep-ms", "1500"}});
     });
   // Wait until all four are inside the module.
-  for (int i = 0; i < 1000 && count(host.log(), "form-echo: sleeping") < 4; ++i)
+  for (int i = 0; i < 1000 && occurrences(host.log(), "form-echo: sleeping") < 4; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(count(host.log(), "form-echo: sleeping"), 4u);
+  EXPECT_EQ(occurrences(host.log(), "form-echo: sleeping"), 4u);
   auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(host.stop(), 0);
   EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));

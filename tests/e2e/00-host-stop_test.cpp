@@ -14,19 +14,13 @@
 namespace ips::test {
 namespace {
 
-size_t count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
 // Waits until the host's log holds `what` n times (a request has reached
 // that point of its module).
 bool wait_for(const Host& host, const std::string& what, size_t n) {
   for (int i = 0; i < 2000; ++i) {
-    if (count(host.log(), what) >= n) return true;
+    if (occurrences(host.log(), what) >= n) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return false;
@@ -82,10 +76,10 @@ TEST(HostStop, TheWaitEndsWithRequestsOnAFlushAndOnAHold) {
   for (auto& t : clients) t.join();
   const std::string log = host.log();
   EXPECT_TRUE(has(log, "ips-host: 4 requests still running at stop\n")) << log;
-  EXPECT_EQ(count(log, "ips-host: cut at the stop: form-echo from 127.0.0.1, "), 3u) << log;
-  EXPECT_EQ(count(log, ", its answer waiting for its changes to reach the disk\n"), 1u) << log;
+  EXPECT_EQ(occurrences(log, "ips-host: cut at the stop: form-echo from 127.0.0.1, "), 3u) << log;
+  EXPECT_EQ(occurrences(log, ", its answer waiting for its changes to reach the disk\n"), 1u) << log;
   EXPECT_TRUE(has(log, "ips-host: cut at the stop: patient-csv-import from 127.0.0.1, ")) << log;
-  EXPECT_EQ(count(log, ", still in its module (the stop waits for its end)\n"), 3u) << log;
+  EXPECT_EQ(occurrences(log, ", still in its module (the stop waits for its end)\n"), 3u) << log;
   EXPECT_TRUE(has(log, "ips-host: stopped, not cleanly\n")) << log;
   // The answer that waited on its flush never went out as saved.
   EXPECT_NE(answers[0].status, 200) << answers[0].body;

@@ -1,6 +1,6 @@
 // What a test reads of the files its programs and endpoints leave: a local
 // file's bytes, a file's under the demo root by its Windows name, and a
-// program's exit code with what it wrote.
+// program's exit code with what it wrote; what a text holds.
 #pragma once
 
 #include <filesystem>
@@ -49,6 +49,14 @@ inline std::vector<std::string> lines_of_file(const std::string& windows_name) {
     out.push_back(l);
   }
   return out;
+}
+
+// How many times `what` stands in `text` (a host's log, a file's text),
+// overlapping ones each.
+inline size_t occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
 }
 
 }  // namespace ips::test
