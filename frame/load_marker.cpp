@@ -106,37 +106,30 @@ bool is_when(std::string_view t, size_t at) {
   return t.size() >= at + 15 && all_digits(t.substr(at, 8)) && t[at + 8] == ' ' && all_digits(t.substr(at + 9, 6));
 }
 
-// A line of a complete load: "CARGADO YYYYMMDD HHMMSS digest" (the mark), or
-// with the count before the digest (the record).
-bool is_loaded(std::string_view t, bool counted) {
-  const size_t digest_at = counted ? 34 : 24;
-  return t.starts_with(kLoaded) && t.size() == digest_at + 64 && is_when(t, 8) && t[23] == ' ' &&
-         (!counted || (all_digits(t.substr(24, 9)) && t[33] == ' ')) && is_hex(t.substr(digest_at));
+// The mark of a complete load: "CARGADO YYYYMMDD HHMMSS digest".
+bool is_loaded(std::string_view t) {
+  return t.starts_with(kLoaded) && t.size() == 24 + 64 && is_when(t, 8) && t[23] == ' ' && is_hex(t.substr(24));
 }
 
 std::string shown_when(std::string_view when) { return "EL " + std::string(when); }
 }  // namespace
 
-// "CARGANDO YYYYMMDD HHMMSS nnnnnnnnn digest note", or "CARGADO YYYYMMDD
-// HHMMSS nnnnnnnnn digest" (the record of a complete load).
+// "CARGANDO YYYYMMDD HHMMSS nnnnnnnnn digest", or "CARGADO ..." the same
+// (the record of a complete load); either may end with " note".
 bool LoadMarker::take_progress(const std::string& text) {
   std::string_view t = rtrim(text);
-  if (is_loaded(t.substr(0, 98), true) && (t.size() == 98 || (t.size() > 99 && t[98] == ' '))) {
-    earlier_when_ = std::string(t.substr(8, 15));
-    earlier_lines_ = std::stol(std::string(t.substr(24, 9)));
-    earlier_digest_ = std::string(t.substr(34, 64));
-    earlier_note_ = std::string(t.size() > 99 ? t.substr(99) : std::string_view());
-    complete_before_ = true;
-    return true;
-  }
-  if (!t.starts_with(kLoading) || t.size() < 99 || !is_when(t, 9) || t[24] != ' ' || !all_digits(t.substr(25, 9)) ||
-      t[34] != ' ' || !is_hex(t.substr(35, 64)) || (t.size() > 99 && t[99] != ' '))
+  const bool complete = t.starts_with(kLoaded);
+  if (!complete && !t.starts_with(kLoading)) return false;
+  const size_t at = (complete ? kLoaded : kLoading).size();  // the time stamp
+  const size_t end = at + 15 + 1 + 9 + 1 + 64;                // past the digest
+  if (t.size() < end || !is_when(t, at) || t[at + 15] != ' ' || !all_digits(t.substr(at + 16, 9)) ||
+      t[at + 25] != ' ' || !is_hex(t.substr(at + 26, 64)) || (t.size() > end && t[end] != ' '))
     return false;
-  earlier_when_ = std::string(t.substr(9, 15));
-  earlier_lines_ = std::stol(std::string(t.substr(25, 9)));
-  earlier_digest_ = std::string(t.substr(35, 64));
-  earlier_note_ = std::string(t.size() > 100 ? t.substr(100) : std::string_view());
-  complete_before_ = false;
+  earlier_when_ = std::string(t.substr(at, 15));
+  earlier_lines_ = std::stol(std::string(t.substr(at + 16, 9)));
+  earlier_digest_ = std::string(t.substr(at + 26, 64));
+  earlier_note_ = std::string(t.size() > end ? t.substr(end + 1) : std::string_view());
+  complete_before_ = complete;
   return true;
 }
 
@@ -154,7 +147,7 @@ void LoadMarker::refuse_when_loaded() {
   file_.close();
   std::string_view t = read ? rtrim(text) : std::string_view();
   mark_found_ = true;
-  if (read && !second && is_loaded(t, false))
+  if (read && !second && is_loaded(t))
     req_.fail("KQ-2",
               "PLANO YA CARGADO " + shown_when(t.substr(8, 15)) + "; PARA CARGARLO DE NUEVO BORRE " +
                   std::string(rtrim(file_.name.name())),
