@@ -1,4 +1,5 @@
 // Local file-system helpers of the record-file runtime (local_fs.h).
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +112,20 @@ Status make_parent_folders(const std::string& path) {
     }
   }
   return status::kOk;
+}
+
+int sync_folder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = 0;
+  if (::fsync(fd) != 0 && errno != EINVAL) err = errno;
+  ::close(fd);
+  return err;
+}
+
+int sync_parent_folder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return sync_folder(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
 }
 
 }  // namespace ips::files

@@ -22,4 +22,11 @@ Status probe_local(const std::string& path, bool writing, FileIdentity* id,
 // system refuses, "30" otherwise.
 Status make_parent_folders(const std::string& path);
 
+// Syncs a folder to disk, for the names made, renamed or removed in it: 0,
+// or the system's error number (a file system that cannot sync a folder,
+// EINVAL, counts as done).
+int sync_folder(const std::string& folder);
+// The same for the folder that holds `path`.
+int sync_parent_folder(const std::string& path);
+
 }  // namespace ips::files

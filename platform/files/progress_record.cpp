@@ -28,16 +28,10 @@ IndexedStore* store_of(const std::string& local) {
 
 // Syncs the folder of the local path, for a name made, renamed or removed in it.
 Status sync_folder_of(const std::string& local, std::string* error) {
-  const size_t slash = local.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : local.substr(0, slash);
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0 || ::fsync(dir) != 0) {
-    *error = "syncing the folder " + folder + ": " + std::strerror(errno);
-    if (dir >= 0) ::close(dir);
-    return status::kPermanent;
-  }
-  ::close(dir);
-  return status::kOk;
+  const int err = sync_parent_folder(local);
+  if (err == 0) return status::kOk;
+  *error = "syncing the folder of " + local + ": " + std::strerror(err);
+  return status::kPermanent;
 }
 
 }  // namespace

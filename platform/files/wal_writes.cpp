@@ -22,6 +22,7 @@
 #include <mutex>
 
 #include "platform/files/durability.h"
+#include "platform/files/local_fs.h"
 #include "platform/files/unsynced_store.h"
 #include "platform/files/vfs_forward.h"
 
@@ -447,15 +448,7 @@ int JournalSyncer::sync() {
   }
   if (opened) {
     // The journal's name in its folder.
-    std::string folder(name);
-    const size_t slash = folder.rfind('/');
-    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int err = fd < 0 ? errno : 0;
-    if (fd >= 0) {
-      if (::fsync(fd) != 0 && errno != EINVAL) err = errno;
-      ::close(fd);
-    }
+    const int err = sync_parent_folder(std::string(name));
     if (err != 0) {
       close();  // the next flush opens it again, and syncs the folder again
       return err;
