@@ -44,11 +44,12 @@ build_modules() {
 # start_host HOST MODULES ROOT [NAME=VALUE ...]: the ips-host program HOST,
 # 8 worker threads, on ROOT with the modules of the folder MODULES and the
 # settings NAME=VALUE in its environment, on a free port of 127.0.0.1; sets
-# host_pid and port (its log in $work/host.log).
+# host_pid and port (its log in $work/host.log).  With host_cpus set (a
+# list as taskset takes it), the host runs on those CPUs only.
 start_host() {
   local host=$1 mods=$2 root=$3
   shift 3
-  env IPS_THREADS=8 "$@" "$host" --root "$root" --listen 127.0.0.1:0 --modules "$mods" \
+  ${host_cpus:+taskset -c "$host_cpus"} env IPS_THREADS=8 "$@" "$host" --root "$root" --listen 127.0.0.1:0 --modules "$mods" \
     --pages "$source_dir/pages" >"$work/host.log" 2>&1 &
   host_pid=$!
   port=

@@ -11,8 +11,11 @@
 #         procedure-save (modify).
 #         Printed: the host's CPU microseconds per request (the stable figure
 #         on a shared machine), its ratio to the fixed page of the same round,
-#         requests/s, p99: medians of --rounds rounds, the builds taking turns
-#         in each round.
+#         requests/s, p99 and, where perf can count the host's system calls,
+#         its futex calls a request (waits and wakes of a contended lock: a
+#         figure that does not drift with the machine's load): medians of
+#         --rounds rounds, the builds taking turns in each round.
+#         --host-cpus LIST pins the host to those CPUs (taskset).
 #   runtime: bench-runtime_compare, the record runtime's write, keyed read,
 #         read next and rewrite on 100,000 records of 2,000 bytes, beside
 #         plain SQLite and, where cobc is installed, the COBOL compiler's
@@ -37,6 +40,7 @@
 #                              [--import-lines 10000,30000,100000] [--repeat 5]
 #                              [--runtime-bench PROGRAM]
 #                              [--skip http,runtime,batch] [--requests MODULE,...]
+#                              [--host-cpus LIST]
 #                              BUILD [BUILD ...]
 # --requests: only these of the HTTP requests (by module name), beside the
 # fixed page that every ratio is taken to.
@@ -52,6 +56,7 @@ repeat=5
 runtime_bench=
 skip=,
 only=
+host_cpus=
 while [[ $# -gt 0 && $1 == --* ]]; do
   case $1 in
     --duration) duration=$2; shift 2 ;;
@@ -62,6 +67,7 @@ while [[ $# -gt 0 && $1 == --* ]]; do
     --runtime-bench) runtime_bench=$2; shift 2 ;;
     --skip) skip=",$2,"; shift 2 ;;
     --requests) only=",$2,"; shift 2 ;;
+    --host-cpus) host_cpus=$2; shift 2 ;;
     *) sed -n '2,40p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
@@ -104,7 +110,12 @@ if [[ -n $only ]]; then
 fi
 
 
-declare -A cpu rps p99
+declare -A cpu rps p99 futex
+# Whether perf may count a process's futex calls here.
+count_futex=
+if command -v perf >/dev/null && perf stat -e syscalls:sys_enter_futex -x, -- true >/dev/null 2>&1; then
+  count_futex=1
+fi
 http_runs() {
   local build=$1 col=$2 round=$3
   local root=$work/root-$col
@@ -121,10 +132,20 @@ http_runs() {
       echo "$name: the single request answered HTTP $check: $(head -c 200 "$work/one")" >&2
       exit 1
     fi
+    local perf_pid=
+    if [[ -n $count_futex ]]; then
+      perf stat -e syscalls:sys_enter_futex -x, -o "$work/futex" -p "$host_pid" &
+      perf_pid=$!
+    fi
     c0=$(cpu_ticks "$host_pid")
     out=$(WRK_BODY=$body wrk -t4 -c64 -d"$duration" --latency -s "$here/post.lua" "http://127.0.0.1:$port/$module")
     c1=$(cpu_ticks "$host_pid")
     n=$(awk '/requests in/ {print $1}' <<<"$out")
+    if [[ -n $perf_pid ]]; then
+      kill -INT "$perf_pid"
+      wait "$perf_pid" || true
+      futex[$round,$col,$name]=$(awk -F, -v n="$n" '/sys_enter_futex/ {printf "%.2f", $1 / n}' "$work/futex")
+    fi
     if grep -q 'Non-2xx' <<<"$out"; then echo "$name: $(grep 'Non-2xx' <<<"$out")" >&2; fi
     cpu[$round,$col,$name]=$(awk -v c=$((c1 - c0)) -v n="$n" -v t="$tick" 'BEGIN {printf "%.1f", c * 1e6 / t / n}')
     rps[$round,$col,$name]=$(awk '/^Requests\/sec:/ {printf "%.0f", $2}' <<<"$out")
@@ -227,21 +248,26 @@ if [[ $skip != *,http,* ]]; then
   echo
   printf '%-26s' "HTTP (wrk -t4 -c64 -d$duration, medians of $rounds rounds)"
   printf '\n%-26s' ""
-  for i in "${!builds[@]}"; do printf ' | %-38s' "build $((i + 1)): CPU-us (x fixed) req/s p99-ms"; done
+  for i in "${!builds[@]}"; do
+    printf ' | %-38s' "build $((i + 1)): CPU-us (x fixed) req/s p99-ms"
+    [[ -n $count_futex ]] && printf ' %s' "futex/req"
+  done
   printf '\n'
   for entry in "${requests[@]}"; do
     name=${entry%%|*}
     printf '%-26s' "$name"
     for i in "${!builds[@]}"; do
-      c=() x=() r=() l=()
+      c=() x=() r=() l=() f=()
       for ((round = 1; round <= rounds; round++)); do
         c+=("${cpu[$round,$i,$name]}")
+        f+=("${futex[$round,$i,$name]:-0}")
         x+=("$(awk -v a="${cpu[$round,$i,$name]}" -v b="${cpu[$round,$i,fixed page]}" 'BEGIN {printf "%.3f", a / b}')")
         r+=("${rps[$round,$i,$name]}")
         l+=("${p99[$round,$i,$name]}")
       done
       printf ' | %7.1f (%5.2fx) %7.0f %8.2f' "$(median "${c[@]}")" "$(median "${x[@]}")" "$(median "${r[@]}")" \
         "$(median "${l[@]}")"
+      [[ -n $count_futex ]] && printf ' %9.2f' "$(median "${f[@]}")"
     done
     printf '\n'
   done

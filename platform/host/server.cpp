@@ -153,11 +153,71 @@ struct Server::Request {
   std::string flush_error;  // why a flush failed ("" when it did not)
   MHD_Connection* connection = nullptr;  // while suspended
   std::atomic<bool> cut{false};  // still running when the stop's wait ended
+  // Its place among the running requests (Server::Running).
+  Running* running_list = nullptr;
+  int shard = 0;
+  Request* prev_running = nullptr;
+  Request* next_running = nullptr;
 
   ~Request() {
     if (source) {
       source->release(source->source);
       delete source;
+    }
+  }
+};
+
+// The running requests, in shards that each worker thread keeps to itself:
+// a request's start, naming and end take a lock that only its own thread
+// wants, and only a stop's bookkeeping takes them all.
+struct Server::Running {
+  static constexpr int kShards = 64;
+  struct alignas(64) Shard {
+    std::mutex m;
+    Request* first = nullptr;
+  };
+  Shard shards[kShards];
+
+  // The shard of the calling thread: each thread takes the next one the
+  // first time it asks.
+  static int shard_of_this_thread() {
+    static std::atomic<unsigned> next{0};
+    thread_local const int mine = static_cast<int>(next.fetch_add(1, std::memory_order_relaxed) % kShards);
+    return mine;
+  }
+
+  void add(Request* r) {
+    r->running_list = this;
+    r->shard = shard_of_this_thread();
+    Shard& s = shards[r->shard];
+    std::lock_guard lock(s.m);
+    r->prev_running = nullptr;
+    r->next_running = s.first;
+    if (s.first) s.first->prev_running = r;
+    s.first = r;
+  }
+
+  void remove(Request* r) {
+    Shard& s = shards[r->shard];
+    std::lock_guard lock(s.m);
+    if (r->prev_running) r->prev_running->next_running = r->next_running;
+    else s.first = r->next_running;
+    if (r->next_running) r->next_running->prev_running = r->prev_running;
+    r->prev_running = r->next_running = nullptr;
+  }
+
+  // The name the log gives the request, set where a stop may be reading it.
+  void name(Request* r, std::string log_name) {
+    std::lock_guard lock(shards[r->shard].m);
+    r->log_name = std::move(log_name);
+  }
+
+  // Calls f for each request running, every shard locked meanwhile.
+  template <class F>
+  void each(F f) {
+    for (Shard& s : shards) {
+      std::lock_guard lock(s.m);
+      for (Request* r = s.first; r; r = r->next_running) f(r);
     }
   }
 };
@@ -329,10 +389,7 @@ struct Callbacks {
         r->note = error;
         return text(c, r, 500, "module not available");
     }
-    {
-      std::lock_guard lock(server->active_mutex_);  // a stop may name the request meanwhile
-      r->log_name = std::string(name);
-    }
+    server->running_->name(r, std::string(name));  // a stop may be naming the request meanwhile
 
     if (const char* length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
       char* end = nullptr;
@@ -501,7 +558,10 @@ struct Callbacks {
 };
 
 Server::Server(ServerConfig config, ModuleRegistry& modules)
-    : config_(std::move(config)), modules_(modules), flush_waits_(std::make_shared<FlushWaits>()) {}
+    : config_(std::move(config)),
+      modules_(modules),
+      running_(std::make_unique<Running>()),
+      flush_waits_(std::make_shared<FlushWaits>()) {}
 
 Server::~Server() {
   if (daemon_) MHD_stop_daemon(daemon_);
@@ -564,16 +624,19 @@ bool Server::start(std::string* error) {
 }
 
 void Server::request_started(Request* r) {
-  std::lock_guard lock(active_mutex_);
-  ++active_;
-  running_.insert(r);
+  active_.fetch_add(1);
+  running_->add(r);
 }
 
+// The last request to end wakes a stop that waits for it.  Both sides go in
+// one order (the count, then the stop's flag; the flag, then the count), so
+// either this end sees the stop or the stop sees the count.
 void Server::request_finished(Request* r) {
-  std::lock_guard lock(active_mutex_);
-  --active_;
-  running_.erase(r);
-  active_changed_.notify_all();
+  running_->remove(r);
+  if (active_.fetch_sub(1) == 1 && stopping_.load()) {
+    std::lock_guard lock(active_mutex_);
+    active_changed_.notify_all();
+  }
 }
 
 void Server::cut_running() {
@@ -590,17 +653,16 @@ void Server::cut_running() {
     }
     in_flush.swap(flush_waits_->waiting);
   }
-  std::lock_guard lock(active_mutex_);
-  log_line("ips-host: " + std::to_string(active_) + " requests still running at stop");
+  log_line("ips-host: " + std::to_string(active_.load()) + " requests still running at stop");
   const auto now = Clock::now();
-  for (Request* r : running_) {
+  running_->each([&](Request* r) {
     r->cut.store(true);
     const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - r->started).count();
     log_line("ips-host: cut at the stop: " + r->log_name + " from " + r->client + ", " + std::to_string(ms) +
              " ms after it came, " +
              (in_flush.count(r) ? "its answer waiting for its changes to reach the disk"
                                 : "still in its module (the stop waits for its end)"));
-  }
+  });
 }
 
 // Whether some open connection holds bytes nobody has read yet: a request
@@ -634,11 +696,7 @@ bool Server::stop(int wait_ms) {
     quiet = requests_waiting() ? 0 : quiet + 1;
     std::this_thread::sleep_for(std::chrono::milliseconds(quiet == 0 ? 5 : 2));
   }
-  bool finished = true;
-  {
-    std::lock_guard lock(active_mutex_);
-    finished = active_ == 0;
-  }
+  const bool finished = active_.load() == 0;
   if (!finished) cut_running();
   MHD_stop_daemon(daemon_);
   daemon_ = nullptr;

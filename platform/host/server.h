@@ -49,6 +49,8 @@ class Server {
   bool stop(int wait_ms);
 
   struct Request;  // one HTTP request on its way through the server
+  // The requests running, kept where a stop can find them.
+  struct Running;
   // The connections whose answer waits on a flush, shared with the flushes'
   // callbacks, which may end after the server.
   struct FlushWaits;
@@ -66,10 +68,11 @@ class Server {
   MHD_Daemon* daemon_ = nullptr;
   uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::atomic<long> active_{0};  // requests between their headers and their last byte out
+  std::unique_ptr<Running> running_;  // those requests
+  // Taken only to wake a stop waiting for the last request to end.
   std::mutex active_mutex_;
   std::condition_variable active_changed_;
-  long active_ = 0;  // requests between their headers and their last byte out
-  std::set<Request*> running_;  // those requests
   std::shared_ptr<FlushWaits> flush_waits_;
 
   // The open connections' sockets: a stop waits for requests that have
