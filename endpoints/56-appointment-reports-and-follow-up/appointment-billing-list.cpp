@@ -8,7 +8,10 @@
 // (99 all; both read as ten digits position by position, a blank as 0).  An
 // appointment of professional zero is never listed.  The final date is
 // compared as its ten characters with the date followed by two blanks.  No
-// appointment from the initial date on answers "KQ-1" / "01".
+// appointment from the initial date on answers "KQ-1" / "01".  The year slot
+// is compared as two characters: a blank slot, one up to "14" and one from
+// "90" to "99" list the common agenda; a slot of its own agenda that is not
+// two digits names no file and is answered as a missing one.
 #include "endpoints/shared/agenda-file.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
@@ -46,10 +49,7 @@ JsonElement object(const Record* a, std::string_view description) {
 }
 
 void work(Request& req) {
-  const std::string slot(req.item("year-slot"));
-  NameField agenda = agenda_file_name(req, slot);
-  if (!all_digits(slot)) agenda.refuse();
-  File citas(req, rec::ARCHIVO_CITAS, agenda);
+  File citas(req, rec::ARCHIVO_CITAS, digit_agenda_file_name(req, req.item("year-slot")));
   File profesionales(req, rec::ARCHIVO_PROFESIONALES, req.company_name(rec::ARCHIVO_PROFESIONALES.default_name));
   File cups(req, rec::ARCHIVO_CUPS, req.data_name(rec::ARCHIVO_CUPS.default_name));
   File pacientes(req, rec::ARCHIVO_PACIENTES, req.patient_name());

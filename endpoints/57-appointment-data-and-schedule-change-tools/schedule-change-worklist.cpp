@@ -17,8 +17,9 @@
 // is taken (also by a booking that got there first) leaves the record under
 // its old key and the move goes on.  Every schedule day of the sweep has the
 // one target key: the first moves, later days stay.  No move tests the
-// target's hours.  The agenda handles' errors carry "-1" and "-2".  The slot
-// is a number: 0 to 14 and 90 to 99 the common agenda, 15 to 89 its own.
+// target's hours.  The agenda handles' errors carry "-1" (the first, which
+// the checks open too) and "-2" (the second, the move's).  The slot is a
+// number: 0 to 14 and 90 to 99 the common agenda, 15 to 89 its own.
 #include <vector>
 
 #include "endpoints/57-appointment-data-and-schedule-change-tools/hand-over.h"
@@ -34,6 +35,9 @@ using namespace ips;
 namespace c = rec::citas;
 
 constexpr const char* kIdentifier = "schedule-change-worklist";
+// The error details of the first and the second agenda handle.
+constexpr const char* kFirstAgendaHandle = "schedule-change-worklist-1";
+constexpr const char* kSecondAgendaHandle = "schedule-change-worklist-2";
 
 struct Change {
   std::string step, source, source_date, target, target_date, shift;
@@ -46,6 +50,7 @@ void check(Request& req, const Change& ch) {
   const std::string& professional = target ? ch.target : ch.source;
   File citas(req, rec::ARCHIVO_CITAS, numbered_agenda_file(req, req.item_number("agenda-slot")));
   File profesionales(req, rec::ARCHIVO_PROFESIONALES, req.company_name(rec::ARCHIVO_PROFESIONALES.default_name));
+  citas.error_detail = kFirstAgendaHandle;
   citas.open_input();
   profesionales.open_input();
   citas.rec.initialize();
@@ -74,8 +79,8 @@ void move_appointments(Request& req, const Change& ch) {
   const NameField name = numbered_agenda_file(req, req.item_number("agenda-slot"));
   File citas(req, rec::ARCHIVO_CITAS, name);
   File citas_w(req, rec::ARCHIVO_CITAS, name);
-  citas.error_detail = "schedule-change-worklist-1";
-  citas_w.error_detail = "schedule-change-worklist-2";
+  citas.error_detail = kFirstAgendaHandle;
+  citas_w.error_detail = kSecondAgendaHandle;
   citas_w.hold(ch.target + ch.target_date);
   citas.open_io();
   citas_w.open_io();

@@ -5,9 +5,13 @@
 // the checked builder, in place of the template's "X1".
 //
 // The ways of choosing the file, each the rule of the endpoints that use it:
-//   agenda_file_name       the slot compared as two characters: up to "14" and
-//                          from "90" to "99" the common agenda, any other
-//                          (letters too) its own;
+//   agenda_file_name       the slot compared as two characters: up to "14" (a
+//                          blank slot too) and from "90" to "99" the common
+//                          agenda, any other (letters too) its own;
+//   digit_agenda_file_name the same comparison, but a slot names its own
+//                          agenda only as two digits: a slot of its own that
+//                          is not ("1A") builds no name, while a blank slot
+//                          is the common agenda as "14" is;
 //   own_agenda_file_name   always the slot's own agenda (a date's year);
 //   numbered_agenda_file   the slot as a number (a four-digit year gives its
 //                          last two digits): 0 to 14 and 90 to 99 the
@@ -32,10 +36,22 @@ inline NameField own_agenda_file_name(const Request& req, std::string_view slot)
   return name;
 }
 
+// True when a two-character slot has an agenda of its own, compared as
+// characters: above "14" and not from "90" to "99".
+inline bool slot_has_own_agenda(std::string_view slot) {
+  return slot > "14" && !(slot >= "90" && slot <= "99");
+}
+
 inline NameField agenda_file_name(const Request& req, std::string_view suffix_item) {
   const std::string suffix = fit(suffix_item, 2);
-  const bool own = suffix > "14" && !(suffix >= "90" && suffix <= "99");
-  return own_agenda_file_name(req, own ? suffix : std::string("00"));
+  return own_agenda_file_name(req, slot_has_own_agenda(suffix) ? suffix : std::string("00"));
+}
+
+inline NameField digit_agenda_file_name(const Request& req, std::string_view slot_item) {
+  const std::string slot = fit(slot_item, 2);
+  NameField name = agenda_file_name(req, slot);
+  if (slot_has_own_agenda(slot) && !all_digits(slot)) name.refuse();
+  return name;
 }
 
 inline NameField numbered_agenda_file(const Request& req, long long slot) {

@@ -282,5 +282,41 @@ TEST_F(BillingList, NoAppointmentFromTheInitialDateAndTheSlot) {
                     "//DEMO/DATOS/PROG/DATOS/KQ-AGEND1A.S19", "appointment-billing-list");
 }
 
+// The slot is compared as two characters: up to "14" (a blank slot too) and
+// from "90" to "99" the common agenda, any other slot its own, which it names
+// only as two digits.
+TEST_F(BillingList, TheSlotChoosesTheAgendaAsTwoCharacters) {
+  Appointment common;  // one appointment in each agenda, told apart by the patient
+  common.key("20240311", "0000000123", "100");
+  common.lay();
+  Appointment fifteen;
+  fifteen.key("20240311", "0000000123", "115");
+  fifteen.lay(agenda_of("15"));
+  Appointment eighty_nine;
+  eighty_nine.key("20240311", "0000000123", "189");
+  eighty_nine.lay(agenda_of("89"));
+
+  struct Case {
+    const char* slot;
+    const char* patient;  // the one listed, or nullptr: the file is refused
+  };
+  const std::vector<Case> cases = {
+      {"", "100"},   {"00", "100"}, {"1", "100"},  {"14", "100"}, {"90", "100"}, {"99", "100"},
+      {"15", "115"}, {"89", "189"}, {"1A", nullptr}, {"9A", nullptr},
+  };
+  for (const Case& k : cases) {
+    Response r = list("******", "***", "0000000099", "0000000099", "20240301", "20240315", k.slot);
+    if (!k.patient) {
+      expect_error_page_of(r, "35", "//DEMO/DATOS/PROG/DATOS/KQ-AGEND" + std::string(k.slot) + ".S19",
+                           "appointment-billing-list", k.slot);
+      continue;
+    }
+    ASSERT_FALSE(error_page(r.body).parsed) << "slot \"" << k.slot << "\": " << r.body.substr(0, 200);
+    json j = answer_json(r)["CITAS"];
+    ASSERT_EQ(j.size(), 2u) << k.slot;
+    EXPECT_EQ(j[0]["PACIENTE_CITA"], fit(k.patient, 15)) << k.slot;
+  }
+}
+
 }  // namespace
 }  // namespace ips::test

@@ -119,8 +119,8 @@ class Worklist : public ScheduleChange {
  public:
   static Response step(std::string_view code, std::string_view source, std::string_view source_date,
                        std::string_view target, std::string_view target_date, std::string_view shift = "",
-                       std::string_view hours = "0") {
-    return call("schedule-change-worklist", datosh({kSession, kCompany, "PIECE0001", code, "00", source, source_date,
+                       std::string_view hours = "0", std::string_view slot = "00") {
+    return call("schedule-change-worklist", datosh({kSession, kCompany, "PIECE0001", code, slot, source, source_date,
                                                     target, target_date, shift, "XX", hours}));
   }
 };
@@ -161,6 +161,16 @@ TEST_F(Worklist, TheShiftFilterTheHourShiftAndTakenKeys) {
   step("4", "101", "20210105", "101", "20210105", "  ", "2");
   EXPECT_EQ(appointments()[0], "101 20210105 1200 A");
   EXPECT_EQ(appointments()[1], "101 20210105 2430 C");  // 22:30 two hours later, unchecked
+}
+
+// A missing agenda is the error of the first agenda handle in the checks as
+// in the move.
+TEST_F(Worklist, AMissingAgendaIsTheFirstHandlesErrorInEveryStep) {
+  remove_file(agenda::file("15"));
+  for (const char* code : {"1", "2", "3", "5", "4"})
+    expect_error_page_of(step(code, "123", "20210105", "777", "20210105", "", "0", "15"), "35",
+                         "//DEMO/DATOS/PROG/DATOS/KQ-AGEND15.S19", "schedule-change-worklist-1",
+                         std::string("step ") + code);
 }
 
 class MoveStep : public ScheduleChange {
