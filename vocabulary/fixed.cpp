@@ -73,6 +73,14 @@ std::string replace_text(std::string_view s, std::string_view from, std::string_
   return out;
 }
 
+bool replace_first_run(std::string& s, char c, size_t n, std::string_view value) {
+  if (n == 0) return false;
+  const size_t at = s.find(std::string(n, c));
+  if (at == std::string::npos) return false;
+  move_text(s.data() + at, n, value);
+  return true;
+}
+
 std::string_view up_to_blank(std::string_view s) {
   size_t p = s.find(' ');
   return p == std::string_view::npos ? s : s.substr(0, p);

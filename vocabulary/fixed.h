@@ -34,6 +34,12 @@ bool is_unwritten(std::string_view s);
 void replace_all(std::string& s, char from, char to);
 // Every occurrence of `from` replaced by `to` (same length or not).
 std::string replace_text(std::string_view s, std::string_view from, std::string_view to);
+// INSPECT ... REPLACING FIRST of a run: the first place, searched from the
+// left, where `n` copies of `c` follow one another wholly inside `s` takes
+// `value` cut or blank-padded to `n`.  Nothing changes, and the answer is
+// false, when `s` has no such place (or `n` is 0).  The copies may be what an
+// earlier replacement left: a value ending in `c` starts a run.
+bool replace_first_run(std::string& s, char c, size_t n, std::string_view value);
 // Text up to (not including) the first blank; all of `s` when it has none.
 std::string_view up_to_blank(std::string_view s);
 // Upper-cases a-z only (accented letters and other bytes stay).

@@ -15,6 +15,7 @@
 // the voucher's patient; a patient not on file gives 40 blanks.  The voucher
 // itself is only read.
 #include "endpoints/12-invoice-header-editor/private-invoice-value.h"
+#include "endpoints/shared/header-patient-name.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "vouchers/voucher_file.h"
@@ -35,25 +36,17 @@ constexpr const char* kIdentifier = "private-bill-number-save";
 constexpr const char* kListIdentifier = "invoice-print-header";
 constexpr std::string_view kNotPrivate = "97";  // the invoice is no private-patient invoice
 
-// The patient's name of the header, 40 characters: over 40 asterisks, the
-// first run of 15 asterisks takes the first surname, the next such run the
-// second surname, and the first run of 10 the first ten characters of the
-// first name (of the second name when those are blank or NUL).  40 blanks
-// when the patient is not on file.
+// The patient's name of the header, 40 characters, composed over forty "*"
+// (header-patient-name.h) from the surnames and the first ten characters of
+// the first name (of the second name when those are blank or NUL).  40
+// blanks when the patient is not on file.
 std::string composed_name(File& pacientes, std::string_view patient) {
   if (!pacientes.read_by_key(patient)) return fit("", 40);
   const Record& r = pacientes.rec;
-  std::string name(40, '*');
-  auto replace_run = [&name](size_t run, std::string_view value) {
-    size_t at = name.find(std::string(run, '*'));
-    if (at != std::string::npos) name.replace(at, run, fit(value, run));
-  };
-  replace_run(15, r.get(p::_1ER_APEL));
-  replace_run(15, r.get(p::_2DO_APEL));
   std::string_view first = r.get(p::_1ER_NOM).substr(0, 10);
   bool no_first = is_blank(first) || first.find_first_not_of('\0') == std::string_view::npos;
-  replace_run(10, no_first ? r.get(p::_2DO_NOM).substr(0, 10) : first);
-  return name;
+  return header_patient_name(r.get(p::_1ER_APEL), r.get(p::_2DO_APEL),
+                             no_first ? r.get(p::_2DO_NOM).substr(0, 10) : first);
 }
 
 // The fields every voucher of the invoice sets: third party, patient, the

@@ -3,8 +3,11 @@
 // surgery fee table (30 entries of seven amounts) under "TABLA_TAR" and
 // "DATOS", the agreement's name, percentages and tariff codes joined by "|"
 // with the header's fields, its status "00" / "01" telling of the
-// agreement.  A record not on file answers blanks (its digits zeros).
+// agreement.  A record not on file answers blanks (its digits zeros).  The
+// stored texts of DATOS pass the JSON value rule (a quote or a control byte
+// as a blank, a backslash as "/"), so that the list stays one JSON document.
 #include "endpoints/39-billing-code-lookups/code-read.h"
+#include "frame/json.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-tarifas.h"
 
@@ -41,7 +44,7 @@ std::string datos(bool found, const Record& a, const Record& h) {
   d.add(h.get(n::LLAVE_NUM)).add(edited_amount(a.num(t::VLR_UNIDAD_AYUDANTE), 9));
   d.add(edited_amount(a.num(t::VLR_UNIDAD_ANESTESIOLOGO), 9)).add("", 28).add(a.get(t::BASE_MED));
   d.add(h.get(n::ARTIVA_NUM)).add(h.get(n::CLASIF_NUM));
-  return no_nul("\"" + d.str() + "\"");
+  return "\"" + json_text(d.str()) + "\"";
 }
 
 void work(Request& req) {

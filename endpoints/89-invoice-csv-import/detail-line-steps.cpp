@@ -1,5 +1,6 @@
 #include "endpoints/89-invoice-csv-import/detail-line-steps.h"
 
+#include "endpoints/shared/header-patient-name.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-numeracion.h"
@@ -227,7 +228,7 @@ bool match_header(RunFiles& f, const rec::DetailLine& l, LineWork* w) {
     h.put(num::IDPAC_NUM, w->patient);
     std::string given = l.text(d::NOMBRE_1).substr(0, 10);
     if (is_unwritten(given)) given = l.text(d::NOMBRE_2).substr(0, 10);
-    h.put(num::PACIENTE_NUM, l.text(d::APELLIDO_1) + l.text(d::APELLIDO_2) + given);
+    h.put(num::PACIENTE_NUM, header_patient_name(l.text(d::APELLIDO_1), l.text(d::APELLIDO_2), given));
     f.numeracion.rewrite_must();
   }
   w->entity = unsigned_image(h.get(num::NIT_NUM));

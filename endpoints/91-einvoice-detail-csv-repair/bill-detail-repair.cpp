@@ -1,7 +1,8 @@
 // The repairs of the invoice headers from the outside invoicing system's
 // invoice-detail CSV: each header a line names takes the patient's
-// identification and name from the line, and every line is echoed in the
-// list "SALUD-PLANO".  Running a repair again rewrites the same values.
+// identification and name from the line (the name composed over forty "*",
+// header-patient-name.h), and every line is echoed in the list
+// "SALUD-PLANO".  Running a repair again rewrites the same values.
 //
 //   bill-detail-dated-repair (IPS_REPAIR_DATED): the previous day's file
 //     "DetalleFE" and the date, ".csv"; the lines of document type "FV"
@@ -21,6 +22,7 @@
 #include <string>
 
 #include "endpoints/shared/detail-import.h"
+#include "endpoints/shared/header-patient-name.h"
 #include "frame/endpoint.h"
 #include "records/archivo-numeracion.h"
 
@@ -92,7 +94,7 @@ struct Repair {
         if (repair) {
           std::string given = l.text(d::NOMBRE_1).substr(0, 10);
           if (kDated && is_unwritten(given)) given = l.text(d::NOMBRE_2).substr(0, 10);
-          repaired_name = l.text(d::APELLIDO_1) + l.text(d::APELLIDO_2) + given;
+          repaired_name = header_patient_name(l.text(d::APELLIDO_1), l.text(d::APELLIDO_2), given);
           h.put(nu::IDPAC_NUM, l.text(d::IDENTIFICACION));
           h.put(nu::PACIENTE_NUM, repaired_name);
           numeracion.rewrite_must();

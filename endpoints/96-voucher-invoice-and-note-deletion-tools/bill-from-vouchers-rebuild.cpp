@@ -13,6 +13,7 @@
 // company's rate of its article's tax class, less the voucher's discount.
 // Several vouchers of one invoice leave the header with the last one's
 // values.  Each voucher handled is listed with its invoice key.
+#include "endpoints/shared/header-patient-name.h"
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -92,15 +93,16 @@ class Rebuild {
     return terceros.read() ? terceros.rec.str(rec::terceros::NOMBRE) : std::string(50, ' ');
   }
 
-  // The surnames and a given name (the second when the first is blank).
+  // The surnames and a given name (the second when the first is blank),
+  // composed over forty "*" (header-patient-name.h).
   std::string patient_name(const Record& v) {
     if (!pacientes.read_by_key(v.get(fs::ID_HISTORIA))) pacientes.rec.initialize();
     const Record& p = pacientes.rec;
     std::string_view first = p.get(pa::_1ER_NOM).substr(0, 10);
     bool no_first = first.find_first_not_of(' ') == std::string_view::npos ||
                     first.find_first_not_of('\0') == std::string_view::npos;
-    return p.str(pa::_1ER_APEL) + p.str(pa::_2DO_APEL) +
-           std::string((no_first ? p.get(pa::_2DO_NOM) : p.get(pa::_1ER_NOM)).substr(0, 10));
+    return header_patient_name(p.get(pa::_1ER_APEL), p.get(pa::_2DO_APEL),
+                               (no_first ? p.get(pa::_2DO_NOM) : p.get(pa::_1ER_NOM)).substr(0, 10));
   }
 
   // The voucher's net total (the rate carries from one line to the next and

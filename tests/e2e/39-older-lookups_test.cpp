@@ -15,6 +15,7 @@
 #include "records/archivo-tarifas.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usunet.h"
+#include "tests/e2e/catalogue_list_support.h"
 #include "tests/e2e/demo_support.h"
 
 namespace ips::test {
@@ -110,6 +111,49 @@ TEST_F(OlderLookups, AnAgreementWithItsFeeTableAndAnInvoicesFields) {
   EXPECT_EQ(d[15], "0000000000");
   EXPECT_EQ(d[18], std::string(12, ' '));
   EXPECT_EQ(d[26], " 000000");  // an empty header: its prefix blank, its number zeros
+}
+
+// Stored texts with a double quote or a backslash, in the agreement and in
+// the invoice header: each goes out as a blank or "/", at its width, and the
+// answer is still one JSON document.
+TEST_F(OlderLookups, QuotesAndBackslashesOfStoredTextsKeepTheAnswerJson) {
+  Record a(rec::ARCHIVO_TARIFAS);
+  a.initialize();
+  a.put(t::COD, "Z2");
+  a.put(t::DESCRIP, "CONVENIO \"ESPECIAL\" A\\B");
+  a.put(t::CODTABTAR(1), "\\1");
+  a.put(t::CODTABTAR(2), "\"2");
+  a.set(t::FEE(1, 0), Decimal(150, 2));
+  put_record(company_file("\\CONTROL\\KQ-ARCHTAR.DAT"), rec::ARCHIVO_TARIFAS, a.bytes());
+  Record h(rec::ARCHIVO_NUMERACION);
+  h.initialize();
+  h.put(n::LLAVE_NUM, "Z000002");
+  h.put(n::FACTCAPIT_NUM, "Z\"0000\\");
+  h.put(n::REDEXTER_NUM, "\"");
+  h.put(n::CIS_NUM, "\\");
+  h.put(n::ARTIVA_NUM, "\"");
+  put_record(company_file("\\CONTROL\\KQ-NUMER.DAT"), rec::ARCHIVO_NUMERACION, h.bytes());
+
+  Response r = call("tariff-table-lookup", datosh({kSession, kCompany, "03", "2024", "Z2", "Z000002"}));
+  nlohmann::json doc;
+  ASSERT_NO_THROW(doc = parse(r)) << r.body;
+  ASSERT_EQ(doc["CONSULTA"].size(), 1u);
+  EXPECT_EQ(doc["CONSULTA"][0]["TABLA_TAR"].size(), 30u);
+  EXPECT_EQ(doc["CONSULTA"][0]["TABLA_TAR"][0]["HNQUIRTAR"], "        1.50");
+  const std::string datos = doc["CONSULTA"][0]["DATOS"].get<std::string>();
+  ASSERT_EQ(datos.size(), 243u);
+  std::vector<std::string> d = split_bars(datos);
+  ASSERT_EQ(d.size(), 33u);
+  EXPECT_EQ(d[0], "00");
+  EXPECT_EQ(d[1], "Z2");
+  EXPECT_EQ(d[2], fit("CONVENIO  ESPECIAL  A/B", 25));
+  EXPECT_EQ(d[8], "/1");
+  EXPECT_EQ(d[9], " 2");
+  EXPECT_EQ(d[14], "Z 0000/");
+  EXPECT_EQ(d[17], " ");
+  EXPECT_EQ(d[19], "/");
+  EXPECT_EQ(d[26], "Z000002");
+  EXPECT_EQ(d[31], " ");
 }
 
 TEST_F(OlderLookups, APatientWithTheNameOfTheOccupation) {

@@ -373,6 +373,23 @@ TEST_F(BillDetailImport, NumbersTakenAreSkippedAndTwoRunsAtOnceNeverShareOne) {
   EXPECT_EQ(keys.count("015000023"), 1u);
 }
 
+// The header's name over forty "*": a first surname that ends in ten "*"
+// makes a run with the stars after it, so the second surname and the given
+// name move left over them and ten "*" stay at the end.
+TEST_F(BillDetailImport, ASurnameEndingInStarsMovesTheNamesAfterItLeft) {
+  write_flat(day_file("20210921"), {detail_line({{12, "MARIA"}, {13, ""}, {14, "PEREZ**********"}, {15, "SOTO"}})});
+  json l = list(import());
+  ASSERT_EQ(l.size(), 2u) << l.dump();
+  std::string name, patient;
+  for (const Record& h : records_in(kHeaders, rec::ARCHIVO_NUMERACION))
+    if (h.str(nu::LLAVE) == "E000101") {
+      name = h.str(nu::PACIENTE_NUM);
+      patient = h.str(nu::IDPAC_NUM);
+    }
+  EXPECT_EQ(name, "PEREZ" + fit("SOTO", 15) + fit("MARIA", 10) + std::string(10, '*'));
+  EXPECT_EQ(patient, "000000000005001");
+}
+
 TEST_F(BillDetailImport, TheDateWarningStaysOnEveryLaterEntry) {
   write_flat(day_file("20210921"), {detail_line({{3, "FVC"}, {4, "000102"}, {1, "S  "}}), detail_line({{1, "S  "}})});
   json l = list(import());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -123,6 +124,42 @@ TEST_F(DetailRepair, TheFixedNameBuildsRepairFvcHeadersWhoseMarkIsBlank) {
   EXPECT_EQ(h.at("A000102").str(nu::IDPAC_NUM), "000000000005001");
   EXPECT_EQ(h.at("A000103").bytes(), header("A000103", "X").bytes());
   EXPECT_EQ(h.at("E000101").bytes(), header("E000101").bytes());
+}
+
+// The name over forty "*": a first surname that ends in ten "*" makes a run
+// with the stars after it, so the second surname and the given name move
+// left over them and ten "*" stay at the end.  In every build the header
+// keeps every other byte; the fixed-name builds show the name in "MSJ3".
+TEST_F(DetailRepair, ASurnameEndingInStarsMovesTheNamesAfterItLeft) {
+  const std::string want = "PEREZ" + fit("SOTO", 15) + fit("MARIA", 10) + std::string(10, '*');
+  struct Case {
+    const char* module;
+    const char* file;
+    const char* type;
+    const char* key;
+  } cases[] = {
+      {"bill-detail-dated-repair", "DetalleFE20210921.csv", "FV", "E000105"},
+      {"bill-detail-csv-repair", "DetalleFE.csv", "FVC", "A000105"},
+      {"bill-detail-csv-repair-two", "DetalleFE.csv", "FVC", "A000105"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    put_record(kHeaders, rec::ARCHIVO_NUMERACION, header(c.key).bytes());
+    write_flat(kFolder + c.file, {detail({{3, c.type}, {4, "000105"}, {8, "5005"}, {12, "MARIA"}, {13, ""},
+                                          {14, "PEREZ**********"}, {15, "SOTO"}})});
+    json l = list(c.module);
+    ASSERT_EQ(l.size(), 2u) << l.dump();
+    Record expected = header(c.key);
+    expected.put(nu::IDPAC_NUM, "000000000005005");
+    expected.put(nu::PACIENTE_NUM, want);
+    const Record stored = headers().at(c.key);
+    EXPECT_EQ(stored.str(nu::PACIENTE_NUM), want);
+    const std::string_view got = stored.bytes(), wanted = expected.bytes();
+    ASSERT_EQ(got.size(), wanted.size());
+    const size_t differs = std::mismatch(got.begin(), got.end(), wanted.begin()).first - got.begin();
+    EXPECT_EQ(differs, got.size()) << "the header differs from offset " << differs;
+    EXPECT_EQ(l[0]["MSJ3"], std::string(c.key).front() == 'A' ? want : std::string(40, ' '));
+  }
 }
 
 TEST_F(DetailRepair, AShortLineAfterAFullOneTakesNothingOfIt) {

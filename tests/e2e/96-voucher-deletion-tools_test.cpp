@@ -524,6 +524,26 @@ TEST_F(BillFromVouchersRebuild, HeadersOfThePrefixFromTheirVouchers) {
   EXPECT_EQ(rewritten.num(nu::VLR_FACT(1)), Decimal(20896, 2));
 }
 
+// A new header's name over forty "*": a first surname that ends in ten "*"
+// makes a run with the stars after it, so the second surname and the given
+// name move left over them and ten "*" stay at the end.
+TEST_F(BillFromVouchersRebuild, ASurnameEndingInStarsMovesTheNamesAfterItLeft) {
+  Record p(rec::ARCHIVO_PACIENTES);
+  p.initialize();
+  p.put(rec::pacientes::COD, "000000001234567");
+  p.put(rec::pacientes::_1ER_APEL, "PEREZ**********");
+  p.put(rec::pacientes::_2DO_APEL, "SOTO");
+  p.put(rec::pacientes::_1ER_NOM, "MARIA");
+  put_record(demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT"), rec::ARCHIVO_PACIENTES, p.bytes());
+  write_records(kHeaders, rec::ARCHIVO_NUMERACION, {});
+  put_vouchers({taxed("010000001", "E000105", "20210310")});
+  repair("bill-from-vouchers-rebuild");
+  std::vector<Record> headers = records_in(kHeaders, rec::ARCHIVO_NUMERACION);
+  ASSERT_EQ(headers.size(), 1u);
+  EXPECT_EQ(headers[0].str(nu::LLAVE_NUM), "E000105");
+  EXPECT_EQ(headers[0].str(nu::PACIENTE_NUM), "PEREZ" + fit("SOTO", 15) + fit("MARIA", 10) + std::string(10, '*'));
+}
+
 // ---- the deletions posted at once, and a failure half way ---------------------------------
 
 // One deletion: its request, the fixture it deletes from (laid afresh) and

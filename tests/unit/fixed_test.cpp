@@ -164,6 +164,36 @@ INSTANTIATE_TEST_SUITE_P(Table, Edit,
                                            EditCase{"0.5", "$$$.99", "  $.50"},
                                            EditCase{"1234.5", "-(13).99", "         1234.50"}));
 
+// INSPECT REPLACING FIRST of a run: the leftmost place wholly inside the
+// text, the value cut or padded to the run, nothing for a run not there.
+TEST(Text, ReplaceFirstRun) {
+  struct Case {
+    const char* text;
+    size_t run;
+    const char* value;
+    const char* want;
+    bool replaced;
+  } cases[] = {
+      {"********", 3, "AB", "AB *****", true},        // the value padded to the run
+      {"********", 3, "ABCDE", "ABC*****", true},     // and cut to it
+      {"X**X***X", 3, "AB", "X**XAB X", true},       // the first run long enough
+      {"X**X**X*", 3, "AB", "X**X**X*", false},      // none: nothing changes
+      {"**", 3, "AB", "**", false},                  // a run only partly inside
+      {"AB******", 2, "C*", "ABC*****", true},       // the value's own "*" stays
+      {"", 1, "A", "", false},
+      {"***", 0, "A", "***", false},
+  };
+  for (const Case& c : cases) {
+    std::string s = c.text;
+    EXPECT_EQ(replace_first_run(s, '*', c.run, c.value), c.replaced) << c.text << " " << c.run;
+    EXPECT_EQ(s, c.want) << c.text << " " << c.run;
+  }
+  // Runs of another character: blanks, as a name field's pieces go in.
+  std::string name = "SRV" + std::string(10, ' ');
+  EXPECT_TRUE(replace_first_run(name, ' ', 4, "/D/X"));
+  EXPECT_EQ(name, "SRV/D/X      ");
+}
+
 TEST(Text, UnwrittenFields) {
   EXPECT_TRUE(is_unwritten("   "));
   EXPECT_TRUE(is_unwritten(std::string(3, '\0')));
