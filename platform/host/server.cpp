@@ -222,10 +222,16 @@ struct Server::Running {
   }
 };
 
+// In shards as the running requests are (a request's own is that of its
+// worker thread), so that a save's suspension and its resumption by the
+// flush take a lock that no other worker thread wants.
 struct Server::FlushWaits {
-  std::mutex m;
-  bool cut = false;                     // the stop's wait has ended: nothing is suspended any more
-  std::set<Server::Request*> waiting;   // suspended until their flush ends
+  struct alignas(64) Shard {
+    std::mutex m;
+    bool cut = false;                     // the stop's wait has ended: nothing is suspended any more
+    std::set<Server::Request*> waiting;   // suspended until their flush ends
+  };
+  Shard shards[Running::kShards];
 };
 
 namespace {
@@ -440,21 +446,24 @@ struct Callbacks {
       // the stop's wait has ended: then no connection may stay suspended
       // (the daemon cannot stop with one), and the flush is waited for here.
       std::shared_ptr<Server::FlushWaits> waits = server->flush_waits_;
+      const int shard = r->shard;
       bool suspended = false;
       {
-        std::lock_guard lock(waits->m);
-        if (!waits->cut) {
+        Server::FlushWaits::Shard& w = waits->shards[shard];
+        std::lock_guard lock(w.m);
+        if (!w.cut) {
           r->connection = c;
           r->flush.store(Server::Request::kWaiting, std::memory_order_release);
-          waits->waiting.insert(r);
+          w.waiting.insert(r);
           MHD_suspend_connection(c);
           suspended = true;
         }
       }
       if (suspended) {
-        files::when_flushed(std::move(unflushed), [waits, r, c](const std::string& why) {
-          std::lock_guard lock(waits->m);
-          if (waits->waiting.erase(r) == 0) return;  // cut at the stop: the connection is no longer ours
+        files::when_flushed(std::move(unflushed), [waits, shard, r, c](const std::string& why) {
+          Server::FlushWaits::Shard& w = waits->shards[shard];
+          std::lock_guard lock(w.m);
+          if (w.waiting.erase(r) == 0) return;  // cut at the stop: the connection is no longer ours
           r->flush_error = why;
           r->flush.store(Server::Request::kEnded, std::memory_order_release);
           MHD_resume_connection(c);
@@ -644,14 +653,14 @@ void Server::cut_running() {
   // resumed, to be closed with the daemon, and the flushes' ends find them
   // gone.  From now on an answer waits for its flush on its own thread.
   std::set<Request*> in_flush;
-  {
-    std::lock_guard lock(flush_waits_->m);
-    flush_waits_->cut = true;
-    for (Request* r : flush_waits_->waiting) {
+  for (FlushWaits::Shard& w : flush_waits_->shards) {
+    std::lock_guard lock(w.m);
+    w.cut = true;
+    for (Request* r : w.waiting) {
       r->flush.store(Request::kCut, std::memory_order_release);
       MHD_resume_connection(r->connection);
     }
-    in_flush.swap(flush_waits_->waiting);
+    in_flush.merge(w.waiting);
   }
   log_line("ips-host: " + std::to_string(active_.load()) + " requests still running at stop");
   const auto now = Clock::now();
