@@ -6,7 +6,7 @@
 # Several may be named; none names all three.
 set -euo pipefail
 serve=(build-essential cmake pkg-config ninja-build lld libsqlite3-dev libmicrohttpd-dev curl)
-test=(libgtest-dev libgmock-dev nlohmann-json3-dev)
+test=(libgtest-dev libgmock-dev nlohmann-json3-dev faketime)
 bench=(libbenchmark-dev wrk gnucobol3)
 [ $# -eq 0 ] && set -- serve test bench
 packages=("${serve[@]}")

@@ -320,9 +320,11 @@ TEST(HostOperations, AccessLogShowsClientAndAnswerStatus) {
 
 // The README's examples of calling an endpoint, run on the demo root: each
 // answers what the README shows (a line ending in "..." shows the start of
-// the answer's line, a line "..." stands for the rest).
+// the answer's line, a line "..." stands for the rest).  The host runs on
+// the clock the demo was laid on, whose day before names the day file the
+// import reads.
 TEST(HostOperations, ReadmeExamplesAnswerAsShown) {
-  Host host;
+  Host host({.settings = {{"test-clock", kDemoClock}}});
   copy_demo(host.root());
   std::istringstream readme(file_bytes(std::string(IPS_SOURCE_DIR) + "/README.md"));
   std::vector<std::string> lines;

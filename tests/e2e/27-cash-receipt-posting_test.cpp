@@ -797,7 +797,9 @@ TEST_F(CashReceipts, TwoReceiptsPayingOneVoucherAtOnceTakeTwoSlots) {
 // wait for the first one's work, not for one of its records.
 class CashReceiptsAtOnce : public CashReceipts {
  public:
-  static void SetUpTestSuite() { start_listing({.settings = {{"lock-wait-ms", "100"}}}); }
+  static void SetUpTestSuite() {
+    start_listing({.settings = {{"test-clock", "20240315101500"}, {"lock-wait-ms", "100"}}});
+  }
 };
 
 // One receipt posted by several clerks at the same moment: the postings run

@@ -55,7 +55,12 @@ struct Items {
   }
 };
 
+// On a fixed clock, the day of the receipts: each journal line the posting
+// stores carries its operator, date, hour and minute.
 class CopaymentReceipts : public ListingDemoTest {
+ public:
+  static void SetUpTestSuite() { start_listing({.settings = {{"test-clock", "20240315101500"}}}); }
+
  protected:
   void SetUp() override {
     ListingDemoTest::SetUp();

@@ -76,7 +76,8 @@ struct Line {
 class RiskReceipts : public ListingDemoTest {
  public:
   static void SetUpTestSuite() {
-    start_listing({.settings = {{"risk-receipt-receivable-prefixes", "61319, 41409,51301"},
+    start_listing({.settings = {{"test-clock", "20240315101500"},
+                                {"risk-receipt-receivable-prefixes", "61319, 41409,51301"},
                                 {"risk-receipt-client-tax-number", "900123456"}}});
   }
 

@@ -79,9 +79,7 @@ TEST_P(ContabKilled, AnInvoicePostedAgainStaysWholeOrIsPostedWhole) {
   const Stored posted = kContab.stored();
   ASSERT_GT(lines_of_invoice(posted), 500u) << posted.at("journal").size() << " "
                                             << (posted.at("journal").empty() ? "" : posted.at("journal")[0].substr(0, 200));
-  std::vector<std::pair<std::string, std::string>> settings = kContab.settings;
-  settings.emplace_back("test-crash-after-changes", std::to_string(GetParam()));
-  host->set_settings(settings);
+  host->set_settings(run_settings(kContab, GetParam()));
   host->restart();
   use_root(host->root());
   const Response again = kContab.post(*host);

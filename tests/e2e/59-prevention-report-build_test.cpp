@@ -314,7 +314,7 @@ TEST_F(PreventionBuild, TwoBuildsOfOneNameAtOnce) {
 class PreventionBuildSites : public PreventionBuild {
  public:
   static void SetUpTestSuite() {
-    start_demo({.settings = {{"r4505-sites-client", "900123456"}, {"r4505-site-01-client", "900123456"}}});
+    start_build({{"r4505-sites-client", "900123456"}, {"r4505-site-01-client", "900123456"}});
   }
 };
 

@@ -282,7 +282,7 @@ TEST_F(PreventionResults, ResultsCompletedFromTheClinicalRecords) {
 // and its glycaemia lines count on purpose 6 only.
 class PreventionResultsClientD : public PreventionResults {
  public:
-  static void SetUpTestSuite() { start_demo({.settings = {{"r4505-breastfeeding-date-client", "900123456"}}}); }
+  static void SetUpTestSuite() { start_build({{"r4505-breastfeeding-date-client", "900123456"}}); }
 };
 
 TEST_F(PreventionResultsClientD, TheRecodedCounsellingAndPurposeSix) {
@@ -302,7 +302,7 @@ TEST_F(PreventionResultsClientD, TheRecodedCounsellingAndPurposeSix) {
 class PreventionResultsClientsAB : public PreventionResults {
  public:
   static void SetUpTestSuite() {
-    start_demo({.settings = {{"r4505-client-a", "900123456"}, {"r4505-client-b", "900123456"}}});
+    start_build({{"r4505-client-a", "900123456"}, {"r4505-client-b", "900123456"}});
   }
 };
 
@@ -326,7 +326,7 @@ TEST_F(PreventionResultsClientsAB, TheirConsultationCodes) {
 // voucher's diagnoses, so its supplements of pregnancy count.
 class PreventionResultsPreventionOnly : public PreventionResults {
  public:
-  static void SetUpTestSuite() { start_demo({.settings = {{"r4505-pyp-only-client", "900123456"}}}); }
+  static void SetUpTestSuite() { start_build({{"r4505-pyp-only-client", "900123456"}}); }
 };
 
 TEST_F(PreventionResultsPreventionOnly, SupplementsOfPregnancy) {

@@ -250,9 +250,9 @@ TEST_F(PreventionRowAges, TheLimitsOfTheRowsAge) {
 class PreventionSectionsInstallations : public PreventionResults {
  public:
   static void SetUpTestSuite() {
-    start_demo({.settings = {{"r4505-planning-control-client", "900123456"},
-                             {"r4505-prenatal-exception-client", "900123456"},
-                             {"r4505-prenatal-payer", "800111222"}}});
+    start_build({{"r4505-planning-control-client", "900123456"},
+                 {"r4505-prenatal-exception-client", "900123456"},
+                 {"r4505-prenatal-payer", "800111222"}});
   }
 };
 
@@ -280,7 +280,7 @@ TEST_F(PreventionSectionsInstallations, TheirConsultations) {
 // screening voucher of her invoice when it holds a newborn.
 class PreventionSectionsDischargeCounselling : public PreventionResults {
  public:
-  static void SetUpTestSuite() { start_demo({.settings = {{"r4505-discharge-counselling-client", "900123456"}}}); }
+  static void SetUpTestSuite() { start_build({{"r4505-discharge-counselling-client", "900123456"}}); }
 };
 
 TEST_F(PreventionSectionsDischargeCounselling, TheDischargeDateAndTheInvoicesNewborn) {
@@ -304,7 +304,7 @@ TEST_F(PreventionSectionsDischargeCounselling, TheDischargeDateAndTheInvoicesNew
 // drugstore voucher.
 class PreventionSectionsPreventionOnly : public PreventionResults {
  public:
-  static void SetUpTestSuite() { start_demo({.settings = {{"r4505-pyp-only-client", "900123456"}}}); }
+  static void SetUpTestSuite() { start_build({{"r4505-pyp-only-client", "900123456"}}); }
 };
 
 TEST_F(PreventionSectionsPreventionOnly, FolicAcid) {

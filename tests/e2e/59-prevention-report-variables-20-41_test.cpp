@@ -418,7 +418,7 @@ TEST_F(PreventionVariables, TheDoseStepsInSequence) {
 // infection.
 class PreventionVariablesZ717 : public PreventionVariables {
  public:
-  static void SetUpTestSuite() { start_demo({.settings = {{"r4505-z717-client", "900123456"}}}); }
+  static void SetUpTestSuite() { start_build({{"r4505-z717-client", "900123456"}}); }
 };
 
 TEST_F(PreventionVariablesZ717, TheZ717VouchersAndTheChildrenUnderTen) {
@@ -444,7 +444,7 @@ TEST_F(PreventionVariablesZ717, TheZ717VouchersAndTheChildrenUnderTen) {
 // the service date for the rest of the voucher.
 class PreventionVariablesDischargeCounselling : public PreventionVariables {
  public:
-  static void SetUpTestSuite() { start_demo({.settings = {{"r4505-discharge-counselling-client", "900123456"}}}); }
+  static void SetUpTestSuite() { start_build({{"r4505-discharge-counselling-client", "900123456"}}); }
 };
 
 // Lia's laboratory voucher of 15 February on the invoice (its first line a

@@ -340,7 +340,7 @@ TEST_F(PreventionMarks, AMissingGrowthTableEndsTheBuildOfAPregnancy) {
 // The installation whose laboratory vouchers count by their laboratory codes.
 class PreventionMarksLaboratory : public PreventionMarks {
  public:
-  static void SetUpTestSuite() { start_demo({.settings = {{"r4505-laboratory-client", "900123456"}}}); }
+  static void SetUpTestSuite() { start_build({{"r4505-laboratory-client", "900123456"}}); }
 };
 
 TEST_F(PreventionMarksLaboratory, TheLaboratoryCodesOfLinesOneToTen) {
@@ -356,7 +356,7 @@ TEST_F(PreventionMarksLaboratory, TheLaboratoryCodesOfLinesOneToTen) {
 class PreventionMarksPreventionOnly : public PreventionMarks {
  public:
   static void SetUpTestSuite() {
-    start_demo({.settings = {{"r4505-pyp-only-client", "900123456"}, {"r4505-laboratory-client", "900123456"}}});
+    start_build({{"r4505-pyp-only-client", "900123456"}, {"r4505-laboratory-client", "900123456"}});
   }
 };
 

@@ -620,7 +620,7 @@ TEST_F(PreventionRevised, TwoBuildsOfOneNameAtOnce) {
 // branch, with the sites of its table when split by branch.
 class PreventionRevisedClassification : public PreventionRevised {
  public:
-  static void SetUpTestSuite() { start_demo({.settings = {{"r4505-classification-client", "900123456"}}}); }
+  static void SetUpTestSuite() { start_build({{"r4505-classification-client", "900123456"}}); }
 };
 
 TEST_F(PreventionRevisedClassification, TheBranchesOfTheClassification) {
@@ -648,7 +648,7 @@ TEST_F(PreventionRevisedClassification, TheRoutinesGetTheVoucherAsRead) {
 // 1 to 3 mark a pregnancy in any class.
 class PreventionRevisedPreventionOnly : public PreventionRevised {
  public:
-  static void SetUpTestSuite() { start_demo({.settings = {{"r4505-pyp-only-client", "900123456"}}}); }
+  static void SetUpTestSuite() { start_build({{"r4505-pyp-only-client", "900123456"}}); }
 };
 
 TEST_F(PreventionRevisedPreventionOnly, NoServiceChecksAndItsPregnancies) {
@@ -670,16 +670,16 @@ TEST_F(PreventionRevisedPreventionOnly, NoServiceChecksAndItsPregnancies) {
 class PreventionRevisedInstallation : public PreventionRevised {
  public:
   static void SetUpTestSuite() {
-    start_demo({.settings = {{"r4505-first-line-client", "900123456"},
-                             {"r4505-laboratory-client", "900123456"},
-                             {"r4505-site-01-client", "900123456"},
-                             {"r4505-sites-client", "900123456"},
-                             {"r4505-z717-client", "900123456"},
-                             {"r4505-breastfeeding-date-client", "900123456"},
-                             {"r4505-planning-control-client", "900123456"},
-                             {"r4505-prenatal-exception-client", "900123456"},
-                             {"r4505-prenatal-payer", "800111222"},
-                             {"r4505-discharge-counselling-client", "900123456"}}});
+    start_build({{"r4505-first-line-client", "900123456"},
+                 {"r4505-laboratory-client", "900123456"},
+                 {"r4505-site-01-client", "900123456"},
+                 {"r4505-sites-client", "900123456"},
+                 {"r4505-z717-client", "900123456"},
+                 {"r4505-breastfeeding-date-client", "900123456"},
+                 {"r4505-planning-control-client", "900123456"},
+                 {"r4505-prenatal-exception-client", "900123456"},
+                 {"r4505-prenatal-payer", "800111222"},
+                 {"r4505-discharge-counselling-client", "900123456"}});
   }
 };
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <map>
 #include <string>
 #include <thread>
@@ -141,6 +140,9 @@ Patient woman(std::string id, std::string name = "ANA") {
 }
 
 class PreventionRowsRevised : public DemoTest {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", statutory::kClock}}}); }
+
  protected:
   void SetUp() override {
     DemoTest::SetUp();
@@ -361,11 +363,9 @@ TEST_F(PreventionRowsRevised, TheRowsOfABuild) {
   write_records(kBirths, rec::ARCHIVO_NACIMIENTOS, {});
   write_records(demo::Writer::data("PROG\\DATOS\\KQ-TABOMS.DAT"), rec::TABLAS_OMS, {});
   write_records(demo::Writer::data("PROG\\DATOS\\KQ-HCAPER.S17"), rec::HISTORIA_CLINICA, {});
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  for (const std::string& yy : {std::string("23"), std::string("24"), digits((t.tm_year + 1900) % 100, 2)})
+  for (const std::string yy : {"23", "24"})
     write_records(demo::Writer::data("PROG\\DATOS\\KQ-HCEVO" + yy + ".S17"), rec::EVOLUCION_HISTORIA, {});
+  write_records(statutory::kClockYearEvolutions, rec::EVOLUCION_HISTORIA, {});
   Record payer(rec::ARCHIVO_TERCEROS);
   payer.initialize();
   payer.put(rec::terceros::NIT, "0800111222");

@@ -98,6 +98,9 @@ void glosa(std::string_view key, std::string_view invoice, const std::vector<std
 }
 
 class ObjectionFileCommit : public ListingDemoTest {
+ public:
+  static void SetUpTestSuite() { start_listing({.settings = {{"test-clock", "20240401100000"}}}); }
+
  protected:
   void SetUp() override {
     ListingDemoTest::SetUp();

@@ -217,7 +217,7 @@ TEST(ReceivablesLoadedAgain, ARunKilledBeforeItsFirstStepIsLoadedWholeByTheRerun
   const size_t first_load = records_of(kHeaders, rec::ARCHIVO_NUMERACION).size();
   seed_next_receivables();
   // Past the mark's four writes, some thousands of changes before the step.
-  host->set_settings({{"test-crash-after-changes", "40"}});
+  host->set_settings(run_settings(kReceivablesLoad, 40));
   host->restart();
   use_root(host->root());
   ASSERT_EQ(kReceivablesLoad.post(*host).status, 0);
@@ -226,7 +226,7 @@ TEST(ReceivablesLoadedAgain, ARunKilledBeforeItsFirstStepIsLoadedWholeByTheRerun
   ASSERT_EQ(mark.size(), 1u);
   ASSERT_TRUE(mark[0].starts_with("CARGANDO ")) << mark[0];
   ASSERT_EQ(records_of(kHeaders, rec::ARCHIVO_NUMERACION).size(), first_load);  // no step committed
-  host->set_settings(kReceivablesLoad.settings);
+  host->set_settings(run_settings(kReceivablesLoad));
   host->restart();
   use_root(host->root());
   Response again = kReceivablesLoad.post(*host);
@@ -336,7 +336,7 @@ Stored failed_then_posted(uint64_t crash_after) {
   Response first = kReceiptsImportHeld.post(*host);
   if (crash_after > 0) {
     EXPECT_TRUE(first.status == 0 && host->kill() == 128 + 9) << "the run ended before change " << crash_after;
-    host->set_settings(kReceiptsImport.settings);
+    host->set_settings(run_settings(kReceiptsImport));
     host->restart();
     use_root(host->root());
   } else {

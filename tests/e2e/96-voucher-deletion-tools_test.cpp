@@ -667,6 +667,9 @@ std::map<std::string, std::vector<std::string>> stored_of(const Deletion& d) {
 }
 
 class DeletionsAtOnce : public RepairTest {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", "20240315103000"}}}); }
+
  protected:
   void SetUp() override {
     RepairTest::SetUp();

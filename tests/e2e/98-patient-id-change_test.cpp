@@ -59,6 +59,9 @@ std::map<std::string, std::string> by_key(const std::string& file, const Layout&
 }
 
 class PatientIdChange : public DemoTest {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", "20240315103000"}}}); }
+
  protected:
   static Response change(std::string_view old_id = kOld, std::string_view new_id = kNew, std::string_view slot = "15") {
     return call("patient-id-change",

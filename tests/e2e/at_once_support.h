@@ -1,5 +1,12 @@
 // The same request posted by several clerks at the same moment: each on a
 // connection of its own, all let go together.
+//
+// What a run at once stores is compared with what the same requests in turn
+// store, and many records carry the request clock's date and time (a journal
+// line's operator, date, hour and minute; a record's last change): two runs
+// on the machine's clock may fall on either side of a minute, or of
+// midnight.  So every host these helpers post to runs on a fixed clock (the
+// setting test-clock of its suite), and they fail a test whose host does not.
 #pragma once
 
 #include <algorithm>
@@ -12,9 +19,16 @@
 
 namespace ips::test {
 
+// The host the runs compared post to runs on a fixed clock.
+inline void expect_fixed_clock(const Host& host) {
+  EXPECT_TRUE(host.on_fixed_clock()) << "runs compared with each other store the request clock's stamps: "
+                                        "the suite's host needs a fixed clock (test-clock)";
+}
+
 // Posts module's form n times at once; the answers in the order of the
 // posters (every one answered, or status 0 with the reason).
 inline std::vector<Response> post_at_once(Host& host, const std::string& module, const Fields& fields, int n) {
+  expect_fixed_clock(host);
   std::vector<Response> answers(n);
   std::latch ready(n);
   const std::string body = url_encode(fields);
@@ -39,6 +53,7 @@ struct Posting {
 // Posts each of `postings` at once, each on a connection of its own; the
 // answers in the order of the postings.
 inline std::vector<Response> post_each_at_once(Host& host, const std::vector<Posting>& postings) {
+  expect_fixed_clock(host);
   const int n = static_cast<int>(postings.size());
   std::vector<Response> answers(n);
   std::latch ready(n);
@@ -74,6 +89,7 @@ template <class Lay, class Stored>
 void expect_at_once_as_in_turn(Host& host, const std::string& module, const Fields& fields, int n, Lay lay,
                                Stored stored) {
   SCOPED_TRACE(module + " posted " + std::to_string(n) + " times");
+  if (!host.on_fixed_clock()) return expect_fixed_clock(host);
   lay();
   std::vector<std::string> in_turn;
   for (int i = 0; i < n; ++i) in_turn.push_back(answer_seen(host.post(module, fields)));

@@ -36,18 +36,34 @@ namespace ips::test {
 using Stored = std::map<std::string, std::vector<std::string>>;
 
 struct CrashTool {
-  std::vector<std::pair<std::string, std::string>> settings;  // of the host, both runs
+  std::vector<std::pair<std::string, std::string>> settings;  // of the host, both runs (run_settings)
   std::function<void()> seed;                                // lays the fixture on the root in use
   std::function<Response(Host&)> post;                       // the tool's request
   std::function<Stored()> stored;                            // read on the root in use
 };
 
+// The request clock of every run of a tool when its settings name none: a
+// fixed one, the same on every run.  What a run stores carries the clock's
+// date and time (a journal line's stamp, a record's last change), and a
+// run never killed is compared with reruns made minutes after it.
+inline constexpr const char* kRunClock = "20240315103000";
+
+// The host's settings for a run of the tool: the tool's, the fixed clock
+// unless the tool names its own, and with `crash_after` above 0 the kill at
+// that change.
+inline std::vector<std::pair<std::string, std::string>> run_settings(const CrashTool& tool, uint64_t crash_after = 0) {
+  std::vector<std::pair<std::string, std::string>> settings = tool.settings;
+  bool clock = false;
+  for (const auto& [name, value] : settings) clock = clock || name == "test-clock";
+  if (!clock) settings.emplace_back("test-clock", kRunClock);
+  if (crash_after > 0) settings.emplace_back("test-crash-after-changes", std::to_string(crash_after));
+  return settings;
+}
+
 // A host on a fresh copy of the demo root with the tool's fixture; with
 // `crash_after` above 0 it kills itself at that change.
 inline std::unique_ptr<Host> seeded_host(const CrashTool& tool, uint64_t crash_after) {
-  HostOptions options{.settings = tool.settings};
-  if (crash_after > 0) options.settings.emplace_back("test-crash-after-changes", std::to_string(crash_after));
-  auto host = std::make_unique<Host>(options);
+  auto host = std::make_unique<Host>(HostOptions{.settings = run_settings(tool, crash_after)});
   copy_demo(host->root());
   use_root(host->root());
   tool.seed();
@@ -104,7 +120,7 @@ inline Rerun killed_and_rerun(const CrashTool& tool, uint64_t crash_after) {
   Rerun out;
   Response first = tool.post(*host);
   out.killed = first.status == 0 && host->kill() == 128 + 9;
-  host->set_settings(tool.settings);
+  host->set_settings(run_settings(tool));
   host->restart();
   use_root(host->root());
   out.answer = tool.post(*host);

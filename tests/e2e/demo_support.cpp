@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/common/settings.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/record_file.h"
 #include "platform/files/root_lock.h"
@@ -13,7 +14,8 @@
 namespace ips::test {
 
 void lay_demo(const std::string& root) {
-  std::string cmd = data_program() + " --root '" + root + "' demo > /dev/null";
+  std::string cmd = std::string(settings::kTestSwitch) + "=1 " + settings::env_name_of("test-clock") + "=" +
+                    kDemoClock + " " + data_program() + " --root '" + root + "' demo > /dev/null";
   if (std::system(cmd.c_str()) != 0) throw std::runtime_error("ips-data demo failed on " + root);
 }
 

@@ -16,7 +16,15 @@ namespace ips::test {
 inline const std::string kSession = demo::kSessionKey;
 inline const std::string kCompany = demo::kCompany;
 
-// Lays the demo installation into `root` with the ips-data tool.
+// The clock the tests lay the demo on.  The demo dates a few records by the
+// clock (the day file of the day before, a triage of the day): laid on the
+// machine's clock, a test that lays it just before midnight and asks a host
+// just after finds them a day off.  A host that reads them as the demo
+// meant runs on this clock too.
+inline constexpr const char* kDemoClock = "20261229080000";
+
+// Lays the demo installation into `root` with the ips-data tool, on the
+// clock kDemoClock.
 void lay_demo(const std::string& root);
 // Makes `root` a fresh copy of the demo installation, which this process
 // lays once (the folder is replaced whole, whatever was in it).

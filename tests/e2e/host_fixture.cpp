@@ -473,6 +473,17 @@ Host::~Host() {
 
 std::string Host::log() const { return read_file(log_path_); }
 
+bool Host::on_fixed_clock() const {
+  // The environment comes before the settings file, and of two lines of
+  // the file the later.
+  std::string clock;
+  for (const auto& [name, value] : options_.settings)
+    if (name == "test-clock") clock = value;
+  for (const auto& [name, value] : options_.env)
+    if (name == settings::env_name_of("test-clock")) clock = value;
+  return clock.size() == 14 && clock.find_first_not_of("0123456789") == std::string::npos;
+}
+
 std::set<std::string> Host::modules_answered() const {
   // Access-log lines read "TIME CLIENT METHOD NAME STATUS ANSWER-STATUS
   // DURATION ms", then what went wrong, if anything; NAME is the module's

@@ -137,6 +137,9 @@ class Host {
   void set_settings(std::vector<std::pair<std::string, std::string>> settings) {
     options_.settings = std::move(settings);
   }
+  // Its request clock is the fixed one of the setting test-clock (by its
+  // settings or its environment, for its next start), not the machine's.
+  bool on_fixed_clock() const;
 
   Response post(const std::string& module, const Fields& fields);
   Response post_multipart(const std::string& module, const Fields& fields);

@@ -52,13 +52,13 @@ inline void lay_people(const std::vector<Person>& people) {
 }
 
 // The folios, and the evolution notes of the vouchers' year (2024) and of
-// the clock's, that the history lookups open, and the growth reference
-// table of the pregnant vouchers, empty.
+// the clock's (statutory::kClock), that the history lookups open, and the
+// growth reference table of the pregnant vouchers, empty.
 inline void lay_empty_clinical_records() {
   write_records(kClinicalData + "KQ-TABOMS.DAT", rec::TABLAS_OMS, {});
   write_records(kClinicalData + "KQ-HCAPER.S17", rec::HISTORIA_CLINICA, {});
   write_records(kClinicalData + "KQ-HCEVO24.S17", rec::EVOLUCION_HISTORIA, {});
-  write_records(kClinicalData + "KQ-HCEVO" + statutory::clock_year().substr(2, 2) + ".S17", rec::EVOLUCION_HISTORIA, {});
+  write_records(statutory::kClockYearEvolutions, rec::EVOLUCION_HISTORIA, {});
 }
 
 // A birth record of the births file: its key and date, the mother, and the
@@ -123,10 +123,19 @@ inline void lay_folio(std::string_view patient, std::string_view date, std::stri
                 {std::string(detail.bytes())});
 }
 
-// The fixture of the build's tests: the class files laid from a set of
-// vouchers, the build over HTTP and the build of a month.
+// The fixture of the build's tests: a host on the clock statutory::kClock,
+// the class files laid from a set of vouchers, the build over HTTP and the
+// build of a month.
 class PreventionBuildTest : public DemoTest {
+ public:
+  static void SetUpTestSuite() { start_build(); }
+
  protected:
+  // The suite's host on the clock statutory::kClock, with settings of its own.
+  static void start_build(std::vector<std::pair<std::string, std::string>> settings = {}) {
+    settings.emplace_back("test-clock", statutory::kClock);
+    start_demo({.settings = std::move(settings)});
+  }
   // Every class file laid anew with the vouchers of its digit.
   static void lay(const std::vector<Record>& vouchers) {
     for (char d = '0'; d <= '7'; ++d) {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -40,13 +39,15 @@ struct Voucher {
   std::vector<std::pair<int, std::string>> results = {};  // line, result value + interpretation (5)
 };
 
-// The year of the host's clock, four digits (the files of the current year).
-inline std::string clock_year() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return std::to_string(1900 + local.tm_year);
-}
+// The clock of the hosts that build the submission files, fixed: the
+// history lookups open the evolution notes of the clock's year, which the
+// tests lay; on the machine's clock a test laid on the last day of a year
+// finds its host in the next one.  The year after the vouchers' (2024): the
+// lookups open the files of both years.
+inline constexpr const char* kClock = "20250415101500";
+// The evolution notes of the clock's year, that the lookups open.
+inline const std::string kClockYearEvolutions =
+    demo::Writer::data("PROG\\DATOS\\KQ-HCEVO" + std::string(kClock).substr(2, 2) + ".S17");
 
 // A line that carries a six-character code; an article line of a drug voucher.
 inline std::string code(std::string_view c) { return fit(c, 17); }

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Runs the tests that compare what two runs stored (the runs at once against
+# the same requests in turn, the crash reruns against a run never killed)
+# under a wall clock that runs 600 times fast from 23:59:30 on 29 December:
+# a minute passes every tenth of a second, the day ends 50 ms in, and a test
+# whose runs store the machine's clock in place of a fixed one (test-clock)
+# fails here nearly every time.
+#   tests/fast-clock.sh BUILD [JOBS]     (JOBS: suites at once, default 8)
+#
+# The clock is Debian's libfaketime (scripts/install-deps.sh test), preloaded
+# into each test program and, by its environment, into every host it starts.
+# The monotonic clock keeps real time, so the waits measured by it (the
+# hosts' lock and busy waits, the fixtures' deadlines) are kept; every sleep
+# is 600 times shorter.  One clock for a test program and all its hosts
+# (FAKETIME_DONT_RESET): a rerun on a host started again comes minutes after
+# the run it is compared with.  The file times stay real (NO_FAKE_STAT):
+# faking them takes a lock that all the processes share, and a host killed
+# while it holds it (the crash tests kill theirs) stops every other.
+set -euo pipefail
+
+# One suite: PROGRAM TESTS LOG; prints "passed" or "FAILED" and the suite.
+if [ "${1:-}" = "--suite" ]; then
+  program=$2 tests=$3 log=$4
+  LD_PRELOAD=$FAST_CLOCK_LIB FAKETIME="@2026-12-29 23:59:30 x600" FAKETIME_DONT_RESET=1 \
+    FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 timeout 900 "$program" --gtest_filter="$tests" > "$log" 2>&1 &
+  pid=$!
+  rc=0
+  wait $pid || rc=$?
+  rm -f "/dev/shm/faketime_shm_$pid" "/dev/shm/sem.faketime_sem_$pid"  # left when it is cut short
+  [ $rc -eq 0 ] && echo "passed  ${program##*/} ${tests%%.*}" || echo "FAILED  ${program##*/} ${tests%%.*}"
+  exit 0
+fi
+
+build=$(cd "${1:?usage: tests/fast-clock.sh BUILD [JOBS]}" && pwd)
+jobs=${2:-8}
+FAST_CLOCK_LIB=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketimeMT\.so\.1$' | head -n 1 || true)
+if [ -z "$FAST_CLOCK_LIB" ]; then
+  echo "fast-clock.sh: libfaketime is missing (scripts/install-deps.sh test)" >&2
+  exit 2
+fi
+export FAST_CLOCK_LIB
+out=$(mktemp -d "${TMPDIR:-/tmp}/fast-clock-XXXXXX")
+trap 'rm -rf "$out"' EXIT
+
+# The clock reaches a host: two requests 0.3 seconds apart are logged
+# minutes apart.
+LD_PRELOAD=$FAST_CLOCK_LIB FAKETIME="@2026-12-29 23:59:30 x600" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 \
+  "$build/ips-host" --root "$out" --listen 127.0.0.1:0 --modules "$build/test-modules" \
+  --pages "$(dirname "$build")/pages" > "$out/host.log" 2>&1 &
+host=$!
+for _ in $(seq 100); do
+  grep -q 'listening on' "$out/host.log" && break
+  sleep 0.1
+done
+port=$(sed -n 's/^ips-host listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$out/host.log")
+curl -s -o /dev/null "http://127.0.0.1:$port/" || true
+sleep 0.3
+curl -s -o /dev/null "http://127.0.0.1:$port/" || true
+kill $host && wait $host || true
+rm -f "/dev/shm/faketime_shm_$host" "/dev/shm/sem.faketime_sem_$host"
+mapfile -t seen < <(grep -o '^[0-9-]*T[0-9:]*' "$out/host.log")
+if [ ${#seen[@]} -lt 2 ] || [ $(($(date -ud "${seen[1]/T/ }" +%s) - $(date -ud "${seen[0]/T/ }" +%s))) -lt 60 ]; then
+  echo "fast-clock.sh: the host's clock does not run fast:" >&2
+  cat "$out/host.log" >&2
+  exit 2
+fi
+echo "a host on the fast clock logs two requests 0.3 s apart at ${seen[0]} and ${seen[1]}"
+
+# The tests: those posted at once (their runs are compared with the same
+# requests in turn), the runs killed or cut by power and run again, the
+# loads killed and loaded again, and the change that waits past another.
+filter='*AtOnce*:*Killed*:*CutByPower*:ReceiptsImportCutBeforeTheMark.*:ReceivablesLoadedAgain.*'
+filter+=':OppositePatientChangeWait.*'
+# One job a suite, as CTest runs them: "PROGRAM Suite.a:Suite.b LOG".
+n=0
+for program in "$build"/e2e-[0-9][0-9]; do
+  while read -r tests; do
+    n=$((n + 1))
+    echo "$program $tests $out/$n.log"
+  done < <("$program" --gtest_list_tests --gtest_filter="$filter" |
+           awk '/^[^ ]/ { s = $1; next } /^  / { t[s] = t[s] (t[s] == "" ? "" : ":") s $1 }
+                END { for (s in t) print t[s] }')
+done > "$out/jobs"
+echo "$n suites, $(cut -d' ' -f2 "$out/jobs" | tr ':' '\n' | wc -l) tests, $jobs at once"
+
+xargs -P "$jobs" -L 1 "$0" --suite < "$out/jobs" | sort -k2 > "$out/summary"
+cat "$out/summary"
+failed=$(grep -c '^FAILED' "$out/summary" || true)
+if [ "$failed" -gt 0 ]; then
+  while read -r program tests log; do
+    grep -q '^\[  FAILED  \]' "$log" || continue
+    echo "---- ${program##*/} ${tests%%.*}"
+    grep -A14 'Failure$' "$log" | cut -c1-240 | head -40
+  done < "$out/jobs"
+  echo "$failed suites failed on the fast clock"
+  exit 1
+fi
+echo "all passed on the fast clock"
