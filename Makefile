@@ -47,12 +47,14 @@ asan: test-build
 
 # Every test, then the checks that every module listed was built and loaded
 # by some end-to-end test and that every file opened and answer given is in
-# its module's table, then the sanitizer pass.
+# its module's table, the tests that compare two runs' stores once more on a
+# wall clock that runs fast, then the sanitizer pass.
 test: test-build
 	rm -rf $(LOADS) $(UNDECLARED) && mkdir -p $(LOADS) $(UNDECLARED)
 	cd $(BUILD) && IPS_E2E_LOADS=$(LOADS) IPS_E2E_UNDECLARED=$(UNDECLARED) ctest --output-on-failure -j$(JOBS)
 	bash tests/modules-loaded.sh $(BUILD) $(LOADS)
 	bash tests/descriptions-checked.sh $(BUILD) $(UNDECLARED)
+	bash tests/fast-clock.sh $(BUILD) $(JOBS)
 	$(MAKE) asan
 
 # A fresh demo root; not under a host that serves it (the host holds the
