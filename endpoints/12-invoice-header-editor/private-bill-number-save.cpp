@@ -43,10 +43,8 @@ constexpr std::string_view kNotPrivate = "97";  // the invoice is no private-pat
 std::string composed_name(File& pacientes, std::string_view patient) {
   if (!pacientes.read_by_key(patient)) return fit("", 40);
   const Record& r = pacientes.rec;
-  std::string_view first = r.get(p::_1ER_NOM).substr(0, 10);
-  bool no_first = is_blank(first) || first.find_first_not_of('\0') == std::string_view::npos;
   return header_patient_name(r.get(p::_1ER_APEL), r.get(p::_2DO_APEL),
-                             no_first ? r.get(p::_2DO_NOM).substr(0, 10) : first);
+                             header_given_name(r.get(p::_1ER_NOM), r.get(p::_2DO_NOM)));
 }
 
 // The fields every voucher of the invoice sets: third party, patient, the

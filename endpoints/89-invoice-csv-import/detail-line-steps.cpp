@@ -226,9 +226,8 @@ bool match_header(RunFiles& f, const rec::DetailLine& l, LineWork* w) {
   const std::string marca = h.str(num::MARCA);
   if (prefix_e || ((marca == " " || marca == "T") && l.text(d::CLASE) == "FVC")) {
     h.put(num::IDPAC_NUM, w->patient);
-    std::string given = l.text(d::NOMBRE_1).substr(0, 10);
-    if (is_unwritten(given)) given = l.text(d::NOMBRE_2).substr(0, 10);
-    h.put(num::PACIENTE_NUM, header_patient_name(l.text(d::APELLIDO_1), l.text(d::APELLIDO_2), given));
+    h.put(num::PACIENTE_NUM, header_patient_name(l.text(d::APELLIDO_1), l.text(d::APELLIDO_2),
+                                                 header_given_name(l.text(d::NOMBRE_1), l.text(d::NOMBRE_2))));
     f.numeracion.rewrite_must();
   }
   w->entity = unsigned_image(h.get(num::NIT_NUM));

@@ -92,8 +92,9 @@ struct Repair {
         entity = unsigned_image(h.get(nu::NIT_NUM));
         const bool repair = kDated || (h.get(nu::MARCA) == " " && l.text(d::CLASE) == "FVC");
         if (repair) {
-          std::string given = l.text(d::NOMBRE_1).substr(0, 10);
-          if (kDated && is_unwritten(given)) given = l.text(d::NOMBRE_2).substr(0, 10);
+          // The dated build takes the second name when the first is unwritten.
+          const std::string given = kDated ? header_given_name(l.text(d::NOMBRE_1), l.text(d::NOMBRE_2))
+                                           : l.text(d::NOMBRE_1).substr(0, 10);
           repaired_name = header_patient_name(l.text(d::APELLIDO_1), l.text(d::APELLIDO_2), given);
           h.put(nu::IDPAC_NUM, l.text(d::IDENTIFICACION));
           h.put(nu::PACIENTE_NUM, repaired_name);

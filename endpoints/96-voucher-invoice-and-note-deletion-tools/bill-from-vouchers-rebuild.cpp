@@ -98,11 +98,8 @@ class Rebuild {
   std::string patient_name(const Record& v) {
     if (!pacientes.read_by_key(v.get(fs::ID_HISTORIA))) pacientes.rec.initialize();
     const Record& p = pacientes.rec;
-    std::string_view first = p.get(pa::_1ER_NOM).substr(0, 10);
-    bool no_first = first.find_first_not_of(' ') == std::string_view::npos ||
-                    first.find_first_not_of('\0') == std::string_view::npos;
     return header_patient_name(p.get(pa::_1ER_APEL), p.get(pa::_2DO_APEL),
-                               (no_first ? p.get(pa::_2DO_NOM) : p.get(pa::_1ER_NOM)).substr(0, 10));
+                               header_given_name(p.get(pa::_1ER_NOM), p.get(pa::_2DO_NOM)));
   }
 
   // The voucher's net total (the rate carries from one line to the next and

@@ -154,7 +154,6 @@ struct Server::Request {
   MHD_Connection* connection = nullptr;  // while suspended
   std::atomic<bool> cut{false};  // still running when the stop's wait ended
   // Its place among the running requests (Server::Running).
-  Running* running_list = nullptr;
   int shard = 0;
   Request* prev_running = nullptr;
   Request* next_running = nullptr;
@@ -187,7 +186,6 @@ struct Server::Running {
   }
 
   void add(Request* r) {
-    r->running_list = this;
     r->shard = shard_of_this_thread();
     Shard& s = shards[r->shard];
     std::lock_guard lock(s.m);
