@@ -18,7 +18,8 @@
 //   "E" the appointments of a professional from a date on, "G" all of a
 //       date, "H" all of a patient.
 // Items 14 to 36 and 40 to 47 fill the record image of an appointment (its
-// first 420 bytes), which booking and moving write.  The appointment file
+// first 420 bytes), which booking writes; a move writes the fields they fill
+// over the stored appointment and keeps the others.  The appointment file
 // follows the agenda suffix (item 13).  Every success answers through the
 // list page, every refusal with "KQ-1" and a message number, or for a taken
 // slot or key the text "Ya se encuentra agendada esa cita".
@@ -92,6 +93,12 @@ const FieldMap kImageLast{{c::MARCA(415), 0, Take::Copy, "mark-415"}, {c::MARCA(
                           {c::MARCA(418), 0, Take::Copy, "mark-418"}, {c::MARCA(419), 0, Take::Copy, "mark-419"},
                           {c::MARCA_402, 0, Take::Copy, "mark-402"},  {c::MARCA(414), 0, Take::Copy, "mark-414"}};
 constexpr size_t kImageFirstAt = 13, kImageLastAt = 39;
+// Every field an item of the image fills: what a move takes from the request.
+const FieldMap kImage = [] {
+  FieldMap all = kImageFirst;
+  all.insert(all.end(), kImageLast.begin(), kImageLast.end());
+  return all;
+}();
 
 std::vector<Item> items() {
   std::vector<Item> all = map_items({kSessionKey, kCompanyDir, kPathPiece, {"operacion", 1}, {"cup", 12},
@@ -659,7 +666,7 @@ void work(Request& req) {
     case '8': return appointment_of_slot(req);
     case '9': {
       Record image = image_of(req);
-      return move_appointment(req, image, fit(req.item(kPreviousKey), 48));
+      return move_appointment(req, image, kImage, fit(req.item(kPreviousKey), 48));
     }
     case 'A': {
       Record image = image_of(req);

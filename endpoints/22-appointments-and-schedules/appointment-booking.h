@@ -13,6 +13,7 @@
 #include <string>
 
 #include "endpoints/shared/agenda-file.h"
+#include "frame/form.h"
 #include "frame/frame.h"
 #include "frame/json.h"
 #include "frame/list.h"
@@ -130,25 +131,32 @@ inline void book_appointment(Request& req, Record& image, long long slots) {
   req.end_list();
 }
 
-// Operation "9": the appointment of `previous` becomes the image, with the
-// operator and date of the move.  The new record is written before the old
-// one is deleted (rewritten in place when the key is the same), so that no
-// failure on the way loses the appointment.
-inline void move_appointment(Request& req, Record& image, const std::string& previous) {
+// Operation "9": the appointment of `previous` becomes the image.  The
+// fields the posted items carry (`posted`, the map the image was filled by)
+// come from the image, with the operator and date of the move; every other
+// field keeps what the stored appointment holds, so that what other
+// subsystems wrote into it after the booking (the billing mark of its
+// voucher, the receipt that paid it, its filing and location) moves with
+// it.  The new record is written before the old one is deleted (rewritten
+// in place when the key is the same), so that no failure on the way loses
+// the appointment.
+inline void move_appointment(Request& req, const Record& image, const FieldMap& posted, const std::string& previous) {
   File citas(req, rec::ARCHIVO_CITAS, agenda_file_name(req, req.item(12)));
   citas.hold(slot_part(image));
   citas.open_io();
   citas.rec.initialize();
   citas.rec.put(ci::LLAVE, previous);
   citas.read_must();  // an appointment not on file is the file's "23"
-  const bool same_key = image.get(ci::LLAVE) == citas.rec.get(ci::LLAVE);
-  if (!same_key && key_taken(citas, image)) {
+  Record moved = citas.rec;
+  overlay(moved, image, posted);
+  moved.put(ci::OPER_MOV, image.get(ci::OPER_ELAB));
+  moved.put(ci::FECHA_MOV, req.date().substr(2, 6));  // YYMMDD and two blanks
+  const bool same_key = moved.get(ci::LLAVE) == citas.rec.get(ci::LLAVE);
+  if (!same_key && key_taken(citas, moved)) {
     citas.close();
     req.fail("KQ-1", kTaken, req.identifier());
   }
-  image.put(ci::OPER_MOV, image.get(ci::OPER_ELAB));
-  image.put(ci::FECHA_MOV, req.date().substr(2, 6));  // YYMMDD and two blanks
-  citas.rec.assign(image.bytes());
+  citas.rec.assign(moved.bytes());
   if (same_key) {
     citas.rewrite_must();
   } else {
@@ -157,7 +165,7 @@ inline void move_appointment(Request& req, Record& image, const std::string& pre
     citas.rec.put(ci::LLAVE, previous);
     citas.erase_must();
   }
-  keep_recommendation(req, image);
+  keep_recommendation(req, moved);
   citas.close();
   req.line(one_element_list("CONSULTA", saved()));
   req.end_list();

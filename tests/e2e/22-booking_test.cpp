@@ -235,6 +235,50 @@ TEST_F(Booking, AMoveOnItsOwnKeyRewritesTheAppointment) {
   EXPECT_EQ(day_of(kDoctor, kDate).size(), 1u);
 }
 
+// What other subsystems stored in an appointment after its booking (the
+// billing mark, the receipt that paid it, its filing, location and entries)
+// is carried by no item of a move: the moved appointment keeps it, on its
+// own key and under a new one.
+TEST_F(Booking, AMoveKeepsWhatNoItemCarries) {
+  struct Case {
+    const char* what;
+    std::string date, time;
+  };
+  for (const Case& k : std::vector<Case>{{"the hour corrected", kDate, "0940"}, {"another day", "20240319", "1100"}}) {
+    write_records(kAgenda, rec::ARCHIVO_CITAS, {});  // the demo's own appointments out of the way
+    const std::string key = appointment_key(kDate, kDoctor, "1012345678");
+    ASSERT_EQ(book(key, "0900").body, kSaved) << k.what;
+    Record laid(rec::ARCHIVO_CITAS);
+    laid.assign(appointment_of(key));
+    for (int n = 1; n <= 5; ++n) laid.set(c::ENTRADA(n), 202403110800LL + n);
+    for (auto [f, v] : std::vector<std::pair<Field, std::string>>{
+             {c::FECHA_262, "20240318"}, {c::HORA_FACT, "0930"}, {c::RECIBO, "1R000301"},
+             {c::COMPROB, "000045"},     {c::ARCHIVO, "A"},      {c::UBIC, "ESTANTE 3"},
+             {c::SUC_FACT, "01"},        {c::MARCA_FACT, "N"},   {c::CIFRA_404, "0000000007"}})
+      laid.put(f, v);
+    put_record(kAgenda, rec::ARCHIVO_CITAS, laid.bytes());
+
+    const std::string new_key = appointment_key(k.date, kDoctor, "1012345678");
+    std::map<int, std::string> items = booking_items(new_key, k.time);
+    items[39] = key;
+    items[18] = "CAMBIO DE HORA";
+    EXPECT_EQ(call("appointment-book-endpoint", book_datosh("9", items)).body,
+              "{\"CONSULTA\":[{\"GUARDADO\":\"00\"}]}")
+        << k.what;
+    Record want = laid;
+    want.put(c::LLAVE, new_key);
+    want.put(c::LLAVE_ALT, std::string(kDoctor) + k.date + k.time);
+    want.put(c::OBSERV, "CAMBIO DE HORA");
+    want.put(c::OPER_MOV, "OPER");
+    want.put(c::FECHA_MOV, "240315");
+    const std::string moved = appointment_of(new_key);
+    ASSERT_EQ(moved.size(), 10402u) << k.what;
+    EXPECT_EQ(moved.substr(0, c::kImageLength), want.bytes().substr(0, c::kImageLength)) << k.what;
+    EXPECT_TRUE(is_blank(moved.substr(c::kImageLength))) << k.what;
+    EXPECT_EQ(records_of(kAgenda, rec::ARCHIVO_CITAS).size(), 1u) << k.what;
+  }
+}
+
 TEST_F(Booking, AMoveOntoAnotherAppointmentOrOfAMissingOneChangesNothing) {
   const std::string one = appointment_key(kDate, kDoctor, "1");
   const std::string two = appointment_key(kDate, kDoctor, "2");

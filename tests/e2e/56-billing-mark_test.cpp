@@ -1,9 +1,12 @@
 // The appointments' billing mark over HTTP on the demo root: marking, taking
 // off and leaving the appointments of a voucher (appointment-billing-mark),
-// the retry over the billing types, strict matching, and the list of a
-// period's appointments with their voucher (appointment-billing-list).
+// the retry over the billing types, strict matching, the list of a
+// period's appointments with their voucher (appointment-billing-list), and a
+// billed appointment moved in the appointment book as its readers see it.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -204,6 +207,84 @@ TEST_F(StrictBillingMark, OnlyTheVouchersBillingTypeAndPurposeAreMarked) {
   expect_done(mark("017000081", "N", "03"));
   EXPECT_EQ(stored(other_purpose).get(c::COMPROB), "      ");  // skipped, the walk goes on
   EXPECT_EQ(stored(same_purpose).get(c::COMPROB), "000081");
+}
+
+// ---- a billed appointment moved ------------------------------------------------------
+
+// The chain of a visit billed and then moved in the appointment book: booked
+// (appointment-book-endpoint "A") in the agenda of 2024, marked with its
+// voucher, moved ("9", as the front end posts the appointment it read, with
+// another hour or another day), and read by the billing list, the patient's
+// history and the cancelled-appointment report.
+class BilledMove : public BillingMark {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", "20240315101500"}}}); }
+  static inline const std::string kAgenda24 = agenda_of("24");
+  static Response book(std::string_view operation, std::map<int, std::string> items) {
+    items[13] = "24";
+    return call("appointment-book-endpoint", book_datosh(operation, items));
+  }
+  // What the three readers tell of the patient's one appointment.
+  struct Seen {
+    std::string voucher, outcome;
+    size_t missed;
+    bool operator==(const Seen&) const = default;
+  };
+  static Seen seen() {
+    Seen s;
+    json list = answer_json(call("appointment-billing-list",
+                                 datosh({kSession, kCompany, "PIECE0001", "******", "***", "0000000099",
+                                         "0000000099", "20240301", "20240331", "24"})))["CITAS"];
+    s.voucher = list[0]["COMPROBANTE_CITA"];
+    json history =
+        answer_json(call("patient-appointment-history",
+                         datosh({kSession, kCompany, "PIECE0001", kPatient, "20240315", "24"})))["CITAS"];
+    s.outcome = rtrim(history[0]["OBSERVACION_CITA"].get<std::string>());
+    json missed = answer_json(call("cancelled-appointment-report",
+                                   datosh({kSession, kCompany, "PIECE0001", "2", "20240301", "20240331", "******",
+                                           "**", "I", "99", "*", " "})))["RESUMEN"];
+    s.missed = missed.size() - 1;  // without the closing object
+    return s;
+  }
+};
+
+std::ostream& operator<<(std::ostream& o, const BilledMove::Seen& s) {
+  return o << "{" << s.voucher << ", " << s.outcome << ", " << s.missed << "}";
+}
+
+TEST_F(BilledMove, AMovedVisitKeepsItsVoucherInEveryReader) {
+  lay_voucher("015000045", "20240311");
+  const BilledMove::Seen unbilled{"      ", "INASISTIDA", 1}, billed{"000045", "CONTROL-FACTURADA", 0};
+  struct Case {
+    const char* what;
+    std::string date, time;
+  };
+  const std::vector<Case> cases = {{"the hour corrected", "20240311", "0830"}, {"another day", "20240312", "1000"}};
+  for (const Case& k : cases) {
+    write_records(kAgenda24, rec::ARCHIVO_CITAS, {});
+    const std::string key = appointment_key("20240311", "0000000123", kPatient, "5");
+    ASSERT_EQ(book("A", booking_items(key, "0800")).body, "{\"CONSULTA\":[\n{\"GUARDADO\":\"00\"}]}") << k.what;
+    EXPECT_EQ(seen(), unbilled) << k.what;
+    expect_done(mark("015000045", "N", "00", "2024"));
+    EXPECT_EQ(seen(), billed) << k.what;
+    Record marked(rec::ARCHIVO_CITAS);
+    marked.assign(appointment_of(key, kAgenda24));
+    ASSERT_EQ(marked.get(c::COMPROB), "000045") << k.what;
+
+    const std::string new_key = appointment_key(k.date, "0000000123", kPatient, "5");
+    std::map<int, std::string> items = booking_items(new_key, k.time);
+    items[39] = key;
+    for (auto [n, f] : {std::pair{22, c::CLAVE}, std::pair{23, c::FINALIDAD}, std::pair{27, c::EPS}})
+      items[n] = marked.str(f);
+    ASSERT_EQ(book("9", items).body, "{\"CONSULTA\":[{\"GUARDADO\":\"00\"}]}") << k.what;
+    EXPECT_EQ(seen(), billed) << k.what;
+    Record moved(rec::ARCHIVO_CITAS);
+    moved.assign(appointment_of(new_key, kAgenda24));
+    EXPECT_EQ(moved.get(c::HORA_CITA), k.time) << k.what;
+    for (const Field& f : {c::TERCERO_FACT, c::FECHA_262, c::HORA_FACT, c::FINALIDAD, c::EPS, c::COMPROB, c::SUC_FACT,
+                           c::MARCA_FACT})
+      EXPECT_EQ(moved.get(f), marked.get(f)) << k.what << " at " << f.offset;
+  }
 }
 
 // ---- appointment-billing-list -------------------------------------------------------
