@@ -105,6 +105,21 @@ inline constexpr Field LOTE_ULTIMO = text(43, 2, "LOTE-ULTIMO");
 inline constexpr Field CONSECUTIVO_Q = unsigned_digits(222, 9, 0, "CONSEC-Q-MOV");
 inline constexpr Field CONSECUTIVO_LT = unsigned_digits(454, 9, 0, "CONSEC-LT-MOV");
 
+// The key of the invoice a journal line documents (prefix letter and six
+// digits), read as the postings store it.  The receipts keep the whole key
+// in the document and leave offset 176 blank; the glosa lines by invoice,
+// the filing entries and the credit notes keep the whole key in the
+// document and its prefix at 176 as well; lines that hold a six-digit number
+// in the document take their prefix from 176 alone.  A prefix at 176 is
+// the line's prefix wherever a posting filled it.
+inline std::string invoice_key(const Record& line) {
+  const std::string_view document = line.get(DOCUMENTO);
+  const std::string_view prefix = line.get(PREFIJO_FACT);
+  const bool whole_key = document[0] >= 'A' && document[0] <= 'Z' && all_digits(document.substr(1));
+  if (!whole_key) return std::string(prefix) + std::string(document.substr(0, 6));
+  return std::string(is_blank(prefix) ? document.substr(0, 1) : prefix) + std::string(document.substr(1));
+}
+
 inline std::vector<Field> fields() {
   return {CUENTA_CLASE, CUENTA_RESTO, NIT,          DOCUMENTO,          FECHA,       LOTE_COMP,
           NRO_COMP_RESTO, SECUENCIA,  COSTO_GRUPO,  COSTO_TIPO_DOC,     VALOR,       BASE,

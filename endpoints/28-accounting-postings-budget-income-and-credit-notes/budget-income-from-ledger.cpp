@@ -7,7 +7,8 @@
 // its account, one object per line.  Credit lines that find no budget item
 // go to the inconsistency text list in the temp folder.  With the switch
 // "S", the budget income of the processed days (budget documents "05" +
-// month + "0" + day) is replaced by the run's lines, lot by lot.
+// month + "0" + day: every day with "00", day 31 alone with "99") is
+// replaced by the run's lines of those days, lot by lot.
 #include <map>
 #include <optional>
 #include <string>
@@ -384,13 +385,15 @@ struct Listing {
 
   // The run's lines of each processed day, numbered from 001 by lot; a day
   // and lot of more than 999 lines is refused before anything is deleted.
+  // Day "00" processes every day of the month; day "99", whose listing reads
+  // the whole month too, processes day 31 alone; any other day itself.
   void replace_income() {
     const std::string month = period.substr(2, 2);
     std::vector<std::string> days;
-    if (whole_month()) {
+    if (day == "00") {
       for (int d = 1; d <= kLastDay; ++d) days.push_back(digits(d, 2));
     } else {
-      days.push_back(day);
+      days.push_back(day == "99" ? digits(kLastDay, 2) : day);
     }
     struct Numbered {
       const BudgetLine* line;

@@ -10,11 +10,14 @@
 // third party, voucher and invoice; the listing reads them back in that
 // order.  Nothing in the data store changes.
 //
-// Where the system was plainly wrong or left it open: a lot named twice is
-// walked once; the list ends with a blank closing object (the grand total is
-// not sent twice); a 1319 sub-account matches "092" for the current year and
-// "093" for the previous one (the last three digits of 0092 and 0093), any
-// other sub-account places no amount; a stored value that would break its
+// Where the system was plainly wrong or left it open: a collection's invoice
+// is the journal line's invoice key as the postings store it (a receipt
+// keeps the whole key in its document; the prefix at offset 176 counts
+// where a posting filled it); a lot named twice is walked once; the list
+// ends with a blank closing object (the grand total is not sent twice); a
+// 1319 sub-account matches "092" for the current year and "093" for the
+// previous one (the last three digits of 0092 and 0093), any other
+// sub-account places no amount; a stored value that would break its
 // JSON string goes out as the lists' value rule has it.  An empty company
 // file or control record gives no account codes and the year 0.  The work
 // file carries a part of its own in its name and is removed at the end.
@@ -65,8 +68,7 @@ struct Scan {
     r.put(w::NIT, j.get(m::NIT));
     r.put(w::LOTE, j.get(m::LOTE));
     r.put(w::COMPROBANTE, j.get(m::NRO_COMP_SECUENCIA));
-    r.put(w::PREFIJO, j.get(m::PREFIJO_FACT));
-    r.put(w::NRO_FACTURA, j.get(m::DOCUMENTO).substr(0, 6));
+    r.put(w::FACTURA, m::invoice_key(j));
     if (known) r.put(w::NOMBRE, terceros.rec.get(t::NOMBRE).substr(0, 30));
     r.put(w::FECHA_RECAUDO, collections::collection_date(j.get(m::FECHA)));
     r.set(w::FECHA_FACTURA, 0);
@@ -78,7 +80,7 @@ struct Scan {
     const Record& j = journal.rec;
     Record& r = temp.rec;
     const std::string_view account = j.get(m::CUENTA).substr(0, 4);
-    const std::string_view prefix = j.get(m::PREFIJO_FACT);
+    const std::string_view prefix = r.get(w::PREFIJO);
     if (account == codes[2] || prefix == "C" || prefix == "D") {
       r.set(w::COPAGOS, value);
       return;

@@ -11,12 +11,15 @@
 // party's term, at least 30 days; the days late are calendar days.  Nothing
 // in the data store changes.
 //
-// Where the system was plainly wrong: a lot named twice is walked once; the
-// list ends with a blank closing object (the total is not sent twice); a
-// collection whose invoice header is missing counts as one without filing
-// and discharge dates (not with the dates of the header read before); a due
-// day that comes to 00 is the 30th of the month before (the 28th in
-// February), and a month past 24 keeps carrying years.
+// Where the system was plainly wrong: a collection's invoice is the journal
+// line's invoice key as the postings store it (a receipt keeps the whole key
+// in its document; the prefix at offset 176 counts where a posting filled
+// it); a lot named twice is walked once; the list ends with a blank closing
+// object (the total is not sent twice); a collection whose invoice header is
+// missing counts as one without filing and discharge dates (not with the
+// dates of the header read before); a due day that comes to 00 is the 30th
+// of the month before (the 28th in February), and a month past 24 keeps
+// carrying years.
 #include <string>
 
 #include "endpoints/82-collections-and-glosa-reports/collections.h"
@@ -130,9 +133,9 @@ void work(Request& req) {
       const std::string_view account = j.get(m::CUENTA).substr(0, 4);
       if (codes[0] == "    " || (account != codes[0] && account != codes[1])) return;
       if (!(j.num(m::VALOR) < Decimal())) return;
-      if (!one_of(j.get(m::PREFIJO_FACT), {"A", "P", "T"})) return;
+      const std::string key = m::invoice_key(j);
+      if (!one_of(key[0], "APT")) return;
 
-      const std::string key = std::string(j.get(m::PREFIJO_FACT)) + std::string(j.get(m::DOCUMENTO).substr(0, 6));
       if (!numeracion.read_by_key(key)) {
         h.initialize();
         h.put(n::LLAVE_NUM, key);

@@ -8,6 +8,11 @@
 // the removal of the voucher's earlier lines, the walk of the vouchers into
 // an accumulation table of shares by account, the table's lines and the
 // invoice-level lines (receivable, copayments, VAT, CREE, withholdings).
+// There is no discount or rounding account: the receivable takes the
+// vouchers' net values while the revenue takes their lines' whole values,
+// and the outpatient posting's revenue shares are whole pesos, so a voucher
+// of either posting may be left unbalanced by its discount, and one of the
+// outpatient posting by the cents of its shares (the area's README says so).
 //
 // One logic behind two interfaces each: the endpoint of the same name (the
 // "MOVIMIENTO" or "INCONSISTENCIAS" list answer) and the routine linked into

@@ -181,6 +181,29 @@ TEST_F(BillPostingEntryList, SharesOfAProfessionalAndAGroupArePostedOnTopAfter20
   EXPECT_EQ(balance(lines).str(), "-4320.98");
 }
 
+// What the posting leaves unbalanced, as the area's notes say: the discount
+// has no line (the receivable takes the voucher's net value); the line's
+// cents are posted.
+TEST_F(BillPostingEntryList, TheDiscountHasNoLineAndTheCentsArePosted) {
+  struct Case {
+    long long value, discount;  // cents
+    const char *revenue, *receivable, *difference;
+  };
+  for (const Case& c : {Case{4500000, 500000, "-45000.00", "40000.00", "-5000.00"},
+                        Case{3850050, 0, "-38500.50", "38500.50", "0.00"}}) {
+    SCOPED_TRACE(c.revenue);
+    Record v = voucher("014000001", kInvoice, "890201", Decimal(c.value, 2));
+    v.set(fs::VALOR_DES, Decimal(c.discount, 2));
+    put_voucher(v);
+    ASSERT_EQ(posting().status, 200);
+    const std::vector<Line> lines = voucher_lines(kVoucher);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], (Line{"41250400050", "001", "0101", kPayer, c.revenue}));
+    EXPECT_EQ(lines[1], (Line{"13051000001", "002", "0000", kPayer, c.receivable}));
+    EXPECT_EQ(balance(lines).str(), c.difference);
+  }
+}
+
 TEST_F(BillPostingEntryList, SurgeryVoucherIsSplitAmongTheTeam) {
   Record v = voucher("011000001", kInvoice, "890201", Decimal(100000000, 2));
   v.set(fs::MED_CIR, kDoctor);

@@ -566,27 +566,49 @@ TEST_F(BudgetIncome, ReplacingADayWritesItsLinesForTheLot) {
 }
 
 TEST_F(BudgetIncome, TheWholeMonthReplacesEveryDay) {
-  for (const char* day : {"00", "99"}) {
-    SCOPED_TRACE(day);
-    write_records(kMovements, rec::MOVIMIENTO_PRE,
-                  {std::string(movement("05", "03005 ", "01001 ").bytes()),
-                   std::string(movement("05", "03010 ", "01001 ").bytes()),
-                   std::string(movement("05", "03010 ", "02001 ").bytes()),
-                   std::string(movement("05", "03031 ", "01004 ").bytes()),
-                   std::string(movement("05", "04005 ", "01001 ").bytes())});
-    journal({{"41050500001", -10000, 800100100, "A000101", "A", "250305"},
-             {"41050500001", -20000, 800100100, "A000101", "A", "250305"},
-             {"41050500001", -30000, 800100100, "A000101", "A", "250331"}});
-    Response r = run("3", day, "01", "S");
-    ASSERT_EQ(objects(r).size(), 3u) << r.body;
-    EXPECT_EQ(movements(), (std::vector<std::string>{
-                               "05 03005 01001 1010201 -100.00",
-                               "05 03005 01002 1010201 -200.00",
-                               "05 03010 02001 1010201 -999.00",
-                               "05 03031 01001 1010201 -300.00",
-                               "05 04005 01001 1010201 -999.00",
-                           }));
-  }
+  write_records(kMovements, rec::MOVIMIENTO_PRE,
+                {std::string(movement("05", "03005 ", "01001 ").bytes()),
+                 std::string(movement("05", "03010 ", "01001 ").bytes()),
+                 std::string(movement("05", "03010 ", "02001 ").bytes()),
+                 std::string(movement("05", "03031 ", "01004 ").bytes()),
+                 std::string(movement("05", "04005 ", "01001 ").bytes())});
+  journal({{"41050500001", -10000, 800100100, "A000101", "A", "250305"},
+           {"41050500001", -20000, 800100100, "A000101", "A", "250305"},
+           {"41050500001", -30000, 800100100, "A000101", "A", "250331"}});
+  Response r = run("3", "00", "01", "S");
+  ASSERT_EQ(objects(r).size(), 3u) << r.body;
+  EXPECT_EQ(movements(), (std::vector<std::string>{
+                             "05 03005 01001 1010201 -100.00",
+                             "05 03005 01002 1010201 -200.00",
+                             "05 03010 02001 1010201 -999.00",
+                             "05 03031 01001 1010201 -300.00",
+                             "05 04005 01001 1010201 -999.00",
+                         }));
+}
+
+// Day "99" lists the whole month but replaces day 31 alone: the movements of
+// every other day stay as they were, though the run holds lines of them.
+TEST_F(BudgetIncome, Day99ReplacesDay31Alone) {
+  write_records(kMovements, rec::MOVIMIENTO_PRE,
+                {std::string(movement("05", "03010 ", "01001 ").bytes()),
+                 std::string(movement("05", "03015 ", "01001 ").bytes()),
+                 std::string(movement("05", "03031 ", "01004 ").bytes()),
+                 std::string(movement("05", "03031 ", "02001 ").bytes())});
+  journal({{"41050500001", -10000, 800100100, "A000101", "A", "250310"},
+           {"41050500001", -15000, 800100100, "A000101", "A", "250315"},
+           {"41050500001", -20000, 800100100, "A000101", "A", "250320"},
+           {"41050500001", -22000, 800100100, "A000101", "A", "250322"},
+           {"41050500001", -31000, 800100100, "A000101", "A", "250331"},
+           {"41050500001", -31100, 800100100, "A000101", "A", "250331"}});
+  Response r = run("3", "99", "01", "S");
+  ASSERT_EQ(objects(r).size(), 6u) << r.body;
+  EXPECT_EQ(movements(), (std::vector<std::string>{
+                             "05 03010 01001 1010201 -999.00",
+                             "05 03015 01001 1010201 -999.00",
+                             "05 03031 01001 1010201 -310.00",
+                             "05 03031 01002 1010201 -311.00",
+                             "05 03031 02001 1010201 -999.00",
+                         }));
 }
 
 TEST_F(BudgetIncome, AFamilyOfLotsReplacesOnlyItsLots) {

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "records/archivo-actividad.h"
+#include "records/archivo-correspon.h"
 #include "records/archivo-lotes.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
 #include "records/movimiento-diario.h"
 #include "records/regcont.h"
+#include "tests/e2e/glosa_support.h"
 #include "tests/e2e/invoice_header_support.h"
 
 namespace ips::test {
@@ -300,6 +302,135 @@ TEST_F(CollectionReports, CollectionsByActivitySubAccounts) {
   EXPECT_EQ(tv(o[1], "ANTERIOR-J"), "2.00");
   for (const char* col : {"COPAGOS-J", "ACTUAL-J", "ANTERIOR-J", "RECUP-CART-J"}) EXPECT_EQ(tv(o[2], col), "") << col;
   EXPECT_EQ(tv(o[3], "COPAGOS-J"), "8.00");
+}
+
+// ---- the collections the postings store ----
+
+// The receipts as cash-receipt-posting and risk-bill-receipt-posting store
+// them (the whole invoice key in the document, offset 176 blank) and a glosa
+// line by invoice as objection-accounting-by-bill stores it (the key in the
+// document and its prefix at 176), all on the receivable account of plan 5.
+class PostedCollections : public CollectionReports {
+ public:
+  static void SetUpTestSuite() { start_listing({.settings = {{"test-clock", "20240320101500"}}}); }
+
+ protected:
+  static constexpr long long kEps = 800111222;
+  void SetUp() override {
+    CollectionReports::SetUp();
+    company("5");
+    Record c(rec::REGCONT);
+    c.initialize();
+    c.set(rec::regcont::ANO_CONTROL, 2024);
+    c.put(rec::regcont::FECHA_CONTROL, "240331");
+    write_records(kControl, rec::REGCONT, {std::string(c.bytes())});
+    party(kEps, "EPS DEMO", "10");
+    write_records(kJournal, rec::MOVIMIENTO_DIARIO, {});
+    lay_headers({header("P000501", kInsurer, "20240301", "20240305"), header("A000100", kEps, "20240301", "20240305")});
+    write_records(demo::Writer::data("PROG\\DATOS\\KQ-CORRES.DAT"), rec::ARCHIVO_CORRESPON, {});
+    write_records(glosa::kDetails, rec::DETALLE_GLOSAS, {});
+    write_records(glosa::kReasons, rec::ARCHIVO_MOTIVOS_GLOSA, {});
+    write_records(glosa::kGlosas, rec::ARCHIVO_GLOSAS, {});
+  }
+  // A receipt of `pesos` on invoice P000501: the cash debit and the
+  // receivable credit, as the cashier's screen or the risk-bill form sends them.
+  static Response cash_receipt(long long pesos) {
+    const std::string value = std::to_string(pesos);
+    return post("cash-receipt-posting",
+                {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "7", "CJ", "", "", "", "", "", "", "000777", "ADMI",
+                                    "", "", "", "240315", "", ""})},
+                 {"LIN-001", "11050500001|0000|0800100100|P|000501|" + value + "|0|RECIBO|X||"},
+                 {"LIN-002", "13012506010|0000|0800100100|P|000501|-" + value + "|0|ABONO FACTURA|X||"}});
+  }
+  static Response risk_receipt(long long pesos) {
+    const std::string value = std::to_string(pesos);
+    return post("risk-bill-receipt-posting",
+                {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "X", "RB", "CAJA", "123456", "240318", "2024000001"})},
+                 {"LIN-001", "11050500001|0000|0800100100|A|000000|" + value + "|0|ABONO|1|240318||||"},
+                 {"LIN-002", "13012506010|0000|0800100100|P|000501|-" + value + "|0|ABONO|1|240318||||"}});
+  }
+  // A glosa of invoice A000100 accepted for 300.00 on 2024-03-10, posted by invoice.
+  static Response glosa_posting() {
+    glosa::Objection o;
+    o.key = "0001000001";
+    o.nit = "0800111222";
+    o.date = "20240301";
+    o.stages = {{1, 1, 100000, 0, 0, "20240301"}, {1, 2, 100000, 30000, 70000, "20240310"}};
+    o.reasons = {{1, "122"}};
+    Record g = glosa::make(o);
+    glosa::accounting(g, 1, 15, "0101", 20000);
+    glosa::accounting(g, 2, 10, "0102", 10000);
+    glosa::store(g);
+    return call("objection-accounting-by-bill",
+                datosh({kSession, kCompany, "\\CONTROL\\", "2", "A000100", "20240301", "20240331", "240331", "OPER"}));
+  }
+  // The stored journal line of a voucher and sequence.
+  static Record line_of(std::string_view comprobante) {
+    for (const std::string& raw : records_of(kJournal, rec::MOVIMIENTO_DIARIO))
+      if (raw.compare(34, 11, comprobante) == 0) {
+        Record r(rec::MOVIMIENTO_DIARIO);
+        r.assign(raw);
+        return r;
+      }
+    ADD_FAILURE() << "no journal line " << comprobante;
+    return Record(rec::MOVIMIENTO_DIARIO);
+  }
+};
+
+TEST_F(PostedCollections, BothReportsListTheReceiptsAndTheGlosaUnderTheirInvoices) {
+  const std::vector<std::string> cash = list_lines(cash_receipt(30000), "cash-receipt-posting");
+  ASSERT_EQ(cash.size(), 1u);
+  EXPECT_EQ(rtrim(cash[0]), "\"PROCESO TERMINADO\"");
+  ASSERT_EQ(list_lines(risk_receipt(5000), "risk-bill-receipt-posting").size(), 1u);
+  ASSERT_EQ(glosa_posting().status, 200);
+  // What the postings stored: the receipts' document is the whole invoice
+  // key with offset 176 blank; the glosa line keeps the prefix at 176 too.
+  for (const char* receipt : {"CJ000777002", "RB123456002"}) {
+    const Record r = line_of(receipt);
+    EXPECT_EQ(r.str(m::DOCUMENTO), "P000501") << receipt;
+    EXPECT_EQ(r.str(m::PREFIJO_FACT), " ") << receipt;
+  }
+  const Record g = line_of("GA00010002W");
+  EXPECT_EQ(g.str(m::CUENTA), "13012506010");
+  EXPECT_EQ(g.num(m::VALOR), Decimal(-30000, 2));
+  EXPECT_EQ(g.str(m::DOCUMENTO), "A000100");
+  EXPECT_EQ(g.str(m::PREFIJO_FACT), "A");
+
+  // By activity: each collection under its invoice, in the current year's
+  // column (the invoices are of the control year 2024).
+  json o = items(call(kByActivity, datosh({kSession, kCompany, "\\CONTROL\\", "ADMI", "CJ", "RB", "GA", "", "", "S"})),
+                 kByActivity);
+  std::vector<std::string> rows;
+  for (const json& row : o) {
+    if (is_blank(v(row, "LLAVE_J"))) continue;
+    std::string placed;
+    for (const char* col : {"COPAGOS-J", "ACTUAL-J", "ANTERIOR-J", "RECUP-CART-J"})
+      if (!tv(row, col).empty()) placed += std::string(col) + " " + tv(row, col);
+    rows.push_back(v(row, "ACTIV_J") + " " + v(row, "LOTE_J") + " " + v(row, "LLAVE_J") + " " + v(row, "FECHA2_J") +
+                   " " + placed);
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"10 GA A000100 MAR 01/2024  ACTUAL-J 300.00",
+                                            "21 CJ P000501 MAR 01/2024  ACTUAL-J 30000.00",
+                                            "21 RB P000501 MAR 01/2024  ACTUAL-J 5000.00"}));
+  ASSERT_FALSE(o.empty());
+  const json& grand = o[o.size() - 2];
+  EXPECT_EQ(tv(grand, "DESCRIP_J"), "TOTAL GENERAL DE RECAUDOS");
+  EXPECT_EQ(tv(grand, "ACTUAL-J"), "35300.00");
+  EXPECT_EQ(tv(grand, "COPAGOS-J"), "");
+
+  // Monthly: each collection listed with its invoice's filing and due dates.
+  o = items(call(kMonthly, datosh({kSession, kCompany, "\\CONTROL\\", "CJ", "RB", "GA"})), kMonthly);
+  rows.clear();
+  for (const json& row : o)
+    if (!is_blank(v(row, "LLAVE_J")))
+      rows.push_back(v(row, "LOTE_J") + " " + v(row, "LLAVE_J") + " " + v(row, "FECHA2_J") + v(row, "FECHA3_J") +
+                     tv(row, "VALOR_COP_J"));
+  EXPECT_EQ(rows, (std::vector<std::string>{"CJ P000501 MAR 05/2024 ABR 05/2024 30000.00",
+                                            "RB P000501 MAR 05/2024 ABR 05/2024 5000.00",
+                                            "GA A000100 MAR 05/2024 ABR 05/2024 300.00"}));
+  ASSERT_GE(o.size(), 2u);
+  EXPECT_EQ(tv(o[o.size() - 2], "DESCRIP_J"), "TOTAL RECAUDOS DEL MES");
+  EXPECT_EQ(tv(o[o.size() - 2], "VALOR_RBO_J"), "35300.00");
 }
 
 // ---- invoice-totals-grand ----

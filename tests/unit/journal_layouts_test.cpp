@@ -73,5 +73,27 @@ TEST(JournalRecord, AClearedRecordHasBlankTextZeroDigitsAndSignedZeroAmounts) {
   EXPECT_EQ(r.bytes(2211, 14), std::string(14, ' '));
 }
 
+// The invoice of a line as each posting stores it: the document (offset 21)
+// and the prefix at 176.
+TEST(JournalRecord, TheInvoiceKeyOfALineIsReadAsThePostingsStoreIt) {
+  struct Case {
+    const char *document, *prefix, *key;
+  } cases[] = {
+      {"P000501", " ", "P000501"},  // a receipt: the whole key, 176 blank
+      {"A000100", "A", "A000100"},  // a glosa line by invoice, a filing entry, a credit note
+      {"000001 ", "A", "A000001"},  // a six-digit number and its prefix at 176
+      {"50123 ", "C", "C50123 "},   // a service voucher's older posting: class digit and number
+      {"7012345", " ", " 701234"},  // a co-payment receipt's voucher class and number
+      {"       ", " ", "       "},
+  };
+  for (const Case& c : cases) {
+    Record r(rec::MOVIMIENTO_DIARIO);
+    r.initialize();
+    r.put(m::DOCUMENTO, c.document);
+    r.put(m::PREFIJO_FACT, c.prefix);
+    EXPECT_EQ(m::invoice_key(r), c.key) << c.document << " " << c.prefix;
+  }
+}
+
 }  // namespace
 }  // namespace ips
