@@ -112,11 +112,15 @@ inline constexpr Field CONSECUTIVO_LT = unsigned_digits(454, 9, 0, "CONSEC-LT-MO
 // document and its prefix at 176 as well; lines that hold a six-digit number
 // in the document take their prefix from 176 alone.  A prefix at 176 is
 // the line's prefix wherever a posting filled it.
+// Whether a document is a whole invoice key: a capital letter and six digits.
+inline bool whole_invoice_key(std::string_view document) {
+  return document.size() == 7 && document[0] >= 'A' && document[0] <= 'Z' && all_digits(document.substr(1));
+}
+
 inline std::string invoice_key(const Record& line) {
   const std::string_view document = line.get(DOCUMENTO);
   const std::string_view prefix = line.get(PREFIJO_FACT);
-  const bool whole_key = document[0] >= 'A' && document[0] <= 'Z' && all_digits(document.substr(1));
-  if (!whole_key) return std::string(prefix) + std::string(document.substr(0, 6));
+  if (!whole_invoice_key(document)) return std::string(prefix) + std::string(document.substr(0, 6));
   return std::string(is_blank(prefix) ? document.substr(0, 1) : prefix) + std::string(document.substr(1));
 }
 

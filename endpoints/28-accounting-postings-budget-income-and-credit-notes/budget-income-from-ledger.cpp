@@ -210,7 +210,10 @@ struct Listing {
       }
       return o;
     }
-    if (numeracion.read_by_key(mark + m.str(mv::NRO_DOC))) {
+    // A receipt keeps the invoice's whole key in the document and leaves the
+    // prefix at 176 blank.
+    const std::string key = mv::whole_invoice_key(m.get(mv::DOCUMENTO)) ? mv::invoice_key(m) : mark + m.str(mv::NRO_DOC);
+    if (numeracion.read_by_key(key)) {
       o.year = numeracion.rec.num(nu::ANO_RET).to_int();
       o.payer = numeracion.rec.num(nu::NIT_NUM);
       o.code598 = numeracion.rec.str(nu::COSTO_NUM);

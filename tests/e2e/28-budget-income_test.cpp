@@ -434,6 +434,19 @@ TEST_F(BudgetIncome, ProfilesChooseTheBudgetItemOfReceivables) {
                                                              "MASTER22", "MASTER22", "MASTER22"}));
 }
 
+// A receipt posting keeps the invoice's whole key in the document and leaves
+// the prefix at 176 blank: its line is judged by the invoice it settles, an
+// earlier year's, as the same line with the prefix is.
+TEST_F(BudgetIncome, AReceiptLineIsJudgedByTheInvoiceItSettles) {
+  journal({
+      {"13192200001", -100000, 800100100, "A000103"},       // the prefix at 176
+      {"13192200001", -100000, 800100100, "A000103", " "},  // as a receipt posts it
+      {"13192200001", -100000, 800100100, "A000101", " "},  // a receipt of this year's invoice
+  });
+  company(kNoProfile);
+  EXPECT_EQ(items(run("3", "15")), (std::vector<std::string>{"A0206", "A0206", "10103010301"}));
+}
+
 TEST_F(BudgetIncome, ProfileBCorrections) {
   put(kMasters, rec::ARCHIVO_MAESTROS, [](Record& r) {
     r.put(rec::maestros::LLAVE, rec::maestros::auxiliary_key("41100500001"));
