@@ -5,9 +5,10 @@
 // per invoice and state.  The records whose state date lies in the period
 // are answered as the list "GLOSAS"; then, under an exclusive lock of the
 // company's journal folder, objection-accounting-post-B and -D take the
-// journal's glosa entries of the period out ("G", then "g") and
-// objection-accounting-post-A writes the work file's lines again, so a run
-// repeated gives the same journal and other periods' entries stay.  A
+// journal's glosa entries of the period out ("G", then "g"), each with its
+// posting in the invoice header, and objection-accounting-post-A writes the
+// work file's lines again, so a run repeated gives the same journal and
+// header and other periods' entries stay.  A
 // selection that fails changes nothing in the journal.  No glosa from
 // 2009-01-01 on: "KQ-1" / "08".  The work file goes when the request ends.
 #include "endpoints/84-glosa-lifting-filing-import-and-accounting/objection-accounting-work.h"

@@ -37,6 +37,7 @@ target_link_libraries(routine-glosa-credit-note-edit PUBLIC routine-last-voucher
 # The glosa postings: the work file of a run posted to the journal (its
 # account tables beside it), and the removal of a mark's entries of a period.
 ips_routine(objection-accounting-post-B routines/postings/objection-accounting-removal.cpp)
+target_link_libraries(routine-objection-accounting-post-B PUBLIC routine-invoice-header-field-update)
 ips_routine(objection-accounting-post-A routines/postings/objection-accounting-post.cpp
             routines/postings/objection-accounting-accounts.cpp)
 target_link_libraries(routine-objection-accounting-post-A PUBLIC routine-objection-accounting-post-B

@@ -171,7 +171,9 @@ class Posting {
       if (!journal_.start(1, Relation::GreaterEqual)) continue;
       while (journal_.next() && journal_.rec.get(m::COMPROBANTE).substr(0, 8) == head) {
         const std::string dated = "20" + journal_.rec.str(m::FECHA);
-        if (dated >= first && dated <= last) journal_.erase_must();
+        if (dated < first || dated > last) continue;
+        take_out_of_header(req_, server_, std::string_view(b_.directory, 35), journal_.rec);
+        journal_.erase_must();
       }
     }
   }

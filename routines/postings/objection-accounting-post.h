@@ -3,7 +3,8 @@
 // each work record, in key order: the invoice's earlier glosa entries of the
 // run's period go (those whose line reference begins "G" or "g" followed by
 // the reference letter and invoice number, once per invoice and run, before
-// its first record), then the record's lines are written under the line
+// its first record), each with its posting in the invoice header
+// (take_out_of_header), then the record's lines are written under the line
 // reference "G"/"g", reference letter, invoice number, "0", state digit and
 // a line letter: the receipt lines U/V, and either the answer lines X/Y or
 // the accepted-value lines (one per concept entry, "1"-"9" and "A"-"U", the
@@ -21,7 +22,9 @@
 //
 // objection-accounting-post-B (mark "G") and -D (mark "g"): every journal
 // entry whose line reference begins with the mark and whose movement date
-// (offset 28, 20YYMMDD) lies in the run's period goes; the others stay.
+// (offset 28, 20YYMMDD) lies in the run's period goes, with its posting in
+// the invoice header; the others stay.  A failure of the header file ends
+// the removal with its status and the first 70 characters of its name.
 #pragma once
 
 #include <cstddef>
@@ -92,6 +95,16 @@ inline void OBJECTION_ACCOUNTING_POST_B(Request& req, ObjectionRemovalBlock& blo
 inline void OBJECTION_ACCOUNTING_POST_D(Request& req, ObjectionRemovalBlock& block) {
   OBJECTION_ACCOUNTING_REMOVE(req, block, 'g');
 }
+
+// The invoice header's posting of a glosa journal line that is being taken
+// out of the journal (the record area holds it): the entry of the line's
+// reference and month in the payment table of the header of the line's
+// document (offset 21), through invoice-header-field-update, so that the
+// header credits what the journal credits; every other entry stays.  A
+// header that is not on file, or holds no such entry, is left alone.  A
+// failure of the header file is thrown as the routine's failure (its status
+// and the first 70 characters of its name).
+void take_out_of_header(Request& req, std::string_view server, std::string_view directory, const Record& line);
 
 // The journal of a period folder as the glosa routines name it: server
 // prefix, company directory, folder piece (checked) and "KQ-ARCHMOV.DAT".

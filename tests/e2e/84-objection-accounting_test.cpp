@@ -220,6 +220,150 @@ TEST_F(ObjectionAccounting, ARunTwiceGivesTheSameJournal) {
   EXPECT_EQ(journal_lines(), once);
 }
 
+// ---- the invoice header's glosa credits follow the journal ----
+
+// A class-5 glosa control company in 2024 that checks its invoices' balances
+// (the receipts credit the headers): invoices P000501 and P000502 of the
+// payer, a glosa of P000501 accepted whole at state 2 on 15 March
+// (100,000.00) and a receipt of 30,000.00 for it on 20 March, posted through
+// the cash receipt screen.
+class GlosaHeaderCredits : public ObjectionAccounting {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20240410101500"}, {"glosa-control-companies", "900123456"}}});
+  }
+
+ protected:
+  void SetUp() override {
+    ObjectionAccounting::SetUp();
+    Record c = records_in(demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT"), rec::ARCHIVO_USUARIOS).front();
+    c.put(u::CONTROL_FACTURA, "S");
+    write_records(demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT"), rec::ARCHIVO_USUARIOS, {std::string(c.bytes())});
+    lay_control("240410");
+    lay_invoices();
+  }
+  static void lay_invoices() {
+    write_records(kJournal, rec::MOVIMIENTO_DIARIO, {});
+    write_records(kHeaders, rec::ARCHIVO_NUMERACION, {});
+    for (const char* key : {"P000501", "P000502"}) {
+      Record h = header(key, "20240301", "20240305");
+      h.put(n::ANO_PRE, "2024");
+      h.put(n::MES_PRE, "03");
+      put_header(h);
+    }
+  }
+  static Record glosa_of(long long number, std::string_view invoice, const char* date, long long cents) {
+    return glosa(number, invoice, {{1, 2, date, cents, cents, 0}}, {}, "101", 2, "20240301");
+  }
+  static void post_receipt() {
+    const std::string items = datosh({kSession, kCompany, "\\CONTROL\\", "7", "CJ", "", "", "P000501", "", "", "",
+                                      "000777", "CAJA", "", "", "", "240320", "", ""});
+    const Response r = post("cash-receipt-posting",
+                            {{"datosh", items},
+                             {"LIN-001", "11010106001|0000|0800111222|P|000501|30000|0|RECIBO"},
+                             {"LIN-002", "13012506010|0000|0800111222|P|000501|-30000|0|RECIBO"}});
+    ASSERT_EQ(filled_lines_of(r.body), std::vector<std::string>{"\"PROCESO TERMINADO\""}) << r.body.substr(0, 400);
+  }
+  static Response period(std::string_view first, std::string_view last, std::string_view posting) {
+    return call(kByPeriod, datosh({kSession, kCompany, "\\CONTROL\\", first, last, posting, "OPER"}));
+  }
+  static Response invoice_run(std::string_view invoice, std::string_view first, std::string_view last,
+                              std::string_view posting) {
+    return call(kByBill, datosh({kSession, kCompany, "\\CONTROL\\", "2", invoice, first, last, posting, "OPER"}));
+  }
+  // The journal's credits of an invoice's accepted glosas (line letter "W"),
+  // as "reference date amount".
+  static std::vector<std::string> journal_credits(std::string_view invoice) {
+    std::vector<std::string> out;
+    for (const Record& r : records_in(kJournal, rec::MOVIMIENTO_DIARIO)) {
+      const std::string ref = r.str(m::COMPROBANTE);
+      if (ref.substr(0, 8) == "G" + std::string(invoice) && ref[10] == 'W')
+        out.push_back(ref + " " + r.str(m::FECHA) + " " + r.num(m::VALOR).str());
+    }
+    return out;
+  }
+  // An invoice header's entries that hold an amount, as "date voucher amount".
+  static std::vector<std::string> header_entries(std::string_view invoice) {
+    std::vector<std::string> out;
+    for (const Record& h : records_in(kHeaders, rec::ARCHIVO_NUMERACION)) {
+      if (h.str(n::LLAVE_NUM) != invoice) continue;
+      for (int e = 1; e <= n::kPayments; ++e)
+        if (!h.num(n::VLR_ABON(e)).is_zero())
+          out.push_back(h.str(n::FECHA_ABON(e)) + " " + h.str(n::SECU_ABON(e)) + " " + h.num(n::VLR_ABON(e)).str());
+    }
+    return out;
+  }
+};
+
+const char* const kReceiptEntry = "20240320 CJ000777002 -30000.00";
+
+// Posted, deleted on the glosa screen, the invoice's objection state brought
+// up to date and the period posted again: the glosa's credit leaves the
+// journal and the header together; the receipt's entry and the other
+// invoice's glosa stay.
+TEST_F(GlosaHeaderCredits, ADeletedGlosaLeavesTheHeaderWithTheJournal) {
+  lay_glosas({glosa_of(1, "P000501", "20240315", 10000000), glosa_of(2, "P000502", "20240320", 5000000)});
+  post_receipt();
+  expect_list(period("20240301", "20240331", "240331"));
+  EXPECT_EQ(journal_credits("P000501"), std::vector<std::string>{"GP00050102W 240315 -100000.00"});
+  EXPECT_EQ(header_entries("P000501"),
+            (std::vector<std::string>{kReceiptEntry, "20240315 GP00050102W -100000.00"}));
+
+  EXPECT_EQ(filled_lines_of(call("objection-record-save",
+                                 datosh({kSession, kCompany, "\\CONTROL\\", "4", "0001000001", "", ""}))
+                                .body),
+            std::vector<std::string>{"\"PROCESO TERMINADO\""});
+  EXPECT_EQ(filled_lines_of(
+                call("objection-state-update", datosh({kSession, kCompany, "\\CONTROL\\", "P000501"})).body),
+            std::vector<std::string>{"\"PROCESO TERMINADO\""});
+  expect_list(period("20240301", "20240331", "240331"));
+  EXPECT_TRUE(journal_credits("P000501").empty());
+  EXPECT_EQ(header_entries("P000501"), std::vector<std::string>{kReceiptEntry})
+      << "the receivables credit no glosa that is gone";
+  EXPECT_EQ(journal_credits("P000502"), std::vector<std::string>{"GP00050202W 240320 -50000.00"});
+  EXPECT_EQ(header_entries("P000502"), std::vector<std::string>{"20240320 GP00050202W -50000.00"});
+  std::vector<std::string> others;  // every line but the glosa lines of P000502
+  for (const Record& r : records_in(kJournal, rec::MOVIMIENTO_DIARIO))
+    if (r.str(m::COMPROBANTE).substr(1, 7) != "P000502") others.push_back(r.str(m::COMPROBANTE));
+  std::sort(others.begin(), others.end());
+  EXPECT_EQ(others, (std::vector<std::string>{"CJ000777001", "CJ000777002"})) << "the receipt's two lines";
+}
+
+// The answer's date corrected from March to April on the glosa screen, then
+// March posted again and April posted, by period and by invoice: the journal
+// credits the glosa once, in April, and so does the header.
+TEST_F(GlosaHeaderCredits, AGlosaMovedToAnotherMonthIsCreditedOnce) {
+  for (const bool by_invoice : {false, true}) {
+    const std::string what = by_invoice ? "by invoice" : "by period";
+    lay_invoices();
+    lay_glosas({glosa_of(1, "P000501", "20240315", 10000000)});
+    post_receipt();
+    auto run = [&](std::string_view first, std::string_view last, std::string_view posting) {
+      expect_list(by_invoice ? invoice_run("P000501", first, last, posting) : period(first, last, posting), what);
+    };
+    run("20240301", "20240331", "240331");
+    ASSERT_EQ(header_entries("P000501"),
+              (std::vector<std::string>{kReceiptEntry, "20240315 GP00050102W -100000.00"}))
+        << what;
+
+    const std::string entry = fit("20240405", 8) + fit("100000", 15) + fit("100000", 15) + fit("0", 15);
+    const Response saved = post(
+        "objection-record-save",
+        {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "3", "0001000001", "0800111222",
+                            "P000501" + fit("1000000001", 15), " ", "20240301", "", "20240301", "2", "20240405", "",
+                            " ", "", "", "", "", "", "", "", "", "OPER", "0"})},
+         {"LIN-001", "101|CORREGIDA|" + std::string(53, ' ') + entry}});
+    ASSERT_EQ(filled_lines_of(saved.body), std::vector<std::string>{"\"PROCESO TERMINADO\""}) << saved.body;
+
+    run("20240301", "20240331", "240331");
+    run("20240401", "20240430", "240430");
+    EXPECT_EQ(journal_credits("P000501"), std::vector<std::string>{"GP00050102W 240405 -100000.00"}) << what;
+    EXPECT_EQ(header_entries("P000501"),
+              (std::vector<std::string>{kReceiptEntry, "20240405 GP00050102W -100000.00"}))
+        << what;
+  }
+}
+
 TEST_F(ObjectionAccounting, AnsweredPathOfState4) {
   lay_glosas({glosa(2, "A000100", {{1, 4, "20210312", 5000, 0, 15000}})});
   expect_list(by_bill("A000100"));
