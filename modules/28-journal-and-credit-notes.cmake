@@ -8,5 +8,6 @@ ips_module(journal-entry-delete SOURCE ${S}/journal-entry-delete.cpp)
 ips_module(credit-note-edit SOURCE ${S}/credit-note-edit.cpp)
 ips_module(credit-note-list SOURCE ${S}/credit-note-list.cpp)
 ips_module(bill-header-update SOURCE ${S}/bill-header-update.cpp)
-ips_module(journal-by-bill-list SOURCE ${S}/journal-by-bill-list.cpp ROUTINES invoice-header-post-update)
+ips_module(journal-by-bill-list SOURCE ${S}/journal-by-bill-list.cpp ROUTINES invoice-header-post-update
+           posting-accounts)
 ips_module(duplicate-voucher-check SOURCE ${S}/duplicate-voucher-check.cpp ROUTINES LOG)

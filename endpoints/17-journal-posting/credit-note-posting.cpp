@@ -26,10 +26,15 @@
 // The tax line takes the sign of the item lines, so that the voucher of
 // either note type balances.  A credit note against an invoice without a
 // balance is refused before the journal is touched.  Every file answers its
-// own failures (status, name, "credit-note-posting").
+// own failures (status, name, "credit-note-posting").  The posting's writes
+// are committed together at its end: a failure after its first change (a
+// header update refused for a full payment table, a balance refusal at a
+// later line, a file failure) takes them back, so that the note's earlier
+// posting and the invoice header stay as they were.
 #include <array>
 #include <optional>
 
+#include "frame/commit_steps.h"
 #include "frame/endpoint.h"
 #include "frame/same_work.h"
 #include "frame/setting_lists.h"
@@ -72,6 +77,7 @@ class NotePosting {
         maesart(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)) {}
 
   void run() {
+    hold_commits(req);
     note_class = static_cast<int>(req.item_number("note-type"));
     note_key = std::string(req.item("note-key"));
     read_control();

@@ -19,8 +19,11 @@
 // A line whose journal entry is already on file (a receipt sent again) is
 // left as stored and runs none of the follow-up steps, so a resent receipt
 // records nothing twice.  A voucher whose five payment slots are taken
-// refuses its line ("KQ-1" / "09") before the journal entry is written.
-// Nothing is undone after a failure: the lines posted before it stay.  The
+// refuses its line ("KQ-1" / "09") before the journal entry is written.  An
+// invoice whose header has no room left in its payment table for the
+// receipt's lines on it refuses the whole receipt before its first line
+// ("KQ-2" / "09" / "TABLA DE ABONOS LLENA").  Nothing is undone after a
+// failure: the lines posted before it stay.  The
 // journal lines of a receipt are committed together up to the next line that
 // changes another file (a voucher, an invoice, an appointment), and that
 // line's journal entry is committed before its other file is changed, so that
@@ -625,6 +628,7 @@ class Posting {
       if (!text) break;
       lines.push_back(posted_line(*text));
     }
+    check_header_room(lines);
     for (size_t i = 0; i < lines.size(); ++i) post(lines[i], static_cast<int>(i + 1));
     if (journal_.is_open()) journal_.close();
     send(req_, "\"PROCESO TERMINADO\"");
@@ -668,22 +672,55 @@ class Posting {
     return *lot_prefix_;
   }
 
-  void post(const Record& e, int position) {
+  // Where a line goes: not posted at all, or posted and then recorded on
+  // its voucher (a receivable line of the letters "C", "D" and "E") or in
+  // its invoice's header (the other receivable lines).
+  struct Route {
+    bool posted = false, document_update = false, voucher_path = false;
+  };
+  Route route(const Record& e) const {
+    Route r;
     const std::string account = e.str(entry::CUENTA), main = account.substr(0, 4);
-    if (main == "    " || main == "0000") return;
-    if (main > "1120" && e.num(entry::VALOR).is_zero()) return;
-    Record j = journal_record(e, position);
-
+    if (main == "    " || main == "0000") return r;
+    if (main > "1120" && e.num(entry::VALOR).is_zero()) return r;
+    r.posted = true;
     const receipts::SchemeAccounts& s = r_.accounts;
-    const bool document_update =
+    r.document_update =
         (r_.invoice_control && (main == s.receivable_1 || main == s.receivable_2) && account.substr(4, 2) != s.subaccount) ||
         account == s.third_party;
     const char line_letter = e.get(entry::LETRA)[0];
-    const bool voucher_path = document_update && (line_letter == 'C' || line_letter == 'D' || line_letter == 'E');
+    r.voucher_path = r.document_update && (line_letter == 'C' || line_letter == 'D' || line_letter == 'E');
+    return r;
+  }
+
+  // The receipt's lines that its invoices' headers will record, those not
+  // on file yet (a line sent before runs no follow-up again), take their
+  // room before the first line is written.
+  void check_header_room(const std::vector<Record>& lines) {
+    receipts::HeaderRoom room(r_.company_nit);
+    File journal(req_, rec::MOVIMIENTO_DIARIO, r_.journal_name());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const Route r = route(lines[i]);
+      if (!r.posted || !r.document_update || r.voucher_path) continue;
+      const Record j = journal_record(lines[i], static_cast<int>(i + 1));
+      if (!journal.is_open()) journal.open_input();
+      journal.rec = j;
+      if (!journal.read()) room.take(j);
+    }
+    if (journal.is_open()) journal.close();
+    room.refuse_when_full(req_, r_.headers_name());
+  }
+
+  void post(const Record& e, int position) {
+    const Route to = route(e);
+    if (!to.posted) return;
+    const std::string account = e.str(entry::CUENTA);
+    Record j = journal_record(e, position);
+    const char line_letter = e.get(entry::LETRA)[0];
 
     // The voucher the line pays, held from before its journal entry.
     std::optional<routines::PaidVoucher> paid;
-    if (voucher_path) {
+    if (to.voucher_path) {
       const std::string key = voucher_prefix() + as_digit(line_letter) + e.str(entry::NRO_DOC);
       paid.emplace(req_, r_.vouchers_name(key, r_.item("document")[0]));
       paid->read(key);
@@ -702,10 +739,10 @@ class Posting {
     // they go into one commit; before a step that changes another file it is
     // closed, which commits its lines first, as when every line was closed
     // on its own.
-    if (paid || document_update || account == kAppointmentAccount || j.num(mv::VALOR).negative()) journal_.close();
+    if (paid || to.document_update || account == kAppointmentAccount || j.num(mv::VALOR).negative()) journal_.close();
     if (paid) {
       paid->settle(j);
-    } else if (document_update) {
+    } else if (to.document_update) {
       update_invoice_header(j);
     }
     if (account == kAppointmentAccount) mark_appointment(j);

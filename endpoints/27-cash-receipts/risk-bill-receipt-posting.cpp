@@ -15,7 +15,9 @@
 //     still counted in the line sequence and in the payee rule); the lines
 //     that pay a receivable record the payment on the service voucher (one of
 //     its slots 1 to 5, never twice for one line; full slots refuse the line
-//     before its journal entry) or on the invoice header;
+//     before its journal entry) or on the invoice header (an invoice header
+//     without room in its payment table for the receipt's lines on it
+//     refuses the receipt before any write, budget movements included);
 //   - the answer: the payee of the voucher's last credit on cash, bank and a
 //     few other accounts, in double quotes.
 #include <optional>
@@ -176,6 +178,7 @@ class Posting {
     File receipt(req_, rec::MOVIMIENTO_DIARIO, journal_name());
     SameWork turn(receipt, std::string(req_.item("lot")) + std::string(req_.item("voucher-number")));
     check_lot();
+    check_header_room();
     budget_step();
 
     // The files of the posting, input first, in this order; the journal must
@@ -272,11 +275,30 @@ class Posting {
     }
   }
 
-  // The journal line of a voucher line: written unless its key is stored
-  // already; the line as the journal holds it afterwards.  A line that pays
-  // a service voucher holds the voucher from before its journal entry until
-  // the payment is in its slot.
-  Record post(File& journal, const VoucherLine& l, int sequence) {
+  // The lines that the invoice headers will record, each as the journal
+  // will hold it (a line on file is handed over again as stored), take their
+  // room in the headers' payment tables before anything is written.
+  void check_header_room() {
+    receipts::HeaderRoom room(req_.company().num(rec::usuarios::NIT));
+    File journal(req_, rec::MOVIMIENTO_DIARIO, journal_name());
+    int sequence = 1;
+    for (const VoucherLine& l : lines_) {
+      if (skipped(l)) continue;
+      if (company_.settles_line(l) && l.prefix != "C") {
+        const Record j = journal_line(l, sequence);
+        if (!journal.is_open()) journal.open_input();
+        journal.rec = j;
+        if (!journal.read()) journal.rec = j;
+        room.take(journal.rec);
+      }
+      ++sequence;
+    }
+    if (journal.is_open()) journal.close();
+    room.refuse_when_full(req_, req_.company_name(rec::ARCHIVO_NUMERACION.default_name));
+  }
+
+  // The journal line of a voucher line, as it is to be written.
+  Record journal_line(const VoucherLine& l, int sequence) const {
     Record j(rec::MOVIMIENTO_DIARIO);
     j.initialize();
     j.put(mv::CUENTA, l.account);
@@ -296,7 +318,15 @@ class Posting {
     j.set(mv::DOC_PRESUPUESTO, l.budget_document);
     j.put(mv::OPERADOR, req_.item("operator"));
     j.put(mv::FECHA_2201, req_.date().substr(2, 6));
+    return j;
+  }
 
+  // The journal line of a voucher line: written unless its key is stored
+  // already; the line as the journal holds it afterwards.  A line that pays
+  // a service voucher holds the voucher from before its journal entry until
+  // the payment is in its slot.
+  Record post(File& journal, const VoucherLine& l, int sequence) {
+    const Record j = journal_line(l, sequence);
     std::optional<routines::PaidVoucher> paid;
     if (company_.settles_line(l) && l.prefix == "C") {
       const std::string key = branch_ + as_digit(l.voucher_class[0]) + l.number;

@@ -2,7 +2,10 @@
 // accounts (by its receivable chart), one JSON object a line under
 // "MOVIMIENTOS": invoice, lot, value and date.  Every listed line dated
 // within the request's range is recorded in its invoice header's posting
-// table (invoice-header-post-update); the journal itself is only read.
+// table (invoice-header-post-update), but for the lines of the invoice's own
+// posting (the voucher an invoice posting gives it): the table holds the
+// movements posted against an invoice, and the withholdings of its own
+// posting are recorded by that posting.  The journal itself is only read.
 #include <string>
 
 #include "frame/endpoint.h"
@@ -11,6 +14,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/movimiento-diario.h"
 #include "routines/postings/invoice-header-post-update.h"
+#include "routines/postings/posting-rules.h"
 
 namespace {
 using namespace ips;
@@ -75,7 +79,8 @@ void work(Request& req) {
                  .pair("VALOR", value_edit(m.num(mv::VALOR)))
                  .pair("FECHA", date)
                  .text(','));
-    if (date >= first_date && date <= last_date) {
+    if (date >= first_date && date <= last_date &&
+        !posting::invoice_posting_voucher(m.get(mv::DOCUMENTO), m.get(mv::COMPROBANTE).substr(0, 8))) {
       routines::HeaderPostBlock b;
       b.set_server(server);
       b.set_directory(directory);

@@ -108,7 +108,9 @@ void invoice_posting_contab(Request& req) {
     if (b.failed()) {
       // The invoices before it stay posted, committed before the answer
       // (a failure takes back what a run that holds its commits left
-      // uncommitted), with the lines the refused one wrote before its refusal.
+      // uncommitted), with what the refused one left: the lines it wrote
+      // before its refusal, or its earlier posting, which a refused header
+      // update puts back.
       req.commit_writes();
       req.fail("KQ-2", b.return_code(), b.message_text());
     }

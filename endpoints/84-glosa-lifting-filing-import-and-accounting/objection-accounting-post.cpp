@@ -8,8 +8,9 @@
 // journal's glosa entries of the period out ("G", then "g"), each with its
 // posting in the invoice header, and objection-accounting-post-A writes the
 // work file's lines again, so a run repeated gives the same journal and
-// header and other periods' entries stay.  A
-// selection that fails changes nothing in the journal.  No glosa from
+// header and other periods' entries stay.  A selection that fails changes
+// nothing in the journal, nor does a run whose accepted values an invoice
+// header has no room for ("09", checked before the removals).  No glosa from
 // 2009-01-01 on: "KQ-1" / "08".  The work file goes when the request ends.
 #include "endpoints/84-glosa-lifting-filing-import-and-accounting/objection-accounting-work.h"
 #include "endpoints/shared/control-record.h"
@@ -85,10 +86,11 @@ void work(Request& req) {
   // removal to the posting's end.
   File journal(req, rec::MOVIMIENTO_DIARIO, glosa_accounting::journal_name(req));
   SharedFileLock lock(journal);
-  remove(req, 'G', "objection-accounting-post-B");
-  remove(req, 'g', "objection-accounting-post-D");
   routines::ObjectionPostBlock block;
   glosa_accounting::set_run(block, req, temp, first, last);
+  glosa_accounting::check_room(req, block);
+  remove(req, 'G', "objection-accounting-post-B");
+  remove(req, 'g', "objection-accounting-post-D");
   glosa_accounting::post(req, block);
   lock.release();
 

@@ -250,12 +250,24 @@ NameField journal_name(const Request& req) {
                                           req.item("path-piece"));
 }
 
-void post(Request& req, routines::ObjectionPostBlock& block) {
-  block.reset();
-  routines::OBJECTION_ACCOUNTING_POST_A(req, block);
+namespace {
+void answer_failure(Request& req, const routines::ObjectionPostBlock& block) {
   if (!block.failed()) return;
   const std::string code = block.return_code();
   req.fail("KQ-2", code == "01" ? std::string(rtrim(block.message_text())) : code, "objection-accounting-post-A");
+}
+}  // namespace
+
+void post(Request& req, routines::ObjectionPostBlock& block) {
+  block.reset();
+  routines::OBJECTION_ACCOUNTING_POST_A(req, block);
+  answer_failure(req, block);
+}
+
+void check_room(Request& req, routines::ObjectionPostBlock& block) {
+  block.reset();
+  routines::objection_accounting_room(req, block);
+  answer_failure(req, block);
 }
 
 void set_run(routines::ObjectionPostBlock& block, Request& req, const File& work, std::string_view first,

@@ -72,6 +72,9 @@ void set_run(routines::ObjectionPostBlock& block, Request& req, const File& work
 // A failure is answered "KQ-2" with the routine's code (a refused record:
 // its message) and the routine's identifier.
 void post(Request& req, routines::ObjectionPostBlock& block);
+// The run's room in its invoice headers, checked before a run that takes
+// its period's entries out first: a refusal answered as the posting's.
+void check_room(Request& req, routines::ObjectionPostBlock& block);
 
 // The journal of the request's period folder, whose name the lock takes.
 NameField journal_name(const Request& req);

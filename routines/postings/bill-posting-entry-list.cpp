@@ -191,7 +191,7 @@ bool HospitalPosting::remove_previous() {
     }
     refuse("NO EXISTE LLAVE DIGITADA", "01");
   }
-  if (posting::remove_voucher_lines(diario, voucher_key8)) answer.estadomov = fit("ANULANDO COMP ANT.", 20);
+  if (remove_earlier_posting(diario, voucher_key8)) answer.estadomov = fit("ANULANDO COMP ANT.", 20);
   diario.close();
   return true;
 }

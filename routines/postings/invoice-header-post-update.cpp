@@ -67,6 +67,36 @@ Record cleared_for(const Record& stored, std::string_view lot, std::string_view 
   return work;
 }
 
+// The gates on the lot, in their order: false when the posting changes
+// nothing; a negative posting of the lots that only remove becomes zero.
+bool passes_gates(std::string_view lot, std::string_view line_part, const Decimal& company, Decimal& value) {
+  if (lot == "1D" || lot[0] == 'R') return false;
+  if (lot == "9G" && listed_number(Request::setting("header-9g-unrecorded-companies", ""), company)) return false;
+  const bool recorded = std::strchr("RGZJ", lot[1]) != nullptr || lot[0] == 'A' || lot[0] == 'B';
+  if (!recorded && std::strchr("3456", lot[0]) != nullptr && line_part != "0ZZ" && line_part != "0ZA") {
+    if (!value.negative()) return false;
+    value = Decimal();
+  }
+  return true;
+}
+
+// The four-digit year of a posting date YYMMDD; a year of 1997 to 1999
+// makes the voucher line's line part "000".
+int posting_year(const char* date, char* voucher_line) {
+  const int yy = digit_value(date[0]) * 10 + digit_value(date[1]);
+  if (yy > 96) std::memcpy(voucher_line + 8, "000", 3);
+  return yy > 96 ? 1900 + yy : 2000 + yy;
+}
+
+// The first entry of the voucher line in the year and month, 0 when none.
+int entry_of(const Record& work, std::string_view voucher_line, int year, int month) {
+  for (int e = 1; e <= n::kPayments; ++e)
+    if (work.get(n::SECU_ABON(e)) == voucher_line && work.whole(n::ANO_ABON(e)) == year &&
+        work.whole(n::MES_ABON(e)) == month)
+      return e;
+  return 0;
+}
+
 void post(Request& req, HeaderPostBlock& b) {
   const std::string_view server(b.server, 30), directory(b.directory, 35);
   File usuarios(req, rec::ARCHIVO_USUARIOS, routine_file_name(server, directory, rec::ARCHIVO_USUARIOS.default_name));
@@ -77,19 +107,11 @@ void post(Request& req, HeaderPostBlock& b) {
   usuarios.close();
 
   const std::string lot(b.voucher_line, 2);
-  const std::string line_part(b.voucher_line + 8, 3);
   Decimal value = read_signed(b.value, 14, 2);
-  if (lot == "1D" || lot[0] == 'R') return;
-  if (lot == "9G" && listed_number(Request::setting("header-9g-unrecorded-companies", ""), company)) return;
-  const bool recorded = std::strchr("RGZJ", lot[1]) != nullptr || lot[0] == 'A' || lot[0] == 'B';
-  if (!recorded && std::strchr("3456", lot[0]) != nullptr && line_part != "0ZZ" && line_part != "0ZA") {
-    if (!value.negative()) return;
-    value = Decimal();
-    move_signed(b.value, 14, 2, value);
-  }
-  const int yy = digit_value(b.date[0]) * 10 + digit_value(b.date[1]);
-  const int year = yy > 96 ? 1900 + yy : 2000 + yy;
-  if (yy > 96) std::memcpy(b.voucher_line + 8, "000", 3);
+  const Decimal before = value;
+  if (!passes_gates(lot, std::string_view(b.voucher_line + 8, 3), company, value)) return;
+  if (value != before) move_signed(b.value, 14, 2, value);
+  const int year = posting_year(b.date, b.voucher_line);
   const int month = digit_value(b.date[2]) * 10 + digit_value(b.date[3]);
   const std::string day(b.date + 4, 2);
   const std::string voucher_line(b.voucher_line, 11);
@@ -103,27 +125,23 @@ void post(Request& req, HeaderPostBlock& b) {
   }
   Record& stored = numeracion.rec;
   Record work = cleared_for(stored, lot, voucher_line);
-  bool placed = false;
-  for (int e = 1; e <= n::kPayments && !placed; ++e) {
-    if (work.get(n::SECU_ABON(e)) != voucher_line || work.whole(n::ANO_ABON(e)) != year ||
-        work.whole(n::MES_ABON(e)) != month)
-      continue;
-    placed = true;
+  const int held = entry_of(work, voucher_line, year, month);
+  if (held > 0) {
     if (value.is_zero()) {
-      clear_entry(work, e);
+      clear_entry(work, held);
     } else {
-      work.set(n::VLR_ABON(e), value);
-      work.put(n::DIA_ABON(e), day);
+      work.set(n::VLR_ABON(held), value);
+      work.put(n::DIA_ABON(held), day);
     }
   }
-  if (!placed && !value.is_zero()) {
+  if (held == 0 && !value.is_zero()) {
     int free = 0;
     for (int e = 1; e <= n::kPayments && free == 0; ++e)
       if (work.num(n::VLR_ABON(e)).is_zero()) free = e;
     if (free == 0) {
       numeracion.close();
-      move_text(b.code, 2, "09");
-      move_text(b.message, sizeof b.message, "TABLA DE ABONOS LLENA");
+      move_text(b.code, 2, kFullTableCode);
+      move_text(b.message, sizeof b.message, kFullTableText);
       return;
     }
     work.set(n::ANO_ABON(free), year);
@@ -140,6 +158,17 @@ void post(Request& req, HeaderPostBlock& b) {
 }
 
 }  // namespace
+
+bool takes_payment_entry(const Record& header, std::string_view voucher_line, std::string_view date,
+                         const Decimal& value, const Decimal& company_nit) {
+  std::string line = fit(voucher_line, 11);
+  const std::string when = fit(date, 6);
+  Decimal v = value;
+  if (!passes_gates(line.substr(0, 2), line.substr(8, 3), company_nit, v) || v.is_zero()) return false;
+  const int year = posting_year(when.data(), line.data());
+  const int month = digit_value(when[2]) * 10 + digit_value(when[3]);
+  return entry_of(cleared_for(header, line.substr(0, 2), line), line, year, month) == 0;
+}
 
 int free_payment_entries(const Record& header, std::string_view lot) {
   const Record work = cleared_for(header, lot, std::string(11, ' '));

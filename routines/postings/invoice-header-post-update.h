@@ -68,6 +68,20 @@ void INVOICE_HEADER_POST_UPDATE(Request& req, HeaderPostBlock& block);
 inline constexpr uint32_t kHeaderPostAreaAt = 1908;
 inline constexpr uint32_t kHeaderPostAreaSize = 2050;
 
+// A full table's answer: the return code and the message.
+inline constexpr const char* kFullTableCode = "09";
+inline constexpr const char* kFullTableText = "TABLA DE ABONOS LLENA";
+
+// Whether the routine would place this journal line (voucher identifier,
+// date YYMMDD, amount) of the company of tax number `company_nit` in a free
+// entry of `header`'s payment table: its lot passes the gates with an
+// amount, and no entry holds the same voucher line in the same month.  A
+// posting of several lines counts what they take against
+// free_payment_entries before it writes its first, so that a full table
+// refuses it whole.
+bool takes_payment_entry(const Record& header, std::string_view voucher_line, std::string_view date,
+                         const Decimal& value, const Decimal& company_nit);
+
 // The entries of the header's payment table that new voucher lines of `lot`
 // (other than "4R") would find free: one line with an amount takes one.
 int free_payment_entries(const Record& header, std::string_view lot);

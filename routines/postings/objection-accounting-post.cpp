@@ -3,6 +3,7 @@
 #include "routines/postings/objection-accounting-post.h"
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -122,6 +123,27 @@ class Posting {
   }
 
   void run() {
+    set_up();
+    if (!headers_have_room()) return close_files();
+    journal_.open_io();
+    while (work_.next()) {
+      if (!post_record(work_.rec)) break;
+    }
+    numeracion_.close();
+    terceros_.close();
+    journal_.close();
+    work_.close();
+  }
+
+  // The check of the run's room alone, nothing removed or written.
+  void check_room() {
+    set_up();
+    headers_have_room();
+    close_files();
+  }
+
+ private:
+  void set_up() {
     usuarios_.open_input();
     usuarios_.next();  // a file without a record leaves the company fields blank
     Record& company = usuarios_.rec;
@@ -140,17 +162,13 @@ class Posting {
     terceros_.open_input();
     numeracion_.open_input();
     work_.open_input();
-    journal_.open_io();
-    while (work_.next()) {
-      if (!post_record(work_.rec)) break;
-    }
+  }
+  void close_files() {
     numeracion_.close();
     terceros_.close();
-    journal_.close();
     work_.close();
   }
 
- private:
   // The line reference of a record without its line letter: "G", the
   // reference letter, the invoice number, "0", the state digit.
   std::string reference_of(const Record& w) const {
@@ -158,6 +176,42 @@ class Posting {
     if (lowercase_company_ && w.whole(w::NUMERO) > threshold_ && one_of(letter, "APT"))
       letter = static_cast<char>(letter - 'A' + 'a');
     return "G" + std::string(1, letter) + w.str(w::NUMERO) + "0" + w.str(w::ESTADO);
+  }
+
+  // The accepted values of the run take their room in their invoice
+  // headers' payment tables before anything is removed or written: the
+  // receivable line "W" of each record is recorded there, and a header with
+  // fewer free entries than its records' lines take refuses the whole run
+  // ("09" and the header update's text), as that update would refuse the
+  // line once the record's first lines are written.  The work file is read
+  // from its start again afterwards.
+  bool headers_have_room() {
+    struct Room {
+      int free = 0, taken = 0;
+    };
+    std::map<std::string, Room> rooms;  // by invoice
+    while (work_.next()) {
+      const Record& w = work_.rec;
+      const Decimal accepted = w.num(w::ACEPT);
+      if (accepted.is_zero()) continue;
+      const std::string invoice(w.get(w::FACTURA));
+      if (!numeracion_.read_by_key(invoice)) continue;  // the header update leaves it alone
+      const std::string line = reference_of(w) + "W";
+      Room& room =
+          rooms.try_emplace(invoice, Room{free_payment_entries(numeracion_.rec, line.substr(0, 2))}).first->second;
+      if (takes_payment_entry(numeracion_.rec, line, w.get(w::FECHA_ESTADO).substr(2, 6), -accepted,
+                              Decimal::whole(company_nit_)))
+        ++room.taken;
+    }
+    work_.close();
+    work_.open_input();
+    for (const auto& [invoice, room] : rooms) {
+      if (room.taken <= room.free) continue;
+      move_text(b_.code, 2, kFullTableCode);
+      move_text(b_.message, sizeof b_.message, kFullTableText);
+      return false;
+    }
+    return true;
   }
 
   // The invoice's earlier glosa entries of the period, "G" and "g", once a run.
@@ -329,6 +383,15 @@ class Posting {
 void OBJECTION_ACCOUNTING_POST_A(Request& req, ObjectionPostBlock& b) {
   try {
     Posting(req, b).run();
+  } catch (const RoutineFailure& f) {
+    std::memcpy(b.code, f.status.str().data(), 2);
+    move_text(b.message, sizeof b.message, f.name);
+  }
+}
+
+void objection_accounting_room(Request& req, ObjectionPostBlock& b) {
+  try {
+    Posting(req, b).check_room();
   } catch (const RoutineFailure& f) {
     std::memcpy(b.code, f.status.str().data(), 2);
     move_text(b.message, sizeof b.message, f.name);

@@ -18,7 +18,10 @@
 // ends with "01" and a message naming invoice, class and group.  A file
 // failure ends the run with the status and the first 70 characters of the
 // file's name; a failed header update with its code.  Lines written before
-// a failure stay.
+// a failure stay.  A run whose accepted values an invoice header has no
+// room for in its payment table (the receivable lines "W" it would record)
+// ends with "09" and "TABLA DE ABONOS LLENA" before anything is removed or
+// written.
 //
 // objection-accounting-post-B (mark "G") and -D (mark "g"): every journal
 // entry whose line reference begins with the mark and whose movement date
@@ -67,6 +70,13 @@ struct ObjectionPostBlock {
 };
 
 void OBJECTION_ACCOUNTING_POST_A(Request& req, ObjectionPostBlock& block);
+
+// The run's room in its invoice headers' payment tables alone, as
+// objection-accounting-post-A checks it before its first change: "09" and
+// "TABLA DE ABONOS LLENA" in the block when a header has too little, a file
+// failure as the routine answers it; nothing is removed or written.  A run
+// that takes its period's entries out before the routine checks it first.
+void objection_accounting_room(Request& req, ObjectionPostBlock& block);
 
 struct ObjectionRemovalBlock {
   char server[30];

@@ -143,7 +143,7 @@ bool OutpatientPosting::set_up() {
       if (!form.routine) req.fail("KQ-1", "01", kIdentifier);
       refuse("NO EXISTE LLAVE DIGITADA", "01");
     }
-    posting::remove_voucher_lines(diario, voucher_id);
+    remove_earlier_posting(diario, voucher_id);
     diario.close();
   }
   const posting::Receivable r = payer_receivable(terceros);

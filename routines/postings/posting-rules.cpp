@@ -29,6 +29,14 @@ VoucherLot hospital_lot(std::string_view key, bool lot_by_number) {
   return v;
 }
 
+bool invoice_posting_voucher(std::string_view invoice_key, std::string_view voucher) {
+  const std::string key = fit(invoice_key, 7), v = fit(voucher, 8);
+  if (v.compare(2, 6, key, 1, 6) != 0) return false;
+  if (v[0] == '9' && v[1] == key[0]) return true;
+  const std::string lot = hospital_lot(key, false).lot;
+  return v.compare(0, 2, lot) == 0 || v.compare(0, 2, hospital_lot(key, true).lot) == 0;
+}
+
 Decimal lines_value(const Record& v) {
   Decimal sum;
   for (int line = 1; line <= fs::kItemLines; ++line) sum = sum + v.num(fs::VLR(line));

@@ -34,6 +34,12 @@ struct VoucherLot {
 };
 VoucherLot hospital_lot(std::string_view invoice_key, bool lot_by_number);
 
+// Whether an accounting voucher (lot and number, 8 characters) is the one
+// an invoice posting gives the invoice `invoice_key`: the outpatient
+// posting's "9", the prefix letter and the number, or the hospital
+// posting's lot of the prefix (in either form) and the number.
+bool invoice_posting_voucher(std::string_view invoice_key, std::string_view voucher);
+
 // Lines 1 to 30 of a voucher added.
 Decimal lines_value(const Record& voucher);
 // The surgery fee split of a class-1 voucher whose line 1 is above zero:

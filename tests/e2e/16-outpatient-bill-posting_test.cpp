@@ -185,11 +185,15 @@ TEST_F(OutpatientPostingAtOnce, OneInvoicePostedAtOnceAnswersAsPostedInTurn) {
   EXPECT_EQ(voucher_lines(kVoucher).size(), 8u);
 }
 
-// A payment table without a free entry: the header update answers "09" after
-// both lines of the pair are written, and nothing after them is posted.
-TEST_F(OutpatientBillPosting, AFullPaymentTableIsAnsweredAfterTheWholePair) {
-  Record h = header(kInvoice);
-  h.put(n::COSTO_NUM, "05  ");
+// A payment table without a free entry: the header update answers "09" once
+// the posting is put back, the invoice's earlier posting whole in the
+// journal and the header's payment table as it was; with an entry free the
+// same request posts the invoice again with its excess pair recorded.
+TEST_F(OutpatientBillPosting, AFullPaymentTableIsAnsweredWithTheEarlierPostingPutBack) {
+  ASSERT_EQ(posting().status, 200);
+  const std::vector<std::string> journal_before = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
+  ASSERT_EQ(voucher_lines(kVoucher).size(), 4u);
+  Record h = stored_header(kInvoice);
   h.set(n::COPAGOS_NUM, 80000);
   for (int e = 1; e <= n::kPayments; ++e) {
     h.put(n::FECHA_ABON(e), "20230101");
@@ -201,10 +205,17 @@ TEST_F(OutpatientBillPosting, AFullPaymentTableIsAnsweredAfterTheWholePair) {
   EXPECT_EQ(e.statuscode, "KQ-2");
   EXPECT_EQ(e.datosrecibidos, "09");
   EXPECT_EQ(e.programa_id, "invoice-header-post-update");
+  EXPECT_EQ(records_of(kJournal, rec::MOVIMIENTO_DIARIO), journal_before);
+  EXPECT_EQ(stored_header(kInvoice).bytes(), h.bytes());
+
+  h.set(n::VLR_ABON(50), Decimal());
+  put_header(h);
+  ASSERT_EQ(posting().status, 200);
   std::vector<Line> lines = voucher_lines(kVoucher);
-  ASSERT_EQ(lines.size(), 6u);
-  EXPECT_EQ(lines[4].sequence, "ZA ");
-  EXPECT_EQ(lines[5].sequence, "ZB ");
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[6].sequence, "ZA ");
+  EXPECT_EQ(lines[7].sequence, "ZB ");
+  EXPECT_EQ(stored_header(kInvoice).str(n::SECU_ABON(50)), "9A000321ZA ");
 }
 
 TEST_F(OutpatientBillPosting, DrugstoreLinesTakeTheirArticlesAccounts) {

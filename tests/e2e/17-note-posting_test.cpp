@@ -526,22 +526,41 @@ TEST_F(NotePosting, ACreditNoteOnAnInvoiceWithoutBalanceIsRefusedWhole) {
   EXPECT_EQ(voucher_lines(kMarch, "B0000170").size(), 2u);
 }
 
-// A header update that fails ends the request at that line: "KQ-2", its
-// return code and message; the lines written before it stay.
-TEST_F(NotePosting, AHeaderUpdateThatFailsIsAnswered) {
-  Record h = invoice_header("90000000.00");
-  for (int e = 1; e <= n::kPayments; ++e) {
+// A header update that fails ends the request at that line with "KQ-2", its
+// return code and message, and what the posting wrote is taken back: the
+// note's earlier posting stays whole and the header as it was.
+TEST_F(NotePosting, AHeaderUpdateThatFailsIsAnsweredAndTakenBack) {
+  lay_header(invoice_header("90000000.00"));
+  put_note(kCreditNotes, {.items = {"1000.00"}});
+  expect_done(posting("2"));
+  ASSERT_EQ(payments(stored_header()), (std::vector<std::string>{"20240312 B0000170089 -1000.00"}));
+  // Entries 2 to 50 taken: the room the note's own entry leaves is all.
+  Record h = stored_header();
+  for (int e = 2; e <= n::kPayments; ++e) {
     h.set(n::ANO_ABON(e), 2024);
     h.set(n::MES_ABON(e), 1);
     h.put(n::SECU_ABON(e), "1F000" + digits(e, 3) + "002");
     h.set(n::VLR_ABON(e), d("-1.00"));
   }
   lay_header(h);
-  put_note(kCreditNotes, {.items = {"1000.00"}});
+  const std::vector<std::string> journal_before = records_of(kMarch, rec::MOVIMIENTO_DIARIO);
+  // Posted again with its own withholding, the note's receivable lines 89
+  // and 91 take two entries.
+  put_note(kCreditNotes, {.items = {"1000.00"}, .withholding = "10.00"});
   expect_error(posting("2"), "KQ-2", "09", "TABLA DE ABONOS LLENA");
-  std::vector<Line> want = {{"001", "43951200001", "1000.00"}, {"089", "13050500001", "-1000.00"}};
-  EXPECT_EQ(voucher_lines(kMarch, "B0000170"), want);
+  EXPECT_EQ(records_of(kMarch, rec::MOVIMIENTO_DIARIO), journal_before);
   EXPECT_EQ(stored_header().bytes(), h.bytes());
+  // With room for both lines the note posts.
+  Record room = h;
+  room.set(n::VLR_ABON(50), Decimal());
+  lay_header(room);
+  expect_done(posting("2"));
+  std::vector<std::string> posted;
+  for (const Line& l : voucher_lines(kMarch, "B0000170")) posted.push_back(l.sequence + " " + l.amount);
+  EXPECT_EQ(posted, (std::vector<std::string>{"001 1000.00", "089 -1000.00", "090 -10.00", "091 10.00"}));
+  const std::vector<std::string> entries = payments(stored_header());
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), "20240312 B0000170089 -1000.00"), 1);
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), "20240312 B0000170091 10.00"), 1);
 }
 
 TEST_F(NotePosting, RefusedRequestsChangeNothing) {

@@ -754,6 +754,52 @@ TEST_F(CashReceipts, AVoucherWithItsSlotsFullRefusesTheLineBeforeItsEntry) {
   EXPECT_EQ(records_of(vouchers("SU3"), rec::FACTURA_SERVICIOS)[0], std::string(v.bytes()));
 }
 
+// An invoice whose header has all fifty payment entries taken: the receipt
+// is refused whole before its first line ("09"), the journal and the header
+// as they were; once an entry is free the same request posts, and sent
+// again over a full table it changes nothing, its lines being on file.
+TEST_F(CashReceipts, AFullPaymentTableRefusesTheWholeReceiptBeforeItsFirstLine) {
+  Record full = header("P000123", 0);
+  fill_payment_table(full);
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, full.bytes());
+  Items i;
+  i.mode = "7";
+  i.lot = "2R";
+  i.voucher_number = "000300";
+  i.document = "P000123";
+  Line cash{.account = "11050500001", .value = "5,000.00"};
+  Line invoice{.account = "13051000001", .value = "-5,000.00", .detail = "ABONO FACTURA"};
+  expect_error(post_lines(i, {cash, invoice}), "KQ-2", "09", "TABLA DE ABONOS LLENA");
+  EXPECT_TRUE(journal().empty());
+  EXPECT_EQ(records_of(kHeaders, rec::ARCHIVO_NUMERACION), std::vector<std::string>{std::string(full.bytes())});
+  // Sent again: the same refusal, nothing written.
+  expect_error(post_lines(i, {cash, invoice}), "KQ-2", "09", "TABLA DE ABONOS LLENA");
+  EXPECT_TRUE(journal().empty());
+
+  // Entry 50 freed: the receipt posts and the header records its line there.
+  Record room = full;
+  room.set(nu::VLR_ABON(50), Decimal());
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, room.bytes());
+  EXPECT_EQ(lines(post_lines(i, {cash, invoice})), std::vector<std::string>{"\"PROCESO TERMINADO\""});
+  std::vector<std::string> posted;
+  for (const Record& r : journal())
+    posted.push_back(r.str(mv::COMPROBANTE) + " " + r.str(mv::CUENTA) + " " + r.num(mv::VALOR).str());
+  std::sort(posted.begin(), posted.end());
+  EXPECT_EQ(posted, (std::vector<std::string>{"2R000300001 11050500001 5000.00", "2R000300002 13051000001 -5000.00"}));
+  Record h = stored(kHeaders, rec::ARCHIVO_NUMERACION, "P000123");
+  EXPECT_EQ(h.str(nu::SECU_ABON(50)), "2R000300002");
+  EXPECT_EQ(h.num(nu::VLR_ABON(50)), pesos(-5000));
+  for (int e = 1; e < nu::kPayments; ++e) EXPECT_EQ(h.str(nu::SECU_ABON(e)), full.str(nu::SECU_ABON(e))) << e;
+
+  // The table full again, its own entry among the fifty: the receipt sent
+  // again finds its lines on file and answers as a resent receipt does.
+  const std::vector<std::string> before = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
+  const std::vector<std::string> headers = records_of(kHeaders, rec::ARCHIVO_NUMERACION);
+  EXPECT_EQ(lines(post_lines(i, {cash, invoice})), std::vector<std::string>{"\"PROCESO TERMINADO\""});
+  EXPECT_EQ(records_of(kJournal, rec::MOVIMIENTO_DIARIO), before);
+  EXPECT_EQ(records_of(kHeaders, rec::ARCHIVO_NUMERACION), headers);
+}
+
 TEST_F(CashReceipts, ThreeHundredLines) {
   Items i;
   i.mode = "7";

@@ -705,6 +705,50 @@ TEST_F(RiskReceipts, SettlementTestAndTheInvoiceHeader) {
   EXPECT_EQ(journal().size(), 3u);
 }
 
+// An invoice whose header has all fifty payment entries taken: the receipt
+// is refused whole before any write ("09"), its budget income included;
+// once an entry is free the same request posts, each line once.
+TEST_F(RiskReceipts, AFullPaymentTableRefusesTheWholeReceiptBeforeAnyWrite) {
+  Record full(rec::ARCHIVO_NUMERACION);
+  full.initialize();
+  full.put(nu::LLAVE_NUM, "A004711");
+  full.put(nu::NIT_NUM, kPayerNit);
+  fill_payment_table(full);
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, full.bytes());
+  opening("24101", "2110101", 1000000);
+  std::vector<Line> l(3);
+  l[0].account = "11050500001";
+  l[0].value = "5,000.00";
+  l[1].account = "13190500001";
+  l[1].number = "004711";
+  l[1].value = "-5,000.00";
+  l[2].account = "43120500001";
+  l[2].value = "5";
+  l[2].budget = "24101";
+  const std::vector<std::string> movements = records_of(kMovements, rec::MOVIMIENTO_PRE);
+  for (int sending = 1; sending <= 2; ++sending) {
+    expect_error(send({}, l), "KQ-2", "09", "TABLA DE ABONOS LLENA");
+    EXPECT_TRUE(journal().empty()) << sending;
+    EXPECT_EQ(records_of(kMovements, rec::MOVIMIENTO_PRE), movements) << sending;
+    EXPECT_EQ(records_of(kHeaders, rec::ARCHIVO_NUMERACION), std::vector<std::string>{std::string(full.bytes())});
+  }
+
+  Record room = full;
+  room.set(nu::VLR_ABON(7), Decimal());
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, room.bytes());
+  EXPECT_EQ(payee(send({}, l)), kBlankPayee);
+  EXPECT_EQ(journal().size(), 3u);
+  EXPECT_EQ(incomes().size(), 1u);
+  Record h(rec::ARCHIVO_NUMERACION);
+  h.assign(records_of(kHeaders, rec::ARCHIVO_NUMERACION).at(0));
+  EXPECT_EQ(h.str(nu::SECU_ABON(7)), "CJ123456002");
+  EXPECT_EQ(h.num(nu::VLR_ABON(7)), pesos(-5000));
+  // Sent again over the table now full: its line on file keeps its entry.
+  EXPECT_EQ(payee(send({}, l)), kBlankPayee);
+  EXPECT_EQ(journal().size(), 3u);
+  EXPECT_EQ(records_of(kHeaders, rec::ARCHIVO_NUMERACION), std::vector<std::string>{std::string(h.bytes())});
+}
+
 TEST_F(RiskReceipts, FilesAndRoutineFailures) {
   // The correspondence file must be there: no journal line without it; the
   // budget income posted before stays.

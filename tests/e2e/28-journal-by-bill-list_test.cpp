@@ -3,6 +3,7 @@
 // and the lines of the date range recorded in their invoice headers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,74 @@ TEST_F(JournalByBillList, RangeUpdatesInvoiceHeaders) {
   EXPECT_TRUE(postings("A000041").empty());
   EXPECT_EQ(lines(list("", "241201")).size(), 6u);
   EXPECT_EQ(postings("A000041"), (std::vector<std::string>{"20241130 1A000100001 10000", "20241201 1A000101002 20000"}));
+}
+
+// The demo's invoices of the posting company, posted: their receivable
+// debits are their own postings, not movements against them, so a listing
+// with an update range leaves every balance as the postings left it, in the
+// receivables report and in the headers' posting tables; a receipt's line
+// of the range is still recorded, once.
+TEST_F(JournalByBillList, AnInvoicesOwnPostingIsNoMovementAgainstIt) {
+  const std::string company = "CONTAB";
+  const std::string headers = "\\\\DEMO\\DATOS\\CONTAB\\CONTROL\\KQ-NUMER.DAT";
+  const std::string journal_file = "\\\\DEMO\\DATOS\\CONTAB\\CONTROL\\KQ-ARCHMOV.DAT";
+  ASSERT_EQ(call("bill-posting-entry-list", datosh({kSession, company, "\\CONTROL\\", "P000160", "ADMI"})).status, 200);
+  ASSERT_EQ(call("outpatient-bill-posting", datosh({kSession, company, "\\CONTROL\\", "A000160", "ADMI"})).status, 200);
+  auto receivables = [&] {
+    return trimmed_list_lines(
+        call("receivables-by-account",
+             datosh({kSession, company, "\\CONTROL\\", "ADMI", "20240301", "20240331", "S", "XXXXXX"})),
+        "receivables-by-account");
+  };
+  const std::vector<std::string> report = receivables();
+  ASSERT_EQ(report.size(), 6u) << "the company's three invoices of March, the total and the closing line";
+  EXPECT_NE(report[1].find("\"CTA_J\":\"A000160\""), std::string::npos) << report[1];
+  EXPECT_NE(report[1].find("\"SALDO_J\":\"       63500.00\""), std::string::npos) << report[1];
+  const std::vector<std::string> tables = records_of(headers, rec::ARCHIVO_NUMERACION);
+
+  // The outpatient invoice's receivable debit is listed and left out of its table.
+  std::vector<std::string> l = lines(call(kId, datosh({kSession, company, "\\CONTROL\\", "240301", "240331"})));
+  bool listed = false;
+  for (const std::string& line : l)
+    listed = listed || line.find("\"FACTURA\":\"A000160\",\"LOTE\":\"9A\"") != std::string::npos;
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(records_of(headers, rec::ARCHIVO_NUMERACION), tables);
+  EXPECT_EQ(receivables(), report);
+
+  // A receipt of 20,000.00 against A000160 that its header does not hold
+  // yet, numbered as the invoice but in a receipt lot: recorded once, over
+  // two listings, and the report's balance takes it.
+  Record receipt(rec::MOVIMIENTO_DIARIO);
+  receipt.initialize();
+  receipt.put(mv::CUENTA, "13051000001");
+  receipt.put(mv::DOCUMENTO, "A000160");
+  receipt.put(mv::FECHA, "240320");
+  receipt.put(mv::LOTE, "1R");
+  receipt.put(mv::NRO_COMP, "000160");
+  receipt.put(mv::SECUENCIA, "002");
+  receipt.set(mv::VALOR, Decimal(-2000000, 2));
+  put_record(journal_file, rec::MOVIMIENTO_DIARIO, receipt.bytes());
+  for (int run = 1; run <= 2; ++run) lines(call(kId, datosh({kSession, company, "\\CONTROL\\", "240301", "240331"})));
+  auto entries_of = [](const std::vector<std::string>& records) {
+    std::vector<std::string> out;
+    for (const std::string& raw : records) {
+      Record h(rec::ARCHIVO_NUMERACION);
+      h.assign(raw);
+      for (int e = 1; e <= n::kPayments; ++e)
+        if (!h.num(n::VLR_ABON(e)).is_zero())
+          out.push_back(h.str(n::LLAVE_NUM) + " " + h.str(n::SECU_ABON(e)) + " " + h.num(n::VLR_ABON(e)).str());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  std::vector<std::string> want = entries_of(tables);
+  want.push_back("A000160 1R000160002 -20000.00");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(entries_of(records_of(headers, rec::ARCHIVO_NUMERACION)), want);
+  const std::vector<std::string> after = receivables();
+  ASSERT_EQ(after.size(), 6u);
+  EXPECT_NE(after[1].find("\"SALDO_J\":\"       43500.00\""), std::string::npos) << after[1];
+  EXPECT_EQ(after[3], report[3]) << "P000160 as it was";
 }
 
 TEST_F(JournalByBillList, Errors) {

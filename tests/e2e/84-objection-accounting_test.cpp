@@ -4,8 +4,8 @@
 // -B and -D.  Golden journals of the accepted and answered paths, a run
 // twice, a period run beside another period's entries, the line reference
 // letters, the accounts of a company class and group that has none, the
-// CREE bounds, the split spreads and a full split table, a failing header
-// update, and the lists as JSON.
+// CREE bounds, the split spreads and a full split table, a full payment
+// table in the invoice header, and the lists as JSON.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -547,9 +547,12 @@ TEST_F(ObjectionAccounting, AFullSplitTableRefusesTheRun) {
   }
 }
 
-// The invoice header's payment table full: "09" from the header update,
-// the lines written before it stay.
-TEST_F(ObjectionAccounting, AFailingHeaderUpdateEndsTheRun) {
+// The invoice header's payment table full: "09" from the header update's
+// room, found before anything is removed or written, by invoice and by
+// period; once an entry is free the same request posts the glosa and the
+// header records its receivable line there.
+TEST_F(ObjectionAccounting, AFullPaymentTableRefusesTheRunBeforeAnyChange) {
+  write_records(kJournal, rec::MOVIMIENTO_DIARIO, {std::string(journal_entry("GA00010002W", "210302").bytes())});
   Record h = records_in(kHeaders, rec::ARCHIVO_NUMERACION).front();
   for (int e = 1; e <= n::kPayments; ++e) {
     h.put(n::FECHA_ABON(e), "20210101");
@@ -558,14 +561,25 @@ TEST_F(ObjectionAccounting, AFailingHeaderUpdateEndsTheRun) {
   }
   put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
   lay_glosas({accepted_glosa()});
-  expect_error_page(by_bill("A000100"), "KQ-2", "09", "objection-accounting-post-A");
-  EXPECT_EQ(journal_lines(), (std::vector<std::string>{
-                                 "GA000100021 41150106001 200.00 0101",
-                                 "GA000100022 41102706001 100.00 0102",
-                                 "GA00010002U 89010100001 1000.00 00  ",
-                                 "GA00010002V 89151700001 -1000.00 00  ",
-                                 "GA00010002W 13012506010 -300.00 0102",
-                             }));
+  const std::vector<std::string> before = journal_lines();
+  for (const char* module : {kByBill, kByPeriod}) {
+    const Response r = std::string(module) == kByBill ? by_bill("A000100") : by_period();
+    expect_error_page(r, "KQ-2", "09", "objection-accounting-post-A");
+    EXPECT_EQ(journal_lines(), before) << module;
+    EXPECT_EQ(records_in(kHeaders, rec::ARCHIVO_NUMERACION).front().bytes(), h.bytes()) << module;
+  }
+
+  h.set(n::VLR_ABON(50), Decimal());
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
+  expect_list(by_bill("A000100"));
+  EXPECT_EQ(journal_lines(), kAcceptedGolden);
+  const Record stored = records_in(kHeaders, rec::ARCHIVO_NUMERACION).front();
+  EXPECT_EQ(stored.str(n::SECU_ABON(50)), "GA00010002W");
+  EXPECT_EQ(stored.num(n::VLR_ABON(50)), Decimal(-30000, 2));
+  // Run again over the table now full: the line keeps its entry.
+  expect_list(by_bill("A000100"));
+  EXPECT_EQ(journal_lines(), kAcceptedGolden);
+  EXPECT_EQ(records_in(kHeaders, rec::ARCHIVO_NUMERACION).front().bytes(), stored.bytes());
 }
 
 TEST_F(ObjectionAccounting, CheckAndMissingGlosas) {

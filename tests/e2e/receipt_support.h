@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "records/archivo-numeracion.h"
 #include "tests/e2e/invoice_header_support.h"
 
 namespace ips::test::receipt_data {
@@ -14,5 +15,16 @@ inline const std::string kPatients = demo::Writer::company("\\CONTROL\\KQ-PACIE.
 inline const std::string kMasters = demo::Writer::company("\\CONTROL\\KQ-ARCHMAE.DAT");
 inline const std::string kCosts = demo::Writer::company("\\CONTROL\\KQ-ARCHCOS.DAT");
 inline const std::string kLots = demo::Writer::company("\\CONTROL\\KQ-ARCHLOTE.DAT");
+
+// An invoice header's payment table with all fifty entries taken: payments
+// of lot "1R" dated 2024-01-02, one peso each.
+inline void fill_payment_table(Record& h) {
+  namespace nu = rec::numeracion;
+  for (int e = 1; e <= nu::kPayments; ++e) {
+    h.put(nu::FECHA_ABON(e), "20240102");
+    h.put(nu::SECU_ABON(e), "1R" + digits(e, 6) + "001");
+    h.set(nu::VLR_ABON(e), Decimal(-100, 2));
+  }
+}
 
 }  // namespace ips::test::receipt_data

@@ -194,6 +194,51 @@ TEST_F(PostingRoutines, HeaderUpdateAnswersAFullTableAndFileFailures) {
   EXPECT_NE(answer.find("KQ-NUMER.DAT"), std::string::npos) << answer;
 }
 
+// The room a line takes, as a posting finds it before its first line,
+// agrees with what the header update then does: a line that takes an entry
+// fills one more, any other fills none.
+TEST_F(PostingRoutines, TheRoomALineTakesIsWhatTheHeaderUpdateTakes) {
+  Record h = stored_header("P000123");
+  h.put(n::FECHA_ABON(1), "20240301");
+  h.put(n::SECU_ABON(1), "2R000300002");
+  h.set(n::VLR_ABON(1), Decimal(-500000, 2));
+  h.put(n::FECHA_ABON(2), "20240301");
+  h.put(n::SECU_ABON(2), "GA00010002W");
+  h.set(n::VLR_ABON(2), Decimal(-30000, 2));
+  struct Case {
+    const char* line;
+    const char* date;
+    long long cents;
+    bool takes;
+  } cases[] = {
+      {"2R000301002", "240315", -500000, true},   // a new line
+      {"2R000300002", "240320", -400000, false},  // the same line and month: its entry
+      {"2R000300002", "240420", -400000, true},   // another month
+      {"2R000301002", "240315", 0, false},        // zero takes nothing
+      {"1D000001001", "240315", 500, false},
+      {"R1000001001", "240315", 500, false},
+      {"35000001001", "240315", 500, false},
+      {"35000001001", "240315", -500, false},     // it only removes
+      {"350000010ZZ", "240315", 500, true},
+      {"9A000001001", "980315", 500, true},       // 1998: line part "000"
+      {"GA00010002W", "240331", -30000, false},
+  };
+  auto used = [](const Record& r) {
+    int count = 0;
+    for (int e = 1; e <= n::kPayments; ++e) count += !r.num(n::VLR_ABON(e)).is_zero();
+    return count;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    put(kNumer, rec::ARCHIVO_NUMERACION, h.bytes());
+    EXPECT_EQ(routines::takes_payment_entry(h, c.line, c.date, Decimal(c.cents, 2), Decimal::whole(900123456)),
+              c.takes);
+    EXPECT_EQ(post("P000123", c.line, c.date, c.cents).substr(0, 2), "00");
+    EXPECT_EQ(used(stored_header("P000123")) - used(h), c.takes ? 1 : 0);
+  }
+  EXPECT_EQ(routines::free_payment_entries(h, "2R"), n::kPayments - 2);
+}
+
 TEST_F(PostingRoutines, SecondSchemeRoutineAnswersThroughItsParameters) {
   auto routine = [](Request& r, routines::PostingBlock& b) { routines::BILL_POSTING_ENTRY_LIST(r, b); };
   EXPECT_EQ(block_result(routine, "P000999"), "01#NO EXISTE LLAVE DIGITADA#  ## #");
