@@ -230,8 +230,6 @@ Costing cost_movement(Build b, const Stock& s, const ArticleFigures& f, const Co
   Decimal cost;
   if (below) {
     cost = settle && (m.code == "21" || m.code == "2C") ? m.cost : zero;
-  } else if (b == Build::Rebuild && m.qty == s.qty && !m.code.empty() && m.code[0] > '1') {
-    cost = s.value;  // an issue of the whole stock takes the whole value
   } else {
     cost = settle ? (average * m.qty).rounded(kV) : (average * m.qty).rescaled(kV);
   }

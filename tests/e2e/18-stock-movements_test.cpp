@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "records/archivo-grupos.h"
 #include "records/archivo-saldos.h"
+#include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "records/movimiento-invent.h"
@@ -27,6 +29,8 @@ const std::string kMovements = demo::Writer::company("\\CONTROL\\KQ-MOVINV.DAT")
 const std::string kBalances = demo::Writer::company("\\CONTROL\\KQ-SALDO.DAT");
 const std::string kVouchers = demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT");
 const std::string kArticles = demo::Writer::company("\\CONTROL\\KQ-MAESART.DAT");
+const std::string kCompanyFile = demo::Writer::company(rec::ARCHIVO_USUARIOS.default_name);
+const std::string kGroups = demo::Writer::company(rec::ARCHIVO_GRUPOS.default_name);
 const std::string kAcetaminofen = "ALM01" "0MQACETAMINOFEN 01";
 
 std::vector<Record> movements() {
@@ -380,6 +384,48 @@ TEST_F(StockMovements, AReturnLeavesTheLastPurchaseToTheReceipt) {
   EXPECT_EQ(art.str(a::ART_NIT_ULT_COMPRA), "0900111222");
   EXPECT_EQ(art.num(a::ART_CANT_ULT_COMPRA), Decimal::whole(10));
   EXPECT_EQ(art.num(a::ART_COSTO_MAXIMO), Decimal(80000, 2));
+}
+
+// Lot 43: three bought for 1,000.00, then one issued and then the last two,
+// all on the 5th.  The settles cost the last issue at the whole value left;
+// the rebuild of the lot's balance gives the same figures, and the emptied
+// lot keeps no value.
+TEST_F(StockMovements, TheRebuildGivesTheLastIssueTheWholeValueAsTheSettleDoes) {
+  Record c(rec::ARCHIVO_USUARIOS);
+  c.assign(records_of(kCompanyFile, rec::ARCHIVO_USUARIOS).at(0));
+  c.put(rec::usuarios::MANEJA_LOTES, "S");
+  write_records(kCompanyFile, rec::ARCHIVO_USUARIOS, {std::string(c.bytes())});
+  Record g(rec::ARCHIVO_GRUPOS);
+  g.assign(records_of(kGroups, rec::ARCHIVO_GRUPOS).at(0));
+  g.put(rec::grupos::OPC_LOTE, "S");
+  put_record(kGroups, rec::ARCHIVO_GRUPOS, g.bytes());
+  const std::string lot = kAcetaminofen + "000000043";
+
+  EXPECT_EQ(receipt("20240305", "43", "3", "1000").datosrecibidos, "REG-INVENT WRITE");
+  drug_voucher("010000101", "20240305", 100, 100000, "000000043");
+  EXPECT_EQ(issue("010000101").statuscode, "00");
+  drug_voucher("010000102", "20240305", 200, 200000, "000000043");
+  EXPECT_EQ(issue("010000102").statuscode, "00");
+  EXPECT_EQ(movement("201000101001").num(m::VALOR), Decimal(33333, 2));
+  EXPECT_EQ(movement("201000102001").num(m::VALOR), Decimal(66667, 2));
+  Record settled = balance(lot);
+  EXPECT_EQ(settled.num(s::CANT_ENTRADA(5)), Decimal(300, 2));
+  EXPECT_EQ(settled.num(s::VLR_ENTRADA(5)), Decimal(100000, 2));
+  EXPECT_EQ(settled.num(s::CANT_SALIDA(5)), Decimal(300, 2));
+  EXPECT_EQ(settled.num(s::VLR_SALIDA(5)), Decimal(100000, 2));
+  const std::vector<Record> before = movements();
+
+  Response r = call("stock-balance-update", datosh({kSession, kCompany, "\\CONTROL\\", lot}));
+  EXPECT_EQ(r.status, 200);
+  EXPECT_FALSE(error_page(r.body).parsed) << r.body;
+  EXPECT_EQ(movement("201000101001").num(m::VALOR), Decimal(33333, 2));
+  EXPECT_EQ(movement("201000102001").num(m::VALOR), Decimal(66667, 2));
+  Record rebuilt = balance(lot);
+  EXPECT_EQ(rebuilt.num(s::VLR_SALIDA(5)), Decimal(100000, 2));
+  EXPECT_EQ(rebuilt.bytes(), settled.bytes());
+  std::vector<Record> after = movements();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].bytes(), before[i].bytes()) << i;
 }
 
 }  // namespace
