@@ -109,15 +109,15 @@ std::string issue_code(std::string_view voucher_key, const Company& c, bool remo
 NameField routine_name(std::string_view server, std::string_view directory, size_t width, std::string_view folder,
                        std::string_view relative) {
   NameField n(100, server);
-  n.append_folder_item(fit(directory, width));
-  n.append_folder_item(folder);
+  n.append_path_item(fit(directory, width));
+  n.append_path_item(folder);
   n.append(relative);
   return n;
 }
 
 NameField folder_name(const Request& req, std::string_view folder, std::string_view relative) {
   NameField n = req.company_root();
-  n.append_folder_item(folder);
+  n.append_path_item(folder);
   n.append(relative);
   return n;
 }
