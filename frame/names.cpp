@@ -108,20 +108,10 @@ bool NameField::append_item(std::string_view piece) {
   return place(piece, true);
 }
 
-bool safe_path_piece(std::string_view piece) { return piece_passes<'/', ':'>(piece); }
+bool safe_path_piece(std::string_view piece) { return piece_passes<':'>(piece); }
 
 bool NameField::append_path_item(std::string_view piece) {
   if (!safe_path_piece(piece)) {
-    refused_ = true;
-    return false;
-  }
-  return place(piece, true);
-}
-
-bool safe_folder_piece(std::string_view piece) { return piece_passes<':'>(piece); }
-
-bool NameField::append_folder_item(std::string_view piece) {
-  if (!safe_folder_piece(piece)) {
     refused_ = true;
     return false;
   }

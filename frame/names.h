@@ -5,10 +5,11 @@
 // placeholder in the name as the program wrote it: a placeholder that an
 // earlier value made (an operator code ending in "T1" before "T1T1T1") or
 // that lies in a value is no placeholder, so each placeholder of a template
-// is filled at its own place whatever the values before it hold.  A piece or value that comes from the request passes the
-// checked forms: one that holds "\", "/", ":", NUL or ".." builds no name, and the
-// file named by the field is then answered as missing ("35") without being
-// looked for.
+// is filled at its own place whatever the values before it hold.  A piece or
+// value that comes from the request passes the checked forms: a name piece
+// that holds "\", "/", ":", NUL or "..", or a path piece that holds ":", NUL
+// or "..", builds no name, and the file named by the field is then answered
+// as missing ("35") without being looked for.
 #pragma once
 
 #include <string>
@@ -49,13 +50,11 @@ class NameField {
   // Checked forms for values that come from the request.
   bool append_item(std::string_view piece);
   bool fill_item(std::string_view placeholder, std::string_view value);
-  // A path piece of the request ("\CONTROL\"): folders between backslashes
-  // may pass, but nothing that leaves the root it is joined to.
+  // A path piece of the request ("\CONTROL\", or a month folder written
+  // with slashes, "/ENE/"): folders between either separator, "\" or "/",
+  // may pass, but nothing that leaves the root it is joined to.  The one
+  // check of every path piece that goes into a file name.
   bool append_path_item(std::string_view piece);
-  // A stock folder of the request ("\CONTROL\", or a month folder written
-  // with slashes, "/ENE/"): folders between either separator may pass, but
-  // nothing that leaves the root it is joined to.
-  bool append_folder_item(std::string_view piece);
 
   // Marks the name as refused: the file is answered as missing.
   void refuse() { refused_ = true; }
@@ -87,11 +86,9 @@ NameField routine_file_name(std::string_view server, std::string_view directory,
 
 // True when a request value may go into a file name: no "\", "/", ":", NUL and no "..".
 bool safe_name_piece(std::string_view piece);
-// True when a request path piece may go into a file name: backslashes between
-// folder names, but no "/", ":", NUL and no "..".
+// True when a request path piece may go into a file name: "\" or "/" between
+// folder names (the two are one separator to the file names), but no ":",
+// NUL and no "..".
 bool safe_path_piece(std::string_view piece);
-// True when a request stock folder may go into a file name: "\" or "/"
-// between folder names, but no ":", NUL and no "..".
-bool safe_folder_piece(std::string_view piece);
 
 }  // namespace ips

@@ -142,4 +142,11 @@ NameField path_of(const Request& req, std::string_view layout, const PathOptions
   return req.company_name("");
 }
 
+bool stock_month_folder(std::string_view piece) {
+  for (std::string_view month : {"/ENE/    ", "/FEB/    ", "/MAR/    ", "/ABR/    ", "/MAY/    ", "/JUN/    ",
+                                 "/JUL/    ", "/AGO/    ", "/SEP/    ", "/OCT/    ", "/NOV/    ", "/DIC/    "})
+    if (piece == month) return true;
+  return false;
+}
+
 }  // namespace ips

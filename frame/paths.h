@@ -32,4 +32,10 @@ struct PathOptions {
 // company root, whose open then fails.
 NameField path_of(const Request& req, std::string_view layout, const PathOptions& options = {});
 
+// A stock month folder of a request's path piece: "/ENE/" to "/DIC/", five
+// characters and four blanks.  A month folder keeps the month's movements
+// and balances apart under the company root; it goes into a name through
+// the checked path builder like any path piece.
+bool stock_month_folder(std::string_view piece);
+
 }  // namespace ips

@@ -15,6 +15,7 @@
 // Every answer goes through the error page's template.
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
+#include "frame/paths.h"
 #include "records/archivo-printer.h"
 #include "records/archivo-saldos.h"
 #include "records/archivo-transacc.h"
@@ -117,12 +118,6 @@ void drug_code(Request& req) {
   answer_done_page(req, fit(answer, 100));
 }
 
-bool month_folder(std::string_view piece) {
-  for (const char* mname : {"ENE", "FEB", "MAR", "ABR", "MAY", "JUN", "JUL", "AGO", "SEP", "OCT", "NOV", "DIC"})
-    if (piece == "/" + std::string(mname) + "/    ") return true;
-  return false;
-}
-
 // "6 ": the balance record, made when missing; the quantity up to a day.
 // "3 ", "4 ": only its close, of a file never opened.
 void balance_step(Request& req, bool whole) {
@@ -131,8 +126,8 @@ void balance_step(Request& req, bool whole) {
   NameField name = req.company_root();
   File saldos(req, rec::ARCHIVO_SALDOS, name);
   if (whole) {
-    if (month_folder(piece)) {
-      saldos.name.append_folder_item(piece);
+    if (stock_month_folder(piece)) {
+      saldos.name.append_path_item(piece);
       saldos.name.append("KQ-SALDO.DAT");
     } else {
       saldos.name.append(rec::ARCHIVO_SALDOS.default_name);

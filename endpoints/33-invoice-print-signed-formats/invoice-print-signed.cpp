@@ -8,6 +8,7 @@
 #include "endpoints/shared/print-road.h"
 #include "frame/endpoint.h"
 #include "frame/json.h"
+#include "frame/paths.h"
 #include "frame/setting_lists.h"
 #include "records/archivo-firma1.h"
 #include "records/archivo-numeracion.h"
@@ -84,11 +85,11 @@ struct Options {
 // The stock balance file: the month folder the path piece names, else the
 // company's own.
 NameField balance_file(Request& req) {
-  static constexpr std::string_view kMonths[] = {"/ENE/", "/FEB/", "/MAR/", "/ABR/", "/MAY/", "/JUN/",
-                                                 "/JUL/", "/AGO/", "/SEP/", "/OCT/", "/NOV/", "/DIC/"};
-  for (std::string_view month : kMonths)
-    if (req.item("path-piece") == fit(month, 9)) return req.company_name(std::string(month) + "KQ-SALDO.DAT");
-  return req.company_name(rec::ARCHIVO_SALDOS.default_name);
+  if (!stock_month_folder(req.item("path-piece"))) return req.company_name(rec::ARCHIVO_SALDOS.default_name);
+  NameField name = req.company_name("");
+  name.append_path_item(rtrim(req.item("path-piece")));
+  name.append("KQ-SALDO.DAT");
+  return name;
 }
 
 struct SignedPrint {

@@ -23,7 +23,7 @@ NameField work_file_full_name(const Record& web_config, std::string_view relativ
     if (slash != std::string::npos) server[slash] = '\\';
   }
   NameField name(100, "\\\\" + server);
-  if (!name.append_folder_item(up_to_blank(relative))) name.refuse();
+  if (!name.append_path_item(up_to_blank(relative))) name.refuse();
   return name;
 }
 

@@ -3,7 +3,7 @@
 // (item 4 "2": an empty list, no file opened).  The file is named by the
 // server and share of the web configuration, both its slashes turned, and
 // item 5 joined to it without a separator: item 5 must begin with "\" and
-// hold no "..", ":", "/" or NUL, or it names no file and is answered as
+// hold no "..", ":" or NUL, or it names no file and is answered as
 // missing ("35").  The line goes through the answer-line conversion with its
 // blank runs squeezed.
 #include <string>

@@ -15,7 +15,7 @@ namespace n = rec::numeracion;
 
 NameField routine_file(std::string_view server, std::string_view directory, std::string_view relative) {
   NameField name(100, server);
-  name.append_folder_item(directory);
+  name.append_path_item(directory);
   name.append(relative);
   return name;
 }

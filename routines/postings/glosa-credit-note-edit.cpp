@@ -41,7 +41,7 @@ struct Note {
 
   NameField name(std::string_view relative) const {
     NameField n(100, std::string_view(b.server, 30));
-    n.append_folder_item(std::string_view(b.company, 35));
+    n.append_path_item(std::string_view(b.company, 35));
     n.append(relative);
     return n;
   }

@@ -63,7 +63,7 @@ NameField Names::journal(const Lot& l) const {
 Names8::Names8(const routines::VoucherNumberBlock8& b, routines::Block8Form form) : b_(b) {
   lots_ = NameField(100, std::string_view(b.server, 30));
   if (form.company_lots) {
-    lots_.append_folder_item(std::string_view(b.directory, 35));
+    lots_.append_path_item(std::string_view(b.directory, 35));
     lots_.append(rec::ARCHIVO_LOTES.default_name);
   } else {
     lots_.append("\\PROG\\DATOS\\KQ-ARCHLOTE.DAT");
@@ -80,7 +80,7 @@ Lot Names8::lot(Request& req) {
 
 NameField Names8::journal(const Lot& l) const {
   NameField n(100, std::string_view(b_.server, 30));
-  n.append_folder_item(std::string_view(b_.directory, 35));
+  n.append_path_item(std::string_view(b_.directory, 35));
   if (l.flag == '1') {
     n.append(rec::MOVIMIENTO_DIARIO.default_name);
   } else {

@@ -168,6 +168,10 @@ class Rebuilder {
       stock_.receipt_value = stock_.receipt_value + work_.num(s::VLR_ENTRADA(d));
     }
     stock_.brought_forward_value = work_.num(s::VLR_ENTRADA(s::kBroughtForward));
+    // What the rebuilt record holds on hand as the pass posts: the balance
+    // brought forward, then each movement posted.
+    on_hand_.qty = work_.num(s::CANT_ENTRADA(s::kBroughtForward));
+    on_hand_.value = work_.num(s::VLR_ENTRADA(s::kBroughtForward));
 
     for (int d = 1; d <= s::kDays; ++d)
       for (const Field& f : s::entry_fields(d)) work_.set(f, 0);
@@ -230,17 +234,23 @@ class Rebuilder {
     clear_sale_value(movements_, type);
     Decimal qty = mv.num(m::CANTIDAD);
     Decimal cost = mv.num(m::VALOR);
+    const bool receipt = code[0] < '2';
     if (type.own_value != 'S') {
       std::string copy(mv.bytes());
       Costing k = cost_stock_movement(build_, stock_, articles_, company_, mv, code, qty, cost);
       cost = k.cost;
+      // An issue of the whole quantity on hand takes the whole value on
+      // hand, as the day settle gives it: an emptied item keeps no value.
+      if (build_ == Build::Rebuild && !receipt && qty == on_hand_.qty) cost = on_hand_.value;
       if (k.store) {
         mv.set(m::VALOR, cost);
         if (mv.bytes() != copy) movements_.rewrite_must();
       }
     }
+    on_hand_.qty = receipt ? on_hand_.qty + qty : on_hand_.qty - qty;
+    on_hand_.value = receipt ? on_hand_.value + cost : on_hand_.value - cost;
 
-    if (code[0] < '2') {
+    if (receipt) {
       work_.set(s::CANT_ENTRADA(day), work_.num(s::CANT_ENTRADA(day)) + qty);
       work_.set(s::VLR_ENTRADA(day), work_.num(s::VLR_ENTRADA(day)) + cost);
     } else {
@@ -263,7 +273,8 @@ class Rebuilder {
   bool lots_ = false;
   bool on_file_ = false;
   bool set_up_ = false;
-  Stock stock_;
+  Stock stock_;  // the pass's opening, which costs every movement
+  Stock on_hand_;
 };
 
 }  // namespace

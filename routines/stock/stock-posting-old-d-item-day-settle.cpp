@@ -160,7 +160,9 @@ class Settle {
       bal.set(s::VLR_SALIDA(day_), bal.num(s::VLR_SALIDA(day_)) + cost);
     }
 
-    if (type.purchase == 'S' || one_of(code, {"10", "12", "1A", "1B", "1C", "1E"})) {
+    // A purchase records its cost, date and supplier in the article; a
+    // patient's return ("12") comes back into stock but is no purchase.
+    if (type.purchase == 'S' || one_of(code, {"10", "1A", "1B", "1C", "1E"})) {
       settle_purchase_update(req_, article_name_, true, mv.get(m::ARTICULO), mv.get(m::FECHA), qty, cost,
                              mv.get(m::NIT));
       if (type.purchase == 'S' && digit_value(mv.get(m::TIPO_ART)[0]) > 1) {

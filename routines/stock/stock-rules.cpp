@@ -109,15 +109,15 @@ std::string issue_code(std::string_view voucher_key, const Company& c, bool remo
 NameField routine_name(std::string_view server, std::string_view directory, size_t width, std::string_view folder,
                        std::string_view relative) {
   NameField n(100, server);
-  n.append_folder_item(fit(directory, width));
-  n.append_folder_item(folder);
+  n.append_path_item(fit(directory, width));
+  n.append_path_item(folder);
   n.append(relative);
   return n;
 }
 
 NameField folder_name(const Request& req, std::string_view folder, std::string_view relative) {
   NameField n = req.company_root();
-  n.append_folder_item(folder);
+  n.append_path_item(folder);
   n.append(relative);
   return n;
 }
@@ -230,8 +230,6 @@ Costing cost_movement(Build b, const Stock& s, const ArticleFigures& f, const Co
   Decimal cost;
   if (below) {
     cost = settle && (m.code == "21" || m.code == "2C") ? m.cost : zero;
-  } else if (b == Build::Rebuild && m.qty == s.qty && !m.code.empty() && m.code[0] > '1') {
-    cost = s.value;  // an issue of the whole stock takes the whole value
   } else {
     cost = settle ? (average * m.qty).rounded(kV) : (average * m.qty).rescaled(kV);
   }

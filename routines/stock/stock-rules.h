@@ -81,7 +81,7 @@ std::string issue_code(std::string_view voucher_key, const Company& c, bool remo
 // A routine's file name: the server prefix, then the directory (`width`
 // characters of it), the folder and the relative name, each in place of the
 // first run of blanks of its length.  The directory and the folder pass the
-// checked folder builder: one that holds ".." or ":" names a file that is
+// checked path builder: one that holds "..", ":" or NUL names a file that is
 // answered as missing.
 NameField routine_name(std::string_view server, std::string_view directory, size_t width, std::string_view folder,
                        std::string_view relative);

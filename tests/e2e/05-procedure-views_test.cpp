@@ -359,11 +359,13 @@ TEST_F(CatalogueList, TheControlRecordIsNamedByThePathPiece) {
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_EQ(e.datosrecibidos, "//DEMO/DATOS/EMPRESA/OTRO/KQ-REGCONT.DAT");
   // A path piece that would leave the company's folder names no file.
-  for (const char* bad : {"\\..\\..\\", "C:\\", "/CONTROL/"}) {
+  for (const char* bad : {"\\..\\..\\", "C:\\", "/../../"}) {
     e = error_page(list("87", "****", bad).body);
     EXPECT_EQ(e.statuscode, "35") << bad;
     EXPECT_EQ(e.datosrecibidos.find("REGCONT"), std::string::npos) << bad;
   }
+  // "/" separates its folders as "\" does: the same control record.
+  EXPECT_EQ(codes(elements(list("87", "****", "/CONTROL/"))), (std::vector<std::string>{"G87", "871121"}));
 }
 
 TEST_F(CatalogueList, SessionAndConfigurationErrors) {

@@ -10,11 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "records/archivo-grupos.h"
 #include "records/archivo-saldos.h"
+#include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "records/movimiento-invent.h"
 #include "tests/e2e/demo_support.h"
+#include "vouchers/voucher_file.h"
 
 namespace ips::test {
 namespace {
@@ -26,6 +29,8 @@ const std::string kMovements = demo::Writer::company("\\CONTROL\\KQ-MOVINV.DAT")
 const std::string kBalances = demo::Writer::company("\\CONTROL\\KQ-SALDO.DAT");
 const std::string kVouchers = demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT");
 const std::string kArticles = demo::Writer::company("\\CONTROL\\KQ-MAESART.DAT");
+const std::string kCompanyFile = demo::Writer::company(rec::ARCHIVO_USUARIOS.default_name);
+const std::string kGroups = demo::Writer::company(rec::ARCHIVO_GRUPOS.default_name);
 const std::string kAcetaminofen = "ALM01" "0MQACETAMINOFEN 01";
 
 std::vector<Record> movements() {
@@ -46,6 +51,23 @@ Record balance(const std::string& key) {
   return r;
 }
 
+Record article(std::string_view key) {
+  Record a(rec::MAESTRO_ARTICULOS);
+  a.clear();
+  for (const std::string& raw : records_of(kArticles, rec::MAESTRO_ARTICULOS))
+    if (raw.compare(0, 18, key) == 0) a.assign(raw);
+  return a;
+}
+
+// The movement of a document ("201000101001").
+Record movement(std::string_view document) {
+  Record r(rec::MOVIMIENTO_INVENT);
+  r.clear();
+  for (const Record& mv : movements())
+    if (mv.get(m::DOCUMENTO) == document) r = mv;
+  return r;
+}
+
 class StockMovements : public DemoTest {
  protected:
   static ErrorPage plain(const std::string& module, const std::string& d) { return error_page(call(module, d).body); }
@@ -58,6 +80,32 @@ class StockMovements : public DemoTest {
     v.assign(records_of(kVouchers, rec::FACTURA_SERVICIOS).at(0));
     v.put(rec::factura_servicios::NRO, number);
     put_record(kVouchers, rec::FACTURA_SERVICIOS, v.bytes());
+  }
+  // A drugstore voucher of one line of acetaminofen (lot `lot`) dated `date`
+  // in the voucher files the issues read: a negative quantity is a return.
+  static void drug_voucher(std::string_view key, std::string_view date, long long qty_cents, long long value_cents,
+                           std::string_view lot = "000000000") {
+    namespace f = rec::factura_servicios;
+    Record v(rec::FACTURA_SERVICIOS);
+    v.assign(records_of(kVouchers, rec::FACTURA_SERVICIOS).at(0));
+    v.put(f::LLAVE, key);
+    v.put(f::FECHA, date);
+    v.set(f::CANT(1), Decimal(qty_cents, 2));
+    v.set(f::VLR(1), Decimal(value_cents, 2));
+    v.put(f::LOTE_TARVEXO(1), lot);
+    v.set(f::CANT(2), Decimal());
+    put_record(kVouchers, rec::FACTURA_SERVICIOS, v.bytes());
+    put_record(demo::Writer::company(voucher_file_relative(key)), rec::FACTURA_SERVICIOS, v.bytes());
+  }
+  // Stock in through the document's record save: `qty` units of acetaminofen
+  // of lot `lot` costing `cost` in whole pesos, from supplier `nit`.
+  static ErrorPage receipt(std::string_view date, std::string_view lot, std::string_view qty, std::string_view cost,
+                           std::string_view nit = "900111222", std::string_view piece = "\\CONTROL\\") {
+    std::string line = "X|0MQACETAMINOFEN 01|" + std::string(lot) + "|ALM01|" + std::string(qty) + "|N|0|" +
+                       std::string(cost) + "|0001|AB";
+    Fields fields{{"datosh", datosh({kSession, kCompany, piece, "", "", date, "101", "123", "0", nit})},
+                  {"LIN-000", line}};
+    return error_page(post("stock-movement-record-save", fields).body);
   }
 };
 
@@ -298,6 +346,86 @@ TEST_F(StockMovements, TheDrugCodeAndTheBalanceCheck) {
   EXPECT_EQ(p.datosrecibidos.substr(0, 40), "LLAVE CORRECTA, NO GRABA |00000000000100");
   p = plain("stock-order-receipt-save", datosh({kSession, kCompany, "\\CONTROL\\", "3 ", ""}));
   EXPECT_EQ(p.statuscode, "42");
+}
+
+// A patient's return comes back into stock, but it is no purchase: the
+// article's last purchase stays the receipt's (cost, date, supplier) after
+// the settles of the issue and of the return.
+TEST_F(StockMovements, AReturnLeavesTheLastPurchaseToTheReceipt) {
+  // Ten brought forward at 640.00, ten more bought at 800.00 on the 5th.
+  Record b(rec::ARCHIVO_SALDOS);
+  b.initialize();
+  b.put(s::LLAVE, kAcetaminofen + "000000000");
+  b.set(s::CANT_ENTRADA(s::kBroughtForward), Decimal(1000, 2));
+  b.set(s::VLR_ENTRADA(s::kBroughtForward), Decimal(640000, 2));
+  put_record(kBalances, rec::ARCHIVO_SALDOS, b.bytes());
+  EXPECT_EQ(receipt("20240305", "0", "10", "8000").datosrecibidos, "REG-INVENT WRITE");
+
+  drug_voucher("010000101", "20240305", 100, 100000);
+  EXPECT_EQ(issue("010000101").statuscode, "00");
+  // The day's settle records the receipt as the last purchase.
+  namespace a = rec::maesart;
+  Record art = article("0MQACETAMINOFEN 01");
+  EXPECT_EQ(art.num(a::ART_COSTO_ULTIMO), Decimal(80000, 2));
+  EXPECT_EQ(art.str(a::ART_FECHA_ULT_COMPRA), "20240305");
+  EXPECT_EQ(art.str(a::ART_NIT_ULT_COMPRA), "0900111222");
+  // The issue at the average of the twenty: 14,400.00 / 20.
+  EXPECT_EQ(movement("201000101001").num(m::VALOR), Decimal(72000, 2));
+
+  drug_voucher("010000102", "20240306", -100, -100000);
+  EXPECT_EQ(issue("010000102").statuscode, "00");
+  Record back = movement("121000102001");
+  EXPECT_EQ(back.num(m::CANTIDAD), Decimal(100, 2));
+  EXPECT_EQ(back.num(m::VALOR), Decimal(72000, 2));
+  EXPECT_EQ(balance(kAcetaminofen + "000000000").num(s::CANT_ENTRADA(6)), Decimal(100, 2));
+  art = article("0MQACETAMINOFEN 01");
+  EXPECT_EQ(art.num(a::ART_COSTO_ULTIMO), Decimal(80000, 2));
+  EXPECT_EQ(art.str(a::ART_FECHA_ULT_COMPRA), "20240305");
+  EXPECT_EQ(art.str(a::ART_NIT_ULT_COMPRA), "0900111222");
+  EXPECT_EQ(art.num(a::ART_CANT_ULT_COMPRA), Decimal::whole(10));
+  EXPECT_EQ(art.num(a::ART_COSTO_MAXIMO), Decimal(80000, 2));
+}
+
+// Lot 43: three bought for 1,000.00, then one issued and then the last two,
+// all on the 5th.  The settles cost the last issue at the whole value left;
+// the rebuild of the lot's balance gives the same figures, and the emptied
+// lot keeps no value.
+TEST_F(StockMovements, TheRebuildGivesTheLastIssueTheWholeValueAsTheSettleDoes) {
+  Record c(rec::ARCHIVO_USUARIOS);
+  c.assign(records_of(kCompanyFile, rec::ARCHIVO_USUARIOS).at(0));
+  c.put(rec::usuarios::MANEJA_LOTES, "S");
+  write_records(kCompanyFile, rec::ARCHIVO_USUARIOS, {std::string(c.bytes())});
+  Record g(rec::ARCHIVO_GRUPOS);
+  g.assign(records_of(kGroups, rec::ARCHIVO_GRUPOS).at(0));
+  g.put(rec::grupos::OPC_LOTE, "S");
+  put_record(kGroups, rec::ARCHIVO_GRUPOS, g.bytes());
+  const std::string lot = kAcetaminofen + "000000043";
+
+  EXPECT_EQ(receipt("20240305", "43", "3", "1000").datosrecibidos, "REG-INVENT WRITE");
+  drug_voucher("010000101", "20240305", 100, 100000, "000000043");
+  EXPECT_EQ(issue("010000101").statuscode, "00");
+  drug_voucher("010000102", "20240305", 200, 200000, "000000043");
+  EXPECT_EQ(issue("010000102").statuscode, "00");
+  EXPECT_EQ(movement("201000101001").num(m::VALOR), Decimal(33333, 2));
+  EXPECT_EQ(movement("201000102001").num(m::VALOR), Decimal(66667, 2));
+  Record settled = balance(lot);
+  EXPECT_EQ(settled.num(s::CANT_ENTRADA(5)), Decimal(300, 2));
+  EXPECT_EQ(settled.num(s::VLR_ENTRADA(5)), Decimal(100000, 2));
+  EXPECT_EQ(settled.num(s::CANT_SALIDA(5)), Decimal(300, 2));
+  EXPECT_EQ(settled.num(s::VLR_SALIDA(5)), Decimal(100000, 2));
+  const std::vector<Record> before = movements();
+
+  Response r = call("stock-balance-update", datosh({kSession, kCompany, "\\CONTROL\\", lot}));
+  EXPECT_EQ(r.status, 200);
+  EXPECT_FALSE(error_page(r.body).parsed) << r.body;
+  EXPECT_EQ(movement("201000101001").num(m::VALOR), Decimal(33333, 2));
+  EXPECT_EQ(movement("201000102001").num(m::VALOR), Decimal(66667, 2));
+  Record rebuilt = balance(lot);
+  EXPECT_EQ(rebuilt.num(s::VLR_SALIDA(5)), Decimal(100000, 2));
+  EXPECT_EQ(rebuilt.bytes(), settled.bytes());
+  std::vector<Record> after = movements();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].bytes(), before[i].bytes()) << i;
 }
 
 }  // namespace

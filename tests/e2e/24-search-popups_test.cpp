@@ -6,6 +6,7 @@
 // is parsed as JSON.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/archivo-usunet.h"
 #include "records/maestro-articulos.h"
+#include "records/movimiento-invent.h"
 #include "tests/e2e/catalogue_list_support.h"
 #include "tests/e2e/demo_support.h"
 
@@ -62,8 +64,8 @@ class Popups : public DemoTest {
   }
 
  protected:
-  static Response popup(const std::string& module, const Fields& fields) {
-    Fields f{{"datosh", datosh({kSession, kCompany, "\\CONTROL\\"})}};
+  static Response popup(const std::string& module, const Fields& fields, std::string_view piece = "\\CONTROL\\") {
+    Fields f{{"datosh", datosh({kSession, kCompany, piece})}};
     for (const auto& x : fields) f.push_back(x);
     return post(module, f);
   }
@@ -454,13 +456,14 @@ std::string balance(std::string_view warehouse, std::string_view key, std::strin
 
 class ArticleSearchPopup : public Popups {
  protected:
-  static Response search(std::string_view llave, std::string_view page, Fields more = {}) {
+  static Response search(std::string_view llave, std::string_view page, Fields more = {},
+                         std::string_view piece = "\\CONTROL\\") {
     Fields f{{"llave", std::string(llave)}, {"paginacion", std::string(page)}, {"almacen", "*****"},
              {"inicial", ""}, {"general", ""}, {"codigoUso", "**"}};
     for (auto& [k, v] : more)
       for (auto& x : f)
         if (x.first == k) x.second = v;
-    return popup("article-search-popup", f);
+    return popup("article-search-popup", f, piece);
   }
   static std::vector<std::string> numbers(const Response& r) {
     std::vector<std::string> out;
@@ -567,6 +570,50 @@ TEST_F(ArticleSearchPopup, HiddenArticlesForTheConfiguredCompany) {
   // A missing stock file names the file by its word.
   remove_file(kBalances);
   expect_error_page_of(search("0MQ", "0"), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-SALDO.DAT", "SALDOS");
+}
+
+// A month folder of the stock ("/ENE/" and four blanks) names the month's
+// files under the company: the receipt save writes the month's movements
+// there, the issue settles the month's balance, the balance step reads it,
+// and the popup answers the stock of that month.
+TEST_F(ArticleSearchPopup, TheStockOfAMonthFolder) {
+  const std::string month = "/ENE/    ";
+  const std::vector<std::string> control_balances = records_of(kBalances, rec::ARCHIVO_SALDOS);
+  write_records(demo::Writer::company("/ENE/KQ-MOVINV.DAT"), rec::MOVIMIENTO_INVENT, {});
+  write_records(demo::Writer::company("/ENE/KQ-SALDO.DAT"), rec::ARCHIVO_SALDOS, {});
+  Fields receipt{{"datosh", datosh({kSession, kCompany, month, "", "", "20240305", "101", "123", "0", "900111222"})},
+                 {"LIN-000", "X|0MQACETAMINOFEN 01|0|ALM01|10|N|0|8000|0001|AB"}};
+  EXPECT_EQ(error_page(post("stock-movement-record-save", receipt).body).datosrecibidos, "REG-INVENT WRITE");
+  ErrorPage issued = error_page(post("voucher-stock-issue", {{"datosh", datosh({kSession, kCompany, month, "010000100", "0"})}}).body);
+  EXPECT_EQ(issued.statuscode, "00") << issued.datosrecibidos;
+  ErrorPage step = error_page(
+      post("stock-order-receipt-save",
+           {{"datosh", datosh({kSession, kCompany, month, "6 ", "ALM01$0MQACETAMINOFEN 01$000000000$05"})}})
+          .body);
+  // Ten received less two issued.
+  EXPECT_EQ(step.datosrecibidos.substr(0, 40), "LLAVE CORRECTA, NO GRABA |00000000000800");
+  EXPECT_EQ(records_of(demo::Writer::company("/ENE/KQ-MOVINV.DAT"), rec::MOVIMIENTO_INVENT).size(), 3u);
+  EXPECT_EQ(records_of(kBalances, rec::ARCHIVO_SALDOS), control_balances);  // the control folder's stays as it was
+
+  // Each article's stock in the list, by its number.
+  auto stock_of = [](const json& list) {
+    std::map<std::string, std::string> out;
+    for (const json& e : list) out[std::string(rtrim(s(e["nro"])))] = s(e["saldo"]);
+    return out;
+  };
+  std::map<std::string, std::string> in_month =
+      stock_of(list_of(search("0MQ", "0", {{"almacen", "ALM01"}}, month), "REG_ART"));
+  EXPECT_EQ(in_month["ACETAMINOFEN"], " 000000000008.00");
+  EXPECT_EQ(in_month["AMOXICILINA"], "-000000000001.00");
+  // The control folder's stock is another.
+  std::map<std::string, std::string> in_control =
+      stock_of(list_of(search("0MQ", "0", {{"almacen", "ALM01"}}), "REG_ART"));
+  EXPECT_EQ(in_control["ACETAMINOFEN"], " 000000000000.00");
+  EXPECT_EQ(in_control.size(), in_month.size());
+  // A folder that leaves the company names no file.
+  ErrorPage out = error_page(search("0MQ", "0", {}, "/../../").body);
+  EXPECT_EQ(out.statuscode, "35");
+  EXPECT_EQ(out.programa_id, "SALDOS");
 }
 
 }  // namespace

@@ -279,12 +279,14 @@ TEST_F(TariffValuedList, NoAgreementToPositionOn) {
 }
 
 TEST_F(TariffValuedList, APathPieceThatLeavesTheCompanyNamesNoFile) {
-  for (std::string_view path : {"\\..\\..\\", "C:\\", "/CONTROL/"}) {
+  for (std::string_view path : {"\\..\\..\\", "C:\\", "/../../"}) {
     ErrorPage e = error_page(valued("**", "*", "S", "S", path).body);
     EXPECT_TRUE(e.parsed) << path;
     EXPECT_EQ(e.statuscode, "35") << path;
     EXPECT_EQ(e.programa_id, "tariff-valued-list") << path;
   }
+  // "/" separates its folders as "\" does: the company's own control file.
+  EXPECT_EQ(listed(valued("**", "*", "S", "S", "/CONTROL/")), listed(valued("**")));
 }
 
 TEST_F(TariffValuedList, AnAgreementWithoutEntries) {

@@ -227,7 +227,7 @@ TEST_F(DrugPrice, ListEndsAtFirstFieldNotPostedAndEmptyPlacesPassOver) {
 }
 
 TEST_F(DrugPrice, PathsThatLeaveTheShareNameNoFile) {
-  for (const char* path : {"\\..\\OTRA\\KQ-MOVINV.DAT", "EMPRESA\\CONTROL\\KQ-MOVINV.DAT", "\\EMPRESA/CONTROL",
+  for (const char* path : {"\\..\\OTRA\\KQ-MOVINV.DAT", "EMPRESA\\CONTROL\\KQ-MOVINV.DAT", "\\EMPRESA/../OTRA",
                            "\\C:\\X.DAT", "\\EMPRESA\\NOHAY.DAT"}) {
     SCOPED_TRACE(path);
     Response check = call("drug-price-report-file", request("1", " ", path));
@@ -243,6 +243,10 @@ TEST_F(DrugPrice, PathsThatLeaveTheShareNameNoFile) {
   Response ok = call("drug-price-report-file", request(" ", " ", kFile1));
   ASSERT_EQ(ok.status, 200) << ok.body;
   EXPECT_EQ(filled_lines_of(ok.body).at(0), "\"PROCESO TERMINADO\"");
+  // "/" separates the path's folders as "\" does: the same file.
+  Response slashed = call("drug-price-report-file", request(" ", " ", "\\EMPRESA/CONTROL/KQ-MOVINV.DAT"));
+  ASSERT_EQ(slashed.status, 200) << slashed.body;
+  EXPECT_EQ(filled_lines_of(slashed.body).at(0), "\"PROCESO TERMINADO\"");
   EXPECT_TRUE(exported().empty());
 }
 

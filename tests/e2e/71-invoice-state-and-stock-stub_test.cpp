@@ -329,8 +329,11 @@ TEST_F(StockStub, ModesAndPaths) {
   EXPECT_EQ(missing.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-NADA.DAT");
   EXPECT_EQ(missing.programa_id, "stock-voucher-report-stub");
   for (const char* refused : {"EMPRESA\\CONTROL\\KQ-MOVINV.DAT", "\\..\\EMPRESA\\CONTROL\\KQ-MOVINV.DAT",
-                              "\\EMPRESA/CONTROL/KQ-MOVINV.DAT", "\\C:\\KQ-MOVINV.DAT"})
+                              "\\EMPRESA/../EMPRESA/CONTROL/KQ-MOVINV.DAT", "\\C:\\KQ-MOVINV.DAT"})
     EXPECT_EQ(error_page(stub("1", refused).body).statuscode, "35") << refused;
+  // "/" separates the path's folders as "\" does: the same file.
+  EXPECT_EQ(filled_lines_of(stub("1", "\\EMPRESA/CONTROL/KQ-MOVINV.DAT").body),
+            (std::vector<std::string>{"\"PROCESO TERMINADO\""}));
 }
 
 }  // namespace

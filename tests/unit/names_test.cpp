@@ -187,8 +187,7 @@ TEST(NameField, CheckedFormsRefuseExactlyTheirCharactersInEveryPiece) {
   std::function<void()> each = [&] {
     ++pieces;
     EXPECT_EQ(safe_name_piece(piece), !holds(piece, std::string_view("\\/:\0", 4))) << piece;
-    EXPECT_EQ(safe_path_piece(piece), !holds(piece, std::string_view("/:\0", 3))) << piece;
-    EXPECT_EQ(safe_folder_piece(piece), !holds(piece, std::string_view(":\0", 2))) << piece;
+    EXPECT_EQ(safe_path_piece(piece), !holds(piece, std::string_view(":\0", 2))) << piece;
     if (piece.size() == 5) return;
     for (char c : alphabet) {
       piece.push_back(c);

@@ -1,6 +1,6 @@
 // The catalogue list names the company's control record file by the request's
-// path piece ("\CONTROL\"): folders between backslashes may pass, nothing that
-// leaves the company's folder does.
+// path piece ("\CONTROL\"): folders between backslashes or slashes may pass,
+// nothing that leaves the company's folder does.
 #include <gtest/gtest.h>
 
 #include "frame/names.h"
@@ -36,14 +36,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Piece{"\\A\\B\\", "\\\\DEMO\\DATOS\\EMPRESA\\A\\B\\KQ-REGCONT.DAT"},
                       Piece{"", "\\\\DEMO\\DATOS\\EMPRESAKQ-REGCONT.DAT"},
                       Piece{"\\..\\", ""}, Piece{"..", ""}, Piece{"\\X\\..\\..\\", ""}, Piece{"C:\\", ""},
-                      Piece{"/CONTROL/", ""}));
+                      // "/" is the separator "\" is: the same folder.
+                      Piece{"/CONTROL/", "\\\\DEMO\\DATOS\\EMPRESA/CONTROL/KQ-REGCONT.DAT"},
+                      Piece{"/../", ""}, Piece{"/CONTROL/../../", ""}));
 
 TEST(PathPiece, TheCheckedPieceRules) {
   EXPECT_TRUE(safe_path_piece("\\CONTROL\\"));
   EXPECT_FALSE(safe_path_piece(std::string_view("\\A\0\\", 4)));
   EXPECT_FALSE(safe_path_piece("\\A..B\\"));
-  // The name-piece check refuses every separator; the path piece allows "\".
+  // The name-piece check refuses every separator; the path piece allows "\"
+  // and "/".
   EXPECT_FALSE(safe_name_piece("\\CONTROL\\"));
+  EXPECT_FALSE(safe_name_piece("/ENE/"));
+  EXPECT_TRUE(safe_path_piece("/ENE/    "));
 }
 
 }  // namespace

@@ -54,6 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
              6667},
         Case{"rebuild: an issue of the whole stock takes its value", Build::Rebuild, held(1000, 100000), kNone,
              "22", 1000, 0, 0, ' ', 100000},
+        // The pass, not the costing, gives an issue of all that is on hand
+        // what value is left (18-stock-movements: the rebuild of lot 43).
+        Case{"rebuild: the costing of the whole opening stock is the average's", Build::Rebuild,
+             held(300, 100000), kNone, "22", 300, 0, 0, ' ', 99999},
         Case{"rebuild: a sale costed above twice its value", Build::Rebuild, held(100, 2500), kNone, "20", 100,
              1000, 0, ' ', 850},
         Case{"rebuild: twice the sale not below the cost", Build::Rebuild, held(100, 2000), kNone, "20", 100, 1000,
