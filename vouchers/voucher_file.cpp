@@ -45,6 +45,12 @@ NameField voucher_class_file_name(const Request& req, char class_digit, char fil
   return voucher_file_name(req, std::string("  ") + class_digit, file_type);
 }
 
+std::vector<NameField> voucher_class_file_names(const Request& req, char file_type) {
+  std::vector<NameField> names;
+  for (char digit = '0'; digit <= '7'; ++digit) names.push_back(voucher_class_file_name(req, digit, file_type));
+  return names;
+}
+
 NameField single_voucher_file_name(const Request& req) { return path_of(req, "FACTURA-SERVICIOS"); }
 
 }  // namespace ips

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "frame/names.h"
 
@@ -32,6 +33,10 @@ NameField voucher_file_name(const Request& req, std::string_view voucher_key, ch
 // every class of voucher walks.
 std::string voucher_class_relative(char class_digit, char file_type = 'A');
 NameField voucher_class_file_name(const Request& req, char class_digit, char file_type = 'A');
+// The class files of every voucher class, "0" to "7" in that order: the
+// files that a change of every voucher of a professional or of a patient
+// walks one after the other.
+std::vector<NameField> voucher_class_file_names(const Request& req, char file_type = 'A');
 // The company's single voucher file of the path table ("\CONTROL\KQ-FACSA.DAT"),
 // which some programs keep using beside the class files.
 NameField single_voucher_file_name(const Request& req);

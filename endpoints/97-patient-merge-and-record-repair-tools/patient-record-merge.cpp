@@ -3,19 +3,21 @@
 // ("paciente_ori") still has service vouchers ("00" yes, "08" no); "2"
 // removes the origin's patient record when "eliminar" is "S" and neither
 // history file holds a folio of it; any other value merges: the origin's
-// vouchers (with their change stamp and, for the laboratory classes "B" and
-// "G", their laboratory results), glosas, appointments of the agenda file of
+// vouchers of every voucher file, the path table's and the class files (with
+// their change stamp and, for the laboratory classes "B" and "G", or "2" and
+// "7", their laboratory results), glosas, appointments of the agenda file of
 // the request's slot, accident claim forms and beds pass to the destination
 // ("paciente_des"), and the destination's patient record notes the origin.
 // For the company of the setting electronic-lab-tax-number the routine
-// patient-record-merge-L also moves the vouchers with their electronic
-// laboratory results.  A record whose destination key another record holds
-// stays with the origin and is named in the answer.  Equal identifiers are
-// refused before any file is opened.  Merges between the same two patients
-// take turns, whichever way each goes, as identifier changes between them
-// do; a merge that fails half way puts back what it had moved before it
-// answers the failure (what the electronic-laboratory routine moved
-// excepted).
+// patient-record-merge-L also moves, after a laboratory voucher, the other
+// vouchers of its file with their electronic laboratory results.  A record
+// whose destination key another record holds stays with the origin, whose
+// patient record the merge never deletes, and is named in the answer.  Equal
+// identifiers are refused before any file is opened.  Merges between the
+// same two patients take turns, whichever way each goes, as identifier
+// changes between them do; a merge that fails half way puts back what it had
+// moved before it answers the failure (what the electronic-laboratory routine
+// moved excepted).
 #include "endpoints/97-patient-merge-and-record-repair-tools/routine-failure-text.h"
 #include "endpoints/shared/agenda-file.h"
 #include "endpoints/shared/patient-moves-company-files.h"
@@ -108,19 +110,16 @@ void merge(Request& req, const Form& f) {
   const bool laboratory = laboratory_company(req);
   routines::putting_back_on_failure(req, moves.log(), [&] {
     {
-      File vouchers(req, rec::FACTURA_SERVICIOS, vouchers_name(req));
       File results(req, rec::RESULTADOS_LAB, req.company_name("\\CONTROL\\KQ-RESLAB.DAT"));
       File patients(req, rec::ARCHIVO_PACIENTES, req.patient_name());
       // The results are opened first, so that each commit writes them before
       // the vouchers: a crash between the two leaves a voucher whose results
       // went ahead of it, which a second merge moves after them.
       results.open_io();
-      vouchers.open_io();
       patients.open_io();
       hold_commits(req);
-      auto results_of = [&](const Record& v) {
-        const char klass = v.bytes(2, 1)[0];
-        if (klass != 'B' && klass != 'G') return;
+      auto results_of = [&](const File& vouchers, const Record& v) {
+        if (!routines::PatientMoves::laboratory_voucher(v)) return;
         if (laboratory) {
           using B = routines::PatientRecordMergeLBlock;
           B b;
@@ -137,10 +136,11 @@ void merge(Request& req, const Form& f) {
         }
         moves.lab_results(results, v.key(0));
       };
-      // Every thousand vouchers, those moved are committed with their results.
+      // Every thousand vouchers, and at the end of each voucher file, those
+      // moved are committed with their results.
       long moved = 0;
-      moves.vouchers(vouchers, stamp, [&](const Record& v) {
-        results_of(v);
+      moves.every_voucher_file(stamp, [&](File& vouchers, const Record& v) {
+        results_of(vouchers, v);
         if (++moved % kVouchersPerStep == 0) req.commit_writes();
       });
       if (patients.read_by_key(f.destination)) {
@@ -149,7 +149,6 @@ void merge(Request& req, const Form& f) {
         patients.rewrite_must();
         moves.log().note(patients, before, patients.rec);
       }
-      vouchers.close();
       results.close();
       patients.close();
     }

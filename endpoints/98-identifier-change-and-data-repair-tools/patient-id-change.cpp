@@ -1,15 +1,18 @@
 // patient-id-change: gives everything the data store holds under an old
 // patient identifier to a new one in one request: the old patient's
-// vouchers with the request's change stamp and the laboratory results of its
-// laboratory vouchers (classes 2 and 7), the new patient's record noting the
-// old identifier, then the glosas, the appointments of the agenda file of the
-// request's slot, the accident claim forms and the beds; the old patient's
-// record is deleted last, once everything else has moved.  An old patient
-// without a record is answered with the patient file's "23" before anything
-// changes; equal identifiers are refused before any file is opened.  Every
-// move writes the record under its new key before the old one goes; a record
-// whose new key is taken stays with the old patient and is named after the
-// answer's identifier.
+// vouchers of every voucher file (the path table's and the class files) with
+// the request's change stamp and the laboratory results of its laboratory
+// vouchers (classes 2 and 7, or "B" and "G"), the new patient's record
+// noting the old identifier, then the glosas, the appointments of the agenda
+// file of the request's slot, the accident claim forms and the beds; the old
+// patient's record is deleted last, once everything else has moved.  An old
+// patient without a record is answered with the patient file's "23" before
+// anything changes; equal identifiers are refused before any file is
+// opened.  Every move writes the record under its new key before the old one
+// goes; a record whose new key is taken (an appointment of the new patient at
+// the same hour, a glosa of the same account) refuses the change with that
+// file's "22": what had moved is put back and the old patient keeps its
+// record, so that nothing stays under an identifier no patient has.
 //
 // Two changes between the same two patients take turns, whichever way each
 // goes, as merges of them do: each holds both identifiers in the patient file
@@ -36,29 +39,35 @@ namespace {
 using namespace ips;
 
 constexpr const char* kIdentifier = "patient-id-change";
+// Fewer than the thousand changes after which a file commits on its own, so
+// that the vouchers are only ever committed after their results.
+constexpr long kVouchersPerStep = 500;
 
 void work(Request& req) {
   const std::string old_id(req.item("old-patient")), new_id(req.item("new-patient"));
   if (old_id == new_id) req.fail("KQ-1", "ORIGEN Y DESTINO IGUALES", kIdentifier);
   File turn(req, rec::ARCHIVO_PACIENTES, req.patient_name());
   const TwoKeyHold held(turn, fit(old_id, 15), fit(new_id, 15));
-  routines::PatientMoves moves(req, old_id, new_id);
+  routines::PatientMoves moves(req, old_id, new_id, routines::PatientMoves::Taken::Refused);
   const routines::VoucherStamp stamp{std::string(req.item("stamp-code")), std::string(req.item("stamp-date")),
                                      std::string(req.item("stamp-time"))};
   routines::putting_back_on_failure(req, moves.log(), [&] {
     {
-      File vouchers(req, rec::FACTURA_SERVICIOS, req.company_name("\\CONTROL\\KQ-FACSA.DAT"));
+      // The results are opened before the vouchers, so that each commit
+      // writes them first (PatientMoves::every_voucher_file).
       File results(req, rec::RESULTADOS_LAB, req.company_name("\\CONTROL\\KQ-RESLAB.DAT"));
       File patients(req, rec::ARCHIVO_PACIENTES, req.patient_name());
-      vouchers.open_io();
       results.open_io();
       patients.open_io();
       // The old patient's record goes last, after every record that names it
       // has moved; its absence is answered before anything changes.
       if (!patients.read_by_key(old_id)) patients.check(files::status::kNotFound);
-      moves.vouchers(vouchers, stamp, [&](const Record& v) {
-        const char klass = v.bytes(2, 1)[0];
-        if (klass == '2' || klass == '7') moves.lab_results(results, v.key(0));
+      // Every five hundred vouchers, and at the end of each voucher file,
+      // those moved are committed after their results.
+      long moved = 0;
+      moves.every_voucher_file(stamp, [&](File&, const Record& v) {
+        if (routines::PatientMoves::laboratory_voucher(v)) moves.lab_results(results, v.key(0));
+        if (++moved % kVouchersPerStep == 0) req.commit_writes();
       });
       if (patients.read_by_key(new_id)) {
         const Record before = patients.rec;
@@ -66,7 +75,6 @@ void work(Request& req) {
         patients.rewrite_must();
         moves.log().note(patients, before, patients.rec);
       }
-      vouchers.close();
       results.close();
       patients.close();
     }
@@ -81,7 +89,7 @@ void work(Request& req) {
     if (old_patient.read_by_key(old_id)) old_patient.erase_must();
     old_patient.close();
   });
-  answer_done_page(req, moves.kept().done_text(fit(req.item("new-patient"), 15)));
+  answer_done_page(req, fit(req.item("new-patient"), 15));
 }
 
 const Endpoint kPatientIdChange{

@@ -41,7 +41,6 @@ namespace fs = rec::factura_servicios;
 using idchange::AnswerLine;
 
 constexpr const char* kIdentifier = "professional-id-change";
-constexpr int kVoucherFiles = 8;
 
 // The answer line's members, key by key as the front end reads them (a table of data, alike only in form).
 AnswerLine answer_line() {
@@ -100,8 +99,8 @@ void journal_step(Change& c, const std::string& entry) {
 
 void voucher_step(Change& c) {
   bool found = false;
-  for (int n = 0; n < kVoucherFiles; ++n) {
-    File vouchers(c.req, rec::FACTURA_SERVICIOS, voucher_class_file_name(c.req, static_cast<char>('0' + n)));
+  for (const NameField& name : voucher_class_file_names(c.req)) {
+    File vouchers(c.req, rec::FACTURA_SERVICIOS, name);
     vouchers.open_io();
     c.answer.set("ESTADO_COMP", "Buscando comprobantes");
     vouchers.rec.initialize();
@@ -213,8 +212,8 @@ void appointments_register_schedules(Change& c) {
 // ---- further codes, histories, evolutions -----------------------------------------------
 
 void further_code_step(Change& c) {
-  for (int n = 0; n < kVoucherFiles; ++n) {
-    File vouchers(c.req, rec::FACTURA_SERVICIOS, voucher_class_file_name(c.req, static_cast<char>('0' + n)));
+  for (const NameField& name : voucher_class_file_names(c.req)) {
+    File vouchers(c.req, rec::FACTURA_SERVICIOS, name);
     vouchers.open_io();
     c.answer.set("MOV_MED", "Buscando comprob medico");
     vouchers.rec.initialize();

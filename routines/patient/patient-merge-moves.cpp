@@ -9,6 +9,7 @@
 #include "records/factura-servicios.h"
 #include "records/resultados-lab.h"
 #include "routines/common/record-rekey-move.h"
+#include "vouchers/voucher_file.h"
 
 namespace ips::routines {
 
@@ -23,8 +24,24 @@ constexpr int kClaimPatientKey = 1;
 constexpr int kBedPatientKey = 4;
 }  // namespace
 
-PatientMoves::PatientMoves(Request& req, std::string_view origin, std::string_view destination)
-    : req_(req), origin_(fit(origin, 15)), destination_(fit(destination, 15)) {}
+std::vector<NameField> patient_voucher_files(const Request& req) {
+  std::vector<NameField> names{single_voucher_file_name(req)};
+  for (NameField& n : voucher_class_file_names(req)) names.push_back(std::move(n));
+  return names;
+}
+
+PatientMoves::PatientMoves(Request& req, std::string_view origin, std::string_view destination, Taken taken)
+    : req_(req), origin_(fit(origin, 15)), destination_(fit(destination, 15)), taken_(taken) {}
+
+bool PatientMoves::laboratory_voucher(const Record& voucher) {
+  const std::string_view klass = voucher.bytes(2, 1);
+  return klass == "2" || klass == "7" || klass == "B" || klass == "G";
+}
+
+void PatientMoves::taken(File& file, const Record& r) {
+  if (taken_ == Taken::Refused) file.check(files::status::kDuplicate);
+  kept_.add(r);
+}
 
 void PatientMoves::each_of_origin(File& file, int k, const Field& patient,
                                   const std::function<void(Record&)>& visit) {
@@ -51,6 +68,19 @@ void PatientMoves::vouchers(File& vouchers, const VoucherStamp& stamp,
   });
 }
 
+void PatientMoves::every_voucher_file(const VoucherStamp& stamp,
+                                      const std::function<void(File&, const Record&)>& after) {
+  for (const NameField& name : patient_voucher_files(req_)) {
+    File file(req_, rec::FACTURA_SERVICIOS, name);
+    file.open_io();
+    vouchers(file, stamp, [&](const Record& v) {
+      if (after) after(file, v);
+    });
+    req_.commit_writes();
+    file.close();
+  }
+}
+
 void PatientMoves::lab_results(File& results, std::string_view voucher_key) {
   namespace rl = rec::resultados_lab;
   const std::string key = fit(voucher_key, 9);
@@ -68,7 +98,7 @@ void PatientMoves::glosas(File& glosas) {
   if (!glosas.try_open_io().is("00")) return;
   each_of_origin(glosas, kGlosaPatientKey, rec::glosas::PACIENTE, [&](Record& g) {
     g.put(rec::glosas::PACIENTE, destination_);
-    if (!rekey_in_place(req_, glosas, g, &log_)) kept_.add(g);
+    if (!rekey_in_place(req_, glosas, g, &log_)) taken(glosas, g);
   });
   glosas.close();
 }
@@ -80,7 +110,7 @@ void PatientMoves::appointments(File& appointments) {
     c.put(rec::citas::PACIENTE, destination_);
     if (!rekey_record(appointments, old_key, c, &log_)) {
       c.put(rec::citas::PACIENTE, origin_);
-      kept_.add(c);
+      taken(appointments, c);
     }
   });
   appointments.close();

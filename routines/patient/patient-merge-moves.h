@@ -14,10 +14,12 @@
 // rewritten in one piece.  A record whose destination key is taken (an
 // appointment of the destination at the same hour, a glosa whose unique
 // account-and-patient key the destination holds) stays as it is, under the
-// origin, and is kept in the list of records not moved.  Failing statuses go
-// to the file's error procedure of the calling request; every move is noted
-// in the log, so that a caller that runs the moves through
-// putting_back_on_failure puts back what moved before the failure.
+// origin: the merge keeps it in the list of records not moved and goes on;
+// the identifier change, which deletes the origin's patient record at its
+// end, is refused there with the file's duplicate status "22" (Taken::Refused).
+// Failing statuses go to the file's error procedure of the calling request;
+// every move is noted in the log, so that a caller that runs the moves
+// through putting_back_on_failure puts back what moved before the failure.
 //
 // The origin and the destination must differ: the caller refuses equal ones.
 #pragma once
@@ -40,9 +42,23 @@ struct VoucherStamp {
   std::string time;
 };
 
+// The voucher files that hold a patient's vouchers: the company's single
+// voucher file of the path table ("\CONTROL\KQ-FACSA.DAT"), then the class
+// files of every voucher class, where the voucher save keeps them.
+std::vector<NameField> patient_voucher_files(const Request& req);
+
 class PatientMoves {
  public:
-  PatientMoves(Request& req, std::string_view origin, std::string_view destination);
+  // What a record whose destination key another record holds does: it is
+  // kept (listed in kept()) and the moves go on, or the request is refused
+  // with the file's "22".
+  enum class Taken { Kept, Refused };
+  PatientMoves(Request& req, std::string_view origin, std::string_view destination, Taken taken = Taken::Kept);
+
+  // Whether the laboratory results of a voucher move with it: the voucher
+  // classes "2" and "7" of the laboratory, also in the form of the class
+  // digit with its zone ("B", "G").
+  static bool laboratory_voucher(const Record& voucher);
 
   const std::string& origin() const { return origin_; }
   const std::string& destination() const { return destination_; }
@@ -52,6 +68,16 @@ class PatientMoves {
   // read.  `after` is called with each moved voucher (its results, a
   // routine's call) before the scan goes on.
   void vouchers(File& vouchers, const VoucherStamp& stamp, const std::function<void(const Record&)>& after);
+  // The same in every file of patient_voucher_files, one after the other:
+  // each opened i-o (a missing one is the file's error), its vouchers
+  // moved, the request's writes committed and the file closed before the
+  // next.  `after` gets the file as well.  The caller opens the results
+  // that move with the vouchers before this, so that every commit writes
+  // them ahead of the vouchers, and commits in steps of its own of fewer
+  // than the thousand changes after which a file commits alone (or holds
+  // its commits): a run cut short then leaves no moved voucher whose
+  // results stay behind, and a second run moves what the first left.
+  void every_voucher_file(const VoucherStamp& stamp, const std::function<void(File&, const Record&)>& after);
   // The laboratory results of one voucher (RESULTADOS-LAB, open i-o): every
   // result whose first 9 key characters are `voucher_key` takes the
   // destination.
@@ -78,8 +104,11 @@ class PatientMoves {
  private:
   // Visits each record whose key `k` (field `patient`) holds the origin.
   void each_of_origin(File& file, int k, const Field& patient, const std::function<void(Record&)>& visit);
+  // A record that stays because its destination key is taken.
+  void taken(File& file, const Record& r);
   Request& req_;
   std::string origin_, destination_;
+  Taken taken_;
   KeptRecords kept_;
   MoveLog log_;
 };

@@ -1,9 +1,11 @@
 // The patient merge killed in the middle of a long run, the host started
 // again on the same root and the merge posted again: every voucher and its
 // laboratory results belong to the destination, as after a merge never
-// killed.
+// killed, with the vouchers in the path table's voucher file alone and
+// spread over it and the class files.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,9 @@
 #include "records/resultados-lab.h"
 #include "tests/e2e/crash_rerun_support.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/patient_moves_support.h"
 #include "tests/e2e/raw_record_support.h"
+#include "vouchers/voucher_file.h"
 
 namespace ips::test {
 namespace {
@@ -63,23 +67,65 @@ const CrashTool kMerge{
           return s;
         }};
 
+// The same 2,400 vouchers, every third in the path table's voucher file
+// and the others in the class files of their classes, "B" (file 2) and "5":
+// the merge walks the path table's file (800 vouchers), then class file 2
+// (800, the thousandth voucher among them) and class file 5 (800, the
+// two-thousandth among them), committing at each file's end as well.
+void seed_merge_in_class_files() {
+  seed_merge();
+  std::vector<std::string> all = records_of(kVouchers, rec::FACTURA_SERVICIOS);
+  std::map<std::string, std::vector<std::string>> files;
+  for (const std::string& f : patient_moves::voucher_files()) files[f];
+  for (size_t i = 0; i < all.size(); ++i)
+    files[i % 3 == 0 ? kVouchers : patient_moves::class_file(voucher_class_digit(all[i]))].push_back(all[i]);
+  for (const auto& [name, records] : files) write_records(name, rec::FACTURA_SERVICIOS, records);
+}
+
+const CrashTool kMergeInClassFiles = [] {
+  CrashTool t = kMerge;
+  t.seed = seed_merge_in_class_files;
+  t.stored = [] {
+    Stored s = kMerge.stored();
+    for (const std::string& f : patient_moves::voucher_files()) s[f] = records_of(f, rec::FACTURA_SERVICIOS);
+    return s;
+  };
+  return t;
+}();
+
+void expect_rerun_as_never_killed(const CrashTool& tool, uint64_t point) {
+  const Stored expected = never_killed(tool);
+  Rerun r = killed_and_rerun(tool, point);
+  ASSERT_TRUE(r.killed) << "the merge ended before change " << point;
+  EXPECT_EQ(r.answer.status, 200);
+  expect_same_store(expected, r.stored, "killed at " + std::to_string(point));
+  int with_origin = 0;
+  for (const Record& x : records_in(kResults, rec::RESULTADOS_LAB)) with_origin += x.str(rl::ID_PACIENTE) == kOrigin;
+  for (const std::string& f : patient_moves::voucher_files())
+    for (const Record& v : records_in(f, rec::FACTURA_SERVICIOS)) with_origin += v.str(fs::ID_HISTORIA) == kOrigin;
+  EXPECT_EQ(with_origin, 0);
+}
+
 // The kill points: before any file's commit of the runtime; after the
 // vouchers' first thousand (their results not yet); after the results'.
 class MergeKilled : public ::testing::TestWithParam<uint64_t> {};
 
-TEST_P(MergeKilled, EveryVoucherGoesWithItsResults) {
-  const Stored expected = never_killed(kMerge);
-  Rerun r = killed_and_rerun(kMerge, GetParam());
-  ASSERT_TRUE(r.killed) << "the merge ended before change " << GetParam();
-  EXPECT_EQ(r.answer.status, 200);
-  expect_same_store(expected, r.stored, "killed at " + std::to_string(GetParam()));
-  int with_origin = 0;
-  for (const Record& x : records_in(kResults, rec::RESULTADOS_LAB)) with_origin += x.str(rl::ID_PACIENTE) == kOrigin;
-  for (const Record& v : records_in(kVouchers, rec::FACTURA_SERVICIOS)) with_origin += v.str(fs::ID_HISTORIA) == kOrigin;
-  EXPECT_EQ(with_origin, 0);
-}
+TEST_P(MergeKilled, EveryVoucherGoesWithItsResults) { expect_rerun_as_never_killed(kMerge, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Points, MergeKilled, ::testing::Values(800, 2000, 2600, 3400));
+
+// The kill points of the vouchers in the class files (a voucher and, for
+// the class "B", its result are one or two changes): inside the path
+// table's file; in class file 2 before and after the thousandth voucher's
+// commit; in class file 5 before and after the two-thousandth's; at the
+// destination's record, the run's last change.
+class MergeInClassFilesKilled : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(MergeInClassFilesKilled, EveryVoucherGoesWithItsResults) {
+  expect_rerun_as_never_killed(kMergeInClassFiles, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, MergeInClassFilesKilled, ::testing::Values(600, 1300, 2000, 2900, 3400, 3601));
 
 }  // namespace
 }  // namespace ips::test

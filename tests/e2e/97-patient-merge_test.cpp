@@ -22,6 +22,7 @@
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/patient_moves_support.h"
 #include "tests/e2e/raw_record_support.h"
+#include "vouchers/voucher_file.h"
 
 namespace ips::test {
 namespace {
@@ -155,11 +156,11 @@ TEST_F(PatientMerge, TheOriginRemovalDeletesOnlyWithoutFoliosAndWhenAsked) {
 TEST_F(PatientMerge, TheMergeMovesEveryFileAndKeepsWhatWouldOverwrite) {
   write_records(kVouchers, rec::FACTURA_SERVICIOS,
                 {voucher("01A000001", kOrigin), voucher("01B000002", kOrigin), voucher("01B000003", kOther),
-                 voucher("01G000004", kOrigin)});
+                 voucher("01G000004", kOrigin), voucher("017000005", kOrigin)});
   write_records(kResults, rec::RESULTADOS_LAB,
                 {result("01A000001", "890201000001", kOrigin), result("01B000002", "890201000001", kOrigin),
                  result("01B000002", "890201000002", kOrigin), result("01B000003", "890201000001", kOrigin),
-                 result("01G000004", "903801000001", kOrigin)});
+                 result("01G000004", "903801000001", kOrigin), result("017000005", "903801000001", kOrigin)});
   write_records(kPatients, rec::ARCHIVO_PACIENTES, {patient(kOrigin), patient(kDestination)});
   write_records(kGlosas, rec::ARCHIVO_GLOSAS,
                 {glosa("0000000001", "A000100", kOrigin), glosa("0000000002", "A000200", kOrigin),
@@ -177,7 +178,7 @@ TEST_F(PatientMerge, TheMergeMovesEveryFileAndKeepsWhatWouldOverwrite) {
                     kModule);
 
   const auto vouchers = by_key(kVouchers, rec::FACTURA_SERVICIOS);
-  for (const char* key : {"01A000001", "01B000002", "01G000004"}) {
+  for (const char* key : {"01A000001", "01B000002", "01G000004", "017000005"}) {
     SCOPED_TRACE(key);
     const Record& v = vouchers.at(key);
     EXPECT_EQ(v.str(fs::ID_HISTORIA), kDestination);
@@ -185,11 +186,13 @@ TEST_F(PatientMerge, TheMergeMovesEveryFileAndKeepsWhatWouldOverwrite) {
     EXPECT_EQ(v.str(fs::DETALLE), fit("VOUCHER " + std::string(key), fs::DETALLE.width));
   }
   EXPECT_EQ(vouchers.at("01B000003").str(fs::ID_HISTORIA), kOther);
-  // The results of the laboratory classes B and G move, those of the A
-  // voucher and of the other patient's voucher stay.
+  // The results of the laboratory classes B and G, and of 7 without its
+  // zone, move; those of the A voucher and of the other patient's voucher
+  // stay.
   std::map<std::string, std::string> results;
   for (const auto& [k, r] : by_key(kResults, rec::RESULTADOS_LAB)) results[std::string(rtrim(k))] = r.str(rl::ID_PACIENTE);
-  EXPECT_EQ(results, (std::map<std::string, std::string>{{"01A000001890201000001", kOrigin},
+  EXPECT_EQ(results, (std::map<std::string, std::string>{{"017000005903801000001", kDestination},
+                                                         {"01A000001890201000001", kOrigin},
                                                          {"01B000002890201000001", kDestination},
                                                          {"01B000002890201000002", kDestination},
                                                          {"01B000003890201000001", kOrigin},
@@ -225,6 +228,34 @@ TEST_F(PatientMerge, TheMergeMovesEveryFileAndKeepsWhatWouldOverwrite) {
                     "Proceso terminado - NO MOVIDOS: ARCHIVO-GLOSAS 0000000002; ARCHIVO-CITAS " +
                         appointment_key("20240402", kOrigin),
                     kModule);
+}
+
+// The origin's vouchers saved through the voucher save, which keeps them in
+// their class files, with the laboratory results of their laboratory lines,
+// then the merge: the destination's prior invoices list every voucher, and
+// the results report lists every result under the destination (both
+// laboratory class forms, "B" and "2", and class 7); the origin holds none.
+TEST_F(PatientMerge, TheVouchersOfEveryVoucherFileGoWithTheirResults) {
+  auto named = [](std::string_view id, std::string_view surname) {
+    return raw(rec::ARCHIVO_PACIENTES, {{rec::pacientes::COD, std::string(id)}, {rec::pacientes::NOMBRE, std::string(surname)}});
+  };
+  write_records(kPatients, rec::ARCHIVO_PACIENTES, {named(kOrigin, "ORIGEN"), named(kDestination, "DESTINO")});
+  write_records(kBeds, rec::ARCHIVO_CAMAS_HOSP, {});
+  patient_moves::save_chain(host(), kOrigin);
+  ASSERT_EQ(patient_moves::prior_invoices(host(), kOrigin), patient_moves::kChainVouchers);
+
+  expect_error_page(merge(""), "00", "Proceso terminado", kModule);
+
+  EXPECT_EQ(patient_moves::prior_invoices(host(), kDestination), patient_moves::kChainVouchers);
+  EXPECT_TRUE(patient_moves::prior_invoices(host(), kOrigin).empty());
+  std::map<std::string, std::string> expected;
+  for (const std::string& key : patient_moves::kChainVouchers) expected[key] = kDestination + " DESTINO";
+  EXPECT_EQ(patient_moves::reported_results(host()), expected);
+  for (const std::string& key : patient_moves::kChainVouchers) {
+    const auto vouchers = by_key(patient_moves::class_file(voucher_class_digit(key)), rec::FACTURA_SERVICIOS);
+    const Record& v = vouchers.at(key);
+    EXPECT_EQ(v.str(fs::OPER_CORREC) + v.str(fs::FECHA_CORREC) + v.str(fs::HORA_CORREC), "OPER202403151030") << key;
+  }
 }
 
 TEST_F(PatientMerge, MissingGlosaAndAgendaFilesArePassedOverAndTheClaimFileIsMade) {

@@ -21,6 +21,7 @@
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/patient_moves_support.h"
 #include "tests/e2e/raw_record_support.h"
+#include "vouchers/voucher_file.h"
 
 namespace ips::test {
 namespace {
@@ -71,15 +72,17 @@ class PatientIdChange : public DemoTest {
 
 TEST_F(PatientIdChange, EveryFileMovesAndTheOldPatientGoesLast) {
   write_records(kVouchers, rec::FACTURA_SERVICIOS,
-                {voucher("012000001", kOld), voucher("011000002", kOld), voucher("012000003", kOther)});
+                {voucher("012000001", kOld), voucher("011000002", kOld), voucher("012000003", kOther),
+                 voucher("01G000004", kOld)});
   write_records(kResults, rec::RESULTADOS_LAB,
                 {raw(rec::RESULTADOS_LAB, {{rl::LLAVE, "012000001890201000001"}, {rl::ID_PACIENTE, kOld}}),
-                 raw(rec::RESULTADOS_LAB, {{rl::LLAVE, "011000002890201000001"}, {rl::ID_PACIENTE, kOld}})});
+                 raw(rec::RESULTADOS_LAB, {{rl::LLAVE, "011000002890201000001"}, {rl::ID_PACIENTE, kOld}}),
+                 raw(rec::RESULTADOS_LAB, {{rl::LLAVE, "01G000004903801000001"}, {rl::ID_PACIENTE, kOld}})});
   write_records(kPatients, rec::ARCHIVO_PACIENTES, {patient(kOld), patient(kNew)});
   write_records(kGlosas, rec::ARCHIVO_GLOSAS,
                 {raw(rec::ARCHIVO_GLOSAS, {{rec::glosas::LLAVE, "0000000001"}, {rec::glosas::CTA, "A000100"},
                                            {rec::glosas::PACIENTE, kOld}}),
-                 raw(rec::ARCHIVO_GLOSAS, {{rec::glosas::LLAVE, "0000000002"}, {rec::glosas::CTA, "A000100"},
+                 raw(rec::ARCHIVO_GLOSAS, {{rec::glosas::LLAVE, "0000000002"}, {rec::glosas::CTA, "A000200"},
                                            {rec::glosas::PACIENTE, kNew}})});
   write_records(agenda("15"), rec::ARCHIVO_CITAS,
                 {raw(rec::ARCHIVO_CITAS, {{rec::citas::LLAVE, appointment_key("20240401", kOld)}}),
@@ -89,7 +92,7 @@ TEST_F(PatientIdChange, EveryFileMovesAndTheOldPatientGoesLast) {
   write_records(kBeds, rec::ARCHIVO_CAMAS_HOSP,
                 {raw(rec::ARCHIVO_CAMAS_HOSP, {{rec::camas_hosp::CODIGO, "0101"}, {rec::camas_hosp::PACIENTE, kOld}})});
 
-  expect_error_page(change(), "00", kNew + " - NO MOVIDOS: ARCHIVO-GLOSAS 0000000001", "patient-id-change");
+  expect_error_page(change(), "00", kNew, "patient-id-change");
 
   auto stamp = [](const Record& v) {
     return v.str(fs::ID_HISTORIA) + v.str(fs::OPER_CORREC) + v.str(fs::FECHA_CORREC) + v.str(fs::HORA_CORREC);
@@ -97,19 +100,93 @@ TEST_F(PatientIdChange, EveryFileMovesAndTheOldPatientGoesLast) {
   EXPECT_EQ(by_key(kVouchers, rec::FACTURA_SERVICIOS, stamp),
             (std::map<std::string, std::string>{{"011000002", kNew + "CHNG202404010930"},
                                                 {"012000001", kNew + "CHNG202404010930"},
-                                                {"012000003", kOther + std::string(4, ' ') + "000000000000"}}));
-  // The results of the class 2 voucher only.
+                                                {"012000003", kOther + std::string(4, ' ') + "000000000000"},
+                                                {"01G000004", kNew + "CHNG202404010930"}}));
+  // The results of the laboratory vouchers only, class 2 and class 7 with its zone ("G").
   EXPECT_EQ(by_key(kResults, rec::RESULTADOS_LAB, [](const Record& r) { return r.str(rl::ID_PACIENTE); }),
-            (std::map<std::string, std::string>{{"011000002890201000001", kOld}, {"012000001890201000001", kNew}}));
+            (std::map<std::string, std::string>{{"011000002890201000001", kOld},
+                                                {"012000001890201000001", kNew},
+                                                {"01G000004903801000001", kNew}}));
   EXPECT_EQ(by_key(kPatients, rec::ARCHIVO_PACIENTES, [](const Record& r) { return r.str(rec::pacientes::COD_ORIGEN); }),
             (std::map<std::string, std::string>{{kNew, kOld}}));
   EXPECT_EQ(by_key(kGlosas, rec::ARCHIVO_GLOSAS, [](const Record& r) { return r.str(rec::glosas::PACIENTE); }),
-            (std::map<std::string, std::string>{{"0000000001", kOld}, {"0000000002", kNew}}));
+            (std::map<std::string, std::string>{{"0000000001", kNew}, {"0000000002", kNew}}));
   std::vector<std::string> appointments;
   for (const Record& r : records_in(agenda("15"), rec::ARCHIVO_CITAS)) appointments.emplace_back(r.key(0));
   EXPECT_EQ(appointments, (std::vector<std::string>{appointment_key("20240401", kNew), appointment_key("20240402", kNew)}));
   EXPECT_EQ(records_in(kClaims, rec::ARCHIVO_FURIPS).at(0).str(rec::furips::ID_PAC_FUR), kNew);
   EXPECT_EQ(records_in(kBeds, rec::ARCHIVO_CAMAS_HOSP).at(0).str(rec::camas_hosp::PACIENTE), kNew);
+}
+
+// The old patient's vouchers saved through the voucher save, which keeps
+// them in their class files, with the laboratory results of their
+// laboratory lines, then the change: the new patient's prior invoices list
+// every voucher, and the results report lists every result under the new
+// patient (both laboratory class forms, "2" and "B", and class 7); the old
+// identifier holds nothing.
+TEST_F(PatientIdChange, TheVouchersOfEveryVoucherFileGoWithTheirResults) {
+  write_records(kPatients, rec::ARCHIVO_PACIENTES, {patient(kOld, "VIEJO"), patient(kNew, "NUEVO")});
+  write_records(kBeds, rec::ARCHIVO_CAMAS_HOSP, {});
+  patient_moves::save_chain(host(), kOld);
+  ASSERT_EQ(patient_moves::prior_invoices(host(), kOld), patient_moves::kChainVouchers);
+
+  expect_error_page(change(), "00", kNew, "patient-id-change");
+
+  EXPECT_EQ(patient_moves::prior_invoices(host(), kNew), patient_moves::kChainVouchers);
+  EXPECT_TRUE(patient_moves::prior_invoices(host(), kOld).empty());
+  std::map<std::string, std::string> expected;
+  for (const std::string& key : patient_moves::kChainVouchers) expected[key] = kNew + " NUEVO";
+  EXPECT_EQ(patient_moves::reported_results(host()), expected);
+  for (const std::string& key : patient_moves::kChainVouchers) {
+    const auto stamps = by_key(patient_moves::class_file(voucher_class_digit(key)), rec::FACTURA_SERVICIOS,
+                               [](const Record& v) { return v.str(fs::OPER_CORREC) + v.str(fs::FECHA_CORREC) + v.str(fs::HORA_CORREC); });
+    EXPECT_EQ(stamps.at(key), "CHNG202404010930") << key;
+  }
+}
+
+// A record of the old patient whose new key the new patient holds already
+// (an appointment at the same hour and professional, a glosa of the same
+// account) refuses the change with that file's duplicate status: whatever
+// had moved is put back and the old patient keeps its record, where its
+// history finds it.  Once the new patient's record is gone the same change
+// moves everything.
+TEST_F(PatientIdChange, ARecordWhoseNewKeyIsTakenRefusesTheChange) {
+  const std::vector<patient_moves::MovedFile> files = patient_moves::moved_files("15");
+  struct Case {
+    const char* what;
+    size_t file;
+    std::string taken;
+    std::string name;
+  } cases[] = {
+      {"a glosa", 3,
+       raw(rec::ARCHIVO_GLOSAS,
+           {{rec::glosas::LLAVE, "0000000007"}, {rec::glosas::CTA, "A000001"}, {rec::glosas::PACIENTE, kNew}}),
+       "//DEMO/DATOS/EMPRESA/CONTROL/KQ-AR-GLOSA.DAT"},
+      {"an appointment", 4, raw(rec::ARCHIVO_CITAS, {{rec::citas::LLAVE, appointment_key("20240410", kNew)}}),
+       "//DEMO/DATOS/PROG/DATOS/KQ-AGEND15.S19"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    patient_moves::lay(kOld, kNew, '2', "15", 30);
+    const patient_moves::MovedFile& f = files.at(c.file);
+    std::vector<std::string> without = records_of(f.name, *f.layout);
+    put_record(f.name, *f.layout, c.taken);
+    const patient_moves::Snapshot before = patient_moves::snapshot("15");
+
+    expect_error_page(change(), "22", c.name, "patient-id-change");
+    EXPECT_EQ(patient_moves::differences(patient_moves::snapshot("15"), before), "");
+    EXPECT_EQ(rtrim(body_line(call("patient-existence-check", datosh({kSession, kCompany, "", kOld, "XXXX"})))),
+              "00|PATIENT");
+
+    write_records(f.name, *f.layout, without);
+    expect_error_page(change(), "00", kNew, "patient-id-change");
+    EXPECT_EQ(records_in(kPatients, rec::ARCHIVO_PACIENTES).size(), 2u);  // the new patient's and another's
+    for (const patient_moves::MovedFile& moved : files) {
+      if (moved.layout == &rec::ARCHIVO_PACIENTES) continue;
+      for (const std::string& r : records_of(moved.name, *moved.layout))
+        EXPECT_EQ(r.find(kOld), std::string::npos) << moved.name << ": " << r.substr(0, 60);
+    }
+  }
 }
 
 TEST_F(PatientIdChange, AMissingOldPatientAndEqualIdentifiersChangeNothing) {
@@ -277,7 +354,8 @@ TEST_F(OppositePatientChangeWait, AChangeThatWaitsPastTheLockWaitChangesNothing)
     // The first change's vouchers are committed before it reaches the glosas.
     auto old_vouchers = [] {
       int n = 0;
-      for (const Record& v : records_in(kVouchers, rec::FACTURA_SERVICIOS)) n += v.str(fs::ID_HISTORIA) == kOld;
+      for (const std::string& file : patient_moves::voucher_files())
+        for (const Record& v : records_in(file, rec::FACTURA_SERVICIOS)) n += v.str(fs::ID_HISTORIA) == kOld;
       return n;
     };
     for (int tries = 0; tries < 1000 && old_vouchers() > 0; ++tries)

@@ -1,11 +1,14 @@
 // The records of one patient in every file that the patient identifier
 // change and the patient merge move, for the tests of both: a fixture laid
-// afresh, the whole of those files read back, and a file kept busy by
-// another writer so that the host's next write to it fails.
+// afresh, the whole of those files read back, a file kept busy by another
+// writer so that the host's next write to it fails, and the chain of a
+// patient's vouchers saved through the voucher save with their laboratory
+// results, read back by the readers of a patient.
 #pragma once
 
 #include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +25,7 @@
 #include "tests/e2e/at_once_support.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/raw_record_support.h"
+#include "vouchers/voucher_file.h"
 
 namespace ips::test::patient_moves {
 
@@ -30,23 +34,54 @@ struct MovedFile {
   const Layout* layout;
 };
 
-// The files of the moves, the appointments those of the agenda file `slot`
-// ("15": KQ-AGEND15.S19).
-inline std::vector<MovedFile> moved_files(std::string_view slot) {
-  return {{demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT"), &rec::FACTURA_SERVICIOS},
-          {demo::Writer::company("\\CONTROL\\KQ-RESLAB.DAT"), &rec::RESULTADOS_LAB},
-          {demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT"), &rec::ARCHIVO_PACIENTES},
-          {demo::Writer::company("\\CONTROL\\KQ-AR-GLOSA.DAT"), &rec::ARCHIVO_GLOSAS},
-          {demo::Writer::data("PROG\\DATOS\\KQ-AGEND" + std::string(slot) + ".S19"), &rec::ARCHIVO_CITAS},
-          {demo::Writer::company("\\CONTROL\\KQ-FURIP.DAT"), &rec::ARCHIVO_FURIPS},
-          {demo::Writer::data("PROG\\DATOS\\KQ-CAMAS.S17"), &rec::ARCHIVO_CAMAS_HOSP}};
+// The voucher file of the path table and the class file of class `digit`.
+inline const std::string kSingleVouchers = demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT");
+inline std::string class_file(char digit) { return demo::Writer::company(voucher_class_relative(digit)); }
+
+// Every voucher file the moves walk: the path table's, then the class files.
+inline std::vector<std::string> voucher_files() {
+  std::vector<std::string> out{kSingleVouchers};
+  for (char d = '0'; d <= '7'; ++d) out.push_back(class_file(d));
+  return out;
 }
 
+// The files of the moves, the appointments those of the agenda file `slot`
+// ("15": KQ-AGEND15.S19); after the seven files of the steps, the eight
+// voucher class files.
+inline std::vector<MovedFile> moved_files(std::string_view slot) {
+  std::vector<MovedFile> files{
+      {kSingleVouchers, &rec::FACTURA_SERVICIOS},
+      {demo::Writer::company("\\CONTROL\\KQ-RESLAB.DAT"), &rec::RESULTADOS_LAB},
+      {demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT"), &rec::ARCHIVO_PACIENTES},
+      {demo::Writer::company("\\CONTROL\\KQ-AR-GLOSA.DAT"), &rec::ARCHIVO_GLOSAS},
+      {demo::Writer::data("PROG\\DATOS\\KQ-AGEND" + std::string(slot) + ".S19"), &rec::ARCHIVO_CITAS},
+      {demo::Writer::company("\\CONTROL\\KQ-FURIP.DAT"), &rec::ARCHIVO_FURIPS},
+      {demo::Writer::data("PROG\\DATOS\\KQ-CAMAS.S17"), &rec::ARCHIVO_CAMAS_HOSP}};
+  for (char d = '0'; d <= '7'; ++d) files.push_back({class_file(d), &rec::FACTURA_SERVICIOS});
+  return files;
+}
+
+// The vouchers of a patient by their voucher file: the odd ones in the path
+// table's file, the even ones in the class file of their class.
+inline std::map<std::string, std::vector<std::string>> by_voucher_file(const std::vector<std::string>& vouchers) {
+  std::map<std::string, std::vector<std::string>> out;
+  for (const std::string& f : voucher_files()) out[f];
+  for (size_t i = 0; i < vouchers.size(); ++i)
+    out[i % 2 == 0 ? kSingleVouchers : class_file(voucher_class_digit(vouchers[i]))].push_back(vouchers[i]);
+  return out;
+}
+
+// The class of voucher `i` of a fixture: every third of the laboratory class
+// `lab`, the others of the classes "0", "1", "3" to "7" in turn, so that
+// every class file holds some.
+inline char fixture_class(int i, char lab) { return i % 3 == 0 ? lab : "0134567"[i % 7]; }
+
 // Lays `vouchers` vouchers of `origin` (every third of the laboratory class
-// `lab`, with two results; the others of class "1"), one voucher and one
-// result of another patient, the records of both patients, three glosas,
-// ten appointments, two claims and two beds of the origin, and one of each
-// of another patient.
+// `lab`, with two results; the others of the other classes, fixture_class),
+// half of them in the path table's voucher file and half in their class
+// files, one voucher and one result of another patient, the records of
+// both patients, three glosas, ten appointments, two claims and two beds of
+// the origin, and one of each of another patient.
 inline void lay(std::string_view origin, std::string_view destination, char lab, std::string_view slot,
                 int vouchers) {
   namespace fs = rec::factura_servicios;
@@ -56,7 +91,7 @@ inline void lay(std::string_view origin, std::string_view destination, char lab,
   std::vector<std::string> v, r;
   for (int i = 1; i <= vouchers; ++i) {
     std::string number = std::to_string(100000 + i);
-    const std::string key = std::string("01") + (i % 3 == 0 ? lab : '1') + number;
+    const std::string key = std::string("01") + fixture_class(i, lab) + number;
     v.push_back(raw(rec::FACTURA_SERVICIOS, {{fs::LLAVE, key}, {fs::ID_HISTORIA, o}, {fs::DETALLE, "VOUCHER " + key}}));
     if (i % 3 == 0)
       for (const char* rest : {"890201000001", "890201000002"})
@@ -65,7 +100,7 @@ inline void lay(std::string_view origin, std::string_view destination, char lab,
   const std::string foreign = std::string("01") + lab + "900001";
   v.push_back(raw(rec::FACTURA_SERVICIOS, {{fs::LLAVE, foreign}, {fs::ID_HISTORIA, other}}));
   r.push_back(raw(rec::RESULTADOS_LAB, {{rl::LLAVE, foreign + "890201000001"}, {rl::ID_PACIENTE, other}}));
-  write_records(files[0].name, rec::FACTURA_SERVICIOS, v);
+  for (const auto& [name, records] : by_voucher_file(v)) write_records(name, rec::FACTURA_SERVICIOS, records);
   write_records(files[1].name, rec::RESULTADOS_LAB, r);
   auto patient = [](std::string_view id) {
     return raw(rec::ARCHIVO_PACIENTES, {{rec::pacientes::COD, std::string(id)}, {rec::pacientes::NOMBRE, "PATIENT"}});
@@ -107,7 +142,7 @@ inline void lay_both(std::string_view first, std::string_view second, char lab, 
   const std::string s(second);
   std::vector<std::string> v, r;
   for (int i = 1; i <= vouchers; ++i) {
-    const std::string key = std::string("01") + (i % 3 == 0 ? lab : '1') + std::to_string(200000 + i);
+    const std::string key = std::string("01") + fixture_class(i, lab) + std::to_string(200000 + i);
     v.push_back(raw(rec::FACTURA_SERVICIOS, {{fs::LLAVE, key}, {fs::ID_HISTORIA, s}, {fs::DETALLE, "VOUCHER " + key}}));
     if (i % 3 == 0) r.push_back(raw(rec::RESULTADOS_LAB, {{rl::LLAVE, key + "890201000001"}, {rl::ID_PACIENTE, s}}));
   }
@@ -125,7 +160,7 @@ inline void lay_both(std::string_view first, std::string_view second, char lab, 
     append(all, std::move(more));
     write_records(f.name, *f.layout, all);
   };
-  add(files[0], v);
+  for (auto& [name, records] : by_voucher_file(v)) add({name, &rec::FACTURA_SERVICIOS}, records);
   add(files[1], r);
   add(files[3], g);
   add(files[4], c);
@@ -215,6 +250,68 @@ inline std::string stranger(const MovedFile& file) {
     if (!file.layout->keys[k].duplicates)
       r.put(file.layout->keys[k].offset, file.layout->keys[k].length, std::string(file.layout->keys[k].length, '8'));
   return std::string(r.bytes());
+}
+
+// ---- a patient's vouchers through the endpoints --------------------------
+
+// The vouchers of the chain, each with one laboratory line ("903801", of a
+// group that opens a result): 017000301 and 017000303 of class 7,
+// 012000904 of class 2 and 01B000905 of class 2 with its zone, in the class
+// files where the voucher save keeps them; in the order the readers of a
+// patient list them, class file by class file.
+inline const std::vector<std::string> kChainVouchers = {"012000904", "01B000905", "017000301", "017000303"};
+
+// Saves the chain's vouchers of `patient` (voucher-record-save, dated 1 March
+// 2024) and opens their laboratory results (lab-result-create), which carry
+// the voucher's patient.
+inline void save_chain(Host& host, std::string_view patient) {
+  for (const std::string& key : kChainVouchers) {
+    const Response saved = host.post(
+        "voucher-record-save",
+        {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", key, "20240301", "A000777", "0800130907", patient,
+                            "20240301"})},
+         {"LIN-001", "LAB01|903801|0|1|35000|"}});
+    EXPECT_EQ(body_line(saved), "\"" + key.substr(3) + "\"") << saved.body.substr(0, 200);
+    expect_error_page(host.post("lab-result-create", {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", key})}}),
+                      "00", "Procesio Terminado", "lab-result-create");
+  }
+}
+
+// The keys of the vouchers patient-prior-invoices lists for `patient`; none
+// when it answers that the patient has no voucher ("KQ-1").
+inline std::vector<std::string> prior_invoices(Host& host, std::string_view patient) {
+  const Response r = host.post("patient-prior-invoices",
+                               {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", patient, "1"})}});
+  if (error_page(r.body).parsed) {
+    EXPECT_EQ(error_page(r.body).datosrecibidos, "PACIENTE NO TIENE FACTURAS") << r.body.substr(0, 200);
+    return {};
+  }
+  std::vector<std::string> keys;
+  const nlohmann::json j = nlohmann::json::parse(latin1_to_utf8(r.body), nullptr, false);
+  EXPECT_FALSE(j.is_discarded()) << r.body.substr(0, 200);
+  if (j.is_discarded()) return keys;
+  for (const nlohmann::json& e : j["FACTURAS"]) keys.emplace_back(rtrim(e["LLAVE_FACT"].get<std::string>()));
+  if (!keys.empty() && keys.back().empty()) keys.pop_back();  // the blank closing element
+  return keys;
+}
+
+// The chain's results in the laboratory results report of March 2024: the
+// patient each is listed under (identification, first surname) by its
+// voucher.
+inline std::map<std::string, std::string> reported_results(Host& host) {
+  const Response r = host.post("test-results-report", {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "20240301",
+                                                                         "20240331", "903801", "", "", "", "**"})}});
+  std::map<std::string, std::string> out;
+  const nlohmann::json j = nlohmann::json::parse(latin1_to_utf8(r.body), nullptr, false);
+  EXPECT_FALSE(j.is_discarded()) << r.body.substr(0, 200);
+  if (j.is_discarded()) return out;
+  for (const nlohmann::json& e : j["LISTADO"]) {
+    const std::string voucher = e["SUC_LN"].get<std::string>() + e["CL_LN"].get<std::string>().substr(0, 1) +
+                                e["COMPROB_LN"].get<std::string>();
+    if (rtrim(voucher).empty()) continue;  // the blank closing element
+    out[voucher] = e["ID_PACIENTE_LN"].get<std::string>() + " " + std::string(rtrim(e["1ER_APELLIDO_LN"].get<std::string>()));
+  }
+  return out;
 }
 
 }  // namespace ips::test::patient_moves
