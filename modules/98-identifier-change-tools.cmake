@@ -5,7 +5,7 @@
 set(S endpoints/98-identifier-change-and-data-repair-tools)
 ips_module(patient-id-change SOURCE ${S}/patient-id-change.cpp ROUTINES patient-merge-moves)
 ips_module(patient-existence-check SOURCE ${S}/patient-existence-check.cpp)
-ips_module(patient-voucher-check SOURCE ${S}/patient-voucher-check.cpp)
+ips_module(patient-voucher-check SOURCE ${S}/patient-voucher-check.cpp ROUTINES patient-merge-moves)
 ips_module(shipment-bill-update SOURCE ${S}/shipment-bill-update.cpp)
 ips_module(journal-open-check SOURCE ${S}/journal-open-check.cpp)
 ips_module(journal-open-check-old SOURCE ${S}/journal-open-check.cpp)

@@ -1,6 +1,7 @@
 // patient-record-merge: joins two patient identifiers.  The form field
 // "paso" chooses the action: "1" tells whether the origin patient
-// ("paciente_ori") still has service vouchers ("00" yes, "08" no); "2"
+// ("paciente_ori") still has service vouchers in any voucher file ("00" yes,
+// "08" no); "2"
 // removes the origin's patient record when "eliminar" is "S" and neither
 // history file holds a folio of it; any other value merges: the origin's
 // vouchers of every voucher file, the path table's and the class files (with
@@ -57,16 +58,8 @@ struct Form {
         eliminar(req.field("eliminar", 1)) {}
 };
 
-NameField vouchers_name(Request& req) { return req.company_name("\\CONTROL\\KQ-FACSA.DAT"); }
-
 void voucher_check(Request& req, const Form& f) {
-  File vouchers(req, rec::FACTURA_SERVICIOS, vouchers_name(req));
-  vouchers.open_input();
-  vouchers.rec.initialize();
-  vouchers.rec.put(rec::factura_servicios::ID_HISTORIA, f.origin);
-  const bool found = vouchers.start(5, Relation::Equal);
-  vouchers.close();
-  answer_done_page(req, found ? "00" : "08");
+  answer_done_page(req, routines::patient_has_voucher(req, f.origin) ? "00" : "08");
 }
 
 // A history file holds a folio of the patient.  A missing file holds none;

@@ -1,24 +1,16 @@
 // patient-voucher-check: whether a service voucher of the company names a
 // patient identifier ("00|") or none does ("08|"), by one positioning on the
-// vouchers' patient key; no voucher is read.
+// vouchers' patient key in each voucher file, the path table's and the
+// class files, where the identifier change moves them; no voucher is read.
 #include "endpoints/98-identifier-change-and-data-repair-tools/patient-checks-frame.h"
 #include "frame/endpoint.h"
 #include "records/factura-servicios.h"
+#include "routines/patient/patient-merge-moves.h"
 
 namespace {
 using namespace ips;
 
-constexpr int kPatientKey = 5;
-
-void work(Request& req) {
-  File vouchers(req, rec::FACTURA_SERVICIOS, req.company_name("\\CONTROL\\KQ-FACSA.DAT", 70));
-  vouchers.open_input();
-  vouchers.rec.initialize();
-  vouchers.rec.put(rec::factura_servicios::ID_HISTORIA, req.item("patient"));
-  const bool found = vouchers.start(kPatientKey, Relation::Equal);
-  vouchers.close();
-  req.answer(found ? "00|" : "08|");
-}
+void work(Request& req) { req.answer(routines::patient_has_voucher(req, req.item("patient")) ? "00|" : "08|"); }
 
 const Endpoint kPatientVoucherCheck{
     "patient-voucher-check",

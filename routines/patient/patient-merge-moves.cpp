@@ -30,6 +30,19 @@ std::vector<NameField> patient_voucher_files(const Request& req) {
   return names;
 }
 
+bool patient_has_voucher(Request& req, std::string_view patient) {
+  for (const NameField& name : patient_voucher_files(req)) {
+    File vouchers(req, rec::FACTURA_SERVICIOS, name);
+    vouchers.open_input();
+    vouchers.rec.initialize();
+    vouchers.rec.put(rec::factura_servicios::ID_HISTORIA, fit(patient, 15));
+    const bool found = vouchers.start(5, Relation::Equal);
+    vouchers.close();
+    if (found) return true;
+  }
+  return false;
+}
+
 PatientMoves::PatientMoves(Request& req, std::string_view origin, std::string_view destination, Taken taken)
     : req_(req), origin_(fit(origin, 15)), destination_(fit(destination, 15)), taken_(taken) {}
 

@@ -47,6 +47,12 @@ struct VoucherStamp {
 // files of every voucher class, where the voucher save keeps them.
 std::vector<NameField> patient_voucher_files(const Request& req);
 
+// Whether a voucher of any of those files names the patient: one
+// positioning on the vouchers' patient key a file, no voucher read.  The
+// checks a front end asks before a change or a merge look where the moves
+// do.
+bool patient_has_voucher(Request& req, std::string_view patient);
+
 class PatientMoves {
  public:
   // What a record whose destination key another record holds does: it is

@@ -244,8 +244,13 @@ TEST_F(PatientMerge, TheVouchersOfEveryVoucherFileGoWithTheirResults) {
   patient_moves::save_chain(host(), kOrigin);
   ASSERT_EQ(patient_moves::prior_invoices(host(), kOrigin), patient_moves::kChainVouchers);
 
+  // The front end's check before the merge looks where the voucher save put
+  // the vouchers, in the class files.
+  expect_error_page(merge("1"), "00", "00", kModule);
+
   expect_error_page(merge(""), "00", "Proceso terminado", kModule);
 
+  expect_error_page(merge("1"), "00", "08", kModule);
   EXPECT_EQ(patient_moves::prior_invoices(host(), kDestination), patient_moves::kChainVouchers);
   EXPECT_TRUE(patient_moves::prior_invoices(host(), kOrigin).empty());
   std::map<std::string, std::string> expected;

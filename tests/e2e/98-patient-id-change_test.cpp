@@ -129,9 +129,18 @@ TEST_F(PatientIdChange, TheVouchersOfEveryVoucherFileGoWithTheirResults) {
   write_records(kBeds, rec::ARCHIVO_CAMAS_HOSP, {});
   patient_moves::save_chain(host(), kOld);
   ASSERT_EQ(patient_moves::prior_invoices(host(), kOld), patient_moves::kChainVouchers);
+  // The front end's check before the change looks where the voucher save put
+  // the vouchers, in the class files.
+  auto voucher_check = [](std::string_view id) {
+    return std::string(rtrim(body_line(call("patient-voucher-check", datosh({kSession, kCompany, "", id, "XXXX"})))));
+  };
+  EXPECT_EQ(voucher_check(kOld), "00|");
+  EXPECT_EQ(voucher_check(kNew), "08|");
 
   expect_error_page(change(), "00", kNew, "patient-id-change");
 
+  EXPECT_EQ(voucher_check(kOld), "08|");
+  EXPECT_EQ(voucher_check(kNew), "00|");
   EXPECT_EQ(patient_moves::prior_invoices(host(), kNew), patient_moves::kChainVouchers);
   EXPECT_TRUE(patient_moves::prior_invoices(host(), kOld).empty());
   std::map<std::string, std::string> expected;
