@@ -65,18 +65,9 @@ class PostingRoutines : public FrameTest {
     lay_empty_posting_files('7', {{kDataRoot + "\\PROG\\DATOS\\KQ-ARCHCUPS.DAT", &rec::ARCHIVO_CUPS},
                                   {kDataRoot + "\\PROG\\DATOS\\KQ-ARCHREST.KQ", &rec::ARCHIVO_RESTRICCION}});
   }
-  static std::vector<std::string> all(const std::string& name, const Layout& layout) {
-    std::vector<std::string> out;
-    files::RecordFile f(layout.spec());
-    if (!f.open(name, files::OpenMode::Input).ok()) return out;
-    std::string r(layout.length, ' ');
-    while (f.read_next(r.data()).ok()) out.push_back(r);
-    f.close();
-    return out;
-  }
   static Record stored_header(std::string_view key) {
     Record h(rec::ARCHIVO_NUMERACION);
-    for (const std::string& r : all(kNumer, rec::ARCHIVO_NUMERACION))
+    for (const std::string& r : all_records(kNumer, rec::ARCHIVO_NUMERACION))
       if (r.compare(0, 7, key) == 0) h.assign(r);
     return h;
   }
@@ -247,7 +238,7 @@ TEST_F(PostingRoutines, SecondSchemeRoutineAnswersThroughItsParameters) {
   EXPECT_EQ(block_result(routine, "P000123"),
             "00##00#CONTABILIZA COMP# #P000123014000001410501ERROR890201");
   std::vector<std::string> lines;
-  for (const std::string& r : all(kJournal, rec::MOVIMIENTO_DIARIO)) lines.push_back(r.substr(0, 11) + r.substr(34, 11));
+  for (const std::string& r : all_records(kJournal, rec::MOVIMIENTO_DIARIO)) lines.push_back(r.substr(0, 11) + r.substr(34, 11));
   EXPECT_EQ(lines, (std::vector<std::string>{"16150200001" "40000123002", "410501ERROR" "40000123001"}));
   // A locked period hands back the lock digit and posts nothing.
   Record control(rec::MOVIMIENTO_DIARIO);
@@ -256,7 +247,7 @@ TEST_F(PostingRoutines, SecondSchemeRoutineAnswersThroughItsParameters) {
   control.put(m::COSTO, "7   ");
   put(kJournal, rec::MOVIMIENTO_DIARIO, control.bytes());
   EXPECT_EQ(block_result(routine, "P000123"), "00##  ##7#");
-  EXPECT_EQ(all(kJournal, rec::MOVIMIENTO_DIARIO).size(), 3u);
+  EXPECT_EQ(all_records(kJournal, rec::MOVIMIENTO_DIARIO).size(), 3u);
   // A file that fails: its status and name.
   files::remove_file(kControl + "KQ-ARCHMAE.DAT");
   std::string answer = block_result(routine, "P000123");
@@ -277,7 +268,7 @@ TEST_F(PostingRoutines, OutpatientRoutineTakesTheCatalogueAccount) {
   EXPECT_EQ(block_result(routine, "A000321"),
             "00##00#CONTABILIZA COMP# #A00032101500000141050500001890201");
   std::vector<std::string> lines;
-  for (const std::string& r : all(kJournal, rec::MOVIMIENTO_DIARIO)) lines.push_back(r.substr(0, 11) + r.substr(34, 11));
+  for (const std::string& r : all_records(kJournal, rec::MOVIMIENTO_DIARIO)) lines.push_back(r.substr(0, 11) + r.substr(34, 11));
   EXPECT_EQ(lines, (std::vector<std::string>{"16150200001" "9A000321002", "41050500001" "9A000321001"}));
 }
 

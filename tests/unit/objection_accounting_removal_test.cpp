@@ -72,19 +72,10 @@ class GlosaRemoval : public FrameTest {
     }
     put(kNumer, rec::ARCHIVO_NUMERACION, h.bytes());
   }
-  static std::vector<std::string> all(const std::string& name, const Layout& layout) {
-    std::vector<std::string> out;
-    files::RecordFile f(layout.spec());
-    if (!f.open(name, files::OpenMode::Input).ok()) return out;
-    std::string r(layout.length, ' ');
-    while (f.read_next(r.data()).ok()) out.push_back(r);
-    f.close();
-    return out;
-  }
   // A header's entries that hold an amount, as "date voucher amount".
   static std::vector<std::string> entries(std::string_view key) {
     std::vector<std::string> out;
-    for (const std::string& raw : all(kNumer, rec::ARCHIVO_NUMERACION)) {
+    for (const std::string& raw : all_records(kNumer, rec::ARCHIVO_NUMERACION)) {
       if (raw.compare(0, 7, key) != 0) continue;
       Record h(rec::ARCHIVO_NUMERACION);
       h.assign(raw);
@@ -96,7 +87,7 @@ class GlosaRemoval : public FrameTest {
   }
   static std::vector<std::string> references() {
     std::vector<std::string> out;
-    for (const std::string& raw : all(kJournal, rec::MOVIMIENTO_DIARIO)) out.push_back(raw.substr(34, 11));
+    for (const std::string& raw : all_records(kJournal, rec::MOVIMIENTO_DIARIO)) out.push_back(raw.substr(34, 11));
     std::sort(out.begin(), out.end());
     return out;
   }

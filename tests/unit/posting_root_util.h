@@ -18,6 +18,7 @@
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "records/movimiento-diario.h"
+#include "platform/files/record_file.h"
 #include "tests/unit/frame_request_util.h"
 
 namespace ips::frame_testing::posting_root {
@@ -26,6 +27,18 @@ inline const std::string kDataRoot = "\\\\DEMO\\DATOS";
 inline const std::string kCompanyRoot = kDataRoot + "\\EMPRESA";
 inline const std::string kControl = kCompanyRoot + "\\CONTROL\\";
 inline const std::string kJournal = kControl + "KQ-ARCHMOV.DAT";
+
+// Every record of a file of the root in key order; none when it does not
+// open.
+inline std::vector<std::string> all_records(const std::string& name, const Layout& layout) {
+  std::vector<std::string> out;
+  files::RecordFile f(layout.spec());
+  if (!f.open(name, files::OpenMode::Input).ok()) return out;
+  std::string r(layout.length, ' ');
+  while (f.read_next(r.data()).ok()) out.push_back(r);
+  f.close();
+  return out;
+}
 
 // The company record "CLINICA" (900123456) of account scheme `scheme`,
 // without the fee split.
