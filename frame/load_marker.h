@@ -100,6 +100,14 @@ class LoadMarker {
   void add(std::string_view line);
   // The line just added was stored by an earlier run cut short.
   bool stored_before() const { return added_ <= earlier_lines_; }
+  // It was stored by that run's last commit (a step of `per_step` lines, or
+  // the end's commit of the lines after the last step): a request commits
+  // its files one after another in the order it opened them, so that a
+  // crash between two of them may have left the files committed after the
+  // count's behind it, for the rerun to complete.
+  bool stored_in_last_commit(long per_step) const {
+    return stored_before() && added_ > (earlier_lines_ - 1) / per_step * per_step;
+  }
   // The lines an earlier run cut short stored, and its note ("" for none).
   long earlier_lines() const { return earlier_lines_; }
   const std::string& earlier_note() const { return earlier_note_; }
