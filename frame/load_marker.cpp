@@ -147,6 +147,9 @@ void LoadMarker::refuse_when_loaded() {
   file_.close();
   std::string_view t = read ? rtrim(text) : std::string_view();
   mark_found_ = true;
+  // A load of other lines under the same name: the file loads, its mark
+  // replaced at the end.
+  if (read && !second && is_loaded(t) && !lines_digest_.empty() && t.substr(24) != lines_digest_) return;
   if (read && !second && is_loaded(t))
     req_.fail("KQ-2",
               "PLANO YA CARGADO " + shown_when(t.substr(8, 15)) + "; PARA CARGARLO DE NUEVO BORRE " +
@@ -160,6 +163,19 @@ void LoadMarker::refuse_when_loaded() {
   }
   if (read && !second && take_progress(text) && !complete_before_) return;
   unreadable();
+}
+
+void LoadMarker::refuse_when_same_lines_loaded(File& lines) {
+  Sha256 digest;
+  lines.open_input();
+  std::string line;
+  while (lines.read_line(&line)) {
+    digest.add(line);
+    digest.add("\n");
+  }
+  lines.close();
+  lines_digest_ = digest.hex();
+  refuse_when_loaded();
 }
 
 void LoadMarker::keep_progress_in(File& carrier) {

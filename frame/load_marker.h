@@ -2,9 +2,12 @@
 // beside the file ("DetalleFE20210921.csv.CARGADO": the date and time of the
 // load and a digest of the lines it loaded); a request that finds the mark
 // is answered before it reads the file, and removing the mark allows the
-// file to be loaded again.  The mark's name is held for the whole run as
-// the same work (frame/same_work.h), so two requests on one file take
-// turns: the second waits for the first and finds its mark.
+// file to be loaded again.  A file of a fixed name, whose lines change
+// from load to load, is refused only when its lines are those the mark's
+// digest names (refuse_when_same_lines_loaded).  The mark's name is held
+// for the whole run as the same work (frame/same_work.h), so two requests
+// on one file take turns: the second waits for the first and finds its
+// mark.
 //
 //   LoadMarker marker(req, plano.name);
 //   marker.refuse_when_loaded();     // before any pass
@@ -79,6 +82,12 @@ class LoadMarker {
   // endpoint's identifier; a mark that holds no complete line, "MARCA DE
   // CARGA ILEGIBLE" and its name.
   void refuse_when_loaded();
+  // For a file loaded under a fixed name whose lines change from load to
+  // load: reads `lines` (closed; opened for input here, read to its end and
+  // closed) for the digest of its lines, then refuses as refuse_when_loaded
+  // only a mark of a complete load of the same lines.  The mark of a load
+  // of other lines lets the load go on, and write replaces it.
+  void refuse_when_same_lines_loaded(File& lines);
   // The indexed file whose commits carry the load's progress: one the
   // request has open for update, written by every step (the vouchers the
   // lines become).  Reads the progress an earlier run cut short left in it.
@@ -91,6 +100,14 @@ class LoadMarker {
   void add(std::string_view line);
   // The line just added was stored by an earlier run cut short.
   bool stored_before() const { return added_ <= earlier_lines_; }
+  // It was stored by that run's last commit (a step of `per_step` lines, or
+  // the end's commit of the lines after the last step): a request commits
+  // its files one after another in the order it opened them, so that a
+  // crash between two of them may have left the files committed after the
+  // count's behind it, for the rerun to complete.
+  bool stored_in_last_commit(long per_step) const {
+    return stored_before() && added_ > (earlier_lines_ - 1) / per_step * per_step;
+  }
   // The lines an earlier run cut short stored, and its note ("" for none).
   long earlier_lines() const { return earlier_lines_; }
   const std::string& earlier_note() const { return earlier_note_; }
@@ -138,6 +155,7 @@ class LoadMarker {
   long added_ = 0;
   long earlier_lines_ = 0;
   std::string earlier_digest_, earlier_note_;
+  std::string lines_digest_;     // refuse_when_same_lines_loaded: the lines' digest
   std::string earlier_when_;     // "YYYYMMDD HHMMSS" of the run that left the progress
   std::string carrier_;          // keep_progress_in: the file's local path
   std::string progress_key_;     // the mark's name, the record's key

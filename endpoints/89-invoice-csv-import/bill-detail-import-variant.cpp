@@ -7,7 +7,12 @@
 // exist, the procedure is priced from the invoice's agreement and tariff
 // table (to whole pesos), the number comes from the series "8" and the class.
 // The first line that fails ends the request; the lines before it stay
-// written.
+// written.  A complete load marks the file ("Detalle.csv.CARGADO", the
+// digest of its lines, frame/load_marker.h): the same lines posted again
+// are refused until the mark is removed, while a file of other lines under
+// the same name loads (and its mark replaces the earlier one).  The load
+// keeps no progress: a run cut short leaves no mark, and the file loads
+// again from its first line.
 //
 // No session: "datosh" is the company directory and the path piece of the
 // accounting journal.  Answers as "bill-detail-import" the list
@@ -16,6 +21,8 @@
 
 #include "endpoints/shared/detail-import.h"
 #include "frame/endpoint.h"
+#include "frame/load_marker.h"
+#include "records/archivo-cargado.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-lotes.h"
 #include "records/archivo-numeracion.h"
@@ -211,9 +218,15 @@ void work(Request& req) {
   imp.servicios.open_io();
   imp.numeracion.open_io();
   req.line("{\"SALUD-PLANO\":[");
+  LoadMarker marker(req, plano.name);
+  marker.refuse_when_same_lines_loaded(plano);
   plano.open_input();
   std::string text;
-  while (plano.read_line(&text)) imp.line(text);
+  while (plano.read_line(&text)) {
+    marker.add(text);
+    imp.line(text);
+  }
+  marker.write();
   VariantLine blank;
   blank.patient = std::string(15, ' ');
   blank.professional = std::string(10, ' ');
@@ -236,7 +249,8 @@ const Endpoint kBillDetailImportVariant{
     work,
     {&rec::ARCHIVO_TERCEROS, &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_TABLAS,
      &rec::ARCHIVO_TARIFAS, &rec::ARCHIVO_PROFESIONALES, &rec::ARCHIVO_PACIENTES, &rec::FACTURA_SERVICIOS,
-     &rec::ARCHIVO_NUMERACION, &rec::PLANO_CAR_DETALLE, &rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO},
+     &rec::ARCHIVO_NUMERACION, &rec::PLANO_CAR_DETALLE, &rec::ARCHIVO_CARGADO, &rec::ARCHIVO_LOTES,
+     &rec::MOVIMIENTO_DIARIO},
     {answers::kList},
     "Imports the second installation's twelve-field \"Detalle.csv\" as service vouchers"};
 }  // namespace

@@ -119,6 +119,10 @@ struct Import {
       return;
     }
     if (!run.loading()) return;
+    if (run.completing()) {
+      detail_lines::complete_voucher(req, files, l, w);  // stored and answered by the run cut short
+      return;
+    }
     detail_lines::store_voucher(req, files, l, w);
     run.add_line(entry(run, l, w));
   }

@@ -14,7 +14,11 @@
 // The day's file of bill-header-import-auto is marked once loaded and
 // refused after; its load commits a thousand lines at a time, the headers
 // with their vouchers and the lot's counter, each step counted in the mark,
-// so that a request after a crash loads only the lines not counted.  A file
+// so that a request after a crash loads only the lines not counted.  A
+// step's files are committed one after another, the headers with the count
+// first, then the vouchers, then the lot's counter: the rerun completes the
+// vouchers and the counter of the lines the last commit counted before it
+// loads the rest.  A file
 // with a line refused is not marked: its steps from that line on are
 // committed without being counted and the mark is removed at the end, so
 // that the file, mended, loads again whole (its stored lines rewrite their
@@ -119,8 +123,50 @@ struct Import {
     return code;
   }
 
-  // False when the line is refused.
-  bool line(const std::string& text) {
+  // The header's key: the letter and the line's invoice number.
+  static std::string key_of(const Record& l) {
+    std::string number = l.str(e::FACTURA);
+    number[5] = as_digit(number[5]);
+    return (kAuto ? (l.str(e::PREFIJO) == "FV " ? "E" : "A") : l.str(e::PREFIJO).substr(0, 1)) + number;
+  }
+
+  // The capitation voucher of the invoice `key` for a line whose posting
+  // switch is "2": its check's message, or blanks.  `again`: the rerun of a
+  // load cut short, which also brings the lot up to a voucher on file.
+  std::string capitation([[maybe_unused]] const Record& l, [[maybe_unused]] const std::string& key,
+                         [[maybe_unused]] bool again) {
+    std::string capita;
+#ifdef IPS_HEADER_AUTO
+    if (l.str(e::CONTABILIZAR) == "2") {
+      routines::CsvConautoBlock b;
+      move_text(b.server, 30, req.data_root().field().substr(0, 30));
+      move_text(b.directory, 35, req.company_dir());
+      move_text(b.period, 9, req.item("path-piece"));
+      move_text(b.invoice_key, 7, key);
+      move_unsigned(b.amount, 14, 2, l.num(e::VALOR));
+      if (again)
+        routines::CSV_CONAUTO_AGAIN(req, b);
+      else
+        routines::CSV_CONAUTO(req, b);
+      if (b.failed()) req.fail("KQ-2", std::string_view(b.message, 45), std::string_view(b.code, 2));
+      capita = std::string(b.check, 30);
+    }
+#endif
+    return capita;
+  }
+
+  // A line the last commit of a run cut short stored: its header is on file
+  // with the count; its capitation voucher and the lot's counter, committed
+  // after the headers, are completed.  A refused line stored nothing.
+  void complete(const std::string& text) {
+    const Record l = rec::header_line_parse(text);
+    std::string holder_name, holder_agreement;
+    if (check(l, &holder_name, &holder_agreement) != "00") return;
+    capitation(l, key_of(l), true);
+  }
+
+  // False when the line is refused.  `again`: the rerun of a load cut short.
+  bool line(const std::string& text, bool again) {
     const Record l = rec::header_line_parse(text);
     const std::string nit15 = unsigned_image(l.get(e::IDENTIFICACION));
     std::string holder_name, holder_agreement;
@@ -133,15 +179,13 @@ struct Import {
     }
 
     Record& h = numeracion.rec;
-    std::string number = l.str(e::FACTURA);
-    number[5] = as_digit(number[5]);
-    const std::string letter = kAuto ? (l.str(e::PREFIJO) == "FV " ? "E" : "A") : l.str(e::PREFIJO).substr(0, 1);
+    const std::string key = key_of(l);
     h.initialize();
-    const bool existing = numeracion.read_by_key(letter + number);
+    const bool existing = numeracion.read_by_key(key);
     if (!existing) {
       // A new header: blank and zero, the two dates after the mark too.
       h.initialize();
-      h.put(nu::LLAVE, letter + number);
+      h.put(nu::LLAVE, key);
       h.put(at(1423, 16), std::string(16, '0'));
     }
     const std::string f = l.str(e::FECHA);
@@ -178,20 +222,7 @@ struct Import {
     else
       numeracion.write_must();
 
-    std::string capita;
-#ifdef IPS_HEADER_AUTO
-    if (l.str(e::CONTABILIZAR) == "2") {
-      routines::CsvConautoBlock b;
-      move_text(b.server, 30, req.data_root().field().substr(0, 30));
-      move_text(b.directory, 35, req.company_dir());
-      move_text(b.period, 9, req.item("path-piece"));
-      move_text(b.invoice_key, 7, h.get(nu::LLAVE));
-      move_unsigned(b.amount, 14, 2, l.num(e::VALOR));
-      routines::CSV_CONAUTO(req, b);
-      if (b.failed()) req.fail("KQ-2", std::string_view(b.message, 45), std::string_view(b.code, 2));
-      capita = std::string(b.check, 30);
-    }
-#endif
+    const std::string capita = capitation(l, key, again);
     req.line(entry(l.get(e::FACTURA), nit15, l.get(e::FECHA), "", capita, ','));
     return true;
   }
@@ -225,7 +256,10 @@ void work(Request& req) {
   // line, held open over the load: its vouchers go into the file's
   // commits every thousand changes and at the end, as the headers do,
   // instead of one commit of several pages each.  Missing or refused
-  // here, each call opens it (and answers its failure) as before.
+  // here, each call opens it (and answers its failure) as before.  Opened
+  // after the headers and before the first posting opens the lot's
+  // journal, so that each commit writes the headers and their count, then
+  // the vouchers, then the counter.
   File vouchers(req, rec::FACTURA_SERVICIOS,
                 routine_file_name(rtrim(req.data_root().field().substr(0, 30)), rtrim(fit(req.company_dir(), 35)),
                                   "\\CONTROL\\KQ-FACSA.DAT"));
@@ -236,12 +270,19 @@ void work(Request& req) {
   // A line refused: the lines counted stay those before it (none of them
   // refused), and the file is not marked.
   bool refused = false;
+  // A run cut short committed its files one after another: the headers with
+  // their count (opened first), then the vouchers, then the lot's counter.
+  // The rerun completes the lines of its last commit, and commits them
+  // before it stores any line past them.
+  const bool again = marker && marker->earlier_lines() > 0;
   while (plano.read_line(&text)) {
     if (marker) {
       marker->add(text);
+      if (marker->stored_in_last_commit(detail_import::kLinesPerStep)) imp.complete(text);
+      if (marker->lines() == marker->earlier_lines()) req.commit_writes();
       if (marker->stored_before()) continue;  // loaded by a run cut short
     }
-    refused = !imp.line(text) || refused;
+    refused = !imp.line(text, again) || refused;
     if (marker && marker->lines() % detail_import::kLinesPerStep == 0) {
       if (refused)
         req.commit_writes();

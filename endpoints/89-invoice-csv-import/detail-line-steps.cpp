@@ -13,6 +13,7 @@
 #include "records/maestro-articulos.h"
 #include "routines/postings/last-voucher-number.h"
 #include "vouchers/free_number_write.h"
+#include "vouchers/numbering.h"
 #include "vouchers/voucher_file.h"
 #include "vocabulary/dates.h"
 
@@ -273,7 +274,10 @@ void ensure_item(RunFiles& f, const RunSettings& s, const rec::DetailLine& l, co
   f.cups.write_must();
 }
 
-void store_voucher(Request& req, RunFiles& f, const rec::DetailLine& l, const LineWork& w) {
+namespace {
+
+// The line's voucher, all but its number.
+Record voucher_of(const rec::DetailLine& l, const LineWork& w) {
   Record v(rec::FACTURA_SERVICIOS);
   v.initialize();
   v.put(fs::SUC, l.text(d::SUCURSAL).substr(3, 2));
@@ -310,13 +314,26 @@ void store_voucher(Request& req, RunFiles& f, const rec::DetailLine& l, const Li
   v.put(fs::COD_DIAG_ESTAD(3), l.text(d::DIAG_3));
   v.put(fs::COD_DIAG_ESTAD(4), l.text(d::DIAG_4));
   v.put(fs::UNSERV, w.unit);
+  return v;
+}
 
-  // The series' next number, reserved under the record lock of its counter.
+// The numbering block of the line's series.
+routines::VoucherNumberBlock series_block(Request& req, const LineWork& w) {
   routines::VoucherNumberBlock b;
   b.set_root(req.company_root().field());
   b.set_period(req.item("path-piece"));
   b.set_lot(" ", std::string("8") + w.service_class);
   b.set_date(w.date8.substr(2, 6));
+  return b;
+}
+
+}  // namespace
+
+void store_voucher(Request& req, RunFiles& f, const rec::DetailLine& l, const LineWork& w) {
+  Record v = voucher_of(l, w);
+
+  // The series' next number, reserved under the record lock of its counter.
+  routines::VoucherNumberBlock b = series_block(req, w);
   routines::LAST_VOUCHER_NUMBER(req, b);
   if (b.failed()) req.fail("KQ-2", b.return_code(), b.file_message());
 
@@ -331,6 +348,30 @@ void store_voucher(Request& req, RunFiles& f, const rec::DetailLine& l, const Li
   move_text(b.code, 2, "00");
   move_text(b.message, sizeof b.message, "");
   routines::LAST_VOUCHER_NUMBER_LOTS(req, b);
+  if (b.failed()) req.fail("KQ-2", b.return_code(), b.file_message());
+}
+
+void complete_voucher(Request& req, RunFiles& f, const rec::DetailLine& l, const LineWork& w) {
+  Record v = voucher_of(l, w);
+  routines::VoucherNumberBlock b = series_block(req, w);
+  routines::LAST_VOUCHER_NUMBER(req, b, {.look_only = true, .create_missing = false});
+  if (b.failed()) req.fail("KQ-2", b.return_code(), b.file_message());
+  // From the series' next number on, as store_voucher took the first free
+  // key: a key holding the line's voucher is its number, a free key tells
+  // that the series is past it already.
+  bool found = false;
+  const std::optional<long long> number =
+      take_next_free(text_to_unsigned_whole(b.number().substr(3, 6)).to_int(), 6, [&](long long n) {
+        v.set(fs::NRO, n);
+        f.servicios.rec.initialize();
+        if (!f.servicios.read_by_key(v.get(fs::LLAVE))) return true;
+        found = f.servicios.rec.bytes() == v.bytes();
+        return found;
+      });
+  if (!found) return;
+  b.set_number("000" + digits(*number, 6));
+  b.set_date(w.date8.substr(2, 6));
+  routines::catch_up_lot(req, b);
   if (b.failed()) req.fail("KQ-2", b.return_code(), b.file_message());
 }
 

@@ -65,5 +65,13 @@ void ensure_item(RunFiles& f, const RunSettings& s, const rec::DetailLine& l, co
 // The loading pass: the new service voucher under the first free number of
 // the class's series, recorded as the series' last voucher.
 void store_voucher(Request& req, RunFiles& f, const rec::DetailLine& l, const LineWork& w);
+// The loading pass of a rerun, for a line the last commit of a run cut short
+// stored: the vouchers are committed before the series' counters in the
+// journal, so that a crash between the two leaves the voucher on file and
+// its series behind it.  The voucher found (from the series' next number
+// on, the first key holding the line's voucher but for its number), the
+// series is brought up to it as store_voucher recorded it; a free key
+// found first, the series holds it already.
+void complete_voucher(Request& req, RunFiles& f, const rec::DetailLine& l, const LineWork& w);
 
 }  // namespace ips::detail_lines

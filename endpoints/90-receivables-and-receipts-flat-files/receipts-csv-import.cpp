@@ -19,10 +19,13 @@
 // entries) and the mark removed, so the file, mended, posts later as one
 // receipt.  The file is marked once posted and refused after.  The
 // receipt's number, its entries and the header updates are committed
-// together, and the mark names the receipt while it is posted: a request
+// together, one file after another (the entries with the load's count
+// first, then the headers, then the lot's counter when its journal is
+// another), and the mark names the receipt while it is posted: a request
 // after a crash that finds that receipt in the journal completes what the
-// run cut short (the header updates, the mark) instead of posting the file
-// again; one that does not find it posts the file as if for the first time.
+// run cut short (the header updates, the lot's counter, the mark) instead
+// of posting the file again; one that does not find it posts the file as if
+// for the first time.
 //
 // receipts-csv-import-old (IPS_RECEIPTS_OLD) is the older build: the
 // eight-parameter numbering, its number taken at the first line the posting
@@ -318,15 +321,41 @@ void work(Request& req) {
   // The voucher's number, reserved under the record lock of its counter.
   std::string number6;
   const std::string yymmdd = imp.fecha.substr(2, 6);
+  auto block8 = [&] {
+    routines::VoucherNumberBlock8 b;
+    b.set_server(req.data_root().field().substr(0, 30));
+    b.set_directory("\\" + std::string(up_to_blank(req.company_dir())));
+    b.set_period(req.item("path-piece"));
+    b.set_lot("1R");
+    return b;
+  };
+  auto block7 = [&] {
+    routines::VoucherNumberBlock b;
+    b.set_root(req.company_root().field());
+    b.set_period(req.item("path-piece"));
+    b.set_lot(" ", "1R");
+    return b;
+  };
   if (!resumed.empty()) {
     number6 = resumed.substr(2, 6);
+    // The lot's counter, when its journal is not the entries' (a lot that
+    // numbers on across the periods), is committed after the entries and
+    // the headers: a crash between them leaves it before the receipt.
+    if (kOld) {
+      routines::VoucherNumberBlock8 b = block8();
+      move_text(b.number, 9, "000" + number6);
+      move_text(b.date, 6, yymmdd);
+      routines::catch_up_lot(req, b, {});
+      if (routines::return_failed(b)) req.fail("KQ-2", b.return_code(), b.file_message());
+    } else {
+      routines::VoucherNumberBlock b = block7();
+      b.set_number("000" + number6);
+      routines::catch_up_lot(req, b, /*lot_date=*/true);
+      if (b.failed()) req.fail("KQ-2", b.return_code(), b.file_message());
+    }
   } else if (kOld ? any_line : !entries.empty()) {
     if (kOld) {
-      routines::VoucherNumberBlock8 b;
-      b.set_server(req.data_root().field().substr(0, 30));
-      b.set_directory("\\" + std::string(up_to_blank(req.company_dir())));
-      b.set_period(req.item("path-piece"));
-      b.set_lot("1R");
+      routines::VoucherNumberBlock8 b = block8();
       routines::LAST_VOUCHER_NUMBER(req, b, {});
       if (routines::return_failed(b)) req.fail("KQ-2", b.return_code(), b.file_message());
       number6 = std::string(b.number + 3, 6);
@@ -334,10 +363,7 @@ void work(Request& req) {
       routines::LAST_VOUCHER_NUMBER_LOTS(req, b, {});
       if (routines::return_failed(b)) req.fail("KQ-2", b.return_code(), b.file_message());
     } else {
-      routines::VoucherNumberBlock b;
-      b.set_root(req.company_root().field());
-      b.set_period(req.item("path-piece"));
-      b.set_lot(" ", "1R");
+      routines::VoucherNumberBlock b = block7();
       routines::LAST_VOUCHER_NUMBER(req, b);
       if (b.failed()) req.fail("KQ-2", b.return_code(), b.file_message());
       number6 = b.number().substr(3, 6);

@@ -61,10 +61,12 @@ void Run::read_loop(const std::function<void(Run&, rec::DetailLine&)>& step) {
     const bool marked = pass_ == 2 && marker_;
     if (marked) {
       marker_->add(line);
-      if (marker_->stored_before()) continue;  // stored by a run cut short
+      completing_ = marker_->stored_in_last_commit(kLinesPerStep);
+      if (marker_->stored_before() && !completing_) continue;  // stored by a run cut short
     }
     rec::DetailLine parsed = rec::detail_line_parse(upper_ascii(line), options_.parse);
     step(*this, parsed);
+    if (marked && marker_->lines() == marker_->earlier_lines()) req_.commit_writes();
     if (marked && marker_->lines() % kLinesPerStep == 0) marker_->step();
   }
 }

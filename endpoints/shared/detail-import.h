@@ -88,6 +88,11 @@ class Run {
   int pass() const { return pass_; }              // 1 validating, 2 loading
   bool loading() const { return pass_ == 2; }
   long line_count() const { return line_count_; }  // of the line just read, never reset between passes
+  // The loading pass of a rerun hands on the lines the last commit of the
+  // run cut short stored (LoadMarker::stored_in_last_commit), for the step
+  // to complete what that commit's later files may not hold; it commits
+  // what they complete before it stores a line past them.
+  bool completing() const { return completing_; }
   // A line of the run failed: no loading pass.
   void line_failed() { line_error_ = true; }
   bool any_line_failed() const { return line_error_; }
@@ -103,6 +108,7 @@ class Run {
   int pass_ = 0;
   long line_count_ = 0;
   bool line_error_ = false;
+  bool completing_ = false;
 };
 
 }  // namespace ips::detail_import

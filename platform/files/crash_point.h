@@ -4,8 +4,10 @@
 // of the host, its transaction left uncommitted.  The changes counted: each
 // change to an indexed file (a record or a progress record), each of the
 // four steps that replace a load's mark (progress_record.h: the line
-// written beside, synced, renamed over the mark, the folder synced), and
-// the points before and after a mark's removal.  The
+// written beside, synced, renamed over the mark, the folder synced), the
+// points before and after a mark's removal, and the instant between two
+// files' commits of one commit of a request (file_links.h: one file's
+// transaction committed, another's still to come).  The
 // host sets it from its setting "test-crash-after-changes"; 0 (the default)
 // never crashes.
 #pragma once

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/files/connection_pool.h"
+#include "platform/files/crash_point.h"
 #include "platform/files/engine.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/file_types.h"
@@ -138,15 +139,31 @@ struct RequestState final : WaitListener {
     }
   }
 
+  // Commits every file's pending transaction, one file after another in
+  // the order the request first opened them: a batch that writes one step
+  // in several files chooses by its opens which of them a crash between two
+  // commits leaves ahead of the others, those its rerun completes the
+  // others from.  The instant after each commit that another file's still
+  // follows is a point of the crash test hook (crash_point.h).
   Status commit_all() {
     end_reads();
     Status result = status::kOk;
-    for (auto& link : links) {
-      Status st = link->commit();
+    for (size_t i = 0; i < links.size(); ++i) {
+      FileLink& link = *links[i];
+      const bool pending = link.store && link.store->in_transaction();
+      Status st = link.commit();
       if (!st.ok() && result.ok()) result = st;
-      if (!link->failed.ok() && result.ok()) result = link->failed;
+      if (!link.failed.ok() && result.ok()) result = link.failed;
+      if (pending && pending_after(i)) count_change_for_crash();
     }
     return result;
+  }
+
+  // Whether a file opened after the i-th holds a pending transaction.
+  bool pending_after(size_t i) const {
+    for (size_t j = i + 1; j < links.size(); ++j)
+      if (links[j]->store && links[j]->store->in_transaction()) return true;
+    return false;
   }
 
   // Gives up the request's connection to a file that no handle of the

@@ -143,9 +143,20 @@ bool already_posted(File& servicios, std::string_view invoice_key) {
   return false;
 }
 
-}  // namespace
+// The lot of the capitation vouchers, as the call's block names its journal.
+VoucherNumberBlock8 lot_block(const CsvConautoBlock& b) {
+  VoucherNumberBlock8 n;
+  move_text(n.server, 30, std::string_view(b.server, 30));
+  move_text(n.directory, 35, std::string_view(b.directory, 35));
+  move_text(n.period, 9, std::string_view(b.period, 9));
+  n.set_lot("84");
+  return n;
+}
 
-void CSV_CONAUTO(Request& req, CsvConautoBlock& b) {
+// Its lots file the data root's shared one, its failures the files' names.
+const Block8Form kForm{.company_lots = false, .tag_messages = false};
+
+void post(Request& req, CsvConautoBlock& b, bool again) {
   reset_return(b);
   move_text(b.check, 30, "");
   Files f(req, b);
@@ -200,7 +211,22 @@ void CSV_CONAUTO(Request& req, CsvConautoBlock& b) {
       value = p.value;
       table_code = p.table_code;
     }
-    if (check == "00" && already_posted(f.servicios, key)) check = "18";
+    if (check == "00" && already_posted(f.servicios, key)) {
+      check = "18";
+      if (again) {
+        const Record& posted = f.servicios.rec;
+        VoucherNumberBlock8 n = lot_block(b);
+        move_text(n.number, 9, "000" + std::string(posted.get(fs::NRO)));
+        move_text(n.date, 6, posted.str(fs::FECHA).substr(2, 6));
+        catch_up_lot(req, n, kForm);
+        if (return_failed(n)) {
+          std::memcpy(b.code, n.code, 2);
+          move_text(b.message, 45, n.file_message());
+          f.close();
+          return;
+        }
+      }
+    }
     if (check != "00") {
       move_text(b.check, 30, message_of(check));
       f.close();
@@ -232,13 +258,8 @@ void CSV_CONAUTO(Request& req, CsvConautoBlock& b) {
     // The lot's next number, reserved under its counter's record lock; the
     // first key free of it, a key another request writes meanwhile ("22")
     // passed over too.
-    VoucherNumberBlock8 n;
-    move_text(n.server, 30, std::string_view(b.server, 30));
-    move_text(n.directory, 35, std::string_view(b.directory, 35));
-    move_text(n.period, 9, std::string_view(b.period, 9));
-    n.set_lot("84");
-    const Block8Form form{.company_lots = false, .tag_messages = false};
-    LAST_VOUCHER_NUMBER(req, n, form);
+    VoucherNumberBlock8 n = lot_block(b);
+    LAST_VOUCHER_NUMBER(req, n, kForm);
     if (return_failed(n)) {
       std::memcpy(b.code, n.code, 2);
       move_text(b.message, 45, n.file_message());
@@ -256,7 +277,7 @@ void CSV_CONAUTO(Request& req, CsvConautoBlock& b) {
     move_text(n.number, 9, "000" + digits(*taken, 6));
     move_text(n.date, 6, date.substr(2, 6));
     move_text(n.code, 2, "00");
-    LAST_VOUCHER_NUMBER_LOTS(req, n, form);
+    LAST_VOUCHER_NUMBER_LOTS(req, n, kForm);
     if (return_failed(n)) {
       std::memcpy(b.code, n.code, 2);
       move_text(b.message, 45, n.file_message());
@@ -267,5 +288,10 @@ void CSV_CONAUTO(Request& req, CsvConautoBlock& b) {
     move_text(b.message, 45, f.tag_of(e.name));
   }
 }
+
+}  // namespace
+
+void CSV_CONAUTO(Request& req, CsvConautoBlock& b) { post(req, b, false); }
+void CSV_CONAUTO_AGAIN(Request& req, CsvConautoBlock& b) { post(req, b, true); }
 
 }  // namespace ips::routines

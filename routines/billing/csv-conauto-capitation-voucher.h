@@ -12,6 +12,7 @@
 // (17; the company of fallback-code-nit takes "99996" instead, the company of
 // lookup-exempt-nit looks up nothing), the zero amount found a price (08, 09).
 // An invoice that already holds its capitation voucher is passed over.
+// CSV_CONAUTO_AGAIN serves the rerun of a load cut short.
 //
 // The routine opens its files on every call and closes them on every road.
 // A file failure comes back as the status in the return code and the file's
@@ -38,5 +39,13 @@ struct CsvConautoBlock {
 };
 
 void CSV_CONAUTO(Request& req, CsvConautoBlock& b);
+
+// For an invoice whose header a run cut short committed, its voucher and the
+// lot's counter committed after it or not (a request commits its files one
+// after another): as CSV_CONAUTO, a voucher not on file posted; when the
+// invoice holds its capitation voucher, the lot is brought up to the
+// voucher's number as its posting left it (catch_up_lot,
+// routines/postings/last-voucher-number.h).
+void CSV_CONAUTO_AGAIN(Request& req, CsvConautoBlock& b);
 
 }  // namespace ips::routines

@@ -1,7 +1,10 @@
-// last-voucher-number-lots: the record of an accounting-voucher number used in a lot.
+// last-voucher-number-lots: the record of an accounting-voucher number used
+// in a lot; and the lot brought up to a voucher a run cut short posted.
 
 #include <cstring>
 
+#include "routines/call-block.h"
+#include "routines/postings/last-voucher-number.h"
 #include "routines/postings/voucher-numbering-files.h"
 
 namespace ips::routines {
@@ -59,6 +62,45 @@ void LAST_VOUCHER_NUMBER_LOTS(Request& req, VoucherNumberBlock8& b, Block8Form f
   } catch (const RoutineFailure& f) {
     names.fail(b, f, true);
   }
+}
+
+namespace {
+// The lot's next number is not past `number` (nine digits).
+bool not_past(std::string_view next, std::string_view number) {
+  return text_to_unsigned_whole(next) <= text_to_unsigned_whole(number);
+}
+}  // namespace
+
+void catch_up_lot(Request& req, VoucherNumberBlock& b, bool lot_date) {
+  const std::string number = b.number(), date = b.date();
+  VoucherNumberBlock look = b;
+  LAST_VOUCHER_NUMBER(req, look, {.look_only = true, .create_missing = false});
+  if (look.failed()) {
+    b = look;
+    return;
+  }
+  if (!not_past(look.number(), number)) return;
+  LAST_VOUCHER_NUMBER(req, b);
+  if (b.failed()) return;
+  b.set_number(number);
+  if (!lot_date) b.set_date(date);
+  LAST_VOUCHER_NUMBER_LOTS(req, b);
+}
+
+void catch_up_lot(Request& req, VoucherNumberBlock8& b, Block8Form form) {
+  const std::string number(b.number, 9), date(b.date, 6);
+  VoucherNumberBlock8 look = b;
+  LAST_VOUCHER_NUMBER(req, look, form, {.look_only = true, .create_missing = false});
+  if (return_failed(look)) {
+    b = look;
+    return;
+  }
+  if (!not_past(std::string_view(look.number, 9), number)) return;
+  LAST_VOUCHER_NUMBER(req, b, form);
+  if (return_failed(b)) return;
+  move_text(b.number, 9, number);
+  move_text(b.date, 6, date);
+  LAST_VOUCHER_NUMBER_LOTS(req, b, form);
 }
 
 }  // namespace ips::routines

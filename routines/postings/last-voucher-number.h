@@ -50,4 +50,18 @@ void LAST_VOUCHER_NUMBER_LOTS(Request& req, VoucherNumberBlock& block);
 // The eight-parameter form always answers with the tags.
 void LAST_VOUCHER_NUMBER_LOTS(Request& req, VoucherNumberBlock8& block, Block8Form form);
 
+// The lot brought up to a voucher a run cut short posted.  A request
+// commits its files one after another in the order it opened them, the
+// voucher's file before the journal that keeps the lot's counter, so that a
+// crash between the two commits leaves the voucher on file and the counter
+// where it stood before the voucher's number was reserved.  When the lot's
+// next number is not past the block's number, both routines run as the
+// posting ran them: the next number reserved, then the block's number
+// recorded with the block's date (with `lot_date`, the lot's own date as
+// the reservation gives it: a posting that recorded no date of its own).
+// When it is past, the lot holds the number already and nothing is
+// written.  A failure as the routines give it.
+void catch_up_lot(Request& req, VoucherNumberBlock& block, bool lot_date = false);
+void catch_up_lot(Request& req, VoucherNumberBlock8& block, Block8Form form);
+
 }  // namespace ips::routines

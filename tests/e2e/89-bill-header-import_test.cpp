@@ -20,6 +20,7 @@
 #include "records/archivo-terceros.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
+#include "records/movimiento-diario.h"
 #include "tests/e2e/at_once_support.h"
 #include "tests/e2e/day_import_support.h"
 #include "tests/e2e/demo_support.h"
@@ -480,6 +481,62 @@ TEST_F(DetailVariantImport, TheFirstFailingLineEndsTheRequest) {
     expect_error(call("bill-detail-import-variant", datosh({kCompany, "\\CONTROL\\"})), c.code, c.text, c.detail);
     EXPECT_EQ(records_in(kVouchers, rec::FACTURA_SERVICIOS).size(), 1u) << c.line;  // the line before it stays
   }
+}
+
+// The same "Detalle.csv" posted twice: the first load marks it with the
+// digest of its lines, the second is refused with the mark to remove and
+// writes nothing; a line changed under the same name loads, and removing
+// the mark loads the same lines again.
+TEST_F(DetailVariantImport, TheSameLinesPostedAgainAreRefusedUntilTheMarkIsRemoved) {
+  Record pro(rec::ARCHIVO_PROFESIONALES);
+  pro.initialize();
+  pro.set(rec::profesionales::IDENTIFICACION, 79111222LL);
+  put_record(company("\\CONTROL\\KQ-ARCHPROF.DAT"), rec::ARCHIVO_PROFESIONALES, pro.bytes());
+  const std::string file = kFolder + "Detalle.csv", mark = file + ".CARGADO";
+  const std::string journal = company("\\CONTROL\\KQ-ARCHMOV.DAT");
+  auto post = [] { return call("bill-detail-import-variant", datosh({kCompany, "\\CONTROL\\"})); };
+  // The vouchers of invoice P000003 and the sum of their values.
+  auto invoice = [] {
+    std::pair<size_t, Decimal> held{0, Decimal(0, 2)};
+    for (const Record& v : records_in(kVouchers, rec::FACTURA_SERVICIOS))
+      if (v.str(fs::FACTURA) == "P000003") held = {held.first + 1, held.second + v.num(fs::VLR(1))};
+    return held;
+  };
+
+  write_flat(file, {variant("ENE-05-2021"), variant("DIC-31-2020", "890299", "7")});
+  Response first = post();
+  ASSERT_FALSE(error_page(first.body).parsed) << first.body.substr(0, 300);
+  EXPECT_EQ(invoice(), std::make_pair(size_t{2}, Decimal(2735200, 2)));  // 15,006.00 and 12,346.00
+  const std::vector<std::string> laid = lines_of_file(mark);
+
+  // Posted again: refused, naming the mark to remove; nothing written.
+  const std::vector<std::string> vouchers = records_of(kVouchers, rec::FACTURA_SERVICIOS);
+  const std::vector<std::string> counters = records_of(journal, rec::MOVIMIENTO_DIARIO);
+  expect_error(post(), "KQ-2", "PLANO YA CARGADO EL 20210922 101500; PARA CARGARLO DE NUEVO BORRE " + mark,
+               "bill-detail-import");
+  EXPECT_EQ(invoice(), std::make_pair(size_t{2}, Decimal(2735200, 2)));
+  EXPECT_TRUE(records_of(kVouchers, rec::FACTURA_SERVICIOS) == vouchers) << "the vouchers changed";
+  EXPECT_TRUE(records_of(journal, rec::MOVIMIENTO_DIARIO) == counters) << "the series' counters changed";
+  ASSERT_EQ(laid.size(), 1u);
+  EXPECT_TRUE(laid[0].starts_with("CARGADO 20210922 101500 ")) << laid[0];
+  EXPECT_EQ(lines_of_file(mark), laid);
+
+  // A line changed: the file loads, its mark replaced; posted again, refused.
+  write_flat(file, {variant("ENE-06-2021"), variant("DIC-31-2020", "890299", "7")});
+  Response changed = post();
+  ASSERT_FALSE(error_page(changed.body).parsed) << changed.body.substr(0, 300);
+  EXPECT_EQ(invoice(), std::make_pair(size_t{4}, Decimal(5470400, 2)));
+  ASSERT_EQ(lines_of_file(mark).size(), 1u);
+  EXPECT_NE(lines_of_file(mark), laid);
+  EXPECT_TRUE(error_page(post().body).parsed);
+  EXPECT_EQ(invoice().first, 4u);
+
+  // The way out: the mark removed, the same lines load again.
+  ASSERT_TRUE(std::filesystem::remove(local(mark)));
+  Response again = post();
+  ASSERT_FALSE(error_page(again.body).parsed) << again.body.substr(0, 300);
+  EXPECT_EQ(invoice().first, 6u);
+  EXPECT_EQ(lines_of_file(mark).size(), 1u);
 }
 
 // ---- the procedure lookup of the capitation voucher --------------------------

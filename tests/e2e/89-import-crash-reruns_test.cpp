@@ -158,11 +158,14 @@ INSTANTIATE_TEST_SUITE_P(Points, ImportKilled,
 // ------------------------------------------------- the end of the load
 
 // Killed at each of the last writes of a load, counted from a run killed
-// at points halving the range: the record saying the load is complete, the
-// mark's line written beside, synced, renamed over the mark, the folder
-// synced, the record's removal.  Each rerun leaves every line stored once
-// and the mark of a complete load; the reruns after the rename find the
-// mark and refuse the file.
+// at points halving the range: the record saying the load is complete; the
+// instants between the files of its commit (the vouchers with the record,
+// then the invoice headers, the patients, the journal of the series'
+// counters); the mark's line written beside, synced, renamed over the mark,
+// the folder synced; the record's removal.  Each rerun leaves every line
+// stored once, the series' counters as a run never killed leaves them and
+// the mark of a complete load; the reruns after the rename find the mark
+// and refuse the file.
 struct EndPoint {
   const char* tool;
   const CrashTool* run;
@@ -187,7 +190,10 @@ TEST_P(ImportKilledAtItsEnd, TheRerunLaysTheMarkAndStoresNothingTwice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, ImportKilledAtItsEnd,
-                         ::testing::Values(EndPoint{"bill-detail-import", &kDetailImport, 5},
+                         ::testing::Values(EndPoint{"bill-detail-import", &kDetailImport, 8},
+                                           EndPoint{"bill-detail-import", &kDetailImport, 7},
+                                           EndPoint{"bill-detail-import", &kDetailImport, 6},
+                                           EndPoint{"bill-detail-import", &kDetailImport, 5},
                                            EndPoint{"bill-detail-import", &kDetailImport, 4},
                                            EndPoint{"bill-detail-import", &kDetailImport, 3},
                                            EndPoint{"bill-detail-import", &kDetailImport, 2},
@@ -196,8 +202,10 @@ INSTANTIATE_TEST_SUITE_P(Points, ImportKilledAtItsEnd,
 
 // A load that ends leaving no mark (a line refused), killed at its last
 // writes: the record saying the load is complete and leaves no mark, the
-// points before and after the mark's removal.  The rerun, whatever it
-// finds, ends as the run never killed: no mark, every invoice once.
+// instants between the files of its commit (the headers with the record,
+// the vouchers, the lot's counter), the points before and after the mark's
+// removal.  The rerun, whatever it finds, ends as the run never killed: no
+// mark, every invoice once with its voucher, the lot where that run leaves it.
 class RefusingImportKilledAtItsEnd : public ::testing::TestWithParam<uint64_t> {};
 
 TEST_P(RefusingImportKilledAtItsEnd, TheRerunLeavesNoMarkAndStoresNothingTwice) {
@@ -212,7 +220,7 @@ TEST_P(RefusingImportKilledAtItsEnd, TheRerunLeavesNoMarkAndStoresNothingTwice) 
   expect_same_store(expected, r.stored, "killed " + std::to_string(GetParam()) + " before its end");
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, RefusingImportKilledAtItsEnd, ::testing::Values(2, 1, 0));
+INSTANTIATE_TEST_SUITE_P(Points, RefusingImportKilledAtItsEnd, ::testing::Values(4, 3, 2, 1, 0));
 
 // ------------------------------------------------------------ power cut
 
@@ -244,9 +252,10 @@ INSTANTIATE_TEST_SUITE_P(Points, ImportCutByPower, ::testing::Values(9000, 12000
 // "CARGANDO" laid when the loading pass stores its first line (the line
 // written beside, synced, renamed over, the folder synced; the point is its
 // rename); the first step's commit (the progress record written, then the
-// commit: the point is the change after it); the end (the record saying
-// the load is complete, the mark's four writes, the record's removal: the
-// point is the run's last change).  Killed, or cut by power on the test
+// commit: the point is the first after the counted file's commit, the
+// instant before the next file's); the end (the record saying the load is
+// complete, the instants between its commit's files, the mark's four
+// writes, the record's removal: the point is the run's last change).  Killed, or cut by power on the test
 // store of unsynced writes; either way the rerun stores every line once and
 // marks the file as a run never killed does.
 enum class Moment { kFirstMark, kStep, kEnd };
@@ -311,8 +320,9 @@ std::vector<Around> around_points() {
     for (int o : offsets) out.push_back({tool, run, mark, counted, m, o, power});
   };
   add("bill-detail-import", &kShortDetailImport, &kDetailMark, &kVouchers, Moment::kFirstMark, {-2, -1, 0, 1, 2});
-  add("bill-detail-import", &kShortDetailImport, &kDetailMark, &kVouchers, Moment::kStep, {-2, -1, 0, 1});
-  add("bill-header-import-auto", &kShortHeaderImportAuto, &kHeaderMark, &kHeaders, Moment::kEnd, {-5, -4, -3, -2, -1, 0});
+  add("bill-detail-import", &kShortDetailImport, &kDetailMark, &kVouchers, Moment::kStep, {-2, -1, 0, 1, 2, 3});
+  add("bill-header-import-auto", &kShortHeaderImportAuto, &kHeaderMark, &kHeaders, Moment::kEnd,
+      {-7, -6, -5, -4, -3, -2, -1, 0});
   // A power cut loses what the steps committed since the last sync, the
   // count with what it counts: after the first step's commit (for the
   // header import, among its last hundred lines), and around the end's mark.
@@ -322,6 +332,70 @@ std::vector<Around> around_points() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, ImportKilledAround, ::testing::ValuesIn(around_points()));
+
+// ------------------------------------------------- between a step's commits
+
+// A step of the header import commits its files one after another: the
+// headers with their count, then the capitation vouchers, then the lot's
+// counter in the journal.  Killed in the instant after the second step's
+// header commit (2,000 of 2,500 headers counted, some 80 % of the run), the
+// step's vouchers are not on file; killed after its voucher commit, the
+// lot's counter is not.  The rerun completes the step: each invoice has its
+// one capitation voucher, under the number a run never killed gives it, and
+// the lot ends where that run leaves it.  Around that instant, and at
+// points from 60 % to 80 % of the run (inside its second step), the same.
+struct LatePoint {
+  int offset;          // from the instant after the second step's header commit
+  double share = 0.0;  // instead: this share of the run
+};
+void PrintTo(const LatePoint& p, std::ostream* os) {
+  if (p.share > 0)
+    *os << "killed at " << p.share * 100 << " % of the run";
+  else
+    *os << "killed " << p.offset << " from the second step's header commit";
+}
+
+constexpr uint64_t kHeaderPastEnd = 16000;  // past the end of the 2,500-line run (some 10,000 changes)
+
+// The instant after the second step's header commit, found once: the
+// commit of lines 1 to 2,000, 80 % of the run's lines, each line making the
+// same changes; a share of the run is counted from it.
+uint64_t late_point(const LatePoint& p) {
+  const uint64_t second_step = first_change_leaving(kHeaderImportAuto, "second step's headers", kHeaderPastEnd, [] {
+    return records_of(kHeaders, rec::ARCHIVO_NUMERACION).size() >= 2000;
+  });
+  if (p.share > 0) return static_cast<uint64_t>(second_step * p.share / 0.8);
+  return second_step + p.offset;
+}
+
+// Each of the 2,500 invoices holds one capitation voucher.
+void expect_one_voucher_an_invoice() {
+  std::map<std::string, int> held;
+  for (const Record& v : records_in(kVouchers, rec::FACTURA_SERVICIOS)) ++held[v.str(rec::factura_servicios::FACTURA)];
+  EXPECT_EQ(held.size(), static_cast<size_t>(kHeaderLines));
+  for (const auto& [invoice, count] : held) EXPECT_EQ(count, 1) << invoice;
+}
+
+class HeaderImportKilledLate : public ::testing::TestWithParam<LatePoint> {};
+
+TEST_P(HeaderImportKilledLate, TheRerunCompletesTheStep) {
+  const Stored expected = never_killed(kHeaderImportAuto);
+  ASSERT_EQ(expected.at("mark").size(), 1u);
+  const uint64_t point = late_point(GetParam());
+  ASSERT_GT(point, 2u);
+  Rerun r = killed_and_rerun(kHeaderImportAuto, point);
+  ASSERT_TRUE(r.killed) << "the run ended before change " << point;
+  EXPECT_EQ(r.answer.status, 200);
+  EXPECT_FALSE(error_page(r.answer.body).parsed) << r.answer.body.substr(0, 300);
+  std::ostringstream what;
+  PrintTo(GetParam(), &what);
+  expect_same_store(expected, r.stored, what.str());
+  expect_one_voucher_an_invoice();
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, HeaderImportKilledLate,
+                         ::testing::Values(LatePoint{-1}, LatePoint{0}, LatePoint{1}, LatePoint{2},
+                                           LatePoint{0, 0.6}, LatePoint{0, 0.7}, LatePoint{0, 0.75}));
 
 // ------------------------------------------------- a mark removed by hand
 

@@ -238,8 +238,9 @@ TEST(ReceivablesLoadedAgain, ARunKilledBeforeItsFirstStepIsLoadedWholeByTheRerun
 
 // Killed at each of the last writes of a load, counted from a run killed
 // at points halving the range.  The receipts import: the record saying the
-// receipt is posted, the mark's four writes (from the rename on the rerun
-// finds the mark), the record's removal.  The receivables load: its last header,
+// receipt is posted, the instant between its commit's files (the entries
+// with the record, then the invoice headers), the mark's four writes (from
+// the rename on the rerun finds the mark), the record's removal.  The receivables load: its last header,
 // the record saying the load is complete and leaves no mark, the point
 // after its commit, before the mark's removal (a kill after the removal is
 // a complete load: posted again, the file loads again, as a repeat does).
@@ -268,12 +269,62 @@ TEST_P(LoadKilledAtItsEnd, TheRerunStoresNothingTwice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, LoadKilledAtItsEnd,
-                         ::testing::Values(EndPoint{"receipts-csv-import", &kReceiptsImport, 5, false},
+                         ::testing::Values(EndPoint{"receipts-csv-import", &kReceiptsImport, 6, false},
+                                           EndPoint{"receipts-csv-import", &kReceiptsImport, 5, false},
                                            EndPoint{"receipts-csv-import", &kReceiptsImport, 3, false},
                                            EndPoint{"receipts-csv-import", &kReceiptsImport, 1, true},
                                            EndPoint{"receipts-csv-import", &kReceiptsImport, 0, true},
                                            EndPoint{"receivables-csv-load", &kReceivablesLoad, 2, false},
                                            EndPoint{"receivables-csv-load", &kReceivablesLoad, 1, false}));
+
+// The receipt posted in the journal of the month folder "\ENE\": the lot
+// "1R" numbers on across the periods, so its counter is in the company's
+// journal, a file of its own, committed after the month's entries (with the
+// record of the load) and the invoice headers.  Killed in the instant after
+// either of the first two commits, the rerun finds the receipt and
+// completes it, the lot's counter with it: the next receipt takes the next
+// number.  Killed at the record saying the receipt is posted, the rerun
+// posts it whole.
+const std::string kMonthJournal = company("\\ENE\\KQ-ARCHMOV.DAT");
+
+const CrashTool kReceiptsImportInAMonth{
+    .settings = {{"test-clock", "20210922101500"}},
+    .seed = seed_receipts,
+    .post =
+        [](Host& h) {
+          return h.post("receipts-csv-import", {{"datosh", datosh({kSession, kCompany, "\\ENE\\"})},
+                                                {"nombre_archivo", "RECIBOS.CSV"},
+                                                {"fecha", "20210921"},
+                                                {"detalle", "RECAUDO BANCO"},
+                                                {"cuenta", "11050500001"}});
+        },
+    .stored =
+        [] {
+          Stored s;
+          s["month journal"] = records_of(kMonthJournal, rec::MOVIMIENTO_DIARIO);
+          s["company journal"] = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
+          s["headers"] = records_of(kHeaders, rec::ARCHIVO_NUMERACION);
+          s["mark"] = lines_of_file(kReceipts + ".CARGADO");
+          return s;
+        }};
+
+class MonthReceiptKilledBetweenCommits : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(MonthReceiptKilledBetweenCommits, TheRerunCompletesTheReceiptAndItsLot) {
+  const Stored expected = never_killed(kReceiptsImportInAMonth);
+  ASSERT_EQ(expected.at("mark").size(), 1u);
+  const uint64_t end = changes_of_run(kReceiptsImportInAMonth, 20000);
+  ASSERT_GT(end, 10u);
+  Rerun r = killed_and_rerun(kReceiptsImportInAMonth, end - GetParam());
+  ASSERT_TRUE(r.killed);
+  EXPECT_EQ(r.answer.status, 200);
+  EXPECT_EQ(r.answer.body.find("PLANO YA CARGADO"), std::string::npos) << r.answer.body.substr(0, 300);
+  expect_same_store(expected, r.stored, "killed " + std::to_string(GetParam()) + " before its end");
+}
+
+// 7: the record saying the receipt is posted; 6: after the month's entries'
+// commit; 5: after the headers' commit, before the counter's.
+INSTANTIATE_TEST_SUITE_P(Points, MonthReceiptKilledBetweenCommits, ::testing::Values(7, 6, 5));
 
 // A power cut (the host on the test store of unsynced writes, killed) in
 // the middle of the receivables load and at the last writes of both: what

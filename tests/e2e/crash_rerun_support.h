@@ -5,7 +5,9 @@
 // "test-crash-after-changes" it ends itself by SIGKILL at the change to an
 // indexed file that reaches the count, so the points are the same on every
 // run and land inside a step (its transaction uncommitted), as a kill -9 from
-// outside would.  Each case lays a fresh copy of the demo root and the tool's
+// outside would; or in the instant between two files' commits of a step
+// written in several files (one committed, the next not), which the count
+// takes as a change of its own.  Each case lays a fresh copy of the demo root and the tool's
 // fixture, then:
 //
 //   CrashTool tool{.settings = {...}, .seed = [] { ... }, .post = [](Host& h) { ... },
