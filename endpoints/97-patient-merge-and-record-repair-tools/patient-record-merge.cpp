@@ -109,6 +109,12 @@ void merge(Request& req, const Form& f) {
       // the vouchers: a crash between the two leaves a voucher whose results
       // went ahead of it, which a second merge moves after them.
       results.open_io();
+      // For the electronic laboratory's company its results file, which the
+      // routine moves after a laboratory voucher, is opened ahead of the
+      // vouchers as well, for the same reason; one that is not there is the
+      // routine's failure to answer.
+      File electronic(req, rec::RESULTADOS_LAB_EL, req.company_name(rec::RESULTADOS_LAB_EL.default_name));
+      if (laboratory) electronic.try_open_io();
       patients.open_io();
       hold_commits(req);
       auto results_of = [&](const File& vouchers, const Record& v) {
@@ -143,6 +149,7 @@ void merge(Request& req, const Form& f) {
         moves.log().note(patients, before, patients.rec);
       }
       results.close();
+      if (electronic.is_open()) electronic.close();
       patients.close();
     }
     move_glosas_appointments_claims(req, moves);

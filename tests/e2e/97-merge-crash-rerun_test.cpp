@@ -11,6 +11,7 @@
 
 #include "records/archivo-pacientes.h"
 #include "records/factura-servicios.h"
+#include "records/resultados-lab-el.h"
 #include "records/resultados-lab.h"
 #include "tests/e2e/crash_rerun_support.h"
 #include "tests/e2e/demo_support.h"
@@ -28,6 +29,7 @@ const std::string kDestination = "000000000000222";
 const std::string kVouchers = demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT");
 const std::string kResults = demo::Writer::company("\\CONTROL\\KQ-RESLAB.DAT");
 const std::string kPatients = demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT");
+const std::string kElectronic = demo::Writer::company("\\CONTROL\\KQ-LABOR-EL.DAT");
 
 constexpr int kVoucherCount = 2400;
 
@@ -126,6 +128,53 @@ TEST_P(MergeInClassFilesKilled, EveryVoucherGoesWithItsResults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, MergeInClassFilesKilled, ::testing::Values(600, 1300, 2000, 2900, 3400, 3601));
+
+// The merge of the electronic laboratory's company: after the first
+// laboratory voucher the routine patient-record-merge-L moves the origin's
+// other vouchers of the file with their electronic results.  A few
+// vouchers, every one a laboratory voucher with two electronic results, and
+// a voucher of the class files besides.
+void seed_laboratory_merge() {
+  std::vector<std::string> vouchers, electronic;
+  for (int n = 1; n <= 6; ++n) {
+    const std::string key = "01B" + digits(n, 6);
+    vouchers.push_back(raw(rec::FACTURA_SERVICIOS, {{fs::LLAVE, key}, {fs::ID_HISTORIA, kOrigin}}));
+    for (const char* rest : {"000000000001", "000000000002"})
+      electronic.push_back(raw(rec::RESULTADOS_LAB_EL, {{rec::resultados_lab_el::LLAVE, key + rest},
+                                                        {rec::resultados_lab_el::ID_PACIENTE, kOrigin}}));
+  }
+  write_records(kVouchers, rec::FACTURA_SERVICIOS, vouchers);
+  write_records(kElectronic, rec::RESULTADOS_LAB_EL, electronic);
+  write_records(kResults, rec::RESULTADOS_LAB, {});
+  write_records(kPatients, rec::ARCHIVO_PACIENTES,
+                {raw(rec::ARCHIVO_PACIENTES, {{rec::pacientes::COD, kDestination}, {rec::pacientes::NOMBRE, "DESTINO"}})});
+}
+
+const CrashTool kLaboratoryMerge = [] {
+  CrashTool t = kMerge;
+  t.settings.push_back({"electronic-lab-tax-number", "900123456"});
+  t.seed = seed_laboratory_merge;
+  t.stored = [] {
+    Stored s = kMerge.stored();
+    s["electronic"] = records_of(kElectronic, rec::RESULTADOS_LAB_EL);
+    return s;
+  };
+  return t;
+}();
+
+// Killed at every change of the run, the instants between two files'
+// commits among them: the rerun leaves the vouchers and their electronic
+// results where a run never killed leaves them.
+TEST(LaboratoryMergeKilled, EveryElectronicResultGoesWithItsVoucher) {
+  const uint64_t changes = changes_of_run(kLaboratoryMerge, 400);
+  const Stored expected = never_killed(kLaboratoryMerge);
+  for (uint64_t point = 1; point <= changes; ++point) {
+    Rerun r = killed_and_rerun(kLaboratoryMerge, point);
+    ASSERT_TRUE(r.killed) << point;
+    EXPECT_EQ(r.answer.status, 200);
+    expect_same_store(expected, r.stored, "killed at " + std::to_string(point));
+  }
+}
 
 }  // namespace
 }  // namespace ips::test
