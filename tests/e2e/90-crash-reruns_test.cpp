@@ -66,17 +66,19 @@ void seed_receipts() {
   write_flat(kReceipts, lines);
 }
 
+// The receipts' import into the journal of the period folder `piece`.
+Response post_receipts(Host& h, const char* piece) {
+  return h.post("receipts-csv-import", {{"datosh", datosh({kSession, kCompany, piece})},
+                                        {"nombre_archivo", "RECIBOS.CSV"},
+                                        {"fecha", "20210921"},
+                                        {"detalle", "RECAUDO BANCO"},
+                                        {"cuenta", "11050500001"}});
+}
+
 const CrashTool kReceiptsImport{
     .settings = {{"test-clock", "20210922101500"}},
     .seed = seed_receipts,
-    .post =
-        [](Host& h) {
-          return h.post("receipts-csv-import", {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\"})},
-                                                {"nombre_archivo", "RECIBOS.CSV"},
-                                                {"fecha", "20210921"},
-                                                {"detalle", "RECAUDO BANCO"},
-                                                {"cuenta", "11050500001"}});
-        },
+    .post = [](Host& h) { return post_receipts(h, "\\CONTROL\\"); },
     .stored =
         [] {
           Stored s;
@@ -287,26 +289,16 @@ INSTANTIATE_TEST_SUITE_P(Points, LoadKilledAtItsEnd,
 // posts it whole.
 const std::string kMonthJournal = company("\\ENE\\KQ-ARCHMOV.DAT");
 
-const CrashTool kReceiptsImportInAMonth{
-    .settings = {{"test-clock", "20210922101500"}},
-    .seed = seed_receipts,
-    .post =
-        [](Host& h) {
-          return h.post("receipts-csv-import", {{"datosh", datosh({kSession, kCompany, "\\ENE\\"})},
-                                                {"nombre_archivo", "RECIBOS.CSV"},
-                                                {"fecha", "20210921"},
-                                                {"detalle", "RECAUDO BANCO"},
-                                                {"cuenta", "11050500001"}});
-        },
-    .stored =
-        [] {
-          Stored s;
-          s["month journal"] = records_of(kMonthJournal, rec::MOVIMIENTO_DIARIO);
-          s["company journal"] = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
-          s["headers"] = records_of(kHeaders, rec::ARCHIVO_NUMERACION);
-          s["mark"] = lines_of_file(kReceipts + ".CARGADO");
-          return s;
-        }};
+const CrashTool kReceiptsImportInAMonth = [] {
+  CrashTool t = kReceiptsImport;
+  t.post = [](Host& h) { return post_receipts(h, "\\ENE\\"); };
+  t.stored = [] {
+    Stored s = kReceiptsImport.stored();  // the company's journal among them
+    s["month journal"] = records_of(kMonthJournal, rec::MOVIMIENTO_DIARIO);
+    return s;
+  };
+  return t;
+}();
 
 class MonthReceiptKilledBetweenCommits : public ::testing::TestWithParam<uint64_t> {};
 
