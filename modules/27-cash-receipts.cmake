@@ -2,7 +2,7 @@
 # screens, the risk-bill receipt posting with its budget income, the billed
 # items popup and the print data of an accounting voucher.
 set(S endpoints/27-cash-receipts)
-ips_module(cash-receipt-posting SOURCE ${S}/cash-receipt-posting.cpp ${S}/receipt-accounts.cpp
+ips_module(cash-receipt-posting SOURCE ${S}/cash-receipt-posting.cpp ${S}/cash-receipt-lines.cpp ${S}/receipt-accounts.cpp
            ROUTINES CON003 invoice-header-post-update KQ-LETTER receipt-settlement)
 ips_module(copayment-receipt-posting SOURCE ${S}/copayment-receipt-posting.cpp
            ROUTINES KQ-LETTER receipt-settlement)
