@@ -52,21 +52,15 @@ class HeaderRoom {
   void refuse_when_full(Request& req, const NameField& headers) const {
     namespace mv = rec::movimiento_diario;
     if (lines_.empty()) return;
+    routines::PaymentRoom room(company_nit_);
     File numeracion(req, rec::ARCHIVO_NUMERACION, headers);
     numeracion.open_input();
     for (const auto& [invoice, lines] : lines_) {
       if (!numeracion.read_by_key(invoice)) continue;  // the routine leaves it alone
-      int taken = 0;
-      for (const Record& l : lines)
-        if (routines::takes_payment_entry(numeracion.rec, l.get(mv::COMPROBANTE), l.get(mv::FECHA), l.num(mv::VALOR),
-                                          company_nit_))
-          ++taken;
-      if (taken > routines::free_payment_entries(numeracion.rec, lines.front().get(mv::COMPROBANTE).substr(0, 2))) {
-        numeracion.close();
-        req.fail("KQ-2", routines::kFullTableCode, routines::kFullTableText);
-      }
+      for (const Record& l : lines) room.take(numeracion.rec, l.get(mv::COMPROBANTE), l.get(mv::FECHA), l.num(mv::VALOR));
     }
     numeracion.close();
+    if (room.short_of_room()) req.fail("KQ-2", routines::kFullTableCode, routines::kFullTableText);
   }
 
  private:

@@ -178,6 +178,19 @@ int free_payment_entries(const Record& header, std::string_view lot) {
   return free;
 }
 
+void PaymentRoom::take(const Record& header, std::string_view voucher_line, std::string_view date,
+                       const Decimal& value) {
+  auto [at, first] = by_invoice_.try_emplace(std::string(header.get(n::LLAVE_NUM)));
+  if (first) at->second.free = free_payment_entries(header, voucher_line.substr(0, 2));
+  if (takes_payment_entry(header, voucher_line, date, value, company_nit_)) ++at->second.taken;
+}
+
+bool PaymentRoom::short_of_room() const {
+  for (const auto& [invoice, counts] : by_invoice_)
+    if (counts.taken > counts.free) return true;
+  return false;
+}
+
 void INVOICE_HEADER_POST_UPDATE(Request& req, HeaderPostBlock& b) {
   try {
     post(req, b);

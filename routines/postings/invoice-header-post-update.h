@@ -29,6 +29,7 @@
 // nothing.  The routine never writes "00": callers set "00" and blanks first.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -85,5 +86,24 @@ bool takes_payment_entry(const Record& header, std::string_view voucher_line, st
 // The entries of the header's payment table that new voucher lines of `lot`
 // (other than "4R") would find free: one line with an amount takes one.
 int free_payment_entries(const Record& header, std::string_view lot);
+
+// The room a posting's lines take in their invoices' payment tables,
+// counted before its first line is written: each line with its header in
+// hand (takes_payment_entry), then whether some header has fewer free
+// entries than its lines take, which the routine would refuse "09" part
+// way through the posting.
+class PaymentRoom {
+ public:
+  explicit PaymentRoom(const Decimal& company_nit) : company_nit_(company_nit) {}
+  void take(const Record& header, std::string_view voucher_line, std::string_view date, const Decimal& value);
+  bool short_of_room() const;
+
+ private:
+  struct Counts {
+    int free = 0, taken = 0;
+  };
+  Decimal company_nit_;
+  std::map<std::string, Counts> by_invoice_;
+};
 
 }  // namespace ips::routines

@@ -3,7 +3,6 @@
 #include "routines/postings/objection-accounting-post.h"
 
 #include <cstring>
-#include <map>
 #include <set>
 #include <vector>
 
@@ -186,32 +185,20 @@ class Posting {
   // line once the record's first lines are written.  The work file is read
   // from its start again afterwards.
   bool headers_have_room() {
-    struct Room {
-      int free = 0, taken = 0;
-    };
-    std::map<std::string, Room> rooms;  // by invoice
+    PaymentRoom room(Decimal::whole(company_nit_));
     while (work_.next()) {
       const Record& w = work_.rec;
       const Decimal accepted = w.num(w::ACEPT);
       if (accepted.is_zero()) continue;
-      const std::string invoice(w.get(w::FACTURA));
-      if (!numeracion_.read_by_key(invoice)) continue;  // the header update leaves it alone
-      const std::string line = reference_of(w) + "W";
-      Room& room =
-          rooms.try_emplace(invoice, Room{free_payment_entries(numeracion_.rec, line.substr(0, 2))}).first->second;
-      if (takes_payment_entry(numeracion_.rec, line, w.get(w::FECHA_ESTADO).substr(2, 6), -accepted,
-                              Decimal::whole(company_nit_)))
-        ++room.taken;
+      if (!numeracion_.read_by_key(w.get(w::FACTURA))) continue;  // the header update leaves it alone
+      room.take(numeracion_.rec, reference_of(w) + "W", w.get(w::FECHA_ESTADO).substr(2, 6), -accepted);
     }
     work_.close();
     work_.open_input();
-    for (const auto& [invoice, room] : rooms) {
-      if (room.taken <= room.free) continue;
-      move_text(b_.code, 2, kFullTableCode);
-      move_text(b_.message, sizeof b_.message, kFullTableText);
-      return false;
-    }
-    return true;
+    if (!room.short_of_room()) return true;
+    move_text(b_.code, 2, kFullTableCode);
+    move_text(b_.message, sizeof b_.message, kFullTableText);
+    return false;
   }
 
   // The invoice's earlier glosa entries of the period, "G" and "g", once a run.
