@@ -53,4 +53,10 @@ std::vector<NameField> voucher_class_file_names(const Request& req, char file_ty
 
 NameField single_voucher_file_name(const Request& req) { return path_of(req, "FACTURA-SERVICIOS"); }
 
+std::vector<NameField> all_voucher_file_names(const Request& req) {
+  std::vector<NameField> names{single_voucher_file_name(req)};
+  for (NameField& n : voucher_class_file_names(req)) names.push_back(std::move(n));
+  return names;
+}
+
 }  // namespace ips

@@ -40,5 +40,10 @@ std::vector<NameField> voucher_class_file_names(const Request& req, char file_ty
 // The company's single voucher file of the path table ("\CONTROL\KQ-FACSA.DAT"),
 // which some programs keep using beside the class files.
 NameField single_voucher_file_name(const Request& req);
+// Every file that holds vouchers of the company: the single file of the
+// path table, then the class files of every voucher class, where the
+// voucher save keeps them; the files that a change of every voucher of a
+// patient walks.
+std::vector<NameField> all_voucher_file_names(const Request& req);
 
 }  // namespace ips

@@ -24,14 +24,8 @@ constexpr int kClaimPatientKey = 1;
 constexpr int kBedPatientKey = 4;
 }  // namespace
 
-std::vector<NameField> patient_voucher_files(const Request& req) {
-  std::vector<NameField> names{single_voucher_file_name(req)};
-  for (NameField& n : voucher_class_file_names(req)) names.push_back(std::move(n));
-  return names;
-}
-
 bool patient_has_voucher(Request& req, std::string_view patient) {
-  for (const NameField& name : patient_voucher_files(req)) {
+  for (const NameField& name : all_voucher_file_names(req)) {
     File vouchers(req, rec::FACTURA_SERVICIOS, name);
     vouchers.open_input();
     vouchers.rec.initialize();
@@ -83,7 +77,7 @@ void PatientMoves::vouchers(File& vouchers, const VoucherStamp& stamp,
 
 void PatientMoves::every_voucher_file(const VoucherStamp& stamp,
                                       const std::function<void(File&, const Record&)>& after) {
-  for (const NameField& name : patient_voucher_files(req_)) {
+  for (const NameField& name : all_voucher_file_names(req_)) {
     File file(req_, rec::FACTURA_SERVICIOS, name);
     file.open_io();
     vouchers(file, stamp, [&](const Record& v) {

@@ -42,12 +42,7 @@ struct VoucherStamp {
   std::string time;
 };
 
-// The voucher files that hold a patient's vouchers: the company's single
-// voucher file of the path table ("\CONTROL\KQ-FACSA.DAT"), then the class
-// files of every voucher class, where the voucher save keeps them.
-std::vector<NameField> patient_voucher_files(const Request& req);
-
-// Whether a voucher of any of those files names the patient: one
+// Whether a voucher of any voucher file (all_voucher_file_names) names the patient: one
 // positioning on the vouchers' patient key a file, no voucher read.  The
 // checks a front end asks before a change or a merge look where the moves
 // do.
@@ -74,7 +69,7 @@ class PatientMoves {
   // read.  `after` is called with each moved voucher (its results, a
   // routine's call) before the scan goes on.
   void vouchers(File& vouchers, const VoucherStamp& stamp, const std::function<void(const Record&)>& after);
-  // The same in every file of patient_voucher_files, one after the other:
+  // The same in every voucher file (all_voucher_file_names), one after the other:
   // each opened i-o (a missing one is the file's error), its vouchers
   // moved, the request's writes committed and the file closed before the
   // next.  `after` gets the file as well.  The caller opens the results
