@@ -24,11 +24,11 @@ namespace {
 namespace fs = rec::factura_servicios;
 namespace rl = rec::resultados_lab;
 
+using patient_moves::kResults;
+using patient_moves::kPatients;
 const std::string kOrigin = "000000000000111";
 const std::string kDestination = "000000000000222";
 const std::string kVouchers = demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT");
-const std::string kResults = demo::Writer::company("\\CONTROL\\KQ-RESLAB.DAT");
-const std::string kPatients = demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT");
 const std::string kElectronic = demo::Writer::company("\\CONTROL\\KQ-LABOR-EL.DAT");
 
 constexpr int kVoucherCount = 2400;

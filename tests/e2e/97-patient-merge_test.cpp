@@ -30,17 +30,17 @@ namespace fs = rec::factura_servicios;
 namespace rl = rec::resultados_lab;
 
 constexpr const char* kModule = "patient-record-merge";
+using patient_moves::kResults;
+using patient_moves::kPatients;
+using patient_moves::kBeds;
 const std::string kOrigin = "000000000000111";
 const std::string kDestination = "000000000000222";
 const std::string kOther = "000000000000333";
 
 const std::string kVouchers = demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT");
-const std::string kResults = demo::Writer::company("\\CONTROL\\KQ-RESLAB.DAT");
 const std::string kElectronic = demo::Writer::company("\\CONTROL\\KQ-LABOR-EL.DAT");
-const std::string kPatients = demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT");
 const std::string kGlosas = demo::Writer::company("\\CONTROL\\KQ-AR-GLOSA.DAT");
 const std::string kClaims = demo::Writer::company("\\CONTROL\\KQ-FURIP.DAT");
-const std::string kBeds = demo::Writer::data("PROG\\DATOS\\KQ-CAMAS.S17");
 const std::string kHistories = demo::Writer::data("PROG\\DATOS\\KQ-HCAPER.S17");
 const std::string kDental = demo::Writer::data("PROG\\DATOS\\KQ-HISOD.S17");
 std::string agenda(std::string_view slot) {

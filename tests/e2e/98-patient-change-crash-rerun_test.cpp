@@ -24,11 +24,11 @@ namespace {
 namespace fs = rec::factura_servicios;
 namespace rl = rec::resultados_lab;
 
+using patient_moves::kResults;
+using patient_moves::kPatients;
+using patient_moves::kBeds;
 const std::string kOld = "000000000000111";
 const std::string kNew = "000000000000222";
-const std::string kResults = demo::Writer::company("\\CONTROL\\KQ-RESLAB.DAT");
-const std::string kPatients = demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT");
-const std::string kBeds = demo::Writer::data("PROG\\DATOS\\KQ-CAMAS.S17");
 
 constexpr int kVoucherCount = 2400;
 

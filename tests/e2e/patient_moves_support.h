@@ -36,6 +36,10 @@ struct MovedFile {
 
 // The voucher file of the path table and the class file of class `digit`.
 inline const std::string kSingleVouchers = demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT");
+// The other files the moves reach: results, patients and the bed census.
+inline const std::string kResults = demo::Writer::company("\\CONTROL\\KQ-RESLAB.DAT");
+inline const std::string kPatients = demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT");
+inline const std::string kBeds = demo::Writer::data("PROG\\DATOS\\KQ-CAMAS.S17");
 inline std::string class_file(char digit) { return demo::Writer::company(voucher_class_relative(digit)); }
 
 // Every voucher file the moves walk: the path table's, then the class files.
