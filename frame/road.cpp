@@ -7,6 +7,7 @@
 #include "frame/endpoint.h"
 #include "frame/frame_pages.h"
 #include "platform/common/log.h"
+#include "platform/files/commit_hold.h"
 #include "platform/files/held_take_back.h"
 #include "platform/web/web_state.h"
 
@@ -14,11 +15,14 @@ namespace ips {
 
 using namespace frame_pages;
 
-// A failure of a batch that holds its commits takes back what it wrote
-// after its last step before the error page goes out (platform/files/
-// held_take_back.h): the page's commit then commits nothing of it.
+// A request's writes are one commit, made as its answer goes out (or by
+// its own steps: commit_writes).  A request that fails or refuses takes
+// back what it wrote after its last commit before the error page goes out
+// (platform/files/held_take_back.h): the page's commit then commits
+// nothing of it, and the files stand as before the request.
 int Request::run() {
   const FrameBuild& b = build();
+  files::hold_commits(true);
   try {
     try {
       web_call(web::COBW3_INIT(&block_), IPS_WHERE);

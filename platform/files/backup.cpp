@@ -1,5 +1,7 @@
 #include "platform/files/backup.h"
 
+#include "platform/files/commit_log.h"
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -106,6 +108,10 @@ bool backup_root(const std::string& root, const std::string& dest, BackupReport*
     std::string name = p.filename().string();
     std::error_code fe;
     if (it->is_directory(fe)) {
+      if (name == kCommitLogFolder) {  // the commits running as the copy is made: none of the copy's
+        it.disable_recursion_pending();
+        continue;
+      }
       fs::create_directories(target, fe);
       if (fe) report->failed.push_back(rel.string() + ": " + fe.message());
       continue;

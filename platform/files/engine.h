@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/commit_images.h"
 #include "platform/files/file_types.h"
 
 namespace ips::files {
@@ -41,7 +42,13 @@ inline constexpr int64_t kSeqHighest = INT64_MAX;  // after every sequence
 // file), so that the waiting request can first commit what it holds.
 class WaitListener {
  public:
-  virtual void before_wait(IndexedStore* waiting) = 0;
+  // False: the wait would never end (the writer waits for the waiting
+  // request: waits.h), so the write fails at once instead.
+  virtual bool before_wait(IndexedStore* waiting) = 0;
+  // The wait that before_wait allowed has ended.
+  virtual void after_wait() {}
+  // Who the request is, as the record locks and waits.h name it.
+  virtual const void* wait_owner() const = 0;
 
  protected:
   ~WaitListener() = default;
@@ -107,6 +114,22 @@ class IndexedStore {
   virtual Status put_progress(std::string_view, std::string_view) { return status::kPermanent; }
   virtual Status remove_progress(std::string_view) { return status::kPermanent; }
   virtual Status get_progress(std::string_view, std::string*) { return status::kNotFound; }
+
+  // ---- the commit of several files (commit_images.h, commit_log.h)
+  //
+  // Writes what the commit itself writes first (progress records, the
+  // sequence of duplicates), then fills *image with the rows the pending
+  // transaction changes, as committed and as pending.  *imaged false: the
+  // transaction made the file's tables anew, which no image puts back.
+  virtual Status take_image(FileImage* /*image*/, bool* imaged) {
+    *imaged = false;
+    return status::kOk;
+  }
+  // Puts the rows of `image` back as they stood before its transaction, in a
+  // transaction of its own, committed.  Outside a transaction.
+  virtual Status put_back(const FileImage& /*image*/) { return status::kPermanent; }
+  // What the file holds committed of `image`.
+  virtual Status image_state(const FileImage& /*image*/, ImageState* /*state*/) { return status::kPermanent; }
 
   virtual bool in_transaction() const = 0;
   virtual Status commit() = 0;

@@ -2,6 +2,8 @@
 // indexed file's link.
 #include "platform/files/file_links.h"
 
+#include "platform/files/commit_log.h"
+
 namespace ips::files {
 
 Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
@@ -98,6 +100,122 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
   of.link = link;
   ++link->handles;
   return made_optional ? status::kOptionalAbsent : status::kOk;
+}
+
+}  // namespace ips::files
+
+namespace ips::files {
+
+namespace {
+
+void note_failure(FileLink& link, Status st) {
+  if (link.failed.ok()) {
+    link.failed = st;
+    link.failed_detail = link.store->error();
+  }
+}
+
+}  // namespace
+
+Status RequestState::commit_together() {
+  Status result = status::kOk;
+  std::vector<FileLink*> files;
+  std::vector<FileImage> images;
+  auto roll_back_all = [&] {
+    for (auto& link : links)
+      if (link->store && link->store->in_transaction()) link->store->rollback();
+  };
+  for (auto& l : links) {
+    FileLink& link = *l;
+    if (!link.store || !link.store->in_transaction()) continue;
+    if (!link.store->pooled()) {
+      // A work file is the request's scratch: committed on its own.
+      Status st = link.store->commit();
+      if (!st.ok()) note_failure(link, st);
+      continue;
+    }
+    FileImage image;
+    bool imaged = false;
+    Status st = link.store->take_image(&image, &imaged);
+    if (!st.ok()) {
+      note_failure(link, st);
+      roll_back_all();
+      result = st;
+      files.clear();
+      break;
+    }
+    if (!imaged) {
+      // Tables made anew in the request: no image puts them back, so the
+      // file commits ahead of those that can be put back.
+      st = link.store->commit();
+      if (!st.ok()) {
+        note_failure(link, st);
+        roll_back_all();
+        result = st;
+        files.clear();
+        break;
+      }
+      continue;
+    }
+    files.push_back(&link);
+    images.push_back(std::move(image));
+  }
+  if (files.size() == 1) {
+    Status st = files[0]->store->commit();
+    if (!st.ok()) {
+      note_failure(*files[0], st);
+      result = st;
+    }
+  } else if (files.size() > 1) {
+    CommitLogEntry entry;
+    std::string why;
+    if (!entry.write(images, &why).ok()) {
+      for (FileLink* f : files) f->store->rollback();
+      files[0]->failed = status::kPermanent;
+      files[0]->failed_detail = why;
+      result = status::kPermanent;
+    } else {
+      size_t done = 0;
+      Status st = status::kOk;
+      for (; done < files.size(); ++done) {
+        st = files[done]->store->commit();
+        if (!st.ok()) break;
+        if (done + 1 < files.size()) count_change_for_crash();
+      }
+      if (done == files.size()) {
+        entry.settle();
+      } else {
+        note_failure(*files[done], st);
+        result = st;
+        for (size_t j = done + 1; j < files.size(); ++j) files[j]->store->rollback();
+        bool back = true;
+        putting_back = true;
+        for (size_t j = 0; j < done; ++j) {
+          if (!files[j]->store->put_back(images[j]).ok()) {
+            back = false;
+            files[j]->failed_detail += (files[j]->failed_detail.empty() ? "" : "; ") +
+                                       std::string("putting back its commit: ") + files[j]->store->error();
+          }
+        }
+        putting_back = false;
+        if (back) entry.settle();
+        else entry.leave();  // the next start puts back what is left
+      }
+    }
+  }
+  // Every file stands as the answer will say: the locks of the records changed go.
+  for (auto& l : links) {
+    FileLink& link = *l;
+    const bool changed = !link.dirty.empty();
+    for (LockKey& n : link.dirty) {
+      locks().unlock(n, link.owner, /*changed=*/true);
+      link.spare_keys.push_back(std::move(n));
+    }
+    link.dirty.clear();
+    if (changed && link.store && !link.store->in_transaction() && link.failed.ok()) link.store->checkpoint_if_due();
+    if (!link.failed.ok() && result.ok()) result = link.failed;
+  }
+  return result;
 }
 
 }  // namespace ips::files

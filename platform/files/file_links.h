@@ -23,6 +23,7 @@
 #include "platform/files/local_fs.h"
 #include "platform/files/file_types.h"
 #include "platform/files/record_locks.h"
+#include "platform/files/waits.h"
 
 namespace ips::files {
 
@@ -112,20 +113,34 @@ struct RequestState final : WaitListener {
       if (link->store.get() != except) link->end_read();
   }
 
-  // Before a wait the request holds neither changes nor reads: others may
-  // wait for the first, and the second would keep it from seeing what it
-  // waited for.
-  void before_wait(IndexedStore* waiting) override {
+  // Before a wait the request holds no reads, which would keep it from
+  // seeing what it waited for.  A request whose commits are held keeps its
+  // changes through the wait (they land with the rest of it or not at all),
+  // unless the writer it would wait for waits for it (waits.h): then it
+  // does not wait.  Otherwise it commits what it holds first, so that
+  // others never wait for it while it waits.
+  bool before_wait(IndexedStore* waiting) override {
     end_reads(waiting);
-    for (auto& link : links)
-      if (link->store.get() != waiting) link->commit();
+    if (!commits_held) {
+      for (auto& link : links)
+        if (link->store.get() != waiting) link->commit();
+      return true;
+    }
+    if (putting_back) return true;
+    return begin_wait(this, file_writer(waiting->identity()));
   }
+  void after_wait() override { end_wait(this); }
+  const void* wait_owner() const override { return this; }
+  // The files committed before another's commit failed are being put back:
+  // that waits for other writers whatever they wait for.
+  bool putting_back = false;
 
   // Takes back what the request wrote since its last commit: each file's
   // pending transaction rolled back, the locks of the records it changed
   // given up (the records stand as they were), its reads ended.  The
   // handles still open stay open; their close commits nothing more.
   void take_back() {
+    end_wait(this);
     for (auto& link : links) {
       if (link->store) {
         link->store->end_held_read();
@@ -139,14 +154,19 @@ struct RequestState final : WaitListener {
     }
   }
 
-  // Commits every file's pending transaction, one file after another in
-  // the order the request first opened them: a batch that writes one step
-  // in several files chooses by its opens which of them a crash between two
-  // commits leaves ahead of the others, those its rerun completes the
-  // others from.  The instant after each commit that another file's still
-  // follows is a point of the crash test hook (crash_point.h).
+  // Commits every file's pending transaction.  One file: its commit.
+  // Several: all of them or none (commit_log.h), the locks of the records
+  // they changed kept until every file stands as the answer will say.
+  // Work files (work_files.h) commit first, on their own.  The instant
+  // after each commit that another file's still follows is a point of the
+  // crash test hook (crash_point.h).
   Status commit_all() {
     end_reads();
+    end_wait(this);
+    size_t together = 0;
+    for (const auto& link : links)
+      if (link->store && link->store->in_transaction() && link->store->pooled()) ++together;
+    if (together > 1) return commit_together();
     Status result = status::kOk;
     for (size_t i = 0; i < links.size(); ++i) {
       FileLink& link = *links[i];
@@ -158,6 +178,7 @@ struct RequestState final : WaitListener {
     }
     return result;
   }
+  Status commit_together();  // file_links.cpp
 
   // Whether a file opened after the i-th holds a pending transaction.
   bool pending_after(size_t i) const {
@@ -316,13 +337,25 @@ inline void release_lock(OpenFile& of) {
   of.holds_lock = false;
 }
 
-// Commits what the request (or the standalone handle) holds, before it waits.
-inline void commit_before_wait(OpenFile& of) {
-  if (of.scope)
+// Before a wait for the record lock `name` that another holds: what
+// RequestState::before_wait does before a wait for a writer.  False: the
+// holder waits for this request, which does not wait then.  A wait that
+// went on ends with end_wait(of.owner).
+inline bool before_lock_wait(OpenFile& of, const LockKey& name) {
+  if (!of.scope) {
+    if (of.link) of.link->commit();
+    return true;
+  }
+  if (!of.scope->commits_held) {
     of.scope->commit_all();
-  else if (of.link)
-    of.link->commit();
+    return true;
+  }
+  of.scope->end_reads();
+  return begin_wait(of.owner, locks().holder(name));
 }
+
+// Why a record lock was not waited for (before_lock_wait).
+inline constexpr const char* kWaitsForThis = "the record is locked by a request that waits for this one";
 
 inline Status fail(std::string* error, Status st, std::string text) {
   *error = std::move(text);

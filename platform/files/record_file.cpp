@@ -48,6 +48,8 @@
 #include "platform/files/journal_flush.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/record_file.h"
+
+#include "platform/files/commit_log.h"
 #include "platform/files/record_file_parts.h"
 #include "platform/files/record_counts.h"
 #include "platform/files/record_locks.h"
@@ -315,8 +317,8 @@ bool locks_reads(const OpenFile& of, bool no_lock = false) { return of.mode == O
 // A handle that does not lock reads straight into the caller's area (a
 // record that is not found leaves the area as it was); one that locks reads
 // into of.scratch, which holds the record when the read succeeds.  When
-// another request holds the lock, the request first commits what it holds,
-// then waits (lock_wait_ms at most).  The record is read again under the lock
+// another request holds the lock, the request does what before_lock_wait
+// (file_links.h) says, then waits (lock_wait_ms at most).  The record is read again under the lock
 // when it may have changed or gone since the first read: when a changed
 // record of its bucket was released meanwhile, or the wait had to sleep.
 template <class Fetch>
@@ -349,9 +351,10 @@ Status fetch_locked(const FileSpec& spec, OpenFile& of, bool locking, char* area
         deadline = Clock::now() + std::chrono::milliseconds(std::max(0, config().lock_wait_ms));
         have_deadline = true;
       }
-      commit_before_wait(of);
-      if (!locks().wait_lock(name, of.owner, since, deadline, &unchanged))
-        return fail(error, status::kLocked, "the record is locked by another request");
+      if (!before_lock_wait(of, name)) return fail(error, status::kLocked, kWaitsForThis);
+      const bool taken = locks().wait_lock(name, of.owner, since, deadline, &unchanged);
+      end_wait(of.owner);
+      if (!taken) return fail(error, status::kLocked, "the record is locked by another request");
       if (unchanged) {
         of.holds_lock = true;
         return st;
@@ -742,6 +745,7 @@ std::vector<KeptJournal> close_all() {
   std::vector<std::string> closed;
   default_engine().wait_for_checkpoints();
   pool().purge("", &closed);  // the last connection to a file folds its journal in
+  close_commit_log();
   std::sort(closed.begin(), closed.end());
   closed.erase(std::unique(closed.begin(), closed.end()), closed.end());
   std::vector<KeptJournal> left;

@@ -38,7 +38,7 @@ namespace {
 // the file and the prime key in `area`.  The handle holds it already when
 // its last read read that record; otherwise it is taken now, whatever the
 // handle read before, and when another request holds it the request first
-// commits what it holds, then waits (lock_wait_ms at most: "51").
+// does what before_lock_wait says, then waits (lock_wait_ms at most: "51").
 Status lock_target(const FileSpec& spec, OpenFile& of, const char* area, std::string* error) {
   const KeySpec& prime = spec.keys[0];
   const char* key = area + prime.offset;
@@ -51,9 +51,10 @@ Status lock_target(const FileSpec& spec, OpenFile& of, const char* area, std::st
   bool unchanged = false;
   if (!locks().try_lock(name, of.owner, 0, &unchanged)) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, config().lock_wait_ms));
-    commit_before_wait(of);
-    if (!locks().wait_lock(name, of.owner, 0, deadline, &unchanged))
-      return fail(error, status::kLocked, "the record is locked by another request");
+    if (!before_lock_wait(of, name)) return fail(error, status::kLocked, kWaitsForThis);
+    const bool taken = locks().wait_lock(name, of.owner, 0, deadline, &unchanged);
+    end_wait(of.owner);
+    if (!taken) return fail(error, status::kLocked, "the record is locked by another request");
   }
   of.holds_lock = true;
   return status::kOk;

@@ -134,6 +134,14 @@ class LockTable {
     return taken;
   }
 
+  // Who holds the lock now, or nullptr.
+  const void* holder(const LockKey& name) {
+    Shard& s = shard_of(name.hash);
+    std::lock_guard<AdaptiveMutex> l(s.m);
+    auto it = s.held.find(name);
+    return it == s.held.end() ? nullptr : it->second.owner;
+  }
+
   // Gives the lock up; `changed`: the owner changed the record under it.
   void unlock(const LockKey& name, const void* owner, bool changed = false) {
     const size_t h = name.hash;

@@ -24,6 +24,7 @@
 #include "platform/files/file_stamps.h"
 #include "platform/files/file_types.h"
 #include "platform/files/journal_flush.h"
+#include "platform/files/waits.h"
 
 namespace ips::files::sqlite {
 
@@ -198,6 +199,10 @@ class SqliteStore final : public IndexedStore {
 
   bool in_transaction() const override { return in_txn_ || undone_; }
   uint64_t pending_changes() const override { return in_txn_ ? changes_ : 0; }
+
+  Status take_image(FileImage* image, bool* imaged) override;
+  Status put_back(const FileImage& image) override;
+  Status image_state(const FileImage& image, ImageState* state) override;
 
   void checkpoint_if_due() override;
   void start_writeback() override {
@@ -637,6 +642,21 @@ class SqliteStore final : public IndexedStore {
   std::vector<int64_t> old_seq_;
   std::vector<bool> changed_;
   WaitListener* listener_ = nullptr;
+  bool waited_ = false;  // a wait for another writer began in the busy handler
+  // The prime keys of the records the pending transaction changed, one
+  // after another (duplicates too), for its image (take_image); whether it
+  // emptied the file, or made its tables anew.
+  std::string touched_;
+  bool touched_all_ = false;
+  bool made_tables_ = false;
+  // The transaction's end: the writer of the file is nobody in this process.
+  void end_of_transaction() {
+    in_txn_ = false;
+    forget_file_writer(id_, listener_ ? listener_->wait_owner() : nullptr);
+  }
+  // The rows of `image`'s tables as the connection `db` reads them.
+  static Status read_image_rows(sqlite3* db, const TableImage& table, std::vector<std::string>* rows,
+                                std::string* columns, std::string* error);
   std::vector<Change> changes_kept_;  // the pending transaction's changes
   std::string kept_areas_;            // their records
   std::vector<FileSpec> kept_specs_;  // their resets' descriptions

@@ -190,6 +190,7 @@ Status SqliteStore::reset_once(const FileSpec& spec) {
     return status::kOk;
   }
   clear_statements();
+  made_tables_ = true;
   st = create_schema(spec, /*drop_old=*/true);
   if (!st.ok()) return st;
   use_spec(spec);

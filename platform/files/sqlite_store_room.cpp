@@ -31,6 +31,10 @@ Status SqliteStore::change(Change::Kind kind, const char* area, const FileSpec* 
       set_cache(static_cast<int>(kib));
     }
   }
+  if (st.successful()) {
+    if (kind == Change::kReset) touched_all_ = true;
+    else if (area && has_spec_) touched_.append(area + spec_.keys[0].offset, spec_.keys[0].length);
+  }
   if (st.successful() && kept_all_) {
     const size_t n = area ? spec_.record_length : 0;
     if (kept_areas_.size() + n > kChangeBytes) {
@@ -68,9 +72,16 @@ bool SqliteStore::fold_and_redo() {
   const std::string why = error_;
   const int rc = last_rc_, err = last_errno_;
   std::vector<Progress> progress = std::move(progress_);  // written again at the commit
+  std::string touched = std::move(touched_);
+  const bool touched_all = touched_all_, made_tables = made_tables_;
   rollback();
   bool done = fold_journal() && ensure_transaction().ok();
-  if (done) progress_ = std::move(progress);
+  if (done) {
+    progress_ = std::move(progress);
+    touched_ = std::move(touched);
+    touched_all_ = touched_all;
+    made_tables_ = made_tables;
+  }
   for (const Change& c : redo) {
     if (!done) break;
     const bool reset = c.kind == Change::kReset;

@@ -294,7 +294,7 @@ Status SqliteStore::commit_pending() {
     rollback();
     return st;
   }
-  in_txn_ = false;
+  end_of_transaction();
   commit_signal().notify();
   if (flush_) {
     // Written to the journal: the request is answered once a flush that
@@ -316,7 +316,7 @@ void SqliteStore::rollback() {
       sqlite3_reset(rollback_);
     }
   }
-  in_txn_ = false;
+  if (in_txn_) end_of_transaction();
   commit_signal().notify();
 }
 
@@ -338,7 +338,7 @@ Status SqliteStore::fail_rc(int rc, const char* what) {
   // A failed statement may have undone the transaction by itself: the
   // commit that the runtime makes later must not report success.
   if (in_txn_ && sqlite3_get_autocommit(db_)) {
-    in_txn_ = false;
+    end_of_transaction();
     undone_ = true;
     // The copy of the record last rewritten in place is of the undone
     // transaction: a later rewrite compares with the record as stored.
@@ -451,8 +451,13 @@ Status SqliteStore::ensure_transaction() {
   wrote_ = true;
   if (mapped_) set_map(0);
   if (!begin_ && !prepare(&begin_, "BEGIN IMMEDIATE")) return fail("starting a transaction");
+  waited_ = false;
   int rc = sqlite3_step(begin_);
   sqlite3_reset(begin_);
+  if (waited_) {
+    waited_ = false;
+    if (listener_) listener_->after_wait();
+  }
   if (rc != SQLITE_DONE) {
     Status st = fail_rc(rc, "starting a transaction");
     if ((rc & 0xff) == SQLITE_BUSY)
@@ -461,6 +466,10 @@ Status SqliteStore::ensure_transaction() {
     return st;
   }
   in_txn_ = true;
+  note_file_writer(id_, listener_ ? listener_->wait_owner() : nullptr);
+  touched_.clear();
+  touched_all_ = false;
+  made_tables_ = false;
   changes_ = 0;
   next_seq_ = 1;
   forget_changes();
@@ -477,7 +486,13 @@ int SqliteStore::on_busy(int count) {
   Clock::time_point now = Clock::now();
   if (count == 0) {
     busy_deadline_ = now + std::chrono::milliseconds(std::max(0, config().busy_wait_ms));
-    if (listener_) listener_->before_wait(this);
+    if (listener_) {
+      if (!listener_->before_wait(this)) {
+        error_ = "the file is written by a request that waits for this one";
+        return 0;
+      }
+      waited_ = true;
+    }
     seen_epoch_ = commit_signal().epoch();
     return 1;
   }

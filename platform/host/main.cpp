@@ -27,6 +27,7 @@
 #include "platform/files/crash_point.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/record_file.h"
+#include "platform/files/commit_log.h"
 #include "platform/files/root_lock.h"
 #include "platform/host/describe.h"
 #include "platform/host/modules.h"
@@ -318,6 +319,10 @@ int main(int argc, char** argv) {
            (default_modules ? " (the default)" : "") + "; pages " + pages_dir +
            (default_pages ? " (the default)" : "") +
            (settings_file.empty() ? "; no settings file" : "; settings " + settings_file));
+
+  // A commit of several files that a crash cut short is settled before the
+  // first request: its files stand as before it.
+  for (const std::string& line : ips::files::settle_commit_log(root)) log_line("ips-host: " + line);
 
   ips::host::ModuleRegistry modules(modules_dir);
   ips::host::Server server(config, modules);

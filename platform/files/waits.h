@@ -1,0 +1,29 @@
+// Who waits for whom among the requests of this process.  A request keeps
+// what it wrote uncommitted until its end, also while it waits for a record
+// lock or for a file another request is writing; two requests that would
+// each wait for the other would wait until their deadlines.  So each wait
+// is noted with the owner it waits for (the request holding the record's
+// lock or the file's write transaction), and a wait that would close a
+// circle of waits is refused at once: that request fails and takes its
+// writes back, and the others go on.
+#pragma once
+
+#include <cstdint>
+
+namespace ips::files {
+
+struct FileIdentity;
+
+// The request that holds the write transaction of the file `id` in this
+// process, or nullptr (none, or another process's).
+const void* file_writer(const FileIdentity& id);
+void note_file_writer(const FileIdentity& id, const void* owner);
+void forget_file_writer(const FileIdentity& id, const void* owner);
+
+// `owner` is about to wait for `holder`: false, and nothing noted, when
+// `holder` waits (directly or through others) for `owner`.  The wait is
+// noted until end_wait.
+bool begin_wait(const void* owner, const void* holder);
+void end_wait(const void* owner);
+
+}  // namespace ips::files

@@ -1,0 +1,271 @@
+// A request's changes to several indexed files land together or not at
+// all: a file that cannot grow at any file of the commit leaves every file
+// as before the request; a crash between two files' commits is settled by
+// the next start (settle_commit_log) to every file as before; two requests
+// that would wait for each other do not: the one that would close the
+// circle fails at once and takes its writes back.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/files/commit_hold.h"
+#include "platform/files/commit_log.h"
+#include "platform/files/crash_point.h"
+#include "platform/files/held_take_back.h"
+#include "tests/unit/file_limit_child.h"
+#include "tests/unit/files_test_util.h"
+
+namespace ips::files::testing {
+namespace {
+
+constexpr const char* kSmall = "D:\\DATA\\SMALL.DAT";
+constexpr const char* kBig = "D:\\DATA\\BIG.DAT";
+
+class CommitTogetherTest : public FilesTest {};
+
+// The primes of a file's records, "" when it cannot be read.
+std::vector<std::string> primes(const char* name, const FileSpec& spec) {
+  RecordFile f(spec);
+  if (!f.open(name, OpenMode::Input).ok()) return {"cannot open"};
+  std::vector<std::string> out = scan(f, 100000);
+  f.close();
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& v) {
+  std::string s;
+  for (const std::string& p : v) s += p + " ";
+  return s;
+}
+
+// One request writing a record to each of two files, the files opened in
+// `order`: its commit's status.
+Status write_both(bool big_first, int n) {
+  RequestScope scope;
+  hold_commits(true);
+  RecordFile small(test_spec()), big(big_spec());
+  auto open_small = [&] { return small.open(kSmall, OpenMode::InputOutput); };
+  auto open_big = [&] { return big.open(kBig, OpenMode::InputOutput); };
+  Status st = big_first ? open_big() : open_small();
+  if (st.ok()) st = big_first ? open_small() : open_big();
+  if (!st.ok()) return st;
+  if (big_first) st = big.write(big_record(n, 'n').data());
+  if (st.successful()) st = small.write(rec("S" + std::to_string(n), "x").data());
+  if (st.successful() && !big_first) st = big.write(big_record(n, 'n').data());
+  if (!st.successful()) return st;
+  small.close();
+  big.close();
+  return scope.commit();
+}
+
+void lay_files() {
+  RequestScope scope;
+  RecordFile small(test_spec()), big(big_spec());
+  ASSERT_TRUE(small.open(kSmall, OpenMode::Output).ok());
+  ASSERT_TRUE(small.write(rec("S0", "x").data()).successful());
+  ASSERT_TRUE(big.open(kBig, OpenMode::Output).ok());
+  ASSERT_TRUE(big.write(big_record(0, 'a').data()).successful());
+  small.close();
+  big.close();
+}
+
+TEST_F(CommitTogetherTest, BothFilesCommitAndTheLogIsSettled) {
+  lay_files();
+  ASSERT_TRUE(write_both(false, 1).ok());
+  EXPECT_EQ(joined(primes(kSmall, test_spec())), "S0 S1 ");
+  EXPECT_EQ(primes(kBig, big_spec()).size(), 2u);
+  EXPECT_TRUE(settle_commit_log(root_).empty());  // nothing left unsettled
+}
+
+// In a child whose file-size limit the big file has reached: the request
+// writing both files fails, whichever file commits first, and neither
+// holds its record; the small file's record is not left committed.
+TEST_F(CommitTogetherTest, AFileThatCannotGrowLeavesBothFilesAsBefore) {
+  for (bool big_first : {true, false}) {
+    SCOPED_TRACE(big_first ? "the full file first" : "the full file second");
+    std::filesystem::remove_all(local("D"));
+    lay_files();
+    close_all();
+    ChildReport report;
+    run_under_file_limit(
+        768 * 1024,
+        [&](std::string* fills) -> std::string {
+          // The big file alone, until it cannot grow.
+          int n = 1;
+          for (; n < 2000; ++n) {
+            RequestScope scope;
+            RecordFile big(big_spec());
+            if (!big.open(kBig, OpenMode::InputOutput).ok()) break;
+            if (!big.write(big_record(n, 'b').data()).successful()) break;
+            if (!big.close().ok()) break;
+          }
+          if (n >= 2000) return "the big file never filled";
+          const size_t big_before = primes(kBig, big_spec()).size();
+          Status st = write_both(big_first, 5000);
+          std::string found;
+          if (st.ok()) found += "the commit was answered done; ";
+          if (joined(primes(kSmall, test_spec())) != "S0 ") found += "small holds " + joined(primes(kSmall, test_spec())) + "; ";
+          if (primes(kBig, big_spec()).size() != big_before) found += "the big file changed; ";
+          *fills = std::to_string(n);
+          return found;
+        },
+        &report);
+    ASSERT_TRUE(report.ran);
+    EXPECT_EQ(report.found, "");
+    EXPECT_EQ(joined(primes(kSmall, test_spec())), "S0 ");
+    EXPECT_TRUE(settle_commit_log(root_).empty());
+  }
+}
+
+// The child is killed at the instant the first file has committed and the
+// second has not: the files hold half the request until the log is settled,
+// then neither holds it.
+TEST_F(CommitTogetherTest, ACrashBetweenTheCommitsIsPutBackAtTheNextStart) {
+  lay_files();
+  close_all();
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Two record changes, then the instant between the two commits.
+    crash_after_changes(3);
+    write_both(false, 7);
+    _exit(0);
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  ASSERT_TRUE(WIFSIGNALED(wstatus)) << "the child was not killed between the commits";
+  EXPECT_EQ(joined(primes(kSmall, test_spec())), "S0 S7 ");  // the first file's half
+  close_all();
+  std::vector<std::string> said = settle_commit_log(root_);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("put back"), std::string::npos) << said[0];
+  EXPECT_EQ(joined(primes(kSmall, test_spec())), "S0 ");
+  EXPECT_EQ(primes(kBig, big_spec()).size(), 1u);
+  EXPECT_TRUE(settle_commit_log(root_).empty());
+}
+
+// A request that fails takes back every write of every file.
+TEST_F(CommitTogetherTest, ATakenBackRequestLeavesNoFileChanged) {
+  lay_files();
+  {
+    RequestScope scope;
+    hold_commits(true);
+    RecordFile small(test_spec()), big(big_spec());
+    ASSERT_TRUE(small.open(kSmall, OpenMode::InputOutput).ok());
+    ASSERT_TRUE(big.open(kBig, OpenMode::InputOutput).ok());
+    ASSERT_TRUE(small.write(rec("S2", "x").data()).successful());
+    small.close();  // a close commits nothing of a request
+    ASSERT_TRUE(big.write(big_record(2, 'c').data()).successful());
+    EXPECT_TRUE(take_back_held_writes());
+  }
+  EXPECT_EQ(joined(primes(kSmall, test_spec())), "S0 ");
+  EXPECT_EQ(primes(kBig, big_spec()).size(), 1u);
+}
+
+class WaitCircleTest : public FilesTest {
+  void tune(RuntimeConfig& c) override {
+    c.lock_wait_ms = 60000;  // a circle must not be waited out
+    c.busy_wait_ms = 60000;
+  }
+};
+
+// Two requests, each holding a changed record (of a file of its own) the
+// other then asks for: the second to ask fails at once ("51", the circle
+// named) and takes its writes back; the first gets the record and commits.
+TEST_F(WaitCircleTest, TwoRequestsWaitingForEachOthersRecordOneFailsAtOnce) {
+  const char* names[2] = {"D:\\DATA\\ONE.DAT", "D:\\DATA\\TWO.DAT"};
+  for (const char* name : names) {
+    RequestScope scope;
+    RecordFile f(test_spec());
+    ASSERT_TRUE(f.open(name, OpenMode::Output).ok());
+    ASSERT_TRUE(f.write(rec("R", "a", "", "before").data()).successful());
+    f.close();
+  }
+  std::atomic<int> changed{0};
+  Status asked[2];
+  std::string detail[2];
+  auto clerk = [&](int me) {
+    RequestScope scope;
+    hold_commits(true);
+    RecordFile mine(test_spec()), theirs(test_spec());
+    mine.open(names[me], OpenMode::InputOutput);
+    theirs.open(names[1 - me], OpenMode::InputOutput);
+    std::string area = rec("R");
+    mine.read(area.data());
+    area.replace(18, 6, me ? "second" : "first ");
+    mine.rewrite(area.data());
+    ++changed;
+    while (changed.load() < 2) std::this_thread::yield();
+    std::string other = rec("R");
+    asked[me] = theirs.read(other.data());
+    detail[me] = theirs.error_detail();
+    if (!asked[me].ok()) {
+      take_back_held_writes();
+      return;
+    }
+    mine.close();
+    theirs.close();
+    scope.commit();
+  };
+  std::thread a(clerk, 0), b(clerk, 1);
+  a.join();
+  b.join();
+  const int failed = (asked[0].ok() ? 0 : 1) + (asked[1].ok() ? 0 : 1);
+  ASSERT_EQ(failed, 1) << asked[0].str() << " " << asked[1].str();
+  const int loser = asked[0].ok() ? 1 : 0;
+  EXPECT_TRUE(asked[loser].is("51"));
+  EXPECT_NE(detail[loser].find("waits for this one"), std::string::npos) << detail[loser];
+  // The winner's change stands, the loser's is gone.
+  for (int i = 0; i < 2; ++i) {
+    RecordFile f(test_spec());
+    ASSERT_TRUE(f.open(names[i], OpenMode::Input).ok());
+    std::string r = rec("R");
+    ASSERT_TRUE(f.read(r.data()).ok());
+    EXPECT_EQ(data_of(r), i == loser ? "before" : (i == 0 ? "first" : "second")) << i;
+  }
+}
+
+// The same with two files each request writes: the second to wait for the
+// other's file fails at once instead of waiting out the busy wait.
+TEST_F(WaitCircleTest, TwoRequestsWritingEachOthersFilesOneFailsAtOnce) {
+  lay_files();
+  std::atomic<int> begun{0};
+  Status result[2];
+  auto clerk = [&](int me) {
+    RequestScope scope;
+    hold_commits(true);
+    RecordFile small(test_spec()), big(big_spec());
+    small.open(kSmall, OpenMode::InputOutput);
+    big.open(kBig, OpenMode::InputOutput);
+    Status st = me == 0 ? small.write(rec("S" + std::to_string(10 + me), "x").data())
+                        : big.write(big_record(10 + me, 'w').data());
+    ++begun;
+    while (begun.load() < 2) std::this_thread::yield();
+    if (st.successful())
+      st = me == 0 ? big.write(big_record(10 + me, 'w').data()) : small.write(rec("S" + std::to_string(10 + me), "x").data());
+    result[me] = st;
+    if (!st.successful()) {
+      take_back_held_writes();
+      return;
+    }
+    small.close();
+    big.close();
+    result[me] = scope.commit();
+  };
+  std::thread a(clerk, 0), b(clerk, 1);
+  a.join();
+  b.join();
+  const int done = (result[0].ok() ? 1 : 0) + (result[1].ok() ? 1 : 0);
+  EXPECT_EQ(done, 1) << result[0].str() << " " << result[1].str();
+  const int winner = result[0].ok() ? 0 : 1;
+  EXPECT_EQ(joined(primes(kSmall, test_spec())), "S0 S1" + std::to_string(winner) + " ");
+  EXPECT_EQ(primes(kBig, big_spec()).size(), 2u);
+}
+
+}  // namespace
+}  // namespace ips::files::testing
