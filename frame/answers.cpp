@@ -104,15 +104,30 @@ void Request::send(std::string_view template_name) {
   files::Status committed = scope_->commit();
   // The error exit's own page goes out whatever its commit gives: it answers
   // a failure already, and a file still open would fail the commit again.
-  if (!committed.ok() && !answered_ && !in_error_exit_ && template_name != kErrorPage) {
-    // A write that cannot be committed is answered as failed, never as done.
+  if (!committed.ok() && !answered_ && !in_error_exit_) {
+    // A write that cannot be committed is answered as failed, never as done:
+    // as the file's own failure when it is known which file failed.
     message_ = {std::string(committed.str()) + "  ", "ERROR AL GRABAR", identifier()};
+    for (const Written& w : written_) {
+      if (w.local != scope_->failed_path()) continue;
+      message_ = {std::string(committed.str()) + "  ", w.text, w.detail};
+      log::line(identifier() + ": file status " + std::string(committed.str()) + " on " + w.name + ": committing: " +
+                scope_->failed_why());
+      break;
+    }
     error_exit();
     return;
   }
   note_answer(template_name);
   output_step(template_name);
   answered_ = true;
+}
+
+void Request::note_written(std::string_view local, std::string_view text, std::string_view detail,
+                           std::string_view name) {
+  for (const Written& w : written_)
+    if (w.local == local) return;
+  written_.push_back(Written{std::string(local), std::string(text), std::string(detail), std::string(name)});
 }
 
 void Request::answer(std::string_view record) {

@@ -42,6 +42,12 @@ Status File::open(OpenMode mode) {
     // A work file of the request's own is made as one (files/work_files.h).
     if (remove_at_end && mode == OpenMode::Output) files::take_as_work_file(name.field());
     status_ = f_.open(rtrim(name.field()), mode);
+    // Its writes are committed with the request's: a commit that fails
+    // there is answered as this file's failure.
+    if (mode != OpenMode::Input && status_.successful() && rec.layout().org == Organization::Indexed)
+      req_.note_written(f_.local_path(), error_text.empty() ? name.field() : std::string_view(error_text),
+                        error_detail.empty() ? std::string_view(req_.identifier()) : std::string_view(error_detail),
+                        name.name());
   }
   req_.note_file(rec.layout());
   req_.last_status_ = status_;

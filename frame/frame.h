@@ -233,7 +233,9 @@ class File {
 
 class Request {
  public:
-  Request(IPS_ECB* ecb, const Endpoint& endpoint);
+  // `again`: how many times the request ran before and was taken back
+  // (runs_again).
+  Request(IPS_ECB* ecb, const Endpoint& endpoint, int again = 0);
   ~Request();
   Request(const Request&) = delete;
   Request& operator=(const Request&) = delete;
@@ -333,6 +335,8 @@ class Request {
 
   // The road (used by the module entry point).
   int run();
+  // Whether the run was taken back to run again (runs_again).
+  bool run_again() const { return run_again_; }
 
   // Commits every write of the request now, the files staying open: for
   // work that goes on after a change other requests must already see (a
@@ -383,6 +387,18 @@ class Request {
   Message message_;
   Status last_status_;
   bool answered_ = false;
+  // Runs of a request that a circle of waits took back (run_endpoint).
+  static constexpr int kRunsAgain = 50;
+  bool runs_again();
+  // The indexed files the request opened for writing, by local path: what
+  // their error answers say (File::fail), for a commit that fails.
+  struct Written {
+    std::string local, text, detail, name;
+  };
+  std::vector<Written> written_;
+  void note_written(std::string_view local, std::string_view text, std::string_view detail, std::string_view name);
+  int again_ = 0;
+  bool run_again_ = false;
   bool in_error_exit_ = false;  // the error exit runs once
   bool repeats_sent_ = false;
 };

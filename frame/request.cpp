@@ -22,7 +22,7 @@ namespace ips {
 
 using namespace frame_pages;
 
-Request::Request(IPS_ECB* ecb, const Endpoint& endpoint)
+Request::Request(IPS_ECB* ecb, const Endpoint& endpoint, int again)
     : endpoint_(&endpoint),
       scope_(std::make_unique<files::RequestScope>()),
       session_(record_spares::take(rec::ARCHIVO_SESION)),
@@ -32,6 +32,7 @@ Request::Request(IPS_ECB* ecb, const Endpoint& endpoint)
       company_root_(100) {
   std::memset(&block_, 0, sizeof block_);
   block_.ecb = ecb;
+  again_ = again;
   for (size_t i = 0; i < endpoint.items.size(); ++i) {
     std::string_view name = endpoint.items[i].name;
     if (name == kSessionKey.name && session_item_ < 0) session_item_ = static_cast<int>(i);

@@ -2,7 +2,10 @@
 // (frame/frame.h tells the steps).
 #include "frame/frame.h"
 
+#include <chrono>
+#include <cstdint>
 #include <exception>
+#include <thread>
 
 #include "frame/endpoint.h"
 #include "frame/frame_pages.h"
@@ -44,12 +47,12 @@ int Request::run() {
       endpoint_->work(*this);
     } catch (const ErrorExit&) {
       files::take_back_held_writes();
-      if (!answered_) error_exit();
+      if (!answered_ && !runs_again()) error_exit();
     } catch (const RoutineFailure& f) {
       // A routine's failure that its caller did not take.
       files::take_back_held_writes();
       message_ = {std::string(f.status.str()) + "  ", f.name, identifier()};
-      if (!answered_) error_exit();
+      if (!answered_ && !runs_again()) error_exit();
     } catch (const std::exception& e) {
       files::take_back_held_writes();
       log::line(identifier() + ": unexpected failure: " + e.what());
@@ -65,10 +68,30 @@ int Request::run() {
   return 1;
 }
 
+// A request refused a wait that would have closed a circle of waits is
+// taken back whole: nothing of it is stored and nothing answered.  It runs
+// again from its start once the other request had a moment to end, as the
+// clerk would send it again; after kRunsAgain runs it is answered the
+// refusal.
+bool Request::runs_again() {
+  if (again_ >= kRunsAgain || repeats_sent_ || !files::refused_for_circle()) return false;
+  run_again_ = true;
+  return true;
+}
+
 int run_endpoint(IPS_ECB* ecb, const Endpoint& endpoint) {
   try {
-    Request req(ecb, endpoint);
-    return req.run();
+    for (int again = 0;; ++again) {
+      if (again > 0) {
+        // Apart from the other request's next step: a few hundred microseconds, more each time.
+        thread_local uint32_t seed = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&seed));
+        seed = seed * 1664525u + 1013904223u;
+        std::this_thread::sleep_for(std::chrono::microseconds(200 * again + (seed >> 22)));
+      }
+      Request req(ecb, endpoint, again);
+      const int rc = req.run();
+      if (!req.run_again()) return rc;
+    }
   } catch (const std::exception& e) {
     log::line(endpoint.identifier + ": request failed before it could be answered: " + e.what());
     return 1;

@@ -214,6 +214,7 @@ Status RequestState::commit_together() {
     link.dirty.clear();
     if (changed && link.store && !link.store->in_transaction() && link.failed.ok()) link.store->checkpoint_if_due();
     if (!link.failed.ok() && result.ok()) result = link.failed;
+    if (!link.failed.ok()) note_failed(link);
   }
   return result;
 }

@@ -127,13 +127,27 @@ struct RequestState final : WaitListener {
       return true;
     }
     if (putting_back) return true;
-    return begin_wait(this, file_writer(waiting->identity()));
+    if (begin_wait(this, file_writer(waiting->identity()))) return true;
+    circle = true;
+    return false;
   }
   void after_wait() override { end_wait(this); }
   const void* wait_owner() const override { return this; }
   // The files committed before another's commit failed are being put back:
   // that waits for other writers whatever they wait for.
   bool putting_back = false;
+  // A wait was refused because it would have closed a circle of waits.
+  bool circle = false;
+  // The file whose commit failed first, and why (for the answer and the log).
+  std::string failed_path, failed_why;
+  void note_failed(const FileLink& link) {
+    if (!failed_path.empty()) return;
+    failed_path = link.path;
+    failed_why = link.failed_detail;
+  }
+  // The request wrote outside its indexed files (a sequential file, a
+  // removal, a rename): what no take back undoes.
+  bool outside_writes = false;
 
   // Takes back what the request wrote since its last commit: each file's
   // pending transaction rolled back, the locks of the records it changed
@@ -174,6 +188,7 @@ struct RequestState final : WaitListener {
       Status st = link.commit();
       if (!st.ok() && result.ok()) result = st;
       if (!link.failed.ok() && result.ok()) result = link.failed;
+      if (!link.failed.ok()) note_failed(link);
       if (pending && pending_after(i)) count_change_for_crash();
     }
     return result;
@@ -245,6 +260,10 @@ struct RequestState final : WaitListener {
     links.clear();
     work_marks.clear();
     commits_held = false;
+    circle = false;
+    outside_writes = false;
+    failed_path.clear();
+    failed_why.clear();
     return result;
   }
 };
@@ -351,7 +370,9 @@ inline bool before_lock_wait(OpenFile& of, const LockKey& name) {
     return true;
   }
   of.scope->end_reads();
-  return begin_wait(of.owner, locks().holder(name));
+  if (begin_wait(of.owner, locks().holder(name))) return true;
+  of.scope->circle = true;
+  return false;
 }
 
 // Why a record lock was not waited for (before_lock_wait).

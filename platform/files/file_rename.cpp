@@ -15,8 +15,10 @@ namespace ips::files {
 Status rename_file(std::string_view from, std::string_view to) {
   std::string from_local, to_local;
   if (!map_windows_name(from, &from_local) || !map_windows_name(to, &to_local)) return status::kMissing;
-  if (RequestScope* scope = RequestScope::current())
+  if (RequestScope* scope = RequestScope::current()) {
     if (!scope->state()->drop(from_local) || !scope->state()->drop(to_local)) return status::kAlreadyOpen;
+    scope->state()->outside_writes = true;
+  }
   if (Status s = make_parent_folders(to_local); s != status::kOk) return s;
   if (std::rename(from_local.c_str(), to_local.c_str()) == 0) {
     // Both names lead to another file now (or to none): what a thread last

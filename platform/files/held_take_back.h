@@ -25,5 +25,9 @@ namespace ips::files {
 bool take_back_held_writes();
 // Whether the calling thread's request holds its commits.
 bool commits_held();
+// Whether the calling thread's request was refused a wait that would have
+// closed a circle of waits (waits.h) and wrote nothing but indexed files:
+// taken back, it may run again from its start.
+bool refused_for_circle();
 
 }  // namespace ips::files

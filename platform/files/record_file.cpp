@@ -229,6 +229,7 @@ Status RecordFile::open_handle(std::string_view windows_name, OpenMode mode, boo
     st = open_indexed(spec_, *of, &error_);
   } else {
     st = open_sequential(spec_, *of, &error_);
+    if (of->scope && writes(mode)) of->scope->outside_writes = true;
   }
   if (!st.successful()) return st;
   if (of->scope) of->scope->open.push_back(this);
@@ -693,6 +694,9 @@ RequestScope::~RequestScope() {
 
 RequestScope* RequestScope::current() { return tl_scope; }
 
+const std::string& RequestScope::failed_path() const { return state_->failed_path; }
+const std::string& RequestScope::failed_why() const { return state_->failed_why; }
+
 Status RequestScope::commit() {
   Status st = state_->commit_all();
   if (!wait_own_commits().empty() && st.ok()) st = status::kPermanent;
@@ -706,6 +710,11 @@ void hold_commits(bool held) {
 bool commits_held() {
   RequestScope* scope = RequestScope::current();
   return scope && scope->state()->commits_held;
+}
+
+bool refused_for_circle() {
+  RequestScope* scope = RequestScope::current();
+  return scope && scope->state()->circle && !scope->state()->outside_writes;
 }
 
 bool take_back_held_writes() {
@@ -759,8 +768,10 @@ std::vector<KeptJournal> close_all() {
 Status remove_file(std::string_view windows_name) {
   std::string local;
   if (!map_windows_name(windows_name, &local)) return status::kMissing;
-  if (RequestScope* scope = RequestScope::current())
+  if (RequestScope* scope = RequestScope::current()) {
     if (!scope->state()->drop(local, /*removing=*/true)) return status::kAlreadyOpen;
+    scope->state()->outside_writes = true;
+  }
   pool().purge(local, nullptr, /*removing=*/true);
   return default_engine().remove(local);
 }

@@ -122,6 +122,10 @@ class RequestScope {
   Status finish();
 
   RequestState* state() { return state_.get(); }
+  // The local path of the file whose commit failed first in the request
+  // ("" when none did), and why.
+  const std::string& failed_path() const;
+  const std::string& failed_why() const;
 
  private:
   std::unique_ptr<RequestState> state_;
