@@ -245,7 +245,9 @@ void invoice_list(Request& req) {
 // ---- save ---------------------------------------------------------------------
 
 // The invoice keys of the lines "LIN-0001" on, up to the first the form
-// does not carry; on the create road none may belong to a remittance.
+// does not carry; on the create road none may belong to a remittance.  This
+// read refuses before anything is written; the attach tests each header
+// again under its lock, for the save that stamped it meanwhile.
 std::vector<std::string> invoice_lines(Request& req, File& headers, bool create) {
   std::vector<std::string> keys;
   headers.open_input();
@@ -253,11 +255,8 @@ std::vector<std::string> invoice_lines(Request& req, File& headers, bool create)
     std::optional<std::string> value = req.field_if("LIN-" + digits(j, 4), 1000);
     if (!value) break;
     keys.push_back(fit(value->substr(0, value->find('|')), 7));
-    if (create && headers.read_by_key(keys.back()) && !headers.rec.num(n::ENVIO_NUM).is_zero()) {
-      const std::string held(headers.rec.get(n::ENVIO_NUM));
-      headers.close();
-      req.fail("KQ-2", "FACTURA EN EL ENVIO " + held, "remittance-editor");
-    }
+    if (create && headers.read_by_key(keys.back()) && !headers.rec.num(n::ENVIO_NUM).is_zero())
+      remittance::refuse_held(req, headers);
   }
   headers.close();
   return keys;
@@ -285,7 +284,8 @@ void save(Request& req) {
     envios.rewrite_must();
   }
   f.numeracion.open_io();
-  remittance::attach(req, f.numeracion, envios.rec, req.item("fecha-env"), true);
+  remittance::attach(req, f.numeracion, envios.rec, req.item("fecha-env"), true,
+                     create ? remittance::HeldInvoice::Refused : remittance::HeldInvoice::Moved);
   f.numeracion.close();
   req.line("\"" + envios.rec.str(e::NRO) + "\"");
   envios.close();

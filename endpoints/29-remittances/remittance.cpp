@@ -64,7 +64,14 @@ long long write_under_free_number(File& remittances, long long first) {
   return *number;
 }
 
-void attach(Request& req, File& headers, const Record& remittance, std::string_view date, bool list_mark) {
+void refuse_held(Request& req, File& headers) {
+  const std::string held(headers.rec.get(n::ENVIO_NUM));
+  headers.close();
+  req.fail("KQ-2", "FACTURA EN EL ENVIO " + held, "remittance-editor");
+}
+
+void attach(Request& req, File& headers, const Record& remittance, std::string_view date, bool list_mark,
+            HeldInvoice rule) {
   const bool client = rips_client(req);
   const Decimal nro = remittance.num(e::NRO);
   for (size_t i = 1; i <= e::kFacturas; ++i) {
@@ -72,6 +79,9 @@ void attach(Request& req, File& headers, const Record& remittance, std::string_v
     if (!headers.read_by_key(remittance.get(e::factura(i)))) continue;
     Record& h = headers.rec;
     const Decimal held = h.num(n::ENVIO_NUM);
+    // This remittance's own number on a header is the attach of an earlier
+    // line of the same invoice.
+    if (rule == HeldInvoice::Refused && !held.is_zero() && held != nro) refuse_held(req, headers);
     const bool moves = held.is_zero() || (held != nro && !keeping_payer(h.num(n::NIT_NUM)));
     if (!moves && !client) continue;
     if (client) {

@@ -43,13 +43,30 @@ void put_request_fields(Request& req, Record& r, const std::vector<std::string>&
 // is answered as the file's "22".
 long long write_under_free_number(File& remittances, long long first);
 
+// What an attach does with an invoice that another remittance holds.
+enum class HeldInvoice {
+  Moved,    // it moves to this remittance (unless of the keeping payer)
+  Refused,  // the request is refused "FACTURA EN EL ENVIO" (a new remittance's save)
+};
+
 // Attaches the invoices of the remittance's table to their headers (the
 // header file open for update): an invoice in no remittance, or in another
 // one unless it is of the keeping payer, gets the remittance's number and
 // `date`; one already in it (or kept in the other) only gets the RIPS marks.
 // The RIPS marks ("S") are set for the rips clients only: SEGRIPS_NUM, and
-// LISTARIPS too when `list_mark`.
-void attach(Request& req, File& headers, const Record& remittance, std::string_view date, bool list_mark);
+// LISTARIPS too when `list_mark`.  Each header is read for update, so that
+// its number is tested and written under its lock: of two saves listing one
+// invoice, the second reads it once the first has committed its number.
+// With HeldInvoice::Refused an invoice of another remittance refuses the
+// request (refuse_held), which takes back what it wrote.
+void attach(Request& req, File& headers, const Record& remittance, std::string_view date, bool list_mark,
+            HeldInvoice held = HeldInvoice::Moved);
+
+// The refusal of a new remittance that lists an invoice of another one, the
+// header in the record area of `headers`: "KQ-2", "FACTURA EN EL ENVIO" and
+// the header's remittance number, detail "remittance-editor"; the header file
+// is closed first.
+[[noreturn]] void refuse_held(Request& req, File& headers);
 
 // An invoice value edited in 16 characters: the sign ("-" or a blank), twelve
 // whole digits with leading zeros as blanks (the units too below one), ".",

@@ -5,8 +5,10 @@
 // item chooses the operation: "2" the lookup of one remittance, "3" the
 // invoices that may join the remittance at hand, "4" the save (a new
 // remittance under the first free number, or the replacement of a stored
-// one) with the stamping of its invoices, "5" the release of one invoice;
-// any other value the number a new remittance would take.
+// one) with the stamping of its invoices, refused for an invoice that the
+// stamp of another remittance holds, "5" the release of one invoice; any
+// other value the number a new remittance would take.  An invoice goes from
+// one remittance to another by its release and a save of the other.
 #include <optional>
 #include <string>
 #include <vector>
@@ -165,7 +167,12 @@ std::vector<std::string> invoice_lines(Request& req) {
 }
 
 // Each listed invoice's header, read for update, gets the remittance's
-// number where its stamp differs; every other byte stays as read.
+// number where its stamp differs; every other byte stays as read.  A stamp
+// of another remittance refuses the save: the invoice stays where it is
+// until it is released, and the request takes back what it wrote.  The test
+// and the stamp are made under the header's lock, which the rewrite keeps
+// until the request commits, so that of two saves listing one invoice the
+// second reads the stamp of the first and is refused.
 void stamp(Request& req, const Record& remittance) {
   Headers h(req);
   h.open_io();
@@ -173,6 +180,12 @@ void stamp(Request& req, const Record& remittance) {
   for (size_t i = 1; i <= e::kFacturas; ++i) {
     if (!listed(remittance, i)) continue;
     if (!h.read_by_key(remittance.get(e::factura(i)))) continue;
+    const Decimal held = h.rec.num(n::ENVIO_FURIPS);
+    if (!held.is_zero() && held != remittance.num(e::NRO)) {
+      const std::string text = "FACTURA " + h.rec.str(n::LLAVE_NUM) + " EN EL ENVIO " + h.rec.str(n::ENVIO_FURIPS);
+      h.close();
+      req.fail("KQ-2", text, req.identifier());
+    }
     if (h.rec.get(n::ENVIO_FURIPS) == nro) continue;
     h.rec.put(n::ENVIO_FURIPS, nro);
     h.rewrite_must();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 
 #include "records/archivo-entidades.h"
 #include "records/archivo-terceros.h"
+#include "tests/e2e/at_once_support.h"
 #include "tests/e2e/remittance_support.h"
 
 namespace ips::test {
@@ -209,6 +211,22 @@ TEST_F(RemittanceEditor, ACreateWithAnInvoiceOfARemittanceWritesNothing) {
   EXPECT_EQ(header_record("R000211").str(n::ENVIO_NUM), "000000");
 }
 
+// A second new remittance that lists an invoice the first took is refused
+// with the first one's number, and leaves the remittances and the headers
+// as they were: its own free invoice is not stamped either.
+TEST_F(RemittanceEditor, ASecondCreateWithAnInvoiceOfTheFirstIsRefusedAndWritesNothing) {
+  put_invoices({{"R000251"}, {"R000252"}});
+  ASSERT_EQ(answer(save("7", "000610", {"R000251"})), std::vector<std::string>{"\"000610\""});
+  const std::vector<std::string> remittances = records_of(kRemittances, rec::ARCHIVO_ENVIOS);
+  const std::vector<std::string> headers = records_of(kHeaders, rec::ARCHIVO_NUMERACION);
+  expect_error_page(save("7", "000610", {"R000252", "R000251"}), "KQ-2", "FACTURA EN EL ENVIO 000610",
+                    "remittance-editor");
+  EXPECT_EQ(records_of(kRemittances, rec::ARCHIVO_ENVIOS), remittances);
+  EXPECT_EQ(records_of(kHeaders, rec::ARCHIVO_NUMERACION), headers);
+  EXPECT_EQ(remittances_listing("R000251"), std::vector<std::string>{"000610"});
+  EXPECT_EQ(header_record("R000252").str(n::ENVIO_NUM), "000000");
+}
+
 TEST_F(RemittanceEditor, TwelveConcurrentCreatesTakeTwelveNumbers) {
   put_remittance(remittance("000700", {}));
   std::vector<std::thread> clients;
@@ -257,6 +275,63 @@ TEST_F(RemittanceEditor, AFullTableIsSavedAndConsultedWithoutAClosingElement) {
   EXPECT_EQ(l[4], element("T", "000001", "", "NO"));
   EXPECT_EQ(l[4503], element("T", "004500", "", "NO", ' '));
   EXPECT_EQ(l[4504], "]}]}");
+}
+
+// Two new remittances on a fixed clock, posted at once.
+class RemittanceEditorAtOnce : public RemittanceEditor {
+ public:
+  static void SetUpTestSuite() { start_listing({.settings = {{"test-clock", "20300215101500"}}}); }
+};
+
+// Two screens save new remittances that list one invoice, each beside an
+// invoice of its own, at the same moment, round after round: in every round
+// one remittance gets the invoice, its header carries that remittance's
+// number, and the other save is refused naming it and leaves nothing, its
+// remittance and the stamp of its own invoice taken back.
+TEST_F(RemittanceEditorAtOnce, TwoCreatesListingOneInvoiceAtOnceGiveItToOne) {
+  constexpr int kRounds = 30;
+  int together = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string shared = "R" + digits(500 + round, 6);
+    const std::vector<std::string> own = {"R" + digits(600 + round, 6), "R" + digits(700 + round, 6)};
+    put_invoices({{shared}, {own[0]}, {own[1]}});
+    const size_t before = records_of(kRemittances, rec::ARCHIVO_ENVIOS).size();
+    std::vector<Posting> postings;
+    for (const std::string& mine : own) {
+      EditorItems i;
+      i.job = "3";
+      i.mode = "7";
+      i.nro = "001000";  // both screens propose the same number
+      Fields form{{"datosh", editor_datosh(i)}};
+      const Fields lines = invoice_fields({mine, shared});
+      form.insert(form.end(), lines.begin(), lines.end());
+      postings.push_back({"remittance-editor", form});
+    }
+    const AtOnceRun run = post_each_at_once_together(host(), postings);
+    together += run.together;
+
+    std::vector<size_t> saved, refused;
+    for (size_t c = 0; c < run.answers.size(); ++c)
+      (run.answers[c].body.rfind(std::string("00|") + kAssign, 0) == 0 ? saved : refused).push_back(c);
+    if (saved.size() != 1) {
+      ADD_FAILURE() << saved.size() << " saves answered their numbers:\n"
+                    << answer_seen(run.answers[0]) << "\n" << answer_seen(run.answers[1]);
+      continue;
+    }
+    const std::vector<std::string> l = answer(run.answers[saved[0]]);
+    ASSERT_EQ(l.size(), 1u);
+    const std::string number = l[0].substr(1, 6);
+    expect_error_page(run.answers[refused[0]], "KQ-2", "FACTURA EN EL ENVIO " + number, "remittance-editor");
+    EXPECT_EQ(remittances_listing(shared), std::vector<std::string>{number});
+    EXPECT_EQ(records_of(kRemittances, rec::ARCHIVO_ENVIOS).size(), before + 1);
+    EXPECT_EQ(header_record(shared).str(n::ENVIO_NUM), number);
+    EXPECT_EQ(header_record(own[saved[0]]).str(n::ENVIO_NUM), number);
+    EXPECT_EQ(header_record(own[refused[0]]).str(n::ENVIO_NUM), "000000");
+    EXPECT_TRUE(remittances_listing(own[refused[0]]).empty());
+  }
+  std::printf("two creates of one invoice: %d of %d rounds in the host together\n", together, kRounds);
+  EXPECT_GT(together, 0);
 }
 
 // A rips client and a payer whose invoices stay in their remittance.

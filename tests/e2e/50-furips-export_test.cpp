@@ -379,6 +379,34 @@ TEST_F(FuripsExport, TheTwoFilesHoldTheClaimsAndTheirServicesByteForByte) {
   EXPECT_EQ(file_lines(kName2), want);
 }
 
+// A save of a second remittance that lists an invoice of the first is
+// refused, so the FURIPS files of the two remittances carry its claim once:
+// those of the first.
+TEST_F(FuripsExport, AClaimOfOneRemittanceIsNotExportedWithAnother) {
+  put_claim(bare_claim("S000101"));
+  put_claim(bare_claim("S000102"));
+  put_header("S000101");
+  put_header("S000102");
+  auto save = [](std::string_view action, std::string_view nro, const std::vector<std::string>& keys) {
+    Fields form{{"datosh", datosh({kSession, kCompany, "01", "4", action, nro, "GRUPO1", "", "20300315", "", ""})}};
+    for (size_t j = 0; j < keys.size(); ++j)
+      form.push_back({"LIN-" + digits(static_cast<long long>(j + 1), 3), keys[j]});
+    return post("furips-remittance-editor", form);
+  };
+  ASSERT_EQ(trimmed_list_lines(save("7", "7", {"S000101"}), "furips-remittance-editor"),
+            std::vector<std::string>{"\"000007\""});
+  ASSERT_EQ(trimmed_list_lines(save("7", "8", {"S000102"}), "furips-remittance-editor"),
+            std::vector<std::string>{"\"000008\""});
+  expect_error_page(save("8", "8", {"S000102", "S000101"}), "KQ-2", "FACTURA S000101 EN EL ENVIO 000007",
+                    "furips-remittance-editor");
+  for (const auto& [nro, claim] : std::vector<std::pair<std::string, std::string>>{{"7", "S101"}, {"8", "S102"}}) {
+    ASSERT_EQ(trimmed_list_lines(run(nro), kExport).size(), 1u) << nro;
+    const std::vector<std::string> claims = file_lines(kName1);
+    ASSERT_EQ(claims.size(), 1u) << nro;
+    EXPECT_EQ(claims[0].substr(0, claims[0].find(',', 2) + 1), ",," + claim + ",") << nro;
+  }
+}
+
 TEST_F(FuripsExport, AMissingRemittanceIsAnsweredAndMakesNoFile) {
   expect_error_page(run("99"), "KQ-2", "08", kExport);
   EXPECT_FALSE(std::filesystem::exists(local(kFolder + kName1)));

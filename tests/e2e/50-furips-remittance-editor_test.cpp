@@ -4,12 +4,14 @@
 // invoice, and the candidate invoices of a month by date or by payer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "records/archivo-envio-furips.h"
+#include "tests/e2e/at_once_support.h"
 #include "tests/e2e/remittance_support.h"
 
 namespace ips::test {
@@ -54,6 +56,18 @@ Record stored(std::string_view nro) {
 std::vector<std::string> stored_numbers() {
   std::vector<std::string> out;
   for (const std::string& raw : records_of(kFurips, rec::ARCHIVO_ENVIO_FURIPS)) out.push_back(raw.substr(0, 6));
+  return out;
+}
+
+// The numbers of the stored remittances that list `key`.
+std::vector<std::string> numbers_listing(std::string_view key) {
+  std::vector<std::string> out;
+  for (const Record& r : records_in(kFurips, rec::ARCHIVO_ENVIO_FURIPS))
+    for (size_t i = 1; i <= f::kFacturas; ++i)
+      if (r.get(f::factura(i)) == key) {
+        out.push_back(r.str(f::NRO));
+        break;
+      }
   return out;
 }
 
@@ -188,7 +202,7 @@ TEST_F(FuripsRemittanceEditor, AMissingRemittanceIsZeroOneForANewOneAndAnErrorOt
 // ---- save and stamping ----------------------------------------------------------
 
 TEST_F(FuripsRemittanceEditor, ANewRemittanceTakesTheFirstFreeNumberAndStampsItsInvoices) {
-  put_invoices({{"T000001"}, {"T000002", "000009"}, {"T000003"}});
+  put_invoices({{"T000001"}, {"T000002"}, {"T000003"}});
   put_remittance(remittance("000001", {}));
   put_remittance(remittance("000002", {}));
   put_remittance(remittance("000005", {}));
@@ -205,7 +219,7 @@ TEST_F(FuripsRemittanceEditor, ANewRemittanceTakesTheFirstFreeNumberAndStampsIts
   EXPECT_EQ(r.str(f::factura(6)), std::string(7, ' '));
   EXPECT_EQ(r.bytes().substr(4220, 2000), std::string(2000, ' '));
   EXPECT_EQ(stamp_of("T000001"), "000003");
-  EXPECT_EQ(stamp_of("T000002"), "000003");  // taken from the remittance that held it
+  EXPECT_EQ(stamp_of("T000002"), "000003");
   EXPECT_EQ(stamp_of("T000003"), "000000");
   EXPECT_EQ(header_record("T000001").str(n::OBSERV_NUM).substr(0, 19), "OBSERVACION T000001");
 
@@ -223,6 +237,54 @@ TEST_F(FuripsRemittanceEditor, ANewRemittanceTakesTheFirstFreeNumberAndStampsIts
   EXPECT_EQ(g.str(f::factura(3)), std::string(7, ' '));
   EXPECT_EQ(stamp_of("T000002"), "000003");
   EXPECT_EQ(stored_numbers(), (std::vector<std::string>{"000001", "000002", "000003", "000004", "000005"}));
+}
+
+// An invoice that another remittance's stamp holds refuses a save, new or
+// replacing, naming the invoice and that remittance; the refused save
+// leaves the remittances and the headers as they were, the stamps of the
+// free invoices it listed before too.  The remittance that holds it is saved
+// again with it, and a release followed by a save without it lets it go to
+// the other.
+TEST_F(FuripsRemittanceEditor, AnInvoiceOfAnotherRemittanceRefusesTheSaveAndChangesNothing) {
+  put_invoices({{"T000001"}, {"T000002"}, {"T000003"}, {"T000004", "000009"}});
+  ASSERT_EQ(save("7", "1", {"T000001"}), std::vector<std::string>{"\"000001\""});
+  ASSERT_EQ(save("7", "1", {"T000002"}), std::vector<std::string>{"\"000002\""});
+  struct Case {
+    const char* what;
+    const char* action;
+    const char* nro;
+    std::vector<std::string> keys;
+    const char* text;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"a new one", "7", "1", {"T000003", "T000001"}, "FACTURA T000001 EN EL ENVIO 000001"},
+           {"a new one on the holder's number", "7", "2", {"T000002"}, "FACTURA T000002 EN EL ENVIO 000002"},
+           {"a replace", "8", "2", {"T000002", "T000003", "T000001"}, "FACTURA T000001 EN EL ENVIO 000001"},
+           {"a stamp laid by hand", "8", "1", {"T000001", "T000004"}, "FACTURA T000004 EN EL ENVIO 000009"}}) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> remittances = records_of(kFurips, rec::ARCHIVO_ENVIO_FURIPS);
+    const std::vector<std::string> headers = records_of(kHeaders, rec::ARCHIVO_NUMERACION);
+    Items i;
+    i.operation = "4";
+    i.action = c.action;
+    i.nro = c.nro;
+    expect_error_page(editor(i, lines_of_keys(c.keys)), "KQ-2", c.text, kEditor);
+    EXPECT_EQ(records_of(kFurips, rec::ARCHIVO_ENVIO_FURIPS), remittances);
+    EXPECT_EQ(records_of(kHeaders, rec::ARCHIVO_NUMERACION), headers);
+  }
+  EXPECT_EQ(stamp_of("T000003"), "000000");
+
+  EXPECT_EQ(save("8", "1", {"T000001"}), std::vector<std::string>{"\"000001\""});  // its own invoices
+  EXPECT_EQ(stamp_of("T000001"), "000001");
+  Items release;
+  release.operation = "5";
+  release.llave_num = "T000001";
+  ASSERT_EQ(answer(release), std::vector<std::string>{"\"PROCESO TERMINADO\""});
+  ASSERT_EQ(save("8", "1", {}), std::vector<std::string>{"\"000001\""});
+  EXPECT_EQ(save("8", "2", {"T000002", "T000001"}), std::vector<std::string>{"\"000002\""});
+  EXPECT_EQ(stamp_of("T000001"), "000002");
+  EXPECT_EQ(stored("000002").str(f::factura(2)), "T000001");
+  EXPECT_EQ(stored("000001").str(f::factura(1)), std::string(7, ' '));
 }
 
 TEST_F(FuripsRemittanceEditor, ConcurrentNewRemittancesOnOneNumberEachGetTheirOwn) {
@@ -313,6 +375,66 @@ TEST_F(FuripsRemittanceEditor, StampingKeepsAConcurrentChangeToAnotherFieldOfThe
     EXPECT_EQ(h.str(n::ENVIO_FURIPS), "000001") << key;
     EXPECT_TRUE(h.num(n::ENVIO_NUM).is_zero()) << key;
   }
+}
+
+// Saves on a fixed clock, posted at once.
+class FuripsRemittanceEditorAtOnce : public FuripsRemittanceEditor {
+ public:
+  static void SetUpTestSuite() { start_listing({.settings = {{"test-clock", "20300315101500"}}}); }
+};
+
+// Two screens save new remittances that list one invoice, each beside an
+// invoice of its own, at the same moment, round after round: in every round
+// one remittance gets the invoice, its stamp names that remittance, and the
+// other save is refused naming the invoice and the remittance and leaves
+// nothing, its remittance and the stamp of its own invoice taken back.
+TEST_F(FuripsRemittanceEditorAtOnce, TwoNewRemittancesListingOneInvoiceAtOnceGiveItToOne) {
+  constexpr int kRounds = 30;
+  std::vector<Invoice> invoices;
+  for (int round = 0; round < kRounds; ++round)
+    for (int k : {100, 200, 300}) invoices.push_back({"T" + digits(k + round, 6)});
+  put_invoices(invoices);
+  int together = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string shared = "T" + digits(100 + round, 6);
+    const std::vector<std::string> own = {"T" + digits(200 + round, 6), "T" + digits(300 + round, 6)};
+    const size_t before = stored_numbers().size();
+    std::vector<Posting> postings;
+    for (const std::string& mine : own) {
+      Items i;
+      i.operation = "4";
+      i.action = "7";
+      i.nro = "1";  // both screens propose the same number
+      Fields form{{"datosh", editor_datosh(i)}};
+      const Fields lines = lines_of_keys({mine, shared});
+      form.insert(form.end(), lines.begin(), lines.end());
+      postings.push_back({kEditor, form});
+    }
+    const AtOnceRun run = post_each_at_once_together(host(), postings);
+    together += run.together;
+
+    std::vector<size_t> saved, refused;
+    for (size_t c = 0; c < run.answers.size(); ++c)
+      (run.answers[c].body.rfind(std::string("00|") + kEditor, 0) == 0 ? saved : refused).push_back(c);
+    if (saved.size() != 1) {
+      ADD_FAILURE() << saved.size() << " saves answered their numbers:\n"
+                    << answer_seen(run.answers[0]) << "\n" << answer_seen(run.answers[1]);
+      continue;
+    }
+    const std::vector<std::string> l = trimmed_list_lines(run.answers[saved[0]], kEditor);
+    ASSERT_EQ(l.size(), 1u);
+    const std::string number = l[0].substr(1, 6);
+    expect_error_page(run.answers[refused[0]], "KQ-2", "FACTURA " + shared + " EN EL ENVIO " + number, kEditor);
+    EXPECT_EQ(numbers_listing(shared), std::vector<std::string>{number});
+    EXPECT_EQ(stored_numbers().size(), before + 1);
+    EXPECT_EQ(stamp_of(shared), number);
+    EXPECT_EQ(stamp_of(own[saved[0]]), number);
+    EXPECT_EQ(stamp_of(own[refused[0]]), "000000");
+  }
+  std::printf("two new FURIPS remittances of one invoice: %d of %d rounds in the host together\n", together,
+              kRounds);
+  EXPECT_GT(together, 0);
 }
 
 // ---- candidates -------------------------------------------------------------

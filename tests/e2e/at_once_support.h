@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <latch>
 #include <string>
 #include <thread>
@@ -68,6 +69,42 @@ inline std::vector<Response> post_each_at_once(Host& host, const std::vector<Pos
     });
   for (auto& c : clerks) c.join();
   return answers;
+}
+
+// The answers of postings posted at once, and whether they were in the host
+// together: every request went out before the first answer came back.
+struct AtOnceRun {
+  std::vector<Response> answers;
+  bool together = false;
+};
+
+// post_each_at_once, each clerk's connection opened beforehand (a request of
+// "/"), so that a request goes out as its clerk is let go; tells whether
+// the requests were in the host together.
+inline AtOnceRun post_each_at_once_together(Host& host, const std::vector<Posting>& postings) {
+  expect_fixed_clock(host);
+  using Clock = std::chrono::steady_clock;
+  const int n = static_cast<int>(postings.size());
+  AtOnceRun run;
+  run.answers.resize(n);
+  std::vector<Clock::time_point> sent(n), answered(n);
+  std::latch ready(n);
+  std::vector<std::thread> clerks;
+  for (int i = 0; i < n; ++i)
+    clerks.emplace_back([&, i] {
+      const std::string body = url_encode(postings[i].fields);
+      HttpConnection connection(host.port());
+      connection.request("GET", "/");
+      ready.arrive_and_wait();
+      sent[i] = Clock::now();
+      run.answers[i] = connection.request("POST", "/" + postings[i].module, body,
+                                          {{"Content-Type", "application/x-www-form-urlencoded"}});
+      answered[i] = Clock::now();
+    });
+  for (auto& c : clerks) c.join();
+  run.together =
+      n > 0 && *std::max_element(sent.begin(), sent.end()) < *std::min_element(answered.begin(), answered.end());
+  return run;
 }
 
 // `more` added at the end of `all` (the records of several files, one picture).

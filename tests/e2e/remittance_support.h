@@ -84,6 +84,17 @@ inline Record stored_remittance(std::string_view number) {
     if (raw.compare(0, 6, number) == 0) r.assign(raw);
   return r;
 }
+// The numbers of the stored remittances whose table lists `key`.
+inline std::vector<std::string> remittances_listing(std::string_view key) {
+  std::vector<std::string> numbers;
+  for (const Record& r : records_in(kRemittances, rec::ARCHIVO_ENVIOS))
+    for (size_t i = 1; i <= e::kFacturas; ++i)
+      if (r.get(e::factura(i)) == key) {
+        numbers.push_back(r.str(e::NRO));
+        break;
+      }
+  return numbers;
+}
 inline bool remittance_exists(std::string_view number) {
   for (const std::string& raw : records_of(kRemittances, rec::ARCHIVO_ENVIOS))
     if (raw.compare(0, 6, number) == 0) return true;
