@@ -109,7 +109,7 @@ void Request::send(std::string_view template_name) {
     // as the file's own failure when it is known which file failed.
     message_ = {std::string(committed.str()) + "  ", "ERROR AL GRABAR", identifier()};
     for (const Written& w : written_) {
-      if (w.local != scope_->failed_path()) continue;
+      if (w.local != scope_->failed_path() || !w.closed) continue;
       message_ = {std::string(committed.str()) + "  ", w.text, w.detail};
       log::line(identifier() + ": file status " + std::string(committed.str()) + " on " + w.name + ": committing: " +
                 scope_->failed_why());
@@ -125,9 +125,17 @@ void Request::send(std::string_view template_name) {
 
 void Request::note_written(std::string_view local, std::string_view text, std::string_view detail,
                            std::string_view name) {
-  for (const Written& w : written_)
-    if (w.local == local) return;
+  for (Written& w : written_) {
+    if (w.local != local) continue;
+    w.closed = false;
+    return;
+  }
   written_.push_back(Written{std::string(local), std::string(text), std::string(detail), std::string(name)});
+}
+
+void Request::note_closed(const std::string& local) {
+  for (Written& w : written_)
+    if (w.local == local) w.closed = true;
 }
 
 void Request::answer(std::string_view record) {

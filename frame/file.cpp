@@ -116,6 +116,7 @@ void File::hold(std::string_view part) {
 }
 
 void File::close() {
+  if (f_.is_open()) req_.note_closed(f_.local_path());
   status_ = f_.close();
   req_.last_status_ = status_;
   check(status_);

@@ -392,11 +392,16 @@ class Request {
   bool runs_again();
   // The indexed files the request opened for writing, by local path: what
   // their error answers say (File::fail), for a commit that fails.
+  // A file the endpoint closed is answered as its own failure (its commit
+  // is the one its close made in a request of its own); one left open for
+  // the answer, as the answer's "ERROR AL GRABAR".
   struct Written {
     std::string local, text, detail, name;
+    bool closed = false;
   };
   std::vector<Written> written_;
   void note_written(std::string_view local, std::string_view text, std::string_view detail, std::string_view name);
+  void note_closed(const std::string& local);
   int again_ = 0;
   bool run_again_ = false;
   bool in_error_exit_ = false;  // the error exit runs once

@@ -57,6 +57,9 @@ routines::VoucherNumberBlock take_number(Request& req, std::string_view lot, siz
   b.set_lot(" ", lot);
   routines::LAST_VOUCHER_NUMBER(req, b);
   if (b.failed()) answer_failure(req, b, detail_width);
+  // The number is given out: a request that fails after this point leaves
+  // it taken, and the next one takes the next.
+  req.commit_writes();
   return b;
 }
 
