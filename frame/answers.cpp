@@ -104,7 +104,9 @@ void Request::send(std::string_view template_name) {
   files::Status committed = scope_->commit();
   // The error exit's own page goes out whatever its commit gives: it answers
   // a failure already, and a file still open would fail the commit again.
-  if (!committed.ok() && !answered_ && !in_error_exit_ && template_name != kErrorPage) {
+  // Any other page, also a done answer on the error exit's page ("00" on
+  // RECIBIDOSPLANO.ASPX), waits for its commit.
+  if (!committed.ok() && !answered_ && !in_error_exit_) {
     // A write that cannot be committed is answered as failed, never as done.
     message_ = {std::string(committed.str()) + "  ", "ERROR AL GRABAR", identifier()};
     error_exit();
