@@ -59,10 +59,10 @@ using posting_data::kHeaders;
 using posting_data::kJournal;
 using posting_data::kPayer;
 
-// A file a request writes outside its commits: a load's mark, laid before
-// its first commit ("CARGANDO" and the date and time: a load begun, of
-// which no record counts a line), which a run that fails or is cut short
-// leaves for the next, which loads the file from nothing.
+// A file a request writes outside its commits and does not take back: a
+// load's mark, laid before its first commit ("CARGANDO" and the date and
+// time, no line counted), from which the next run loads the file from
+// nothing.
 struct Beside {
   std::string file;                // its Windows name
   std::vector<std::string> begun;  // its lines while the request's commit has not landed
@@ -521,9 +521,9 @@ TEST_P(FullDiskAtAFileOfTheCommit, TheFailureChangesNoFileAndTheRequestSentAgain
 // answers; a load counts the writes of its mark after its commit: the
 // points before the run's end are tried until one leaves the first file's
 // half.
-class CrashBetweenTheFilesOfTheCommit : public ::testing::TestWithParam<const char*> {};
+class KilledBetweenTheFilesOfTheCommit : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(CrashBetweenTheFilesOfTheCommit, TheNextStartPutsTheHalfBackAndTheRequestSentAgainIsWhole) {
+TEST_P(KilledBetweenTheFilesOfTheCommit, TheNextStartPutsTheHalfBackAndTheRequestSentAgainIsWhole) {
   const Commit& c = commit_named(GetParam());
   const Stored& whole = whole_run(c);
   const Stored& laid = as_laid(c);
@@ -569,7 +569,7 @@ TEST_P(CrashBetweenTheFilesOfTheCommit, TheNextStartPutsTheHalfBackAndTheRequest
   INSTANTIATE_TEST_SUITE_P(Request, FullDiskAtAFileOfTheCommit,                                         \
                            ::testing::Values(FileOfCommit{#Request, 0}, FileOfCommit{#Request, 1}), \
                            file_case_name);                                                             \
-  INSTANTIATE_TEST_SUITE_P(Request, CrashBetweenTheFilesOfTheCommit, ::testing::Values(#Request), case_name)
+  INSTANTIATE_TEST_SUITE_P(Request, KilledBetweenTheFilesOfTheCommit, ::testing::Values(#Request), case_name)
 
 IPS_COMMIT_CASES(OutpatientBillPosting);
 IPS_COMMIT_CASES(CashReceiptPosting);
