@@ -104,9 +104,11 @@ void Request::send(std::string_view template_name) {
   files::Status committed = scope_->commit();
   // The error exit's own page goes out whatever its commit gives: it answers
   // a failure already, and a file still open would fail the commit again.
+  // Any other page, also a done answer on the error exit's page ("00" on
+  // RECIBIDOSPLANO.ASPX), waits for its commit.
   if (!committed.ok() && !answered_ && !in_error_exit_) {
     // A write that cannot be committed is answered as failed, never as done:
-    // as the file's own failure when it is known which file failed.
+    // as the file's own failure when the endpoint closed that file.
     message_ = {std::string(committed.str()) + "  ", "ERROR AL GRABAR", identifier()};
     for (const Written& w : written_) {
       if (w.local != scope_->failed_path() || !w.closed) continue;

@@ -68,9 +68,10 @@ echo "a host on the fast clock logs two requests 0.3 s apart at ${seen[0]} and $
 
 # The tests: those posted at once (their runs are compared with the same
 # requests in turn), the runs killed or cut by power and run again, the
-# loads killed and loaded again, and the change that waits past another.
+# loads killed and loaded again, the change that waits past another, and
+# the requests sent again after a full disk at a file of their commit.
 filter='*AtOnce*:*Killed*:*CutByPower*:ReceiptsImportCutBeforeTheMark.*:ReceivablesLoadedAgain.*'
-filter+=':OppositePatientChangeWait.*'
+filter+=':OppositePatientChangeWait.*:*/FullDiskAtAFileOfTheCommit.*'
 # One job a suite, as CTest runs them: "PROGRAM Suite.a:Suite.b LOG".
 n=0
 for program in "$build"/e2e-[0-9][0-9]; do

@@ -165,8 +165,10 @@ inline uint64_t changes_of_run(const CrashTool& tool, uint64_t past_end) {
 }
 
 // The two stores hold the same records, file by file; a difference is told
-// by its file, the counts and the first records that differ.
-inline void expect_same_store(const Stored& expected, const Stored& got, const std::string& what) {
+// by its file, the counts and the first records that differ (`against`
+// names what the expected store is).
+inline void expect_same_store(const Stored& expected, const Stored& got, const std::string& what,
+                              const std::string& against = "a run never killed") {
   for (const auto& [file, records] : expected) {
     auto it = got.find(file);
     if (it == got.end()) {
@@ -188,7 +190,7 @@ inline void expect_same_store(const Stored& expected, const Stored& got, const s
       told += "\n  #" + std::to_string(i) + " from byte " + std::to_string(from) + ": expected " + a.substr(from, 100) +
               "\n  #" + std::to_string(i) + " from byte " + std::to_string(from) + ":      got " + b.substr(from, 100);
     }
-    ADD_FAILURE() << what << ": " << file << " holds " << other.size() << " records, a run never killed "
+    ADD_FAILURE() << what << ": " << file << " holds " << other.size() << " records, " << against << " "
                   << records.size() << told;
   }
 }

@@ -137,6 +137,9 @@ class Host {
   void set_settings(std::vector<std::pair<std::string, std::string>> settings) {
     options_.settings = std::move(settings);
   }
+  // The file-size limit of the next restart (HostOptions.file_size_limit;
+  // 0: none), as a disk that fills or is given room again.
+  void set_file_size_limit(uint64_t bytes) { options_.file_size_limit = bytes; }
   // Its request clock is the fixed one of the setting test-clock (by its
   // settings or its environment, for its next start), not the machine's.
   bool on_fixed_clock() const;

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include "frame/maintain.h"
 #include "tests/unit/frame_request_util.h"
 
 namespace ips::frame_testing {
@@ -85,6 +86,37 @@ TEST_F(ErrorExit, AFailedCommitIsAnsweredOnceInEveryBuild) {
     f.close();
     files::remove_file(kBigFile);
   }
+}
+
+// The same writes answered done on the error exit's page (statuscode "00"
+// on RECIBIDOSPLANO.ASPX, as answer_done_page and many endpoints answer):
+// the commit that fails is answered as failed there too, never as done.
+void write_and_answer_done(Request& req) {
+  File big(req, kBig, NameField(100, kBigFile));
+  big.open_io();
+  for (int i = 1; i <= 64; ++i) {
+    big.rec.clear();
+    big.rec.put(0, 8, digits(i, 8));
+    big.write_must();
+  }
+  NoFileGrowth held;
+  answer_done_page(req, "PROCESO TERMINADO");
+}
+
+TEST_F(ErrorExit, AFailedCommitUnderADonePageIsAnsweredAsFailed) {
+  lay_frame(kWebFolder);
+  put(kBigFile, kBig, "00000000");
+  const Endpoint probe{"probe", {kSessionKey, kCompanyDir, kPathPiece}, frames::current(), write_and_answer_done};
+  Page p = run(probe, std::string(kSession) + "|EMPRESA|01");
+  EXPECT_EQ(p.sends, 1);
+  EXPECT_EQ(p.text, "[RECIBIDOSPLANO.ASPX]30|ERROR AL GRABAR|probe");
+  files::RecordFile f(kBig.spec());
+  ASSERT_TRUE(f.open(kBigFile, files::OpenMode::Input).ok());
+  std::string area(kBig.length, ' ');
+  int n = 0;
+  while (f.read_next(area.data()).ok()) ++n;
+  EXPECT_EQ(n, 1);
+  f.close();
 }
 
 }  // namespace

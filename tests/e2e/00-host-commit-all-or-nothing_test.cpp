@@ -1,0 +1,587 @@
+// The requests that write several indexed files in one commit land whole or
+// not at all, over HTTP against ips-host: the outpatient posting (the
+// journal and the invoice headers), the cash and co-payment receipts (the
+// journal with the headers, with the paid voucher's class file), the glosa
+// posting of an invoice (the journal and the headers), the stock issue of a
+// voucher (the movements and the balances) and the bank's receipts import
+// (the journal and the headers).
+//
+// - A full disk at each file of the commit: the host's file-size limit is
+//   placed from the sizes of the commit's other files, and the one file is
+//   laid so that it cannot grow under it (make_unable_to_grow).  The answer
+//   is the failure, and every file of the root holds what it held before
+//   the request, record by record.  The host stops and starts again with
+//   room, and the same request goes through whole: the root is that of the
+//   same request on a twin root never short of room.
+// - A crash in the instant between the commit's two files (the host's
+//   test-crash-after-changes at that count): the first file holds its half
+//   when the host dies; the next start settles the commit log, and every
+//   file of the root is as before the request; the same request sent again
+//   goes through whole, as on the twin root.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/files/file_types.h"
+#include "platform/files/record_file.h"
+#include "records/archivo-citas.h"
+#include "records/archivo-costo.h"
+#include "records/archivo-glosas.h"
+#include "records/archivo-lotes.h"
+#include "records/archivo-maestros.h"
+#include "records/archivo-motivos-glosa.h"
+#include "records/archivo-pacientes.h"
+#include "records/detalle-glosas.h"
+#include "tests/e2e/crash_rerun_support.h"
+#include "tests/e2e/file_text_support.h"
+#include "tests/e2e/posting_support.h"
+#include "tests/e2e/root_image_support.h"
+#include "vouchers/voucher_file.h"
+
+namespace ips::test {
+namespace {
+
+namespace nu = rec::numeracion;
+namespace fs_ = rec::factura_servicios;
+namespace us = rec::usuarios;
+
+using posting_data::kHeaders;
+using posting_data::kJournal;
+using posting_data::kPayer;
+
+// A file a request writes outside its commits and does not take back: a
+// load's mark, laid before its first commit ("CARGANDO" and the date and
+// time, no line counted), from which the next run loads the file from
+// nothing.
+struct Beside {
+  std::string file;                // its Windows name
+  std::vector<std::string> begun;  // its lines while the request's commit has not landed
+};
+
+// One request whose answer commits several indexed files together.
+struct Commit {
+  const char* name;
+  CrashTool tool;                             // its settings, its fixture and its request
+  std::function<bool(const Response&)> done;  // the answer of a whole run
+  std::vector<std::string> files;             // the Windows names of the files its commit writes
+  std::vector<Beside> beside = {};            // files it writes outside its commits
+  uint64_t past_end = 4096;                   // a count of changes past the run's end
+};
+
+const std::string kCompanyFile = demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT");
+const std::string kParties = demo::Writer::company("\\CONTROL\\KQ-ARCHTER.DAT");
+const std::string kPatients = demo::Writer::company("\\CONTROL\\KQ-PACIE.DAT");
+const std::string kCosts = demo::Writer::company("\\CONTROL\\KQ-ARCHCOS.DAT");
+const std::string kLots = demo::Writer::company("\\CONTROL\\KQ-ARCHLOTE.DAT");
+const std::string kChart = demo::Writer::company("\\CONTROL\\KQ-ARCHMAE.DAT");
+const std::string kOtherChart = demo::Writer::data("EMP00\\CONTROL\\KQ-ARCHMAE.DAT");
+const std::string kAppointments = demo::Writer::data("PROG\\DATOS\\KQ-AGEND00.S19");
+const std::string kGlosas = demo::Writer::company(rec::ARCHIVO_GLOSAS.default_name);
+const std::string kMovements = demo::Writer::company("\\CONTROL\\KQ-MOVINV.DAT");
+const std::string kBalances = demo::Writer::company("\\CONTROL\\KQ-SALDO.DAT");
+const std::string kReceipts = demo::Writer::data("PLANOS\\RECIBOS.CSV");
+const std::string kPayerNit = "0800111222";  // posting_data::kPayer
+
+std::string vouchers_of(std::string_view key) { return demo::Writer::company(voucher_file_relative(key)); }
+
+// A whole run's answer: no error page, and `text` in it.
+std::function<bool(const Response&)> answer_holding(std::string text) {
+  return [text](const Response& r) {
+    return r.status == 200 && !error_page(r.body).parsed && r.body.find(text) != std::string::npos;
+  };
+}
+
+// ---------------------------------------------------------------- fixtures
+
+// The company of a receipt posting: its account scheme, its settling flag
+// and its chart (the company's, or another company's file).
+void lay_receipt_company(char scheme, std::string_view settle, std::string_view chart = "") {
+  Record c(rec::ARCHIVO_USUARIOS);
+  c.initialize();
+  c.put(us::LLAVE, "CLINICA DEMO IPS");
+  c.set(us::NIT, 900123456LL);
+  c.put(us::TIPO_EMPRESA, std::string(1, scheme));
+  c.put(us::CONTROL_FACTURA, settle);
+  if (!chart.empty()) c.put(us::ARCHIVO_MAESTROS, chart);
+  c.put(us::ARCHIVO_TERCEROS, std::string(demo::kCompany) + "\\CONTROL\\KQ-ARCHTER.DAT");
+  write_records(kCompanyFile, rec::ARCHIVO_USUARIOS, {std::string(c.bytes())});
+}
+
+std::string party(long long nit, std::string_view name, int group) {
+  Record t(rec::ARCHIVO_TERCEROS);
+  t.initialize();
+  t.set(rec::terceros::NIT, nit);
+  t.put(rec::terceros::NOMBRE, name);
+  t.set(rec::terceros::GRUPO, group);
+  return std::string(t.bytes());
+}
+
+std::string cost_centre(std::string_view code, std::string_view name) {
+  Record c(rec::ARCHIVO_COSTO);
+  c.initialize();
+  c.put(rec::costo::CODIGO, code);
+  c.put(rec::costo::NOMBRE, name);
+  return std::string(c.bytes());
+}
+
+std::string account(std::string_view key, std::string_view name) {
+  Record a(rec::ARCHIVO_MAESTROS);
+  a.initialize();
+  a.put(rec::maestros::LLAVE, key);
+  a.put(rec::maestros::NOMBRE, name);
+  return std::string(a.bytes());
+}
+
+Record receipt_voucher(std::string_view key, std::string_view invoice, long long copay) {
+  Record v(rec::FACTURA_SERVICIOS);
+  v.initialize();
+  v.put(fs_::LLAVE, key);
+  v.put(fs_::FECHA, "20240312");
+  v.put(fs_::FACTURA, invoice);
+  v.put(fs_::NIT, kPayerNit);
+  v.put(fs_::ID_HISTORIA, "000001012345678");
+  v.set(fs_::COPAGO_ESTIM, copay);
+  return v;
+}
+
+// What both receipt screens read: an empty journal, headers, patients and
+// voucher class files, the payer.
+void lay_receipt_files() {
+  write_records(kJournal, rec::MOVIMIENTO_DIARIO, {});
+  write_records(kHeaders, rec::ARCHIVO_NUMERACION, {});
+  write_records(kPatients, rec::ARCHIVO_PACIENTES, {});
+  for (char d = '0'; d <= '7'; ++d) {
+    write_records(demo::Writer::company(voucher_class_relative(d)), rec::FACTURA_SERVICIOS, {});
+    write_records(demo::Writer::company(voucher_class_relative(d, 'B')), rec::FACTURA_SERVICIOS, {});
+  }
+}
+
+// The outpatient posting of invoice A000321: one voucher line of 50,000.00
+// on the service group "89", the company of scheme 3 without fee split.
+void seed_outpatient_posting() {
+  using namespace posting_data;
+  lay_company('3', "N");
+  lay_control("240315");
+  lay_masters();
+  Record h = header("A000321");
+  h.put(n::COSTO_NUM, "05  ");
+  put_header(h);
+  Record v = voucher("015000001", "A000321", "890201", Decimal(5000000, 2));
+  v.set(fs::MED_OTR, kDoctor);
+  put_voucher(v);
+}
+
+// A cash receipt of two lines: the cash, and the credit to invoice P000123
+// (its payment entry in the header, its co-payment lowered).
+void seed_cash_receipt() {
+  lay_receipt_company('3', "S");
+  lay_receipt_files();
+  write_records(kAppointments, rec::ARCHIVO_CITAS, {});
+  Record h(rec::ARCHIVO_NUMERACION);
+  h.initialize();
+  h.put(nu::LLAVE_NUM, "P000123");
+  h.put(nu::NIT_NUM, kPayerNit);
+  h.put(nu::FECHA_RET, "20240301");
+  h.put(nu::FECHA_PRE, "20240310");
+  h.set(nu::COPAGO_NUM, 10000);
+  h.set(nu::PORCENTCOP_NUM, Decimal(1000, 2));
+  write_records(kHeaders, rec::ARCHIVO_NUMERACION, {std::string(h.bytes())});
+  write_records(vouchers_of("SU3"), rec::FACTURA_SERVICIOS,
+                {std::string(receipt_voucher("SU3004321", "C000321", 0).bytes())});
+  write_records(kParties, rec::ARCHIVO_TERCEROS, {party(kPayer, "EPS SALUD", 10)});
+  write_records(kCosts, rec::ARCHIVO_COSTO, {cost_centre("0000", "ADMINISTRACION")});
+  write_records(kChart, rec::ARCHIVO_MAESTROS,
+                {account("130510000014", "CLIENTES NACIONALES"), account("110505000014", "CAJA GENERAL")});
+  Record lot(rec::ARCHIVO_LOTES);
+  lot.initialize();
+  lot.put(rec::lotes::LOTE, "CJ");
+  lot.put(rec::lotes::NOMBRE, "RECIBOS DE CAJA");
+  lot.put(rec::lotes::CODIGO, "SU");
+  lot.put(rec::lotes::CONSECUTIVO, "1");
+  write_records(kLots, rec::ARCHIVO_LOTES, {std::string(lot.bytes())});
+}
+
+Response post_cash_receipt(Host& h) {
+  const std::string items = datosh({kSession, kCompany, "\\CONTROL\\", "7", "CJ", "", "", "C004321", "", "", "",
+                                    "000777", "ADMI", "", "", "", "240315", "", ""});
+  return h.post("cash-receipt-posting",
+                {{"datosh", items},
+                 {"LIN-001", "11050500001|0000|" + kPayerNit + "|P|000123|3500.75|0|RECIBO|X||"},
+                 {"LIN-002", "13051000001|0000|" + kPayerNit + "|P|000123|-3500.75|0|ABONO FACTURA|X||"}});
+}
+
+// A co-payment receipt line that settles voucher SU5004321 of class 5: the
+// journal line and the voucher's first payment slot.
+void seed_copayment_receipt() {
+  lay_receipt_company('2', "N", "/EMP00/CONTROL/KQ-ARCHMAE.DAT");
+  lay_receipt_files();
+  write_records(vouchers_of("SU5"), rec::FACTURA_SERVICIOS,
+                {std::string(receipt_voucher("SU5004321", "C004321", 20000).bytes())});
+  write_records(kParties, rec::ARCHIVO_TERCEROS, {party(kPayer, "EPS SALUD", 27)});
+  write_records(kOtherChart, rec::ARCHIVO_MAESTROS, {account("110501000014", "CAJA GENERAL")});
+  write_records(kCosts, rec::ARCHIVO_COSTO, {cost_centre("0101", "CONSULTA EXTERNA")});
+}
+
+Response post_copayment_receipt(Host& h) {
+  const std::string items =
+      datosh({kSession, kCompany, "\\CONTROL\\", "4", "", "", "240315", "", "", "CO", "000123", "ADMI", "28150500010",
+              kPayerNit, "-20000", "01", "", "004321", "COPAGO CONSULTA", "SU", "REF21", "5", "003", "", "", "", "",
+              "", "CP0001"});
+  return h.post("copayment-receipt-posting", {{"datosh", items}});
+}
+
+// A glosa of invoice A000100 accepted in part at its second state (300.00
+// of 1,000.00), split on two concepts: the journal lines of the glosa and
+// the receivable's credit in the invoice header.
+void seed_glosa_posting() {
+  namespace g = rec::glosas;
+  using namespace posting_data;
+  lay_company('5');
+  lay_control("210315");
+  write_records(kParties, rec::ARCHIVO_TERCEROS, {std::string(third_party(kPayer, "EPS DEMO", 10).bytes())});
+  write_records(kJournal, rec::MOVIMIENTO_DIARIO, {});
+  write_records(demo::Writer::company(rec::DETALLE_GLOSAS.default_name), rec::DETALLE_GLOSAS, {});
+  write_records(demo::Writer::data(rec::ARCHIVO_MOTIVOS_GLOSA.default_name), rec::ARCHIVO_MOTIVOS_GLOSA, {});
+  Record h = header("A000100", "20210301", "20210310");
+  h.put(n::ANO_PRE, "2021");
+  h.put(n::MES_PRE, "03");
+  write_records(kHeaders, rec::ARCHIVO_NUMERACION, {std::string(h.bytes())});
+  Record r(rec::ARCHIVO_GLOSAS);
+  r.initialize();
+  r.put(g::LLAVE, "0001000001");
+  r.set(g::NIT, kPayer);
+  r.put(g::CTA_PACIENTE, "A0001001000000001");
+  r.put(g::FECHA, "20210301");
+  r.set(g::ESTADO, 2);
+  r.put(g::MOTIVO(1), "122");
+  r.put(g::FECHARESP(1, 1), "20210301");
+  r.set(g::VLRGLOSA(1, 1), Decimal(100000, 2));
+  r.put(g::FECHARESP(1, 2), "20210310");
+  r.set(g::VLRGLOSA(1, 2), Decimal(100000, 2));
+  r.set(g::VLRACEPT(1, 2), Decimal(30000, 2));
+  r.set(g::VLRRESPU(1, 2), Decimal(70000, 2));
+  r.set(g::CTACONTAB(1), 15);
+  r.put(g::COSTO(1), "0101");
+  r.set(g::VLRCONTAB(1), Decimal(20000, 2));
+  r.set(g::CTACONTAB(2), 10);
+  r.put(g::COSTO(2), "0102");
+  r.set(g::VLRCONTAB(2), Decimal(10000, 2));
+  write_records(kGlosas, rec::ARCHIVO_GLOSAS, {std::string(r.bytes())});
+}
+
+// The bank's file of three payments, each against an invoice of the payer.
+void seed_receipts_import() {
+  std::vector<std::string> headers, lines;
+  for (int n = 1; n <= 3; ++n) {
+    Record h(rec::ARCHIVO_NUMERACION);
+    h.initialize();
+    h.put(nu::LLAVE, "A" + digits(n, 6));
+    h.set(nu::NIT_NUM, 900111222LL);
+    h.set(at(1914, 14, Kind::Signed, 2), Decimal(100000, 2));
+    headers.emplace_back(h.bytes());
+    lines.push_back("A," + std::to_string(n) + "," + std::to_string(n) + "00.00");
+  }
+  write_records(kHeaders, rec::ARCHIVO_NUMERACION, headers);
+  put_record(kParties, rec::ARCHIVO_TERCEROS, party(900111222LL, "PAGADOR", 22));
+  Record a(rec::ARCHIVO_MAESTROS);
+  a.initialize();
+  a.put(rec::maestros::CUENTA, "11050500001");
+  a.put(rec::maestros::NIVEL, "4");
+  put_record(kChart, rec::ARCHIVO_MAESTROS, a.bytes());
+  write_flat(kReceipts, lines);
+}
+
+Stored root_in_use() { return root_image(files::config().root); }
+
+const std::vector<Commit>& commits() {
+  static const std::vector<Commit> all = {
+      {.name = "OutpatientBillPosting",
+       .tool = {.settings = {{"test-clock", "20240320100000"}},
+                .seed = seed_outpatient_posting,
+                .post =
+                    [](Host& h) {
+                      return h.post("outpatient-bill-posting",
+                                    {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "A000321", "OPE1"})}});
+                    },
+                .stored = root_in_use},
+       .done = answer_holding("INCONSISTENCIAS"),
+       .files = {kJournal, kHeaders}},
+      {.name = "CashReceiptPosting",
+       .tool = {.settings = {}, .seed = seed_cash_receipt, .post = post_cash_receipt, .stored = root_in_use},
+       .done = answer_holding("PROCESO TERMINADO"),
+       .files = {kJournal, kHeaders}},
+      {.name = "CopaymentReceiptPosting",
+       .tool = {.settings = {{"test-clock", "20240315101500"}},
+                .seed = seed_copayment_receipt,
+                .post = post_copayment_receipt,
+                .stored = root_in_use},
+       .done = answer_holding("LLAVE_MOV"),
+       .files = {kJournal, vouchers_of("SU5")}},
+      {.name = "ObjectionAccountingByBill",
+       .tool = {.settings = {{"test-clock", "20210320101500"},
+                             {"glosa-control-companies", "900123456, 900999999"},
+                             {"glosa-lowercase-reference-company", "900123456"},
+                             {"glosa-short-key-client", "900999999"}},
+                .seed = seed_glosa_posting,
+                .post =
+                    [](Host& h) {
+                      return h.post("objection-accounting-by-bill",
+                                    {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "2", "A000100", "20210301",
+                                                        "20210331", "210315", "OPER"})}});
+                    },
+                .stored = root_in_use},
+       .done = answer_holding("GLOSAS"),
+       .files = {kJournal, kHeaders}},
+      {.name = "VoucherStockIssue",
+       .tool = {.settings = {},
+                .seed = [] {},
+                .post =
+                    [](Host& h) {
+                      return h.post("voucher-stock-issue",
+                                    {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "010000100", "0"})}});
+                    },
+                .stored = root_in_use},
+       .done = [](const Response& r) { return error_page(r.body).statuscode == "00"; },
+       .files = {kMovements, kBalances}},
+      {.name = "ReceiptsCsvImport",
+       .tool = {.settings = {{"test-clock", "20210922101500"}},
+                .seed = seed_receipts_import,
+                .post =
+                    [](Host& h) {
+                      return h.post("receipts-csv-import", {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\"})},
+                                                            {"nombre_archivo", "RECIBOS.CSV"},
+                                                            {"fecha", "20210921"},
+                                                            {"detalle", "RECAUDO BANCO"},
+                                                            {"cuenta", "11050500001"}});
+                    },
+                .stored = root_in_use},
+       .done = answer_holding("RECIBO"),
+       .files = {kJournal, kHeaders},
+       .beside = {{kReceipts + ".CARGADO", {"CARGANDO 20210922 101500"}}}},
+  };
+  return all;
+}
+
+const Commit& commit_named(const std::string& name) {
+  for (const Commit& c : commits())
+    if (name == c.name) return c;
+  throw std::runtime_error("no request " + name);
+}
+
+// A Windows name's path below the root, as root_image names its files.
+std::string below_root(const std::string& windows_name) {
+  const std::string path = local(windows_name), root = files::config().root;
+  return path.compare(0, root.size() + 1, root + "/") == 0 ? path.substr(root.size() + 1) : path;
+}
+
+// The root laid for the request and never sent it (once per test program).
+const Stored& as_laid(const Commit& c) {
+  static std::map<const Commit*, Stored> known;
+  auto it = known.find(&c);
+  if (it != known.end()) return it->second;
+  std::unique_ptr<Host> host = seeded_host(c.tool, 0);
+  return known[&c] = root_image(host->root());
+}
+
+// The root the request leaves on a twin root never short of room.
+const Stored& whole_run(const Commit& c) {
+  static std::map<const Commit*, Stored> known;
+  auto it = known.find(&c);
+  if (it != known.end()) return it->second;
+  std::unique_ptr<Host> host = seeded_host(c.tool, 0);
+  Response r = c.tool.post(*host);
+  EXPECT_TRUE(c.done(r)) << c.name << " on the twin root: " << r.body.substr(0, 300);
+  return known[&c] = root_image(host->root());
+}
+
+uint64_t size_of(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+// The host's file-size limit for a full disk at the file `full`: twice the
+// largest of the commit's other files (with its journal), rounded up to
+// 64 KiB, and no less than 1 MiB: each of them may grow, fold its journal
+// in and grow again; `full` is then laid past it.
+uint64_t limit_for(const Commit& c, const std::string& full) {
+  uint64_t largest = 0;
+  for (const std::string& f : c.files)
+    if (f != full) largest = std::max(largest, size_of(local(f)) + size_of(local(f) + "-wal"));
+  const uint64_t step = 64 << 10;
+  return std::max<uint64_t>(1 << 20, (2 * largest + step - 1) / step * step);
+}
+
+// The image without the files the request writes beside its commits, each
+// checked to say that the request began and that none of its commit landed.
+Stored without_beside(const Commit& c, Stored image, const std::string& what) {
+  for (const Beside& b : c.beside) {
+    auto it = image.find(below_root(b.file));
+    EXPECT_TRUE(it != image.end() && it->second == b.begun) << what << ": " << b.file;
+    if (it != image.end()) image.erase(it);
+  }
+  return image;
+}
+
+// ------------------------------------------------------------- the tests
+
+struct FileOfCommit {
+  const char* request;
+  size_t file;  // the index in Commit::files of the file that cannot grow
+};
+void PrintTo(const FileOfCommit& p, std::ostream* os) {
+  *os << p.request << " with " << commit_named(p.request).files[p.file] << " full";
+}
+std::string case_name(const ::testing::TestParamInfo<const char*>& i) { return i.param; }
+std::string file_case_name(const ::testing::TestParamInfo<FileOfCommit>& i) {
+  std::string f = commit_named(i.param.request).files[i.param.file];
+  f = f.substr(f.rfind('\\') + 1);
+  std::string out;
+  for (char ch : f)
+    if (std::isalnum(static_cast<unsigned char>(ch))) out.push_back(ch);
+  return out;
+}
+
+// The request run whole on a fresh root changes the files of its commit
+// (and those it writes beside), and no other: the cases below cover every
+// file it writes.
+class WholeRun : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WholeRun, ChangesTheFilesOfItsCommitAndNoOther) {
+  const Commit& c = commit_named(GetParam());
+  const Stored& laid = as_laid(c);
+  const Stored& whole = whole_run(c);
+  std::set<std::string> expected;
+  for (const std::string& f : c.files) expected.insert(below_root(f));
+  for (const Beside& b : c.beside) expected.insert(below_root(b.file));
+  EXPECT_EQ(files_changed(laid, whole), expected);
+}
+
+// A full disk at one file of the commit.
+class FullDiskAtAFileOfTheCommit : public ::testing::TestWithParam<FileOfCommit> {};
+
+TEST_P(FullDiskAtAFileOfTheCommit, TheFailureChangesNoFileAndTheRequestSentAgainWithRoomIsWhole) {
+  const Commit& c = commit_named(GetParam().request);
+  const std::string& full = c.files[GetParam().file];
+  const Stored& whole = whole_run(c);
+  const Stored& laid = as_laid(c);
+
+  std::unique_ptr<Host> host = seeded_host(c.tool, 0);
+  files::close_all();
+  ASSERT_EQ(host->stop(), 0);
+  const uint64_t limit = limit_for(c, full);
+  make_unable_to_grow(local(full), limit);
+  if (HasFatalFailure()) return;
+  host->set_file_size_limit(limit);
+  host->restart();
+  const Stored before = root_image(host->root());
+  expect_same_root(laid, before, "as laid beside the full file", "the root as laid");
+
+  const Response failed = c.tool.post(*host);
+  ASSERT_EQ(failed.status, 200) << failed.error;
+  EXPECT_FALSE(c.done(failed)) << failed.body.substr(0, 300);
+  const ErrorPage page = error_page(failed.body);
+  EXPECT_EQ(page.statuscode, "30") << failed.body.substr(0, 300);
+  // The file's own failure when the endpoint had closed it, else the answer's.
+  const std::string file_name = "/" + full.substr(full.find_last_of("\\/") + 1);
+  const bool names_the_file = page.datosrecibidos.size() >= file_name.size() &&
+                              page.datosrecibidos.compare(page.datosrecibidos.size() - file_name.size(),
+                                                          file_name.size(), file_name) == 0;
+  EXPECT_TRUE(page.datosrecibidos == "ERROR AL GRABAR" || names_the_file) << failed.body.substr(0, 300);
+  expect_same_root(before, without_beside(c, root_image(host->root()), "after the failure"), "after the failure",
+                   "the root before the request");
+
+  // The full file keeps its journal at the stop, and no other file does;
+  // given room, the host starts clean and the same request goes through
+  // whole.
+  const size_t log_from = host->log().size();
+  host->stop();
+  const std::string stop_log = host->log().substr(log_from);
+  EXPECT_EQ(occurrences(stop_log, "keeps its journal"), 1u) << stop_log;
+  EXPECT_NE(stop_log.find(local(full) + " keeps its journal (folding it in failed: File too large)"), std::string::npos)
+      << stop_log;
+  host->set_file_size_limit(0);
+  const size_t start_from = host->log().size();
+  host->restart();
+  const std::string start_log = host->log().substr(start_from);
+  EXPECT_EQ(start_log.find("commit log"), std::string::npos) << "the failure left an entry unsettled: " << start_log;
+  std::printf("%s: %s laid past a limit of %llu bytes, answered %s|%s\n", c.name, below_root(full).c_str(),
+              static_cast<unsigned long long>(limit), page.statuscode.c_str(), page.datosrecibidos.c_str());
+  const Response again = c.tool.post(*host);
+  EXPECT_TRUE(c.done(again)) << again.body.substr(0, 300);
+  expect_same_root(whole, root_image(host->root()), "sent again with room", "a whole run on a twin root");
+}
+
+// A crash in the instant between the commit's two files.  The last change
+// a run counts is that instant for a request that commits once, as it
+// answers; a load counts the writes of its mark after its commit: the
+// points before the run's end are tried until one leaves the first file's
+// half.
+class KilledBetweenTheFilesOfTheCommit : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KilledBetweenTheFilesOfTheCommit, TheNextStartPutsTheHalfBackAndTheRequestSentAgainIsWhole) {
+  const Commit& c = commit_named(GetParam());
+  const Stored& whole = whole_run(c);
+  const Stored& laid = as_laid(c);
+  const uint64_t end = changes_of_run(c.tool, c.past_end);
+  ASSERT_GT(end, 2u);
+  ASSERT_LT(end, c.past_end - 1);
+  bool found = false;
+  for (uint64_t point = end; point > 0 && point + 12 > end && !found; --point) {
+    std::unique_ptr<Host> host = seeded_host(c.tool, point);
+    const Response first = c.tool.post(*host);
+    ASSERT_TRUE(first.status == 0 && host->kill() == 128 + 9) << "the run ended before change " << point;
+    const Stored cut = root_image(host->root());
+    std::set<std::string> commit_files;
+    for (const std::string& f : c.files) commit_files.insert(below_root(f));
+    std::set<std::string> changed;
+    for (const std::string& f : files_changed(laid, cut))
+      if (commit_files.count(f)) changed.insert(f);
+    if (changed.empty() || changed.size() == commit_files.size()) continue;  // not between the files' commits
+    found = true;
+    SCOPED_TRACE("killed at change " + std::to_string(point) + " of " + std::to_string(end) + ", " + *changed.begin() +
+                 " committed");
+    std::printf("%s: killed at change %llu of %llu, %s committed\n", c.name, static_cast<unsigned long long>(point),
+                static_cast<unsigned long long>(end), changed.begin()->c_str());
+
+    host->set_settings(run_settings(c.tool));
+    const size_t log_from = host->log().size();
+    host->restart();
+    use_root(host->root());
+    const std::string start_log = host->log().substr(log_from);
+    EXPECT_NE(start_log.find("a request's commit cut short; put back as before it"), std::string::npos) << start_log;
+    const std::string what = "started again after the crash";
+    expect_same_root(laid, without_beside(c, root_image(host->root()), what), what, "the root before the request");
+
+    const Response again = c.tool.post(*host);
+    EXPECT_TRUE(c.done(again)) << again.body.substr(0, 300);
+    expect_same_root(whole, root_image(host->root()), "sent again after the crash", "a whole run on a twin root");
+  }
+  EXPECT_TRUE(found) << "no kill from change " << end << " back left one file of the commit committed";
+}
+
+#define IPS_COMMIT_CASES(Request)                                                                       \
+  INSTANTIATE_TEST_SUITE_P(Request, WholeRun, ::testing::Values(#Request), case_name);                  \
+  INSTANTIATE_TEST_SUITE_P(Request, FullDiskAtAFileOfTheCommit,                                         \
+                           ::testing::Values(FileOfCommit{#Request, 0}, FileOfCommit{#Request, 1}), \
+                           file_case_name);                                                             \
+  INSTANTIATE_TEST_SUITE_P(Request, KilledBetweenTheFilesOfTheCommit, ::testing::Values(#Request), case_name)
+
+IPS_COMMIT_CASES(OutpatientBillPosting);
+IPS_COMMIT_CASES(CashReceiptPosting);
+IPS_COMMIT_CASES(CopaymentReceiptPosting);
+IPS_COMMIT_CASES(ObjectionAccountingByBill);
+IPS_COMMIT_CASES(VoucherStockIssue);
+IPS_COMMIT_CASES(ReceiptsCsvImport);
+
+}  // namespace
+}  // namespace ips::test
