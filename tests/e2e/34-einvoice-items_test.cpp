@@ -7,7 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <latch>
+#include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -476,6 +482,92 @@ TEST_F(EInvoiceDocument, TheCoPaymentFormsOfTheHeader) {
     EXPECT_NE(d[15].find(std::string("Descuento comercial") + c.discount), std::string::npos) << d[15];
     EXPECT_NE(d[2].find(std::string("|100000.00|100000.00") + c.payable + "1|01|"), std::string::npos) << c.form;
   }
+}
+
+// Two preparations of one operator in one second (the suite's clock stands
+// still): the month, then its second half.  Each answers a name of its own
+// and its file keeps its own vouchers, so the document built from the first
+// has the first half's voucher; the later request takes the next second.
+// One after the other, then posted at once round after round.
+TEST_F(EInvoiceDocument, TwoPreparationsOfOneOperatorInOneSecondKeepTheirOwnFiles) {
+  Record early = voucher("013000941", "W000900", "20310310");
+  line(early, 1, "902210", 100, 2000000);
+  put_voucher(early);
+  Record late = voucher("015000002", "W000902", "20310320");
+  line(late, 1, "902210", 100, 3000000);
+  put_voucher(late);
+  const Fields month = {{"datosh", datosh({kSession, kCompany, "01", "2", "W", "N", "20310301", "20310331", "OPER"})}};
+  const Fields half = {{"datosh", datosh({kSession, kCompany, "01", "2", "W", "N", "20310315", "20310331", "OPER"})}};
+  auto name_of = [](const Response& r) -> std::string {
+    std::vector<std::string> lines = answer(r);
+    if (lines.empty() || lines[0].size() < 48) return "";
+    return lines[0].substr(13, 35);  // as posted back: slashes, blanks kept
+  };
+  auto vouchers_in = [](std::string posted) {
+    for (char& c : posted)
+      if (c == '/') c = '\\';
+    std::vector<std::string> keys;
+    for (const Record& r : items(rtrim(posted))) keys.push_back(r.str(w::COMPROBANTE));
+    return keys;
+  };
+  const std::vector<std::string> both = {"013000941", "015000002"}, second_half = {"015000002"};
+  // What the document of W000900 from the month's file holds: its one line
+  // and its total.
+  auto expect_built = [&](const std::string& posted) {
+    std::vector<std::string> d = document(posted);
+    ASSERT_EQ(d.size(), 17u) << posted << ": " << testing::PrintToString(d);
+    EXPECT_NE(d[6].find(fit("HEMOGRAMA TARIFA", 40)), std::string::npos) << d[6];
+    EXPECT_NE(d[6].find("|1.00|ZZ|20000.00|20000.00|"), std::string::npos) << d[6];
+    EXPECT_NE(d[2].find("|20000.00|20000.00|"), std::string::npos) << d[2];
+  };
+
+  const std::string first = name_of(post("einvoice-items-prepare", month));
+  const std::string second = name_of(post("einvoice-items-prepare", half));
+  EXPECT_EQ(rtrim(first), "C:/ZELTRIO/TEMP/OPER120000.TEM");
+  EXPECT_EQ(rtrim(second), "C:/ZELTRIO/TEMP/OPER120001.TEM");
+  EXPECT_EQ(vouchers_in(first), both);
+  EXPECT_EQ(vouchers_in(second), second_half);
+  expect_built(first);
+
+  // At once: the two requests inside the host together.
+  using Clock = std::chrono::steady_clock;
+  constexpr int kRounds = 30;
+  int overlapped = 0;
+  std::set<std::string> given = {first, second};
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::array<Response, 2> answers;
+    std::array<Clock::time_point, 2> sent, answered;
+    std::latch ready(2);
+    std::vector<std::thread> clerks;
+    for (int i = 0; i < 2; ++i)
+      clerks.emplace_back([&, i] {
+        HttpConnection connection(host().port());
+        const std::string body = url_encode(i == 0 ? month : half);
+        ready.arrive_and_wait();
+        sent[i] = Clock::now();
+        answers[i] = connection.request("POST", "/einvoice-items-prepare", body,
+                                        {{"Content-Type", "application/x-www-form-urlencoded"}});
+        answered[i] = Clock::now();
+      });
+    for (auto& c : clerks) c.join();
+    if (std::max(sent[0], sent[1]) < std::min(answered[0], answered[1])) ++overlapped;
+    const std::string a = name_of(answers[0]), b = name_of(answers[1]);
+    ASSERT_FALSE(a.empty()) << answers[0].body;
+    ASSERT_FALSE(b.empty()) << answers[1].body;
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(given.insert(a).second) << a << " was answered before";
+    EXPECT_TRUE(given.insert(b).second) << b << " was answered before";
+    EXPECT_EQ(vouchers_in(a), both) << a;
+    EXPECT_EQ(vouchers_in(b), second_half) << b;
+    expect_built(a);
+  }
+  // Every file answered still holds what its request put in it.
+  EXPECT_EQ(vouchers_in(first), both);
+  EXPECT_EQ(vouchers_in(second), second_half);
+  // Posted at once, the two were inside the host together in most rounds.
+  EXPECT_GT(overlapped, kRounds / 2) << overlapped << " of " << kRounds << " rounds overlapped";
+  std::printf("[ rounds ] %d at once, %d overlapped\n", kRounds, overlapped);
 }
 
 TEST_F(EInvoiceDocument, ASurgeryVoucherBecomesItsFeeLines) {
