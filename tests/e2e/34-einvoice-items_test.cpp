@@ -7,14 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
-#include <latch>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "vouchers/voucher_file.h"
@@ -30,6 +30,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
+#include "tests/e2e/at_once_support.h"
 #include "tests/e2e/billed_voucher_support.h"
 #include "tests/e2e/invoice_header_support.h"
 #include "tests/e2e/tariff_support.h"
@@ -489,7 +490,7 @@ TEST_F(EInvoiceDocument, TheCoPaymentFormsOfTheHeader) {
 // and its file keeps its own vouchers, so the document built from the first
 // has the first half's voucher; the later request takes the next second.
 // One after the other, then posted at once round after round.
-TEST_F(EInvoiceDocument, TwoPreparationsOfOneOperatorInOneSecondKeepTheirOwnFiles) {
+TEST_F(EInvoiceDocument, TwoPreparationsOfOneOperatorInOneSecondKeepTheirOwnFilesInTurnAndAtOnce) {
   Record early = voucher("013000941", "W000900", "20310310");
   line(early, 1, "902210", 100, 2000000);
   put_voucher(early);
@@ -529,29 +530,46 @@ TEST_F(EInvoiceDocument, TwoPreparationsOfOneOperatorInOneSecondKeepTheirOwnFile
   EXPECT_EQ(vouchers_in(second), second_half);
   expect_built(first);
 
-  // At once: the two requests inside the host together.
-  using Clock = std::chrono::steady_clock;
+  // At once, round after round.  Whether the two were inside the host
+  // together is read from its access log: each line ends a request, with
+  // the time (to the millisecond) and how long it took.
   constexpr int kRounds = 30;
   int overlapped = 0;
+  auto spans_in_host = [] {
+    std::vector<std::pair<double, double>> spans;  // from, to (ms of the day)
+    std::istringstream log(host().log());
+    for (std::string l; std::getline(log, l);) {
+      std::istringstream f(l);
+      std::string at, client, method, module, http, status, took;
+      if (!(f >> at >> client >> method >> module >> http >> status >> took) ||
+          module.find("einvoice-items-prepare") == std::string::npos || at.size() < 23)
+        continue;
+      const double to = ((std::stoi(at.substr(11, 2)) * 60 + std::stoi(at.substr(14, 2))) * 60 +
+                         std::stod(at.substr(17, 6))) * 1000;
+      spans.emplace_back(to + 1 - std::stod(took), to);  // the end's millisecond cut off: the latest start
+    }
+    return spans;
+  };
+  // The two lines of a round: the log is written as each request ends, so it
+  // may come a moment after its answer.
+  auto round_in_host = [&](size_t lines) {
+    std::vector<std::pair<double, double>> spans = spans_in_host();
+    for (int wait = 0; spans.size() < lines && wait < 200; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      spans = spans_in_host();
+    }
+    spans.erase(spans.begin(), spans.end() - std::min<size_t>(spans.size(), 2));
+    return spans;
+  };
+  const size_t before = spans_in_host().size();
   std::set<std::string> given = {first, second};
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    std::array<Response, 2> answers;
-    std::array<Clock::time_point, 2> sent, answered;
-    std::latch ready(2);
-    std::vector<std::thread> clerks;
-    for (int i = 0; i < 2; ++i)
-      clerks.emplace_back([&, i] {
-        HttpConnection connection(host().port());
-        const std::string body = url_encode(i == 0 ? month : half);
-        ready.arrive_and_wait();
-        sent[i] = Clock::now();
-        answers[i] = connection.request("POST", "/einvoice-items-prepare", body,
-                                        {{"Content-Type", "application/x-www-form-urlencoded"}});
-        answered[i] = Clock::now();
-      });
-    for (auto& c : clerks) c.join();
-    if (std::max(sent[0], sent[1]) < std::min(answered[0], answered[1])) ++overlapped;
+    const std::vector<Response> answers =
+        post_each_at_once(host(), {{"einvoice-items-prepare", month}, {"einvoice-items-prepare", half}});
+    const auto spans = round_in_host(before + 2 * (round + 1));
+    ASSERT_EQ(spans.size(), 2u) << host().log();
+    if (std::max(spans[0].first, spans[1].first) < std::min(spans[0].second, spans[1].second)) ++overlapped;
     const std::string a = name_of(answers[0]), b = name_of(answers[1]);
     ASSERT_FALSE(a.empty()) << answers[0].body;
     ASSERT_FALSE(b.empty()) << answers[1].body;
@@ -567,7 +585,7 @@ TEST_F(EInvoiceDocument, TwoPreparationsOfOneOperatorInOneSecondKeepTheirOwnFile
   EXPECT_EQ(vouchers_in(second), second_half);
   // Posted at once, the two were inside the host together in most rounds.
   EXPECT_GT(overlapped, kRounds / 2) << overlapped << " of " << kRounds << " rounds overlapped";
-  std::printf("[ rounds ] %d at once, %d overlapped\n", kRounds, overlapped);
+  std::printf("[ rounds ] %d at once, %d with both inside the host together\n", kRounds, overlapped);
 }
 
 TEST_F(EInvoiceDocument, ASurgeryVoucherBecomesItsFeeLines) {
