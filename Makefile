@@ -52,6 +52,7 @@ asan: test-build
 test: test-build
 	rm -rf $(LOADS) $(UNDECLARED) && mkdir -p $(LOADS) $(UNDECLARED)
 	cd $(BUILD) && IPS_E2E_LOADS=$(LOADS) IPS_E2E_UNDECLARED=$(UNDECLARED) ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD) && seed=$$(shuf -i 1-99999 -n 1) && tmp=$$(sed -n 's/^IPS_TEST_TMPDIR:PATH=//p' CMakeCache.txt) && echo "unit-tests as one process, shuffled: --gtest_shuffle --gtest_random_seed=$$seed" && TMPDIR=$${tmp:-$${TMPDIR:-/tmp}} ./unit-tests --gtest_brief=1 --gtest_shuffle --gtest_random_seed=$$seed
 	bash tests/modules-loaded.sh $(BUILD) $(LOADS)
 	bash tests/descriptions-checked.sh $(BUILD) $(UNDECLARED)
 	bash tests/fast-clock.sh $(BUILD) $(JOBS)

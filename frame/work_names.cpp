@@ -6,6 +6,8 @@
 #include <string>
 
 #include "frame/frame.h"
+#include "platform/files/file_claim.h"
+#include "vocabulary/dates.h"
 #include "vocabulary/fixed.h"
 
 namespace ips {
@@ -57,6 +59,24 @@ NameField private_timed_work_file_name(std::string_view folder, std::string_view
   if (n.refused()) return n;
   n.append(unique_name_part() + std::string(extension));
   return n;
+}
+
+NameField claim_timed_work_file_name(files::FileClaim& claim, std::string_view folder, std::string_view stem,
+                                     std::string_view operator_code, std::string_view date8,
+                                     std::string_view time6, size_t width) {
+  std::string date(date8), time(time6);
+  NameField name(width, "");
+  for (int tries = 0; tries < 86400; ++tries) {
+    name = NameField(width, std::string(folder) + std::string(stem));
+    name.fill_item("AAAA", operator_code);
+    name.fill("T1T1T1", time);
+    if (name.refused()) return name;
+    if (claim.take_for(name.name(), date + time) != files::status::kLocked) return name;
+    time = next_second(time);
+    if (time == "000000" && dates::valid_date(date)) date = dates::next_day(date);
+  }
+  name.refuse();
+  return name;
 }
 
 NameField session_file_name(std::string_view folder, std::string_view prefix, std::string_view session_key,

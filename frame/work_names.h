@@ -14,6 +14,9 @@
 namespace ips {
 
 class File;
+namespace files {
+class FileClaim;
+}
 
 // Characters some endpoints replace in texts.
 namespace chars {
@@ -57,6 +60,21 @@ NameField private_timed_work_file_name(std::string_view folder, std::string_view
 // The part that makes those names the request's own: "-", the process and a
 // count of the names given in it.
 std::string unique_name_part();
+// A work file the system names by the operator and the second and keeps
+// after the request for a later request to read: `folder` + `stem`, in a
+// field of `width`, with "AAAA" filled by the operator code and "T1T1T1" by
+// the time of the first second from `time6` (on `date8`) whose name is free,
+// claimed by `claim` for that date and second ("C:\ZELTRIO\TEMP\" +
+// "OPER120001" + ".TEM").  A name is free when no running request holds it
+// and no request was given it for the same date and second, so that two
+// requests of one operator in one second never answer one name, and a name
+// given on another day or at another second is given again.  A refused
+// operator piece, or a day of seconds all taken, gives a refused name (the
+// file answered as missing); a claim that fails otherwise leaves the name to
+// its open, which answers the fault.
+NameField claim_timed_work_file_name(files::FileClaim& claim, std::string_view folder, std::string_view stem,
+                                     std::string_view operator_code, std::string_view date8,
+                                     std::string_view time6, size_t width = 100);
 // A text file of the temp folder named by the request's session key:
 // `folder` + `prefix` + the 29-character key + `suffix`
 // ("C:\ZELTRIO\TEMP\DATOS-TABLA-HVQ203-" ... ".TXT").

@@ -11,7 +11,8 @@
 //
 // The work file is made empty before any invoice is read, so the answered
 // name is always this request's own file; a name that another running
-// request holds moves on to the next second.  An invoice listed twice in a
+// request holds, or that an earlier request of the same second was given,
+// moves on to the next second.  An invoice listed twice in a
 // remittance is prepared once.  A patient or an article that is missing, a
 // service line and a surgery concept take blank codes and "00" VAT rather
 // than those of the line before.
@@ -193,24 +194,13 @@ struct Prep {
   // ---- the work file ----------------------------------------------------------------
 
   // "C:\ZELTRIO\TEMP\" + operator + HHMMSS + ".TEM": a name that another
-  // running request holds moves to the next second.
+  // running request holds, or that an earlier request of the same second was
+  // given (its file kept for the document build), moves to the next second.
   void create_work_file() {
-    std::string op = asked.op;
     // The caller's request clock; a caller without one takes the time of day.
-    std::string time = req.time().size() == 6 ? req.time() : req.time_hundredths().substr(0, 6);
-    for (int tries = 0; tries < 86400; ++tries, time = next_second(time)) {
-      NameField name(35, Request::temp_folder() + "AAAAT1T1T1.TEM");
-      name.fill_item("AAAA", op);
-      name.fill("T1T1T1", time);
-      if (name.refused()) {
-        temp.name = name;
-        break;
-      }
-      if (claim.take(name.name(), 0) == Status()) {
-        temp.name = name;
-        break;
-      }
-    }
+    const std::string time = req.time().size() == 6 ? req.time() : req.time_hundredths().substr(0, 6);
+    temp.name = claim_timed_work_file_name(claim, Request::temp_folder(), "AAAAT1T1T1.TEM", asked.op, req.date(),
+                                           time, 35);
     temp.error_detail = kIdentifier + "-TEMP";
     temp.error_text = temp.name.field();
     temp.open_output();

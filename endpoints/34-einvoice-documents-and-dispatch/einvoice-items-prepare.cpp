@@ -21,11 +21,14 @@
 // classification, never those of the item before.
 //
 // The work file is named "C:\ZELTRIO\TEMP\" + operator + HHMMSS + ".TEM": a
-// name that another running request holds moves to the next second.
+// name that another running request holds, or that an earlier request of the
+// same second was given (its file kept for the document build), moves to the
+// next second.
 #include <string>
 
 #include "frame/endpoint.h"
 #include "frame/json.h"
+#include "frame/work_names.h"
 #include "vocabulary/fixed.h"
 #include "frame/setting_lists.h"
 #include "vouchers/voucher_file.h"
@@ -54,12 +57,6 @@ namespace ta = rec::tablas;
 
 constexpr const char* kOwnDetail = "einvoice-items-prepare";
 constexpr int kDateKey = 2;  // the vouchers' alternate key of their date
-
-std::string next_second(const std::string& hhmmss) {
-  int s = std::stoi(hhmmss.substr(0, 2)) * 3600 + std::stoi(hhmmss.substr(2, 2)) * 60 + std::stoi(hhmmss.substr(4, 2));
-  s = (s + 1) % 86400;
-  return digits(s / 3600, 2) + digits(s / 60 % 60, 2) + digits(s % 60, 2);
-}
 
 // The patient identification without blanks and the marks around it,
 // right-aligned; made of digits and hyphens only, its blanks become zeros.
@@ -134,14 +131,8 @@ struct Prepare {
   // ---- the work file -------------------------------------------------------------
 
   void create_work_file() {
-    std::string time = req.time();
-    for (int tries = 0; tries < 86400; ++tries, time = next_second(time)) {
-      NameField name(35, Request::temp_folder() + "AAAAT1T1T1.TEM");
-      name.fill_item("AAAA", req.item("operator"));
-      name.fill("T1T1T1", time);
-      temp.name = name;
-      if (name.refused() || claim.take(name.name(), 0) == Status()) break;
-    }
+    temp.name = claim_timed_work_file_name(claim, Request::temp_folder(), "AAAAT1T1T1.TEM", req.item("operator"),
+                                           req.date(), req.time(), 35);
     temp.error_detail = "e-bill-data-prep-TEMP35";
     temp.error_text = temp.name.field();
     temp.open_output();

@@ -413,6 +413,29 @@ void set(std::string_view name, std::string_view value) {
   g_changes.fetch_add(1, std::memory_order_acq_rel);
 }
 
+struct Kept::Values {
+  std::string path;
+  std::map<std::string, FileValue, std::less<>> from_file;
+  std::map<std::string, std::string, std::less<>> from_set;
+  std::vector<std::string> retired_lines;
+};
+
+Kept::Kept() {
+  Store& s = store();
+  std::shared_lock lock(s.mutex);
+  values_ = std::make_shared<const Values>(Values{s.path, s.from_file, s.from_set, s.retired_lines});
+}
+
+void Kept::put_back() const {
+  Store& s = store();
+  std::unique_lock lock(s.mutex);
+  s.path = values_->path;
+  s.from_file = values_->from_file;
+  s.from_set = values_->from_set;
+  s.retired_lines = values_->retired_lines;
+  g_changes.fetch_add(1, std::memory_order_acq_rel);
+}
+
 namespace {
 
 // The last values a thread read, each with the name and fallback it was

@@ -111,6 +111,21 @@ bool load(const std::string& path, std::string* error);
 // Sets one value (the host's command-line flags, tests); the strongest layer.
 void set(std::string_view name, std::string_view value);
 
+// The values that set() and load() put in force, kept to be put back: a
+// program that changes the settings for a while (each test of a test
+// program) keeps them first and puts them back after, every value set and
+// every file read since taken back.  The environment is the program's own to
+// put back (then environment_changed()).
+class Kept {
+ public:
+  Kept();  // what is in force now
+  void put_back() const;
+
+ private:
+  struct Values;
+  std::shared_ptr<const Values> values_;
+};
+
 // The environment is read once after each change of the settings, not at
 // every read: a program that changes an IPS_ variable after its start (a
 // test) calls this, and the next read sees the change.

@@ -13,8 +13,7 @@
 
 namespace ips::files {
 
-Status FileClaim::take(std::string_view windows_name, int wait_ms) {
-  release();
+Status FileClaim::open_companion(std::string_view windows_name, int* fd) {
   // The companion's own name is mapped, so that another spelling of the
   // name finds the companion that exists.
   std::string companion;
@@ -22,8 +21,16 @@ Status FileClaim::take(std::string_view windows_name, int wait_ms) {
     return status::kPermanent;
   Status made = make_parent_folders(companion);
   if (!made.ok()) return made;
-  int fd = ::open(companion.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == EACCES || errno == EPERM || errno == EROFS ? status::kNoPermission : status::kPermanent;
+  *fd = ::open(companion.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (*fd < 0) return errno == EACCES || errno == EPERM || errno == EROFS ? status::kNoPermission : status::kPermanent;
+  return status::kOk;
+}
+
+Status FileClaim::take(std::string_view windows_name, int wait_ms) {
+  release();
+  int fd = -1;
+  Status opened = open_companion(windows_name, &fd);
+  if (!opened.ok()) return opened;
 
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, wait_ms));
@@ -52,6 +59,47 @@ Status FileClaim::take(std::string_view windows_name, int wait_ms) {
     std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
     pause = std::min(pause * 2, std::chrono::milliseconds(20));
   }
+}
+
+Status FileClaim::take_for(std::string_view windows_name, std::string_view moment) {
+  release();
+  int fd = -1;
+  Status opened = open_companion(windows_name, &fd);
+  if (!opened.ok()) return opened;
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    ::close(fd);
+    return held ? status::kLocked : status::kPermanent;
+  }
+  // Under the claim: the moment the last claim was taken for.
+  std::string kept(moment.size() + 1, '\0');
+  ssize_t got;
+  do {
+    got = ::pread(fd, kept.data(), kept.size(), 0);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    ::close(fd);
+    return status::kPermanent;
+  }
+  kept.resize(static_cast<size_t>(got));
+  if (kept == moment) {
+    ::close(fd);  // the lock goes with the descriptor
+    return status::kLocked;
+  }
+  ssize_t put;
+  do {
+    put = ::pwrite(fd, moment.data(), moment.size(), 0);
+  } while (put < 0 && errno == EINTR);
+  if (put != static_cast<ssize_t>(moment.size()) || ::ftruncate(fd, static_cast<off_t>(moment.size())) != 0) {
+    ::close(fd);
+    return status::kPermanent;
+  }
+  fd_ = fd;
+  return status::kOk;
 }
 
 void FileClaim::release() {

@@ -8,6 +8,12 @@
 // beside an indexed file), so it holds between the requests of one process
 // and between processes (a second host, the tools) alike.  The companion
 // file stays; a claim ends with its holder, also when the process dies.
+//
+// A name that stands for a moment (a work file named by the operator and the
+// second, kept after its request for a later one to read) is claimed for
+// that moment: the companion then keeps the moment after the claim ends, so
+// that the name stays taken for it, and a claim for another moment writes
+// its own over it.
 #pragma once
 
 #include <string>
@@ -30,11 +36,19 @@ class FileClaim {
   // "37" when the system refuses the companion file, "30" on other faults.
   // A claim already held by this object is given up first.
   Status take(std::string_view windows_name, int wait_ms);
+  // Claims `windows_name` for `moment` (the date and second the name stands
+  // for) without waiting: "51" while another claim holds it and also after a
+  // claim for the same moment ended; otherwise the claim is taken and the
+  // moment kept ("00"), or "37" / "30" as for take.
+  Status take_for(std::string_view windows_name, std::string_view moment);
   // Gives the claim up (nothing when none is held).
   void release();
   bool held() const { return fd_ >= 0; }
 
  private:
+  // The companion of `windows_name` opened (made when missing) into *fd.
+  static Status open_companion(std::string_view windows_name, int* fd);
+
   int fd_ = -1;
 };
 

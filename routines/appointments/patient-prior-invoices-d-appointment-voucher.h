@@ -1,12 +1,14 @@
 // patient-prior-invoices-D: whether an appointment's service voucher exists
-// and counts.  The patient's vouchers are looked for in the company's
-// voucher class files "\CONTROL\KQ-FACSA-0.DAT" to "-7.DAT", in that order;
-// the first file that holds any voucher of the patient is the only one
-// searched for the voucher of the appointment's date (the voucher's second
-// date) and number.  Found: its third party, the invoiced indicator ("0"
-// when it carries an invoice number above zero, else "1") and, unless its
-// state is 2, the attention state "F".  No voucher of the patient in any
-// file: third party blank, invoiced "0", attention blank.  Identifications
+// and counts.  The voucher of the appointment's date (the voucher's second
+// date) and number is looked for among the patient's vouchers in the
+// company's voucher class files "\CONTROL\KQ-FACSA-0.DAT" to "-7.DAT", in
+// that order, until one holds it or all eight are searched (a patient's
+// vouchers of other dates lie in any of them).  Found: its third party, the
+// invoiced indicator ("0" when it carries an invoice number above zero, else
+// "1") and, unless its state is 2, the attention state "F".  Not found, the
+// patient having other vouchers: the outputs as the caller set them.  No
+// voucher of the patient in any file: third party blank, invoiced "0",
+// attention blank.  Identifications
 // of digits only below 100 are not looked up.  Every call settles the
 // lookup (found indicator "1").
 //

@@ -7,8 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "vouchers/voucher_file.h"
@@ -24,6 +30,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
+#include "tests/e2e/at_once_support.h"
 #include "tests/e2e/billed_voucher_support.h"
 #include "tests/e2e/invoice_header_support.h"
 #include "tests/e2e/tariff_support.h"
@@ -476,6 +483,109 @@ TEST_F(EInvoiceDocument, TheCoPaymentFormsOfTheHeader) {
     EXPECT_NE(d[15].find(std::string("Descuento comercial") + c.discount), std::string::npos) << d[15];
     EXPECT_NE(d[2].find(std::string("|100000.00|100000.00") + c.payable + "1|01|"), std::string::npos) << c.form;
   }
+}
+
+// Two preparations of one operator in one second (the suite's clock stands
+// still): the month, then its second half.  Each answers a name of its own
+// and its file keeps its own vouchers, so the document built from the first
+// has the first half's voucher; the later request takes the next second.
+// One after the other, then posted at once round after round.
+TEST_F(EInvoiceDocument, TwoPreparationsOfOneOperatorInOneSecondKeepTheirOwnFilesInTurnAndAtOnce) {
+  Record early = voucher("013000941", "W000900", "20310310");
+  line(early, 1, "902210", 100, 2000000);
+  put_voucher(early);
+  Record late = voucher("015000002", "W000902", "20310320");
+  line(late, 1, "902210", 100, 3000000);
+  put_voucher(late);
+  const Fields month = {{"datosh", datosh({kSession, kCompany, "01", "2", "W", "N", "20310301", "20310331", "OPER"})}};
+  const Fields half = {{"datosh", datosh({kSession, kCompany, "01", "2", "W", "N", "20310315", "20310331", "OPER"})}};
+  auto name_of = [](const Response& r) -> std::string {
+    std::vector<std::string> lines = answer(r);
+    if (lines.empty() || lines[0].size() < 48) return "";
+    return lines[0].substr(13, 35);  // as posted back: slashes, blanks kept
+  };
+  auto vouchers_in = [](std::string posted) {
+    for (char& c : posted)
+      if (c == '/') c = '\\';
+    std::vector<std::string> keys;
+    for (const Record& r : items(rtrim(posted))) keys.push_back(r.str(w::COMPROBANTE));
+    return keys;
+  };
+  const std::vector<std::string> both = {"013000941", "015000002"}, second_half = {"015000002"};
+  // What the document of W000900 from the month's file holds: its one line
+  // and its total.
+  auto expect_built = [&](const std::string& posted) {
+    std::vector<std::string> d = document(posted);
+    ASSERT_EQ(d.size(), 17u) << posted << ": " << testing::PrintToString(d);
+    EXPECT_NE(d[6].find(fit("HEMOGRAMA TARIFA", 40)), std::string::npos) << d[6];
+    EXPECT_NE(d[6].find("|1.00|ZZ|20000.00|20000.00|"), std::string::npos) << d[6];
+    EXPECT_NE(d[2].find("|20000.00|20000.00|"), std::string::npos) << d[2];
+  };
+
+  const std::string first = name_of(post("einvoice-items-prepare", month));
+  const std::string second = name_of(post("einvoice-items-prepare", half));
+  EXPECT_EQ(rtrim(first), "C:/ZELTRIO/TEMP/OPER120000.TEM");
+  EXPECT_EQ(rtrim(second), "C:/ZELTRIO/TEMP/OPER120001.TEM");
+  EXPECT_EQ(vouchers_in(first), both);
+  EXPECT_EQ(vouchers_in(second), second_half);
+  expect_built(first);
+
+  // At once, round after round.  Whether the two were inside the host
+  // together is read from its access log: each line ends a request, with
+  // the time (to the millisecond) and how long it took.
+  constexpr int kRounds = 30;
+  int overlapped = 0;
+  auto spans_in_host = [] {
+    std::vector<std::pair<double, double>> spans;  // from, to (ms of the day)
+    std::istringstream log(host().log());
+    for (std::string l; std::getline(log, l);) {
+      std::istringstream f(l);
+      std::string at, client, method, module, http, status, took;
+      if (!(f >> at >> client >> method >> module >> http >> status >> took) ||
+          module.find("einvoice-items-prepare") == std::string::npos || at.size() < 23)
+        continue;
+      const double to = ((std::stoi(at.substr(11, 2)) * 60 + std::stoi(at.substr(14, 2))) * 60 +
+                         std::stod(at.substr(17, 6))) * 1000;
+      spans.emplace_back(to + 1 - std::stod(took), to);  // the end's millisecond cut off: the latest start
+    }
+    return spans;
+  };
+  // The two lines of a round: the log is written as each request ends, so it
+  // may come a moment after its answer.
+  auto round_in_host = [&](size_t lines) {
+    std::vector<std::pair<double, double>> spans = spans_in_host();
+    for (int wait = 0; spans.size() < lines && wait < 200; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      spans = spans_in_host();
+    }
+    spans.erase(spans.begin(), spans.end() - std::min<size_t>(spans.size(), 2));
+    return spans;
+  };
+  const size_t before = spans_in_host().size();
+  std::set<std::string> given = {first, second};
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::vector<Response> answers =
+        post_each_at_once(host(), {{"einvoice-items-prepare", month}, {"einvoice-items-prepare", half}});
+    const auto spans = round_in_host(before + 2 * (round + 1));
+    ASSERT_EQ(spans.size(), 2u) << host().log();
+    if (std::max(spans[0].first, spans[1].first) < std::min(spans[0].second, spans[1].second)) ++overlapped;
+    const std::string a = name_of(answers[0]), b = name_of(answers[1]);
+    ASSERT_FALSE(a.empty()) << answers[0].body;
+    ASSERT_FALSE(b.empty()) << answers[1].body;
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(given.insert(a).second) << a << " was answered before";
+    EXPECT_TRUE(given.insert(b).second) << b << " was answered before";
+    EXPECT_EQ(vouchers_in(a), both) << a;
+    EXPECT_EQ(vouchers_in(b), second_half) << b;
+    expect_built(a);
+  }
+  // Every file answered still holds what its request put in it.
+  EXPECT_EQ(vouchers_in(first), both);
+  EXPECT_EQ(vouchers_in(second), second_half);
+  // Posted at once, the two were inside the host together in most rounds.
+  EXPECT_GT(overlapped, kRounds / 2) << overlapped << " of " << kRounds << " rounds overlapped";
+  std::printf("[ rounds ] %d at once, %d with both inside the host together\n", kRounds, overlapped);
 }
 
 TEST_F(EInvoiceDocument, ASurgeryVoucherBecomesItsFeeLines) {

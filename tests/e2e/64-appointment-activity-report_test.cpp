@@ -312,7 +312,7 @@ TEST_F(AppointmentActivity, AttentionByVoucher) {
       {kP1, "000123", 0, 1, "F", "Atendido "},
       {kP2, "000124", 7, 1, "F", "Atendido "},   // the patient's only file is the last
       {kP1, "000125", 0, 2, " ", "Sin Aten "},   // state 2 does not count
-      {kP1, "000128", 5, 1, " ", "Sin Aten "},   // file 0 holds the patient: the only one searched
+      {kP1, "000128", 5, 1, "F", "Atendido "},   // file 0 holds the patient's others: searched on
       {kP1, "000126", -1, 1, " ", "Sin Aten "},
       {kChild, "000127", 0, 1, " ", "Sin Aten "},  // below 100: not looked up
       {kP1, "0     ", 0, 1, " ", "Sin Aten "},     // "0" and blanks: not looked up
@@ -348,6 +348,32 @@ TEST_F(AppointmentActivity, AttentionByVoucher) {
   Response failed = report("2");
   EXPECT_EQ(error_page(failed.body).statuscode, "KQ-2");
   EXPECT_EQ(error_page(failed.body).datosrecibidos, "35");
+}
+
+// A patient's earlier vouchers lie in any class file: a therapy voucher of
+// the first of the month in file 5, a drug voucher in file 0.  The visit of
+// the 15th, billed by a voucher of file 7, is found there all the same.
+TEST_F(AppointmentActivity, TheVisitsVoucherIsFoundPastTheFilesOfThePatientsOtherVouchers) {
+  std::vector<std::vector<std::string>> files(8);
+  files[5].push_back(voucher("015000290", kP1, "20240301", 5, 1));  // therapy
+  files[0].push_back(voucher("010000291", kP2, "20240301", 5, 1));  // drugs
+  files[7].push_back(voucher("017000301", kP1, "20240315", 5, 1));
+  files[7].push_back(voucher("017000302", kP2, "20240315", 0, 1));
+  for (int d = 0; d <= 7; ++d) write_records(voucher_file(d), rec::FACTURA_SERVICIOS, files[d]);
+  seed("27", {{.date = "20240315", .time = "0800", .doctor = 1111, .patient = kP1, .attention = " ", .voucher = "000301"},
+              {.date = "20240315", .time = "0830", .doctor = 1111, .patient = kP2, .attention = " ", .voucher = "000302"},
+              // The voucher's number on another date is not the visit's.
+              {.date = "20240316", .time = "0800", .doctor = 1111, .patient = kP1, .attention = " ", .voucher = "000301"}});
+  json r = rows(report("2"))["REPORTE"];
+  ASSERT_EQ(r.size(), 4u) << r.dump();
+  std::vector<std::string> seen;  // the visits' rows, the blank row aside
+  for (const json& e : r)
+    if (e["COMPROB"] != " ")
+      seen.push_back(std::string(rtrim(e["FECHA"].get<std::string>())) + " " + e["COMPROB"].get<std::string>() + " " +
+                     e["ACT_FACT"].get<std::string>() + " " + e["ATENDIDO"].get<std::string>());
+  EXPECT_EQ(seen, (std::vector<std::string>{"20240315 000301 F Atendido ", "20240315 000302 F Atendido ",
+                                            "20240316 000301   Sin Aten "}))
+      << r.dump();
 }
 
 TEST_F(AppointmentActivity, CheckModeAndEmptyPeriods) {

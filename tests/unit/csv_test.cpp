@@ -96,7 +96,10 @@ class CsvReader : public ::testing::Test {
     c.root = root_.string();
     files::configure(c);
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
+  void TearDown() override {
+    files::configure(files::RuntimeConfig{});  // the runtime on no root again, as before the test
+    std::filesystem::remove_all(root_);
+  }
 
   void write(const std::string& bytes) {
     std::ofstream(root_ / "C" / "PLANOS" / "F.CSV", std::ios::binary) << bytes;

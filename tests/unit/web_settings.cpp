@@ -238,6 +238,37 @@ TEST_F(Settings, FailedLoadKeepsTheOldValues) {
   EXPECT_EQ(get("idle-timeout", "gone"), "gone");
 }
 
+// What set() and load() put in force is kept and put back whole: the values
+// set since and the file read since are taken back, the file's lines of
+// retired settings with it; what was set before stands again.
+TEST_F(Settings, KeptValuesArePutBack) {
+  std::string error;
+  const std::string first = file("threads = 3\nidle-timeout = 4\n");
+  ASSERT_TRUE(load(first, &error)) << error;
+  set("listen", "127.0.0.1:1");
+  const Kept kept;
+  set("listen", "127.0.0.1:2");
+  set("export-folder", "E:\\X\\");
+  set("test-clock", "");
+  ASSERT_TRUE(load(file("threads = 5\njournal-open-retries = 10\n"), &error)) << error;
+  EXPECT_EQ(get("threads", ""), "5");
+  kept.put_back();
+  EXPECT_EQ(get("listen", ""), "127.0.0.1:1");
+  EXPECT_EQ(get("export-folder"), "C:\\ZELTRIO\\EXPORTAR\\");
+  EXPECT_EQ(source_of("export-folder"), "the default");
+  EXPECT_EQ(source_of("test-clock"), "the default");
+  EXPECT_EQ(get("threads", ""), "3");
+  EXPECT_EQ(get("idle-timeout", ""), "4");
+  EXPECT_EQ(source_of("threads"), first + ":1");
+  std::vector<std::string> warnings;
+  EXPECT_TRUE(check(&error, &warnings)) << error;
+  EXPECT_TRUE(warnings.empty()) << warnings[0];
+  // Another thread reads what was put back.
+  std::string other;
+  std::thread([&] { other = get("listen", ""); }).join();
+  EXPECT_EQ(other, "127.0.0.1:1");
+}
+
 // Flags over the environment over the file.
 TEST_F(Settings, FlagThenEnvironmentThenFile) {
   std::string error;
@@ -290,7 +321,7 @@ TEST_F(Settings, ReadsAgainFollowEveryChange) {
       }
   };
   // body-limit from the file and the environment; export-folder set (a
-  // value set stays for the process: no other test here reads it).
+  // value set stays for the process, until what was kept is put back).
   read_all(0);
   EXPECT_EQ(get("body-limit", "one"), "one");
   EXPECT_EQ(get("body-limit", "two"), "two");

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "frame/work_names.h"
+#include "platform/files/file_claim.h"
+#include "tests/unit/files_test_util.h"
 
 using namespace ips;
 
@@ -151,3 +153,42 @@ TEST(WorkNames, JoinedNamesKeepEachPieceInItsPlace) {
                               std::string_view("A..B"), std::string_view("A\0BC", 4)})
     EXPECT_TRUE(joined_work_file_name("C:\\ZELTRIO\\TEMP\\", {op, "AF", "000001"}, ".TMP", 35).refused()) << op;
 }
+
+namespace ips {
+namespace {
+
+class TimedWorkNames : public files::testing::FilesTest {};
+
+// Work files named by the operator and the second and kept after their
+// request: a name given stays the one request's for its date and second,
+// held or not; the next request of that second takes the next free second,
+// and another day's request the name of its own second again.
+TEST_F(TimedWorkNames, ANameGivenIsNotGivenAgainInItsSecond) {
+  const char* folder = "C:\\ZELTRIO\\TEMP\\";
+  auto name = [&](files::FileClaim& c, std::string_view op, std::string_view date, std::string_view time) {
+    return claim_timed_work_file_name(c, folder, "AAAAT1T1T1.TEM", op, date, time, 35);
+  };
+  files::FileClaim a, b, c, d;
+  EXPECT_EQ(name(a, "OPER", "20310315", "120000").field(), "C:\\ZELTRIO\\TEMP\\OPER120000.TEM     ");
+  EXPECT_EQ(name(b, "OPER", "20310315", "120000").name(), "C:\\ZELTRIO\\TEMP\\OPER120001.TEM");  // held
+  a.release();
+  b.release();
+  EXPECT_EQ(name(c, "OPER", "20310315", "120000").name(), "C:\\ZELTRIO\\TEMP\\OPER120002.TEM");  // both given
+  EXPECT_EQ(name(d, "OPER", "20310315", "120001").name(), "C:\\ZELTRIO\\TEMP\\OPER120003.TEM");
+  EXPECT_EQ(name(a, "ADM1", "20310315", "120000").name(), "C:\\ZELTRIO\\TEMP\\ADM1120000.TEM");  // another operator
+  a.release();
+  EXPECT_EQ(name(a, "OPER", "20310316", "120000").name(), "C:\\ZELTRIO\\TEMP\\OPER120000.TEM");  // another day
+  // After the day's last second, the next day's first.
+  EXPECT_EQ(name(b, "OPER", "20310315", "235959").name(), "C:\\ZELTRIO\\TEMP\\OPER235959.TEM");
+  b.release();
+  EXPECT_EQ(name(b, "OPER", "20310315", "235959").name(), "C:\\ZELTRIO\\TEMP\\OPER000000.TEM");
+  b.release();
+  EXPECT_EQ(name(b, "OPER", "20310316", "000000").name(), "C:\\ZELTRIO\\TEMP\\OPER000001.TEM");
+  // An operator that would leave the folder names nothing, and claims nothing.
+  files::FileClaim e;
+  EXPECT_TRUE(name(e, "..\\X", "20310315", "120000").refused());
+  EXPECT_FALSE(e.held());
+}
+
+}  // namespace
+}  // namespace ips
