@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vouchers/voucher_file.h"
+#include "records/archivo-cups.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
@@ -200,6 +201,19 @@ inline void put_procedures(std::string_view table) {
     e.put(rec::tablas::LLAVE, std::string(table) + fit(procedure(k), 12));
     e.put(rec::tablas::CTATAB, "412504100" + digits(k, 2));
     put_master("\\CONTROL\\KQ-TABLA.DAT", rec::ARCHIVO_TABLAS, e);
+  }
+}
+
+// The same thirty procedures in the procedure catalogue, each on its own
+// account under the schemes 1, 3, 5 and 7: the accounts that the
+// outpatient posting routine takes for a service line.
+inline void put_catalogue_procedures() {
+  for (int k = 1; k <= fs::kItemLines; ++k) {
+    Record c(rec::ARCHIVO_CUPS);
+    c.initialize();
+    c.put(rec::cups::LLAVE, fit(procedure(k), 12));
+    c.put(rec::cups::CTA_CONTAB_1, "412504100" + digits(k, 2));
+    put_record(demo::Writer::data("PROG\\DATOS\\KQ-ARCHCUPS.DAT"), rec::ARCHIVO_CUPS, c.bytes());
   }
 }
 
