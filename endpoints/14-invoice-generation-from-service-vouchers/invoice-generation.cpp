@@ -57,6 +57,7 @@ routines::VoucherNumberBlock take_number(Request& req, std::string_view lot, siz
   b.set_lot(" ", lot);
   routines::LAST_VOUCHER_NUMBER(req, b);
   if (b.failed()) answer_failure(req, b, detail_width);
+  req.commit_writes();
   return b;
 }
 
