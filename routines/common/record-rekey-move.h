@@ -71,8 +71,10 @@ class MoveLog {
   // as the run wrote it: the changed bytes get their old values (a record
   // whose prime key moved is deleted under its new key and written again
   // under its old one; when that write fails it is written back as moved).  A record that another request changed since, in the
-  // bytes the run changed, is left as it stands.  The records that could
-  // not be put back (a failing file, a lock held past the wait) are listed.
+  // bytes the run changed, is left as it stands.  The put-back is
+  // committed (with whatever else the request holds uncommitted).  The
+  // records that could not be put back (a failing file, a lock held past
+  // the wait, a commit that fails) are listed.
   KeptRecords put_back(Request& req);
 
  private:
@@ -90,9 +92,11 @@ class MoveLog {
 };
 
 // Runs `work`, the moving part of a request.  When it ends in an error answer
-// (or a routine's failure) after `log` noted moves, the moves are put back
-// before the answer goes; the answer is the failure as it was, and when some
-// moves could not be put back its text names them after " - MOVIDOS: ".
+// (or a routine's failure), what the request wrote since its last commit is
+// taken back, and the moves its commits made (a run that commits in steps)
+// are put back and committed, before the answer goes; the answer is the
+// failure as it was, and when some moves could not be put back its text
+// names them after " - MOVIDOS: ".
 void putting_back_on_failure(Request& req, MoveLog& log, const std::function<void()>& work);
 
 // Runs `work`, the deleting part of a request, whose deletions stay when it
