@@ -231,10 +231,11 @@ void naming_deleted_on_failure(Request& req, const KeptRecords& deleted, const s
   try {
     work();
   } catch (const ErrorExit&) {
-    if (!deleted.empty()) req.message().text = listed_counted(req.message().text, "BORRADOS", deleted, 1000);
+    if (!files::take_back_held_writes() && !deleted.empty())
+      req.message().text = listed_counted(req.message().text, "BORRADOS", deleted, 1000);
     throw;
   } catch (RoutineFailure& f) {
-    if (!deleted.empty()) f.name = listed_counted(f.name, "BORRADOS", deleted, 1000);
+    if (!files::take_back_held_writes() && !deleted.empty()) f.name = listed_counted(f.name, "BORRADOS", deleted, 1000);
     throw;
   }
 }

@@ -99,12 +99,16 @@ class MoveLog {
 // names them after " - MOVIDOS: ".
 void putting_back_on_failure(Request& req, MoveLog& log, const std::function<void()>& work);
 
-// Runs `work`, the deleting part of a request, whose deletions stay when it
-// fails.  When it ends in an error answer (or a routine's failure) after
-// `deleted` noted records, the failure's text names them after
-// " - BORRADOS: ", each as its file and key, "; " between; those that do
-// not fit in the text are counted at its end (" Y 12 MAS").  So a failure
-// half way is never answered as if nothing had gone.
+// Runs `work`, the deleting part of a request.  When it ends in an error
+// answer (or a routine's failure), what the request wrote since its last
+// commit is taken back before the answer goes: the deletions of a tool that
+// commits before its end (none does) would stay, the others are undone, and
+// the answer is the failure as it was.  Where nothing can be taken back (a
+// run of no request that holds its commits), the failure's text names the
+// `deleted` noted records after " - BORRADOS: ", each as its file and key,
+// "; " between; those that do not fit in the text are counted at its end
+// (" Y 12 MAS"), so that a failure half way is never answered as if
+// nothing had gone.
 void naming_deleted_on_failure(Request& req, const KeptRecords& deleted, const std::function<void()>& work);
 
 }  // namespace ips::routines
