@@ -44,7 +44,12 @@ void work(Request& req) {
 
   tablas.rec.clear();
   tablas.rec.put(t::CODTAB, source);
-  if (!tablas.start(0, Relation::Equal, 2)) req.fail("KQ-2", "08", "tariff-table-copy");
+  if (!tablas.start(0, Relation::Equal, 2)) {
+    // A source without entries leaves the transfer file empty, the answer
+    // says so: its emptying is not taken back with the refusal.
+    req.commit_writes();
+    req.fail("KQ-2", "08", "tariff-table-copy");
+  }
   while (tablas.next() && tablas.rec.get(t::CODTAB) == source) {
     salida.rec.assign(tablas.rec.bytes().substr(0, rec::ARCHIVO_SALIDA.length));
     salida.rec.put(rec::salida::CODTAB, target);

@@ -38,8 +38,11 @@ std::string invoice_lot(Request& req, std::string_view letter);
 
 // The lot's next number, reserved: the block of the call (company root, the
 // request's path piece as the period folder, blank mode and class letter).
-// A failure is answered "KQ-2", the return code and the message (its first
-// `detail_width` characters).
+// The reservation is committed at once (with what the request wrote before
+// it), so that it stays when a later step fails (a new key another header
+// holds: the next request takes the next number) and the lot's entry is not
+// held for the rest of the request.  A failure is answered "KQ-2", the
+// return code and the message (its first `detail_width` characters).
 routines::VoucherNumberBlock take_number(Request& req, std::string_view lot, size_t detail_width);
 // Records the number used (its last six digits replaced by `number6`) with
 // today's date as the lot's last voucher; failures answered as above.

@@ -5,8 +5,8 @@
 //        document key "999", "999999" and the type; made when missing) under
 //        the counter's record lock and stored back in it, so that no two
 //        requests are given one number; a number some movement carries
-//        already is answered "KQ-2" / "40" (the next request gets the one
-//        after it).
+//        already is answered "KQ-2" / "40", the counter committed past it
+//        first, so that the next request gets the one after it.
 //   "5 ": stores an article's national drug code (CUM) when it has none.
 //   "6 ": makes sure the balance record of a warehouse, article and lot
 //        exists in "\CONTROL\" or a month folder ("/ENE/" ...), answering
@@ -94,7 +94,11 @@ void next_number(Request& req) {
   taken.close();
   counter.close();
   transacc.close();
-  if (used) req.fail("KQ-2", "40", req.identifier());
+  if (used) {
+    // The number stays given: the refusal takes back nothing of the counter.
+    req.commit_writes();
+    req.fail("KQ-2", "40", req.identifier());
+  }
   answer_done_page(req, fit(join({fit(type, 3), fresh, last, fit(text, 50), fit(where, 2), "001"}), 100));
 }
 

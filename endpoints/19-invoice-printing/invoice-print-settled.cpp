@@ -13,9 +13,14 @@
 // A line is held back until the next one is known: a line equal to it in
 // date, voucher, patient detail and concept is merged into it (value and
 // quantity added), so a repeated line's amounts reach the answer.  The range
-// ends at the first number not on file and at number 999999.  Nothing is
-// undone after a failure: the invoices handled before it stay closed and
-// posted.
+// ends at the first number not on file and at number 999999.
+//
+// Each step of an invoice (its re-settlement, its block, its close, its
+// posting) is committed once done: a failure leaves the invoices handled
+// before it closed and posted, and the invoice being handled with what its
+// steps before the failing one stored; the failing step itself is taken
+// back, so that a posting refused keeps the invoice's earlier posting and
+// its header's posting area as they were.
 #include <array>
 #include <optional>
 
@@ -595,7 +600,9 @@ bool one_invoice(Print& p, const Record& read) {
   if (discharge_year > 0 && discharge_year != p.control_year) return false;
 
   resettle(p, read);
+  p.req.commit_writes();
   if (read.get(n::ESTADO_NUM) == "3" || p.block == 'S') block_rewrite(p, invoice);
+  p.req.commit_writes();
 
   // The header as read, or as the block rewrite left it.
   const Record header = p.numeracion.rec;
@@ -608,7 +615,9 @@ bool one_invoice(Print& p, const Record& read) {
   send_blank_object(p);
   if (p.close_and_post == 'N') return true;
   close_rewrite(p, invoice);
+  p.req.commit_writes();
   repost(p, invoice);
+  p.req.commit_writes();
   return true;
 }
 

@@ -21,7 +21,12 @@ void work(Request& req) {
   read_control_record(req);
   const objection_state::Names names{req.company_name(rec::ARCHIVO_GLOSAS.default_name),
                                      req.company_name(rec::ARCHIVO_NUMERACION.default_name)};
-  switch (objection_state::update(req, names, req.item("invoice"), req.company().num(rec::usuarios::NIT), false)) {
+  const objection_state::Outcome outcome =
+      objection_state::update(req, names, req.item("invoice"), req.company().num(rec::usuarios::NIT), false);
+  // The objections brought up to date stay so under either refusal, which
+  // concerns the header alone.
+  if (outcome != objection_state::Outcome::Done) req.commit_writes();
+  switch (outcome) {
     case objection_state::Outcome::NoHeader: req.fail_kq1("01");
     case objection_state::Outcome::TooLarge: req.fail_kq1("09");
     case objection_state::Outcome::Done: break;

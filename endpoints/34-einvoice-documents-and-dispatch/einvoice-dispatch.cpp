@@ -14,8 +14,12 @@
 // existing dispatch answers "00" in place of "01", the invoices of the
 // first-send customer keep their first dispatch, and after the save the
 // electronic-invoice data of every invoice of the dispatch is prepared
-// (e-bill-data-prep, one invoice at a time).  Both builds send the
-// identifier "einvoice-dispatch".
+// (e-bill-data-prep, one invoice at a time).  The dispatch and its marks
+// are committed before the preparation, and each invoice's work file once
+// prepared: an invoice whose preparation fails is answered, and the
+// dispatch stays stored with its invoices marked and the earlier ones
+// prepared.  Both builds send the identifier
+// "einvoice-dispatch".
 //
 // Both store the dispatch before they mark its headers, and mark them with
 // the number the dispatch was stored under; a record is rewritten through
@@ -286,6 +290,7 @@ void prepare(Request& req, const Record& d) {
     b.set_path_piece(req.item("path-piece"));
     routines::E_BILL_DATA_PREP(req, b);
     if (b.return_code() > "0 ") req.fail("KQ-2", b.return_code(), d.get(el::factura(i)));
+    req.commit_writes();  // its work file, which a later failure leaves
   }
 }
 #endif
@@ -298,6 +303,7 @@ void save(Request& req) {
   dispatches.close();
   mark(req, stored);
 #ifdef EINVOICE_DISPATCH_EARLY_BUILD
+  req.commit_writes();
   prepare(req, stored);
 #endif
   req.line("\"" + stored.str(el::NUMERO) + "\"");

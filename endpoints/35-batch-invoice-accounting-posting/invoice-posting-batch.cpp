@@ -3,7 +3,8 @@
 // year is not below the control year, and answers the "FACTA" list, one line
 // per posted invoice with what the routine reported.  The first failure of
 // the routine answers its return area and message alone; the invoices posted
-// before it stay posted.
+// before it stay posted (each is committed once posted), and the refused
+// one is taken back whole, its earlier posting and its header as they were.
 //
 // "datosh": session key, company directory, path piece (the folder of the
 // journal and its control record below the company directory), first and
@@ -74,6 +75,7 @@ void invoice_posting_batch(Request& req) {
     move_text(b.posting_code, 2, "00");
     routines::OUTPATIENT_BILL_POSTING(req, b);
     if (b.failed()) req.fail("KQ-2", fit(b.return_code(), 80), b.message_text());
+    req.commit_writes();
     list.add_line(posting_line(h.get(n::LLAVE_NUM), h.get(n::ESTADO_NUM), b).text(','));
   }
   routines::PostingBlock closing;

@@ -14,14 +14,11 @@
 // the request's session.  A missing web configuration is created (its user
 // item ".") and answered as missing.
 //
-// The journal stays open over the run, so that the routine's closes of it do
-// not commit each invoice's lines, and the run holds its commits
-// (frame/commit_steps.h), so that no thousand changes to one file commit an
-// invoice's first lines apart from its last and its header: the run commits
-// its writes every kInvoicesPerCommit invoices posted, and at its end, the
-// journal before the headers, each invoice's lines with its header.  A
-// failure still leaves every invoice before it posted (the request's end
-// commits them before the answer).
+// The run commits invoice by invoice: each invoice's lines with its header
+// once the routine has posted it, the journal before the headers.  A
+// refused invoice is taken back whole with the failure's answer, so that
+// it keeps its earlier posting and its header as they were, and every
+// invoice posted before it stays posted.
 #include "endpoints/35-batch-invoice-accounting-posting/batch-posting.h"
 #include "frame/commit_steps.h"
 #include "frame/endpoint.h"
@@ -46,8 +43,6 @@ namespace ips {
 namespace {
 
 namespace n = rec::numeracion;
-
-constexpr int kInvoicesPerCommit = 16;
 
 // The posting line: the invoice's key and dates, then the routine's outputs,
 // its last account and its period-lock digit both under "CONTAB_TAB".
@@ -78,7 +73,6 @@ void invoice_posting_contab(Request& req) {
   File journal(req, rec::MOVIMIENTO_DIARIO, names.journal);
   const bool journal_held = journal.try_open(files::OpenMode::Input).ok() && journal.is_open();
   hold_commits(req);
-  int uncommitted = 0;  // invoices posted since the last commit
 
   File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
   numeracion.open_input();
@@ -105,20 +99,11 @@ void invoice_posting_contab(Request& req) {
     move_text(b.posting_code, 2, "00");
     b.lock_digit[0] = '0';
     routines::BILL_POSTING_ENTRY_LIST(req, b);
-    if (b.failed()) {
-      // The invoices before it stay posted, committed before the answer
-      // (a failure takes back what a run that holds its commits left
-      // uncommitted), with what the refused one left: the lines it wrote
-      // before its refusal, or its earlier posting, which a refused header
-      // update puts back.
-      req.commit_writes();
-      req.fail("KQ-2", b.return_code(), b.message_text());
-    }
+    // The refused invoice's writes are taken back with the answer; those
+    // before it were committed with their invoices.
+    if (b.failed()) req.fail("KQ-2", b.return_code(), b.message_text());
+    req.commit_writes();
     list.add_line(posting_line(h.get(n::LLAVE_NUM), h.get(n::FECHA_ING), h.get(n::FECHA_RET), b).text(','));
-    if (++uncommitted == kInvoicesPerCommit) {
-      req.commit_writes();
-      uncommitted = 0;
-    }
   }
   if (journal_held) journal.close();
   routines::PostingBlock closing;

@@ -10,7 +10,9 @@
 // the control date, and its discharge is neither before the walk (a
 // discharge on or before 20010101 counts as none), nor in the control month,
 // nor in the header date's own month.  The first failure of the routine
-// answers its return code and message alone; invoices posted before it stay.
+// answers its return code and message alone; invoices posted before it stay
+// (each is committed once posted), and the refused one is taken back whole,
+// its earlier posting and its header as they were.
 //
 // "datosh" (its first 100 characters): session key, company directory, path
 // piece, reference date, a pass-on item.  The routine checks the operator of
@@ -121,6 +123,7 @@ void open_invoice_posting(Request& req) {
     routines::PostingBlock b = batch_posting::posting_block(req, names, h.get(n::LLAVE_NUM));
     routines::BILL_POSTING_ENTRY_LIST(req, b);
     if (b.failed()) req.fail("KQ-2", b.return_code(), b.message_text());
+    req.commit_writes();
     list.add_line(item_line(line, b).text(','));
   }
   list.close_line(item_line(ItemLine{}, initial_outputs()).text(' '));

@@ -4,8 +4,9 @@
 // "to-date", never writes, and hands each voucher that qualifies to the
 // routine that completes it, which reads, rewrites and closes the voucher
 // through a handle of its own; the batch commits the routines' rewrites
-// after every kVouchersPerCommit vouchers it handed on, and at its end, so
-// that it never holds the voucher file's writes for the whole period:
+// after every voucher it handed on, so that it never holds the voucher
+// file's writes for the whole period and a failure takes back only the
+// failing voucher's:
 //   - consultations (classes 1, 4, 5 and 7, and pharmacy vouchers whose first
 //     group is "MO"): to dental-consult-billing for a dental specialty or a
 //     dental first procedure (settings consult-batch-dental-specialties and
@@ -48,10 +49,6 @@
 namespace {
 using namespace ips;
 namespace f = rec::factura_servicios;
-
-// Vouchers handed to the routines between two commits: few enough that
-// another request's save waits on the batch for a few routine calls at most.
-constexpr int kVouchersPerCommit = 16;
 
 // The parameters every routine gets: the server prefix (two backslashes
 // and the server-and-share item with "/" as "\"), the company directory
@@ -133,7 +130,6 @@ void work(Request& req) {
   if (!facturas.start(2, Relation::GreaterEqual, 8)) req.fail_kq1("08");
   const std::string to_date(req.item("to-date"));
   const bool own_road = req.item("switch") == "S";
-  int uncommitted = 0;  // vouchers handed on since the last commit
   while (facturas.next() && v.str(f::FECHA) <= to_date) {
     int cl = digit_value(v.get(f::CL)[0]);
     bool consult = cl == 1 || cl == 4 || cl == 5 || cl == 7 || (cl == 0 && v.get(f::GRUPO(1)) == "MO");
@@ -148,12 +144,8 @@ void work(Request& req) {
       take_return(rf, b);
       check_return(req, rf, rf.message);
     }
-    if ((consult || examination) && ++uncommitted == kVouchersPerCommit) {
-      req.commit_writes();
-      uncommitted = 0;
-    }
+    if (consult || examination) req.commit_writes();
   }
-  if (uncommitted > 0) req.commit_writes();
   facturas.close();
   req.line("\"PROCESO TERMINADO\"");
   req.end_list();

@@ -49,6 +49,8 @@ void work(Request& req) {
     lab::copy_holder(results.rec, voucher);
     results.rewrite_must();
     results.close();
+    // The answer says the holder changed: it stays with the refusal.
+    req.commit_writes();
     refuse(req, "Solo se modifico cuenta, id y nit, laboratorio ya fue interpretado !");
   } else if (req.item("rekey-flag") != "S") {
     results.erase_must();

@@ -11,7 +11,8 @@
 // linked in between is not overwritten: the scan then goes on.  With no
 // candidate the answer is the no-voucher value (two blanks, "0" and six
 // zeros).  A failed audit copy is answered "KQ-2" with the routine's code
-// and message; the link stays.
+// and message, and the link is taken back with it: no link stands without
+// its audit copy.
 #include "frame/endpoint.h"
 #include "records/archivo-aud.h"
 #include "records/archivo-triage.h"

@@ -8,9 +8,9 @@
 //
 // Each record is written under its new key before the old one is deleted,
 // so a failed write loses nothing.  An appointment whose new key is taken
-// (also by a booking that got there first) stays under its old key and ends
-// the request "KQ-1" / "05", the appointments moved before staying moved and
-// the schedule untouched.  A schedule day whose new key is taken stays under
+// (also by a booking that got there first) ends the request "KQ-1" / "05",
+// which takes back the appointments moved before it: the day is handed over
+// whole or not at all, the schedule untouched.  A schedule day whose new key is taken stays under
 // its old key and the sweep goes on past it: every day of the sweep has the
 // one target key, so the first moves and later days stay.  Source and target
 // both the same professional and date move nothing.  No move tests the

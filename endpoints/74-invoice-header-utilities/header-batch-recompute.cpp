@@ -4,7 +4,8 @@
 // control record's year, answered "Proceso Terminado".  An invalid prefix
 // selector recomputes nothing; no header opened from the from date on is
 // "KQ-1" / "08"; a failing call ends the request "KQ-2" with its code and
-// message, the headers before it staying recomputed.  The selection is the
+// message, the headers before it staying recomputed (each is committed once
+// recomputed; the failing one is taken back).  The selection is the
 // routine's of the same name (routines/billing/header-batch-recompute.h).
 #include <cstring>
 #include <string>
@@ -44,6 +45,7 @@ void work(Request& req) {
           call.set_invoice(invoice);
           routines::BILL_VALUE_TOTALS(req, call, year);
           if (call.failed()) req.fail("KQ-2", call.return_code(), call.file_message());
+          req.commit_writes();  // recomputed: a later failure leaves it so
         });
     if (!any) req.fail_kq1("08");
   }

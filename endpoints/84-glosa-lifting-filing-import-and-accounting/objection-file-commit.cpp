@@ -7,7 +7,13 @@
 // line of the same reason, whose accepted value raises the glosa's credit or
 // debit note through glosa-credit-note-edit (not for prefix "Z").  The
 // answer "INFO" lists the records not applied.  One commit per company runs
-// at a time.
+// at a time.  A failure takes back what the commit wrote since its last
+// commit of its own, and an answer file commits each record once applied:
+// a credit note that refuses (or a failing file) leaves the answers before
+// it applied and takes back its own record, the glosa's rewrite with the
+// note's writes, so that the same file committed again applies it once.
+// A file of objections and added lines commits at its end: a failing file
+// takes it back whole, and the same file committed again applies it.
 //
 // Where the system left it open or plainly wrong: a second commit of the
 // same file added every line again: a record whose reason already has a line
@@ -84,6 +90,7 @@ struct Commit {
         answer_line();
       else
         added_line();
+      if (answers) req.commit_writes();
     }
   }
 

@@ -3,7 +3,8 @@
 // bare file name: a path is refused with "KQ-1" / "02" before anything is
 // opened), one 7-character key a line.  A key of another prefix letter than
 // "P", "A", "Z", "X", "T", or one not on file, stops the run with its error
-// answer (the invoices reopened before stay so).  A closed invoice ("1") in
+// answer (the invoices reopened before stay so: each is committed once
+// reopened).  A closed invoice ("1") in
 // no remittance and without an electronic-invoice code gets state "0", the
 // admission date of csv-update-admission-date ("20211101") and no discharge
 // date, and is listed; the others are passed over.
@@ -54,6 +55,7 @@ void work(Request& req) {
     headers.rec.put(n::ESTADO_NUM, "0");
     headers.rec.put(n::FECHA_RET, "00000000");
     headers.rewrite_must();
+    req.commit_writes();  // reopened: a later refusal leaves it so
     req.line(repair::key_element("LLAVE", key));
   }
   req.line("{\"LLAVE\":\"       \"} ");

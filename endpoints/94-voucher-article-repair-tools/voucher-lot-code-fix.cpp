@@ -5,9 +5,11 @@
 // lot that BUSCAR-LOTE finds for its article in the lot warehouse's balances
 // (the smallest positive lot, or nine zeros).  Every class-0 voucher is
 // listed; it is rewritten when a lot of it changed, so a second run rewrites
-// nothing.  A missing class file is answered with its name, the vouchers of
-// the files before it staying repaired; a failing lookup answers its status,
-// the balance file's name and "BUSCAR-LOTE", the voucher in hand unwritten.
+// nothing.  Each file is committed once repaired: a missing class file is
+// answered with its name, the vouchers of the files before it staying
+// repaired; a failing lookup answers its status, the balance file's name
+// and "BUSCAR-LOTE", the vouchers of its file taken back (a second run
+// repairs them).
 //
 // Lines are chosen by their lot alone, whatever their warehouse.  Stock
 // balances are not recomputed.
@@ -66,6 +68,7 @@ void work(Request& req) {
       return changed ? Step::Rewrite : Step::Pass;
     });
     run.close();
+    req.commit_writes();  // the file repaired: a later failure leaves it so
   }
   list.close_line(JsonElement().pair("LLAVE_NUM", "").closed());
   maestro.close();

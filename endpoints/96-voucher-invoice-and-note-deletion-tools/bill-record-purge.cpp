@@ -8,8 +8,8 @@
 // with a blank voucher key).  Vouchers, journal and stock stay as they stand.
 //
 // Two purges take turns (each holds the header file's name from before its
-// first read to its answer), and a failure after headers went names them
-// after its text (" - BORRADOS: ").
+// first read to its answer), and a failure after headers went takes them
+// back: the headers stand as before the run.
 #include <memory>
 #include <optional>
 #include <vector>

@@ -7,8 +7,8 @@
 // TERMINADO".  The journal and the invoices stay as they stand.
 //
 // Two runs take turns (each holds the debit-note file's name from before its
-// positioning to its answer), and a failure after notes went names them
-// after its text (" - BORRADOS: "): the answer has no room for them.
+// positioning to its answer), and a failure after notes went takes them
+// back: the notes stand as before the run.
 #include "frame/endpoint.h"
 #include "frame/setting_lists.h"
 #include "records/nota-credito.h"

@@ -10,7 +10,7 @@
 //
 // Two purges of one movement file take turns (each holds the file's name
 // from before its positioning to its answer), and a failure after
-// movements went names them after its text (" - BORRADOS: ").
+// movements went takes them back: the file stands as before the run.
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/movimiento-invent.h"

@@ -9,7 +9,8 @@
 //
 // Two annulments of one invoice take turns (each holds the invoice's key in
 // the invoice header file from before its first read to its answer), and a
-// failure after vouchers went names them after its text (" - BORRADOS: ").
+// failure after vouchers went takes them back: every class file stands as
+// before the run.
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"

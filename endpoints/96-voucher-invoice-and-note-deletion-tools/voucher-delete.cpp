@@ -10,7 +10,7 @@
 // Two deletions of one invoice take turns: each holds the invoice's key in
 // the invoice header file from before its first read to its answer, so the
 // second finds what the first left, as a repeat after it does.  A failure
-// after vouchers went names them after its text (" - BORRADOS: ").
+// after vouchers went takes them back: the vouchers stand as before the run.
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"

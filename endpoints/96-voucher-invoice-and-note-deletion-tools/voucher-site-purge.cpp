@@ -9,8 +9,8 @@
 //
 // Two purges take turns: each holds the voucher file's name from before its
 // positioning to its answer, so the second finds the run gone, as a repeat
-// after the first does.  A failure after vouchers went names them after its
-// text (" - BORRADOS: ").
+// after the first does.  A failure after vouchers went takes them back: the
+// vouchers stand as before the run.
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"

@@ -10,7 +10,9 @@
 // two waits together are bounded by lock-wait-ms: a change still held off at
 // its end answers "51" through the file's error procedure, having changed
 // nothing.  The holds last to the end of the scope; the holder's writes are
-// committed before the next change goes on.
+// committed before the next change goes on, but for those a failure leaves
+// (the request takes them back on its way out: frame/frame.h), as SameWork
+// does.
 //
 //   File turn(req, rec::ARCHIVO_PACIENTES, req.patient_name());
 //   TwoKeyHold held(turn, fit(old_id, 15), fit(new_id, 15));  // before the first read
@@ -18,10 +20,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <string_view>
 
 #include "frame/frame.h"
 #include "platform/files/file_hold.h"
+#include "platform/files/held_take_back.h"
 
 namespace ips {
 
@@ -38,10 +42,12 @@ class TwoKeyHold {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     file.check(high_.take(file.name.name(), high, static_cast<int>(std::max<long long>(0, wait_ms - waited))));
   }
-  // Commits the request's writes, then lets the next change go on.
+  // Commits the request's writes, then lets the next change go on; a
+  // failure on its way out commits nothing.
   ~TwoKeyHold() {
     if (!low_.held()) return;
-    if (files::RequestScope* scope = files::RequestScope::current()) scope->commit();
+    if (std::uncaught_exceptions() == 0 || !files::commits_held())
+      if (files::RequestScope* scope = files::RequestScope::current()) scope->commit();
     high_.release();
     low_.release();
   }

@@ -7,10 +7,12 @@
 //
 // Durability: the writes of a request are committed when the handle that made
 // them is closed, when the request ends (RequestScope), before the request
-// waits for anything (a record lock, another writer), so a request never holds
-// a write transaction while it waits, and as the request goes, after every
-// kChangesPerCommit changes to one file, so that batch work keeps its journal
-// small.
+// waits for anything (a record lock, another writer), and as the request
+// goes, after every kChangesPerCommit changes to one file, unless the
+// request holds its commits (commit_hold.h), as every request of the frame
+// does: then they are committed at its end or by RequestScope::commit only,
+// and taken back when it fails (held_take_back.h).  The files of one commit
+// commit all or none (commit_log.h).
 //
 // Reads: a request reads each indexed file in one read of the file, from its
 // first read until a change the request makes to it, its last close, a

@@ -5,6 +5,9 @@
 #include <memory>
 #include <optional>
 
+#include "platform/files/held_take_back.h"
+#include "platform/files/record_file.h"
+
 namespace ips::routines {
 
 bool rekey_record(File& file, std::string_view old_key, const Record& moved, MoveLog* log) {
@@ -190,19 +193,32 @@ KeptRecords MoveLog::put_back(Request& req) {
       for (const Record& r : o.put_back) left.add(r);
     }
   }
+  // What was put back is committed on its own, ahead of the failure's
+  // answer; a commit that fails leaves the moves as they were committed.
+  files::RequestScope* scope = files::RequestScope::current();
+  if (scope && !scope->commit().ok()) {
+    files::take_back_held_writes();
+    for (Opened& o : opened)
+      for (const Record& r : o.put_back) left.add(r);
+  }
   return left;
 }
 
+// The failure's own writes, those since the run's last commit, are taken
+// back first: their moves stand as before, and the put-back finds only the
+// moves that a commit of the run made.
 void putting_back_on_failure(Request& req, MoveLog& log, const std::function<void()>& work) {
   try {
     work();
   } catch (const ErrorExit&) {
+    files::take_back_held_writes();
     if (!log.empty()) {
       const KeptRecords left = log.put_back(req);
       if (!left.empty()) req.message().text = listed(req.message().text, "MOVIDOS", left, 1000);
     }
     throw;
   } catch (RoutineFailure& f) {
+    files::take_back_held_writes();
     if (!log.empty()) {
       const KeptRecords left = log.put_back(req);
       if (!left.empty()) f.name = listed(f.name, "MOVIDOS", left, 1000);
@@ -215,10 +231,11 @@ void naming_deleted_on_failure(Request& req, const KeptRecords& deleted, const s
   try {
     work();
   } catch (const ErrorExit&) {
-    if (!deleted.empty()) req.message().text = listed_counted(req.message().text, "BORRADOS", deleted, 1000);
+    if (!files::take_back_held_writes() && !deleted.empty())
+      req.message().text = listed_counted(req.message().text, "BORRADOS", deleted, 1000);
     throw;
   } catch (RoutineFailure& f) {
-    if (!deleted.empty()) f.name = listed_counted(f.name, "BORRADOS", deleted, 1000);
+    if (!files::take_back_held_writes() && !deleted.empty()) f.name = listed_counted(f.name, "BORRADOS", deleted, 1000);
     throw;
   }
 }

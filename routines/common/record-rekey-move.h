@@ -71,8 +71,10 @@ class MoveLog {
   // as the run wrote it: the changed bytes get their old values (a record
   // whose prime key moved is deleted under its new key and written again
   // under its old one; when that write fails it is written back as moved).  A record that another request changed since, in the
-  // bytes the run changed, is left as it stands.  The records that could
-  // not be put back (a failing file, a lock held past the wait) are listed.
+  // bytes the run changed, is left as it stands.  The put-back is
+  // committed (with whatever else the request holds uncommitted).  The
+  // records that could not be put back (a failing file, a lock held past
+  // the wait, a commit that fails) are listed.
   KeptRecords put_back(Request& req);
 
  private:
@@ -90,17 +92,23 @@ class MoveLog {
 };
 
 // Runs `work`, the moving part of a request.  When it ends in an error answer
-// (or a routine's failure) after `log` noted moves, the moves are put back
-// before the answer goes; the answer is the failure as it was, and when some
-// moves could not be put back its text names them after " - MOVIDOS: ".
+// (or a routine's failure), what the request wrote since its last commit is
+// taken back, and the moves its commits made (a run that commits in steps)
+// are put back and committed, before the answer goes; the answer is the
+// failure as it was, and when some moves could not be put back its text
+// names them after " - MOVIDOS: ".
 void putting_back_on_failure(Request& req, MoveLog& log, const std::function<void()>& work);
 
-// Runs `work`, the deleting part of a request, whose deletions stay when it
-// fails.  When it ends in an error answer (or a routine's failure) after
-// `deleted` noted records, the failure's text names them after
-// " - BORRADOS: ", each as its file and key, "; " between; those that do
-// not fit in the text are counted at its end (" Y 12 MAS").  So a failure
-// half way is never answered as if nothing had gone.
+// Runs `work`, the deleting part of a request.  When it ends in an error
+// answer (or a routine's failure), what the request wrote since its last
+// commit is taken back before the answer goes: the deletions of a tool that
+// commits before its end (none does) would stay, the others are undone, and
+// the answer is the failure as it was.  Where nothing can be taken back (a
+// run of no request that holds its commits), the failure's text names the
+// `deleted` noted records after " - BORRADOS: ", each as its file and key,
+// "; " between; those that do not fit in the text are counted at its end
+// (" Y 12 MAS"), so that a failure half way is never answered as if
+// nothing had gone.
 void naming_deleted_on_failure(Request& req, const KeptRecords& deleted, const std::function<void()>& work);
 
 }  // namespace ips::routines

@@ -158,27 +158,10 @@ bool Setup::retotal_and_reread(File& numeracion) {
 }
 
 bool Setup::remove_earlier_posting(File& journal, std::string_view voucher) {
-  posting_voucher_ = fit(voucher, 8);
-  replaced_lines_.clear();
-  return posting::remove_voucher_lines(journal, posting_voucher_,
-                                       [&](const Record& r) { replaced_lines_.emplace_back(r.bytes()); });
-}
-
-NameField Setup::headers_name() const {
-  return routine_file_name(names.server, names.directory, rec::ARCHIVO_NUMERACION.default_name);
+  return posting::remove_voucher_lines(journal, fit(voucher, 8));
 }
 
 routines::HeaderPostBlock Setup::post_to_header(Record& l) {
-  if (!header_area_) {
-    File numeracion(req, rec::ARCHIVO_NUMERACION, headers_name());
-    prepare(numeracion);
-    numeracion.open_input();
-    if (numeracion.read_by_key(header.get(n::LLAVE_NUM)))
-      header_area_ = std::string(numeracion.rec.bytes(routines::kHeaderPostAreaAt, routines::kHeaderPostAreaSize));
-    else
-      header_area_ = std::string();
-    numeracion.close();
-  }
   routines::HeaderPostBlock b;
   b.set_server(names.server);
   b.set_directory(names.directory);
@@ -193,32 +176,9 @@ routines::HeaderPostBlock Setup::post_to_header(Record& l) {
 void Setup::post_to_header_or_end(Record& l, std::string_view routine_message, std::string_view answer_message) {
   const routines::HeaderPostBlock b = post_to_header(l);
   if (!b.failed()) return;
-  put_back();
   const std::string own(b.message_text());
   if (form.routine) throw posting::Refused{b.return_code(), routine_message.empty() ? own : std::string(routine_message)};
   req.fail("KQ-2", fit(b.return_code(), 1000), fit(answer_message.empty() ? own : answer_message, 1000));
-}
-
-void Setup::put_back() const {
-  File journal(req, rec::MOVIMIENTO_DIARIO, names.journal);
-  prepare(journal);
-  journal.open_io();
-  if (!posting_voucher_.empty()) posting::remove_voucher_lines(journal, posting_voucher_);
-  for (const std::string& line : replaced_lines_) {
-    journal.rec.assign(line);
-    journal.write_must();
-  }
-  journal.close();
-  if (!header_area_ || header_area_->empty()) return;
-  File numeracion(req, rec::ARCHIVO_NUMERACION, headers_name());
-  prepare(numeracion);
-  numeracion.open_io();
-  if (numeracion.read_by_key(header.get(n::LLAVE_NUM)) &&
-      numeracion.rec.bytes(routines::kHeaderPostAreaAt, routines::kHeaderPostAreaSize) != *header_area_) {
-    numeracion.rec.put(routines::kHeaderPostAreaAt, routines::kHeaderPostAreaSize, *header_area_);
-    numeracion.rewrite_must();
-  }
-  numeracion.close();
 }
 
 bool Setup::start_invoice_vouchers(File& vouchers) const {

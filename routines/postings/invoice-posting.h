@@ -20,21 +20,21 @@
 // leaves the return code and message as the caller set them ("00", blanks)
 // when the posting runs through; a file failure puts the status (a letter in
 // its second character as that letter's digit) and the first 70 characters
-// of the file's name into them and returns at once.  A header update that
-// fails (the payment table full: "09") first puts the posting back: its
-// lines out of the journal, the earlier posting's lines in again and the
-// invoice header's posting area as before the posting's first header
-// update, so that the refused posting leaves the invoice as it was posted.
+// of the file's name into them and returns at once.  A posting refused or
+// failed after its first change (the re-totalling, the removal of the
+// earlier posting, its lines, a header update refused for a full payment
+// table: "09") is taken back whole by the request's failure (frame/frame.h):
+// the endpoint's answer takes it back, and a caller of the routine answers
+// the block's failure the same way, having committed what went before the
+// call, so that the refused posting leaves the invoice as it was posted.
 //
 // This header holds what both postings share: the block, the names of the
 // files of either form, and the set-up steps before the voucher walk.
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "frame/frame.h"
 #include "frame/same_work.h"
@@ -202,21 +202,16 @@ class Setup {
   // The routine's failure of a file: parameters 3 and 4.
   void routine_failure(const RoutineFailure& f) const;
   // The invoice's earlier posting, the lines of its accounting voucher
-  // `voucher` (lot and number), taken out of the open journal and kept, so
-  // that a posting refused later puts it back; whether the positioning
-  // found an entry at or after the voucher.
+  // `voucher` (lot and number), taken out of the open journal; whether the
+  // positioning found an entry at or after the voucher.
   bool remove_earlier_posting(File& journal, std::string_view voucher);
   // The journal line just written recorded in the invoice header through
   // invoice-header-post-update (the line's voucher, date and amount fields
-  // handed over in place); the block tells how it went.  The first one
-  // keeps the header's posting area as it was before.
+  // handed over in place); the block tells how it went.
   routines::HeaderPostBlock post_to_header(Record& journal_line);
-  // The same, a failure ending the posting once the posting is put back
-  // (its lines out of the journal, the earlier posting's back in, the
-  // header's posting area as before the posting's first header update): in
-  // the routine form refused with `routine_message`, else answered "KQ-2"
-  // with the block's return code and `answer_message` (an empty message:
-  // the block's own).
+  // The same, a failure ending the posting: in the routine form refused
+  // with `routine_message`, else answered "KQ-2" with the block's return
+  // code and `answer_message` (an empty message: the block's own).
   void post_to_header_or_end(Record& journal_line, std::string_view routine_message,
                              std::string_view answer_message);
   // A file of the posting: routine failures in the routine form.
@@ -255,13 +250,6 @@ class Setup {
 
  private:
   static const Field& rec_scheme();
-  // What a refused posting puts back (post_to_header_or_end).
-  void put_back() const;
-  // The invoice headers' file as the header update names it.
-  NameField headers_name() const;
-  std::string posting_voucher_;
-  std::vector<std::string> replaced_lines_;
-  std::optional<std::string> header_area_;
 };
 
 // The posting run by one request at a time for an invoice and a journal: a

@@ -303,6 +303,53 @@ TEST_F(BillPostingEntryList, ASubsidisedInvoiceDeductsItsPaymentsUpToTheCutoff) 
   EXPECT_TRUE(balance(lines).is_zero());
 }
 
+// A posting refused after its first change (the re-totalling of the
+// header, the removal of the invoice's earlier posting, the lines of its
+// table) is answered and leaves the journal, the headers and the vouchers
+// as they stood before it: the earlier posting whole.  The invoice is first
+// posted, then its set-up changed so that the next posting is refused: 32
+// vouchers more, whose shares need more entries than the table of accounts
+// holds; or the account scheme 7, which has no PE account, with the
+// discharge in the next month, so that the total has no account.
+TEST_F(BillPostingEntryList, ARefusedPostingLeavesTheEarlierPostingAndTheHeaderAsTheyWere) {
+  struct Case {
+    const char* what;
+    void (*refusing)();
+    const char* answer;
+  } cases[] = {
+      {"full table",
+       [] {
+         put_procedures("I44");
+         put_vouchers_of_many_shares(kInvoice, '4', 2, 32);
+       },
+       "TABLA DE CUENTAS LLENA"},
+      {"no account for the total",
+       [] {
+         lay_company('7');
+         Record h = stored_header(kInvoice);
+         h.put(n::FECHA_RET, "20240410");
+         put_header(h);
+       },
+       "SIN CUENTA PARA EL TOTAL DE LA FACTURA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lay_company('3');
+    lay_masters();
+    write_records(kJournal, rec::MOVIMIENTO_DIARIO, {});
+    put_header(header(kInvoice));
+    put_voucher(voucher("014000001", kInvoice, "890201", Decimal(10000000, 2)));
+    ASSERT_EQ(list(posting()).size(), 4u);
+    const std::vector<Line> earlier = voucher_lines(kVoucher);
+    ASSERT_EQ(earlier.size(), 4u);
+    c.refusing();
+    const StorePicture before = picture_of(posting_files());
+    expect_error_page(posting(), "KQ-1", c.answer, "bill-posting-entry-list");
+    EXPECT_EQ(picture_differences(picture_of(posting_files()), before), "");
+    EXPECT_EQ(voucher_lines(kVoucher), earlier);
+  }
+}
+
 class BillPostingWithholdings : public BillPostingEntryList {
  public:
   static void SetUpTestSuite() {

@@ -218,6 +218,65 @@ TEST_F(OutpatientBillPosting, AFullPaymentTableIsAnsweredWithTheEarlierPostingPu
   EXPECT_EQ(stored_header(kInvoice).str(n::SECU_ABON(50)), "9A000321ZA ");
 }
 
+// A posting refused after its first change (the re-totalling of the
+// header, the removal of the invoice's earlier posting, the lines written
+// so far) is answered and leaves the journal, the headers and the vouchers
+// as they stood before it: the earlier posting whole, no line of the
+// refused one.  The invoice is first posted, then its set-up changed so
+// that the next posting is refused: 62 vouchers more, whose shares (under a
+// cost centre of four characters each is an entry of its own) need more
+// entries than the posting table holds; a copayment under scheme 2, which
+// has no copayment account, refused after the receivable's copayment line;
+// a professional's share under a scheme outside 1 to 7, which has no fee
+// payable account, refused after the institution's line.
+TEST_F(OutpatientBillPosting, ARefusedPostingLeavesTheEarlierPostingAndTheHeaderAsTheyWere) {
+  struct Case {
+    const char* what;
+    char scheme;
+    const char* fee_split;
+    void (*refusing)();
+    const char* answer;
+  } cases[] = {
+      {"full table", '3', "N",
+       [] {
+         Record h = stored_header(kInvoice);
+         h.put(n::COSTO_NUM, "00  ");
+         put_header(h);
+         put_vouchers_of_many_shares(kInvoice, '5', 2, 62, true);
+       },
+       "TABLA DE CONTABILIZACION LLENA"},
+      {"no copayment account", '2', "N",
+       [] {
+         Record h = stored_header(kInvoice);
+         h.set(n::COPAGOS_NUM, 8000);
+         put_header(h);
+       },
+       "SIN CUENTA PARA EL COPAGO"},
+      {"no fee payable account", '3', "S", [] { lay_company('8', "S"); }, "SIN CUENTA POR PAGAR DE HONORARIOS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lay_company(c.scheme, c.fee_split);
+    lay_masters();
+    put_professional(30);
+    write_records(kJournal, rec::MOVIMIENTO_DIARIO, {});
+    Record h = header(kInvoice);
+    h.put(n::COSTO_NUM, "05  ");
+    put_header(h);
+    Record v = voucher("015000001", kInvoice, "890201", Decimal(5000000, 2));
+    v.set(fs::MED_OTR, kDoctor);
+    put_voucher(v);
+    ASSERT_EQ(posting().status, 200);
+    const std::vector<Line> earlier = voucher_lines(kVoucher);
+    ASSERT_GE(earlier.size(), 2u);
+    c.refusing();
+    const StorePicture before = picture_of(posting_files());
+    expect_error_page(posting(), "KQ-1", c.answer, "outpatient-bill-posting");
+    EXPECT_EQ(picture_differences(picture_of(posting_files()), before), "");
+    EXPECT_EQ(voucher_lines(kVoucher), earlier);
+  }
+}
+
 TEST_F(OutpatientBillPosting, DrugstoreLinesTakeTheirArticlesAccounts) {
   put_article_account("0MD0000000000012CL", "41250400050");
   Record v = voucher("010000001", kInvoice, "MD0000000000012CL", Decimal(250050, 2));

@@ -330,6 +330,23 @@ TEST_F(StockMovements, DocumentNumbersAreNeverGivenTwice) {
   EXPECT_EQ(*distinct.rbegin(), "000065");
 }
 
+// A number that a movement already carries is refused ("KQ-2" / "40") and
+// stays given: the counter keeps it, and the next request gets the one
+// after it.
+TEST_F(StockMovements, ANumberAMovementCarriesIsRefusedAndTheNextRequestGetsTheNext) {
+  std::string d = datosh({kSession, kCompany, "\\CONTROL\\", "1 ", "0$0$201$"});
+  EXPECT_EQ(plain("stock-order-receipt-save", d).datosrecibidos.substr(0, 17), "201|000001|000000");
+  Record taken(rec::MOVIMIENTO_INVENT);
+  taken.initialize();
+  taken.put(m::LLAVE, "ALM01" "0MQACETAMINOFEN 01" "000000000" "201000002");
+  taken.put(m::DOCUMENTO, "201000002001");
+  put_record(kMovements, rec::MOVIMIENTO_INVENT, taken.bytes());
+  ErrorPage p = plain("stock-order-receipt-save", d);
+  EXPECT_EQ(p.statuscode, "KQ-2");
+  EXPECT_EQ(p.datosrecibidos, "40");
+  EXPECT_EQ(plain("stock-order-receipt-save", d).datosrecibidos.substr(0, 17), "201|000003|000002");
+}
+
 TEST_F(StockMovements, TheDrugCodeAndTheBalanceCheck) {
   ErrorPage p = plain("stock-order-receipt-save",
                       datosh({kSession, kCompany, "\\CONTROL\\", "5 ", "19943513-01$0MQACETAMINOFEN 01"}));

@@ -512,6 +512,63 @@ TEST_F(InvoicePrintSettled, TheRangeEndsAtTheLastNumber) {
   EXPECT_EQ(invoices(settled(a)).size(), 1u);
 }
 
+// A posting refused after its first change (its re-totalling, the removal
+// of the invoice's earlier posting, its lines): the answer is the refusal,
+// the invoice before it stays printed, closed and posted anew, and the
+// refused invoice stays re-totalled and closed, its earlier posting and its
+// header's payment table as they were.  Both invoices are first printed and
+// posted; then the first one's voucher changes, so that its new posting
+// differs, and the second gets 32 vouchers more, whose shares need more
+// entries than the posting's table of accounts holds.
+TEST_F(InvoicePrintSettled, ARefusedPostingKeepsTheInvoicesEarlierPostingAndTheCloseStays) {
+  for (const char* key : {"P000601", "P000602"}) {
+    pd::put_header(invoice(key));
+    Record x = voucher(std::string("014") + std::string(key).substr(1), key);
+    line(x, 1, "890201", 100, 10000);
+    pd::put_voucher(x);
+  }
+  Ask a;
+  a.first = "P000601";
+  a.last = "000602";
+  ASSERT_EQ(invoices(settled(a)).size(), 2u);
+  const std::vector<pd::Line> first_earlier = pd::voucher_lines("40000601");
+  const std::vector<pd::Line> second_earlier = pd::voucher_lines("40000602");
+  ASSERT_FALSE(first_earlier.empty());
+  ASSERT_FALSE(second_earlier.empty());
+
+  Record x = voucher("014000601", "P000601");
+  line(x, 1, "890201", 100, 25000);
+  pd::put_voucher(x);
+  Record reopened = stored("P000602");
+  reopened.put(n::ESTADO_NUM, "0");
+  pd::put_header(reopened);
+  pd::put_procedures("I44");
+  pd::put_vouchers_of_many_shares("P000602", '4', 700, 32);
+  auto payments = [](const Record& h) {
+    std::string table;
+    for (int k = 1; k <= n::kPayments; ++k)
+      table += h.str(n::FECHA_ABON(k)) + h.str(n::SECU_ABON(k)) + h.num(n::VLR_ABON(k)).str() + "|";
+    return table;
+  };
+  const std::string table = payments(stored("P000602"));
+
+  ErrorPage e = error_page(settled(a).body);
+  ASSERT_TRUE(e.parsed);
+  EXPECT_EQ(e.statuscode, "KQ-2");
+  EXPECT_EQ(e.datosrecibidos, "09");
+  EXPECT_EQ(e.programa_id, "TABLA DE CUENTAS LLENA");
+  // The first invoice posted anew: its receivable takes the new value.
+  const std::vector<pd::Line> first_now = pd::voucher_lines("40000601");
+  ASSERT_GE(first_now.size(), 2u);
+  EXPECT_EQ(first_now[1].amount, "250.00");
+  EXPECT_NE(first_now, first_earlier);
+  // The refused one: re-totalled and closed, its earlier posting and its
+  // payment table kept.
+  EXPECT_EQ(stored("P000602").str(n::ESTADO_NUM), "1");
+  EXPECT_EQ(pd::voucher_lines("40000602"), second_earlier);
+  EXPECT_EQ(payments(stored("P000602")), table);
+}
+
 // A posting that fails ends the request with its return code and message;
 // what was done before stays: the invoice is closed.
 TEST_F(InvoicePrintSettled, AFailingPostingIsAnsweredAndTheCloseStays) {

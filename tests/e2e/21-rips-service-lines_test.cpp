@@ -148,15 +148,19 @@ TEST_F(RipsServices, AnOutputThatCannotBeMadeFailsAtItsClose) {
         std::ofstream(path) << "old\r\n";
     }
     files::note_files_changed_outside();
+    const std::string transaction_before(transactions().at("A000101").bytes());
     expect_error(run("000030", {{10, "1"}}), "42", "C:/ZELTRIO/EXPORTAR/" + std::string(c.code) + "000030.TXT",
                  c.detail);
-    // Every other output was made empty; no invoice was written.
+    // Every other output was made empty; no invoice was written, and the
+    // work files stand as before the step (their emptying and the invoice's
+    // totals are taken back with the failure).
     for (const char* code : {"AC", "AP", "AU", "AM", "AT"}) {
       if (std::string(code) == c.code) continue;
       EXPECT_TRUE(file(code).empty()) << code;
     }
-    EXPECT_TRUE(records_of(kTemp + "ADMIUS000030.TMP", rec::PACIENTE_TEMPORAL).empty());
-    EXPECT_EQ(transactions().at("A000101").num(t::VALOR_BRUTO), Decimal());
+    EXPECT_EQ(records_of(kTemp + "ADMIUS000030.TMP", rec::PACIENTE_TEMPORAL),
+              std::vector<std::string>{std::string(user.bytes())});
+    EXPECT_EQ(transactions().at("A000101").bytes(), transaction_before);
     std::filesystem::remove(local(kExport + c.code + "000030.TXT"));
     files::note_files_changed_outside();
   }

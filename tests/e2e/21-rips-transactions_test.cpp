@@ -415,10 +415,13 @@ TEST_F(RipsTransactions, ChecksThatStopTheStep) {
     put_remittance("000026", k.slots);
     expect_error(run("000026"), k.code, k.text, k.detail);
   }
-  // The invoice before the failing one stays written.
+  // The invoice before the failing one is taken back with the refusal: the
+  // transaction work file stands as before the step.
   put_remittance("000026", {{1, "F000005"}, {2, "F000001"}});
+  const std::map<std::string, Record> before = transactions("000026");
   run("000026");
-  EXPECT_EQ(transactions("000026").size(), 1u);
+  EXPECT_EQ(transactions("000026").size(), before.size());
+  EXPECT_EQ(transactions("000026").count("F000005"), before.count("F000005"));
   expect_error(run("000999"), "KQ-2", "01", id);
 
   // A remittance whose list is empty writes no transaction and answers as usual.

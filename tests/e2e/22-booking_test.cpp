@@ -298,21 +298,27 @@ TEST_F(Booking, AMoveOntoAnotherAppointmentOrOfAMissingOneChangesNothing) {
 }
 
 // A move whose recommendation step fails has written the appointment under
-// its new key before: the appointment is not lost.
+// its new key and deleted the old one before: the failure takes the move
+// back, and the appointment stands under its old key as booked, the agenda
+// as it was.
 TEST_F(Booking, AMoveFailingHalfWayKeepsTheAppointment) {
   const std::string old_key = appointment_key(kDate, kDoctor, "1012345678");
   ASSERT_EQ(book(old_key, "0900").body, kSaved);
+  const std::string booked = appointment_of(old_key);
   remove_file(kRecommendations);
+  const std::vector<std::string> before = records_of(kAgenda, rec::ARCHIVO_CITAS);
   const std::string new_key = appointment_key("20240319", kDoctor, "1012345678");
   ErrorPage e = error_page(move(old_key, new_key, "1100").body);
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_EQ(e.datosrecibidos, "//DEMO/DATOS/PROG/DATOS/KQ-RECOM.DAT");
-  EXPECT_EQ(appointment_of(new_key).substr(66, 4), "1100");
-  EXPECT_EQ(appointment_of(old_key), "");
-  // A booking whose recommendation step fails keeps its appointment too.
+  EXPECT_EQ(appointment_of(new_key), "");
+  EXPECT_EQ(appointment_of(old_key), booked);
+  EXPECT_EQ(records_of(kAgenda, rec::ARCHIVO_CITAS), before);
+  // A booking whose recommendation step fails books nothing either.
   const std::string other = appointment_key(kDate, kDoctor, "52123456");
   EXPECT_EQ(error_page(book(other, "1000").body).statuscode, "35");
-  EXPECT_NE(appointment_of(other), "");
+  EXPECT_EQ(appointment_of(other), "");
+  EXPECT_EQ(records_of(kAgenda, rec::ARCHIVO_CITAS), before);
 }
 
 // Every item of a full request counts: the previous key (item 39) lies

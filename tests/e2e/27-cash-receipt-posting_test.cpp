@@ -31,6 +31,7 @@
 #include "tests/e2e/at_once_support.h"
 #include "tests/e2e/invoice_header_support.h"
 #include "tests/e2e/receipt_support.h"
+#include "tests/e2e/store_picture_support.h"
 
 namespace ips::test {
 namespace {
@@ -738,20 +739,34 @@ TEST_F(CashReceipts, PostingReadsLinesUpToTheFirstAbsentOne) {
   EXPECT_EQ(second.str(mv::COMPROBANTE), "CJ000777002");
 }
 
-TEST_F(CashReceipts, AVoucherWithItsSlotsFullRefusesTheLineBeforeItsEntry) {
-  Record v = voucher("SU3004321", "C000321");
-  for (int k = 1; k <= 5; ++k) slot(v, k, "RC00000" + std::to_string(k) + "001", -1000);
-  write_records(vouchers("SU3"), rec::FACTURA_SERVICIOS, {std::string(v.bytes())});
+// A receipt refused at its third line, whose voucher has its five payment
+// slots taken ("09"), after its cash line and its payment of another
+// voucher: the journal, the headers and the vouchers stand as the first
+// receipt left them, no line and no slot of the refused one kept.
+TEST_F(CashReceipts, AVoucherWithItsSlotsFullRefusesTheReceiptAndLeavesTheStoreAsItWas) {
+  Record full = voucher("SU3004321", "C000321");
+  for (int k = 1; k <= 5; ++k) slot(full, k, "RC00000" + std::to_string(k) + "001", -1000);
+  write_records(vouchers("SU3"), rec::FACTURA_SERVICIOS,
+                {std::string(full.bytes()), std::string(voucher("SU3004322", "C000322").bytes())});
   Items i;
   i.mode = "7";
-  i.document = "C004321";
+  i.document = "C004322";
+  i.voucher_number = "000776";
   Line cash{.account = "11050500001", .value = "10000"};
-  Line paid{.account = "28150500010", .letter = "C", .number = "004321", .value = "-10000"};
-  expect_error(post_lines(i, {cash, paid}), "KQ-1", "09");
-  std::vector<Record> j = journal();
-  ASSERT_EQ(j.size(), 1u);  // the cash line before it stays
-  EXPECT_EQ(j[0].str(mv::CUENTA), "11050500001");
-  EXPECT_EQ(records_of(vouchers("SU3"), rec::FACTURA_SERVICIOS)[0], std::string(v.bytes()));
+  Line paid{.account = "28150500010", .letter = "C", .number = "004322", .value = "-10000"};
+  EXPECT_EQ(lines(post_lines(i, {cash, paid})), std::vector<std::string>{"\"PROCESO TERMINADO\""});
+  ASSERT_EQ(stored(vouchers("SU3"), rec::FACTURA_SERVICIOS, "SU3004322").str(fs::SECU_ABON_SALUD(1)), "CJ000776002");
+  const std::vector<StoredFile> files{{kJournal, &rec::MOVIMIENTO_DIARIO}, {kHeaders, &rec::ARCHIVO_NUMERACION},
+                                      {vouchers("SU3"), &rec::FACTURA_SERVICIOS}, {kAppointments, &rec::ARCHIVO_CITAS},
+                                      {kLots, &rec::ARCHIVO_LOTES}};
+  const StorePicture before = picture_of(files);
+  i.voucher_number = "000777";
+  cash.value = "20000";
+  Line again{.account = "28150500010", .letter = "C", .number = "004322", .value = "-10000"};
+  Line refused{.account = "28150500010", .letter = "C", .number = "004321", .value = "-10000"};
+  expect_error(post_lines(i, {cash, again, refused}), "KQ-1", "09");
+  EXPECT_EQ(picture_differences(picture_of(files), before), "");
+  EXPECT_TRUE(stored(vouchers("SU3"), rec::FACTURA_SERVICIOS, "SU3004322").num(fs::VLR_ABON_SALUD(2)).is_zero());
 }
 
 // An invoice whose header has all fifty payment entries taken: the receipt

@@ -29,6 +29,7 @@
 #include "tests/e2e/at_once_support.h"
 #include "tests/e2e/invoice_header_support.h"
 #include "tests/e2e/receipt_support.h"
+#include "tests/e2e/store_picture_support.h"
 
 namespace ips::test {
 namespace {
@@ -618,23 +619,36 @@ TEST_F(RiskReceipts, ASettlingCompanyWithoutTheLotsRecordIsRefusedBeforeAnyWrite
   EXPECT_EQ(journal().size(), 5u);
 }
 
-TEST_F(RiskReceipts, FullSlotsRefuseTheLineBeforeItsJournalEntry) {
+// A receipt refused at its third line, whose voucher has its five payment
+// slots taken ("09"), after its cash line and its payment of another
+// voucher: the journal, the budget, the headers and the vouchers stand as
+// the first receipt left them, no line and no slot of the refused one kept.
+TEST_F(RiskReceipts, FullSlotsRefuseTheReceiptAndLeaveTheStoreAsItWas) {
   put_record(kVouchers1, rec::FACTURA_SERVICIOS, voucher("011000123", 5).bytes());
-  std::vector<Line> l(3);
-  l[0].account = "11050500001";
-  l[0].value = "100";
-  l[1].account = "13190500001";
-  l[1].prefix = "C";
-  l[1].number = "000123";
-  l[1].value = "-100";
-  l[2].account = "11050500001";
-  l[2].value = "5";
-  expect_error(send({}, l), "KQ-1", "09");
-  std::vector<Record> j = journal();
-  ASSERT_EQ(j.size(), 1u) << "the line before stays, the refused one and those after are not written";
-  EXPECT_EQ(j[0].get(mv::SECUENCIA), "001");
-  Record v = stored_voucher("011000123");
-  EXPECT_EQ(v.bytes(), voucher("011000123", 5).bytes());
+  put_record(kVouchers1, rec::FACTURA_SERVICIOS, voucher("011000124").bytes());
+  auto paying = [](std::string_view number, std::string_view value) {
+    Line l;
+    l.account = "13190500001";
+    l.prefix = "C";
+    l.number = number;
+    l.value = value;
+    return l;
+  };
+  Line cash;
+  cash.account = "11050500001";
+  cash.value = "100";
+  Items first;
+  first.number = "000800";
+  EXPECT_EQ(payee(send(first, {cash, paying("000124", "-100")})), kBlankPayee);
+  ASSERT_EQ(stored_voucher("011000124").str(fs::SECU_ABON_SALUD(1)), "CJ000800002");
+  const std::vector<StoredFile> files{{kJournal, &rec::MOVIMIENTO_DIARIO}, {kHeaders, &rec::ARCHIVO_NUMERACION},
+                                      {kVouchers1, &rec::FACTURA_SERVICIOS}, {kMovements, &rec::MOVIMIENTO_PRE},
+                                      {kBalances, &rec::SALDOS_PRE}};
+  const StorePicture before = picture_of(files);
+  cash.value = "300";
+  expect_error(send({}, {cash, paying("000124", "-200"), paying("000123", "-100")}), "KQ-1", "09");
+  EXPECT_EQ(picture_differences(picture_of(files), before), "");
+  EXPECT_TRUE(stored_voucher("011000124").num(fs::VLR_ABON_SALUD(2)).is_zero());
 }
 
 TEST_F(RiskReceipts, TwoReceiptsPayingOneVoucherAtOnceTakeTwoSlots) {
@@ -750,8 +764,8 @@ TEST_F(RiskReceipts, AFullPaymentTableRefusesTheWholeReceiptBeforeAnyWrite) {
 }
 
 TEST_F(RiskReceipts, FilesAndRoutineFailures) {
-  // The correspondence file must be there: no journal line without it; the
-  // budget income posted before stays.
+  // The correspondence file must be there: no journal line without it, and
+  // the budget income posted before it is taken back with the failure.
   opening("24101", "2110101", 1000000);
   remove_file(kCorrespondence);
   std::vector<Line> l(1);
@@ -764,8 +778,7 @@ TEST_F(RiskReceipts, FilesAndRoutineFailures) {
   EXPECT_EQ(rtrim(e.datosrecibidos), "//DEMO/DATOS/PROG/DATOS/KQ-CORRES.DAT");
   EXPECT_EQ(e.programa_id, kModule);
   EXPECT_TRUE(journal().empty());
-  ASSERT_EQ(incomes().size(), 1u);
-  EXPECT_EQ(incomes()[0].num(mp::VALOR), pesos(-5));
+  EXPECT_TRUE(incomes().empty());
   write_records(kCorrespondence, rec::ARCHIVO_CORRESPON, {});
 
   // A budget routine's failure: "KQ-2", its code and message; no journal line.

@@ -185,6 +185,7 @@ TEST_F(BatchPosting, TheFirstRoutineFailureAnswersAloneAndTheEarlierPostingsStay
   EXPECT_EQ(e.datosrecibidos, "09");
   EXPECT_FALSE(e.programa_id.empty());
   for (const char* k : {"A000001", "A000002", "A000003", "A000004"}) EXPECT_GT(posted_lines(k), 0u) << k;
+  EXPECT_EQ(posted_lines("A000005"), 0u);
   EXPECT_EQ(posted_lines("A000006"), 0u);
 }
 
@@ -344,18 +345,18 @@ TEST_F(BatchPosting, ContabRoutineFailureAtTheFifthInvoice) {
   EXPECT_EQ(e.statuscode, "KQ-2");
   EXPECT_EQ(e.datosrecibidos, "09");
   for (const char* k : {"P000001", "P000002", "P000003", "P000004"}) EXPECT_GT(posted_lines(k), 0u) << k;
-  // The refused invoice keeps its revenue line, written before the refusal
-  // of its total.
-  EXPECT_EQ(posted_lines("P000005"), 1u);
+  // The refused invoice keeps no line of the posting refused: its revenue
+  // line, written before the refusal of its total, is taken back.
+  EXPECT_EQ(posted_lines("P000005"), 0u);
   EXPECT_EQ(posted_lines("P000004"), 2u);
   EXPECT_EQ(posted_lines("P000006"), 0u);
 }
 
-// A run commits its postings some invoices at a time: whichever invoice is
-// refused, the first of a run, the last before a commit or the first after
-// it, every invoice before it stays posted whole, the refused one keeps its
-// revenue line and none after it is posted; a run without a refusal posts
-// every invoice.
+// A run commits its postings invoice by invoice: whichever invoice is
+// refused, the first of a run, the sixteenth or the seventeenth, every
+// invoice before it stays posted whole, the refused one keeps no line of
+// the posting refused and none after it is posted; a run without a refusal
+// posts every invoice.
 TEST_F(BatchPosting, ContabRefusalAnywhereLeavesEveryInvoiceBeforeItPosted) {
   lay_company('2', "N", 900123457LL);
   constexpr int kInvoices = 20;
@@ -376,7 +377,7 @@ TEST_F(BatchPosting, ContabRefusalAnywhereLeavesEveryInvoiceBeforeItPosted) {
     std::string lines;
     for (int i = 1; i <= kInvoices; ++i) lines += std::to_string(posted_lines(key(i)));
     const int posted = refused ? refused - 1 : kInvoices;
-    EXPECT_EQ(lines, std::string(posted, '2') + (refused ? "1" : "") + std::string(kInvoices - posted - (refused ? 1 : 0), '0'));
+    EXPECT_EQ(lines, std::string(posted, '2') + std::string(kInvoices - posted, '0'));
   }
 }
 
@@ -504,11 +505,97 @@ TEST_F(BatchPosting, OpenPostingRoutineFailure) {
   EXPECT_EQ(e.statuscode, "KQ-2");
   EXPECT_EQ(e.datosrecibidos, "09");
   for (const char* k : {"P000001", "P000002", "P000003", "P000004"}) EXPECT_GT(posted_lines(k), 0u) << k;
-  // The refused invoice keeps its revenue line, written before the refusal
-  // of its total.
-  EXPECT_EQ(posted_lines("P000005"), 1u);
+  // The refused invoice keeps no line of the posting refused: its revenue
+  // line, written before the refusal of its total, is taken back.
+  EXPECT_EQ(posted_lines("P000005"), 0u);
   EXPECT_EQ(posted_lines("P000004"), 2u);
   EXPECT_EQ(posted_lines("P000006"), 0u);
+}
+
+// ---- a refusal after the first change, in each of the three -----------------
+
+// The journal lines of an invoice (their document) and its header, as stored.
+std::vector<std::string> document_lines(std::string_view invoice) {
+  std::vector<std::string> out;
+  Record r(rec::MOVIMIENTO_DIARIO);
+  for (const std::string& raw : records_of(kJournal, rec::MOVIMIENTO_DIARIO)) {
+    r.assign(raw);
+    if (r.get(m::DOCUMENTO) == invoice) out.push_back(raw);
+  }
+  return out;
+}
+std::string header_bytes(std::string_view invoice) { return std::string(stored_header(invoice).bytes()); }
+
+// Each run first posts its three invoices.  Then the first invoice's voucher
+// changes, so that its posting anew differs, and the second gets vouchers
+// whose shares need more entries than the posting routine's table holds
+// (a cost centre of their own each, thirty procedures each on its own
+// account).  The run is refused at the second invoice with the routine's
+// "09" and its text: the first invoice stays posted anew; the refused one
+// keeps its earlier posting and its header, the third was not reached; the
+// vouchers are as they were.
+TEST_F(BatchPosting, ARefusalAfterTheFirstChangeKeepsTheRefusedInvoicesEarlierPosting) {
+  struct Case {
+    const char* module;
+    const char* keys[3];
+    char cls;
+    const char *admission, *discharge, *control;
+    int more_vouchers;
+    const char* refusal;
+    Response (*run)();
+  } cases[] = {
+      {"invoice-posting-batch", {"A000001", "A000002", "A000003"}, '5', "20240310", "20240314", "240315", 62,
+       "TABLA DE CONTABILIZACION LLENA", [] { return batch("A000001", "A000003"); }},
+      {"invoice-posting-contab", {"P000001", "P000002", "P000003"}, '4', "20240310", "20240314", "240315", 32,
+       "TABLA DE CUENTAS LLENA", [] { return contab("P000001", "P999999", "20240301", "20240331", "99"); }},
+      {"open-invoice-posting", {"P000001", "P000002", "P000003"}, '4', "20240110", "20240220", "240331", 32,
+       "TABLA DE CUENTAS LLENA", [] { return open_posting("20240401"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    lay_control_year(2024, c.control);
+    lay_masters();
+    write_records(kJournal, rec::MOVIMIENTO_DIARIO, {});
+    write_records(kHeaders, rec::ARCHIVO_NUMERACION, {});
+    for (int i = 0; i < 3; ++i) invoice(c.keys[i], i + 1, c.cls, c.admission, c.discharge);
+    ASSERT_EQ(list(c.run()).size(), 6u);
+    for (const char* k : c.keys) ASSERT_GT(posted_lines(k), 0u) << k;
+
+    const std::string first_earlier = header_bytes(c.keys[0]);
+    const std::vector<std::string> first_lines = document_lines(c.keys[0]);
+    Record v = voucher(std::string("01") + c.cls + digits(1, 6), c.keys[0], "890201", Decimal(70000, 2));
+    v.set(fs::NIT, kPayer);
+    put_voucher(v);
+    Record h = stored_header(c.keys[1]);
+    h.put(n::COSTO_NUM, "00  ");
+    put_header(h);
+    put_procedures(std::string("I") + c.cls + c.cls);
+    put_catalogue_procedures();
+    put_vouchers_of_many_shares(c.keys[1], c.cls, 100, c.more_vouchers);
+    std::vector<StoredFile> vouchers = posting_files();
+    vouchers.erase(vouchers.begin(), vouchers.begin() + 2);
+    const StorePicture vouchers_before = picture_of(vouchers);
+    std::vector<std::string> lines_before[3];
+    std::string headers_before[3];
+    for (int i = 1; i < 3; ++i) {
+      lines_before[i] = document_lines(c.keys[i]);
+      headers_before[i] = header_bytes(c.keys[i]);
+    }
+
+    ErrorPage e = error_page(c.run().body);
+    ASSERT_TRUE(e.parsed);
+    EXPECT_EQ(e.statuscode, "KQ-2");
+    EXPECT_EQ(e.datosrecibidos, "09");
+    EXPECT_EQ(e.programa_id, c.refusal);
+    EXPECT_NE(document_lines(c.keys[0]), first_lines);
+    EXPECT_EQ(document_lines(c.keys[0]).size(), first_lines.size());
+    EXPECT_NE(header_bytes(c.keys[0]), first_earlier);
+    for (int i = 1; i < 3; ++i) {
+      EXPECT_EQ(document_lines(c.keys[i]), lines_before[i]) << c.keys[i];
+      EXPECT_EQ(header_bytes(c.keys[i]), headers_before[i]) << c.keys[i];
+    }
+    EXPECT_EQ(picture_differences(picture_of(vouchers), vouchers_before), "");
+  }
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST_F(TriageLinkDay, FromFourOnlyTheRequestDateIsScanned) {
   EXPECT_EQ(records_of(audit_file("08"), rec::ARCHIVO_AUD).size(), 1u);
 }
 
-TEST_F(TriageLinkDay, AFailedAuditCopyIsAnsweredAndTheLinkStays) {
+TEST_F(TriageLinkDay, AFailedAuditCopyIsAnsweredAndTheLinkTakenBack) {
   write_records(kTriage, rec::ARCHIVO_TRIAGE, {triage("202408010800")});
   // A plain file where the audit folder should be: the audit file cannot be made.
   remove_file(audit_file("08"));
@@ -139,7 +139,7 @@ TEST_F(TriageLinkDay, AFailedAuditCopyIsAnsweredAndTheLinkStays) {
   EXPECT_EQ(e.statuscode, "KQ-2");
   EXPECT_NE(e.datosrecibidos, "00");
   EXPECT_NE(e.programa_id.find("AUD/9999-9908.DAT"), std::string::npos) << e.programa_id;
-  EXPECT_EQ(vouchers(), std::vector<std::string>{"A10000123"});
+  EXPECT_EQ(records_of(kTriage, rec::ARCHIVO_TRIAGE), std::vector<std::string>{triage("202408010800")});
   std::filesystem::remove(folder);
 }
 

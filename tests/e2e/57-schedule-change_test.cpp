@@ -86,9 +86,13 @@ TEST_F(ScheduleChange, ATakenAppointmentKeyStopsWithoutLosingIt) {
        {.professional = "0000000101", .date = "20210105", .hour = "0840", .patient = "C"},
        {.professional = "0000000202", .date = "20210105", .hour = "1000", .patient = "B"}});
   write_records(kSchedule, rec::ARCHIVO_HORARIO_PROF, {day("0000000101", "20210105", "PRIMERO")});
+  const std::vector<std::string> before = appointments();
   expect_error_page(change("00", "101", "20210105", "202", "20210105"), "KQ-1", "05", "schedule-change-apply");
-  EXPECT_EQ(appointments(), (std::vector<std::string>{"101 20210105 0820 B", "101 20210105 0840 C",
-                                                      "202 20210105 0800 A", "202 20210105 1000 B"}));
+  // The appointment moved before the taken key is taken back with the
+  // refusal: the day stays with its professional whole.
+  EXPECT_EQ(appointments(), before);
+  EXPECT_EQ(appointments(), (std::vector<std::string>{"101 20210105 0800 A", "101 20210105 0820 B",
+                                                      "101 20210105 0840 C", "202 20210105 1000 B"}));
   EXPECT_EQ(days(), std::vector<std::string>{"101 20210105 PRIMERO"});
 }
 

@@ -467,6 +467,47 @@ TEST_F(ObjectionAccounting, AccountsByClassAndGroup) {
   EXPECT_EQ(journal_lines(), before) << "nothing of the refused record is removed or written";
 }
 
+// A period run refused for a record whose account is looked for after the
+// run took the period's glosa entries out (the room of the headers is
+// checked before): the answer names the record, and the journal, the
+// headers and the glosas stand as the earlier run left them, the other
+// invoice's glosa lines and its header entry among them.  Both invoices'
+// glosas are first posted; then the first payer's group becomes one that
+// has no receivable account under the company's class.
+TEST_F(ObjectionAccounting, ARefusedPeriodRunLeavesTheEarlierGlosaLinesAndHeaderEntries) {
+  constexpr long long kSecondPayer = 800222333;
+  lay_company('6');
+  write_records(kThirdParties, rec::ARCHIVO_TERCEROS,
+                {std::string(third_party(kPayer, "EPS DEMO", 21).bytes()),
+                 std::string(third_party(kSecondPayer, "EPS OTRA", 21).bytes())});
+  lay_header("P000301");
+  Record second = glosa(3, "P000301", {{1, 2, "20210310", 50000, 20000, 30000}});
+  second.set(g::NIT, kSecondPayer);
+  lay_glosas({accepted_glosa(), second});
+  expect_list(by_period());
+  auto entry = [](std::string_view invoice) {
+    for (const Record& h : records_in(kHeaders, rec::ARCHIVO_NUMERACION))
+      if (h.get(n::LLAVE_NUM) == invoice) return h.str(n::SECU_ABON(1));
+    return std::string();
+  };
+  ASSERT_EQ(entry("A000100"), "GA00010002W");
+  ASSERT_EQ(entry("P000301"), "GP00030102W");
+  const std::vector<std::string> posted = journal_lines();
+
+  write_records(kThirdParties, rec::ARCHIVO_TERCEROS,
+                {std::string(third_party(kPayer, "EPS DEMO", 10).bytes()),
+                 std::string(third_party(kSecondPayer, "EPS OTRA", 21).bytes())});
+  const std::vector<StoredFile> files{{kJournal, &rec::MOVIMIENTO_DIARIO},
+                                      {kHeaders, &rec::ARCHIVO_NUMERACION},
+                                      {kGlosas, &rec::ARCHIVO_GLOSAS},
+                                      {demo::Writer::company(rec::DETALLE_GLOSAS.default_name), &rec::DETALLE_GLOSAS}};
+  const StorePicture before = picture_of(files);
+  expect_error_page(by_period(), "KQ-2", "SIN CUENTA FACTURA A000100 CLASE 6 GRUPO 10", "objection-accounting-post-A");
+  EXPECT_EQ(picture_differences(picture_of(files), before), "");
+  EXPECT_EQ(journal_lines(), posted);
+  EXPECT_EQ(entry("P000301"), "GP00030102W");
+}
+
 TEST_F(ObjectionAccounting, SelfWithholdingBounds) {
   lay_header("A000200");
   lay_glosas({glosa(1, "A000100", {{1, 2, "20210310", 6249, 6249, 0}}),

@@ -310,8 +310,9 @@ TEST_F(ObjectionFileCommit, CreditNotesAreNumberedByTheSharedLotsFile) {
 }
 
 TEST_F(ObjectionFileCommit, CreditNoteFailureEndsTheCommit) {
-  // No stock master: the routine answers the file's "35", the glosa stays
-  // rewritten, its detail is not written and the later records wait.
+  // No stock master: the routine answers the file's "35", the glosa's
+  // rewrite is taken back, its detail is not written and the later records
+  // wait.
   remove_file(kArticles);
   glosa("2024000001", "A000001", {"101"});
   work_file("ADMI-GL-303030.TMP", {{"A000001", "101", 500, 300, 200}, {"B000002", "101", 100}});
@@ -321,9 +322,51 @@ TEST_F(ObjectionFileCommit, CreditNoteFailureEndsTheCommit) {
   EXPECT_NE(e.programa_id.find("KQ-MAESART.DAT"), std::string::npos);
   const std::vector<Record> all = glosas();
   ASSERT_EQ(all.size(), 1u);
-  EXPECT_EQ(all[0].get(g::ESTADO), "2");
+  EXPECT_EQ(all[0].get(g::ESTADO), "1");
   EXPECT_EQ(detail("2024000001012").get(rec::detalle_glosas::LLAVE), std::string(13, ' '));
   EXPECT_TRUE(std::filesystem::exists(local(kTemp + "ADMI-GL-303030.TMP")));
+}
+
+// A commit refused by its credit note ("35": the journal folder holds no
+// journal) after it has applied a record and rewritten the next one's
+// glosa: the record before stays applied, the refused one's glosa and
+// detail stand as the earlier commit left them, and no note is made; with
+// the journal there the same file committed again reports the record
+// applied and answers the refused one's glosa once.  The glosas are first
+// made by a commit of the objection file.
+TEST_F(ObjectionFileCommit, ARefusedAnswerLeavesItsGlosaAsItWasAndCommittedAgainAnswersItOnce) {
+  work_file("ADMI-GL-505050.TMP", {{"A000000", "101", 200}, {"A000001", "101", 1000}});
+  answer(call(kCommit, request("ADMI-GL-505050.TMP", "1")));
+  ASSERT_EQ(glosas().size(), 2u);
+  auto stored = [&](std::string_view invoice) {
+    for (const Record& o : glosas())
+      if (o.get(g::CTA) == invoice) return o;
+    return Record(rec::ARCHIVO_GLOSAS);
+  };
+  const Record earlier = stored("A000001");
+  ASSERT_EQ(earlier.get(g::ESTADO), "1");
+  const std::string refused_key(earlier.get(g::LLAVE));
+
+  work_file("ADMI-GL-606060.TMP", {{"A000000", "101", 200, 0, 200}, {"A000001", "101", 1000, 300, 700}});
+  remove_file(kJournal);
+  const ErrorPage e = error_page(call(kCommit, request("ADMI-GL-606060.TMP", "2")).body);
+  EXPECT_EQ(e.statuscode, "KQ-2");
+  EXPECT_EQ(e.datosrecibidos, "35");
+  EXPECT_EQ(stored("A000000").get(g::ESTADO), "2") << "the record before stays applied";
+  EXPECT_EQ(stored("A000001").bytes(), earlier.bytes());
+  EXPECT_EQ(detail(refused_key + "012").get(rec::detalle_glosas::LLAVE), std::string(13, ' '));
+  EXPECT_TRUE(records_of(kCredits, rec::NOTA_CREDITO).empty());
+  EXPECT_TRUE(std::filesystem::exists(local(kTemp + "ADMI-GL-606060.TMP")));
+
+  write_records(kJournal, rec::MOVIMIENTO_DIARIO, {});
+  const json j = answer(call(kCommit, request("ADMI-GL-606060.TMP", "2")));
+  ASSERT_EQ(reported(j).size(), 2u) << j.dump();  // and the closing entry
+  EXPECT_EQ(reported(j)[0].substr(0, 8), "A000000|");
+  const Record answered = stored("A000001");
+  EXPECT_EQ(answered.get(g::ESTADO), "2");
+  EXPECT_EQ(answered.num(g::TOTGLOSA(2)), Decimal(1000, 0));
+  EXPECT_EQ(answered.num(g::TOTACEPT(2)), Decimal(300, 0));
+  EXPECT_EQ(records_of(kCredits, rec::NOTA_CREDITO).size(), 1u);
 }
 
 TEST_F(ObjectionFileCommit, WorkFileNames) {

@@ -251,9 +251,11 @@ TEST_F(FolioTransfers, AYearWithoutItsEvolutionFileEndsTheTransfer) {
   ErrorPage e = error_page(transfer(kHistory, "").body);
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_EQ(e.datosrecibidos, "//DEMO/DATOS/PROG/DATOS/KQ-HCEVO13.S17");
-  // The folio and the earlier slot's note have moved.
-  EXPECT_EQ(keys_of(kHistories, rec::HISTORIA_CLINICA).count(kDestination + kTo), 1u);
-  EXPECT_EQ(keys_of(notes_file("00"), rec::EVOLUCION_HISTORIA).count(kDestination + kTo + "200501010800ADMI"), 1u);
+  // The transfer is taken back whole: the folio and the earlier slot's note
+  // stay with the origin.
+  EXPECT_EQ(keys_of(kHistories, rec::HISTORIA_CLINICA).count(kDestination + kTo), 0u);
+  EXPECT_EQ(keys_of(kHistories, rec::HISTORIA_CLINICA).count(kOrigin + kFrom), 1u);
+  EXPECT_EQ(keys_of(notes_file("00"), rec::EVOLUCION_HISTORIA).count(kOrigin + kFrom + "200501010800ADMI"), 1u);
 }
 
 TEST_F(FolioTransfers, AFailedDetailedHistoryMoveIsTheRoutinesAnswer) {
@@ -265,8 +267,10 @@ TEST_F(FolioTransfers, AFailedDetailedHistoryMoveIsTheRoutinesAnswer) {
   EXPECT_EQ(e.statuscode, "KQ-2");
   EXPECT_EQ(e.datosrecibidos, "35 - //DEMO/DATOS/PROG/DATOS/KQ-HCDETA-2.S17");
   EXPECT_EQ(e.programa_id, "history-folio-transfer-A");
-  // The folio record moved before the routine's call stays moved.
-  EXPECT_EQ(keys_of(kHistories, rec::HISTORIA_CLINICA).count(kDestination + kTo), 1u);
+  // The folio record moved before the routine's call is taken back with the
+  // failure: the folio never stands apart from its detailed history.
+  EXPECT_EQ(keys_of(kHistories, rec::HISTORIA_CLINICA).count(kDestination + kTo), 0u);
+  EXPECT_EQ(keys_of(kHistories, rec::HISTORIA_CLINICA).count(kOrigin + kFrom), 1u);
 }
 
 // ---- dental-folio-transfer --------------------------------------------------------

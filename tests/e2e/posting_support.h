@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vouchers/voucher_file.h"
+#include "records/archivo-cups.h"
 #include "records/archivo-gr-ser.h"
 #include "records/archivo-maestros.h"
 #include "records/archivo-numeracion.h"
@@ -25,6 +26,7 @@
 #include "records/movimiento-diario.h"
 #include "records/regcont.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/store_picture_support.h"
 
 namespace ips::test::posting_data {
 
@@ -176,6 +178,60 @@ inline void put_article_account(std::string_view code, std::string_view account)
   a.put(rec::maesart::ART_CODIGO, code);
   a.put(rec::maesart::ART_CUENTA, account);
   put_master("\\CONTROL\\KQ-MAESART.DAT", rec::MAESTRO_ARTICULOS, a);
+}
+
+// The files a posting changes: the journal, the invoice headers (their
+// value and payment tables) and the eight class files of the vouchers.
+inline std::vector<StoredFile> posting_files() {
+  std::vector<StoredFile> files{{kJournal, &rec::MOVIMIENTO_DIARIO}, {kHeaders, &rec::ARCHIVO_NUMERACION}};
+  for (char d = '0'; d <= '7'; ++d)
+    files.push_back({demo::Writer::company(voucher_class_relative(d)), &rec::FACTURA_SERVICIOS});
+  return files;
+}
+
+// Thirty procedures "900001" to "900030" in the tariff table `table` (its
+// code and class digit: "I44" the hospital vouchers of class 4, "I55" the
+// outpatient ones of class 5), each posted on an account of its own
+// ("41250410001" ...), which the chart does not hold.
+inline std::string procedure(int k) { return "9000" + digits(k, 2); }
+inline void put_procedures(std::string_view table) {
+  for (int k = 1; k <= fs::kItemLines; ++k) {
+    Record e(rec::ARCHIVO_TABLAS);
+    e.initialize();
+    e.put(rec::tablas::LLAVE, std::string(table) + fit(procedure(k), 12));
+    e.put(rec::tablas::CTATAB, "412504100" + digits(k, 2));
+    put_master("\\CONTROL\\KQ-TABLA.DAT", rec::ARCHIVO_TABLAS, e);
+  }
+}
+
+// The same thirty procedures in the procedure catalogue, each on its own
+// account under the schemes 1, 3, 5 and 7: the accounts that the
+// outpatient posting routine takes for a service line.
+inline void put_catalogue_procedures() {
+  for (int k = 1; k <= fs::kItemLines; ++k) {
+    Record c(rec::ARCHIVO_CUPS);
+    c.initialize();
+    c.put(rec::cups::LLAVE, fit(procedure(k), 12));
+    c.put(rec::cups::CTA_CONTAB_1, "412504100" + digits(k, 2));
+    put_record(demo::Writer::data("PROG\\DATOS\\KQ-ARCHCUPS.DAT"), rec::ARCHIVO_CUPS, c.bytes());
+  }
+}
+
+// `count` vouchers of class `cls` of `invoice`, numbered from `first` on,
+// each under a cost centre of its own ("1001" ...) and with its thirty
+// lines of 10.00, line k of procedure(k) (`same_procedure`: every line of
+// "890201"): shares enough to fill a posting's table of accounts.
+inline void put_vouchers_of_many_shares(std::string_view invoice, char cls, int first, int count,
+                                        bool same_procedure = false) {
+  for (int i = 0; i < count; ++i) {
+    Record v = voucher(std::string("01") + cls + digits(first + i, 6), invoice, "890201", Decimal(1000, 2));
+    v.put(fs::COSTO, digits(1001 + i, 4));
+    for (int k = 1; k <= fs::kItemLines; ++k) {
+      v.put(fs::ART(k), same_procedure ? std::string("890201") : procedure(k));
+      v.set(fs::VLR(k), Decimal(1000, 2));
+    }
+    put_voucher(v);
+  }
 }
 
 // A journal entry of `comprobante` (voucher and sequence) on `account`
