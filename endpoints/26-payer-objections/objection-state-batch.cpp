@@ -7,7 +7,8 @@
 // its invoice over, so an invoice is updated once per objection it has in the
 // walk.  Only run flag "2" runs the updates; any other flag checks that there
 // is an objection to start from and answers "PROCESO TERMINADO".  The first
-// call that fails stops the walk: "KQ-2" with its return code and message.
+// call that fails stops the walk: "KQ-2" with its return code and message;
+// what the calls before it updated stays updated.
 #include "frame/endpoint.h"
 #include "records/archivo-glosas.h"
 #include "records/archivo-numeracion.h"
@@ -52,6 +53,7 @@ void work(Request& req) {
       block.set_invoice(objections.rec.get(g::CTA));
       routines::OBJECTION_STATE_UPDATE(req, block);
       if (block.return_code() != "00") req.fail("KQ-2", block.return_code(), block.message_text());
+      req.commit_writes();  // the invoices handed over before a failure stay updated
     }
   }
   objections.close();
