@@ -44,6 +44,7 @@ void work(Request& req) {
           call.set_invoice(invoice);
           routines::BILL_VALUE_TOTALS(req, call, year);
           if (call.failed()) req.fail("KQ-2", call.return_code(), call.file_message());
+          req.commit_writes();  // each header stored on its own: a later failure leaves it recomputed
         });
     if (!any) req.fail_kq1("08");
   }
