@@ -54,6 +54,7 @@ void work(Request& req) {
     headers.rec.put(n::ESTADO_NUM, "0");
     headers.rec.put(n::FECHA_RET, "00000000");
     headers.rewrite_must();
+    req.commit_writes();  // reopened for good: a later line that stops the run leaves it so
     req.line(repair::key_element("LLAVE", key));
   }
   req.line("{\"LLAVE\":\"       \"} ");
