@@ -5,9 +5,11 @@
 // lot that BUSCAR-LOTE finds for its article in the lot warehouse's balances
 // (the smallest positive lot, or nine zeros).  Every class-0 voucher is
 // listed; it is rewritten when a lot of it changed, so a second run rewrites
-// nothing.  A missing class file is answered with its name, the vouchers of
-// the files before it staying repaired; a failing lookup answers its status,
-// the balance file's name and "BUSCAR-LOTE", the voucher in hand unwritten.
+// nothing.  Each voucher is committed as it is rewritten: a missing class
+// file is answered with its name, the vouchers of the files before it
+// staying repaired; a failing lookup answers its status, the balance file's
+// name and "BUSCAR-LOTE", the voucher in hand unwritten and those before it
+// repaired.
 //
 // Lines are chosen by their lot alone, whatever their warehouse.  Stock
 // balances are not recomputed.
@@ -63,7 +65,12 @@ void work(Request& req) {
         }
       }
       list.add(JsonElement().pair("LLAVE", v, fs::LLAVE));
-      return changed ? Step::Rewrite : Step::Pass;
+      if (changed) {
+        // Each voucher repaired for good: a later failure leaves it so.
+        run.rewrite();
+        req.commit_writes();
+      }
+      return Step::Pass;
     });
     run.close();
   }
