@@ -46,6 +46,7 @@ void work(Request& req) {
   JsonList list(req, "DATOS", {.close_on_same_line = true});
   for (char d = '0'; d <= '7'; ++d) {
     repair::RepairRun run(req, voucher_class_file_name(req, d), kIdentifier);
+    run.committing_each_step();  // a later failure leaves the vouchers before it repaired
     run.walk([&](Record& v) {
       if (digit_value(v.get(fs::CL)[0]) != 0) return Step::Pass;
       bool changed = false;
@@ -65,12 +66,7 @@ void work(Request& req) {
         }
       }
       list.add(JsonElement().pair("LLAVE", v, fs::LLAVE));
-      if (changed) {
-        // Each voucher repaired for good: a later failure leaves it so.
-        run.rewrite();
-        req.commit_writes();
-      }
-      return Step::Pass;
+      return changed ? Step::Rewrite : Step::Pass;
     });
     run.close();
   }
