@@ -6,10 +6,8 @@
 // writes one service voucher a line: the invoice and the professional must
 // exist, the procedure is priced from the invoice's agreement and tariff
 // table (to whole pesos), the number comes from the series "8" and the class.
-// The first line that fails ends the request and takes back the lines
-// before it with it: a load is stored whole or not at all, and the file
-// mended and posted again loads from its first line with nothing to remove.
-// A complete load marks the file ("Detalle.csv.CARGADO", the
+// The first line that fails ends the request; the lines before it stay
+// written, each line committed whole (its voucher and its lot's counter).  A complete load marks the file ("Detalle.csv.CARGADO", the
 // digest of its lines, frame/load_marker.h): the same lines posted again
 // are refused until the mark is removed, while a file of other lines under
 // the same name loads (and its mark replaces the earlier one).  The load
@@ -227,6 +225,7 @@ void work(Request& req) {
   while (plano.read_line(&text)) {
     marker.add(text);
     imp.line(text);
+    req.commit_writes();  // each line's voucher and its number stay when a later line fails
   }
   marker.write();
   VariantLine blank;

@@ -8,8 +8,9 @@
 // with a blank voucher key).  Vouchers, journal and stock stay as they stand.
 //
 // Two purges take turns (each holds the header file's name from before its
-// first read to its answer), and a failure after headers went takes them
-// back: the headers stand as before the run.
+// first read to its answer).  Each deletion is committed as it is made: a
+// failure after headers went leaves them deleted and names them after its
+// text (" - BORRADOS: ").
 #include <memory>
 #include <optional>
 #include <vector>
@@ -75,6 +76,8 @@ void work(Request& req) {
       if (held) continue;
       numeracion.erase_must();
       deleted.add(numeracion.rec);
+      req.commit_writes();  // a later failure leaves the headers before it deleted
+      deleted.committed();
     }
   });
   list.close(element("", ""));

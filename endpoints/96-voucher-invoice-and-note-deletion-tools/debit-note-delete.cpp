@@ -7,8 +7,9 @@
 // TERMINADO".  The journal and the invoices stay as they stand.
 //
 // Two runs take turns (each holds the debit-note file's name from before its
-// positioning to its answer), and a failure after notes went takes them
-// back: the notes stand as before the run.
+// positioning to its answer).  Each deletion is committed as it is made: a
+// failure after notes went leaves them deleted and names them after its
+// text (" - BORRADOS: "), the answer having no room for them.
 #include "frame/endpoint.h"
 #include "frame/setting_lists.h"
 #include "records/nota-credito.h"
@@ -37,6 +38,8 @@ void work(Request& req) {
       if (notas.rec.get(nc::LLAVE) > std::string_view(last)) break;  // the keys after it lie beyond the run
       notas.erase_must();
       deleted.add(notas.rec);
+      req.commit_writes();  // a later failure leaves the notes before it deleted
+      deleted.committed();
     }
   });
   notas.close();

@@ -9,8 +9,9 @@
 // movement; stock balances are not recomputed.
 //
 // Two purges of one movement file take turns (each holds the file's name
-// from before its positioning to its answer), and a failure after
-// movements went takes them back: the file stands as before the run.
+// from before its positioning to its answer).  Each deletion is committed
+// as it is made: a failure after movements went leaves them deleted and
+// names them after its text (" - BORRADOS: ").
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "records/movimiento-invent.h"
@@ -45,6 +46,8 @@ void work(Request& req) {
       if (read_unsigned(movinv.rec.data() + mv::ANO.offset, 4, 0) < year) {
         movinv.erase_must();
         deleted.add(movinv.rec);
+        req.commit_writes();  // a later failure leaves the movements before it deleted
+        deleted.committed();
       }
     }
   });

@@ -4,13 +4,13 @@
 // of a closed invoice stay); each class file is positioned on the invoice key
 // and its vouchers of the invoice listed (invoice and voucher key) and
 // deleted, file after file.  No voucher of the invoice in any file answers
-// "KQ-1" / "08" / "SIN MOV".  A missing class file is answered with its name,
-// the files before it already done.  The invoice header keeps its totals.
+// "KQ-1" / "08" / "SIN MOV".  Each deletion is committed as it is made, so
+// a missing or failing class file is answered with its name, the vouchers
+// before it staying deleted and named after its text (" - BORRADOS: "),
+// the failing one kept.  The invoice header keeps its totals.
 //
 // Two annulments of one invoice take turns (each holds the invoice's key in
-// the invoice header file from before its first read to its answer), and a
-// failure after vouchers went takes them back: every class file stands as
-// before the run.
+// the invoice header file from before its first read to its answer).
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -40,6 +40,7 @@ void work(Request& req) {
     for (char d = '0'; d <= '7'; ++d) {
       repair::RepairRun run(req, voucher_class_file_name(req, d), kIdentifier);
       run.noting_deletions(deleted);
+      run.committing_each_step();  // a later failure leaves the vouchers before it deleted
       if (run.position(3, Relation::Equal, invoice)) {
         positioned = true;
         run.walk([&](Record& v) {

@@ -9,8 +9,9 @@
 //
 // Two deletions of one invoice take turns: each holds the invoice's key in
 // the invoice header file from before its first read to its answer, so the
-// second finds what the first left, as a repeat after it does.  A failure
-// after vouchers went takes them back: the vouchers stand as before the run.
+// second finds what the first left, as a repeat after it does.  Each
+// deletion is committed as it is made: a failure after vouchers went leaves
+// them deleted and names them after its text (" - BORRADOS: ").
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -41,6 +42,7 @@ void work(Request& req) {
   JsonList list(req, "DATOS", {.close_on_same_line = true});
   routines::KeptRecords deleted;
   run.noting_deletions(deleted);
+  run.committing_each_step();  // a later failure leaves the vouchers before it deleted
   routines::naming_deleted_on_failure(req, deleted, [&] {
     run.walk([&](Record& v) {
       if (v.get(fs::FACTURA) != invoice) return Step::End;

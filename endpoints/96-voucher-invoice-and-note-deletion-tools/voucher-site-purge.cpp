@@ -9,8 +9,9 @@
 //
 // Two purges take turns: each holds the voucher file's name from before its
 // positioning to its answer, so the second finds the run gone, as a repeat
-// after the first does.  A failure after vouchers went takes them back: the
-// vouchers stand as before the run.
+// after the first does.  Each deletion is committed as it is made: a
+// failure after vouchers went leaves them deleted and names them after its
+// text (" - BORRADOS: ").
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -35,6 +36,7 @@ void work(Request& req) {
   JsonList list(req, "DATOS", {.close_on_same_line = true});
   routines::KeptRecords deleted;
   run.noting_deletions(deleted);
+  run.committing_each_step();  // a later failure leaves the vouchers before it deleted
   routines::naming_deleted_on_failure(req, deleted, [&] {
     run.walk([&](Record& v) {
       if (v.get(fs::PREFIJO) != prefix) return Step::Pass;

@@ -112,8 +112,17 @@ class RepairRun {
         vouchers.erase_must();
         if (deleted_) deleted_->add(vouchers.rec);
       }
+      if (each_step_ && (s == Step::Rewrite || s == Step::Delete)) {
+        req_.commit_writes();
+        if (deleted_) deleted_->committed();
+      }
     }
   }
+
+  // From now on every voucher the walk rewrites or deletes is committed at
+  // once, for a repair whose changes stay when a later voucher or file
+  // fails: each voucher lands whole, and the failing one is taken back.
+  void committing_each_step() { each_step_ = true; }
 
   // The walk of the drug and supply vouchers (class 0) in date order up to
   // `last`: `line(voucher, n)` for each of lines 1 to 30, true when it
@@ -136,12 +145,16 @@ class RepairRun {
 
   // Rewrites the voucher read now: for a step whose list line shows the
   // voucher as rewritten (it then answers Pass).
-  void rewrite() { vouchers.rewrite_must(); }
+  void rewrite() {
+    vouchers.rewrite_must();
+    if (each_step_) req_.commit_writes();
+  }
   void close() { vouchers.close(); }
 
  private:
   Request& req_;
   routines::KeptRecords* deleted_ = nullptr;
+  bool each_step_ = false;
 };
 
 // A date of the installation's settings (8 digits YYYYMMDD), its default as

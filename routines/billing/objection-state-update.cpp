@@ -114,6 +114,10 @@ Outcome update(Request& req, const Names& names, std::string_view invoice, const
     }
   }
   objections.close();
+  // The objections stand brought up to date whatever the header then
+  // allows: a header missing, too small for the totals or failing leaves
+  // them rewritten, and the header as it was.
+  req.commit_writes();
   const std::string date = w.state_date > "00000000" ? w.state_date : "00000000";
 
   File headers(req, rec::ARCHIVO_NUMERACION, names.headers);

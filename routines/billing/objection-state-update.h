@@ -6,8 +6,9 @@
 // and is rewritten when they changed; then the header receives the filing
 // number, the objected, answered and accepted totals in whole pesos, the
 // disputed balance, the date of the latest state, the lifted value and the
-// date of the lifting, and is rewritten when any of them changed.  Nothing is
-// undone after a failure.
+// date of the lifting, and is rewritten when any of them changed.  The
+// objections are committed before the header is read, so that a failure of
+// the header leaves them brought up to date and the header as it was.
 //
 // One logic behind two interfaces: the endpoint of the same name (one
 // invoice per request) and the routine linked into objection-state-batch,

@@ -82,13 +82,12 @@ std::string listed(std::string_view head, std::string_view label, const KeptReco
 
 // "head - label: FILE key; FILE key", at most `width` characters: the
 // records that do not fit are counted instead (" Y 12 MAS").
-std::string listed_counted(std::string_view head, std::string_view label, const KeptRecords& records,
+std::string listed_counted(std::string_view head, std::string_view label, const std::vector<KeptRecords::Kept>& list,
                            size_t width) {
   std::string text(rtrim(head));
   text += " - ";
   text += label;
   text += ": ";
-  const std::vector<KeptRecords::Kept>& list = records.list();
   for (size_t i = 0; i < list.size(); ++i) {
     std::string entry = (i ? "; " : "") + list[i].file + " " + std::string(rtrim(list[i].key));
     // Room for this entry and, when more follow, for the count of the rest.
@@ -228,14 +227,18 @@ void putting_back_on_failure(Request& req, MoveLog& log, const std::function<voi
 }
 
 void naming_deleted_on_failure(Request& req, const KeptRecords& deleted, const std::function<void()>& work) {
+  // Only the committed deletions stay: the failure takes back the others.
+  auto staying = [&deleted] {
+    const std::vector<KeptRecords::Kept>& all = deleted.list();
+    return std::vector<KeptRecords::Kept>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(deleted.committed_count()));
+  };
   try {
     work();
   } catch (const ErrorExit&) {
-    if (!files::take_back_held_writes() && !deleted.empty())
-      req.message().text = listed_counted(req.message().text, "BORRADOS", deleted, 1000);
+    if (deleted.committed_count() > 0) req.message().text = listed_counted(req.message().text, "BORRADOS", staying(), 1000);
     throw;
   } catch (RoutineFailure& f) {
-    if (!files::take_back_held_writes() && !deleted.empty()) f.name = listed_counted(f.name, "BORRADOS", deleted, 1000);
+    if (deleted.committed_count() > 0) f.name = listed_counted(f.name, "BORRADOS", staying(), 1000);
     throw;
   }
 }

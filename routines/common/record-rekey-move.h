@@ -47,6 +47,11 @@ class KeptRecords {
   void add(const Record& r) { kept_.push_back({r.layout().name, std::string(r.key(0))}); }
   const std::vector<Kept>& list() const { return kept_; }
   bool empty() const { return kept_.empty(); }
+  // Every record noted so far is committed: it stays as the run left it
+  // whatever the request meets after (a failure takes back only what no
+  // commit took).  How many those are.
+  void committed() { committed_ = kept_.size(); }
+  size_t committed_count() const { return committed_; }
   // `done` ("Proceso terminado"), and when records stayed " - NO MOVIDOS: "
   // and each as its file and key (trailing blanks cut), "; " between, the
   // whole cut to `width` characters.
@@ -54,6 +59,7 @@ class KeptRecords {
 
  private:
   std::vector<Kept> kept_;
+  size_t committed_ = 0;
 };
 
 // The moves a run made, so that a run that fails half way puts back what it
@@ -100,15 +106,13 @@ class MoveLog {
 void putting_back_on_failure(Request& req, MoveLog& log, const std::function<void()>& work);
 
 // Runs `work`, the deleting part of a request.  When it ends in an error
-// answer (or a routine's failure), what the request wrote since its last
-// commit is taken back before the answer goes: the deletions of a tool that
-// commits before its end (none does) would stay, the others are undone, and
-// the answer is the failure as it was.  Where nothing can be taken back (a
-// run of no request that holds its commits), the failure's text names the
-// `deleted` noted records after " - BORRADOS: ", each as its file and key,
-// "; " between; those that do not fit in the text are counted at its end
-// (" Y 12 MAS"), so that a failure half way is never answered as if
-// nothing had gone.
+// answer (or a routine's failure) after `deleted` noted records that were
+// committed (KeptRecords::committed: the deletions that stay, the request's
+// other writes being taken back), the failure's text names those after
+// " - BORRADOS: ", each as its file and key, "; " between; those that do
+// not fit in the text are counted at its end (" Y 12 MAS").  So a failure
+// half way is never answered as if nothing had gone, nor names a record
+// that the failure puts back.
 void naming_deleted_on_failure(Request& req, const KeptRecords& deleted, const std::function<void()>& work);
 
 }  // namespace ips::routines

@@ -453,6 +453,9 @@ TEST_F(ObjectionStateBatch, TheFirstFailingCallStopsTheWalk) {
   for (int i = 1; i <= 4; ++i) EXPECT_TRUE(rewritten("A00007" + std::to_string(i))) << i;
   EXPECT_FALSE(rewritten("A000075"));
   EXPECT_FALSE(rewritten("A000076")) << "no call after the failure";
+  EXPECT_EQ(objection_of("0001000005")->num(g::TOTGLOSA(1)), Decimal(100000000000LL, 2))
+      << "the failing call's objections stay brought up to date";
+  EXPECT_TRUE(objection_of("0001000006")->num(g::TOTGLOSA(1)).is_zero()) << "the objection after it is not";
 
   remove_file(kHeaders);
   expect_error_page_of(batch("2"), "KQ-2", "35", "NOM-NUMER-LNK", "a file failure of the routine");

@@ -479,8 +479,7 @@ TEST_F(DetailVariantImport, TheFirstFailingLineEndsTheRequest) {
     write_records(kVouchers, rec::FACTURA_SERVICIOS, {});
     write_flat(kFolder + "Detalle.csv", {variant("ENE-05-2021"), c.line});
     expect_error(call("bill-detail-import-variant", datosh({kCompany, "\\CONTROL\\"})), c.code, c.text, c.detail);
-    // The line before it is taken back with the failure.
-    EXPECT_TRUE(records_in(kVouchers, rec::FACTURA_SERVICIOS).empty()) << c.line;
+    EXPECT_EQ(records_in(kVouchers, rec::FACTURA_SERVICIOS).size(), 1u) << c.line;  // the line before it stays
   }
 }
 

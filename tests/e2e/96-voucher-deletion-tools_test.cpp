@@ -1,7 +1,7 @@
 // The deletion tools over HTTP on the demo root: what each removes and what
 // stays, their refusals, the re-key's numbering and two re-key runs at once;
 // each deletion posted by several clerks at once against the same requests
-// one after another, and a failure half way that takes back what went.
+// one after another, and a failure half way that names what went.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -180,11 +180,11 @@ TEST_F(VoucherBulkAnnul, RefusalsAndAMissingClassFile) {
   EXPECT_EQ(keys_in(class_file('0')).size(), 1u);
   put_headers({{"P000123", "0"}});
   remove_file(class_file('3'));
-  // The voucher of file 0, deleted before the missing file was met, is
-  // taken back with the failure.
-  expect_error_page_of(repair("voucher-bulk-annul", {"P000123"}), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-3.DAT",
+  // The voucher of file 0 went before the missing file was met: named.
+  expect_error_page_of(repair("voucher-bulk-annul", {"P000123"}), "35",
+                       "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-3.DAT - BORRADOS: FACTURA-SERVICIOS 010000001",
                        "voucher-bulk-annul");
-  EXPECT_EQ(keys_in(class_file('0')).size(), 1u);      // before the missing file: back
+  EXPECT_TRUE(keys_in(class_file('0')).empty());       // before the missing file: done
   EXPECT_EQ(keys_in(class_file('4')).size(), 1u);      // after it: untouched
 }
 
@@ -687,15 +687,46 @@ TEST_F(DeletionsAtOnce, EachDeletionPostedAtOnceEndsAsOneAfterAnother) {
 }
 
 // A write that fails half way (a voucher file kept busy by another writer
-// past the busy wait): the vouchers the files before it gave up are taken
-// back with the failure, whose answer is the busy file alone; every class
-// file stands as before, and the same request posted again deletes them all.
+// past the busy wait): the vouchers of the files before it are gone and the
+// failure's answer names exactly those after its text; nothing else has
+// changed, and the same request posted again deletes the rest.
 class DeletionFailure : public DeletionsAtOnce {
  public:
   static void SetUpTestSuite() { start_demo({.settings = {{"busy-wait-ms", "200"}}}); }
 };
 
-TEST_F(DeletionFailure, AnAnnulmentThatFailsHalfWayTakesBackWhatWent) {
+// The keys the text names after " - BORRADOS: " (each "FACTURA-SERVICIOS
+// key"), and the count of those it does not fit (" Y n MAS").
+struct Named {
+  std::string head;
+  std::vector<std::string> keys;
+  int more = 0;
+};
+Named named(const std::string& text) {
+  Named out;
+  const std::string mark = " - BORRADOS: ";
+  const size_t at = text.find(mark);
+  out.head = text.substr(0, at);
+  if (at == std::string::npos) return out;
+  std::string rest = text.substr(at + mark.size());
+  const size_t tail = rest.rfind(" Y ");
+  if (tail != std::string::npos && rest.size() > 4 && rest.substr(rest.size() - 4) == " MAS") {
+    out.more = std::stoi(rest.substr(tail + 3, rest.size() - 4 - tail - 3));
+    rest = rest.substr(0, tail);
+  }
+  size_t from = 0;
+  while (from < rest.size()) {
+    size_t end = rest.find("; ", from);
+    if (end == std::string::npos) end = rest.size();
+    const std::string entry = rest.substr(from, end - from);
+    EXPECT_EQ(entry.rfind("FACTURA-SERVICIOS ", 0), 0u) << entry;
+    out.keys.push_back(entry.substr(entry.find(' ') + 1));
+    from = end + 2;
+  }
+  return out;
+}
+
+TEST_F(DeletionFailure, AnAnnulmentThatFailsHalfWayNamesWhatWent) {
   struct Case {
     char busy;     // the class file kept busy
     int per_file;  // vouchers of the invoice in each class file
@@ -703,9 +734,13 @@ TEST_F(DeletionFailure, AnAnnulmentThatFailsHalfWayTakesBackWhatWent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.busy) + " " + std::to_string(c.per_file));
     put_headers({{"P000123", "0"}});
+    std::set<std::string> before_busy;
     for (char d = '0'; d <= '7'; ++d) {
       std::vector<Record> list;
-      for (int n = 1; n <= c.per_file; ++n) list.push_back(of_invoice("01" + std::string(1, d) + digits(n, 6), "P000123"));
+      for (int n = 1; n <= c.per_file; ++n) {
+        list.push_back(of_invoice("01" + std::string(1, d) + digits(n, 6), "P000123"));
+        if (d < c.busy) before_busy.insert("01" + std::string(1, d) + digits(n, 6));
+      }
       list.push_back(of_invoice("01" + std::string(1, d) + "999999", "P000124"));
       put_in(class_file(d), list);
     }
@@ -721,9 +756,20 @@ TEST_F(DeletionFailure, AnAnnulmentThatFailsHalfWayTakesBackWhatWent) {
     ASSERT_TRUE(p.parsed);
     EXPECT_EQ(p.statuscode, "30");
     EXPECT_EQ(p.programa_id, "voucher-bulk-annul");
-    EXPECT_EQ(rtrim(p.datosrecibidos), "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-" + std::string(1, c.busy) + ".DAT");
-    for (char d = '0'; d <= '7'; ++d) EXPECT_EQ(keys_in(class_file(d)), laid[d]) << d;
-    // All of them go with the request posted again.
+    const std::string text(rtrim(p.datosrecibidos));
+    const Named n = named(text);
+    EXPECT_EQ(n.head, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-" + std::string(1, c.busy) + ".DAT");
+    EXPECT_LE(text.size(), 1000u);
+    // What the text names, and counts, is exactly what went.
+    std::set<std::string> gone;
+    for (char d = '0'; d <= '7'; ++d)
+      for (const std::string& k : laid[d])
+        if (!keys_in(class_file(d)).count(k)) gone.insert(k);
+    EXPECT_EQ(gone, before_busy);
+    EXPECT_EQ(n.keys.size() + static_cast<size_t>(n.more), gone.size());
+    for (const std::string& k : n.keys) EXPECT_EQ(gone.count(k), 1u) << k;
+    EXPECT_EQ(std::set<std::string>(n.keys.begin(), n.keys.end()).size(), n.keys.size());
+    // The rest goes with the request posted again.
     EXPECT_EQ(filled_lines_of(repair("voucher-bulk-annul", {"P000123"}).body).back(), "{\"LLAVE_NUM\":\"\"}]}");
     for (char d = '0'; d <= '7'; ++d)
       EXPECT_EQ(keys_in(class_file(d)), (std::set<std::string>{"01" + std::string(1, d) + "999999"})) << d;
