@@ -25,12 +25,18 @@ constexpr char kMagic[8] = {'I', 'P', 'S', 'C', 'O', 'M', '1', '\n'};
 constexpr size_t kStateAt = 8;      // 'A' awaiting its files, 'S' settled
 constexpr size_t kHeaderBytes = 32;  // magic, state, 7 spare, length (8), sum (8)
 
+// A sum of the entry's bytes, eight at a time, that a torn write of the
+// entry does not keep.
 uint64_t checksum(const std::string& bytes) {
-  uint64_t h = 1469598103934665603ull;  // FNV-1a
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ull;
+  uint64_t h = 1469598103934665603ull ^ bytes.size();
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, bytes.data() + i, 8);
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
   }
+  for (; i < bytes.size(); ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
   return h;
 }
 

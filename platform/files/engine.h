@@ -43,8 +43,10 @@ inline constexpr int64_t kSeqHighest = INT64_MAX;  // after every sequence
 class WaitListener {
  public:
   // False: the wait would never end (the writer waits for the waiting
-  // request: waits.h), so the write fails at once instead.
-  virtual bool before_wait(IndexedStore* waiting) = 0;
+  // request: waits.h), so the write fails at once instead.  `beginning`: the
+  // wait is for the file's write transaction (a write begins), the only
+  // wait of a connection that another's circle can close.
+  virtual bool before_wait(IndexedStore* waiting, bool beginning) = 0;
   // The wait that before_wait allowed has ended.
   virtual void after_wait() {}
   // Who the request is, as the record locks and waits.h name it.

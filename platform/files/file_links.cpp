@@ -137,6 +137,9 @@ Status RequestState::commit_together() {
     FileImage image;
     bool imaged = false;
     Status st = link.store->take_image(&image, &imaged);
+    // Tables made anew in the request: no image puts them back, so the
+    // file commits ahead of those that can be put back.
+    if (st.ok() && !imaged) st = link.store->commit();
     if (!st.ok()) {
       note_failure(link, st);
       roll_back_all();
@@ -144,19 +147,7 @@ Status RequestState::commit_together() {
       files.clear();
       break;
     }
-    if (!imaged) {
-      // Tables made anew in the request: no image puts them back, so the
-      // file commits ahead of those that can be put back.
-      st = link.store->commit();
-      if (!st.ok()) {
-        note_failure(link, st);
-        roll_back_all();
-        result = st;
-        files.clear();
-        break;
-      }
-      continue;
-    }
+    if (!imaged) continue;
     files.push_back(&link);
     images.push_back(std::move(image));
   }

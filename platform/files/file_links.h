@@ -119,14 +119,14 @@ struct RequestState final : WaitListener {
   // unless the writer it would wait for waits for it (waits.h): then it
   // does not wait.  Otherwise it commits what it holds first, so that
   // others never wait for it while it waits.
-  bool before_wait(IndexedStore* waiting) override {
+  bool before_wait(IndexedStore* waiting, bool beginning) override {
     end_reads(waiting);
     if (!commits_held) {
       for (auto& link : links)
         if (link->store.get() != waiting) link->commit();
       return true;
     }
-    if (putting_back) return true;
+    if (putting_back || !beginning) return true;
     if (begin_wait(this, file_writer(waiting->identity()))) return true;
     circle = true;
     return false;
@@ -146,7 +146,8 @@ struct RequestState final : WaitListener {
     failed_why = link.failed_detail;
   }
   // The request wrote outside its indexed files (a sequential file, a
-  // removal, a rename): what no take back undoes.
+  // removal, a rename), or committed a step of its own: what no take back
+  // undoes.
   bool outside_writes = false;
 
   // Takes back what the request wrote since its last commit: each file's
@@ -154,7 +155,7 @@ struct RequestState final : WaitListener {
   // given up (the records stand as they were), its reads ended.  The
   // handles still open stay open; their close commits nothing more.
   void take_back() {
-    end_wait(this);
+    end_holds(this);
     for (auto& link : links) {
       if (link->store) {
         link->store->end_held_read();
@@ -176,7 +177,7 @@ struct RequestState final : WaitListener {
   // crash test hook (crash_point.h).
   Status commit_all() {
     end_reads();
-    end_wait(this);
+    end_holds(this);
     size_t together = 0;
     for (const auto& link : links)
       if (link->store && link->store->in_transaction() && link->store->pooled()) ++together;
@@ -373,6 +374,18 @@ inline bool before_lock_wait(OpenFile& of, const LockKey& name) {
   if (begin_wait(of.owner, locks().holder(name))) return true;
   of.scope->circle = true;
   return false;
+}
+
+// While a wait for the lock `name` sleeps: the lock may have passed to
+// another holder, which may wait for this request; false then (waits.h).
+inline std::function<bool()> lock_still_waits(OpenFile& of, const LockKey& name) {
+  return [&of, &name] {
+    if (!of.scope || !of.scope->commits_held) return true;
+    const void* holder = locks().holder(name);
+    if (!holder || begin_wait(of.owner, holder)) return true;
+    of.scope->circle = true;
+    return false;
+  };
 }
 
 // Why a record lock was not waited for (before_lock_wait).

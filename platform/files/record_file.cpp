@@ -353,8 +353,10 @@ Status fetch_locked(const FileSpec& spec, OpenFile& of, bool locking, char* area
         have_deadline = true;
       }
       if (!before_lock_wait(of, name)) return fail(error, status::kLocked, kWaitsForThis);
-      const bool taken = locks().wait_lock(name, of.owner, since, deadline, &unchanged);
+      const std::function<bool()> still = lock_still_waits(of, name);
+      const bool taken = locks().wait_lock(name, of.owner, since, deadline, &unchanged, &still);
       end_wait(of.owner);
+      if (!taken && of.scope && of.scope->circle) return fail(error, status::kLocked, kWaitsForThis);
       if (!taken) return fail(error, status::kLocked, "the record is locked by another request");
       if (unchanged) {
         of.holds_lock = true;
@@ -698,6 +700,8 @@ const std::string& RequestScope::failed_path() const { return state_->failed_pat
 const std::string& RequestScope::failed_why() const { return state_->failed_why; }
 
 Status RequestScope::commit() {
+  // A step committed on purpose stays: the request no longer runs again whole.
+  if (state_->commits_held) state_->outside_writes = true;
   Status st = state_->commit_all();
   if (!wait_own_commits().empty() && st.ok()) st = status::kPermanent;
   return st;

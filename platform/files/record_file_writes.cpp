@@ -52,8 +52,10 @@ Status lock_target(const FileSpec& spec, OpenFile& of, const char* area, std::st
   if (!locks().try_lock(name, of.owner, 0, &unchanged)) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, config().lock_wait_ms));
     if (!before_lock_wait(of, name)) return fail(error, status::kLocked, kWaitsForThis);
-    const bool taken = locks().wait_lock(name, of.owner, 0, deadline, &unchanged);
+    const std::function<bool()> still = lock_still_waits(of, name);
+    const bool taken = locks().wait_lock(name, of.owner, 0, deadline, &unchanged, &still);
     end_wait(of.owner);
+    if (!taken && of.scope && of.scope->circle) return fail(error, status::kLocked, kWaitsForThis);
     if (!taken) return fail(error, status::kLocked, "the record is locked by another request");
   }
   of.holds_lock = true;

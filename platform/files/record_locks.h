@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -90,8 +91,12 @@ class LockTable {
   // until a release wakes it.  Taken while watching, *unchanged tells what
   // try_lock tells; taken after a sleep, it is false (the caller reads the
   // record again).
+  //
+  // `still_waits`, when given, is asked again at each wake of the sleep (and
+  // every kRecheck), outside the table's mutex: false ends the wait, not
+  // taken (the lock has passed to a request that waits for this one).
   bool wait_lock(const LockKey& name, const void* owner, uint64_t since, Clock::time_point deadline,
-                 bool* unchanged) {
+                 bool* unchanged, const std::function<bool()>* still_waits = nullptr) {
     const size_t h = name.hash;
     Shard& s = shard_of(h);
     const Clock::time_point start = Clock::now();
@@ -128,7 +133,19 @@ class LockTable {
         break;
       }
       if (Clock::now() >= deadline) break;
-      s.cv.wait_until(l, deadline);
+      if (still_waits) {
+        s.cv.wait_until(l, std::min(deadline, Clock::now() + kRecheck));
+        if (s.take(name, owner)) {
+          taken = true;
+          break;
+        }
+        l.unlock();
+        const bool go_on = (*still_waits)();
+        l.lock();
+        if (!go_on) break;
+      } else {
+        s.cv.wait_until(l, deadline);
+      }
     }
     --s.waiters;
     return taken;
@@ -168,6 +185,7 @@ class LockTable {
   static constexpr size_t kBuckets = 256;
   static constexpr std::chrono::microseconds kSpin{50};      // watching, before a sleep
   static constexpr std::chrono::microseconds kSpinBusy{10};  // of which busy, then yielding
+  static constexpr std::chrono::milliseconds kRecheck{20};    // a sleeping wait asks still_waits again
 
   static void cpu_relax() {
 #if defined(__x86_64__) || defined(__i386__)

@@ -213,6 +213,9 @@ class SqliteStore final : public IndexedStore {
 
  private:
   Status commit_pending();
+  // The sequence of duplicates of the pending transaction into the layout
+  // row, when it moved.
+  Status write_sequence();
 
   // ---- a full journal
   //
@@ -643,6 +646,9 @@ class SqliteStore final : public IndexedStore {
   std::vector<bool> changed_;
   WaitListener* listener_ = nullptr;
   bool waited_ = false;  // a wait for another writer began in the busy handler
+  bool beginning_ = false;     // the statement running is the begin of a write
+  bool refused_wait_ = false;  // the busy handler refused the wait (a circle)
+  sqlite3* reader_ = nullptr;  // a connection of its own reading what is committed (take_image)
   // The prime keys of the records the pending transaction changed, one
   // after another (duplicates too), for its image (take_image); whether it
   // emptied the file, or made its tables anew.

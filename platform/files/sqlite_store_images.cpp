@@ -20,26 +20,22 @@ void put_u32(std::string* out, uint32_t v) {
   out->append(b, 4);
 }
 
+// A kind byte and the eight bytes of a number.
+template <class T>
+void put_eight(std::string* out, char kind, T v) {
+  static_assert(sizeof(T) == 8);
+  char b[8];
+  std::memcpy(b, &v, 8);
+  out->push_back(kind);
+  out->append(b, 8);
+}
+
 // One column of the row a statement stands on, as a kind byte and its bytes.
 void encode_value(sqlite3_stmt* s, int i, std::string* out) {
   switch (sqlite3_column_type(s, i)) {
     case SQLITE_NULL: out->push_back('N'); break;
-    case SQLITE_INTEGER: {
-      const int64_t v = sqlite3_column_int64(s, i);
-      char b[8];
-      std::memcpy(b, &v, 8);
-      out->push_back('I');
-      out->append(b, 8);
-      break;
-    }
-    case SQLITE_FLOAT: {
-      const double v = sqlite3_column_double(s, i);
-      char b[8];
-      std::memcpy(b, &v, 8);
-      out->push_back('F');
-      out->append(b, 8);
-      break;
-    }
+    case SQLITE_INTEGER: put_eight(out, 'I', sqlite3_column_int64(s, i)); break;
+    case SQLITE_FLOAT: put_eight(out, 'F', sqlite3_column_double(s, i)); break;
     case SQLITE_TEXT: {
       const int n = sqlite3_column_bytes(s, i);
       out->push_back('T');
@@ -177,14 +173,7 @@ Status SqliteStore::take_image(FileImage* image, bool* imaged) {
     Status st = write_progress();
     if (!st.ok()) return st;
   }
-  if (next_seq_ != seq_at_begin_ && layout_present_) {
-    if (!seq_put_ && !prepare(&seq_put_, "UPDATE ips_layout SET next_seq = ?1 WHERE id = 1"))
-      return fail("preparing a commit");
-    sqlite3_bind_int64(seq_put_, 1, next_seq_);
-    int rc = sqlite3_step(seq_put_);
-    sqlite3_reset(seq_put_);
-    if (rc != SQLITE_DONE) return fail_rc(rc, "committing");
-  }
+  if (Status st = write_sequence(); !st.ok()) return st;
   TableImage records;
   records.table = "records";
   records.whole = touched_all_;
@@ -213,15 +202,18 @@ Status SqliteStore::take_image(FileImage* image, bool* imaged) {
     if (!st.ok()) return st;
   }
   // As committed: through a connection of its own, in one read.
-  sqlite3* reader = nullptr;
-  if (sqlite3_open_v2(path_.c_str(), &reader, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, gathering_vfs()) !=
-      SQLITE_OK) {
-    error_ = std::string("opening the file to read its committed rows: ") +
-             (reader ? sqlite3_errmsg(reader) : "no memory");
-    sqlite3_close_v2(reader);
-    return status::kPermanent;
+  if (!reader_) {
+    if (sqlite3_open_v2(path_.c_str(), &reader_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, gathering_vfs()) !=
+        SQLITE_OK) {
+      error_ = std::string("opening the file to read its committed rows: ") +
+               (reader_ ? sqlite3_errmsg(reader_) : "no memory");
+      sqlite3_close_v2(reader_);
+      reader_ = nullptr;
+      return status::kPermanent;
+    }
+    sqlite3_db_config(reader_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   }
-  sqlite3_db_config(reader, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3* reader = reader_;
   Status st = run(reader, "BEGIN") == SQLITE_OK ? status::kOk : status::kPermanent;
   if (!st.ok()) error_ = rc_text(reader, "reading the committed rows");
   for (TableImage& t : image->tables) {
@@ -236,7 +228,6 @@ Status SqliteStore::take_image(FileImage* image, bool* imaged) {
     }
   }
   run(reader, "COMMIT");
-  sqlite3_close_v2(reader);
   if (!st.ok()) return st;
   *imaged = true;
   return status::kOk;

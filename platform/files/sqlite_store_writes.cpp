@@ -30,6 +30,7 @@ SqliteStore::~SqliteStore() {
   finalize(&cookie_get_);
   finalize(&seq_get_);
   finalize(&seq_put_);
+  if (reader_) sqlite3_close_v2(reader_);
   sqlite3_close_v2(db_);
   give_back_walk_room();
 }
@@ -274,13 +275,9 @@ Status SqliteStore::commit_pending() {
     Status st = write_progress();
     if (!st.ok()) return st;
   }
-  if (next_seq_ != seq_at_begin_ && layout_present_) {
-    if (!seq_put_ && !prepare(&seq_put_, "UPDATE ips_layout SET next_seq = ?1 WHERE id = 1"))
-      return fail_and_rollback("preparing a commit");
-    sqlite3_bind_int64(seq_put_, 1, next_seq_);
-    int rc = sqlite3_step(seq_put_);
-    sqlite3_reset(seq_put_);
-    if (rc != SQLITE_DONE) return fail_and_rollback("committing");
+  if (Status st = write_sequence(); !st.ok()) {
+    rollback();
+    return st;
   }
   if (!commit_ && !prepare(&commit_, "COMMIT")) return fail_and_rollback("preparing a commit");
   commits_->count.fetch_add(1, std::memory_order_acq_rel);
@@ -303,6 +300,16 @@ Status SqliteStore::commit_pending() {
     note_unflushed(flush_, flush_->note_commit());
   }
   return status::kOk;
+}
+
+Status SqliteStore::write_sequence() {
+  if (next_seq_ == seq_at_begin_ || !layout_present_) return status::kOk;
+  if (!seq_put_ && !prepare(&seq_put_, "UPDATE ips_layout SET next_seq = ?1 WHERE id = 1"))
+    return fail("preparing a commit");
+  sqlite3_bind_int64(seq_put_, 1, next_seq_);
+  int rc = sqlite3_step(seq_put_);
+  sqlite3_reset(seq_put_);
+  return rc == SQLITE_DONE ? status::kOk : fail_rc(rc, "committing");
 }
 
 void SqliteStore::rollback() {
@@ -452,15 +459,20 @@ Status SqliteStore::ensure_transaction() {
   if (mapped_) set_map(0);
   if (!begin_ && !prepare(&begin_, "BEGIN IMMEDIATE")) return fail("starting a transaction");
   waited_ = false;
+  refused_wait_ = false;
+  beginning_ = true;
   int rc = sqlite3_step(begin_);
   sqlite3_reset(begin_);
+  beginning_ = false;
   if (waited_) {
     waited_ = false;
     if (listener_) listener_->after_wait();
   }
   if (rc != SQLITE_DONE) {
     Status st = fail_rc(rc, "starting a transaction");
-    if ((rc & 0xff) == SQLITE_BUSY)
+    if (refused_wait_)
+      error_ = "the file is written by a request that waits for this one";
+    else if ((rc & 0xff) == SQLITE_BUSY)
       error_ = "another request kept the file busy longer than " +
                std::to_string(config().busy_wait_ms) + " ms";
     return st;
@@ -487,11 +499,11 @@ int SqliteStore::on_busy(int count) {
   if (count == 0) {
     busy_deadline_ = now + std::chrono::milliseconds(std::max(0, config().busy_wait_ms));
     if (listener_) {
-      if (!listener_->before_wait(this)) {
-        error_ = "the file is written by a request that waits for this one";
+      if (!listener_->before_wait(this, beginning_)) {
+        refused_wait_ = true;
         return 0;
       }
-      waited_ = true;
+      waited_ = beginning_;
     }
     seen_epoch_ = commit_signal().epoch();
     return 1;

@@ -1,5 +1,6 @@
 #include "platform/files/waits.h"
 
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
 
@@ -61,6 +62,14 @@ bool begin_wait(const void* owner, const void* holder) {
   }
   w.waiting[owner] = holder;
   return true;
+}
+
+void end_holds(const void* owner) {
+  if (!owner) return;
+  Waits& w = waits();
+  std::lock_guard<std::mutex> l(w.m);
+  w.waiting.erase(owner);
+  for (auto it = w.waiting.begin(); it != w.waiting.end();) it = it->second == owner ? w.waiting.erase(it) : std::next(it);
 }
 
 void end_wait(const void* owner) {

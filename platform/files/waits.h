@@ -25,5 +25,9 @@ void forget_file_writer(const FileIdentity& id, const void* owner);
 // noted until end_wait.
 bool begin_wait(const void* owner, const void* holder);
 void end_wait(const void* owner);
+// `owner` holds nothing any more that another waits for (its commit, its
+// take back): its own wait ends, and so do the waits noted for it, so that
+// the next request of its thread, which has its name, is not taken for it.
+void end_holds(const void* owner);
 
 }  // namespace ips::files
