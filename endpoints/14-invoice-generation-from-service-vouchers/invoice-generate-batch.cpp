@@ -167,7 +167,7 @@ std::string new_header(Request& req, Files& f, Record& tmpl, std::string_view pa
     tmpl.put(n::PACIENTE_NUM, ig::joined_name(f.pacientes.rec));
   f.numeracion.rec.assign(tmpl.bytes());
   ig::reset_header(f.numeracion.rec, {.zero_903 = true, .zero_916 = true});
-  f.numeracion.write_must();
+  ig::write_header(req, f.numeracion);
   ig::record_number(req, number, number6, 100);
   return tmpl.str(n::LLAVE_NUM);
 }

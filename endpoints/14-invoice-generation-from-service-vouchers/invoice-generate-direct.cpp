@@ -41,7 +41,7 @@ void work(Request& req) {
       write_message = "Grabando Factura..";
       new_key = image.str(n::LLAVE_NUM);
       numeracion.rec.assign(image.bytes());
-      numeracion.write_must();
+      ig::write_header(req, numeracion);
       ig::record_number(req, number, new_number, kDetail);
     }
   }

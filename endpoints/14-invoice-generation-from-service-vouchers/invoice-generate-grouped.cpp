@@ -80,7 +80,7 @@ void work(Request& req) {
           numeracion.rec.assign(header.bytes());
           if (numeracion.start(0, Relation::Equal)) return false;
           numeracion.rec.assign(header.bytes());
-          numeracion.write_must();
+          ig::write_header(req, numeracion);
           return true;
         });
     if (!taken) req.fail_kq1("09", "invoice-generate-grouped-NUM");

@@ -54,7 +54,7 @@ void move_voucher(Request& req, File& numeracion, File& pacientes, File& voucher
   h.put(n::PACIENTE_NUM, pacientes.read_by_key(vouchers.rec.get(fs::ID_HISTORIA))
                              ? ig::fixed_column_name(pacientes.rec)
                              : std::string(ig::kNoPatient));
-  numeracion.write_must();
+  ig::write_header(req, numeracion);
   answer.write_message = "Grabando Factur";
   answer.new_key = h.str(n::LLAVE_NUM);
 

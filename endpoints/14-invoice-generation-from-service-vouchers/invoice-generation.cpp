@@ -57,10 +57,15 @@ routines::VoucherNumberBlock take_number(Request& req, std::string_view lot, siz
   b.set_lot(" ", lot);
   routines::LAST_VOUCHER_NUMBER(req, b);
   if (b.failed()) answer_failure(req, b, detail_width);
-  // The number is given out: a request that fails after this point leaves
-  // it taken, and the next one takes the next.
-  req.commit_writes();
   return b;
+}
+
+void write_header(Request& req, File& numeracion) {
+  Status st = numeracion.try_write();
+  if (st.successful()) return;
+  // The number is given out all the same: the next request takes the next.
+  req.commit_writes();
+  numeracion.check(st);
 }
 
 void record_number(Request& req, routines::VoucherNumberBlock& b, std::string_view number6, size_t detail_width) {

@@ -44,6 +44,9 @@ std::string invoice_lot(Request& req, std::string_view letter);
 // held for the rest of the request.  A failure is answered "KQ-2", the
 // return code and the message (its first `detail_width` characters).
 routines::VoucherNumberBlock take_number(Request& req, std::string_view lot, size_t detail_width);
+// Writes the new header in `numeracion.rec`; a header of that key on file
+// fails the request as the file's failure, the number taken staying given out.
+void write_header(Request& req, File& numeracion);
 // Records the number used (its last six digits replaced by `number6`) with
 // today's date as the lot's last voucher; failures answered as above.
 void record_number(Request& req, routines::VoucherNumberBlock& block, std::string_view number6,

@@ -337,7 +337,13 @@ TEST_F(VoucherNumbering, EightParameterFormNumbersAndRecordsWithItsTags) {
 
 TEST_F(VoucherNumbering, SixtyFourRequestsAtOnceNeverShareANumber) {
   constexpr int kRequests = 64;
-  g_call = [](Request& r) { return seven(r, " 9A", false); };
+  // As the endpoints that take a number do, a failure of the routine is the
+  // request's: a request that a circle of waits took back runs again.
+  g_call = [](Request& r) {
+    std::string a = seven(r, " 9A", false);
+    if (a.compare(0, 2, "00") != 0) r.fail("KQ-2", a.substr(0, 2), "probe");
+    return a;
+  };
   std::vector<std::string> answers(kRequests);
   std::vector<std::thread> threads;
   for (int i = 0; i < kRequests; ++i)
