@@ -139,46 +139,47 @@ int Setup::period_lock(File& journal) {
   return digit;
 }
 
-bool Setup::retotal_and_reread(File& numeracion) {
+routines::InvoiceBlock Setup::retotal_block() const {
   routines::InvoiceBlock b;
   b.set_server(names.server);
   b.set_directory(names.directory);
   b.set_invoice(header.get(n::LLAVE_NUM));
+  return b;
+}
+
+void Setup::answer_retotal_failure(const routines::InvoiceBlock& b) const {
+  if (!form.routine && b.failed())
+    req.fail("KQ-2", fit(b.return_code(), 1000), fit(b.file_message(), 1000));
+}
+
+bool Setup::retotal_and_reread(File& numeracion) {
+  routines::InvoiceBlock b = retotal_block();
+  walked_values_.reset();
   if (header.get(n::LLAVE_NUM) == header.get(n::FACTCAPIT_NUM) &&
       posting_year == static_cast<int>(header.num(n::FECHA_ING).to_int() / 10000)) {
     routines::BILL_NUMBER_RECORD_SAVE(req, b, unsigned_image(header.get(n::NIT_NUM)));
   } else {
     routines::BILL_VALUE_TOTALS(req, b, posting_date.substr(0, 2));
+    walked_values_.emplace(posting_date.substr(0, 2));
   }
-  if (!form.routine && b.failed())
-    req.fail("KQ-2", fit(b.return_code(), 1000), fit(b.file_message(), 1000));
+  answer_retotal_failure(b);
   if (!numeracion.read_by_key(invoice)) return false;
   header = numeracion.rec;
   return true;
 }
 
-bool Setup::remove_earlier_posting(File& journal, std::string_view voucher) {
-  posting_voucher_ = fit(voucher, 8);
-  replaced_lines_.clear();
-  return posting::remove_voucher_lines(journal, posting_voucher_,
-                                       [&](const Record& r) { replaced_lines_.emplace_back(r.bytes()); });
+void Setup::store_walked_values() {
+  if (!walked_values_) return;
+  routines::InvoiceBlock b = retotal_block();
+  walked_values_->store(req, b);
+  answer_retotal_failure(b);
 }
 
-NameField Setup::headers_name() const {
-  return routine_file_name(names.server, names.directory, rec::ARCHIVO_NUMERACION.default_name);
+bool Setup::remove_earlier_posting(File& journal, std::string_view voucher) {
+  return posting::remove_voucher_lines(journal, fit(voucher, 8));
 }
 
 routines::HeaderPostBlock Setup::post_to_header(Record& l) {
-  if (!header_area_) {
-    File numeracion(req, rec::ARCHIVO_NUMERACION, headers_name());
-    prepare(numeracion);
-    numeracion.open_input();
-    if (numeracion.read_by_key(header.get(n::LLAVE_NUM)))
-      header_area_ = std::string(numeracion.rec.bytes(routines::kHeaderPostAreaAt, routines::kHeaderPostAreaSize));
-    else
-      header_area_ = std::string();
-    numeracion.close();
-  }
   routines::HeaderPostBlock b;
   b.set_server(names.server);
   b.set_directory(names.directory);
@@ -193,32 +194,9 @@ routines::HeaderPostBlock Setup::post_to_header(Record& l) {
 void Setup::post_to_header_or_end(Record& l, std::string_view routine_message, std::string_view answer_message) {
   const routines::HeaderPostBlock b = post_to_header(l);
   if (!b.failed()) return;
-  put_back();
   const std::string own(b.message_text());
   if (form.routine) throw posting::Refused{b.return_code(), routine_message.empty() ? own : std::string(routine_message)};
   req.fail("KQ-2", fit(b.return_code(), 1000), fit(answer_message.empty() ? own : answer_message, 1000));
-}
-
-void Setup::put_back() const {
-  File journal(req, rec::MOVIMIENTO_DIARIO, names.journal);
-  prepare(journal);
-  journal.open_io();
-  if (!posting_voucher_.empty()) posting::remove_voucher_lines(journal, posting_voucher_);
-  for (const std::string& line : replaced_lines_) {
-    journal.rec.assign(line);
-    journal.write_must();
-  }
-  journal.close();
-  if (!header_area_ || header_area_->empty()) return;
-  File numeracion(req, rec::ARCHIVO_NUMERACION, headers_name());
-  prepare(numeracion);
-  numeracion.open_io();
-  if (numeracion.read_by_key(header.get(n::LLAVE_NUM)) &&
-      numeracion.rec.bytes(routines::kHeaderPostAreaAt, routines::kHeaderPostAreaSize) != *header_area_) {
-    numeracion.rec.put(routines::kHeaderPostAreaAt, routines::kHeaderPostAreaSize, *header_area_);
-    numeracion.rewrite_must();
-  }
-  numeracion.close();
 }
 
 bool Setup::start_invoice_vouchers(File& vouchers) const {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <latch>
 #include <string>
 #include <thread>
@@ -70,6 +71,41 @@ inline std::vector<Response> post_each_at_once(Host& host, const std::vector<Pos
   return answers;
 }
 
+// The answers of postings posted at once, and whether they were in the host
+// together: every request went out before the first answer came back.
+struct AtOnceRun {
+  std::vector<Response> answers;
+  bool together = false;
+};
+
+// post_each_at_once, each clerk's connection opened beforehand (a request of
+// "/"), so that a request goes out as its clerk is let go; tells whether
+// the requests were in the host together.
+inline AtOnceRun post_each_at_once_together(Host& host, const std::vector<Posting>& postings) {
+  expect_fixed_clock(host);
+  using Clock = std::chrono::steady_clock;
+  const int n = static_cast<int>(postings.size());
+  AtOnceRun run;
+  run.answers.resize(n);
+  std::vector<Clock::time_point> sent(n), answered(n);
+  std::latch ready(n);
+  std::vector<std::thread> clerks;
+  for (int i = 0; i < n; ++i)
+    clerks.emplace_back([&, i] {
+      const std::string body = url_encode(postings[i].fields);
+      HttpConnection connection(host.port());
+      connection.request("GET", "/");
+      ready.arrive_and_wait();
+      sent[i] = Clock::now();
+      run.answers[i] = connection.request("POST", "/" + postings[i].module, body,
+                                          {{"Content-Type", "application/x-www-form-urlencoded"}});
+      answered[i] = Clock::now();
+    });
+  for (auto& c : clerks) c.join();
+  run.together = n > 0 && *std::max_element(sent.begin(), sent.end()) < *std::min_element(answered.begin(), answered.end());
+  return run;
+}
+
 // `more` added at the end of `all` (the records of several files, one picture).
 inline void append(std::vector<std::string>& all, std::vector<std::string> more) {
   for (std::string& r : more) all.push_back(std::move(r));
@@ -101,6 +137,72 @@ void expect_at_once_as_in_turn(Host& host, const std::string& module, const Fiel
   std::sort(at_once.begin(), at_once.end());
   EXPECT_EQ(at_once, in_turn);
   EXPECT_EQ(stored(), stored_in_turn);
+}
+
+// What a run of several requests left: the answers in the order of the
+// requests (as `seen` shows each) and what `read` finds stored after them.
+template <class Stored>
+struct RunOutcome {
+  std::vector<std::string> answers;
+  Stored stored;
+  bool operator==(const RunOutcome&) const = default;
+};
+
+// The requests posted one after the other in `order` (indexes into
+// `postings`) on the fixture `lay` makes.
+template <class Lay, class Read, class Seen>
+auto posted_in_turn(Host& host, const std::vector<Posting>& postings, const std::vector<size_t>& order, Lay lay,
+                    Read read, Seen seen) -> RunOutcome<decltype(read())> {
+  lay();
+  RunOutcome<decltype(read())> o;
+  o.answers.resize(postings.size());
+  for (size_t i : order) o.answers[i] = seen(host.post(postings[i].module, postings[i].fields));
+  o.stored = read();
+  return o;
+}
+
+// How the rounds of expect_at_once_as_one_of went: how many there were, in
+// how many the requests were in the host together, and how many ended as
+// each of the outcomes allowed, in their order.
+struct AtOnceRounds {
+  int rounds = 0, together = 0;
+  std::vector<int> ended_as;
+  std::string told() const {
+    std::string t = std::to_string(together) + " of " + std::to_string(rounds) + " rounds in the host together; ended";
+    for (size_t i = 0; i < ended_as.size(); ++i)
+      t += (i ? ", " : " ") + std::to_string(ended_as[i]) + " as order " + std::to_string(i + 1);
+    return t;
+  }
+};
+
+// `postings` posted at once `rounds` times, each round on the fixture `lay`
+// makes afresh: every round ends as one of `allowed` (the same requests one
+// after the other in some order: posted_in_turn), its answers and its store
+// both, never the changes of two orders mixed.
+template <class Lay, class Read, class Seen, class Stored>
+AtOnceRounds expect_at_once_as_one_of(Host& host, const std::vector<Posting>& postings, int rounds, Lay lay, Read read,
+                                      Seen seen, const std::vector<RunOutcome<Stored>>& allowed) {
+  AtOnceRounds counted;
+  counted.ended_as.assign(allowed.size(), 0);
+  if (!host.on_fixed_clock()) {
+    expect_fixed_clock(host);
+    return counted;
+  }
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    lay();
+    const AtOnceRun run = post_each_at_once_together(host, postings);
+    RunOutcome<Stored> now;
+    for (const Response& r : run.answers) now.answers.push_back(seen(r));
+    now.stored = read();
+    ++counted.rounds;
+    counted.together += run.together;
+    const auto at = std::find(allowed.begin(), allowed.end(), now);
+    if (at != allowed.end()) ++counted.ended_as[static_cast<size_t>(at - allowed.begin())];
+    EXPECT_NE(at, allowed.end()) << "answers " << testing::PrintToString(now.answers)
+                                 << " and a store that no order one after the other leaves";
+  }
+  return counted;
 }
 
 }  // namespace ips::test
