@@ -161,6 +161,25 @@ auto posted_in_turn(Host& host, const std::vector<Posting>& postings, const std:
   return o;
 }
 
+// Where two stores of records differ: the first record that does, at its
+// first differing character (nothing for stores of another kind).
+template <class Stored>
+std::string first_difference(const Stored&, const Stored&) {
+  return "";
+}
+inline std::string first_difference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    const std::string x = i < a.size() ? a[i] : "(none)", y = i < b.size() ? b[i] : "(none)";
+    if (x == y) continue;
+    size_t at = 0;
+    while (at < x.size() && at < y.size() && x[at] == y[at]) ++at;
+    const size_t from = at < 20 ? 0 : at - 20;
+    return "record " + std::to_string(i) + " at " + std::to_string(at) + ": [" + x.substr(from, 80) + "] against [" +
+           y.substr(from, 80) + "]";
+  }
+  return "";
+}
+
 // How the rounds of expect_at_once_as_one_of went: how many there were, in
 // how many the requests were in the host together, and how many ended as
 // each of the outcomes allowed, in their order.
@@ -198,9 +217,16 @@ AtOnceRounds expect_at_once_as_one_of(Host& host, const std::vector<Posting>& po
     ++counted.rounds;
     counted.together += run.together;
     const auto at = std::find(allowed.begin(), allowed.end(), now);
-    if (at != allowed.end()) ++counted.ended_as[static_cast<size_t>(at - allowed.begin())];
-    EXPECT_NE(at, allowed.end()) << "answers " << testing::PrintToString(now.answers)
-                                 << " and a store that no order one after the other leaves";
+    if (at != allowed.end()) {
+      ++counted.ended_as[static_cast<size_t>(at - allowed.begin())];
+      continue;
+    }
+    std::string against;
+    for (size_t i = 0; i < allowed.size(); ++i)
+      against += "\n order " + std::to_string(i + 1) + ": answers " + testing::PrintToString(allowed[i].answers) +
+                 "; " + first_difference(now.stored, allowed[i].stored);
+    ADD_FAILURE() << "answers " << testing::PrintToString(now.answers)
+                  << " and a store that no order one after the other leaves:" << against;
   }
   return counted;
 }
