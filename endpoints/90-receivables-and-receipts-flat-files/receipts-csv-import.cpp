@@ -18,15 +18,15 @@
 // taken back (its entries, the lines it recorded in the headers, its
 // voucher number and its progress: LoadMarker::take_back) and the mark
 // removed, while what another request recorded in those headers meanwhile
-// stays, so the file, mended, posts later as one receipt.  The file is marked once posted and refused after.  The
-// receipt's number, its entries and the header updates are committed
-// together, one file after another (the entries with the load's count
-// first, then the headers, then the lot's counter when its journal is
-// another), and the mark names the receipt while it is posted: a request
-// after a crash that finds that receipt in the journal completes what the
-// run cut short (the header updates, the lot's counter, the mark) instead
-// of posting the file again; one that does not find it posts the file as if
-// for the first time.
+// stays, so the file, mended, posts later as one receipt.  The file is
+// marked once posted and refused after.  The receipt's number, its entries
+// and the header updates are committed together, one file after another
+// (the entries with the load's count first, then the headers, then the
+// lot's counter when its journal is another), and the mark names the
+// receipt while it is posted: a request after a crash that finds that
+// receipt in the journal completes what the run cut short (the header
+// updates, the lot's counter, the mark) instead of posting the file again;
+// one that does not find it posts the file as if for the first time.
 //
 // receipts-csv-import-old (IPS_RECEIPTS_OLD) is the older build: the
 // eight-parameter numbering, its number taken at the first line the posting

@@ -97,6 +97,7 @@ class InvoiceValues {
   std::vector<ValuePeriod> periods_;
   Decimal value_, discount_, vat_;
 };
+
 void BILL_VALUE_TOTALS_ALT(Request& req, InvoiceBlock& block, std::string_view year);
 void COPAYMENT_TOTALS(Request& req, InvoiceBlock& block);
 void BILL_NUMBER_RECORD_SAVE(Request& req, InvoiceBlock& block, std::string_view third_party);

@@ -27,8 +27,9 @@
 // that the refused posting leaves the invoice as it was posted, its earlier
 // lines in the journal and its header as the header's last commit left it:
 // what another request recorded there meanwhile (a receipt's payment entry)
-// stays.  Each header update reads the header under its record lock, which
-// the posting's first change keeps for it to its end.
+// stays.  A caller that commits before it answers the refusal keeps what
+// the refused posting wrote.  Each header update reads the header under its
+// record lock, which the posting's first change keeps for it to its end.
 //
 // This header holds what both postings share: the block, the names of the
 // files of either form, and the set-up steps before the voucher walk.

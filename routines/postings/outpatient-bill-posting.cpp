@@ -8,15 +8,15 @@
 // walked, each read once: the invoice's value table is stored again from
 // the vouchers as the walk read them (Setup::store_walked_values), so that a
 // voucher saved since the set-up's re-totalling leaves the header's values
-// and the receivable one figure.  Each service line is shared between the institution (the revenue
-// account of its tariff entry, or its catalogue entry in the routine form for
-// vouchers of 2002 to 2089), the other share of its service group and the
-// professional (income received for third parties when the company splits
-// fees off), the client share rules of the configured clients applied; drug
-// and supply lines are credited to their articles' accounts.  The shares are
-// summed in the posting table by account, line class and cost centre, and
-// written after the walk: a fee entry becomes its cost, withholding and
-// payable lines.  Then the invoice-level lines: receivable (by capitation
+// and the receivable one figure.  Each service line is shared between the
+// institution (the revenue account of its tariff entry, or its catalogue
+// entry in the routine form for vouchers of 2002 to 2089), the other share
+// of its service group and the professional (income received for third
+// parties when the company splits fees off), the client share rules of the
+// configured clients applied; drug and supply lines are credited to their
+// articles' accounts.  The shares are summed in the posting table by
+// account, line class and cost centre, and written after the walk: a fee
+// entry becomes its cost, withholding and payable lines.  Then the invoice-level lines: receivable (by capitation
 // group for a child invoice of the group-receivable company), copayments
 // with the excess-copayment pair "ZA "/"ZB ", VAT, CREE self-withholding and,
 // for the withholding company, the withholdings "ZY "/"ZZ " and the payer's,
