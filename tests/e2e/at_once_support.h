@@ -102,7 +102,8 @@ inline AtOnceRun post_each_at_once_together(Host& host, const std::vector<Postin
       answered[i] = Clock::now();
     });
   for (auto& c : clerks) c.join();
-  run.together = n > 0 && *std::max_element(sent.begin(), sent.end()) < *std::min_element(answered.begin(), answered.end());
+  run.together =
+      n > 0 && *std::max_element(sent.begin(), sent.end()) < *std::min_element(answered.begin(), answered.end());
   return run;
 }
 
