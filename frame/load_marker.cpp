@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/files/held_take_back.h"
 #include "platform/files/progress_record.h"
 #include "platform/files/record_file.h"
 #include "records/archivo-cargado.h"
@@ -304,6 +305,11 @@ void LoadMarker::discard() {
   }
   req_.commit_writes();
   remove_mark();
+}
+
+void LoadMarker::take_back() {
+  files::take_back_held_writes();
+  discard();
 }
 
 void LoadMarker::remove_mark() {

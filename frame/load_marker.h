@@ -42,7 +42,8 @@
 //   ... marker.add(line); if (marker.stored_before()) continue; ... store ...
 //   ... every so many lines: marker.step();
 //   marker.write();    // or marker.remove() for a load that leaves no mark,
-//                      // or marker.discard() for a run that put back what it stored
+//                      // or marker.discard() for a run that put back what it stored,
+//                      // or marker.take_back() for a run that fails midway
 #pragma once
 
 #include <cstdint>
@@ -138,6 +139,12 @@ class LoadMarker {
   // the request (the putting back) with the progress record removed, then
   // removes the mark, so that the file, mended, loads from nothing.
   void discard();
+  // For a run that fails after it began to store, in one commit with the
+  // rest of its request: every write the request has not committed is taken
+  // back (what the run stored and its progress; platform/files/
+  // held_take_back.h), then discard, so that the file, mended, loads from
+  // nothing.  What another request stored meanwhile stays.
+  void take_back();
   const NameField& name() const { return file_.name; }
 
  private:

@@ -14,18 +14,19 @@
 // record their lines, so the voucher balances.  A key of the voucher that
 // the journal holds already (by the entry's key or by its voucher line) is
 // answered before anything is written.  A write or header update that fails
-// after the posting began is answered once what the request wrote is put
-// back (the headers' payment tables as read before their update, then the
-// entries) and the mark removed, so the file, mended, posts later as one
-// receipt.  The file is marked once posted and refused after.  The
-// receipt's number, its entries and the header updates are committed
-// together, one file after another (the entries with the load's count
-// first, then the headers, then the lot's counter when its journal is
-// another), and the mark names the receipt while it is posted: a request
-// after a crash that finds that receipt in the journal completes what the
-// run cut short (the header updates, the lot's counter, the mark) instead
-// of posting the file again; one that does not find it posts the file as if
-// for the first time.
+// after the posting began is answered once everything the request wrote is
+// taken back (its entries, the lines it recorded in the headers, its
+// voucher number and its progress: LoadMarker::take_back) and the mark
+// removed, while what another request recorded in those headers meanwhile
+// stays, so the file, mended, posts later as one receipt.  The file is
+// marked once posted and refused after.  The receipt's number, its entries
+// and the header updates are committed together, one file after another
+// (the entries with the load's count first, then the headers, then the
+// lot's counter when its journal is another), and the mark names the
+// receipt while it is posted: a request after a crash that finds that
+// receipt in the journal completes what the run cut short (the header
+// updates, the lot's counter, the mark) instead of posting the file again;
+// one that does not find it posts the file as if for the first time.
 //
 // receipts-csv-import-old (IPS_RECEIPTS_OLD) is the older build: the
 // eight-parameter numbering, its number taken at the first line the posting
@@ -128,13 +129,6 @@ struct Entry {
   long line = 0;
 };
 
-// What a run wrote of its receipt: the entries, and the payment tables of
-// the headers it updates as they were before.
-struct Posted {
-  std::vector<const Record*> entries;
-  std::map<std::string, std::string> headers;
-};
-
 struct Import {
   Request& req;
   std::string nombre, fecha, detalle, cuenta;
@@ -196,38 +190,6 @@ struct Import {
     mov.rec.initialize();
     mov.rec.put(mv::COMPROBANTE, receipt + "001");
     return mov.start(1, Relation::Equal);
-  }
-  // Puts back what the run wrote: first each header's payment tables, then
-  // the entries, the receipt's first last (until it goes, a rerun finds the
-  // receipt and completes it); then the load's count goes, committed with
-  // them, and the mark after it, so that the file mended posts from nothing.
-  // False when a part could not be put back (what is left stays named by the
-  // mark).
-  bool put_back(const Posted& p, LoadMarker& marker) {
-    try {
-      mov.routine = true;
-      File headers(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
-      headers.routine = true;
-      headers.open_io();
-      for (const auto& [key, area] : p.headers) {
-        headers.rec.initialize();
-        if (!headers.read_by_key(key)) continue;
-        if (headers.rec.bytes(routines::kHeaderPostAreaAt, routines::kHeaderPostAreaSize) == area) continue;
-        headers.rec.put(routines::kHeaderPostAreaAt, routines::kHeaderPostAreaSize, area);
-        headers.rewrite_must();
-      }
-      headers.close();
-      for (auto e = p.entries.rbegin(); e != p.entries.rend(); ++e) {
-        mov.rec.assign((*e)->bytes());
-        mov.erase();
-      }
-      mov.routine = false;
-    } catch (const RoutineFailure&) {
-      mov.routine = false;
-      return false;
-    }
-    marker.discard();
-    return true;
   }
   void log_line(std::string_view text) {
     log.set_line(text);
@@ -416,30 +378,23 @@ void work(Request& req) {
     }
   }
   if (resumed.empty()) marker.note("1R" + number6);
-  Posted posted;
   for (const Record& r : records) {
     imp.mov.rec.assign(r.bytes());
     if (!resumed.empty() && imp.mov.read()) continue;
     imp.mov.rec.assign(r.bytes());
     const Status written = imp.mov.try_write();
     if (!written.successful()) {
-      // Answered as the journal's error, once the entries before it are back out.
-      if (resumed.empty()) imp.put_back(posted, marker);
+      // Answered as the journal's error, once the entries before it are
+      // taken back and the mark removed.
+      if (resumed.empty()) marker.take_back();
       imp.mov.rec.assign(r.bytes());
       imp.mov.check(written);
     }
-    posted.entries.push_back(&r);
   }
 
   // Each line recorded in its invoice header.
   for (size_t i = 0; i < entries.size(); ++i) {
     Record& r = records[i];
-    if (resumed.empty() && !posted.headers.count(entries[i].invoice)) {
-      imp.numeracion.rec.initialize();
-      if (imp.numeracion.read_by_key(entries[i].invoice))
-        posted.headers[entries[i].invoice] =
-            std::string(imp.numeracion.rec.bytes(routines::kHeaderPostAreaAt, routines::kHeaderPostAreaSize));
-    }
     routines::HeaderPostBlock h;
     h.set_server(req.data_root().field().substr(0, 30));
     h.set_directory("\\" + std::string(up_to_blank(req.company_dir())));
@@ -449,11 +404,13 @@ void work(Request& req) {
     h.value = r.data() + mv::VALOR.offset;
     routines::INVOICE_HEADER_POST_UPDATE(req, h);
     if (routines::return_failed(h)) {
-      // A run that resumes a receipt leaves it for the file posted again.
-      const bool back = resumed.empty() && imp.put_back(posted, marker);
-      // Not put back: what it wrote stays, as the answer says, for the file
-      // posted again (a failure takes back only what no commit took).
-      if (!back) req.commit_writes();
+      // The receipt is taken back whole (its entries, the lines recorded
+      // in the headers before this one, its number) and the mark removed;
+      // a run that resumes a receipt keeps what it completed, as the answer
+      // says, for the file posted again.
+      const bool back = resumed.empty();
+      if (back) marker.take_back();
+      else req.commit_writes();
       req.fail("KQ-2", std::string(h.code, 2),
                "LINEA " + digits(entries[i].line, 3) + " FACTURA " + entries[i].invoice + ": " +
                    std::string(rtrim(std::string_view(h.message, 70))) +

@@ -25,13 +25,8 @@ void each_voucher(Request& req, const routines::InvoiceBlock& b, const std::func
 Decimal voucher_value(const Record& voucher);
 Decimal lines_total(const Record& voucher);
 
-// The amounts of the vouchers of one year by period (YYYYMM), in the order
-// their periods first came.
-struct Period {
-  int year = 0;
-  int month = 0;
-  Decimal amount;
-};
+// The amounts of the vouchers of one year by period (invoice-totals.h).
+using Period = routines::ValuePeriod;
 void add_period(std::vector<Period>& periods, int year, int month, const Decimal& amount);
 // The header's first `entries` value entries with those of `year` and the
 // zero ones emptied, then each period added to its entry or the first free

@@ -20,7 +20,8 @@
 //    one of the ten, stores the table through invoice-value-table-store and
 //    gives the three totals (all the invoice's vouchers: net value,
 //    discount, VAT) when the caller passes them.  A header not on file is
-//    taken as an empty one.
+//    taken as an empty one.  InvoiceValues below is the same table made
+//    from the vouchers as a caller reads them on a walk of its own.
 //  - bill-value-totals-alt: the same table of twenty entries rewritten by the
 //    routine itself, a voucher counted at the invoice's discharge date (or
 //    admission date) for the prefixes that bill at discharge, and the "ZZ"
@@ -34,6 +35,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/frame.h"
 
@@ -63,6 +65,39 @@ struct BillTotals {
 };
 
 void BILL_VALUE_TOTALS(Request& req, InvoiceBlock& block, std::string_view year, BillTotals* totals = nullptr);
+
+// The amounts of an invoice's vouchers of one year by period (YYYYMM), in
+// the order their periods first came.
+struct ValuePeriod {
+  int year = 0;
+  int month = 0;
+  Decimal amount;
+};
+
+// What bill-value-totals makes of an invoice's vouchers, gathered from the
+// vouchers a caller walks itself (each one once, as it read it) and stored
+// as bill-value-totals stores it: a posting that stores the values of the
+// vouchers it posts carries one reading of each voucher into its journal
+// lines and into the header's value table, where a voucher saved between
+// two readings would leave the two apart.
+class InvoiceValues {
+ public:
+  explicit InvoiceValues(std::string_view year);  // the routines' year parameter
+  void take(const Record& voucher);
+  // The header read (a header not on file taken as an empty one), its value
+  // table built and stored through invoice-value-table-store, the totals
+  // given when the caller passes them; a failure in the block's return code
+  // and message, as bill-value-totals gives it.
+  void store(Request& req, InvoiceBlock& block, BillTotals* totals = nullptr) const;
+  // The same with the header as the caller read it.
+  void store(Request& req, InvoiceBlock& block, Record header, BillTotals* totals) const;
+
+ private:
+  int year_;
+  std::vector<ValuePeriod> periods_;
+  Decimal value_, discount_, vat_;
+};
+
 void BILL_VALUE_TOTALS_ALT(Request& req, InvoiceBlock& block, std::string_view year);
 void COPAYMENT_TOTALS(Request& req, InvoiceBlock& block);
 void BILL_NUMBER_RECORD_SAVE(Request& req, InvoiceBlock& block, std::string_view third_party);

@@ -64,8 +64,7 @@ struct HeaderPostBlock {
 void INVOICE_HEADER_POST_UPDATE(Request& req, HeaderPostBlock& block);
 
 // The part of the header the routine changes (the period values and the
-// payment table): a caller that must put a header back as it was puts back
-// this part.
+// payment table).
 inline constexpr uint32_t kHeaderPostAreaAt = 1908;
 inline constexpr uint32_t kHeaderPostAreaSize = 2050;
 

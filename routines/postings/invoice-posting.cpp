@@ -139,22 +139,40 @@ int Setup::period_lock(File& journal) {
   return digit;
 }
 
-bool Setup::retotal_and_reread(File& numeracion) {
+routines::InvoiceBlock Setup::retotal_block() const {
   routines::InvoiceBlock b;
   b.set_server(names.server);
   b.set_directory(names.directory);
   b.set_invoice(header.get(n::LLAVE_NUM));
+  return b;
+}
+
+void Setup::answer_retotal_failure(const routines::InvoiceBlock& b) const {
+  if (!form.routine && b.failed())
+    req.fail("KQ-2", fit(b.return_code(), 1000), fit(b.file_message(), 1000));
+}
+
+bool Setup::retotal_and_reread(File& numeracion) {
+  routines::InvoiceBlock b = retotal_block();
+  walked_values_.reset();
   if (header.get(n::LLAVE_NUM) == header.get(n::FACTCAPIT_NUM) &&
       posting_year == static_cast<int>(header.num(n::FECHA_ING).to_int() / 10000)) {
     routines::BILL_NUMBER_RECORD_SAVE(req, b, unsigned_image(header.get(n::NIT_NUM)));
   } else {
     routines::BILL_VALUE_TOTALS(req, b, posting_date.substr(0, 2));
+    walked_values_.emplace(posting_date.substr(0, 2));
   }
-  if (!form.routine && b.failed())
-    req.fail("KQ-2", fit(b.return_code(), 1000), fit(b.file_message(), 1000));
+  answer_retotal_failure(b);
   if (!numeracion.read_by_key(invoice)) return false;
   header = numeracion.rec;
   return true;
+}
+
+void Setup::store_walked_values() {
+  if (!walked_values_) return;
+  routines::InvoiceBlock b = retotal_block();
+  walked_values_->store(req, b);
+  answer_retotal_failure(b);
 }
 
 bool Setup::remove_earlier_posting(File& journal, std::string_view voucher) {

@@ -20,13 +20,16 @@
 // leaves the return code and message as the caller set them ("00", blanks)
 // when the posting runs through; a file failure puts the status (a letter in
 // its second character as that letter's digit) and the first 70 characters
-// of the file's name into them and returns at once.  A posting refused or
-// failed after its first change (the re-totalling, the removal of the
-// earlier posting, its lines, a header update refused for a full payment
-// table: "09") is taken back whole by the request's failure (frame/frame.h):
-// the endpoint's answer takes it back, and a caller of the routine answers
-// the block's failure the same way, having committed what went before the
-// call, so that the refused posting leaves the invoice as it was posted.
+// of the file's name into them and returns at once.  A header update that
+// fails (the payment table full: "09") ends the posting: the request that
+// answers the refusal (the endpoint's error answer, or the caller's on the
+// routine's return code) takes back every write it has not committed, so
+// that the refused posting leaves the invoice as it was posted, its earlier
+// lines in the journal and its header as the header's last commit left it:
+// what another request recorded there meanwhile (a receipt's payment entry)
+// stays.  A caller that commits before it answers the refusal keeps what
+// the refused posting wrote.  Each header update reads the header under its
+// record lock, which the posting's first change keeps for it to its end.
 //
 // This header holds what both postings share: the block, the names of the
 // files of either form, and the set-up steps before the voucher walk.
@@ -43,6 +46,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
+#include "routines/billing/invoice-totals.h"
 #include "routines/postings/invoice-header-post-update.h"
 #include "routines/postings/posting-accounts.h"
 #include "routines/postings/posting-rules.h"
@@ -198,12 +202,26 @@ class Setup {
   // The re-totalling of the invoice and the header read again; false when
   // the header is gone (answered by the caller).
   bool retotal_and_reread(File& numeracion);
+  // A re-totalling by the vouchers' values (bill-value-totals) made again
+  // from the vouchers as the posting's walk reads them: each voucher read
+  // taken (`vouchers.rec` before the walk changes anything of it), then the
+  // value table stored once the walk is over, so that the header's values
+  // and the journal's lines come from one reading of each voucher, however
+  // a voucher is saved between the re-totalling and the walk.  The store
+  // rewrites the header only when the walk read other values; its failure
+  // is answered as the re-totalling's.  Nothing when the re-totalling made
+  // the numbering record instead.
+  void take_walked_voucher(const Record& voucher) {
+    if (walked_values_) walked_values_->take(voucher);
+  }
+  void store_walked_values();
 
   // The routine's failure of a file: parameters 3 and 4.
   void routine_failure(const RoutineFailure& f) const;
   // The invoice's earlier posting, the lines of its accounting voucher
-  // `voucher` (lot and number), taken out of the open journal; whether the
-  // positioning found an entry at or after the voucher.
+  // `voucher` (lot and number), taken out of the open journal (a posting
+  // refused later has them back with the rest of its request's writes);
+  // whether the positioning found an entry at or after the voucher.
   bool remove_earlier_posting(File& journal, std::string_view voucher);
   // The journal line just written recorded in the invoice header through
   // invoice-header-post-update (the line's voucher, date and amount fields
@@ -211,7 +229,8 @@ class Setup {
   routines::HeaderPostBlock post_to_header(Record& journal_line);
   // The same, a failure ending the posting: in the routine form refused
   // with `routine_message`, else answered "KQ-2" with the block's return
-  // code and `answer_message` (an empty message: the block's own).
+  // code and `answer_message` (an empty message: the block's own).  Either
+  // way the request takes the posting's writes back (the header above).
   void post_to_header_or_end(Record& journal_line, std::string_view routine_message,
                              std::string_view answer_message);
   // A file of the posting: routine failures in the routine form.
@@ -250,6 +269,10 @@ class Setup {
 
  private:
   static const Field& rec_scheme();
+  // The re-totalling's block, its failure answered by both stores.
+  routines::InvoiceBlock retotal_block() const;
+  void answer_retotal_failure(const routines::InvoiceBlock& b) const;
+  std::optional<routines::InvoiceValues> walked_values_;
 };
 
 // The posting run by one request at a time for an invoice and a journal: a

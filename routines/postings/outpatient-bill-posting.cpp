@@ -5,15 +5,18 @@
 // invoice number; its lines carry the invoice's payer, the invoice key, the
 // discharge date and the document type "AMBCAP" (a capitation invoice),
 // "AMBHIJ" (a child of one) or "AMBEVE".  Every voucher of the invoice is
-// walked: each service line is shared between the institution (the revenue
-// account of its tariff entry, or its catalogue entry in the routine form for
-// vouchers of 2002 to 2089), the other share of its service group and the
-// professional (income received for third parties when the company splits
-// fees off), the client share rules of the configured clients applied; drug
-// and supply lines are credited to their articles' accounts.  The shares are
-// summed in the posting table by account, line class and cost centre, and
-// written after the walk: a fee entry becomes its cost, withholding and
-// payable lines.  Then the invoice-level lines: receivable (by capitation
+// walked, each read once: the invoice's value table is stored again from
+// the vouchers as the walk read them (Setup::store_walked_values), so that a
+// voucher saved since the set-up's re-totalling leaves the header's values
+// and the receivable one figure.  Each service line is shared between the
+// institution (the revenue account of its tariff entry, or its catalogue
+// entry in the routine form for vouchers of 2002 to 2089), the other share
+// of its service group and the professional (income received for third
+// parties when the company splits fees off), the client share rules of the
+// configured clients applied; drug and supply lines are credited to their
+// articles' accounts.  The shares are summed in the posting table by
+// account, line class and cost centre, and written after the walk: a fee
+// entry becomes its cost, withholding and payable lines.  Then the invoice-level lines: receivable (by capitation
 // group for a child invoice of the group-receivable company), copayments
 // with the excess-copayment pair "ZA "/"ZB ", VAT, CREE self-withholding and,
 // for the withholding company, the withholdings "ZY "/"ZZ " and the payer's,
@@ -176,6 +179,7 @@ bool OutpatientPosting::set_up() {
 void OutpatientPosting::run() {
   if (set_up()) {
     walk();
+    store_walked_values();
     flush();
     invoice_lines();
   }
@@ -190,6 +194,7 @@ void OutpatientPosting::walk() {
     if (start_invoice_vouchers(vouchers)) {
       while (vouchers.next() && vouchers.rec.get(fs::FACTURA) == invoice) {
         found = true;
+        take_walked_voucher(vouchers.rec);
         voucher = vouchers.rec;
         if (voucher.num(fs::MED_OTR).is_zero()) voucher.set(fs::MED_OTR, company_nit());
         if (header.get(n::COSTO_NUM) != "00  ") voucher.put(fs::COSTO, header.get(n::COSTO_NUM));

@@ -356,8 +356,8 @@ INSTANTIATE_TEST_SUITE_P(Points, LoadCutByPower,
 // ------------------------------------------- a receipt put back, cut short
 
 // The receipts import failing after its posting began (the headers file
-// kept busy by another writer past the busy wait) puts back what it wrote;
-// its count goes with the putting back, then its mark.  Killed before or
+// kept busy by another writer past the busy wait) takes back what it wrote;
+// its count goes with the taking back, then its mark.  Killed before or
 // after the mark's removal, the file posted again posts the receipt once,
 // as it does after the same failure never killed.
 const CrashTool kReceiptsImportHeld = [] {

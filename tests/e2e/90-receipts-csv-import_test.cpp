@@ -316,7 +316,7 @@ TEST_F(ReceiptsImport, AVoucherLineOnFileIsFoundBeforeAnythingIsPosted) {
 
 // A write that fails after the posting began (a file kept busy by another
 // writer past the busy wait): the failure is answered once the entries and
-// header lines written are put back and the mark removed; the file, mended
+// header lines written are taken back and the mark removed; the file, mended
 // or not, posted again then posts once as one balanced receipt.
 class ReceiptsImportFailure : public ReceiptsImport {
  public:
@@ -339,12 +339,8 @@ TEST_F(ReceiptsImportFailure, AFailureAfterThePostingBeganLeavesNothingPosted) {
     EXPECT_TRUE(e.programa_id.starts_with("LINEA 001 FACTURA A000501: ")) << e.programa_id;
     EXPECT_TRUE(e.programa_id.ends_with("; RECIBO NO CONTABILIZADO")) << e.programa_id;
   }
-  // Nothing of the receipt stays: the lot's counter alone moved on.
-  std::vector<std::string> now = records_of(kJournal, rec::MOVIMIENTO_DIARIO), before = journal;
-  auto counter = [](const std::string& r) { return r.substr(34, 8) == "99999999"; };
-  std::erase_if(now, counter);
-  std::erase_if(before, counter);
-  EXPECT_EQ(now, before);
+  // Nothing of the receipt stays, its number included.
+  EXPECT_EQ(records_of(kJournal, rec::MOVIMIENTO_DIARIO), journal);
   EXPECT_EQ(headers_by_key(), headers);
   EXPECT_FALSE(std::filesystem::exists(local(kReceipts + ".CARGADO")));
   // Mended (an amount changed), the file posts once.

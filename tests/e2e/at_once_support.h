@@ -140,4 +140,96 @@ void expect_at_once_as_in_turn(Host& host, const std::string& module, const Fiel
   EXPECT_EQ(stored(), stored_in_turn);
 }
 
+// What a run of several requests left: the answers in the order of the
+// requests (as `seen` shows each) and what `read` finds stored after them.
+template <class Stored>
+struct RunOutcome {
+  std::vector<std::string> answers;
+  Stored stored;
+  bool operator==(const RunOutcome&) const = default;
+};
+
+// The requests posted one after the other in `order` (indexes into
+// `postings`) on the fixture `lay` makes.
+template <class Lay, class Read, class Seen>
+auto posted_in_turn(Host& host, const std::vector<Posting>& postings, const std::vector<size_t>& order, Lay lay,
+                    Read read, Seen seen) -> RunOutcome<decltype(read())> {
+  lay();
+  RunOutcome<decltype(read())> o;
+  o.answers.resize(postings.size());
+  for (size_t i : order) o.answers[i] = seen(host.post(postings[i].module, postings[i].fields));
+  o.stored = read();
+  return o;
+}
+
+// Where two stores of records differ: the first record that does, at its
+// first differing character (nothing for stores of another kind).
+template <class Stored>
+std::string first_difference(const Stored&, const Stored&) {
+  return "";
+}
+inline std::string first_difference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    const std::string x = i < a.size() ? a[i] : "(none)", y = i < b.size() ? b[i] : "(none)";
+    if (x == y) continue;
+    size_t at = 0;
+    while (at < x.size() && at < y.size() && x[at] == y[at]) ++at;
+    const size_t from = at < 20 ? 0 : at - 20;
+    return "record " + std::to_string(i) + " at " + std::to_string(at) + ": [" + x.substr(from, 80) + "] against [" +
+           y.substr(from, 80) + "]";
+  }
+  return "";
+}
+
+// How the rounds of expect_at_once_as_one_of went: how many there were, in
+// how many the requests were in the host together, and how many ended as
+// each of the outcomes allowed, in their order.
+struct AtOnceRounds {
+  int rounds = 0, together = 0;
+  std::vector<int> ended_as;
+  std::string told() const {
+    std::string t = std::to_string(together) + " of " + std::to_string(rounds) + " rounds in the host together; ended";
+    for (size_t i = 0; i < ended_as.size(); ++i)
+      t += (i ? ", " : " ") + std::to_string(ended_as[i]) + " as order " + std::to_string(i + 1);
+    return t;
+  }
+};
+
+// `postings` posted at once `rounds` times, each round on the fixture `lay`
+// makes afresh: every round ends as one of `allowed` (the same requests one
+// after the other in some order: posted_in_turn), its answers and its store
+// both, never the changes of two orders mixed.
+template <class Lay, class Read, class Seen, class Stored>
+AtOnceRounds expect_at_once_as_one_of(Host& host, const std::vector<Posting>& postings, int rounds, Lay lay, Read read,
+                                      Seen seen, const std::vector<RunOutcome<Stored>>& allowed) {
+  AtOnceRounds counted;
+  counted.ended_as.assign(allowed.size(), 0);
+  if (!host.on_fixed_clock()) {
+    expect_fixed_clock(host);
+    return counted;
+  }
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    lay();
+    const AtOnceRun run = post_each_at_once_together(host, postings);
+    RunOutcome<Stored> now;
+    for (const Response& r : run.answers) now.answers.push_back(seen(r));
+    now.stored = read();
+    ++counted.rounds;
+    counted.together += run.together;
+    const auto at = std::find(allowed.begin(), allowed.end(), now);
+    if (at != allowed.end()) {
+      ++counted.ended_as[static_cast<size_t>(at - allowed.begin())];
+      continue;
+    }
+    std::string against;
+    for (size_t i = 0; i < allowed.size(); ++i)
+      against += "\n order " + std::to_string(i + 1) + ": answers " + testing::PrintToString(allowed[i].answers) +
+                 "; " + first_difference(now.stored, allowed[i].stored);
+    ADD_FAILURE() << "answers " << testing::PrintToString(now.answers)
+                  << " and a store that no order one after the other leaves:" << against;
+  }
+  return counted;
+}
+
 }  // namespace ips::test

@@ -78,9 +78,9 @@ class InvoiceTotals : public FrameTest {
     f.close();
     return h;
   }
-  // A voucher of `invoice` in the class file of its key.
-  static void voucher(std::string_view key, std::string_view invoice, std::string_view date, long long cents,
-                      long long discount = 0, long long vat = 0, long long copay = 0) {
+  // A voucher of `invoice`: line 1 of `cents`, line 30 of 1.00.
+  static Record voucher_record(std::string_view key, std::string_view invoice, std::string_view date, long long cents,
+                               long long discount = 0, long long vat = 0, long long copay = 0) {
     Record v(rec::FACTURA_SERVICIOS);
     v.initialize();
     v.put(fs::LLAVE, key);
@@ -91,7 +91,13 @@ class InvoiceTotals : public FrameTest {
     v.set(fs::VALOR_DES, Decimal(discount, 2));
     v.set(fs::VLR_IVA, Decimal(vat, 2));
     v.set(fs::COPAGO_ESTIM, copay);
-    put(kCompanyRoot + voucher_file_relative(key), rec::FACTURA_SERVICIOS, v.bytes());
+    return v;
+  }
+  // The same in the class file of its key.
+  static void voucher(std::string_view key, std::string_view invoice, std::string_view date, long long cents,
+                      long long discount = 0, long long vat = 0, long long copay = 0) {
+    put(kCompanyRoot + voucher_file_relative(key), rec::FACTURA_SERVICIOS,
+        voucher_record(key, invoice, date, cents, discount, vat, copay).bytes());
   }
   std::string call(std::function<std::string(Request&)> fn) { return probe_answer(kProbe, std::move(fn)); }
   template <class Block>
@@ -210,6 +216,45 @@ TEST_F(InvoiceTotals, ValueTotalsWithAFullTableStoresNothing) {
             }),
             "09#TABLA DE VALORES LLENA#");
   EXPECT_EQ(stored("Q000001").bytes(), h.bytes());
+}
+
+// The values of the vouchers a caller walks itself are stored as
+// bill-value-totals stores those on file: the table and the totals come
+// from the records the caller took, as it read them, whatever the class
+// files hold by the time of the store.
+TEST_F(InvoiceTotals, InvoiceValuesStoreTheVouchersAsTheCallerReadThem) {
+  Record h(rec::ARCHIVO_NUMERACION);
+  h.initialize();
+  h.put(n::LLAVE_NUM, "Q000001");
+  h.put(at(n::fact_at(1), 20), entry(2023, 12, 10000));
+  h.put(at(n::fact_at(2), 20), entry(2024, 1, 5000));
+  header(h);
+  voucher("010000001", "Q000001", "20240310", 10000, 1000, 1900);
+  voucher("013000002", "Q000001", "20240325", 5000);
+  const std::string on_file = call([](Request& r) {
+    routines::InvoiceBlock b;
+    fill(b, "Q000001");
+    routines::BillTotals t;
+    routines::BILL_VALUE_TOTALS(r, b, "24", &t);
+    return result(b) + std::string(t.value, 15);
+  });
+  const Record from_files = stored("Q000001");
+  header(h);
+  // The caller read the second voucher at 50.00; the file holds 80.00 now.
+  voucher("013000002", "Q000001", "20240325", 8000);
+  EXPECT_EQ(call([](Request& r) {
+              routines::InvoiceBlock b;
+              fill(b, "Q000001");
+              routines::InvoiceValues values("24");
+              values.take(voucher_record("010000001", "Q000001", "20240310", 10000, 1000, 1900));
+              values.take(voucher_record("013000002", "Q000001", "20240325", 5000));
+              routines::BillTotals t;
+              values.store(r, b, &t);
+              return result(b) + std::string(t.value, 15);
+            }),
+            on_file);
+  EXPECT_EQ(stored("Q000001").bytes(), from_files.bytes());
+  EXPECT_EQ(from_files.str(at(n::fact_at(2), 20)), entry(2024, 3, 16100));
 }
 
 TEST_F(InvoiceTotals, ValueTotalsAltCountsAtDischargeAndEmptiesZzEntries) {
