@@ -219,9 +219,11 @@ TEST_F(VoucherPostingRoutine, LinesInOneOpeningAreTheLinesOfOneOpeningEach) {
 
 // Numbered lines (the invoice postings' form) in one kept opening: the
 // same lines and numbers as one opening each (a zero line takes its number
-// and is not written), none of them seen by another reader until the
-// opening ends, every one after it; one opening each shows each line at once.
-TEST_F(VoucherPostingRoutine, NumberedLinesInOneOpeningAreCommittedAtItsEnd) {
+// and is not written).  Either way the lines are the request's writes: no
+// other reader sees any of them while the request runs, neither after a
+// line's own opening is closed nor after the kept opening ends; every one
+// once the request has answered.
+TEST_F(VoucherPostingRoutine, NumberedLinesOfEitherOpeningAreCommittedWithTheRequest) {
   auto write = [&](std::string_view number, bool keep_open) {
     return call([&, number, keep_open](Request& r) {
       posting::JournalWriter w(r, NameField(100, kJournal), true);
@@ -248,8 +250,8 @@ TEST_F(VoucherPostingRoutine, NumberedLinesInOneOpeningAreCommittedAtItsEnd) {
       return seen + " / " + std::to_string(w.lines_written()) + " " + w.balance().str();
     });
   };
-  EXPECT_EQ(write("000011", false), "1 2 2 3 4 4 / 4 12.00");
-  EXPECT_EQ(write("000012", true), "0 0 0 0 0 4 / 4 12.00");
+  EXPECT_EQ(write("000011", false), "0 0 0 0 0 0 / 4 12.00");
+  EXPECT_EQ(write("000012", true), "0 0 0 0 0 0 / 4 12.00");
   EXPECT_EQ(journal("40000011"),
             (std::vector<std::string>{"001 41250000001 00   1.00", "002 41250000002 00   2.00",
                                       "004 41250000004 00   4.00", "005 41250000005 00   5.00"}));
