@@ -352,6 +352,8 @@ std::vector<std::string> settle_commit_log(const std::string& root) {
         Status st;
         std::string why;
         found[i].store = default_engine().connect(f.path, false, 0, &st, &why);
+        // Closed, it leaves the file's journal to the connections that follow.
+        if (found[i].store) found[i].store->leave_journal_at_close();
         if (found[i].store && found[i].store->image_state(f, &found[i].state).ok()) found[i].read = true;
         if (!found[i].read || (!found[i].state.before && !found[i].state.after)) all_known = false;
         if (found[i].read && found[i].state.before && !found[i].state.after) any_before = true;

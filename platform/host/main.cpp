@@ -322,7 +322,10 @@ int main(int argc, char** argv) {
 
   // A commit of several files that a crash cut short is settled before the
   // first request: its files stand as before it.
-  for (const std::string& line : ips::files::settle_commit_log(root)) log_line("ips-host: " + line);
+  // (Not on the test store of unsynced writes: its files after a simulated
+  // power cut are read right only by the host's own first connections.)
+  if (!ips::files::unsynced_in_memory())
+    for (const std::string& line : ips::files::settle_commit_log(root)) log_line("ips-host: " + line);
 
   ips::host::ModuleRegistry modules(modules_dir);
   ips::host::Server server(config, modules);

@@ -110,11 +110,11 @@ class ReceiptLineWrite : public FrameTest {
   }
 };
 
-// Kept open, the journal takes the lines written one after another into one
-// commit, made at its close; a line found on file closes it (what was written
-// before it is committed then) and the next line opens it again; a journal
-// not kept open is closed after each line.
-TEST_F(ReceiptLineWrite, AKeptJournalCommitsItsLinesAtItsClose) {
+// Kept open, the journal takes the lines written one after another; a line
+// found on file closes it and the next line opens it again; a journal not
+// kept open is closed after each line.  Every line is committed with the
+// request, none at a close.
+TEST_F(ReceiptLineWrite, AKeptJournalsLinesAreCommittedWithTheRequest) {
   const std::string seen = call([&](Request& r) {
     File journal(r, rec::MOVIMIENTO_DIARIO, NameField(100, kJournal));
     std::string out;
@@ -133,20 +133,23 @@ TEST_F(ReceiptLineWrite, AKeptJournalCommitsItsLinesAtItsClose) {
     step(4, false);
     return out;
   });
+  // The lines are the request's: none is committed before it answers, the
+  // kept journal seeing its own lines (the second "1" is on file).
   EXPECT_EQ(seen,
             "1 written, open []\n"
             "2 written, open []\n"
-            "1 on file, closed [001 002]\n"
-            "3 written, open [001 002]\n"
-            "close [001 002 003]\n"
-            "4 written, closed [001 002 003 004]\n"
-            "4 on file, closed [001 002 003 004]\n");
+            "1 on file, closed []\n"
+            "3 written, open []\n"
+            "close []\n"
+            "4 written, closed []\n"
+            "4 on file, closed []\n");
+  EXPECT_EQ(committed(), "001 002 003 004");
 }
 
 // A check that refuses the line before it is written ends the request: the
-// lines the kept journal took before it are committed as the request ends,
-// the refused one is not written.
-TEST_F(ReceiptLineWrite, ALineRefusedAfterKeptLinesLeavesTheLinesBeforeIt) {
+// lines the kept journal took before it are taken back with it, and the
+// refused one is not written.
+TEST_F(ReceiptLineWrite, ALineRefusedAfterKeptLinesTakesTheLinesBeforeItBack) {
   frame_testing::g_probe_work = [&](Request& r) {
     File journal(r, rec::MOVIMIENTO_DIARIO, NameField(100, kJournal));
     routines::write_receipt_line(journal, line(1), {}, true);
@@ -157,7 +160,7 @@ TEST_F(ReceiptLineWrite, ALineRefusedAfterKeptLinesLeavesTheLinesBeforeIt) {
   const std::string page = run(kProbe, "").text;
   EXPECT_NE(page.find("KQ-1"), std::string::npos) << page;
   EXPECT_EQ(page.find("not reached"), std::string::npos) << page;
-  EXPECT_EQ(committed(), "001 002");
+  EXPECT_EQ(committed(), "");
 }
 
 }  // namespace
