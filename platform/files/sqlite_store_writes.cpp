@@ -509,6 +509,12 @@ int SqliteStore::on_busy(int count) {
     return 1;
   }
   if (now >= busy_deadline_) return 0;
+  // The file may have passed to another writer, which may wait for this
+  // request: asked again at each turn of the wait.
+  if (listener_ && beginning_ && !listener_->before_wait(this, true)) {
+    refused_wait_ = true;
+    return 0;
+  }
   uint64_t epoch = commit_signal().epoch();
   if (epoch != seen_epoch_) {
     seen_epoch_ = epoch;
