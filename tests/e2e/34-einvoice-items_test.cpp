@@ -535,6 +535,10 @@ TEST_F(EInvoiceDocument, TwoPreparationsOfOneOperatorInOneSecondKeepTheirOwnFile
   // the time (to the millisecond) and how long it took.
   constexpr int kRounds = 30;
   int overlapped = 0;
+  // The host's log gives each request's end on the wall clock: on a wall
+  // clock that runs fast the spans it gives say nothing of an overlap.
+  const auto wall_start = std::chrono::system_clock::now();
+  const auto steady_start = std::chrono::steady_clock::now();
   auto spans_in_host = [] {
     std::vector<std::pair<double, double>> spans;  // from, to (ms of the day)
     std::istringstream log(host().log());
@@ -584,7 +588,11 @@ TEST_F(EInvoiceDocument, TwoPreparationsOfOneOperatorInOneSecondKeepTheirOwnFile
   EXPECT_EQ(vouchers_in(first), both);
   EXPECT_EQ(vouchers_in(second), second_half);
   // Posted at once, the two were inside the host together in most rounds.
-  EXPECT_GT(overlapped, kRounds / 2) << overlapped << " of " << kRounds << " rounds overlapped";
+  const auto wall = std::chrono::system_clock::now() - wall_start;
+  const auto steady = std::chrono::steady_clock::now() - steady_start;
+  if (wall < 2 * steady + std::chrono::seconds(1)) {
+    EXPECT_GT(overlapped, kRounds / 2) << overlapped << " of " << kRounds << " rounds overlapped";
+  }
   std::printf("[ rounds ] %d at once, %d with both inside the host together\n", kRounds, overlapped);
 }
 
