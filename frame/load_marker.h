@@ -21,8 +21,9 @@
 // record of an indexed file the step writes (keep_progress_in): written in
 // that file's pending transaction, it is committed with the step's records
 // of the file, so that no crash and no power cut leaves the count and what
-// the file stores apart.  The run holds its commits (frame/commit_steps.h)
-// so that nothing it stores is committed before the step that covers it.
+// the file stores apart.  Like every request, the run holds its commits
+// (platform/files/commit_hold.h), so that nothing it stores is committed
+// before the step that covers it.
 // A request that finds such a record (a run cut short) is not refused: the
 // lines it counts are stored already, and the run passes over them (still
 // adding them to the digest); a file whose first lines differ from those

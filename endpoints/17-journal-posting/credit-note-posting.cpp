@@ -34,7 +34,6 @@
 #include <array>
 #include <optional>
 
-#include "frame/commit_steps.h"
 #include "frame/endpoint.h"
 #include "frame/same_work.h"
 #include "frame/setting_lists.h"
@@ -77,7 +76,6 @@ class NotePosting {
         maesart(r, rec::MAESTRO_ARTICULOS, r.company_name(rec::MAESTRO_ARTICULOS.default_name)) {}
 
   void run() {
-    hold_commits(req);
     note_class = static_cast<int>(req.item_number("note-type"));
     note_key = std::string(req.item("note-key"));
     read_control();

@@ -20,7 +20,6 @@
 // it keeps its earlier posting and its header as they were, and every
 // invoice posted before it stays posted.
 #include "endpoints/35-batch-invoice-accounting-posting/batch-posting.h"
-#include "frame/commit_steps.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "frame/setting_lists.h"
@@ -72,7 +71,6 @@ void invoice_posting_contab(Request& req) {
   // headers that record them, never after.
   File journal(req, rec::MOVIMIENTO_DIARIO, names.journal);
   const bool journal_held = journal.try_open(files::OpenMode::Input).ok() && journal.is_open();
-  hold_commits(req);
 
   File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
   numeracion.open_input();

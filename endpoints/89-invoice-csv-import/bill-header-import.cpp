@@ -31,7 +31,6 @@
 #include <string>
 
 #include "endpoints/shared/detail-import.h"
-#include "frame/commit_steps.h"
 #include "frame/endpoint.h"
 #include "frame/load_marker.h"
 #include "records/archivo-cargado.h"
@@ -242,7 +241,6 @@ void work(Request& req) {
   if (kAuto) {
     marker.emplace(req, plano.name);
     marker->refuse_when_loaded();
-    hold_commits(req);
   } else {
     turn.emplace(plano);
   }

@@ -43,7 +43,6 @@
 #include <vector>
 
 #include "endpoints/90-receivables-and-receipts-flat-files/receivable-accounts.h"
-#include "frame/commit_steps.h"
 #include "frame/endpoint.h"
 #include "frame/load_marker.h"
 #include "records/archivo-cargado.h"
@@ -246,7 +245,6 @@ void work(Request& req) {
   if (!dates::valid_date(imp.fecha)) req.fail("KQ-2", "FECHA INVALIDA " + imp.fecha, req.identifier());
   LoadMarker marker(req, imp.plano.name);
   marker.refuse_when_loaded();
-  hold_commits(req);
   imp.mov.open_io();
   marker.keep_progress_in(imp.mov);  // the receipt's entries carry the progress
   imp.plano.open_input();

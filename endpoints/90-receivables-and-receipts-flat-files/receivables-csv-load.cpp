@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/commit_steps.h"
 #include "frame/endpoint.h"
 #include "frame/load_marker.h"
 #include "frame/setting_lists.h"
@@ -131,7 +130,6 @@ void work(Request& req) {
   File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
   LoadMarker marker(req, plano.name);
   marker.refuse_when_loaded();
-  hold_commits(req);
   plano.open_input();
   terceros.open_io();
   numeracion.open_io();

@@ -23,7 +23,6 @@
 #include "endpoints/shared/agenda-file.h"
 #include "endpoints/shared/patient-moves-company-files.h"
 #include "endpoints/shared/two-key-hold.h"
-#include "frame/commit_steps.h"
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
 #include "records/archivo-camas-hosp.h"
@@ -116,7 +115,6 @@ void merge(Request& req, const Form& f) {
       File electronic(req, rec::RESULTADOS_LAB_EL, req.company_name(rec::RESULTADOS_LAB_EL.default_name));
       if (laboratory) electronic.try_open_io();
       patients.open_io();
-      hold_commits(req);
       auto results_of = [&](const File& vouchers, const Record& v) {
         if (!routines::PatientMoves::laboratory_voucher(v)) return;
         if (laboratory) {

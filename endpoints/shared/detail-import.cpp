@@ -1,6 +1,5 @@
 #include "endpoints/shared/detail-import.h"
 
-#include "frame/commit_steps.h"
 
 #include "vocabulary/dates.h"
 
@@ -46,7 +45,6 @@ void Run::passes(const std::function<void(Run&, rec::DetailLine&)>& step) {
     ++pass_;
     plano_.open_input();
     if (pass_ > last || (pass_ == 2 && line_error_)) return;
-    if (pass_ == 2 && marker_) hold_commits(req_);
     read_loop(step);
     plano_.close();
     if (pass_ == 2 && marker_) marker_->write();

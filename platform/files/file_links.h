@@ -127,7 +127,12 @@ struct RequestState final : WaitListener {
       return true;
     }
     if (putting_back || !beginning) return true;
-    if (begin_wait(this, file_writer(waiting->identity()))) return true;
+    return may_wait_for(file_writer(waiting->identity()));
+  }
+  // Notes the wait for `holder` (waits.h): false, and the circle noted,
+  // when the holder waits for this request.
+  bool may_wait_for(const void* holder) {
+    if (begin_wait(this, holder)) return true;
     circle = true;
     return false;
   }
@@ -371,20 +376,14 @@ inline bool before_lock_wait(OpenFile& of, const LockKey& name) {
     return true;
   }
   of.scope->end_reads();
-  if (begin_wait(of.owner, locks().holder(name))) return true;
-  of.scope->circle = true;
-  return false;
+  return of.scope->may_wait_for(locks().holder(name));
 }
 
 // While a wait for the lock `name` sleeps: the lock may have passed to
 // another holder, which may wait for this request; false then (waits.h).
 inline std::function<bool()> lock_still_waits(OpenFile& of, const LockKey& name) {
   return [&of, &name] {
-    if (!of.scope || !of.scope->commits_held) return true;
-    const void* holder = locks().holder(name);
-    if (!holder || begin_wait(of.owner, holder)) return true;
-    of.scope->circle = true;
-    return false;
+    return !of.scope || !of.scope->commits_held || of.scope->may_wait_for(locks().holder(name));
   };
 }
 

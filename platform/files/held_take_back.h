@@ -1,18 +1,15 @@
-// The failure road of a batch that holds its commits (commit_hold.h).  Such
-// a batch commits in steps of its own, and what it stores is what its steps
-// committed: a load counts in each step's commit the lines the step stored.
-// A request of it that ends in a failure takes back what it wrote after its
-// last commit instead of committing it (the frame's error road; a same-work
-// hold that ends on the way there commits nothing), so that the files stand as the
-// last step left them and the request posted again (a file mended and
-// loaded again) goes on from there, storing each record once.  A batch that
-// must keep what it wrote before its failure commits it before it fails (a
-// posting run's invoices before the refused one; an undo that puts back
-// what the run wrote).
-//
-// What a commit made before a wait took (a record lock, another writer:
-// record_file.h) stays: a step committed in part before a wait is not
-// taken back, and its lines are not counted.
+// The failure road of a request that holds its commits (commit_hold.h), as
+// every request of the frame does.  What it stores is what it committed: its
+// answer's commit, or the steps a batch commits on its own (a load counts in
+// each step's commit the lines the step stored).  A request that ends in a
+// failure takes back what it wrote after its last commit instead of
+// committing it (the frame's error road; a same-work hold that ends on the
+// way there commits nothing), so that the files stand as before it, or as
+// its last step left them, and the request posted again (a file mended and
+// loaded again) goes on from there, storing each record once.  A request
+// that must keep what it wrote before its failure commits it before it
+// fails (a posting run's invoices before the refused one).  A wait commits
+// nothing (file_links.h, before_wait).
 #pragma once
 
 namespace ips::files {

@@ -45,6 +45,7 @@
 #include "tests/e2e/crash_rerun_support.h"
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/posting_support.h"
+#include "tests/e2e/receipt_support.h"
 #include "tests/e2e/root_image_support.h"
 #include "vouchers/voucher_file.h"
 
@@ -52,7 +53,6 @@ namespace ips::test {
 namespace {
 
 namespace nu = rec::numeracion;
-namespace fs_ = rec::factura_servicios;
 namespace us = rec::usuarios;
 
 using posting_data::kHeaders;
@@ -143,15 +143,7 @@ std::string account(std::string_view key, std::string_view name) {
 }
 
 Record receipt_voucher(std::string_view key, std::string_view invoice, long long copay) {
-  Record v(rec::FACTURA_SERVICIOS);
-  v.initialize();
-  v.put(fs_::LLAVE, key);
-  v.put(fs_::FECHA, "20240312");
-  v.put(fs_::FACTURA, invoice);
-  v.put(fs_::NIT, kPayerNit);
-  v.put(fs_::ID_HISTORIA, "000001012345678");
-  v.set(fs_::COPAGO_ESTIM, copay);
-  return v;
+  return receipt_data::receipt_voucher(key, invoice, kPayerNit, copay);
 }
 
 // What both receipt screens read: an empty journal, headers, patients and

@@ -145,15 +145,7 @@ class CashReceipts : public ListingDemoTest {
     return h;
   }
   static Record voucher(std::string_view key, std::string_view invoice, long long copay = 0) {
-    Record v(rec::FACTURA_SERVICIOS);
-    v.initialize();
-    v.put(fs::LLAVE, key);
-    v.put(fs::FECHA, "20240312");
-    v.put(fs::FACTURA, invoice);
-    v.put(fs::NIT, kPayerNit);
-    v.put(fs::ID_HISTORIA, "000001012345678");
-    v.set(fs::COPAGO_ESTIM, copay);
-    return v;
+    return receipt_data::receipt_voucher(key, invoice, kPayerNit, copay);
   }
   static void slot(Record& v, int k, std::string_view reference, long long cents) {
     v.put(fs::FECHA_ABON_SALUD(k), "002403");

@@ -415,8 +415,7 @@ TEST_F(FuripsRemittanceEditorAtOnce, TwoNewRemittancesListingOneInvoiceAtOnceGiv
     together += run.together;
 
     std::vector<size_t> saved, refused;
-    for (size_t c = 0; c < run.answers.size(); ++c)
-      (run.answers[c].body.rfind(std::string("00|") + kEditor, 0) == 0 ? saved : refused).push_back(c);
+    run.split(std::string("00|") + kEditor, &saved, &refused);
     if (saved.size() != 1) {
       ADD_FAILURE() << saved.size() << " saves answered their numbers:\n"
                     << answer_seen(run.answers[0]) << "\n" << answer_seen(run.answers[1]);

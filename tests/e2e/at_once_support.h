@@ -76,6 +76,10 @@ inline std::vector<Response> post_each_at_once(Host& host, const std::vector<Pos
 struct AtOnceRun {
   std::vector<Response> answers;
   bool together = false;
+  // The clerks whose answers begin with `prefix` (*with), and the others.
+  void split(const std::string& prefix, std::vector<size_t>* with, std::vector<size_t>* without) const {
+    for (size_t c = 0; c < answers.size(); ++c) (answers[c].body.rfind(prefix, 0) == 0 ? with : without)->push_back(c);
+  }
 };
 
 // post_each_at_once, each clerk's connection opened beforehand (a request of

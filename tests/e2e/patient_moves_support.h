@@ -25,14 +25,12 @@
 #include "tests/e2e/at_once_support.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/raw_record_support.h"
+#include "tests/e2e/store_picture_support.h"
 #include "vouchers/voucher_file.h"
 
 namespace ips::test::patient_moves {
 
-struct MovedFile {
-  std::string name;  // Windows name
-  const Layout* layout;
-};
+using MovedFile = StoredFile;  // its Windows name and layout
 
 // The voucher file of the path table and the class file of class `digit`.
 inline const std::string kSingleVouchers = demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT");
@@ -175,31 +173,12 @@ inline void lay_both(std::string_view first, std::string_view second, char lab, 
 }
 
 // Every record of the moved files, by file.
-using Snapshot = std::map<std::string, std::vector<std::string>>;
-inline Snapshot snapshot(std::string_view slot) {
-  Snapshot out;
-  for (const MovedFile& f : moved_files(slot)) out[f.name] = records_of(f.name, *f.layout);
-  return out;
-}
+using Snapshot = StorePicture;
+inline Snapshot snapshot(std::string_view slot) { return picture_of(moved_files(slot)); }
 
-// Where two snapshots differ, shortly: each file whose records differ, with
-// its count of records in each and the start of the first record that
-// differs ("" when they are equal).
+// Where two snapshots differ, shortly ("" when they are equal).
 inline std::string differences(const Snapshot& now, const Snapshot& expected) {
-  std::string out;
-  for (const auto& [name, records] : expected) {
-    const auto it = now.find(name);
-    const std::vector<std::string> none;
-    const std::vector<std::string>& got = it == now.end() ? none : it->second;
-    if (got == records) continue;
-    size_t i = 0;
-    while (i < got.size() && i < records.size() && got[i] == records[i]) ++i;
-    out += name + ": " + std::to_string(got.size()) + " records, expected " + std::to_string(records.size());
-    if (i < got.size()) out += "; got [" + got[i].substr(0, 60) + "]";
-    if (i < records.size()) out += "; expected [" + records[i].substr(0, 60) + "]";
-    out += "\n";
-  }
-  return out;
+  return picture_differences(now, expected);
 }
 
 // The answers' status codes and texts, in order, so that the answers of a

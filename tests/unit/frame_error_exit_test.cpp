@@ -36,14 +36,18 @@ struct NoFileGrowth {
 
 // Writes the records and answers with the file still open: the answer's
 // commit is the one that fails.
-void write_and_answer(Request& req) {
-  File big(req, kBig, NameField(100, kBigFile));
+void write_big(File& big) {
   big.open_io();
   for (int i = 1; i <= 64; ++i) {
     big.rec.clear();
     big.rec.put(0, 8, digits(i, 8));
     big.write_must();
   }
+}
+
+void write_and_answer(Request& req) {
+  File big(req, kBig, NameField(100, kBigFile));
+  write_big(big);
   NoFileGrowth held;
   req.answer("00|GRABADO");
 }
@@ -93,12 +97,7 @@ TEST_F(ErrorExit, AFailedCommitIsAnsweredOnceInEveryBuild) {
 // the commit that fails is answered as failed there too, never as done.
 void write_and_answer_done(Request& req) {
   File big(req, kBig, NameField(100, kBigFile));
-  big.open_io();
-  for (int i = 1; i <= 64; ++i) {
-    big.rec.clear();
-    big.rec.put(0, 8, digits(i, 8));
-    big.write_must();
-  }
+  write_big(big);
   NoFileGrowth held;
   answer_done_page(req, "PROCESO TERMINADO");
 }
