@@ -110,13 +110,15 @@ void Request::send(std::string_view template_name) {
     // A write that cannot be committed is answered as failed, never as done:
     // as the file's own failure when the endpoint closed that file.
     message_ = {std::string(committed.str()) + "  ", "ERROR AL GRABAR", identifier()};
+    std::string name = scope_->failed_path();
     for (const Written& w : written_) {
-      if (w.local != scope_->failed_path() || !w.closed) continue;
-      message_ = {std::string(committed.str()) + "  ", w.text, w.detail};
-      log::line(identifier() + ": file status " + std::string(committed.str()) + " on " + w.name + ": committing: " +
-                scope_->failed_why());
+      if (w.local != scope_->failed_path()) continue;
+      name = w.name;
+      if (w.closed) message_ = {std::string(committed.str()) + "  ", w.text, w.detail};
       break;
     }
+    log::line(identifier() + ": file status " + std::string(committed.str()) + " on " + name + ": committing: " +
+              scope_->failed_why());
     error_exit();
     return;
   }

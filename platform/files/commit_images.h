@@ -1,7 +1,9 @@
-// What the commit of several files keeps of each (commit_log.h): the rows
-// a file's pending transaction changes, as the file holds them committed
-// and as the transaction leaves them, so that a file committed before
-// another failed, or before a crash, can be put back as it stood.
+// What the commit of several files writes of each into the commit log's
+// entry (commit_log.h): the rows a file's pending transaction changes, as
+// the transaction leaves them, so that a file whose own commit did not
+// reach the disk (a crash, a power cut) is brought to them at the next
+// start.  Nothing of how the rows stood before is kept: an entry counts
+// only once it is on disk, and from then on the request is done.
 #pragma once
 
 #include <cstdint>
@@ -11,27 +13,26 @@
 namespace ips::files {
 
 // The rows of one table of a file: those of the prime keys `keys` (one
-// row each, "" where none is), or every row of the table (`whole`).  A row
-// is its columns one after another, each a kind byte and its bytes
-// (encode_value in the engine).
+// row each, "" where the transaction leaves none), or every row of the
+// table (`whole`).  A row is its columns one after another, each a kind
+// byte and its bytes (encode_value in the engine).
 struct TableImage {
   std::string table;
   std::string columns;  // the column names, comma separated, in the rows' order
+  std::string create;   // the statement that makes the table (a table the transaction may have made)
   bool whole = false;
   std::vector<std::string> keys;
-  std::vector<std::string> before;
   std::vector<std::string> after;
 };
 
 struct FileImage {
   std::string path;  // the local path
+  // A file the transaction made anew (its tables made again): the
+  // statements that make its tables and indexes, in order; its tables'
+  // images are then whole.
+  std::vector<std::string> schema;
+  uint32_t record_bytes = 0;  // a record with its keys, for a file made again from nothing
   std::vector<TableImage> tables;
-};
-
-// What a file holds of its image.
-struct ImageState {
-  bool before = false;  // every row as before the transaction
-  bool after = false;   // every row as the transaction left it
 };
 
 // The images as bytes, and back ("false": not an image's bytes).

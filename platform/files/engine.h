@@ -27,6 +27,7 @@
 namespace ips::files {
 
 class IndexedStore;
+class JournalFlush;
 
 enum class Seek {
   After,       // the first record whose (key, sequence) is greater than the pair
@@ -119,19 +120,32 @@ class IndexedStore {
 
   // ---- the commit of several files (commit_images.h, commit_log.h)
   //
-  // Writes what the commit itself writes first (progress records, the
-  // sequence of duplicates), then fills *image with the rows the pending
-  // transaction changes, as committed and as pending.  *imaged false: the
-  // transaction made the file's tables anew, which no image puts back.
-  virtual Status take_image(FileImage* /*image*/, bool* imaged) {
-    *imaged = false;
-    return status::kOk;
+  // Makes the pending transaction ready to be the part of entry `seq` of
+  // the commit log `log`: writes what the commit itself writes (progress
+  // records, the sequence of duplicates, the file's mark of the entry),
+  // fills *image with the rows as the transaction leaves them, and takes
+  // ahead every byte of room its commit needs, so that once the entry
+  // counts the commit cannot fail for room; the file's earlier commits
+  // reach the disk first.  A failure leaves the transaction to be rolled
+  // back.
+  virtual Status prepare_commit(const std::string& /*log*/, int64_t /*seq*/, FileImage* /*image*/) {
+    return status::kPermanent;
   }
-  // Puts the rows of `image` back as they stood before its transaction, in a
-  // transaction of its own, committed.  Outside a transaction.
-  virtual Status put_back(const FileImage& /*image*/) { return status::kPermanent; }
-  // What the file holds committed of `image`.
-  virtual Status image_state(const FileImage& /*image*/, ImageState* /*state*/) { return status::kPermanent; }
+  // The commit of a prepared transaction: the request's answer does not
+  // wait for its flush (the entry holds it); *flush and *number name it,
+  // for the log to know when it is on disk (null: nothing to wait for).
+  virtual Status commit_prepared(std::shared_ptr<JournalFlush>* flush, uint64_t* number) {
+    *flush = nullptr;
+    *number = 0;
+    return commit();
+  }
+  // Outside a transaction: brings the file to `image` unless it holds the
+  // mark of entry `seq` of `log` or a later one; *applied says which.  Its
+  // commit is on disk when it returns.
+  virtual Status redo(const FileImage& /*image*/, const std::string& /*log*/, int64_t /*seq*/, bool* applied) {
+    *applied = false;
+    return status::kPermanent;
+  }
 
   virtual bool in_transaction() const = 0;
   virtual Status commit() = 0;

@@ -3,6 +3,7 @@
 #include "platform/files/file_links.h"
 
 #include "platform/files/commit_log.h"
+#include "platform/files/journal_flush.h"
 
 namespace ips::files {
 
@@ -120,11 +121,6 @@ void note_failure(FileLink& link, Status st) {
 Status RequestState::commit_together() {
   Status result = status::kOk;
   std::vector<FileLink*> files;
-  std::vector<FileImage> images;
-  auto roll_back_all = [&] {
-    for (auto& link : links)
-      if (link->store && link->store->in_transaction()) link->store->rollback();
-  };
   for (auto& l : links) {
     FileLink& link = *l;
     if (!link.store || !link.store->in_transaction()) continue;
@@ -134,23 +130,12 @@ Status RequestState::commit_together() {
       if (!st.ok()) note_failure(link, st);
       continue;
     }
-    FileImage image;
-    bool imaged = false;
-    Status st = link.store->take_image(&image, &imaged);
-    // Tables made anew in the request: no image puts them back, so the
-    // file commits ahead of those that can be put back.
-    if (st.ok() && !imaged) st = link.store->commit();
-    if (!st.ok()) {
-      note_failure(link, st);
-      roll_back_all();
-      result = st;
-      files.clear();
-      break;
-    }
-    if (!imaged) continue;
     files.push_back(&link);
-    images.push_back(std::move(image));
   }
+  auto roll_back_all = [&] {
+    for (FileLink* f : files)
+      if (f->store->in_transaction()) f->store->rollback();
+  };
   if (files.size() == 1) {
     Status st = files[0]->store->commit();
     if (!st.ok()) {
@@ -158,40 +143,59 @@ Status RequestState::commit_together() {
       result = st;
     }
   } else if (files.size() > 1) {
+    // One entry of the commit log (commit_log.h): every file made ready,
+    // the entry on disk, then each file's commit.  Until the entry counts
+    // a failure rolls every file back; after it nothing fails for room.
     CommitLogEntry entry;
     std::string why;
-    if (!entry.write(images, &why).ok()) {
-      for (FileLink* f : files) f->store->rollback();
-      files[0]->failed = status::kPermanent;
-      files[0]->failed_detail = why;
-      result = status::kPermanent;
+    std::vector<FileImage> images(files.size());
+    Status st = entry.begin(&why);
+    FileLink* failing = files[0];
+    for (size_t i = 0; st.ok() && i < files.size(); ++i) {
+      st = files[i]->store->prepare_commit(entry.log(), entry.seq(), &images[i]);
+      if (!st.ok()) {
+        failing = files[i];
+        why = failing->store->error();
+      }
+    }
+    // What the request committed before on its own (a step, a file closed
+    // while commits were not held) is on disk before the entry that may
+    // build on it counts.
+    if (st.ok()) {
+      why = flush_own_commits();
+      if (!why.empty()) st = status::kPermanent;
+    }
+    if (st.ok()) st = entry.write(images, &why);
+    if (!st.ok()) {
+      roll_back_all();
+      if (failing->failed.ok()) {
+        failing->failed = st;
+        failing->failed_detail = why;
+      }
+      result = st;
     } else {
-      size_t done = 0;
-      Status st = status::kOk;
-      for (; done < files.size(); ++done) {
-        st = files[done]->store->commit();
-        if (!st.ok()) break;
-        if (done + 1 < files.size()) count_change_for_crash();
-      }
-      if (done == files.size()) {
-        entry.settle();
-      } else {
-        note_failure(*files[done], st);
-        result = st;
-        for (size_t j = done + 1; j < files.size(); ++j) files[j]->store->rollback();
-        bool back = true;
-        putting_back = true;
-        for (size_t j = 0; j < done; ++j) {
-          if (!files[j]->store->put_back(images[j]).ok()) {
-            back = false;
-            files[j]->failed_detail += (files[j]->failed_detail.empty() ? "" : "; ") +
-                                       std::string("putting back its commit: ") + files[j]->store->error();
-          }
+      // The entry is on disk: the request is done whatever follows.
+      count_change_for_crash();
+      std::vector<std::pair<std::shared_ptr<JournalFlush>, uint64_t>> commits;
+      bool all = true;
+      for (size_t i = 0; i < files.size(); ++i) {
+        std::shared_ptr<JournalFlush> flush;
+        uint64_t number = 0;
+        Status c = files[i]->store->commit_prepared(&flush, &number);
+        if (!c.ok()) {
+          // A disk that fails a write it had the room of: the next start
+          // completes the entry.
+          all = false;
+          note_failure(*files[i], c);
+          files[i]->failed_detail += "; the next start completes the commit from the commit log";
+          result = c;
+        } else if (flush) {
+          commits.emplace_back(std::move(flush), number);
         }
-        putting_back = false;
-        if (back) entry.settle();
-        else entry.leave();  // the next start puts back what is left
+        if (i + 1 < files.size()) count_change_for_crash();
       }
+      if (all) entry.applied(std::move(commits));
+      else entry.leave();
     }
   }
   // Every file stands as the answer will say: the locks of the records changed go.

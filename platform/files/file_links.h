@@ -126,7 +126,7 @@ struct RequestState final : WaitListener {
         if (link->store.get() != waiting) link->commit();
       return true;
     }
-    if (putting_back || !beginning) return true;
+    if (!beginning) return true;
     return may_wait_for(file_writer(waiting->identity()));
   }
   // Notes the wait for `holder` (waits.h): false, and the circle noted,
@@ -138,9 +138,6 @@ struct RequestState final : WaitListener {
   }
   void after_wait() override { end_wait(this); }
   const void* wait_owner() const override { return this; }
-  // The files committed before another's commit failed are being put back:
-  // that waits for other writers whatever they wait for.
-  bool putting_back = false;
   // A wait was refused because it would have closed a circle of waits.
   bool circle = false;
   // The file whose commit failed first, and why (for the answer and the log).
@@ -178,8 +175,9 @@ struct RequestState final : WaitListener {
   // Several: all of them or none (commit_log.h), the locks of the records
   // they changed kept until every file stands as the answer will say.
   // Work files (work_files.h) commit first, on their own.  The instant
-  // after each commit that another file's still follows is a point of the
-  // crash test hook (crash_point.h).
+  // the commit log's entry is on disk and the instant after each commit
+  // that another file's still follows are points of the crash test hook
+  // (crash_point.h).
   Status commit_all() {
     end_reads();
     end_holds(this);

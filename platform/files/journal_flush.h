@@ -55,6 +55,16 @@ class JournalFlush : public std::enable_shared_from_this<JournalFlush> {
   // After a commit is written: its number, which every flush that begins
   // from now on covers.
   uint64_t note_commit() { return committed_.fetch_add(1, std::memory_order_acq_rel) + 1; }
+  // A commit that only this journal holds (not one of the commit log's
+  // entries, which hold theirs): an entry written after it must find it on
+  // disk (last_plain), or a power cut could leave the entry's rows built
+  // on a commit that is gone.
+  void note_plain(uint64_t n) {
+    uint64_t seen = last_plain_.load(std::memory_order_relaxed);
+    while (seen < n && !last_plain_.compare_exchange_weak(seen, n, std::memory_order_acq_rel)) {
+    }
+  }
+  uint64_t last_plain() const { return last_plain_.load(std::memory_order_acquire); }
   // Returns once the first flush that began after commit `n` has ended,
   // running it on this thread when no flush runs: "" when it reached the
   // disk, else what went wrong.
@@ -92,6 +102,7 @@ class JournalFlush : public std::enable_shared_from_this<JournalFlush> {
   const Sync sync_;
   const Writeback writeback_;
   std::atomic<uint64_t> committed_{0};
+  std::atomic<uint64_t> last_plain_{0};
   std::atomic<uint64_t> flushes_{0};
   mutable std::mutex m_;
   std::condition_variable ended_;
@@ -131,6 +142,10 @@ std::string wait_flushed(const Unflushed& u);
 // Waits for this thread's commits (take_unflushed, wait_flushed), unless a
 // FlushLeftToCaller of this thread lives.
 std::string wait_own_commits();
+// Waits for this thread's commits to be on disk now, leaving them noted
+// (the answer's wait then finds them flushed): before an entry of the
+// commit log, which may be built on what the request committed before.
+std::string flush_own_commits();
 // Calls done("" or what went wrong) once every flush of `u` has ended, on
 // the thread that ends the last one (at once when all have).
 void when_flushed(Unflushed u, std::function<void(const std::string&)> done);

@@ -326,7 +326,7 @@ class SqliteEngine final : public Engine {
     if (mode != "wal") return give_up(status::kPermanent, "the file cannot keep a WAL journal");
     std::string pragmas = "PRAGMA synchronous = NORMAL; PRAGMA temp_store = MEMORY;"
                           "PRAGMA cache_size = -" + std::to_string(kCacheKiB) + ";"
-                          "PRAGMA cache_spill = " + std::to_string(kSpillPages) + ";"
+                          "PRAGMA cache_spill = " + std::to_string(kSpillPages) + "; PRAGMA cache_spill = ON;"
                           "PRAGMA mmap_size = 0;"
                           "PRAGMA journal_size_limit = " + std::to_string(kWalLimit) + ";";
     rc = sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr);
@@ -373,7 +373,7 @@ class SqliteEngine final : public Engine {
     const std::string pragmas = "PRAGMA page_size = " + std::to_string(page_size_for(record_bytes)) + ";"
                                 "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF; PRAGMA temp_store = MEMORY;"
                                 "PRAGMA cache_size = -" + std::to_string(kCacheKiB) + ";"
-                                "PRAGMA cache_spill = " + std::to_string(kSpillPages) + ";"
+                                "PRAGMA cache_spill = " + std::to_string(kSpillPages) + "; PRAGMA cache_spill = ON;"
                                 "PRAGMA mmap_size = 0;";
     rc = sqlite3_exec(
         db, pragmas.c_str(),

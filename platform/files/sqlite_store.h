@@ -111,7 +111,10 @@ inline constexpr int kMapAfterReads = 1024;
 // its own limit (2 GiB as built here).  The map is the file's pages, not the
 // process's memory.
 inline constexpr int64_t kMapBytes = int64_t{1} << 31;
-inline constexpr int kSpillPages = 16384;       // dirty pages a transaction keeps before it spills
+// Dirty pages a transaction keeps before it spills them into the journal.
+// The library takes a number for this setting also as a yes or no, by its
+// lowest byte (16384 would turn spilling off): it is turned on after it.
+inline constexpr int kSpillPages = 16384;
 inline constexpr int64_t kWalLimit = 288 << 20;  // a WAL file is cut back to this after a checkpoint
 inline constexpr int64_t kCheckpointBytes = 32 << 20;  // journal bytes that make a checkpoint due
 // Journal bytes past which the writer folds the journal in itself, when the
@@ -200,9 +203,9 @@ class SqliteStore final : public IndexedStore {
   bool in_transaction() const override { return in_txn_ || undone_; }
   uint64_t pending_changes() const override { return in_txn_ ? changes_ : 0; }
 
-  Status take_image(FileImage* image, bool* imaged) override;
-  Status put_back(const FileImage& image) override;
-  Status image_state(const FileImage& image, ImageState* state) override;
+  Status prepare_commit(const std::string& log, int64_t seq, FileImage* image) override;
+  Status commit_prepared(std::shared_ptr<JournalFlush>* flush, uint64_t* number) override;
+  Status redo(const FileImage& image, const std::string& log, int64_t seq, bool* applied) override;
 
   void checkpoint_if_due() override;
   void start_writeback() override {
@@ -648,9 +651,16 @@ class SqliteStore final : public IndexedStore {
   bool waited_ = false;  // a wait for another writer began in the busy handler
   bool beginning_ = false;     // the statement running is the begin of a write
   bool refused_wait_ = false;  // the busy handler refused the wait (a circle)
-  sqlite3* reader_ = nullptr;  // a connection of its own reading what is committed (take_image)
+  // The transaction is prepared for an entry of the commit log: its commit
+  // is not flushed for the answer (the entry holds it), and its number is
+  // logged_n_ (prepare_commit, commit_prepared).
+  bool logged_ = false;
+  uint64_t logged_n_ = 0;
+  Status prepare_once(const std::string& log, int64_t seq, FileImage* image);
+  Status write_mark(const std::string& log, int64_t seq);
+  Status take_commit_room();
   // The prime keys of the records the pending transaction changed, one
-  // after another (duplicates too), for its image (take_image); whether it
+  // after another (duplicates too), for its image (prepare_commit); whether it
   // emptied the file, or made its tables anew.
   std::string touched_;
   bool touched_all_ = false;
@@ -660,9 +670,6 @@ class SqliteStore final : public IndexedStore {
     in_txn_ = false;
     forget_file_writer(id_, listener_ ? listener_->wait_owner() : nullptr);
   }
-  // The rows of `image`'s tables as the connection `db` reads them.
-  static Status read_image_rows(sqlite3* db, const TableImage& table, std::vector<std::string>* rows,
-                                std::string* columns, std::string* error);
   std::vector<Change> changes_kept_;  // the pending transaction's changes
   std::string kept_areas_;            // their records
   std::vector<FileSpec> kept_specs_;  // their resets' descriptions

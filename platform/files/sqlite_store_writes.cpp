@@ -30,7 +30,6 @@ SqliteStore::~SqliteStore() {
   finalize(&cookie_get_);
   finalize(&seq_get_);
   finalize(&seq_put_);
-  if (reader_) sqlite3_close_v2(reader_);
   sqlite3_close_v2(db_);
   give_back_walk_room();
 }
@@ -217,8 +216,11 @@ void SqliteStore::leave_journal_at_close() {
 Status SqliteStore::commit() {
   end_held_read();
   last_rc_ = SQLITE_OK;
+  // A prepared commit took its room ahead, and is made once: what the
+  // fold would make again is not the entry's transaction.
+  const bool logged = logged_;
   Status st = commit_pending();
-  if (!st.ok() && no_room() && fold_and_redo()) st = commit_pending();
+  if (!st.ok() && !logged && no_room() && fold_and_redo()) st = commit_pending();
   if (st.ok()) forget_changes();
   if (st.ok()) progress_.clear();
   if (undone_ && st.ok()) {
@@ -296,8 +298,16 @@ Status SqliteStore::commit_pending() {
   if (flush_) {
     // Written to the journal: the request is answered once a flush that
     // begins from now on has ended.  Batch work's commits as it goes wait
-    // for nothing: the flush after its last commit syncs them all.
-    note_unflushed(flush_, flush_->note_commit());
+    // for nothing: the flush after its last commit syncs them all.  A
+    // commit of the commit log's entry waits for none: the entry, on disk
+    // before it, holds it (commit_log.h).
+    const uint64_t n = flush_->note_commit();
+    if (logged_) {
+      logged_n_ = n;
+    } else {
+      note_unflushed(flush_, n);
+      flush_->note_plain(n);
+    }
   }
   return status::kOk;
 }
@@ -314,6 +324,7 @@ Status SqliteStore::write_sequence() {
 
 void SqliteStore::rollback() {
   progress_.clear();
+  logged_ = false;
   close_rewrite_blob();
   end_held_read();
   undone_ = false;

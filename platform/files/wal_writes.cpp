@@ -35,6 +35,10 @@ constexpr size_t kGatherBytes = 120 << 10;
 constexpr size_t kFrameHeader = 24;         // a journal frame's header, before its page
 constexpr sqlite3_int64 kJournalHeader = 32;  // the journal file's own header
 
+// The file control of the main file that writes what its journal gathered
+// now, answering the write's failure (write_gathered).
+constexpr int kWriteGatheredOp = 0x49505301;
+
 std::atomic<uint64_t> g_asked{0};
 std::atomic<uint64_t> g_written{0};
 std::atomic<uint64_t> g_at_barrier{0};
@@ -273,6 +277,10 @@ int d_check_reserved(sqlite3_file* f, int* out) {
   return real_of(f)->pMethods->xCheckReservedLock(real_of(f), out);
 }
 int d_file_control(sqlite3_file* f, int op, void* arg) {
+  if (op == kWriteGatheredOp) {
+    DbFile* d = reinterpret_cast<DbFile*>(f);
+    return d->journal ? flush(d->journal) : SQLITE_OK;
+  }
   return real_of(f)->pMethods->xFileControl(real_of(f), op, arg);
 }
 int d_shm_map(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
@@ -381,6 +389,13 @@ const char* gathering_vfs() {
     name = register_layer(&g_vfs, "ips-gathering", head);
   });
   return name;
+}
+
+int write_gathered(sqlite3* db) { return sqlite3_file_control(db, "main", kWriteGatheredOp, nullptr); }
+
+sqlite3_vfs* layer_below_gathering() {
+  gathering_vfs();
+  return g_real ? g_real : sqlite3_vfs_find(nullptr);
 }
 
 JournalSyncer::JournalSyncer(std::string path) : journal_(std::move(path)) {

@@ -19,6 +19,8 @@
 #include <string>
 
 struct sqlite3_file;
+struct sqlite3;
+struct sqlite3_vfs;
 
 namespace ips::files {
 
@@ -27,6 +29,16 @@ namespace ips::files {
 // lies over SQLite's Unix files, or, when unsynced_in_memory() is
 // set at that first call (set_durability), over the test store of unsynced_store.h.
 const char* gathering_vfs();
+
+// Writes what the journal of the connection's main file has gathered, now:
+// SQLITE_OK, or the failure of that write (the room it needed was not
+// there), which the transaction it belongs to is rolled back for.
+int write_gathered(sqlite3* db);
+
+// The layer below the gathering one (SQLite's Unix files, or the test store
+// of unsynced writes), for other files that must reach the disk as the
+// indexed files do (the commit log).
+sqlite3_vfs* layer_below_gathering();
 
 // Flushes the journal of the indexed file at `path` to disk
 // (journal_flush.h), through the layer below the gathering one: the writes

@@ -320,12 +320,9 @@ int main(int argc, char** argv) {
            (default_pages ? " (the default)" : "") +
            (settings_file.empty() ? "; no settings file" : "; settings " + settings_file));
 
-  // A commit of several files that a crash cut short is settled before the
-  // first request: its files stand as before it.
-  // (Not on the test store of unsynced writes: its files after a simulated
-  // power cut are read right only by the host's own first connections.)
-  if (!ips::files::unsynced_in_memory())
-    for (const std::string& line : ips::files::settle_commit_log(root)) log_line("ips-host: " + line);
+  // A commit of several files that a crash or a power cut cut short is
+  // completed before the first request: every file holds it.
+  for (const std::string& line : ips::files::settle_commit_log(root)) log_line("ips-host: " + line);
 
   ips::host::ModuleRegistry modules(modules_dir);
   ips::host::Server server(config, modules);

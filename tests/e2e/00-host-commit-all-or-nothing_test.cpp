@@ -13,17 +13,23 @@
 //   the request, record by record.  The host stops and starts again with
 //   room, and the same request goes through whole: the root is that of the
 //   same request on a twin root never short of room.
-// - A crash in the instant between the commit's two files (the host's
-//   test-crash-after-changes at that count): the first file holds its half
-//   when the host dies; the next start settles the commit log, and every
-//   file of the root is as before the request; the same request sent again
-//   goes through whole, as on the twin root.
+// - A crash at each instant of the commit (the host's
+//   test-crash-after-changes at that count): after the next start every
+//   file of the root is as before the request (the kill came before its
+//   entry in the commit log counted; the same request sent again goes
+//   through whole, as on the twin root) or as after it on the twin root
+//   (the start completed it in the file that lacked it).
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +47,7 @@
 #include "records/archivo-maestros.h"
 #include "records/archivo-motivos-glosa.h"
 #include "records/archivo-pacientes.h"
+#include "records/archivo-triage.h"
 #include "records/detalle-glosas.h"
 #include "tests/e2e/crash_rerun_support.h"
 #include "tests/e2e/file_text_support.h"
@@ -293,6 +300,19 @@ void seed_receipts_import() {
   write_flat(kReceipts, lines);
 }
 
+// A triage of the patient without a voucher, which the link takes and
+// copies into the month's audit file; the audit file is not there yet.
+const std::string kTriage = demo::Writer::data(rec::ARCHIVO_TRIAGE.default_name);
+const std::string kAuditMonth = demo::Writer::data("PROG\\DATOS\\AUD\\9999-9903.DAT");
+void seed_triage_link() {
+  Record r(rec::ARCHIVO_TRIAGE);
+  r.initialize();
+  r.put(rec::triage::KEY, std::string("202403150800") + "000000000000077");
+  r.put(rec::triage::VOUCHER_KEY, "  0000000");
+  write_records(kTriage, rec::ARCHIVO_TRIAGE, {std::string(r.bytes())});
+  remove_file(kAuditMonth);
+}
+
 Stored root_in_use() { return root_image(files::config().root); }
 
 const std::vector<Commit>& commits() {
@@ -360,6 +380,18 @@ const std::vector<Commit>& commits() {
        .done = answer_holding("RECIBO"),
        .files = {kJournal, kHeaders},
        .beside = {{kReceipts + ".CARGADO", {"CARGANDO 20210922 101500"}}}},
+      {.name = "TriageUpdateAudit",
+       .tool = {.settings = {{"test-clock", "20240315101500"}},
+                .seed = seed_triage_link,
+                .post =
+                    [](Host& h) {
+                      return h.post("triage-update-audit",
+                                    {{"datosh", datosh({kSession, kCompany, "", "A10000123", "20240315",
+                                                        "000000000000077", "0000000001", "XXXX"})}});
+                    },
+                .stored = root_in_use},
+       .done = answer_holding("A10000123"),
+       .files = {kTriage, kAuditMonth}},
   };
   return all;
 }
@@ -421,6 +453,14 @@ Stored without_beside(const Commit& c, Stored image, const std::string& what) {
     EXPECT_TRUE(it != image.end() && it->second == b.begun) << what << ": " << b.file;
     if (it != image.end()) image.erase(it);
   }
+  return image;
+}
+
+// The image without the indexed files that the request made and left
+// with no row (absent or empty are the same to the system).
+Stored without_empty_new(const Stored& laid, Stored image) {
+  for (auto it = image.begin(); it != image.end();)
+    it = it->second.empty() && !laid.count(it->first) ? image.erase(it) : std::next(it);
   return image;
 }
 
@@ -513,52 +553,247 @@ TEST_P(FullDiskAtAFileOfTheCommit, TheFailureChangesNoFileAndTheRequestSentAgain
   expect_same_root(whole, root_image(host->root()), "sent again with room", "a whole run on a twin root");
 }
 
-// A crash in the instant between the commit's two files.  The last change
-// a run counts is that instant for a request that commits once, as it
-// answers; a load counts the writes of its mark after its commit: the
-// points before the run's end are tried until one leaves the first file's
-// half.
+// A crash at each instant of the request's commit, from its end back: the
+// last changes a run counts are the instant its commit log entry is on
+// disk and the instants between its files' commits (a load counts the
+// writes of its mark after them).  After the next start the root is the
+// one as laid (the kill came before the entry counted; the same request
+// sent again then goes through whole) or the one of the whole run (the
+// start completed the commit in the files that lacked it; a marked load
+// sent again completes its mark): never a half.
+// At least one kill leaves a file committed and the other not, and the
+// start completes that one.
 class KilledBetweenTheFilesOfTheCommit : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(KilledBetweenTheFilesOfTheCommit, TheNextStartPutsTheHalfBackAndTheRequestSentAgainIsWhole) {
+TEST_P(KilledBetweenTheFilesOfTheCommit, TheNextStartCompletesTheHalfAndARunCutBeforeItsEntryLandsWhenSentAgain) {
   const Commit& c = commit_named(GetParam());
   const Stored& whole = whole_run(c);
   const Stored& laid = as_laid(c);
   const uint64_t end = changes_of_run(c.tool, c.past_end);
   ASSERT_GT(end, 2u);
   ASSERT_LT(end, c.past_end - 1);
-  bool found = false;
-  for (uint64_t point = end; point > 0 && point + 12 > end && !found; --point) {
+  std::set<std::string> commit_files;
+  for (const std::string& f : c.files) commit_files.insert(below_root(f));
+  // The whole run without the files it writes beside its commits: a kill
+  // before the mark's last line leaves the mark as the run began it.
+  Stored whole_inside = whole;
+  for (const Beside& b : c.beside) whole_inside.erase(below_root(b.file));
+  bool half = false, landed = false, absent = false;
+  for (uint64_t point = end; point > 0 && point + 16 > end && !(half && absent); --point) {
     std::unique_ptr<Host> host = seeded_host(c.tool, point);
     const Response first = c.tool.post(*host);
     ASSERT_TRUE(first.status == 0 && host->kill() == 128 + 9) << "the run ended before change " << point;
-    const Stored cut = root_image(host->root());
-    std::set<std::string> commit_files;
-    for (const std::string& f : c.files) commit_files.insert(below_root(f));
+    const Stored cut = without_empty_new(laid, root_image(host->root()));
     std::set<std::string> changed;
     for (const std::string& f : files_changed(laid, cut))
       if (commit_files.count(f)) changed.insert(f);
-    if (changed.empty() || changed.size() == commit_files.size()) continue;  // not between the files' commits
-    found = true;
-    SCOPED_TRACE("killed at change " + std::to_string(point) + " of " + std::to_string(end) + ", " + *changed.begin() +
-                 " committed");
-    std::printf("%s: killed at change %llu of %llu, %s committed\n", c.name, static_cast<unsigned long long>(point),
-                static_cast<unsigned long long>(end), changed.begin()->c_str());
+    const bool one_of_two = !changed.empty() && changed.size() < commit_files.size();
+    SCOPED_TRACE("killed at change " + std::to_string(point) + " of " + std::to_string(end) +
+                 (one_of_two ? ", " + *changed.begin() + " committed" : ""));
 
     host->set_settings(run_settings(c.tool));
     const size_t log_from = host->log().size();
     host->restart();
     use_root(host->root());
     const std::string start_log = host->log().substr(log_from);
-    EXPECT_NE(start_log.find("a request's commit cut short; put back as before it"), std::string::npos) << start_log;
     const std::string what = "started again after the crash";
-    expect_same_root(laid, without_beside(c, root_image(host->root()), what), what, "the root before the request");
-
-    const Response again = c.tool.post(*host);
-    EXPECT_TRUE(c.done(again)) << again.body.substr(0, 300);
-    expect_same_root(whole, root_image(host->root()), "sent again after the crash", "a whole run on a twin root");
+    Stored started = without_empty_new(laid, root_image(host->root()));
+    for (const Beside& b : c.beside) {
+      auto it = started.find(below_root(b.file));
+      if (it != started.end() && it->second == b.begun) started.erase(it);
+    }
+    if (files_changed(laid, started).empty()) {
+      EXPECT_FALSE(one_of_two) << "a file's commit was taken back: " << start_log;
+      EXPECT_EQ(start_log.find("commit log"), std::string::npos) << start_log;
+      if (absent) continue;
+      absent = true;
+      const Response again = c.tool.post(*host);
+      EXPECT_TRUE(c.done(again)) << again.body.substr(0, 300);
+      expect_same_root(whole, root_image(host->root()), "sent again after the crash", "a whole run on a twin root");
+      continue;
+    }
+    landed = true;
+    if (!c.beside.empty()) {
+      // A marked load: its rerun finds its commit and completes the mark,
+      // or finds the mark laid (the kill came as the load ended it, its
+      // count of lines left beside its records).
+      const Response again = c.tool.post(*host);
+      const bool laid_mark = again.body.find("PLANO YA CARGADO") != std::string::npos;
+      EXPECT_TRUE(c.done(again) || laid_mark) << again.body.substr(0, 300);
+      auto without_counts = [](Stored image) {
+        for (auto& [file, lines] : image)
+          lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                     [](const std::string& l) { return l.rfind("ips_progress: ", 0) == 0; }),
+                      lines.end());
+        return image;
+      };
+      expect_same_root(without_counts(whole), without_counts(root_image(host->root())),
+                       "sent again after the start completed it", "a whole run on a twin root");
+    } else {
+      expect_same_root(whole_inside, started, what, "a whole run on a twin root");
+    }
+    if (!one_of_two) continue;
+    half = true;
+    std::printf("%s: killed at change %llu of %llu, %s committed; completed at the start\n", c.name,
+                static_cast<unsigned long long>(point), static_cast<unsigned long long>(end), changed.begin()->c_str());
+    EXPECT_NE(start_log.find("a request's commit cut short; completed in: "), std::string::npos) << start_log;
+    for (const std::string& f : commit_files) {
+      if (changed.count(f)) continue;
+      EXPECT_NE(start_log.find(f), std::string::npos) << f << " not said: " << start_log;
+    }
   }
-  EXPECT_TRUE(found) << "no kill from change " << end << " back left one file of the commit committed";
+  EXPECT_TRUE(half) << "no kill from change " << end << " back left one file of the commit committed";
+  EXPECT_TRUE(landed && absent) << "the kills did not reach back before the entry";
+}
+
+// ---------------------------------------- a really full disk: a tmpfs
+
+// A tmpfs mounted over a stopped host's data root, holding the root's
+// files, with `room` bytes left free beside them: a file of ballast
+// (.test-ballast, left out of the root's image) takes the rest.  Unmounted
+// at its end.
+class RootOnTmpfs {
+ public:
+  explicit RootOnTmpfs(std::string root) : root_(std::move(root)), aside_(root_ + ".aside") {}
+  ~RootOnTmpfs() {
+    if (mounted_) ::umount2(root_.c_str(), MNT_DETACH);
+  }
+  // False, with *why, when the machine does not let the test mount one.
+  bool mount(std::string* why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::remove_all(aside_, ec);
+    fs::copy(root_, aside_, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    if (ec) {
+      *why = "copying the root aside: " + ec.message();
+      return false;
+    }
+    uint64_t used = 0;
+    for (auto it = fs::recursive_directory_iterator(aside_); it != fs::recursive_directory_iterator(); ++it)
+      if (it->is_regular_file()) used += (it->file_size() + 4095) / 4096 * 4096 + 4096;
+    const std::string size = "size=" + std::to_string(used + (16 << 20));
+    if (::mount("tmpfs", root_.c_str(), "tmpfs", 0, size.c_str()) != 0) {
+      *why = std::string("mounting a tmpfs over the root: ") + std::strerror(errno);
+      return false;
+    }
+    mounted_ = true;
+    fs::copy(aside_, root_, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    if (ec) {
+      *why = "copying the root onto the tmpfs: " + ec.message();
+      return false;
+    }
+    return true;
+  }
+  uint64_t free_bytes() const {
+    struct statvfs v {};
+    return ::statvfs(root_.c_str(), &v) == 0 ? static_cast<uint64_t>(v.f_bavail) * v.f_frsize : 0;
+  }
+  // Leaves `room` bytes free (the ballast file takes the rest).
+  bool leave_room(uint64_t room) {
+    give_room();
+    const uint64_t free = free_bytes();
+    if (free <= room) return free == room;
+    const int fd = ::open((root_ + "/.test-ballast").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(free - room));
+    ::close(fd);
+    return err == 0 && free_bytes() <= room + 4096;
+  }
+  void give_room() { ::unlink((root_ + "/.test-ballast").c_str()); }
+
+ private:
+  std::string root_, aside_;
+  bool mounted_ = false;
+};
+
+// Each room left on a really full disk, from none up past what the whole
+// request takes, a page at a time: the request is answered done and the
+// root is the whole run's, or it is answered as failed and every file of
+// the root stands as before it at once; given room, the same request goes
+// through whole, once; and a clean stop and start says nothing of the
+// commit log.
+class RoomStepsOnATmpfs : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RoomStepsOnATmpfs, EachRoomLeavesTheRequestWholeOrAbsentAndTheRequestWithRoomGoesThroughOnce) {
+  const Commit& c = commit_named(GetParam());
+  const Stored& whole = whole_run(c);
+  const Stored& laid = as_laid(c);
+  // The room the whole request takes on a tmpfs, the root's own files laid.
+  uint64_t takes = 0;
+  {
+    std::unique_ptr<Host> host = seeded_host(c.tool, 0);
+    files::close_all();
+    host->stop();
+    RootOnTmpfs disk(host->root());
+    std::string why;
+    if (!disk.mount(&why)) GTEST_SKIP() << "no tmpfs can be mounted here (" << why << "); the file-size limit tests stand in";
+    host->restart();
+    const uint64_t before = disk.free_bytes();
+    const Response r = c.tool.post(*host);
+    ASSERT_TRUE(c.done(r)) << r.body.substr(0, 300);
+    takes = before - disk.free_bytes();
+    host->stop();
+  }
+  // Past what it keeps, a request takes room for a while (a journal's
+  // pages ahead, the shared indexes, the commit log): the steps go on to
+  // twice what it keeps, in some fifty steps of whole pages.
+  const uint64_t upto = 2 * takes + (64 << 10);
+  const uint64_t page = std::max<uint64_t>(4096, (upto / 48 + 4095) / 4096 * 4096);
+  int failed = 0, done = 0;
+  for (uint64_t room = 0; room <= upto; room += page) {
+    SCOPED_TRACE("room " + std::to_string(room) + " of the " + std::to_string(takes) + " the request takes");
+    std::unique_ptr<Host> host = seeded_host(c.tool, 0);
+    files::close_all();
+    host->stop();
+    RootOnTmpfs disk(host->root());
+    std::string why;
+    ASSERT_TRUE(disk.mount(&why)) << why;
+    host->restart();  // its lock file and the files' shared indexes made with room
+    host->stop();
+    ASSERT_TRUE(disk.leave_room(room));
+    host->restart();
+    const Response r = c.tool.post(*host);
+    ASSERT_EQ(r.status, 200) << r.error;
+    // Read with room (a reader makes the files' shared indexes): the room
+    // changes no file.
+    disk.give_room();
+    const Stored now = root_image(host->root());
+    Stored inside = now;
+    for (const Beside& b : c.beside) {
+      auto it = inside.find(below_root(b.file));
+      if (it != inside.end() && it->second == b.begun) inside.erase(it);
+    }
+    if (c.done(r)) {
+      ++done;
+      expect_same_root(whole, now, "answered done on a full disk", "a whole run on a twin root");
+    } else {
+      ++failed;
+      EXPECT_TRUE(error_page(r.body).parsed) << r.body.substr(0, 300);
+      expect_same_root(laid, without_empty_new(laid, inside), "answered " + error_page(r.body).statuscode + " " +
+                                                                 error_page(r.body).datosrecibidos,
+                       "the root before the request");
+      const Response again = c.tool.post(*host);
+      EXPECT_TRUE(c.done(again)) << again.body.substr(0, 300);
+      expect_same_root(whole, root_image(host->root()), "sent again with room", "a whole run on a twin root");
+    }
+    const size_t log_from = host->log().size();
+    host->stop();
+    disk.give_room();
+    host->restart();
+    const std::string log = host->log().substr(log_from);
+    EXPECT_EQ(log.find("commit log"), std::string::npos) << log;
+    expect_same_root(whole, root_image(host->root()), "after a stop and a start", "a whole run on a twin root");
+    host->stop();
+    if (HasFailure()) {
+      std::printf("the host's log:\n%s\n", host->log().c_str());
+      break;
+    }
+  }
+  std::printf("%s: %llu room steps of %llu bytes up to %llu (the request takes %llu): %d failed whole, %d done whole\n",
+              c.name, static_cast<unsigned long long>(upto / page + 1), static_cast<unsigned long long>(page),
+              static_cast<unsigned long long>(upto), static_cast<unsigned long long>(takes), failed, done);
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(done, 0);
 }
 
 #define IPS_COMMIT_CASES(Request)                                                                       \
@@ -566,7 +801,8 @@ TEST_P(KilledBetweenTheFilesOfTheCommit, TheNextStartPutsTheHalfBackAndTheReques
   INSTANTIATE_TEST_SUITE_P(Request, FullDiskAtAFileOfTheCommit,                                         \
                            ::testing::Values(FileOfCommit{#Request, 0}, FileOfCommit{#Request, 1}), \
                            file_case_name);                                                             \
-  INSTANTIATE_TEST_SUITE_P(Request, KilledBetweenTheFilesOfTheCommit, ::testing::Values(#Request), case_name)
+  INSTANTIATE_TEST_SUITE_P(Request, KilledBetweenTheFilesOfTheCommit, ::testing::Values(#Request), case_name); \
+  INSTANTIATE_TEST_SUITE_P(Request, RoomStepsOnATmpfs, ::testing::Values(#Request), case_name)
 
 IPS_COMMIT_CASES(OutpatientBillPosting);
 IPS_COMMIT_CASES(CashReceiptPosting);
@@ -574,6 +810,12 @@ IPS_COMMIT_CASES(CopaymentReceiptPosting);
 IPS_COMMIT_CASES(ObjectionAccountingByBill);
 IPS_COMMIT_CASES(VoucherStockIssue);
 IPS_COMMIT_CASES(ReceiptsCsvImport);
+// A file the request makes anew (the month's audit file) beside the
+// triage it links: a room step and a kill, not a file laid to fill.
+INSTANTIATE_TEST_SUITE_P(TriageUpdateAudit, WholeRun, ::testing::Values("TriageUpdateAudit"), case_name);
+INSTANTIATE_TEST_SUITE_P(TriageUpdateAudit, KilledBetweenTheFilesOfTheCommit, ::testing::Values("TriageUpdateAudit"),
+                         case_name);
+INSTANTIATE_TEST_SUITE_P(TriageUpdateAudit, RoomStepsOnATmpfs, ::testing::Values("TriageUpdateAudit"), case_name);
 
 }  // namespace
 }  // namespace ips::test

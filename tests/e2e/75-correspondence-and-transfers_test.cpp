@@ -346,11 +346,11 @@ TEST_F(VoucherTransfer, RoundsOfCopiesMoveWhatTheLimitAllowsEachWithItsCopy) {
   }
 }
 
-// The audit copies of a round are committed before any voucher of the round
-// moves, and a voucher's move never before its copy: over three rounds the
-// audit file's journal is written first, the vouchers' after it, never the
-// audit's again once a move is committed.
-TEST_F(VoucherTransfer, EveryRoundsCopiesAreCommittedBeforeItsVouchersMove) {
+// The audit copies of a round and its vouchers' moves land together, in one
+// commit of the two files through the commit log, so that a voucher's move
+// is never in its file without its copy: the run's last journal writes are
+// the two files' commits of its last round, one each.
+TEST_F(VoucherTransfer, EveryRoundsCopiesAndMovesLandTogether) {
   std::vector<std::string> many;
   for (int n = 0; n < 230; ++n) {
     char key[16];
@@ -367,11 +367,11 @@ TEST_F(VoucherTransfer, EveryRoundsCopiesAreCommittedBeforeItsVouchersMove) {
   ASSERT_TRUE(writes.watching());
   EXPECT_EQ(transfer("A000005", "A000006", "9999").body,
             "{\"COMPROBANTE\":[{\"LLAVEDEST\":\"A000006\",\"LLAVEORIG\":\"A000005\"}]}");
-  // The copies' commits, then the moves' (a fold of an earlier request's
-  // journal may come before them).
+  // A fold of an earlier request's journal may come before them.
   const std::string order = writes.order();
   ASSERT_GE(order.size(), 2u) << order;
-  EXPECT_EQ(order.substr(order.size() - 2), "AV") << order;
+  const std::string last = order.substr(order.size() - 2);
+  EXPECT_TRUE(last == "AV" || last == "VA") << order;
   EXPECT_EQ(records_of(audit_, rec::ARCHIVO_AUD).size(), 230u);
 }
 

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files/record_file.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/host_fixture.h"
 
@@ -113,20 +114,31 @@ inline bool unsynced(const CrashTool& tool) {
 
 // The run killed at change `crash_after`, the host started again on the same
 // root without the kill, and the request posted again.  On the test store
-// of unsynced writes the host is killed again after the rerun's answer
-// before its files are read: what is left is what a power cut right after
-// the answer leaves (every answered commit), and no read of the files races
+// of unsynced writes the host is killed again after the rerun's answer and
+// started once more before its files are read: what is left is what a power
+// cut right after the answer leaves (every answered commit, the commit
+// log's entries completed by the start), and no read of the files races
 // with writes the host still holds in its memory.
 inline Rerun killed_and_rerun(const CrashTool& tool, uint64_t crash_after) {
   std::unique_ptr<Host> host = seeded_host(tool, crash_after);
   Rerun out;
   Response first = tool.post(*host);
   out.killed = first.status == 0 && host->kill() == 128 + 9;
+  // As after a power cut, no program has the files open when the host
+  // starts again (this one's connections from the seeding included).
+  files::close_all();
   host->set_settings(run_settings(tool));
   host->restart();
+
   use_root(host->root());
   out.answer = tool.post(*host);
-  if (unsynced(tool)) host->kill();
+  if (unsynced(tool)) {
+    host->kill();
+    files::close_all();
+    host->restart();
+    use_root(host->root());
+    host->kill();
+  }
   out.stored = tool.stored();
   out.host = std::move(host);
   return out;

@@ -2,7 +2,9 @@
 // host without changing anything: an indexed file's records in prime-key
 // order and the rows of its other tables (its layout row, its progress
 // records), as SQLite reads them with the file's journal; any other file's
-// lines.  Left out: the root's lock, the commit log (.ips-commits), SQLite's
+// lines.  Left out: the root's lock, a full-disk test's ballast
+// (.test-ballast), the commit log (.ips-commits) and the
+// files' marks of its entries (their table ips_commits), SQLite's
 // journals and shared indexes beside the files (what they hold is read
 // through their file) and the companions of file claims ("-lock"), the temp folder (a request's work files and logs,
 // named by the clock) and the tables a test adds to a file of its own
@@ -99,7 +101,7 @@ inline std::vector<std::string> indexed_rows(const std::string& path) {
     sqlite3_finalize(s);
   }
   for (const std::string& t : tables) {
-    if (t.rfind("test_", 0) == 0) continue;
+    if (t.rfind("test_", 0) == 0 || t == "ips_commits") continue;
     if (t == "records")
       each("SELECT data FROM records ORDER BY k0", "");
     else
@@ -125,7 +127,8 @@ inline Stored root_image(const std::string& root) {
       if (rel == ".ips-commits" || rel == "C/ZELTRIO/TEMP") it.disable_recursion_pending();
       continue;
     }
-    if (!it->is_regular_file() || rel == ".ips-lock" || ends_with(rel, "-wal") || ends_with(rel, "-shm") ||
+    if (!it->is_regular_file() || rel == ".ips-lock" || rel == ".test-ballast" || ends_with(rel, "-wal") ||
+        ends_with(rel, "-shm") ||
         ends_with(rel, "-journal") || ends_with(rel, "-lock"))
       continue;
     const std::string path = it->path().string();

@@ -1,7 +1,8 @@
 // A request's changes to several indexed files land together or not at
 // all: a file that cannot grow at any file of the commit leaves every file
-// as before the request; a crash between two files' commits is settled by
-// the next start (settle_commit_log) to every file as before; two requests
+// as before the request; a crash at any instant of the commit leaves, once
+// the next start has settled the commit log (settle_commit_log), the
+// request in every file or in none; two requests
 // that would wait for each other do not: the one that would close the
 // circle fails at once and takes its writes back.
 #include <signal.h>
@@ -122,31 +123,101 @@ TEST_F(CommitTogetherTest, AFileThatCannotGrowLeavesBothFilesAsBefore) {
   }
 }
 
-// The child is killed at the instant the first file has committed and the
-// second has not: the files hold half the request until the log is settled,
-// then neither holds it.
-TEST_F(CommitTogetherTest, ACrashBetweenTheCommitsIsPutBackAtTheNextStart) {
+// The child is killed at each instant of the request: at its second
+// record (nothing of it counts yet), once the entry is on disk and no file
+// has committed, between the two files' commits.  Before the entry, the
+// next start finds nothing to do and neither file holds the request; from
+// the entry on, the start completes it in every file that lacks it.
+TEST_F(CommitTogetherTest, ACrashAtEachInstantOfTheCommitLeavesTheRequestWholeOrAbsentAfterTheStart) {
+  struct Point {
+    uint64_t change;
+    bool lands;
+    const char* small_at_the_cut;  // what the first file holds when the child dies
+  };
+  for (const Point p : {Point{2, false, "S0 "}, Point{3, true, "S0 "}, Point{4, true, "S0 S7 "}}) {
+    SCOPED_TRACE("killed at change " + std::to_string(p.change));
+    std::filesystem::remove_all(local("D"));
+    std::filesystem::remove_all(local(kCommitLogFolder));
+    lay_files();
+    close_all();
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      crash_after_changes(p.change);
+      write_both(false, 7);
+      _exit(0);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    ASSERT_TRUE(WIFSIGNALED(wstatus)) << "the child was not killed at the change";
+    EXPECT_EQ(joined(primes(kSmall, test_spec())), p.small_at_the_cut);
+    close_all();
+    std::vector<std::string> said = settle_commit_log(root_);
+    if (p.lands) {
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_NE(said[0].find("a request's commit cut short; completed in: D/DATA/"), std::string::npos) << said[0];
+      // The file that had committed is not named: nothing was done to it.
+      EXPECT_EQ(said[0].find("SMALL") != std::string::npos, p.change == 3) << said[0];
+      EXPECT_EQ(joined(primes(kSmall, test_spec())), "S0 S7 ");
+      EXPECT_EQ(primes(kBig, big_spec()).size(), 2u);
+    } else {
+      EXPECT_TRUE(said.empty()) << said[0];
+      EXPECT_EQ(joined(primes(kSmall, test_spec())), "S0 ");
+      EXPECT_EQ(primes(kBig, big_spec()).size(), 1u);
+    }
+    EXPECT_TRUE(settle_commit_log(root_).empty());
+  }
+}
+
+// A file the request makes anew (opened for output) takes part in the same
+// entry: the request refused leaves it as it was, and a crash once the
+// entry counts is completed in it too.
+TEST_F(CommitTogetherTest, AFileMadeAnewInTheRequestLandsWithTheOthers) {
+  constexpr const char* kMade = "D:\\DATA\\MADE.DAT";
   lay_files();
+  auto request = [&](bool refuse) {
+    RequestScope scope;
+    hold_commits(true);
+    RecordFile small(test_spec()), made(big_spec());
+    if (!small.open(kSmall, OpenMode::InputOutput).ok()) return Status(status::kPermanent);
+    if (!made.open(kMade, OpenMode::Output).ok()) return Status(status::kPermanent);
+    small.write(rec("S9", "x").data());
+    made.write(big_record(1, 'm').data());
+    made.write(big_record(2, 'm').data());
+    small.close();
+    made.close();
+    if (refuse) {
+      take_back_held_writes();
+      return Status(status::kPermanent);
+    }
+    return scope.commit();
+  };
+  EXPECT_FALSE(request(true).ok());
+  EXPECT_EQ(joined(primes(kSmall, test_spec())), "S0 ");
+  {
+    RecordFile made(big_spec());
+    Status st = made.open(kMade, OpenMode::Input);
+    if (st.ok()) {
+      EXPECT_TRUE(scan(made, 10).empty());  // absent, or empty
+    }
+  }
   close_all();
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    // Two record changes, then the instant between the two commits.
-    crash_after_changes(3);
-    write_both(false, 7);
+    crash_after_changes(4);  // three records, then the entry on disk
+    request(false);
     _exit(0);
   }
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
-  ASSERT_TRUE(WIFSIGNALED(wstatus)) << "the child was not killed between the commits";
-  EXPECT_EQ(joined(primes(kSmall, test_spec())), "S0 S7 ");  // the first file's half
+  ASSERT_TRUE(WIFSIGNALED(wstatus));
   close_all();
   std::vector<std::string> said = settle_commit_log(root_);
   ASSERT_EQ(said.size(), 1u);
-  EXPECT_NE(said[0].find("put back"), std::string::npos) << said[0];
-  EXPECT_EQ(joined(primes(kSmall, test_spec())), "S0 ");
-  EXPECT_EQ(primes(kBig, big_spec()).size(), 1u);
-  EXPECT_TRUE(settle_commit_log(root_).empty());
+  EXPECT_NE(said[0].find("MADE.DAT"), std::string::npos) << said[0];
+  EXPECT_EQ(joined(primes(kSmall, test_spec())), "S0 S9 ");
+  EXPECT_EQ(primes(kMade, big_spec()).size(), 2u);
 }
 
 // A request that fails takes back every write of every file.
