@@ -18,8 +18,11 @@
 // are committed before the preparation, and each invoice's work file once
 // prepared: an invoice whose preparation fails is answered, and the
 // dispatch stays stored with its invoices marked and the earlier ones
-// prepared.  Both builds send the identifier
-// "einvoice-dispatch".
+// prepared.  The same save sent again once the cause is mended finds that
+// dispatch (a new one posted as the one stored under a number from item 6
+// on, every field but the number alike) and completes it: it stores no
+// second dispatch beside it, its headers keep naming it, and every invoice
+// is prepared.  Both builds send the identifier "einvoice-dispatch".
 //
 // Both store the dispatch before they mark its headers, and mark them with
 // the number the dispatch was stored under; a record is rewritten through
@@ -215,17 +218,28 @@ Record posted_dispatch(Request& req, const std::vector<std::string>& keys) {
   return r;
 }
 
+// The dispatch under the number in the record area is the one posted there:
+// every field alike.  The area holds the stored record after the read.
+bool stored_as_posted(File& dispatches) {
+  const Record posted = dispatches.rec;
+  dispatches.rec.clear();
+  return dispatches.read_by_key(posted.get(el::NUMERO)) && dispatches.rec.bytes() == posted.bytes();
+}
+
 // Stores the posted dispatch: a new one under the first free number from its
 // own on (999999 is followed by 000000; a number taken meanwhile by another
-// request is passed over), a stored one replaced whole when it differs.  The
-// file stays open; the record area holds the dispatch as stored.
+// request is passed over), a stored one replaced whole when it differs.  In
+// the early build a new dispatch met on the way stored as posted is the one
+// an earlier run of the same save stored before its preparation failed: it
+// is taken as this one, not stored again.  The file stays open; the record
+// area holds the dispatch as stored.
 void store(Request& req, File& dispatches, const Record& posted) {
   dispatches.open_io();
   if (req.item("new") == "7") {
-    dispatches.rec = posted;
     std::optional<long long> number = take_next_free(posted.whole(el::NUMERO), 6, [&](long long nro) {
+      dispatches.rec = posted;
       dispatches.rec.set(el::NUMERO, nro);
-      return dispatches.write();
+      return dispatches.write() || (kEarly && stored_as_posted(dispatches));
     });
     if (!number) dispatches.check(files::status::kDuplicate);
     return;

@@ -7,12 +7,17 @@
 // exist, the procedure is priced from the invoice's agreement and tariff
 // table (to whole pesos), the number comes from the series "8" and the class.
 // The first line that fails ends the request; the lines before it stay
-// written, each line committed whole (its voucher and its lot's counter).  A complete load marks the file ("Detalle.csv.CARGADO", the
-// digest of its lines, frame/load_marker.h): the same lines posted again
-// are refused until the mark is removed, while a file of other lines under
-// the same name loads (and its mark replaces the earlier one).  The load
-// keeps no progress: a run cut short leaves no mark, and the file loads
-// again from its first line.
+// written, each line committed whole: its voucher, its lot's counter and the
+// count of the lines stored so far, a progress record of the voucher file
+// (frame/load_marker.h) committed with the voucher.  The same file posted
+// again (mended, or after a crash) passes over the lines counted and stores
+// the rest once; a file whose first lines are no longer those counted is
+// refused.  A voucher's number is the first free one from its lot's
+// counter, so a counter left behind its vouchers never gives a number twice.
+// A complete load marks the file ("Detalle.csv.CARGADO", the digest of its
+// lines): the same lines posted again are refused until the mark is
+// removed, while a file of other lines under the same name loads (and its
+// mark replaces the earlier one).
 //
 // No session: "datosh" is the company directory and the path piece of the
 // accounting journal.  Answers as "bill-detail-import" the list
@@ -220,12 +225,14 @@ void work(Request& req) {
   req.line("{\"SALUD-PLANO\":[");
   LoadMarker marker(req, plano.name);
   marker.refuse_when_same_lines_loaded(plano);
+  marker.keep_progress_in(imp.servicios);
   plano.open_input();
   std::string text;
   while (plano.read_line(&text)) {
     marker.add(text);
+    if (marker.stored_before()) continue;  // stored by a run that ended before the file did
     imp.line(text);
-    req.commit_writes();  // each line's voucher and its number stay when a later line fails
+    marker.step();  // the line's voucher, its number and the count, one commit that a later failure leaves
   }
   marker.write();
   VariantLine blank;

@@ -281,6 +281,7 @@ int main(int argc, char** argv) {
   config.body_limit = static_cast<size_t>(number_setting("body-limit"));
   config.idle_timeout_s = static_cast<unsigned>(number_setting("idle-timeout"));
   config.pages_dir = pages_dir;
+  config.gather = number_setting("test-gather") == 1;
   long stop_wait_ms = number_setting("stop-wait-ms");
 
   // One host per data root.

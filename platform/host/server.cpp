@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <thread>
+#include <vector>
 
 #include "platform/common/log.h"
 #include "platform/files/journal_flush.h"
@@ -153,6 +155,10 @@ struct Server::Request {
   std::string flush_error;  // why a flush failed ("" when it did not)
   MHD_Connection* connection = nullptr;  // while suspended
   std::atomic<bool> cut{false};  // still running when the stop's wait ended
+  // Its gather (ServerConfig::gather): waiting for the others of it, gone
+  // on with them, or let go by the stop before they came.
+  enum Gather { kNotGathered, kGathering, kGathered, kGatherCut };
+  std::atomic<int> gather{kNotGathered};  // set under Gathers' lock
   // Its place among the running requests (Server::Running).
   int shard = 0;
   Request* prev_running = nullptr;
@@ -230,6 +236,13 @@ struct Server::FlushWaits {
     std::set<Server::Request*> waiting;   // suspended until their flush ends
   };
   Shard shards[Running::kShards];
+};
+
+struct Server::Gathers {
+  std::mutex m;
+  bool cut = false;  // the stop's wait has ended: no request waits any more
+  // By gather name, the requests waiting and their connections.
+  std::map<std::string, std::vector<std::pair<Server::Request*, MHD_Connection*>>> waiting;
 };
 
 namespace {
@@ -358,6 +371,10 @@ struct Callbacks {
         return MHD_YES;
       }
       if (r->too_large) return text(c, r, MHD_HTTP_CONTENT_TOO_LARGE, "request body too large");
+      if (r->gather == Server::Request::kGatherCut)
+        return text(c, r, MHD_HTTP_SERVICE_UNAVAILABLE, "the host stopped before the request's gather came");
+      if (r->gather == Server::Request::kNotGathered && server->config_.gather && server->gather(c, r))
+        return MHD_YES;  // resumed when the last of its gather comes
       return run_module(server, c, r);
     } catch (...) {
       r->note = "internal error while answering";
@@ -568,7 +585,8 @@ Server::Server(ServerConfig config, ModuleRegistry& modules)
     : config_(std::move(config)),
       modules_(modules),
       running_(std::make_unique<Running>()),
-      flush_waits_(std::make_shared<FlushWaits>()) {}
+      flush_waits_(std::make_shared<FlushWaits>()),
+      gathers_(std::make_unique<Gathers>()) {}
 
 Server::~Server() {
   if (daemon_) MHD_stop_daemon(daemon_);
@@ -630,6 +648,54 @@ bool Server::start(std::string* error) {
   return true;
 }
 
+// "NAME COUNT": a name of letters, digits, "-" and "_" (up to 64) and a
+// count from 2 to 64.  Anything else names no gather.
+static bool gather_named(const char* header, std::string* name, size_t* count) {
+  if (!header) return false;
+  std::string_view h = header;
+  const size_t blank = h.find(' ');
+  if (blank == std::string_view::npos || blank == 0 || blank > 64) return false;
+  for (char ch : h.substr(0, blank))
+    if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-' || ch == '_'))
+      return false;
+  std::string_view n = h.substr(blank + 1);
+  if (n.empty() || n.size() > 2) return false;
+  size_t value = 0;
+  for (char ch : n) {
+    if (ch < '0' || ch > '9') return false;
+    value = value * 10 + static_cast<size_t>(ch - '0');
+  }
+  if (value < 2 || value > 64) return false;
+  *name = std::string(h.substr(0, blank));
+  *count = value;
+  return true;
+}
+
+bool Server::gather(MHD_Connection* c, Request* r) {
+  std::string name;
+  size_t count = 0;
+  if (!gather_named(MHD_lookup_connection_value(c, MHD_HEADER_KIND, "X-Ips-Gather"), &name, &count)) return false;
+  std::lock_guard lock(gathers_->m);
+  if (gathers_->cut) return false;
+  auto& group = gathers_->waiting[name];
+  if (group.size() + 1 < count) {
+    r->gather = Request::kGathering;
+    group.emplace_back(r, c);
+    MHD_suspend_connection(c);
+    log_line("ips-host: gather " + name + ": " + std::to_string(group.size()) + " of " + std::to_string(count) +
+             " come, waiting");
+    return true;
+  }
+  // The last of them: the others go on with it, each on its own thread.
+  for (auto& [other, connection] : group) {
+    other->gather = Request::kGathered;
+    MHD_resume_connection(connection);
+  }
+  gathers_->waiting.erase(name);
+  r->gather = Request::kGathered;
+  return false;
+}
+
 void Server::request_started(Request* r) {
   active_.fetch_add(1);
   running_->add(r);
@@ -659,6 +725,17 @@ void Server::cut_running() {
       MHD_resume_connection(r->connection);
     }
     in_flush.merge(w.waiting);
+  }
+  // The requests waiting for the others of their gather are answered so.
+  {
+    std::lock_guard lock(gathers_->m);
+    gathers_->cut = true;
+    for (auto& [name, group] : gathers_->waiting)
+      for (auto& [r, connection] : group) {
+        r->gather = Request::kGatherCut;
+        MHD_resume_connection(connection);
+      }
+    gathers_->waiting.clear();
   }
   log_line("ips-host: " + std::to_string(active_.load()) + " requests still running at stop");
   const auto now = Clock::now();

@@ -16,6 +16,7 @@
 #include "platform/host/modules.h"
 
 struct MHD_Daemon;
+struct MHD_Connection;
 
 namespace ips::host {
 
@@ -28,6 +29,12 @@ struct ServerConfig {
   size_t body_limit = 4194304;  // larger POST bodies get 413
   std::string pages_dir;        // local folder of the page templates
   unsigned idle_timeout_s = 60; // an idle connection is closed after this
+  // For the tests (the setting test-gather): a request that names a gather
+  // in the header X-Ips-Gather ("NAME COUNT") waits, suspended, until
+  // COUNT requests of that name have come, and then they all go on, so
+  // that requests posted at once are in the host together whatever the
+  // machine's load.  Off: the header means nothing.
+  bool gather = false;
 };
 
 class Server {
@@ -54,11 +61,17 @@ class Server {
   // The connections whose answer waits on a flush, shared with the flushes'
   // callbacks, which may end after the server.
   struct FlushWaits;
+  // The requests waiting for the others of their gather (ServerConfig::gather).
+  struct Gathers;
 
  private:
   friend struct Callbacks;
   void request_started(Request* r);
   void request_finished(Request* r);
+  // True when the request waits, its connection suspended, for the others
+  // of the gather it names; false when it goes on now (no gather named, or
+  // the last of its gather, which lets the others go on too).
+  bool gather(MHD_Connection* c, Request* r);
   // After the stop's wait: names the requests still running in the log and
   // lets no connection stay suspended.
   void cut_running();
@@ -74,6 +87,7 @@ class Server {
   std::mutex active_mutex_;
   std::condition_variable active_changed_;
   std::shared_ptr<FlushWaits> flush_waits_;
+  std::unique_ptr<Gathers> gathers_;
 
   // The open connections' sockets: a stop waits for requests that have
   // arrived on them but not yet reached a worker thread.

@@ -54,13 +54,15 @@ TEST(HostLifecycle, RunningRequestsFinishBeforeTheStop) {
     slow.emplace_back([&, i] {
       answers[i] = host.post("form-echo", {{"fields", "n"}, {"n", std::to_string(i)}, {"sleep-ms", "1500"}});
     });
-  // Wait until all four are inside the module.
-  for (int i = 0; i < 1000 && occurrences(host.log(), "form-echo: sleeping") < 4; ++i)
+  // Wait until all four are inside the module (a minute at most).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (occurrences(host.log(), "form-echo: sleeping") < 4 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(occurrences(host.log(), "form-echo: sleeping"), 4u);
-  auto started = std::chrono::steady_clock::now();
+  // The stop ends cleanly, every request answered whole: it waited for
+  // them (one it cut would leave its client without an answer and the exit
+  // code 1).
   EXPECT_EQ(host.stop(), 0);
-  EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
   for (auto& t : slow) t.join();
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(answers[i].status, 200) << i << " " << answers[i].error;

@@ -2,7 +2,8 @@
 // keeps every write not yet synced in its memory (the setting
 // test-unsynced-writes), so that its kill -9 leaves on disk what a power
 // cut at that moment would.  64 clerks save new procedures and modify a
-// few hot ones over HTTP; the host is killed at a random moment; the files
+// few hot ones over HTTP; the host is killed once a random number of saves
+// were answered, the others in the middle of theirs; the files
 // are opened again with the normal store.  With the durability "flushed"
 // every save that was answered is there, no record is torn and SQLite
 // finds each file whole; with "process" answered saves are lost, which
@@ -92,10 +93,13 @@ class PowerCut : public DemoTest {
   // What each hot record held when the round began.
   std::map<std::string, std::string> before_;
 
-  // One round: the clerks save until the host is killed after `run_ms`.
-  RoundResult round(int number, int run_ms) {
+  // One round: the clerks save until the host is killed, once `saves` saves
+  // were answered as saved (the others in the middle of theirs), so that
+  // every round has saves to look for however busy the machine is.
+  RoundResult round(int number, int saves) {
     std::atomic<uint64_t> clock{1};
     std::atomic<bool> cut{false};
+    std::atomic<int> answered{0};
     std::vector<std::vector<Sent>> sent(kClients);
     std::vector<std::thread> clerks;
     const uint16_t port = host().port();
@@ -114,12 +118,17 @@ class PowerCut : public DemoTest {
                                     "datosh=" + url_encode(save_request(s.create ? "7" : "8", s.code, s.description)),
                                     {{"Content-Type", "application/x-www-form-urlencoded"}});
           const std::string want = s.create ? "00|REGISTRO GRABADO" : "00|REGISTRO MODIFICADO";
-          if (r.status == 200 && error_page(r.body).datosrecibidos == want) s.saved = clock++;
+          if (r.status == 200 && error_page(r.body).datosrecibidos == want) {
+            s.saved = clock++;
+            ++answered;
+          }
           sent[c].push_back(s);
           if (r.status == 0) break;  // the host is gone
         }
       });
-    std::this_thread::sleep_for(std::chrono::milliseconds(run_ms));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (answered.load() < saves && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     host().kill();
     cut = true;
     for (auto& t : clerks) t.join();
@@ -192,10 +201,10 @@ class PowerCut : public DemoTest {
     std::mt19937 moments(20240115);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (int n = 1; n <= rounds && std::chrono::steady_clock::now() < until; ++n) {
-      const int run_ms = 40 + static_cast<int>(moments() % 260);
-      RoundResult r = round(n, run_ms);
-      std::printf("durability %s, round %d (cut after %d ms): %d saves answered, %d of them lost\n", durability, n,
-                  run_ms, r.answered, r.lost);
+      const int saves = 1 + static_cast<int>(moments() % 400);
+      RoundResult r = round(n, saves);
+      std::printf("durability %s, round %d (cut after %d saves answered): %d saves answered, %d of them lost\n",
+                  durability, n, saves, r.answered, r.lost);
       all.answered += r.answered;
       all.lost += r.lost;
       all.faults.insert(all.faults.end(), r.faults.begin(), r.faults.end());

@@ -1,4 +1,5 @@
 // ips-host over HTTP: which requests reach a module and what reaches it.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -134,6 +135,64 @@ TEST_F(HostRequests, AccessLogNamesModuleAndStatusOnly) {
   EXPECT_NE(log.find(" ms\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("9876543210"), std::string::npos) << log;
   EXPECT_EQ(log.find("EMPRESA"), std::string::npos) << log;
+}
+
+// The tests' gather (test-gather, X-Ips-Gather "NAME COUNT"): a request
+// waits in the host for the others of its gather, its worker thread free
+// (the host here has one), and none is answered before the last has come;
+// a header that names no gather is no gather; at the stop a request still
+// waiting is answered 503.
+TEST(HostGather, ARequestWaitsForTheOthersOfItsGatherWithItsThreadFree) {
+  Host host({.settings = {{"threads", "1"}, {"stop-wait-ms", "300"}}});
+  ASSERT_TRUE(host.gathers());
+  const Headers form = {{"Content-Type", "application/x-www-form-urlencoded"}};
+  auto gathered = [&](const std::string& header) {
+    Headers h = form;
+    h.push_back({"X-Ips-Gather", header});
+    return h;
+  };
+  std::atomic<bool> first_answered{false};
+  Response first;
+  std::thread one([&] {
+    HttpConnection c(host.port());
+    first = c.request("POST", "/form-echo", "fields=n&n=1", gathered("pair 2"));
+    first_answered = true;
+  });
+  auto waiting = [&](const std::string& line) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline && host.log().find(line) == std::string::npos)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return host.log().find(line) != std::string::npos;
+  };
+  ASSERT_TRUE(waiting("ips-host: gather pair: 1 of 2 come, waiting\n")) << host.log();
+  // Other requests are served meanwhile on the one thread, among them
+  // those whose header names no gather.
+  for (const char* header : {"", "pair", "pair 1", "pair x", "pair 99"}) {
+    HttpConnection c(host.port());
+    Response r = c.request("POST", "/form-echo", "fields=n&n=0", *header ? gathered(header) : form);
+    EXPECT_EQ(r.status, 200) << header;
+    EXPECT_EQ(r.body, "n=0") << header;
+  }
+  EXPECT_FALSE(first_answered.load()) << "answered before the second of its gather came";
+  HttpConnection c(host.port());
+  Response second = c.request("POST", "/form-echo", "fields=n&n=2", gathered("pair 2"));
+  one.join();
+  EXPECT_EQ(first.status, 200);
+  EXPECT_EQ(first.body, "n=1");
+  EXPECT_EQ(second.status, 200);
+  EXPECT_EQ(second.body, "n=2");
+
+  // Alone in its gather at the stop.
+  Response alone;
+  std::thread lone([&] {
+    HttpConnection l(host.port());
+    alone = l.request("POST", "/form-echo", "fields=n&n=3", gathered("three 3"));
+  });
+  ASSERT_TRUE(waiting("ips-host: gather three: 1 of 3 come, waiting\n")) << host.log();
+  EXPECT_EQ(host.stop(), 1) << host.log();
+  lone.join();
+  EXPECT_NE(alone.status, 200) << alone.body;
+  EXPECT_EQ(alone.body.find("n=3"), std::string::npos);
 }
 
 }  // namespace

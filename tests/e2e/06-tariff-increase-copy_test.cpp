@@ -381,11 +381,22 @@ TEST_F(TariffCopyLock, ACopyWaitsForTheTransferFileThenGivesUp) {
   EXPECT_EQ(e.datosrecibidos, "C:/ZELTRIO/EXPORTAR/KQ-TABLA.DAT");
   EXPECT_EQ(e.programa_id, "legacy-copy-form");
   EXPECT_EQ(stored_entry("ZZ5890201"), "");
+}
 
-  // Given up within the wait, the copy goes on.
+// A host that waits as a deployment does (twenty seconds).
+class TariffCopyWait : public TariffCopy {};
+
+TEST_F(TariffCopyWait, ACopyWaitingForTheTransferFileGoesOnWhenItIsGivenUp) {
+  std::string s = source_entry("015890201", "CONSULTA");
+  tariffs({s});
+  files::FileClaim other;  // another copy holds the transfer file
+  ASSERT_EQ(other.take(kTransfer, 0), files::status::kOk);
   Response r;
   std::thread copying([&] { r = copy("01", "ZZ"); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Given up once the copy waits for it (the claim's companion open in the
+  // host), the copy goes on.
+  EXPECT_TRUE(host().wait_until_open(local(kTransfer) + "-lock")) << "the copy never came to the transfer file";
+  EXPECT_EQ(stored_entry("ZZ5890201"), "");
   other.release();
   copying.join();
   EXPECT_EQ(copy_answer(r), "00/PROCESO TERMINADO/tariff-copy");

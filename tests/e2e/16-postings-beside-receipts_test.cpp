@@ -155,7 +155,7 @@ TEST_F(PostingBesideReceipts, APostingAndAReceiptAtOnceEndAsOneAfterTheOther) {
         expect_at_once_as_one_of(host(), pair, kRounds, lay, stored, seen, std::vector{posting_first, receipt_first});
     std::printf("outpatient-bill-posting beside %s: %s (1: the posting first, 2: the receipt first)\n",
                 receipt.module.c_str(), r.told().c_str());
-    EXPECT_GT(r.together, 0);
+    EXPECT_EQ(r.together, r.rounds) << "the host holds each request until the other has come";
   }
 }
 
@@ -225,7 +225,7 @@ TEST_F(PostingBesideVoucherSave, APostingAndASaveAtOnceCarryOneReadingOfTheVouch
                                            with_figures(save_first, "113000.00 / 113000.00")});
   std::printf("outpatient-bill-posting beside voucher-record-save: %s (1: the posting first, 2: the save first)\n",
               r.told().c_str());
-  EXPECT_GT(r.together, 0);
+  EXPECT_EQ(r.together, r.rounds) << "the host holds each request until the other has come";
 }
 
 }  // namespace

@@ -714,12 +714,13 @@ TEST_F(RipsClosing, AMissingRemittanceOrWorkFileIsAnswered) {
 TEST_F(RipsClosing, AChangeToTheRemittanceWhileTheStepRunsIsKept) {
   put_other_files("000050", 1);
   put_transactions({transaction("A000001", 0, 0)});
-  // The step reads the remittance, then waits for it to be free.
+  // The step reads the remittance, then waits for it to be free: the change
+  // comes while it waits (the claim's companion open in the host).
   files::FileClaim held;
   ASSERT_TRUE(held.take(kExport + "RIPS000050.LCK", 0).ok());
   Response r;
   std::thread step([&] { r = run(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_TRUE(host().wait_until_open(local(kExport + "RIPS000050.LCK") + "-lock")) << "the step never waited";
   Record changed = remittance("000050");
   changed.put(e::OBSERV, "CAMBIADA MIENTRAS TANTO");
   changed.put(e::factura(1), "A000001");

@@ -168,7 +168,7 @@ class LastPaymentEntry : public DemoTest {
         expect_at_once_as_one_of(host(), pair, kRounds, lay, stored, told, std::vector{first_first, second_first});
     std::printf("%s beside %s: %s (1: the first answered, 2: the second answered)\n", pair[0].module.c_str(),
                 pair[1].module.c_str(), r.told().c_str());
-    EXPECT_GT(r.together, 0);
+    EXPECT_EQ(r.together, r.rounds) << "the host holds each request until the other has come";
   }
 };
 
@@ -253,7 +253,7 @@ TEST_F(LastPaymentEntryOfAGlosa, TheGlosaPostingAndACashReceiptAtOnceOneRefusedL
   std::printf("objection-accounting-by-bill beside cash-receipt-posting: %s (1: the glosa first, 2: the receipt "
               "first)\n",
               r.told().c_str());
-  EXPECT_GT(r.together, 0);
+  EXPECT_EQ(r.together, r.rounds) << "the host holds each request until the other has come";
 }
 
 }  // namespace

@@ -330,7 +330,7 @@ TEST_F(RemittanceEditorAtOnce, TwoCreatesListingOneInvoiceAtOnceGiveItToOne) {
     EXPECT_TRUE(remittances_listing(own[refused[0]]).empty());
   }
   std::printf("two creates of one invoice: %d of %d rounds in the host together\n", together, kRounds);
-  EXPECT_GT(together, 0);
+  EXPECT_EQ(together, kRounds) << "the host holds each request until the other has come";
 }
 
 // A rips client and a payer whose invoices stay in their remittance.

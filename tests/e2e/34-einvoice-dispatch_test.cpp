@@ -13,6 +13,7 @@
 #include "records/archivo-elecenvios.h"
 #include "records/archivo-entidades.h"
 #include "records/archivo-terceros.h"
+#include "tests/e2e/billed_voucher_support.h"
 #include "tests/e2e/remittance_support.h"
 
 namespace ips::test {
@@ -322,6 +323,41 @@ TEST_F(EInvoiceDispatch, TheEarlyBuildPreparesEveryInvoiceOfTheDispatch) {
   // An invoice without header is not marked, and its preparation fails.
   p = error_page(save("7", "000820", lin_fields({"R777777"}), true).body);
   EXPECT_EQ(p.statuscode + "|" + p.datosrecibidos + "|" + p.programa_id, "KQ-2|01|R777777");
+}
+
+// A new dispatch whose preparation fails stays stored with its invoices
+// marked.  The cause mended, the same save sent again finds that dispatch
+// (passing over a stored one of other data on the way) and completes it:
+// no second dispatch beside it, the headers still naming it, every invoice
+// prepared.
+TEST_F(EInvoiceDispatch, TheEarlyBuildsSaveSentAgainCompletesTheDispatchItStored) {
+  put_dispatch(dispatch("000830", {}));
+  remit::put_header(header("Z000832"));
+  remit::put_header(header("Z000831"));
+  const Fields lines = lin_fields({"Z000832", "Z000831"});
+  ErrorPage p = error_page(save("7", "000830", lines, true).body);
+  EXPECT_EQ(p.statuscode + "|" + p.datosrecibidos + "|" + p.programa_id, "KQ-2|08|Z000832");
+  const Record first = stored_dispatch("000831");
+  ASSERT_EQ(first.str(el::factura(1)) + first.str(el::factura(2)), "Z000832Z000831");
+  const size_t stored = stored_dispatches().size();
+  auto marks = [] {
+    std::string out;
+    for (const char* key : {"Z000832", "Z000831"}) {
+      Record h = header_record(key);
+      out += h.str(n::ELENV_NUM) + h.str(n::FECHA_ELENV_NUM) + h.str(n::SEG_ELENV_NUM) + " ";
+    }
+    return out;
+  };
+  EXPECT_EQ(marks(), "00083120300131S 00083120300131S ");
+
+  // The voucher laid: the same save again completes dispatch 000831.
+  put_record(demo::Writer::company("\\CONTROL\\KQ-FACSA.DAT"), rec::FACTURA_SERVICIOS,
+             billed::billed_voucher("011999832", "Z000832", "20300115").bytes());
+  EXPECT_EQ(answer(save("7", "000830", lines, true)), std::vector<std::string>{"\"000831\""});
+  EXPECT_EQ(stored_dispatches().size(), stored) << "a second dispatch of the same invoices";
+  EXPECT_EQ(stored_dispatch("000831").bytes(), first.bytes());
+  EXPECT_EQ(marks(), "00083120300131S 00083120300131S ");
+  EXPECT_TRUE(stored_dispatch("000830").num(el::numero(1)).is_zero()) << "the dispatch passed over";
 }
 
 TEST_F(EInvoiceDispatch, TheEarlyBuildKeepsTheFirstSendCustomersInvoicesInTheirDispatch) {

@@ -7,12 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -489,7 +485,8 @@ TEST_F(EInvoiceDocument, TheCoPaymentFormsOfTheHeader) {
 // still): the month, then its second half.  Each answers a name of its own
 // and its file keeps its own vouchers, so the document built from the first
 // has the first half's voucher; the later request takes the next second.
-// One after the other, then posted at once round after round.
+// One after the other, then posted at once round after round, the host
+// holding the first of each round until the second has come.
 TEST_F(EInvoiceDocument, TwoPreparationsOfOneOperatorInOneSecondKeepTheirOwnFilesInTurnAndAtOnce) {
   Record early = voucher("013000941", "W000900", "20310310");
   line(early, 1, "902210", 100, 2000000);
@@ -530,53 +527,18 @@ TEST_F(EInvoiceDocument, TwoPreparationsOfOneOperatorInOneSecondKeepTheirOwnFile
   EXPECT_EQ(vouchers_in(second), second_half);
   expect_built(first);
 
-  // At once, round after round.  Whether the two were inside the host
-  // together is read from its access log: each line ends a request, with
-  // the time (to the millisecond) and how long it took.
+  // At once, round after round: the host holds each until the other has
+  // come, so that the two are inside it together in every round.
   constexpr int kRounds = 30;
-  int overlapped = 0;
-  // The host's log gives each request's end on the wall clock: on a wall
-  // clock that runs fast the spans it gives say nothing of an overlap.
-  const auto wall_start = std::chrono::system_clock::now();
-  const auto steady_start = std::chrono::steady_clock::now();
-  auto spans_in_host = [] {
-    std::vector<std::pair<double, double>> spans;  // from, to (ms of the day)
-    std::istringstream log(host().log());
-    for (std::string l; std::getline(log, l);) {
-      std::istringstream f(l);
-      std::string at, client, method, module, http, status, took;
-      if (!(f >> at >> client >> method >> module >> http >> status >> took) ||
-          module.find("einvoice-items-prepare") == std::string::npos || at.size() < 23)
-        continue;
-      const double to = ((std::stoi(at.substr(11, 2)) * 60 + std::stoi(at.substr(14, 2))) * 60 +
-                         std::stod(at.substr(17, 6))) * 1000;
-      spans.emplace_back(to + 1 - std::stod(took), to);  // the end's millisecond cut off: the latest start
-    }
-    return spans;
-  };
-  // The two lines of a round: the log is written as each request ends, so it
-  // may come a moment after its answer.
-  auto round_in_host = [&](size_t lines) {
-    std::vector<std::pair<double, double>> spans = spans_in_host();
-    for (int wait = 0; spans.size() < lines && wait < 200; ++wait) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      spans = spans_in_host();
-    }
-    spans.erase(spans.begin(), spans.end() - std::min<size_t>(spans.size(), 2));
-    return spans;
-  };
-  const size_t before = spans_in_host().size();
   std::set<std::string> given = {first, second};
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    const std::vector<Response> answers =
-        post_each_at_once(host(), {{"einvoice-items-prepare", month}, {"einvoice-items-prepare", half}});
-    const auto spans = round_in_host(before + 2 * (round + 1));
-    ASSERT_EQ(spans.size(), 2u) << host().log();
-    if (std::max(spans[0].first, spans[1].first) < std::min(spans[0].second, spans[1].second)) ++overlapped;
-    const std::string a = name_of(answers[0]), b = name_of(answers[1]);
-    ASSERT_FALSE(a.empty()) << answers[0].body;
-    ASSERT_FALSE(b.empty()) << answers[1].body;
+    const AtOnceRun run =
+        post_each_at_once_together(host(), {{"einvoice-items-prepare", month}, {"einvoice-items-prepare", half}});
+    EXPECT_TRUE(run.together) << "an answer came back before the other request went out";
+    const std::string a = name_of(run.answers[0]), b = name_of(run.answers[1]);
+    ASSERT_FALSE(a.empty()) << run.answers[0].body;
+    ASSERT_FALSE(b.empty()) << run.answers[1].body;
     EXPECT_NE(a, b);
     EXPECT_TRUE(given.insert(a).second) << a << " was answered before";
     EXPECT_TRUE(given.insert(b).second) << b << " was answered before";
@@ -587,13 +549,6 @@ TEST_F(EInvoiceDocument, TwoPreparationsOfOneOperatorInOneSecondKeepTheirOwnFile
   // Every file answered still holds what its request put in it.
   EXPECT_EQ(vouchers_in(first), both);
   EXPECT_EQ(vouchers_in(second), second_half);
-  // Posted at once, the two were inside the host together in most rounds.
-  const auto wall = std::chrono::system_clock::now() - wall_start;
-  const auto steady = std::chrono::steady_clock::now() - steady_start;
-  if (wall < 2 * steady + std::chrono::seconds(1)) {
-    EXPECT_GT(overlapped, kRounds / 2) << overlapped << " of " << kRounds << " rounds overlapped";
-  }
-  std::printf("[ rounds ] %d at once, %d with both inside the host together\n", kRounds, overlapped);
 }
 
 TEST_F(EInvoiceDocument, ASurgeryVoucherBecomesItsFeeLines) {

@@ -446,9 +446,23 @@ TEST_F(FuripsExport, OneRunOfADateAtATime) {
   ErrorPage e = error_page(run().body);
   EXPECT_EQ(e.statuscode, "51");
   EXPECT_EQ(e.programa_id, "furips-flat-export-SALIDA");
+}
+
+// A host that waits as a deployment does (twenty seconds).
+class FuripsExportWait : public FuripsExport {
+ public:
+  static void SetUpTestSuite() { start_listing(); }
+};
+
+// The first run given up while the second waits for it (the claim's
+// companion open in the host): the second goes on.
+TEST_F(FuripsExportWait, TheSecondRunOfADateGoesOnWhenTheFirstEnds) {
+  put_remittance("000007", {});
+  files::FileClaim other;
+  ASSERT_TRUE(other.take(kFolder + kName1, 0).ok());
   Response late;
   std::thread waiting([&] { late = run(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(host().wait_until_open(local(kFolder + kName1) + "-lock")) << "the run never came to the file";
   other.release();
   waiting.join();
   EXPECT_EQ(trimmed_list_lines(late, kExport).size(), 1u);

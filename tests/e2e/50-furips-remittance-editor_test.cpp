@@ -433,7 +433,7 @@ TEST_F(FuripsRemittanceEditorAtOnce, TwoNewRemittancesListingOneInvoiceAtOnceGiv
   }
   std::printf("two new FURIPS remittances of one invoice: %d of %d rounds in the host together\n", together,
               kRounds);
-  EXPECT_GT(together, 0);
+  EXPECT_EQ(together, kRounds) << "the host holds each request until the other has come";
 }
 
 // ---- candidates -------------------------------------------------------------

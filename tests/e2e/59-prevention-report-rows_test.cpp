@@ -722,7 +722,9 @@ TEST_F(PreventionRows, AWalkWaitsForTheBuildsLock) {
   files::FileClaim claim;
   ASSERT_EQ(claim.take(kWork, 1000).str(), "00");
   std::future<Response> walk = std::async(std::launch::async, [] { return rows(); });
-  EXPECT_EQ(walk.wait_for(std::chrono::milliseconds(400)), std::future_status::timeout);
+  // At the claim (its companion open in the host), the walk is not answered.
+  EXPECT_TRUE(host().wait_until_open(local(kWork) + "-lock")) << "the walk never came to the work file";
+  EXPECT_EQ(walk.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
   claim.release();
   EXPECT_EQ(informe(walk.get()).size(), 1u);
 }

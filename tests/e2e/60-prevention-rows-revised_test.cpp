@@ -330,7 +330,8 @@ TEST_F(PreventionRowsRevised, AWalkWaitsForTheBuild) {
   ASSERT_EQ(build.take(kWork, 0), files::status::kOk);
   Response r;
   std::thread walking([&] { r = rows(); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The build writes while the walk waits (the claim's companion open in the host).
+  EXPECT_TRUE(host().wait_until_open(local(kWork) + "-lock")) << "the walk never waited";
   write_records(kWork, rec::ARCHIVO_RESOL4505_21, {work(kAna, "000001"), work(kBeto, "000002")});
   build.release();
   walking.join();

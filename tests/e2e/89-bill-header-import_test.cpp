@@ -477,6 +477,7 @@ TEST_F(DetailVariantImport, TheFirstFailingLineEndsTheRequest) {
   };
   for (const Case& c : cases) {
     write_records(kVouchers, rec::FACTURA_SERVICIOS, {});
+    std::filesystem::remove(local(kFolder + "Detalle.csv.CARGADO"));  // each case a load from nothing
     write_flat(kFolder + "Detalle.csv", {variant("ENE-05-2021"), c.line});
     expect_error(call("bill-detail-import-variant", datosh({kCompany, "\\CONTROL\\"})), c.code, c.text, c.detail);
     EXPECT_EQ(records_in(kVouchers, rec::FACTURA_SERVICIOS).size(), 1u) << c.line;  // the line before it stays
@@ -537,6 +538,69 @@ TEST_F(DetailVariantImport, TheSameLinesPostedAgainAreRefusedUntilTheMarkIsRemov
   ASSERT_FALSE(error_page(again.body).parsed) << again.body.substr(0, 300);
   EXPECT_EQ(invoice().first, 6u);
   EXPECT_EQ(lines_of_file(mark).size(), 1u);
+}
+
+// A line refused after the lines before it were stored: the count of those
+// lines is committed with them, so the file mended and posted again stores
+// only the rest, once, and is then marked loaded.  A file whose first lines
+// are no longer those stored is refused and writes nothing.
+TEST_F(DetailVariantImport, TheFilePostedAgainAfterARefusedLineStoresTheRestOnce) {
+  Record pro(rec::ARCHIVO_PROFESIONALES);
+  pro.initialize();
+  pro.set(rec::profesionales::IDENTIFICACION, 79111222LL);
+  put_record(company("\\CONTROL\\KQ-ARCHPROF.DAT"), rec::ARCHIVO_PROFESIONALES, pro.bytes());
+  const std::string file = kFolder + "Detalle.csv", mark = file + ".CARGADO";
+  const std::string journal = company("\\CONTROL\\KQ-ARCHMOV.DAT");
+  auto post = [] { return call("bill-detail-import-variant", datosh({kCompany, "\\CONTROL\\"})); };
+  // The vouchers as "key invoice date", in key order.
+  auto vouchers = [] {
+    std::vector<std::string> out;
+    for (const Record& v : records_in(kVouchers, rec::FACTURA_SERVICIOS))
+      out.push_back(v.str(fs::LLAVE) + " " + v.str(fs::FACTURA) + " " + v.str(fs::FECHA));
+    return out;
+  };
+  const std::vector<std::string> lines = {variant("ENE-05-2021"), variant("DIC-31-2020", "890299", "7"),
+                                          variant("FEB-02-2021", "890201", "3", "P9")};
+  write_flat(file, lines);
+
+  // Invoice P000009 has no header: refused at the third line, the first two stored.
+  expect_error(post(), "KQ-1", "P000009", "ARCHIVO-NUMERACION");
+  const std::vector<std::string> two = {"013000001 P000003 20210105", "017000001 P000003 20201231"};
+  EXPECT_EQ(vouchers(), two);
+  ASSERT_EQ(lines_of_file(mark).size(), 1u);
+  EXPECT_EQ(lines_of_file(mark)[0], "CARGANDO 20210922 101500") << "not a loaded file";
+
+  // Another file under the name, its first line changed: refused, nothing written.
+  const std::vector<std::string> counters = records_of(journal, rec::MOVIMIENTO_DIARIO);
+  write_flat(file, {variant("ENE-06-2021"), lines[1], lines[2]});
+  expect_error(post(), "KQ-2",
+               "PLANO CAMBIADO, YA CARGADAS 2 LINEAS EL 20210922 101500; PARA CARGARLO DE NUEVO BORRE " + mark,
+               "bill-detail-import");
+  EXPECT_EQ(vouchers(), two);
+  EXPECT_TRUE(records_of(journal, rec::MOVIMIENTO_DIARIO) == counters) << "the series' counters changed";
+
+  // The header laid and the same file posted again: the third line once.
+  Record h(rec::ARCHIVO_NUMERACION);
+  h.initialize();
+  h.put(nu::LLAVE, "P000009");
+  h.put(nu::CONVENIO_NUM, "05");
+  h.set(nu::NIT_NUM, 800999888LL);
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes());
+  write_flat(file, lines);
+  Response rerun = post();
+  ASSERT_FALSE(error_page(rerun.body).parsed) << rerun.body.substr(0, 300);
+  json e = json::parse(rerun.body, nullptr, false)["SALUD-PLANO"];
+  ASSERT_EQ(e.size(), 2u) << e.dump();  // the voucher it wrote and the closing entry
+  EXPECT_EQ(e[0]["FECHAFAC"], "20210202");
+  EXPECT_EQ(vouchers(), (std::vector<std::string>{"013000001 P000003 20210105", "013000002 P000009 20210202",
+                                                  "017000001 P000003 20201231"}));
+  ASSERT_EQ(lines_of_file(mark).size(), 1u);
+  EXPECT_TRUE(lines_of_file(mark)[0].starts_with("CARGADO 20210922 101500 ")) << lines_of_file(mark)[0];
+
+  // Loaded: posted once more, refused, nothing written.
+  expect_error(post(), "KQ-2", "PLANO YA CARGADO EL 20210922 101500; PARA CARGARLO DE NUEVO BORRE " + mark,
+               "bill-detail-import");
+  EXPECT_EQ(vouchers().size(), 3u);
 }
 
 // ---- the procedure lookup of the capitation voucher --------------------------

@@ -367,7 +367,8 @@ TEST_F(OppositePatientChangeWait, AChangeThatWaitsPastTheLockWaitChangesNothing)
         for (const Record& v : records_in(file, rec::FACTURA_SERVICIOS)) n += v.str(fs::ID_HISTORIA) == kOld;
       return n;
     };
-    for (int tries = 0; tries < 1000 && old_vouchers() > 0; ++tries)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (old_vouchers() > 0 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(old_vouchers(), 0);
     const patient_moves::Snapshot meanwhile = patient_moves::snapshot("15");

@@ -1,5 +1,8 @@
 // The same request posted by several clerks at the same moment: each on a
-// connection of its own, all let go together.
+// connection of its own, all let go together, and held in the host until
+// the last of them has come (a gather, Host::gathers), so that they are in
+// the host together however busy the machine is: none is answered before
+// every one of them has arrived.
 //
 // What a run at once stores is compared with what the same requests in turn
 // store, and many records carry the request clock's date and time (a journal
@@ -10,6 +13,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <latch>
 #include <string>
@@ -26,20 +30,36 @@ inline void expect_fixed_clock(const Host& host) {
                                         "the suite's host needs a fixed clock (test-clock)";
 }
 
+// The headers of a form posted as one of `n` at once: the form's type and
+// the gather the n requests make in the host, a name of its own for each
+// run at once.
+inline Headers at_once_headers(int n) {
+  static std::atomic<long> runs{0};
+  const std::string name = "at-once-" + std::to_string(runs.fetch_add(1) + 1);
+  return {{"Content-Type", "application/x-www-form-urlencoded"}, {"X-Ips-Gather", name + " " + std::to_string(n)}};
+}
+
+// The host the requests posted at once go to holds each until all have come.
+inline void expect_gathers(const Host& host) {
+  EXPECT_TRUE(host.gathers()) << "requests posted at once are held in the host until all have come: the suite's "
+                                 "host needs the setting test-gather (every test host has it unless turned off)";
+}
+
 // Posts module's form n times at once; the answers in the order of the
 // posters (every one answered, or status 0 with the reason).
 inline std::vector<Response> post_at_once(Host& host, const std::string& module, const Fields& fields, int n) {
   expect_fixed_clock(host);
+  expect_gathers(host);
   std::vector<Response> answers(n);
   std::latch ready(n);
   const std::string body = url_encode(fields);
+  const Headers headers = at_once_headers(n);
   std::vector<std::thread> clerks;
   for (int i = 0; i < n; ++i)
     clerks.emplace_back([&, i] {
       HttpConnection connection(host.port());
       ready.arrive_and_wait();
-      answers[i] = connection.request("POST", "/" + module, body,
-                                      {{"Content-Type", "application/x-www-form-urlencoded"}});
+      answers[i] = connection.request("POST", "/" + module, body, headers);
     });
   for (auto& c : clerks) c.join();
   return answers;
@@ -55,24 +75,26 @@ struct Posting {
 // answers in the order of the postings.
 inline std::vector<Response> post_each_at_once(Host& host, const std::vector<Posting>& postings) {
   expect_fixed_clock(host);
+  expect_gathers(host);
   const int n = static_cast<int>(postings.size());
   std::vector<Response> answers(n);
   std::latch ready(n);
+  const Headers headers = at_once_headers(n);
   std::vector<std::thread> clerks;
   for (int i = 0; i < n; ++i)
     clerks.emplace_back([&, i] {
       const std::string body = url_encode(postings[i].fields);
       HttpConnection connection(host.port());
       ready.arrive_and_wait();
-      answers[i] = connection.request("POST", "/" + postings[i].module, body,
-                                      {{"Content-Type", "application/x-www-form-urlencoded"}});
+      answers[i] = connection.request("POST", "/" + postings[i].module, body, headers);
     });
   for (auto& c : clerks) c.join();
   return answers;
 }
 
 // The answers of postings posted at once, and whether they were in the host
-// together: every request went out before the first answer came back.
+// together: every request went out before the first answer came back (so,
+// the host gathering them, always).
 struct AtOnceRun {
   std::vector<Response> answers;
   bool together = false;
@@ -87,12 +109,14 @@ struct AtOnceRun {
 // the requests were in the host together.
 inline AtOnceRun post_each_at_once_together(Host& host, const std::vector<Posting>& postings) {
   expect_fixed_clock(host);
+  expect_gathers(host);
   using Clock = std::chrono::steady_clock;
   const int n = static_cast<int>(postings.size());
   AtOnceRun run;
   run.answers.resize(n);
   std::vector<Clock::time_point> sent(n), answered(n);
   std::latch ready(n);
+  const Headers headers = at_once_headers(n);
   std::vector<std::thread> clerks;
   for (int i = 0; i < n; ++i)
     clerks.emplace_back([&, i] {
@@ -101,8 +125,7 @@ inline AtOnceRun post_each_at_once_together(Host& host, const std::vector<Postin
       connection.request("GET", "/");
       ready.arrive_and_wait();
       sent[i] = Clock::now();
-      run.answers[i] = connection.request("POST", "/" + postings[i].module, body,
-                                          {{"Content-Type", "application/x-www-form-urlencoded"}});
+      run.answers[i] = connection.request("POST", "/" + postings[i].module, body, headers);
       answered[i] = Clock::now();
     });
   for (auto& c : clerks) c.join();

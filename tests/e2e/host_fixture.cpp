@@ -343,6 +343,12 @@ void Host::launch() {
     // their tables do not declare (tests/descriptions-checked.sh reads it).
     const char* notes = std::getenv("IPS_E2E_UNDECLARED");
     if (notes && *notes) conf << "undeclared-notes = " << notes << "\n";
+    // Requests posted at once are gathered in the host (X-Ips-Gather), with
+    // the tests' switch on and unless the test says otherwise.
+    bool switch_off = false, gather_given = false;
+    for (const auto& [name, value] : options.env) switch_off = switch_off || (name == settings::kTestSwitch && value != "1");
+    for (const auto& [name, value] : options.settings) gather_given = gather_given || name == "test-gather";
+    if (!switch_off && !gather_given) conf << "test-gather = 1\n";
   }
 
   // The host's modules folder: the deliverables and the test modules.
@@ -482,6 +488,35 @@ bool Host::on_fixed_clock() const {
   for (const auto& [name, value] : options_.env)
     if (name == settings::env_name_of("test-clock")) clock = value;
   return clock.size() == 14 && clock.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool Host::wait_until_open(const std::string& local_path) const {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path wanted = fs::weakly_canonical(local_path, ec);
+  const fs::path fds = "/proc/" + std::to_string(pid_) + "/fd";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
+    for (fs::directory_iterator fd(fds, ec), end; !ec && fd != end; fd.increment(ec)) {
+      std::error_code link_error;
+      const fs::path target = fs::read_symlink(fd->path(), link_error);
+      if (!link_error && (target == wanted || target == fs::path(local_path))) return true;
+    }
+    ec.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+bool Host::gathers() const {
+  bool on = true;
+  for (const auto& [name, value] : options_.env)
+    if (name == settings::kTestSwitch) on = on && value == "1";
+  for (const auto& [name, value] : options_.settings)
+    if (name == "test-gather") on = on && value == "1";
+  for (const auto& [name, value] : options_.env)
+    if (name == settings::env_name_of("test-gather")) on = on && value == "1";
+  return on;
 }
 
 std::set<std::string> Host::modules_answered() const {

@@ -143,6 +143,17 @@ class Host {
   // Its request clock is the fixed one of the setting test-clock (by its
   // settings or its environment, for its next start), not the machine's.
   bool on_fixed_clock() const;
+  // Its requests that name a gather (the header X-Ips-Gather "NAME COUNT")
+  // wait in the host until COUNT of that name have come, then all go on:
+  // the setting test-gather, which every host of the tests has unless its
+  // test turns it or the tests' switch off.
+  bool gathers() const;
+  // Waits until the host has the local file `local_path` open (by its
+  // descriptors in /proc), so that a test knows a request has come to it:
+  // one that waits for a claim the test holds has the claim's companion
+  // ("-lock") open for the whole wait.  False when the host has not opened
+  // it within a minute, or is gone.
+  bool wait_until_open(const std::string& local_path) const;
 
   Response post(const std::string& module, const Fields& fields);
   Response post_multipart(const std::string& module, const Fields& fields);

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "platform/files/file_claim.h"
@@ -37,23 +39,41 @@ TEST_F(FileClaimTest, OneHolderAtATime) {
   EXPECT_EQ(a.take(kName, 0), status::kOk);
 }
 
+// How many descriptors of this process are open on `path`.
+size_t opened(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path wanted = fs::weakly_canonical(path, ec);
+  size_t n = 0;
+  for (fs::directory_iterator fd("/proc/self/fd", ec), end; !ec && fd != end; fd.increment(ec)) {
+    std::error_code link_error;
+    if (fs::read_symlink(fd->path(), link_error) == wanted && !link_error) ++n;
+  }
+  return n;
+}
+
+// The waiter has come to its wait once it holds the companion open beside
+// the holder's; given up then, the claim passes to it within its wait (a
+// minute, far past the moment it takes).
 TEST_F(FileClaimTest, AWaiterTakesItWhenItIsGivenUp) {
   auto a = std::make_unique<FileClaim>();
   ASSERT_EQ(a->take(kName, 0), status::kOk);
+  const std::string companion = local("C/ZELTRIO/EXPORTAR/KQ-TABLA.DAT-lock");
+  ASSERT_EQ(opened(companion), 1u);
+  std::atomic<bool> taken{false};
   Status got;
-  Clock::time_point taken;
   std::thread waiter([&] {
     FileClaim b;
-    got = b.take(kName, 10000);
-    taken = Clock::now();
+    got = b.take(kName, 60000);
+    taken = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  Clock::time_point released = Clock::now();
+  const auto deadline = Clock::now() + std::chrono::minutes(1);
+  while (opened(companion) < 2 && Clock::now() < deadline) std::this_thread::yield();
+  EXPECT_EQ(opened(companion), 2u) << "the waiter never came to its wait";
+  EXPECT_FALSE(taken.load());
   a.reset();  // the holder goes
   waiter.join();
   EXPECT_EQ(got, status::kOk);
-  EXPECT_GE(taken, released);
-  EXPECT_LT(taken - released, std::chrono::seconds(2));
 }
 
 TEST_F(FileClaimTest, TheFolderIsMadeAndTheCompanionStays) {

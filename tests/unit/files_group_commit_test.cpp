@@ -27,6 +27,10 @@ namespace {
 // on one clock of events that the committers mark too.
 struct SlowJournal {
   std::atomic<uint64_t> events{0};
+  // The committers that have not ended, those that wait for a flush, and
+  // the commits noted so far (a test of several committers counts them).
+  std::atomic<int> active{0}, pending{0};
+  std::atomic<uint64_t> noted{0};
   std::mutex m;
   struct Span {
     uint64_t begin, end;
@@ -34,6 +38,10 @@ struct SlowJournal {
   std::vector<Span> flushes;
   std::shared_ptr<JournalFlush> journal = std::make_shared<JournalFlush>("test journal", [this] {
     const uint64_t begin = ++events;
+    // While it runs, sixteen more commits come (or every committer waits),
+    // to share the next flush however the threads are scheduled.
+    const uint64_t from = noted.load();
+    while (noted.load() < from + 16 && pending.load() < active.load()) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the disk
     const uint64_t end = ++events;
     std::lock_guard<std::mutex> l(m);
@@ -59,11 +67,14 @@ TEST_P(GroupCommit, EachCommitIsAnsweredAfterAFlushThatBeganAfterItAndFlushesAre
   constexpr int kThreads = 64, kCommits = 20;
   std::atomic<int> early{0}, failed{0};
   std::vector<std::thread> threads;
+  j.active = kThreads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&] {
       for (int i = 0; i < kCommits; ++i) {
         const uint64_t committed = ++j.events;  // the commit's write
         const uint64_t n = j.journal->note_commit();
+        ++j.pending;
+        ++j.noted;
         std::string why;
         if (GetParam() == Wait::kOnItsThread) {
           why = j.journal->wait(n);
@@ -81,16 +92,19 @@ TEST_P(GroupCommit, EachCommitIsAnsweredAfterAFlushThatBeganAfterItAndFlushesAre
           cv.wait(l, [&] { return done; });
         }
         const uint64_t answered = ++j.events;
+        --j.pending;
         if (!why.empty()) ++failed;
         if (!j.flushed_between(committed, answered)) ++early;
       }
+      --j.active;
     });
   for (auto& t : threads) t.join();
   EXPECT_EQ(early.load(), 0);
   EXPECT_EQ(failed.load(), 0);
   const uint64_t flushes = j.journal->flushes();
   EXPECT_GE(flushes, 1u);
-  // One flush per group, not per commit.
+  // One flush per group, not per commit (each flush lets sixteen more
+  // commits come, or all of them wait, before it ends).
   EXPECT_LT(flushes * 4, static_cast<uint64_t>(kThreads) * kCommits) << flushes << " flushes";
   std::printf("%d commits, %llu flushes\n", kThreads * kCommits, static_cast<unsigned long long>(flushes));
 }

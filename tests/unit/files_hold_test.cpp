@@ -18,17 +18,26 @@ class FileHoldTest : public FilesTest {
   void tune(RuntimeConfig& c) override { c.lock_wait_ms = 300; }
 };
 
+// Until `hold` is waited for by another, the waiter come to its wait (a
+// minute at most, against a test that would hang).
+bool waited_for_now(const FileHold& hold) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!hold.waited_for() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  return hold.waited_for();
+}
+
 TEST_F(FileHoldTest, ASecondHolderWaitsForTheFirst) {
   FileHold first;
   ASSERT_TRUE(first.take("\\\\SRV\\ZLT$\\EMP\\CONTROL\\KQ-UNSER.DAT").ok());
   std::atomic<bool> got{false};
   std::thread other([&] {
     FileHold second;
-    // The same name written otherwise: the same file.
-    Status s = second.take("\\\\srv\\zlt$\\emp\\control\\kq-unser.dat");
+    // The same name written otherwise: the same file (a wait of its own,
+    // far past lock-wait-ms, so that it is there when the first lets go).
+    Status s = second.take("\\\\srv\\zlt$\\emp\\control\\kq-unser.dat", {}, 600000);
     got = s.ok();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(waited_for_now(first));
   EXPECT_FALSE(got.load());
   first.release();
   other.join();
@@ -65,8 +74,7 @@ TEST_F(FileHoldTest, AWaitOfItsOwnAndTheHolderSeesWhoWaits) {
     FileHold second;
     got = second.take(name, {}, 600000);
   });
-  for (int i = 0; i < 100000 && !first.waited_for(); ++i) std::this_thread::yield();
-  EXPECT_TRUE(first.waited_for());
+  EXPECT_TRUE(waited_for_now(first));
   first.release();
   other.join();
   EXPECT_TRUE(got.ok());
@@ -105,9 +113,9 @@ TEST_F(FileHoldTest, PartsOfOneFileAreHeldApart) {
   std::atomic<bool> got{false};
   std::thread w([&] {
     FileHold again;
-    got = again.take("\\\\srv\\datos\\prog\\datos\\kq-agend00.s19", "000000012320240311").ok();
+    got = again.take("\\\\srv\\datos\\prog\\datos\\kq-agend00.s19", "000000012320240311", 600000).ok();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(waited_for_now(first));
   EXPECT_FALSE(got.load());
   first.release();
   w.join();

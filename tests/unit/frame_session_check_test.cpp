@@ -66,9 +66,9 @@ TEST_F(SessionCheck, AnotherRequestsLockOnTheRecordsItReadsDoesNotHoldItUp) {
       answered.wait();
     });
     holding.wait();
-    const auto start = std::chrono::steady_clock::now();
+    // The holder keeps the record until the check has answered: a check
+    // that waited for it would end in "51".
     EXPECT_EQ(run(kProbe, std::string(kSession) + "|EMPRESA|01").text, kOk);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
     answered.count_down();
     holder.join();
   }
