@@ -91,6 +91,31 @@ TEST_F(ContractReprice, ServiceLinesByLiquidationFormPercentageAndRounding) {
   EXPECT_EQ(stored('3').at("013000001").bytes(), after.bytes());
 }
 
+// A family file missing further on ends the walk with its name: the
+// vouchers re-priced in the files before it stay re-priced; the file laid
+// again, the same request prices the rest and leaves the first as they are.
+TEST_F(ContractReprice, AMissingFamilyFileKeepsTheVouchersPricedBeforeItAndARerunFinishes) {
+  put_agreement(Agreement{});
+  put_entry("T1", '3', "890201", '2', 4500000);
+  put_entry("T1", '5', "890201", '2', 4500000);
+  Record first = voucher("013000001", kInvoice, "20240305");
+  line(first, 1, "890201", 100, 100);
+  Record later = voucher("015000002", kInvoice, "20240305");
+  line(later, 1, "890201", 100, 100);
+  lay_class_files({first, later});
+  const std::vector<std::string> file5 = records_of(class_file('5'), rec::FACTURA_SERVICIOS);
+  remove_file(class_file('5'));
+  expect_error_page(reprice(), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-5.DAT", "contract-reprice");
+  const Record priced = stored('3').at("013000001");
+  EXPECT_EQ(value_of(priced, 1), cents(4500000));
+  EXPECT_EQ(priced.str(fs::DETALLE), fit("RELIQUIDA CONVENIO", 300));
+  write_records(class_file('5'), rec::FACTURA_SERVICIOS, file5);
+  expect_done(reprice("OTRO"));
+  EXPECT_EQ(stored('3').at("013000001").bytes(), priced.bytes());
+  EXPECT_EQ(value_of(stored('5').at("015000002"), 1), cents(4500000));
+  EXPECT_EQ(stored('5').at("015000002").str(fs::OPER_CORREC), "OTRO");
+}
+
 TEST_F(ContractReprice, DrugLinesByCostMethodTariffGroupAndTax) {
   Agreement a;
   a.drug_method = '1';
