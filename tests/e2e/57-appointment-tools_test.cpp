@@ -158,7 +158,8 @@ TEST(VoucherLinkKilled, TheAppointmentsLinkedBeforeTheKillStayAndTheRerunFinishe
                 .post =
                     [](Host& h) {
                       return h.post("appointment-voucher-link",
-                                    {{"datosh", datosh({kSession, kCompany, "PIECE0001", "2014", "20240410", "20240410"})}});
+                                    {{"datosh",
+                                      datosh({kSession, kCompany, "PIECE0001", "2014", "20240410", "20240410"})}});
                     },
                 .stored = [] { return Stored{{"agenda", records_of(agenda::file("00"), rec::ARCHIVO_CITAS)}}; }},
       [](const Stored& s) {

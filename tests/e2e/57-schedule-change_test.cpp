@@ -1,8 +1,9 @@
 // schedule-change-apply, schedule-change-worklist and schedule-move-step over
 // HTTP on the demo root: a professional's day (or range) of appointments and
 // the schedule days of the sweep handed over, the new keys that are taken,
-// source equal to target, the shift filter and hour shift, and the checks
-// that move nothing.
+// source equal to target, the shift filter and hour shift, the checks that
+// move nothing, and what a failure half way keeps for the request sent
+// again.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -795,7 +795,9 @@ TEST(PreventionRowsKilled, TheRecordsCompletedBeforeTheKillStayAndTheRerunFinish
       CrashTool{.settings = {},
                 .seed =
                     [] {
-                      lay_people({{kAna}, {kBeto, "RUIZ", "PAZ", "BETO", "", "19900101", "F"}, {kCata, "DIAZ", "", "CATA"}});
+                      lay_people({{kAna},
+                                  {kBeto, "RUIZ", "PAZ", "BETO", "", "19900101", "F"},
+                                  {kCata, "DIAZ", "", "CATA"}});
                       std::vector<std::string> work;
                       std::vector<Consultation> visits;
                       int n = 0;

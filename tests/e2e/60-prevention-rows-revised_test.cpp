@@ -434,8 +434,8 @@ TEST_F(PreventionRowsRevised, TheRecordsCompletedBeforeAKillStayAndTheRerunFinis
                     },
                 .post =
                     [](Host& h) {
-                      return h.post(kIdentifier, {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "XXXX", "YYYYYYYY",
-                                                                     "20210615", kRelative, "N"})}});
+                      return h.post(kIdentifier, {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "XXXX",
+                                                                     "YYYYYYYY", "20210615", kRelative, "N"})}});
                     },
                 .stored = [] { return Stored{{"work", records_of(kWork, rec::ARCHIVO_RESOL4505_21)}}; }},
       [](const Stored& s) {

@@ -600,9 +600,10 @@ TEST_F(BillStatus, AFailureKeepsTheHeadersMarkedAndReTotalledBeforeIt) {
   write_records(company(rec::REGCONT), rec::REGCONT, {"00000000000000002024240315"});
   std::vector<std::pair<std::string, long long>> full;
   for (int m = 1; m <= n::kMonths; ++m) full.emplace_back("2023" + digits(m, 2), 100);
-  lay_bills({{.key = "A000001", .state = "0", .admission = "20240301", .discharge = "20240305", .values = {{"202403", 1}}},
+  const std::vector<std::pair<std::string, long long>> one = {{"202403", 1}};
+  lay_bills({{.key = "A000001", .state = "0", .admission = "20240301", .discharge = "20240305", .values = one},
              {.key = "A000002", .state = "0", .admission = "20240302", .discharge = "20240305", .values = full},
-             {.key = "A000003", .state = "0", .admission = "20240303", .discharge = "20240305", .values = {{"202403", 1}}}});
+             {.key = "A000003", .state = "0", .admission = "20240303", .discharge = "20240305", .values = one}});
   lay_vouchers({{.key = "013000001", .invoice = "A000001", .lines = {{"890201", 2500000}}, .date = "20240302"},
                 {.key = "013000002", .invoice = "A000002", .lines = {{"890201", 2500000}}, .date = "20240302"},
                 {.key = "013000003", .invoice = "A000003", .lines = {{"890201", 2500000}}, .date = "20240302"}});

@@ -462,7 +462,8 @@ TEST_F(Reassignment, AMissingLineKeepsWhatMovedBeforeItAndARerunFinishes) {
   write_records(journal("ABR"), rec::MOVIMIENTO_DIARIO, {journal_line("13050501", 800111222, "01000007003")});
   auto nits = [&](const std::string& file, const Layout& layout, const Field& key, const Field& nit) {
     std::vector<std::string> out;
-    for (const Record& r : records_in(file, layout)) out.push_back(std::string(r.get(key)) + ":" + std::string(r.get(nit)));
+    for (const Record& r : records_in(file, layout))
+      out.push_back(std::string(r.get(key)) + ":" + std::string(r.get(nit)));
     return out;
   };
   expect_error_page(rebuild("A000007", "555", "2021"), "KQ-1", "01", "daily-movement-rebuild");

@@ -243,7 +243,9 @@ TEST(DetailRepairKilled, TheHeadersRepairedBeforeTheKillStayAndTheRerunFinishes)
                       write_flat(kFolder + "DetalleFE.csv", lines);
                     },
                 .post =
-                    [](Host& h) { return h.post("bill-detail-csv-repair", {{"datosh", datosh({kCompany, "\\CONTROL\\"})}}); },
+                    [](Host& h) {
+                      return h.post("bill-detail-csv-repair", {{"datosh", datosh({kCompany, "\\CONTROL\\"})}});
+                    },
                 .stored = [] { return Stored{{"headers", records_of(kHeaders, rec::ARCHIVO_NUMERACION)}}; }},
       [](const Stored& s) {
         size_t n = 0;

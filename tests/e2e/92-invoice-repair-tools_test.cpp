@@ -504,7 +504,8 @@ CrashTool header_tool(const std::string& module, std::vector<std::string> own, s
                    .stored = [file] { return Stored{{file, records_of(file, rec::ARCHIVO_NUMERACION)}}; }};
 }
 
-std::function<size_t(const Stored&)> headers_where(std::function<bool(const Record&)> done, std::string file = kHeaders) {
+std::function<size_t(const Stored&)> headers_where(std::function<bool(const Record&)> done,
+                                                   std::string file = kHeaders) {
   return [done, file](const Stored& s) {
     size_t n = 0;
     for (const std::string& raw : s.at(file)) {
