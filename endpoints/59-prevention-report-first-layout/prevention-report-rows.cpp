@@ -8,8 +8,7 @@
 // prenatal control, nutrition or psychology date is completed from the
 // patient's vouchers of the nine months up to the reference date
 // (prevention-report-build-E) and written back when any of its five prenatal
-// dates is set, and committed; every other change a row makes stays in
-// memory.  A record
+// dates is set; every other change a row makes stays in memory.  A record
 // whose patient is missing gives no row.  Each row is 124 fixed-width members
 // sent as six answer lines; the list ends with the last row, its comma a
 // blank, and "]}".
@@ -139,10 +138,7 @@ void work(Request& req) {
   r4505::FixedRowList list(req, "{\"informe\":[", kLineEnds);
   routines::statutory::ClassFiles classes(req);  // open for the whole walk
   while (trabajo.next()) {
-    if (completed(req, r, classes)) {
-      trabajo.rewrite_must();
-      req.commit_writes();  // a failure further on leaves it completed
-    }
+    if (completed(req, r, classes)) trabajo.rewrite_must();
     if (!pacientes.read_by_key(r.get(w::ID))) continue;
     Record& patient = pacientes.rec;
     const std::string cod_habil = prevention_rows::site_and_patient(req.company(), r, patient, settings);

@@ -127,12 +127,7 @@ void Builder::find_or_create() {
   r.put(w::CIUDAD_RESOL, pacientes.rec.get(pa::CIUDAD));
 }
 
-// The row rewritten is committed with the voucher's step: a build that fails
-// further on leaves the rows of the vouchers before it in the file.
-void Builder::rewrite() {
-  trabajo.rewrite_must();
-  req_.commit_writes();
-}
+void Builder::rewrite() { trabajo.rewrite_must(); }
 
 // ---- the sequence ----
 

@@ -291,7 +291,6 @@ bool Builder::voucher_steps() {
   breast_dental_blood();
   hdl_smear_triglycerides();
   trabajo.rewrite_must();
-  req_.commit_writes();  // a build that fails further on leaves this row in the file
   return true;
 }
 

@@ -122,7 +122,6 @@ void Walk::complete_dates() {
   for (const Field& f : {w::FECHA_1ER_CNT_PRENATAL, w::FECHA_ULT_CNT_PRENATAL, w::FECHA_CONSUL_PSICOL, w::FECHA_CONS_LACTA})
     if (!date_empty(r, f)) {
       trabajo.rewrite_must();
-      req.commit_writes();  // a failure further on leaves its dates
       return;
     }
 }

@@ -11,8 +11,7 @@
 //
 // A row is put into capitals, must begin with a month's name ("ENER" ...
 // "DICI") and must close its 27th column with "FIN"; either fault stops the
-// import at that row, the rows before it staying in the work file (each is
-// committed as it is added).  Only the first 998 characters of a row are taken
+// import at that row.  Only the first 998 characters of a row are taken
 // apart; double quotes are dropped; number columns keep their digits.
 //
 // Where the system left it open or plainly wrong: a value written with a
@@ -250,7 +249,6 @@ struct Validation {
         w.set(v::VLR_SOPORTADO, w.num(v::VLR_SOPORTADO) + r.supported.value);
       }
       temp.rewrite_must();
-      req.commit_writes();
       return;
     }
     w.initialize();
@@ -269,7 +267,6 @@ struct Validation {
       w.put(v::TEXTO_RESPUESTA, r.response);
     }
     temp.write_must();
-    req.commit_writes();
   }
 
   static std::string error_object(const Row& r, std::string_view message, const std::string& value) {

@@ -267,19 +267,15 @@ TEST_F(PreventionResults, ResultsCompletedFromTheClinicalRecords) {
   EXPECT_EQ(fields({voucher_of("047000001", line(3, "903895"))}, {w::FECHA_CREATININA, w::RESUL_CREATININA}),
             "20240305|0000");
 
-  // A routine that fails ends the build with its status and name; the rows
-  // of the vouchers before it stay in the work file.
+  // A routine that fails ends the build with its status and name.
   remove_file(kData + "KQ-HCDETA-1.S17");
-  lay({voucher_of("047000001", {}, kBeto), voucher_of("047000002", all({kPregnant, line(2, "902209")}))});
+  lay({blank});
   const ErrorPage page = error_page(build().body);
   ASSERT_TRUE(page.parsed);
   EXPECT_EQ(page.statuscode, "KQ-2");
   EXPECT_EQ(page.datosrecibidos.substr(0, 5), "35 - ") << page.datosrecibidos;
   EXPECT_NE(page.datosrecibidos.find("KQ-HCDETA-1.S17"), std::string::npos) << page.datosrecibidos;
   EXPECT_EQ(page.programa_id, "consult-billing-batch-L");
-  const std::vector<Record> rows = records_in(kWork, rec::ARCHIVO_RESOL4505);
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].str(w::ID), kBeto);
 }
 
 // The installation of client D: its "990204" is counselling after the test,

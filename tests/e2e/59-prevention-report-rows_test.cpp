@@ -17,7 +17,6 @@
 #include "records/archivo-entidades.h"
 #include "records/archivo-resol4505.h"
 #include "records/archivo-usunet.h"
-#include "tests/e2e/crash_rerun_support.h"
 #include "tests/e2e/raw_record_support.h"
 #include "tests/e2e/statutory_support.h"
 
@@ -783,51 +782,6 @@ TEST_F(PreventionRows, ATwoByteLetterCutAtItsWidth) {
   EXPECT_EQ(s(row.at("segundo_apel")), "ABCDEFGHIJKLM\xC3\x91") << "a whole letter at the end";
   EXPECT_EQ(s(row.at("primer_nomb")), "\xC3\x91" "ABCDEFGHI ") << "a whole letter, then a cut one";
   EXPECT_EQ(s(row.at("segundo_nomb")), "ANA" + blanks(9));
-}
-
-// Each record completed from the vouchers is committed as it is written
-// back: the walk killed at its second record leaves the first completed,
-// and the same request posted again completes the others, the first found
-// complete.
-TEST(PreventionRowsKilled, TheRecordsCompletedBeforeTheKillStayAndTheRerunFinishes) {
-  const KeptSteps k{
-      "prevention-report-rows",
-      CrashTool{.settings = {},
-                .seed =
-                    [] {
-                      lay_people({{kAna},
-                                  {kBeto, "RUIZ", "PAZ", "BETO", "", "19900101", "F"},
-                                  {kCata, "DIAZ", "", "CATA"}});
-                      std::vector<std::string> work;
-                      std::vector<Consultation> visits;
-                      int n = 0;
-                      for (const std::string& id : {kAna, kBeto, kCata}) {
-                        ++n;
-                        work.push_back(work_record("01", id, "00000" + std::to_string(n), {{w::GESTACION, "01"}}));
-                        visits.push_back({.key = "01700000" + std::to_string(n), .date = "20240301",
-                                          .first_line = "890201", .patient = id});
-                      }
-                      write_records(kWork, rec::ARCHIVO_RESOL4505, work);
-                      lay_consultations(visits);
-                    },
-                .post =
-                    [](Host& h) {
-                      return h.post("prevention-report-rows",
-                                    {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "    ", "        ",
-                                                        "20240331", kItem, "N"})}});
-                    },
-                .stored = [] { return Stored{{"work", records_of(kWork, rec::ARCHIVO_RESOL4505)}}; }},
-      [](const Stored& s) {
-        size_t n = 0;
-        for (const std::string& raw : s.at("work")) {
-          Record r(rec::ARCHIVO_RESOL4505);
-          r.assign(raw);
-          n += r.get(w::FECHA_1ER_CNT_PRENATAL) != "00000000";
-        }
-        return n;
-      },
-      3, 2, 1};
-  expect_steps_kept(k);
 }
 
 }  // namespace

@@ -321,18 +321,11 @@ TEST_F(PreventionRevised, TheHypothyroidismFlagOfTheHistory) {
   for (const Record& row : rows()) both += row.str(w::ID).substr(10) + "=" + row.str(w::HIPOTIR) + " ";
   EXPECT_EQ(both, "44444=01 77777=21 ");
 
-  // The folios missing: the lookup ends the build with its status and name;
-  // the rows of the vouchers before it stay in the file, the earlier build's
-  // gone.
   remove_file(kFolios);
-  lay({voucher_of("077000001", {}, kBeto), voucher_of("077000002", screening, kEva)});
   const ErrorPage page = error_page(build().body);
   EXPECT_EQ(page.statuscode, "KQ-2");
   EXPECT_EQ(page.datosrecibidos.substr(0, 5), "35 - ") << page.datosrecibidos;
   EXPECT_EQ(page.programa_id, "consult-billing-batch-TSH");
-  std::string kept;
-  for (const Record& row : rows()) kept += row.str(w::ID).substr(10) + " ";
-  EXPECT_EQ(kept, "22222 ");
 }
 
 TEST_F(PreventionRevised, WeightHeightAndNutrition) {

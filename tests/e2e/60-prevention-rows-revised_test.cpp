@@ -19,7 +19,6 @@
 #include "records/historia-clinica.h"
 #include "records/tablas-oms.h"
 #include "records/archivo-resol4505-21.h"
-#include "tests/e2e/crash_rerun_support.h"
 #include "tests/e2e/raw_record_support.h"
 #include "tests/e2e/statutory_support.h"
 
@@ -399,56 +398,6 @@ TEST_F(PreventionRowsRevised, TheFrame) {
   remove_file(kUsunet);
   expect_only_error(rows(), "KQ-2", "Falta configurar usuarios", kIdentifier, "a missing configuration");
   EXPECT_TRUE(records_of(kUsunet, rec::ARCHIVO_USUNET).empty()) << "not created";
-}
-
-// Each record completed from the vouchers is committed as it is written
-// back: the walk killed at its second record leaves the first completed,
-// and the same request posted again completes the others, the first found
-// complete.
-TEST_F(PreventionRowsRevised, TheRecordsCompletedBeforeAKillStayAndTheRerunFinishes) {
-  const KeptSteps k{
-      kIdentifier,
-      CrashTool{.settings = {{"test-clock", statutory::kClock}},
-                .seed =
-                    [] {
-                      Record e(rec::ARCHIVO_ENTIDADES);
-                      e.initialize();
-                      e.put(rec::entidades::CODIGO, "EPS001");
-                      e.put(rec::entidades::NOMBRE, "NUEVA EPS");
-                      write_records(kEntities, rec::ARCHIVO_ENTIDADES, {std::string(e.bytes())});
-                      lay_people({woman(kAna), woman(kBeto, "BETY"), woman(kCata, "CAROL")});
-                      lay_vouchers({});
-                      std::vector<std::string> records, visits;
-                      int n = 0;
-                      for (const std::string& id : {kAna, kBeto, kCata}) {
-                        ++n;
-                        records.push_back(work(id, "00000" + std::to_string(n), {{w::GESTACION, "01"}}));
-                        Record v(rec::FACTURA_SERVICIOS);
-                        v.assign(voucher({.key = "01700000" + std::to_string(n), .date = "20210210", .patient = id,
-                                          .purpose = "06", .lines = {code("890201")}}));
-                        v.put(f::EMBAR_ESTAD, "1");
-                        visits.push_back(std::string(v.bytes()));
-                      }
-                      write_records(kWork, rec::ARCHIVO_RESOL4505_21, records);
-                      write_records(voucher_file('7'), rec::FACTURA_SERVICIOS, visits);
-                    },
-                .post =
-                    [](Host& h) {
-                      return h.post(kIdentifier, {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "XXXX",
-                                                                     "YYYYYYYY", "20210615", kRelative, "N"})}});
-                    },
-                .stored = [] { return Stored{{"work", records_of(kWork, rec::ARCHIVO_RESOL4505_21)}}; }},
-      [](const Stored& s) {
-        size_t n = 0;
-        for (const std::string& raw : s.at("work")) {
-          Record r(rec::ARCHIVO_RESOL4505_21);
-          r.assign(raw);
-          n += r.get(w::FECHA_1ER_CNT_PRENATAL) == "20210210";
-        }
-        return n;
-      },
-      3, 2, 1};
-  expect_steps_kept(k);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -270,20 +269,8 @@ TEST_F(ObjectionFileValidate, MonthAndStructureStops) {
   Cols bad_month;
   bad_month.month = "MAY0";
   glosa_file("STOP.CSV", {row(Cols{}), row(Cols{}), "", row(bad_month)});
-  std::set<std::string> before;
-  for (const auto& e : std::filesystem::directory_iterator(local(kTemp))) before.insert(e.path().filename().string());
   expect_error_page(call(kValidate, request("STOP.CSV")), "KQ-2", "MES MAL DIGITADO EN LA FILA: " + std::string(14, ' ') + "4",
                     "");
-  // The rows before the stop stay in the work file made for the run: the
-  // two alike summed into one record.
-  std::vector<std::string> made;
-  for (const auto& e : std::filesystem::directory_iterator(local(kTemp)))
-    if (!before.count(e.path().filename().string()) && e.path().filename().string().ends_with(".TMP"))
-      made.push_back(e.path().filename().string());
-  ASSERT_EQ(made.size(), 1u);
-  const std::vector<Record> kept = work_records(made[0]);
-  ASSERT_EQ(kept.size(), 1u);
-  EXPECT_EQ(kept[0].num(v::VLR_GLOSA), Decimal(1000, 0));
   Cols no_end;
   no_end.end = "FTN";
   glosa_file("STOP.CSV", {row(Cols{}), row(no_end)});
