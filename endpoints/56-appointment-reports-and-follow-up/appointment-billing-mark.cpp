@@ -16,8 +16,9 @@
 // appointment-mark-strict-company) an appointment of another billing type
 // than the voucher's is passed over, and for a promotion voucher (type "7")
 // one of another purpose too.  Each appointment is read for update and
-// rewritten through the walking handle.  A voucher that does not exist
-// answers "KQ-1" / "01"; otherwise "Proceso terminado", marked or not.
+// rewritten through the walking handle, and committed unless the flag is
+// "S".  A voucher that does not exist answers "KQ-1" / "01"; otherwise
+// "Proceso terminado", marked or not.
 #include "endpoints/shared/agenda-file.h"
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
@@ -44,14 +45,16 @@ struct Mark {
   char billing_type;
 };
 
-// The three cases, in order: take-off, mark, unchanged.
-void apply(File& citas, const Mark& m) {
+// The three cases, in order: take-off, mark, unchanged; true when the
+// appointment was rewritten.
+bool apply(File& citas, const Mark& m) {
   Record& a = citas.rec;
   if (m.flag == "S" && a.get(c::COMPROB) == std::string_view(m.number)) {
     a.put(c::COMPROB, "");
     a.put(c::TERCERO_FACT, m.third_party);
     a.put(c::MARCA_FACT, m.flag);
     citas.rewrite_must();
+    return true;
   } else if (is_blank(a.get(c::COMPROB)) || a.get(c::SUC_FACT) != std::string_view(m.branch)) {
     if (is_blank(a.get(c::EPS))) a.put(c::EPS, m.entity);
     a.put(c::SUC_FACT, m.branch);
@@ -62,7 +65,9 @@ void apply(File& citas, const Mark& m) {
     a.put(c::MARCA_FACT, m.flag);
     a.put(c::FINALIDAD, m.purpose);
     citas.rewrite_must();
+    return true;
   }
+  return false;
 }
 
 void work(Request& req) {
@@ -120,7 +125,11 @@ void work(Request& req) {
     }
     if (strict && a.get(c::TIPO_FACT)[0] != m.billing_type) continue;
     if (strict && m.billing_type == '7' && a.get(c::FINALIDAD) != std::string_view(m.purpose)) continue;
-    apply(citas, m);
+    // A mark is committed as it is made: a failure keeps the appointments
+    // marked before it, and the request sent again finds them marked.  A
+    // request with the flag "S" lands whole: sent again, it would mark
+    // again what it had taken off.
+    if (apply(citas, m) && m.flag != "S") req.commit_writes();
   }
   citas.close();
   terceros.close();

@@ -51,6 +51,7 @@ void work(Request& req) {
     if (!citas.read_by_key(key)) continue;
     citas.rec.put(c::COMPROB, voucher.get(fs::NRO));
     citas.rewrite_must();
+    req.commit_writes();  // a later failure leaves it linked; a second run links the same
     list.add(JsonElement().pair("COMPROB", voucher, fs::LLAVE));
   }
   list.close_line(JsonElement().pair("LLAVE_NUM", "").closed());

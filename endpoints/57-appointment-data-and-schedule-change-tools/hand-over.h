@@ -49,10 +49,12 @@ inline bool move(File& reader, File& writer, std::string_view old, std::string_v
 
 // The schedule days of `professional` from `first` to `last` (dates as
 // text), in key order: each is given the key `new_key` makes of it and
-// moved; a day whose new key is taken (or is its own) stays, and the sweep
+// moved, then `moved_day` runs (a tool that keeps each day moved commits
+// it there); a day whose new key is taken (or is its own) stays, and the sweep
 // goes on after it.
 inline void sweep_days(File& reader, File& writer, const std::string& professional, const std::string& first,
-                       const std::string& last, const std::function<std::string(std::string_view)>& new_key) {
+                       const std::string& last, const std::function<std::string(std::string_view)>& new_key,
+                       const std::function<void()>& moved_day = {}) {
   namespace h = rec::horario_prof;
   std::string from = professional + first;
   Relation relation = Relation::GreaterEqual;
@@ -70,6 +72,8 @@ inline void sweep_days(File& reader, File& writer, const std::string& profession
     if (target == key || !move(reader, writer, old, moved.bytes())) {
       from = key;
       relation = Relation::Greater;
+    } else if (moved_day) {
+      moved_day();
     }
   }
 }

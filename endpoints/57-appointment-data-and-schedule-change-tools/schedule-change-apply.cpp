@@ -7,15 +7,18 @@
 // professional and date.  The answer is the one line "PROCESO TERMINADO".
 //
 // Each record is written under its new key before the old one is deleted,
-// so a failed write loses nothing.  An appointment whose new key is taken
-// (also by a booking that got there first) ends the request "KQ-1" / "05",
-// which takes back the appointments moved before it: the day is handed over
-// whole or not at all, the schedule untouched.  A schedule day whose new key is taken stays under
-// its old key and the sweep goes on past it: every day of the sweep has the
-// one target key, so the first moves and later days stay.  Source and target
-// both the same professional and date move nothing.  No move tests the
-// target's hours.  A professional with no appointment in the agenda file, or
-// none from the source date on, is "KQ-1" / "08" and nothing moves.
+// so a failed write loses nothing, and each appointment moved is committed
+// as it moves.  An appointment whose new key is taken (also by a booking
+// that got there first) ends the request "KQ-1" / "05": the appointments
+// moved before it stay moved, it and those after it stay with the source,
+// the schedule untouched; the key freed, the same request moves the rest.
+// A schedule day whose new key is taken stays under its old key and the
+// sweep goes on past it: every day of the sweep has the one target key, so
+// the first moves and later days stay; each day moved is committed too.
+// Source and target both the same professional and date move nothing.  No
+// move tests the target's hours.  A professional with no appointment in the
+// agenda file, or none from the source date on, is "KQ-1" / "08" and
+// nothing moves.
 //
 // The move holds the target professional and date in the agenda file, as a
 // booking does, so a booking of the target day waits for it.  The slot is a
@@ -70,6 +73,7 @@ void move_appointments(Request& req, const Change& ch) {
       citas.close();
       req.fail_kq1("05");
     }
+    req.commit_writes();
   }
   citas.close();
 }
@@ -79,7 +83,7 @@ void move_schedule_days(Request& req, const Change& ch) {
   horario.open_io();
   const std::string target_key = ch.target + ch.target_date;
   handover::sweep_days(horario, horario, ch.source, ch.source_date, ch.target_date,
-                       [&](std::string_view) { return target_key; });
+                       [&](std::string_view) { return target_key; }, [&] { req.commit_writes(); });
   horario.close();
 }
 

@@ -15,8 +15,13 @@
 // is a rewrite in place.  Each record is written under its new key, through
 // the second handle, before it is deleted under its old one; a new key that
 // is taken (also by a booking that got there first) leaves the record under
-// its old key and the move goes on.  Every schedule day of the sweep has the
-// one target key: the first moves, later days stay.  No move tests the
+// its old key and the move goes on.  Each appointment moved to another day
+// is committed as it moves, so that a failure keeps those moved before it
+// and the same request sent again moves the rest once; a shift within the
+// day itself (the target the source) lands whole or not at all, since a
+// second run would shift again what the first had shifted.  Every schedule
+// day of the sweep has the one target key: the first moves, later days
+// stay, each day moved committed.  No move tests the
 // target's hours.  The agenda handles' errors carry "-1" (the first, which
 // the checks open too) and "-2" (the second, the move's).  The slot is a
 // number: 0 to 14 and 90 to 99 the common agenda, 15 to 89 its own.
@@ -104,10 +109,11 @@ void move_appointments(Request& req, const Change& ch) {
     moved.put(c::FECHA, ch.target_date);
     moved.put(c::FECHA_ALT, ch.target_date);
     if (moved.get(c::LLAVE) == previous.get(c::LLAVE)) {
+      // A shift within the day: committed with the answer, the day whole.
       citas.rec.assign(moved.bytes());
       if (!citas.rewrite()) continue;  // gone meanwhile
-    } else {
-      handover::move(citas, citas_w, old, moved.bytes());
+    } else if (handover::move(citas, citas_w, old, moved.bytes())) {
+      req.commit_writes();
     }
   }
   citas.close();
@@ -122,7 +128,7 @@ void move_schedule_days(Request& req, const Change& ch) {
   horario_w.open_io();
   const std::string target_key = ch.target + ch.target_date;
   handover::sweep_days(horario, horario_w, ch.source, ch.source_date, ch.target_date,
-                       [&](std::string_view) { return target_key; });
+                       [&](std::string_view) { return target_key; }, [&] { req.commit_writes(); });
   req.line("\"PROCESO TERMINADO\"");
   horario.close();
   horario_w.close();

@@ -13,7 +13,10 @@
 // the second handle before it is deleted under its old one, and a delete
 // that fails takes the copy out again, so no record is left under both
 // professionals.  A new key that is taken leaves the record where it is; a
-// receiving professional equal to the source moves nothing.  The slot is a
+// receiving professional equal to the source moves nothing.  A failure takes
+// back the whole hand-over: the same request sent again must find the first
+// date's appointments still with the source, or it is refused "08" and the
+// rest of the range never moves.  The slot is a
 // number: 0 to 14 and 90 to 99 the common agenda, 15 to 89 its own.
 #include <vector>
 

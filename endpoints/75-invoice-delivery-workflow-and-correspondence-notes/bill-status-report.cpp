@@ -187,7 +187,9 @@ struct Report {
 };
 
 // An open header with a discharge date becomes retired: read again through a
-// second open for update, only its state set (and in the scan's copy).
+// second open for update, only its state set (and in the scan's copy), and
+// committed, so that a failure further on leaves the headers marked before
+// it marked.
 void Report::mark() {
   if (h.get(n::FECHA_RET) == "00000000" || h.get(n::ESTADO_NUM) != "0") return;
   File w(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
@@ -197,6 +199,7 @@ void Report::mark() {
   w.rec.put(n::ESTADO_NUM, "1");
   w.rewrite_must();
   w.close();
+  req.commit_writes();
   h.put(n::ESTADO_NUM, "1");
 }
 

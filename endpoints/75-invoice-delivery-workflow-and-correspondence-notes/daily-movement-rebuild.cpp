@@ -8,6 +8,11 @@
 // answered).  A reference of a month outside 01 to 12 is answered as its
 // journal's error.  No class file holds a voucher of the invoice: "KQ-2" /
 // "08"; a reference whose line is not on file: "KQ-1" / "01".
+//
+// Each voucher rewritten and each journal line moved is committed as it is
+// made: a failure keeps the vouchers and lines changed before it, and the
+// same request sent again finishes the work (what carries the new third
+// party already is not written again).
 #include "frame/endpoint.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
@@ -46,6 +51,7 @@ void move_line(Request& req, const Record& voucher, int n, const Decimal& third_
       diario.try_write();  // the line back under its old key
       diario.check(written);
     }
+    req.commit_writes();  // the line under its new key, its old one gone
   }
   diario.close();
 }
@@ -70,6 +76,7 @@ void work(Request& req) {
       if (v.num(f::NIT) != third_party) {
         v.set(f::NIT, third_party);
         facturas.rewrite_must();
+        req.commit_writes();
       }
       for (int n = 1; n <= f::kPayments; ++n)
         if (!v.num(f::VLR_ABON_SALUD(n)).is_zero() &&

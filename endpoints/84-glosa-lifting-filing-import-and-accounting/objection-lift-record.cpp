@@ -10,7 +10,9 @@
 // the date, the lifted value added).  A glosa already lifted, missing, or
 // of another invoice than the line's credits nothing; a header not on file
 // leaves the glosa lifted.  Each record is read for update and rewritten
-// through the same handle.
+// through the same handle; each line is committed once applied, so that a
+// failure keeps the lines before it and the same save sent again credits
+// only the rest (a lifted glosa credits nothing).
 #include "endpoints/shared/control-record.h"
 #include "frame/amount_text.h"
 #include "frame/endpoint.h"
@@ -84,12 +86,14 @@ void save(Request& req, const std::vector<LiftLine>& lines, File& glosas, File& 
     glosa.put(g::FECHALEVANTA, date);
     glosa.put(g::OPERLEVANTA, op);
     glosas.rewrite_must();
-    if (!headers.read_by_key(l.invoice)) continue;
-    Record& h = headers.rec;
-    h.put(n::LEVANTGLOSA_NUM, l.objection);
-    h.put(n::FECHALEV_TEXTO, date);
-    h.set(n::VLRLEV_NUM, h.num(n::VLRLEV_NUM) + l.value);
-    headers.rewrite_must();
+    if (headers.read_by_key(l.invoice)) {
+      Record& h = headers.rec;
+      h.put(n::LEVANTGLOSA_NUM, l.objection);
+      h.put(n::FECHALEV_TEXTO, date);
+      h.set(n::VLRLEV_NUM, h.num(n::VLRLEV_NUM) + l.value);
+      headers.rewrite_must();
+    }
+    req.commit_writes();  // the glosa lifted with its header's credit, whatever fails after
   }
   req.line("\"PROCESO TERMINADO\"");
 }

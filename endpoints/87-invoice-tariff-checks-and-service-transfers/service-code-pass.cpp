@@ -7,6 +7,9 @@
 // that changed is rewritten through the handle it was read by.  Nothing else
 // of a voucher changes; neither code is looked up in the procedure
 // catalogue, which is only opened.  The answer is "Proceso terminado".
+// Each voucher rewritten is committed: a failure (a class file missing
+// further on) keeps the vouchers changed before it, and the same request
+// sent again changes the rest, those changed holding the old code no more.
 //
 // A blank old code would match every line that carries no item, a blank new
 // code would wipe the code of the lines it matches, and equal codes change
@@ -57,7 +60,9 @@ void work(Request& req) {
         v.put(fs::ART(i), new_code);
         changed = true;
       }
-      if (changed) vouchers.rewrite_must();
+      if (!changed) continue;
+      vouchers.rewrite_must();
+      req.commit_writes();
     }
     vouchers.close();
   }

@@ -99,6 +99,7 @@ void work(Request& req) {
       v.put(fs::FECHA_CORREC, req.date());
       if (!pricer.payer_is(v, settings.remark_exempt_payers)) v.put(fs::DETALLE, "RELIQUIDA CONVENIO");
       vouchers.rewrite_must();
+      req.commit_writes();  // with its audit copy: a later failure leaves both
     }
     list.add_line(element(v.get(fs::SUC), unsigned_image(v.get(fs::CL)), unsigned_image(v.get(fs::NRO)),
                           v.get(fs::FECHA), v.get(fs::FACTURA), ','));

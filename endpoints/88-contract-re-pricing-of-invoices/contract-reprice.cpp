@@ -87,6 +87,7 @@ void work(Request& req) {
       v.put(fs::FECHA_CORREC, req.date());
       if (!pricer.payer_is(v, settings.remark_exempt_payers)) v.put(fs::DETALLE, "RELIQUIDA CONVENIO");
       vouchers.rewrite_must();
+      req.commit_writes();  // a later failure leaves it re-priced; a second run finds it so
     }
     vouchers.close();
   }

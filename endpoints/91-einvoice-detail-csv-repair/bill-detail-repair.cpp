@@ -99,6 +99,7 @@ struct Repair {
           h.put(nu::IDPAC_NUM, l.text(d::IDENTIFICACION));
           h.put(nu::PACIENTE_NUM, repaired_name);
           numeracion.rewrite_must();
+          req.commit_writes();  // a failure further on leaves it repaired
         }
       }
     }

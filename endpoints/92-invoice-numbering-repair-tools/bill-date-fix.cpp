@@ -74,6 +74,7 @@ void work(Request& req) {
       h.put(n::FECHAMOD_NUM, h.get(n::FECHA_RET));
     }
     update.rewrite_must();
+    req.commit_writes();  // a later failure leaves it so; a second run no longer selects it
     req.line("{\"LLAVE_NUM\":\"" + key + "\",\"ESTADO\":\"" + h.str(n::ESTADO_NUM) + "\"},");
   }
   req.line(repair::closing_element("LLAVE-NUM"));

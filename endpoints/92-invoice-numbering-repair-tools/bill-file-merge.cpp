@@ -63,6 +63,7 @@ void work(Request& req) {
       target.rec.assign(source.rec.bytes());
       target.write_must();
     }
+    req.commit_writes();  // a later failure leaves it stored; a second run stores the rest
   }
   req.line(repair::closing_element("LLAVE_NUM"));
   source.close();

@@ -23,6 +23,7 @@ void work(Request& req) {
     headers.rec.put(n::IDPAC_NUM,
                     routines::zero_filled_patient_id(headers.rec.get(n::IDPAC_NUM)));
     headers.rewrite_must();
+    req.commit_writes();  // a later failure leaves it normalised; a second run finishes
   }
   req.line("\"PROCESO TERMINADO\"");
   headers.close();

@@ -7,7 +7,8 @@
 // stored when it is read again by key through a second handle, and each
 // rewrite is listed ("FACTURAS", "LLAVE_NUM"), so an invoice both rules
 // mend is listed twice.  A second run collapses the next equal pair: the
-// tool is run once.
+// tool is run once, and a run that fails half way is taken back whole, so
+// that the run sent again mends each invoice once.
 #include <cstring>
 
 #include "endpoints/92-invoice-numbering-repair-tools/numbering-repair.h"

@@ -41,6 +41,7 @@ void work(Request& req) {
     if (b.failed())
       req.line("{\"ERRORbill-value-totals-alt\":\"" + b.return_code() + "-" + b.file_message() + "\"},");
     req.line(number_element(key, "PASO"));
+    req.commit_writes();  // a later failure leaves it re-totalled
   }
   req.line(repair::closing_element("LLAVE_NUM"));
   headers.close();

@@ -62,6 +62,7 @@ void work(Request& req) {
     if (date.substr(6, 2) == "30" || date.substr(6, 2) == "31") date.replace(6, 2, "28");
     headers.rec.put(n::FECHA_1439, date);
     headers.rewrite_must();
+    req.commit_writes();  // a later failure leaves its new due date
   }
   req.line("{\"LLAVE_NUM\":\"\"}]}");
   headers.close();

@@ -31,6 +31,7 @@ void work(Request& req) {
     if (prefix != first[0] || number < low || prefix != last[0] || number > high) continue;
     h.put(n::ELENV_NUM, "000000");
     headers.rewrite_must();
+    req.commit_writes();  // a later failure leaves it out of its dispatch
     req.line(element(h.get(n::LLAVE_NUM), ','));
   }
   req.line(element("", ' '));

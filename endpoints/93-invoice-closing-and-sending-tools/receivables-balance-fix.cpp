@@ -108,6 +108,7 @@ void work(Request& req) {
     headers.rec.set(kType2, now.type2);
     headers.rec.put(kEstimated, "000000000");
     headers.rewrite_must();
+    req.commit_writes();  // a later failure leaves it mended; a second run finds it agreeing
   }
   req.line("{\"SUCURSAL\":\"  \",\"TIPO\":\" \",\"COMPROBANTE\":\"      \",\"COPAGO\":\"" + std::string(19, ' ') +
            "\",\"llave_num\":\"       \"} ");

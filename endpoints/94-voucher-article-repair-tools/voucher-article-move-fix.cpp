@@ -5,8 +5,9 @@
 // its last 17 count) and the warehouse.  Every line of lines 1 to 30 of a
 // class-0 voucher whose code is the one to replace gets the replacement and
 // the warehouse and is listed (new and former code); a voucher so changed is
-// rewritten once.  A second run finds nothing to replace.  It answers as
-// "invoice-print-header".  Stock balances are not recomputed.
+// rewritten once, and committed: a failure keeps the vouchers changed before
+// it, and a second run replaces the rest and finds nothing more.  It answers
+// as "invoice-print-header".  Stock balances are not recomputed.
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -23,6 +24,8 @@ void work(Request& req) {
   const std::string warehouse(req.item("warehouse"));
 
   repair::RepairRun run(req, repair::kWindowDetail);
+
+  run.committing_each_step();
   if (!run.position(2, Relation::GreaterEqual, first)) run.fail_no_movement();
   JsonList list(req, "DATOS", {.close_on_same_line = true});
   run.walk_drug_lines(last, [&](Record& v, int i) {

@@ -10,6 +10,10 @@
 // walked in date order: every line of lines 1 to 30 that carries the former
 // code gets the new one, and a voucher so changed is rewritten and listed
 // once with both codes.  Stock balances are not recomputed.
+//
+// The mark is committed before the walk, and each voucher rewritten as it
+// is rewritten: a failure keeps the mark and the vouchers changed before it,
+// and the same request sent again changes the rest.
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -37,6 +41,7 @@ void check_and_mark(Request& req, std::string_view former, std::string_view fres
   maestro.rec.put(ma::ART_DESCRIPCION, name);
   maestro.rewrite_must();
   maestro.close();
+  req.commit_writes();
 }
 
 void work(Request& req) {
@@ -48,6 +53,7 @@ void work(Request& req) {
   last.replace(4, 2, month);
 
   repair::RepairRun run(req, kIdentifier);
+  run.committing_each_step();
   check_and_mark(req, former, fresh);
   if (!run.position(2, Relation::GreaterEqual, first)) run.fail_no_movement();
   JsonList list(req, "DATOS", {.close_on_same_line = true});

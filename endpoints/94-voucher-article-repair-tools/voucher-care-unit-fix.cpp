@@ -4,7 +4,8 @@
 // first line carries the procedure of the setting care-unit-fix-procedure
 // ("890701", the code followed by blanks) gets the service unit of the
 // setting care-unit-fix-unit ("01") and the entry door 1, and is rewritten
-// when either changed.  It answers as "objection-response-letter"; a missing
+// when either changed, and committed: a failure keeps those repaired before
+// it, and a second run repairs the rest.  It answers as "objection-response-letter"; a missing
 // or blank web configuration is answered "KQ-2" / "Falta configurar
 // usuarios" / "history-consult-billing".
 #include "endpoints/shared/voucher-repair-run.h"
@@ -21,6 +22,8 @@ void work(Request& req) {
   const std::string unit = fit(Request::setting("care-unit-fix-unit", "01"), fs::UNSERV.width);
 
   repair::RepairRun run(req, "history-consult-billing-2");
+
+  run.committing_each_step();
   JsonList list(req, "FACTURAS", {.close_on_same_line = true});
   run.walk([&](Record& v) {
     if (digit_value(v.get(fs::CL)[0]) != 5) return Step::Pass;

@@ -5,11 +5,11 @@
 // lot that BUSCAR-LOTE finds for its article in the lot warehouse's balances
 // (the smallest positive lot, or nine zeros).  Every class-0 voucher is
 // listed; it is rewritten when a lot of it changed, so a second run rewrites
-// nothing.  Each file is committed once repaired: a missing class file is
+// nothing.  Each voucher rewritten is committed: a missing class file is
 // answered with its name, the vouchers of the files before it staying
 // repaired; a failing lookup answers its status, the balance file's name
-// and "BUSCAR-LOTE", the vouchers of its file taken back (a second run
-// repairs them).
+// and "BUSCAR-LOTE", the vouchers before the one in hand staying repaired
+// and that one as it was (a second run repairs the rest).
 //
 // Lines are chosen by their lot alone, whatever their warehouse.  Stock
 // balances are not recomputed.
@@ -46,6 +46,7 @@ void work(Request& req) {
   JsonList list(req, "DATOS", {.close_on_same_line = true});
   for (char d = '0'; d <= '7'; ++d) {
     repair::RepairRun run(req, voucher_class_file_name(req, d), kIdentifier);
+    run.committing_each_step();
     run.walk([&](Record& v) {
       if (digit_value(v.get(fs::CL)[0]) != 0) return Step::Pass;
       bool changed = false;
@@ -68,7 +69,6 @@ void work(Request& req) {
       return changed ? Step::Rewrite : Step::Pass;
     });
     run.close();
-    req.commit_writes();  // the file repaired: a later failure leaves it so
   }
   list.close_line(JsonElement().pair("LLAVE_NUM", "").closed());
   maestro.close();

@@ -5,6 +5,8 @@
 // voucher file is walked in voucher-key order and every voucher rewritten;
 // the identification is an alternate key, the walk follows the prime key, so
 // no voucher is met twice.  The answer names no voucher: an empty list.
+// Each voucher rewritten is committed: a failure keeps those before it in
+// their new form, and a second run walks the file again and finishes.
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -19,6 +21,7 @@ constexpr const char* kIdentifier = "voucher-bulk-fix-three";
 
 void work(Request& req) {
   repair::RepairRun run(req, kIdentifier);
+  run.committing_each_step();
   run.walk([&](Record& v) {
     v.put(fs::ID_HISTORIA, routines::zero_filled_patient_id(v.get(fs::ID_HISTORIA)));
     return Step::Rewrite;  // also when it was in that form already

@@ -12,6 +12,8 @@
 // always has (nothing goes through that handle).  No voucher from the year
 // on answers "KQ-1" / "08" / "voucher-window-fix".  It answers as
 // "invoice-print-header".
+// Each voucher rewritten is committed: a failure keeps the vouchers turned
+// before it, and a second run turns the rest (none turned twice).
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -31,6 +33,8 @@ void work(Request& req) {
   const std::string year = fit(Request::setting("voucher-copy-fix-year", "2020"), 4);
 
   repair::RepairRun run(req, repair::kWindowDetail);
+
+  run.committing_each_step();
   File second(req, rec::FACTURA_SERVICIOS, single_voucher_file_name(req));
   second.error_detail = repair::kWindowDetail;
   second.open_io();

@@ -8,6 +8,8 @@
 // "00"; an entry operator that is blank, NUL bytes or "unde" becomes "ADMI".
 // Every voucher of the window is rewritten and listed with its voucher date
 // and admission date as rewritten.  It answers as "invoice-print-header".
+// Each voucher rewritten is committed: a failure keeps those before it
+// repaired, and a second run finishes the rest.
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -52,6 +54,8 @@ void work(Request& req) {
   const std::string last = repair::date_setting("date-fix-last", "20210107");
 
   repair::RepairRun run(req, repair::kWindowDetail);
+
+  run.committing_each_step();
   if (!run.position(2, Relation::GreaterEqual, first)) run.fail_no_movement();
   JsonList list(req, "DATOS", {.close_on_same_line = true});
   run.walk([&](Record& v) {

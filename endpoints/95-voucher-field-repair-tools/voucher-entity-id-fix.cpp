@@ -10,6 +10,8 @@
 // No voucher of the invoice answers the positioning's status, the voucher
 // file's name and "SIN MOV"; vouchers without a header answer "KQ-1" / "NO
 // EXISTE FACTURA" before any voucher is rewritten.
+// Each voucher rewritten is committed: a failure keeps those before it with
+// the invoice's NIT, and the same request sent again finishes.
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -26,6 +28,7 @@ constexpr const char* kIdentifier = "voucher-entity-id-fix";
 void work(Request& req) {
   const std::string invoice(req.item("invoice-key"));
   repair::RepairRun run(req, kIdentifier);
+  run.committing_each_step();
   File numeracion(req, rec::ARCHIVO_NUMERACION, req.company_name(rec::ARCHIVO_NUMERACION.default_name));
   numeracion.open_input();
   if (!run.position(3, Relation::Equal, invoice)) run.fail_no_movement();

@@ -11,6 +11,8 @@
 // operator-fix-last and operator-fix-operator; with no operator configured no
 // voucher is selected (a blank operator code would otherwise clear every
 // unstamped voucher).  It answers as "invoice-print-header".
+// Each voucher rewritten is committed: a failure keeps those cleared before
+// it, and the same request sent again clears the rest.
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -31,6 +33,8 @@ void work(Request& req) {
   const std::string op = fit(Request::setting("operator-fix-operator", ""), fs::OPER_CORREC.width);
 
   repair::RepairRun run(req, repair::kWindowDetail);
+
+  run.committing_each_step();
   if (!run.position(2, Relation::Equal, first)) {
     run.close();
     req.fail_kq1("08", "SIN MOV");

@@ -11,6 +11,8 @@
 // ("KQ-1"), so no voucher is moved to a patient that does not exist.  A
 // source with no voucher is answered "KQ-1" / "01" / "voucher-transfer-fix".
 // It answers as "invoice-print-header".
+// Each voucher moved is committed as it moves: a failure keeps those moved
+// before it, and the same request sent again moves the rest.
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -45,6 +47,8 @@ void work(Request& req) {
   check_target(req, target);
 
   repair::RepairRun run(req, repair::kWindowDetail);
+
+  run.committing_each_step();
   if (!run.position(5, Relation::Equal, source)) {
     run.close();
     req.fail_kq1("01", kTransfer);

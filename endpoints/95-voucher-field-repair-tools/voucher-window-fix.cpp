@@ -14,6 +14,8 @@
 //     (20210113) as voucher date and admission date, and its key is answered.
 // Any other option answers an empty success and opens nothing.
 // It answers as "invoice-print-header".
+// Each voucher of the window pass rewritten is committed: a failure (the
+// key pass's "01" included) keeps those put right before it.
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -36,6 +38,7 @@ void window_pass(Request& req) {
   const std::string first = repair::date_setting("window-fix-first", "20210104");
   const std::string last = repair::date_setting("window-fix-last", "20210106");
   repair::RepairRun run(req, repair::kWindowDetail);
+  run.committing_each_step();
   if (!run.position(2, Relation::GreaterEqual, first)) run.fail_no_movement();
   JsonList list(req, "DATOS", {.close_on_same_line = true});
   run.walk_drug_lines(last, [&](Record& v, int i) {

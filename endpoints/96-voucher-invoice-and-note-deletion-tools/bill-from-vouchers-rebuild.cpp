@@ -12,7 +12,9 @@
 // tax when the company's values include it, the tax of each line at the
 // company's rate of its article's tax class, less the voucher's discount.
 // Several vouchers of one invoice leave the header with the last one's
-// values.  Each voucher handled is listed with its invoice key.
+// values.  Each voucher handled is listed with its invoice key, and its
+// header committed: a failure keeps the headers before it, and the rebuild
+// sent again walks the file anew and writes each once more alike.
 #include "endpoints/shared/header-patient-name.h"
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
@@ -145,6 +147,7 @@ void work(Request& req) {
   run.walk([&](Record& v) {
     if (v.get(fs::PREFIJO) != "E") return Step::Pass;
     rebuild.header_of(v);
+    req.commit_writes();  // a failure further on leaves the headers written before it
     list.add(element(v.get(fs::LLAVE), v.get(fs::FACTURA)));
     return Step::Pass;
   });

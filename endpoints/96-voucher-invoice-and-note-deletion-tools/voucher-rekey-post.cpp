@@ -10,7 +10,9 @@
 // record-rekey: the voucher under its new key is written before the old one
 // is deleted, so a failure on the way keeps it.  Only the voucher's first
 // 17635 characters move; the rest of the new record is blank.  The list names
-// the old keys.
+// the old keys.  Each voucher moved is committed with the number it took: a
+// failure keeps the vouchers moved before it, and the request sent again
+// moves those that still carry the procedure.
 #include "endpoints/shared/voucher-repair-run.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -67,6 +69,7 @@ void work(Request& req) {
       return routines::rekey_record(target, old_key, moved);
     });
     if (!taken) req.fail("KQ-2", "ERROR AL GUARDAR, NO HAY NUMERO LIBRE", kIdentifier);
+    req.commit_writes();  // moved with its number: a failure further on leaves it moved
     list.add(JsonElement().pair("LLAVE_NUM", old_key, fs::LLAVE.width));
     return Step::Pass;
   });

@@ -3,8 +3,10 @@
 // end the walk) whose invoice header is on file has the header's remittance
 // number cleared and is itself emptied; the header is read for update
 // through one handle and rewritten, then the remittance record.  An entry
-// without a header stays.  A remittance not on file is answered "KQ-1" /
-// "01" and changes nothing.
+// without a header stays.  Each entry released is committed, the header
+// with the remittance record: a failure keeps the entries released before
+// it, and the request sent again releases the rest.  A remittance not on
+// file is answered "KQ-1" / "01" and changes nothing.
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
 #include "records/archivo-envios.h"
@@ -32,6 +34,7 @@ void work(Request& req) {
     remittances.rec.set(en::numero(n), 0);
     headers.rewrite_must();
     remittances.rewrite_must();
+    req.commit_writes();  // the entry released in both records, whatever fails after
   }
   remittances.close();
   headers.close();

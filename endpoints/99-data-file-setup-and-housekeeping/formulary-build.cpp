@@ -7,8 +7,10 @@
 // characters of the article's reference); an entry on file gets only its
 // name again from the description and keeps every other field.  Nothing is
 // deleted.  An entry that another build wrote between the look-up and the
-// write is renamed like one on file.  An empty article master answers
-// "KQ-1" / "01"; a done build "Procesio Terminado".
+// write is renamed like one on file.  Each entry is committed as it is
+// written: a failed build leaves the formulary partly built, and a new build
+// completes it.  An empty article master answers "KQ-1" / "01"; a done build
+// "Procesio Terminado".
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
 #include "frame/setting_lists.h"
@@ -47,12 +49,16 @@ void work(Request& req) {
       formulario.rec.put(p::CODIGO, code);
       formulario.rec.put(p::DESCRIP, name);
       if (code.compare(0, 2, "PO") == 0) formulario.rec.put(p::ATC, articulos.rec.get(a::ART_REFERENCIA).substr(4, 11));
-      if (formulario.write()) continue;
+      if (formulario.write()) {
+        req.commit_writes();
+        continue;
+      }
       on_file = formulario.read_by_key(code);  // another build wrote it meanwhile
       if (!on_file) formulario.check(files::status::kNotFound);
     }
     formulario.rec.put(p::DESCRIP, name);
     formulario.rewrite_must();
+    req.commit_writes();
   }
   formulario.close();
   articulos.close();

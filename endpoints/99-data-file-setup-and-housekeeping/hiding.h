@@ -24,7 +24,9 @@ inline std::string hidden_form(std::string_view text) {
 // Hides every entry of `file` (open for update) from the first whose prime
 // key is not below blanks to the end, in key order: each entry not hidden
 // yet gets the hidden form of its `text` field and is rewritten, every other
-// byte as read.  A file without such an entry answers "KQ-1" / "01".
+// byte as read, and committed: a failure keeps the entries hidden before it,
+// and a second run hides the rest.  A file without such an entry answers
+// "KQ-1" / "01".
 inline void hide_every_entry(Request& req, File& file, const Field& text) {
   const files::KeySpec& prime = file.rec.layout().keys.at(0);
   file.rec.put(prime.offset, prime.length, "");
@@ -33,6 +35,7 @@ inline void hide_every_entry(Request& req, File& file, const Field& text) {
     if (hidden(file.rec.get(text))) continue;
     file.rec.put(text, hidden_form(file.rec.get(text)));
     file.rewrite_must();
+    req.commit_writes();
   }
 }
 

@@ -27,6 +27,7 @@ void work(Request& req) {
     req.line("{\"NIT\":\"" + std::string(terceros.rec.get(t::NIT)) + "\"},");
     terceros.rec.put(t::NOMBRE, housekeeping::hidden_form(terceros.rec.get(t::NOMBRE)));
     terceros.rewrite_must();
+    req.commit_writes();  // a later failure leaves it marked; a second run passes over it
   }
   req.line("{\"NIT\":\"\"}]}");
   terceros.close();

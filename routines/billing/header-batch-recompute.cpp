@@ -65,6 +65,8 @@ void HEADER_BATCH_RECOMPUTE(Request& req, HeaderBatchBlock& b) {
                                             if (call.failed()) {
                                               std::memcpy(b.code, call.code, 2);
                                               std::memcpy(b.message, call.message, sizeof b.message);
+                                            } else {
+                                              req.commit_writes();  // a failure later leaves it re-totalled
                                             }
                                           });
     numeracion.close();

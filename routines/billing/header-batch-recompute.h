@@ -10,11 +10,12 @@
 // valid set counts as its capital; an invalid selector returns untouched.
 // No header opened from the from date on: "08" "NO HAY MOVIM".  A failing
 // call's code and message are copied into parameters 3 and 4 and the batch
-// goes on, so they report the last failure.  The year handed to each call
-// is the first two characters of parameter 8, kept as the caller gave it
-// (the invoice status report passes its control record's date there).  A
-// file failure sets the status and the first 70 characters of the file's
-// name and returns.
+// goes on, so they report the last failure.  Each header re-totalled is
+// committed, so that a caller answering the failure leaves those
+// re-totalled.  The year handed to each call is the first two characters of
+// parameter 8, kept as the caller gave it (the invoice status report passes
+// its control record's date there).  A file failure sets the status and the
+// first 70 characters of the file's name and returns.
 #pragma once
 
 #include <functional>

@@ -13,6 +13,7 @@
 #include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
 #include "tests/e2e/appointment_follow_up_support.h"
+#include "tests/e2e/crash_rerun_support.h"
 
 namespace ips::test {
 namespace {
@@ -397,6 +398,55 @@ TEST_F(BillingList, TheSlotChoosesTheAgendaAsTwoCharacters) {
     ASSERT_EQ(j.size(), 2u) << k.slot;
     EXPECT_EQ(j[0]["PACIENTE_CITA"], fit(k.patient, 15)) << k.slot;
   }
+}
+
+// The mark of the same visit's four appointments killed at the third: each
+// appointment marked is committed, so the first two stay marked; a take-off
+// ("S") lands whole, since sent again it would mark what it took off.  The
+// same request posted again finishes, each appointment once.
+CrashTool billing_mark(std::string flag, bool billed) {
+  return CrashTool{.settings = {},
+                   .seed =
+                       [billed] {
+                         write_records(kAgenda, rec::ARCHIVO_CITAS, {});
+                         lay_voucher("015000045", "20240311");
+                         for (const char* procedure : {"890201", "890202", "890203", "890204"}) {
+                           Appointment a;
+                           a.procedure = procedure;
+                           if (billed) {
+                             a.r.put(c::COMPROB, "000045");
+                             a.r.put(c::SUC_FACT, "01");
+                           }
+                           a.lay();
+                         }
+                       },
+                   .post =
+                       [flag](Host& h) {
+                         return h.post("appointment-billing-mark",
+                                       {{"datosh", datosh({kSession, kCompany, "PIECE0001", "015000045", "00", flag,
+                                                           "2000"})}});
+                       },
+                   .stored = [] { return Stored{{"agenda", records_of(kAgenda, rec::ARCHIVO_CITAS)}}; }};
+}
+
+std::function<size_t(const Stored&)> carrying(std::string number) {
+  return [number](const Stored& s) {
+    size_t n = 0;
+    for (const std::string& raw : s.at("agenda")) {
+      Record a(rec::ARCHIVO_CITAS);
+      a.assign(raw);
+      n += a.get(c::COMPROB) == std::string_view(number);
+    }
+    return n;
+  };
+}
+
+TEST(BillingMarkKilled, MarksBeforeTheKillStayATakeOffIsTakenBackAndTheRerunFinishes) {
+  const KeptSteps cases[] = {
+      {"a mark", billing_mark("N", false), carrying("000045"), 4, 3, 2},
+      {"a take-off", billing_mark("S", true), carrying("      "), 4, 3, 0},
+  };
+  for (const KeptSteps& k : cases) expect_steps_kept(k);
 }
 
 }  // namespace

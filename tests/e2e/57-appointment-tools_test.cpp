@@ -11,6 +11,7 @@
 #include "records/archivo-profesionales.h"
 #include "records/factura-servicios.h"
 #include "tests/e2e/agenda_support.h"
+#include "tests/e2e/crash_rerun_support.h"
 #include "tests/e2e/demo_support.h"
 
 namespace ips::test {
@@ -132,6 +133,46 @@ TEST_F(VoucherLink, EachVouchersAppointmentTakesItsNumber) {
   EXPECT_EQ(after[1].str(c::COMPROB), "000124");
   expect_error_page(link("00", "20250101", "20240410"), "KQ-1", "08", "voucher-window-fix");
   expect_error_page(link("16", "20240410", "20240410"), "35", "//DEMO/DATOS/PROG/DATOS/KQ-AGEND16.S19", "voucher-window-fix");
+}
+
+// Each appointment linked is committed: the link killed at its third
+// appointment leaves the first two linked, and the same request posted
+// again links the others, each with the number it would have had.
+TEST(VoucherLinkKilled, TheAppointmentsLinkedBeforeTheKillStayAndTheRerunFinishes) {
+  const std::string vouchers = demo::Writer::company(rec::FACTURA_SERVICIOS.default_name);
+  const KeptSteps k{
+      "appointment-voucher-link",
+      CrashTool{.settings = {},
+                .seed =
+                    [vouchers] {
+                      std::vector<std::string> appointments, billed;
+                      for (int i = 1; i <= 4; ++i) {
+                        const std::string patient = "P" + std::to_string(i);
+                        appointments.push_back(agenda::bytes({.date = "20240410", .patient = patient, .type = "4"}));
+                        billed.push_back(VoucherLink::voucher(("01400012" + std::to_string(i)).c_str(), "20240410",
+                                                              patient.c_str(), "0000000777"));
+                      }
+                      write_records(agenda::file("00"), rec::ARCHIVO_CITAS, appointments);
+                      write_records(vouchers, rec::FACTURA_SERVICIOS, billed);
+                    },
+                .post =
+                    [](Host& h) {
+                      return h.post("appointment-voucher-link",
+                                    {{"datosh",
+                                      datosh({kSession, kCompany, "PIECE0001", "2014", "20240410", "20240410"})}});
+                    },
+                .stored = [] { return Stored{{"agenda", records_of(agenda::file("00"), rec::ARCHIVO_CITAS)}}; }},
+      [](const Stored& s) {
+        size_t n = 0;
+        for (const std::string& raw : s.at("agenda")) {
+          Record a(rec::ARCHIVO_CITAS);
+          a.assign(raw);
+          n += !is_blank(a.get(c::COMPROB));
+        }
+        return n;
+      },
+      4, 3, 2};
+  expect_steps_kept(k);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // schedule-change-apply, schedule-change-worklist and schedule-move-step over
 // HTTP on the demo root: a professional's day (or range) of appointments and
 // the schedule days of the sweep handed over, the new keys that are taken,
-// source equal to target, the shift filter and hour shift, and the checks
-// that move nothing.
+// source equal to target, the shift filter and hour shift, the checks that
+// move nothing, and what a failure half way keeps for the request sent
+// again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,20 +81,33 @@ TEST_F(ScheduleChange, TheDayAndTheSweepGoToTheTarget) {
                                               "202 20210107 PRIMERO"}));
 }
 
-TEST_F(ScheduleChange, ATakenAppointmentKeyStopsWithoutLosingIt) {
+TEST_F(ScheduleChange, ATakenAppointmentKeyStopsKeepingTheMovesBeforeItAndARerunFinishes) {
   lay({{.professional = "0000000101", .date = "20210105", .hour = "0800", .patient = "A"},
        {.professional = "0000000101", .date = "20210105", .hour = "0820", .patient = "B"},
        {.professional = "0000000101", .date = "20210105", .hour = "0840", .patient = "C"},
        {.professional = "0000000202", .date = "20210105", .hour = "1000", .patient = "B"}});
   write_records(kSchedule, rec::ARCHIVO_HORARIO_PROF, {day("0000000101", "20210105", "PRIMERO")});
-  const std::vector<std::string> before = appointments();
   expect_error_page(change("00", "101", "20210105", "202", "20210105"), "KQ-1", "05", "schedule-change-apply");
-  // The appointment moved before the taken key is taken back with the
-  // refusal: the day stays with its professional whole.
-  EXPECT_EQ(appointments(), before);
-  EXPECT_EQ(appointments(), (std::vector<std::string>{"101 20210105 0800 A", "101 20210105 0820 B",
-                                                      "101 20210105 0840 C", "202 20210105 1000 B"}));
+  // The appointment moved before the taken key stays moved; the one that
+  // meets it and the one after it stay with the source, the schedule
+  // untouched.
+  EXPECT_EQ(appointments(), (std::vector<std::string>{"101 20210105 0820 B", "101 20210105 0840 C",
+                                                      "202 20210105 0800 A", "202 20210105 1000 B"}));
   EXPECT_EQ(days(), std::vector<std::string>{"101 20210105 PRIMERO"});
+  // The target's own appointment of that patient gone, the same request
+  // moves the rest of the day, each appointment once, and the schedule day.
+  std::vector<std::string> left;
+  for (const std::string& r : records_of(agenda::file("00"), rec::ARCHIVO_CITAS)) {
+    Record a(rec::ARCHIVO_CITAS);
+    a.assign(r);
+    if (a.get(c::HORA_CITA) != "1000") left.push_back(r);
+  }
+  write_records(agenda::file("00"), rec::ARCHIVO_CITAS, left);
+  EXPECT_EQ(lines_of(change("00", "101", "20210105", "202", "20210105").body),
+            std::vector<std::string>{"\"PROCESO TERMINADO\""});
+  EXPECT_EQ(appointments(), (std::vector<std::string>{"202 20210105 0800 A", "202 20210105 0820 B",
+                                                      "202 20210105 0840 C"}));
+  EXPECT_EQ(days(), std::vector<std::string>{"202 20210105 PRIMERO"});
 }
 
 TEST_F(ScheduleChange, SourceEqualToTargetAndTheChecks) {
@@ -177,6 +191,42 @@ TEST_F(Worklist, AMissingAgendaIsTheFirstHandlesErrorInEveryStep) {
                          std::string("step ") + code);
 }
 
+// The schedule file missing when the days' sweep opens it: the appointments
+// moved to another day stay moved, and the same step sent again with the
+// file back moves the days and nothing twice; a shift within the day itself
+// is taken back whole, so that the step sent again shifts each hour once.
+TEST_F(Worklist, AFailedSweepKeepsTheMovesToAnotherDayAndARerunFinishesOnce) {
+  struct Case {
+    const char* target;
+    std::vector<std::string> after_failure, after_rerun, days_after_rerun;
+  };
+  const Case cases[] = {
+      {"202",
+       {"202 20210105 1000 A", "202 20210105 1020 B"},
+       {"202 20210105 1000 A", "202 20210105 1020 B"},
+       {"202 20210105 PRIMERO"}},
+      {"101",
+       {"101 20210105 0800 A", "101 20210105 0820 B"},
+       {"101 20210105 1000 A", "101 20210105 1020 B"},
+       {"101 20210105 PRIMERO"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string("target ") + k.target);
+    lay({{.professional = "0000000101", .date = "20210105", .hour = "0800", .patient = "A"},
+         {.professional = "0000000101", .date = "20210105", .hour = "0820", .patient = "B"}});
+    remove_file(kSchedule);
+    const ErrorPage failed = error_page(step("4", "101", "20210105", k.target, "20210105", "", "2").body);
+    EXPECT_EQ(rtrim(failed.statuscode), "35");
+    EXPECT_EQ(failed.programa_id, "schedule-change-worklist");
+    EXPECT_EQ(appointments(), k.after_failure);
+    write_records(kSchedule, rec::ARCHIVO_HORARIO_PROF, {day("0000000101", "20210105", "PRIMERO")});
+    EXPECT_EQ(lines_of(step("4", "101", "20210105", k.target, "20210105", "", "2").body),
+              std::vector<std::string>{"\"PROCESO TERMINADO\""});
+    EXPECT_EQ(appointments(), k.after_rerun);
+    EXPECT_EQ(days(), k.days_after_rerun);
+  }
+}
+
 class MoveStep : public ScheduleChange {
  public:
   static Response move(std::string_view mode, std::string_view source, std::string_view first,
@@ -212,6 +262,25 @@ TEST_F(MoveStep, TheRangeGoesToTheReceivingProfessional) {
   move("3", "101", "20210106", "202", "20210106");
   EXPECT_EQ(appointments().back(), "202 20210106 0900 C");
   EXPECT_EQ(days(), (std::vector<std::string>{"101 20210106 SEGUNDO", "202 20210105 PRIMERO", "202 20210106 TOMADO"}));
+}
+
+// The schedule file missing when the days' sweep opens it: the hand-over is
+// taken back whole, since the same request sent again is refused "08" once
+// the first date's appointments have moved; with the file back it moves the
+// range once.
+TEST_F(MoveStep, AFailedSweepTakesTheHandOverBackSoThatARerunMovesItOnce) {
+  lay({{.professional = "0000000101", .date = "20210105", .hour = "0800", .patient = "A"},
+       {.professional = "0000000101", .date = "20210106", .hour = "0900", .patient = "C"}});
+  const std::vector<std::string> before = appointments();
+  remove_file(kSchedule);
+  const ErrorPage failed = error_page(move("3", "101", "20210105", "202", "20210106").body);
+  EXPECT_EQ(rtrim(failed.statuscode), "35");
+  EXPECT_EQ(failed.programa_id, "schedule-move-step");
+  EXPECT_EQ(appointments(), before);
+  write_records(kSchedule, rec::ARCHIVO_HORARIO_PROF, {day("0000000101", "20210106", "SEGUNDO")});
+  EXPECT_EQ(lines_of(move("3", "101", "20210105", "202", "20210106").body), std::vector<std::string>{"\"0000000202\""});
+  EXPECT_EQ(appointments(), (std::vector<std::string>{"202 20210105 0800 A", "202 20210106 0900 C"}));
+  EXPECT_EQ(days(), std::vector<std::string>{"202 20210106 SEGUNDO"});
 }
 
 }  // namespace

@@ -582,6 +582,45 @@ TEST_F(BillStatus, ReTotallingAndTheChecks) {
   expect_error_page(report(Ask{}.with(1, "1")), "KQ-1", "01", kReport);
 }
 
+// A failure further on keeps what the report changed before it: the headers
+// it marked retired, each committed as marked, and the headers its
+// re-totalling recomputed, each committed as recomputed (the re-totalling
+// goes on past a header it cannot recompute, then answers that failure).
+TEST_F(BillStatus, AFailureKeepsTheHeadersMarkedAndReTotalledBeforeIt) {
+  const std::string class4 = demo::Writer::company(voucher_class_relative('4'));
+  lay_bills({{.key = "M000001", .state = "0"}, {.key = "M000002", .state = "0"}});
+  remove_file(class4);
+  expect_error_page(report(Ask{}.with(6, "1")), "KQ-2", "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-4.DAT");
+  EXPECT_EQ(stored_state("M000001"), "1");
+  EXPECT_EQ(stored_state("M000002"), "0");
+  write_records(class4, rec::FACTURA_SERVICIOS, {});
+  EXPECT_EQ(keys_of(objects(report(Ask{}.with(6, "1")))), (std::vector<std::string>{"M000001", "M000002"}));
+  EXPECT_EQ(stored_state("M000002"), "1");
+
+  write_records(company(rec::REGCONT), rec::REGCONT, {"00000000000000002024240315"});
+  std::vector<std::pair<std::string, long long>> full;
+  for (int m = 1; m <= n::kMonths; ++m) full.emplace_back("2023" + digits(m, 2), 100);
+  const std::vector<std::pair<std::string, long long>> one = {{"202403", 1}};
+  lay_bills({{.key = "A000001", .state = "0", .admission = "20240301", .discharge = "20240305", .values = one},
+             {.key = "A000002", .state = "0", .admission = "20240302", .discharge = "20240305", .values = full},
+             {.key = "A000003", .state = "0", .admission = "20240303", .discharge = "20240305", .values = one}});
+  lay_vouchers({{.key = "013000001", .invoice = "A000001", .lines = {{"890201", 2500000}}, .date = "20240302"},
+                {.key = "013000002", .invoice = "A000002", .lines = {{"890201", 2500000}}, .date = "20240302"},
+                {.key = "013000003", .invoice = "A000003", .lines = {{"890201", 2500000}}, .date = "20240302"}});
+  expect_error_page(report(Ask{}.with(27, "S").with(23, "20240301").with(24, "20240331")), "KQ-2", "09",
+                    "TABLA DE VALORES LLENA");
+  auto march = [](std::string_view key) {
+    for (const Record& h : records_in(company(rec::ARCHIVO_NUMERACION), rec::ARCHIVO_NUMERACION))
+      if (h.get(n::LLAVE_NUM) == key)
+        for (int e = 1; e <= n::kMonths; ++e)
+          if (h.get(n::FECHA_FACT(e)) == "202403") return h.num(n::VLR_FACT(e));
+    return Decimal();
+  };
+  EXPECT_EQ(march("A000001"), Decimal(2500000, 2));
+  EXPECT_EQ(march("A000002"), Decimal());
+  EXPECT_EQ(march("A000003"), Decimal(2500000, 2));
+}
+
 TEST_F(BillStatus, FileFailures) {
   lay_bills({{.key = "A000001"}});
   remove_file(company(rec::ARCHIVO_ENTREGAS));

@@ -447,5 +447,46 @@ TEST_F(Reassignment, MissingLinesAndMonths) {
   EXPECT_EQ(error_page(rebuild("A000006", "555", "2021").body).statuscode, "35");
 }
 
+// A reference whose line is missing stops the run where it is: the voucher
+// rewritten before it and the line it moved first keep the new third party,
+// the later voucher is not reached.  The line laid and the same request sent
+// again, the run finishes: every line once, under its new key.
+TEST_F(Reassignment, AMissingLineKeepsWhatMovedBeforeItAndARerunFinishes) {
+  for (int d = 0; d <= 7; ++d) write_records(class_file(d), rec::FACTURA_SERVICIOS, {});
+  write_records(class_file(0), rec::FACTURA_SERVICIOS,
+                {class_voucher("010000001", "A000007", 800111222,
+                               {{"202103", "01000007001", 100}, {"202103", "01000007002", 200}})});
+  write_records(class_file(3), rec::FACTURA_SERVICIOS,
+                {class_voucher("013000001", "A000007", 800111222, {{"202104", "01000007003", 300}})});
+  write_records(journal("MAR"), rec::MOVIMIENTO_DIARIO, {journal_line("13050501", 800111222, "01000007001")});
+  write_records(journal("ABR"), rec::MOVIMIENTO_DIARIO, {journal_line("13050501", 800111222, "01000007003")});
+  auto nits = [&](const std::string& file, const Layout& layout, const Field& key, const Field& nit) {
+    std::vector<std::string> out;
+    for (const Record& r : records_in(file, layout))
+      out.push_back(std::string(r.get(key)) + ":" + std::string(r.get(nit)));
+    return out;
+  };
+  expect_error_page(rebuild("A000007", "555", "2021"), "KQ-1", "01", "daily-movement-rebuild");
+  EXPECT_EQ(nits(class_file(0), rec::FACTURA_SERVICIOS, f::LLAVE, f::NIT),
+            std::vector<std::string>{"010000001:0000000555"});
+  EXPECT_EQ(nits(journal("MAR"), rec::MOVIMIENTO_DIARIO, md::COMPROBANTE, md::NIT),
+            std::vector<std::string>{"01000007001:0000000555"});
+  EXPECT_EQ(nits(class_file(3), rec::FACTURA_SERVICIOS, f::LLAVE, f::NIT),
+            std::vector<std::string>{"013000001:0800111222"});
+  EXPECT_EQ(nits(journal("ABR"), rec::MOVIMIENTO_DIARIO, md::COMPROBANTE, md::NIT),
+            std::vector<std::string>{"01000007003:0800111222"});
+
+  std::vector<std::string> march = records_of(journal("MAR"), rec::MOVIMIENTO_DIARIO);
+  march.push_back(journal_line("13050501", 800111222, "01000007002"));
+  write_records(journal("MAR"), rec::MOVIMIENTO_DIARIO, march);
+  EXPECT_EQ(rebuild("A000007", "555", "2021").body, "\"PROCESO TERMINADO\"");
+  EXPECT_EQ(nits(journal("MAR"), rec::MOVIMIENTO_DIARIO, md::COMPROBANTE, md::NIT),
+            (std::vector<std::string>{"01000007001:0000000555", "01000007002:0000000555"}));
+  EXPECT_EQ(nits(class_file(3), rec::FACTURA_SERVICIOS, f::LLAVE, f::NIT),
+            std::vector<std::string>{"013000001:0000000555"});
+  EXPECT_EQ(nits(journal("ABR"), rec::MOVIMIENTO_DIARIO, md::COMPROBANTE, md::NIT),
+            std::vector<std::string>{"01000007003:0000000555"});
+}
+
 }  // namespace
 }  // namespace ips::test

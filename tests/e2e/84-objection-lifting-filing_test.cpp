@@ -12,6 +12,7 @@
 #include "records/archivo-glosas.h"
 #include "records/archivo-numeracion.h"
 #include "records/regcont.h"
+#include "tests/e2e/crash_rerun_support.h"
 #include "tests/e2e/demo_support.h"
 
 namespace ips::test {
@@ -211,6 +212,61 @@ TEST_F(ObjectionLiftingFiling, FilingConsultAndSave) {
   EXPECT_NE(consulted.find("\"ANORECEP\":\"   0\""), std::string::npos) << consulted;
   expect_error_page(filing("2", "2021000009", "000001"), "KQ-1", "01", kFiling);
   expect_error_page(filing("1", "2021000009"), "KQ-1", "01", kFiling);
+}
+
+// Each line is committed once applied, its glosa lifted with its header's
+// credit (a glosa and a header: two changes, and the instant between their
+// commits one more): the save killed at its third line leaves the first two
+// lifted and credited, and the same save posted again lifts and credits the
+// others, none twice.
+TEST(LiftKilled, TheLinesAppliedBeforeTheKillStayAndTheRerunCreditsTheRestOnce) {
+  std::vector<std::pair<std::string, std::string>> fields = {
+      {"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "2", "", "20210320", "OPER"})}};
+  for (int i = 1; i <= 4; ++i)
+    fields.emplace_back("LIN-00" + std::to_string(i),
+                        "202100000" + std::to_string(i) + "|A00010" + std::to_string(i) + "|" + std::string(30, ' ') +
+                            "|2|20210310|100.00");
+  const KeptSteps k{
+      kLift,
+      CrashTool{.settings = {},
+                .seed =
+                    [] {
+                      Record c(rec::REGCONT);
+                      c.initialize();
+                      write_records(demo::Writer::company(rec::REGCONT.default_name), rec::REGCONT,
+                                    {std::string(c.bytes())});
+                      write_records(kGlosas, rec::ARCHIVO_GLOSAS, {});
+                      write_records(kHeaders, rec::ARCHIVO_NUMERACION, {});
+                      for (int i = 1; i <= 4; ++i) {
+                        const std::string invoice = "A00010" + std::to_string(i);
+                        lay_header(invoice);
+                        store(glosa("202100000" + std::to_string(i), invoice, {{1, 2, 10000, 0, 10000}},
+                                    "10123456" + std::to_string(70 + i)));
+                      }
+                    },
+                .post = [fields](Host& h) { return h.post(kLift, fields); },
+                .stored =
+                    [] {
+                      return Stored{{"glosas", records_of(kGlosas, rec::ARCHIVO_GLOSAS)},
+                                    {"headers", records_of(kHeaders, rec::ARCHIVO_NUMERACION)}};
+                    }},
+      [](const Stored& s) {
+        size_t lifted = 0, credited = 0;
+        for (const std::string& raw : s.at("glosas")) {
+          Record o(rec::ARCHIVO_GLOSAS);
+          o.assign(raw);
+          lifted += o.get(g::LEVANTA) == "S";
+        }
+        for (const std::string& raw : s.at("headers")) {
+          Record h(rec::ARCHIVO_NUMERACION);
+          h.assign(raw);
+          credited += h.num(n::VLRLEV_NUM) == Decimal(10000, 2);
+        }
+        EXPECT_EQ(lifted, credited) << "a glosa lifted without its credit, or credited twice";
+        return lifted;
+      },
+      4, 7, 2};
+  expect_steps_kept(k);
 }
 
 }  // namespace

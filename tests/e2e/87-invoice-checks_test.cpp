@@ -142,5 +142,29 @@ TEST_F(ServiceCodePass, NoVoucherFromTheFirstDateOnAnswers08) {
                     "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-6.DAT", "service-code-pass");
 }
 
+// A class file missing further on ends the walk with its name: the vouchers
+// changed in the files before it stay changed; the file laid again, the
+// same request changes the rest, each voucher once.
+TEST_F(ServiceCodePass, AMissingClassFileKeepsTheVouchersChangedBeforeItAndARerunFinishes) {
+  Record a = voucher("014000001", "P000501", "20240301");
+  line(a, 1, "890201", 100, 100);
+  Record b = voucher("014000002", "P000501", "20240302");
+  line(b, 1, "890201", 100, 100);
+  lay_class_files({a, b});
+  Record c = voucher("014000003", "P000501", "20240303");
+  line(c, 1, "890201", 100, 100);
+  put_record(class_file('6'), rec::FACTURA_SERVICIOS, std::string(c.bytes()));
+  const std::vector<std::string> file6 = records_of(class_file('6'), rec::FACTURA_SERVICIOS);
+  remove_file(class_file('6'));
+  expect_error_page(pass("20240301", "20240331", "4", "890201", "999999"), "35",
+                    "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-6.DAT", "service-code-pass");
+  EXPECT_EQ(stored('4').at("014000001").str(fs::ART(1)), fit("999999", 17));
+  EXPECT_EQ(stored('4').at("014000002").str(fs::ART(1)), fit("999999", 17));
+  write_records(class_file('6'), rec::FACTURA_SERVICIOS, file6);
+  expect_done(pass("20240301", "20240331", "4", "890201", "999999"));
+  EXPECT_EQ(stored('4').at("014000001").str(fs::ART(1)), fit("999999", 17));
+  EXPECT_EQ(stored('6').at("014000003").str(fs::ART(1)), fit("999999", 17));
+}
+
 }  // namespace
 }  // namespace ips::test

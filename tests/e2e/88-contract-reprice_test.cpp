@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "records/archivo-aud.h"
+#include "tests/e2e/crash_rerun_support.h"
 #include "tests/e2e/reprice_support.h"
 
 namespace ips::test {
@@ -89,6 +90,31 @@ TEST_F(ContractReprice, ServiceLinesByLiquidationFormPercentageAndRounding) {
   // A second run finds nothing to change: the voucher is not rewritten.
   expect_done(reprice("OTRO"));
   EXPECT_EQ(stored('3').at("013000001").bytes(), after.bytes());
+}
+
+// A family file missing further on ends the walk with its name: the
+// vouchers re-priced in the files before it stay re-priced; the file laid
+// again, the same request prices the rest and leaves the first as they are.
+TEST_F(ContractReprice, AMissingFamilyFileKeepsTheVouchersPricedBeforeItAndARerunFinishes) {
+  put_agreement(Agreement{});
+  put_entry("T1", '3', "890201", '2', 4500000);
+  put_entry("T1", '5', "890201", '2', 4500000);
+  Record first = voucher("013000001", kInvoice, "20240305");
+  line(first, 1, "890201", 100, 100);
+  Record later = voucher("015000002", kInvoice, "20240305");
+  line(later, 1, "890201", 100, 100);
+  lay_class_files({first, later});
+  const std::vector<std::string> file5 = records_of(class_file('5'), rec::FACTURA_SERVICIOS);
+  remove_file(class_file('5'));
+  expect_error_page(reprice(), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-5.DAT", "contract-reprice");
+  const Record priced = stored('3').at("013000001");
+  EXPECT_EQ(value_of(priced, 1), cents(4500000));
+  EXPECT_EQ(priced.str(fs::DETALLE), fit("RELIQUIDA CONVENIO", 300));
+  write_records(class_file('5'), rec::FACTURA_SERVICIOS, file5);
+  expect_done(reprice("OTRO"));
+  EXPECT_EQ(stored('3').at("013000001").bytes(), priced.bytes());
+  EXPECT_EQ(value_of(stored('5').at("015000002"), 1), cents(4500000));
+  EXPECT_EQ(stored('5').at("015000002").str(fs::OPER_CORREC), "OTRO");
 }
 
 TEST_F(ContractReprice, DrugLinesByCostMethodTariffGroupAndTax) {
@@ -424,6 +450,54 @@ TEST_F(ContractRepriceApplyCompany, TheFirstCompanyPricesRoundedAndPositive) {
   EXPECT_EQ(value_of(after, 2), cents(3765));  // stored positive
   // Rate 19 of category 2: 1.90 a unit, x 3.00 and x -3.00.
   EXPECT_EQ(after.num(fs::VLR_IVA), cents(0));
+}
+
+// Each voucher re-priced is committed with its audit copy (two files: two
+// changes, and the instant between their commits one more): the apply killed
+// at its third voucher leaves the first two priced, each with its copy, and
+// the same request posted again prices the others, copying none twice.
+TEST(ContractRepriceApplyKilled, TheVouchersPricedBeforeTheKillStayWithTheirCopiesAndTheRerunFinishes) {
+  const KeptSteps k{
+      "contract-reprice-apply",
+      CrashTool{.settings = {{"test-clock", "20240320120000"}},
+                .seed =
+                    [] {
+                      set_company(900123456LL, 0, 19, 0, 900000);
+                      put_header(priced_header());
+                      write_records(kBalances, rec::ARCHIVO_SALDOS, {});
+                      write_records(kDrugTariffs, rec::TABLA_MEDICAMENTOS, {});
+                      Agreement a;
+                      put_agreement(a);
+                      put_entry("T1", '3', "890201", '2', 123456);
+                      std::vector<std::string> raw;
+                      for (int i = 1; i <= 4; ++i) {
+                        Record v = voucher("01300000" + std::to_string(i), kInvoice, "20240305");
+                        line(v, 1, "890201", 100, 100);
+                        raw.emplace_back(v.bytes());
+                      }
+                      write_records(kSingleVouchers, rec::FACTURA_SERVICIOS, raw);
+                    },
+                .post =
+                    [](Host& h) {
+                      return h.post("contract-reprice-apply", {{"datosh", items({kInvoice, "JEFE"})}});
+                    },
+                .stored =
+                    [] {
+                      return Stored{{"vouchers", records_of(kSingleVouchers, rec::FACTURA_SERVICIOS)},
+                                    {"audit", records_of(kAuditFile, rec::ARCHIVO_AUD)}};
+                    }},
+      [](const Stored& s) {
+        size_t priced = 0;
+        for (const std::string& raw : s.at("vouchers")) {
+          Record v(rec::FACTURA_SERVICIOS);
+          v.assign(raw);
+          priced += v.get(fs::DETALLE).substr(0, 18) == "RELIQUIDA CONVENIO";
+        }
+        EXPECT_EQ(s.at("audit").size(), priced) << "a voucher priced without its copy, or copied twice";
+        return priced;
+      },
+      4, 7, 2};
+  expect_steps_kept(k);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "records/archivo-numeracion.h"
+#include "tests/e2e/crash_rerun_support.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 
@@ -222,6 +223,41 @@ class DetailRepairOnTheSecond : public DetailRepair {
 TEST_F(DetailRepairOnTheSecond, ReadsTheFileOfTheFirst) {
   write_flat(kFolder + "DetalleFE20210601.csv", {detail({})});
   EXPECT_EQ(list("bill-detail-dated-repair").size(), 2u);
+}
+
+// Each header repaired is committed: the repair killed at its third header
+// leaves the first two repaired, and the same request posted again repairs
+// the others, the store as a run never killed leaves it.
+TEST(DetailRepairKilled, TheHeadersRepairedBeforeTheKillStayAndTheRerunFinishes) {
+  const KeptSteps k{
+      "bill-detail-csv-repair",
+      CrashTool{.settings = {{"test-clock", "20210922101500"}},
+                .seed =
+                    [] {
+                      std::vector<std::string> raw, lines;
+                      for (int i = 1; i <= 4; ++i) {
+                        raw.emplace_back(header("A00020" + std::to_string(i)).bytes());
+                        lines.push_back(detail({{3, "FVC"}, {4, "00020" + std::to_string(i)}}));
+                      }
+                      write_records(kHeaders, rec::ARCHIVO_NUMERACION, raw);
+                      write_flat(kFolder + "DetalleFE.csv", lines);
+                    },
+                .post =
+                    [](Host& h) {
+                      return h.post("bill-detail-csv-repair", {{"datosh", datosh({kCompany, "\\CONTROL\\"})}});
+                    },
+                .stored = [] { return Stored{{"headers", records_of(kHeaders, rec::ARCHIVO_NUMERACION)}}; }},
+      [](const Stored& s) {
+        size_t n = 0;
+        for (const std::string& raw : s.at("headers")) {
+          Record h(rec::ARCHIVO_NUMERACION);
+          h.assign(raw);
+          n += h.get(nu::IDPAC_NUM) == "000000000005001";
+        }
+        return n;
+      },
+      4, 3, 2};
+  expect_steps_kept(k);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "records/archivo-numeracion.h"
 #include "records/factura-servicios.h"
+#include "tests/e2e/crash_rerun_support.h"
 #include "tests/e2e/invoice_header_support.h"
 
 namespace ips::test {
@@ -486,6 +487,82 @@ TEST_F(InvoiceRepair, PatientFixZeroFillsEveryIdentification) {
   // A missing invoice header file is its error answer.
   remove_file(kHeaders);
   expect_error_page(tool("bill-patient-fix"), "35", kHeaderName, kId);
+}
+
+// ---- each invoice a step of its own ---------------------------------------------------
+
+CrashTool header_tool(const std::string& module, std::vector<std::string> own, std::function<void()> seed,
+                      std::string file = kHeaders) {
+  return CrashTool{.settings = {},
+                   .seed = std::move(seed),
+                   .post =
+                       [module, own](Host& h) {
+                         std::string d = kSession + "|" + kCompany + "|\\CONTROL\\";
+                         for (const std::string& o : own) d += "|" + o;
+                         return h.post(module, {{"datosh", d}});
+                       },
+                   .stored = [file] { return Stored{{file, records_of(file, rec::ARCHIVO_NUMERACION)}}; }};
+}
+
+std::function<size_t(const Stored&)> headers_where(std::function<bool(const Record&)> done,
+                                                   std::string file = kHeaders) {
+  return [done, file](const Stored& s) {
+    size_t n = 0;
+    for (const std::string& raw : s.at(file)) {
+      Record h(rec::ARCHIVO_NUMERACION);
+      h.assign(raw);
+      n += done(h);
+    }
+    return n;
+  };
+}
+
+// Four headers P000001 to P000004 as `as` leaves them, the file's only ones.
+void four_headers(const std::function<void(Record&)>& as) {
+  std::vector<std::string> raw;
+  for (int i = 1; i <= 4; ++i) {
+    Record h = header("P00000" + std::to_string(i), "20210315");
+    as(h);
+    raw.emplace_back(h.bytes());
+  }
+  write_records(kHeaders, rec::ARCHIVO_NUMERACION, raw);
+}
+
+// Each tool commits every invoice it changes: killed in its walk, it leaves
+// the invoices changed before the kill as changed and the others as they
+// were; the same request posted again changes the rest, each once.
+TEST(InvoiceRepairKilled, EachInvoiceChangedBeforeTheKillStaysAndTheRerunFinishes) {
+  const KeptSteps cases[] = {
+      {"bill-date-fix",
+       header_tool("bill-date-fix", {},
+                   [] {
+                     write_records(kVouchers, rec::FACTURA_SERVICIOS, {});
+                     four_headers([](Record& h) { h.put(n::ESTADO_NUM, "1"); });
+                   }),
+       headers_where([](const Record& h) { return h.get(n::ESTADO_NUM) == "2"; }), 4, 3, 2},
+      {"bill-patient-fix",
+       header_tool("bill-patient-fix", {}, [] { four_headers([](Record& h) { h.put(n::IDPAC_NUM, "12345"); }); }),
+       headers_where([](const Record& h) { return h.get(n::IDPAC_NUM) == "000000000012345"; }), 4, 3, 2},
+      {"bill-file-merge",
+       header_tool("bill-file-merge", {"EMPRESA\\CONTROL\\KQ-NUMER.DAT", "OTRA", "20210101", "20211231"},
+                   [] {
+                     four_headers([](Record&) {});
+                     write_records(kOtherHeaders, rec::ARCHIVO_NUMERACION, {});
+                   },
+                   kOtherHeaders),
+       headers_where([](const Record&) { return true; }, kOtherHeaders), 4, 3, 2},
+      {"bill-totals-rebuild-two",
+       header_tool("bill-totals-rebuild-two", {"P", "1", "4"},
+                   [] {
+                     four_headers([](Record&) {});
+                     write_records(class_file('0'), rec::FACTURA_SERVICIOS, {});
+                     for (int i = 1; i <= 4; ++i)
+                       voucher(class_file('0'), "01000000" + std::to_string(i), "P00000" + std::to_string(i),
+                               "20210120", 12345);
+                   }),
+       headers_where([](const Record& h) { return h.num(n::VLR_FACT(1)) == Decimal(12345, 2); }), 4, 3, 2},
+  };
+  for (const KeptSteps& k : cases) expect_steps_kept(k);
 }
 
 }  // namespace

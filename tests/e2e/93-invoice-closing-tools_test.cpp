@@ -14,6 +14,7 @@
 #include "records/archivo-numeracion.h"
 #include "records/archivo-usuarios.h"
 #include "records/factura-servicios.h"
+#include "tests/e2e/crash_rerun_support.h"
 #include "tests/e2e/invoice_header_support.h"
 
 namespace ips::test {
@@ -330,6 +331,73 @@ TEST_F(InvoiceClosing, BehaviourFixMarksOneInvoice) {
   h.put(n::MARCA, "T");
   EXPECT_EQ(raw("C000001"), std::string(h.bytes()));
   expect_error_page(tool("bill-behaviour-fix", {"C000002"}), "KQ-1", "01", "bill-behaviour-fix");
+}
+
+// ---- each invoice a step of its own ---------------------------------------------------
+
+CrashTool closing_tool(const std::string& module, std::string items, std::function<void()> seed) {
+  return CrashTool{.settings = {},
+                   .seed = std::move(seed),
+                   .post = [module, items](Host& h) { return h.post(module, {{"datosh", items}}); },
+                   .stored = [] { return Stored{{"headers", records_of(kHeaders, rec::ARCHIVO_NUMERACION)}}; }};
+}
+
+std::function<size_t(const Stored&)> headers_where(std::function<bool(const Record&)> done) {
+  return [done](const Stored& s) {
+    size_t n = 0;
+    for (const std::string& raw : s.at("headers")) {
+      Record h(rec::ARCHIVO_NUMERACION);
+      h.assign(raw);
+      n += done(h);
+    }
+    return n;
+  };
+}
+
+// Headers `prefix` 000001 to 000004 as `as` leaves them, the file's only
+// ones, and the eight class files empty.
+void four_headers(char prefix, const std::function<void(Record&)>& as = [](Record&) {}) {
+  for (char d = '0'; d <= '7'; ++d) write_records(class_file(d), rec::FACTURA_SERVICIOS, {});
+  std::vector<std::string> raw;
+  for (int i = 1; i <= 4; ++i) {
+    Record h = header(std::string(1, prefix) + "00000" + std::to_string(i), "2021050" + std::to_string(i));
+    as(h);
+    raw.emplace_back(h.bytes());
+  }
+  write_records(kHeaders, rec::ARCHIVO_NUMERACION, raw);
+}
+
+// Each tool commits every invoice it changes: killed in its walk, it leaves
+// the invoices changed before the kill as changed and the others as they
+// were; the same request posted again changes the rest, each once.
+TEST(InvoiceClosingKilled, EachInvoiceChangedBeforeTheKillStaysAndTheRerunFinishes) {
+  const std::string frame = kSession + "|" + kCompany;
+  const KeptSteps cases[] = {
+      // The first pass writes a work record an invoice (four changes), the
+      // second rewrites the headers, the first commit the work file's and the
+      // headers' (one more).
+      {"receivables-balance-fix",
+       closing_tool("receivables-balance-fix", frame + "|\\CONTROL\\",
+                    [] {
+                      four_headers('A');
+                      for (int i = 1; i <= 4; ++i)
+                        voucher('0', "01000000" + std::to_string(i), "A00000" + std::to_string(i), 10000, 100, "1");
+                    }),
+       headers_where([](const Record& h) { return h.get(kTotal) == "000000100"; }), 4, 8, 2},
+      {"bill-due-date-load",
+       closing_tool("bill-due-date-load", frame + "|\\CONTROL\\",
+                    [] {
+                      four_headers('Z');
+                      std::ofstream out(local("C:\\ZELTRIO\\PLANOS\\CARTERAFECHA.CSV"), std::ios::trunc);
+                      for (int i = 1; i <= 4; ++i) out << i << ",1,,,15/03/2021\r\n";
+                    }),
+       headers_where([](const Record& h) { return h.get(n::FECHA_1439) == "20210315"; }), 4, 3, 2},
+      {"bill-sending-fix", closing_tool("bill-sending-fix", frame + "|E000001|E000004",
+                                        [] { four_headers('E', [](Record& h) { h.put(n::ELENV_NUM, "000345"); }); }),
+       headers_where([](const Record& h) { return h.get(n::ELENV_NUM) == "000000"; }), 4, 3, 2},
+  };
+  AnswersNotHeldToJson exempt("the sending repair's list has no head of its own, as the front end reads it");
+  for (const KeptSteps& k : cases) expect_steps_kept(k);
 }
 
 }  // namespace

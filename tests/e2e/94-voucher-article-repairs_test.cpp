@@ -212,6 +212,20 @@ TEST_F(VoucherArticleSwap, RefusalsWriteNothing) {
   expect_error_page_of(swap(kBad, kGood, "6", "20210630"), "23", kVoucherName, "SIN MOV");
 }
 
+// The mark is its own step: a walk that finds no voucher ("SIN MOV") leaves
+// the former code marked, and the same request sent again once there are
+// vouchers swaps them, the mark as it was.
+TEST_F(VoucherArticleSwap, TheMarkStaysWhenTheWalkFailsAndARerunSwaps) {
+  put_articles({{std::string("0") + kBad, "BAD ONE"}, {std::string("0") + kGood, "GOOD ONE"}});
+  put_vouchers({with_lines("010000001", "20210101", {3})});
+  expect_error_page_of(swap(kBad, kGood, "6", "20210630"), "23", kVoucherName, "SIN MOV");
+  EXPECT_EQ(article_name(std::string("0") + kBad).substr(0, 7), "*AD ONE");
+  put_vouchers({with_lines("010000001", "20210601", {3})});
+  parse(swap(kBad, kGood, "6", "20210630"));
+  EXPECT_EQ(stored_bytes()["010000001"].substr(fs::ART(3).offset, 17), kGood);
+  EXPECT_EQ(article_name(std::string("0") + kBad).substr(0, 7), "*AD ONE");
+}
+
 // ---- voucher-article-check ------------------------------------------------------------
 
 class VoucherArticleCheck : public RepairTest {};
@@ -328,6 +342,62 @@ class VoucherCareUnitFixVouchers : public RepairTest {};
 TEST_F(VoucherCareUnitFixVouchers, AMissingVoucherFile) {
   remove_file(kVouchers);
   expect_error_page_of(repair("voucher-care-unit-fix"), "35", kVoucherName, "history-consult-billing-2");
+}
+
+// ---- each voucher a step of its own ---------------------------------------------------
+
+// Each tool commits every voucher it rewrites (the swap its mark first):
+// killed at the third voucher's change, it leaves the first two repaired;
+// the same request posted again repairs the rest, each voucher once.
+TEST(VoucherArticleRepairKilled, EachVoucherRepairedBeforeTheKillStaysAndTheRerunFinishes) {
+  const std::string bad = "MQBAD          01", good = "MQGOOD         01";
+  const KeptSteps cases[] = {
+      {"voucher-lot-code-fix",
+       repair_tool(
+           "voucher-lot-code-fix", {},
+           [] {
+             Record b(rec::ARCHIVO_SALDOS);
+             b.initialize();
+             b.put(sa::ALMACEN, "DR001");
+             b.put(at(5, 18), "0MQAAA          01");
+             b.set(sa::LOTE, 1234);
+             write_records(kBalances, rec::ARCHIVO_SALDOS, {std::string(b.bytes())});
+             for (char d = '1'; d <= '7'; ++d) write_records(class_file(d), rec::FACTURA_SERVICIOS, {});
+             std::vector<std::string> raw;
+             for (const Record& v : four([](Record& r) {
+                    r.put(fs::ART(1), "MQAAA          01");
+                    r.put(fs::LOTE_TARVEXO(1), "000000000");
+                  }))
+               raw.emplace_back(v.bytes());
+             write_records(class_file('0'), rec::FACTURA_SERVICIOS, raw);
+           },
+           {}, {{class_file('0'), &rec::FACTURA_SERVICIOS}}),
+       counting([](const Record& v) { return v.get(fs::LOTE_TARVEXO(1)) == "000001234"; }, class_file('0')), 4, 3, 2},
+      {"voucher-article-swap",
+       repair_tool("voucher-article-swap", {bad, good, "1", "20210131"},
+                   [bad, good] {
+                     put_articles({{"0" + bad, "BAD ONE"}, {"0" + good, "GOOD ONE"}});
+                     put_vouchers(four([bad](Record& r) { r.put(fs::ART(1), bad); }));
+                   }),
+       // The mark is the first change, each voucher one more.
+       counting([good](const Record& v) { return v.get(fs::ART(1)) == good; }), 4, 4, 2},
+      {"voucher-article-move-fix",
+       repair_tool("voucher-article-move-fix", {"0MQOLD          01", "0MQNEW          01", "DR777"},
+                   [] { put_vouchers(four([](Record& r) { r.put(fs::ART(1), "MQOLD          01"); })); }),
+       counting([](const Record& v) { return v.get(fs::ART(1)) == "MQNEW          01"; }), 4, 3, 2},
+      {"voucher-care-unit-fix",
+       repair_tool("voucher-care-unit-fix", {},
+                   [] {
+                     put_vouchers(four(
+                         [](Record& r) {
+                           r.put(fs::ART(1), "890701");
+                           r.put(fs::UNSERV, "07");
+                         },
+                         '5'));
+                   }),
+       counting([](const Record& v) { return v.get(fs::UNSERV) == "01"; }), 4, 3, 2},
+  };
+  for (const KeptSteps& k : cases) expect_steps_kept(k);
 }
 
 }  // namespace

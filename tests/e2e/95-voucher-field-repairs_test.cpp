@@ -203,6 +203,28 @@ TEST_F(VoucherWindowFix, TheClassComesToItsPlaceOnce) {
   EXPECT_EQ(stored_bytes(), after);
 }
 
+// Option "1" with a key no voucher carries: the window pass's vouchers stay
+// put right under the key pass's "01", and the request sent again with a
+// key on file moves nothing more and dates that voucher.
+TEST_F(VoucherWindowFix, AMissingKeyKeepsTheWindowPassAndARerunFinishes) {
+  Record first = voucher("010000001", "20210104");
+  first.put(fs::ART(1), "0112345       AB ");
+  Record second = voucher("010000002", "20210105");
+  second.put(fs::ART(1), "0112345        A ");
+  Record target = voucher("020000009", "20200101");
+  put_vouchers({first, second, target});
+  expect_error_page(run("1", "020000008"), "KQ-1", "01", "voucher-window-fix");
+  auto kept = stored_bytes();
+  EXPECT_EQ(kept["010000001"].substr(fs::ART(1).offset, 17), "0112345        AB");
+  EXPECT_EQ(kept["010000002"].substr(fs::ART(1).offset, 17), "0112345         A");
+  EXPECT_EQ(kept["020000009"].substr(9, 8), "20200101");
+  run("1", "020000009");
+  auto after = stored_bytes();
+  EXPECT_EQ(after["010000001"], kept["010000001"]);
+  EXPECT_EQ(after["010000002"], kept["010000002"]);
+  EXPECT_EQ(after["020000009"].substr(9, 8), "20210113");
+}
+
 TEST_F(VoucherWindowFix, OptionsAndStartErrors) {
   Record v = voucher("010000001", "20210110");
   put_vouchers({v});
@@ -572,6 +594,70 @@ TEST_F(VoucherScanFixVariant, ListsThePrefixEVouchersWithRunningNumbers) {
   parse(r);
   EXPECT_EQ(stored_bytes(), before);
   EXPECT_EQ(filled_lines_of(repair("voucher-scan-fix-variant").body), lines);
+}
+
+// ---- each voucher a step of its own ---------------------------------------------------
+
+// Each tool commits every voucher it rewrites: killed at its third voucher's
+// change, it leaves the first two repaired and the others as they were; the
+// same request posted again repairs the rest, each voucher once, the store
+// as a run never killed leaves it.
+TEST(VoucherRepairKilled, EachVoucherRepairedBeforeTheKillStaysAndTheRerunFinishes) {
+  const KeptSteps cases[] = {
+      {"voucher-transfer-fix",
+       repair_tool("voucher-transfer-fix", {"000000000000500", "000000000000900", "XXXXXXX"},
+                   [] {
+                     Record p(rec::ARCHIVO_PACIENTES);
+                     p.initialize();
+                     p.put(rec::pacientes::COD, "000000000000900");
+                     write_records(kPatients, rec::ARCHIVO_PACIENTES, {std::string(p.bytes())});
+                     std::vector<Record> v = four([](Record& r) { r.put(fs::ID_HISTORIA, "000000000000500"); });
+                     put_vouchers(v);
+                   }),
+       counting([](const Record& v) { return v.get(fs::ID_HISTORIA) == "000000000000900"; }), 4, 3, 2},
+      {"voucher-copy-fix",
+       repair_tool("voucher-copy-fix", {},
+                   [] {
+                     put_vouchers(four([](Record& r) {
+                       r.put(fs::FECHA, "2020" + std::string(r.get(fs::FECHA).substr(4)));
+                       r.put(fs::TIPO_DR, "2");
+                       r.set(fs::VLR(1), text_to_number("-5"));
+                     }));
+                   }),
+       counting([](const Record& v) { return !v.num(fs::VLR(1)).negative(); }), 4, 3, 2},
+      {"voucher-operator-fix",
+       repair_tool("voucher-operator-fix", {},
+                   [] {
+                     put_vouchers(four([](Record& r) {
+                       r.put(fs::FECHA, "2021070" + std::string(r.get(fs::FECHA).substr(7)));
+                       r.put(fs::OPER_CORREC, "JUAN");
+                       r.put(fs::FECHA_CORREC, "20210802");
+                       r.put(fs::ART(1), "0112345        AB");
+                     }));
+                   },
+                   {{"operator-fix-operator", "JUAN"}}),
+       counting([](const Record& v) { return v.get(fs::OPER_CORREC) == "    "; }), 4, 3, 2},
+      {"voucher-date-fix",
+       repair_tool("voucher-date-fix", {},
+                   [] { put_vouchers(four([](Record& r) { r.put(fs::FECHA_ING_ESTAD, "2021/1/5"); })); }),
+       counting([](const Record& v) { return v.get(fs::FECHA_ING_ESTAD) == "20210105"; }), 4, 3, 2},
+      {"voucher-entity-id-fix",
+       repair_tool("voucher-entity-id-fix", {"P000123"},
+                   [] {
+                     Record h(rec::ARCHIVO_NUMERACION);
+                     h.initialize();
+                     h.put(nu::LLAVE_NUM, "P000123");
+                     h.put(nu::NIT_NUM, "0900123456");
+                     write_records(kHeaders, rec::ARCHIVO_NUMERACION, {std::string(h.bytes())});
+                     put_vouchers(four([](Record& r) { r.put(fs::NIT, "0000000001"); }));
+                   }),
+       counting([](const Record& v) { return v.get(fs::NIT) == "0900123456"; }), 4, 3, 2},
+      {"voucher-bulk-fix-three",
+       repair_tool("voucher-bulk-fix-three", {},
+                   [] { put_vouchers(four([](Record& r) { r.put(fs::ID_HISTORIA, "12345"); })); }),
+       counting([](const Record& v) { return v.get(fs::ID_HISTORIA) == "000000000012345"; }), 4, 3, 2},
+  };
+  for (const KeptSteps& k : cases) expect_steps_kept(k);
 }
 
 }  // namespace

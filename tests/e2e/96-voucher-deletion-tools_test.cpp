@@ -776,5 +776,46 @@ TEST_F(DeletionFailure, AnAnnulmentThatFailsHalfWayNamesWhatWent) {
   }
 }
 
+// ---- each voucher a step of its own -----------------------------------------------------
+
+// The re-key and the header rebuild commit each voucher moved or header
+// written: killed in their walk, they leave the ones before the kill done;
+// the same request posted again does the rest, each once, the store as a
+// run never killed leaves it.
+TEST(RekeyAndRebuildKilled, WhatWasDoneBeforeTheKillStaysAndTheRerunFinishes) {
+  const std::string lots = demo::Writer::company("\\CONTROL\\KQ-ARCHLOTE.DAT");
+  const std::string journal = demo::Writer::company("\\CONTROL\\KQ-ARCHMOV.DAT");
+  const KeptSteps cases[] = {
+      // A move: the lot entry's reservation (its first a write and a rewrite,
+      // then a rewrite each), the voucher written under its new key and
+      // deleted under its old one, and the instant between the two files'
+      // commits.
+      {"voucher-rekey-post",
+       repair_tool("voucher-rekey-post", {},
+                   [lots, journal] {
+                     Record lot(rec::ARCHIVO_LOTES);
+                     lot.initialize();
+                     lot.put(rec::lotes::LOTE, "84");
+                     lot.set(rec::lotes::CONSECUTIVO, 1);
+                     write_records(lots, rec::ARCHIVO_LOTES, {std::string(lot.bytes())});
+                     write_records(journal, rec::MOVIMIENTO_DIARIO, {});
+                     put_vouchers(four([](Record& v) { v.put(fs::ART(1), "I865101"); }));
+                   },
+                   {}, {{kVouchers, &rec::FACTURA_SERVICIOS}, {journal, &rec::MOVIMIENTO_DIARIO}}),
+       counting([](const Record& v) { return v.get(fs::CL) == "4"; }), 4, 10, 2},
+      {"bill-from-vouchers-rebuild",
+       repair_tool("bill-from-vouchers-rebuild", {},
+                   [] {
+                     write_records(kHeaders, rec::ARCHIVO_NUMERACION, {});
+                     std::vector<Record> v = four([](Record&) {});
+                     for (size_t i = 0; i < v.size(); ++i) v[i].put(fs::FACTURA, "E00000" + std::to_string(i + 1));
+                     put_vouchers(v);
+                   },
+                   {}, {{kVouchers, &rec::FACTURA_SERVICIOS}, {kHeaders, &rec::ARCHIVO_NUMERACION}}),
+       counting([](const Record&) { return true; }, kHeaders, rec::ARCHIVO_NUMERACION), 4, 3, 2},
+  };
+  for (const KeptSteps& k : cases) expect_steps_kept(k);
+}
+
 }  // namespace
 }  // namespace ips::test

@@ -18,6 +18,7 @@
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
 #include "records/resultados-lab.h"
+#include "tests/e2e/crash_rerun_support.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/patient_moves_support.h"
 #include "tests/e2e/raw_record_support.h"
@@ -428,6 +429,58 @@ TEST_F(PatientIdChange, TheRemittanceReleaseClearsTheHeadersItFinds) {
     EXPECT_EQ(after.str(rec::envios::factura(4500)), " 000000");
     EXPECT_EQ(after.str(rec::envios::factura(5)), "A000005");
   }
+}
+
+// Each entry released is committed, its header with the remittance record
+// (two changes, and the instant between their commits one more): the release
+// killed at its third entry leaves the first two released, and the same
+// request posted again releases the others.
+TEST(RemittanceReleaseKilled, TheEntriesReleasedBeforeTheKillStayAndTheRerunFinishes) {
+  const KeptSteps k{
+      "shipment-bill-update",
+      CrashTool{.settings = {},
+                .seed =
+                    [] {
+                      Record env(rec::ARCHIVO_ENVIOS);
+                      env.initialize();
+                      env.set(rec::envios::NUMERO, 123);
+                      std::vector<std::string> headers;
+                      for (int i = 1; i <= 4; ++i) {
+                        const std::string key = "A00000" + std::to_string(i);
+                        env.put(rec::envios::factura(i), key);
+                        Record h(rec::ARCHIVO_NUMERACION);
+                        h.initialize();
+                        h.put(rec::numeracion::LLAVE_NUM, key);
+                        h.set(rec::numeracion::ENVIO_NUM, 123);
+                        headers.emplace_back(h.bytes());
+                      }
+                      write_records(kRemittances, rec::ARCHIVO_ENVIOS, {std::string(env.bytes())});
+                      write_records(kHeaders, rec::ARCHIVO_NUMERACION, headers);
+                    },
+                .post =
+                    [](Host& h) {
+                      return h.post("shipment-bill-update", {{"datosh", datosh({kSession, kCompany, "", "123"})}});
+                    },
+                .stored =
+                    [] {
+                      return Stored{{"remittances", records_of(kRemittances, rec::ARCHIVO_ENVIOS)},
+                                    {"headers", records_of(kHeaders, rec::ARCHIVO_NUMERACION)}};
+                    }},
+      [](const Stored& s) {
+        size_t released = 0, emptied = 0;
+        for (const std::string& raw : s.at("headers")) {
+          Record h(rec::ARCHIVO_NUMERACION);
+          h.assign(raw);
+          released += h.num(rec::numeracion::ENVIO_NUM).is_zero();
+        }
+        Record env(rec::ARCHIVO_ENVIOS);
+        env.assign(s.at("remittances").at(0));
+        for (int i = 1; i <= 4; ++i) emptied += env.num(rec::envios::numero(i)).is_zero();
+        EXPECT_EQ(released, emptied) << "an entry released in one record and not the other";
+        return released;
+      },
+      4, 7, 2};
+  expect_steps_kept(k);
 }
 
 // The journal open check, with the host's own settings: a journal that does

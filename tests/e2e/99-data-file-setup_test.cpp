@@ -22,6 +22,7 @@
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "records/nota-credito.h"
+#include "tests/e2e/crash_rerun_support.h"
 #include "tests/e2e/demo_support.h"
 #include "vocabulary/fixed.h"
 
@@ -351,6 +352,78 @@ TEST_F(Formulary, GroupZeroThirdPartiesAreMarkedAndListed) {
 
   write_records(kParties, rec::ARCHIVO_TERCEROS, {party("0000000002", "01", "DOS")});
   expect_error_page(run("third-party-fix"), "KQ-1", "08", "invoice-print-header");
+}
+
+// ---- each entry a step of its own -----------------------------------------------------
+
+CrashTool housekeeping_tool(const std::string& module, std::function<void()> seed, std::string file,
+                            const Layout& layout) {
+  return CrashTool{.settings = {},
+                   .seed = std::move(seed),
+                   .post = [module](Host& h) {
+                     return h.post(module, {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\"})}});
+                   },
+                   .stored = [file, &layout] { return Stored{{file, records_of(file, layout)}}; }};
+}
+
+std::function<size_t(const Stored&)> where(std::string file, const Layout& layout,
+                                           std::function<bool(const Record&)> done) {
+  return [file, &layout, done](const Stored& s) {
+    size_t n = 0;
+    for (const std::string& raw : s.at(file)) {
+      Record r(layout);
+      r.assign(raw);
+      n += done(r);
+    }
+    return n;
+  };
+}
+
+// Each tool commits every entry it writes: killed in its walk, it leaves the
+// entries written before the kill and the others as they were; the same
+// request posted again writes the rest, each once.
+TEST(HousekeepingKilled, EachEntryWrittenBeforeTheKillStaysAndTheRerunFinishes) {
+  const KeptSteps cases[] = {
+      {"formulary-build",
+       housekeeping_tool("formulary-build",
+                         [] {
+                           std::vector<std::string> raw;
+                           for (int i = 1; i <= 4; ++i)
+                             raw.push_back(article("0PO1234567890" + std::to_string(i) + "  00", "DRUG"));
+                           write_records(kArticles, rec::MAESTRO_ARTICULOS, raw);
+                           write_records(kFormulary, rec::ARCHIVO_POS, {});
+                         },
+                         kFormulary, rec::ARCHIVO_POS),
+       where(kFormulary, rec::ARCHIVO_POS, [](const Record&) { return true; }), 4, 3, 2},
+      {"formulary-hide",
+       housekeeping_tool("formulary-hide",
+                         [] {
+                           write_records(kFormulary, rec::ARCHIVO_POS,
+                                         {entry("PO1", "A"), entry("PO2", "B"), entry("PO3", "C"), entry("PO4", "D")});
+                         },
+                         kFormulary, rec::ARCHIVO_POS),
+       where(kFormulary, rec::ARCHIVO_POS, [](const Record& e) { return e.get(p::DESCRIP)[0] == '*'; }), 4, 3, 2},
+      {"article-hide",
+       housekeeping_tool("article-hide",
+                         [] {
+                           write_records(kArticles, rec::MAESTRO_ARTICULOS,
+                                         {article("0PO1", "A"), article("0PO2", "B"), article("0PO3", "C"),
+                                          article("0PO4", "D")});
+                         },
+                         kArticles, rec::MAESTRO_ARTICULOS),
+       where(kArticles, rec::MAESTRO_ARTICULOS, [](const Record& e) { return e.get(a::ART_DESCRIPCION)[0] == '*'; }),
+       4, 3, 2},
+      {"third-party-fix",
+       housekeeping_tool("third-party-fix",
+                         [] {
+                           write_records(kParties, rec::ARCHIVO_TERCEROS,
+                                         {party("0000000001", "00", "UNO"), party("0000000002", "00", "DOS"),
+                                          party("0000000003", "00", "TRES"), party("0000000004", "00", "CUATRO")});
+                         },
+                         kParties, rec::ARCHIVO_TERCEROS),
+       where(kParties, rec::ARCHIVO_TERCEROS, [](const Record& e) { return e.get(t::NOMBRE)[0] == '*'; }), 4, 3, 2},
+  };
+  for (const KeptSteps& k : cases) expect_steps_kept(k);
 }
 
 }  // namespace

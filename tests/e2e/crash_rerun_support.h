@@ -31,6 +31,7 @@
 #include "platform/files/record_file.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/host_fixture.h"
+#include "vocabulary/fixed.h"
 
 namespace ips::test {
 
@@ -205,6 +206,40 @@ inline void expect_same_store(const Stored& expected, const Stored& got, const s
     ADD_FAILURE() << what << ": " << file << " holds " << other.size() << " records, " << against << " "
                   << records.size() << told;
   }
+}
+
+// A tool that keeps its steps: the run killed at change `kill_at`, inside its
+// walk, what it left read with its host down, then the host started again
+// without the kill and the same request posted again.  `repaired` counts the
+// fixture's records a store holds as the tool leaves them: the killed run
+// leaves `kept` (the steps it committed before the kill), the rerun all
+// `records`, and the rerun's store is the store of a run never killed (each
+// record done once).
+struct KeptSteps {
+  const char* what;
+  CrashTool tool;
+  std::function<size_t(const Stored&)> repaired;
+  size_t records;
+  uint64_t kill_at;
+  size_t kept;
+};
+
+inline void expect_steps_kept(const KeptSteps& k) {
+  SCOPED_TRACE(k.what);
+  const Stored expected = never_killed(k.tool);
+  EXPECT_EQ(k.repaired(expected), k.records) << "a run never killed";
+  std::unique_ptr<Host> host = seeded_host(k.tool, k.kill_at);
+  Response first = k.tool.post(*host);
+  ASSERT_TRUE(first.status == 0 && host->kill() == 128 + 9) << "the run ended before change " << k.kill_at;
+  EXPECT_EQ(k.repaired(k.tool.stored()), k.kept) << "what the killed run left";
+  host->set_settings(run_settings(k.tool));
+  host->restart();
+  use_root(host->root());
+  Response rerun = k.tool.post(*host);
+  EXPECT_EQ(rerun.status, 200) << rerun.error;
+  const ErrorPage page = error_page(rerun.body);
+  EXPECT_FALSE(page.parsed && rtrim(page.statuscode) != "00") << rerun.body.substr(0, 300);
+  expect_same_store(expected, k.tool.stored(), std::string(k.what) + ", the rerun after the kill");
 }
 
 }  // namespace ips::test

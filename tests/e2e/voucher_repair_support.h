@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "vocabulary/fixed.h"
 #include "records/archivo-usunet.h"
 #include "records/factura-servicios.h"
+#include "tests/e2e/crash_rerun_support.h"
 #include "tests/e2e/demo_support.h"
 
 namespace ips::test {
@@ -85,16 +87,69 @@ inline void set_user(std::string_view user) {
   put_record(kUsunet, rec::ARCHIVO_USUNET, u.bytes());
 }
 
+// A tool's request with the frame's items and its own, "|" between.
+inline std::string repair_items(std::initializer_list<std::string_view> own, const std::string& session = kSession) {
+  std::string d = session + "|" + kCompany + "|\\CONTROL\\";
+  for (std::string_view o : own) d += "|" + std::string(o);
+  return d;
+}
+
+// Four vouchers a tool repairs, in the order it walks them: keys `klass`
+// "00000" 1 to 4 of branch "01", dated 1 to 4 January 2021, each as
+// `needing` leaves it.
+inline std::vector<Record> four(const std::function<void(Record&)>& needing, char klass = '0') {
+  std::vector<Record> list;
+  for (int i = 1; i <= 4; ++i) {
+    Record v = voucher(std::string("01") + klass + "00000" + std::to_string(i), "2021010" + std::to_string(i));
+    needing(v);
+    list.push_back(v);
+  }
+  return list;
+}
+
+// How many records of `file` in a store `done` holds for.
+inline std::function<size_t(const Stored&)> counting(std::function<bool(const Record&)> done,
+                                                     std::string file = kVouchers,
+                                                     const Layout& layout = rec::FACTURA_SERVICIOS) {
+  return [done, file, &layout](const Stored& s) {
+    size_t n = 0;
+    for (const std::string& raw : s.at(file)) {
+      Record r(layout);
+      r.assign(raw);
+      n += done(r);
+    }
+    return n;
+  };
+}
+
+// A repair tool as a run killed and posted again sees it: its fixture, its
+// request (the frame's items and its own) and the files it changes.
+inline CrashTool repair_tool(const std::string& module, std::vector<std::string> own, std::function<void()> seed,
+                             std::vector<std::pair<std::string, std::string>> settings = {},
+                             std::vector<std::pair<std::string, const Layout*>> files = {
+                                 {kVouchers, &rec::FACTURA_SERVICIOS}}) {
+  return CrashTool{.settings = std::move(settings),
+                   .seed = std::move(seed),
+                   .post =
+                       [module, own](Host& h) {
+                         std::string d = repair_items({});
+                         for (const std::string& o : own) d += "|" + o;
+                         return h.post(module, {{"datosh", d}});
+                       },
+                   .stored =
+                       [files] {
+                         Stored s;
+                         for (const auto& [name, layout] : files) s[name] = records_of(name, *layout);
+                         return s;
+                       }};
+}
+
 // Every fixture calls the tools through this.
 class RepairTest : public DemoTest {
  protected:
   static Response repair(const std::string& module, std::initializer_list<std::string_view> own = {},
                          const std::string& session = kSession) {
-    std::vector<std::string_view> items{session, kCompany, "\\CONTROL\\"};
-    items.insert(items.end(), own.begin(), own.end());
-    std::string d;
-    for (size_t i = 0; i < items.size(); ++i) d += (i ? "|" : "") + std::string(items[i]);
-    return post(module, {{"datosh", d}});
+    return post(module, {{"datosh", repair_items(own, session)}});
   }
 };
 
