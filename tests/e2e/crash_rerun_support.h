@@ -209,8 +209,8 @@ inline void expect_same_store(const Stored& expected, const Stored& got, const s
 }
 
 // A tool that keeps its steps: the run killed at change `kill_at`, inside its
-// walk, what it left read with its host down, then the host started again
-// without the kill and the same request posted again.  `repaired` counts the
+// walk, the host started again without the kill, what the killed run left
+// read, and the same request posted again.  `repaired` counts the
 // fixture's records a store holds as the tool leaves them: the killed run
 // leaves `kept` (the steps it committed before the kill), the rerun all
 // `records`, and the rerun's store is the store of a run never killed (each
@@ -231,10 +231,11 @@ inline void expect_steps_kept(const KeptSteps& k) {
   std::unique_ptr<Host> host = seeded_host(k.tool, k.kill_at);
   Response first = k.tool.post(*host);
   ASSERT_TRUE(first.status == 0 && host->kill() == 128 + 9) << "the run ended before change " << k.kill_at;
-  EXPECT_EQ(k.repaired(k.tool.stored()), k.kept) << "what the killed run left";
+  files::close_all();
   host->set_settings(run_settings(k.tool));
-  host->restart();
+  host->restart();  // which completes a step whose commit log entry counted
   use_root(host->root());
+  EXPECT_EQ(k.repaired(k.tool.stored()), k.kept) << "what the killed run left, as the next start finds it";
   Response rerun = k.tool.post(*host);
   EXPECT_EQ(rerun.status, 200) << rerun.error;
   const ErrorPage page = error_page(rerun.body);
