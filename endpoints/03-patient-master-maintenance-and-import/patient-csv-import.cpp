@@ -7,6 +7,11 @@
 // per line the patient's name and identification as now stored, or, for a
 // line that cannot be read, its number and why; such a line changes nothing.
 //
+// Each line's patient and header are committed once the line is done, so
+// that a failure (a patient or header another request holds) leaves the
+// lines before it stored; the file posted again stores each line once more
+// as it stands, which changes nothing of a line already stored.
+//
 // A flat-file import: the request carries no session key.  It answers as
 // "bill-detail-import", the invoice-detail import it belongs with.  The
 // module also holds the routine PLAN-PACESE, which no module calls.
@@ -219,6 +224,7 @@ void work(Request& req) {
     store_patient(pacientes, l);
     JsonElement answer = element(pacientes.rec.get(pac::NOMBRE), pacientes.rec.get(pac::COD));
     if (l.clase == "FVC") update_header(numeracion, l);
+    req.commit_writes();  // the line stored: a later failure leaves it so
     list.add(answer);
   }
   list.close(element("", ""));

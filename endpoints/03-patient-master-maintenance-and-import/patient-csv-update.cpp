@@ -7,7 +7,9 @@
 //        flat file "EDADES.csv", from the patient's age today (KQ-EDAD).
 // Modes "1" and "3" answer one status element per line of the file; a line
 // that cannot be read is answered with its number and why, and changes
-// nothing.  Mode "2" answers "PROCESO TERMINADO".
+// nothing.  Each patient is committed as it is rewritten, so that a failure
+// (a patient another request holds) leaves the lines before it done; the
+// file run again sets the same values.  Mode "2" answers "PROCESO TERMINADO".
 //
 // It answers as "ARRE"; its file error answers carry "cash-receipt-posting".
 #include <string>
@@ -106,6 +108,7 @@ void update_from_file(Request& req, char mode) {
           if (!type.empty()) r.put(pac::TIPO_ID, type);
         }
         pacientes.rewrite_must();
+        req.commit_writes();  // the line done: a later failure leaves it so
         status = "PACIENTE ACTUALIZADO" + r.str(pac::COD);
       }
     }

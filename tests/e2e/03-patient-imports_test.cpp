@@ -15,6 +15,7 @@
 #include "tests/e2e/at_once_support.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
+#include "tests/e2e/refused_write_support.h"
 #include "platform/files/file_stamps.h"
 
 namespace ips::test {
@@ -268,6 +269,42 @@ TEST_F(PatientCsvImport, FvcLinesWriteTheInvoiceHeaderWhileItsStateAllows) {
   EXPECT_EQ(patients().size(), 5u);
 }
 
+// A line whose invoice header refuses its rewrite stops the import: the
+// lines before it keep their patient and header, that line and the later
+// ones store nothing (its patient goes with its header); the file posted
+// again stores every line, each patient once.
+TEST_F(PatientCsvImport, ALineThatFailsLeavesTheLinesBeforeItStored) {
+  std::vector<std::string> raw;
+  for (const char* key : {"A000101", "A000102", "A000103"}) raw.emplace_back(header(key, " ").bytes());
+  write_records(kHeaderFile, rec::ARCHIVO_NUMERACION, raw);
+  write_flat(detail_file("20210426"),
+             {person("61000001", "1990-01-01", "MARIA", "", "LOPEZ", "", "F", "FVC", "000101"),
+              person("61000002", "1990-01-01", "PEDRO", "", "RUIZ", "", "M", "FVC", "000102"),
+              person("61000003", "1990-01-01", "LUIS", "", "SOTO", "", "M", "FVC", "000103")});
+  {
+    RefusedWrite refused(kHeaderFile, "A000102");
+    ErrorPage e = error_page(import().body);
+    EXPECT_NE(e.statuscode, "00");
+    EXPECT_EQ(e.programa_id, "bill-detail-import");
+    auto p = patients();
+    EXPECT_EQ(p.size(), 1u);
+    EXPECT_EQ(p.count("000000061000001"), 1u);
+    auto h = headers();
+    EXPECT_EQ(h.at("A000101").get(nu::ID_PACIENTE), "000000061000001");
+    EXPECT_EQ(h.at("A000102").bytes(), header("A000102", " ").bytes());
+    EXPECT_EQ(h.at("A000103").bytes(), header("A000103", " ").bytes());
+  }
+  json l = list(import());
+  ASSERT_EQ(l.size(), 4u);
+  auto p = patients();
+  EXPECT_EQ(p.size(), 3u);
+  EXPECT_EQ(p.at("000000061000002").get(pa::_1ER_NOM), fit("PEDRO", 12));
+  auto h = headers();
+  EXPECT_EQ(h.at("A000101").get(nu::ID_PACIENTE), "000000061000001");
+  EXPECT_EQ(h.at("A000102").get(nu::ID_PACIENTE), "000000061000002");
+  EXPECT_EQ(h.at("A000103").get(nu::NOMBRE_PACIENTE), fit("SOTO", 15) + fit("", 15) + fit("LUIS", 10));
+}
+
 TEST_F(PatientCsvImport, MalformedLinesAreAnsweredAndChangeNothing) {
   std::vector<Record> headers_before = {header("A000201", " ")};
   write_records(kHeaderFile, rec::ARCHIVO_NUMERACION, {std::string(headers_before[0].bytes())});
@@ -505,6 +542,36 @@ TEST_F(PatientCsvUpdate, InsurerCodesFromTheFile) {
   Record want = a;
   want.put(pa::EPS, "EPS2");
   EXPECT_EQ(all.at("000000012345678").bytes(), want.bytes());
+}
+
+// A patient the patient file refuses to rewrite stops the update: the
+// lines before it keep their effect, that line and the later ones change
+// nothing; the file run again sets every line's code.
+TEST_F(PatientCsvUpdate, ALineThatFailsLeavesTheLinesBeforeItDone) {
+  std::vector<Record> before;
+  for (const char* id : {"000000011111111", "000000022222222", "000000033333333"}) {
+    Record r = patient(id, "CC ", "UNO", "", "", "", "19800101");
+    r.put(pa::EPS, "EPS001");
+    before.push_back(r);
+  }
+  put_patients(before);
+  write_flat(kPlanos + "ACTUALIZARPACI.csv",
+             {"000000011111111,EPS002", "000000022222222,EPS003", "000000033333333,EPS004"});
+  {
+    RefusedWrite refused(kPatientFile, "000000022222222");
+    ErrorPage e = error_page(update("1").body);
+    EXPECT_NE(e.statuscode, "00");
+    EXPECT_EQ(e.programa_id, "cash-receipt-posting");
+    auto all = patients();
+    EXPECT_EQ(all.at("000000011111111").get(pa::EPS), "EPS002");
+    EXPECT_EQ(all.at("000000022222222").get(pa::EPS), "EPS001");
+    EXPECT_EQ(all.at("000000033333333").get(pa::EPS), "EPS001");
+  }
+  EXPECT_EQ(list(update("1")).size(), 4u);
+  auto all = patients();
+  EXPECT_EQ(all.at("000000011111111").get(pa::EPS), "EPS002");
+  EXPECT_EQ(all.at("000000022222222").get(pa::EPS), "EPS003");
+  EXPECT_EQ(all.at("000000033333333").get(pa::EPS), "EPS004");
 }
 
 TEST_F(PatientCsvUpdate, MalformedLinesAreAnsweredAndChangeNothing) {
