@@ -16,6 +16,10 @@
 // "-" becomes "=").  The code is the first 12 characters of field 2.  A line
 // that does not end both fields with a separator supplies no pair and is
 // skipped; what a line holds beyond 300 characters is not read.
+//
+// Each record is committed as it is written, so that a failure leaves the
+// records of the lines before it; the file loaded again finds them on file
+// and writes only the rest.
 #include "vocabulary/dates.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
@@ -149,6 +153,7 @@ void work(Request& req) {
       limites.rec.put(l::LLAVE, key + p.code);
       limites.rec.put(l::FECHA, dates::now14().substr(2, 6));
       limites.write_must();
+      req.commit_writes();  // the pair stored: a later failure leaves it so
     }
     list.add(entry(p.number, p.code, "  "));
   }

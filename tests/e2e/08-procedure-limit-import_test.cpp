@@ -19,6 +19,7 @@
 #include "records/regcont.h"
 #include "tests/e2e/at_once_support.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/refused_write_support.h"
 
 namespace ips::test {
 namespace {
@@ -111,6 +112,31 @@ TEST_F(LimitImport, GoodLinesAreStoredAndOthersSkipped) {
   EXPECT_EQ(limit("0860002183871121"), "");
   EXPECT_EQ(limit("0999999999890201"), "");
   EXPECT_EQ(limit("0800130907999999"), "");
+}
+
+// A record the limit file refuses to write stops the load: the pairs before
+// it stay stored, that one and the later ones are not; the file loaded again
+// finds the first on file and stores the rest.
+TEST_F(LimitImport, APairThatFailsLeavesThePairsBeforeItStored) {
+  Saved keep(kLimits, rec::ARCHIVO_LIMI_CUP);
+  lay_file("TRES.TXT", {"860.002.183;890301;", "800130907,890301,", "800130907,881201,"});
+  {
+    RefusedWrite refused(kLimits, fit("0800130907890301", 22));
+    ErrorPage e = error_page(import("TRES.TXT").body);
+    EXPECT_NE(e.statuscode, "00");
+    EXPECT_EQ(e.programa_id, "procedure-limit-import");
+    EXPECT_NE(limit("0860002183890301"), "");
+    EXPECT_EQ(limit("0800130907890301"), "");
+    EXPECT_EQ(limit("0800130907881201"), "");
+  }
+  const std::string first = limit("0860002183890301");
+  std::string closing;
+  expect_entries(entries(import("TRES.TXT"), &closing),
+                 {{"000860002183", "890301"}, {"000800130907", "890301"}, {"000800130907", "881201"}});
+  EXPECT_EQ(closing, "39");
+  EXPECT_EQ(limit("0860002183890301"), first);
+  EXPECT_NE(limit("0800130907890301"), "");
+  EXPECT_NE(limit("0800130907881201"), "");
 }
 
 // One file loaded by several clerks at the same moment: the loads run one
