@@ -194,6 +194,9 @@ void header_days(Request& req, const std::string& invoice, const Decimal& days) 
     headers.rewrite_must();
   }
   headers.close();
+  // The header keeps its days when a later stay fails the step; the step
+  // run again finds them equal.
+  req.commit_writes();
 }
 
 TransactionSettings::TransactionSettings(Request& r)
