@@ -6,7 +6,9 @@
 // modification date the response date when that is a complete date (else it
 // stays).  One pass in key order rewrites each mended record and answers the
 // list "MODIF": one object per mended record with the old and the new values,
-// closed by an object of blanks.
+// closed by an object of blanks.  Each mended record is committed as it is
+// rewritten, so that a failure leaves the records before it mended; the pass
+// run again finds nothing more to mend in them.
 //
 // The web configuration's user item is not tested; a missing web
 // configuration file is created (its user item ".") and answered "KQ-2" /
@@ -87,6 +89,7 @@ void work(Request& req) {
     req.line(object(c));
     req.line(",");
     objections.rewrite_must();
+    req.commit_writes();  // mended: a later failure leaves it so
   }
   req.line(object(Change{}) + "]}");
   objections.close();

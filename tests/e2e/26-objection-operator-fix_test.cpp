@@ -11,6 +11,7 @@
 #include "records/archivo-glosas.h"
 #include "records/archivo-usunet.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/refused_write_support.h"
 
 namespace ips::test {
 namespace {
@@ -189,6 +190,33 @@ TEST_F(ObjectionOperatorFix, ABlankUserItemIsNoErrorHereAndAMissingObjectionFile
   ErrorPage e = error_page(fix().body);
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_EQ(e.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-AR-GLOSA.DAT");
+}
+
+// A record the objection file refuses to rewrite stops the pass: the
+// records before it stay mended, it and the later ones keep their values;
+// the pass run again mends those, each once.
+TEST_F(ObjectionOperatorFix, AFailingRewriteKeepsTheRecordsMendedBeforeIt) {
+  for (const char* llave : {"0001000001", "0001000002", "0001000003"}) store(objection(llave, "JUAN    "));
+  {
+    RefusedWrite refused(kObjections, "0001000002");
+    ErrorPage e = error_page(fix().body);
+    EXPECT_NE(e.statuscode, "00");
+    EXPECT_EQ(e.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-AR-GLOSA.DAT");
+    EXPECT_EQ(stored("0001000001").get(g::OPERCRE), "JUAN");
+    EXPECT_EQ(stored("0001000001").get(g::FECHACRE), "20231130");
+    for (const char* llave : {"0001000002", "0001000003"}) {
+      EXPECT_EQ(stored(llave).get(g::OPERCRE), "OLDC") << llave;
+      EXPECT_EQ(stored(llave).get(g::FECHACRE), "JUAN    ") << llave;
+    }
+  }
+  const json again = json::parse(fix().body);
+  std::vector<std::string> mended;
+  for (const json& o : again["MODIF"]) mended.push_back(o["LLAVE"]);
+  EXPECT_EQ(mended, (std::vector<std::string>{"0001000002", "0001000003", "          "}));
+  for (const char* llave : {"0001000001", "0001000002", "0001000003"}) {
+    EXPECT_EQ(stored(llave).get(g::OPERCRE), "JUAN") << llave;
+    EXPECT_EQ(stored(llave).get(g::FECHACRE), "20231130") << llave;
+  }
 }
 
 }  // namespace
