@@ -6,6 +6,10 @@
 // posting (the voucher an invoice posting gives it): the table holds the
 // movements posted against an invoice, and the withholdings of its own
 // posting are recorded by that posting.  The journal itself is only read.
+// Each header is committed once its line is recorded, so that a refused
+// update (a full table, a failing file) leaves the headers before it
+// recorded; the listing run again records the same lines in the same
+// entries, once.
 #include <string>
 
 #include "frame/endpoint.h"
@@ -97,6 +101,7 @@ void work(Request& req) {
         journal.close();
         req.fail("KQ-2", b.return_code(), b.message_text());
       }
+      req.commit_writes();  // recorded: a later refusal leaves it so
     }
   }
   req.line(JsonElement().pair("FACTURA", "").pair("LOTE", "").pair("VALOR", "").closed() + "]}");
