@@ -2,7 +2,9 @@
 // remittance's table, each also given the remittance's number, whatever
 // remittance it named before.  Built as remittance-invoice-unmark (REMITTANCE_UNMARK_BUILD): every
 // header of the table marked "S" gets "N", and nothing else changes.  Both
-// answer "Proceso terminado" through the plain page.
+// answer "Proceso terminado" through the plain page.  Each header is
+// committed as it is rewritten, so that a header that fails leaves the ones
+// before it marked (or unmarked); the request sent again does the rest.
 #include "endpoints/29-remittances/remittance.h"
 #include "frame/endpoint.h"
 #include "records/archivo-envios.h"
@@ -51,7 +53,9 @@ void work(Request& req) {
   for (size_t i = 1; i <= e::kFacturas; ++i) {
     if (!remittance::in_use(r, i)) continue;
     if (!numeracion.read_by_key(r.get(e::factura(i)))) continue;
-    if (change(numeracion.rec, nro)) numeracion.rewrite_must();
+    if (!change(numeracion.rec, nro)) continue;
+    numeracion.rewrite_must();
+    req.commit_writes();  // a later failure leaves this header so
   }
   envios.close();
   numeracion.close();

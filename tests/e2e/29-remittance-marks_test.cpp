@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/archivo-usunet.h"
+#include "tests/e2e/refused_write_support.h"
 #include "tests/e2e/remittance_support.h"
 
 namespace ips::test {
@@ -84,6 +85,34 @@ TEST_F(RemittanceMarks, AMissingHeaderFileIsAnsweredNotPassedOver) {
     EXPECT_EQ(p.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-NUMER.DAT");
   }
   EXPECT_EQ(mark.programa_id, "remittance-invoice-mark");
+}
+
+// A header that refuses its rewrite stops the mark (or the unmark) with its
+// file's answer: the headers before it in the table keep their change, it
+// and the later ones keep theirs; the request sent again changes the rest.
+TEST_F(RemittanceMarks, AHeaderThatFailsLeavesTheHeadersBeforeItChanged) {
+  put_invoices({{"P000001", 0}, {"P000002", 0}, {"P000003", 0}});
+  put_remittance(remittance("000123", {"P000001", "P000002", "P000003"}));
+  struct Case {
+    const char* module;
+    const char* before;
+    const char* after;
+  } cases[] = {{"remittance-invoice-mark", "000000N", "000123S"}, {"remittance-invoice-unmark", "000123S", "000123N"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    for (const char* key : {"P000001", "P000002", "P000003"}) ASSERT_EQ(state(key), c.before) << key;
+    {
+      RefusedWrite refused(kHeaders, "P000002");
+      ErrorPage p = run(c.module, "123");
+      EXPECT_NE(p.statuscode, "00");
+      EXPECT_EQ(p.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-NUMER.DAT");
+      EXPECT_EQ(state("P000001"), c.after);
+      EXPECT_EQ(state("P000002"), c.before);
+      EXPECT_EQ(state("P000003"), c.before);
+    }
+    EXPECT_EQ(run(c.module, "123").statuscode, "00");
+    for (const char* key : {"P000001", "P000002", "P000003"}) EXPECT_EQ(state(key), c.after) << key;
+  }
 }
 
 // The missing web configuration of each remittance endpoint: the file made
