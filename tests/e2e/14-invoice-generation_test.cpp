@@ -400,6 +400,10 @@ TEST_F(InvoiceGeneration, BatchFailingInAGroupKeepsTheGroupsBeforeItAndTheRerunM
 // The split of an invoice without a voucher to move keeps its value table
 // reset (the invoice has no voucher left to total).
 TEST_F(InvoiceGeneration, BatchOfAnInvoiceWithoutVouchersKeepsItsResetTable) {
+  Record source = header_record("A000042");
+  source.put(n::FECHA_FACT(1), "240315");
+  source.set(n::VLR_FACT(1), Decimal(2500000, 2));
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, source.bytes());
   write_records(kSingle, rec::FACTURA_SERVICIOS, {});
   ErrorPage e = error_page(batch("20241231").body);
   EXPECT_EQ(e.statuscode, "KQ-1");
