@@ -17,13 +17,14 @@
 // that does not end both fields with a separator supplies no pair and is
 // skipped; what a line holds beyond 300 characters is not read.
 //
-// Each record is committed as it is written, so that a failure leaves the
-// records of the lines before it; the file loaded again finds them on file
-// and writes only the rest.
+// The records are committed a thousand lines at a time, so that a failure
+// leaves the records of the steps before it; the file loaded again finds
+// them on file and writes only the rest.
 #include "vocabulary/dates.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "frame/same_work.h"
+#include "frame/step_commits.h"
 #include "frame/work_names.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-limi-cup.h"
@@ -127,6 +128,7 @@ void work(Request& req) {
   limites.open_io();
   bool rejected = false;
   JsonList list(req, "BLOQUEADOS");
+  StepCommits steps(req);
 
   std::string line;
   while (plano.read_line(&line)) {
@@ -153,9 +155,9 @@ void work(Request& req) {
       limites.rec.put(l::LLAVE, key + p.code);
       limites.rec.put(l::FECHA, dates::now14().substr(2, 6));
       limites.write_must();
-      req.commit_writes();  // the pair stored: a later failure leaves it so
     }
     list.add(entry(p.number, p.code, "  "));
+    steps.done();
   }
   list.close(entry("", "", rejected ? "5O" : "39"));
 

@@ -270,38 +270,41 @@ TEST_F(PatientCsvImport, FvcLinesWriteTheInvoiceHeaderWhileItsStateAllows) {
 }
 
 // A line whose invoice header refuses its rewrite stops the import: the
-// lines before it keep their patient and header, that line and the later
-// ones store nothing (its patient goes with its header); the file posted
-// again stores every line, each patient once.
-TEST_F(PatientCsvImport, ALineThatFailsLeavesTheLinesBeforeItStored) {
+// lines of the step of a thousand before it keep their patients and
+// headers, the lines of its own step store nothing (a line's patient goes
+// with its header); the file posted again stores every line, each patient
+// once.
+TEST_F(PatientCsvImport, ALineThatFailsLeavesTheStepsBeforeItStored) {
   std::vector<std::string> raw;
   for (const char* key : {"A000101", "A000102", "A000103"}) raw.emplace_back(header(key, " ").bytes());
   write_records(kHeaderFile, rec::ARCHIVO_NUMERACION, raw);
-  write_flat(detail_file("20210426"),
-             {person("61000001", "1990-01-01", "MARIA", "", "LOPEZ", "", "F", "FVC", "000101"),
-              person("61000002", "1990-01-01", "PEDRO", "", "RUIZ", "", "M", "FVC", "000102"),
-              person("61000003", "1990-01-01", "LUIS", "", "SOTO", "", "M", "FVC", "000103")});
+  std::vector<std::string> lines = {person("61000001", "1990-01-01", "MARIA", "", "LOPEZ", "", "F", "FVC", "000101")};
+  for (int n = 2; n <= 1000; ++n) lines.push_back(person(std::to_string(61000000 + n), "1990-01-01", "ANA", "", "RUIZ", ""));
+  lines.push_back(person("61001001", "1990-01-01", "PEDRO", "", "RUIZ", "", "M", "FVC", "000102"));
+  lines.push_back(person("61001002", "1990-01-01", "LUIS", "", "SOTO", "", "M", "FVC", "000103"));
+  write_flat(detail_file("20210426"), lines);
   {
-    RefusedWrite refused(kHeaderFile, "A000102");
+    RefusedWrite refused(kHeaderFile, "A000103");
     ErrorPage e = error_page(import().body);
     EXPECT_NE(e.statuscode, "00");
     EXPECT_EQ(e.programa_id, "bill-detail-import");
     auto p = patients();
-    EXPECT_EQ(p.size(), 1u);
-    EXPECT_EQ(p.count("000000061000001"), 1u);
+    EXPECT_EQ(p.size(), 1000u);
+    EXPECT_EQ(p.count("000000061001000"), 1u);
+    EXPECT_EQ(p.count("000000061001001"), 0u);
     auto h = headers();
     EXPECT_EQ(h.at("A000101").get(nu::ID_PACIENTE), "000000061000001");
     EXPECT_EQ(h.at("A000102").bytes(), header("A000102", " ").bytes());
     EXPECT_EQ(h.at("A000103").bytes(), header("A000103", " ").bytes());
   }
   json l = list(import());
-  ASSERT_EQ(l.size(), 4u);
+  ASSERT_EQ(l.size(), 1003u);
   auto p = patients();
-  EXPECT_EQ(p.size(), 3u);
-  EXPECT_EQ(p.at("000000061000002").get(pa::_1ER_NOM), fit("PEDRO", 12));
+  EXPECT_EQ(p.size(), 1002u);
+  EXPECT_EQ(p.at("000000061001001").get(pa::_1ER_NOM), fit("PEDRO", 12));
   auto h = headers();
   EXPECT_EQ(h.at("A000101").get(nu::ID_PACIENTE), "000000061000001");
-  EXPECT_EQ(h.at("A000102").get(nu::ID_PACIENTE), "000000061000002");
+  EXPECT_EQ(h.at("A000102").get(nu::ID_PACIENTE), "000000061001001");
   EXPECT_EQ(h.at("A000103").get(nu::NOMBRE_PACIENTE), fit("SOTO", 15) + fit("", 15) + fit("LUIS", 10));
 }
 
@@ -545,33 +548,33 @@ TEST_F(PatientCsvUpdate, InsurerCodesFromTheFile) {
 }
 
 // A patient the patient file refuses to rewrite stops the update: the
-// lines before it keep their effect, that line and the later ones change
-// nothing; the file run again sets every line's code.
-TEST_F(PatientCsvUpdate, ALineThatFailsLeavesTheLinesBeforeItDone) {
+// lines of the step of a thousand before it keep their effect, the lines of
+// its own step change nothing; the file run again sets every line's code.
+TEST_F(PatientCsvUpdate, ALineThatFailsLeavesTheStepsBeforeItDone) {
   std::vector<Record> before;
-  for (const char* id : {"000000011111111", "000000022222222", "000000033333333"}) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 1002; ++n) {
+    const std::string id = digits(11110000 + n, 15);
     Record r = patient(id, "CC ", "UNO", "", "", "", "19800101");
     r.put(pa::EPS, "EPS001");
     before.push_back(r);
+    lines.push_back(id + ",EPS002");
   }
   put_patients(before);
-  write_flat(kPlanos + "ACTUALIZARPACI.csv",
-             {"000000011111111,EPS002", "000000022222222,EPS003", "000000033333333,EPS004"});
+  write_flat(kPlanos + "ACTUALIZARPACI.csv", lines);
   {
-    RefusedWrite refused(kPatientFile, "000000022222222");
+    RefusedWrite refused(kPatientFile, digits(11111002, 15));
     ErrorPage e = error_page(update("1").body);
     EXPECT_NE(e.statuscode, "00");
     EXPECT_EQ(e.programa_id, "cash-receipt-posting");
     auto all = patients();
-    EXPECT_EQ(all.at("000000011111111").get(pa::EPS), "EPS002");
-    EXPECT_EQ(all.at("000000022222222").get(pa::EPS), "EPS001");
-    EXPECT_EQ(all.at("000000033333333").get(pa::EPS), "EPS001");
+    EXPECT_EQ(all.at(digits(11110001, 15)).get(pa::EPS), "EPS002");
+    EXPECT_EQ(all.at(digits(11111000, 15)).get(pa::EPS), "EPS002");
+    EXPECT_EQ(all.at(digits(11111001, 15)).get(pa::EPS), "EPS001");
+    EXPECT_EQ(all.at(digits(11111002, 15)).get(pa::EPS), "EPS001");
   }
-  EXPECT_EQ(list(update("1")).size(), 4u);
-  auto all = patients();
-  EXPECT_EQ(all.at("000000011111111").get(pa::EPS), "EPS002");
-  EXPECT_EQ(all.at("000000022222222").get(pa::EPS), "EPS003");
-  EXPECT_EQ(all.at("000000033333333").get(pa::EPS), "EPS004");
+  EXPECT_EQ(list(update("1")).size(), 1003u);
+  for (const auto& [id, r] : patients()) EXPECT_EQ(r.get(pa::EPS), "EPS002") << id;
 }
 
 TEST_F(PatientCsvUpdate, MalformedLinesAreAnsweredAndChangeNothing) {

@@ -114,29 +114,31 @@ TEST_F(LimitImport, GoodLinesAreStoredAndOthersSkipped) {
   EXPECT_EQ(limit("0800130907999999"), "");
 }
 
-// A record the limit file refuses to write stops the load: the pairs before
-// it stay stored, that one and the later ones are not; the file loaded again
-// finds the first on file and stores the rest.
-TEST_F(LimitImport, APairThatFailsLeavesThePairsBeforeItStored) {
+// A record the limit file refuses to write stops the load: the pairs of the
+// step of a thousand lines before it stay stored, those of its own step do
+// not; the file loaded again finds those on file and stores the rest.
+TEST_F(LimitImport, APairThatFailsLeavesTheStepsBeforeItStored) {
   Saved keep(kLimits, rec::ARCHIVO_LIMI_CUP);
-  lay_file("TRES.TXT", {"860.002.183;890301;", "800130907,890301,", "800130907,881201,"});
+  std::vector<std::string> lines(1000, "860.002.183;890301;");
+  lines.push_back("800130907,881201,");
+  lines.push_back("800130907,890301,");
+  lay_file("PASOS.TXT", lines);
   {
     RefusedWrite refused(kLimits, fit("0800130907890301", 22));
-    ErrorPage e = error_page(import("TRES.TXT").body);
+    ErrorPage e = error_page(import("PASOS.TXT").body);
     EXPECT_NE(e.statuscode, "00");
     EXPECT_EQ(e.programa_id, "procedure-limit-import");
     EXPECT_NE(limit("0860002183890301"), "");
-    EXPECT_EQ(limit("0800130907890301"), "");
     EXPECT_EQ(limit("0800130907881201"), "");
+    EXPECT_EQ(limit("0800130907890301"), "");
   }
   const std::string first = limit("0860002183890301");
   std::string closing;
-  expect_entries(entries(import("TRES.TXT"), &closing),
-                 {{"000860002183", "890301"}, {"000800130907", "890301"}, {"000800130907", "881201"}});
+  EXPECT_EQ(entries(import("PASOS.TXT"), &closing).size(), 1002u);
   EXPECT_EQ(closing, "39");
   EXPECT_EQ(limit("0860002183890301"), first);
-  EXPECT_NE(limit("0800130907890301"), "");
   EXPECT_NE(limit("0800130907881201"), "");
+  EXPECT_NE(limit("0800130907890301"), "");
 }
 
 // One file loaded by several clerks at the same moment: the loads run one
