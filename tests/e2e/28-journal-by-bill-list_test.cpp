@@ -172,13 +172,17 @@ TEST_F(JournalByBillList, RangeUpdatesInvoiceHeaders) {
 }
 
 // A header that refuses its update stops the listing with the routine's
-// failure: the headers recorded before it keep their lines, the later ones
-// have none; the listing run again records every line once, the lines
-// recorded before in the entries they took.
-TEST_F(JournalByBillList, AHeaderThatFailsLeavesTheHeadersRecordedBeforeIt) {
-  journal({{"1301", "1A", 20000, "241201", "A000041", "000101"},
-           {"1302", "1A", 30000, "241202", "A000042", "000102"},
-           {"1305", "1A", 40000, "241203", "A000041", "000103"}});
+// failure: the headers recorded in the step of a thousand lines before it
+// keep their lines, those of its own step do not; the listing run again
+// records every line once, the lines recorded before in the entries they
+// took.  (Positive lines of lot 3B other than "0ZZ" are handed to the
+// header and change nothing in it.)
+TEST_F(JournalByBillList, AHeaderThatFailsLeavesTheStepsRecordedBeforeIt) {
+  std::vector<Line> laid = {{"1301", "1A", 20000, "241201", "A000041", "000101"}};
+  for (int n = 2; n <= 1000; ++n) laid.push_back({"1302", "3B", 100, "241201", "A000041", "000200"});
+  laid.push_back({"1305", "1A", 40000, "241203", "A000041", "000103"});
+  laid.push_back({"1306", "1A", 30000, "241202", "A000042", "000102"});
+  journal(laid);
   const std::vector<std::string> before41 = postings("A000041"), before42 = postings("A000042");
   std::vector<std::string> want41 = before41, want42 = before42;
   want41.push_back("20241201 1A000101001 20000");
@@ -189,8 +193,8 @@ TEST_F(JournalByBillList, AHeaderThatFailsLeavesTheHeadersRecordedBeforeIt) {
     EXPECT_EQ(postings("A000041"), want41);
     EXPECT_EQ(postings("A000042"), before42);
   }
-  EXPECT_EQ(lines(list()).size(), 5u);
-  want41.push_back("20241203 1A000103003 40000");
+  EXPECT_EQ(lines(list()).size(), 1004u);
+  want41.push_back("20241203 1A000103001 40000");
   want42.push_back("20241202 1A000102002 30000");
   EXPECT_EQ(postings("A000041"), want41);
   EXPECT_EQ(postings("A000042"), want42);

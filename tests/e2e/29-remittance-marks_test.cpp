@@ -4,6 +4,7 @@
 // answers through the plain page.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -88,11 +89,27 @@ TEST_F(RemittanceMarks, AMissingHeaderFileIsAnsweredNotPassedOver) {
 }
 
 // A header that refuses its rewrite stops the mark (or the unmark) with its
-// file's answer: the headers before it in the table keep their change, it
-// and the later ones keep theirs; the request sent again changes the rest.
-TEST_F(RemittanceMarks, AHeaderThatFailsLeavesTheHeadersBeforeItChanged) {
-  put_invoices({{"P000001", 0}, {"P000002", 0}, {"P000003", 0}});
-  put_remittance(remittance("000123", {"P000001", "P000002", "P000003"}));
+// file's answer: the headers of the step of a thousand before it in the
+// table keep their change, those of its own step keep theirs; the request
+// sent again changes the rest.
+TEST_F(RemittanceMarks, AHeaderThatFailsLeavesTheStepsBeforeItChanged) {
+  std::vector<Invoice> invoices;
+  std::vector<std::string> keys;
+  for (int k = 1; k <= 1002; ++k) {
+    keys.push_back("Q" + digits(k, 6));
+    invoices.push_back({keys.back(), 0});
+  }
+  put_invoices(invoices);
+  put_remittance(remittance("000123", keys));
+  auto states = [] {
+    std::map<std::string, std::string> out;
+    for (const std::string& raw : records_of(kHeaders, rec::ARCHIVO_NUMERACION)) {
+      Record h(rec::ARCHIVO_NUMERACION);
+      h.assign(raw);
+      out[h.str(n::LLAVE_NUM)] = h.str(n::ENVIO_NUM) + h.str(n::SEGRIPS_NUM);
+    }
+    return out;
+  };
   struct Case {
     const char* module;
     const char* before;
@@ -100,18 +117,20 @@ TEST_F(RemittanceMarks, AHeaderThatFailsLeavesTheHeadersBeforeItChanged) {
   } cases[] = {{"remittance-invoice-mark", "000000N", "000123S"}, {"remittance-invoice-unmark", "000123S", "000123N"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.module);
-    for (const char* key : {"P000001", "P000002", "P000003"}) ASSERT_EQ(state(key), c.before) << key;
     {
-      RefusedWrite refused(kHeaders, "P000002");
+      RefusedWrite refused(kHeaders, "Q001002");
       ErrorPage p = run(c.module, "123");
       EXPECT_NE(p.statuscode, "00");
       EXPECT_EQ(p.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-NUMER.DAT");
-      EXPECT_EQ(state("P000001"), c.after);
-      EXPECT_EQ(state("P000002"), c.before);
-      EXPECT_EQ(state("P000003"), c.before);
+      std::map<std::string, std::string> s = states();
+      EXPECT_EQ(s.at("Q000001"), c.after);
+      EXPECT_EQ(s.at("Q001000"), c.after);
+      EXPECT_EQ(s.at("Q001001"), c.before);
+      EXPECT_EQ(s.at("Q001002"), c.before);
     }
     EXPECT_EQ(run(c.module, "123").statuscode, "00");
-    for (const char* key : {"P000001", "P000002", "P000003"}) EXPECT_EQ(state(key), c.after) << key;
+    const std::map<std::string, std::string> s = states();
+    for (const std::string& key : keys) EXPECT_EQ(s.at(key), c.after) << key;
   }
 }
 
