@@ -7,6 +7,12 @@
 // per line the patient's name and identification as now stored, or, for a
 // line that cannot be read, its number and why; such a line changes nothing.
 //
+// The lines are committed a thousand at a time, each line's patient with
+// its header, so that a failure (a patient or header another request holds)
+// leaves the lines of the steps before it stored; the file posted again
+// stores each line once more as it stands, which changes nothing of a line
+// already stored.
+//
 // A flat-file import: the request carries no session key.  It answers as
 // "bill-detail-import", the invoice-detail import it belongs with.  The
 // module also holds the routine PLAN-PACESE, which no module calls.
@@ -17,6 +23,7 @@
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "frame/same_work.h"
+#include "frame/step_commits.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-pacientes.h"
 #include "records/archivo-terceros.h"
@@ -208,6 +215,7 @@ void work(Request& req) {
   numeracion.open_io();
 
   JsonList list(req, "SALUD-PLANO");
+  StepCommits steps(req);
   csv::LineReader reader(plano, d::kLineWidth);
   while (reader.next()) {
     Line l;
@@ -219,6 +227,7 @@ void work(Request& req) {
     store_patient(pacientes, l);
     JsonElement answer = element(pacientes.rec.get(pac::NOMBRE), pacientes.rec.get(pac::COD));
     if (l.clase == "FVC") update_header(numeracion, l);
+    steps.done();
     list.add(answer);
   }
   list.close(element("", ""));

@@ -7,7 +7,10 @@
 //        flat file "EDADES.csv", from the patient's age today (KQ-EDAD).
 // Modes "1" and "3" answer one status element per line of the file; a line
 // that cannot be read is answered with its number and why, and changes
-// nothing.  Mode "2" answers "PROCESO TERMINADO".
+// nothing.  The patients are committed a thousand at a time as they are
+// rewritten, so that a failure (a patient another request holds) leaves the
+// lines of the steps before it done; the file run again sets the same
+// values.  Mode "2" answers "PROCESO TERMINADO".
 //
 // It answers as "ARRE"; its file error answers carry "cash-receipt-posting".
 #include <string>
@@ -16,6 +19,7 @@
 #include "vocabulary/dates.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
+#include "frame/step_commits.h"
 #include "records/archivo-pacientes.h"
 #include "routines/patient/kq-edad-age-between-dates.h"
 
@@ -86,6 +90,7 @@ void update_from_file(Request& req, char mode) {
   JsonList list(req, "PACIENTES");
 
   routines::KqEdadBlock edad;
+  StepCommits steps(req);
   csv::LineReader reader(plano, kLineWidth);
   Record& r = pacientes.rec;
   while (reader.next()) {
@@ -106,6 +111,7 @@ void update_from_file(Request& req, char mode) {
           if (!type.empty()) r.put(pac::TIPO_ID, type);
         }
         pacientes.rewrite_must();
+        steps.done();
         status = "PACIENTE ACTUALIZADO" + r.str(pac::COD);
       }
     }

@@ -16,10 +16,15 @@
 // "-" becomes "=").  The code is the first 12 characters of field 2.  A line
 // that does not end both fields with a separator supplies no pair and is
 // skipped; what a line holds beyond 300 characters is not read.
+//
+// The records are committed a thousand lines at a time, so that a failure
+// leaves the records of the steps before it; the file loaded again finds
+// them on file and writes only the rest.
 #include "vocabulary/dates.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "frame/same_work.h"
+#include "frame/step_commits.h"
 #include "frame/work_names.h"
 #include "records/archivo-cups.h"
 #include "records/archivo-limi-cup.h"
@@ -123,6 +128,7 @@ void work(Request& req) {
   limites.open_io();
   bool rejected = false;
   JsonList list(req, "BLOQUEADOS");
+  StepCommits steps(req);
 
   std::string line;
   while (plano.read_line(&line)) {
@@ -151,6 +157,7 @@ void work(Request& req) {
       limites.write_must();
     }
     list.add(entry(p.number, p.code, "  "));
+    steps.done();
   }
   list.close(entry("", "", rejected ? "5O" : "39"));
 

@@ -14,8 +14,13 @@
 // The group work file (the operator and the request's work piece) is held
 // for the request against another request of the same pair.  A group holds
 // 3000 vouchers; a further voucher of the same patient stays on the source
-// invoice.  Nothing is undone after a failure midway, and the source's value
-// table stays reset until the invoice is re-totalled.
+// invoice.  The source's value table stays reset until the invoice is
+// re-totalled: its reset is committed before the collect pass, and each
+// group once its header is written, its number recorded and its vouchers
+// re-pointed, so that a failure midway leaves the groups before it moved and
+// takes back the group it met whole (no header without its number, no
+// patient's vouchers split between two invoices).  The request sent again
+// moves the vouchers still on the source invoice.
 #include <map>
 #include <string>
 #include <vector>
@@ -221,6 +226,7 @@ void work(Request& req) {
     numeracion.rec.set(n::VLR_FACT(e), 0);
   }
   numeracion.rewrite_must();
+  req.commit_writes();  // the reset stays, also when no voucher follows
   Record tmpl = numeracion.rec;
 
   collect(req, f, keys, source);
@@ -236,6 +242,7 @@ void work(Request& req) {
       if (!facturas.start(5, Relation::Equal)) continue;
       const std::string new_key = new_header(req, f, tmpl, patient);
       repoint(req, f, source, new_key);
+      req.commit_writes();  // the group moved: a later failure leaves it so
     }
   }
   numeracion.close();

@@ -7,6 +7,8 @@
 // when no movement carries its document key; a movement on file stays as it
 // is.  Answers the outcome of the last line saved, "REG-INVENT WRITE" or
 // "REG-INVENT REWRITE", under the identifier of the stock order receipt.
+// Each line is committed as it is saved, so that a failure at the second
+// leaves the first saved; the request sent again finds it on file.
 #include "frame/endpoint.h"
 #include "frame/maintain.h"
 #include "records/movimiento-invent.h"
@@ -77,6 +79,7 @@ void work(Request& req) {
       movinv.write_must();
       answer = "REG-INVENT WRITE";
     }
+    req.commit_writes();  // the line saved: a later failure leaves it so
   }
   movinv.close();
   answer_done_page(req, fit(answer, 100));

@@ -12,6 +12,9 @@
 // copayment and invoice totals of the transactions is kept in a work file of
 // its own (operator + "AJ" + remittance) and taken back by the next run over
 // the same transactions, so that a rerun after a failure adds them once.
+// Each invoice is committed once its totals are stored (its vouchers'
+// consultation codes, its work records, its totals and what they added), so
+// that a failure at a later invoice leaves the invoices before it done.
 #include <memory>
 #include <string>
 #include <vector>
@@ -268,6 +271,7 @@ struct ServicesStep {
       a.set(aj::VALOR_DEJADO, r.num(t::VALOR_FACT));
       adjustments.write_must();
     }
+    req.commit_writes();  // the invoice done: a later failure leaves it so
   }
 
   // The summary line: the state of the last call, every "*" a quote.

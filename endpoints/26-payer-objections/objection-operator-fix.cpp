@@ -6,13 +6,16 @@
 // modification date the response date when that is a complete date (else it
 // stays).  One pass in key order rewrites each mended record and answers the
 // list "MODIF": one object per mended record with the old and the new values,
-// closed by an object of blanks.
+// closed by an object of blanks.  The mended records are committed a
+// thousand at a time, so that a failure leaves the records of the steps
+// before it mended; the pass run again finds nothing more to mend in them.
 //
 // The web configuration's user item is not tested; a missing web
 // configuration file is created (its user item ".") and answered "KQ-2" /
 // "Falta configurar usuario".
 #include "frame/endpoint.h"
 #include "frame/json.h"
+#include "frame/step_commits.h"
 #include "records/archivo-glosas.h"
 #include "vocabulary/dates.h"
 
@@ -59,6 +62,7 @@ void work(Request& req) {
   req.line("{\"MODIF\":[");
   File objections(req, rec::ARCHIVO_GLOSAS, req.company_name(rec::ARCHIVO_GLOSAS.default_name));
   objections.open_io();
+  StepCommits steps(req);
   Record& r = objections.rec;
   while (objections.next()) {
     Change c;
@@ -87,6 +91,7 @@ void work(Request& req) {
     req.line(object(c));
     req.line(",");
     objections.rewrite_must();
+    steps.done();
   }
   req.line(object(Change{}) + "]}");
   objections.close();

@@ -6,10 +6,15 @@
 // posting (the voucher an invoice posting gives it): the table holds the
 // movements posted against an invoice, and the withholdings of its own
 // posting are recorded by that posting.  The journal itself is only read.
+// The headers are committed a thousand lines at a time as their lines are
+// recorded, so that a refused update (a full table, a failing file) leaves
+// the headers of the steps before it recorded; the listing run again
+// records the same lines in the same entries, once.
 #include <string>
 
 #include "frame/endpoint.h"
 #include "frame/json.h"
+#include "frame/step_commits.h"
 #include "records/archivo-numeracion.h"
 #include "records/archivo-usuarios.h"
 #include "records/movimiento-diario.h"
@@ -65,6 +70,7 @@ void work(Request& req) {
   }
 
   req.line("{\"MOVIMIENTOS\":[");
+  StepCommits steps(req);
   while (journal.next()) {
     const std::string first4(m.get(mv::CUENTA).substr(0, 4));
     if (first4 > accounts.p[3]) break;
@@ -97,6 +103,7 @@ void work(Request& req) {
         journal.close();
         req.fail("KQ-2", b.return_code(), b.message_text());
       }
+      steps.done();
     }
   }
   req.line(JsonElement().pair("FACTURA", "").pair("LOTE", "").pair("VALOR", "").closed() + "]}");

@@ -2,9 +2,13 @@
 // remittance's table, each also given the remittance's number, whatever
 // remittance it named before.  Built as remittance-invoice-unmark (REMITTANCE_UNMARK_BUILD): every
 // header of the table marked "S" gets "N", and nothing else changes.  Both
-// answer "Proceso terminado" through the plain page.
+// answer "Proceso terminado" through the plain page.  The headers are
+// committed a thousand at a time as they are rewritten, so that a header
+// that fails leaves the ones of the steps before it marked (or unmarked);
+// the request sent again does the rest.
 #include "endpoints/29-remittances/remittance.h"
 #include "frame/endpoint.h"
+#include "frame/step_commits.h"
 #include "records/archivo-envios.h"
 #include "records/archivo-numeracion.h"
 
@@ -48,10 +52,13 @@ void work(Request& req) {
   }
   const Record& r = envios.rec;
   const Decimal nro = r.num(e::NRO);
+  StepCommits steps(req);
   for (size_t i = 1; i <= e::kFacturas; ++i) {
     if (!remittance::in_use(r, i)) continue;
     if (!numeracion.read_by_key(r.get(e::factura(i)))) continue;
-    if (change(numeracion.rec, nro)) numeracion.rewrite_must();
+    if (!change(numeracion.rec, nro)) continue;
+    numeracion.rewrite_must();
+    steps.done();
   }
   envios.close();
   numeracion.close();

@@ -9,9 +9,11 @@
 // A voucher whose first 30 lines' quantities total zero (six low-order
 // digits kept) is passed over.  A routine's failure ends the request with
 // "KQ-2", its return code and its message; what the routines did for the
-// earlier vouchers stays, and running the batch again is the recovery.  Two
-// runs of one company never interleave: each holds the company's batch lock
-// for the whole walk.
+// earlier vouchers stays, and so does a voucher's posting when its stock
+// issue fails: each step is committed once its routine has returned, so
+// that a failure takes back only the step it met.  Running the batch again
+// is the recovery.  Two runs of one company never interleave: each holds
+// the company's batch lock for the whole walk.
 
 #include "endpoints/36-batch-voucher-reprocessing/reprocessing.h"
 #include "endpoints/36-batch-voucher-reprocessing/routine_calls.h"
@@ -71,10 +73,14 @@ void work(Request& req) {
         p.macro = as_digit(v.get(fs::MACRO)[0]);
         p.flag = lines.stock_line ? '1' : '0';
         p.processing = "PROCESANDO FACTURAS";
-        if (prefix == "E" || prefix == "C" || special) calls.post(p.key);
+        if (prefix == "E" || prefix == "C" || special) {
+          calls.post(p.key);
+          req.commit_writes();  // the posting stays if the issue fails
+        }
         if (special) return;
         if (!(stock && (cl == 0 || p.macro == '1') && lines.stock_line)) return;
         calls.issue(p.key);
+        req.commit_writes();
         if (!calls.has_movements(p.key) && cl == 0) p.state = "3M";
         req.line(p.bill_text());
       });

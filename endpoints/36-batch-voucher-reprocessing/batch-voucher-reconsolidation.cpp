@@ -7,8 +7,13 @@
 // every voucher selected, whether or not a routine was called for it.
 //
 // A routine's failure ends the request with "KQ-2", its return code and its
-// message; what was done for the earlier vouchers stays.  Two runs of one
-// company never interleave: each holds the company's batch lock.
+// message; what was done for the earlier vouchers stays: each voucher's
+// issue (or posting) is committed once its routine has returned, so that a
+// later failure, a routine's or a file's (a class file missing), takes back
+// only the voucher it met.  Running the batch again is the recovery: an
+// issue replaces the voucher's earlier movements, a posting its earlier
+// entry.  Two runs of one company never interleave: each holds the
+// company's batch lock.
 #include "endpoints/36-batch-voucher-reprocessing/reprocessing.h"
 #include "endpoints/36-batch-voucher-reprocessing/routine_calls.h"
 #include "frame/endpoint.h"
@@ -83,6 +88,7 @@ void work(Request& req) {
           calls.post(key);
         else if (stock && (cl == 0 || p.macro == '1'))
           calls.issue(key);
+        req.commit_writes();  // the voucher done: a later failure leaves it so
         req.line(p.voucher_text());
       });
   reprocessing::Progress closing;

@@ -7,7 +7,10 @@
 // The update lines are all read and checked before the first voucher is
 // touched: a line that names position 0, lacks one of its four pieces or
 // carries a quantity or value that is no amount refuses the request and
-// nothing is written.
+// nothing is written.  Each voucher is then committed as its line is rewritten, so
+// that a voucher not on file (or a failing file) stops the step with the
+// update lines before it applied; sent again, the step sets the same
+// quantities and values.
 #include <optional>
 #include <string>
 #include <vector>
@@ -191,6 +194,7 @@ void voucher_line_rewrite(Request& req) {
     facturas.rec.set(fs::VLR(u.position), u.value);
     facturas.rewrite_must();
     facturas.close();
+    req.commit_writes();  // the line applied: a later failure leaves it so
   }
   req.line("\"PROCESO TERMINADO\"");
   req.end_list();

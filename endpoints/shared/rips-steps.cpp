@@ -192,6 +192,9 @@ void header_days(Request& req, const std::string& invoice, const Decimal& days) 
   if (headers.read_by_key(invoice) && headers.rec.num(n::DIASEST_NUM) != days) {
     headers.rec.set(n::DIASEST_NUM, kept_in(days.abs(), 3, 0));
     headers.rewrite_must();
+    // The header keeps its days when a later stay fails the step; the step
+    // run again finds them equal.
+    req.commit_writes();
   }
   headers.close();
 }

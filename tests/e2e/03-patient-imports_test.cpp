@@ -15,6 +15,7 @@
 #include "tests/e2e/at_once_support.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
+#include "tests/e2e/refused_write_support.h"
 #include "platform/files/file_stamps.h"
 
 namespace ips::test {
@@ -268,6 +269,45 @@ TEST_F(PatientCsvImport, FvcLinesWriteTheInvoiceHeaderWhileItsStateAllows) {
   EXPECT_EQ(patients().size(), 5u);
 }
 
+// A line whose invoice header refuses its rewrite stops the import: the
+// lines of the step of a thousand before it keep their patients and
+// headers, the lines of its own step store nothing (a line's patient goes
+// with its header); the file posted again stores every line, each patient
+// once.
+TEST_F(PatientCsvImport, ALineThatFailsLeavesTheStepsBeforeItStored) {
+  std::vector<std::string> raw;
+  for (const char* key : {"A000101", "A000102", "A000103"}) raw.emplace_back(header(key, " ").bytes());
+  write_records(kHeaderFile, rec::ARCHIVO_NUMERACION, raw);
+  std::vector<std::string> lines = {person("61000001", "1990-01-01", "MARIA", "", "LOPEZ", "", "F", "FVC", "000101")};
+  for (int n = 2; n <= 1000; ++n) lines.push_back(person(std::to_string(61000000 + n), "1990-01-01", "ANA", "", "RUIZ", ""));
+  lines.push_back(person("61001001", "1990-01-01", "PEDRO", "", "RUIZ", "", "M", "FVC", "000102"));
+  lines.push_back(person("61001002", "1990-01-01", "LUIS", "", "SOTO", "", "M", "FVC", "000103"));
+  write_flat(detail_file("20210426"), lines);
+  {
+    RefusedWrite refused(kHeaderFile, "A000103");
+    ErrorPage e = error_page(import().body);
+    EXPECT_NE(e.statuscode, "00");
+    EXPECT_EQ(e.programa_id, "bill-detail-import");
+    auto p = patients();
+    EXPECT_EQ(p.size(), 1000u);
+    EXPECT_EQ(p.count("000000061001000"), 1u);
+    EXPECT_EQ(p.count("000000061001001"), 0u);
+    auto h = headers();
+    EXPECT_EQ(h.at("A000101").get(nu::ID_PACIENTE), "000000061000001");
+    EXPECT_EQ(h.at("A000102").bytes(), header("A000102", " ").bytes());
+    EXPECT_EQ(h.at("A000103").bytes(), header("A000103", " ").bytes());
+  }
+  json l = list(import());
+  ASSERT_EQ(l.size(), 1003u);
+  auto p = patients();
+  EXPECT_EQ(p.size(), 1002u);
+  EXPECT_EQ(p.at("000000061001001").get(pa::_1ER_NOM), fit("PEDRO", 12));
+  auto h = headers();
+  EXPECT_EQ(h.at("A000101").get(nu::ID_PACIENTE), "000000061000001");
+  EXPECT_EQ(h.at("A000102").get(nu::ID_PACIENTE), "000000061001001");
+  EXPECT_EQ(h.at("A000103").get(nu::NOMBRE_PACIENTE), fit("SOTO", 15) + fit("", 15) + fit("LUIS", 10));
+}
+
 TEST_F(PatientCsvImport, MalformedLinesAreAnsweredAndChangeNothing) {
   std::vector<Record> headers_before = {header("A000201", " ")};
   write_records(kHeaderFile, rec::ARCHIVO_NUMERACION, {std::string(headers_before[0].bytes())});
@@ -505,6 +545,36 @@ TEST_F(PatientCsvUpdate, InsurerCodesFromTheFile) {
   Record want = a;
   want.put(pa::EPS, "EPS2");
   EXPECT_EQ(all.at("000000012345678").bytes(), want.bytes());
+}
+
+// A patient the patient file refuses to rewrite stops the update: the
+// lines of the step of a thousand before it keep their effect, the lines of
+// its own step change nothing; the file run again sets every line's code.
+TEST_F(PatientCsvUpdate, ALineThatFailsLeavesTheStepsBeforeItDone) {
+  std::vector<Record> before;
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 1002; ++n) {
+    const std::string id = digits(11110000 + n, 15);
+    Record r = patient(id, "CC ", "UNO", "", "", "", "19800101");
+    r.put(pa::EPS, "EPS001");
+    before.push_back(r);
+    lines.push_back(id + ",EPS002");
+  }
+  put_patients(before);
+  write_flat(kPlanos + "ACTUALIZARPACI.csv", lines);
+  {
+    RefusedWrite refused(kPatientFile, digits(11111002, 15));
+    ErrorPage e = error_page(update("1").body);
+    EXPECT_NE(e.statuscode, "00");
+    EXPECT_EQ(e.programa_id, "cash-receipt-posting");
+    auto all = patients();
+    EXPECT_EQ(all.at(digits(11110001, 15)).get(pa::EPS), "EPS002");
+    EXPECT_EQ(all.at(digits(11111000, 15)).get(pa::EPS), "EPS002");
+    EXPECT_EQ(all.at(digits(11111001, 15)).get(pa::EPS), "EPS001");
+    EXPECT_EQ(all.at(digits(11111002, 15)).get(pa::EPS), "EPS001");
+  }
+  EXPECT_EQ(list(update("1")).size(), 1003u);
+  for (const auto& [id, r] : patients()) EXPECT_EQ(r.get(pa::EPS), "EPS002") << id;
 }
 
 TEST_F(PatientCsvUpdate, MalformedLinesAreAnsweredAndChangeNothing) {

@@ -19,6 +19,7 @@
 #include "records/regcont.h"
 #include "tests/e2e/at_once_support.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/refused_write_support.h"
 
 namespace ips::test {
 namespace {
@@ -111,6 +112,33 @@ TEST_F(LimitImport, GoodLinesAreStoredAndOthersSkipped) {
   EXPECT_EQ(limit("0860002183871121"), "");
   EXPECT_EQ(limit("0999999999890201"), "");
   EXPECT_EQ(limit("0800130907999999"), "");
+}
+
+// A record the limit file refuses to write stops the load: the pairs of the
+// step of a thousand lines before it stay stored, those of its own step do
+// not; the file loaded again finds those on file and stores the rest.
+TEST_F(LimitImport, APairThatFailsLeavesTheStepsBeforeItStored) {
+  Saved keep(kLimits, rec::ARCHIVO_LIMI_CUP);
+  std::vector<std::string> lines(1000, "860.002.183;890301;");
+  lines.push_back("800130907,881201,");
+  lines.push_back("800130907,890301,");
+  lay_file("PASOS.TXT", lines);
+  {
+    RefusedWrite refused(kLimits, fit("0800130907890301", 22));
+    ErrorPage e = error_page(import("PASOS.TXT").body);
+    EXPECT_NE(e.statuscode, "00");
+    EXPECT_EQ(e.programa_id, "procedure-limit-import");
+    EXPECT_NE(limit("0860002183890301"), "");
+    EXPECT_EQ(limit("0800130907881201"), "");
+    EXPECT_EQ(limit("0800130907890301"), "");
+  }
+  const std::string first = limit("0860002183890301");
+  std::string closing;
+  EXPECT_EQ(entries(import("PASOS.TXT"), &closing).size(), 1002u);
+  EXPECT_EQ(closing, "39");
+  EXPECT_EQ(limit("0860002183890301"), first);
+  EXPECT_NE(limit("0800130907881201"), "");
+  EXPECT_NE(limit("0800130907890301"), "");
 }
 
 // One file loaded by several clerks at the same moment: the loads run one

@@ -7,12 +7,14 @@
 #include <fstream>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "vouchers/voucher_file.h"
 #include "records/factura-servicios.h"
 #include "records/movimiento-diario.h"
 #include "tests/e2e/invoice_header_support.h"
+#include "tests/e2e/refused_write_support.h"
 
 namespace ips::test {
 namespace {
@@ -357,6 +359,57 @@ TEST_F(InvoiceGeneration, BatchFilesEachPatientsVouchersInOneGroup) {
                        std::string(42, ' ') + "1012345678     A000042 091000042 091000046 091000048",
                        std::string(42, ' ') + "52987654       A000042 091000043 091000047",
                        std::string(42, ' ') + "70000001       A000042 091000049"}));
+}
+
+// A split that fails in its second group (a voucher of that patient that
+// the voucher file refuses to rewrite) keeps the first group moved, its
+// header written and its number the lot's last, and takes the failing
+// group back whole: no header for it, its vouchers all on the source.  Sent
+// again, it moves the vouchers still on the source, each once.
+TEST_F(InvoiceGeneration, BatchFailingInAGroupKeepsTheGroupsBeforeItAndTheRerunMovesTheRest) {
+  put_voucher("091000046", "1012345678");
+  put_voucher("091000047", "52987654");
+  put_voucher("091000049", "70000001");
+  {
+    RefusedWrite refused(kSingle, "091000047");
+    ErrorPage e = error_page(batch("20241231").body);
+    ASSERT_TRUE(e.parsed);
+    EXPECT_NE(e.statuscode, "00");
+    EXPECT_EQ(e.programa_id, "invoice-generate-batch");
+    const std::vector<std::pair<const char*, const char*>> kept{{"091000042", "A000201"}, {"091000046", "A000201"},
+                                                                {"091000043", "A000042"}, {"091000047", "A000042"},
+                                                                {"091000049", "A000042"}};
+    for (const auto& [key, invoice] : kept) EXPECT_EQ(voucher_invoice(kSingle, key), invoice) << key;
+    EXPECT_EQ(header_record("A000201").str(n::IDPAC_NUM), fit("1012345678", 15));
+    EXPECT_EQ(stored_header("A000202"), "");
+    EXPECT_EQ(lot_entry().str(m::CONSECUTIVO), "000201");
+  }
+  std::vector<std::string> lines = lines_of(batch("20241231").body);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(std::string(rtrim(lines[0])), "\"A000203\"");
+  const std::vector<std::pair<const char*, const char*>> moved{{"091000042", "A000201"}, {"091000046", "A000201"},
+                                                               {"091000043", "A000202"}, {"091000047", "A000202"},
+                                                               {"091000049", "A000203"}};
+  for (const auto& [key, invoice] : moved) EXPECT_EQ(voucher_invoice(kSingle, key), invoice) << key;
+  EXPECT_EQ(header_record("A000202").str(n::IDPAC_NUM), fit("52987654", 15));
+  EXPECT_EQ(header_record("A000203").str(n::IDPAC_NUM), fit("70000001", 15));
+  EXPECT_EQ(stored_header("A000204"), "");
+  EXPECT_EQ(lot_entry().str(m::CONSECUTIVO), "000203");
+}
+
+// The split of an invoice without a voucher to move keeps its value table
+// reset (the invoice has no voucher left to total).
+TEST_F(InvoiceGeneration, BatchOfAnInvoiceWithoutVouchersKeepsItsResetTable) {
+  Record source = header_record("A000042");
+  source.put(n::FECHA_FACT(1), "240315");
+  source.set(n::VLR_FACT(1), Decimal(2500000, 2));
+  put_record(kHeaders, rec::ARCHIVO_NUMERACION, source.bytes());
+  write_records(kSingle, rec::FACTURA_SERVICIOS, {});
+  ErrorPage e = error_page(batch("20241231").body);
+  EXPECT_EQ(e.statuscode, "KQ-1");
+  EXPECT_EQ(e.datosrecibidos, "08");
+  for (int entry = 1; entry <= n::kValueEntries; ++entry)
+    EXPECT_EQ(header_record("A000042").str(at(n::fact_at(entry), 20)), "0000000000000000000@") << entry;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // balance check) and the record save.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "records/maestro-articulos.h"
 #include "records/movimiento-invent.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/refused_write_support.h"
 #include "vouchers/voucher_file.h"
 
 namespace ips::test {
@@ -306,6 +308,33 @@ TEST_F(StockMovements, TheRecordSaveWritesALineOnceAndKeepsAStoredOne) {
   p = error_page(post("stock-movement-record-save", fields).body);
   EXPECT_EQ(p.datosrecibidos, "REG-INVENT REWRITE");
   EXPECT_EQ(movements().size(), 1u);
+}
+
+// A document's second line that the movement file refuses: the first line
+// stays saved; the same request sent again keeps the first as it is and
+// writes the second, each line once.
+TEST_F(StockMovements, TheRecordSaveFailingAtItsSecondLineKeepsTheFirst) {
+  Fields fields{{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", "", "", "20240305", "1A0", "123", "5"})},
+                {"LIN-000", "X|0MQACETAMINOFEN 01|0|ALM01|10|N|1500|1200|0001|AB"},
+                {"LIN-001", "X|0MQAMOXICILINA  01|0|ALM01|4|N|800|600|0001|AB"}};
+  {
+    RefusedWrite refused(kMovements, "1A0000123  7", m::kKeyDocumento);
+    ErrorPage p = error_page(post("stock-movement-record-save", fields).body);
+    EXPECT_NE(p.statuscode, "00");
+    EXPECT_EQ(p.programa_id, "stock-order-receipt-save");
+    std::vector<Record> mv = movements();
+    ASSERT_EQ(mv.size(), 1u);
+    EXPECT_EQ(mv[0].str(m::DOCUMENTO), "1A0000123  6");
+  }
+  ErrorPage p = error_page(post("stock-movement-record-save", fields).body);
+  EXPECT_EQ(p.statuscode, "00");
+  EXPECT_EQ(p.datosrecibidos, "REG-INVENT WRITE");
+  std::map<std::string, Record> by_document;
+  for (const Record& r : movements()) by_document.emplace(r.str(m::DOCUMENTO), r);
+  ASSERT_EQ(by_document.size(), 2u);
+  EXPECT_EQ(by_document.at("1A0000123  6").num(m::CANTIDAD), Decimal(1000, 2));
+  EXPECT_EQ(by_document.at("1A0000123  7").num(m::CANTIDAD), Decimal(400, 2));
+  EXPECT_EQ(by_document.at("1A0000123  7").num(m::VALOR), Decimal(60000, 2));
 }
 
 TEST_F(StockMovements, DocumentNumbersAreNeverGivenTwice) {

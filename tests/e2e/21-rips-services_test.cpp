@@ -5,6 +5,7 @@
 // the step; a rerun over the same transactions; the routing and the
 // identification edits as tables.
 #include "tests/e2e/rips_services_fixture.h"
+#include "tests/e2e/refused_write_support.h"
 
 namespace ips::test {
 namespace {
@@ -102,6 +103,45 @@ TEST_F(RipsServices, ARerunGivesTheSameFilesAndTotals) {
   run("000030", options);
   const std::map<std::string, Record> third = transactions();
   for (auto& [key, r] : first) EXPECT_EQ(third.at(key).bytes(), r.bytes()) << key;
+}
+
+// A transaction the work file refuses to rewrite stops the step at its
+// invoice: the invoice before it keeps its totals and what they added, the
+// refused one keeps the values the transactions step gave it; the step run
+// again gives both the totals of one whole run, what the first invoice
+// added counted once.
+TEST_F(RipsServices, AnInvoiceThatFailsLeavesTheInvoicesBeforeItDone) {
+  // A rounding difference on the first invoice: its amount takes it once.
+  auto lay = [] {
+    lay_remittance();
+    Record d = voucher("010000008", "A000101");
+    line(d, 1, "MQGASA0001", 300, 100000);
+    put_voucher(d);
+  };
+  const std::initializer_list<std::pair<int, std::string>> options = {{10, "1"}, {8, "S"}};
+  lay();
+  const std::map<std::string, Record> laid = transactions();
+  ASSERT_EQ(answer(run("000030", options)).size(), 3u);
+  const std::map<std::string, Record> whole = transactions();
+  // The run added to the first invoice's amount.
+  ASSERT_NE(whole.at("A000101").num(t::VALOR_FACT), laid.at("A000101").num(t::VALOR_FACT));
+  std::map<std::string, std::vector<std::string>> files;
+  for (const char* code : {"AC", "AP", "AU", "AM", "AT"}) files[code] = file(code);
+
+  lay();
+  {
+    RefusedWrite refused(kTemp + "ADMIAF000030.TMP", "A000102");
+    ErrorPage e = error_page(run("000030", options).body);
+    ASSERT_TRUE(e.parsed);
+    EXPECT_EQ(e.programa_id, "rips-services-export-TRANS");
+    const std::map<std::string, Record> kept = transactions();
+    EXPECT_EQ(kept.at("A000101").bytes(), whole.at("A000101").bytes());
+    EXPECT_EQ(kept.at("A000102").bytes(), laid.at("A000102").bytes());
+  }
+  ASSERT_EQ(answer(run("000030", options)).size(), 3u);
+  const std::map<std::string, Record> again = transactions();
+  for (const auto& [key, r] : whole) EXPECT_EQ(again.at(key).bytes(), r.bytes()) << key;
+  for (const char* code : {"AC", "AP", "AU", "AM", "AT"}) EXPECT_EQ(file(code), files[code]) << code;
 }
 
 TEST_F(RipsServices, AnEmptyTransactionFileGivesSevenEmptyFiles) {

@@ -30,6 +30,7 @@
 #include "records/paciente-temporal.h"
 #include "records/regcont.h"
 #include "tests/e2e/invoice_header_support.h"
+#include "tests/e2e/refused_write_support.h"
 #include "tests/e2e/rips_support.h"
 
 namespace ips::test {
@@ -425,6 +426,33 @@ TEST_F(RipsUsers, StaysAreBoundedByTheirInvoicesAndTheirDaysGoIntoTheHeaders) {
   ASSERT_EQ(answer(again).size(), 3u) << again.body;
   EXPECT_EQ(file("AH"), ah);
   EXPECT_EQ(header_days("A001234"), "004");
+}
+
+// A header that refuses its stay days stops the step: the headers of the
+// stays before it keep the days the step gave them, that one and the later
+// ones keep theirs; the step run again gives the rest their days, once.
+TEST_F(RipsUsers, AHeaderThatFailsLeavesTheHeadersBeforeItWithTheirDays) {
+  put_header("A001234", "20210301", "20210315", "005");
+  put_header("A001236", "20210301", "20210315", "005");
+  Stay first;
+  first.days = "0004";
+  Stay second = first;
+  second.invoice = "A001236";
+  second.days = "0006";
+  write_records(kStaysWork, rec::ARCHIVO_HOSPITALIZ, {stay(first), stay(second)});
+  {
+    RefusedWrite refused(kHeaders, "A001236");
+    ErrorPage p = error_page(run().body);
+    ASSERT_TRUE(p.parsed);
+    EXPECT_NE(p.statuscode, "00");
+    EXPECT_EQ(p.programa_id, std::string(kStep) + "-NUM");
+    EXPECT_EQ(header_days("A001234"), "004");
+    EXPECT_EQ(header_days("A001236"), "005");
+  }
+  Response r = run();
+  ASSERT_EQ(answer(r).size(), 3u) << r.body;
+  EXPECT_EQ(header_days("A001234"), "004");
+  EXPECT_EQ(header_days("A001236"), "006");
 }
 
 // ---- newborns ------------------------------------------------------------------

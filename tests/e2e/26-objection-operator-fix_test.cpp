@@ -3,6 +3,7 @@
 // JSON, and the web configuration it creates when missing.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "records/archivo-glosas.h"
 #include "records/archivo-usunet.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/refused_write_support.h"
 
 namespace ips::test {
 namespace {
@@ -189,6 +191,46 @@ TEST_F(ObjectionOperatorFix, ABlankUserItemIsNoErrorHereAndAMissingObjectionFile
   ErrorPage e = error_page(fix().body);
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_EQ(e.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-AR-GLOSA.DAT");
+}
+
+// A record the objection file refuses to rewrite stops the pass: the
+// records of the step of a thousand before it stay mended, those of its own
+// step keep their values; the pass run again mends those, each once.
+TEST_F(ObjectionOperatorFix, AFailingRewriteKeepsTheStepsMendedBeforeIt) {
+  auto key = [](int n) { return "0001" + digits(n, 6); };
+  std::vector<std::string> raw;
+  for (int n = 1; n <= 1002; ++n) raw.emplace_back(objection(key(n), "JUAN    ").bytes());
+  write_records(kObjections, rec::ARCHIVO_GLOSAS, raw);
+  {
+    RefusedWrite refused(kObjections, key(1002));
+    ErrorPage e = error_page(fix().body);
+    EXPECT_NE(e.statuscode, "00");
+    EXPECT_EQ(e.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-AR-GLOSA.DAT");
+    std::map<std::string, Record> kept;
+    for (const std::string& raw : records_of(kObjections, rec::ARCHIVO_GLOSAS)) {
+      Record o(rec::ARCHIVO_GLOSAS);
+      o.assign(raw);
+      kept.emplace(o.str(g::LLAVE), o);
+    }
+    for (int n : {1, 1000}) EXPECT_EQ(kept.at(key(n)).get(g::OPERCRE), "JUAN") << n;
+    for (int n : {1001, 1002}) {
+      EXPECT_EQ(kept.at(key(n)).get(g::OPERCRE), "OLDC") << n;
+      EXPECT_EQ(kept.at(key(n)).get(g::FECHACRE), "JUAN    ") << n;
+    }
+  }
+  const json again = json::parse(fix().body);
+  std::vector<std::string> mended;
+  for (const json& o : again["MODIF"]) mended.push_back(o["LLAVE"]);
+  EXPECT_EQ(mended, (std::vector<std::string>{key(1001), key(1002), "          "}));
+  const std::vector<std::string> all = records_of(kObjections, rec::ARCHIVO_GLOSAS);
+  ASSERT_EQ(all.size(), 1002u);
+  for (const std::string& raw : all) {
+    Record o(rec::ARCHIVO_GLOSAS);
+    o.assign(raw);
+    EXPECT_EQ(o.get(g::OPERCRE), "JUAN") << o.str(g::LLAVE);
+    EXPECT_EQ(o.get(g::FECHACRE), "20231130") << o.str(g::LLAVE);
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/movimiento-diario.h"
 #include "tests/e2e/invoice_header_support.h"
+#include "tests/e2e/refused_write_support.h"
 
 namespace ips::test {
 namespace {
@@ -168,6 +169,35 @@ TEST_F(JournalByBillList, RangeUpdatesInvoiceHeaders) {
   EXPECT_TRUE(postings("A000041").empty());
   EXPECT_EQ(lines(list("", "241201")).size(), 6u);
   EXPECT_EQ(postings("A000041"), (std::vector<std::string>{"20241130 1A000100001 10000", "20241201 1A000101002 20000"}));
+}
+
+// A header that refuses its update stops the listing with the routine's
+// failure: the headers recorded in the step of a thousand lines before it
+// keep their lines, those of its own step do not; the listing run again
+// records every line once, the lines recorded before in the entries they
+// took.  (Positive lines of lot 3B other than "0ZZ" are handed to the
+// header and change nothing in it.)
+TEST_F(JournalByBillList, AHeaderThatFailsLeavesTheStepsRecordedBeforeIt) {
+  std::vector<Line> laid = {{"1301", "1A", 20000, "241201", "A000041", "000101"}};
+  for (int n = 2; n <= 1000; ++n) laid.push_back({"1302", "3B", 100, "241201", "A000041", "000200"});
+  laid.push_back({"1305", "1A", 40000, "241203", "A000041", "000103"});
+  laid.push_back({"1306", "1A", 30000, "241202", "A000042", "000102"});
+  journal(laid);
+  const std::vector<std::string> before41 = postings("A000041"), before42 = postings("A000042");
+  std::vector<std::string> want41 = before41, want42 = before42;
+  want41.push_back("20241201 1A000101001 20000");
+  {
+    RefusedWrite refused(kHeaders, "A000042");
+    ErrorPage e = error_page(list().body);
+    EXPECT_EQ(e.statuscode, "KQ-2");
+    EXPECT_EQ(postings("A000041"), want41);
+    EXPECT_EQ(postings("A000042"), before42);
+  }
+  EXPECT_EQ(lines(list()).size(), 1004u);
+  want41.push_back("20241203 1A000103001 40000");
+  want42.push_back("20241202 1A000102002 30000");
+  EXPECT_EQ(postings("A000041"), want41);
+  EXPECT_EQ(postings("A000042"), want42);
 }
 
 // The demo's invoices of the posting company, posted: their receivable

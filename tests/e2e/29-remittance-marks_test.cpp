@@ -4,10 +4,12 @@
 // answers through the plain page.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "records/archivo-usunet.h"
+#include "tests/e2e/refused_write_support.h"
 #include "tests/e2e/remittance_support.h"
 
 namespace ips::test {
@@ -84,6 +86,52 @@ TEST_F(RemittanceMarks, AMissingHeaderFileIsAnsweredNotPassedOver) {
     EXPECT_EQ(p.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-NUMER.DAT");
   }
   EXPECT_EQ(mark.programa_id, "remittance-invoice-mark");
+}
+
+// A header that refuses its rewrite stops the mark (or the unmark) with its
+// file's answer: the headers of the step of a thousand before it in the
+// table keep their change, those of its own step keep theirs; the request
+// sent again changes the rest.
+TEST_F(RemittanceMarks, AHeaderThatFailsLeavesTheStepsBeforeItChanged) {
+  std::vector<Invoice> invoices;
+  std::vector<std::string> keys;
+  for (int k = 1; k <= 1002; ++k) {
+    keys.push_back("Q" + digits(k, 6));
+    invoices.push_back({keys.back(), 0});
+  }
+  put_invoices(invoices);
+  put_remittance(remittance("000123", keys));
+  auto states = [] {
+    std::map<std::string, std::string> out;
+    for (const std::string& raw : records_of(kHeaders, rec::ARCHIVO_NUMERACION)) {
+      Record h(rec::ARCHIVO_NUMERACION);
+      h.assign(raw);
+      out[h.str(n::LLAVE_NUM)] = h.str(n::ENVIO_NUM) + h.str(n::SEGRIPS_NUM);
+    }
+    return out;
+  };
+  struct Case {
+    const char* module;
+    const char* before;
+    const char* after;
+  } cases[] = {{"remittance-invoice-mark", "000000N", "000123S"}, {"remittance-invoice-unmark", "000123S", "000123N"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    {
+      RefusedWrite refused(kHeaders, "Q001002");
+      ErrorPage p = run(c.module, "123");
+      EXPECT_NE(p.statuscode, "00");
+      EXPECT_EQ(p.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-NUMER.DAT");
+      std::map<std::string, std::string> s = states();
+      EXPECT_EQ(s.at("Q000001"), c.after);
+      EXPECT_EQ(s.at("Q001000"), c.after);
+      EXPECT_EQ(s.at("Q001001"), c.before);
+      EXPECT_EQ(s.at("Q001002"), c.before);
+    }
+    EXPECT_EQ(run(c.module, "123").statuscode, "00");
+    const std::map<std::string, std::string> s = states();
+    for (const std::string& key : keys) EXPECT_EQ(s.at(key), c.after) << key;
+  }
 }
 
 // The missing web configuration of each remittance endpoint: the file made

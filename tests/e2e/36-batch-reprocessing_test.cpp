@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "vocabulary/fixed.h"
@@ -666,6 +667,41 @@ TEST_F(BatchStock, TheGroupBatchIssuesTheVouchersOfItsClassAndGroup) {
   EXPECT_EQ(lines_of(by_group("0", "PO", "20240301", "20240331").body).size(), 3u);
 }
 
+// The movements and the stock balances as they stand, record by record.
+std::pair<std::vector<std::string>, std::vector<std::string>> stock_files() {
+  return {records_of(kComprobMovements, rec::MOVIMIENTO_INVENT), records_of(kComprobBalances, rec::ARCHIVO_SALDOS)};
+}
+
+// Class file 4 missing: the walk has issued the vouchers of class file 0
+// when it fails with "35" at file 4.  Their issues stay, each voucher's
+// movements and balance days as a whole run leaves them; the batch run
+// again once the file is back replaces each voucher's issue, as a second
+// whole run does: nothing is issued twice.
+TEST_F(BatchStock, TheGroupBatchFailingAtAMissingClassFileKeepsTheVouchersIssuedBeforeIt) {
+  lay_stock_run();
+  const std::set<std::string> issued = {"201000170001", "201000172001", "201000174001", "121000174002",
+                                        "201000175001"};
+  // What one whole run leaves, and a second one after it.
+  ASSERT_EQ(lines_of(by_group("0", "MD", "20240301", "20240331").body).size(), 3u + 6u);
+  const auto once = stock_files();
+  ASSERT_EQ(lines_of(by_group("0", "MD", "20240301", "20240331").body).size(), 3u + 6u);
+  const auto twice = stock_files();
+  write_records(kComprobMovements, rec::MOVIMIENTO_INVENT, {});
+  write_records(kComprobBalances, rec::ARCHIVO_SALDOS, {});
+
+  const std::vector<std::string> class4 = records_of(class_file('4'), rec::FACTURA_SERVICIOS);
+  remove_file(class_file('4'));
+  expect_error_page_of(by_group("0", "MD", "20240301", "20240331"), "35",
+                       "//DEMO/DATOS/COMPROB/CONTROL/KQ-FACSA-4.DAT", "batch-voucher-reconsolidation");
+  EXPECT_EQ(issued_documents(), issued);
+  EXPECT_EQ(stock_files(), once);
+
+  write_records(class_file('4'), rec::FACTURA_SERVICIOS, class4);
+  EXPECT_EQ(lines_of(by_group("0", "MD", "20240301", "20240331").body).size(), 3u + 6u);
+  EXPECT_EQ(issued_documents(), issued);
+  EXPECT_EQ(stock_files(), twice);
+}
+
 // Five selected vouchers of one prefix: four of class 0 with a drug line
 // each, a fifth of class 5 (stock indicator 1) with a supply line; their
 // invoice keys are the prefix and 000201 to 000205.
@@ -685,33 +721,41 @@ const std::set<std::string> kFourPosted = {"1F000201", "1F000202", "1F000203", "
 
 // The stock issue of the fifth voucher fails (another movement holds its
 // document key): the error answer alone; the four vouchers before it stay
-// posted and issued, and the fifth one's posting, the step before, stays.
+// issued (and posted, for prefix C), and the fifth one's posting, the step
+// before, stays.  Prefix U posts nothing: its issues are the only steps.
 TEST_F(BatchStock, AStockIssueFailingAtTheFifthVoucherKeepsTheFourBefore) {
-  lay_five_vouchers('C');
-  // The cash agreement of prefix C.
-  Record t(rec::ARCHIVO_TARIFAS);
-  t.assign(records_of(kComprobControl + "KQ-ARCHTAR.DAT", rec::ARCHIVO_TARIFAS).at(0));
-  t.put(rec::tarifas::COD, "CL");
-  put_record(kComprobControl + "KQ-ARCHTAR.DAT", rec::ARCHIVO_TARIFAS, t.bytes());
-  Record m(rec::MOVIMIENTO_INVENT);
-  m.initialize();
-  m.put(rec::movinv::ITEM, "FAR09" + kSupply + kNoLot);
-  m.put(rec::movinv::FECHA, "20240301");
-  m.put(rec::movinv::DOCUMENTO, "201000205001");
-  put_record(kComprobMovements, rec::MOVIMIENTO_INVENT, m.bytes());
+  for (const char prefix : {'C', 'U'}) {
+    SCOPED_TRACE(std::string(1, prefix));
+    lay_five_vouchers(prefix);
+    write_records(kComprobJournal, rec::MOVIMIENTO_DIARIO, {});
+    // The cash agreement of prefix C.
+    Record t(rec::ARCHIVO_TARIFAS);
+    t.assign(records_of(kComprobControl + "KQ-ARCHTAR.DAT", rec::ARCHIVO_TARIFAS).at(0));
+    t.put(rec::tarifas::COD, "CL");
+    put_record(kComprobControl + "KQ-ARCHTAR.DAT", rec::ARCHIVO_TARIFAS, t.bytes());
+    Record m(rec::MOVIMIENTO_INVENT);
+    m.initialize();
+    m.put(rec::movinv::ITEM, "FAR09" + kSupply + kNoLot);
+    m.put(rec::movinv::FECHA, "20240301");
+    m.put(rec::movinv::DOCUMENTO, "201000205001");
+    put_record(kComprobMovements, rec::MOVIMIENTO_INVENT, m.bytes());
 
-  // A second run (the failed run gave the company's batch up) meets the
-  // same failure and leaves the same postings and movements.
-  for (int run = 1; run <= 2; ++run) {
-    expect_error_page_of(batch("C", "20240301", "20240331"), "KQ-2", "22", "//DEMO/DATOS/COMPROB/CONTROL/KQ-MOVINV.DAT",
-                 "run " + std::to_string(run));
-    std::set<std::string> posted = kFourPosted;
-    posted.insert("1F500205");
-    EXPECT_EQ(journal_documents(), posted);
-    std::set<std::string> issued = kFourIssued;
-    issued.insert("201000205001");
-    EXPECT_EQ(issued_documents(), issued);
-    EXPECT_EQ(stock_movements().at("201000205001").str(rec::movinv::ALMACEN), "FAR09");
+    // A second run (the failed run gave the company's batch up) meets the
+    // same failure and leaves the same postings and movements.
+    for (int run = 1; run <= 2; ++run) {
+      expect_error_page_of(batch(std::string(1, prefix), "20240301", "20240331"), "KQ-2", "22",
+                           "//DEMO/DATOS/COMPROB/CONTROL/KQ-MOVINV.DAT", "run " + std::to_string(run));
+      std::set<std::string> posted;
+      if (prefix == 'C') {
+        posted = kFourPosted;
+        posted.insert("1F500205");
+      }
+      EXPECT_EQ(journal_documents(), posted);
+      std::set<std::string> issued = kFourIssued;
+      issued.insert("201000205001");
+      EXPECT_EQ(issued_documents(), issued);
+      EXPECT_EQ(stock_movements().at("201000205001").str(rec::movinv::ALMACEN), "FAR09");
+    }
   }
 }
 

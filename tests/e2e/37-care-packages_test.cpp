@@ -385,5 +385,60 @@ TEST_F(CarePackages, UpdateLinesRewriteQuantityAndValueOnly) {
   EXPECT_EQ(answer(step("4", "x")), std::vector<std::string>{"\"PROCESO TERMINADO\""});
 }
 
+// The voucher as stored in its class file.
+Record stored_voucher(std::string_view key) {
+  Record v(rec::FACTURA_SERVICIOS);
+  v.clear();
+  for (const std::string& r : records_of(class_file(key), rec::FACTURA_SERVICIOS))
+    if (r.compare(0, 9, key) == 0) v.assign(r);
+  return v;
+}
+
+// An update line that stops the step (its voucher not on file, its class
+// file missing) leaves the update lines before it applied and the later
+// ones not; the same lines sent again once the voucher is there set every
+// line's values, each once.
+TEST_F(CarePackages, AnUpdateLineThatStopsTheStepLeavesTheLinesBeforeItApplied) {
+  struct Case {
+    std::string key, code, text;
+    bool remove_class_file;
+  } cases[] = {
+      {"010000124", "KQ-1", "NO EXISTE COMPROBANTE", false},
+      {"016000001", "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-FACSA-6.DAT", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Record a = voucher("013000123", "A000300", "1012345678");
+    put_voucher(a);
+    Record b = voucher(c.key, "A000300", "1012345678");
+    if (c.remove_class_file)
+      remove_file(class_file(c.key));
+    else
+      write_records(class_file(c.key), rec::FACTURA_SERVICIOS, {});
+    Record later = voucher("013000125", "A000300", "1012345678");
+    put_voucher(later);
+    const Fields lines = {{"LIN-001", "5|013000123|2|300"},
+                          {"LIN-002", "3|" + c.key + "|4|500"},
+                          {"LIN-003", "1|013000125|6|700"}};
+    expect_error(step("4", "x", lines), c.code, c.text);
+    EXPECT_EQ(stored_voucher("013000123").num(fs::CANT(5)), Decimal(200, 2));
+    EXPECT_EQ(stored_voucher("013000123").num(fs::VLR(5)), Decimal(30000, 2));
+    EXPECT_EQ(stored_voucher("013000125").bytes(), later.bytes());
+
+    put_voucher(b);
+    EXPECT_EQ(answer(step("4", "x", lines)), std::vector<std::string>{"\"PROCESO TERMINADO\""});
+    Record want_a = a, want_b = b, want_later = later;
+    want_a.set(fs::CANT(5), Decimal(200, 2));
+    want_a.set(fs::VLR(5), Decimal(30000, 2));
+    want_b.set(fs::CANT(3), Decimal(400, 2));
+    want_b.set(fs::VLR(3), Decimal(50000, 2));
+    want_later.set(fs::CANT(1), Decimal(600, 2));
+    want_later.set(fs::VLR(1), Decimal(70000, 2));
+    EXPECT_EQ(stored_voucher("013000123").bytes(), want_a.bytes());
+    EXPECT_EQ(stored_voucher(c.key).bytes(), want_b.bytes());
+    EXPECT_EQ(stored_voucher("013000125").bytes(), want_later.bytes());
+  }
+}
+
 }  // namespace
 }  // namespace ips::test

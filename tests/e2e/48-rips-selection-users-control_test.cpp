@@ -21,6 +21,7 @@
 #include "records/regcont.h"
 #include "records/rips-selection-work-files.h"
 #include "tests/e2e/invoice_header_support.h"
+#include "tests/e2e/refused_write_support.h"
 #include "tests/e2e/rips_support.h"
 
 namespace ips::test {
@@ -561,6 +562,32 @@ TEST_F(RipsSelectionChain, TheStayValueIntoTheHeader) {
   users_step();
   EXPECT_EQ(header_record("P000200").str(n::DIASEST_NUM), "005");
   EXPECT_EQ(rips_file("AH").size(), 3u);
+}
+
+// A header that refuses its stay value stops the users step: the header of
+// the stay before it keeps the value the step gave it, the refused one keeps
+// its own; the step run again gives it the value, once.
+TEST_F(RipsSelectionChain, AHeaderThatFailsLeavesTheHeadersBeforeItWithTheirValue) {
+  put_patient(kPerez);
+  for (const char* key : {"P000200", "P000201"}) {
+    Record h = header(key, "20210905", "20210907", 100);
+    h.set(n::DIASEST_NUM, 9);
+    put_header(h);
+  }
+  write_records(kStays, rec::SELECTION_HOSPITALIZ,
+                {std::string(stay("P000200", "0002").bytes()), std::string(stay("P000201", "0003").bytes())});
+  {
+    RefusedWrite refused(kHeaders, "P000201");
+    ErrorPage e = error_page(users_step().body);
+    ASSERT_TRUE(e.parsed);
+    EXPECT_NE(e.statuscode, "00");
+    EXPECT_EQ(e.programa_id, std::string(kUsersStep) + "-NUM");
+    EXPECT_EQ(header_record("P000200").str(n::DIASEST_NUM), "002");
+    EXPECT_EQ(header_record("P000201").str(n::DIASEST_NUM), "009");
+  }
+  EXPECT_EQ(users_lines(users_step()).size(), 1u);
+  EXPECT_EQ(header_record("P000200").str(n::DIASEST_NUM), "002");
+  EXPECT_EQ(header_record("P000201").str(n::DIASEST_NUM), "003");
 }
 
 TEST_F(RipsSelectionChain, MissingWorkFiles) {
