@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/byte_runs.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/sqlite_store.h"
@@ -45,6 +46,27 @@ void put_eight(std::string* out, char kind, T v) {
   out->append(b, 8);
 }
 
+// Text ('T') or a blob ('B'): its length and its bytes; a long one folded
+// (byte_runs.h), its kind in lower case, its length, the folded length and
+// the folded bytes.
+constexpr size_t kFoldFrom = 64;
+
+void put_bytes(std::string* out, char kind, const char* p, size_t n) {
+  if (n < kFoldFrom) {
+    out->push_back(kind);
+    put_u32(out, static_cast<uint32_t>(n));
+    out->append(p, n);
+    return;
+  }
+  out->push_back(static_cast<char>(kind - 'A' + 'a'));
+  put_u32(out, static_cast<uint32_t>(n));
+  const size_t at = out->size();
+  put_u32(out, 0);
+  fold_runs(p, n, out);
+  const uint32_t folded = static_cast<uint32_t>(out->size() - at - 4);
+  std::memcpy(&(*out)[at], &folded, 4);
+}
+
 // One column of the row a statement stands on, as a kind byte and its bytes.
 void encode_value(sqlite3_stmt* s, int i, std::string* out) {
   switch (sqlite3_column_type(s, i)) {
@@ -52,18 +74,13 @@ void encode_value(sqlite3_stmt* s, int i, std::string* out) {
     case SQLITE_INTEGER: put_eight(out, 'I', sqlite3_column_int64(s, i)); break;
     case SQLITE_FLOAT: put_eight(out, 'F', sqlite3_column_double(s, i)); break;
     case SQLITE_TEXT: {
-      const int n = sqlite3_column_bytes(s, i);
-      out->push_back('T');
-      put_u32(out, static_cast<uint32_t>(n));
-      out->append(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), static_cast<size_t>(n));
+      const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+      put_bytes(out, 'T', p, static_cast<size_t>(sqlite3_column_bytes(s, i)));
       break;
     }
     default: {
-      const int n = sqlite3_column_bytes(s, i);
       const void* p = sqlite3_column_blob(s, i);
-      out->push_back('B');
-      put_u32(out, static_cast<uint32_t>(n));
-      if (n > 0) out->append(static_cast<const char*>(p), static_cast<size_t>(n));
+      put_bytes(out, 'B', static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(s, i)));
       break;
     }
   }
@@ -92,6 +109,23 @@ bool bind_row(sqlite3_stmt* s, const std::string& row) {
         sqlite3_bind_double(s, n++, v);
       }
       at += 8;
+      continue;
+    }
+    if (kind == 't' || kind == 'b') {
+      if (at + 8 > row.size()) return false;
+      uint32_t len, folded;
+      std::memcpy(&len, row.data() + at, 4);
+      std::memcpy(&folded, row.data() + at + 4, 4);
+      at += 8;
+      if (at + folded > row.size()) return false;
+      std::string bytes;
+      bytes.reserve(len);
+      if (!unfold_runs(row.data() + at, folded, len, &bytes) || bytes.size() != len) return false;
+      if (kind == 't')
+        sqlite3_bind_text(s, n++, bytes.data(), static_cast<int>(len), SQLITE_TRANSIENT);
+      else
+        sqlite3_bind_blob(s, n++, bytes.data(), static_cast<int>(len), SQLITE_TRANSIENT);
+      at += folded;
       continue;
     }
     if (kind != 'T' && kind != 'B') return false;
