@@ -160,6 +160,13 @@ TEST_F(CommitTogetherTest, ACrashAtEachInstantOfTheCommitLeavesTheRequestWholeOr
       EXPECT_EQ(said[0].find("SMALL") != std::string::npos, p.change == 3) << said[0];
       EXPECT_EQ(joined(primes(kSmall, test_spec())), "S0 S7 ");
       EXPECT_EQ(primes(kBig, big_spec()).size(), 2u);
+      // Brought back byte for byte, its runs of one byte as they were.
+      RecordFile big(big_spec());
+      ASSERT_TRUE(big.open(kBig, OpenMode::Input).ok());
+      std::string area = big_record(7, ' ');
+      ASSERT_TRUE(big.read(area.data()).ok());
+      EXPECT_EQ(area, big_record(7, 'n'));
+      big.close();
     } else {
       EXPECT_TRUE(said.empty()) << said[0];
       EXPECT_EQ(joined(primes(kSmall, test_spec())), "S0 ");
