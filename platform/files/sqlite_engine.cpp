@@ -53,11 +53,6 @@
 namespace ips::files {
 namespace sqlite {
 
-CommitSignal& commit_signal() {
-  static CommitSignal* s = new CommitSignal;  // lives as long as the process
-  return *s;
-}
-
 std::shared_ptr<FileCommits> commits_of(const FileIdentity& id) {
   struct Hash {
     size_t operator()(const FileIdentity& i) const { return std::hash<uint64_t>{}(i.inode * 31 + i.device); }

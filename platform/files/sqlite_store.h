@@ -42,6 +42,17 @@ class CommitSignal {
     std::lock_guard<std::mutex> l(m_);  // a waiter between its look and its sleep holds it
     cv_.notify_all();
   }
+  // One waiter woken, for a file that one writer at a time may take: the
+  // one woken takes it and wakes the next at its own end, where waking
+  // them all would send every one of them at the lock for one to get it.
+  // A waiter that gives up without taking the file leaves the others to
+  // their next look (a wait is a few milliseconds at most).
+  void notify_one() {
+    epoch_.fetch_add(1);
+    if (waiters_.load() == 0) return;
+    std::lock_guard<std::mutex> l(m_);
+    cv_.notify_one();
+  }
   uint64_t epoch() const { return epoch_.load(); }
   void wait(uint64_t seen, Clock::time_point until) {
     std::unique_lock<std::mutex> l(m_);
@@ -57,8 +68,6 @@ class CommitSignal {
   std::atomic<int> waiters_{0};
 };
 
-CommitSignal& commit_signal();
-
 // The commits made to one file in this process, counted once as each
 // begins and once as it ends, so that a read held since a count has seen
 // every commit to the file as long as the count is the same.  Shared by the
@@ -68,6 +77,9 @@ CommitSignal& commit_signal();
 // allocations of the thread that made it) sends that line away from them.
 struct alignas(64) FileCommits {
   std::atomic<uint64_t> count{0};
+  // Each write transaction's end in this process: the requests that wait
+  // for the file, one woken at a time (on a line of its own).
+  alignas(64) CommitSignal ended;
 };
 
 // The commit count of the file `id` (shared by its connections).
@@ -564,7 +576,9 @@ class SqliteStore final : public IndexedStore {
 
   // Another connection holds the file.  First let the request commit what
   // it holds elsewhere (so two requests never wait for each other), then
-  // wait, waking at each commit in this process, until busy_wait_ms.
+  // wait, woken in turn as the file's writers in this process end (a
+  // writer of another program is looked for again every few
+  // milliseconds), until busy_wait_ms.
   int on_busy(int count);
 
   sqlite3* db_;

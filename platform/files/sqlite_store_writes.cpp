@@ -294,7 +294,7 @@ Status SqliteStore::commit_pending() {
     return st;
   }
   end_of_transaction();
-  commit_signal().notify();
+  commits_->ended.notify_one();
   if (flush_) {
     // Written to the journal: the request is answered once a flush that
     // begins from now on has ended.  Batch work's commits as it goes wait
@@ -335,7 +335,7 @@ void SqliteStore::rollback() {
     }
   }
   if (in_txn_) end_of_transaction();
-  commit_signal().notify();
+  commits_->ended.notify_one();
 }
 
 bool SqliteStore::prepare(sqlite3_stmt** slot, const std::string& sql) {
@@ -516,7 +516,7 @@ int SqliteStore::on_busy(int count) {
       }
       waited_ = beginning_;
     }
-    seen_epoch_ = commit_signal().epoch();
+    seen_epoch_ = commits_->ended.epoch();
     return 1;
   }
   if (now >= busy_deadline_) return 0;
@@ -526,14 +526,14 @@ int SqliteStore::on_busy(int count) {
     refused_wait_ = true;
     return 0;
   }
-  uint64_t epoch = commit_signal().epoch();
+  uint64_t epoch = commits_->ended.epoch();
   if (epoch != seen_epoch_) {
     seen_epoch_ = epoch;
     return 1;
   }
   auto step = std::chrono::milliseconds(std::min(count, 20));
-  commit_signal().wait(seen_epoch_, std::min(busy_deadline_, now + step));
-  seen_epoch_ = commit_signal().epoch();
+  commits_->ended.wait(seen_epoch_, std::min(busy_deadline_, now + step));
+  seen_epoch_ = commits_->ended.epoch();
   return 1;
 }
 
