@@ -1,5 +1,6 @@
 #include "platform/files/waits.h"
 
+#include <atomic>
 #include <iterator>
 #include <mutex>
 #include <unordered_map>
@@ -14,10 +15,23 @@ struct IdentityHash {
   size_t operator()(const FileIdentity& id) const noexcept { return std::hash<uint64_t>{}(id.inode * 31 + id.device); }
 };
 
-struct Waits {
+// The files' writers in shards, each under its own lock: every write
+// transaction notes and forgets its writer, where only a wait asks.
+constexpr size_t kWriterShards = 16;
+
+struct WriterShard {
   std::mutex m;
   std::unordered_map<FileIdentity, const void*, IdentityHash> writers;
+};
+
+struct Waits {
+  WriterShard shards[kWriterShards];
+  std::mutex m;
   std::unordered_map<const void*, const void*> waiting;  // owner -> the owner it waits for
+  // How many waits `waiting` holds, written under m: a request that ends
+  // while it holds none (nearly every request) has no wait to forget.
+  std::atomic<size_t> noted{0};
+  WriterShard& shard(const FileIdentity& id) { return shards[IdentityHash{}(id) % kWriterShards]; }
 };
 
 Waits& waits() {
@@ -28,25 +42,25 @@ Waits& waits() {
 }  // namespace
 
 const void* file_writer(const FileIdentity& id) {
-  Waits& w = waits();
-  std::lock_guard<std::mutex> l(w.m);
-  auto it = w.writers.find(id);
-  return it == w.writers.end() ? nullptr : it->second;
+  WriterShard& s = waits().shard(id);
+  std::lock_guard<std::mutex> l(s.m);
+  auto it = s.writers.find(id);
+  return it == s.writers.end() ? nullptr : it->second;
 }
 
 void note_file_writer(const FileIdentity& id, const void* owner) {
   if (!owner) return;
-  Waits& w = waits();
-  std::lock_guard<std::mutex> l(w.m);
-  w.writers[id] = owner;
+  WriterShard& s = waits().shard(id);
+  std::lock_guard<std::mutex> l(s.m);
+  s.writers[id] = owner;
 }
 
 void forget_file_writer(const FileIdentity& id, const void* owner) {
   if (!owner) return;
-  Waits& w = waits();
-  std::lock_guard<std::mutex> l(w.m);
-  auto it = w.writers.find(id);
-  if (it != w.writers.end() && it->second == owner) w.writers.erase(it);
+  WriterShard& s = waits().shard(id);
+  std::lock_guard<std::mutex> l(s.m);
+  auto it = s.writers.find(id);
+  if (it != s.writers.end() && it->second == owner) s.writers.erase(it);
 }
 
 bool begin_wait(const void* owner, const void* holder) {
@@ -61,22 +75,29 @@ bool begin_wait(const void* owner, const void* holder) {
     at = it == w.waiting.end() ? nullptr : it->second;
   }
   w.waiting[owner] = holder;
+  w.noted.store(w.waiting.size());
   return true;
 }
 
 void end_holds(const void* owner) {
   if (!owner) return;
   Waits& w = waits();
+  // None noted: none of this owner nor for it (a wait noted for it from
+  // now on is one that began after its holds ended, as it could before).
+  if (w.noted.load() == 0) return;
   std::lock_guard<std::mutex> l(w.m);
   w.waiting.erase(owner);
   for (auto it = w.waiting.begin(); it != w.waiting.end();) it = it->second == owner ? w.waiting.erase(it) : std::next(it);
+  w.noted.store(w.waiting.size());
 }
 
 void end_wait(const void* owner) {
   if (!owner) return;
   Waits& w = waits();
+  if (w.noted.load() == 0) return;  // its own wait is noted by its own thread only
   std::lock_guard<std::mutex> l(w.m);
   w.waiting.erase(owner);
+  w.noted.store(w.waiting.size());
 }
 
 }  // namespace ips::files
