@@ -305,6 +305,17 @@ bool take_log(Log& l, const std::string& root, std::string* error) {
   return false;
 }
 
+// Waits, with l.m let go through `lock`, until each file's commit of the
+// entries in `pending` is on disk; false where one of them failed.
+bool wait_on_disk(const std::vector<std::pair<std::shared_ptr<JournalFlush>, uint64_t>>& pending,
+                  std::unique_lock<std::mutex>& lock) {
+  lock.unlock();
+  bool on_disk = true;
+  for (const auto& [f, n] : pending) on_disk = f->wait(n).empty() && on_disk;
+  lock.lock();
+  return on_disk;
+}
+
 // Cuts the log back to its header once no entry is on its way and every
 // file's commit of its entries is on disk (l.m held through `lock`).
 void cut_back(Log& l, std::unique_lock<std::mutex>& lock) {
@@ -312,10 +323,7 @@ void cut_back(Log& l, std::unique_lock<std::mutex>& lock) {
   l.cv.wait(lock, [&] { return l.in_flight == 0; });
   auto pending = std::move(l.pending);
   l.pending.clear();
-  lock.unlock();
-  bool on_disk = true;
-  for (const auto& [f, n] : pending) on_disk = f->wait(n).empty() && on_disk;
-  lock.lock();
+  const bool on_disk = wait_on_disk(pending, lock);
   if (on_disk && l.file && l.file->pMethods->xTruncate(l.file, kHeaderBlock) == SQLITE_OK) {
     l.end = kHeaderBlock;
   } else {
@@ -489,11 +497,7 @@ void close_commit_log() {
   if (!l.kept) {
     auto pending = std::move(l.pending);
     l.pending.clear();
-    lock.unlock();
-    bool on_disk = true;
-    for (const auto& [f, n] : pending) on_disk = f->wait(n).empty() && on_disk;
-    lock.lock();
-    if (on_disk && l.file && l.file->pMethods->xTruncate(l.file, kHeaderBlock) == SQLITE_OK && l.flush)
+    if (wait_on_disk(pending, lock) && l.file && l.file->pMethods->xTruncate(l.file, kHeaderBlock) == SQLITE_OK && l.flush)
       file_sync(l.file);
   }
   close_file(l);

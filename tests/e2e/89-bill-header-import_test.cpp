@@ -413,6 +413,14 @@ class DetailVariantImport : public HeaderImport {
     put_record(kTables, rec::ARCHIVO_TABLAS, entry("V57890299", '3', 1234567, " ").bytes());
     put_record(kTables, rec::ARCHIVO_TABLAS, entry("V33890203", '4', 250, "9").bytes());
   }
+  // The lines' professional, with no specialty of his own.
+  static void lay_professional() {
+    Record pro(rec::ARCHIVO_PROFESIONALES);
+    pro.initialize();
+    pro.set(rec::profesionales::IDENTIFICACION, 79111222LL);
+    put_record(company("\\CONTROL\\KQ-ARCHPROF.DAT"), rec::ARCHIVO_PROFESIONALES, pro.bytes());
+  }
+  static Response post() { return import("bill-detail-import-variant"); }
   static std::string variant(std::string date, std::string procedure = "890201", std::string cls = "3",
                              std::string invoice = "P3", std::string professional = "79111222") {
     return "$ 1234567.89," + professional + "," + date + ",A000,X,A,41,10," + invoice + "," + cls + ",02," + procedure;
@@ -460,10 +468,7 @@ TEST_F(DetailVariantImport, OneVoucherALinePricedToWholePesos) {
 }
 
 TEST_F(DetailVariantImport, TheFirstFailingLineEndsTheRequest) {
-  Record pro(rec::ARCHIVO_PROFESIONALES);
-  pro.initialize();
-  pro.set(rec::profesionales::IDENTIFICACION, 79111222LL);
-  put_record(company("\\CONTROL\\KQ-ARCHPROF.DAT"), rec::ARCHIVO_PROFESIONALES, pro.bytes());
+  lay_professional();
   struct Case {
     std::string line;
     const char* code;
@@ -489,13 +494,9 @@ TEST_F(DetailVariantImport, TheFirstFailingLineEndsTheRequest) {
 // writes nothing; a line changed under the same name loads, and removing
 // the mark loads the same lines again.
 TEST_F(DetailVariantImport, TheSameLinesPostedAgainAreRefusedUntilTheMarkIsRemoved) {
-  Record pro(rec::ARCHIVO_PROFESIONALES);
-  pro.initialize();
-  pro.set(rec::profesionales::IDENTIFICACION, 79111222LL);
-  put_record(company("\\CONTROL\\KQ-ARCHPROF.DAT"), rec::ARCHIVO_PROFESIONALES, pro.bytes());
+  lay_professional();
   const std::string file = kFolder + "Detalle.csv", mark = file + ".CARGADO";
   const std::string journal = company("\\CONTROL\\KQ-ARCHMOV.DAT");
-  auto post = [] { return call("bill-detail-import-variant", datosh({kCompany, "\\CONTROL\\"})); };
   // The vouchers of invoice P000003 and the sum of their values.
   auto invoice = [] {
     std::pair<size_t, Decimal> held{0, Decimal(0, 2)};
@@ -545,13 +546,9 @@ TEST_F(DetailVariantImport, TheSameLinesPostedAgainAreRefusedUntilTheMarkIsRemov
 // only the rest, once, and is then marked loaded.  A file whose first lines
 // are no longer those stored is refused and writes nothing.
 TEST_F(DetailVariantImport, TheFilePostedAgainAfterARefusedLineStoresTheRestOnce) {
-  Record pro(rec::ARCHIVO_PROFESIONALES);
-  pro.initialize();
-  pro.set(rec::profesionales::IDENTIFICACION, 79111222LL);
-  put_record(company("\\CONTROL\\KQ-ARCHPROF.DAT"), rec::ARCHIVO_PROFESIONALES, pro.bytes());
+  lay_professional();
   const std::string file = kFolder + "Detalle.csv", mark = file + ".CARGADO";
   const std::string journal = company("\\CONTROL\\KQ-ARCHMOV.DAT");
-  auto post = [] { return call("bill-detail-import-variant", datosh({kCompany, "\\CONTROL\\"})); };
   // The vouchers as "key invoice date", in key order.
   auto vouchers = [] {
     std::vector<std::string> out;

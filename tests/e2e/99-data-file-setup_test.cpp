@@ -366,19 +366,6 @@ CrashTool housekeeping_tool(const std::string& module, std::function<void()> see
                    .stored = [file, &layout] { return Stored{{file, records_of(file, layout)}}; }};
 }
 
-std::function<size_t(const Stored&)> where(std::string file, const Layout& layout,
-                                           std::function<bool(const Record&)> done) {
-  return [file, &layout, done](const Stored& s) {
-    size_t n = 0;
-    for (const std::string& raw : s.at(file)) {
-      Record r(layout);
-      r.assign(raw);
-      n += done(r);
-    }
-    return n;
-  };
-}
-
 // Each tool commits every entry it writes: killed in its walk, it leaves the
 // entries written before the kill and the others as they were; the same
 // request posted again writes the rest, each once.
@@ -394,7 +381,7 @@ TEST(HousekeepingKilled, EachEntryWrittenBeforeTheKillStaysAndTheRerunFinishes) 
                            write_records(kFormulary, rec::ARCHIVO_POS, {});
                          },
                          kFormulary, rec::ARCHIVO_POS),
-       where(kFormulary, rec::ARCHIVO_POS, [](const Record&) { return true; }), 4, 3, 2},
+       records_where(kFormulary, rec::ARCHIVO_POS, [](const Record&) { return true; }), 4, 3, 2},
       {"formulary-hide",
        housekeeping_tool("formulary-hide",
                          [] {
@@ -402,7 +389,8 @@ TEST(HousekeepingKilled, EachEntryWrittenBeforeTheKillStaysAndTheRerunFinishes) 
                                          {entry("PO1", "A"), entry("PO2", "B"), entry("PO3", "C"), entry("PO4", "D")});
                          },
                          kFormulary, rec::ARCHIVO_POS),
-       where(kFormulary, rec::ARCHIVO_POS, [](const Record& e) { return e.get(p::DESCRIP)[0] == '*'; }), 4, 3, 2},
+       records_where(kFormulary, rec::ARCHIVO_POS, [](const Record& e) { return e.get(p::DESCRIP)[0] == '*'; }),
+       4, 3, 2},
       {"article-hide",
        housekeeping_tool("article-hide",
                          [] {
@@ -411,7 +399,8 @@ TEST(HousekeepingKilled, EachEntryWrittenBeforeTheKillStaysAndTheRerunFinishes) 
                                           article("0PO4", "D")});
                          },
                          kArticles, rec::MAESTRO_ARTICULOS),
-       where(kArticles, rec::MAESTRO_ARTICULOS, [](const Record& e) { return e.get(a::ART_DESCRIPCION)[0] == '*'; }),
+       records_where(kArticles, rec::MAESTRO_ARTICULOS,
+                     [](const Record& e) { return e.get(a::ART_DESCRIPCION)[0] == '*'; }),
        4, 3, 2},
       {"third-party-fix",
        housekeeping_tool("third-party-fix",
@@ -421,7 +410,8 @@ TEST(HousekeepingKilled, EachEntryWrittenBeforeTheKillStaysAndTheRerunFinishes) 
                                           party("0000000003", "00", "TRES"), party("0000000004", "00", "CUATRO")});
                          },
                          kParties, rec::ARCHIVO_TERCEROS),
-       where(kParties, rec::ARCHIVO_TERCEROS, [](const Record& e) { return e.get(t::NOMBRE)[0] == '*'; }), 4, 3, 2},
+       records_where(kParties, rec::ARCHIVO_TERCEROS, [](const Record& e) { return e.get(t::NOMBRE)[0] == '*'; }),
+       4, 3, 2},
   };
   for (const KeptSteps& k : cases) expect_steps_kept(k);
 }

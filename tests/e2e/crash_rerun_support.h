@@ -177,6 +177,20 @@ inline uint64_t changes_of_run(const CrashTool& tool, uint64_t past_end) {
   return first_change_leaving(tool, "the run's end", past_end, [] { return false; }) - 1;
 }
 
+// How many records of `file` in a store `done` holds for.
+inline std::function<size_t(const Stored&)> records_where(std::string file, const Layout& layout,
+                                                          std::function<bool(const Record&)> done) {
+  return [file, &layout, done](const Stored& s) {
+    size_t n = 0;
+    for (const std::string& raw : s.at(file)) {
+      Record r(layout);
+      r.assign(raw);
+      n += done(r);
+    }
+    return n;
+  };
+}
+
 // The two stores hold the same records, file by file; a difference is told
 // by its file, the counts and the first records that differ (`against`
 // names what the expected store is).

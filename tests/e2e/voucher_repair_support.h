@@ -107,19 +107,11 @@ inline std::vector<Record> four(const std::function<void(Record&)>& needing, cha
   return list;
 }
 
-// How many records of `file` in a store `done` holds for.
+// How many records of `file` (the vouchers unless told) in a store `done` holds for.
 inline std::function<size_t(const Stored&)> counting(std::function<bool(const Record&)> done,
                                                      std::string file = kVouchers,
                                                      const Layout& layout = rec::FACTURA_SERVICIOS) {
-  return [done, file, &layout](const Stored& s) {
-    size_t n = 0;
-    for (const std::string& raw : s.at(file)) {
-      Record r(layout);
-      r.assign(raw);
-      n += done(r);
-    }
-    return n;
-  };
+  return records_where(std::move(file), layout, std::move(done));
 }
 
 // A repair tool as a run killed and posted again sees it: its fixture, its
