@@ -6,10 +6,12 @@
 // blocks to the real file, cuts it to `size` and syncs it.
 #include "platform/files/unsynced_store.h"
 #include "platform/files/vfs_forward.h"
+#include "platform/files/crash_point.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -32,6 +34,7 @@ struct Kept {
 std::mutex g_m;
 std::unordered_map<std::string, std::shared_ptr<Kept>>* g_kept = nullptr;
 sqlite3_vfs* g_unix = nullptr;
+std::atomic<bool> g_count_syncs{false};
 
 struct StoreFile {
   sqlite3_file base;
@@ -163,7 +166,9 @@ int s_sync(sqlite3_file* f, int flags) {
   }
   k.blocks.clear();
   k.low = k.size;
-  return real->pMethods->xSync(real, flags);
+  rc = real->pMethods->xSync(real, flags);
+  if (rc == SQLITE_OK && g_count_syncs.load(std::memory_order_relaxed)) count_change_for_crash();
+  return rc;
 }
 
 int s_file_size(sqlite3_file* f, sqlite3_int64* size) {
@@ -288,5 +293,7 @@ const char* unsynced_store_vfs() {
   });
   return name;
 }
+
+void count_syncs_for_crash(bool on) { g_count_syncs.store(on); }
 
 }  // namespace ips::files

@@ -17,4 +17,10 @@ namespace ips::files {
 // The layer's name, registered with SQLite at the first call.
 const char* unsynced_store_vfs();
 
+// With true, every sync of a file on the layer is a change counted for the
+// crash at a chosen change (crash_point.h), the instant after the file's
+// bytes reached the disk: a kill at each count then stands for a power cut
+// between each two syncs of a run (the setting test-crash-at-syncs).
+void count_syncs_for_crash(bool on);
+
 }  // namespace ips::files

@@ -25,6 +25,7 @@
 #include "platform/common/settings.h"
 #include "platform/common/version.h"
 #include "platform/files/crash_point.h"
+#include "platform/files/unsynced_store.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/record_file.h"
 #include "platform/files/commit_log.h"
@@ -301,6 +302,7 @@ int main(int argc, char** argv) {
       settings::get("durability") == "process" ? ips::files::Durability::kProcess : ips::files::Durability::kFlushed,
       number_setting("test-unsynced-writes") == 1);
   ips::files::crash_after_changes(static_cast<uint64_t>(number_setting("test-crash-after-changes")));
+  ips::files::count_syncs_for_crash(number_setting("test-crash-at-syncs") == 1);
 
   // The stop signals are taken by this thread alone; the server's threads,
   // started below, inherit the mask.

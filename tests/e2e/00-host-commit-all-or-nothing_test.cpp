@@ -563,13 +563,34 @@ TEST_P(FullDiskAtAFileOfTheCommit, TheFailureChangesNoFileAndTheRequestSentAgain
 // sent again completes its mark): never a half.
 // At least one kill leaves a file committed and the other not, and the
 // start completes that one.
-class KilledBetweenTheFilesOfTheCommit : public ::testing::TestWithParam<const char*> {};
+// With `power` the host runs on the test store of unsynced writes, each of
+// its syncs a change counted, so that its kill at each count leaves on disk
+// what a power cut right after that sync would, and the next start runs on
+// the real files.  The request is answered once its entry is on disk; its
+// files' commits reach the disk later (at the latest as the host stops,
+// before the log is cut back), so the cuts go on past the answer, through
+// the host's stop: the entry on disk and no file; one file's commit on disk
+// and not the other's; both.  A request answered done is whole after every
+// one of them.
+const CrashTool& cut_by_power(const CrashTool& tool) {
+  static std::map<const CrashTool*, std::unique_ptr<CrashTool>> made;
+  std::unique_ptr<CrashTool>& t = made[&tool];
+  if (!t) {
+    t = std::make_unique<CrashTool>(on_unsynced_store(tool));
+    t->settings.emplace_back("test-crash-at-syncs", "1");
+  }
+  return *t;
+}
 
-TEST_P(KilledBetweenTheFilesOfTheCommit, TheNextStartCompletesTheHalfAndARunCutBeforeItsEntryLandsWhenSentAgain) {
-  const Commit& c = commit_named(GetParam());
+void cut_at_each_change_of_the_commit(const Commit& c, bool power) {
+  const CrashTool& tool = power ? cut_by_power(c.tool) : c.tool;
+  const char* cut_at = power ? "cut at change " : "killed at change ";
   const Stored& whole = whole_run(c);
   const Stored& laid = as_laid(c);
-  const uint64_t end = changes_of_run(c.tool, c.past_end);
+  // A kill: the last 16 changes before the answer, from the last back.  A
+  // power cut: every change from the first, up to the one a run and its
+  // stop no longer reach.
+  const uint64_t end = power ? 256 : changes_of_run(tool, c.past_end);
   ASSERT_GT(end, 2u);
   ASSERT_LT(end, c.past_end - 1);
   std::set<std::string> commit_files;
@@ -578,18 +599,34 @@ TEST_P(KilledBetweenTheFilesOfTheCommit, TheNextStartCompletesTheHalfAndARunCutB
   // before the mark's last line leaves the mark as the run began it.
   Stored whole_inside = whole;
   for (const Beside& b : c.beside) whole_inside.erase(below_root(b.file));
-  bool half = false, landed = false, absent = false;
-  for (uint64_t point = end; point > 0 && point + 16 > end && !(half && absent); --point) {
-    std::unique_ptr<Host> host = seeded_host(c.tool, point);
-    const Response first = c.tool.post(*host);
-    ASSERT_TRUE(first.status == 0 && host->kill() == 128 + 9) << "the run ended before change " << point;
+  bool half = false, landed = false, absent = false, after_answer = false, past_end = false;
+  for (uint64_t n = 0; n < 16 || (power && n < end); ++n) {
+    const uint64_t point = power ? n + 1 : end - n;
+    if (point == 0 || (!power && half && absent)) break;
+    std::unique_ptr<Host> host = seeded_host(tool, point);
+    const Response first = tool.post(*host);
+    const bool answered = first.status != 0;
+    if (power && answered) {
+      // Answered: the cut comes among the syncs that follow, or the run
+      // and its stop end before it.
+      ASSERT_TRUE(c.done(first)) << first.body.substr(0, 300);
+      if (host->stop() != 128 + 9) {
+        past_end = true;
+        break;
+      }
+      after_answer = true;
+    } else {
+      ASSERT_TRUE(!answered && host->kill() == 128 + 9) << "the run ended before change " << point;
+    }
+    // No program has the files open when the host starts again.
     const Stored cut = without_empty_new(laid, root_image(host->root()));
+    files::close_all();
     std::set<std::string> changed;
     for (const std::string& f : files_changed(laid, cut))
       if (commit_files.count(f)) changed.insert(f);
     const bool one_of_two = !changed.empty() && changed.size() < commit_files.size();
-    SCOPED_TRACE("killed at change " + std::to_string(point) + " of " + std::to_string(end) +
-                 (one_of_two ? ", " + *changed.begin() + " committed" : ""));
+    SCOPED_TRACE(cut_at + std::to_string(point) + (power ? "" : " of " + std::to_string(end)) +
+                 (answered ? ", after the answer" : "") + (one_of_two ? ", " + *changed.begin() + " committed" : ""));
 
     host->set_settings(run_settings(c.tool));
     const size_t log_from = host->log().size();
@@ -603,6 +640,7 @@ TEST_P(KilledBetweenTheFilesOfTheCommit, TheNextStartCompletesTheHalfAndARunCutB
       if (it != started.end() && it->second == b.begun) started.erase(it);
     }
     if (files_changed(laid, started).empty()) {
+      EXPECT_FALSE(answered) << "a request answered done was lost: " << start_log;
       EXPECT_FALSE(one_of_two) << "a file's commit was taken back: " << start_log;
       EXPECT_EQ(start_log.find("commit log"), std::string::npos) << start_log;
       if (absent) continue;
@@ -634,16 +672,32 @@ TEST_P(KilledBetweenTheFilesOfTheCommit, TheNextStartCompletesTheHalfAndARunCutB
     }
     if (!one_of_two) continue;
     half = true;
-    std::printf("%s: killed at change %llu of %llu, %s committed; completed at the start\n", c.name,
-                static_cast<unsigned long long>(point), static_cast<unsigned long long>(end), changed.begin()->c_str());
+    std::printf("%s: %s%llu%s, %s committed; completed at the start\n", c.name, cut_at,
+                static_cast<unsigned long long>(point), answered ? " after the answer" : "", changed.begin()->c_str());
     EXPECT_NE(start_log.find("a request's commit cut short; completed in: "), std::string::npos) << start_log;
     for (const std::string& f : commit_files) {
       if (changed.count(f)) continue;
       EXPECT_NE(start_log.find(f), std::string::npos) << f << " not said: " << start_log;
     }
   }
-  EXPECT_TRUE(half) << "no kill from change " << end << " back left one file of the commit committed";
-  EXPECT_TRUE(landed && absent) << "the kills did not reach back before the entry";
+  EXPECT_TRUE(half) << "no cut left one file of the commit committed and not the other";
+  EXPECT_TRUE(landed && absent) << "the cuts did not reach back before the entry";
+  if (power) {
+    EXPECT_TRUE(after_answer) << "no cut came after the answer";
+    EXPECT_TRUE(past_end) << "the run and its stop reached past change " << end;
+  }
+}
+
+class KilledBetweenTheFilesOfTheCommit : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KilledBetweenTheFilesOfTheCommit, TheNextStartCompletesTheHalfAndARunCutBeforeItsEntryLandsWhenSentAgain) {
+  cut_at_each_change_of_the_commit(commit_named(GetParam()), false);
+}
+
+class PowerCutInTheCommit : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PowerCutInTheCommit, TheNextStartCompletesTheHalfAndARunCutBeforeItsEntryLandsWhenSentAgain) {
+  cut_at_each_change_of_the_commit(commit_named(GetParam()), true);
 }
 
 // ---------------------------------------- a really full disk: a tmpfs
@@ -802,6 +856,7 @@ TEST_P(RoomStepsOnATmpfs, EachRoomLeavesTheRequestWholeOrAbsentAndTheRequestWith
                            ::testing::Values(FileOfCommit{#Request, 0}, FileOfCommit{#Request, 1}), \
                            file_case_name);                                                             \
   INSTANTIATE_TEST_SUITE_P(Request, KilledBetweenTheFilesOfTheCommit, ::testing::Values(#Request), case_name); \
+  INSTANTIATE_TEST_SUITE_P(Request, PowerCutInTheCommit, ::testing::Values(#Request), case_name);              \
   INSTANTIATE_TEST_SUITE_P(Request, RoomStepsOnATmpfs, ::testing::Values(#Request), case_name)
 
 IPS_COMMIT_CASES(OutpatientBillPosting);
@@ -815,6 +870,7 @@ IPS_COMMIT_CASES(ReceiptsCsvImport);
 INSTANTIATE_TEST_SUITE_P(TriageUpdateAudit, WholeRun, ::testing::Values("TriageUpdateAudit"), case_name);
 INSTANTIATE_TEST_SUITE_P(TriageUpdateAudit, KilledBetweenTheFilesOfTheCommit, ::testing::Values("TriageUpdateAudit"),
                          case_name);
+INSTANTIATE_TEST_SUITE_P(TriageUpdateAudit, PowerCutInTheCommit, ::testing::Values("TriageUpdateAudit"), case_name);
 INSTANTIATE_TEST_SUITE_P(TriageUpdateAudit, RoomStepsOnATmpfs, ::testing::Values("TriageUpdateAudit"), case_name);
 
 }  // namespace

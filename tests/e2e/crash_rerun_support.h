@@ -64,6 +64,13 @@ inline std::vector<std::pair<std::string, std::string>> run_settings(const Crash
   return settings;
 }
 
+// Whether the tool runs on the test store of unsynced writes.
+inline bool unsynced(const CrashTool& tool) {
+  for (const auto& [name, value] : tool.settings)
+    if (name == "test-unsynced-writes") return value == "1";
+  return false;
+}
+
 // A host on a fresh copy of the demo root with the tool's fixture; with
 // `crash_after` above 0 it kills itself at that change.
 inline std::unique_ptr<Host> seeded_host(const CrashTool& tool, uint64_t crash_after) {
@@ -71,6 +78,11 @@ inline std::unique_ptr<Host> seeded_host(const CrashTool& tool, uint64_t crash_a
   copy_demo(host->root());
   use_root(host->root());
   tool.seed();
+  // On the store of unsynced writes no connection of this program may live
+  // across the host's kill: a power cut takes the files' shared memory
+  // with it, and a connection that outlived it would fold into the files,
+  // at its close, the journal as the host's memory knew it.
+  if (unsynced(tool)) files::close_all();
   return host;
 }
 
@@ -105,12 +117,6 @@ inline const CrashTool& on_unsynced_store(const CrashTool& tool) {
     t->settings.emplace_back("test-unsynced-writes", "1");
   }
   return *t;
-}
-
-inline bool unsynced(const CrashTool& tool) {
-  for (const auto& [name, value] : tool.settings)
-    if (name == "test-unsynced-writes") return value == "1";
-  return false;
 }
 
 // The run killed at change `crash_after`, the host started again on the same
