@@ -379,9 +379,16 @@ inline bool before_lock_wait(OpenFile& of, const LockKey& name) {
 
 // While a wait for the lock `name` sleeps: the lock may have passed to
 // another holder, which may wait for this request; false then (waits.h).
+// A holder already noted is not noted again at each wake: a circle that it
+// closes later is found by its own wait, which walks to this one.
 inline std::function<bool()> lock_still_waits(OpenFile& of, const LockKey& name) {
-  return [&of, &name] {
-    return !of.scope || !of.scope->commits_held || of.scope->may_wait_for(locks().holder(name));
+  return [&of, &name, noted = static_cast<const void*>(nullptr)]() mutable {
+    if (!of.scope || !of.scope->commits_held) return true;
+    const void* holder = locks().holder(name);
+    if (!holder || holder == noted) return true;
+    if (!of.scope->may_wait_for(holder)) return false;
+    noted = holder;
+    return true;
   };
 }
 
