@@ -210,8 +210,10 @@ class PowerCutCommit : public FilesTest {
       EXPECT_TRUE(a[0] == 'T' || one.count(key_of(a))) << a << " answered done and lost";
       EXPECT_TRUE(a[0] == 'O' || two.count(key_of(a))) << a << " answered done and lost";
     }
-    for (const auto& [k, d] : one) EXPECT_TRUE(k[0] != 'W' || two.count(k)) << k << " in the first file only";
-    for (const auto& [k, d] : two) EXPECT_TRUE(k[0] != 'W' || one.count(k)) << k << " in the second file only";
+    std::string start;
+    for (const std::string& line : *said) start += "\n  the start: " + line;
+    for (const auto& [k, d] : one) EXPECT_TRUE(k[0] != 'W' || two.count(k)) << k << " in the first file only" << start;
+    for (const auto& [k, d] : two) EXPECT_TRUE(k[0] != 'W' || one.count(k)) << k << " in the second file only" << start;
     // Each file's HOT names a request that landed in it (or the laying).
     for (const auto* f : {&one, &two}) {
       const std::string& hot = f->at(key_of("HOT"));
