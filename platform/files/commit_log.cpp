@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/files/durability.h"
@@ -501,6 +503,40 @@ void close_commit_log() {
       file_sync(l.file);
   }
   close_file(l);
+}
+
+namespace {
+struct HeldBack {
+  std::mutex m;
+  std::unordered_set<std::string> paths;
+  std::atomic<size_t> count{0};  // read without the lock by every write's begin
+};
+HeldBack& held_back() {
+  static HeldBack* h = new HeldBack;  // lives as long as the process
+  return *h;
+}
+}  // namespace
+
+void hold_back_file(const std::string& path) {
+  HeldBack& h = held_back();
+  std::lock_guard<std::mutex> l(h.m);
+  h.paths.insert(path);
+  h.count.store(h.paths.size());
+}
+
+void release_held_back_file(const std::string& path) {
+  HeldBack& h = held_back();
+  if (h.count.load() == 0) return;
+  std::lock_guard<std::mutex> l(h.m);
+  h.paths.erase(path);
+  h.count.store(h.paths.size());
+}
+
+bool file_held_back(const std::string& path) {
+  HeldBack& h = held_back();
+  if (h.count.load(std::memory_order_acquire) == 0) return false;
+  std::lock_guard<std::mutex> l(h.m);
+  return h.paths.count(path) > 0;
 }
 
 std::vector<std::string> settle_commit_log(const std::string& root) {

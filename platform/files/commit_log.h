@@ -93,4 +93,14 @@ std::vector<std::string> settle_commit_log(const std::string& root);
 // on disk, cuts the log back and gives it up.
 void close_commit_log();
 
+// A file whose commit of an entry failed after the entry counted (a disk
+// that fails a write it had the room of) is held back, before its write
+// lock is given up: no other request may begin writing it, since a later
+// commit would mark it past the entry and the start would then leave the
+// entry's rows out of it.  It stays held back until it is brought to the
+// entry (the next start's settle completes it).  By the file's local path.
+void hold_back_file(const std::string& path);
+void release_held_back_file(const std::string& path);
+bool file_held_back(const std::string& path);
+
 }  // namespace ips::files

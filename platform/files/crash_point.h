@@ -13,11 +13,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace ips::files {
 
 void crash_after_changes(uint64_t count);
 // Called after every change counted.
 void count_change_for_crash();
+
+// For the tests of a commit that fails after its entry counted: the next
+// commit of the file at `local_path` fails as a disk that refuses a write
+// would (take_commit_failure answers true once).
+void fail_next_commit_of(const std::string& local_path);
+bool take_commit_failure(const std::string& local_path);
 
 }  // namespace ips::files

@@ -583,6 +583,7 @@ class SqliteStore final : public IndexedStore {
 
   sqlite3* db_;
   bool work_ = false;
+  bool completing_ = false;  // a redo of an entry: begins on a file held back (commit_log.h)
   std::string path_;
   FileIdentity id_;
   std::shared_ptr<FileCommits> commits_;

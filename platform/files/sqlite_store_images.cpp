@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/files/byte_runs.h"
+#include "platform/files/commit_log.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/sqlite_store.h"
@@ -390,7 +391,9 @@ Status SqliteStore::redo(const FileImage& image, const std::string& log, int64_t
   *applied = false;
   if (in_txn_) return status::kPermanent;
   error_.clear();
+  completing_ = true;
   Status st = ensure_transaction();
+  completing_ = false;
   if (!st.ok()) return st;
   clear_statements();
   found_row_ = 0;
@@ -407,6 +410,7 @@ Status SqliteStore::redo(const FileImage& image, const std::string& log, int64_t
   }
   if (held >= seq) {
     rollback();
+    release_held_back_file(path_);
     return status::kOk;
   }
   bool ok = true;
@@ -492,6 +496,7 @@ Status SqliteStore::redo(const FileImage& image, const std::string& log, int64_t
     }
   }
   *applied = true;
+  release_held_back_file(path_);
   return status::kOk;
 }
 

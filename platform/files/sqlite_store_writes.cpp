@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/files/commit_log.h"
+#include "platform/files/crash_point.h"
 #include "platform/files/sqlite_store.h"
 
 namespace ips::files::sqlite {
@@ -273,23 +275,36 @@ bool SqliteStore::rewrite_in_place(const char* area, int64_t placed, int* rc_out
 Status SqliteStore::commit_pending() {
   close_rewrite_blob();
   if (!in_txn_) return status::kOk;
+  // A commit of an entry that counted (logged_) that fails holds the file
+  // back before its write lock goes (commit_log.h).
+  const bool of_entry = logged_;
+  auto held_back = [&](Status st) {
+    if (of_entry) hold_back_file(path_);
+    return st;
+  };
   if (!progress_.empty()) {
     Status st = write_progress();
-    if (!st.ok()) return st;
+    if (!st.ok()) return held_back(st);
   }
   if (Status st = write_sequence(); !st.ok()) {
+    held_back(st);
     rollback();
     return st;
   }
-  if (!commit_ && !prepare(&commit_, "COMMIT")) return fail_and_rollback("preparing a commit");
+  if (!commit_ && !prepare(&commit_, "COMMIT")) {
+    Status st = held_back(fail("preparing a commit"));
+    rollback();
+    return st;
+  }
   commits_->count.fetch_add(1, std::memory_order_acq_rel);
   stamp_.before_commit();
-  int rc = sqlite3_step(commit_);
+  int rc = take_commit_failure(path_) ? SQLITE_IOERR_WRITE : sqlite3_step(commit_);
   sqlite3_reset(commit_);
   stamp_.after_commit();
   commits_->count.fetch_add(1, std::memory_order_acq_rel);
   if (rc != SQLITE_DONE) {
     Status st = fail_rc(rc, "committing");
+    held_back(st);
     rollback();
     return st;
   }
@@ -489,6 +504,11 @@ Status SqliteStore::ensure_transaction() {
     return st;
   }
   in_txn_ = true;
+  if (!completing_ && file_held_back(path_)) {
+    rollback();
+    error_ = "a commit of the file failed after the commit log held it; the next start of the host completes it";
+    return status::kPermanent;
+  }
   note_file_writer(id_, listener_ ? listener_->wait_owner() : nullptr);
   touched_.clear();
   touched_all_ = false;

@@ -245,6 +245,63 @@ TEST_F(CommitTogetherTest, ATakenBackRequestLeavesNoFileChanged) {
   EXPECT_EQ(primes(kBig, big_spec()).size(), 1u);
 }
 
+// A disk that fails a file's commit after the entry counted (the room was
+// taken, so not a full disk): the request is answered the failure, the
+// other file holds it, and until the start completes it in the failed file
+// no other request writes that file (its later commit would mark it past
+// the entry, and the start would leave the entry out of it); a request of
+// the other file alone goes on.  The start completes it, and the file is
+// written again.
+TEST_F(CommitTogetherTest, AFileWhoseCommitFailsAfterTheEntryIsHeldBackUntilTheStartCompletesIt) {
+  lay_files();
+  fail_next_commit_of(local("D/DATA/BIG.DAT"));
+  EXPECT_FALSE(write_both(false, 1).ok());
+  EXPECT_EQ(joined(primes(kSmall, test_spec())), "S0 S1 ");
+  EXPECT_EQ(primes(kBig, big_spec()).size(), 1u);
+  auto write_big = [](int n) {
+    RequestScope scope;
+    RecordFile big(big_spec());
+    Status st = big.open(kBig, OpenMode::InputOutput);
+    if (st.ok()) st = big.write(big_record(n, 'z').data());
+    if (!st.successful()) return st;
+    big.close();
+    return scope.commit();
+  };
+  EXPECT_FALSE(write_big(2).successful()) << "a later commit would mark the file past the entry";
+  {
+    // Both files again: refused at the held file, taken back as the frame
+    // takes back a failed request.
+    RequestScope scope;
+    hold_commits(true);
+    RecordFile small(test_spec()), big(big_spec());
+    ASSERT_TRUE(small.open(kSmall, OpenMode::InputOutput).ok());
+    ASSERT_TRUE(big.open(kBig, OpenMode::InputOutput).ok());
+    ASSERT_TRUE(small.write(rec("S3", "x").data()).successful());
+    EXPECT_FALSE(big.write(big_record(3, 'y').data()).successful());
+    EXPECT_TRUE(take_back_held_writes());
+  }
+  {
+    RequestScope scope;
+    RecordFile small(test_spec());
+    ASSERT_TRUE(small.open(kSmall, OpenMode::InputOutput).ok());
+    ASSERT_TRUE(small.write(rec("S4", "x").data()).successful());
+    small.close();
+    ASSERT_TRUE(scope.commit().ok());
+  }
+  EXPECT_EQ(joined(primes(kSmall, test_spec())), "S0 S1 S4 ");
+  EXPECT_EQ(primes(kBig, big_spec()).size(), 1u);
+
+  // The next start.
+  close_all();
+  const std::vector<std::string> said = settle_commit_log(root_);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("completed in: D/DATA/BIG.DAT"), std::string::npos) << said[0];
+  EXPECT_EQ(primes(kBig, big_spec()).size(), 2u);
+  EXPECT_TRUE(write_big(5).ok());
+  EXPECT_EQ(primes(kBig, big_spec()).size(), 3u);
+  EXPECT_TRUE(settle_commit_log(root_).empty());
+}
+
 class WaitCircleTest : public FilesTest {
   void tune(RuntimeConfig& c) override {
     c.lock_wait_ms = 60000;  // a circle must not be waited out
