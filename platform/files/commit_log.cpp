@@ -499,7 +499,8 @@ void close_commit_log() {
   if (!l.kept) {
     auto pending = std::move(l.pending);
     l.pending.clear();
-    if (wait_on_disk(pending, lock) && l.file && l.file->pMethods->xTruncate(l.file, kHeaderBlock) == SQLITE_OK && l.flush)
+    const bool on_disk = wait_on_disk(pending, lock);
+    if (on_disk && l.file && l.file->pMethods->xTruncate(l.file, kHeaderBlock) == SQLITE_OK && l.flush)
       file_sync(l.file);
   }
   close_file(l);

@@ -275,39 +275,27 @@ bool SqliteStore::rewrite_in_place(const char* area, int64_t placed, int* rc_out
 Status SqliteStore::commit_pending() {
   close_rewrite_blob();
   if (!in_txn_) return status::kOk;
-  // A commit of an entry that counted (logged_) that fails holds the file
-  // back before its write lock goes (commit_log.h).
+  // A failed commit of an entry that counted (logged_) holds the file back
+  // before its write lock goes (commit_log.h).
   const bool of_entry = logged_;
-  auto held_back = [&](Status st) {
+  auto failed = [&](Status st, bool roll_back) {
     if (of_entry) hold_back_file(path_);
+    if (roll_back) rollback();
     return st;
   };
   if (!progress_.empty()) {
     Status st = write_progress();
-    if (!st.ok()) return held_back(st);
+    if (!st.ok()) return failed(st, false);
   }
-  if (Status st = write_sequence(); !st.ok()) {
-    held_back(st);
-    rollback();
-    return st;
-  }
-  if (!commit_ && !prepare(&commit_, "COMMIT")) {
-    Status st = held_back(fail("preparing a commit"));
-    rollback();
-    return st;
-  }
+  if (Status st = write_sequence(); !st.ok()) return failed(st, true);
+  if (!commit_ && !prepare(&commit_, "COMMIT")) return failed(fail("preparing a commit"), true);
   commits_->count.fetch_add(1, std::memory_order_acq_rel);
   stamp_.before_commit();
   int rc = take_commit_failure(path_) ? SQLITE_IOERR_WRITE : sqlite3_step(commit_);
   sqlite3_reset(commit_);
   stamp_.after_commit();
   commits_->count.fetch_add(1, std::memory_order_acq_rel);
-  if (rc != SQLITE_DONE) {
-    Status st = fail_rc(rc, "committing");
-    held_back(st);
-    rollback();
-    return st;
-  }
+  if (rc != SQLITE_DONE) return failed(fail_rc(rc, "committing"), true);
   end_of_transaction();
   commits_->ended.notify_one();
   if (flush_) {

@@ -572,18 +572,8 @@ TEST_P(FullDiskAtAFileOfTheCommit, TheFailureChangesNoFileAndTheRequestSentAgain
 // the host's stop: the entry on disk and no file; one file's commit on disk
 // and not the other's; both.  A request answered done is whole after every
 // one of them.
-const CrashTool& cut_by_power(const CrashTool& tool) {
-  static std::map<const CrashTool*, std::unique_ptr<CrashTool>> made;
-  std::unique_ptr<CrashTool>& t = made[&tool];
-  if (!t) {
-    t = std::make_unique<CrashTool>(on_unsynced_store(tool));
-    t->settings.emplace_back("test-crash-at-syncs", "1");
-  }
-  return *t;
-}
-
 void cut_at_each_change_of_the_commit(const Commit& c, bool power) {
-  const CrashTool& tool = power ? cut_by_power(c.tool) : c.tool;
+  const CrashTool& tool = power ? with_test_setting(on_unsynced_store(c.tool), "test-crash-at-syncs") : c.tool;
   const char* cut_at = power ? "cut at change " : "killed at change ";
   const Stored& whole = whole_run(c);
   const Stored& laid = as_laid(c);
@@ -600,9 +590,9 @@ void cut_at_each_change_of_the_commit(const Commit& c, bool power) {
   Stored whole_inside = whole;
   for (const Beside& b : c.beside) whole_inside.erase(below_root(b.file));
   bool half = false, landed = false, absent = false, after_answer = false, past_end = false;
-  for (uint64_t n = 0; n < 16 || (power && n < end); ++n) {
+  const uint64_t runs = power ? end : std::min<uint64_t>(16, end);
+  for (uint64_t n = 0; n < runs && (power || !(half && absent)); ++n) {
     const uint64_t point = power ? n + 1 : end - n;
-    if (point == 0 || (!power && half && absent)) break;
     std::unique_ptr<Host> host = seeded_host(tool, point);
     const Response first = tool.post(*host);
     const bool answered = first.status != 0;

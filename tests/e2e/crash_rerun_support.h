@@ -106,17 +106,23 @@ struct Rerun {
   std::unique_ptr<Host> host;  // still serving the root, for the test's own looks (killed on the unsynced store)
 };
 
-// The tool on the test store that keeps every write not yet synced in the
-// host's memory ("test-unsynced-writes"): a kill of its host loses what a
-// power cut of the machine would.  One copy per tool.
-inline const CrashTool& on_unsynced_store(const CrashTool& tool) {
-  static std::map<const CrashTool*, std::unique_ptr<CrashTool>> made;
-  std::unique_ptr<CrashTool>& t = made[&tool];
+// The tool with the test setting `name` = "1" beside its own: one copy per
+// tool and setting, living as long as the test program.
+inline const CrashTool& with_test_setting(const CrashTool& tool, const std::string& name) {
+  static std::map<std::pair<const CrashTool*, std::string>, std::unique_ptr<CrashTool>> made;
+  std::unique_ptr<CrashTool>& t = made[{&tool, name}];
   if (!t) {
     t = std::make_unique<CrashTool>(tool);
-    t->settings.emplace_back("test-unsynced-writes", "1");
+    t->settings.emplace_back(name, "1");
   }
   return *t;
+}
+
+// The tool on the test store that keeps every write not yet synced in the
+// host's memory ("test-unsynced-writes"): a kill of its host loses what a
+// power cut of the machine would.
+inline const CrashTool& on_unsynced_store(const CrashTool& tool) {
+  return with_test_setting(tool, "test-unsynced-writes");
 }
 
 // The run killed at change `crash_after`, the host started again on the same
