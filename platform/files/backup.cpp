@@ -1,7 +1,5 @@
 #include "platform/files/backup.h"
 
-#include "platform/files/commit_log.h"
-
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -42,6 +40,10 @@ bool copy_indexed(const fs::path& from, const fs::path& to, std::string* why) {
   };
   if (sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
     return done(false, std::string("opening it: ") + sqlite3_errmsg(src));
+  // Another connection like the host's own: it folds nothing in at its
+  // close, maps nothing, and reads one snapshot.
+  sqlite3_db_config(src, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_exec(src, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
   sqlite3_busy_timeout(src, 10000);
   if (sqlite3_open_v2(to.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
     return done(false, std::string("making the copy: ") + sqlite3_errmsg(dst));
@@ -108,10 +110,6 @@ bool backup_root(const std::string& root, const std::string& dest, BackupReport*
     std::string name = p.filename().string();
     std::error_code fe;
     if (it->is_directory(fe)) {
-      if (name == kCommitLogFolder) {  // the commits running as the copy is made: none of the copy's
-        it.disable_recursion_pending();
-        continue;
-      }
       fs::create_directories(target, fe);
       if (fe) report->failed.push_back(rel.string() + ": " + fe.message());
       continue;

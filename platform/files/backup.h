@@ -1,10 +1,9 @@
-// A copy of a whole data root, taken while a host may be serving it.  Each
-// indexed file is copied through the storage engine's online backup, so the
-// copy of a file holds exactly the transactions committed when its copy
-// began, journal included; sequential files are copied as they stand.  Files
-// are copied one after the other: a change that touches two files may be in
-// the copy of one and not yet in the other (stop the host for a copy that is
-// consistent across files).
+// A copy of a whole data root, taken while a host may be serving it.  The
+// root's store, which holds every indexed file, is copied through SQLite's
+// online backup in one read of it, so the copy holds exactly the requests
+// committed when the copy began, each whole, across every file; a work
+// file's own store is copied the same way, and sequential files as they
+// stand, one after the other.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // The storage engine behind indexed files.  The record-file runtime talks to
-// an indexed file only through IndexedStore (one connection to one file) and
-// Engine (which makes those connections); SQLite is the engine today.
+// an indexed file only through IndexedStore (one file of a request's session
+// on the data root's store: root_store.h, root_session.h).
 //
 // Keys are compared as bytes (memcmp order).  Every record carries, per key
 // with duplicates, a write sequence: records with equal key values come back
@@ -21,7 +21,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/commit_images.h"
 #include "platform/files/file_types.h"
 
 namespace ips::files {
@@ -118,58 +117,20 @@ class IndexedStore {
   virtual Status remove_progress(std::string_view) { return status::kPermanent; }
   virtual Status get_progress(std::string_view, std::string*) { return status::kNotFound; }
 
-  // ---- the commit of several files (commit_images.h, commit_log.h)
-  //
-  // Makes the pending transaction ready to be the part of entry `seq` of
-  // the commit log `log`: writes what the commit itself writes (progress
-  // records, the sequence of duplicates, the file's mark of the entry),
-  // fills *image with the rows as the transaction leaves them, and takes
-  // ahead every byte of room its commit needs, so that once the entry
-  // counts the commit cannot fail for room; the file's earlier commits
-  // reach the disk first.  A failure leaves the transaction to be rolled
-  // back.
-  virtual Status prepare_commit(const std::string& /*log*/, int64_t /*seq*/, FileImage* /*image*/) {
-    return status::kPermanent;
-  }
-  // The commit of a prepared transaction: the request's answer does not
-  // wait for its flush (the entry holds it); *flush and *number name it,
-  // for the log to know when it is on disk (null: nothing to wait for).
-  virtual Status commit_prepared(std::shared_ptr<JournalFlush>* flush, uint64_t* number) {
-    *flush = nullptr;
-    *number = 0;
-    return commit();
-  }
-  // Outside a transaction: brings the file to `image` unless it holds the
-  // mark of entry `seq` of `log` or a later one; *applied says which.  Its
-  // commit is on disk when it returns.
-  virtual Status redo(const FileImage& /*image*/, const std::string& /*log*/, int64_t /*seq*/, bool* applied) {
-    *applied = false;
-    return status::kPermanent;
-  }
-
   virtual bool in_transaction() const = 0;
   virtual Status commit() = 0;
   virtual void rollback() = 0;
   // Writes pending since the transaction began (inserts, updates, removes).
   virtual uint64_t pending_changes() const = 0;
-  // Folds the journal into the file when it has grown past a few megabytes
-  // (readers that still need older pages keep those in it), mostly in the
-  // background.  Called after a commit, when the request holds no record
-  // lock, so that nobody waits for it; a failure leaves the journal as it is
-  // and is not an error.
-  virtual void checkpoint_if_due() = 0;
-  // After a commit of batch work as it goes: starts writing the commits so
-  // far to disk without waiting, for the flush that follows the work.
+  // Nothing to do after a commit (kept for the record-file runtime's calls).
+  virtual void checkpoint_if_due() {}
   virtual void start_writeback() {}
+  // The record-lock stamp that what a read returns now is current as of
+  // (record_locks.h): taken before the read the next find or seek reads in.
+  virtual uint64_t read_stamp() = 0;
 
   virtual void set_wait_listener(WaitListener* listener) = 0;
-  // The connection goes back to the pool: it gives up what it took for the
-  // work of the request that used it.
   virtual void idle() {}
-  // The file is about to be removed: closing the connection leaves its
-  // journal as it stands (the removal takes it with the file) instead of
-  // folding it in first.  A removal that then fails leaves a file whose
-  // journal holds its last commits, which the next opening reads as ever.
   virtual void leave_journal_at_close() {}
   virtual FileIdentity identity() const = 0;
   // Whether the connection may wait in the pool for the next request: not
@@ -178,40 +139,5 @@ class IndexedStore {
   // What went wrong in the last operation that failed ("" when nothing did).
   virtual const std::string& error() const = 0;
 };
-
-class Engine {
- public:
-  virtual ~Engine() = default;
-
-  // "00" when the file exists, "35" when it does not, "37" when the system
-  // refuses the access that `writing` asks for.  `known`: what stat told of
-  // the path a moment ago, or nullptr.
-  virtual Status probe(const std::string& path, bool writing, FileIdentity* id,
-                       const struct stat* known) = 0;
-  // Connects to the file; `create` makes it when missing (a file made for
-  // records that take `record_bytes` with their keys, when known, gets pages
-  // that hold one record whole).  "39" when the file is not one of this engine's files,
-  // "30" on any other failure.
-  virtual std::unique_ptr<IndexedStore> connect(const std::string& path, bool create, uint32_t record_bytes,
-                                                Status* status, std::string* error) = 0;
-  // Makes the file anew as a work file (work_files.h): whatever is under
-  // the name, and beside it, is removed first, and the connection that
-  // makes it is the only one it gets.  No other connection to the file may
-  // be open.  "30" when it cannot be made.
-  virtual std::unique_ptr<IndexedStore> make_work_file(const std::string& path, uint32_t record_bytes,
-                                                       Status* status, std::string* error) = 0;
-  // Removes the file and whatever the engine keeps beside it.  No connection
-  // to it may be open.
-  virtual Status remove(const std::string& path) = 0;
-  // Returns when the checkpoints that the engine makes in the background
-  // are done (before the last connections close).
-  virtual void wait_for_checkpoints() {}
-  // Whether the file has a journal beside it that is not yet folded in.
-  // *cause: why it is left (another process has the file open, or what the
-  // fold that was tried once more answered).
-  virtual bool journal_left(const std::string& /*path*/, std::string* /*cause*/) { return false; }
-};
-
-Engine& default_engine();
 
 }  // namespace ips::files

@@ -1,64 +1,126 @@
 // The links of the record-file runtime (file_links.h): the open of an
-// indexed file's link.
+// indexed file's link, and the commit of what a request holds.
 #include "platform/files/file_links.h"
 
-#include "platform/files/commit_log.h"
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "platform/files/file_stamps.h"
 #include "platform/files/journal_flush.h"
+#include "platform/files/local_fs.h"
 
 namespace ips::files {
 
-Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
-  FileIdentity id;
-  Status st = default_engine().probe(of.local, writes(of.mode), &id, of.have_seen ? &of.seen : nullptr);
-  const bool missing = st == status::kMissing;
-  // A missing optional file is made by update and extend.
-  const bool made_optional = missing && spec.optional && of.mode != OpenMode::Output;
-  const bool create_ok = of.mode == OpenMode::Output || made_optional;
-  if (missing) {
-    if (spec.optional && of.mode == OpenMode::Input) {
-      of.absent = true;
-      return status::kOptionalAbsent;
-    }
-    if (!create_ok) return fail(error, st, "the file does not exist");
-    st = make_parent_folders(of.local);
-    if (!st.ok()) return fail(error, st, "cannot make the folders of the file");
-  } else if (!st.ok()) {
-    return fail(error, st, st == status::kNoPermission ? "the file refuses this access" : "cannot reach the file");
-  }
+namespace {
 
-  FileLink* link = nullptr;
-  bool fresh = false;
+// A file at `path` on disk, and whether it is a work file's store.
+enum class OnDisk { kNone, kWorkStore, kOther };
+
+OnDisk on_disk(const std::string& path, const struct stat* known) {
+  struct stat st;
+  if (known) st = *known;
+  else if (::stat(path.c_str(), &st) != 0) return OnDisk::kNone;
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? OnDisk::kOther : OnDisk::kNone;
+  char head[16] = {};
+  std::ifstream in(path, std::ios::binary);
+  in.read(head, sizeof head);
+  if (in.gcount() == 16 && std::memcmp(head, "SQLite format 3", 16) == 0 && !store::is_old_layout_file(path))
+    return OnDisk::kWorkStore;
+  return OnDisk::kOther;
+}
+
+void drop_link(OpenFile& of, FileLink* link) {
   if (of.scope) {
     auto it = of.scope->find(of.local);
-    if (it != of.scope->links.end() && (*it)->store &&
-        ((*it)->handles > 0 || (!missing && (*it)->store->identity() == id))) {
-      link = it->get();
-    } else if (it != of.scope->links.end()) {
-      // The request's connection points to a file that was removed since.
-      (*it)->commit();
-      pool().checkin(of.local, std::move((*it)->store));
-      of.scope->links.erase(it);
+    if (it != of.scope->links.end() && it->get() == link) of.scope->links.erase(it);
+  } else {
+    of.own_link.reset();
+  }
+}
+
+}  // namespace
+
+Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
+  Status st;
+  FileLink* link = nullptr;
+  bool fresh = false;
+  std::shared_ptr<store::Store> root = store::Store::of_root(&st, error);
+  if (!root) return st;
+  const std::string name = store::store_name(root->root(), of.local);
+  if (name.empty()) return fail(error, status::kMissing, "the name does not lead to a file below the data root");
+
+  // The request's link to the file, while it still stands for the file the
+  // name leads to (another request may have removed it and made it anew).
+  if (of.scope && !of.work) {
+    auto it = of.scope->find(of.local);
+    if (it != of.scope->links.end()) {
+      FileLink& l = **it;
+      auto* fs = static_cast<store::FileStore*>(l.store.get());
+      bool keep = l.store && (l.handles > 0 || l.store->in_transaction() || !l.dirty.empty());
+      if (!keep && l.store) {
+        if (l.session) keep = root->find(name) == nullptr && on_disk(of.local, nullptr) == OnDisk::kWorkStore;
+        else keep = fs->entry() && root->find(name) == fs->entry();
+      }
+      if (keep) link = &l;
+      else of.scope->links.erase(it);
     }
   }
+
+  bool missing = false;
   if (!link) {
-    auto made = of.scope ? of.scope->new_link() : std::make_unique<FileLink>();
+    std::unique_ptr<FileLink> made = of.scope ? of.scope->new_link() : std::make_unique<FileLink>();
     made->owner = of.owner;
-    std::string why;
+    made->scope = of.scope;
     if (of.work) {
-      // Made anew (work_files.h): no idle connection may stay on the file it replaces.
-      if (!missing) pool().purge(of.local);
-      made->store = default_engine().make_work_file(of.local, record_bytes(spec), &st, &why);
+      // Made anew (work_files.h): a file of the root's store under the name goes first.
+      if (root->find(name)) {
+        st = root->remove_file(name, error);
+        if (!st.ok()) return st;
+      }
+      std::shared_ptr<store::Store> ws = store::Store::work_file(of.local, /*fresh=*/true, &st, error);
+      if (!ws) return st;
+      made->session = std::make_unique<store::Session>(std::move(ws), /*direct=*/true);
+      made->store = std::make_unique<store::FileStore>(made->session.get(), nullptr, name, of.local);
+      missing = true;
     } else {
-      made->store = connect(of.local, missing ? nullptr : &id, create_ok, spec, &st, &why);
+      std::shared_ptr<store::FileEntry> entry = root->find(name);
+      if (!entry) {
+        switch (on_disk(of.local, of.have_seen ? &of.seen : nullptr)) {
+          case OnDisk::kWorkStore: {
+            std::shared_ptr<store::Store> ws = store::Store::work_file(of.local, /*fresh=*/false, &st, error);
+            if (!ws) return st;
+            std::shared_ptr<store::FileEntry> we = ws->find(name);
+            made->session = std::make_unique<store::Session>(std::move(ws), /*direct=*/true);
+            if (!we) return fail(error, status::kAttributes, "the work file holds no file of its name");
+            made->store = std::make_unique<store::FileStore>(made->session.get(), std::move(we), name, of.local);
+            break;
+          }
+          case OnDisk::kOther:
+            if (of.mode != OpenMode::Output)
+              return fail(error, status::kAttributes, "the file there is not an indexed file");
+            if (::unlink(of.local.c_str()) != 0 && errno != ENOENT)
+              return fail(error, status::kNoPermission, std::string("cannot replace the file: ") + std::strerror(errno));
+            NameStamp(of.local).changed();
+            missing = true;
+            break;
+          case OnDisk::kNone: missing = true; break;
+        }
+      }
+      if (!made->store) {
+        store::Session* session = nullptr;
+        if (of.scope) {
+          session = of.scope->root_session(&st, error);
+        } else {
+          made->session = std::make_unique<store::Session>(root, /*direct=*/false);
+          session = made->session.get();
+        }
+        if (!session) return st;
+        made->store = std::make_unique<store::FileStore>(session, std::move(entry), name, of.local);
+      }
     }
-    if (!made->store && !of.work && st == status::kAttributes && of.mode == OpenMode::Output) {
-      // Not an indexed file: output replaces it.
-      pool().purge(of.local);
-      default_engine().remove(of.local);
-      made->store = default_engine().connect(of.local, true, record_bytes(spec), &st, &why);
-    }
-    if (!made->store) return fail(error, st, why);
-    made->store->set_wait_listener(of.scope);
     link = made.get();
     fresh = true;
     if (of.scope) {
@@ -68,17 +130,33 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
       of.own_link = std::move(made);
     }
   }
+  auto* fs = static_cast<store::FileStore*>(link->store.get());
+  missing = !fs->exists();
+
+  // A missing optional file is made by update and extend.
+  const bool made_optional = missing && spec.optional && of.mode != OpenMode::Output;
+  if (missing && !(of.mode == OpenMode::Output || made_optional)) {
+    if (fresh && link->handles == 0) drop_link(of, link);
+    if (spec.optional && of.mode == OpenMode::Input) {
+      of.absent = true;
+      return status::kOptionalAbsent;
+    }
+    return fail(error, status::kMissing, "the file does not exist");
+  }
+  if (missing) {
+    // Its folders, as a file of the disk would have them: the names below
+    // them are found in them (the mapping of Windows names).
+    st = make_parent_folders(of.local);
+    if (!st.ok()) {
+      if (fresh && link->handles == 0) drop_link(of, link);
+      return fail(error, st, "cannot make the folders of the file");
+    }
+  }
 
   switch (made_optional ? OpenMode::Extend : of.mode) {
     case OpenMode::Input:
     case OpenMode::InputOutput:
-      if (of.scope) {
-        // The check of the layout is the first read of the request's read.
-        if (!link->store->holds_read() && !link->store->in_transaction()) link->read_since = locks().stamp();
-        st = link->store->attach_held(spec);
-      } else {
-        st = link->store->attach(spec);
-      }
+      st = of.scope ? link->store->attach_held(spec) : link->store->attach(spec);
       break;
     case OpenMode::Extend: st = link->store->attach_or_create(spec); break;
     case OpenMode::Output: st = link->store->reset(spec); break;
@@ -87,14 +165,7 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
     *error = link->store->error();
     if (fresh && link->handles == 0) {
       if (link->store->in_transaction()) link->store->rollback();
-      if (of.scope) {
-        auto it = of.scope->find(of.local);
-        pool().checkin(of.local, std::move((*it)->store));
-        of.scope->links.erase(it);
-      } else {
-        pool().checkin(of.local, std::move(of.own_link->store));
-        of.own_link.reset();
-      }
+      drop_link(of, link);
     }
     return st;
   }
@@ -103,111 +174,62 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
   return made_optional ? status::kOptionalAbsent : status::kOk;
 }
 
-}  // namespace ips::files
-
-namespace ips::files {
-
-namespace {
-
-void note_failure(FileLink& link, Status st) {
-  if (link.failed.ok()) {
-    link.failed = st;
-    link.failed_detail = link.store->error();
+Status FileLink::commit() {
+  if (scope) return scope->commit_changes();
+  Status st = status::kOk;
+  if (store && store->in_transaction()) {
+    st = store->commit();
+    if (!st.ok() && failed.ok()) {
+      failed = st;
+      failed_detail = store->error();
+    }
   }
+  release_dirty();
+  return st;
 }
 
-}  // namespace
-
-Status RequestState::commit_together() {
+Status RequestState::commit_changes() {
   Status result = status::kOk;
-  std::vector<FileLink*> files;
+  // A work file is the request's scratch: committed on its own, first.
   for (auto& l : links) {
     FileLink& link = *l;
-    if (!link.store || !link.store->in_transaction()) continue;
-    if (!link.store->pooled()) {
-      // A work file is the request's scratch: committed on its own.
-      Status st = link.store->commit();
-      if (!st.ok()) note_failure(link, st);
-      continue;
-    }
-    files.push_back(&link);
-  }
-  auto roll_back_all = [&] {
-    for (FileLink* f : files)
-      if (f->store->in_transaction()) f->store->rollback();
-  };
-  if (files.size() == 1) {
-    Status st = files[0]->store->commit();
-    if (!st.ok()) {
-      note_failure(*files[0], st);
-      result = st;
-    }
-  } else if (files.size() > 1) {
-    // One entry of the commit log (commit_log.h): every file made ready,
-    // the entry on disk, then each file's commit.  Until the entry counts
-    // a failure rolls every file back; after it nothing fails for room.
-    CommitLogEntry entry;
+    if (!link.session || !link.session->pending()) continue;
     std::string why;
-    std::vector<FileImage> images(files.size());
-    Status st = entry.begin(&why);
-    FileLink* failing = files[0];
-    for (size_t i = 0; st.ok() && i < files.size(); ++i) {
-      st = files[i]->store->prepare_commit(entry.log(), entry.seq(), &images[i]);
-      if (!st.ok()) {
-        failing = files[i];
-        why = failing->store->error();
-      }
-    }
-    // What the request committed before on its own (a step, a file closed
-    // while commits were not held) is on disk before the entry that may
-    // build on it counts.
-    if (st.ok()) {
-      why = flush_own_commits();
-      if (!why.empty()) st = status::kPermanent;
-    }
-    if (st.ok()) st = entry.write(images, &why);
-    if (!st.ok()) {
-      roll_back_all();
-      if (failing->failed.ok()) {
-        failing->failed = st;
-        failing->failed_detail = why;
-      }
-      result = st;
-    } else {
-      // The entry is on disk: the request is done whatever follows.
-      count_change_for_crash();
-      std::vector<std::pair<std::shared_ptr<JournalFlush>, uint64_t>> commits;
-      bool all = true;
-      for (size_t i = 0; i < files.size(); ++i) {
-        std::shared_ptr<JournalFlush> flush;
-        uint64_t number = 0;
-        Status c = files[i]->store->commit_prepared(&flush, &number);
-        if (!c.ok()) {
-          // A disk that fails a write it had the room of: the next start
-          // completes the entry.
-          all = false;
-          note_failure(*files[i], c);
-          files[i]->failed_detail += "; the next start completes the commit from the commit log";
-          result = c;
-        } else if (flush) {
-          commits.emplace_back(std::move(flush), number);
-        }
-        if (i + 1 < files.size()) count_change_for_crash();
-      }
-      if (all) entry.applied(std::move(commits));
-      else entry.leave();
+    Status st = link.session->commit(&why);
+    if (!st.ok() && link.failed.ok()) {
+      link.failed = st;
+      link.failed_detail = why;
     }
   }
-  // Every file stands as the answer will say: the locks of the records changed go.
+  if (root && root->pending()) {
+    std::vector<FileLink*> changed;
+    for (auto& l : links)
+      if (!l->session && l->store && l->store->in_transaction()) changed.push_back(l.get());
+    std::string why;
+    Status st = root->commit(&why);
+    if (!st.ok()) {
+      FileLink* first = changed.empty() ? nullptr : changed.front();
+      for (FileLink* f : changed)
+        if (why.compare(0, f->path.size(), f->path) == 0) first = f;
+      if (first && first->failed.ok()) {
+        first->failed = st;
+        first->failed_detail = why;
+      }
+      if (!first) {
+        result = st;
+        if (failed_path.empty()) {
+          failed_path = "the data root's store";
+          failed_why = why;
+        }
+      }
+    } else if (changed.size() > 1) {
+      // The instant after a commit of several files, before its answer.
+      count_change_for_crash();
+    }
+  }
   for (auto& l : links) {
     FileLink& link = *l;
-    const bool changed = !link.dirty.empty();
-    for (LockKey& n : link.dirty) {
-      locks().unlock(n, link.owner, /*changed=*/true);
-      link.spare_keys.push_back(std::move(n));
-    }
-    link.dirty.clear();
-    if (changed && link.store && !link.store->in_transaction() && link.failed.ok()) link.store->checkpoint_if_due();
+    link.release_dirty();
     if (!link.failed.ok() && result.ok()) result = link.failed;
     if (!link.failed.ok()) note_failed(link);
   }

@@ -17,9 +17,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/files/connection_pool.h"
 #include "platform/files/crash_point.h"
 #include "platform/files/engine.h"
+#include "platform/files/root_session.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/file_types.h"
 #include "platform/files/record_locks.h"
@@ -29,11 +29,17 @@ namespace ips::files {
 
 class RecordFile;
 
-// One connection to one indexed file, shared by the handles of a request.
+// One indexed file of a request (its FileStore in the request's session),
+// shared by the request's handles on the file.  A work file's link and a
+// standalone handle's hold a session of their own.
+struct RequestState;
+
 struct FileLink {
   std::string path;                  // the file's local name
+  std::unique_ptr<store::Session> session;  // its own session (a work file, a standalone handle), or null
   std::unique_ptr<IndexedStore> store;
   const void* owner = nullptr;       // lock owner: the request, or the standalone handle
+  RequestState* scope = nullptr;     // the request, or null for a standalone handle
   int handles = 0;                   // open handles using the link
   std::vector<LockKey> dirty;        // locks of changed records, kept until the commit
   std::vector<LockKey> spare_keys;   // names given up at a commit: buffers for the next locks' names
@@ -42,29 +48,22 @@ struct FileLink {
   uint64_t read_since = 0;           // the lock stamp taken before the held read began
   uint64_t closed_at = 0;            // the request's count of last closes when this file's came
 
-  Status commit() {
-    Status st = status::kOk;
-    bool committed = false;
-    if (store && store->in_transaction()) {
-      st = store->commit();
-      committed = true;
-      if (!st.ok() && failed.ok()) {
-        failed = st;
-        failed_detail = store->error();
-      }
-    }
+  // Commits what the request (or the standalone handle) holds: file_links.cpp.
+  Status commit();
+  // The locks of the records changed given up: their changes stand committed
+  // (or were taken back).
+  void release_dirty() {
     for (LockKey& n : dirty) {
       locks().unlock(n, owner, /*changed=*/true);
       spare_keys.push_back(std::move(n));
     }
     dirty.clear();
-    if (committed && st.ok()) store->checkpoint_if_due();
-    return st;
   }
 
   void end_read() {
     if (store) store->end_held_read();
   }
+  bool work() const { return session && session->direct(); }
 };
 
 // A request's share of the runtime (its RequestScope's state).
@@ -77,8 +76,32 @@ struct RequestState final : WaitListener {
   std::vector<std::string> work_marks;
   // Commits held for the request's own steps (RequestScope::hold_commits).
   bool commits_held = false;
+  // The request's session on the data root's store, made at its first
+  // indexed file and kept by the thread for its next requests (with no read
+  // and no change left in it).
+  std::unique_ptr<store::Session> root;
 
   RequestState() { links.reserve(8); }
+  ~RequestState() {
+    links.clear();  // the files' stores before the session they belong to
+    spare_links.clear();
+  }
+
+  // The session on the root's store: "30" (or "39", a root of the older
+  // layout) with *error when the store cannot be had.
+  store::Session* root_session(Status* st, std::string* error) {
+    std::shared_ptr<store::Store> s = store::Store::of_root(st, error);
+    if (!s) return nullptr;
+    if (root && root->store_ptr() != s) {
+      // The root was configured anew (a test, a tool): the old session goes
+      // once no file of the request uses it.
+      for (auto& l : links)
+        if (!l->session && l->store) return root.get();
+      root.reset();
+    }
+    if (!root) root = std::make_unique<store::Session>(std::move(s), /*direct=*/false);
+    return root.get();
+  }
 
   // Whether `path` was taken as a work file; the mark ends here.
   bool take_work_mark(const std::string& path) {
@@ -91,7 +114,7 @@ struct RequestState final : WaitListener {
   }
 
   // A link made new for a file, from the links an earlier request of the
-  // thread let go of (their store handed back, their name wiped).
+  // thread let go of (their store gone, their name wiped).
   std::unique_ptr<FileLink> new_link() {
     if (spare_links.empty()) return std::make_unique<FileLink>();
     std::unique_ptr<FileLink> link = std::move(spare_links.back());
@@ -109,26 +132,14 @@ struct RequestState final : WaitListener {
   // Ends the reads the request holds, so that what it reads next is the
   // files as they stand then.
   void end_reads(const IndexedStore* except = nullptr) {
+    if (root) root->end_read();
     for (auto& link : links)
-      if (link->store.get() != except) link->end_read();
+      if (link->session && link->store.get() != except) link->end_read();
   }
 
-  // Before a wait the request holds no reads, which would keep it from
-  // seeing what it waited for.  A request whose commits are held keeps its
-  // changes through the wait (they land with the rest of it or not at all),
-  // unless the writer it would wait for waits for it (waits.h): then it
-  // does not wait.  Otherwise it commits what it holds first, so that
-  // others never wait for it while it waits.
-  bool before_wait(IndexedStore* waiting, bool beginning) override {
-    end_reads(waiting);
-    if (!commits_held) {
-      for (auto& link : links)
-        if (link->store.get() != waiting) link->commit();
-      return true;
-    }
-    if (!beginning) return true;
-    return may_wait_for(file_writer(waiting->identity()));
-  }
+  // No store waits for another writer while the request works (a commit
+  // waits only for another's short commit): kept for the listener's shape.
+  bool before_wait(IndexedStore*, bool) override { return true; }
   // Notes the wait for `holder` (waits.h): false, and the circle noted,
   // when the holder waits for this request.
   bool may_wait_for(const void* holder) {
@@ -152,17 +163,16 @@ struct RequestState final : WaitListener {
   // undoes.
   bool outside_writes = false;
 
-  // Takes back what the request wrote since its last commit: each file's
-  // pending transaction rolled back, the locks of the records it changed
-  // given up (the records stand as they were), its reads ended.  The
-  // handles still open stay open; their close commits nothing more.
+  // Takes back what the request wrote since its last commit: every pending
+  // change dropped, the locks of the records it changed given up (the
+  // records stand as they were), its reads ended.  The handles still open
+  // stay open; their close commits nothing more.
   void take_back() {
     end_holds(this);
+    end_reads();
+    if (root) root->rollback();
     for (auto& link : links) {
-      if (link->store) {
-        link->store->end_held_read();
-        if (link->store->in_transaction()) link->store->rollback();
-      }
+      if (link->session) link->session->rollback();
       for (LockKey& n : link->dirty) {
         locks().unlock(n, link->owner);
         link->spare_keys.push_back(std::move(n));
@@ -171,49 +181,23 @@ struct RequestState final : WaitListener {
     }
   }
 
-  // Commits every file's pending transaction.  One file: its commit.
-  // Several: all of them or none (commit_log.h), the locks of the records
-  // they changed kept until every file stands as the answer will say.
-  // Work files (work_files.h) commit first, on their own.  The instant
-  // the commit log's entry is on disk and the instant after each commit
-  // that another file's still follows are points of the crash test hook
-  // (crash_point.h).
+  // Commits what the request holds: each work file's changes on their own
+  // first, then every other file's in one transaction of the root's store
+  // (root_session.h), so that they land all or none.  The locks of the
+  // records changed are kept until that commit has ended.
+  Status commit_changes();  // file_links.cpp
   Status commit_all() {
     end_reads();
     end_holds(this);
-    size_t together = 0;
-    for (const auto& link : links)
-      if (link->store && link->store->in_transaction() && link->store->pooled()) ++together;
-    if (together > 1) return commit_together();
-    Status result = status::kOk;
-    for (size_t i = 0; i < links.size(); ++i) {
-      FileLink& link = *links[i];
-      const bool pending = link.store && link.store->in_transaction();
-      Status st = link.commit();
-      if (!st.ok() && result.ok()) result = st;
-      if (!link.failed.ok() && result.ok()) result = link.failed;
-      if (!link.failed.ok()) note_failed(link);
-      if (pending && pending_after(i)) count_change_for_crash();
-    }
-    return result;
-  }
-  Status commit_together();  // file_links.cpp
-
-  // Whether a file opened after the i-th holds a pending transaction.
-  bool pending_after(size_t i) const {
-    for (size_t j = i + 1; j < links.size(); ++j)
-      if (links[j]->store && links[j]->store->in_transaction()) return true;
-    return false;
+    return commit_changes();
   }
 
-  // Gives up the request's connection to a file that no handle of the
-  // request has open (its writes committed), before the file is removed, so
-  // that no connection to a removed file goes back to the pool.  False when a
-  // handle still has the file open.
-  // A request that opens many files one after another (a run's work files)
-  // gives the connections of those it closed longest ago back to the pool
-  // (their writes committed at that close), so that it holds a bounded
-  // number of connections however many files it opens.
+  // Gives up the request's link to a file that no handle of the request has
+  // open (its writes committed), before the file is removed.  False when a
+  // handle still has the file open.  A request that opens many files one
+  // after another (a run's work files) lets go of the links of those it
+  // closed longest ago (their writes committed at that close), so that it
+  // holds a bounded number of them however many files it opens.
   static constexpr size_t kLinksKept = 64;
   uint64_t last_closes = 0;
   static constexpr size_t kSpareLinks = 8;
@@ -225,43 +209,43 @@ struct RequestState final : WaitListener {
     auto oldest = links.end();
     for (auto it = links.begin(); it != links.end(); ++it) {
       const FileLink& l = **it;
-      if (l.handles > 0 || !l.store || l.store->in_transaction() || l.store->holds_read() || !l.dirty.empty() ||
-          !l.failed.ok())
-        continue;
+      if (l.handles > 0 || !l.store || l.store->in_transaction() || !l.dirty.empty() || !l.failed.ok()) continue;
       if (oldest == links.end() || l.closed_at < (*oldest)->closed_at) oldest = it;
     }
     if (oldest == links.end()) return;
-    pool().checkin((*oldest)->path, std::move((*oldest)->store));
     links.erase(oldest);
   }
 
-  bool drop(const std::string& path, bool removing = false) {
+  bool drop(const std::string& path, bool /*removing*/ = false) {
     auto it = find(path);
     if (it == links.end()) return true;
     if ((*it)->handles > 0) return false;
     (*it)->end_read();
-    (*it)->commit();
-    if (removing && (*it)->store) (*it)->store->leave_journal_at_close();
+    if ((*it)->store && (*it)->store->in_transaction()) commit_changes();
     links.erase(it);
     return true;
   }
 
   // After the request's handles are closed (RequestScope::finish): commits
-  // what they left and hands the connections back to the pool.
+  // what they left and lets go of the links.
   Status release() {
     Status result = commit_all();
-    pool().checkin_all(links);
     for (auto& link : links) {
+      link->store.reset();
+      link->session.reset();
       if (spare_links.size() < kSpareLinks) {
         std::string room = std::move(link->path);
         room.assign(room.size(), '\0');
         room.clear();
+        std::vector<LockKey> keys = std::move(link->spare_keys);
         *link = FileLink{};
         link->path = std::move(room);
+        link->spare_keys = std::move(keys);
         spare_links.push_back(std::move(link));
       }
     }
     links.clear();
+    if (root) root->end_read();
     work_marks.clear();
     commits_held = false;
     circle = false;
@@ -332,12 +316,9 @@ struct OpenFile {
 inline uint64_t read_stamp(OpenFile& of) {
   FileLink& link = *of.link;
   IndexedStore& store = *link.store;
-  if (store.in_transaction() || !of.scope) return locks().stamp();
-  if (!store.holds_read()) {
-    link.read_since = locks().stamp();
-    store.begin_read();
-  }
-  return link.read_since;
+  if (!of.scope) return locks().stamp();
+  if (!store.holds_read()) store.begin_read();
+  return link.read_since = store.read_stamp();
 }
 
 // Ends the held read of the handle's link, so that the next read sees the
@@ -352,7 +333,7 @@ inline void commit_if_large(OpenFile& of) {
   if (of.scope && of.scope->commits_held) return;
   FileLink& link = *of.link;
   if (link.store->pending_changes() < kChangesPerCommit) return;
-  if (link.commit().ok()) link.store->start_writeback();
+  link.commit();
 }
 
 inline void release_lock(OpenFile& of) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "platform/files/engine.h"
+#include "platform/files/root_store.h"
 #include "platform/files/record_file_parts.h"
 #include "platform/files/windows_name.h"
 
@@ -12,6 +13,23 @@ bool view_now(std::string_view windows_name, FileView* out, const FileView* earl
   struct stat st;
   bool have = false;
   if (!map_windows_name_stat(windows_name, &out->local, &st, &have)) return false;
+  // A file of the root's store: its entry there, and the entry's stamp.
+  Status opened;
+  std::string why;
+  if (std::shared_ptr<store::Store> root = store::Store::of_root(&opened, &why)) {
+    if (std::shared_ptr<store::FileEntry> e = root->find(store::store_name(root->root(), out->local))) {
+      out->device = e->identity.device;
+      out->inode = e->identity.inode;
+      out->changed_s = out->changed_ns = 0;
+      out->mode = out->owner = out->group = 0;
+      out->stamp = FileStamp(e->identity).now();
+      if (!FileStamp::quiet(out->stamp)) return false;
+      out->name_word = earlier && earlier->local == out->local ? earlier->name_word : NameStamp(out->local);
+      out->name_stamp = out->name_word.now();
+      out->outside = outside_changes();
+      return true;
+    }
+  }
   if (!have && ::stat(out->local.c_str(), &st) != 0) return false;
   if (!S_ISREG(st.st_mode)) return false;
   out->device = static_cast<uint64_t>(st.st_dev);

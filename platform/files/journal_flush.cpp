@@ -15,8 +15,7 @@
 // - The journal starts over from its beginning (new salts in its header)
 //   only when every frame of it is folded in and synced into the file; the
 //   new header is synced before the first frame written over the old ones
-//   (wal_writes.h spares that sync only for a journal that was empty when
-//   opened, which has no old frames).  Frames written over old ones before
+//   (SQLite syncs the journal's header when it starts it over).  Frames written over old ones before
 //   our flush are of commits that wait for it; a cut before it finds them
 //   torn or of the new salts without a synced commit, and reads the file.
 // - A journal is cut short (journal_size_limit) only past its last frame in
@@ -35,12 +34,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <thread>
 #include <unordered_map>
 
-#include "platform/files/wal_writes.h"
+#include "platform/files/journal_syncer.h"
 
 namespace ips::files {
 namespace {
@@ -146,6 +147,15 @@ void JournalFlush::flush_once() {
   running_ = false;
   std::string why;
   if (err != 0) {
+    // A journal that could not be synced holds commits that other requests
+    // may already read, and whose place on disk is unknown: none of them
+    // may be answered as done, nor as failed (it may land yet).  The
+    // process stops at once, answering none; its next start reads what the
+    // disk holds.
+    std::fprintf(stderr, "ips: the journal of %s could not be synced to disk (%s): stopping without answering "
+                 "the requests that wait for it\n", name_.c_str(), std::strerror(err));
+    std::fflush(stderr);
+    std::_Exit(kSyncFailedExit);
     g_failed.fetch_add(1, std::memory_order_relaxed);
     why = "the journal of " + name_ + " could not be flushed to disk: " + std::strerror(err);
     // A few failures are remembered; a waiter older than them all was

@@ -39,6 +39,10 @@
 
 namespace ips::files {
 
+// The exit status of a process whose store's journal could not be synced:
+// it stops at once without answering what waits for the sync.
+inline constexpr int kSyncFailedExit = 6;
+
 // The flushes of one file's journal.  Shared by the connections to the file
 // (journal_flush_of) and by the requests that wait for them.
 class JournalFlush : public std::enable_shared_from_this<JournalFlush> {

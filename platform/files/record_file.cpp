@@ -23,7 +23,7 @@
 // before the change is visible to it.  A request never waits for its own
 // locks.
 //
-// The locks are in record_locks.h, the pool in connection_pool.h, the links
+// The locks are in record_locks.h, the stores in root_store.h, the links
 // and the state of open handles in file_links.h.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,7 +40,6 @@
 
 #include "platform/common/block_copy.h"
 #include "platform/files/commit_hold.h"
-#include "platform/files/connection_pool.h"
 #include "platform/files/engine.h"
 #include "platform/files/file_links.h"
 #include "platform/files/file_stamps.h"
@@ -49,7 +48,7 @@
 #include "platform/files/local_fs.h"
 #include "platform/files/record_file.h"
 
-#include "platform/files/commit_log.h"
+#include "platform/files/root_store.h"
 #include "platform/files/record_file_parts.h"
 #include "platform/files/record_counts.h"
 #include "platform/files/record_locks.h"
@@ -113,7 +112,6 @@ Status open_error(int err) {
 void configure(const RuntimeConfig& c) {
   runtime_config() = c;
   set_name_root(c.root);
-  pool().purge("");
 }
 
 const RuntimeConfig& config() { return runtime_config(); }
@@ -264,7 +262,11 @@ Status RecordFile::close() {
       std::string why = wait_own_commits();
       if (!why.empty() && st.ok()) st = fail(&error_, status::kPermanent, why);
     }
-    if (of.own_link) pool().checkin(of.local, std::move(of.own_link->store));
+    if (of.own_link) {
+      of.own_link->store.reset();
+      of.own_link->session.reset();
+      of.own_link.reset();
+    }
   } else if (of.fp) {
     int rc = std::fclose(of.fp);
     of.fp = nullptr;
@@ -742,8 +744,12 @@ const RecordCounts& thread_record_counts() { return parts::t_counts; }
 bool file_exists(std::string_view windows_name) {
   std::string local;
   if (!map_windows_name(windows_name, &local)) return false;
-  struct stat st;
-  return ::stat(local.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  Status st;
+  std::string error;
+  if (std::shared_ptr<store::Store> root = store::Store::of_root(&st, &error))
+    if (root->find(store::store_name(root->root(), local))) return true;
+  struct stat sb;
+  return ::stat(local.c_str(), &sb) == 0 && S_ISREG(sb.st_mode);
 }
 
 void take_as_work_file(std::string_view windows_name) {
@@ -755,17 +761,10 @@ void take_as_work_file(std::string_view windows_name) {
 }
 
 std::vector<KeptJournal> close_all() {
-  std::vector<std::string> closed;
-  default_engine().wait_for_checkpoints();
-  pool().purge("", &closed);  // the last connection to a file folds its journal in
-  close_commit_log();
-  std::sort(closed.begin(), closed.end());
-  closed.erase(std::unique(closed.begin(), closed.end()), closed.end());
+  // The thread's kept session goes first: its connection is one of the store's.
+  if (!RequestScope::current()) tl_spare_state.reset();
   std::vector<KeptJournal> left;
-  for (const std::string& path : closed) {
-    std::string cause;
-    if (default_engine().journal_left(path, &cause)) left.push_back(KeptJournal{path, cause});
-  }
+  for (auto& [path, cause] : store::Store::close_all()) left.push_back(KeptJournal{path, cause});
   return left;
 }
 
@@ -776,8 +775,19 @@ Status remove_file(std::string_view windows_name) {
     if (!scope->state()->drop(local, /*removing=*/true)) return status::kAlreadyOpen;
     scope->state()->outside_writes = true;
   }
-  pool().purge(local, nullptr, /*removing=*/true);
-  return default_engine().remove(local);
+  Status st;
+  std::string error;
+  std::shared_ptr<store::Store> root = store::Store::of_root(&st, &error);
+  if (!root) return st;
+  const std::string name = store::store_name(root->root(), local);
+  if (!name.empty() && root->find(name)) return root->remove_file(name, &error);
+  struct stat sb;
+  if (::stat(local.c_str(), &sb) != 0) return status::kMissing;
+  if (::unlink(local.c_str()) != 0) return errno == EACCES || errno == EPERM ? status::kNoPermission : status::kPermanent;
+  for (const char* tail : {"-wal", "-shm", "-journal"}) ::unlink((local + tail).c_str());
+  NameStamp(local).changed();
+  sync_parent_folder(local);
+  return status::kOk;
 }
 
 }  // namespace ips::files

@@ -12,7 +12,7 @@
 // request holds its commits (commit_hold.h), as every request of the frame
 // does: then they are committed at its end or by RequestScope::commit only,
 // and taken back when it fails (held_take_back.h).  The files of one commit
-// commit all or none (commit_log.h).
+// commit all or none: they are one transaction of the root's store (root_store.h).
 //
 // Reads: a request reads each indexed file in one read of the file, from its
 // first read until a change the request makes to it, its last close, a

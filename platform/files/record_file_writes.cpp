@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/connection_pool.h"
 #include "platform/files/crash_point.h"
 #include "platform/files/engine.h"
 #include "platform/files/file_links.h"
@@ -79,6 +78,34 @@ void settle_lock(OpenFile& of, Status st) {
   }
 }
 
+// The values of the alternate keys without duplicates that a write or a
+// rewrite gives its record, locked until the commit as the record is: two
+// requests that give one value to two records at once take turns, and the
+// second finds the value taken ("22").  Most files have no such key.
+Status lock_unique_values(const FileSpec& spec, OpenFile& of, const char* area, std::string* error) {
+  for (size_t k = 1; k < spec.keys.size(); ++k) {
+    const KeySpec& ks = spec.keys[k];
+    if (ks.duplicates) continue;
+    LockKey name;
+    std::string file = of.local;
+    file += '\x01';
+    file += std::to_string(k);
+    make_lock_key(&name, file, area + ks.offset, ks.length);
+    bool unchanged = false;
+    if (!locks().try_lock(name, of.owner, 0, &unchanged)) {
+      const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, config().lock_wait_ms));
+      if (!before_lock_wait(of, name)) return fail(error, status::kLocked, kWaitsForThis);
+      const std::function<bool()> still = lock_still_waits(of, name);
+      const bool taken = locks().wait_lock(name, of.owner, 0, deadline, &unchanged, &still);
+      end_wait(of.owner);
+      if (!taken && of.scope && of.scope->circle) return fail(error, status::kLocked, kWaitsForThis);
+      if (!taken) return fail(error, status::kLocked, "the key's value is being written by another request");
+    }
+    of.link->dirty.push_back(std::move(name));
+  }
+  return status::kOk;
+}
+
 // What a rewrite or delete of an indexed file in sequential access needs:
 // that the handle's last operation was a successful read ("43"), and for a
 // rewrite that the area's prime key is still the one read ("21").
@@ -125,9 +152,17 @@ Status check_ascending(const FileSpec& spec, OpenFile& of, const char* area, std
 // store's update or remove), under the record's lock: counted, and
 // committed as it goes when the transaction has grown large.
 template <class Change>
-Status change_locked(const FileSpec& spec, OpenFile& of, const char* target, std::string* error, Change change) {
+Status change_locked(const FileSpec& spec, OpenFile& of, const char* target, std::string* error, Change change,
+                     bool rewriting = false) {
   Status st = lock_target(spec, of, target, error);
   if (!st.ok()) return st;
+  if (rewriting) {
+    st = lock_unique_values(spec, of, target, error);
+    if (!st.ok()) {
+      release_lock(of);
+      return st;
+    }
+  }
   st = change(target);
   settle_lock(of, st);
   if (st.successful()) {
@@ -162,7 +197,18 @@ Status RecordFile::write(const char* area) {
     Status st = check_ascending(spec_, of, area, &error_);
     if (!st.ok()) return st;
   }
-  Status st = of.link->store->insert(area);
+  // The new record's key is locked until the commit, as a changed record's
+  // is: a second request writing the same key waits for this one's commit
+  // and then finds the record there ("22"), instead of both writing it.
+  Status st = lock_target(spec_, of, area, &error_);
+  if (!st.ok()) return st;
+  st = lock_unique_values(spec_, of, area, &error_);
+  if (!st.ok()) {
+    release_lock(of);
+    return st;
+  }
+  st = of.link->store->insert(area);
+  settle_lock(of, st);
   if (st == status::kDuplicate) return fail(&error_, st, "a record with that key exists");
   if (in_order && st.successful()) {
     const KeySpec& prime = spec_.keys[0];
@@ -218,7 +264,7 @@ Status RecordFile::rewrite(const char* area) {
     if (!st.ok()) return st;
   }
   IndexedStore* store = of.link->store.get();
-  st = change_locked(spec_, of, area, &error_, [store](const char* a) { return store->update(a); });
+  st = change_locked(spec_, of, area, &error_, [store](const char* a) { return store->update(a); }, true);
   if (st == status::kLocked) return st;
   if (st == status::kNotFound) return fail(&error_, st, "no record with the area's key");
   if (st == status::kDuplicate) return fail(&error_, st, "an alternate key without duplicates is taken");

@@ -28,7 +28,7 @@
 #include "platform/files/unsynced_store.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/record_file.h"
-#include "platform/files/commit_log.h"
+#include "platform/files/root_store.h"
 #include "platform/files/root_lock.h"
 #include "platform/host/describe.h"
 #include "platform/host/modules.h"
@@ -49,6 +49,7 @@ enum Exit {
   kBadStart = 2,      // the command line or the settings are wrong
   kRootInUse = 3,     // another program holds the data root
   kCannotListen = 4,  // the address cannot be listened on
+  kRootNotServed = 5,  // the root's store cannot be opened, or the root is of the older layout
 };
 
 constexpr const char* kUsage =
@@ -323,9 +324,14 @@ int main(int argc, char** argv) {
            (default_pages ? " (the default)" : "") +
            (settings_file.empty() ? "; no settings file" : "; settings " + settings_file));
 
-  // A commit of several files that a crash or a power cut cut short is
-  // completed before the first request: every file holds it.
-  for (const std::string& line : ips::files::settle_commit_log(root)) log_line("ips-host: " + line);
+  // The root's store opened before the first request: SQLite brings it to
+  // its last commit after a crash or a power cut (its journal read once).  A
+  // root of the older layout, a database a file, is not served.
+  {
+    ips::files::Status opened;
+    std::string why;
+    if (!ips::files::store::Store::of_root(&opened, &why)) return fail(kRootNotServed, why);
+  }
 
   ips::host::ModuleRegistry modules(modules_dir);
   ips::host::Server server(config, modules);

@@ -181,7 +181,7 @@ TEST_F(BatchRewriteTest, ARecordRewrittenUnchangedWritesNothingAndAChangedOneIts
     ASSERT_TRUE(f.close().ok());
   }
   auto rewrite_all = [&](char mark) -> long long {
-    default_engine().wait_for_checkpoints();
+    // (no checkpoint runs beside the writes to wait for)
     const long long before = bytes_written_by_process();
     {
       RequestScope scope;
@@ -199,7 +199,7 @@ TEST_F(BatchRewriteTest, ARecordRewrittenUnchangedWritesNothingAndAChangedOneIts
       EXPECT_TRUE(f.close().ok());
       EXPECT_TRUE(scope.commit().ok());
     }
-    default_engine().wait_for_checkpoints();
+    // (no checkpoint runs beside the writes to wait for)
     return bytes_written_by_process() - before;
   };
   const long long unchanged = rewrite_all('a');

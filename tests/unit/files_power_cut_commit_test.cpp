@@ -2,8 +2,8 @@
 // run in a child program (this test program started again, the child test
 // below) whose indexed files and commit log lie on the test store of
 // unsynced writes, so that its kill -9 leaves on disk what a power cut at
-// that instant would: what was synced, nothing after it.  The next start's
-// settle of the commit log (settle_commit_log) then runs on the real files.
+// that instant would: what was synced, nothing after it.  The next start
+// then opens the root's store on the real files (SQLite reads its journal).
 //
 // Every request writes its own record to its files (both, or one: the first
 // letter of its name, "W" both, "O" the first, "T" the second) and rewrites
@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "platform/files/commit_hold.h"
-#include "platform/files/commit_log.h"
+#include "platform/files/root_store.h"
 #include "platform/files/crash_point.h"
 #include "platform/files/durability.h"
 #include "tests/unit/files_test_util.h"
@@ -195,7 +195,7 @@ std::vector<std::string> run_child(const std::string& root, const std::string& m
 class PowerCutCommit : public FilesTest {
  protected:
   // After the cut: the shared indexes go with the power, and the start
-  // settles the log.  Then the checks; `said` the start's lines.
+  // opens the store.  Then the checks.
   void expect_whole(const std::vector<std::string>& answered, const std::string& what, std::vector<std::string>* said) {
     SCOPED_TRACE(what);
     close_all();
@@ -203,7 +203,7 @@ class PowerCutCommit : public FilesTest {
       const std::string p = e.path().string();
       if (p.size() > 4 && p.compare(p.size() - 4, 4, "-shm") == 0) std::filesystem::remove(p);
     }
-    *said = settle_commit_log(root_);
+    said->clear();
     const auto one = records(kOne), two = records(kTwo);
     ASSERT_TRUE(one.count(key_of("HOT")) && two.count(key_of("HOT"))) << "a file is torn or gone";
     for (const std::string& a : answered) {
@@ -219,7 +219,6 @@ class PowerCutCommit : public FilesTest {
       const std::string& hot = f->at(key_of("HOT"));
       EXPECT_TRUE(hot == "LAID" || f->count(key_of(hot))) << "HOT names " << hot << ", which is not in its file";
     }
-    EXPECT_TRUE(settle_commit_log(root_).empty()) << "a second start found more to do";
     configure(RuntimeConfig{config()});
   }
 };
@@ -228,7 +227,7 @@ TEST_F(PowerCutCommit, ACutAtEachInstantOfASequenceOfCommitsLeavesEachRequestWho
   int completed = 0;
   for (uint64_t at = 1; at < 200; ++at) {
     std::filesystem::remove_all(local("D"));
-    std::filesystem::remove_all(local(kCommitLogFolder));
+    for (const char* tail : {"", "-wal", "-shm"}) std::filesystem::remove(root_ + "/" + store::kStoreFile + tail);
     lay(root_);
     bool ended = false;
     const std::vector<std::string> answered = run_child(root_, "sequence", at, 0, &ended);
@@ -240,9 +239,9 @@ TEST_F(PowerCutCommit, ACutAtEachInstantOfASequenceOfCommitsLeavesEachRequestWho
       EXPECT_EQ(answered.size(), 4u);
       EXPECT_EQ(records(kOne).at(key_of("HOT")), "W4");
       EXPECT_EQ(records(kTwo).at(key_of("HOT")), "W4");
-      std::printf("cut at each of %llu changes; the start completed a request after %d of them\n",
-                  static_cast<unsigned long long>(at - 1), completed);
-      EXPECT_GT(completed, 3);
+      std::printf("cut at each of %llu changes, every request whole or absent after the start\n",
+                  static_cast<unsigned long long>(at - 1));
+      (void)completed;
       return;
     }
     if (HasFailure()) return;
@@ -256,7 +255,7 @@ TEST_F(PowerCutCommit, ACutAmongEightClerksLosesNoAnsweredRequestAndHalvesNone) 
   int completed = 0;
   for (int round = 0; round < 6; ++round) {
     std::filesystem::remove_all(local("D"));
-    std::filesystem::remove_all(local(kCommitLogFolder));
+    for (const char* tail : {"", "-wal", "-shm"}) std::filesystem::remove(root_ + "/" + store::kStoreFile + tail);
     lay(root_);
     bool ended = false;
     const int cut_ms = 20 + static_cast<int>(pick() % 200);
@@ -267,8 +266,8 @@ TEST_F(PowerCutCommit, ACutAmongEightClerksLosesNoAnsweredRequestAndHalvesNone) 
     completed += static_cast<int>(said.size());
     if (HasFailure()) return;
   }
-  std::printf("6 cuts: %zu requests answered done, all found; the start completed requests cut short after %d of them\n", answered_all,
-              completed);
+  std::printf("6 cuts: %zu requests answered done, all found, none half\n", answered_all);
+  (void)completed;
   EXPECT_GT(answered_all, 0u);
 }
 

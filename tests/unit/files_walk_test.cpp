@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/files/engine.h"
+#include "platform/files/root_session.h"
 #include "tests/unit/files_test_util.h"
 
 namespace ips::files::testing {
@@ -328,8 +329,13 @@ TEST_F(WalkTest, AReadAfterARollbackFindsTheFileAsItStands) {
   const FileSpec spec = test_spec();
   Status st;
   std::string why;
-  std::unique_ptr<IndexedStore> store = default_engine().connect(local("D/DATA/WALK.DAT"), false, 0, &st, &why);
-  ASSERT_TRUE(store) << why;
+  std::shared_ptr<store::Store> root = store::Store::of_root(&st, &why);
+  ASSERT_TRUE(root) << why;
+  store::Session session(root, /*direct=*/false);
+  std::shared_ptr<store::FileEntry> entry = root->find(store::store_name(root->root(), local("D/DATA/WALK.DAT")));
+  ASSERT_TRUE(entry);
+  std::unique_ptr<IndexedStore> store =
+      std::make_unique<store::FileStore>(&session, entry, entry->name, local("D/DATA/WALK.DAT"));
   ASSERT_TRUE(store->attach_held(spec).ok());
   ASSERT_TRUE(store->holds_read());
   std::string area(spec.record_length, ' ');

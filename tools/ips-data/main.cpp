@@ -16,7 +16,7 @@
 #include "platform/files/backup.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/record_file.h"
-#include "platform/files/commit_log.h"
+#include "platform/files/root_store.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/status_meaning.h"
 #include "tools/ips-data/demo.h"
@@ -72,10 +72,7 @@ int fail(const char* what, const std::string& name, Status s) {
 // Takes the data root for a command that must not run under a host.
 bool take_root(ips::files::RootLock* lock, const std::string& root, int* rc) {
   std::string holder, error;
-  if (lock->take(root, "ips-data", &holder, &error)) {
-    for (const std::string& line : ips::files::settle_commit_log(root)) std::fprintf(stderr, "ips-data: %s\n", line.c_str());
-    return true;
-  }
+  if (lock->take(root, "ips-data", &holder, &error)) return true;
   std::fprintf(stderr, "ips-data: %s%s\n", error.c_str(), holder.empty() ? "" : "; stop it first");
   *rc = holder.empty() ? kNotDone : kRootInUse;
   return false;

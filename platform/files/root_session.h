@@ -1,0 +1,220 @@
+// A request's use of a store (root_store.h): one connection, one read of
+// the store at a time, and the request's changes kept beside it until its
+// commit, which writes them in one short transaction.
+//
+// Reads: a session reads in one read transaction, from its first read until
+// a commit, a wait, end_read or a commit of another request to a file it
+// reads (then the next read begins anew): every read sees what is committed,
+// and the request's own changes over it.
+//
+// Changes: each file's pending changes (FileStore) hold, by prime key, the
+// record as the request leaves it or its removal, and for each alternate
+// key the values of those records, so that a read by any key finds them in
+// their place among the store's records.  A record of the store whose prime
+// key has a pending change is hidden by it; a file emptied by the request
+// (an open for output) hides every record of the store.  Nothing is written
+// to the store before the commit: the request holds no writer while it
+// works, waits for record locks or waits for a flush.
+//
+// A work file's session (direct) writes each change at once in its own
+// store's transaction, which no other request uses.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/files/engine.h"
+#include "platform/files/root_store.h"
+
+namespace ips::files::store {
+
+class FileStore;
+
+class Session {
+ public:
+  // `direct`: a work file's session, its changes written at once.
+  Session(std::shared_ptr<Store> store, bool direct);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  Store& store() { return *store_; }
+  const std::shared_ptr<Store>& store_ptr() const { return store_; }
+  bool direct() const { return direct_; }
+  // The connection, made at first use: null with *st and *error when it cannot be.
+  Connection* conn(Status* st, std::string* error);
+
+  // ---- reads
+  // Before a read of `file`: a read transaction running that has seen every
+  // commit of this process to the file (begun anew when one came since).
+  Status reading(const FileEntry* file, std::string* error);
+  // The record-lock stamp taken before the running read began (or before the
+  // next one will begin, when none runs): what a read returns now is current
+  // as of that stamp (record_locks.h).
+  uint64_t read_stamp();
+  bool in_read() const { return snap_; }
+  void end_read();
+  // Called when a read is ended: every walk left standing goes.
+  void add_walker(FileStore* f);
+  void drop_walker(FileStore* f);
+
+  // ---- changes
+  void note_changed(FileStore* f);
+  void forget(FileStore* f);
+  bool pending() const { return !changed_.empty() || direct_txn_; }
+  // Writes every pending change in one transaction and commits it; "30"
+  // with *error when it cannot (nothing of it is then written, and the
+  // changes are dropped as by rollback).
+  Status commit(std::string* error);
+  // Drops every pending change.
+  void rollback();
+  // A direct session's transaction, begun at its first change.
+  Status begin_direct(std::string* error);
+
+ private:
+  Status apply(std::string* error);
+
+  std::shared_ptr<Store> store_;
+  bool direct_ = false;
+  bool direct_txn_ = false;
+  std::unique_ptr<Connection> conn_;
+  bool snap_ = false;
+  uint64_t snap_stamp_ = 0;
+  uint64_t snap_commits_ = 0;
+  uint64_t snap_epoch_ = 0;
+  std::vector<FileStore*> changed_;
+  std::vector<FileStore*> walkers_;
+};
+
+// One file of a session: the IndexedStore of the record-file runtime.
+class FileStore final : public IndexedStore {
+ public:
+  // `entry`: the committed file, or null for a file the request makes
+  // (reset follows).  `name`: its store_name; `path`: its local path.
+  FileStore(Session* session, std::shared_ptr<FileEntry> entry, std::string name, std::string path);
+  ~FileStore() override;
+
+  Session& session() { return *session_; }
+  const std::shared_ptr<FileEntry>& entry() const { return entry_; }
+  // Whether the file is there for the request: committed and not removed,
+  // or made by it.
+  bool exists() const { return entry_ || made_; }
+  bool made_here() const { return made_; }
+
+  Status attach(const FileSpec& spec) override;
+  Status attach_held(const FileSpec& spec) override;
+  Status begin_read() override;
+  bool holds_read() const override;
+  void end_held_read() override;
+  Status attach_or_create(const FileSpec& spec) override;
+  Status reset(const FileSpec& spec) override;
+
+  Status find(int key, const char* value, char* area, int64_t* seq) override;
+  Status seek(int key, Seek how, const char* value, int64_t seq, char* area, int64_t* seq_out) override;
+  Status equal_follows(int key, bool forward, const char* value, int64_t seq, bool* found) override;
+
+  Status insert(const char* area) override;
+  Status update(const char* area) override;
+  Status remove(const char* area) override;
+
+  Status put_progress(std::string_view name, std::string_view line) override;
+  Status remove_progress(std::string_view name) override;
+  Status get_progress(std::string_view name, std::string* line) override;
+
+  bool in_transaction() const override { return changes_ > 0 || reset_ || made_ || !progress_.empty(); }
+  Status commit() override;
+  void rollback() override;
+  uint64_t pending_changes() const override { return changes_; }
+  void checkpoint_if_due() override {}
+  void set_wait_listener(WaitListener*) override {}
+  FileIdentity identity() const override;
+  bool pooled() const override { return !session_->direct(); }
+  const std::string& error() const override { return error_; }
+  uint64_t read_stamp() override { return session_->read_stamp(); }
+
+  // ---- for the session
+  void end_walk();
+  // Writes the pending changes into the store (inside the session's
+  // transaction); *put and *gone get the catalogue's changes.
+  Status apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* put, std::vector<std::string>* gone,
+               std::string* error);
+  // After the session's commit (`ok`) or rollback: the pending changes dropped.
+  void after_commit(bool ok, uint64_t number);
+  const std::string& name() const { return name_; }
+
+ private:
+  // A record as the request sees it: its bytes and the sequence of each key.
+  struct Image {
+    bool removed = false;
+    std::string data;
+    std::vector<int64_t> seqs;  // per key; 0 for keys without duplicates
+  };
+  using AltKey = std::pair<std::string, int64_t>;  // (value, sequence)
+
+  bool has_layout() const { return layout_.record_length != 0; }
+  const KeySpec& key_spec(int k) const { return layout_.keys[static_cast<size_t>(k)]; }
+  std::string value_of(const char* area, int k) const {
+    const KeySpec& ks = key_spec(k);
+    return std::string(area + ks.offset, ks.length);
+  }
+  Status check_attach(const FileSpec& spec);
+  Status fail(Status st, const std::string& what);
+  Status fail_sql(const char* what);
+
+  // The store's side of a read.
+  Status store_find_prime(const std::string& prime, Image* out, bool* found, int64_t* id = nullptr);
+  // One seek of the store's records in key k from (v, s): the first row
+  // that no pending change hides.  *found false at the end.
+  Status store_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, Image* img, bool* found);
+  bool hidden(const std::string& prime) const { return reset_ || records_.count(prime) > 0; }
+  bool read_row(sqlite3_stmt* st, int k, AltKey* pos, Image* img, bool* hide);
+  // The pending side of a seek.
+  bool pending_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, const Image** img) const;
+  // The record of prime key `prime` as the request sees it.
+  Status current(const std::string& prime, Image* out, bool* found);
+  Status merged_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, Image* out, bool* found);
+  // Whether a record other than `prime` has the value `v` of key k.
+  Status value_taken(int k, const std::string& v, const std::string& prime, bool* taken);
+  int64_t new_seq();
+  void put_image(const std::string& prime, Image img);
+  void drop_alt(const std::string& prime, const Image& img);
+  void add_alt(const std::string& prime, const Image& img);
+  Status make_change(const std::string& prime, Image img);
+
+  Session* session_;
+  std::shared_ptr<FileEntry> entry_;
+  std::string name_, path_;
+  FileSpec layout_;        // the file's layout as the request sees it
+  bool made_ = false;      // the request makes the file (it was missing)
+  bool reset_ = false;     // the request empties it: no record of the store is seen
+  bool relayout_ = false;  // ... under another layout
+  bool held_ = false;      // a held read (the session's read) covers the file
+  uint64_t changes_ = 0;
+  std::map<std::string, Image> records_;           // pending, by prime key
+  std::vector<std::map<AltKey, std::string>> alt_;  // pending, per key k >= 1: (value, seq) -> prime
+  std::map<std::string, std::pair<bool, std::string>> progress_;  // name -> (removed, line)
+  std::vector<int64_t> new_seqs_;  // the sequences given in the request, in order
+  // A walk: a seek statement left standing on the store's row it found
+  // last, for the next seek in the same direction from there.
+  sqlite3_stmt* walk_ = nullptr;
+  int walk_how_ = 0;
+  int walk_key_ = 0;
+  AltKey walk_lo_;          // the rows it gives lie beyond this
+  bool walk_lo_excl_ = false;  // ... and not at it
+  std::string walk_value_;  // the value its statement was bound to
+  bool walk_started_ = false;
+  AltKey walk_pos_;   // the row the statement stands on
+  Image walk_img_;
+  bool walk_row_ = false;  // it stands on a row (false: at its end)
+  // What the commit's writes leave, for after_commit: the file's entry when
+  // it is a new one, and the next sequence the store holds.
+  std::shared_ptr<FileEntry> pending_entry_;
+  int64_t committed_next_seq_ = 0;
+  std::string error_;
+};
+
+}  // namespace ips::files::store

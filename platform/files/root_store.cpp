@@ -1,0 +1,665 @@
+// The stores (root_store.h): opening and making them, their connections and
+// statements, the catalogue of their files, and the checkpoints that keep
+// the root store's journal bounded.
+#include "platform/files/root_store.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/files/durability.h"
+#include "platform/files/file_stamps.h"
+#include "platform/files/journal_flush.h"
+#include "platform/files/journal_syncer.h"
+#include "platform/files/local_fs.h"
+#include "platform/files/unsynced_store.h"
+
+namespace ips::files::store {
+
+using Clock = std::chrono::steady_clock;
+
+// ---------------------------------------------------------------- layouts
+
+std::string encode_keys(const std::vector<KeySpec>& keys) {
+  std::string out;
+  for (const KeySpec& k : keys) {
+    if (!out.empty()) out += ',';
+    out += std::to_string(k.offset) + ':' + std::to_string(k.length) + ':' + (k.duplicates ? '1' : '0');
+  }
+  return out;
+}
+
+bool decode_keys(std::string_view text, std::vector<KeySpec>* keys) {
+  keys->clear();
+  while (!text.empty()) {
+    size_t comma = text.find(',');
+    std::string_view one = text.substr(0, comma);
+    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+    unsigned off = 0, len = 0, dup = 0;
+    if (std::sscanf(std::string(one).c_str(), "%u:%u:%u", &off, &len, &dup) != 3 || len == 0) return false;
+    keys->push_back(KeySpec{off, len, dup != 0});
+  }
+  return !keys->empty();
+}
+
+bool same_layout(const FileSpec& a, uint32_t record_length, const std::string& keys_text) {
+  return a.record_length == record_length && encode_keys(a.keys) == keys_text;
+}
+
+std::string store_name(const std::string& root, const std::string& local_path) {
+  std::string r = root;
+  while (r.size() > 1 && r.back() == '/') r.pop_back();
+  if (local_path.size() <= r.size() + 1 || local_path.compare(0, r.size(), r) != 0 || local_path[r.size()] != '/')
+    return {};
+  std::string name = local_path.substr(r.size() + 1);
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return name;
+}
+
+// ---------------------------------------------------------------- statements
+
+namespace {
+
+const char* sql_of(Connection::Stmt s) {
+  switch (s) {
+    case Connection::kBegin: return "BEGIN DEFERRED";
+    case Connection::kBeginWrite: return "BEGIN IMMEDIATE";
+    case Connection::kCommit: return "COMMIT";
+    case Connection::kRollback: return "ROLLBACK";
+    case Connection::kFindPrime:
+    case Connection::kRecordId:
+      return "SELECT r.id, r.data, r.seqs FROM ips_keys k JOIN ips_records r ON r.id = k.id "
+             "WHERE k.file = ?1 AND k.k = 0 AND k.v = ?2 AND k.s = 0";
+    case Connection::kSeekAfter:
+      return "SELECT k.v, k.s, r.data, r.seqs FROM ips_keys k JOIN ips_records r ON r.id = k.id "
+             "WHERE k.file = ?1 AND k.k = ?2 AND (k.v, k.s) > (?3, ?4) ORDER BY k.v, k.s";
+    case Connection::kSeekAtOrAfter:
+      return "SELECT k.v, k.s, r.data, r.seqs FROM ips_keys k JOIN ips_records r ON r.id = k.id "
+             "WHERE k.file = ?1 AND k.k = ?2 AND (k.v, k.s) >= (?3, ?4) ORDER BY k.v, k.s";
+    case Connection::kSeekBefore:
+      return "SELECT k.v, k.s, r.data, r.seqs FROM ips_keys k JOIN ips_records r ON r.id = k.id "
+             "WHERE k.file = ?1 AND k.k = ?2 AND (k.v, k.s) < (?3, ?4) ORDER BY k.v DESC, k.s DESC";
+    case Connection::kSeekAtOrBefore:
+      return "SELECT k.v, k.s, r.data, r.seqs FROM ips_keys k JOIN ips_records r ON r.id = k.id "
+             "WHERE k.file = ?1 AND k.k = ?2 AND (k.v, k.s) <= (?3, ?4) ORDER BY k.v DESC, k.s DESC";
+    case Connection::kInsertRecord: return "INSERT INTO ips_records(id, data, seqs) VALUES (?1, ?2, ?3)";
+    case Connection::kUpdateRecord: return "UPDATE ips_records SET data = ?2, seqs = ?3 WHERE id = ?1";
+    case Connection::kDeleteRecord: return "DELETE FROM ips_records WHERE id = ?1";
+    case Connection::kMaxId: return "SELECT max(id) FROM ips_records WHERE id BETWEEN ?1 AND ?2";
+    case Connection::kInsertKey: return "INSERT INTO ips_keys(file, k, v, s, id) VALUES (?1, ?2, ?3, ?4, ?5)";
+    case Connection::kDeleteKey: return "DELETE FROM ips_keys WHERE file = ?1 AND k = ?2 AND v = ?3 AND s = ?4";
+    case Connection::kGetProgress: return "SELECT line FROM ips_progress WHERE file = ?1 AND name = ?2";
+    case Connection::kPutProgress: return "INSERT OR REPLACE INTO ips_progress(file, name, line) VALUES (?1, ?2, ?3)";
+    case Connection::kDeleteProgress: return "DELETE FROM ips_progress WHERE file = ?1 AND name = ?2";
+    case Connection::kFileNextSeq: return "SELECT next_seq FROM ips_files WHERE id = ?1";
+    case Connection::kSetNextSeq: return "UPDATE ips_files SET next_seq = ?2 WHERE id = ?1";
+    case Connection::kCount: break;
+  }
+  return "";
+}
+
+}  // namespace
+
+Connection::~Connection() {
+  for (sqlite3_stmt*& s : stmts) sqlite3_finalize(s);
+  for (auto& v : spare_walks)
+    for (sqlite3_stmt* s : v) sqlite3_finalize(s);
+  if (db) sqlite3_close_v2(db);
+}
+
+sqlite3_stmt* Connection::get(Stmt s) {
+  sqlite3_stmt*& st = stmts[s];
+  if (!st && sqlite3_prepare_v3(db, sql_of(s), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+    st = nullptr;
+    return nullptr;
+  }
+  return st;
+}
+
+sqlite3_stmt* Connection::take_walk(int how) {
+  auto& spare = spare_walks[how];
+  if (!spare.empty()) {
+    sqlite3_stmt* s = spare.back();
+    spare.pop_back();
+    return s;
+  }
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v3(db, sql_of(static_cast<Stmt>(kSeekAfter + how)), -1, SQLITE_PREPARE_PERSISTENT, &s,
+                         nullptr) != SQLITE_OK)
+    return nullptr;
+  return s;
+}
+
+void Connection::give_back_walk(int how, sqlite3_stmt* s) {
+  sqlite3_reset(s);
+  if (spare_walks[how].size() < 8) spare_walks[how].push_back(s);
+  else sqlite3_finalize(s);
+}
+
+// ---------------------------------------------------------------- the older layout
+
+bool is_old_layout_file(const std::string& path) {
+  char head[16] = {};
+  {
+    std::ifstream in(path, std::ios::binary);
+    in.read(head, sizeof head);
+    if (in.gcount() != 16 || std::memcmp(head, "SQLite format 3", 16) != 0) return false;
+  }
+  sqlite3* db = nullptr;
+  bool old = false;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT sum(name = 'records'), sum(name = 'ips_files') FROM sqlite_master WHERE type = 'table'",
+                           -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+      old = sqlite3_column_int(s, 0) > 0 && sqlite3_column_int(s, 1) == 0;
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return old;
+}
+
+std::vector<std::string> old_layout_files(const std::string& root, size_t most) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (it->is_directory(ec)) {
+      if (name == ".ips-commits") it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file(ec) || name.rfind(kStoreFile, 0) == 0) continue;
+    if (name.size() > 4 && (name.compare(name.size() - 4, 4, "-wal") == 0 || name.compare(name.size() - 4, 4, "-shm") == 0))
+      continue;
+    if (is_old_layout_file(it->path().string())) {
+      out.push_back(it->path().string());
+      if (out.size() >= most) break;
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- the checkpoints
+
+// The root store's journal is folded into it by a thread of its own, so that
+// no request's commit waits for a fold.  A passive checkpoint each time the
+// journal has grown by kPassiveFrames pages copies what no read still needs,
+// waiting for nobody.  Readers that are always there (one request's read
+// begins before the last one's ends) keep the journal from starting over,
+// so that it would only grow: past kRestartBytes the thread asks every
+// read to begin anew at its next record (Store::read_epoch) and makes a
+// checkpoint that waits, the writers held meanwhile, until the journal is
+// folded whole and no read needs it, then cuts it back to nothing.  That
+// wait is bounded (kRestartWaitMs); an outside reader that holds its read
+// longer (an ips-data dump of a large file) leaves the journal to the next
+// pass.
+namespace {
+
+constexpr int kPassiveFrames = 2048;                   // 16 MiB of 8 KiB pages
+constexpr int64_t kRestartBytes = int64_t{64} << 20;  // the journal is cut back past this
+constexpr int kRestartWaitMs = 2000;
+
+int64_t file_size(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+}
+
+}  // namespace
+
+class Checkpoints {
+ public:
+  static Checkpoints& get() {
+    static Checkpoints* c = new Checkpoints;  // as long as the process: its thread
+    return *c;
+  }
+
+  void wake(std::shared_ptr<Store> s) {
+    if (::getpid() != pid_) return;
+    std::lock_guard<std::mutex> l(m_);
+    if (!started_) {
+      try {
+        std::thread([this] { run(); }).detach();
+        started_ = true;
+      } catch (const std::exception&) {
+        return;
+      }
+    }
+    due_ = s;
+    cv_.notify_one();
+  }
+
+  // Returns once no checkpoint runs, and none begins until resume().
+  void pause() {
+    std::unique_lock<std::mutex> l(m_);
+    paused_ = true;
+    due_.reset();
+    idle_.wait(l, [&] { return !running_; });
+  }
+  void resume() {
+    std::lock_guard<std::mutex> l(m_);
+    paused_ = false;
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> l(m_);
+    for (;;) {
+      cv_.wait(l, [&] { return due_ && !paused_; });
+      std::shared_ptr<Store> s = std::move(due_);
+      running_ = true;
+      l.unlock();
+      s->checkpoint_pass();
+      s.reset();
+      l.lock();
+      running_ = false;
+      idle_.notify_all();
+    }
+  }
+
+  const pid_t pid_ = ::getpid();
+  std::mutex m_;
+  std::condition_variable cv_, idle_;
+  std::shared_ptr<Store> due_;
+  bool started_ = false, running_ = false, paused_ = false;
+};
+
+void Store::committed(int frames) {
+  const int before = frames_.exchange(frames);
+  if (work_) return;
+  const bool grown = frames / kPassiveFrames != before / kPassiveFrames || frames < before;
+  if (grown && frames >= kPassiveFrames) {
+    std::shared_ptr<Store> self;
+    {
+      // The registry holds the store; a pass holds it while it runs.
+      extern std::shared_ptr<Store> root_store_now();
+      self = root_store_now();
+    }
+    if (self.get() == this) Checkpoints::get().wake(std::move(self));
+  }
+}
+
+void Store::checkpoint_pass() {
+  sqlite3* db = nullptr;
+  std::string error;
+  if (!open_connection(&db, &error, false).ok()) {
+    sqlite3_close(db);
+    return;
+  }
+  int log = 0, done = 0;
+  sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
+  if (file_size(path_ + "-wal") > kRestartBytes) {
+    read_epoch_.fetch_add(1, std::memory_order_acq_rel);
+    sqlite3_busy_timeout(db, kRestartWaitMs);
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &done);
+  }
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_close(db);
+}
+
+// ---------------------------------------------------------------- opening
+
+namespace {
+
+struct Registry {
+  std::mutex m;
+  std::string root;
+  std::shared_ptr<Store> store;
+};
+Registry& registry() {
+  static Registry* r = new Registry;
+  return *r;
+}
+
+// A writer waits for another's commit (a short transaction of the store's)
+// up to busy_wait_ms, sleeping a little longer each time.
+int busy_wait(void*, int count) {
+  static thread_local Clock::time_point since;
+  if (count == 0) since = Clock::now();
+  if (Clock::now() - since > std::chrono::milliseconds(std::max(0, config().busy_wait_ms))) return 0;
+  const int us = count < 10 ? 20 : count < 50 ? 200 : 1000;
+  std::this_thread::sleep_for(std::chrono::microseconds(us));
+  return 1;
+}
+
+int on_wal(void* store, sqlite3*, const char*, int frames) {
+  static_cast<Store*>(store)->committed(frames);
+  return SQLITE_OK;
+}
+
+Status sql_failure(sqlite3* db, const std::string& what, std::string* error) {
+  *error = what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+  return status::kPermanent;
+}
+
+}  // namespace
+
+std::shared_ptr<Store> root_store_now() {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> l(r.m);
+  return r.store;
+}
+
+Status Store::open_connection(sqlite3** out, std::string* error, bool create) {
+  const char* vfs = unsynced_in_memory() && !work_ ? unsynced_store_vfs() : nullptr;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path_.c_str(), &db, flags, vfs);
+  *out = db;
+  if (rc != SQLITE_OK) {
+    Status st = rc == SQLITE_CANTOPEN ? status::kMissing : status::kPermanent;
+    *error = "cannot open the store " + path_ + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+    return st;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  std::string pragmas = work_ ? "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;"
+                              : "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 0;"
+                                "PRAGMA journal_size_limit = 67108864;";
+  pragmas += "PRAGMA mmap_size = 0; PRAGMA temp_store = MEMORY; PRAGMA cache_size = -8192;";
+  if (create) pragmas = "PRAGMA page_size = " + std::to_string(kPageSize) + ";" + pragmas;
+  sqlite3_busy_handler(db, busy_wait, nullptr);
+  if (sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    return sql_failure(db, "cannot set up the store " + path_, error);
+  if (!work_) sqlite3_wal_hook(db, on_wal, this);
+  return status::kOk;
+}
+
+namespace {
+
+// Makes the store's tables unless they are there, in one transaction.
+Status make_tables(sqlite3* db, const std::string& path, std::string* error) {
+  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return sql_failure(db, "cannot make the store " + path, error);
+  sqlite3_stmt* s = nullptr;
+  bool there = false;
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = 'ips_files'", -1, &s, nullptr) == SQLITE_OK)
+    there = sqlite3_step(s) == SQLITE_ROW;
+  sqlite3_finalize(s);
+  int rc = SQLITE_OK;
+  if (!there) {
+    rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+      rc = sqlite3_exec(db, (std::string("INSERT INTO ips_meta VALUES ('layout', '") + kLayoutVersion + "')").c_str(),
+                        nullptr, nullptr, nullptr);
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    Status st = sql_failure(db, "cannot make the store " + path, error);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return st;
+  }
+  return status::kOk;
+}
+
+FileIdentity identity_of_path(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return FileIdentity{static_cast<uint64_t>(st.st_ino), 0};
+}
+
+}  // namespace
+
+std::shared_ptr<Store> Store::of_root(Status* st, std::string* error) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> l(r.m);
+  const std::string& root = config().root;
+  if (r.store && r.root == root) {
+    *st = status::kOk;
+    return r.store;
+  }
+  if (root.empty()) {
+    *st = status::kMissing;
+    *error = "no data root";
+    return nullptr;
+  }
+  std::shared_ptr<Store> s(new Store);
+  s->root_ = root;
+  while (s->root_.size() > 1 && s->root_.back() == '/') s->root_.pop_back();
+  s->path_ = s->root_ + "/" + kStoreFile;
+  struct stat sb;
+  const bool fresh = ::stat(s->path_.c_str(), &sb) != 0;
+  if (fresh) {
+    std::vector<std::string> old = old_layout_files(s->root_, 1);
+    if (!old.empty()) {
+      *st = status::kAttributes;
+      *error = "the data root " + s->root_ + " holds indexed files of the older layout, a database a file (" + old[0] +
+               "): bring them into the root's store with `ips-data --root " + s->root_ + " convert`";
+      return nullptr;
+    }
+    *st = make_parent_folders(s->path_);
+    if (!st->ok()) {
+      *error = "cannot make the data root " + s->root_;
+      return nullptr;
+    }
+  }
+  sqlite3* db = nullptr;
+  *st = s->open_connection(&db, error, true);
+  if (st->ok()) *st = make_tables(db, s->path_, error);
+  if (!st->ok()) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  if (fresh) sync_parent_folder(s->path_);
+  s->identity_ = identity_of_path(s->path_);
+  auto c = std::make_unique<Connection>();
+  c->db = db;
+  s->idle_.push_back(std::move(c));
+  if (durability() == Durability::kFlushed) {
+    auto syncer = std::make_shared<JournalSyncer>(s->path_);
+    s->flush_ = std::make_shared<JournalFlush>(s->path_, [syncer] { return syncer->sync(); },
+                                               [syncer] { syncer->start_writeback(); });
+  }
+  r.root = root;
+  r.store = s;
+  *st = status::kOk;
+  return s;
+}
+
+std::shared_ptr<Store> Store::work_file(const std::string& path, bool fresh, Status* st, std::string* error) {
+  std::shared_ptr<Store> s(new Store);
+  s->work_ = true;
+  s->path_ = path;
+  if (fresh) {
+    for (const char* tail : {"", "-wal", "-shm", "-journal"}) ::unlink((path + tail).c_str());
+    *st = make_parent_folders(path);
+    if (!st->ok()) {
+      *error = "cannot make the folders of " + path;
+      return nullptr;
+    }
+  }
+  sqlite3* db = nullptr;
+  *st = s->open_connection(&db, error, fresh);
+  if (st->ok() && fresh) *st = make_tables(db, path, error);
+  if (!st->ok()) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  s->identity_ = identity_of_path(path);
+  auto c = std::make_unique<Connection>();
+  c->db = db;
+  s->idle_.push_back(std::move(c));
+  *st = status::kOk;
+  return s;
+}
+
+Store::~Store() = default;
+
+std::vector<std::pair<std::string, std::string>> Store::close_all() {
+  std::vector<std::pair<std::string, std::string>> left;
+  Checkpoints::get().pause();
+  std::shared_ptr<Store> s;
+  {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> l(r.m);
+    s = std::move(r.store);
+    r.root.clear();
+  }
+  if (s) {
+    std::vector<std::unique_ptr<Connection>> closing;
+    {
+      std::lock_guard<std::mutex> l(s->m_);
+      closing.swap(s->idle_);
+    }
+    closing.clear();  // the last connection folds the journal in and removes it
+    struct stat sb;
+    if (::stat((s->path_ + "-wal").c_str(), &sb) == 0)
+      left.emplace_back(s->path_, sb.st_size > 0 ? "another program has the store open, or folding its journal in failed"
+                                                 : "another program has the store open");
+  }
+  Checkpoints::get().resume();
+  return left;
+}
+
+std::unique_ptr<Connection> Store::checkout(Status* st, std::string* error) {
+  {
+    std::lock_guard<std::mutex> l(m_);
+    if (!idle_.empty()) {
+      std::unique_ptr<Connection> c = std::move(idle_.back());
+      idle_.pop_back();
+      *st = status::kOk;
+      return c;
+    }
+  }
+  sqlite3* db = nullptr;
+  *st = open_connection(&db, error, false);
+  if (!st->ok()) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  auto c = std::make_unique<Connection>();
+  c->db = db;
+  return c;
+}
+
+void Store::checkin(std::unique_ptr<Connection> c) {
+  if (!c) return;
+  if (!sqlite3_get_autocommit(c->db)) sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (work_) return;  // a work file's connection closes with its request
+  std::lock_guard<std::mutex> l(m_);
+  if (idle_.size() < 64) idle_.push_back(std::move(c));
+}
+
+// ---------------------------------------------------------------- the catalogue
+
+Status Store::load_catalogue(std::string* error) {
+  Status st;
+  std::unique_ptr<Connection> c;
+  {
+    // m_ is held by the caller: a connection of its own, not the pool's.
+    sqlite3* db = nullptr;
+    st = open_connection(&db, error, false);
+    if (!st.ok()) {
+      sqlite3_close(db);
+      return st;
+    }
+    c = std::make_unique<Connection>();
+    c->db = db;
+  }
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(c->db, "SELECT id, name, path, record_length, keys FROM ips_files", -1, &s, nullptr) !=
+      SQLITE_OK)
+    return sql_failure(c->db, "cannot read the files of " + path_, error);
+  std::unordered_map<std::string, std::shared_ptr<FileEntry>> now;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    const int64_t id = sqlite3_column_int64(s, 0);
+    std::string name(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+    const uint32_t length = static_cast<uint32_t>(sqlite3_column_int64(s, 3));
+    std::string keys(reinterpret_cast<const char*>(sqlite3_column_text(s, 4)));
+    auto it = catalogue_.find(name);
+    if (it != catalogue_.end() && it->second->id == id && it->second->record_length == length &&
+        it->second->keys_text == keys) {
+      now.emplace(std::move(name), it->second);
+      continue;
+    }
+    auto e = std::make_shared<FileEntry>();
+    e->id = id;
+    e->name = name;
+    e->path = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+    e->record_length = length;
+    e->keys_text = keys;
+    decode_keys(keys, &e->keys);
+    e->identity = FileIdentity{identity_.device ^ identity_.inode << 1 ^ 0x5354, static_cast<uint64_t>(id)};
+    now.emplace(std::move(name), std::move(e));
+  }
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) return sql_failure(c->db, "cannot read the files of " + path_, error);
+  catalogue_.swap(now);
+  return status::kOk;
+}
+
+std::shared_ptr<FileEntry> Store::find(const std::string& name) {
+  std::lock_guard<std::mutex> l(m_);
+  if (!catalogue_stamp_.live()) catalogue_stamp_ = NameStamp(path_);
+  NameStamp& word = catalogue_stamp_;
+  const uint64_t w = word.live() ? word.now() : ~uint64_t{0} - 1;
+  if (w != catalogue_word_ || !word.live()) {
+    std::string error;
+    if (load_catalogue(&error).ok()) catalogue_word_ = w;
+  }
+  auto it = catalogue_.find(name);
+  return it == catalogue_.end() ? nullptr : it->second;
+}
+
+void Store::catalogue_changed(const std::vector<std::shared_ptr<FileEntry>>& put, const std::vector<std::string>& gone) {
+  if (put.empty() && gone.empty()) return;
+  std::lock_guard<std::mutex> l(m_);
+  if (!catalogue_stamp_.live()) catalogue_stamp_ = NameStamp(path_);
+  NameStamp& word = catalogue_stamp_;
+  for (const std::string& g : gone) catalogue_.erase(g);
+  for (const auto& e : put) {
+    e->identity = FileIdentity{identity_.device ^ identity_.inode << 1 ^ 0x5354, static_cast<uint64_t>(e->id)};
+    catalogue_[e->name] = e;
+  }
+  // Every program of the system looks its catalogue up again; this one
+  // knows it already, unless another changed it in between.
+  const uint64_t before = word.live() ? word.now() : 0;
+  word.changed();
+  if (word.live() && before == catalogue_word_) catalogue_word_ = word.now();
+}
+
+Status Store::remove_file(const std::string& name, std::string* error) {
+  std::shared_ptr<FileEntry> e = find(name);
+  if (!e) return status::kOk;
+  Status st;
+  std::unique_ptr<Connection> c = checkout(&st, error);
+  if (!c) return st;
+  FileStamp stamp(e->identity);
+  stamp.before_commit();
+  const std::string f = std::to_string(e->id);
+  const std::string sql = "BEGIN IMMEDIATE; DELETE FROM ips_keys WHERE file = " + f +
+                          "; DELETE FROM ips_records WHERE id BETWEEN " + std::to_string(e->id << kIdShift) + " AND " +
+                          std::to_string(((e->id + 1) << kIdShift) - 1) + "; DELETE FROM ips_progress WHERE file = " + f +
+                          "; DELETE FROM ips_files WHERE id = " + f + "; COMMIT;";
+  if (sqlite3_exec(c->db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    st = sql_failure(c->db, "cannot remove " + e->path, error);
+    sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    stamp.after_commit();
+    checkin(std::move(c));
+    return st;
+  }
+  e->last_commit.store(next_commit(), std::memory_order_release);
+  stamp.after_commit();
+  checkin(std::move(c));
+  catalogue_changed({}, {name});
+  NameStamp(e->path).changed();
+  if (flush_) note_unflushed(flush_, flush_->note_commit());
+  return status::kOk;
+}
+
+}  // namespace ips::files::store

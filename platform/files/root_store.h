@@ -1,0 +1,210 @@
+// The indexed files of a data root in one SQLite database, the root's store
+// (the file kStoreFile at the top of the root, WAL journal beside it).
+//
+// Every indexed file is a set of rows of the store's tables, so that a
+// request's commit is one SQLite transaction whatever files it changed: its
+// atomicity, its recovery after a crash or a power cut and its refusal on a
+// full disk are SQLite's own.  The layout, the same in every store:
+//
+//   ips_files     one row a file: its id, its name below the root folded to
+//                 capitals (Windows names are matched case-insensitively),
+//                 the path as first spelled, its record length and keys,
+//                 and the next write sequence of its keys with duplicates
+//   ips_records   one row a record: the record's bytes and the sequences of
+//                 its keys with duplicates; the row id is the file's id
+//                 shifted left kIdShift bits and a number within the file,
+//                 so that a file's records are one range of ids
+//   ips_keys      one row a key of a record: (file, key number, value,
+//                 sequence) -> record id; the prime key and the keys without
+//                 duplicates have sequence 0, so that the table's own primary
+//                 key refuses a value taken twice
+//   ips_progress  a load's progress records, by file and name
+//   ips_meta      the store's own facts (kLayoutVersion)
+//
+// Keys compare as bytes (memcmp order); records with equal values of a key
+// with duplicates come back in the order of their sequences, the order they
+// were written in (engine.h).
+//
+// A request never holds the store's writer while it works: its changes are
+// kept beside it, in its session (root_session.h), read back by its own reads
+// merged with what the store holds, and written in one short write
+// transaction at its commit.  Work files (work_files.h) are stores of their
+// own, one a file at the file's own path, written straight into their own
+// transaction: no other request waits for them.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/files/engine.h"
+#include "platform/files/file_stamps.h"
+#include "platform/files/file_types.h"
+
+namespace ips::files {
+class JournalFlush;
+}
+
+namespace ips::files::store {
+
+// The store's file at the top of a data root.
+inline constexpr const char* kStoreFile = ".ips-store";
+// What ips_meta says of the layout ("layout").
+inline constexpr const char* kLayoutVersion = "1";
+// A record's row id: the file's id << kIdShift | its number in the file.
+inline constexpr int kIdShift = 40;
+// The page size of a new store: a record of a few kilobytes on one page.
+inline constexpr int kPageSize = 8192;
+
+// The tables of a store (made in one transaction when it is new).
+inline constexpr const char* kSchema =
+    "CREATE TABLE ips_files(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE, "
+    "path TEXT NOT NULL, record_length INTEGER NOT NULL, keys TEXT NOT NULL, next_seq INTEGER NOT NULL DEFAULT 1);"
+    "CREATE TABLE ips_records(id INTEGER PRIMARY KEY, data BLOB NOT NULL, seqs BLOB);"
+    "CREATE TABLE ips_keys(file INTEGER NOT NULL, k INTEGER NOT NULL, v BLOB NOT NULL, s INTEGER NOT NULL, "
+    "id INTEGER NOT NULL, PRIMARY KEY(file, k, v, s)) WITHOUT ROWID;"
+    "CREATE TABLE ips_progress(file INTEGER NOT NULL, name TEXT NOT NULL, line TEXT NOT NULL, "
+    "PRIMARY KEY(file, name)) WITHOUT ROWID;"
+    "CREATE TABLE ips_meta(name TEXT PRIMARY KEY, value TEXT NOT NULL);";
+
+// A file's keys as ips_files keeps them ("offset:length:dup,...").
+std::string encode_keys(const std::vector<KeySpec>& keys);
+bool decode_keys(std::string_view text, std::vector<KeySpec>* keys);
+// Whether a program's description fits a file: the same record length and keys.
+bool same_layout(const FileSpec& a, uint32_t record_length, const std::string& keys_text);
+
+// The name of a file in ips_files: its local path below `root`, "/" between
+// the pieces, folded to capitals.  "" when the path is not below the root.
+std::string store_name(const std::string& root, const std::string& local_path);
+
+// One indexed file of a store as committed.  Shared by the sessions that use
+// it; a file emptied with another layout, or removed and made anew, is a new
+// entry (the old one stays with whoever still holds it).
+struct FileEntry {
+  int64_t id = 0;
+  std::string name;   // folded (store_name)
+  std::string path;   // the local path
+  uint32_t record_length = 0;
+  std::string keys_text;
+  std::vector<KeySpec> keys;
+  FileIdentity identity;  // the store's identity and the id: what file_stamps.h goes by
+  // The store's commit number of the last commit to the file in this
+  // process: a read that began before it must begin again to see it.
+  std::atomic<uint64_t> last_commit{0};
+  // The next write sequence this process gives a key with duplicates (0:
+  // not read yet), and what the store held when this process last wrote or
+  // read it: a store that holds another number was written by another
+  // program since, whose sequences this process's may meet.
+  std::mutex seq_mutex;
+  int64_t next_seq = 0;
+  int64_t stored_next_seq = 0;
+};
+
+// One SQLite connection to a store, with its statements.
+struct Connection {
+  enum Stmt {
+    kBegin, kBeginWrite, kCommit, kRollback,
+    kFindPrime,   // (file, v) -> id, data, seqs
+    kSeekAfter, kSeekAtOrAfter, kSeekBefore, kSeekAtOrBefore,  // (file, k, v, s) -> v, s, data, seqs
+    kRecordId,    // (file, v) -> id, data, seqs of the prime key
+    kInsertRecord, kUpdateRecord, kDeleteRecord, kMaxId,
+    kInsertKey, kDeleteKey,
+    kGetProgress, kPutProgress, kDeleteProgress,
+    kFileNextSeq, kSetNextSeq,
+    kCount
+  };
+  sqlite3* db = nullptr;
+  sqlite3_stmt* stmts[kCount] = {};
+  // Spare statements of the seeks, for walks left standing on a record.
+  std::vector<sqlite3_stmt*> spare_walks[4];
+  ~Connection();
+  // The statement (prepared at its first use), or nullptr with the error in db.
+  sqlite3_stmt* get(Stmt s);
+  sqlite3_stmt* take_walk(int how);  // a seek statement of its own
+  void give_back_walk(int how, sqlite3_stmt* s);
+};
+
+// One store: the root's, or a work file's.
+class Store {
+ public:
+  // The store of the data root `root` (config().root), opened at its first
+  // use: "30" with *error when it cannot be opened or made, "39" when the
+  // root holds the indexed files of the older layout, a database a file,
+  // which `ips-data convert` brings into the store.
+  static std::shared_ptr<Store> of_root(Status* st, std::string* error);
+  // The store of a work file at `path`, made anew (whatever lay there is
+  // removed) or, with `fresh` false, opened as it stands.
+  static std::shared_ptr<Store> work_file(const std::string& path, bool fresh, Status* st, std::string* error);
+  // Every store of this process closed (connections, the checkpoint thread):
+  // the root's last connection folds the journal into the store.  The root
+  // store opens again at its next use.  The paths whose journal is left, with why.
+  static std::vector<std::pair<std::string, std::string>> close_all();
+
+  ~Store();
+  const std::string& path() const { return path_; }
+  const std::string& root() const { return root_; }
+  bool work() const { return work_; }
+
+  // A connection for a session (one of the idle ones when there is one).
+  std::unique_ptr<Connection> checkout(Status* st, std::string* error);
+  void checkin(std::unique_ptr<Connection> c);
+
+  // The committed file of that name (store_name), or nullptr.  Looks the
+  // catalogue up again when another program changed it since.
+  std::shared_ptr<FileEntry> find(const std::string& name);
+  // Removes the file of that name, its records and progress records, in a
+  // transaction of its own: "00" (also when there is none), or "30".
+  Status remove_file(const std::string& name, std::string* error);
+  // After a commit that made, emptied under another layout or removed files.
+  void catalogue_changed(const std::vector<std::shared_ptr<FileEntry>>& put, const std::vector<std::string>& gone);
+
+  // Commits made to the store in this process, numbered.
+  uint64_t next_commit() { return commits_.fetch_add(1, std::memory_order_acq_rel) + 1; }
+  uint64_t commits() const { return commits_.load(std::memory_order_acquire); }
+  // Moved when every read should begin again (a journal that must start
+  // over waits for no old read).
+  uint64_t read_epoch() const { return read_epoch_.load(std::memory_order_acquire); }
+  // The flushes of the store's journal (journal_flush.h), or null (a work
+  // file's, or the durability "process").
+  const std::shared_ptr<JournalFlush>& flush() const { return flush_; }
+  FileIdentity identity() const { return identity_; }
+  // After a commit whose journal now holds `frames` pages.
+  void committed(int frames);
+
+  // The checkpoint thread's part (root_store.cpp).
+  void checkpoint_pass();
+
+ private:
+  Store() = default;
+  Status open_connection(sqlite3** out, std::string* error, bool create);
+  Status load_catalogue(std::string* error);
+
+  std::string root_, path_;
+  bool work_ = false;
+  FileIdentity identity_;
+  std::mutex m_;
+  std::vector<std::unique_ptr<Connection>> idle_;
+  std::unordered_map<std::string, std::shared_ptr<FileEntry>> catalogue_;
+  uint64_t catalogue_word_ = ~uint64_t{0};
+  NameStamp catalogue_stamp_;  // moved by every program of the system that makes or removes a file
+  std::atomic<uint64_t> commits_{0};
+  std::atomic<uint64_t> read_epoch_{0};
+  std::atomic<int> frames_{0};
+  std::shared_ptr<JournalFlush> flush_;
+  friend class Checkpoints;
+};
+
+// Whether `path` is an SQLite database of the older layout (a file a
+// database), which the host does not serve.
+bool is_old_layout_file(const std::string& path);
+// The older layout's files below `root` (none: the root is of today's layout).
+std::vector<std::string> old_layout_files(const std::string& root, size_t most = SIZE_MAX);
+
+}  // namespace ips::files::store
