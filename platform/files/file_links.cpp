@@ -134,7 +134,8 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
   missing = !fs->exists();
 
   // A missing optional file is made by update and extend.
-  const bool made_optional = missing && spec.optional && of.mode != OpenMode::Output;
+  const bool made_optional =
+      missing && spec.optional && (of.mode == OpenMode::InputOutput || of.mode == OpenMode::Extend);
   if (missing && !(of.mode == OpenMode::Output || made_optional)) {
     if (fresh && link->handles == 0) drop_link(of, link);
     if (spec.optional && of.mode == OpenMode::Input) {
