@@ -13,6 +13,7 @@
 #include "records/saldos-pre.h"
 #include "routines/budget/pre005x-budget-income-movement.h"
 #include "routines/budget/pre510a-budget-item-balance-rebuild.h"
+#include "tests/unit/files_test_util.h"
 #include "tests/unit/frame_request_util.h"
 #include "tests/unit/layout_shape.h"
 
@@ -423,7 +424,7 @@ TEST_F(BudgetRoutines, TheFullOpeningCompanyTakesTheWholeOpeningAmount) {
 }
 
 TEST_F(BudgetRoutines, FileFailuresAreTheStatusAndTheNamesFirstTwentyCharacters) {
-  std::filesystem::remove_all(std::filesystem::path(files::config().root) / "DEMO" / "DATOS" / "EMPRESA" / "PRE");
+  files::testing::remove_folder(std::filesystem::path(files::config().root) / "DEMO" / "DATOS" / "EMPRESA" / "PRE");
   EXPECT_EQ(receive({}), "35" + std::string("\\\\DEMO\\DATOS\\EMPRESA"));
   EXPECT_EQ(recompute(), "35" + std::string("\\\\DEMO\\DATOS\\EMPRESA"));
 }

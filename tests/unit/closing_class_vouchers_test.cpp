@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "endpoints/93-invoice-closing-and-sending-tools/closing-tools.h"
-#include "platform/files/file_stamps.h"
 #include "records/factura-servicios.h"
+#include "tests/unit/files_test_util.h"
 #include "tests/unit/frame_request_util.h"
 #include "vouchers/voucher_file.h"
 
@@ -102,10 +102,7 @@ TEST_F(ClosingClassVouchers, OnlyTheVeryInvoiceCountsAndTwoVouchersOfItAreFound)
 
 TEST_F(ClosingClassVouchers, AMissingClassFileAnswersItsNameWhenFirstNeeded) {
   put(class_file('0'), rec::FACTURA_SERVICIOS, voucher("010000001", "A000001"));
-  std::string local;
-  ASSERT_TRUE(files::map_windows_name(class_file('3'), &local));
-  std::filesystem::remove(local);
-  files::note_files_changed_outside();
+  ASSERT_TRUE(files::testing::remove_indexed(class_file('3')).ok());
   // Found in class 0: class 3 is never opened.
   EXPECT_NE(in_request([&](Request& req) {
               closing_tools::ClassVouchers v(req);

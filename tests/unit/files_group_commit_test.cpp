@@ -166,7 +166,7 @@ TEST_F(GroupCommitFiles, ConcurrentRequestsShareFlushesAndEachFindsItsRecordFlus
   EXPECT_EQ(after.failed, before.failed);
 }
 
-TEST_F(GroupCommitFiles, ARequestThatChangedTwoFilesWaitsForBothAndOneThatReadWaitsForNone) {
+TEST_F(GroupCommitFiles, ARequestThatChangedTwoFilesWaitsForItsOneCommitAndOneThatReadWaitsForNone) {
   save("D:\\DATA\\ONE.DAT", "A");
   save("D:\\DATA\\TWO.DAT", "B");
   FlushLeftToCaller left;  // as the host: the request's end leaves its commits to it
@@ -181,8 +181,8 @@ TEST_F(GroupCommitFiles, ARequestThatChangedTwoFilesWaitsForBothAndOneThatReadWa
     }
   }
   Unflushed u = take_unflushed();
-  ASSERT_EQ(u.commits.size(), 2u);
-  EXPECT_NE(u.commits[0].first, u.commits[1].first);
+  // Both files in one transaction of the root's store: one commit to flush.
+  ASSERT_EQ(u.commits.size(), 1u);
   EXPECT_EQ(wait_flushed(u), "");
   {
     RequestScope scope;

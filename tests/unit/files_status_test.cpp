@@ -177,14 +177,17 @@ std::vector<Case> cases() {
          g.erase(rec("B1").data());
          return f.erase(rec("B1").data());
        }},
-      {"write while another connection holds the file past busy_wait_ms", "30",
+      {"write while another connection holds the root's store past busy_wait_ms", "30",
        [](StatusTest& t) {
          sqlite3* db = nullptr;
-         sqlite3_open(t.local("D/DATA/MAIN.DAT").c_str(), &db);
+         sqlite3_open(t.local(store::kStoreFile).c_str(), &db);
          sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+         RequestScope scope;
          RecordFile f(test_spec());
          f.open(kMain, OpenMode::InputOutput);
          Status st = f.write(rec("D1").data());
+         // The write is kept beside the request: its commit meets the writer.
+         if (st.ok()) st = scope.commit();
          sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
          sqlite3_close(db);
          return st;
@@ -229,19 +232,12 @@ std::vector<Case> cases() {
          RecordFile f(test_spec());
          return f.open("D:\\DATA\\..\\..\\ESCAPE.DAT", OpenMode::Output);
        }},
-      {"open input of a file nobody may read", "37",
+      {"open input of a line-sequential file nobody may read", "37",
        [](StatusTest& t) {
-         chmod(t.local("D/DATA/MAIN.DAT").c_str(), 0);
-         files::note_files_changed_outside();
-         RecordFile f(test_spec());
-         return f.open(kMain, OpenMode::Input);
-       }},
-      {"open i-o of a read-only file", "37",
-       [](StatusTest& t) {
-         chmod(t.local("D/DATA/MAIN.DAT").c_str(), 0444);
-         files::note_files_changed_outside();
-         RecordFile f(test_spec());
-         return f.open(kMain, OpenMode::InputOutput);
+         std::ofstream(t.local("D/DATA/OUT.TXT")) << "x\n";
+         chmod(t.local("D/DATA/OUT.TXT").c_str(), 0);
+         RecordFile f(FileSpec{Organization::LineSequential, 80, {}});
+         return f.open("D:\\DATA\\OUT.TXT", OpenMode::Input);
        }},
       {"open output of a read-only line-sequential file", "37",
        [](StatusTest& t) {
@@ -290,12 +286,6 @@ std::vector<Case> cases() {
          std::ofstream(t.local("D/DATA/TEXT.DAT")) << std::string(5000, 'x');
          RecordFile f(test_spec());
          return f.open("D:\\DATA\\TEXT.DAT", OpenMode::Input);
-       }},
-      {"open input of an indexed file that is still being made (no layout yet)", "35",
-       [](StatusTest& t) {
-         std::ofstream(t.local("D/DATA/NEW.DAT"));
-         RecordFile f(test_spec());
-         return f.open("D:\\DATA\\NEW.DAT", OpenMode::Input);
        }},
       {"open of a file that is open", "41",
        [](StatusTest&) {

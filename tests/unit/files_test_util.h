@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/files/record_file.h"
+#include "platform/files/root_store.h"
 #include "tests/sqlite_pragma.h"
 
 namespace ips::files::testing {
@@ -105,6 +106,35 @@ inline std::vector<std::string> scan(RecordFile& f, size_t limit = 1000) {
     out.push_back(prime_of(area));
   }
   return out;
+}
+
+// Makes a file missing ("35"), as a test does: the indexed file of that
+// Windows name goes from the root's store (a plain file from the disk).
+inline Status remove_indexed(std::string_view windows_name) { return remove_file(windows_name); }
+
+// Makes every file below the local folder `dir` missing: its indexed files go
+// from the root's store, the folder from the disk.
+inline void remove_folder(const std::filesystem::path& dir) {
+  Status st;
+  std::string why;
+  if (const std::shared_ptr<store::Store>& root = store::Store::of_root(&st, &why)) {
+    const std::string prefix = store::store_name(root->root(), dir.string()) + "/";
+    std::vector<std::string> names;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(root->path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* s = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT name FROM ips_files", -1, &s, nullptr) == SQLITE_OK)
+        while (sqlite3_step(s) == SQLITE_ROW) {
+          std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+          if (prefix.size() > 1 && name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
+        }
+      sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    for (const std::string& n : names) EXPECT_TRUE(root->remove_file(n, &why).ok()) << n << ": " << why;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 // Large records: 2,000 bytes, prime key at 0 (10 bytes), alternate key at

@@ -12,8 +12,8 @@
 #include "records/factura-servicios.h"
 #include "routines/billing/invoice-totals.h"
 #include "routines/billing/invoice-value-table-store.h"
+#include "tests/unit/files_test_util.h"
 #include "tests/unit/frame_request_util.h"
-#include "platform/files/file_stamps.h"
 
 namespace ips {
 namespace {
@@ -165,10 +165,7 @@ TEST_F(InvoiceTotals, StoreClearsTheListedClientsZzEntriesOneToThree) {
 
 TEST_F(InvoiceTotals, StoreOfAnInvoiceNotOnFileAndOfAMissingFile) {
   EXPECT_EQ(store("Q000099", {entry(2024, 1, 1)}), "00##");
-  std::string local;
-  ASSERT_TRUE(files::map_windows_name(kNumer, &local));
-  std::filesystem::remove(local);
-  files::note_files_changed_outside();
+  ASSERT_TRUE(files::testing::remove_indexed(kNumer).ok());
   EXPECT_EQ(store("Q000001", {entry(2024, 1, 1)}), "35#" + kNumer.substr(0, 70) + "#");
 }
 
@@ -339,10 +336,7 @@ TEST_F(InvoiceTotals, NumberRecordSaveWritesAMissingHeaderAndKeepsAPresentOne) {
   Record before = stored("Q000001");
   EXPECT_EQ(call(save("Q000001")), "00##");
   EXPECT_EQ(stored("Q000001").bytes(), before.bytes());
-  std::string local;
-  ASSERT_TRUE(files::map_windows_name(kUsuarios, &local));
-  std::filesystem::remove(local);
-  files::note_files_changed_outside();
+  ASSERT_TRUE(files::testing::remove_indexed(kUsuarios).ok());
   EXPECT_EQ(call(save("Q000003")), "35#" + kUsuarios.substr(0, 70) + "#");
 }
 

@@ -14,8 +14,8 @@
 #include "records/archivo-lotes.h"
 #include "records/movimiento-diario.h"
 #include "routines/postings/last-voucher-number.h"
+#include "tests/unit/files_test_util.h"
 #include "tests/unit/frame_request_util.h"
-#include "platform/files/file_stamps.h"
 
 namespace ips {
 namespace {
@@ -295,7 +295,7 @@ TEST_F(VoucherNumbering, TheLotsFileAndTheClassChooseTheJournal) {
 }
 
 TEST_F(VoucherNumbering, FailuresGiveTheStatusAndTheFileName) {
-  std::filesystem::remove_all(std::filesystem::path(files::config().root) / "DEMO" / "DATOS" / "EMPRESA" / "CONTROL");
+  files::testing::remove_folder(std::filesystem::path(files::config().root) / "DEMO" / "DATOS" / "EMPRESA" / "CONTROL");
   EXPECT_EQ(call([](Request& r) { return seven(r, " 9A", false); }), "35#" + kLots + "#" + fit(" 9A", 18) + "#");
   // Mode 2: both files under the alternative root.
   EXPECT_EQ(call([](Request& r) { return seven(r, " 9A", false, '2', "\\\\OTRO\\RAIZ"); }),
@@ -327,10 +327,7 @@ TEST_F(VoucherNumbering, EightParameterFormNumbersAndRecordsWithItsTags) {
   entry.assign(entries(kJournal).at(0));
   EXPECT_EQ(entry.str(m::CONSECUTIVO), "000009");
   EXPECT_EQ(entry.str(m::DETALLE), fit("RECIBOS DE CAJA PPAL", 50));
-  std::string lots_path;
-  ASSERT_TRUE(files::map_windows_name(kLots, &lots_path));
-  std::filesystem::remove(lots_path);
-  files::note_files_changed_outside();
+  ASSERT_TRUE(files::testing::remove_indexed(kLots).ok());
   EXPECT_EQ(call([&](Request& r) { return eight(r, true, "000000010"); }).substr(0, 20), "35#NOM-LOT-ECBL-LNK#");
   EXPECT_EQ(call([&](Request& r) { return eight(r, false, ""); }).substr(0, 3 + 35), "35#" + kLots.substr(0, 35));
 }

@@ -29,9 +29,9 @@
 #include "records/regcont.h"
 #include "routines/postings/posting-accounts.h"
 #include "routines/postings/voucher-posting.h"
+#include "tests/unit/files_test_util.h"
 #include "tests/unit/frame_request_util.h"
 #include "tests/unit/posting_root_util.h"
-#include "platform/files/file_stamps.h"
 
 namespace ips {
 namespace {
@@ -136,10 +136,7 @@ TEST_F(VoucherPostingRoutine, MissingVoucherAgreementAndFile) {
   voucher("015000322", "U000999", 5000000);  // no header: a blank agreement
   EXPECT_EQ(posting("015000322"), "01#NO EXISTE CONVENIO");
   EXPECT_TRUE(journal("1F500322").empty());
-  std::string local;
-  ASSERT_TRUE(files::map_windows_name(kControl + "KQ-ARCHTAR.DAT", &local));
-  std::filesystem::remove(local);
-  files::note_files_changed_outside();
+  ASSERT_TRUE(files::testing::remove_indexed(kControl + "KQ-ARCHTAR.DAT").ok());
   EXPECT_EQ(posting("015000322"), "35#" + kControl + "KQ-ARCHTAR.DAT");
 }
 
@@ -210,10 +207,7 @@ TEST_F(VoucherPostingRoutine, LinesInOneOpeningAreTheLinesOfOneOpeningEach) {
   EXPECT_EQ(journal("1F599998").size(), 35u);
   EXPECT_EQ(journal("1F599998"), journal("1F599997"));
 
-  std::string local;
-  ASSERT_TRUE(files::map_windows_name(kJournal, &local));
-  std::filesystem::remove(local);
-  files::note_files_changed_outside();
+  ASSERT_TRUE(files::testing::remove_indexed(kJournal).ok());
   EXPECT_EQ(write("599996", true, 0), "0 0");
 }
 
