@@ -3,7 +3,6 @@
 // a load that fails half way, then loaded again.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "records/archivo-terceros.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
+#include "tests/e2e/store_support.h"
 
 namespace ips::test {
 namespace {
@@ -94,14 +94,13 @@ TEST_F(ReceivablesLoad, TheRequestNamesABareFile) {
 // The headers file refuses (as a full disk or a failing file would) the
 // write of one invoice header, or writes every one again.
 void refuse_header(const std::string& key, bool refused) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(local(kHeaders).c_str(), &db), SQLITE_OK);
-  sqlite3_busy_timeout(db, 5000);
-  const std::string sql = refused ? "CREATE TRIGGER refused BEFORE INSERT ON records WHEN NEW.k0 = CAST('" + key +
-                                        "' AS BLOB) BEGIN SELECT RAISE(ABORT, 'refused'); END"
-                                  : "DROP TRIGGER refused";
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  sqlite3_close(db);
+  static std::vector<std::string> triggers;
+  if (refused) {
+    triggers = refuse_writes(kHeaders, key, 0, /*rewrites=*/false);
+  } else {
+    allow_writes(triggers);
+    triggers.clear();
+  }
 }
 
 // A load that fails after two steps of a thousand lines keeps the headers

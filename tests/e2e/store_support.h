@@ -1,0 +1,341 @@
+// The indexed files of a data root as its store holds them (root_store.h),
+// reached beside a running or killed host: a file set aside and put back
+// (as a file gone missing and found again), removed, looked for, its rows
+// read straight from the store, and a file made to refuse the writes of
+// one record.  A test never touches the store's file or a file's path on
+// disk for these: the store is one database for every file.
+//
+//   FileAside aside(kHoods);   // opens of the file answer "35"
+//   ... the request ...
+//   aside.put_back();          // (or the end of its scope) the file is there again
+//
+// A file that is not in the store (a sequential file, a work file of its
+// own) is set aside on disk, by its path.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/files/file_stamps.h"
+#include "platform/files/file_types.h"
+#include "platform/files/record_file.h"
+#include "platform/files/root_store.h"
+#include "tests/e2e/demo_support.h"
+
+namespace ips::test {
+
+namespace store_parts {
+
+// The tail a file's name takes while it is set aside.
+inline constexpr const char* kAside = ".ASIDE";
+
+inline std::string sql_text(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') out.push_back('\'');
+    out.push_back(c);
+  }
+  return out + "'";
+}
+
+// A blob literal of the bytes.
+inline std::string blob(std::string_view bytes) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out = "X'";
+  for (unsigned char c : bytes) {
+    out.push_back(hex[c >> 4]);
+    out.push_back(hex[c & 15]);
+  }
+  return out + "'";
+}
+
+// Every process of the system looks the store's catalogue up again.
+inline void catalogue_moved(const std::string& root) {
+  files::NameStamp(root + "/" + files::store::kStoreFile).changed();
+}
+
+inline const std::string& root_in_use() { return files::config().root; }
+
+// The name of a Windows name's file in the store of the root in use.
+inline std::string name_of(std::string_view windows_name) {
+  return files::store::store_name(root_in_use(), local(windows_name));
+}
+
+// A connection of its own to the store of `root`, for one statement or
+// transaction: it never folds the journal into the store at its close.
+class Db {
+ public:
+  explicit Db(const std::string& root, bool write) {
+    const std::string path = root + "/" + files::store::kStoreFile;
+    if (sqlite3_open_v2(path.c_str(), &db_, write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+      error_ = "cannot open " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "no memory");
+      sqlite3_close(db_);
+      db_ = nullptr;
+      return;
+    }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db_, 10000);
+  }
+  ~Db() { sqlite3_close(db_); }
+  Db(const Db&) = delete;
+  Db& operator=(const Db&) = delete;
+
+  bool ok() const { return db_ != nullptr; }
+  const std::string& error() const { return error_; }
+  sqlite3* get() { return db_; }
+
+  // Runs `sql`: "" when it went through, else why not.
+  std::string exec(const std::string& sql) {
+    if (!db_) return error_;
+    char* why = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &why) == SQLITE_OK) return "";
+    std::string out = why ? why : sqlite3_errmsg(db_);
+    sqlite3_free(why);
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return out + " (" + sql.substr(0, 200) + ")";
+  }
+
+  // The first column of each row of `sql`, as text.
+  std::vector<std::string> column(const std::string& sql) {
+    std::vector<std::string> out;
+    sqlite3_stmt* s = nullptr;
+    if (!db_ || sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return out;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      const void* p = sqlite3_column_blob(s, 0);
+      out.emplace_back(static_cast<const char*>(p ? p : ""), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+    }
+    sqlite3_finalize(s);
+    return out;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::string error_;
+};
+
+// The statements that remove the file of that name, its records, keys and
+// progress records.
+inline std::string removal(const std::string& name) {
+  const std::string id = "(SELECT id FROM ips_files WHERE name = " + sql_text(name) + ")";
+  return "DELETE FROM ips_keys WHERE file = " + id + "; DELETE FROM ips_records WHERE id BETWEEN " + id + " << " +
+         std::to_string(files::store::kIdShift) + " AND ((" + id + " + 1) << " +
+         std::to_string(files::store::kIdShift) + ") - 1; DELETE FROM ips_progress WHERE file = " + id +
+         "; DELETE FROM ips_files WHERE name = " + sql_text(name) + ";";
+}
+
+}  // namespace store_parts
+
+// Whether the store of `root` holds a file of that name (store_name).
+inline bool in_store(const std::string& root, const std::string& name) {
+  store_parts::Db db(root, false);
+  return !db.column("SELECT id FROM ips_files WHERE name = " + store_parts::sql_text(name)).empty();
+}
+
+// Whether the file of the Windows name is there: in the store, or on disk.
+inline bool file_there(std::string_view windows_name) { return files::file_exists(windows_name); }
+
+// Removes the file of the Windows name, from the store or from the disk.
+inline void remove_there(std::string_view windows_name) { files::remove_file(windows_name); }
+
+// Sets the file of the Windows name aside: every open of it by any process
+// then finds it missing.  False when there was no such file.  A file of the
+// store keeps its records under a name no program opens; any other file is
+// moved beside itself on disk.
+inline bool set_aside(std::string_view windows_name) {
+  using namespace store_parts;
+  const std::string& root = root_in_use();
+  const std::string name = name_of(windows_name);
+  if (!name.empty() && in_store(root, name)) {
+    Db db(root, true);
+    const std::string why = db.exec("BEGIN IMMEDIATE; " + removal(name + kAside) + " UPDATE ips_files SET name = " +
+                                    sql_text(name + kAside) + " WHERE name = " + sql_text(name) + "; COMMIT;");
+    EXPECT_EQ(why, "") << windows_name;
+    catalogue_moved(root);
+    return why.empty();
+  }
+  const std::string path = local(windows_name);
+  std::error_code ec;
+  std::filesystem::rename(path, path + ".aside", ec);
+  files::NameStamp(path).changed();
+  files::note_files_changed_outside();
+  return !ec;
+}
+
+// Puts a file set aside back under its name, in place of any file made
+// under that name meanwhile.
+inline void put_back(std::string_view windows_name) {
+  using namespace store_parts;
+  const std::string& root = root_in_use();
+  const std::string name = name_of(windows_name);
+  if (!name.empty() && in_store(root, name + kAside)) {
+    Db db(root, true);
+    EXPECT_EQ(db.exec("BEGIN IMMEDIATE; " + removal(name) + " UPDATE ips_files SET name = " + sql_text(name) +
+                      " WHERE name = " + sql_text(name + kAside) + "; COMMIT;"),
+              "")
+        << windows_name;
+    catalogue_moved(root);
+    files::NameStamp(local(windows_name)).changed();
+    return;
+  }
+  const std::string path = local(windows_name);
+  std::error_code ec;
+  if (!std::filesystem::exists(path + ".aside", ec)) return;
+  if (!name.empty() && in_store(root, name)) files::remove_file(windows_name);
+  std::filesystem::rename(path + ".aside", path, ec);
+  EXPECT_FALSE(ec) << path << ": " << ec.message();
+  files::NameStamp(path).changed();
+  files::note_files_changed_outside();
+}
+
+// A file set aside while the object lives (put_back ends it sooner).
+class FileAside {
+ public:
+  explicit FileAside(std::string windows_name) : name_(std::move(windows_name)) { on_ = set_aside(name_); }
+  ~FileAside() { put_back(); }
+  FileAside(const FileAside&) = delete;
+  FileAside& operator=(const FileAside&) = delete;
+  bool set() const { return on_; }
+  void put_back() {
+    if (!on_) return;
+    on_ = false;
+    ips::test::put_back(name_);
+  }
+
+ private:
+  std::string name_;
+  bool on_ = false;
+};
+
+// A file's rows as the store of `root` holds them, read straight from it
+// beside a running or killed host (a read transaction of its own, never a
+// checkpoint): its layout, its records in prime-key order, its progress
+// records.
+struct StoredRows {
+  bool found = false;
+  std::string error;                                      // why the store could not be read
+  uint32_t record_length = 0;
+  std::string keys;                                       // as ips_files keeps them
+  std::vector<std::string> records;                       // by prime key
+  std::vector<std::pair<std::string, std::string>> progress;  // name, line, by name
+};
+
+inline StoredRows stored_rows_named(const std::string& root, const std::string& name) {
+  using namespace store_parts;
+  StoredRows out;
+  Db db(root, false);
+  if (!db.ok()) {
+    out.error = db.error();
+    return out;
+  }
+  sqlite3* d = db.get();
+  sqlite3_exec(d, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* s = nullptr;
+  int64_t id = 0;
+  if (sqlite3_prepare_v2(d, "SELECT id, record_length, keys FROM ips_files WHERE name = ?1", -1, &s, nullptr) !=
+      SQLITE_OK) {
+    out.error = sqlite3_errmsg(d);
+    return out;
+  }
+  sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(s) == SQLITE_ROW) {
+    out.found = true;
+    id = sqlite3_column_int64(s, 0);
+    out.record_length = static_cast<uint32_t>(sqlite3_column_int64(s, 1));
+    out.keys = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+  }
+  sqlite3_finalize(s);
+  if (out.found) {
+    if (sqlite3_prepare_v2(d,
+                           "SELECT r.data FROM ips_keys k JOIN ips_records r ON r.id = k.id "
+                           "WHERE k.file = ?1 AND k.k = 0 ORDER BY k.v",
+                           -1, &s, nullptr) == SQLITE_OK) {
+      sqlite3_bind_int64(s, 1, id);
+      int rc;
+      while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const void* p = sqlite3_column_blob(s, 0);
+        out.records.emplace_back(static_cast<const char*>(p ? p : ""), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+      }
+      if (rc != SQLITE_DONE) out.error = sqlite3_errmsg(d);
+    } else {
+      out.error = sqlite3_errmsg(d);
+    }
+    sqlite3_finalize(s);
+    if (sqlite3_prepare_v2(d, "SELECT name, line FROM ips_progress WHERE file = ?1 ORDER BY name", -1, &s, nullptr) ==
+        SQLITE_OK) {
+      sqlite3_bind_int64(s, 1, id);
+      while (sqlite3_step(s) == SQLITE_ROW)
+        out.progress.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
+                                  reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_exec(d, "COMMIT", nullptr, nullptr, nullptr);
+  return out;
+}
+
+// The same for the file of a Windows name under the root in use.
+inline StoredRows stored_rows(std::string_view windows_name) {
+  return stored_rows_named(store_parts::root_in_use(), store_parts::name_of(windows_name));
+}
+
+// Makes the store refuse, as a full disk or a failing file would, every
+// write of a record of the file of the Windows name whose key number
+// `key_number` (0 the prime key) holds `key`, and with `rewrites` every
+// rewrite of it too: the commit that holds it fails whole.  Triggers of the
+// store itself (not TEMP: they hold for every connection), limited to the
+// file's range of record ids and the key's bytes.  Returns the triggers'
+// names, for allow_writes.
+inline std::vector<std::string> refuse_writes(std::string_view windows_name, std::string_view key, int key_number = 0,
+                                              bool rewrites = true) {
+  using namespace store_parts;
+  static std::atomic<int> made{0};
+  std::vector<std::string> names;
+  const std::string& root = root_in_use();
+  const std::string name = name_of(windows_name);
+  const StoredRows rows = stored_rows_named(root, name);
+  EXPECT_TRUE(rows.found) << windows_name << " is not in the store";
+  std::vector<files::KeySpec> keys;
+  files::store::decode_keys(rows.keys, &keys);
+  if (!rows.found || key_number < 0 || static_cast<size_t>(key_number) >= keys.size()) {
+    ADD_FAILURE() << windows_name << " has no key " << key_number;
+    return names;
+  }
+  const files::KeySpec& k = keys[static_cast<size_t>(key_number)];
+  const std::string id = "(SELECT id FROM ips_files WHERE name = " + sql_text(name) + ")";
+  const std::string shift = std::to_string(files::store::kIdShift);
+  const std::string when = "WHEN NEW.id BETWEEN " + id + " << " + shift + " AND ((" + id + " + 1) << " + shift +
+                           ") - 1 AND substr(NEW.data, " + std::to_string(k.offset + 1) + ", " +
+                           std::to_string(k.length) + ") = " + blob(key);
+  Db db(root, true);
+  const int n = ++made;
+  std::vector<std::string> ops = {"INSERT"};
+  if (rewrites) ops.push_back("UPDATE");
+  for (const std::string& op : ops) {
+    const std::string t = "test_refused_" + std::to_string(n) + "_" + op;
+    EXPECT_EQ(db.exec("CREATE TRIGGER " + t + " BEFORE " + op + " ON ips_records " + when +
+                      " BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              "");
+    names.push_back(t);
+  }
+  return names;
+}
+
+// Ends what refuse_writes made.
+inline void allow_writes(const std::vector<std::string>& triggers) {
+  if (triggers.empty()) return;
+  store_parts::Db db(store_parts::root_in_use(), true);
+  for (const std::string& t : triggers) EXPECT_EQ(db.exec("DROP TRIGGER IF EXISTS " + t), "");
+}
+
+}  // namespace ips::test
