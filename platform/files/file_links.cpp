@@ -47,7 +47,7 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
   Status st;
   FileLink* link = nullptr;
   bool fresh = false;
-  std::shared_ptr<store::Store> root = store::Store::of_root(&st, error);
+  const std::shared_ptr<store::Store>& root = store::Store::of_root(&st, error);
   if (!root) return st;
   const std::string name = store::store_name(root->root(), of.local);
   if (name.empty()) return fail(error, status::kMissing, "the name does not lead to a file below the data root");

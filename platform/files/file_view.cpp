@@ -16,7 +16,7 @@ bool view_now(std::string_view windows_name, FileView* out, const FileView* earl
   // A file of the root's store: its entry there, and the entry's stamp.
   Status opened;
   std::string why;
-  if (std::shared_ptr<store::Store> root = store::Store::of_root(&opened, &why)) {
+  if (const std::shared_ptr<store::Store>& root = store::Store::of_root(&opened, &why)) {
     if (std::shared_ptr<store::FileEntry> e = root->find(store::store_name(root->root(), out->local))) {
       out->device = e->identity.device;
       out->inode = e->identity.inode;

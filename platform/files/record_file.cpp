@@ -746,7 +746,7 @@ bool file_exists(std::string_view windows_name) {
   if (!map_windows_name(windows_name, &local)) return false;
   Status st;
   std::string error;
-  if (std::shared_ptr<store::Store> root = store::Store::of_root(&st, &error))
+  if (const std::shared_ptr<store::Store>& root = store::Store::of_root(&st, &error))
     if (root->find(store::store_name(root->root(), local))) return true;
   struct stat sb;
   return ::stat(local.c_str(), &sb) == 0 && S_ISREG(sb.st_mode);

@@ -312,8 +312,8 @@ void FileStore::end_held_read() {
 
 Status FileStore::attach_or_create(const FileSpec& spec) {
   if (exists()) return check_attach(spec);
+  // Made when missing: a request that makes it meanwhile keeps its records.
   made_ = true;
-  reset_ = true;
   layout_.record_length = spec.record_length;
   layout_.keys = spec.keys;
   alt_.assign(layout_.keys.size(), {});
@@ -895,7 +895,15 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
         if (rc != SQLITE_DONE) return sql_fail("laying the file out anew");
       }
     }
-    if (!entry_ || entry_->id != id || relayout_ || found_len != layout_.record_length || found_keys != keys_text) {
+    // The process's entry of the file when it knows it already (made by
+    // another request meanwhile): one entry a file, one counter of its
+    // sequences.
+    std::shared_ptr<FileEntry> known_entry = session_->store().find(name_);
+    if (known_entry && known_entry->id == id && known_entry->record_length == layout_.record_length &&
+        known_entry->keys_text == keys_text && known_entry != entry_) {
+      fresh = known_entry;
+    } else if (!entry_ || entry_->id != id || relayout_ || found_len != layout_.record_length ||
+               found_keys != keys_text) {
       fresh = std::make_shared<FileEntry>();
       fresh->id = id;
       fresh->name = name_;
@@ -915,7 +923,6 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
   // The sequences this request gave: a store written by another program
   // since this one last read or wrote the file's next sequence may hold
   // some of them already; they are then moved past what it holds, in order.
-  FileEntry* e = fresh ? fresh.get() : entry_.get();
   int64_t stored_next = 1, shift = 0;
   const bool dups = any_duplicates(layout_);
   if (dups && !new_seqs_.empty()) {
@@ -924,14 +931,30 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
     sqlite3_bind_int64(s, 1, id);
     if (sqlite3_step(s) == SQLITE_ROW) stored_next = sqlite3_column_int64(s, 0);
     sqlite3_reset(s);
-    int64_t known = 0;
-    if (entry_ && !reset_) {
-      std::lock_guard<std::mutex> l(entry_->seq_mutex);
-      known = entry_->stored_next_seq;
-    }
+    // The process's entry of the file, whose counter gave the sequences
+    // (none for a file the request made: it numbered its own from 1).
+    FileEntry* counter = fresh ? fresh.get() : entry_.get();
     const int64_t least = *std::min_element(new_seqs_.begin(), new_seqs_.end());
-    if ((reset_ || made_) && entry_ == nullptr) stored_next = 1;
-    if (!made_ && stored_next != known && least < stored_next) shift = stored_next - least;
+    const int64_t most = *std::max_element(new_seqs_.begin(), new_seqs_.end());
+    std::unique_lock<std::mutex> l;
+    int64_t known = 0;
+    if (counter) {
+      l = std::unique_lock<std::mutex>(counter->seq_mutex);
+      known = counter->stored_next_seq;
+    }
+    // Sequences that the store may hold already: a file made here numbered
+    // its own, and another program may have written the file since this
+    // one last read or wrote its next sequence.  They move past both what
+    // the store holds and what this process's counter gave out, in order.
+    const bool foreign = made_ ? !reset_ || entry_ == nullptr : (!reset_ && stored_next != known);
+    if (foreign) {
+      int64_t base = stored_next;
+      if (counter) base = std::max(base, counter->next_seq);
+      if (least < base) {
+        shift = base - least;
+        if (counter) counter->next_seq = std::max(counter->next_seq, most + shift + 1);
+      }
+    }
   }
   // Record ids: the next after the file's highest.
   int64_t next_id = 0;
@@ -1031,7 +1054,8 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
       int rc = key_row(ins_key, k, img.data, k == 0 ? 0 : img.seqs[k], rid);
       if (rc != SQLITE_DONE) {
         if ((rc & 0xff) == SQLITE_CONSTRAINT) {
-          *error = path_ + ": a key was taken by another program meanwhile";
+          *error = path_ + ": a key was taken by another program meanwhile (key " + std::to_string(k) + ", sequence " +
+                   std::to_string(k == 0 ? 0 : img.seqs[k]) + ", " + (made_ ? "made" : "there") + ", shift " + std::to_string(shift) + ")";
           return status::kPermanent;
         }
         return sql_fail("writing a key");
@@ -1056,9 +1080,23 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
   } else {
     committed_next_seq_ = dups ? stored_next : 0;
   }
+  // What the store holds of the next sequence is kept in the process's
+  // entry while this transaction holds the store's writer, so that the next
+  // commit of the file, of whichever request, compares with it; a commit
+  // that then fails puts it back.
+  seq_entry_ = fresh ? fresh : entry_;
+  if (seq_entry_ && committed_next_seq_ > 0) {
+    std::lock_guard<std::mutex> l(seq_entry_->seq_mutex);
+    kept_next_seq_ = seq_entry_->stored_next_seq;
+    seq_entry_->stored_next_seq = committed_next_seq_;
+    if (seq_entry_->next_seq != 0 && seq_entry_->next_seq < committed_next_seq_)
+      seq_entry_->next_seq = committed_next_seq_;
+  } else {
+    seq_entry_.reset();
+  }
   if (fresh) put->push_back(fresh);
   pending_entry_ = fresh;
-  (void)e;
+
   return status::kOk;
 }
 
@@ -1066,19 +1104,16 @@ void FileStore::after_commit(bool ok, uint64_t number) {
   end_walk();
   if (ok) {
     if (pending_entry_) {
-      if (entry_) pending_entry_->last_commit.store(entry_->last_commit.load());
+      if (entry_ && entry_ != pending_entry_) pending_entry_->last_commit.store(entry_->last_commit.load());
       entry_ = std::move(pending_entry_);
       session_->store().catalogue_changed({entry_}, {});
     }
-    if (entry_) {
-      if (number) entry_->last_commit.store(number, std::memory_order_release);
-      std::lock_guard<std::mutex> l(entry_->seq_mutex);
-      if (committed_next_seq_ > 0) {
-        entry_->stored_next_seq = committed_next_seq_;
-        if (entry_->next_seq != 0 && entry_->next_seq < committed_next_seq_) entry_->next_seq = committed_next_seq_;
-      }
-    }
+    if (entry_ && number) entry_->last_commit.store(number, std::memory_order_release);
   } else {
+    if (seq_entry_) {
+      std::lock_guard<std::mutex> l(seq_entry_->seq_mutex);
+      if (seq_entry_->stored_next_seq == committed_next_seq_) seq_entry_->stored_next_seq = kept_next_seq_;
+    }
     pending_entry_.reset();
     if (entry_) {
       layout_.record_length = entry_->record_length;
@@ -1097,6 +1132,7 @@ void FileStore::after_commit(bool ok, uint64_t number) {
   progress_.clear();
   new_seqs_.clear();
   committed_next_seq_ = 0;
+  seq_entry_.reset();
 }
 
 }  // namespace ips::files::store

@@ -214,6 +214,8 @@ class FileStore final : public IndexedStore {
   // it is a new one, and the next sequence the store holds.
   std::shared_ptr<FileEntry> pending_entry_;
   int64_t committed_next_seq_ = 0;
+  std::shared_ptr<FileEntry> seq_entry_;  // the entry whose kept next sequence the commit moved
+  int64_t kept_next_seq_ = 0;             // ... and what it held before
   std::string error_;
 };
 

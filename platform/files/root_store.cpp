@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <shared_mutex>
 #include <thread>
 
 #include "platform/files/durability.h"
@@ -318,8 +319,12 @@ namespace {
 
 struct Registry {
   std::mutex m;
+  // Moved whenever `store` is given up or replaced, so that what a thread
+  // keeps of it (of_root) is looked at again.
+  std::atomic<uint64_t> generation{1};
   std::string root;
   std::shared_ptr<Store> store;
+  uint64_t outside = 0;  // outside_changes() when the store was last looked at
 };
 Registry& registry() {
   static Registry* r = new Registry;
@@ -414,13 +419,28 @@ FileIdentity identity_of_path(const std::string& path) {
 
 }  // namespace
 
-std::shared_ptr<Store> Store::of_root(Status* st, std::string* error) {
+std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
   Registry& r = registry();
   std::lock_guard<std::mutex> l(r.m);
   const std::string& root = config().root;
   if (r.store && r.root == root) {
-    *st = status::kOk;
-    return r.store;
+    // Files replaced by other means (a root copied over the served one, as
+    // the tests do) are told through outside_changes(): a store file that is
+    // another one now is opened anew, and the sessions of the old one go
+    // at their next request.
+    const uint64_t w = outside_changes();
+    if (w == r.outside) {
+      *st = status::kOk;
+      return r.store;
+    }
+    r.outside = w;
+    struct stat now;
+    if (::stat(r.store->path().c_str(), &now) == 0 && static_cast<uint64_t>(now.st_ino) == r.store->identity().device) {
+      *st = status::kOk;
+      return r.store;
+    }
+    r.store.reset();
+    r.generation.fetch_add(1, std::memory_order_acq_rel);
   }
   if (root.empty()) {
     *st = status::kMissing;
@@ -466,8 +486,35 @@ std::shared_ptr<Store> Store::of_root(Status* st, std::string* error) {
   }
   r.root = root;
   r.store = s;
+  r.outside = outside_changes();
+  r.generation.fetch_add(1, std::memory_order_acq_rel);
   *st = status::kOk;
   return s;
+}
+
+// What a thread keeps of the registry: the store it had last, for as long as
+// the registry's generation, the runtime's root and the word of outside
+// changes stay, so that each open of a file costs no lock.
+const std::shared_ptr<Store>& Store::of_root(Status* st, std::string* error) {
+  struct Kept {
+    uint64_t generation = 0, outside = 0;
+    std::string root;
+    std::shared_ptr<Store> store;
+  };
+  static thread_local Kept kept;
+  Registry& r = registry();
+  const uint64_t g = r.generation.load(std::memory_order_acquire);
+  const uint64_t w = outside_changes();
+  if (kept.store && kept.generation == g && kept.outside == w && kept.root == config().root) {
+    *st = status::kOk;
+    return kept.store;
+  }
+  kept.store = open_root(st, error);
+  kept.generation = r.generation.load(std::memory_order_acquire);
+  kept.outside = w;
+  kept.root = config().root;
+  if (!kept.store) kept.generation = 0;
+  return kept.store;
 }
 
 std::shared_ptr<Store> Store::work_file(const std::string& path, bool fresh, Status* st, std::string* error) {
@@ -508,6 +555,7 @@ std::vector<std::pair<std::string, std::string>> Store::close_all() {
     std::lock_guard<std::mutex> l(r.m);
     s = std::move(r.store);
     r.root.clear();
+    r.generation.fetch_add(1, std::memory_order_acq_rel);
   }
   if (s) {
     std::vector<std::unique_ptr<Connection>> closing;
@@ -560,7 +608,7 @@ Status Store::load_catalogue(std::string* error) {
   Status st;
   std::unique_ptr<Connection> c;
   {
-    // m_ is held by the caller: a connection of its own, not the pool's.
+    // A connection of its own, not one of the pool's.
     sqlite3* db = nullptr;
     st = open_connection(&db, error, false);
     if (!st.ok()) {
@@ -604,7 +652,14 @@ Status Store::load_catalogue(std::string* error) {
 }
 
 std::shared_ptr<FileEntry> Store::find(const std::string& name) {
-  std::lock_guard<std::mutex> l(m_);
+  {
+    std::shared_lock<std::shared_mutex> l(catalogue_m_);
+    if (catalogue_stamp_.live() && catalogue_stamp_.now() == catalogue_word_) {
+      auto it = catalogue_.find(name);
+      return it == catalogue_.end() ? nullptr : it->second;
+    }
+  }
+  std::unique_lock<std::shared_mutex> l(catalogue_m_);
   if (!catalogue_stamp_.live()) catalogue_stamp_ = NameStamp(path_);
   NameStamp& word = catalogue_stamp_;
   const uint64_t w = word.live() ? word.now() : ~uint64_t{0} - 1;
@@ -618,7 +673,7 @@ std::shared_ptr<FileEntry> Store::find(const std::string& name) {
 
 void Store::catalogue_changed(const std::vector<std::shared_ptr<FileEntry>>& put, const std::vector<std::string>& gone) {
   if (put.empty() && gone.empty()) return;
-  std::lock_guard<std::mutex> l(m_);
+  std::unique_lock<std::shared_mutex> l(catalogue_m_);
   if (!catalogue_stamp_.live()) catalogue_stamp_ = NameStamp(path_);
   NameStamp& word = catalogue_stamp_;
   for (const std::string& g : gone) catalogue_.erase(g);

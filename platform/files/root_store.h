@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -138,7 +139,7 @@ class Store {
   // use: "30" with *error when it cannot be opened or made, "39" when the
   // root holds the indexed files of the older layout, a database a file,
   // which `ips-data convert` brings into the store.
-  static std::shared_ptr<Store> of_root(Status* st, std::string* error);
+  static const std::shared_ptr<Store>& of_root(Status* st, std::string* error);
   // The store of a work file at `path`, made anew (whatever lay there is
   // removed) or, with `fresh` false, opened as it stands.
   static std::shared_ptr<Store> work_file(const std::string& path, bool fresh, Status* st, std::string* error);
@@ -183,6 +184,7 @@ class Store {
 
  private:
   Store() = default;
+  static std::shared_ptr<Store> open_root(Status* st, std::string* error);
   Status open_connection(sqlite3** out, std::string* error, bool create);
   Status load_catalogue(std::string* error);
 
@@ -191,6 +193,7 @@ class Store {
   FileIdentity identity_;
   std::mutex m_;
   std::vector<std::unique_ptr<Connection>> idle_;
+  std::shared_mutex catalogue_m_;
   std::unordered_map<std::string, std::shared_ptr<FileEntry>> catalogue_;
   uint64_t catalogue_word_ = ~uint64_t{0};
   NameStamp catalogue_stamp_;  // moved by every program of the system that makes or removes a file
