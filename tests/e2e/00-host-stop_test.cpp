@@ -2,6 +2,7 @@
 // do: the host ends with its own status, the log names each request cut,
 // and what the cut requests stored is on file once.
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,13 +18,14 @@ namespace {
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
 // Waits until the host's log holds `what` n times (a request has reached
-// that point of its module).
+// that point of its module, the stop has cut them), a minute at most.
 bool wait_for(const Host& host, const std::string& what, size_t n) {
-  for (int i = 0; i < 2000; ++i) {
-    if (occurrences(host.log(), what) >= n) return true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (occurrences(host.log(), what) < n) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  return false;
+  return true;
 }
 
 // An invoice-detail line of the patient import: a new patient `id`.
@@ -40,7 +42,9 @@ std::string detail_line(int id) {
 // SIGTERM with the stop's wait shorter than the requests: one whose answer
 // waits on a flush to disk, one in its module holding the import file's
 // same-work turn, and an import of that file and another request waiting
-// for the turn.  The daemon is not stopped with a connection suspended: the
+// for the turn.  The flush and the holder last until the test lets them go,
+// once the stop has cut the four: however slow the machine, none of them
+// ends within the stop's wait.  The daemon is not stopped with a connection suspended: the
 // host exits with 1 (requests cut off), not by SIGABRT; the import, which
 // the stop waits for, stores its patients, and after a restart they are
 // on file once.
@@ -58,21 +62,29 @@ TEST(HostStop, TheWaitEndsWithRequestsOnAFlushAndOnAHold) {
   for (int i = 0; i < 300; ++i) lines.push_back(detail_line(82000000 + i));
   write_flat(import_file, lines);
 
+  // The file whose making lets the flush and the holder go.
+  const std::string release = host.folder() + "/release";
   std::vector<Response> answers(4);
   std::vector<std::thread> clients;
   auto post = [&](size_t i, std::string module, Fields fields) {
     clients.emplace_back([&, i, module, fields] { answers[i] = host.post(module, fields); });
   };
-  post(0, "form-echo", {{"fields", "f"}, {"f", "1"}, {"flush-ms", "5000"}});
+  post(0, "form-echo", {{"fields", "f"}, {"f", "1"}, {"flush-ms", "600000"}, {"until", release}});
   ASSERT_TRUE(wait_for(host, "form-echo: its answer waits for a flush", 1)) << host.log();
-  post(1, "form-echo", {{"fields", "h"}, {"h", "1"}, {"hold", import_file}, {"sleep-ms", "2000"}});
+  post(1, "form-echo", {{"fields", "h"}, {"h", "1"}, {"hold", import_file}, {"sleep-ms", "600000"},
+               {"until", release}});
   ASSERT_TRUE(wait_for(host, "form-echo: holding", 1)) << host.log();
   post(2, "patient-csv-import", {{"datosh", datosh({kCompany, "\\CONTROL\\"})}});
   ASSERT_TRUE(wait_for(host, "form-echo: the hold is waited for", 1)) << host.log();
   post(3, "form-echo", {{"fields", "w"}, {"w", "1"}, {"hold", import_file}});
   ASSERT_TRUE(wait_for(host, "form-echo: waiting for the hold", 2)) << host.log();
 
-  EXPECT_EQ(host.stop(), 1) << host.log();
+  int stopped = 0;
+  std::thread stop([&] { stopped = host.stop(); });
+  EXPECT_TRUE(wait_for(host, "ips-host: cut at the stop: ", 4)) << host.log();
+  { std::ofstream made(release); }
+  stop.join();
+  EXPECT_EQ(stopped, 1) << host.log();
   for (auto& t : clients) t.join();
   const std::string log = host.log();
   EXPECT_TRUE(has(log, "ips-host: 4 requests still running at stop\n")) << log;

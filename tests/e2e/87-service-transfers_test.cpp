@@ -5,11 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "records/archivo-pacientes.h"
 #include "records/movimiento-diario.h"
+#include "tests/e2e/at_once_support.h"
 #include "tests/e2e/invoice_transfer_support.h"
 
 namespace ips::test {
@@ -60,7 +60,9 @@ std::map<std::string, Record> single_file() {
 
 class ServiceTransfer : public DemoTest {
  public:
-  static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", "20240320120000"}}}); }
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20240320120000"}, {"lock-wait-ms", "600000"}}});
+  }
 
  protected:
   void SetUp() override {
@@ -75,11 +77,12 @@ class ServiceTransfer : public DemoTest {
                 to = "P000600", klass = "*", cost = "****", patient = "000000000000099", entity = "******",
                 date = "20240215", invoice = "";
   };
-  static Response transfer(const Ask& a) {
-    return post(kId, {{"datosh", items({})}, {"paso", a.step}, {"operador", "JEFE"}, {"numeracion", a.invoice},
+  static Response transfer(const Ask& a) { return post(kId, transfer_fields(a)); }
+  static Fields transfer_fields(const Ask& a) {
+    return {{"datosh", items({})}, {"paso", a.step}, {"operador", "JEFE"}, {"numeracion", a.invoice},
                       {"aproximar", "S"}, {"fecha", a.date}, {"origen", a.origin}, {"llave_ori", a.from},
                       {"destino", a.destination}, {"llave_des", a.to}, {"tipo", a.klass}, {"costo", a.cost},
-                      {"paciente", a.patient}, {"eps", a.entity}});
+                      {"paciente", a.patient}, {"eps", a.entity}};
   }
   static void expect_done(const Response& r) { expect_error_page(r, "00", "Proceso terminado", kId); }
 };
@@ -248,30 +251,37 @@ TEST_F(ServiceTransfer, RefusesATransferIntoTheInvoiceItScans) {
   expect_error_page(transfer(same), "KQ-2", "01", kId);
 }
 
+// Twelve transfers into one lot posted at once (a gather: they are in the
+// host together however busy the machine is) take twelve numbers, one
+// each.  Each holds the lot's entry from its first number to its end, so
+// the last waits for the eleven others: the host's record-lock wait is
+// made long enough that a busy machine does not end it.  A transfer's scan
+// reads the first voucher past its invoice for update, so the invoices
+// moved lie apart, a voucher of an invoice no transfer moves between them:
+// two neighbours moved at once would each wait for the other.
 TEST_F(ServiceTransfer, ConcurrentTransfersIntoOneLotTakeDistinctNumbers) {
+  constexpr int kTransfers = 12;
   std::vector<Record> vouchers;
-  for (int i = 0; i < 12; ++i)
+  for (int i = 0; i < 2 * kTransfers; ++i)
     vouchers.push_back(voucher("0140001" + digits(i, 2), "Q0001" + digits(i, 2), "20240305"));
   lay_class_files(vouchers);
   lot_entry("84", 500);
-  std::vector<std::string> codes(12);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < 12; ++i)
-    threads.emplace_back([&, i] {
-      Ask a;
-      a.from = "Q0001" + digits(i, 2);
-      codes[i] = error_page(transfer(a).body).statuscode;
-    });
-  for (std::thread& t : threads) t.join();
-  for (const std::string& c : codes) EXPECT_EQ(c, "00");
+  std::vector<Posting> postings;
+  for (int i = 0; i < kTransfers; ++i) {
+    Ask a;
+    a.from = "Q0001" + digits(2 * i, 2);
+    postings.push_back({kId, transfer_fields(a)});
+  }
+  for (const Response& r : post_each_at_once(host(), postings)) expect_done(r);
   auto dest = single_file();
-  EXPECT_EQ(dest.size(), 12u);
+  EXPECT_EQ(dest.size(), size_t{kTransfers});
   std::set<std::string> origins;
   for (auto& [key, r] : dest) {
     EXPECT_GT(key, "014000500");
+    EXPECT_LE(key, "014000512");
     origins.insert(r.str(fs::REFACTURA));
   }
-  EXPECT_EQ(origins.size(), 12u);
+  EXPECT_EQ(origins.size(), size_t{kTransfers});
   EXPECT_EQ(lot_entries("84").at(0).str(mv::CONSECUTIVO), "000512");
 }
 

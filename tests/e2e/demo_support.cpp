@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/common/settings.h"
 #include "platform/files/file_stamps.h"
@@ -112,9 +114,26 @@ ErrorPage error_page(const std::string& body) {
 std::vector<std::string> records_of(std::string_view name, const Layout& layout) {
   std::vector<std::string> out;
   files::RecordFile f(layout.spec());
-  if (!f.open(name, files::OpenMode::Input).ok()) return out;
+  // A host beside this program may be folding the file's journal in as the
+  // test reads: the engine's own retries of a read lock sleep, and on a
+  // busy machine or the fast clock of tests/fast-clock.sh (every sleep 600
+  // times shorter) they can run out before the host is done ("30").  The
+  // open is tried again for a while by the monotonic clock; a file that
+  // still cannot be read fails the test rather than reading as empty.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  files::Status opened = f.open(name, files::OpenMode::Input);
+  while (opened == files::status::kPermanent && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    opened = f.open(name, files::OpenMode::Input);
+  }
+  if (opened == files::status::kPermanent)
+    ADD_FAILURE() << "cannot read " << name << ": " << opened.str() << " " << f.error_detail();
+  if (!opened.ok()) return out;
   std::string rec(layout.length, ' ');
-  while (f.read_next(rec.data()).ok()) out.push_back(rec);
+  files::Status read;
+  while ((read = f.read_next(rec.data())).ok()) out.push_back(rec);
+  if (read == files::status::kPermanent)
+    ADD_FAILURE() << "cannot read " << name << " past " << out.size() << " records: " << f.error_detail();
   f.close();
   return out;
 }

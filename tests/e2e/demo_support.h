@@ -50,7 +50,8 @@ void expect_error_page(const Response& r, const std::string& code, const std::st
 void expect_error_page_of(const Response& r, std::string_view code, std::string_view text, std::string_view detail,
                           const std::string& what = "");
 
-// Records of a file under the root, in prime-key order (empty when missing).
+// Records of a file under the root, in prime-key order (empty when missing;
+// a file that cannot be read fails the test).
 std::vector<std::string> records_of(std::string_view windows_name, const Layout& layout);
 // The same records as Records of the layout.
 std::vector<Record> records_in(std::string_view windows_name, const Layout& layout);

@@ -563,8 +563,10 @@ TEST_F(WebCalls, AnswerPastAFewMegabytesGoesOnFromATemporaryFile) {
 
 // A page is looked at again at most once a second: a change shows within a
 // second, and the pages of the requests in between come from what was read.
+// That the second answer comes from what was read shows only when it comes
+// within the second of the look before it: on a busy machine that lets
+// more than a second pass between the two, the round is made again.
 TEST_F(WebCalls, ChangedTemplateIsReadAgainWithinASecond) {
-  pages.write("CAMBIA.ASPX", "one:{{datosrecibidos}}");
   auto answer = [&] {
     Request r(pages.path());
     EXPECT_EQ(r.init(), 0);
@@ -573,11 +575,28 @@ TEST_F(WebCalls, ChangedTemplateIsReadAgainWithinASecond) {
     return r.sent.body;
   };
   const auto past_a_second = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1050)); };
-  EXPECT_EQ(answer(), "one:x");
-  pages.write("CAMBIA.ASPX", "two:{{datosrecibidos}}");  // same size, new time
-  fs::last_write_time(fs::path(pages.path()) / "CAMBIA.ASPX",
-                      fs::file_time_type::clock::now() + std::chrono::seconds(5));
-  EXPECT_EQ(answer(), "one:x") << "looked at less than a second ago";
+  // Each write of the page its own modification time (same size, new time).
+  const auto written_at = fs::file_time_type::clock::now();
+  int writes = 0;
+  auto write = [&](const std::string& text) {
+    pages.write("CAMBIA.ASPX", text);
+    fs::last_write_time(fs::path(pages.path()) / "CAMBIA.ASPX", written_at + std::chrono::seconds(5 * ++writes));
+  };
+  using Clock = std::chrono::steady_clock;
+  bool within = false;
+  for (int round = 0; round < 20 && !within; ++round) {
+    write("one:{{datosrecibidos}}");
+    if (round > 0) past_a_second();
+    const Clock::time_point before_look = Clock::now();
+    EXPECT_EQ(answer(), "one:x");
+    write("two:{{datosrecibidos}}");
+    const std::string second = answer();
+    within = Clock::now() - before_look < std::chrono::milliseconds(1000);
+    if (within) {
+      EXPECT_EQ(second, "one:x") << "looked at less than a second ago";
+    }
+  }
+  ASSERT_TRUE(within) << "no two answers came within a second of each other";
   past_a_second();
   EXPECT_EQ(answer(), "two:x");
   // Renamed to another spelling, then removed: found again, then not at all.

@@ -10,6 +10,9 @@
 //             (as an import of it does) and keep it to the end; sleeping, it
 //             tells when another request first waits for it
 //   flush-ms  the answer waits on a flush to disk that takes that long
+//   until     a local path: the sleep and the flush end as soon as a file
+//             stands there (the test lets them go when it has seen what it
+//             needs), sleep-ms and flush-ms being the most they last
 // GetExtensionVersion and TerminateExtension say on stderr that they ran.
 #include <algorithm>
 #include <chrono>
@@ -21,6 +24,8 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 #include "platform/files/file_hold.h"
 #include "platform/files/journal_flush.h"
 #include "platform/web/cobw3.h"
@@ -28,6 +33,9 @@
 namespace {
 
 using namespace ips::web;
+
+// The file `path` stands (never for an empty path).
+bool released(const std::string& path) { return !path.empty() && ::access(path.c_str(), F_OK) == 0; }
 
 void put(char* area, size_t width, std::string_view text) {
   size_t n = std::min(width, text.size());
@@ -75,10 +83,11 @@ __attribute__((visibility("default"))) int HttpExtensionProc(IPS_ECB* ecb) {
   block.ecb = ecb;
   if (failed(COBW3_INIT(&block), "COBW3_INIT")) return 1;
 
-  std::string names, template_name, silent, sleep_ms, hold_name, flush_ms;
+  std::string names, template_name, silent, sleep_ms, hold_name, flush_ms, until;
   if (!value_of(&block, "fields", &names) || !value_of(&block, "template", &template_name) ||
       !value_of(&block, "silent", &silent) || !value_of(&block, "sleep-ms", &sleep_ms) ||
-      !value_of(&block, "hold", &hold_name) || !value_of(&block, "flush-ms", &flush_ms)) {
+      !value_of(&block, "hold", &hold_name) || !value_of(&block, "flush-ms", &flush_ms) ||
+      !value_of(&block, "until", &until)) {
     std::fprintf(stderr, "form-echo: COBW3_GET_VALUE failed\n");
     return 1;
   }
@@ -91,8 +100,10 @@ __attribute__((visibility("default"))) int HttpExtensionProc(IPS_ECB* ecb) {
   if (!flush_ms.empty()) {
     // A change of its own "written", whose flush takes flush-ms.
     const long ms = std::atol(flush_ms.c_str());
-    auto file = std::make_shared<ips::files::JournalFlush>("form-echo", [ms] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    auto file = std::make_shared<ips::files::JournalFlush>("form-echo", [ms, until] {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+      while (std::chrono::steady_clock::now() < end && !released(until))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
       return 0;
     });
     ips::files::note_unflushed(file, file->note_commit());
@@ -103,7 +114,7 @@ __attribute__((visibility("default"))) int HttpExtensionProc(IPS_ECB* ecb) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atol(sleep_ms.c_str()));
     // Holding, it tells when another request first waits for its hold.
     bool told = !hold.held();
-    while (std::chrono::steady_clock::now() < end) {
+    while (std::chrono::steady_clock::now() < end && !released(until)) {
       if (!told && hold.waited_for()) {
         std::fprintf(stderr, "form-echo: the hold is waited for\n");  // tests wait for this line
         told = true;
