@@ -1,6 +1,6 @@
 // A journal that reaches the file-size limit: a child process whose
-// RLIMIT_FSIZE (with SIGXFSZ ignored) lets the data file hold its records but
-// not a journal of all the commits since the last fold.  A write or commit
+// RLIMIT_FSIZE (with SIGXFSZ ignored) lets the root's store hold its records
+// but not a journal of all the commits since the last fold.  A write or commit
 // that finds no room folds the journal and tries once more: while something
 // keeps the journal from being folded (a reader of an older state of the
 // file) writes answer "30"; once it goes they answer "00" again, in the same
@@ -75,7 +75,7 @@ std::string child_run(const std::string& path, std::string* fills) {
   // being folded: the writes answer "30" once the journal is full.
   sqlite3* reader = nullptr;
   if (sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-      sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM records", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM ips_records", nullptr, nullptr, nullptr) != SQLITE_OK) {
     sqlite3_close(reader);
     return out + "the reader cannot read\n";
   }
@@ -114,7 +114,7 @@ std::string child_run(const std::string& path, std::string* fills) {
 }
 
 TEST_F(JournalFullTest, AFullJournalIsFoldedAndWritesGoOnOnceItCanBe) {
-  const std::string path = local("D/DATA/FULL.DAT");
+  const std::string path = local(store::kStoreFile);  // the root's store holds the file
   ChildReport child;
   run_under_file_limit(
       kLimit,

@@ -275,6 +275,7 @@ class HostileNamesTest : public FilesTest {
       ASSERT_TRUE(f.close().ok());
     }
     std::ofstream(base_ + "/CANARY/NOTE.TXT") << "canary\n";
+    close_all();  // the canary's store whole, its journal folded in
     RuntimeConfig inside = config();
     inside.root = root_;
     configure(inside);  // closes the connection to the canary's file
@@ -342,7 +343,14 @@ TEST_F(HostileNamesTest, EveryNameMapsInsideTheRootOrIsRefused) {
       {"~\\..\\X.DAT", true},
       {"\\\\SRV\\SHARE:\\X.DAT", true},
   };
-  const auto canary_before = listing(base_ + "/CANARY");
+  // The canary's indexed file is in the store of the folder beside the root.
+  auto canary = [this] {
+    auto out = listing(base_ + "/CANARY");
+    for (const auto& [path, what] : listing(base_))
+      if (path.rfind(base_ + "/" + store::kStoreFile, 0) == 0) out[path] = what;
+    return out;
+  };
+  const auto canary_before = canary();
   const std::string canonical_root = std::filesystem::canonical(root_).string() + "/";
   for (const auto& [name, mapped] : names) {
     SCOPED_TRACE(::testing::PrintToString(name));
@@ -374,11 +382,11 @@ TEST_F(HostileNamesTest, EveryNameMapsInsideTheRootOrIsRefused) {
       }
     }
   }
-  EXPECT_EQ(listing(base_ + "/CANARY"), canary_before);
+  EXPECT_EQ(canary(), canary_before);
   std::vector<std::string> beside;
   for (const auto& e : std::filesystem::directory_iterator(base_)) beside.push_back(e.path().filename().string());
   std::sort(beside.begin(), beside.end());
-  EXPECT_EQ(beside, (std::vector<std::string>{"CANARY", "root"}));
+  EXPECT_EQ(beside, (std::vector<std::string>{store::kStoreFile, "CANARY", "root"}));
 }
 
 }  // namespace

@@ -105,7 +105,6 @@ TEST_F(WorkFileTest, AWorkFileHasNothingBesideItAndIsTheRequestsAlone) {
     RequestScope next;
     EXPECT_EQ(primes_in(kWork), (std::vector<std::string>{"00000001", "00000003"}));
   }
-  EXPECT_EQ(journal_kind(), 2);  // a plain open gives it the usual journal
 }
 
 // What was under the name before is not read: a file of other bytes (left
@@ -150,8 +149,8 @@ TEST_F(WorkFileTest, TheOpenForOutputMakesTheFileAnewWhateverWasThere) {
 
 // The mark is for one open for output of one request: an output open in a
 // later request, or a second one after the work file's connection was let
-// go of, is a plain one (the file gets the usual journal), and a mark that
-// no open used ends with its request.
+// go of, is a plain one (the file is one of the root's store, nothing under
+// its own name on disk), and a mark that no open used ends with its request.
 TEST_F(WorkFileTest, TheMarkEndsWithItsOpenOrItsRequest) {
   {
     RequestScope marked_only;
@@ -164,7 +163,7 @@ TEST_F(WorkFileTest, TheMarkEndsWithItsOpenOrItsRequest) {
     ASSERT_TRUE(out.write(rec("00000001").data()).successful());
     ASSERT_TRUE(out.close().ok());
   }
-  EXPECT_EQ(journal_kind(), 2);
+  EXPECT_EQ(journal_kind(), -1);
   {
     RequestScope request;
     take_as_work_file(kWork);
@@ -177,7 +176,7 @@ TEST_F(WorkFileTest, TheMarkEndsWithItsOpenOrItsRequest) {
     ASSERT_TRUE(second.open(kWork, OpenMode::Output).ok());
     ASSERT_TRUE(second.write(rec("00000002").data()).successful());
     ASSERT_TRUE(second.close().ok());
-    EXPECT_EQ(journal_kind(), 2);
+    EXPECT_EQ(journal_kind(), -1);
   }
 }
 

@@ -233,7 +233,8 @@ TEST_F(FileCalls, ErrorProcedureTakesEveryZeroStatusAsDone) {
 // A file the request removes at its end is its own work file: made for
 // output with its journal in memory (the file's header says so; nothing
 // lies beside it), and gone when the File ends.  A file of the same
-// description that stays is made with the write-ahead journal.
+// description that stays is one of the root's store, nothing under its own
+// name on disk.
 TEST_F(FileCalls, AFileRemovedAtTheEndIsMadeAsAWorkFile) {
   const std::string work = root_ + "/D/DATA/W.DAT", kept = root_ + "/D/DATA/T.DAT";
   auto journal_kind = [](const std::string& path) {
@@ -256,12 +257,12 @@ TEST_F(FileCalls, AFileRemovedAtTheEndIsMadeAsAWorkFile) {
     EXPECT_EQ(journal_kind(work), 1);
     EXPECT_FALSE(std::filesystem::exists(work + "-wal"));
     EXPECT_FALSE(std::filesystem::exists(work + "-journal"));
-    EXPECT_EQ(journal_kind(kept), 2);
+    EXPECT_FALSE(std::filesystem::exists(kept));
     w.open_io();
     EXPECT_TRUE(w.read_by_key("A1"));
   }
   EXPECT_FALSE(std::filesystem::exists(work));
-  EXPECT_TRUE(std::filesystem::exists(kept));
+  EXPECT_TRUE(files::file_exists(kName));
 }
 
 }  // namespace

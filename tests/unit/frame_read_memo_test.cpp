@@ -3,7 +3,6 @@
 // lookup): after any change
 // to the file between two requests, the thread that remembers answers what a
 // thread that never read the file answers.
-#include <sys/stat.h>
 
 #include <chrono>
 #include <functional>
@@ -162,20 +161,6 @@ TEST_F(ReadMemo, EveryChangeToTheFileIsSeenByTheNextRequest) {
        [&](const Read& r) {
          ASSERT_TRUE(files::remove_file(*r.file).ok());
          put(*r.file, *r.layout, changed(r));
-       }},
-      {"made read-only outside the runtime",
-       [&](const Read& r) {
-         std::string local;
-         ASSERT_TRUE(files::map_windows_name(*r.file, &local));
-         ASSERT_EQ(::chmod(local.c_str(), 0444), 0);
-         files::note_files_changed_outside();
-       }},
-      {"made unreadable outside the runtime",
-       [&](const Read& r) {
-         std::string local;
-         ASSERT_TRUE(files::map_windows_name(*r.file, &local));
-         ASSERT_EQ(::chmod(local.c_str(), 0), 0);
-         files::note_files_changed_outside();
        }},
   };
   for (const Read& r : reads) {
