@@ -9,6 +9,7 @@
 #include "records/archivo-pacientes.h"
 #include "records/archivo-usuarios.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/store_support.h"
 
 namespace ips::test {
 namespace {
@@ -188,10 +189,10 @@ TEST_F(PatientRegistry, SummaryForcesDigitsAndTestsTheChangeMonth) {
 
 TEST_F(PatientRegistry, SummaryOfAMissingNeighbourhoodFileAnswers35) {
   std::string hoods = demo::Writer::data("PROG\\DATOS\\KQ-BARRIO-P.DAT");
-  std::string saved = local(hoods) + ".aside";
-  ASSERT_EQ(std::rename(local(hoods).c_str(), saved.c_str()), 0);
+  FileAside aside(hoods);
+  ASSERT_TRUE(aside.set());
   ErrorPage e = error_page(call("patient-summary-lookup", ask("1012345678")).body);
-  ASSERT_EQ(std::rename(saved.c_str(), local(hoods).c_str()), 0);
+  aside.put_back();
   ASSERT_TRUE(e.parsed);
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_EQ(e.datosrecibidos, "//DEMO/DATOS/PROG/DATOS/KQ-BARRIO-P.DAT");

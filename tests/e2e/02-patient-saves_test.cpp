@@ -16,6 +16,7 @@
 #include "records/archivo-pacientes.h"
 #include "records/archivo-usunet.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/store_support.h"
 
 namespace ips::test {
 namespace {
@@ -198,12 +199,12 @@ TEST_F(PatientSaves, SavesAnswerTheirErrors) {
   EXPECT_EQ(q.statuscode, "35");
   EXPECT_EQ(q.programa_id, "intake-sheet USU");
   // A missing patient file is not created by a save.
-  std::string aside = local(patient_file()) + ".aside";
-  ASSERT_EQ(std::rename(local(patient_file()).c_str(), aside.c_str()), 0);
+  FileAside aside(patient_file());
+  ASSERT_TRUE(aside.set());
   ErrorPage p = error_page(call("patient-record-save-checked", datosh({kSession, kCompany, "01", "2", "", "7", "NUEVO"})).body);
   ErrorPage u = error_page(post("patient-quick-update", {{"datosh", datosh({kSession, kCompany, "01"})}, {"id_paci", "Q"}}).body);
   bool created = files::file_exists(patient_file());
-  ASSERT_EQ(std::rename(aside.c_str(), local(patient_file()).c_str()), 0);
+  aside.put_back();
   EXPECT_EQ(p.statuscode, "35");
   EXPECT_EQ(p.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-PACIE.DAT");
   EXPECT_EQ(p.programa_id, "patient-record-save-checked");

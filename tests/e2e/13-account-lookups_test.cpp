@@ -23,6 +23,7 @@
 #include "records/archivo-usuarios.h"
 #include "records/archivo-usunet.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/store_support.h"
 
 namespace ips::test {
 namespace {
@@ -296,15 +297,13 @@ TEST_F(AccountLookups, AMissingFileIs35WithItsName) {
   };
   for (const Missing& m : missing) {
     SCOPED_TRACE(m.module);
-    const std::string kept = local(m.file) + ".kept";
-    std::rename(local(m.file).c_str(), kept.c_str());
+    FileAside kept(m.file);
     ErrorPage e = error_page(call(m.module, request_of({m.module, {"A"}, ""})).body);
     ASSERT_TRUE(e.parsed);
     EXPECT_EQ(e.statuscode, "35");
     EXPECT_EQ(e.datosrecibidos, m.shown);
     EXPECT_EQ(e.programa_id, m.module);
     EXPECT_FALSE(files::file_exists(m.file));
-    std::rename(kept.c_str(), local(m.file).c_str());
   }
 }
 

@@ -13,6 +13,7 @@
 #include "records/factura-servicios.h"
 #include "vouchers/voucher_file.h"
 #include "tests/e2e/remittance_support.h"
+#include "tests/e2e/store_support.h"
 #include "platform/files/file_stamps.h"
 
 namespace ips::test {
@@ -105,12 +106,9 @@ TEST_F(EInvoiceDispatchList, AStoredStarStaysAStarAndTheListHoldsAtMost3000) {
 
 TEST_F(EInvoiceDispatchList, MissingFilesAreAnsweredEvenThoseNotRead) {
   for (const std::string& file : {kDispatches, demo::Writer::company(rec::ARCHIVO_ENVIOS.default_name)}) {
-    const std::string kept = local(file) + ".kept";
-    std::filesystem::rename(local(file), kept);
-    files::note_files_changed_outside();
+    FileAside kept(file);
     ErrorPage p = error_page(list("20300601", "6", "0").body);
-    std::filesystem::rename(kept, local(file));
-    files::note_files_changed_outside();
+    kept.put_back();
     EXPECT_EQ(p.statuscode, "35") << file;
     EXPECT_EQ(p.programa_id, "einvoice-dispatch") << file;
   }
