@@ -1,7 +1,6 @@
 // A power cut inside the commit of a request of two files.  The requests
 // run in a child program (this test program started again, the child test
-// below) whose indexed files and commit log lie on the test store of
-// unsynced writes, so that its kill -9 leaves on disk what a power cut at
+// below) whose root's store lies on the test store of unsynced writes, so that its kill -9 leaves on disk what a power cut at
 // that instant would: what was synced, nothing after it.  The next start
 // then opens the root's store on the real files (SQLite reads its journal).
 //
@@ -14,8 +13,7 @@
 // - At each instant: a sequence of requests (two-file, then a one-file
 //   commit to the first file that flushes it and the first request's part
 //   with it, then two-file again) is cut at each change it counts, one run
-//   per change (the entry on disk and no file; one file committed; one
-//   file on disk and the other not; the answer given).
+//   per change (the commit's transaction written, synced, answered).
 // - At once: eight clerks commit as fast as they can and the child is cut
 //   at a moment of the parent's choosing, several rounds.
 #include <fcntl.h>
@@ -194,6 +192,13 @@ std::vector<std::string> run_child(const std::string& root, const std::string& m
 
 class PowerCutCommit : public FilesTest {
  protected:
+  // The root emptied for the next run: the store closed in this process
+  // first, so that nothing of it is written to the files removed.
+  void fresh_root() {
+    close_all();
+    std::filesystem::remove_all(local("D"));
+    for (const char* tail : {"", "-wal", "-shm"}) std::filesystem::remove(root_ + "/" + store::kStoreFile + tail);
+  }
   // After the cut: the shared indexes go with the power, and the start
   // opens the store.  Then the checks.
   void expect_whole(const std::vector<std::string>& answered, const std::string& what, std::vector<std::string>* said) {
@@ -226,8 +231,7 @@ class PowerCutCommit : public FilesTest {
 TEST_F(PowerCutCommit, ACutAtEachInstantOfASequenceOfCommitsLeavesEachRequestWholeOrAbsent) {
   int completed = 0;
   for (uint64_t at = 1; at < 200; ++at) {
-    std::filesystem::remove_all(local("D"));
-    for (const char* tail : {"", "-wal", "-shm"}) std::filesystem::remove(root_ + "/" + store::kStoreFile + tail);
+    fresh_root();
     lay(root_);
     bool ended = false;
     const std::vector<std::string> answered = run_child(root_, "sequence", at, 0, &ended);
@@ -254,8 +258,7 @@ TEST_F(PowerCutCommit, ACutAmongEightClerksLosesNoAnsweredRequestAndHalvesNone) 
   size_t answered_all = 0;
   int completed = 0;
   for (int round = 0; round < 6; ++round) {
-    std::filesystem::remove_all(local("D"));
-    for (const char* tail : {"", "-wal", "-shm"}) std::filesystem::remove(root_ + "/" + store::kStoreFile + tail);
+    fresh_root();
     lay(root_);
     bool ended = false;
     const int cut_ms = 20 + static_cast<int>(pick() % 200);
