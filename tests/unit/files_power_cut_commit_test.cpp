@@ -1,7 +1,8 @@
 // A power cut inside the commit of a request of two files.  The requests
 // run in a child program (this test program started again, the child test
-// below) whose root's store lies on the test store of unsynced writes, so that its kill -9 leaves on disk what a power cut at
-// that instant would: what was synced, nothing after it.  The next start
+// below) whose root's store lies on the test store of unsynced writes, so
+// that its kill -9 leaves on disk what a power cut at that instant would:
+// what was synced, nothing after it.  The next start
 // then opens the root's store on the real files (SQLite reads its journal).
 //
 // Every request writes its own record to its files (both, or one: the first
