@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -112,16 +114,20 @@ TEST_P(GroupCommit, EachCommitIsAnsweredAfterAFlushThatBeganAfterItAndFlushesAre
 INSTANTIATE_TEST_SUITE_P(Waits, GroupCommit,
                          ::testing::Values(Wait::kOnItsThread, Wait::kLeftToAFlushingThread));
 
-TEST(GroupCommitFailure, AFailedFlushFailsTheCommitsItCoveredAndTheNextFlushServesTheRest) {
-  std::atomic<int> calls{0};
-  auto journal = std::make_shared<JournalFlush>("failing journal", [&] { return ++calls == 1 ? EIO : 0; });
-  const uint64_t first = journal->note_commit();
-  const std::string why = journal->wait(first);
-  EXPECT_NE(why.find("could not be flushed"), std::string::npos) << why;
-  EXPECT_NE(why.find("failing journal"), std::string::npos) << why;
-  const uint64_t second = journal->note_commit();
-  EXPECT_EQ(journal->wait(second), "");
-  EXPECT_EQ(calls.load(), 2);
+// A sync of the journal that fails stops the process at once: nothing that
+// waited for it is answered (neither done, which the disk may not hold, nor
+// failed, which the next start may find there).
+TEST(GroupCommitFailure, AFailedFlushStopsTheProcessAnsweringNothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto journal = std::make_shared<JournalFlush>("failing journal", [] { return EIO; });
+        const uint64_t first = journal->note_commit();
+        const std::string why = journal->wait(first);
+        std::fprintf(stderr, "answered: %s\n", why.c_str());
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(kSyncFailedExit), "the journal of failing journal could not be synced");
 }
 
 class GroupCommitFiles : public FilesTest {
