@@ -1,6 +1,6 @@
 // The connections the runtime keeps idle from one request to the next: a
 // file removed, replaced or renamed under one is seen at once, the purges (a
-// removal, a new data root, the journal folded in at shutdown) close them
+// new data root, the journal folded in at shutdown) close them
 // whichever thread used them last, an idle connection holds no read or lock
 // of the request that used it, and a thread that ends leaves none that the
 // purges miss.
@@ -123,22 +123,16 @@ TEST_F(IdleConnectionsTest, AFileChangedUnderAnIdleConnectionIsReadAsItStandsNow
   }
 }
 
-// Each purge closes the idle connections, the calling thread's and
-// another's alike: nothing is left open on a removed file, on the old
-// data root, or at shutdown.
+// Each purge closes the idle connections to the root's store, the calling
+// thread's and another's alike: nothing is left open on the old data root,
+// or at shutdown.
 TEST_F(IdleConnectionsTest, PurgesCloseTheIdleConnectionsOfEveryThread) {
-  const std::string a = local("D/DATA/A.DAT");
+  const std::string a = local(store::kStoreFile);
   auto keep_on_two_threads = [&] {
     make("D:\\DATA\\A.DAT", "K1", "FIRST");
     std::thread([&] { EXPECT_EQ(read_in_request("D:\\DATA\\A.DAT", "K1"), "FIRST"); }).join();
     EXPECT_EQ(read_in_request("D:\\DATA\\A.DAT", "K1"), "FIRST");
   };
-
-  // This test's thread keeps its connection and is still running.
-  keep_on_two_threads();
-  ASSERT_GT(descriptors_on(a), 0);
-  ASSERT_TRUE(remove_file("D:\\DATA\\A.DAT").ok());
-  EXPECT_EQ(descriptors_on(a), 0) << "a connection to the removed file stayed open";
 
   // Shutdown: every connection closes, the last one folding the journal in.
   keep_on_two_threads();
@@ -153,6 +147,7 @@ TEST_F(IdleConnectionsTest, PurgesCloseTheIdleConnectionsOfEveryThread) {
   EXPECT_EQ(read_in_request("D:\\DATA\\A.DAT", "K1"), "SECOND");
 
   // A new data root.
+  ASSERT_TRUE(remove_file("D:\\DATA\\A.DAT").ok());
   keep_on_two_threads();
   ASSERT_GT(descriptors_on(a), 0);
   const std::string other = root_ + "-other";
@@ -160,8 +155,9 @@ TEST_F(IdleConnectionsTest, PurgesCloseTheIdleConnectionsOfEveryThread) {
   RuntimeConfig c;
   c.root = other;
   configure(c);
-  EXPECT_EQ(descriptors_on(a), 0) << "a connection into the old root stayed open";
   EXPECT_EQ(read_in_request("D:\\DATA\\A.DAT", "K1"), "open 35");
+  EXPECT_EQ(descriptors_on(a), 0) << "a connection into the old root stayed open";
+  close_all();
   std::error_code ec;
   std::filesystem::remove_all(other, ec);
 }
@@ -188,15 +184,15 @@ TEST_F(IdleConnectionsTest, AnIdleConnectionHoldsNoReadNorLockOfTheRequestThatUs
 
 // A thread that ends leaves its idle connections where the purges find them.
 TEST_F(IdleConnectionsTest, AThreadThatEndsLeavesNoConnectionThePurgesMiss) {
-  const std::string a = local("D/DATA/A.DAT");
+  const std::string a = local(store::kStoreFile);
   make("D:\\DATA\\A.DAT", "K1", "FIRST");
   close_all();
   for (int i = 0; i < 4; ++i)
     std::thread([&] { EXPECT_EQ(read_in_request("D:\\DATA\\A.DAT", "K1"), "FIRST"); }).join();
   EXPECT_EQ(read_in_request("D:\\DATA\\A.DAT", "K1"), "FIRST");
-  ASSERT_TRUE(remove_file("D:\\DATA\\A.DAT").ok());
+  EXPECT_TRUE(close_all().empty());
   EXPECT_EQ(descriptors_on(a), 0) << "a connection of an ended thread stayed open";
-  EXPECT_EQ(read_in_request("D:\\DATA\\A.DAT", "K1"), "open 35");
+  EXPECT_EQ(read_in_request("D:\\DATA\\A.DAT", "K1"), "FIRST");
 }
 
 // More files in one request than a thread's share of the idle connections
