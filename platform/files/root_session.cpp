@@ -205,21 +205,30 @@ Status Session::commit(std::string* error) {
   stamps.reserve(changed_.size());
   for (FileStore* f : changed_)
     if (f->entry()) stamps.emplace_back(f->entry()->identity);
+  // The requests of this process take the store's writer in turn, queued
+  // on a mutex (a program beside, through SQLite's own lock and its busy
+  // wait): the writer is held for the writes and the COMMIT alone, no sync.
+  std::unique_lock<std::mutex> writer(store_->writer());
   for (FileStamp& s : stamps) s.before_commit();
   st = apply(error);
   if (st.ok()) {
-    int rc = sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
+    sqlite3_stmt* done = c->get(Connection::kCommit);
+    int rc = done ? sqlite3_step(done) : SQLITE_ERROR;
+    if (done) sqlite3_reset(done);
+    if (rc != SQLITE_DONE) {
       *error = std::string("committing: ") + sqlite3_errmsg(c->db);
+      if ((sqlite3_errcode(c->db) & 0xff) == SQLITE_FULL) *error += " (the disk is full)";
       st = status::kPermanent;
     }
   }
   if (!st.ok()) {
     if (!sqlite3_get_autocommit(c->db)) sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    writer.unlock();
     for (FileStamp& s : stamps) s.after_commit();
     rollback();
     return st;
   }
+  writer.unlock();
   const uint64_t n = store_->next_commit();
   for (FileStore* f : changed_) f->after_commit(true, n);
   changed_.clear();

@@ -4,6 +4,7 @@
 #include "platform/files/root_store.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -331,13 +333,86 @@ Registry& registry() {
   return *r;
 }
 
+// SQLite's process-wide settings, made once before its first use.  Each
+// connection is used by one thread at a time (a request's session, or the
+// pool between requests), so SQLite keeps no mutex of its own per
+// connection; and it keeps no count of the memory it uses, a count that
+// every allocation of every connection would otherwise update under one
+// mutex.  When SQLite was started already (by a test that opened a
+// database itself, say) these settings are refused and its defaults stay,
+// which is slower and as correct.  SQLite's mutexes are glibc's adaptive
+// ones, which spin a little before they sleep: what SQLite guards with them
+// is short (the shared-memory locks of the store's WAL index, taken by every
+// read and every commit), and under load a thread that sleeps on such a
+// mutex costs the system more than the wait.
+constexpr int kStaticMutexes = 12;  // SQLITE_MUTEX_STATIC_MAIN .. STATIC_VFS3
+
+}  // namespace
+}  // namespace ips::files::store
+
+struct sqlite3_mutex {
+  pthread_mutex_t m;
+};
+
+namespace ips::files::store {
+namespace {
+
+sqlite3_mutex g_static_mutexes[kStaticMutexes];
+
+void init_mutex(sqlite3_mutex* p, bool recursive) {
+  pthread_mutexattr_t a;
+  pthread_mutexattr_init(&a);
+  pthread_mutexattr_settype(&a, recursive ? PTHREAD_MUTEX_RECURSIVE : PTHREAD_MUTEX_ADAPTIVE_NP);
+  pthread_mutex_init(&p->m, &a);
+  pthread_mutexattr_destroy(&a);
+}
+
+int mutex_init() {
+  for (auto& m : g_static_mutexes) init_mutex(&m, false);
+  return SQLITE_OK;
+}
+int mutex_end() { return SQLITE_OK; }
+sqlite3_mutex* mutex_alloc(int type) {
+  if (type == SQLITE_MUTEX_FAST || type == SQLITE_MUTEX_RECURSIVE) {
+    auto* p = static_cast<sqlite3_mutex*>(std::malloc(sizeof(sqlite3_mutex)));
+    if (p) init_mutex(p, type == SQLITE_MUTEX_RECURSIVE);
+    return p;
+  }
+  int i = type - 2;
+  if (i < 0 || i >= kStaticMutexes) return nullptr;
+  return &g_static_mutexes[i];
+}
+void mutex_free(sqlite3_mutex* p) {
+  pthread_mutex_destroy(&p->m);
+  std::free(p);
+}
+void mutex_enter(sqlite3_mutex* p) { pthread_mutex_lock(&p->m); }
+int mutex_try(sqlite3_mutex* p) { return pthread_mutex_trylock(&p->m) == 0 ? SQLITE_OK : SQLITE_BUSY; }
+void mutex_leave(sqlite3_mutex* p) { pthread_mutex_unlock(&p->m); }
+int mutex_held(sqlite3_mutex*) { return 1; }
+int mutex_notheld(sqlite3_mutex*) { return 1; }
+
+const sqlite3_mutex_methods kMutexMethods = {mutex_init, mutex_end,  mutex_alloc,   mutex_free, mutex_enter,
+                                             mutex_try,  mutex_leave, mutex_held, mutex_notheld};
+
+void configure_sqlite() {
+  static const bool done = [] {
+    sqlite3_config(SQLITE_CONFIG_MUTEX, &kMutexMethods);
+    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite3_initialize();
+    return true;
+  }();
+  (void)done;
+}
+
 // A writer waits for another's commit (a short transaction of the store's)
 // up to busy_wait_ms, sleeping a little longer each time.
 int busy_wait(void*, int count) {
   static thread_local Clock::time_point since;
   if (count == 0) since = Clock::now();
   if (Clock::now() - since > std::chrono::milliseconds(std::max(0, config().busy_wait_ms))) return 0;
-  const int us = count < 10 ? 20 : count < 50 ? 200 : 1000;
+  const int us = count < 20 ? 50 : count < 100 ? 200 : 1000;
   std::this_thread::sleep_for(std::chrono::microseconds(us));
   return 1;
 }
@@ -361,6 +436,7 @@ std::shared_ptr<Store> root_store_now() {
 }
 
 Status Store::open_connection(sqlite3** out, std::string* error, bool create) {
+  configure_sqlite();
   const char* vfs = unsynced_in_memory() && !work_ ? unsynced_store_vfs() : nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   sqlite3* db = nullptr;
@@ -694,6 +770,7 @@ Status Store::remove_file(const std::string& name, std::string* error) {
   Status st;
   std::unique_ptr<Connection> c = checkout(&st, error);
   if (!c) return st;
+  std::unique_lock<std::mutex> writer(writer_);
   FileStamp stamp(e->identity);
   stamp.before_commit();
   const std::string f = std::to_string(e->id);
@@ -704,10 +781,12 @@ Status Store::remove_file(const std::string& name, std::string* error) {
   if (sqlite3_exec(c->db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     st = sql_failure(c->db, "cannot remove " + e->path, error);
     sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    writer.unlock();
     stamp.after_commit();
     checkin(std::move(c));
     return st;
   }
+  writer.unlock();
   e->last_commit.store(next_commit(), std::memory_order_release);
   stamp.after_commit();
   checkin(std::move(c));

@@ -166,6 +166,8 @@ class Store {
   // After a commit that made, emptied under another layout or removed files.
   void catalogue_changed(const std::vector<std::shared_ptr<FileEntry>>& put, const std::vector<std::string>& gone);
 
+  // Held by this process's commit to the store while it writes (its writer).
+  std::mutex& writer() { return writer_; }
   // Commits made to the store in this process, numbered.
   uint64_t next_commit() { return commits_.fetch_add(1, std::memory_order_acq_rel) + 1; }
   uint64_t commits() const { return commits_.load(std::memory_order_acquire); }
@@ -192,6 +194,7 @@ class Store {
   bool work_ = false;
   FileIdentity identity_;
   std::mutex m_;
+  std::mutex writer_;
   std::vector<std::unique_ptr<Connection>> idle_;
   std::shared_mutex catalogue_m_;
   std::unordered_map<std::string, std::shared_ptr<FileEntry>> catalogue_;
