@@ -693,14 +693,14 @@ TEST_F(RipsClosing, AMissingFileAnswersItsNameAndTouchesNothing) {
   put_other_files("000051", 1);
   remove_file(kExport + "AT000051.TXT");
   expect_error(run("51"), "35", "C:/ZELTRIO/EXPORTAR/AT000051.TXT", kStep);
-  EXPECT_FALSE(std::filesystem::exists(local(kExport + "CT000051.TXT")));
+  EXPECT_FALSE(files::file_exists(kExport + "CT000051.TXT"));
   EXPECT_EQ(stored_counts("000051"), (std::vector<long long>(10, 0)));
 }
 
 TEST_F(RipsClosing, AMissingRemittanceOrWorkFileIsAnswered) {
   put_other_files();
   expect_error(run("52"), "KQ-2", "08", kStep);
-  EXPECT_FALSE(std::filesystem::exists(local(kExport + "AF000052.TXT")));
+  EXPECT_FALSE(files::file_exists(kExport + "AF000052.TXT"));
   // No transactions of this operator.
   expect_error(run("50", "", "", "", "", "", "OTRO"), "35", "C:/ZELTRIO/TEMP/OTROIN000050.TMP", kStep);
   put_transactions({});

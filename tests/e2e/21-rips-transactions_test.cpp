@@ -181,8 +181,8 @@ TEST_F(RipsTransactions, ARemittanceOfSomeDozenInvoicesIsWrittenOncePerInvoice) 
   }
   // The inconsistency and copayment work files exist, empty.
   EXPECT_TRUE(records_of(kTemp + "ADMIIN000021.TMP", rec::ARCHIVO_INCONS).empty());
-  EXPECT_TRUE(std::filesystem::exists(local(kTemp + "ADMIIN000021.TMP")));
-  EXPECT_TRUE(std::filesystem::exists(local(kTemp + "ADMIPU000021.TMP")));
+  EXPECT_TRUE(files::file_exists(kTemp + "ADMIIN000021.TMP"));
+  EXPECT_TRUE(files::file_exists(kTemp + "ADMIPU000021.TMP"));
 
   // A second run for the same operator leaves only its own transactions.
   put_remittance("000021", {{1, "A000002"}});

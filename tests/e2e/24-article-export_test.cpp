@@ -146,9 +146,9 @@ TEST_F(ArticleCatalogueExport, MonthFileMadeAndPrefixFilePassedOver) {
   write_records(kArticles, rec::MAESTRO_ARTICULOS, {});
   EXPECT_EQ(run().body, "00");
   EXPECT_EQ(file_lines(file_of(kSession)), (std::vector<std::string>{"{\"ARTICULOS\":[", "]}"}));
-  EXPECT_TRUE(std::filesystem::exists(local(kAugust)));
+  EXPECT_TRUE(files::file_exists(kAugust));
   EXPECT_TRUE(records_of(kAugust, rec::ARCHIVO_SALDOS).empty());
-  EXPECT_FALSE(std::filesystem::exists(local(kPrefixes)));
+  EXPECT_FALSE(files::file_exists(kPrefixes));
 
   // With one article: three lines, its balance 0 in the new month file.
   write_records(kArticles, rec::MAESTRO_ARTICULOS, {article(akey("D1"), "CODIGO RARO", 100000, "0")});
@@ -161,7 +161,7 @@ TEST_F(ArticleCatalogueExport, MonthFileMadeAndPrefixFilePassedOver) {
 TEST_F(ArticleCatalogueExport, RequiredFilesAndSessions) {
   remove_file("C:\\ZELTRIO\\PRINTER.ZLT");
   expect_error_page_of(run(), "35", "C:/ZELTRIO/PRINTER.ZLT", "article-catalogue-export");
-  EXPECT_FALSE(std::filesystem::exists(local(file_of(kSession))));
+  EXPECT_FALSE(files::file_exists(file_of(kSession)));
 
   expect_error_page_of(run("999999999999999XXXXXXXXXXXXXX"), "KQ", "999999999999999XXXXXXXXXXXXXX", "Sesion no valida!");
 }
@@ -169,7 +169,7 @@ TEST_F(ArticleCatalogueExport, RequiredFilesAndSessions) {
 TEST_F(ArticleCatalogueExport, AMissingArticleMasterIsAnsweredBeforeTheFile) {
   remove_file(kArticles);
   expect_error_page_of(run(), "35", "//DEMO/DATOS/EMPRESA/CONTROL/KQ-MAESART.DAT", "article-catalogue-export");
-  EXPECT_FALSE(std::filesystem::exists(local(file_of(kSession))));
+  EXPECT_FALSE(files::file_exists(file_of(kSession)));
   EXPECT_TRUE(records_of(kArticles, rec::MAESTRO_ARTICULOS).empty());
 }
 

@@ -140,7 +140,7 @@ class LastPaymentEntry : public DemoTest {
     std::vector<std::string> all = records_of(kJournal, rec::MOVIMIENTO_DIARIO);
     std::erase_if(all, [](const std::string& r) { return r.compare(34, 8, "99999999") == 0; });
     append(all, records_of(kHeaders, rec::ARCHIVO_NUMERACION));
-    all.push_back(std::filesystem::exists(local(kReceipts + ".CARGADO")) ? "marked" : "not marked");
+    all.push_back(files::file_exists(kReceipts + ".CARGADO") ? "marked" : "not marked");
     return all;
   }
   // The journal's lines of a receipt, lot and number.

@@ -370,7 +370,7 @@ TEST_F(BudgetIncome, ListingSelectsLotsDaysAndOperators) {
   std::filesystem::remove(local(kTemp + "ADMI101500.TXT"));
   files::note_files_changed_outside();
   expect_error(run("3", "16", "01"), "KQ-1", "08");
-  EXPECT_FALSE(std::filesystem::exists(local(kTemp + "ADMI101500.TXT")));
+  EXPECT_FALSE(files::file_exists(kTemp + "ADMI101500.TXT"));
 }
 
 // The receivable lines of one journal under a few client profiles: the
@@ -511,7 +511,7 @@ TEST_F(BudgetIncome, CreditsWithoutItemGoToTheInconsistencyList) {
   // no inconsistency line.
   r = run("3", "15", "0N");
   ASSERT_EQ(items(r), std::vector<std::string>{""});
-  EXPECT_TRUE(std::filesystem::exists(local(kTemp + "ADMI101500.TXT")));
+  EXPECT_TRUE(files::file_exists(kTemp + "ADMI101500.TXT"));
   EXPECT_TRUE(file_lines(kTemp + "ADMI101500.TXT").empty());
 }
 
@@ -520,7 +520,7 @@ TEST_F(BudgetIncome, AListNameThatAnotherListingHoldsMovesToTheNextSecond) {
   files::FileClaim held;
   ASSERT_TRUE(held.take(kTemp + "ADMI101500.TXT", 0).ok());
   run("3", "15");
-  EXPECT_FALSE(std::filesystem::exists(local(kTemp + "ADMI101500.TXT")));
+  EXPECT_FALSE(files::file_exists(kTemp + "ADMI101500.TXT"));
   EXPECT_EQ(file_lines(kTemp + "ADMI101501.TXT").size(), 1u);
   held.release();
   expect_error(call(kId, datosh({kSession, kCompany, "\\CONTROL\\", "3", "15", "01", "****", "..\\X", ""})), "35",

@@ -39,7 +39,7 @@ std::string text_of(std::string_view windows_name) {
   s << in.rdbuf();
   return s.str();
 }
-bool exists(std::string_view windows_name) { return std::filesystem::exists(local(windows_name)); }
+bool exists(std::string_view windows_name) { return files::file_exists(windows_name); }
 
 std::string drug(std::string_view article, std::string_view lot, std::string_view description,
                  std::string_view quantity = "000010", std::string_view value = "0000012500",

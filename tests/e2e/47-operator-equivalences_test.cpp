@@ -108,7 +108,7 @@ TEST_F(OperatorEquivalences, AMissingFileIsNotCreated) {
   expect_error_page(lookup("AB"), "35", "operator-mapping-lookup", kEquivalencesName);
   expect_error_page(lookup_alt("AB", "1"), "35", "operator-mapping-lookup-alt", kEquivalencesName);
   expect_error_page(list(), "35", "operator-mapping-list", kEquivalencesName);
-  EXPECT_FALSE(std::filesystem::exists(local(kEquivalences)));
+  EXPECT_FALSE(files::file_exists(kEquivalences));
 }
 
 TEST_F(OperatorEquivalences, TwelveConcurrentCreatesOfOneCodeWriteOne) {

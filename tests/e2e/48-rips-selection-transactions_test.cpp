@@ -204,7 +204,7 @@ TEST_F(RipsSelectionTransactions, TheWorkFilesAreEmptiedAndNamedByTheFinalDate) 
   put_header(header("A000003", "20211001"));
   expect_done(run({}));
   EXPECT_EQ(keys(), (std::set<std::string>{"A000001", "A000002"}));
-  EXPECT_TRUE(std::filesystem::exists(local(kTemp + "IN210930.TMP")));
+  EXPECT_TRUE(files::file_exists(kTemp + "IN210930.TMP"));
   // Another final date, its own files; the run of the first date again
   // empties its file first.
   expect_done(run({.final_date = "20211231"}));
@@ -415,7 +415,7 @@ TEST_F(RipsSelectionTransactions, NothingToPositionOnAnswersKq1) {
   put_header(header("A000001"));
   // A payer with no header, and a date range after every header.
   expect_error(run({.payer = "123456789"}), "KQ-1", "08", kStep);
-  EXPECT_TRUE(std::filesystem::exists(local(kTemp + "AF210930.TMP")));
+  EXPECT_TRUE(files::file_exists(kTemp + "AF210930.TMP"));
   EXPECT_TRUE(transactions().empty());
   expect_error(run({.initial = "20211001", .final_date = "20211031"}), "KQ-1", "08", kStep);
   // The files were closed: the next run goes through.
@@ -430,7 +430,7 @@ TEST_F(RipsSelectionTransactions, AFinalDateThatIsNoNameAnswersMissing) {
   put_header(header("A000001"));
   const Response r = run({.final_date = "20..\\/X"});
   EXPECT_EQ(error_page(r.body).statuscode.substr(0, 2), "35") << r.body;
-  EXPECT_FALSE(std::filesystem::exists(local(kTemp + "AF..")));
+  EXPECT_FALSE(files::file_exists(kTemp + "AF.."));
 }
 
 TEST_F(RipsSelectionTransactions, TwoStepsOnOneFinalDateWaitThenAnswerBusy) {

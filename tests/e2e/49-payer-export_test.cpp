@@ -185,7 +185,7 @@ class PayerExport : public ListingDemoTest {
   void SetUp() override {
     ListingDemoTest::SetUp();
     for (char d = '0'; d <= '7'; ++d)
-      if (!std::filesystem::exists(local(class_file(d)))) write_records(class_file(d), rec::FACTURA_SERVICIOS, {});
+      if (!files::file_exists(class_file(d))) write_records(class_file(d), rec::FACTURA_SERVICIOS, {});
     Record r(rec::REGCONT);
     r.initialize();
     r.put(rec::regcont::FECHA_CONTROL, "300101");

@@ -290,7 +290,7 @@ class FuripsExport : public ListingDemoTest {
     ListingDemoTest::SetUp();
     set_company("  ");
     for (char d = '0'; d <= '7'; ++d)
-      if (!std::filesystem::exists(local(class_file(d)))) write_records(class_file(d), rec::FACTURA_SERVICIOS, {});
+      if (!files::file_exists(class_file(d))) write_records(class_file(d), rec::FACTURA_SERVICIOS, {});
   }
   static Response run(std::string_view nro = "7") {
     return post(kExport, {{"datosh", datosh({kSession, kCompany, "01", nro, "ADMI"})}});
@@ -409,7 +409,7 @@ TEST_F(FuripsExport, AClaimOfOneRemittanceIsNotExportedWithAnother) {
 
 TEST_F(FuripsExport, AMissingRemittanceIsAnsweredAndMakesNoFile) {
   expect_error_page(run("99"), "KQ-2", "08", kExport);
-  EXPECT_FALSE(std::filesystem::exists(local(kFolder + kName1)));
+  EXPECT_FALSE(files::file_exists(kFolder + kName1));
 }
 
 TEST_F(FuripsExport, AnEmptyRemittanceReplacesTheFilesWithEmptyOnes) {

@@ -149,7 +149,7 @@ TEST_F(FuripsRemittanceEditor, AMissingRemittanceFileOrWebConfigurationIsTheFile
   EXPECT_EQ(e.statuscode, "35");
   EXPECT_NE(e.datosrecibidos.find("KQ-ENV-FURIP.DAT"), std::string::npos) << e.datosrecibidos;
   EXPECT_EQ(e.programa_id, kEditor);
-  EXPECT_FALSE(std::filesystem::exists(local(kFurips)));  // nothing makes it
+  EXPECT_FALSE(files::file_exists(kFurips));  // nothing makes it
 
   remove_file(std::string(demo::kWebFolder) + "KQ-ARCHUSU.DAT");
   e = error_page(editor(Items{}).body);

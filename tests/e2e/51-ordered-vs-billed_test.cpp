@@ -438,7 +438,7 @@ TEST_F(OrderedVsBilled, TheErrors) {
   // A missing web configuration is answered and never created.
   remove_file(kWebConfig);
   expect_error_page(ask("ordered-vs-billed-report", {}), "KQ-2", "Falta configurar usuario", "diagnosis-code-list");
-  EXPECT_FALSE(std::filesystem::exists(local(kWebConfig)));
+  EXPECT_FALSE(files::file_exists(kWebConfig));
 }
 
 // The work file is the request's own and is gone at the end.

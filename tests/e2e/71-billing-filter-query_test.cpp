@@ -322,7 +322,7 @@ TEST_F(FilterQuery, RoutineFailureIsAnswered) {
   Response v = ask({{"filtrado", filter()}});
   ASSERT_EQ(v.status, 200) << v.body;
   EXPECT_EQ(rows(v).size(), 3u);
-  EXPECT_FALSE(std::filesystem::exists(local(company("\\CONTROL\\KQ-FACEX.DAT")))) << "no authorization file is made";
+  EXPECT_FALSE(files::file_exists(company("\\CONTROL\\KQ-FACEX.DAT"))) << "no authorization file is made";
 }
 
 }  // namespace

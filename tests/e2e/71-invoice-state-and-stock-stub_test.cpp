@@ -204,7 +204,7 @@ TEST_F(InvoiceState, OnePayerRows) {
   EXPECT_EQ(lines[0], "{\"DATOS\":[");
   EXPECT_EQ(lines[1].size(), 385u);
   EXPECT_EQ(lines.back(), "]}");
-  EXPECT_TRUE(std::filesystem::exists(local(kTemp))) << "the work file stays in place";
+  EXPECT_TRUE(files::file_exists(kTemp)) << "the work file stays in place";
 }
 
 TEST_F(InvoiceState, EveryPayerWithVouchers) {

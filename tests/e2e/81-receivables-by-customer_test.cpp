@@ -324,7 +324,7 @@ TEST_F(ReceivablesByCustomer, LinesAndClosing) {
   remove_file(kStatuses);
   auto d = objects(Ask{});
   EXPECT_EQ(d["A 000001"]["ESTADO_COBRA_LN"], "");
-  EXPECT_TRUE(std::filesystem::exists(local(kStatuses)));
+  EXPECT_TRUE(files::file_exists(kStatuses));
 
   // An empty work file: the closing object alone.
   Ask none;

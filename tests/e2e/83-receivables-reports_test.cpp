@@ -545,7 +545,7 @@ TEST_F(InvoiceFollowup, MissingReturnsFileIsMadeEmpty) {
   ASSERT_GE(items.size(), 1u);
   EXPECT_EQ(value(items[1], "FACT_J"), "F000001");
   EXPECT_EQ(value(items[1], "NRO_DEVOLNUM_J"), "000000");
-  EXPECT_TRUE(std::filesystem::exists(local(kReturns)));
+  EXPECT_TRUE(files::file_exists(kReturns));
   EXPECT_TRUE(records_of(kReturns, rec::ARCHIVO_DEVOLNUM).empty());
 }
 

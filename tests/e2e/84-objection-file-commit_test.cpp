@@ -165,7 +165,7 @@ TEST_F(ObjectionFileCommit, NewGlosaLinesAndASecondCommit) {
               "TEXTO GLOSA ")
         << line;
   // Applied whole: the work file is gone.
-  EXPECT_FALSE(std::filesystem::exists(local(kTemp + "ADMI-GL-101010.TMP")));
+  EXPECT_FALSE(files::file_exists(kTemp + "ADMI-GL-101010.TMP"));
 
   // The same file again: every reason has its line, so each is listed and
   // nothing is added.
@@ -324,7 +324,7 @@ TEST_F(ObjectionFileCommit, CreditNoteFailureEndsTheCommit) {
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0].get(g::ESTADO), "1");
   EXPECT_EQ(detail("2024000001012").get(rec::detalle_glosas::LLAVE), std::string(13, ' '));
-  EXPECT_TRUE(std::filesystem::exists(local(kTemp + "ADMI-GL-303030.TMP")));
+  EXPECT_TRUE(files::file_exists(kTemp + "ADMI-GL-303030.TMP"));
 }
 
 // A commit refused by its credit note ("35": the journal folder holds no
@@ -356,7 +356,7 @@ TEST_F(ObjectionFileCommit, ARefusedAnswerLeavesItsGlosaAsItWasAndCommittedAgain
   EXPECT_EQ(stored("A000001").bytes(), earlier.bytes());
   EXPECT_EQ(detail(refused_key + "012").get(rec::detalle_glosas::LLAVE), std::string(13, ' '));
   EXPECT_TRUE(records_of(kCredits, rec::NOTA_CREDITO).empty());
-  EXPECT_TRUE(std::filesystem::exists(local(kTemp + "ADMI-GL-606060.TMP")));
+  EXPECT_TRUE(files::file_exists(kTemp + "ADMI-GL-606060.TMP"));
 
   write_records(kJournal, rec::MOVIMIENTO_DIARIO, {});
   const json j = answer(call(kCommit, request("ADMI-GL-606060.TMP", "2")));
@@ -440,7 +440,7 @@ TEST_F(ObjectionFileCommit, OneCommitPostedAtOnceAnswersAsCommittedInTurn) {
     }
     EXPECT_EQ(firsts, 1);
     EXPECT_TRUE(stored() == stored_in_turn);
-    EXPECT_FALSE(std::filesystem::exists(local(kTemp + "ADMI-GL-121212.TMP")));
+    EXPECT_FALSE(files::file_exists(kTemp + "ADMI-GL-121212.TMP"));
   }
   EXPECT_EQ(glosas().size(), 1501u);
 }

@@ -344,7 +344,7 @@ TEST_F(ObjectionFileValidate, ValidatedFileCommitted) {
   EXPECT_EQ(o.get(rec::glosas::MOTIVO(1)), "101");
   EXPECT_EQ(o.get(rec::glosas::MOTIVO(2)), "102");
   EXPECT_EQ(o.num(rec::glosas::TOTGLOSA(1)), Decimal(800, 0));
-  EXPECT_FALSE(std::filesystem::exists(local(kTemp + name)));
+  EXPECT_FALSE(files::file_exists(kTemp + name));
 }
 
 }  // namespace

@@ -225,7 +225,7 @@ TEST_F(BillDetailImport, AFailingLineStopsTheLoadingPassButTheMastersStay) {
   bool made = false;
   for (const Record& r : records_in(kProcedures, rec::ARCHIVO_CUPS)) made |= r.str(rec::cups::LLAVE) == fit("NUEVO1", 12);
   EXPECT_TRUE(made);
-  EXPECT_FALSE(std::filesystem::exists(local(day_file("20210921") + ".CARGADO")));
+  EXPECT_FALSE(files::file_exists(day_file("20210921") + ".CARGADO"));
 }
 
 TEST_F(BillDetailImport, EachRejectionCodeWithItsMessage) {

@@ -68,11 +68,11 @@ TEST_F(HeaderImportRefusals, AFileWithARefusedLineLoadsAgainMendedEveryInvoiceOn
   ASSERT_EQ(l.size(), 4u) << l.dump();
   EXPECT_EQ(l[1]["ERROR"], fit("ERROR EN NIT TERCERO", 30));
   EXPECT_EQ(stored(), (std::map<std::string, int>{{"A000601", 1}, {"A000603", 0}}));
-  EXPECT_FALSE(std::filesystem::exists(local(kFile + ".CARGADO")));
+  EXPECT_FALSE(files::file_exists(kFile + ".CARGADO"));
   // Refused again while not mended: still no mark, nothing stored twice.
   import();
   EXPECT_EQ(stored(), (std::map<std::string, int>{{"A000601", 1}, {"A000603", 0}}));
-  EXPECT_FALSE(std::filesystem::exists(local(kFile + ".CARGADO")));
+  EXPECT_FALSE(files::file_exists(kFile + ".CARGADO"));
   // Mended: the refused line names the payer on file.
   write_flat(kFile, {header_line("000601", "900123456-7", "2"), header_line("000602", "900123456-7", "2"),
                      header_line("000603", "900123456-7", "1")});
@@ -82,7 +82,7 @@ TEST_F(HeaderImportRefusals, AFileWithARefusedLineLoadsAgainMendedEveryInvoiceOn
   EXPECT_EQ(stored(), (std::map<std::string, int>{{"A000601", 1}, {"A000602", 1}, {"A000603", 0}}));
   EXPECT_EQ(records_in(kHeaders, rec::ARCHIVO_NUMERACION)[1].str(nu::DESCRIP_NUM), fit("ENTIDAD PAGADORA S.A.", 40));
   // Loaded whole now: marked, and refused after.
-  ASSERT_TRUE(std::filesystem::exists(local(kFile + ".CARGADO")));
+  ASSERT_TRUE(files::file_exists(kFile + ".CARGADO"));
   ErrorPage again = error_page(call("bill-header-import-auto", datosh({kCompany, "\\CONTROL\\"})).body);
   EXPECT_EQ(again.statuscode, "KQ-2");
   EXPECT_TRUE(again.datosrecibidos.starts_with("PLANO YA CARGADO")) << again.datosrecibidos;

@@ -266,7 +266,7 @@ TEST_F(ReceiptsImport, AHeaderWithoutRoomIsFoundBeforeAnythingIsPosted) {
     EXPECT_EQ(log_lines(log), want);
     EXPECT_EQ(records_of(kJournal, rec::MOVIMIENTO_DIARIO), journal);
     EXPECT_EQ(headers_by_key(), headers);
-    EXPECT_FALSE(std::filesystem::exists(local(kReceipts + ".CARGADO")));
+    EXPECT_FALSE(files::file_exists(kReceipts + ".CARGADO"));
   }
   // Mended: the line taken out; and, on a fresh journal, put on another invoice.
   write_flat(kReceipts, {"A,501,100.00", "P,502,50.00"});
@@ -342,7 +342,7 @@ TEST_F(ReceiptsImportFailure, AFailureAfterThePostingBeganLeavesNothingPosted) {
   // Nothing of the receipt stays, its number included.
   EXPECT_EQ(records_of(kJournal, rec::MOVIMIENTO_DIARIO), journal);
   EXPECT_EQ(headers_by_key(), headers);
-  EXPECT_FALSE(std::filesystem::exists(local(kReceipts + ".CARGADO")));
+  EXPECT_FALSE(files::file_exists(kReceipts + ".CARGADO"));
   // Mended (an amount changed), the file posts once.
   write_flat(kReceipts, {"A,501,100.00", "P,502,50.00", "A,501,35.00"});
   json j = json::parse(import().body, nullptr, false);

@@ -133,7 +133,7 @@ TEST_F(ReceivablesLoad, AFailureHalfWayLeavesTheCountedStepsAndTheFileLoadedAgai
   int under_x = 0;
   for (const auto& [key, r] : h) under_x += key[0] == 'X';
   EXPECT_EQ(under_x, 0);
-  EXPECT_FALSE(std::filesystem::exists(local("C:\\ZELTRIO\\PLANOS\\CARTERA.CSV.CARGADO")));
+  EXPECT_FALSE(files::file_exists("C:\\ZELTRIO\\PLANOS\\CARTERA.CSV.CARGADO"));
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(ReceivablesExport, TheClientsInvoicesGroupedIntoTheExportFile) {
   EXPECT_EQ(text_of("C:\\ZELTRIO\\EXPORTAR\\" + name).substr(0, 32), "900111222|PAGADORUNO|3|2|NA|100|");
   EXPECT_EQ(rtrim(text_of("C:\\ZELTRIO\\EXPORTAR\\" + name)).substr(32, 4), "1900");
   // The work file went with the request.
-  EXPECT_FALSE(std::filesystem::exists(local("C:\\ZELTRIO\\TEMP\\OPER10150000.TMP")));
+  EXPECT_FALSE(files::file_exists("C:\\ZELTRIO\\TEMP\\OPER10150000.TMP"));
 }
 
 class ReceivablesExportOtherCompany : public DemoTest {};

@@ -274,7 +274,7 @@ TEST_F(PatientMerge, MissingGlosaAndAgendaFilesArePassedOverAndTheClaimFileIsMad
   expect_error_page(merge("3", kOrigin, kDestination, "N", "95"), "00", "Proceso terminado", kModule);
   EXPECT_EQ(by_key(kVouchers, rec::FACTURA_SERVICIOS).at("01A000001").str(fs::ID_HISTORIA), kDestination);
   EXPECT_TRUE(records_of(kClaims, rec::ARCHIVO_FURIPS).empty());
-  EXPECT_TRUE(std::filesystem::exists(local(kClaims)));
+  EXPECT_TRUE(files::file_exists(kClaims));
   // A missing bed file is the bed file's error, and the voucher moved
   // before it is put back.
   remove_file(kBeds);

@@ -55,7 +55,7 @@ const std::vector<SingleFile>& single_files() {
 }
 std::string slot(int digit) { return company("\\CONTROL\\KQ-FACSA-" + std::to_string(digit) + ".DAT"); }
 
-bool exists(const std::string& name) { return fsys::exists(local(name)); }
+bool exists(const std::string& name) { return files::file_exists(name); }
 // A full name as an error answer shows it.
 std::string slashed(std::string name) {
   for (char& c : name)

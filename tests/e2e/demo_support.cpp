@@ -148,7 +148,10 @@ void write_records(std::string_view name, const Layout& layout, const std::vecto
     if (!s.ok() && s != files::status::kDuplicateAlt)
       throw std::runtime_error("cannot write into " + std::string(name) + ": " + std::string(s.str()));
   }
-  f.close();
+  const files::Status closed = f.close();
+  if (!closed.ok())
+    throw std::runtime_error("cannot commit " + std::string(name) + ": " + std::string(closed.str()) + " " +
+                             f.error_detail());
 }
 
 void put_record(std::string_view name, const Layout& layout, std::string_view raw) {
@@ -165,7 +168,8 @@ void put_record(std::string_view name, const Layout& layout, std::string_view ra
     s = f.rewrite(area.data());
   }
   EXPECT_TRUE(s.ok() || s == files::status::kDuplicateAlt) << s.str();
-  f.close();
+  const files::Status closed = f.close();
+  EXPECT_TRUE(closed.ok()) << name << ": " << closed.str() << " " << f.error_detail();
 }
 
 std::vector<Record> records_in(std::string_view windows_name, const Layout& layout) {
