@@ -1,14 +1,15 @@
 // What a data root holds, file by file, read beside a running (or killed)
-// host without changing anything: an indexed file's records in prime-key
-// order and the rows of its other tables (its layout row, its progress
-// records), as SQLite reads them with the file's journal; any other file's
-// lines.  Left out: the root's lock, a full-disk test's ballast
-// (.test-ballast), the commit log (.ips-commits) and the
-// files' marks of its entries (their table ips_commits), SQLite's
-// journals and shared indexes beside the files (what they hold is read
-// through their file) and the companions of file claims ("-lock"), the temp folder (a request's work files and logs,
-// named by the clock) and the tables a test adds to a file of its own
-// accord (named "test_...": see make_unable_to_grow).
+// host without changing anything: each indexed file of the root's store
+// (root_store.h), by its path below the root, as its layout, its records in
+// prime-key order and its progress records, read in one read transaction
+// of the store with its journal; an indexed file that is a database of its
+// own (a work file) the same way; any other file's lines.  Left out: the
+// store's own file and its journal and shared index (what they hold is read
+// through the files above), the root's lock, a full-disk test's ballast
+// (.test-ballast), the companions of file claims ("-lock"), the temp folder
+// (a request's work files and logs, named by the clock) and the tables a
+// test adds to the store of its own accord (named "test_...": see
+// make_unable_to_grow).
 //
 //   const Stored before = root_image(host->root());
 //   ... the request ...
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files/root_store.h"
 #include "tests/e2e/crash_rerun_support.h"
 
 namespace ips::test {
@@ -65,51 +67,69 @@ inline std::string row_text(sqlite3_stmt* s) {
   return out;
 }
 
-// The rows of an indexed file, table by table ("cannot read ..." when SQLite
-// cannot): the records by prime key, each as its bytes.  The connection
-// only reads and never folds the journal into the file: a file laid so that
-// it cannot grow stays so.
-inline std::vector<std::string> indexed_rows(const std::string& path) {
-  std::vector<std::string> out;
+// Every indexed file of the database at `path` (a root's store, or a work
+// file's database), by its name below `root` as first spelled, each as its
+// layout, its records by prime key and its progress records ("cannot read
+// ..." when SQLite cannot).  The connection only reads and never folds the
+// journal into the database: a store laid so that it cannot grow stays so.
+inline void indexed_files(const std::string& root, const std::string& path, const std::string& own_name, Stored* out) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    out.push_back("cannot open: " + std::string(db ? sqlite3_errmsg(db) : "no memory"));
+    (*out)[own_name].push_back("cannot open: " + std::string(db ? sqlite3_errmsg(db) : "no memory"));
     sqlite3_close(db);
-    return out;
+    return;
   }
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_busy_timeout(db, 5000);
-  auto each = [&](const std::string& sql, const std::string& prefix) {
+  auto each = [&](const std::string& sql, int64_t id, const std::string& prefix, std::vector<std::string>* rows) {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
-      out.push_back("cannot read " + sql + ": " + sqlite3_errmsg(db));
+      rows->push_back("cannot read " + sql + ": " + sqlite3_errmsg(db));
       return;
     }
+    sqlite3_bind_int64(s, 1, id);
     int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.push_back(prefix + row_text(s));
-    if (rc != SQLITE_DONE) out.push_back("cannot read " + sql + ": " + sqlite3_errmsg(db));
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) rows->push_back(prefix + row_text(s));
+    if (rc != SQLITE_DONE) rows->push_back("cannot read " + sql + ": " + sqlite3_errmsg(db));
     sqlite3_finalize(s);
   };
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);  // one state of the file for every table
-  std::vector<std::string> tables;
-  {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &s,
-                           nullptr) == SQLITE_OK)
-      while (sqlite3_step(s) == SQLITE_ROW)
-        tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-    sqlite3_finalize(s);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);  // one state of the store for every file
+  struct File {
+    int64_t id;
+    std::string name, path, layout;
+  };
+  std::vector<File> files;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT id, name, path, record_length || '|' || keys FROM ips_files ORDER BY name", -1,
+                         &s, nullptr) != SQLITE_OK) {
+    (*out)[own_name].push_back("cannot read the files: " + std::string(sqlite3_errmsg(db)));
+  } else {
+    while (sqlite3_step(s) == SQLITE_ROW)
+      files.push_back(File{sqlite3_column_int64(s, 0), reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),
+                           reinterpret_cast<const char*>(sqlite3_column_text(s, 2)),
+                           reinterpret_cast<const char*>(sqlite3_column_text(s, 3))});
   }
-  for (const std::string& t : tables) {
-    if (t.rfind("test_", 0) == 0 || t == "ips_commits") continue;
-    if (t == "records")
-      each("SELECT data FROM records ORDER BY k0", "");
-    else
-      each("SELECT * FROM \"" + t + "\" ORDER BY rowid", t + ": ");
+  sqlite3_finalize(s);
+  for (const File& f : files) {
+    // The name as first spelled: the path's tail below its root (the store
+    // may have been laid under another root and copied).
+    std::string rel = own_name;
+    if (rel.empty()) {
+      rel = f.name;
+      if (f.path.size() > f.name.size()) {
+        const std::string tail = f.path.substr(f.path.size() - f.name.size());
+        if (files::store::store_name("/", "/" + tail) == f.name) rel = tail;
+      }
+    }
+    (void)root;
+    std::vector<std::string>& rows = (*out)[rel];
+    rows.push_back("layout: " + f.layout);
+    each("SELECT r.data FROM ips_keys k JOIN ips_records r ON r.id = k.id WHERE k.file = ?1 AND k.k = 0 ORDER BY k.v",
+         f.id, "", &rows);
+    each("SELECT name, line FROM ips_progress WHERE file = ?1 ORDER BY name", f.id, "ips_progress: ", &rows);
   }
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(db);
-  return out;
 }
 
 }  // namespace root_image_parts
@@ -119,21 +139,23 @@ inline Stored root_image(const std::string& root) {
   namespace fs = std::filesystem;
   using namespace root_image_parts;
   Stored out;
+  const std::string store = root + "/" + files::store::kStoreFile;
+  if (fs::exists(store)) indexed_files(root, store, "", &out);
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     const std::string rel = fs::relative(it->path(), root).string();
     if (it->is_directory()) {
-      if (rel == ".ips-commits" || rel == "C/ZELTRIO/TEMP") it.disable_recursion_pending();
+      if (rel == "C/ZELTRIO/TEMP") it.disable_recursion_pending();
       continue;
     }
-    if (!it->is_regular_file() || rel == ".ips-lock" || rel == ".test-ballast" || ends_with(rel, "-wal") ||
-        ends_with(rel, "-shm") ||
+    if (!it->is_regular_file() || rel == ".ips-lock" || rel == ".test-ballast" ||
+        rel.rfind(files::store::kStoreFile, 0) == 0 || ends_with(rel, "-wal") || ends_with(rel, "-shm") ||
         ends_with(rel, "-journal") || ends_with(rel, "-lock"))
       continue;
     const std::string path = it->path().string();
     if (is_indexed(path)) {
-      out[rel] = indexed_rows(path);
+      indexed_files(root, path, rel, &out);
     } else {
       std::ifstream in(path, std::ios::binary);
       std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -169,15 +191,17 @@ inline void expect_same_root(const Stored& expected, const Stored& got, const st
   expect_same_store(expected, got, what, against);
 }
 
-// Makes the indexed file at `path` one that cannot grow on a host whose
-// files may not pass `limit` bytes, while the others can: a table of the
-// test's own, which no request reads, fills the file to twice the limit,
-// and every page of it is changed once more in the file's journal, which
+// Makes the store of `root` one that cannot grow on a host whose files may
+// not pass `limit` bytes, while the root's other files can: a full disk at
+// the store, where every indexed file of the root is.  A table of the
+// test's own, which no request reads, fills the store to twice the limit,
+// and every page of it is changed once more in the store's journal, which
 // is left as it is (not folded in).  The journal then ends past the limit,
 // so that the next commit must make it longer; and folding it in to start
-// it over writes the file past the limit.  The file's records stay as they
-// were.  Call it with no connection to the file open in this process.
-inline void make_unable_to_grow(const std::string& path, uint64_t limit) {
+// it over writes the store past the limit.  The files' records stay as they
+// were.  Call it with no connection to the store open in this process.
+inline void make_unable_to_grow(const std::string& root, uint64_t limit) {
+  const std::string path = root + "/" + files::store::kStoreFile;
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK) << path;
   sqlite3_busy_timeout(db, 5000);
