@@ -3,11 +3,12 @@
 // test-unsynced-writes), so that its kill -9 leaves on disk what a power
 // cut at that moment would.  64 clerks save new procedures and modify a
 // few hot ones over HTTP; the host is killed once a random number of saves
-// were answered, the others in the middle of theirs; the files
-// are opened again with the normal store.  With the durability "flushed"
-// every save that was answered is there, no record is torn and SQLite
-// finds each file whole; with "process" answered saves are lost, which
-// shows that the test sees a loss where there is one.
+// were answered, the others in the middle of theirs; the root's store is
+// opened again with the normal store of writes, SQLite's own recovery of
+// its journal.  With the durability "flushed" every save that was answered
+// is there, no record is torn and SQLite finds the store whole; with
+// "process" answered saves are lost, which shows that the test sees a loss
+// where there is one.
 #include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -64,7 +65,8 @@ struct RoundResult {
   std::vector<std::string> faults;  // torn or unknown records, a file SQLite finds damaged
 };
 
-// The files with a journal beside them: those the host wrote to.
+// The databases with a journal beside them: the root's store, which the
+// host wrote to, and any work file's.
 std::vector<std::string> journalled_files(const std::string& root) {
   std::vector<std::string> out;
   for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
@@ -134,7 +136,7 @@ class PowerCut : public DemoTest {
     for (auto& t : clerks) t.join();
 
     RoundResult result;
-    // What the power took: the shared index of every file.
+    // What the power took: the shared index of every database.
     const std::vector<std::string> written = journalled_files(host().root());
     for (const std::string& f : written) ::unlink((f + "-shm").c_str());
     for (const std::string& f : written) {
