@@ -26,6 +26,8 @@ class JournalSyncer {
   // the name leads to another one; a journal opened anew has its folder
   // synced after it, for its name.  One sync at a time.
   int sync();
+  // Closes the journal file it keeps open (the next sync opens it again).
+  void let_go() { close(); }
   // Starts writing the journal's changed pages to disk without waiting.
   void start_writeback();
 

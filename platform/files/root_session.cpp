@@ -4,6 +4,7 @@
 #include "platform/files/root_session.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/files/durability.h"
@@ -41,6 +42,16 @@ void unpack_seqs(const void* p, int n, size_t keys, std::vector<int64_t>* seqs) 
   if (!p) return;
   const size_t have = std::min(keys, static_cast<size_t>(n) / 8);
   for (size_t i = 0; i < have; ++i) std::memcpy(&(*seqs)[i], static_cast<const char*>(p) + 8 * i, 8);
+}
+
+// Whether the last failure on `db` was for want of room: a full disk, a
+// quota, or a file that may not grow.
+bool no_room(sqlite3* db) {
+  // A write the file refused (SQLite tells a write past the size a file may
+  // have, or past a quota, as an I/O error of a write).
+  if ((sqlite3_errcode(db) & 0xff) == SQLITE_FULL || sqlite3_extended_errcode(db) == SQLITE_IOERR_WRITE) return true;
+  const int e = sqlite3_system_errno(db);
+  return e == ENOSPC || e == EFBIG || e == EDQUOT;
 }
 
 bool any_duplicates(const FileSpec& l) {
@@ -210,19 +221,31 @@ Status Session::commit(std::string* error) {
   // wait): the writer is held for the writes and the COMMIT alone, no sync.
   std::unique_lock<std::mutex> writer(store_->writer());
   for (FileStamp& s : stamps) s.before_commit();
-  st = apply(error);
-  if (st.ok()) {
-    sqlite3_stmt* done = c->get(Connection::kCommit);
-    int rc = done ? sqlite3_step(done) : SQLITE_ERROR;
-    if (done) sqlite3_reset(done);
-    if (rc != SQLITE_DONE) {
-      *error = std::string("committing: ") + sqlite3_errmsg(c->db);
-      if ((sqlite3_errcode(c->db) & 0xff) == SQLITE_FULL) *error += " (the disk is full)";
-      st = status::kPermanent;
+  // A commit refused for room (a full disk, a store that may not grow)
+  // folds the journal into the store and cuts it back, which gives back
+  // the room of every commit folded, and is made once more.
+  for (int attempt = 0;; ++attempt) {
+    st = apply(error);
+    if (st.ok()) {
+      sqlite3_stmt* done = c->get(Connection::kCommit);
+      int rc = done ? sqlite3_step(done) : SQLITE_ERROR;
+      if (done) sqlite3_reset(done);
+      if (rc != SQLITE_DONE) {
+        *error = std::string("committing: ") + sqlite3_errmsg(c->db);
+        if (no_room(c->db)) *error += " (the disk is full)";
+        st = status::kPermanent;
+      }
     }
-  }
-  if (!st.ok()) {
+    if (st.ok()) break;
+    const bool full = error->find("(the disk is full)") != std::string::npos;
     if (!sqlite3_get_autocommit(c->db)) sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    for (FileStore* f : changed_) f->undo_apply();
+    if (full && attempt == 0) {
+      writer.unlock();
+      const bool folded = store_->fold_now();
+      writer.lock();
+      if (folded) continue;
+    }
     writer.unlock();
     for (FileStamp& s : stamps) s.after_commit();
     rollback();
@@ -284,8 +307,7 @@ Status FileStore::fail_sql(const char* what) {
   Connection* c = session_->conn(&st, &error_);
   error_ = std::string(what) + ": " + (c ? sqlite3_errmsg(c->db) : error_);
   if (c) {
-    const int rc = sqlite3_errcode(c->db) & 0xff;
-    if (rc == SQLITE_FULL) error_ += " (the disk is full)";
+    if (no_room(c->db)) error_ += " (the disk is full)";
   }
   return status::kPermanent;
 }
@@ -852,7 +874,7 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
   sqlite3* db = c.db;
   auto sql_fail = [&](const char* what) {
     *error = path_ + ": " + what + ": " + sqlite3_errmsg(db);
-    if ((sqlite3_errcode(db) & 0xff) == SQLITE_FULL) *error += " (the disk is full)";
+    if (no_room(db)) *error += " (the disk is full)";
     return status::kPermanent;
   };
   const std::string keys_text = encode_keys(layout_.keys);
@@ -1079,7 +1101,9 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
     if (!p.first) bind_text(s, 3, p.second);
     if (step_done(s) != SQLITE_DONE) return sql_fail("writing a progress record");
   }
-  if (dups && most_seq >= stored_next) {
+  // The next sequence moves only past sequences this commit gave (what it
+  // kept of the records' own was below it already), never back.
+  if (dups && !new_seqs_.empty() && most_seq >= stored_next) {
     sqlite3_stmt* s = c.get(Connection::kSetNextSeq);
     if (!s) return sql_fail("keeping the file's sequence");
     sqlite3_bind_int64(s, 1, id);
@@ -1087,7 +1111,7 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
     if (step_done(s) != SQLITE_DONE) return sql_fail("keeping the file's sequence");
     committed_next_seq_ = most_seq + 1;
   } else {
-    committed_next_seq_ = dups ? stored_next : 0;
+    committed_next_seq_ = dups && !new_seqs_.empty() ? stored_next : 0;
   }
   // What the store holds of the next sequence is kept in the process's
   // entry while this transaction holds the store's writer, so that the next
@@ -1107,6 +1131,16 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
   pending_entry_ = fresh;
 
   return status::kOk;
+}
+
+void FileStore::undo_apply() {
+  if (seq_entry_) {
+    std::lock_guard<std::mutex> l(seq_entry_->seq_mutex);
+    if (seq_entry_->stored_next_seq == committed_next_seq_) seq_entry_->stored_next_seq = kept_next_seq_;
+  }
+  seq_entry_.reset();
+  pending_entry_.reset();
+  committed_next_seq_ = 0;
 }
 
 void FileStore::after_commit(bool ok, uint64_t number) {

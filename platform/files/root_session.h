@@ -142,6 +142,8 @@ class FileStore final : public IndexedStore {
   // transaction); *put and *gone get the catalogue's changes.
   Status apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* put, std::vector<std::string>* gone,
                std::string* error);
+  // After a commit's writes that were rolled back: what they noted undone.
+  void undo_apply();
   // After the session's commit (`ok`) or rollback: the pending changes dropped.
   void after_commit(bool ok, uint64_t number);
   const std::string& name() const { return name_; }

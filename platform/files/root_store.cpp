@@ -297,6 +297,22 @@ void Store::committed(int frames) {
   }
 }
 
+bool Store::fold_now() {
+  sqlite3* db = nullptr;
+  std::string error;
+  if (!open_connection(&db, &error, false).ok()) {
+    sqlite3_close(db);
+    return false;
+  }
+  read_epoch_.fetch_add(1, std::memory_order_acq_rel);
+  sqlite3_busy_timeout(db, kRestartWaitMs);
+  int log = 0, done = 0;
+  const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &done);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_close(db);
+  return rc == SQLITE_OK;
+}
+
 void Store::checkpoint_pass() {
   sqlite3* db = nullptr;
   std::string error;
@@ -557,6 +573,7 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
   s->idle_.push_back(std::move(c));
   if (durability() == Durability::kFlushed) {
     auto syncer = std::make_shared<JournalSyncer>(s->path_);
+    s->syncer_ = syncer;
     s->flush_ = std::make_shared<JournalFlush>(s->path_, [syncer] { return syncer->sync(); },
                                                [syncer] { syncer->start_writeback(); });
   }
@@ -640,6 +657,7 @@ std::vector<std::pair<std::string, std::string>> Store::close_all() {
       closing.swap(s->idle_);
     }
     closing.clear();  // the last connection folds the journal in and removes it
+    if (s->syncer_) s->syncer_->let_go();  // no descriptor of it stays open
     struct stat sb;
     if (::stat((s->path_ + "-wal").c_str(), &sb) == 0)
       left.emplace_back(s->path_, sb.st_size > 0 ? "another program has the store open, or folding its journal in failed"
@@ -792,6 +810,66 @@ Status Store::remove_file(const std::string& name, std::string* error) {
   checkin(std::move(c));
   catalogue_changed({}, {name});
   NameStamp(e->path).changed();
+  if (flush_) note_unflushed(flush_, flush_->note_commit());
+  return status::kOk;
+}
+
+Status Store::rename_file(const std::string& from, const std::string& to, const std::string& to_path,
+                          std::string* error) {
+  std::shared_ptr<FileEntry> e = find(from);
+  if (!e) return status::kMissing;
+  if (from == to) return status::kOk;
+  std::shared_ptr<FileEntry> old = find(to);
+  Status st;
+  std::unique_ptr<Connection> c = checkout(&st, error);
+  if (!c) return st;
+  std::unique_lock<std::mutex> writer(writer_);
+  FileStamp stamp(e->identity);
+  stamp.before_commit();
+  std::string sql = "BEGIN IMMEDIATE;";
+  if (old) {
+    const std::string f = std::to_string(old->id);
+    sql += "DELETE FROM ips_keys WHERE file = " + f + "; DELETE FROM ips_records WHERE id BETWEEN " +
+           std::to_string(old->id << kIdShift) + " AND " + std::to_string(((old->id + 1) << kIdShift) - 1) +
+           "; DELETE FROM ips_progress WHERE file = " + f + "; DELETE FROM ips_files WHERE id = " + f + ";";
+  }
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_exec(c->db, sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(c->db, "UPDATE ips_files SET name = ?2, path = ?3 WHERE id = ?1", -1, &s, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_int64(s, 1, e->id);
+    sqlite3_bind_text(s, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 3, to_path.data(), static_cast<int>(to_path.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(s) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+  }
+  sqlite3_finalize(s);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    st = sql_failure(c->db, "cannot rename " + e->path, error);
+    sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    writer.unlock();
+    stamp.after_commit();
+    checkin(std::move(c));
+    return st;
+  }
+  writer.unlock();
+  const uint64_t n = next_commit();
+  e->last_commit.store(n, std::memory_order_release);
+  if (old) old->last_commit.store(n, std::memory_order_release);
+  stamp.after_commit();
+  checkin(std::move(c));
+  // The file under its new name is a new entry; the old name leads nowhere.
+  auto moved = std::make_shared<FileEntry>();
+  moved->id = e->id;
+  moved->name = to;
+  moved->path = to_path;
+  moved->record_length = e->record_length;
+  moved->keys_text = e->keys_text;
+  moved->keys = e->keys;
+  moved->last_commit.store(n);
+  catalogue_changed({moved}, {from});
+  NameStamp(e->path).changed();
+  NameStamp(to_path).changed();
   if (flush_) note_unflushed(flush_, flush_->note_commit());
   return status::kOk;
 }

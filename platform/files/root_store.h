@@ -51,6 +51,7 @@
 
 namespace ips::files {
 class JournalFlush;
+class JournalSyncer;
 }
 
 namespace ips::files::store {
@@ -163,6 +164,10 @@ class Store {
   // Removes the file of that name, its records and progress records, in a
   // transaction of its own: "00" (also when there is none), or "30".
   Status remove_file(const std::string& name, std::string* error);
+  // Gives the file `from` the name `to` (its local path `to_path`), a file
+  // under that name removed, in one transaction: "00", "35" (no file
+  // `from`), or "30".
+  Status rename_file(const std::string& from, const std::string& to, const std::string& to_path, std::string* error);
   // After a commit that made, emptied under another layout or removed files.
   void catalogue_changed(const std::vector<std::shared_ptr<FileEntry>>& put, const std::vector<std::string>& gone);
 
@@ -181,6 +186,9 @@ class Store {
   // After a commit whose journal now holds `frames` pages.
   void committed(int frames);
 
+  // Folds the journal into the store whole and cuts it back, waiting a
+  // moment for the reads that need it: whether it could.
+  bool fold_now();
   // The checkpoint thread's part (root_store.cpp).
   void checkpoint_pass();
 
@@ -204,6 +212,7 @@ class Store {
   std::atomic<uint64_t> read_epoch_{0};
   std::atomic<int> frames_{0};
   std::shared_ptr<JournalFlush> flush_;
+  std::shared_ptr<JournalSyncer> syncer_;
   friend class Checkpoints;
 };
 
