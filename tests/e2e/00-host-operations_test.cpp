@@ -148,8 +148,8 @@ TEST(HostOperations, SighupStopsCleanlyAsSigtermDoes) {
   EXPECT_TRUE(has(log, "ips-host: stopped\n")) << log;
 }
 
-// After a clean stop every indexed file is one plain file: a copy of the
-// *.DAT files alone holds every record the host wrote.
+// After a clean stop the root's store is one plain file, its journal folded
+// in: a copy of that file alone holds every record the host wrote.
 TEST(HostOperations, CleanStopLeavesPlainFilesThatCopyAlone) {
   Host host;
   copy_demo(host.root());
@@ -168,11 +168,7 @@ TEST(HostOperations, CleanStopLeavesPlainFilesThatCopyAlone) {
   EXPECT_EQ(files_under(host.root(), "-shm"), std::vector<std::string>{});
 
   std::string copy = ips::test::make_temp_folder("ips-copy");
-  for (const std::string& f : files_under(host.root(), ".DAT")) {
-    fs::path to = copy / fs::relative(f, host.root());
-    fs::create_directories(to.parent_path());
-    fs::copy_file(f, to);
-  }
+  fs::copy_file(fs::path(host.root()) / ".ips-store", fs::path(copy) / ".ips-store");
   ToolRun dump = run(data_program() + " --root " + copy + " dump '" + groups + "'");
   EXPECT_EQ(dump.code, 0) << dump.err;
   EXPECT_TRUE(has(dump.out, "81AMBULANCIA")) << dump.out.substr(0, 200);
