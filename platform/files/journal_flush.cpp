@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,8 @@ namespace {
 std::atomic<uint64_t> g_commits{0};
 std::atomic<uint64_t> g_flushes{0};
 std::atomic<uint64_t> g_failed{0};
+std::atomic<uint64_t> g_made{0};     // flushes begun in this process
+std::atomic<uint64_t> g_fail_at{0};  // the flush that fails on purpose (tests), 0: none
 
 // Threads that make the flushes nobody waits for on their own thread (the
 // host's answers): one per file being
@@ -140,7 +143,9 @@ void JournalFlush::flush_once() {
   // Every commit counted so far was written before this moment.
   const uint64_t target = committed_.load(std::memory_order_acquire);
   l.unlock();
-  const int err = sync_();
+  const uint64_t made = g_made.fetch_add(1, std::memory_order_relaxed) + 1;
+  const uint64_t fail_at = g_fail_at.load(std::memory_order_relaxed);
+  const int err = fail_at != 0 && made == fail_at ? EIO : sync_();
   flushes_.fetch_add(1, std::memory_order_relaxed);
   g_flushes.fetch_add(1, std::memory_order_relaxed);
   l.lock();
@@ -311,6 +316,8 @@ void when_flushed(Unflushed u, std::function<void(const std::string&)> done) {
 
 FlushLeftToCaller::FlushLeftToCaller() : before_(t_left_to_caller) { t_left_to_caller = true; }
 FlushLeftToCaller::~FlushLeftToCaller() { t_left_to_caller = before_; }
+
+void fail_flush_at(uint64_t n) { g_fail_at.store(n, std::memory_order_relaxed); }
 
 FlushCounts flush_counts() {
   return {g_commits.load(std::memory_order_relaxed), g_flushes.load(std::memory_order_relaxed),

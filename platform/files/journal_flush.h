@@ -175,4 +175,8 @@ struct FlushCounts {
 };
 FlushCounts flush_counts();
 
+// For tests: the n-th flush of this process (0: none) fails as a disk that
+// refuses the sync would (the setting test-fail-journal-sync).
+void fail_flush_at(uint64_t n);
+
 }  // namespace ips::files

@@ -304,6 +304,7 @@ int main(int argc, char** argv) {
       number_setting("test-unsynced-writes") == 1);
   ips::files::crash_after_changes(static_cast<uint64_t>(number_setting("test-crash-after-changes")));
   ips::files::count_syncs_for_crash(number_setting("test-crash-at-syncs") == 1);
+  ips::files::fail_flush_at(static_cast<uint64_t>(number_setting("test-fail-journal-sync")));
 
   // The stop signals are taken by this thread alone; the server's threads,
   // started below, inherit the mask.
