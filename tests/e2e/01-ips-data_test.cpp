@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/store_support.h"
 #include "tests/e2e/file_text_support.h"
 
 namespace {
@@ -105,13 +106,15 @@ TEST_F(IpsData, CreateRefusesAnExistingFileUnlessReplaceIsGiven) {
   EXPECT_EQ(run(std::string("dump ") + kCities + " ARCHIVO-ENTIDADES").code, 0);
 }
 
-// The tool leaves plain files: nothing of a file waits in a journal beside it.
+// The tool leaves the root's store whole: nothing of it waits in a journal
+// beside it, and the file loaded is in it.
 TEST_F(IpsData, LoadLeavesNoJournal) {
   ASSERT_EQ(run(std::string("load ") + kCities + " ARCHIVO-CIUDAD", "11001   BOGOTA\n05001   MEDELLIN\n").code, 0);
-  std::string file = dir_ + "/data-root/SRV/DATOS/PROG/DATOS/KQ-ARCHCIUD.DAT";
+  std::string file = dir_ + "/data-root/.ips-store";
   EXPECT_TRUE(std::filesystem::exists(file));
   EXPECT_FALSE(std::filesystem::exists(file + "-wal"));
   EXPECT_FALSE(std::filesystem::exists(file + "-shm"));
+  EXPECT_TRUE(ips::test::in_store(dir_ + "/data-root", "SRV/DATOS/PROG/DATOS/KQ-ARCHCIUD.DAT"));
 }
 
 // A backup named as a user types it in the folder where backups go, with or

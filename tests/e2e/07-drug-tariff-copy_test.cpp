@@ -15,6 +15,7 @@
 #include "records/regcont.h"
 #include "records/tabla-medicamentos.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/refused_write_support.h"
 
 namespace ips::test {
 namespace {
@@ -169,27 +170,21 @@ TEST_F(DrugTariffByName, FilesItOnlyOpensMustBeThere) {
   EXPECT_EQ(p.statuscode, "35");
 }
 
-// The routine's failure reaches the answer: a table kept busy by another
-// writer past the busy wait.
-class DrugTariffCopyFailure : public DemoTest {
- protected:
-  static void SetUpTestSuite() { start_demo({.settings = {{"busy-wait-ms", "300"}}}); }
-};
+// The routine's failure reaches the answer: a table that refuses every
+// write, as a failing file would.
+class DrugTariffCopyFailure : public DemoTest {};
 
 TEST_F(DrugTariffCopyFailure, AFailureOfTheRoutineIsAnsweredAsAFileError) {
   std::vector<std::string> before = entries_of("02");
   {
-    files::RecordFile other(rec::TABLA_MEDICAMENTOS.spec());
-    ASSERT_TRUE(other.open(kTable, files::OpenMode::InputOutput).ok());
-    std::string busy = entry("99", "0101OCUPADO", 1);
-    ASSERT_TRUE(other.write(busy.data()).ok());  // its transaction holds the table
+    RefusedWrite refused(kTable, "");
     Response r = call("drug-tariff-by-name", datosh({kSession, kCompany, "\\CONTROL\\", "2", "01", "02"}));
     ErrorPage p = error_page(r.body);
     EXPECT_NE(p.statuscode, "00") << r.body;
     EXPECT_NE(p.statuscode, "") << r.body;
     EXPECT_EQ(p.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-TABMED.DAT") << r.body;
     EXPECT_EQ(p.programa_id, "drug-tariff-by-name");
-    other.close();
+    refused.end();
   }
   EXPECT_EQ(entries_of("02"), before);
 }

@@ -27,6 +27,7 @@
 #include "tests/e2e/billed_voucher_support.h"
 #include "tests/e2e/invoice_header_support.h"
 #include "tests/e2e/tariff_support.h"
+#include "tests/e2e/store_support.h"
 
 namespace ips::test {
 namespace {
@@ -414,8 +415,7 @@ TEST_F(EBillDataPrep, TheRoutineForm) {
   EXPECT_EQ(ok.failure_message(), std::string(70, ' '));
   // Its work file, under the operator's name in the temp folder.
   std::vector<std::string> made;
-  for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(local(kWorkName)).parent_path())) {
-    std::string file = f.path().filename().string();
+  for (const std::string& file : files_in_folder(std::filesystem::path(local(kWorkName)).parent_path().string())) {
     if (file.rfind("RUTI", 0) == 0 && file.size() == 14 && file.substr(10) == ".TEM") made.push_back(file);
   }
   ASSERT_EQ(made.size(), 1u);

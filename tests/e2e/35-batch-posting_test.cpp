@@ -11,8 +11,8 @@
 #include "platform/files/windows_name.h"
 
 #include "records/archivo-usunet.h"
-#include "tests/e2e/journal_writes_support.h"
 #include "tests/e2e/posting_support.h"
+#include "tests/e2e/refused_write_support.h"
 
 namespace ips::test {
 namespace {
@@ -381,27 +381,27 @@ TEST_F(BatchPosting, ContabRefusalAnywhereLeavesEveryInvoiceBeforeItPosted) {
   }
 }
 
-// The order in which a run's commits reach the files, as the system sees
-// each file's journal written: at every commit the journal lines go before
-// the headers that record them, so that a run killed between the two, or a
-// journal that cannot be written, never leaves a header posted without its
-// lines.  Sixteen invoices: one commit midway through the run's work.
-TEST_F(BatchPosting, ContabCommitsTheJournalBeforeTheHeadersThatRecordIt) {
+// At every commit of a run the journal lines go in one transaction with the
+// headers that record them, so that a journal that cannot be written, or a
+// header, never leaves a header posted without its lines or lines without
+// their header: a header the store refuses fails its invoice's commit
+// whole, the invoices before it posted whole.
+TEST_F(BatchPosting, ContabCommitsTheJournalWithTheHeadersThatRecordIt) {
   lay_company('2', "N", 900123457LL);
   for (int i = 1; i <= 16; ++i) invoice("P" + digits(i, 6), i, '4');
   write_records(kJournal, rec::MOVIMIENTO_DIARIO, {});
-  files::close_all();  // this process's own connections folded and closed
-  std::string journal, headers;
-  ASSERT_TRUE(files::map_windows_name(kJournal, &journal));
-  ASSERT_TRUE(files::map_windows_name(kHeaders, &headers));
-  JournalWrites writes({{journal, 'J'}, {headers, 'H'}});
-  ASSERT_TRUE(writes.watching());
+  const Record last = stored_header("P000016");
+  {
+    RefusedWrite refused(kHeaders, "P000016");
+    ErrorPage e = error_page(contab("P000001", "P999999", "20240301", "20240331", "99").body);
+    ASSERT_TRUE(e.parsed);
+    EXPECT_NE(e.statuscode, "00");
+  }
+  for (int i = 1; i <= 15; ++i) EXPECT_EQ(posted_lines("P" + digits(i, 6)), 2u) << i;
+  EXPECT_EQ(posted_lines("P000016"), 0u);
+  EXPECT_EQ(stored_header("P000016").bytes(), last.bytes());
+  // Sent again, the run posts the last invoice whole.
   EXPECT_EQ(list(contab("P000001", "P999999", "20240301", "20240331", "99")).size(), 3u + 16);
-  // The run's last commit: the journal, then the headers (a fold of an
-  // earlier request's journal may come before it).
-  const std::string order = writes.order();
-  ASSERT_GE(order.size(), 2u) << order;
-  EXPECT_EQ(order.substr(order.size() - 2), "JH") << order;
   for (int i = 1; i <= 16; ++i) EXPECT_EQ(posted_lines("P" + digits(i, 6)), 2u) << i;
 }
 

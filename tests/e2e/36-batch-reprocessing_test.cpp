@@ -25,6 +25,7 @@
 #include "records/movimiento-diario.h"
 #include "records/movimiento-invent.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/store_support.h"
 
 namespace ips::test {
 namespace {
@@ -245,9 +246,9 @@ TEST_F(VoucherIndexBuilder, TheWorkFileStaysInTheTempFolderWithTheVouchersOnce) 
   const std::string folder = local("C:\\ZELTRIO\\TEMP\\");
   auto work_files = [&] {
     std::vector<std::string> out;
-    for (auto& e : std::filesystem::directory_iterator(folder))
-      if (e.path().filename().string().rfind("ZQ01", 0) == 0 && e.path().extension() == ".TMP")
-        out.push_back(e.path().string());
+    for (const std::string& name : files_in_folder(folder))
+      if (name.rfind("ZQ01", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".TMP")
+        out.push_back(folder + name);
     return out;
   };
   const size_t before = work_files().size();

@@ -28,7 +28,7 @@
 #include "platform/files/record_file.h"
 #include "platform/files/windows_name.h"
 #include "tests/e2e/demo_support.h"
-#include "tests/e2e/journal_writes_support.h"
+#include "tests/e2e/refused_write_support.h"
 #include "vocabulary/fixed.h"
 
 namespace ips::test {
@@ -347,9 +347,10 @@ TEST_F(VoucherTransfer, RoundsOfCopiesMoveWhatTheLimitAllowsEachWithItsCopy) {
 }
 
 // The audit copies of a round and its vouchers' moves land together, in one
-// commit of the two files through the commit log, so that a voucher's move
-// is never in its file without its copy: the run's last journal writes are
-// the two files' commits of its last round, one each.
+// transaction of the two files, so that a voucher's move is never in its
+// file without its copy: a voucher of the last round that the store
+// refuses to rewrite fails that round's commit whole, the copies of the
+// round with it, and the rounds before it stay whole.
 TEST_F(VoucherTransfer, EveryRoundsCopiesAndMovesLandTogether) {
   std::vector<std::string> many;
   for (int n = 0; n < 230; ++n) {
@@ -358,20 +359,22 @@ TEST_F(VoucherTransfer, EveryRoundsCopiesAndMovesLandTogether) {
     many.push_back(voucher(key, "A000005", "PAC1", "20240305"));
   }
   write_records(kVouchers, rec::FACTURA_SERVICIOS, many);
-  files::close_all();  // this process's own connections folded and closed
-  std::string vouchers, audit;
-  ASSERT_TRUE(files::map_windows_name(kVouchers, &vouchers));
-  ASSERT_TRUE(files::map_windows_name(audit_, &audit));
-  std::filesystem::create_directories(audit.substr(0, audit.rfind('/')));  // the audit file is made in the run
-  JournalWrites writes({{audit, 'A'}, {vouchers, 'V'}});
-  ASSERT_TRUE(writes.watching());
+  {
+    RefusedWrite refused(kVouchers, "020000229");
+    const ErrorPage e = error_page(transfer("A000005", "A000006", "9999").body);
+    EXPECT_TRUE(e.parsed);
+  }
+  std::vector<std::string> moved, copied;
+  for (const Record& r : records_in(kVouchers, rec::FACTURA_SERVICIOS))
+    if (r.get(f::FACTURA) == "A000006") moved.emplace_back(r.get(f::LLAVE));
+  for (const Record& a : records_in(audit_, rec::ARCHIVO_AUD)) copied.emplace_back(a.get(rec::aud::SUBJECT).substr(0, 9));
+  std::sort(copied.begin(), copied.end());
+  EXPECT_EQ(copied, moved);
+  EXPECT_LT(moved.size(), 230u);
+  EXPECT_EQ(std::count(moved.begin(), moved.end(), "020000229"), 0);
+  // Sent again with room, the rest moves, each voucher copied once.
   EXPECT_EQ(transfer("A000005", "A000006", "9999").body,
             "{\"COMPROBANTE\":[{\"LLAVEDEST\":\"A000006\",\"LLAVEORIG\":\"A000005\"}]}");
-  // A fold of an earlier request's journal may come before them.
-  const std::string order = writes.order();
-  ASSERT_GE(order.size(), 2u) << order;
-  const std::string last = order.substr(order.size() - 2);
-  EXPECT_TRUE(last == "AV" || last == "VA") << order;
   EXPECT_EQ(records_of(audit_, rec::ARCHIVO_AUD).size(), 230u);
 }
 

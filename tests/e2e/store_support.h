@@ -15,9 +15,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -198,6 +200,37 @@ inline void put_back(std::string_view windows_name) {
   files::note_files_changed_outside();
 }
 
+// The names of the files in the folder of a Windows name (a name that ends
+// in its separator, or the local path of a folder) and not in a folder below
+// it: the store's files there, by their names as first spelled, and the
+// files on disk beside them; sorted, each once.
+inline std::vector<std::string> files_in_folder(const std::string& local_folder) {
+  using namespace store_parts;
+  std::string folder = local_folder;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  std::vector<std::string> out;
+  const std::string& root = root_in_use();
+  const std::string prefix = files::store::store_name(root, folder + "/x");
+  if (!prefix.empty()) {
+    const std::string below = prefix.substr(0, prefix.size() - 1);
+    Db db(root, false);
+    for (const std::string& path : db.column("SELECT path FROM ips_files")) {
+      const std::string name = files::store::store_name(root, path);
+      if (name.size() <= below.size() || name.compare(0, below.size(), below) != 0) continue;
+      if (name.find('/', below.size()) != std::string::npos) continue;
+      if (name.size() > std::strlen(kAside) && name.compare(name.size() - std::strlen(kAside), std::string::npos, kAside) == 0)
+        continue;
+      out.push_back(path.substr(path.size() - (name.size() - below.size())));
+    }
+  }
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+    if (e.is_regular_file()) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
 // A file set aside while the object lives (put_back ends it sooner).
 class FileAside {
  public:
@@ -291,8 +324,9 @@ inline StoredRows stored_rows(std::string_view windows_name) {
 
 // Makes the store refuse, as a full disk or a failing file would, every
 // write of a record of the file of the Windows name whose key number
-// `key_number` (0 the prime key) holds `key`, and with `rewrites` every
-// rewrite of it too: the commit that holds it fails whole.  Triggers of the
+// `key_number` (0 the prime key) holds `key` (every record of the file
+// with an empty `key`), and with `rewrites` every rewrite of it too: the
+// commit that holds it fails whole.  Triggers of the
 // store itself (not TEMP: they hold for every connection), limited to the
 // file's range of record ids and the key's bytes.  Returns the triggers'
 // names, for allow_writes.
@@ -314,9 +348,9 @@ inline std::vector<std::string> refuse_writes(std::string_view windows_name, std
   const files::KeySpec& k = keys[static_cast<size_t>(key_number)];
   const std::string id = "(SELECT id FROM ips_files WHERE name = " + sql_text(name) + ")";
   const std::string shift = std::to_string(files::store::kIdShift);
-  const std::string when = "WHEN NEW.id BETWEEN " + id + " << " + shift + " AND ((" + id + " + 1) << " + shift +
-                           ") - 1 AND substr(NEW.data, " + std::to_string(k.offset + 1) + ", " +
-                           std::to_string(k.length) + ") = " + blob(key);
+  std::string when = "WHEN NEW.id BETWEEN " + id + " << " + shift + " AND ((" + id + " + 1) << " + shift + ") - 1";
+  if (!key.empty())
+    when += " AND substr(NEW.data, " + std::to_string(k.offset + 1) + ", " + std::to_string(k.length) + ") = " + blob(key);
   Db db(root, true);
   const int n = ++made;
   std::vector<std::string> ops = {"INSERT"};
