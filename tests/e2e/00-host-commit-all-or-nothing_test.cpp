@@ -6,19 +6,20 @@
 // voucher (the movements and the balances) and the bank's receipts import
 // (the journal and the headers).
 //
-// - A full disk at each file of the commit: the host's file-size limit is
-//   placed from the sizes of the commit's other files, and the one file is
-//   laid so that it cannot grow under it (make_unable_to_grow).  The answer
-//   is the failure, and every file of the root holds what it held before
-//   the request, record by record.  The host stops and starts again with
-//   room, and the same request goes through whole: the root is that of the
-//   same request on a twin root never short of room.
+// - A full disk at the root's store, where every indexed file of the root
+//   is: the host's file-size limit is placed from the sizes of the root's
+//   other files, and the store is laid so that it cannot grow under it
+//   (make_unable_to_grow).  The answer is the failure, and every file of
+//   the root holds what it held before the request, record by record.  The
+//   host stops and starts again with room, and the same request goes
+//   through whole: the root is that of the same request on a twin root
+//   never short of room.
 // - A crash at each instant of the commit (the host's
 //   test-crash-after-changes at that count): after the next start every
 //   file of the root is as before the request (the kill came before its
-//   entry in the commit log counted; the same request sent again goes
-//   through whole, as on the twin root) or as after it on the twin root
-//   (the start completed it in the file that lacked it).
+//   transaction committed; the same request sent again goes through whole,
+//   as on the twin root) or as after it on the twin root: never one file of
+//   the commit without the other.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -40,6 +41,7 @@
 
 #include "platform/files/file_types.h"
 #include "platform/files/record_file.h"
+#include "platform/files/root_store.h"
 #include "records/archivo-citas.h"
 #include "records/archivo-costo.h"
 #include "records/archivo-glosas.h"
@@ -433,14 +435,18 @@ uint64_t size_of(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
-// The host's file-size limit for a full disk at the file `full`: twice the
-// largest of the commit's other files (with its journal), rounded up to
-// 64 KiB, and no less than 1 MiB: each of them may grow, fold its journal
-// in and grow again; `full` is then laid past it.
-uint64_t limit_for(const Commit& c, const std::string& full) {
+// The host's file-size limit for a full disk at the store of `root`: twice
+// the largest of the root's other files, rounded up to 64 KiB, and no less
+// than 1 MiB: the files the request writes beside the store (a load's mark,
+// its log) may grow; the store is then laid past it.
+uint64_t limit_for(const std::string& root) {
+  namespace fs = std::filesystem;
   uint64_t largest = 0;
-  for (const std::string& f : c.files)
-    if (f != full) largest = std::max(largest, size_of(local(f)) + size_of(local(f) + "-wal"));
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (it->is_regular_file() && it->path().filename().string().rfind(files::store::kStoreFile, 0) != 0)
+      largest = std::max(largest, size_of(it->path().string()));
   const uint64_t step = 64 << 10;
   return std::max<uint64_t>(1 << 20, (2 * largest + step - 1) / step * step);
 }
@@ -466,22 +472,7 @@ Stored without_empty_new(const Stored& laid, Stored image) {
 
 // ------------------------------------------------------------- the tests
 
-struct FileOfCommit {
-  const char* request;
-  size_t file;  // the index in Commit::files of the file that cannot grow
-};
-void PrintTo(const FileOfCommit& p, std::ostream* os) {
-  *os << p.request << " with " << commit_named(p.request).files[p.file] << " full";
-}
 std::string case_name(const ::testing::TestParamInfo<const char*>& i) { return i.param; }
-std::string file_case_name(const ::testing::TestParamInfo<FileOfCommit>& i) {
-  std::string f = commit_named(i.param.request).files[i.param.file];
-  f = f.substr(f.rfind('\\') + 1);
-  std::string out;
-  for (char ch : f)
-    if (std::isalnum(static_cast<unsigned char>(ch))) out.push_back(ch);
-  return out;
-}
 
 // The request run whole on a fresh root changes the files of its commit
 // (and those it writes beside), and no other: the cases below cover every
@@ -498,55 +489,55 @@ TEST_P(WholeRun, ChangesTheFilesOfItsCommitAndNoOther) {
   EXPECT_EQ(files_changed(laid, whole), expected);
 }
 
-// A full disk at one file of the commit.
-class FullDiskAtAFileOfTheCommit : public ::testing::TestWithParam<FileOfCommit> {};
+// A full disk at the store, where every file of the commit is.
+class FullDiskAtTheStore : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(FullDiskAtAFileOfTheCommit, TheFailureChangesNoFileAndTheRequestSentAgainWithRoomIsWhole) {
-  const Commit& c = commit_named(GetParam().request);
-  const std::string& full = c.files[GetParam().file];
+TEST_P(FullDiskAtTheStore, TheFailureChangesNoFileAndTheRequestSentAgainWithRoomIsWhole) {
+  const Commit& c = commit_named(GetParam());
   const Stored& whole = whole_run(c);
   const Stored& laid = as_laid(c);
 
   std::unique_ptr<Host> host = seeded_host(c.tool, 0);
   files::close_all();
   ASSERT_EQ(host->stop(), 0);
-  const uint64_t limit = limit_for(c, full);
-  make_unable_to_grow(local(full), limit);
+  const uint64_t limit = limit_for(host->root());
+  make_unable_to_grow(host->root(), limit);
   if (HasFatalFailure()) return;
   host->set_file_size_limit(limit);
   host->restart();
   const Stored before = root_image(host->root());
-  expect_same_root(laid, before, "as laid beside the full file", "the root as laid");
+  expect_same_root(laid, before, "as laid beside the full store", "the root as laid");
 
   const Response failed = c.tool.post(*host);
   ASSERT_EQ(failed.status, 200) << failed.error;
   EXPECT_FALSE(c.done(failed)) << failed.body.substr(0, 300);
   const ErrorPage page = error_page(failed.body);
   EXPECT_EQ(page.statuscode, "30") << failed.body.substr(0, 300);
-  // The file's own failure when the endpoint had closed it, else the answer's.
-  const std::string file_name = "/" + full.substr(full.find_last_of("\\/") + 1);
-  const bool names_the_file = page.datosrecibidos.size() >= file_name.size() &&
-                              page.datosrecibidos.compare(page.datosrecibidos.size() - file_name.size(),
-                                                          file_name.size(), file_name) == 0;
-  EXPECT_TRUE(page.datosrecibidos == "ERROR AL GRABAR" || names_the_file) << failed.body.substr(0, 300);
+  // A file's own failure when the endpoint had closed it (one of the
+  // commit's files), else the answer's.
+  bool names_a_file = false;
+  for (const std::string& f : c.files) {
+    const std::string file_name = "/" + f.substr(f.find_last_of("\\/") + 1);
+    names_a_file = names_a_file || (page.datosrecibidos.size() >= file_name.size() &&
+                                    page.datosrecibidos.compare(page.datosrecibidos.size() - file_name.size(),
+                                                                file_name.size(), file_name) == 0);
+  }
+  EXPECT_TRUE(page.datosrecibidos == "ERROR AL GRABAR" || names_a_file) << failed.body.substr(0, 300);
   expect_same_root(before, without_beside(c, root_image(host->root()), "after the failure"), "after the failure",
                    "the root before the request");
 
-  // The full file keeps its journal at the stop, and no other file does;
-  // given room, the host starts clean and the same request goes through
-  // whole.
+  // The store keeps its journal at the stop (it cannot be folded in), and
+  // nothing else does; given room, the host starts clean and the same
+  // request goes through whole.
+  const std::string store = host->root() + "/" + files::store::kStoreFile;
   const size_t log_from = host->log().size();
   host->stop();
   const std::string stop_log = host->log().substr(log_from);
   EXPECT_EQ(occurrences(stop_log, "keeps its journal"), 1u) << stop_log;
-  EXPECT_NE(stop_log.find(local(full) + " keeps its journal (folding it in failed: File too large)"), std::string::npos)
-      << stop_log;
+  EXPECT_NE(stop_log.find(store + " keeps its journal"), std::string::npos) << stop_log;
   host->set_file_size_limit(0);
-  const size_t start_from = host->log().size();
   host->restart();
-  const std::string start_log = host->log().substr(start_from);
-  EXPECT_EQ(start_log.find("commit log"), std::string::npos) << "the failure left an entry unsettled: " << start_log;
-  std::printf("%s: %s laid past a limit of %llu bytes, answered %s|%s\n", c.name, below_root(full).c_str(),
+  std::printf("%s: the store laid past a limit of %llu bytes, answered %s|%s\n", c.name,
               static_cast<unsigned long long>(limit), page.statuscode.c_str(), page.datosrecibidos.c_str());
   const Response again = c.tool.post(*host);
   EXPECT_TRUE(c.done(again)) << again.body.substr(0, 300);
@@ -554,24 +545,20 @@ TEST_P(FullDiskAtAFileOfTheCommit, TheFailureChangesNoFileAndTheRequestSentAgain
 }
 
 // A crash at each instant of the request's commit, from its end back: the
-// last changes a run counts are the instant its commit log entry is on
-// disk and the instants between its files' commits (a load counts the
-// writes of its mark after them).  After the next start the root is the
-// one as laid (the kill came before the entry counted; the same request
-// sent again then goes through whole) or the one of the whole run (the
-// start completed the commit in the files that lacked it; a marked load
-// sent again completes its mark): never a half.
-// At least one kill leaves a file committed and the other not, and the
-// start completes that one.
+// last changes a run counts are its record changes and the instant after
+// its one transaction committed, whatever files it wrote (a load counts the
+// writes of its mark after it).  After the next start the root is the one
+// as laid (the kill came before the transaction committed; the same request
+// sent again then goes through whole) or the one of the whole run (a marked
+// load sent again completes its mark): never one file of the commit without
+// the other.  The kills reach back before the commit and past it.
 // With `power` the host runs on the test store of unsynced writes, each of
 // its syncs a change counted, so that its kill at each count leaves on disk
-// what a power cut right after that sync would, and the next start runs on
-// the real files.  The request is answered once its entry is on disk; its
-// files' commits reach the disk later (at the latest as the host stops,
-// before the log is cut back), so the cuts go on past the answer, through
-// the host's stop: the entry on disk and no file; one file's commit on disk
-// and not the other's; both.  A request answered done is whole after every
-// one of them.
+// what a power cut right after that sync would, and the next start (SQLite's
+// own recovery of the store's journal) runs on what the disk holds.  The
+// cuts go on past the answer, through the host's stop (the journal folded
+// into the store): a request answered done is whole after every one of
+// them, and none is half.
 void cut_at_each_change_of_the_commit(const Commit& c, bool power) {
   const CrashTool& tool = power ? with_test_setting(on_unsynced_store(c.tool), "test-crash-at-syncs") : c.tool;
   const char* cut_at = power ? "cut at change " : "killed at change ";
@@ -589,17 +576,25 @@ void cut_at_each_change_of_the_commit(const Commit& c, bool power) {
   // before the mark's last line leaves the mark as the run began it.
   Stored whole_inside = whole;
   for (const Beside& b : c.beside) whole_inside.erase(below_root(b.file));
-  bool half = false, landed = false, absent = false, after_answer = false, past_end = false;
+  bool landed = false, absent = false, after_answer = false, past_end = false;
   const uint64_t runs = power ? end : std::min<uint64_t>(16, end);
-  for (uint64_t n = 0; n < runs && (power || !(half && absent)); ++n) {
+  for (uint64_t n = 0; n < runs && (power || !(landed && absent)); ++n) {
     const uint64_t point = power ? n + 1 : end - n;
-    std::unique_ptr<Host> host = seeded_host(tool, point);
+    std::unique_ptr<Host> host;
+    try {
+      host = seeded_host(tool, point);
+    } catch (const std::runtime_error& e) {
+      // A cut among the syncs of the host's own start: no request ran.
+      ASSERT_TRUE(power) << e.what();
+      ASSERT_NE(std::string(e.what()).find("exited with 137 before listening"), std::string::npos) << e.what();
+      continue;
+    }
     const Response first = tool.post(*host);
     const bool answered = first.status != 0;
     if (power && answered) {
       // Answered: the cut comes among the syncs that follow, or the run
       // and its stop end before it.
-      ASSERT_TRUE(c.done(first)) << first.body.substr(0, 300);
+      ASSERT_TRUE(c.done(first)) << cut_at << point << ": " << first.body.substr(0, 300);
       if (host->stop() != 128 + 9) {
         past_end = true;
         break;
@@ -616,7 +611,8 @@ void cut_at_each_change_of_the_commit(const Commit& c, bool power) {
       if (commit_files.count(f)) changed.insert(f);
     const bool one_of_two = !changed.empty() && changed.size() < commit_files.size();
     SCOPED_TRACE(cut_at + std::to_string(point) + (power ? "" : " of " + std::to_string(end)) +
-                 (answered ? ", after the answer" : "") + (one_of_two ? ", " + *changed.begin() + " committed" : ""));
+                 (answered ? ", after the answer" : ""));
+    EXPECT_FALSE(one_of_two) << "the cut left " << (one_of_two ? *changed.begin() : "") << " committed, and not the rest";
 
     host->set_settings(run_settings(c.tool));
     const size_t log_from = host->log().size();
@@ -632,7 +628,6 @@ void cut_at_each_change_of_the_commit(const Commit& c, bool power) {
     if (files_changed(laid, started).empty()) {
       EXPECT_FALSE(answered) << "a request answered done was lost: " << start_log;
       EXPECT_FALSE(one_of_two) << "a file's commit was taken back: " << start_log;
-      EXPECT_EQ(start_log.find("commit log"), std::string::npos) << start_log;
       if (absent) continue;
       absent = true;
       const Response again = c.tool.post(*host);
@@ -660,33 +655,23 @@ void cut_at_each_change_of_the_commit(const Commit& c, bool power) {
     } else {
       expect_same_root(whole_inside, started, what, "a whole run on a twin root");
     }
-    if (!one_of_two) continue;
-    half = true;
-    std::printf("%s: %s%llu%s, %s committed; completed at the start\n", c.name, cut_at,
-                static_cast<unsigned long long>(point), answered ? " after the answer" : "", changed.begin()->c_str());
-    EXPECT_NE(start_log.find("a request's commit cut short; completed in: "), std::string::npos) << start_log;
-    for (const std::string& f : commit_files) {
-      if (changed.count(f)) continue;
-      EXPECT_NE(start_log.find(f), std::string::npos) << f << " not said: " << start_log;
-    }
   }
-  EXPECT_TRUE(half) << "no cut left one file of the commit committed and not the other";
-  EXPECT_TRUE(landed && absent) << "the cuts did not reach back before the entry";
+  EXPECT_TRUE(landed && absent) << "the cuts did not reach from after the commit back before it";
   if (power) {
     EXPECT_TRUE(after_answer) << "no cut came after the answer";
     EXPECT_TRUE(past_end) << "the run and its stop reached past change " << end;
   }
 }
 
-class KilledBetweenTheFilesOfTheCommit : public ::testing::TestWithParam<const char*> {};
+class KilledInTheCommit : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(KilledBetweenTheFilesOfTheCommit, TheNextStartCompletesTheHalfAndARunCutBeforeItsEntryLandsWhenSentAgain) {
+TEST_P(KilledInTheCommit, TheRootIsWholeOrAsLaidAndARunCutBeforeItsCommitLandsWhenSentAgain) {
   cut_at_each_change_of_the_commit(commit_named(GetParam()), false);
 }
 
 class PowerCutInTheCommit : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(PowerCutInTheCommit, TheNextStartCompletesTheHalfAndARunCutBeforeItsEntryLandsWhenSentAgain) {
+TEST_P(PowerCutInTheCommit, TheRootIsWholeOrAsLaidAndARunCutBeforeItsCommitLandsWhenSentAgain) {
   cut_at_each_change_of_the_commit(commit_named(GetParam()), true);
 }
 
@@ -754,8 +739,7 @@ class RootOnTmpfs {
 // request takes, a page at a time: the request is answered done and the
 // root is the whole run's, or it is answered as failed and every file of
 // the root stands as before it at once; given room, the same request goes
-// through whole, once; and a clean stop and start says nothing of the
-// commit log.
+// through whole, once; and a clean stop and start keeps it so.
 class RoomStepsOnATmpfs : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RoomStepsOnATmpfs, EachRoomLeavesTheRequestWholeOrAbsentAndTheRequestWithRoomGoesThroughOnce) {
@@ -778,8 +762,8 @@ TEST_P(RoomStepsOnATmpfs, EachRoomLeavesTheRequestWholeOrAbsentAndTheRequestWith
     takes = before - disk.free_bytes();
     host->stop();
   }
-  // Past what it keeps, a request takes room for a while (a journal's
-  // pages ahead, the shared indexes, the commit log): the steps go on to
+  // Past what it keeps, a request takes room for a while (the journal's
+  // pages ahead, its shared index): the steps go on to
   // twice what it keeps, in some fifty steps of whole pages.
   const uint64_t upto = 2 * takes + (64 << 10);
   const uint64_t page = std::max<uint64_t>(4096, (upto / 48 + 4095) / 4096 * 4096);
@@ -792,13 +776,13 @@ TEST_P(RoomStepsOnATmpfs, EachRoomLeavesTheRequestWholeOrAbsentAndTheRequestWith
     RootOnTmpfs disk(host->root());
     std::string why;
     ASSERT_TRUE(disk.mount(&why)) << why;
-    host->restart();  // its lock file and the files' shared indexes made with room
-    host->stop();
-    ASSERT_TRUE(disk.leave_room(room));
+    // The host starts with room (its lock file, the store opened with its
+    // journal and shared index), and the disk fills as it serves.
     host->restart();
+    ASSERT_TRUE(disk.leave_room(room));
     const Response r = c.tool.post(*host);
     ASSERT_EQ(r.status, 200) << r.error;
-    // Read with room (a reader makes the files' shared indexes): the room
+    // Read with room (a reader makes the store's shared index): the room
     // changes no file.
     disk.give_room();
     const Stored now = root_image(host->root());
@@ -820,12 +804,9 @@ TEST_P(RoomStepsOnATmpfs, EachRoomLeavesTheRequestWholeOrAbsentAndTheRequestWith
       EXPECT_TRUE(c.done(again)) << again.body.substr(0, 300);
       expect_same_root(whole, root_image(host->root()), "sent again with room", "a whole run on a twin root");
     }
-    const size_t log_from = host->log().size();
     host->stop();
     disk.give_room();
     host->restart();
-    const std::string log = host->log().substr(log_from);
-    EXPECT_EQ(log.find("commit log"), std::string::npos) << log;
     expect_same_root(whole, root_image(host->root()), "after a stop and a start", "a whole run on a twin root");
     host->stop();
     if (HasFailure()) {
@@ -842,10 +823,8 @@ TEST_P(RoomStepsOnATmpfs, EachRoomLeavesTheRequestWholeOrAbsentAndTheRequestWith
 
 #define IPS_COMMIT_CASES(Request)                                                                       \
   INSTANTIATE_TEST_SUITE_P(Request, WholeRun, ::testing::Values(#Request), case_name);                  \
-  INSTANTIATE_TEST_SUITE_P(Request, FullDiskAtAFileOfTheCommit,                                         \
-                           ::testing::Values(FileOfCommit{#Request, 0}, FileOfCommit{#Request, 1}), \
-                           file_case_name);                                                             \
-  INSTANTIATE_TEST_SUITE_P(Request, KilledBetweenTheFilesOfTheCommit, ::testing::Values(#Request), case_name); \
+  INSTANTIATE_TEST_SUITE_P(Request, FullDiskAtTheStore, ::testing::Values(#Request), case_name);        \
+  INSTANTIATE_TEST_SUITE_P(Request, KilledInTheCommit, ::testing::Values(#Request), case_name); \
   INSTANTIATE_TEST_SUITE_P(Request, PowerCutInTheCommit, ::testing::Values(#Request), case_name);              \
   INSTANTIATE_TEST_SUITE_P(Request, RoomStepsOnATmpfs, ::testing::Values(#Request), case_name)
 
@@ -856,9 +835,10 @@ IPS_COMMIT_CASES(ObjectionAccountingByBill);
 IPS_COMMIT_CASES(VoucherStockIssue);
 IPS_COMMIT_CASES(ReceiptsCsvImport);
 // A file the request makes anew (the month's audit file) beside the
-// triage it links: a room step and a kill, not a file laid to fill.
+// triage it links: a room step, a full store and a kill.
 INSTANTIATE_TEST_SUITE_P(TriageUpdateAudit, WholeRun, ::testing::Values("TriageUpdateAudit"), case_name);
-INSTANTIATE_TEST_SUITE_P(TriageUpdateAudit, KilledBetweenTheFilesOfTheCommit, ::testing::Values("TriageUpdateAudit"),
+INSTANTIATE_TEST_SUITE_P(TriageUpdateAudit, FullDiskAtTheStore, ::testing::Values("TriageUpdateAudit"), case_name);
+INSTANTIATE_TEST_SUITE_P(TriageUpdateAudit, KilledInTheCommit, ::testing::Values("TriageUpdateAudit"),
                          case_name);
 INSTANTIATE_TEST_SUITE_P(TriageUpdateAudit, PowerCutInTheCommit, ::testing::Values("TriageUpdateAudit"), case_name);
 INSTANTIATE_TEST_SUITE_P(TriageUpdateAudit, RoomStepsOnATmpfs, ::testing::Values("TriageUpdateAudit"), case_name);

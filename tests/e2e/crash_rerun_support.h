@@ -74,15 +74,28 @@ inline bool unsynced(const CrashTool& tool) {
 // A host on a fresh copy of the demo root with the tool's fixture; with
 // `crash_after` above 0 it kills itself at that change.
 inline std::unique_ptr<Host> seeded_host(const CrashTool& tool, uint64_t crash_after) {
-  auto host = std::make_unique<Host>(HostOptions{.settings = run_settings(tool, crash_after)});
+  if (!unsynced(tool)) {
+    auto host = std::make_unique<Host>(HostOptions{.settings = run_settings(tool, crash_after)});
+    copy_demo(host->root());
+    use_root(host->root());
+    tool.seed();
+    return host;
+  }
+  // On the store of unsynced writes the root is laid beside no host: the
+  // host's memory of the writes it has not synced goes by the file's name,
+  // and would hold the store of the empty root it started on over the one
+  // laid.  It starts on the root laid, and no connection of this program
+  // lives across its kill: a power cut takes the store's shared memory with
+  // it, and a connection that outlived it would fold into the store, at its
+  // close, the journal as the host's memory knew it.
+  auto host = std::make_unique<Host>(HostOptions{.settings = run_settings(tool)});
+  host->stop();
   copy_demo(host->root());
   use_root(host->root());
   tool.seed();
-  // On the store of unsynced writes no connection of this program may live
-  // across the host's kill: a power cut takes the files' shared memory
-  // with it, and a connection that outlived it would fold into the files,
-  // at its close, the journal as the host's memory knew it.
-  if (unsynced(tool)) files::close_all();
+  files::close_all();
+  host->set_settings(run_settings(tool, crash_after));
+  host->restart();
   return host;
 }
 

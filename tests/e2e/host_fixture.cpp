@@ -426,13 +426,15 @@ void Host::launch() {
       // The log read above may be older than the host's last words: read it
       // again now that it has exited, so that the refusal it wrote is there.
       std::string why = "ips-host exited with " + std::to_string(exit_status_) + " before listening:\n" + log();
-      std::filesystem::remove_all(folder_);
+      std::error_code gone;
+      std::filesystem::remove_all(folder_, gone);  // a folder still mounted over stays: the cause is told
       throw std::runtime_error(why);
     }
     if (std::chrono::steady_clock::now() > deadline) {
       stop(2000);
       std::string why = "ips-host did not start listening:\n" + log();
-      std::filesystem::remove_all(folder_);
+      std::error_code gone;
+      std::filesystem::remove_all(folder_, gone);  // a folder still mounted over stays: the cause is told
       throw std::runtime_error(why);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -443,7 +445,8 @@ void Host::launch() {
   if (r.status == 0) {
     stop(2000);
     std::string why = "ips-host does not answer on port " + std::to_string(port_) + ": " + r.error + "\n" + log();
-    std::filesystem::remove_all(folder_);
+    std::error_code gone;
+    std::filesystem::remove_all(folder_, gone);
     throw std::runtime_error(why);
   }
 }
