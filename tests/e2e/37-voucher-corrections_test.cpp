@@ -13,6 +13,7 @@
 #include "records/archivo-usunet.h"
 #include "records/factura-servicios.h"
 #include "tests/e2e/invoice_header_support.h"
+#include "tests/e2e/refused_write_support.h"
 
 namespace ips::test {
 namespace {
@@ -223,14 +224,13 @@ TEST_F(VoucherTransfer, AMissingTargetFileLeavesTheSourceWhole) {
   EXPECT_TRUE(stored("011000900").empty());
 }
 
-// A source that cannot be emptied (its file kept busy by another writer past
-// the busy wait, the copy gone to another class file): the failure is
-// answered and the copy is deleted again, so the voucher is not stored twice.
+// A source that cannot be emptied (its file refuses every change, as one
+// kept busy or failing would, the copy gone to another class file): the
+// failure is answered and the copy is not kept, so the voucher is not
+// stored twice.
 class VoucherTransferFailure : public VoucherTransfer {
  public:
-  static void SetUpTestSuite() {
-    start_listing({.settings = {{"test-clock", "20261219103000"}, {"busy-wait-ms", "200"}}});
-  }
+  static void SetUpTestSuite() { start_listing({.settings = {{"test-clock", "20261219103000"}}}); }
 };
 
 TEST_F(VoucherTransferFailure, ASourceThatCannotBeEmptiedKeepsNoCopy) {
@@ -238,15 +238,10 @@ TEST_F(VoucherTransferFailure, ASourceThatCannotBeEmptiedKeepsNoCopy) {
   store(source);
   const std::vector<std::string> targets = records_of(class_file("013000005"), rec::FACTURA_SERVICIOS);
   {
-    files::RecordFile other(rec::FACTURA_SERVICIOS.spec());
-    ASSERT_TRUE(other.open(class_file("011000700"), files::OpenMode::InputOutput).ok());
-    Record held = busy_voucher("011999990");
-    ASSERT_TRUE(other.write(held.data()).successful());  // its transaction holds the source's file
+    RefusedWrite refused(class_file("011000700"), "");
     const ErrorPage p = error_page(transfer("011000700", "013000005").body);
-    EXPECT_EQ(p.statuscode, "30");
+    EXPECT_EQ(rtrim(p.statuscode), "30");
     EXPECT_EQ(p.programa_id, "voucher-transfer");
-    other.erase(held.data());
-    other.close();
   }
   EXPECT_EQ(stored("011000700"), std::string(source.bytes()));
   EXPECT_EQ(records_of(class_file("013000005"), rec::FACTURA_SERVICIOS), targets);

@@ -26,6 +26,7 @@
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/raw_record_support.h"
 #include "tests/e2e/store_picture_support.h"
+#include "tests/e2e/store_support.h"
 #include "vouchers/voucher_file.h"
 
 namespace ips::test::patient_moves {
@@ -193,32 +194,31 @@ inline std::vector<std::string> outcomes(const std::vector<Response>& answers) {
   return out;
 }
 
-// A file that another writer keeps busy: its transaction holds one record
-// of its own, which it takes away again before it lets the file go, so
-// that the host's writes to the file fail after the busy wait while the
-// file's records stay as they are.
+// A file that refuses every write of the host while the object lives, as a
+// file kept busy by another writer past the busy wait, or a failing one,
+// would: the commit that holds any change to it fails whole, and the
+// file's records stay as they are.  The record is one of the file's layout
+// that no fixture holds, which the file would be kept busy with.
 class BusyFile {
  public:
-  BusyFile(const MovedFile& file, std::string record) : file_(file.layout->spec()), record_(std::move(record)) {
-    const files::Status opened = file_.open(file.name, files::OpenMode::InputOutput);
-    const files::Status written = opened.ok() ? file_.write(record_.data()) : opened;
-    held_ = written.successful();
-    if (!held_) why_ = std::string(written.str()) + " " + file_.error_detail();
+  BusyFile(const MovedFile& file, std::string record) : record_(std::move(record)) {
+    if (!files::file_exists(file.name)) {
+      why_ = file.name + " is not there";
+      return;
+    }
+    triggers_ = refuse_writes(file.name, "");
+    if (triggers_.empty()) why_ = file.name + ": its writes cannot be refused";
   }
-  ~BusyFile() {
-    file_.erase(record_.data());
-    file_.close();
-  }
+  ~BusyFile() { allow_writes(triggers_); }
   BusyFile(const BusyFile&) = delete;
   BusyFile& operator=(const BusyFile&) = delete;
-  bool held() const { return held_; }
+  bool held() const { return !triggers_.empty(); }
   // Why the file is not held ("" when it is).
   const std::string& why() const { return why_; }
 
  private:
-  files::RecordFile file_;
   std::string record_;
-  bool held_ = false;
+  std::vector<std::string> triggers_;
   std::string why_;
 };
 

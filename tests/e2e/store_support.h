@@ -324,9 +324,9 @@ inline StoredRows stored_rows(std::string_view windows_name) {
 
 // Makes the store refuse, as a full disk or a failing file would, every
 // write of a record of the file of the Windows name whose key number
-// `key_number` (0 the prime key) holds `key` (every record of the file
-// with an empty `key`), and with `rewrites` every rewrite of it too: the
-// commit that holds it fails whole.  Triggers of the
+// `key_number` (0 the prime key) holds `key`, and with `rewrites` every
+// rewrite of it too; with an empty `key` every write, rewrite and delete of
+// a record of the file: the commit that holds it fails whole.  Triggers of the
 // store itself (not TEMP: they hold for every connection), limited to the
 // file's range of record ids and the key's bytes.  Returns the triggers'
 // names, for allow_writes.
@@ -355,9 +355,12 @@ inline std::vector<std::string> refuse_writes(std::string_view windows_name, std
   const int n = ++made;
   std::vector<std::string> ops = {"INSERT"};
   if (rewrites) ops.push_back("UPDATE");
+  if (key.empty()) ops.push_back("DELETE");
   for (const std::string& op : ops) {
     const std::string t = "test_refused_" + std::to_string(n) + "_" + op;
-    EXPECT_EQ(db.exec("CREATE TRIGGER " + t + " BEFORE " + op + " ON ips_records " + when +
+    std::string on = when;
+    if (op == "DELETE") on.replace(on.find("NEW.id"), 6, "OLD.id");
+    EXPECT_EQ(db.exec("CREATE TRIGGER " + t + " BEFORE " + op + " ON ips_records " + on +
                       " BEGIN SELECT RAISE(ABORT, 'refused'); END"),
               "");
     names.push_back(t);
