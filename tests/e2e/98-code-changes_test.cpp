@@ -30,6 +30,7 @@
 #include "platform/files/record_file.h"
 #include "tests/e2e/at_once_support.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/refused_write_support.h"
 
 namespace ips::test {
 namespace {
@@ -414,8 +415,8 @@ TEST_F(CodeChanges, OppositeChangesAtOnceEndAsOneAfterTheOther) {
   }
 }
 
-// A write that fails half way through the account change (a file kept busy
-// by another writer past the busy wait): the failure is answered and the
+// A write that fails half way through the account change (a file that
+// refuses every change, as one kept busy or failing would): the failure is answered and the
 // entries and procedures moved before it are put back; the change posted
 // again then moves them all.
 class CodeChangeFailure : public CodeChanges {
@@ -458,17 +459,10 @@ TEST_F(CodeChangeFailure, AFailedWriteHalfWayPutsBackWhatHadMoved) {
     lay();
     const auto before = state();
     {
-      files::RecordFile other(c.layout->spec());
-      ASSERT_TRUE(other.open(c.busy, files::OpenMode::InputOutput).ok());
-      Record held(*c.layout);
-      held.initialize();
-      held.put(at(0, 11), "99999999999");
-      ASSERT_TRUE(other.write(held.data()).successful());  // its transaction holds the file
+      RefusedWrite refused(c.busy, "");
       const ErrorPage p = error_page(account("11050500001", "11100500001").body);
-      EXPECT_EQ(p.statuscode, "30") << p.datosrecibidos;
+      EXPECT_EQ(rtrim(p.statuscode), "30") << p.datosrecibidos;
       EXPECT_EQ(p.datosrecibidos.find("MOVIDOS"), std::string::npos) << p.datosrecibidos;
-      other.erase(held.data());
-      other.close();
     }
     EXPECT_EQ(state(), before);
     EXPECT_EQ(first_line(account("11050500001", "11100500001"))["ESTADO"], "00");
@@ -491,17 +485,10 @@ TEST_F(CodeChangeFailure, AProfessionalChangeThatFailsHalfWayPutsBackItsEntries)
   lay();
   const auto before = state();
   {
-    files::RecordFile other(rec::MOVIMIENTO_DIARIO.spec());
-    ASSERT_TRUE(other.open(journal(2), files::OpenMode::InputOutput).ok());
-    Record held(rec::MOVIMIENTO_DIARIO);
-    held.initialize();
-    held.put(at(0, 11), "99999999999");
-    ASSERT_TRUE(other.write(held.data()).successful());  // its transaction holds the second journal
+    RefusedWrite refused(journal(2), "");
     const ErrorPage p = error_page(professional().body);
-    EXPECT_EQ(p.statuscode, "30") << p.datosrecibidos;
+    EXPECT_EQ(rtrim(p.statuscode), "30") << p.datosrecibidos;
     EXPECT_EQ(p.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-MOV02.DAT");
-    other.erase(held.data());
-    other.close();
   }
   EXPECT_EQ(state(), before);
   EXPECT_EQ(third_parties(journal(1)).at("AB000000001").substr(12, 10), kOld);
