@@ -1,0 +1,525 @@
+// The root's store beside the host, over HTTP against ips-host on the demo
+// root:
+// - `ips-data dump`, `load` and `backup` run one after the other, round
+//   after round, while sixteen clerks post cash receipts (the journal's
+//   lines and the invoice header's payment entry, one commit) and send
+//   outpatient postings again (the invoice's journal lines removed and
+//   written anew).  The host answers throughout and stops cleanly; every
+//   receipt answered done is there once, its lines with its entry and never
+//   one without the other; every posting's lines are there once; a dump
+//   prints whole records, as many as the journal held at one moment, each
+//   receipt and posting whole; a backup's copy passes SQLite's integrity
+//   check and holds each request whole across the two files; a load's
+//   records are there as it reported them; the store passes the integrity
+//   check at the end.
+// - Ten thousand cash receipts, each of two files: the store's journal
+//   (.ips-store-wal) stays within its bound between requests; then the host
+//   is killed and starts again on the root, every receipt answered done is
+//   there, and the times to listen after the kill and after a clean stop
+//   are printed side by side.
+// The tests hold their order by what happened (rounds counted, requests
+// answered), never by how long anything took.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/files/root_store.h"
+#include "tests/e2e/at_once_support.h"
+#include "tests/e2e/file_text_support.h"
+#include "tests/e2e/posting_support.h"
+#include "tests/e2e/store_support.h"
+
+namespace ips::test {
+namespace {
+
+using namespace posting_data;
+
+const std::string kPayerNit = "0800111222";  // kPayer
+const std::string kCompanyFile = demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT");
+constexpr int kEntriesUsed = 40;  // receipts a header takes (of its fifty payment entries)
+constexpr uint64_t kJournalBound = 256ull << 20;
+
+// ------------------------------------------------------------ the requests
+
+// Invoice k of the receipts: "P" and six digits.
+std::string receipt_invoice(int k) { return "P" + digits(k, 6); }
+// Invoice k of the postings sent again, and its one voucher of class 5.
+std::string posted_invoice(int k) { return "A" + digits(300 + k, 6); }
+std::string posted_voucher(int k) { return "015" + digits(300 + k, 6); }
+
+// A cash receipt of 50.00 numbered `number` in lot "CJ": the cash line and
+// the credit to `invoice`, whose header records it in a payment entry.
+Response post_receipt(HttpConnection& c, int number, const std::string& invoice) {
+  const std::string items = datosh({kSession, kCompany, "\\CONTROL\\", "7", "CJ", "", "", "", "", "", "",
+                                    digits(number, 6), "ADMI", "", "", "", "240315", "", ""});
+  const Fields f = {{"datosh", items},
+                    {"LIN-001", "11050500001|0000|" + kPayerNit + "|P|" + invoice.substr(1) + "|50.00|0|RECIBO|X||"},
+                    {"LIN-002", "13051000001|0000|" + kPayerNit + "|P|" + invoice.substr(1) +
+                                    "|-50.00|0|ABONO FACTURA|X||"}};
+  return c.request("POST", "/cash-receipt-posting", url_encode(f),
+                   {{"Content-Type", "application/x-www-form-urlencoded"}});
+}
+bool receipt_done(const Response& r) {
+  return r.status == 200 && !error_page(r.body).parsed && r.body.find("PROCESO TERMINADO") != std::string::npos;
+}
+
+// The outpatient posting of an invoice; sent again it removes the lines it
+// wrote before and writes them anew.
+Response post_posting(HttpConnection& c, const std::string& invoice) {
+  const Fields f = {{"datosh", datosh({kSession, kCompany, "\\CONTROL\\", invoice, "OPE1"})}};
+  return c.request("POST", "/outpatient-bill-posting", url_encode(f),
+                   {{"Content-Type", "application/x-www-form-urlencoded"}});
+}
+bool posting_done(const Response& r) { return r.status == 200 && !error_page(r.body).parsed; }
+
+// The company (scheme 3, receipts recorded in the invoices' headers), its
+// masters, an empty journal, `receipt_headers` invoices for the receipts
+// and `postings` invoices of one voucher of 50,000.00 each for the postings.
+void lay(int receipt_headers, int postings) {
+  lay_company('3', "N");
+  Record c = records_in(kCompanyFile, rec::ARCHIVO_USUARIOS).at(0);
+  c.put(u::CONTROL_FACTURA, "S");
+  write_records(kCompanyFile, rec::ARCHIVO_USUARIOS, {std::string(c.bytes())});
+  lay_control("240315");
+  lay_masters();
+  write_records(kJournal, rec::MOVIMIENTO_DIARIO, {});
+  std::vector<std::string> headers;
+  for (int k = 1; k <= receipt_headers; ++k) {
+    Record h(rec::ARCHIVO_NUMERACION);
+    h.initialize();
+    h.put(n::LLAVE_NUM, receipt_invoice(k));
+    h.put(n::NIT_NUM, kPayerNit);
+    h.put(n::FECHA_RET, "20240301");
+    h.put(n::FECHA_PRE, "20240310");
+    headers.emplace_back(h.bytes());
+  }
+  for (int k = 1; k <= postings; ++k) {
+    Record h = header(posted_invoice(k));
+    h.put(n::COSTO_NUM, "05  ");
+    headers.emplace_back(h.bytes());
+  }
+  std::sort(headers.begin(), headers.end());
+  write_records(kHeaders, rec::ARCHIVO_NUMERACION, headers);
+  std::vector<std::string> vouchers;
+  for (int k = 1; k <= postings; ++k) {
+    Record v = voucher(posted_voucher(k), posted_invoice(k), "890201", Decimal(5000000, 2));
+    v.set(fs::MED_OTR, kDoctor);
+    vouchers.emplace_back(v.bytes());
+  }
+  write_records(demo::Writer::company(voucher_class_relative('5')), rec::FACTURA_SERVICIOS, vouchers);
+}
+
+// ------------------------------------------------------------ what is stored
+
+// A journal line's voucher (lot and number) and sequence.
+std::string voucher_of(const std::string& line) { return line.substr(34, 8); }
+std::string sequence_of(const std::string& line) { return line.substr(42, 3); }
+
+// The payment entries of the headers, by reference, each counted.
+std::map<std::string, int> entries_of(const std::vector<std::string>& headers) {
+  std::map<std::string, int> out;
+  Record h(rec::ARCHIVO_NUMERACION);
+  for (const std::string& raw : headers) {
+    h.assign(raw);
+    for (int e = 1; e <= n::kPayments; ++e)
+      if (!h.num(n::VLR_ABON(e)).is_zero()) ++out[h.str(n::SECU_ABON(e))];
+  }
+  return out;
+}
+
+// What a reading of the journal (and of the headers, when it has them) holds
+// that no moment of the store ever held: a receipt without one of its two
+// lines, or without its header entry, or an entry without its lines; a
+// posting's lines other than those of its first run; a load of `load_lines`
+// lines in part.  "" when it is whole.
+std::string torn_in(const std::vector<std::string>& journal, const std::vector<std::string>* headers,
+                    const std::map<std::string, std::vector<std::string>>& posted, int load_lines) {
+  std::map<std::string, std::vector<std::string>> by_voucher;
+  for (const std::string& l : journal) by_voucher[voucher_of(l)].push_back(l);
+  std::string out;
+  std::map<std::string, int> entries;
+  if (headers) entries = entries_of(*headers);
+  for (auto& [v, lines] : by_voucher) {
+    if (v.compare(0, 2, "CJ") == 0) {
+      std::set<std::string> seqs;
+      for (const std::string& l : lines) seqs.insert(sequence_of(l));
+      if (seqs != std::set<std::string>{"001", "002"} || lines.size() != 2) out += "receipt " + v + " in part; ";
+      if (headers && entries[v + "002"] != 1)
+        out += "receipt " + v + " with " + std::to_string(entries[v + "002"]) + " header entries; ";
+    } else if (v.compare(0, 2, "9A") == 0) {
+      auto it = posted.find(v);
+      std::sort(lines.begin(), lines.end());
+      if (it == posted.end() || lines != it->second)
+        out += "posting " + v + " with " + std::to_string(lines.size()) + " lines unlike its run's; ";
+    } else if (v.compare(0, 2, "LD") == 0) {
+      if (static_cast<int>(lines.size()) != load_lines)
+        out += "load " + v + " with " + std::to_string(lines.size()) + " lines; ";
+    }
+  }
+  for (const auto& [v, lines] : posted)
+    if (!by_voucher.count(v)) out += "posting " + v + " without lines; ";
+  for (const auto& [ref, count] : entries)
+    if (ref.compare(0, 2, "CJ") == 0 && !by_voucher.count(ref.substr(0, 8)))
+      out += "entry " + ref + " without its receipt's lines; ";
+  return out;
+}
+
+// The journal's records in the store of `root` now (a read of its own).
+size_t journal_count(const std::string& root, const std::string& journal_name) {
+  store_parts::Db db(root, false);
+  const std::vector<std::string> n = db.column(
+      "SELECT count(*) FROM ips_keys WHERE k = 0 AND file = (SELECT id FROM ips_files WHERE name = " +
+      store_parts::sql_text(journal_name) + ")");
+  return n.empty() ? 0 : std::stoul(n[0]);
+}
+
+// SQLite's integrity check of the store of `root`: "ok" when it is sound.
+std::string integrity_of(const std::string& root) {
+  store_parts::Db db(root, false);
+  if (!db.ok()) return db.error();
+  std::string out;
+  for (const std::string& l : db.column("PRAGMA integrity_check")) out += (out.empty() ? "" : "\n") + l;
+  return out;
+}
+
+uint64_t size_of(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+// The ips-data tool on `root` with `args`, `input` on its standard input;
+// its files in `folder`, named by `tag`.
+ToolRun run_tool(const std::string& root, const std::string& args, const std::string& folder, const std::string& tag,
+                 const std::string& input = "") {
+  const std::string in = folder + "/" + tag + ".in", out = folder + "/" + tag + ".out", err = folder + "/" + tag + ".err";
+  std::ofstream(in, std::ios::binary) << input;
+  const std::string cmd = data_program() + " --root '" + root + "' " + args + " < '" + in + "' > '" + out + "' 2> '" +
+                          err + "'";
+  const int st = std::system(cmd.c_str());
+  ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(out), file_bytes(err)};
+  std::error_code ec;
+  for (const std::string& f : {in, out, err}) std::filesystem::remove(f, ec);
+  return r;
+}
+
+// A dump's output as its lines, each of a whole record of `length` bytes;
+// the lines not of that length are told in *bad.
+std::vector<std::string> dumped_records(const std::string& out, size_t length, std::string* bad) {
+  std::vector<std::string> records;
+  size_t at = 0;
+  while (at < out.size()) {
+    const size_t end = out.find('\n', at);
+    if (end == std::string::npos) {
+      *bad += "a last line of " + std::to_string(out.size() - at) + " bytes without its end; ";
+      break;
+    }
+    if (end - at != length) *bad += "a line of " + std::to_string(end - at) + " bytes; ";
+    records.push_back(out.substr(at, end - at));
+    at = end + 1;
+  }
+  return records;
+}
+
+// A load's lines: `lines` journal lines of lot "LD" numbered `number`.
+std::string load_input(int number, int lines) {
+  std::string in;
+  for (int s = 1; s <= lines; ++s) {
+    Record r(rec::MOVIMIENTO_DIARIO);
+    r.initialize();
+    r.put(m::CUENTA, "11100500001");
+    r.put(m::COMPROBANTE, "LD" + digits(number, 6) + digits(s, 3));
+    r.put(m::FECHA, "240315");
+    r.set(m::VALOR, Decimal(100 * s, 2));
+    r.put(m::DETALLE, "CARGA DE PRUEBA");
+    in += std::string(r.bytes()) + "\n";
+  }
+  return in;
+}
+
+// A host's log without its access lines.
+std::string own_words(const std::string& log) {
+  std::string out;
+  for (const std::string& l : lines_of(log))
+    if (l.find(" 127.0.0.1 ") == std::string::npos) out += l + "\n";
+  return out;
+}
+
+// ------------------------------------------------------------ the tests
+
+class StoreBesideTheHost : public DemoTest {
+ public:
+  static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", "20240320100000"}}}); }
+};
+
+// Sixteen clerks, eight posting cash receipts on invoices of their own and
+// eight sending the postings of invoices of their own again, while dumps of
+// the journal, loads into it and backups of the root run one after the
+// other beside them.  The clerks keep on until the tool has made its rounds
+// and each has sent its requests, so that every round of the tool runs
+// while all sixteen are posting.
+TEST_F(StoreBesideTheHost, DumpsLoadsAndBackupsBesideSixteenClerksSeeAndLeaveEveryRequestWhole) {
+  constexpr int kClerks = 16, kRequests = 60, kRounds = 6, kLoadLines = 25;
+  constexpr int kHeadersPerClerk = 50;  // room for 2,000 receipts a clerk
+  lay(kClerks / 2 * kHeadersPerClerk, kClerks / 2);
+  const std::string root = host().root();
+  const std::string journal_name = store_parts::name_of(kJournal), headers_name = store_parts::name_of(kHeaders);
+  const std::string work = make_temp_folder("store-beside");
+
+  // Each posting once, its lines as every later run must leave them.
+  std::map<std::string, std::vector<std::string>> posted;
+  {
+    HttpConnection c(host().port());
+    for (int k = 1; k <= kClerks / 2; ++k) {
+      const Response r = post_posting(c, posted_invoice(k));
+      ASSERT_TRUE(posting_done(r)) << answer_seen(r);
+    }
+    for (const std::string& l : records_of(kJournal, rec::MOVIMIENTO_DIARIO))
+      if (l.compare(34, 2, "9A") == 0) posted[voucher_of(l)].push_back(l);
+    for (auto& [v, lines] : posted) std::sort(lines.begin(), lines.end());
+    ASSERT_EQ(posted.size(), static_cast<size_t>(kClerks / 2));
+    for (auto& [v, lines] : posted) ASSERT_GE(lines.size(), 2u) << v;
+  }
+
+  std::atomic<int> rounds{0}, clerks_done{0};
+  std::vector<std::vector<int>> answered_receipts(kClerks);
+  std::vector<int> postings_answered(kClerks, 0);
+  std::vector<std::string> refused(kClerks);
+  std::vector<std::thread> clerks;
+  for (int id = 0; id < kClerks; ++id)
+    clerks.emplace_back([&, id] {
+      HttpConnection c(host().port());
+      const int own = id / 2;  // the clerk's invoices
+      for (int i = 0; i < kRequests || rounds.load() < kRounds; ++i) {
+        if (id % 2 == 0) {
+          const int k = std::min(i, kHeadersPerClerk * kEntriesUsed - 1);  // past its room: the last sent again
+          const int number = own * 10000 + k + 1;
+          const Response r = post_receipt(c, number, receipt_invoice(own * kHeadersPerClerk + k / kEntriesUsed + 1));
+          if (receipt_done(r)) {
+            if (k == i) answered_receipts[id].push_back(number);
+          } else if (refused[id].empty()) {
+            refused[id] = "receipt " + std::to_string(number) + ": " + answer_seen(r);
+          }
+        } else {
+          const Response r = post_posting(c, posted_invoice(own + 1));
+          if (posting_done(r))
+            ++postings_answered[id];
+          else if (refused[id].empty())
+            refused[id] = "posting " + posted_invoice(own + 1) + ": " + answer_seen(r);
+        }
+      }
+      ++clerks_done;
+    });
+
+  // The tool's rounds: a dump of the journal between two counts of its
+  // records, a load of lines of its own, a backup of the root and a dump
+  // of the copy's journal.
+  std::vector<std::string> faults;
+  std::map<int, int> loads_reported;
+  size_t dumps = 0, backups = 0, largest_dump = 0;
+  const std::string quoted_journal = "'" + kJournal + "'";
+  for (int round = 1; round <= kRounds || clerks_done.load() < kClerks; ++round) {
+    const std::string at = "round " + std::to_string(round) + ": ";
+    if (::kill(host().pid(), 0) != 0) {
+      faults.push_back(at + "the host is gone");
+      break;
+    }
+    const size_t before = journal_count(root, journal_name);
+    const ToolRun dump = run_tool(root, "dump " + quoted_journal + " MOVIMIENTO-DIARIO", work, "dump");
+    const size_t after = journal_count(root, journal_name);
+    if (dump.code != 0) {
+      faults.push_back(at + "dump answered " + std::to_string(dump.code) + ": " + dump.err);
+    } else {
+      std::string bad;
+      const std::vector<std::string> lines = dumped_records(dump.out, rec::MOVIMIENTO_DIARIO.length, &bad);
+      if (!bad.empty()) faults.push_back(at + "dump: " + bad);
+      if (lines.size() < before || lines.size() > after)
+        faults.push_back(at + "dump of " + std::to_string(lines.size()) + " records, the journal held " +
+                         std::to_string(before) + " before it and " + std::to_string(after) + " after");
+      const std::string torn = torn_in(lines, nullptr, posted, kLoadLines);
+      if (!torn.empty()) faults.push_back(at + "dump: " + torn);
+      ++dumps;
+      largest_dump = std::max(largest_dump, lines.size());
+    }
+
+    const ToolRun load =
+        run_tool(root, "load " + quoted_journal + " MOVIMIENTO-DIARIO", work, "load", load_input(round, kLoadLines));
+    int reported = -1;
+    std::sscanf(load.err.c_str(), "ips-data: %d records loaded", &reported);
+    if (load.code != 0 || reported != kLoadLines)
+      faults.push_back(at + "load answered " + std::to_string(load.code) + ": " + load.err);
+    else
+      loads_reported[round] = reported;
+
+    const std::string copy = work + "/copy-" + std::to_string(round);
+    const ToolRun backup = run_tool(root, "backup '" + copy + "'", work, "backup");
+    if (backup.code != 0) {
+      faults.push_back(at + "backup answered " + std::to_string(backup.code) + ": " + backup.err);
+    } else {
+      const std::string sound = integrity_of(copy);
+      if (sound != "ok") faults.push_back(at + "the backup's store: " + sound);
+      const StoredRows j = stored_rows_named(copy, journal_name), h = stored_rows_named(copy, headers_name);
+      if (!j.found || !h.found || !j.error.empty() || !h.error.empty()) {
+        faults.push_back(at + "the backup's journal or headers unread: " + j.error + " " + h.error);
+      } else {
+        const std::string torn = torn_in(j.records, &h.records, posted, kLoadLines);
+        if (!torn.empty()) faults.push_back(at + "backup: " + torn);
+        int loads_in_copy = 0;
+        for (const std::string& l : j.records) loads_in_copy += l.compare(34, 2, "LD") == 0;
+        if (loads_in_copy != round * kLoadLines)
+          faults.push_back(at + "the backup holds " + std::to_string(loads_in_copy) + " loaded lines");
+        // The copy's journal dumped: its records, whole, as the copy holds them.
+        const ToolRun copied = run_tool(copy, "dump " + quoted_journal + " MOVIMIENTO-DIARIO", work, "copied");
+        std::string bad;
+        const std::vector<std::string> lines = dumped_records(copied.out, rec::MOVIMIENTO_DIARIO.length, &bad);
+        if (copied.code != 0 || !bad.empty() || lines != j.records)
+          faults.push_back(at + "the copy's dump: " + std::to_string(lines.size()) + " records of " +
+                           std::to_string(j.records.size()) + " " + bad + copied.err);
+      }
+      ++backups;
+      std::error_code ec;
+      std::filesystem::remove_all(copy, ec);
+    }
+    ++rounds;
+  }
+  for (auto& t : clerks) t.join();
+
+  std::printf("%d rounds of the tool beside %d clerks: %zu dumps (the largest %zu records), %zu loads, %zu backups\n",
+              rounds.load(), kClerks, dumps, largest_dump, loads_reported.size(), backups);
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+  files::close_all();  // this process's connections, which would keep the store's journal from its fold
+  EXPECT_EQ(host().stop(), 0) << "the host stops cleanly, never having died\n" << own_words(host().log());
+
+  // After the stop: every answered request there once, every receipt whole.
+  const StoredRows j = stored_rows_named(root, journal_name), h = stored_rows_named(root, headers_name);
+  ASSERT_TRUE(j.found && h.found && j.error.empty() && h.error.empty()) << j.error << h.error;
+  EXPECT_EQ(torn_in(j.records, &h.records, posted, kLoadLines), "");
+  std::set<std::string> vouchers;
+  for (const std::string& l : j.records) vouchers.insert(voucher_of(l));
+  const std::map<std::string, int> entries = entries_of(h.records);
+  size_t receipts = 0, postings = 0;
+  for (int id = 0; id < kClerks; ++id) {
+    EXPECT_EQ(refused[id], "") << "clerk " << id;
+    postings += static_cast<size_t>(postings_answered[id]);
+    for (int number : answered_receipts[id]) {
+      ++receipts;
+      const std::string v = "CJ" + digits(number, 6);
+      EXPECT_TRUE(vouchers.count(v)) << v << " answered done, its lines missing";
+      const auto e = entries.find(v + "002");
+      EXPECT_TRUE(e != entries.end() && e->second == 1) << v << " answered done, its header entry not there once";
+    }
+  }
+  for (const auto& [round, count] : loads_reported) {
+    int there = 0;
+    for (const std::string& l : j.records) there += l.compare(34, 8, "LD" + digits(round, 6)) == 0;
+    EXPECT_EQ(there, count) << "load of round " << round;
+  }
+  std::printf("%zu receipts and %zu postings sent again answered done; the journal %zu records\n", receipts, postings,
+              j.records.size());
+  EXPECT_GE(receipts, static_cast<size_t>(kClerks / 2 * kRequests));
+  EXPECT_EQ(integrity_of(root), "ok");
+  std::error_code ec;
+  std::filesystem::remove_all(work, ec);
+}
+
+// Ten thousand cash receipts by eight clerks, each of the journal and a
+// header: the store's journal is sampled between every two requests and
+// stays within its bound; then the host is killed, starts again on the
+// root and listens, and every receipt answered done is there.  The time to
+// listen after the kill and after a clean stop are printed, not judged.
+TEST_F(StoreBesideTheHost, TenThousandReceiptsKeepTheJournalBoundedAndTheStartAfterAKillIsQuick) {
+  constexpr int kClerks = 8, kReceipts = 10000, kEach = kReceipts / kClerks;
+  constexpr int kHeadersEach = (kEach + kEntriesUsed - 1) / kEntriesUsed;
+  lay(kClerks * kHeadersEach, 0);
+  const std::string root = host().root();
+  const std::string wal = root + "/" + files::store::kStoreFile + "-wal";
+  const std::string journal_name = store_parts::name_of(kJournal), headers_name = store_parts::name_of(kHeaders);
+
+  std::atomic<uint64_t> largest{0};
+  std::vector<std::vector<int>> answered(kClerks);
+  std::vector<std::string> refused(kClerks);
+  std::vector<std::thread> clerks;
+  for (int id = 0; id < kClerks; ++id)
+    clerks.emplace_back([&, id] {
+      HttpConnection c(host().port());
+      for (int k = 0; k < kEach; ++k) {
+        const int number = id * 10000 + k + 1;
+        const Response r = post_receipt(c, number, receipt_invoice(id * kHeadersEach + k / kEntriesUsed + 1));
+        if (receipt_done(r))
+          answered[id].push_back(number);
+        else if (refused[id].empty())
+          refused[id] = "receipt " + std::to_string(number) + ": " + answer_seen(r);
+        const uint64_t now = size_of(wal);
+        uint64_t seen = largest.load();
+        while (now > seen && !largest.compare_exchange_weak(seen, now)) {
+        }
+      }
+    });
+  for (auto& t : clerks) t.join();
+  size_t receipts = 0;
+  for (int id = 0; id < kClerks; ++id) {
+    EXPECT_EQ(refused[id], "") << "clerk " << id;
+    receipts += answered[id].size();
+  }
+  EXPECT_EQ(receipts, static_cast<size_t>(kReceipts));
+  const uint64_t at_kill = size_of(wal);
+  std::printf("%zu receipts answered done; the store's journal at most %.1f MB between requests, %.1f MB at the kill\n",
+              receipts, largest.load() / 1048576.0, at_kill / 1048576.0);
+  EXPECT_LE(largest.load(), kJournalBound);
+
+  EXPECT_EQ(host().kill(), 128 + 9);
+  auto t0 = std::chrono::steady_clock::now();
+  host().restart();
+  const double after_kill = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  ASSERT_TRUE(host().running());
+
+  {
+    const StoredRows j = stored_rows_named(root, journal_name), h = stored_rows_named(root, headers_name);
+    ASSERT_TRUE(j.found && h.found && j.error.empty() && h.error.empty()) << j.error << h.error;
+    EXPECT_EQ(torn_in(j.records, &h.records, {}, 0), "");
+    std::set<std::string> vouchers;
+    for (const std::string& l : j.records) vouchers.insert(voucher_of(l));
+    const std::map<std::string, int> entries = entries_of(h.records);
+    size_t missing = 0;
+    for (int id = 0; id < kClerks; ++id)
+      for (int number : answered[id]) {
+        const std::string v = "CJ" + digits(number, 6);
+        const auto e = entries.find(v + "002");
+        if (!vouchers.count(v) || e == entries.end() || e->second != 1) ++missing;
+      }
+    EXPECT_EQ(missing, 0u) << "receipts answered done and not there whole after the kill";
+    EXPECT_EQ(integrity_of(root), "ok");
+  }
+  // A request answered on the host started after the kill.
+  {
+    HttpConnection c(host().port());
+    const Response r = post_receipt(c, 99999, receipt_invoice(1));
+    EXPECT_TRUE(receipt_done(r)) << answer_seen(r);
+  }
+
+  files::close_all();
+  EXPECT_EQ(host().stop(), 0) << own_words(host().log());
+  t0 = std::chrono::steady_clock::now();
+  host().restart();
+  const double clean = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  ASSERT_TRUE(host().running());
+  std::printf("the host listened %.0f ms after its start following the kill (journal %.1f MB), %.0f ms after a "
+              "clean stop, on the same root\n",
+              after_kill, at_kill / 1048576.0, clean);
+}
+
+}  // namespace
+}  // namespace ips::test
