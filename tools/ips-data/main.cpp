@@ -1,5 +1,6 @@
 // ips-data: create, load and dump record files under a data root, copy a
-// root while it is served, and lay out a demo root.  Usage and exit
+// root while it is served, lay out a demo root, and bring a root of the
+// older layout into the root's store.  Usage and exit
 // statuses: kUsage below.
 //
 // NAME is a Windows full name ("\\DEMO\DATOS\PROG\DATOS\KQ-ARCHCIUD.DAT").
@@ -12,8 +13,11 @@
 #include <vector>
 
 #include "vocabulary/record.h"
+#include "platform/common/settings.h"
 #include "platform/common/version.h"
 #include "platform/files/backup.h"
+#include "platform/files/convert.h"
+#include "platform/files/crash_point.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/record_file.h"
 #include "platform/files/root_store.h"
@@ -33,7 +37,7 @@ enum Exit {
   kDone = 0,
   kNotDone = 1,    // done in part or not at all: the messages say what
   kBadUsage = 2,   // the command line is wrong
-  kRootInUse = 3,  // a host serves the data root (create --replace, demo)
+  kRootInUse = 3,  // a host serves the data root (create --replace, demo, convert)
 };
 
 constexpr const char* kUsage =
@@ -42,6 +46,8 @@ constexpr const char* kUsage =
     "       ips-data --root DIR dump NAME [LAYOUT]   every record and a newline, in prime-key order\n"
     "       ips-data --root DIR backup DEST          a copy of the whole root, also while it is served\n"
     "       ips-data --root DIR demo [--replace]     the demo data root; prints the session key\n"
+    "       ips-data --root DIR convert              a root of the older layout (a database a file)\n"
+    "                                                brought into the root's store, whole or not at all\n"
     "       ips-data layouts                         the layouts it knows, with their record lengths\n"
     "       ips-data --help | --version\n"
     "\n"
@@ -49,6 +55,11 @@ constexpr const char* kUsage =
     "create refuses a file that exists, unless --replace is given; --replace\n"
     "refuses a data root that a host serves.  demo refuses a root that holds any\n"
     "of the demo's files, unless --replace is given, and a served root always.\n"
+    "convert refuses a served root, and a root whose commit log (.ips-commits)\n"
+    "holds requests' commits: start the older build's ips-host on it once and\n"
+    "stop it, then convert.  It builds the store beside (.ips-store.converting),\n"
+    "renames it into place and then removes the older files; run it again after\n"
+    "a crash: before the rename it starts over, after it it finishes the removals.\n"
     "\n"
     "Exit status: 0 done; 1 done in part or not at all (the messages say what);\n"
     "2 the command line is wrong; 3 a host serves the data root.\n";
@@ -179,6 +190,25 @@ int backup(const std::string& root, const std::string& dest) {
   return report.failed.empty() ? kDone : kNotDone;
 }
 
+// Brings a root of the older layout into the root's store, never under a host.
+int convert(const std::string& root) {
+  ips::files::RootLock lock;
+  int rc = kDone;
+  if (!take_root(&lock, root, &rc)) return rc;
+  // The tests kill a conversion at a chosen step (test-crash-after-changes).
+  if (ips::settings::test_settings_allowed())
+    ips::files::crash_after_changes(static_cast<uint64_t>(ips::settings::get_int("test-crash-after-changes", 0)));
+  std::vector<std::string> said;
+  std::string error;
+  const ips::files::ConvertOutcome done = ips::files::convert_root(root, &said, &error);
+  for (const std::string& line : said) std::printf("%s\n", line.c_str());
+  if (!error.empty()) std::fprintf(stderr, "ips-data: convert %s: %s\n", root.c_str(), error.c_str());
+  using ips::files::ConvertOutcome;
+  return done == ConvertOutcome::kConverted || done == ConvertOutcome::kFinished || done == ConvertOutcome::kNothingToDo
+             ? kDone
+             : kNotDone;
+}
+
 // What each command takes after its name: the least and the most words, and
 // how to say it when some are missing.
 struct Command {
@@ -193,6 +223,7 @@ constexpr Command kCommands[] = {
     {"dump", 1, 2, true, "a file name (and its layout)"},
     {"backup", 1, 1, true, "the folder to copy into"},
     {"demo", 0, 0, true, "nothing more"},
+    {"convert", 0, 0, true, "nothing more"},
     {"layouts", 0, 0, false, "nothing more"},
 };
 
@@ -212,6 +243,7 @@ int run(const std::string& root, const std::string& cmd, const std::vector<std::
     return ips::demo::build(root, replace) == 0 ? kDone : kNotDone;
   }
   if (cmd == "backup") return backup(root, args[0]);
+  if (cmd == "convert") return convert(root);
   if (cmd == "create" || cmd == "load") {
     const Layout* l = layout_or_complain(args[1]);
     if (!l) return kBadUsage;
