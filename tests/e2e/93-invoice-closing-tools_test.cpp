@@ -373,9 +373,9 @@ void four_headers(char prefix, const std::function<void(Record&)>& as = [](Recor
 TEST(InvoiceClosingKilled, EachInvoiceChangedBeforeTheKillStaysAndTheRerunFinishes) {
   const std::string frame = kSession + "|" + kCompany;
   const KeptSteps cases[] = {
-      // The first pass writes a work record an invoice (four changes), the
-      // second rewrites the headers, the first commit the work file's and the
-      // headers' (one more).
+      // The first pass writes a work record an invoice (four changes, in the
+      // work file's own transactions), the second rewrites the headers, a
+      // commit each (one change each): killed at the third header's rewrite.
       {"receivables-balance-fix",
        closing_tool("receivables-balance-fix", frame + "|\\CONTROL\\",
                     [] {
@@ -383,7 +383,7 @@ TEST(InvoiceClosingKilled, EachInvoiceChangedBeforeTheKillStaysAndTheRerunFinish
                       for (int i = 1; i <= 4; ++i)
                         voucher('0', "01000000" + std::to_string(i), "A00000" + std::to_string(i), 10000, 100, "1");
                     }),
-       headers_where([](const Record& h) { return h.get(kTotal) == "000000100"; }), 4, 8, 2},
+       headers_where([](const Record& h) { return h.get(kTotal) == "000000100"; }), 4, 7, 2},
       {"bill-due-date-load",
        closing_tool("bill-due-date-load", frame + "|\\CONTROL\\",
                     [] {
