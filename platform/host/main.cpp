@@ -28,6 +28,7 @@
 #include "platform/files/unsynced_store.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/record_file.h"
+#include "platform/files/convert.h"
 #include "platform/files/root_store.h"
 #include "platform/files/root_lock.h"
 #include "platform/host/describe.h"
@@ -327,10 +328,15 @@ int main(int argc, char** argv) {
 
   // The root's store opened before the first request: SQLite brings it to
   // its last commit after a crash or a power cut (its journal read once).  A
-  // root of the older layout, a database a file, is not served.
+  // root of the older layout, a database a file, is not served.  A
+  // conversion cut short after its store took its place has its older files
+  // removed first (convert.h).
   {
     ips::files::Status opened;
     std::string why;
+    std::vector<std::string> said;
+    if (!ips::files::finish_conversion(root, &said, &why)) log_line("the root's conversion: " + why);
+    for (const std::string& line : said) log_line("the root's conversion: " + line);
     if (!ips::files::store::Store::of_root(&opened, &why)) return fail(kRootNotServed, why);
   }
 
