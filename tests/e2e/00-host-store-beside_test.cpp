@@ -295,6 +295,7 @@ TEST_F(StoreBesideTheHost, DumpsLoadsAndBackupsBesideSixteenClerksSeeAndLeaveEve
   }
 
   std::atomic<int> rounds{0}, clerks_done{0};
+  std::atomic<bool> tool_ended{false};  // its rounds made, or the host gone
   std::vector<std::vector<int>> answered_receipts(kClerks);
   std::vector<int> postings_answered(kClerks, 0);
   std::vector<std::string> refused(kClerks);
@@ -303,7 +304,7 @@ TEST_F(StoreBesideTheHost, DumpsLoadsAndBackupsBesideSixteenClerksSeeAndLeaveEve
     clerks.emplace_back([&, id] {
       HttpConnection c(host().port());
       const int own = id / 2;  // the clerk's invoices
-      for (int i = 0; i < kRequests || rounds.load() < kRounds; ++i) {
+      for (int i = 0; i < kRequests || (rounds.load() < kRounds && !tool_ended.load()); ++i) {
         if (id % 2 == 0) {
           const int k = std::min(i, kHeadersPerClerk * kEntriesUsed - 1);  // past its room: the last sent again
           const int number = own * 10000 + k + 1;
@@ -395,6 +396,7 @@ TEST_F(StoreBesideTheHost, DumpsLoadsAndBackupsBesideSixteenClerksSeeAndLeaveEve
     }
     ++rounds;
   }
+  tool_ended = true;
   for (auto& t : clerks) t.join();
 
   std::printf("%d rounds of the tool beside %d clerks: %zu dumps (the largest %zu records), %zu loads, %zu backups\n",
