@@ -447,7 +447,16 @@ ConvertOutcome convert_root(const std::string& root_in, std::vector<std::string>
   Copied copied;
   int64_t id = 0;
   for (const std::string& p : old) {
-    if (!copy_file(db, root, p, ++id, &copied, error)) return give_up(ConvertOutcome::kRefused);
+    // A read of a file of the write-ahead journal makes the journal and its
+    // index beside it: those this conversion made go again, so that the
+    // root stays as it was until the store takes its place.
+    struct stat beside;
+    const bool had_journal = ::stat((p + "-wal").c_str(), &beside) == 0;
+    const bool had_index = ::stat((p + "-shm").c_str(), &beside) == 0;
+    const bool copied_whole = copy_file(db, root, p, ++id, &copied, error);
+    if (!had_journal && ::stat((p + "-wal").c_str(), &beside) == 0 && beside.st_size == 0) ::unlink((p + "-wal").c_str());
+    if (!had_index) ::unlink((p + "-shm").c_str());
+    if (!copied_whole) return give_up(ConvertOutcome::kRefused);
     count_change_for_crash();  // a file copied into the store being built
   }
   if (!exec(db, "COMMIT", "cannot commit the store", error)) return give_up(ConvertOutcome::kFailed);

@@ -1,0 +1,370 @@
+// A data root of the older layout (an SQLite database a file, tables
+// `records`, `ips_layout` and `ips_progress`), laid here by hand: the host
+// refuses it, naming `ips-data ... convert`; a conversion killed at each of
+// its steps before the store takes its place leaves the root as it was, one
+// killed after it leaves the removals to the host's start; the converted
+// root holds every record in every key order, duplicates in the order of
+// their sequences, and every progress record, and the host serves it.  A
+// root whose commit log holds a commit to complete is refused.
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/files/record_file.h"
+#include "platform/files/root_lock.h"
+#include "platform/files/root_store.h"
+#include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
+#include "tests/e2e/host_fixture.h"
+
+extern char** environ;
+
+namespace ips::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a program with the shell, without the tests' own IPS_ variables
+// (`env` adds some back), its output and errors caught apart.
+ToolRun run(const std::string& command, const std::string& env = "") {
+  const std::string dir = make_temp_folder("ips-convert-run");
+  std::string unset;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "IPS_", 4) == 0) unset += " -u " + std::string(*e).substr(0, std::string(*e).find('='));
+  const int st = std::system(("env" + unset + " " + env + " " + command + " > " + dir + "/out 2> " + dir + "/err < /dev/null").c_str());
+  ToolRun r{WIFEXITED(st) ? WEXITSTATUS(st) : -1, file_bytes(dir + "/out"), file_bytes(dir + "/err")};
+  fs::remove_all(dir);
+  return r;
+}
+
+// A file of the older layout: its keys ({offset, length, duplicates}), its
+// records with the sequence of each key with duplicates, its progress
+// records.
+struct OldRecord {
+  std::string bytes;
+  std::vector<int64_t> seqs;  // by key; 0 for the keys without duplicates
+};
+struct OldFile {
+  std::string rel;  // below the root
+  uint32_t record_length;
+  std::vector<files::KeySpec> keys;
+  std::vector<OldRecord> records;
+  std::map<std::string, std::string> progress;
+  bool journal_left = false;  // its last commit left in its journal, not folded in
+};
+
+void exec(sqlite3* db, const std::string& sql) {
+  char* msg = nullptr;
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg), SQLITE_OK) << sql << ": " << (msg ? msg : "");
+}
+
+// Lays `f` as the older build made its files.
+void lay_old(const std::string& root, const OldFile& f) {
+  const std::string path = root + "/" + f.rel;
+  fs::create_directories(fs::path(path).parent_path());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  exec(db, "PRAGMA journal_mode = WAL");
+  std::string keys, cols, index;
+  for (size_t k = 0; k < f.keys.size(); ++k) {
+    const bool dup = k > 0 && f.keys[k].duplicates;
+    keys += (k ? "," : "") + std::to_string(f.keys[k].offset) + ":" + std::to_string(f.keys[k].length) + ":" + (dup ? "1" : "0");
+    cols += ", k" + std::to_string(k) + " BLOB NOT NULL" + (dup ? ", s" + std::to_string(k) + " INTEGER NOT NULL" : "");
+    index += std::string("CREATE ") + (dup ? "" : "UNIQUE ") + "INDEX records_k" + std::to_string(k) + " ON records(k" +
+             std::to_string(k) + (dup ? ", s" + std::to_string(k) : "") + ");";
+  }
+  int64_t most = 0;
+  for (const OldRecord& r : f.records)
+    for (int64_t s : r.seqs) most = std::max(most, s);
+  exec(db,
+       "CREATE TABLE ips_layout(id INTEGER PRIMARY KEY CHECK (id = 1), record_length INTEGER NOT NULL, keys TEXT NOT "
+       "NULL, next_seq INTEGER NOT NULL);"
+       "CREATE TABLE records(id INTEGER PRIMARY KEY" + cols + ", data BLOB NOT NULL);" + index +
+           "INSERT INTO ips_layout VALUES (1, " + std::to_string(f.record_length) + ", '" + keys + "', " +
+           std::to_string(most + 1) + ");");
+  if (f.journal_left) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  exec(db, "BEGIN");
+  for (const OldRecord& r : f.records) {
+    std::string names = "data", marks = "?1";
+    int n = 1;
+    std::vector<std::pair<int, std::string>> blobs = {{1, r.bytes}};
+    std::vector<std::pair<int, int64_t>> ints;
+    for (size_t k = 0; k < f.keys.size(); ++k) {
+      names += ", k" + std::to_string(k);
+      marks += ", ?" + std::to_string(++n);
+      blobs.push_back({n, r.bytes.substr(f.keys[k].offset, f.keys[k].length)});
+      if (k > 0 && f.keys[k].duplicates) {
+        names += ", s" + std::to_string(k);
+        marks += ", ?" + std::to_string(++n);
+        ints.push_back({n, r.seqs[k]});
+      }
+    }
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, ("INSERT INTO records(" + names + ") VALUES (" + marks + ")").c_str(), -1, &s, nullptr),
+              SQLITE_OK);
+    for (const auto& [i, b] : blobs) sqlite3_bind_blob(s, i, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    for (const auto& [i, v] : ints) sqlite3_bind_int64(s, i, v);
+    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE) << sqlite3_errmsg(db);
+    sqlite3_finalize(s);
+  }
+  if (!f.progress.empty()) {
+    exec(db, "CREATE TABLE ips_progress(name TEXT PRIMARY KEY, line TEXT NOT NULL)");
+    for (const auto& [name, line] : f.progress) exec(db, "INSERT INTO ips_progress VALUES ('" + name + "', '" + line + "')");
+  }
+  exec(db, "COMMIT");
+  sqlite3_close(db);
+}
+
+std::string fit(std::string s, size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+// Three files: one with a key with duplicates and one without, whose
+// sequences run against the prime order, and progress records; one with
+// two keys with duplicates, its last commit in its journal; a work file in
+// a temp folder.
+std::vector<OldFile> old_files() {
+  std::vector<OldFile> out;
+  OldFile one{"DEMO/DATOS/EMPRESA/CONTROL/KQ-ONE.DAT", 40, {{0, 8, false}, {8, 6, true}, {14, 4, false}}, {}, {}, false};
+  for (int i = 0; i < 24; ++i) {
+    char u[8];
+    std::snprintf(u, sizeof u, "U%03d", 23 - i);
+    one.records.push_back(
+        {fit("P" + std::to_string(100 + i), 8) + fit("D" + std::to_string(i % 3), 6) + u + fit("one " + std::to_string(i), 22),
+         {0, (i * 7) % 24 + 1, 0}});
+  }
+  one.progress = {{"load-patients", "17 lines stored"}, {"load-more", "3"}};
+  out.push_back(one);
+  OldFile two{"DEMO/DATOS/EMPRESA/CONTROL/KQ-TWO.DAT", 60, {{0, 6, false}, {6, 4, true}, {10, 4, true}}, {}, {}, true};
+  for (int i = 0; i < 15; ++i)
+    two.records.push_back({fit("T" + std::to_string(200 + i), 6) + fit("A" + std::to_string(i % 4), 4) +
+                               fit("B" + std::to_string(i % 2), 4) + fit("two " + std::to_string(i), 46),
+                           {0, 100 - i * 5, (i * 11) % 15 + 1}});
+  out.push_back(two);
+  OldFile work{"C/ZELTRIO/TEMP/ADMIN000101.TMP", 20, {{0, 5, false}}, {}, {{"step", "2"}}, false};
+  for (const char* p : {"W0001", "W0002", "W0003"}) work.records.push_back({fit(p, 20), {0}});
+  out.push_back(work);
+  return out;
+}
+
+// The records of `f` in the order of key k: by value, then by sequence.
+std::vector<std::string> expected_order(const OldFile& f, size_t k) {
+  std::vector<const OldRecord*> v;
+  for (const OldRecord& r : f.records) v.push_back(&r);
+  const files::KeySpec ks = f.keys[k];
+  std::sort(v.begin(), v.end(), [&](const OldRecord* a, const OldRecord* b) {
+    const int c = a->bytes.compare(ks.offset, ks.length, b->bytes, ks.offset, ks.length);
+    if (c != 0) return c < 0;
+    return a->seqs[k] < b->seqs[k];
+  });
+  std::vector<std::string> out;
+  for (const OldRecord* r : v) out.push_back(r->bytes);
+  return out;
+}
+
+// What the runtime of this process reads of `f` along key k.
+std::vector<std::string> read_order(const OldFile& f, size_t k) {
+  files::FileSpec spec;
+  spec.record_length = f.record_length;
+  spec.keys = f.keys;
+  spec.keys[0].duplicates = false;
+  std::string windows = f.rel;
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  windows = windows.rfind("DEMO\\", 0) == 0 ? "\\\\" + windows : windows.substr(0, 1) + ":" + windows.substr(1);
+  files::RecordFile file(spec);
+  std::vector<std::string> out;
+  const files::Status opened = file.open(windows, files::OpenMode::Input);
+  if (!opened.ok()) return {"open " + windows + ": " + std::string(opened.str())};
+  std::string area(f.record_length, '\0');
+  if (file.start(area.data(), static_cast<int>(k), files::Relation::GreaterEqual, f.keys[k].length).ok())
+    while (file.read_next(area.data()).successful()) out.push_back(area);
+  file.close();
+  return out;
+}
+
+// The progress records the root's store holds for the file `rel`.
+std::map<std::string, std::string> stored_progress(const std::string& root, const std::string& rel) {
+  std::map<std::string, std::string> out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((root + "/" + files::store::kStoreFile).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT p.name, p.line FROM ips_progress p JOIN ips_files f ON f.id = p.file WHERE f.name = ?1",
+                           -1, &s, nullptr) == SQLITE_OK) {
+      std::string name = rel;
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+      while (sqlite3_step(s) == SQLITE_ROW)
+        out[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+// Every file below the root with its bytes, the lock file and the tool's
+// leftovers aside.
+std::map<std::string, std::string> root_bytes(const std::string& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    const std::string name = e.path().filename().string();
+    if (name == ".ips-lock" || name.ends_with("-shm")) continue;
+    out[e.path().string().substr(root.size() + 1)] = file_bytes(e.path().string());
+  }
+  return out;
+}
+
+std::string host_on(const std::string& root) { return host_program() + " --root " + root + " --listen 127.0.0.1:0"; }
+std::string convert_of(const std::string& root) { return data_program() + " --root " + root + " convert"; }
+
+class ConvertTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_ = std::make_unique<Host>();
+    ASSERT_EQ(host_->stop(), 0);
+    root_ = host_->root();
+    // The root as the older build left it: no store, a database a file.
+    for (const auto& e : fs::directory_iterator(root_))
+      if (e.path().filename().string().rfind(files::store::kStoreFile, 0) == 0) fs::remove(e.path());
+    for (const OldFile& f : old_files()) {
+      lay_old(root_, f);
+      if (HasFatalFailure()) return;
+    }
+  }
+  void TearDown() override { host_.reset(); }
+
+  std::unique_ptr<Host> host_;
+  std::string root_;
+};
+
+TEST_F(ConvertTest, TheHostRefusesTheOlderLayoutAndServesItConvertedWithEveryRecordInItsOrder) {
+  const auto laid = root_bytes(root_);
+  ASSERT_TRUE(laid.count("DEMO/DATOS/EMPRESA/CONTROL/KQ-TWO.DAT-wal")) << "the journal was folded in";
+
+  // Refused, naming the command.
+  const ToolRun refused = run(host_on(root_));
+  EXPECT_EQ(refused.code, 5) << refused.err;
+  EXPECT_NE(refused.err.find("ips-data --root " + root_ + " convert"), std::string::npos) << refused.err;
+
+  // Killed at each step before the store takes its place (each file copied,
+  // the store built, synced): the root as it was, the host refuses it still.
+  const int files = static_cast<int>(old_files().size());
+  for (int at = 1; at <= files + 2; ++at) {
+    SCOPED_TRACE("killed at step " + std::to_string(at));
+    const ToolRun killed = run(convert_of(root_), "IPS_TEST_SETTINGS=1 IPS_TEST_CRASH_AFTER_CHANGES=" + std::to_string(at));
+    EXPECT_EQ(killed.code, 128 + 9) << killed.out << killed.err;  // the shell's word for a kill
+    EXPECT_FALSE(fs::exists(root_ + "/" + files::store::kStoreFile));
+    auto now = root_bytes(root_);
+    now.erase(".ips-store.converting");  // what a killed conversion leaves beside; the next one starts over
+    // A reader of a database of the write-ahead journal may leave an empty
+    // journal beside it, which SQLite reads as none.
+    for (const auto& [path, bytes] : now)
+      EXPECT_TRUE(laid.count(path) || (path.ends_with("-wal") && bytes.empty() && laid.count(path.substr(0, path.size() - 4))))
+          << path << " is new";
+    for (const auto& [path, bytes] : laid) EXPECT_TRUE(now.count(path) && now.at(path) == bytes) << path << " changed";
+  }
+  EXPECT_EQ(run(host_on(root_)).code, 5);
+
+  // Killed after the rename: converted, its older files still there; the
+  // host's start removes them.
+  const ToolRun cut = run(convert_of(root_), "IPS_TEST_SETTINGS=1 IPS_TEST_CRASH_AFTER_CHANGES=" + std::to_string(files + 3));
+  EXPECT_EQ(cut.code, 128 + 9) << cut.out << cut.err;
+  ASSERT_TRUE(fs::exists(root_ + "/" + files::store::kStoreFile));
+  EXPECT_TRUE(fs::exists(root_ + "/DEMO/DATOS/EMPRESA/CONTROL/KQ-ONE.DAT"));
+  host_->restart();
+  EXPECT_NE(host_->log().find("the root's conversion: removed the 3 files of the older layout"), std::string::npos)
+      << host_->log();
+  ASSERT_EQ(host_->stop(), 0) << host_->log();
+  for (const OldFile& f : old_files())
+    for (const char* tail : {"", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(root_ + "/" + f.rel + tail)) << f.rel << tail;
+  EXPECT_FALSE(fs::exists(root_ + "/.ips-store.converting"));
+
+  // Every record in every key order, every progress record.
+  use_root(root_);
+  for (const OldFile& f : old_files()) {
+    for (size_t k = 0; k < f.keys.size(); ++k)
+      EXPECT_EQ(read_order(f, k), expected_order(f, k)) << f.rel << " key " << k;
+    EXPECT_EQ(stored_progress(root_, f.rel), f.progress) << f.rel;
+  }
+  files::close_all();
+  use_root("");
+
+  // Once converted, a conversion has nothing to do.
+  const ToolRun again = run(convert_of(root_));
+  EXPECT_EQ(again.code, 0) << again.err;
+  EXPECT_NE(again.out.find("nothing to convert"), std::string::npos) << again.out;
+  host_->restart();
+  EXPECT_TRUE(host_->running());
+}
+
+TEST_F(ConvertTest, AWholeConversionSaysWhatItDidAndAServedRootOrACommitToCompleteIsRefused) {
+  // A served root: exit 3, nothing done.
+  {
+    // The host's own store made anew beside the older files would hide them:
+    // the lock alone is what a served root has here.
+    files::RootLock lock;
+    std::string holder, error;
+    ASSERT_TRUE(lock.take(root_, "ips-host", &holder, &error)) << error;
+    const ToolRun served = run(convert_of(root_));
+    EXPECT_EQ(served.code, 3) << served.err;
+    EXPECT_FALSE(fs::exists(root_ + "/" + files::store::kStoreFile));
+  }
+  // A commit log that holds an entry of the older build: refused, the root as it was.
+  const auto laid = root_bytes(root_);
+  {
+    fs::create_directories(root_ + "/.ips-commits");
+    std::string log(4096, '\0');
+    std::memcpy(log.data(), "IPSLOG2\n", 8);
+    const std::string payload = "an entry's images";
+    std::string header(32, '\0');
+    std::memcpy(header.data(), "IPSENT2\n", 8);
+    const uint64_t number = 7, length = payload.size();
+    uint64_t h = 1469598103934665603ull ^ length;
+    size_t i = 0;
+    for (; i + 8 <= payload.size(); i += 8) {
+      uint64_t w;
+      std::memcpy(&w, payload.data() + i, 8);
+      h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+      h ^= h >> 29;
+    }
+    for (; i < payload.size(); ++i) h = (h ^ static_cast<unsigned char>(payload[i])) * 1099511628211ull;
+    std::memcpy(header.data() + 8, &number, 8);
+    std::memcpy(header.data() + 16, &length, 8);
+    std::memcpy(header.data() + 24, &h, 8);
+    std::ofstream(root_ + "/.ips-commits/L0", std::ios::binary) << log << header << payload;
+  }
+  const ToolRun pending = run(convert_of(root_));
+  EXPECT_EQ(pending.code, 1) << pending.err;
+  EXPECT_NE(pending.err.find("older build"), std::string::npos) << pending.err;
+  EXPECT_NE(pending.err.find(".ips-commits/L0"), std::string::npos) << pending.err;
+  EXPECT_FALSE(fs::exists(root_ + "/" + files::store::kStoreFile));
+  // The older build's start completes it and cuts the log back to its header.
+  fs::resize_file(root_ + "/.ips-commits/L0", 4096);
+
+  const ToolRun done = run(convert_of(root_));
+  EXPECT_EQ(done.code, 0) << done.err;
+  EXPECT_NE(done.out.find("converted 3 files of the older layout (42 records, 3 progress records)"), std::string::npos)
+      << done.out;
+  EXPECT_NE(done.out.find("DEMO/DATOS/EMPRESA/CONTROL/KQ-TWO.DAT"), std::string::npos) << done.out;
+  EXPECT_NE(done.out.find("removed the 3 files of the older layout with their journals, and the commit log"),
+            std::string::npos)
+      << done.out;
+  EXPECT_FALSE(fs::exists(root_ + "/.ips-commits"));
+  for (const auto& [path, bytes] : laid) EXPECT_FALSE(fs::exists(root_ + "/" + path)) << path;
+  host_->restart();
+  EXPECT_TRUE(host_->running());
+}
+
+}  // namespace
+}  // namespace ips::test
