@@ -297,6 +297,17 @@ void remove_beside(const std::string& path) {
   for (const char* tail : {"", "-journal", "-wal", "-shm"}) ::unlink((path + tail).c_str());
 }
 
+// Folds the store's journal into it (its last connection's close does),
+// so that the tool leaves the root as plain files.
+void fold_journal(const std::string& store_path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(store_path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close(db);
+}
+
 }  // namespace
 
 bool finish_conversion(const std::string& root_in, std::vector<std::string>* said, std::string* error) {
@@ -310,13 +321,18 @@ bool finish_conversion(const std::string& root_in, std::vector<std::string>* sai
     sqlite3*& db;
     ~Closer() { sqlite3_close(db); }
   } closer{db};
-  if (sqlite3_open_v2(store_path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    *error = "cannot open the store " + store_path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
-    return false;
-  }
-  sqlite3_busy_timeout(db, 5000);
+  // Looked at in a read that folds nothing in (the store's own checkpoints
+  // do that), and written only when there is something left to remove.
   std::string list;
-  {
+  for (const int flags : {SQLITE_OPEN_READONLY, SQLITE_OPEN_READWRITE}) {
+    sqlite3_close(db);
+    db = nullptr;
+    if (sqlite3_open_v2(store_path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+      *error = "cannot open the store " + store_path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+      return false;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, 5000);
     Stmt s;
     if (!has_table(db, "ips_meta") || !s.prepare(db, std::string("SELECT value FROM ips_meta WHERE name = '") + kLeftToRemove + "'"))
       return true;
@@ -382,7 +398,9 @@ ConvertOutcome convert_root(const std::string& root_in, std::vector<std::string>
     }
     if (left) {
       said->push_back("the root was converted; finishing the removal of the older files");
-      return finish_conversion(root, said, error) ? ConvertOutcome::kFinished : ConvertOutcome::kFailed;
+      const bool finished = finish_conversion(root, said, error);
+      fold_journal(store_path);
+      return finished ? ConvertOutcome::kFinished : ConvertOutcome::kFailed;
     }
     const std::vector<std::string> old = store::old_layout_files(root, 1);
     if (!old.empty()) {
@@ -489,7 +507,9 @@ ConvertOutcome convert_root(const std::string& root_in, std::vector<std::string>
                   " progress records) into the root's store " + store_path);
   for (const std::string& p : old) said->push_back("  " + relative(root, p));
   count_change_for_crash();  // converted; the older files still to remove
-  if (!finish_conversion(root, said, error)) {
+  const bool finished = finish_conversion(root, said, error);
+  fold_journal(store_path);
+  if (!finished) {
     *error += " (the root is converted; run the conversion again to finish the removals)";
     return ConvertOutcome::kFailed;
   }

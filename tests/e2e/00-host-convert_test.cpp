@@ -361,6 +361,7 @@ TEST_F(ConvertTest, AWholeConversionSaysWhatItDidAndAServedRootOrACommitToComple
             std::string::npos)
       << done.out;
   EXPECT_FALSE(fs::exists(root_ + "/.ips-commits"));
+  EXPECT_FALSE(fs::exists(root_ + "/" + files::store::kStoreFile + "-wal")) << "the tool left the store's journal";
   for (const auto& [path, bytes] : laid) EXPECT_FALSE(fs::exists(root_ + "/" + path)) << path;
   host_->restart();
   EXPECT_TRUE(host_->running());
