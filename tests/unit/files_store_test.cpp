@@ -414,7 +414,7 @@ struct Model {
 constexpr const char* kModelFile = "D:\\DATA\\MODEL.DAT";
 
 // The layout of the tests, read and changed by key in any order.
-FileSpec model_spec() {
+FileSpec model_layout() {
   FileSpec s = test_spec();
   s.access = Access::Dynamic;
   return s;
@@ -560,7 +560,7 @@ TEST_F(StoreModelTest, ARequestReadsItsPendingChangesMergedWithOthersCommitsInEv
     {
       // What the file holds before: committed by an earlier request.
       RequestScope scope;
-      RecordFile f(model_spec());
+      RecordFile f(model_layout());
       ASSERT_TRUE(f.open(kModelFile, OpenMode::Output).ok());
       f.close();
       ASSERT_TRUE(f.open(kModelFile, OpenMode::InputOutput).ok());
@@ -569,13 +569,13 @@ TEST_F(StoreModelTest, ARequestReadsItsPendingChangesMergedWithOthersCommitsInEv
       ASSERT_TRUE(scope.commit().ok());
     }
     RequestScope scope;
-    RecordFile f(model_spec());
+    RecordFile f(model_layout());
     ASSERT_TRUE(f.open(kModelFile, OpenMode::InputOutput).ok());
     for (int i = 0; i < 6; ++i) change(rnd, f, m, mine);
     // Another request commits changes to other records meanwhile.
     std::thread([&] {
       RequestScope theirs;
-      RecordFile g(model_spec());
+      RecordFile g(model_layout());
       ASSERT_TRUE(g.open(kModelFile, OpenMode::InputOutput).ok());
       for (int i = 0; i < 6; ++i) change(rnd, g, m, others);
       g.close();
@@ -587,7 +587,7 @@ TEST_F(StoreModelTest, ARequestReadsItsPendingChangesMergedWithOthersCommitsInEv
     // And once committed, as a later request reads it.
     f.close();
     ASSERT_TRUE(scope.commit().ok());
-    RecordFile later(model_spec());
+    RecordFile later(model_layout());
     ASSERT_TRUE(later.open(kModelFile, OpenMode::Input).ok());
     compare(later, m);
     later.close();
