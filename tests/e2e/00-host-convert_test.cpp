@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/convert.h"
 #include "platform/files/record_file.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/root_store.h"
@@ -289,6 +290,18 @@ TEST_F(ConvertTest, TheHostRefusesTheOlderLayoutAndServesItConvertedWithEveryRec
   for (const OldFile& f : old_files())
     for (const char* tail : {"", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(root_ + "/" + f.rel + tail)) << f.rel << tail;
   EXPECT_FALSE(fs::exists(root_ + "/.ips-store.converting"));
+  {
+    // The store's list of what was left to remove goes with the removals.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((root_ + "/" + files::store::kStoreFile).c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM ips_meta WHERE name = ?1", -1, &s, nullptr), SQLITE_OK);
+    sqlite3_bind_text(s, 1, files::kLeftToRemove, -1, SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(s, 0), 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+  }
 
   // Every record in every key order, every progress record.
   use_root(root_);
