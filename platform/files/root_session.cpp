@@ -4,6 +4,10 @@
 #include "platform/files/root_session.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 
@@ -206,26 +210,29 @@ Status Session::commit(std::string* error) {
   }
   if (changed_.empty()) return status::kOk;
   end_read();
-  Status st;
-  Connection* c = conn(&st, error);
-  if (!c) {
-    rollback();
-    return status::kPermanent;
-  }
   std::vector<FileStamp> stamps;
   stamps.reserve(changed_.size());
   for (FileStore* f : changed_)
     if (f->entry()) stamps.emplace_back(f->entry()->identity);
   // The requests of this process take the store's writer in turn, queued
   // on a mutex (a program beside, through SQLite's own lock and its busy
-  // wait): the writer is held for the writes and the COMMIT alone, no sync.
-  std::unique_lock<std::mutex> writer(store_->writer());
+  // wait), and write through the one connection that only commits write:
+  // its pages stay in its cache from commit to commit, where a request's
+  // own connection would read them anew after every other's commit.  The
+  // writer is held for the writes and the COMMIT alone, no sync.
+  Status st;
+  Store::Writer writer(*store_, &st, error);
+  Connection* c = writer.connection();
+  if (!c) {
+    rollback();
+    return st;
+  }
   for (FileStamp& s : stamps) s.before_commit();
   // A commit refused for room (a full disk, a store that may not grow)
   // folds the journal into the store and cuts it back, which gives back
   // the room of every commit folded, and is made once more.
   for (int attempt = 0;; ++attempt) {
-    st = apply(error);
+    st = apply(*c, error);
     if (st.ok()) {
       sqlite3_stmt* done = c->get(Connection::kCommit);
       int rc = done ? sqlite3_step(done) : SQLITE_ERROR;
@@ -240,18 +247,17 @@ Status Session::commit(std::string* error) {
     const bool full = error->find("(the disk is full)") != std::string::npos;
     if (!sqlite3_get_autocommit(c->db)) sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
     for (FileStore* f : changed_) f->undo_apply();
-    if (full && attempt == 0) {
-      writer.unlock();
-      const bool folded = store_->fold_now();
-      writer.lock();
-      if (folded) continue;
-    }
-    writer.unlock();
+    if (full && attempt == 0 && writer.fold()) continue;
+    writer.release();
     for (FileStamp& s : stamps) s.after_commit();
     rollback();
     return st;
   }
-  writer.unlock();
+  // A journal past its bound is folded whole and cut back here, the writer
+  // held, so that it stays bounded however steadily the writers go on and
+  // whatever reads come and go (store_bounds in root_store.cpp).
+  writer.fold_if_past_bound();
+  writer.release();
   const uint64_t n = store_->next_commit();
   for (FileStore* f : changed_) f->after_commit(true, n);
   changed_.clear();
@@ -260,19 +266,18 @@ Status Session::commit(std::string* error) {
   return status::kOk;
 }
 
-Status Session::apply(std::string* error) {
-  Connection* c = conn_.get();
-  sqlite3_stmt* b = c->get(Connection::kBeginWrite);
+Status Session::apply(Connection& c, std::string* error) {
+  sqlite3_stmt* b = c.get(Connection::kBeginWrite);
   int rc = b ? sqlite3_step(b) : SQLITE_ERROR;
   if (b) sqlite3_reset(b);
   if (rc != SQLITE_DONE) {
-    *error = std::string("beginning the commit: ") + sqlite3_errmsg(c->db);
+    *error = std::string("beginning the commit: ") + sqlite3_errmsg(c.db);
     return status::kPermanent;
   }
   std::vector<std::shared_ptr<FileEntry>> put;
   std::vector<std::string> gone;
   for (FileStore* f : changed_) {
-    Status st = f->apply(*c, &put, &gone, error);
+    Status st = f->apply(c, &put, &gone, error);
     if (!st.ok()) return st;
   }
   // The catalogue learns of the files made or laid anew once they are
@@ -986,6 +991,8 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
         if (counter) counter->next_seq = std::max(counter->next_seq, most + shift + 1);
       }
     }
+    // What another program gave is never given by this one.
+    if (counter) counter->next_seq = std::max(counter->next_seq, stored_next);
   }
   // Record ids: the next after the file's highest.
   int64_t next_id = 0;
@@ -1018,6 +1025,36 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
     sqlite3_bind_int64(s, 4, seq);
     if (rid) sqlite3_bind_int64(s, 5, rid);
     return step_done(s);
+  };
+  // A key with duplicates whose sequence another program gave meanwhile (a
+  // load beside the host) takes the next of this process's counter, past
+  // what the store holds, and the record's row keeps it.
+  bool reseq = false;
+  auto put_key = [&](size_t k, Image& img, int64_t rid) {
+    int rc = key_row(ins_key, k, img.data, k == 0 ? 0 : img.seqs[k], rid);
+    for (int tries = 0; (rc & 0xff) == SQLITE_CONSTRAINT && k > 0 && layout_.keys[k].duplicates && tries < 16; ++tries) {
+      FileEntry* counter = fresh ? fresh.get() : entry_.get();
+      int64_t next = std::max(stored_next, img.seqs[k] + 1);
+      if (counter) {
+        std::lock_guard<std::mutex> l(counter->seq_mutex);
+        counter->next_seq = std::max(counter->next_seq, next);
+        next = counter->next_seq++;
+      }
+      img.seqs[k] = next;
+      stored_next = std::max(stored_next, next + 1);
+      reseq = true;
+      rc = key_row(ins_key, k, img.data, img.seqs[k], rid);
+    }
+    return rc;
+  };
+  auto keep_seqs = [&](const Image& img, int64_t rid) {
+    if (!reseq) return SQLITE_DONE;
+    reseq = false;
+    const std::string packed = pack_seqs(img.seqs);
+    sqlite3_bind_int64(upd_rec, 1, rid);
+    bind_blob(upd_rec, 2, img.data);
+    bind_blob(upd_rec, 3, packed);
+    return step_done(upd_rec);
   };
   int64_t most_seq = 0;
   for (auto& [prime, img] : records_) {
@@ -1064,7 +1101,7 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
         if (old.compare(ks.offset, ks.length, img.data, ks.offset, ks.length) == 0 && old_seqs[k] == img.seqs[k])
           continue;
         if (key_row(del_key, k, old, old_seqs[k], 0) != SQLITE_DONE) return sql_fail("moving a key");
-        int rc = key_row(ins_key, k, img.data, img.seqs[k], rid);
+        int rc = put_key(k, img, rid);
         if (rc != SQLITE_DONE) {
           if ((rc & 0xff) == SQLITE_CONSTRAINT) {
             *error = path_ + ": an alternate key without duplicates was taken by another program meanwhile";
@@ -1073,6 +1110,8 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
           return sql_fail("moving a key");
         }
       }
+      if (keep_seqs(img, rid) != SQLITE_DONE) return sql_fail("rewriting a record");
+      for (int64_t q : img.seqs) most_seq = std::max(most_seq, q);
       continue;
     }
     if (!take_id(&rid)) return sql_fail("numbering a record");
@@ -1082,16 +1121,17 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
     else sqlite3_bind_null(ins_rec, 3);
     if (step_done(ins_rec) != SQLITE_DONE) return sql_fail("writing a record");
     for (size_t k = 0; k < layout_.keys.size(); ++k) {
-      int rc = key_row(ins_key, k, img.data, k == 0 ? 0 : img.seqs[k], rid);
+      int rc = put_key(k, img, rid);
       if (rc != SQLITE_DONE) {
         if ((rc & 0xff) == SQLITE_CONSTRAINT) {
-          *error = path_ + ": a key was taken by another program meanwhile (key " + std::to_string(k) + ", sequence " +
-                   std::to_string(k == 0 ? 0 : img.seqs[k]) + ", " + (made_ ? "made" : "there") + ", shift " + std::to_string(shift) + ")";
+          *error = path_ + ": a key without duplicates was taken by another program meanwhile";
           return status::kPermanent;
         }
         return sql_fail("writing a key");
       }
     }
+    if (keep_seqs(img, rid) != SQLITE_DONE) return sql_fail("writing a record");
+    for (int64_t q : img.seqs) most_seq = std::max(most_seq, q);
   }
   for (const auto& [pname, p] : progress_) {
     sqlite3_stmt* s = c.get(p.first ? Connection::kDeleteProgress : Connection::kPutProgress);

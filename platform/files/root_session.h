@@ -76,7 +76,7 @@ class Session {
   Status begin_direct(std::string* error);
 
  private:
-  Status apply(std::string* error);
+  Status apply(Connection& c, std::string* error);
 
   std::shared_ptr<Store> store_;
   bool direct_ = false;

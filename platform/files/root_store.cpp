@@ -205,22 +205,36 @@ std::vector<std::string> old_layout_files(const std::string& root, size_t most) 
 // journal has grown by kPassiveFrames pages copies what no read still needs,
 // waiting for nobody.  Readers that are always there (one request's read
 // begins before the last one's ends) keep the journal from starting over,
-// so that it would only grow: past kRestartBytes the thread asks every
-// read to begin anew at its next record (Store::read_epoch) and makes a
-// checkpoint that waits, the writers held meanwhile, until the journal is
-// folded whole and no read needs it, then cuts it back to nothing.  That
-// wait is bounded (kRestartWaitMs); an outside reader that holds its read
-// longer (an ips-data dump of a large file) leaves the journal to the next
-// pass.
+// so that it would only grow: past kRestartBytes the thread asks every read
+// of this process to begin anew at its next record (Store::read_epoch),
+// holds this process's writers off (the writer mutex: they would take the
+// store's writer from it at every turn) and makes a checkpoint that waits
+// until the journal is folded whole and no read needs it, then cuts it back
+// to nothing.  That wait is bounded (kRestartWaitMs): an outside reader that
+// holds its read longer (an ips-data dump of a large file) leaves it to the
+// next time.  Should the thread fall behind, the commit that finds the
+// journal past kForceFrames folds it itself before it lets the writer go
+// (Writer::fold_if_past_bound), so that no journal passes some 160 MB.
 namespace {
 
 constexpr int kPassiveFrames = 2048;                   // 16 MiB of 8 KiB pages
 constexpr int64_t kRestartBytes = int64_t{64} << 20;  // the journal is cut back past this
+constexpr int kForceFrames = 16384;                    // 128 MiB of 8 KiB pages
 constexpr int kRestartWaitMs = 2000;
 
 int64_t file_size(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+}
+
+int busy_wait(void*, int count);
+
+// A checkpoint that folds the journal whole and cuts it back, on `db`, its
+// wait for the readers bounded: whether it was made.
+bool truncate_checkpoint(sqlite3* db) {
+  sqlite3_busy_timeout(db, kRestartWaitMs);
+  int log = 0, done = 0;
+  return sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &done) == SQLITE_OK;
 }
 
 }  // namespace
@@ -297,6 +311,39 @@ void Store::committed(int frames) {
   }
 }
 
+Store::Writer::Writer(Store& s, Status* st, std::string* error) : store_(s) {
+  store_.writer_.lock();
+  held_ = true;
+  if (!store_.writer_conn_) {
+    sqlite3* db = nullptr;
+    *st = store_.open_connection(&db, error, false);
+    if (!st->ok()) {
+      sqlite3_close(db);
+      release();
+      return;
+    }
+    store_.writer_conn_ = std::make_unique<Connection>();
+    store_.writer_conn_->db = db;
+  }
+  *st = status::kOk;
+  c_ = store_.writer_conn_.get();
+}
+
+void Store::Writer::fold_if_past_bound() {
+  if (!held_ || !c_ || store_.work_ || store_.frames_.load(std::memory_order_relaxed) < kForceFrames) return;
+  store_.read_epoch_.fetch_add(1, std::memory_order_acq_rel);
+  truncate_checkpoint(c_->db);
+  sqlite3_busy_handler(c_->db, busy_wait, nullptr);  // the writer's own wait again
+}
+
+bool Store::Writer::fold() {
+  release();
+  const bool folded = store_.fold_now();
+  store_.writer_.lock();
+  held_ = true;
+  return folded;
+}
+
 bool Store::fold_now() {
   sqlite3* db = nullptr;
   std::string error;
@@ -305,12 +352,10 @@ bool Store::fold_now() {
     return false;
   }
   read_epoch_.fetch_add(1, std::memory_order_acq_rel);
-  sqlite3_busy_timeout(db, kRestartWaitMs);
-  int log = 0, done = 0;
-  const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &done);
+  const bool folded = truncate_checkpoint(db);
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_close(db);
-  return rc == SQLITE_OK;
+  return folded;
 }
 
 void Store::checkpoint_pass() {
@@ -323,9 +368,9 @@ void Store::checkpoint_pass() {
   int log = 0, done = 0;
   sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
   if (file_size(path_ + "-wal") > kRestartBytes) {
+    std::lock_guard<std::mutex> held(writer_);
     read_epoch_.fetch_add(1, std::memory_order_acq_rel);
-    sqlite3_busy_timeout(db, kRestartWaitMs);
-    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &done);
+    truncate_checkpoint(db);
   }
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_close(db);
@@ -653,8 +698,11 @@ std::vector<std::pair<std::string, std::string>> Store::close_all() {
   if (s) {
     std::vector<std::unique_ptr<Connection>> closing;
     {
+      std::lock_guard<std::mutex> w(s->writer_);
+      if (s->writer_conn_) closing.push_back(std::move(s->writer_conn_));
       std::lock_guard<std::mutex> l(s->m_);
-      closing.swap(s->idle_);
+      for (auto& c : s->idle_) closing.push_back(std::move(c));
+      s->idle_.clear();
     }
     closing.clear();  // the last connection folds the journal in and removes it
     if (s->syncer_) s->syncer_->let_go();  // no descriptor of it stays open

@@ -171,7 +171,31 @@ class Store {
   // After a commit that made, emptied under another layout or removed files.
   void catalogue_changed(const std::vector<std::shared_ptr<FileEntry>>& put, const std::vector<std::string>& gone);
 
-  // Held by this process's commit to the store while it writes (its writer).
+  // This process's writer of the store, held by a commit while it writes,
+  // with the one connection commits write through (made at the first).
+  class Writer {
+   public:
+    Writer(Store& s, Status* st, std::string* error);
+    ~Writer() { release(); }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    Connection* connection() { return c_; }
+    // Lets the writer go for a fold of the journal (fold_now) and takes it
+    // again: whether the fold could be made.
+    bool fold();
+    // After a commit, the writer still held: the journal folded whole and
+    // cut back when it has passed its bound.
+    void fold_if_past_bound();
+    void release() {
+      if (held_) store_.writer_.unlock();
+      held_ = false;
+    }
+
+   private:
+    Store& store_;
+    Connection* c_ = nullptr;
+    bool held_ = false;
+  };
   std::mutex& writer() { return writer_; }
   // Commits made to the store in this process, numbered.
   uint64_t next_commit() { return commits_.fetch_add(1, std::memory_order_acq_rel) + 1; }
@@ -203,6 +227,7 @@ class Store {
   FileIdentity identity_;
   std::mutex m_;
   std::mutex writer_;
+  std::unique_ptr<Connection> writer_conn_;  // under writer_
   std::vector<std::unique_ptr<Connection>> idle_;
   std::shared_mutex catalogue_m_;
   std::unordered_map<std::string, std::shared_ptr<FileEntry>> catalogue_;
