@@ -5,10 +5,10 @@
 // "test-crash-after-changes" it ends itself by SIGKILL at the change to an
 // indexed file that reaches the count, so the points are the same on every
 // run and land inside a step (its transaction uncommitted), as a kill -9 from
-// outside would; or in the instant between two files' commits of a step
-// written in several files (one committed, the next not), which the count
-// takes as a change of its own.  Each case lays a fresh copy of the demo root and the tool's
-// fixture, then:
+// outside would; or in the instant right after a step's commit of several
+// files (one transaction of the root's store), which the count takes as a
+// change of its own.  Each case lays a fresh copy of the demo root and the
+// tool's fixture, then:
 //
 //   CrashTool tool{.settings = {...}, .seed = [] { ... }, .post = [](Host& h) { ... },
 //                  .stored = [] { ... what the run leaves, file by file ... }};
@@ -142,9 +142,9 @@ inline const CrashTool& on_unsynced_store(const CrashTool& tool) {
 // root without the kill, and the request posted again.  On the test store
 // of unsynced writes the host is killed again after the rerun's answer and
 // started once more before its files are read: what is left is what a power
-// cut right after the answer leaves (every answered commit, the commit
-// log's entries completed by the start), and no read of the files races
-// with writes the host still holds in its memory.
+// cut right after the answer leaves (every answered commit, as SQLite's
+// recovery of the store's journal finds it), and no read of the files
+// races with writes the host still holds in its memory.
 inline Rerun killed_and_rerun(const CrashTool& tool, uint64_t crash_after) {
   std::unique_ptr<Host> host = seeded_host(tool, crash_after);
   Rerun out;
@@ -272,7 +272,7 @@ inline void expect_steps_kept(const KeptSteps& k) {
   ASSERT_TRUE(first.status == 0 && host->kill() == 128 + 9) << "the run ended before change " << k.kill_at;
   files::close_all();
   host->set_settings(run_settings(k.tool));
-  host->restart();  // which completes a step whose commit log entry counted
+  host->restart();  // on what the kill left: the steps committed before it
   use_root(host->root());
   EXPECT_EQ(k.repaired(k.tool.stored()), k.kept) << "what the killed run left, as the next start finds it";
   Response rerun = k.tool.post(*host);
