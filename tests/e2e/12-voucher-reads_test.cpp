@@ -15,6 +15,7 @@
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "tests/e2e/invoice_header_support.h"
+#include "tests/e2e/store_support.h"
 #include "tools/ips-data/demo-voucher.h"
 
 namespace ips::test {
@@ -332,8 +333,8 @@ TEST_F(BilledDrugList, EachRequestHasItsOwnWorkFileAndLeavesNone) {
   // The temp folder keeps no work file.
   std::string temp = local("C:\\ZELTRIO\\TEMP\\");
   if (std::filesystem::exists(temp)) {
-    for (const auto& f : std::filesystem::directory_iterator(temp))
-      EXPECT_EQ(f.path().filename().string().find("KQ-MEDICAMENTOS"), std::string::npos) << f.path();
+    for (const std::string& f : files_in_folder(std::filesystem::path(temp).string()))
+      EXPECT_EQ(f.find("KQ-MEDICAMENTOS"), std::string::npos) << f;
   }
 }
 

@@ -20,6 +20,7 @@
 #include "records/movimiento-diario.h"
 #include "records/regcont.h"
 #include "tests/e2e/invoice_header_support.h"
+#include "tests/e2e/store_support.h"
 
 namespace ips::test {
 namespace {
@@ -659,8 +660,8 @@ TEST_F(SameSecond, RequestsOfOneOperatorKeepTheirOwnWorkFiles) {
   // The work files are the requests' own and do not stay behind.
   const std::filesystem::path temp = local("C:\\ZELTRIO\\TEMP\\");
   ASSERT_TRUE(std::filesystem::exists(temp)) << temp;
-  for (const auto& entry : std::filesystem::directory_iterator(temp))
-    EXPECT_EQ(entry.path().filename().string().find("ADMI"), std::string::npos) << entry.path();
+  for (const std::string& entry : files_in_folder(std::filesystem::path(temp).string()))
+    EXPECT_EQ(entry.find("ADMI"), std::string::npos) << entry;
 }
 
 // ---- entity and compact agings ----------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "records/archivo-usunet.h"
 #include "records/factura-servicios.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/store_support.h"
 
 namespace ips::test {
 namespace {
@@ -63,9 +64,8 @@ std::vector<std::string> file_lines(const std::string& windows_name) {
 
 std::vector<std::string> work_files() {
   std::vector<std::string> out;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(local("C:\\ZELTRIO\\TEMP\\"), ec))
-    if (e.path().extension() == ".TMP") out.push_back(e.path().filename());
+  for (const std::string& e : files_in_folder(local("C:\\ZELTRIO\\TEMP\\")))
+    if (e.size() > 4 && e.substr(e.size() - 4) == ".TMP") out.push_back(e);
   return out;
 }
 

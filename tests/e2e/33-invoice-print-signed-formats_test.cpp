@@ -11,6 +11,7 @@
 #include "records/archivo-saldos.h"
 #include "records/regcont.h"
 #include "tests/e2e/summary_print_support.h"
+#include "tests/e2e/store_support.h"
 
 namespace ips::test {
 namespace {
@@ -328,8 +329,8 @@ TEST_F(SurgicalConceptsInOneSecond, TwoPrintsOfOneOperatorKeepTheirOwnWorkFiles)
   for (std::thread& t : clients) t.join();
   for (const std::string& a : answers) EXPECT_EQ(a, alone);
   // Each request removed its work file.
-  for (const auto& f : std::filesystem::directory_iterator(local("C:\\ZELTRIO\\TEMP\\")))
-    EXPECT_EQ(f.path().filename().string().find(".TEM"), std::string::npos) << f.path();
+  for (const std::string& f : files_in_folder(local("C:\\ZELTRIO\\TEMP\\")))
+    EXPECT_EQ(f.find(".TEM"), std::string::npos) << f;
 }
 
 // ---- medication ----------------------------------------------------------------------

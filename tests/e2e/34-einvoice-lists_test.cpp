@@ -238,8 +238,8 @@ TEST_F(EInvoiceStatusList, Dispatch999999IsTheCustomersFirstForTheLookupCompany)
 TEST_F(EInvoiceStatusList, TheWorkFileIsTheRequestsOwnAndIsRemoved) {
   put_record(kDispatches, rec::ARCHIVO_ELECENVIOS, status_dispatch("000060", {}).bytes());
   answer(status("000060"));
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(local("C:\\ZELTRIO\\TEMP\\"))))
-    EXPECT_EQ(entry.path().filename().string().find("OP01"), std::string::npos) << entry.path();
+  for (const std::string& entry : files_in_folder(local("C:\\ZELTRIO\\TEMP\\")))
+    EXPECT_EQ(entry.find("OP01"), std::string::npos) << entry;
 }
 
 TEST_F(EInvoiceStatusList, FrameAnswers) {

@@ -21,6 +21,7 @@
 #include "records/historia-clinica.h"
 #include "records/maestro-articulos.h"
 #include "tests/e2e/invoice_header_support.h"
+#include "tests/e2e/store_support.h"
 
 namespace ips::test {
 namespace {
@@ -447,8 +448,8 @@ TEST_F(OrderedVsBilled, TheWorkFileIsRemoved) {
   ask("ordered-billed-older", {});
   const std::string temp = local("C:\\ZELTRIO\\TEMP\\");
   if (!std::filesystem::exists(temp)) return;
-  for (const auto& entry : std::filesystem::directory_iterator(temp)) {
-    EXPECT_EQ(entry.path().filename().string().rfind("ADMI", 0), std::string::npos) << entry.path();
+  for (const std::string& entry : files_in_folder(std::filesystem::path(temp).string())) {
+    EXPECT_EQ(entry.rfind("ADMI", 0), std::string::npos) << entry;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "records/archivo-profesionales.h"
 #include "records/historia-clinica.h"
 #include "tests/e2e/catalogue_list_support.h"
+#include "tests/e2e/store_support.h"
 
 namespace ips::test {
 namespace {
@@ -178,8 +179,8 @@ TEST_F(Readmissions, TheListedPatientsAndTheirEpisodes) {
   EXPECT_EQ(same.load(), 4);
   const std::string temp = local("C:\\ZELTRIO\\TEMP\\");
   if (std::filesystem::exists(temp)) {
-    for (const auto& entry : std::filesystem::directory_iterator(temp))
-      EXPECT_NE(entry.path().filename().string().rfind("ADMI", 0), 0u) << "left behind: " << entry.path();
+    for (const std::string& entry : files_in_folder(std::filesystem::path(temp).string()))
+      EXPECT_NE(entry.rfind("ADMI", 0), 0u) << "left behind: " << entry;
   }
 }
 

@@ -17,6 +17,7 @@
 #include "records/historia-clinica.h"
 #include "records/historia-odontologia.h"
 #include "tests/e2e/appointment_follow_up_support.h"
+#include "tests/e2e/store_support.h"
 
 namespace ips::test {
 namespace {
@@ -379,8 +380,8 @@ TEST_F(MonthlyReport, TheObjectsTwoLinesAndNoWorkFileLeft) {
   EXPECT_EQ(filled[5], "]}");
   const std::string temp = local("C:\\ZELTRIO\\TEMP\\");
   if (std::filesystem::exists(temp)) {
-    for (const auto& e : std::filesystem::directory_iterator(temp)) {
-      EXPECT_EQ(e.path().filename().string().rfind("ADMI", 0), std::string::npos) << e.path();
+    for (const std::string& e : files_in_folder(std::filesystem::path(temp).string())) {
+      EXPECT_EQ(e.rfind("ADMI", 0), std::string::npos) << e;
     }
   }
   // An operator that is no plain name part names no work file.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/e2e/morbidity_support.h"
+#include "tests/e2e/store_support.h"
 
 namespace ips::test {
 namespace {
@@ -101,8 +102,8 @@ TEST_F(MorbidityReports, FrequencyRanksCasesOncePerPatientAndDiagnosis) {
   // The work files went with the request.
   const std::string temp = local("C:\\ZELTRIO\\TEMP\\");
   if (std::filesystem::exists(temp)) {
-    for (const auto& e : std::filesystem::directory_iterator(temp)) {
-      EXPECT_NE(e.path().filename().string().rfind("ADMI", 0), 0u) << e.path();
+    for (const std::string& e : files_in_folder(std::filesystem::path(temp).string())) {
+      EXPECT_NE(e.rfind("ADMI", 0), 0u) << e;
     }
   }
 }

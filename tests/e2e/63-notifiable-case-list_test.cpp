@@ -16,6 +16,7 @@
 #include "records/archivo-pacientes.h"
 #include "records/factura-servicios.h"
 #include "tests/e2e/catalogue_list_support.h"
+#include "tests/e2e/store_support.h"
 #include "vocabulary/fixed.h"
 
 namespace ips::test {
@@ -128,7 +129,7 @@ class NotifiableCaseList : public DemoTest {
     std::vector<std::string> names;
     std::string temp = local(kTemp);
     if (std::filesystem::exists(temp))
-      for (const auto& f : std::filesystem::directory_iterator(temp)) names.push_back(f.path().filename().string());
+      for (const std::string& f : files_in_folder(std::filesystem::path(temp).string())) names.push_back(f);
     return names;
   }
 };

@@ -13,6 +13,7 @@
 #include "records/control-dispensacion.h"
 #include "records/resultados-rx.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/store_support.h"
 
 namespace ips::test {
 namespace {
@@ -107,8 +108,8 @@ TEST_F(DispensationReport, TheRangesDispensationsInKeyOrder) {
   // The work file is the request's own and gone at the end.
   const std::string temp = local("C:\\ZELTRIO\\TEMP\\");
   if (std::filesystem::exists(temp)) {
-    for (const auto& f : std::filesystem::directory_iterator(temp)) {
-      EXPECT_EQ(f.path().filename().string().find("ADMI"), std::string::npos) << f.path();
+    for (const std::string& f : files_in_folder(std::filesystem::path(temp).string())) {
+      EXPECT_EQ(f.find("ADMI"), std::string::npos) << f;
     }
   }
 }

@@ -18,6 +18,7 @@
 #include "records/factura-servicios.h"
 #include "records/maestro-articulos.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/store_support.h"
 #include "vouchers/voucher_file.h"
 
 namespace ips::test {
@@ -223,10 +224,8 @@ TEST_F(ProductionByService, EveryPassAcrossTheClassFiles) {
   EXPECT_EQ(lines[1].back(), ',');
   EXPECT_EQ(lines.back().substr(327), " ]}");
   // Both work files were the request's own and are gone.
-  for (const auto& entry : std::filesystem::directory_iterator(local("C:\\ZELTRIO\\TEMP\\"))) {
-    const std::string name = entry.path().filename().string();
-    EXPECT_FALSE(name.rfind("ADMI", 0) == 0 && entry.path().extension() == ".TMP") << name;
-  }
+  for (const std::string& name : files_in_folder(local("C:\\ZELTRIO\\TEMP\\")))
+    EXPECT_FALSE(name.rfind("ADMI", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".TMP") << name;
 }
 
 // One payer, one prefix: the vouchers of the other payer and of the other
