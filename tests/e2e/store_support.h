@@ -10,7 +10,9 @@
 //   aside.put_back();          // (or the end of its scope) the file is there again
 //
 // A file that is not in the store (a sequential file, a work file of its
-// own) is set aside on disk, by its path.
+// own) is set aside on disk, by its path.  Whether a file is there, in the
+// store or on disk, is `files::file_exists`; a file is removed from either
+// by `files::remove_file` (demo_support.h's remove_file).
 #pragma once
 
 #include <sqlite3.h>
@@ -143,12 +145,6 @@ inline bool in_store(const std::string& root, const std::string& name) {
   store_parts::Db db(root, false);
   return !db.column("SELECT id FROM ips_files WHERE name = " + store_parts::sql_text(name)).empty();
 }
-
-// Whether the file of the Windows name is there: in the store, or on disk.
-inline bool file_there(std::string_view windows_name) { return files::file_exists(windows_name); }
-
-// Removes the file of the Windows name, from the store or from the disk.
-inline void remove_there(std::string_view windows_name) { files::remove_file(windows_name); }
 
 // Sets the file of the Windows name aside: every open of it by any process
 // then finds it missing.  False when there was no such file.  A file of the
