@@ -118,7 +118,10 @@ inline void indexed_files(const std::string& root, const std::string& path, cons
       rel = f.name;
       if (f.path.size() > f.name.size()) {
         const std::string tail = f.path.substr(f.path.size() - f.name.size());
-        if (files::store::store_name("/", "/" + tail) == f.name) rel = tail;
+        std::string up = tail;
+        for (char& ch : up)
+          if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        if (up == f.name) rel = tail;
       }
     }
     (void)root;

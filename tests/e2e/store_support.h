@@ -52,6 +52,13 @@ inline std::string sql_text(std::string_view text) {
   return out + "'";
 }
 
+// A name folded to capitals, as the store names its files (store_name).
+inline std::string folded(std::string name) {
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return name;
+}
+
 // A blob literal of the bytes.
 inline std::string blob(std::string_view bytes) {
   static const char* hex = "0123456789ABCDEF";
@@ -196,10 +203,10 @@ inline void put_back(std::string_view windows_name) {
   files::note_files_changed_outside();
 }
 
-// The names of the files in the folder of a Windows name (a name that ends
-// in its separator, or the local path of a folder) and not in a folder below
-// it: the store's files there, by their names as first spelled, and the
-// files on disk beside them; sorted, each once.
+// The names of the files in the folder at the local path `local_folder`
+// under the root in use, and not in a folder below it: the store's files
+// there, by their names as first spelled, and the files on disk beside
+// them; sorted, each once.
 inline std::vector<std::string> files_in_folder(const std::string& local_folder) {
   using namespace store_parts;
   std::string folder = local_folder;
@@ -208,15 +215,24 @@ inline std::vector<std::string> files_in_folder(const std::string& local_folder)
   const std::string& root = root_in_use();
   const std::string prefix = files::store::store_name(root, folder + "/x");
   if (!prefix.empty()) {
-    const std::string below = prefix.substr(0, prefix.size() - 1);
+    const std::string below = prefix.substr(0, prefix.size() - 1);  // the folder's name, "/" at its end
     Db db(root, false);
-    for (const std::string& path : db.column("SELECT path FROM ips_files")) {
-      const std::string name = files::store::store_name(root, path);
+    const std::vector<std::string> names = db.column("SELECT name FROM ips_files ORDER BY id");
+    const std::vector<std::string> paths = db.column("SELECT path FROM ips_files ORDER BY id");
+    for (size_t i = 0; i < names.size() && i < paths.size(); ++i) {
+      const std::string& name = names[i];
       if (name.size() <= below.size() || name.compare(0, below.size(), below) != 0) continue;
       if (name.find('/', below.size()) != std::string::npos) continue;
-      if (name.size() > std::strlen(kAside) && name.compare(name.size() - std::strlen(kAside), std::string::npos, kAside) == 0)
-        continue;
-      out.push_back(path.substr(path.size() - (name.size() - below.size())));
+      const size_t aside = std::strlen(kAside);
+      if (name.size() > aside && name.compare(name.size() - aside, aside, kAside) == 0) continue;
+      // As first spelled: the path's tail (the store may have been laid
+      // under another root and copied).
+      const size_t n = name.size() - below.size();
+      const std::string& path = paths[i];
+      std::string spelled = name.substr(below.size());
+      if (path.size() > n && folded(path.substr(path.size() - n)) == spelled)
+        spelled = path.substr(path.size() - n);
+      out.push_back(spelled);
     }
   }
   std::error_code ec;
