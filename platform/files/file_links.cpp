@@ -75,7 +75,18 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
     made->owner = of.owner;
     made->scope = of.scope;
     if (of.work) {
-      // Made anew (work_files.h): a file of the root's store under the name goes first.
+      // Made anew (work_files.h): the request's earlier link to it goes (a
+      // handle still open on it keeps the open refused), and a file of the
+      // root's store under the name.
+      if (of.scope) {
+        auto it = of.scope->find(of.local);
+        if (it != of.scope->links.end()) {
+          if ((*it)->handles > 0) return fail(error, status::kAlreadyOpen, "the work file is open already");
+          if ((*it)->session) (*it)->session->rollback();  // what it held goes with the file
+          (*it)->release_dirty();
+          of.scope->links.erase(it);
+        }
+      }
       if (root->find(name)) {
         st = root->remove_file(name, error);
         if (!st.ok()) return st;

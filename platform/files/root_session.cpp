@@ -439,7 +439,8 @@ void FileStore::end_walk() {
 // such a row is answered from there, by steps of the statement, instead of
 // a new search: a read next after a read is one step.  Rows that pending
 // changes hide are passed over.
-Status FileStore::store_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, Image* img, bool* found) {
+Status FileStore::store_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, const Image** img,
+                             bool* found) {
   *found = false;
   if (!entry_ || reset_) return status::kOk;
   Status st = session_->reading(entry_.get(), &error_);
@@ -485,7 +486,7 @@ Status FileStore::store_seek(int k, Seek how, const std::string& v, int64_t s, A
       }
       if (!hide) {
         *pos = walk_pos_;
-        *img = walk_img_;
+        *img = &walk_img_;
         *found = true;
         return status::kOk;
       }
@@ -551,9 +552,10 @@ bool FileStore::pending_seek(int k, Seek how, const std::string& v, int64_t s, A
   return true;
 }
 
-Status FileStore::merged_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, Image* out, bool* found) {
+Status FileStore::merged_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, const Image** out,
+                              bool* found) {
   AltKey dpos;
-  Image dimg;
+  const Image* dimg = nullptr;
   bool dfound = false;
   Status st = store_seek(k, how, v, s, &dpos, &dimg, &dfound);
   if (!st.ok()) return st;
@@ -563,11 +565,11 @@ Status FileStore::merged_seek(int k, Seek how, const std::string& v, int64_t s, 
   const bool take_pending = pfound && (!dfound || (forward(how) ? ppos < dpos : ppos > dpos));
   *found = dfound || pfound;
   if (take_pending) {
-    *pos = ppos;
-    *out = *pimg;
+    *pos = std::move(ppos);
+    *out = pimg;
   } else if (dfound) {
     *pos = std::move(dpos);
-    *out = std::move(dimg);
+    *out = dimg;
   }
   return status::kOk;
 }
@@ -590,21 +592,43 @@ Status FileStore::find(int key, const char* value, char* area, int64_t* seq) {
   error_.clear();
   const KeySpec& ks = key_spec(key);
   std::string v(value, ks.length);
-  Image img;
-  bool found = false;
   if (key == 0) {
-    Status st = current(v, &img, &found);
-    if (!st.ok()) return st;
-    if (!found) return status::kNotFound;
-    std::memcpy(area, img.data.data(), layout_.record_length);
     *seq = 0;
-    return status::kOk;
+    auto it = records_.find(v);
+    if (it != records_.end()) {
+      if (it->second.removed) return status::kNotFound;
+      std::memcpy(area, it->second.data.data(), layout_.record_length);
+      return status::kOk;
+    }
+    if (reset_ || !entry_) return status::kNotFound;
+    // Straight from the store into the area.
+    Status st = session_->reading(entry_.get(), &error_);
+    if (!st.ok()) return st;
+    Connection* c = session_->conn(&st, &error_);
+    if (!c) return st;
+    sqlite3_stmt* q = c->get(Connection::kFindPrime);
+    if (!q) return fail_sql("reading a record");
+    sqlite3_bind_int64(q, 1, entry_->id);
+    bind_blob(q, 2, v);
+    int rc = sqlite3_step(q);
+    if (rc == SQLITE_ROW) {
+      const void* d = sqlite3_column_blob(q, 1);
+      const size_t n = std::min<size_t>(static_cast<size_t>(sqlite3_column_bytes(q, 1)), layout_.record_length);
+      if (n) std::memcpy(area, d, n);
+      if (n < layout_.record_length) std::memset(area + n, ' ', layout_.record_length - n);
+    }
+    sqlite3_reset(q);
+    if (rc == SQLITE_ROW) return status::kOk;
+    if (rc == SQLITE_DONE) return status::kNotFound;
+    return fail_sql("reading a record");
   }
   AltKey pos;
+  const Image* img = nullptr;
+  bool found = false;
   Status st = merged_seek(key, Seek::AtOrAfter, v, kSeqLowest, &pos, &img, &found);
   if (!st.ok()) return st;
   if (!found || pos.first != v) return status::kNotFound;
-  std::memcpy(area, img.data.data(), layout_.record_length);
+  std::memcpy(area, img->data.data(), layout_.record_length);
   *seq = pos.second;
   return status::kOk;
 }
@@ -612,12 +636,12 @@ Status FileStore::find(int key, const char* value, char* area, int64_t* seq) {
 Status FileStore::seek(int key, Seek how, const char* value, int64_t seq, char* area, int64_t* seq_out) {
   error_.clear();
   AltKey pos;
-  Image img;
+  const Image* img = nullptr;
   bool found = false;
   Status st = merged_seek(key, how, std::string(value, key_spec(key).length), seq, &pos, &img, &found);
   if (!st.ok()) return st;
   if (!found) return status::kNotFound;
-  std::memcpy(area, img.data.data(), layout_.record_length);
+  std::memcpy(area, img->data.data(), layout_.record_length);
   *seq_out = pos.second;
   return status::kOk;
 }
@@ -627,7 +651,7 @@ Status FileStore::equal_follows(int key, bool fwd, const char* value, int64_t se
   *found_out = false;
   if (key == 0 || !key_spec(key).duplicates) return status::kOk;
   AltKey pos;
-  Image img;
+  const Image* img = nullptr;
   bool found = false;
   std::string v(value, key_spec(key).length);
   Status st = merged_seek(key, fwd ? Seek::After : Seek::Before, v, seq, &pos, &img, &found);
@@ -640,23 +664,74 @@ Status FileStore::equal_follows(int key, bool fwd, const char* value, int64_t se
 
 Status FileStore::value_taken(int k, const std::string& v, const std::string& prime, bool* taken) {
   *taken = false;
-  AltKey pos;
-  Image img;
-  bool found = false;
-  AltKey at(v, kSeqLowest);
-  const KeySpec& p = key_spec(0);
-  for (int guard = 0; guard < 3; ++guard) {
-    Status st = merged_seek(k, Seek::AtOrAfter, at.first, at.second, &pos, &img, &found);
-    if (!st.ok()) return st;
-    if (!found || pos.first != v) return status::kOk;
-    if (img.data.compare(p.offset, p.length, prime) != 0) {
+  // The pending records first: a record of the request with that value.
+  const auto& m = alt_[static_cast<size_t>(k)];
+  for (auto it = m.lower_bound(AltKey(v, kSeqLowest)); it != m.end() && it->first.first == v; ++it)
+    if (it->second != prime) {
       *taken = true;
       return status::kOk;
     }
-    at = pos;
-    if (at.second == INT64_MAX) return status::kOk;
-    ++at.second;
+  if (!entry_ || reset_) return status::kOk;
+  // Then the store's, by the prime keys of its records of that value: one
+  // that no pending change hides, other than `prime`, takes it.
+  Status st = session_->reading(entry_.get(), &error_);
+  if (!st.ok()) return st;
+  Connection* c = session_->conn(&st, &error_);
+  if (!c) return st;
+  sqlite3_stmt* s = c->get(Connection::kValuePrimes);
+  if (!s) return fail_sql("reading a key");
+  const KeySpec& p = key_spec(0);
+  sqlite3_bind_int64(s, 1, entry_->id);
+  sqlite3_bind_int(s, 2, k);
+  bind_blob(s, 3, v);
+  sqlite3_bind_int(s, 4, static_cast<int>(p.offset) + 1);
+  sqlite3_bind_int(s, 5, static_cast<int>(p.length));
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    const void* d = sqlite3_column_blob(s, 0);
+    std::string other(static_cast<const char*>(d ? d : ""), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+    if (other != prime && records_.count(other) == 0) {
+      *taken = true;
+      break;
+    }
   }
+  sqlite3_reset(s);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail_sql("reading a key");
+  if (*taken || rc == SQLITE_DONE) return status::kOk;
+  // Eight records of the value, every one of them hidden or `prime`: the
+  // merged order tells.
+  AltKey pos;
+  const Image* img = nullptr;
+  bool found = false;
+  AltKey at(v, kSeqLowest);
+  for (;;) {
+    st = merged_seek(k, Seek::AtOrAfter, at.first, at.second, &pos, &img, &found);
+    if (!st.ok()) return st;
+    if (!found || pos.first != v) return status::kOk;
+    if (img->data.compare(p.offset, p.length, prime) != 0) {
+      *taken = true;
+      return status::kOk;
+    }
+    if (pos.second == INT64_MAX) return status::kOk;
+    at = AltKey(pos.first, pos.second + 1);
+  }
+}
+
+Status FileStore::store_has_prime(const std::string& prime, bool* has) {
+  *has = false;
+  if (!entry_ || reset_) return status::kOk;
+  Status st = session_->reading(entry_.get(), &error_);
+  if (!st.ok()) return st;
+  Connection* c = session_->conn(&st, &error_);
+  if (!c) return st;
+  sqlite3_stmt* s = c->get(Connection::kHasPrime);
+  if (!s) return fail_sql("reading a key");
+  sqlite3_bind_int64(s, 1, entry_->id);
+  bind_blob(s, 2, prime);
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  if (rc == SQLITE_ROW) *has = true;
+  else if (rc != SQLITE_DONE) return fail_sql("reading a key");
   return status::kOk;
 }
 
@@ -734,12 +809,19 @@ Status FileStore::insert(const char* area) {
   error_.clear();
   if (!has_layout()) return fail(status::kPermanent, "the file is not attached");
   const std::string prime = value_of(area, 0);
-  Image cur;
-  bool found = false;
-  Status st = current(prime, &cur, &found);
-  if (!st.ok()) return st;
+  bool found = false, fresh = false;
+  Status st;
+  auto it = records_.find(prime);
+  if (it != records_.end()) {
+    found = !it->second.removed;
+  } else {
+    st = store_has_prime(prime, &found);
+    if (!st.ok()) return st;
+    fresh = !found;
+  }
   if (found) return fail(status::kDuplicate, "a record with that key exists");
   Image img;
+  img.fresh = fresh;
   img.data.assign(area, layout_.record_length);
   img.seqs.assign(layout_.keys.size(), 0);
   bool duplicated = false;
@@ -771,6 +853,7 @@ Status FileStore::update(const char* area) {
   if (!st.ok()) return st;
   if (!found) return status::kNotFound;
   Image img;
+  if (auto pit = records_.find(prime); pit != records_.end()) img.fresh = pit->second.fresh;
   img.data.assign(area, layout_.record_length);
   img.seqs = cur.seqs;
   img.seqs.resize(layout_.keys.size(), 0);
@@ -809,6 +892,7 @@ Status FileStore::remove(const char* area) {
   if (!st.ok()) return st;
   if (!found) return status::kNotFound;
   Image gone;
+  if (auto pit = records_.find(prime); pit != records_.end()) gone.fresh = pit->second.fresh;
   gone.removed = true;
   gone.data = std::move(cur.data);
   gone.seqs = std::move(cur.seqs);
@@ -1056,40 +1140,63 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
     bind_blob(upd_rec, 3, packed);
     return step_done(upd_rec);
   };
+  // Two passes over the records, so that a key value a record gives up
+  // (removed, or rewritten with another value of a key without duplicates)
+  // is free before any record of the commit takes it, whatever their order:
+  // first every removal and every key a rewrite moves from, then the rows
+  // the commit leaves.
+  struct Stored {
+    int64_t rid = 0;
+    std::string old;
+    std::vector<int64_t> old_seqs;
+  };
+  std::vector<Stored> stored(records_.size());
   int64_t most_seq = 0;
+  size_t at = 0;
   for (auto& [prime, img] : records_) {
+    Stored& was = stored[at++];
     if (shift != 0 && !img.removed)
       for (size_t k = 1; k < img.seqs.size(); ++k)
         if (img.seqs[k] != 0 && std::find(new_seqs_.begin(), new_seqs_.end(), img.seqs[k]) != new_seqs_.end())
           img.seqs[k] += shift;
     for (int64_t q : img.seqs) most_seq = std::max(most_seq, q);
     // The record as the store holds it now.
-    int64_t rid = 0;
-    std::string old;
-    std::vector<int64_t> old_seqs;
-    if (!reset_) {
+    if (!reset_ && !img.fresh) {
       sqlite3_bind_int64(find, 1, id);
       bind_blob(find, 2, prime);
       int rc = sqlite3_step(find);
       if (rc == SQLITE_ROW) {
-        rid = sqlite3_column_int64(find, 0);
+        was.rid = sqlite3_column_int64(find, 0);
         const void* d = sqlite3_column_blob(find, 1);
-        old.assign(static_cast<const char*>(d ? d : ""), static_cast<size_t>(sqlite3_column_bytes(find, 1)));
-        unpack_seqs(sqlite3_column_blob(find, 2), sqlite3_column_bytes(find, 2), layout_.keys.size(), &old_seqs);
+        was.old.assign(static_cast<const char*>(d ? d : ""), static_cast<size_t>(sqlite3_column_bytes(find, 1)));
+        unpack_seqs(sqlite3_column_blob(find, 2), sqlite3_column_bytes(find, 2), layout_.keys.size(), &was.old_seqs);
       }
       sqlite3_reset(find);
       if (rc != SQLITE_ROW && rc != SQLITE_DONE) return sql_fail("reading a record");
     }
-    if (old.size() < layout_.record_length) old.resize(layout_.record_length, ' ');
+    if (was.rid == 0) continue;
+    if (was.old.size() < layout_.record_length) was.old.resize(layout_.record_length, ' ');
+    if (was.old_seqs.size() < layout_.keys.size()) was.old_seqs.resize(layout_.keys.size(), 0);
     if (img.removed) {
-      if (rid == 0) continue;
       for (size_t k = 0; k < layout_.keys.size(); ++k)
-        if (key_row(del_key, k, old, k == 0 ? 0 : old_seqs[k], 0) != SQLITE_DONE) return sql_fail("deleting a key");
-      sqlite3_bind_int64(del_rec, 1, rid);
+        if (key_row(del_key, k, was.old, k == 0 ? 0 : was.old_seqs[k], 0) != SQLITE_DONE) return sql_fail("deleting a key");
+      sqlite3_bind_int64(del_rec, 1, was.rid);
       if (step_done(del_rec) != SQLITE_DONE) return sql_fail("deleting a record");
       continue;
     }
+    for (size_t k = 1; k < layout_.keys.size(); ++k) {
+      const KeySpec& ks = layout_.keys[k];
+      if (was.old.compare(ks.offset, ks.length, img.data, ks.offset, ks.length) == 0 && was.old_seqs[k] == img.seqs[k])
+        continue;
+      if (key_row(del_key, k, was.old, was.old_seqs[k], 0) != SQLITE_DONE) return sql_fail("moving a key");
+    }
+  }
+  at = 0;
+  for (auto& [prime, img] : records_) {
+    Stored& was = stored[at++];
+    if (img.removed) continue;
     const std::string seqs = dups ? pack_seqs(img.seqs) : std::string();
+    int64_t rid = was.rid;
     if (rid != 0) {
       sqlite3_bind_int64(upd_rec, 1, rid);
       bind_blob(upd_rec, 2, img.data);
@@ -1098,9 +1205,8 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
       if (step_done(upd_rec) != SQLITE_DONE) return sql_fail("rewriting a record");
       for (size_t k = 1; k < layout_.keys.size(); ++k) {
         const KeySpec& ks = layout_.keys[k];
-        if (old.compare(ks.offset, ks.length, img.data, ks.offset, ks.length) == 0 && old_seqs[k] == img.seqs[k])
+        if (was.old.compare(ks.offset, ks.length, img.data, ks.offset, ks.length) == 0 && was.old_seqs[k] == img.seqs[k])
           continue;
-        if (key_row(del_key, k, old, old_seqs[k], 0) != SQLITE_DONE) return sql_fail("moving a key");
         int rc = put_key(k, img, rid);
         if (rc != SQLITE_DONE) {
           if ((rc & 0xff) == SQLITE_CONSTRAINT) {

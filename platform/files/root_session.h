@@ -152,6 +152,7 @@ class FileStore final : public IndexedStore {
   // A record as the request sees it: its bytes and the sequence of each key.
   struct Image {
     bool removed = false;
+    bool fresh = false;  // a record the store did not hold when it was written (its key locked since)
     std::string data;
     std::vector<int64_t> seqs;  // per key; 0 for keys without duplicates
   };
@@ -171,14 +172,17 @@ class FileStore final : public IndexedStore {
   Status store_find_prime(const std::string& prime, Image* out, bool* found, int64_t* id = nullptr);
   // One seek of the store's records in key k from (v, s): the first row
   // that no pending change hides.  *found false at the end.
-  Status store_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, Image* img, bool* found);
+  Status store_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, const Image** img, bool* found);
   bool hidden(const std::string& prime) const { return reset_ || records_.count(prime) > 0; }
   bool read_row(sqlite3_stmt* st, int k, AltKey* pos, Image* img, bool* hide);
   // The pending side of a seek.
   bool pending_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, const Image** img) const;
   // The record of prime key `prime` as the request sees it.
   Status current(const std::string& prime, Image* out, bool* found);
-  Status merged_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, Image* out, bool* found);
+  Status merged_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, const Image** out, bool* found);
+  // Whether the store holds a record of prime key `prime` that no pending
+  // change hides.
+  Status store_has_prime(const std::string& prime, bool* has);
   // Whether a record other than `prime` has the value `v` of key k.
   Status value_taken(int k, const std::string& v, const std::string& prime, bool* taken);
   int64_t new_seq();

@@ -26,6 +26,7 @@
 #include "platform/files/journal_syncer.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/unsynced_store.h"
+#include "platform/files/wal_writes.h"
 
 namespace ips::files::store {
 
@@ -107,6 +108,10 @@ const char* sql_of(Connection::Stmt s) {
     case Connection::kDeleteProgress: return "DELETE FROM ips_progress WHERE file = ?1 AND name = ?2";
     case Connection::kFileNextSeq: return "SELECT next_seq FROM ips_files WHERE id = ?1";
     case Connection::kSetNextSeq: return "UPDATE ips_files SET next_seq = ?2 WHERE id = ?1";
+    case Connection::kHasPrime: return "SELECT 1 FROM ips_keys WHERE file = ?1 AND k = 0 AND v = ?2 AND s = 0";
+    case Connection::kValuePrimes:
+      return "SELECT substr(r.data, ?4, ?5) FROM ips_keys k JOIN ips_records r ON r.id = k.id "
+             "WHERE k.file = ?1 AND k.k = ?2 AND k.v = ?3 ORDER BY k.s LIMIT 8";
     case Connection::kCount: break;
   }
   return "";
@@ -498,7 +503,11 @@ std::shared_ptr<Store> root_store_now() {
 
 Status Store::open_connection(sqlite3** out, std::string* error, bool create) {
   configure_sqlite();
-  const char* vfs = unsynced_in_memory() && !work_ ? unsynced_store_vfs() : nullptr;
+  // The store's connections write its journal through the gathering layer
+  // (wal_writes.h), over the test store of unsynced writes when the tests
+  // ask for it; a work file's own store, whose journal is in memory, through
+  // SQLite's own files.
+  const char* vfs = work_ ? nullptr : gathering_vfs();
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path_.c_str(), &db, flags, vfs);

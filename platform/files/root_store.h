@@ -63,7 +63,7 @@ inline constexpr const char* kLayoutVersion = "1";
 // A record's row id: the file's id << kIdShift | its number in the file.
 inline constexpr int kIdShift = 40;
 // The page size of a new store: a record of a few kilobytes on one page.
-inline constexpr int kPageSize = 8192;
+inline constexpr int kPageSize = 4096;
 
 // The tables of a store (made in one transaction when it is new).
 inline constexpr const char* kSchema =
@@ -120,6 +120,8 @@ struct Connection {
     kInsertKey, kDeleteKey,
     kGetProgress, kPutProgress, kDeleteProgress,
     kFileNextSeq, kSetNextSeq,
+    kHasPrime,    // (file, v) -> 1 when the prime key is on file
+    kValuePrimes,  // (file, k, v, offset, length) -> the prime keys of records with that value of key k
     kCount
   };
   sqlite3* db = nullptr;
