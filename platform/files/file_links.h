@@ -173,6 +173,10 @@ struct RequestState final : WaitListener {
     if (root) root->rollback();
     for (auto& link : links) {
       if (link->session) link->session->rollback();
+      // A commit that failed is taken back with the rest: the request's next
+      // commit (a put-back of its earlier steps) stands on its own.
+      link->failed = status::kOk;
+      link->failed_detail.clear();
       for (LockKey& n : link->dirty) {
         locks().unlock(n, link->owner);
         link->spare_keys.push_back(std::move(n));
@@ -216,12 +220,24 @@ struct RequestState final : WaitListener {
     links.erase(oldest);
   }
 
-  bool drop(const std::string& path, bool /*removing*/ = false) {
+  // A file about to be removed takes its pending changes with it (the rest
+  // of the request's stay pending); one about to be renamed has the
+  // request's changes committed first.
+  bool drop(const std::string& path, bool removing = false) {
     auto it = find(path);
     if (it == links.end()) return true;
     if ((*it)->handles > 0) return false;
     (*it)->end_read();
-    if ((*it)->store && (*it)->store->in_transaction()) commit_changes();
+    if ((*it)->store && (*it)->store->in_transaction()) {
+      if (!removing) {
+        commit_changes();
+      } else if ((*it)->session) {
+        (*it)->session->rollback();
+      } else {
+        static_cast<store::FileStore*>((*it)->store.get())->discard();
+      }
+    }
+    (*it)->release_dirty();
     links.erase(it);
     return true;
   }

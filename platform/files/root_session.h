@@ -142,6 +142,11 @@ class FileStore final : public IndexedStore {
   // transaction); *put and *gone get the catalogue's changes.
   Status apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* put, std::vector<std::string>* gone,
                std::string* error);
+  // The file's pending changes dropped (the file is about to be removed).
+  void discard() {
+    session_->forget(this);
+    after_commit(false, 0);
+  }
   // After a commit's writes that were rolled back: what they noted undone.
   void undo_apply();
   // After the session's commit (`ok`) or rollback: the pending changes dropped.

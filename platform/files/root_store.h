@@ -62,7 +62,9 @@ inline constexpr const char* kStoreFile = ".ips-store";
 inline constexpr const char* kLayoutVersion = "1";
 // A record's row id: the file's id << kIdShift | its number in the file.
 inline constexpr int kIdShift = 40;
-// The page size of a new store: a record of a few kilobytes on one page.
+// The page size of a new store: a change of one record of a few hundred
+// bytes writes one page of the journal; longer records keep their tail on
+// pages of their own.
 inline constexpr int kPageSize = 4096;
 
 // The tables of a store (made in one transaction when it is new).
