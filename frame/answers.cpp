@@ -95,7 +95,20 @@ void Request::output_step(std::string_view template_name) {
 
 void Request::commit_writes() {
   files::Status committed = scope_->commit();
-  if (!committed.ok()) fail(std::string(committed.str()) + "  ", "ERROR AL GRABAR", identifier());
+  if (committed.ok()) return;
+  // The step's writes are refused at its commit: answered as a failing write
+  // of the file whose commit failed would be, its name and the step's own
+  // detail, and logged with why.
+  std::string name = scope_->failed_path();
+  for (const Written& w : written_) {
+    if (w.local != scope_->failed_path()) continue;
+    log::line(identifier() + ": file status " + std::string(committed.str()) + " on " + w.name + ": committing: " +
+              scope_->failed_why());
+    fail(std::string(committed.str()) + "  ", w.text, w.detail);
+  }
+  log::line(identifier() + ": file status " + std::string(committed.str()) + " on " + name + ": committing: " +
+            scope_->failed_why());
+  fail(std::string(committed.str()) + "  ", "ERROR AL GRABAR", identifier());
 }
 
 void Request::send(std::string_view template_name) {
