@@ -348,7 +348,17 @@ void FileStore::end_held_read() {
 
 Status FileStore::attach_or_create(const FileSpec& spec) {
   if (exists()) return check_attach(spec);
-  // Made when missing: a request that makes it meanwhile keeps its records.
+  // A missing file that an open for update or extend makes is there at
+  // once, empty, whatever becomes of the request (as the file an open for
+  // output makes is not: that one lands with the request's commit).
+  if (!session_->direct()) {
+    std::shared_ptr<FileEntry> made = session_->store().make_file(name_, path_, spec, &error_);
+    if (!made) return status::kPermanent;
+    entry_ = std::move(made);
+    layout_.record_length = entry_->record_length;
+    layout_.keys = entry_->keys;
+    return check_attach(spec);
+  }
   made_ = true;
   layout_.record_length = spec.record_length;
   layout_.keys = spec.keys;

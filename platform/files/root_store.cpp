@@ -871,6 +871,48 @@ Status Store::remove_file(const std::string& name, std::string* error) {
   return status::kOk;
 }
 
+std::shared_ptr<FileEntry> Store::make_file(const std::string& name, const std::string& path, const FileSpec& spec,
+                                            std::string* error) {
+  if (std::shared_ptr<FileEntry> there = find(name)) return there;
+  Status st;
+  std::unique_ptr<Connection> c = checkout(&st, error);
+  if (!c) return nullptr;
+  std::unique_lock<std::mutex> writer(writer_);
+  sqlite3_stmt* s = nullptr;
+  const std::string keys = encode_keys(spec.keys);
+  int rc = sqlite3_exec(c->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_prepare_v2(c->db, "INSERT OR IGNORE INTO ips_files(name, path, record_length, keys) VALUES (?1, ?2, ?3, ?4)",
+                            -1, &s, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(s, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s, 3, spec.record_length);
+    sqlite3_bind_text(s, 4, keys.data(), static_cast<int>(keys.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(s) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+  }
+  sqlite3_finalize(s);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    sql_failure(c->db, "cannot make " + path, error);
+    sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    writer.unlock();
+    checkin(std::move(c));
+    return nullptr;
+  }
+  writer.unlock();
+  checkin(std::move(c));
+  if (flush_) note_unflushed(flush_, flush_->note_commit());
+  // Every program of the system looks its catalogue up again, this one too.
+  {
+    std::unique_lock<std::shared_mutex> l(catalogue_m_);
+    if (!catalogue_stamp_.live()) catalogue_stamp_ = NameStamp(path_);
+    catalogue_stamp_.changed();
+  }
+  NameStamp(path).changed();
+  return find(name);
+}
+
 Status Store::rename_file(const std::string& from, const std::string& to, const std::string& to_path,
                           std::string* error) {
   std::shared_ptr<FileEntry> e = find(from);

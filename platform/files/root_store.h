@@ -165,6 +165,11 @@ class Store {
   // The committed file of that name (store_name), or nullptr.  Looks the
   // catalogue up again when another program changed it since.
   std::shared_ptr<FileEntry> find(const std::string& name);
+  // Makes the file of that name empty with `spec`'s layout, in a
+  // transaction of its own, unless it is there: its entry, or null with
+  // *error.
+  std::shared_ptr<FileEntry> make_file(const std::string& name, const std::string& path, const FileSpec& spec,
+                                       std::string* error);
   // Removes the file of that name, its records and progress records, in a
   // transaction of its own: "00" (also when there is none), or "30".
   Status remove_file(const std::string& name, std::string* error);
