@@ -16,11 +16,6 @@ namespace {
 
 constexpr size_t kMaxAccessSeen = 4096;  // files whose access a thread remembers
 
-bool exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
-
 // What access() tells of the file: 1 allowed, 0 refused, -1 gone (the stat
 // the caller holds was of a file removed since).
 int8_t ask_access(const std::string& path, bool writing) {
@@ -101,7 +96,9 @@ Status make_parent_folders(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash == 0) return status::kOk;
   std::string dir = path.substr(0, slash);
-  if (exists(dir)) return status::kOk;
+  struct stat ds;
+  // A file where the folder should be: nothing can be made below it.
+  if (::stat(dir.c_str(), &ds) == 0) return S_ISDIR(ds.st_mode) ? status::kOk : status::kPermanent;
   for (size_t p = 1; p <= dir.size(); ++p) {
     if (p < dir.size() && dir[p] != '/') continue;
     std::string part = dir.substr(0, p);

@@ -371,6 +371,13 @@ Status FileStore::attach_or_create(const FileSpec& spec) {
 Status FileStore::reset(const FileSpec& spec) {
   error_.clear();
   end_walk();
+  // A missing file is made at once, empty (as one an open for update makes):
+  // after a refusal or a crash it is empty, or holds the whole request.
+  if (!exists() && !session_->direct()) {
+    std::shared_ptr<FileEntry> made = session_->store().make_file(name_, path_, spec, &error_);
+    if (!made) return status::kPermanent;
+    entry_ = std::move(made);
+  }
   if (!exists()) made_ = true;
   reset_ = true;
   relayout_ = entry_ && !same_layout(spec, entry_->record_length, entry_->keys_text);
