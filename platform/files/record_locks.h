@@ -151,6 +151,15 @@ class LockTable {
     return taken;
   }
 
+  // How many waits sleep in the part of the table that holds the lock `name`
+  // (its shard): for a test that must see a second clerk waiting before it
+  // lets the lock go.
+  int sleeping_waits(const LockKey& name) {
+    Shard& s = shard_of(name.hash);
+    std::lock_guard<AdaptiveMutex> l(s.m);
+    return s.waiters;
+  }
+
   // Who holds the lock now, or nullptr.
   const void* holder(const LockKey& name) {
     Shard& s = shard_of(name.hash);

@@ -13,6 +13,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/files/record_locks.h"
 #include "tests/unit/files_test_util.h"
 #include "platform/files/commit_hold.h"
 #include "platform/files/file_stamps.h"
@@ -184,7 +185,11 @@ TEST_F(RecordLockTest, RewriteAndDeleteWaitForTheLockOfTheRecordTheyChange) {
       if (c.holder_keeps) {
         b_answered.wait();
       } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // B is waiting by now
+        // B asleep in its wait for K001's lock, however long the machine
+        // takes to bring it there (B answered first: it never waited).
+        LockKey k001;
+        make_lock_key(&k001, f.local_path(), rec("K001").data(), 8);
+        while (locks().sleeping_waits(k001) == 0 && !b_before_a) std::this_thread::yield();
       }
       area.replace(18, 22, fit("A", 22));
       a_status = f.rewrite(area.data());
