@@ -371,13 +371,8 @@ Status FileStore::attach_or_create(const FileSpec& spec) {
 Status FileStore::reset(const FileSpec& spec) {
   error_.clear();
   end_walk();
-  // A missing file is made at once, empty (as one an open for update makes):
-  // after a refusal or a crash it is empty, or holds the whole request.
-  if (!exists() && !session_->direct()) {
-    std::shared_ptr<FileEntry> made = session_->store().make_file(name_, path_, spec, &error_);
-    if (!made) return status::kPermanent;
-    entry_ = std::move(made);
-  }
+  // A missing file the open makes lands with the request's commit: after a
+  // refusal, a full disk or a crash it is absent, or holds the whole request.
   if (!exists()) made_ = true;
   reset_ = true;
   relayout_ = entry_ && !same_layout(spec, entry_->record_length, entry_->keys_text);
