@@ -4,12 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "records/archivo-gr-ser.h"
@@ -60,8 +58,7 @@ TEST_F(FullDisk, SavesPastTheLimitAnswerAFailureAndTheHostKeepsServing) {
   EXPECT_EQ(failed.programa_id, "service-group-save");
   // The log is written by its own thread: wait for the line.
   const std::string line = "service-group-save: file status 30 on";
-  for (int i = 0; i < 1000 && host().log().find(line) == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  host().wait_for_log(line);
   EXPECT_NE(host().log().find(line), std::string::npos) << host().log();
 
   // Later saves fail the same way; the host answers the reads as before.

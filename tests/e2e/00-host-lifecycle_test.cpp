@@ -2,7 +2,6 @@
 #include <signal.h>
 
 #include <atomic>
-#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -54,10 +53,8 @@ TEST(HostLifecycle, RunningRequestsFinishBeforeTheStop) {
     slow.emplace_back([&, i] {
       answers[i] = host.post("form-echo", {{"fields", "n"}, {"n", std::to_string(i)}, {"sleep-ms", "1500"}});
     });
-  // Wait until all four are inside the module (a minute at most).
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (occurrences(host.log(), "form-echo: sleeping") < 4 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Wait until all four are inside the module.
+  host.wait_for_log("form-echo: sleeping", 4);
   EXPECT_EQ(occurrences(host.log(), "form-echo: sleeping"), 4u);
   // The stop ends cleanly, every request answered whole: it waited for
   // them (one it cut would leave its client without an answer and the exit

@@ -1,6 +1,5 @@
 // ips-host over HTTP: which requests reach a module and what reaches it.
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -120,16 +119,10 @@ TEST_F(HostRequests, AccessLogNamesModuleAndStatusOnly) {
   ASSERT_EQ(post("fixed-page", {{"datosh", secret + "|EMPRESA"}}).status, 200);
   ASSERT_EQ(get("fixed-page", "datosh=" + secret).status, 200);
   ASSERT_EQ(host().request("GET", "/nope?datosh=" + secret).status, 404);
-  // The log line is written when the answer has gone out; give it a moment.
-  std::string log;
-  // Each line is written by the thread that answered, so wait for all three.
-  for (int i = 0; i < 500; ++i) {
-    log = host().log();
-    if (log.find(" 404 ") != std::string::npos && log.find(" POST fixed-page 200 ") != std::string::npos &&
-        log.find(" GET fixed-page 200 ") != std::string::npos)
-      break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  // The log line is written when the answer has gone out, by the thread
+  // that answered: wait for all three.
+  for (const char* line : {" 404 ", " POST fixed-page 200 ", " GET fixed-page 200 "}) host().wait_for_log(line);
+  const std::string log = host().log();
   EXPECT_NE(log.find(" POST fixed-page 200 "), std::string::npos) << log;
   EXPECT_NE(log.find(" GET fixed-page 200 "), std::string::npos) << log;
   EXPECT_NE(log.find(" ms\n"), std::string::npos) << log;
@@ -158,12 +151,7 @@ TEST(HostGather, ARequestWaitsForTheOthersOfItsGatherWithItsThreadFree) {
     first = c.request("POST", "/form-echo", "fields=n&n=1", gathered("pair 2"));
     first_answered = true;
   });
-  auto waiting = [&](const std::string& line) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (std::chrono::steady_clock::now() < deadline && host.log().find(line) == std::string::npos)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return host.log().find(line) != std::string::npos;
-  };
+  auto waiting = [&](const std::string& line) { return host.wait_for_log(line); };
   ASSERT_TRUE(waiting("ips-host: gather pair: 1 of 2 come, waiting\n")) << host.log();
   // Other requests are served meanwhile on the one thread, among them
   // those whose header names no gather.

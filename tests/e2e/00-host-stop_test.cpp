@@ -1,7 +1,6 @@
 // ips-host's stop when its wait for the running requests ends before they
 // do: the host ends with its own status, the log names each request cut,
 // and what the cut requests stored is on file once.
-#include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -16,17 +15,6 @@ namespace ips::test {
 namespace {
 
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
-
-// Waits until the host's log holds `what` n times (a request has reached
-// that point of its module, the stop has cut them), a minute at most.
-bool wait_for(const Host& host, const std::string& what, size_t n) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (occurrences(host.log(), what) < n) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 // An invoice-detail line of the patient import: a new patient `id`.
 std::string detail_line(int id) {
@@ -70,18 +58,18 @@ TEST(HostStop, TheWaitEndsWithRequestsOnAFlushAndOnAHold) {
     clients.emplace_back([&, i, module, fields] { answers[i] = host.post(module, fields); });
   };
   post(0, "form-echo", {{"fields", "f"}, {"f", "1"}, {"flush-ms", "600000"}, {"until", release}});
-  ASSERT_TRUE(wait_for(host, "form-echo: its answer waits for a flush", 1)) << host.log();
+  ASSERT_TRUE(host.wait_for_log("form-echo: its answer waits for a flush", 1)) << host.log();
   post(1, "form-echo", {{"fields", "h"}, {"h", "1"}, {"hold", import_file}, {"sleep-ms", "600000"},
                {"until", release}});
-  ASSERT_TRUE(wait_for(host, "form-echo: holding", 1)) << host.log();
+  ASSERT_TRUE(host.wait_for_log("form-echo: holding", 1)) << host.log();
   post(2, "patient-csv-import", {{"datosh", datosh({kCompany, "\\CONTROL\\"})}});
-  ASSERT_TRUE(wait_for(host, "form-echo: the hold is waited for", 1)) << host.log();
+  ASSERT_TRUE(host.wait_for_log("form-echo: the hold is waited for", 1)) << host.log();
   post(3, "form-echo", {{"fields", "w"}, {"w", "1"}, {"hold", import_file}});
-  ASSERT_TRUE(wait_for(host, "form-echo: waiting for the hold", 2)) << host.log();
+  ASSERT_TRUE(host.wait_for_log("form-echo: waiting for the hold", 2)) << host.log();
 
   int stopped = 0;
   std::thread stop([&] { stopped = host.stop(); });
-  EXPECT_TRUE(wait_for(host, "ips-host: cut at the stop: ", 4)) << host.log();
+  EXPECT_TRUE(host.wait_for_log("ips-host: cut at the stop: ", 4)) << host.log();
   { std::ofstream made(release); }
   stop.join();
   EXPECT_EQ(stopped, 1) << host.log();

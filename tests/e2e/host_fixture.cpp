@@ -482,6 +482,21 @@ Host::~Host() {
 
 std::string Host::log() const { return read_file(log_path_); }
 
+bool Host::wait_for_log(const std::string& what, size_t times) const {
+  auto count = [&] {
+    const std::string text = log();
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos && n < times; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (count() < times) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 bool Host::on_fixed_clock() const {
   // The environment comes before the settings file, and of two lines of
   // the file the later.

@@ -119,6 +119,11 @@ class Host {
 
   // What the host wrote to stderr so far (the access log among it).
   std::string log() const;
+  // Waits until the log holds `what` `times` times (a request has reached a
+  // point of its module, the stop has cut it; the log is written by a
+  // thread of the host's own), a minute at most by the monotonic clock:
+  // whether it came.
+  bool wait_for_log(const std::string& what, size_t times = 1) const;
   // The modules that answered a request with 200, by the access log.
   std::set<std::string> modules_answered() const;
 

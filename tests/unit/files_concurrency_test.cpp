@@ -13,10 +13,10 @@
 #include <set>
 #include <thread>
 
-#include "platform/files/record_locks.h"
 #include "tests/unit/files_test_util.h"
 #include "platform/files/commit_hold.h"
 #include "platform/files/file_stamps.h"
+#include "platform/files/record_locks.h"
 
 namespace ips::files::testing {
 namespace {
