@@ -93,9 +93,10 @@ void Request::output_step(std::string_view template_name) {
   web_call(web::COBW3_PUT_HTML(&block_), IPS_WHERE);
 }
 
-void Request::commit_writes() {
+void Request::commit_writes(const std::function<void()>& before_answer) {
   files::Status committed = scope_->commit();
   if (committed.ok()) return;
+  if (before_answer) before_answer();
   // The step's writes are refused at its commit: answered as a failing write
   // of the file whose commit failed would be, its name and the step's own
   // detail, and logged with why.

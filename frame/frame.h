@@ -342,7 +342,10 @@ class Request {
   // work that goes on after a change other requests must already see (a
   // batch that completes one record after another).  A commit that fails is
   // answered as at the answer: the status and two blanks, "ERROR AL GRABAR".
-  void commit_writes();
+  // `before_answer`, when given, runs once such a commit has failed (nothing
+  // of it landed), before the failure is answered: for what the caller
+  // laid outside the files that the failure must take away.
+  void commit_writes(const std::function<void()>& before_answer = {});
 
   // File bookkeeping.
   Status& last_status() { return last_status_; }

@@ -247,9 +247,11 @@ void LoadMarker::step() {
   if (!carrier_.empty()) {
     write_progress("");
     req_.commit_writes();
+    stepped_ = true;
     return;
   }
   req_.commit_writes();
+  stepped_ = true;
   write_progress("");
 }
 
@@ -261,6 +263,7 @@ void LoadMarker::write() {
     remove();
     return;
   }
+  const bool stored_before_run = stepped_ || earlier_lines_ > 0;
   std::string when = req_.date() + " " + req_.time();
   if (!carrier_.empty()) {
     // A rerun that finds every line stored keeps the date of that load.
@@ -274,14 +277,31 @@ void LoadMarker::write() {
     if (!files::put_progress(carrier_, progress_key_, done).ok())
       req_.fail("KQ-2", "ERROR AL GRABAR EL AVANCE " + progress_key_, req_.identifier());
   }
-  req_.commit_writes();
+  // The mark is written beside before the commit and put in place after it,
+  // so that a disk without room for it refuses the load whole, never after
+  // what it stored landed.  A last commit refused when no step of this run
+  // or of one before it stored anything: nothing of the load is there, so
+  // neither is its mark.
+  const std::string mark = std::string(kLoaded) + when + " " + digest_.hex();
+  std::string error;
+  if (!files::write_line_file_beside(file_.name.name(), mark, &error).ok())
+    req_.fail("KQ-2", "ERROR AL GRABAR LA MARCA " + std::string(rtrim(file_.name.name())), error);
+  req_.commit_writes([&] {
+    files::drop_line_file_beside(file_.name.name());
+    if (!stored_before_run) remove_mark();
+  });
   const std::string flushed = files::flush_own_commits_now();
   if (!flushed.empty()) req_.fail("KQ-2", "ERROR AL GRABAR LA MARCA " + progress_key_, flushed);
-  lay_mark(std::string(kLoaded) + when + " " + digest_.hex());
+  if (!files::put_line_file_in_place(file_.name.name(), &error).ok())
+    req_.fail("KQ-2", "ERROR AL GRABAR LA MARCA " + std::string(rtrim(file_.name.name())), error);
   if (carrier_.empty()) return;
-  // Without it the file's record would stay beside its mark, set aside.
+  // Without it the file's record would stay beside its mark, set aside.  A
+  // removal refused (a full disk) leaves a record of a complete load beside
+  // its mark, which the next load of the file, the mark removed, removes
+  // first (keep_progress_in): the load is answered done all the same.
   files::remove_progress(carrier_, progress_key_);
-  req_.commit_writes();
+  files::RequestScope* scope = files::RequestScope::current();
+  if (scope && !scope->commit().ok()) files::take_back_held_writes();
 }
 
 void LoadMarker::remove() {

@@ -169,6 +169,7 @@ class LoadMarker {
   std::string progress_key_;     // the mark's name, the record's key
   bool complete_before_ = false;  // the record said the load was complete
   bool mark_found_ = false;       // a mark of a run in progress is there (or laid by this run)
+  bool stepped_ = false;          // a step of this run committed what it stored
   std::optional<SameWork> turn_;  // from the refusal's test to the end of the load
 };
 

@@ -58,12 +58,17 @@ Status get_progress(const std::string& local, std::string_view name, std::string
   return store->get_progress(name, line);
 }
 
-Status replace_line_file(std::string_view windows_name, std::string_view line, std::string* error) {
+namespace {
+bool local_of(std::string_view windows_name, std::string* local, std::string* error) {
+  if (map_windows_name(windows_name, local)) return true;
+  *error = "the name names no file";
+  return false;
+}
+}  // namespace
+
+Status write_line_file_beside(std::string_view windows_name, std::string_view line, std::string* error) {
   std::string local;
-  if (!map_windows_name(windows_name, &local)) {
-    *error = "the name names no file";
-    return status::kPermanent;
-  }
+  if (!local_of(windows_name, &local, error)) return status::kPermanent;
   Status made = make_parent_folders(local);
   if (!made.ok()) {
     *error = "making the folders of " + local;
@@ -73,6 +78,7 @@ Status replace_line_file(std::string_view windows_name, std::string_view line, s
   auto failed = [&](const char* what, int fd) {
     *error = std::string(what) + " " + beside + ": " + std::strerror(errno);
     if (fd >= 0) ::close(fd);
+    ::unlink(beside.c_str());
     return status::kPermanent;
   };
   int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -89,11 +95,31 @@ Status replace_line_file(std::string_view windows_name, std::string_view line, s
   if (::fsync(fd) != 0) return failed("syncing", fd);
   ::close(fd);
   count_change_for_crash();
-  if (::rename(beside.c_str(), local.c_str()) != 0) return failed("renaming", -1);
+  return status::kOk;
+}
+
+Status put_line_file_in_place(std::string_view windows_name, std::string* error) {
+  std::string local;
+  if (!local_of(windows_name, &local, error)) return status::kPermanent;
+  const std::string beside = local + ".nuevo";
+  if (::rename(beside.c_str(), local.c_str()) != 0) {
+    *error = "renaming " + beside + ": " + std::strerror(errno);
+    return status::kPermanent;
+  }
   count_change_for_crash();
   Status synced = sync_folder_of(local, error);
   count_change_for_crash();
   return synced;
+}
+
+void drop_line_file_beside(std::string_view windows_name) {
+  std::string local, error;
+  if (local_of(windows_name, &local, &error)) ::unlink((local + ".nuevo").c_str());
+}
+
+Status replace_line_file(std::string_view windows_name, std::string_view line, std::string* error) {
+  Status written = write_line_file_beside(windows_name, line, error);
+  return written.ok() ? put_line_file_in_place(windows_name, error) : written;
 }
 
 Status remove_line_file(std::string_view windows_name, std::string* error) {

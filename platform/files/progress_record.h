@@ -31,6 +31,13 @@ Status get_progress(const std::string& local, std::string_view name, std::string
 // Replaces the line file of the Windows name by one holding `line` and a
 // line end, as told above.  "00", or "30" with *error.
 Status replace_line_file(std::string_view windows_name, std::string_view line, std::string* error);
+// The same in two halves, for a line file that must follow a commit: the
+// new file written beside and synced (all the room it takes, taken before
+// the commit), then put in place over the old, its folder synced; a commit
+// refused in between drops the file beside.
+Status write_line_file_beside(std::string_view windows_name, std::string_view line, std::string* error);
+Status put_line_file_in_place(std::string_view windows_name, std::string* error);
+void drop_line_file_beside(std::string_view windows_name);
 
 // Removes the line file of the Windows name (a load's mark), its folder
 // synced: "00" (also when there was none), or "30" with *error.  The crash

@@ -205,10 +205,13 @@ KeptRecords MoveLog::put_back(Request& req) {
 
 // The failure's own writes, those since the run's last commit, are taken
 // back first: their moves stand as before, and the put-back finds only the
-// moves that a commit of the run made.
+// moves that a commit of the run made.  The work's last writes are committed
+// here, inside: a commit refused (a failing or busy file) is a failure of the
+// work like any other, and what the steps before it committed is put back.
 void putting_back_on_failure(Request& req, MoveLog& log, const std::function<void()>& work) {
   try {
     work();
+    req.commit_writes();
   } catch (const ErrorExit&) {
     files::take_back_held_writes();
     if (!log.empty()) {

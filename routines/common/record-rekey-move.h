@@ -97,8 +97,9 @@ class MoveLog {
   std::vector<Move> moves_;
 };
 
-// Runs `work`, the moving part of a request.  When it ends in an error answer
-// (or a routine's failure), what the request wrote since its last commit is
+// Runs `work`, the moving part of a request, and commits what it wrote.  When
+// it ends in an error answer (or a routine's failure), or its commit is
+// refused, what the request wrote since its last commit is
 // taken back, and the moves its commits made (a run that commits in steps)
 // are put back and committed, before the answer goes; the answer is the
 // failure as it was, and when some moves could not be put back its text

@@ -171,8 +171,8 @@ TEST_F(JournalByBillList, RangeUpdatesInvoiceHeaders) {
   EXPECT_EQ(postings("A000041"), (std::vector<std::string>{"20241130 1A000100001 10000", "20241201 1A000101002 20000"}));
 }
 
-// A header that refuses its update stops the listing with the routine's
-// failure: the headers recorded in the step of a thousand lines before it
+// A header that refuses its update stops the listing: its step's commit is
+// refused, answered as the headers file's failing write; the headers recorded in the step of a thousand lines before it
 // keep their lines, those of its own step do not; the listing run again
 // records every line once, the lines recorded before in the entries they
 // took.  (Positive lines of lot 3B other than "0ZZ" are handed to the
@@ -189,7 +189,8 @@ TEST_F(JournalByBillList, AHeaderThatFailsLeavesTheStepsRecordedBeforeIt) {
   {
     RefusedWrite refused(kHeaders, "A000042");
     ErrorPage e = error_page(list().body);
-    EXPECT_EQ(e.statuscode, "KQ-2");
+    EXPECT_EQ(e.statuscode, "30");
+    EXPECT_EQ(e.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-NUMER.DAT");
     EXPECT_EQ(postings("A000041"), want41);
     EXPECT_EQ(postings("A000042"), before42);
   }

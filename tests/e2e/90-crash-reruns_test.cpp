@@ -383,7 +383,7 @@ Stored failed_then_posted(uint64_t crash_after) {
     host->restart();
     use_root(host->root());
   } else {
-    EXPECT_NE(first.body.find("RECIBO NO CONTABILIZADO"), std::string::npos) << first.body.substr(0, 300);
+    EXPECT_NE(first.body.find("\"statuscode\":\"30\""), std::string::npos) << first.body.substr(0, 300);
   }
   Response again = kReceiptsImport.post(*host);
   EXPECT_EQ(again.status, 200);

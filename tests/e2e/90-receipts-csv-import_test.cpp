@@ -314,10 +314,10 @@ TEST_F(ReceiptsImport, AVoucherLineOnFileIsFoundBeforeAnythingIsPosted) {
   EXPECT_TRUE((posted[0].num(mv::VALOR) + posted[1].num(mv::VALOR) + posted[2].num(mv::VALOR)).is_zero());
 }
 
-// A write that fails after the posting began (a file kept busy by another
-// writer past the busy wait): the failure is answered once the entries and
-// header lines written are taken back and the mark removed; the file, mended
-// or not, posted again then posts once as one balanced receipt.
+// A write that fails after the posting began (a file that refuses it): the
+// receipt's one commit is refused, answered as the failing file's write
+// ("30" and its name), and nothing of it stays, its mark removed; the file,
+// mended or not, posted again then posts once as one balanced receipt.
 class ReceiptsImportFailure : public ReceiptsImport {
  public:
   static void SetUpTestSuite() {
@@ -334,10 +334,9 @@ TEST_F(ReceiptsImportFailure, AFailureAfterThePostingBeganLeavesNothingPosted) {
     patient_moves::BusyFile held(busy, patient_moves::stranger(busy));
     ASSERT_TRUE(held.held()) << held.why();
     ErrorPage e = error_page(import().body);
-    EXPECT_EQ(e.statuscode, "KQ-2");
-    EXPECT_EQ(e.datosrecibidos.substr(0, 1), "3") << e.datosrecibidos;
-    EXPECT_TRUE(e.programa_id.starts_with("LINEA 001 FACTURA A000501: ")) << e.programa_id;
-    EXPECT_TRUE(e.programa_id.ends_with("; RECIBO NO CONTABILIZADO")) << e.programa_id;
+    EXPECT_EQ(e.statuscode, "30");
+    EXPECT_EQ(e.datosrecibidos, "//DEMO/DATOS/EMPRESA/CONTROL/KQ-NUMER.DAT");
+    EXPECT_EQ(e.programa_id, "receipts-csv-import");
   }
   // Nothing of the receipt stays, its number included.
   EXPECT_EQ(records_of(kJournal, rec::MOVIMIENTO_DIARIO), journal);
