@@ -414,9 +414,10 @@ TEST_F(RipsSelectionTransactions, TheCopaymentFloorOfTheCompanyTypes) {
 TEST_F(RipsSelectionTransactions, NothingToPositionOnAnswersKq1) {
   put_header(header("A000001"));
   // A payer with no header, and a date range after every header.
+  // The refused step leaves nothing: the work file it opened for output is
+  // not made (a later step finds no transactions to update in a missing one).
   expect_error(run({.payer = "123456789"}), "KQ-1", "08", kStep);
-  EXPECT_TRUE(files::file_exists(kTemp + "AF210930.TMP"));
-  EXPECT_TRUE(transactions().empty());
+  EXPECT_FALSE(files::file_exists(kTemp + "AF210930.TMP"));
   expect_error(run({.initial = "20211001", .final_date = "20211031"}), "KQ-1", "08", kStep);
   // The files were closed: the next run goes through.
   expect_done(run({}));
