@@ -20,6 +20,7 @@
 #include <shared_mutex>
 #include <thread>
 
+#include "platform/common/log.h"
 #include "platform/files/durability.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/journal_flush.h"
@@ -474,10 +475,21 @@ void configure_sqlite() {
 
 // A writer waits for another's commit (a short transaction of the store's)
 // up to busy_wait_ms, sleeping a little longer each time.
+// A wait past a tenth of a second is logged, once: another program writes
+// the store for that long (an ips-data load beside the host).
 int busy_wait(void*, int count) {
   static thread_local Clock::time_point since;
-  if (count == 0) since = Clock::now();
-  if (Clock::now() - since > std::chrono::milliseconds(std::max(0, config().busy_wait_ms))) return 0;
+  static thread_local bool told;
+  if (count == 0) {
+    since = Clock::now();
+    told = false;
+  }
+  const Clock::duration waited = Clock::now() - since;
+  if (!told && waited > std::chrono::milliseconds(100)) {
+    told = true;
+    log::line("a commit waits for another program writing the data root's store");
+  }
+  if (waited > std::chrono::milliseconds(std::max(0, config().busy_wait_ms))) return 0;
   const int us = count < 20 ? 50 : count < 100 ? 200 : 1000;
   std::this_thread::sleep_for(std::chrono::microseconds(us));
   return 1;

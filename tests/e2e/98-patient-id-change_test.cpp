@@ -338,14 +338,14 @@ TEST_F(OppositePatientChanges, PostedAtOnceTheyEndAsOneAfterTheOther) {
 }
 
 // A change held off past lock-wait-ms by one between the same two patients
-// answers "51" and changes nothing.  The first change is kept at work by a
-// glosa file that another writer keeps busy for longer than the others wait:
-// it holds the two patients from after its vouchers moved until the file is
-// let go, and then ends as it would alone.
+// answers "51" and changes nothing.  The first change is kept at work by
+// another program that writes the store for longer than the others wait:
+// its first commit waits for that program with the two patients held, and
+// once the program is done the change ends as it would alone.
 class OppositePatientChangeWait : public OppositePatientChanges {
  public:
   static void SetUpTestSuite() {
-    start_demo({.settings = {{"test-clock", "20240315103000"}, {"lock-wait-ms", "200"}, {"busy-wait-ms", "5000"}}});
+    start_demo({.settings = {{"test-clock", "20240315103000"}, {"lock-wait-ms", "200"}, {"busy-wait-ms", "120000"}}});
   }
 };
 
@@ -354,29 +354,19 @@ TEST_F(OppositePatientChangeWait, AChangeThatWaitsPastTheLockWaitChangesNothing)
   const Outcome alone = in_turn({first}, {0});
   ASSERT_EQ(alone.answers.at(0), "00|" + kNew);
   lay();
-  const patient_moves::MovedFile glosas = patient_moves::moved_files("15").at(3);
+  const patient_moves::Snapshot before = patient_moves::snapshot("15");
   Response first_answer;
   std::jthread clerk;  // joined on every road out
   {
-    patient_moves::BusyFile busy(glosas, patient_moves::stranger(glosas));
-    ASSERT_TRUE(busy.held()) << busy.why();
+    StoreWriteHeld other;
+    ASSERT_TRUE(other.held()) << other.why();
     clerk = std::jthread([&] { first_answer = post(first.module, first.fields); });
-    // The first change's vouchers are committed before it reaches the glosas.
-    auto old_vouchers = [] {
-      int n = 0;
-      for (const std::string& file : patient_moves::voucher_files())
-        for (const Record& v : records_in(file, rec::FACTURA_SERVICIOS)) n += v.str(fs::ID_HISTORIA) == kOld;
-      return n;
-    };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (old_vouchers() > 0 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(old_vouchers(), 0);
-    const patient_moves::Snapshot meanwhile = patient_moves::snapshot("15");
+    ASSERT_TRUE(host().wait_for_log("a commit waits for another program writing the data root's store", 1))
+        << host().log();
     for (const Posting& opposite : {change(kNew, kOld), merge(kNew, kOld)}) {
       SCOPED_TRACE(opposite.module);
       EXPECT_EQ(error_page(post(opposite.module, opposite.fields).body).statuscode, "51");
-      EXPECT_EQ(patient_moves::differences(patient_moves::snapshot("15"), meanwhile), "");
+      EXPECT_EQ(patient_moves::differences(patient_moves::snapshot("15"), before), "");
     }
   }
   clerk.join();

@@ -380,6 +380,25 @@ inline std::vector<std::string> refuse_writes(std::string_view windows_name, std
   return names;
 }
 
+// Another program writing the store while the object lives: its write
+// transaction open, so that the host's commits wait for it (up to
+// busy-wait-ms) while its readers go on.
+class StoreWriteHeld {
+ public:
+  StoreWriteHeld() : db_(store_parts::root_in_use(), true) { why_ = db_.exec("BEGIN IMMEDIATE"); }
+  ~StoreWriteHeld() {
+    if (why_.empty()) db_.exec("ROLLBACK");
+  }
+  StoreWriteHeld(const StoreWriteHeld&) = delete;
+  StoreWriteHeld& operator=(const StoreWriteHeld&) = delete;
+  bool held() const { return why_.empty(); }
+  const std::string& why() const { return why_; }
+
+ private:
+  store_parts::Db db_;
+  std::string why_;
+};
+
 // Ends what refuse_writes made.
 inline void allow_writes(const std::vector<std::string>& triggers) {
   if (triggers.empty()) return;
