@@ -143,7 +143,8 @@ class RequestScope {
 // disk).
 struct KeptJournal {
   std::string path;   // the local path
-  std::string cause;  // "another process has it open", "folding it in failed: ..."
+  std::string cause;  // "another program has the store open", "folding its journal in failed: ..."
+  bool failed = false;  // the fold failed (another program's connection keeping it is no failure)
 };
 std::vector<KeptJournal> close_all();
 

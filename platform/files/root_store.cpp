@@ -705,8 +705,8 @@ std::shared_ptr<Store> Store::work_file(const std::string& path, bool fresh, Sta
 
 Store::~Store() = default;
 
-std::vector<std::pair<std::string, std::string>> Store::close_all() {
-  std::vector<std::pair<std::string, std::string>> left;
+std::vector<Store::KeptJournal> Store::close_all() {
+  std::vector<KeptJournal> left;
   Checkpoints::get().pause();
   std::shared_ptr<Store> s;
   {
@@ -718,8 +718,19 @@ std::vector<std::pair<std::string, std::string>> Store::close_all() {
   }
   if (s) {
     std::vector<std::unique_ptr<Connection>> closing;
+    // The journal folded in whole first, the readers of other programs
+    // waited for a moment: what this fold cannot do for them (one still
+    // reading, SQLITE_BUSY) their connection's end does.
+    int folded = SQLITE_OK;
+    std::string why;
     {
       std::lock_guard<std::mutex> w(s->writer_);
+      if (s->writer_conn_ && !s->work_) {
+        sqlite3_busy_timeout(s->writer_conn_->db, kRestartWaitMs);
+        int log = 0, done = 0;
+        folded = sqlite3_wal_checkpoint_v2(s->writer_conn_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &done);
+        if (folded != SQLITE_OK && folded != SQLITE_BUSY) why = sqlite3_errmsg(s->writer_conn_->db);
+      }
       if (s->writer_conn_) closing.push_back(std::move(s->writer_conn_));
       std::lock_guard<std::mutex> l(s->m_);
       for (auto& c : s->idle_) closing.push_back(std::move(c));
@@ -728,9 +739,10 @@ std::vector<std::pair<std::string, std::string>> Store::close_all() {
     closing.clear();  // the last connection folds the journal in and removes it
     if (s->syncer_) s->syncer_->let_go();  // no descriptor of it stays open
     struct stat sb;
-    if (::stat((s->path_ + "-wal").c_str(), &sb) == 0)
-      left.emplace_back(s->path_, sb.st_size > 0 ? "another program has the store open, or folding its journal in failed"
-                                                 : "another program has the store open");
+    if (::stat((s->path_ + "-wal").c_str(), &sb) == 0) {
+      if (!why.empty()) left.push_back({s->path_, "folding its journal in failed: " + why, true});
+      else left.push_back({s->path_, "another program has the store open", false});
+    }
   }
   Checkpoints::get().resume();
   return left;

@@ -150,8 +150,14 @@ class Store {
   static std::shared_ptr<Store> work_file(const std::string& path, bool fresh, Status* st, std::string* error);
   // Every store of this process closed (connections, the checkpoint thread):
   // the root's last connection folds the journal into the store.  The root
-  // store opens again at its next use.  The paths whose journal is left, with why.
-  static std::vector<std::pair<std::string, std::string>> close_all();
+  // store opens again at its next use.  The paths whose journal is left,
+  // with why, and whether folding it in failed (a journal that another
+  // program's connection keeps is no failure: the store is whole with it).
+  struct KeptJournal {
+    std::string path, cause;
+    bool failed = false;
+  };
+  static std::vector<KeptJournal> close_all();
 
   ~Store();
   const std::string& path() const { return path_; }

@@ -361,7 +361,8 @@ int main(int argc, char** argv) {
     log_line("ips-host: " + std::to_string(flushed.commits) + " commits flushed to disk in " +
              std::to_string(flushed.flushes) + " flushes" +
              (flushed.failed ? ", " + std::to_string(flushed.failed) + " of them failed" : std::string()));
-  bool clean = finished && journals.empty();
+  bool clean = finished;
+  for (const ips::files::KeptJournal& j : journals) clean = clean && !j.failed;
   log_line(clean ? "ips-host: stopped" : "ips-host: stopped, not cleanly");
   ips::log::stop(2000);
   return clean ? kStopped : kStoppedUnclean;

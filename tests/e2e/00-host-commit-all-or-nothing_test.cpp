@@ -68,10 +68,10 @@ using posting_data::kHeaders;
 using posting_data::kJournal;
 using posting_data::kPayer;
 
-// A file a request writes outside its commits and does not take back: a
-// load's mark, laid before its first commit ("CARGANDO" and the date and
-// time, no line counted), from which the next run loads the file from
-// nothing.
+// A file a request writes outside its commits: a load's mark, laid before
+// its first commit ("CARGANDO" and the date and time, no line counted),
+// from which the next run loads the file from nothing; a last commit
+// refused takes it away again, a crash leaves it.
 struct Beside {
   std::string file;                // its Windows name
   std::vector<std::string> begun;  // its lines while the request's commit has not landed
@@ -452,11 +452,11 @@ uint64_t limit_for(const std::string& root) {
 }
 
 // The image without the files the request writes beside its commits, each
-// checked to say that the request began and that none of its commit landed.
+// checked to say that none of its commit landed: absent, or as begun.
 Stored without_beside(const Commit& c, Stored image, const std::string& what) {
   for (const Beside& b : c.beside) {
     auto it = image.find(below_root(b.file));
-    EXPECT_TRUE(it != image.end() && it->second == b.begun) << what << ": " << b.file;
+    EXPECT_TRUE(it == image.end() || it->second == b.begun) << what << ": " << b.file;
     if (it != image.end()) image.erase(it);
   }
   return image;
