@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/journal_flush.h"
 #include "platform/files/record_file.h"
 #include "platform/files/record_counts.h"
 #include "platform/web/ips_ecb.h"
@@ -88,7 +89,14 @@ inline std::string call_module(PFN_HTTPEXTENSIONPROC proc, const char* module, c
   ecb.lpszPagesDir = pages_dir.c_str();
   ecb.SendResponse = keep_answer;
   const files::RecordCounts before = files::thread_record_counts();
-  proc(&ecb);
+  {
+    // As the host calls a module: its commits' flush is waited for once,
+    // after the module, where the host holds the answer back for it.
+    files::FlushLeftToCaller left;
+    proc(&ecb);
+  }
+  const std::string flushed = files::wait_flushed(files::take_unflushed());
+  if (!flushed.empty()) std::fprintf(stderr, "%s: flushing its commits: %s\n", module, flushed.c_str());
   add_to_module_call_counts(before, files::thread_record_counts());
   web::release_state(&ecb);
   answer_body = nullptr;

@@ -522,8 +522,28 @@ bool map_windows_name_stat(std::string_view windows_name, std::string* local, st
   if (!split_name(windows_name, &pieces)) return false;
   path = root;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
+  // The folder a name lies in is remembered as a name of its own (under a
+  // key no Windows name has): a name whose file is not on disk, as every
+  // indexed file of the root's store, then costs a look at its folder and
+  // at the file, not a stat of each folder on the way.
+  std::string folder_key;
+  size_t first = 0;
+  if (pieces.size() > 1) {
+    folder_key = "\x01";
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) folder_key += pieces[i] + '/';
+    if (KnownName* folder = names.lookup(folder_key)) {
+      struct stat st;
+      if (folder->look(&st) && S_ISDIR(st.st_mode)) {
+        path = folder->local;
+        first = pieces.size() - 1;
+      } else {
+        names.forget(folder_key);
+      }
+    }
+  }
   bool found_all = true;
-  for (const std::string& piece : pieces) {
+  for (size_t i = first; i < pieces.size(); ++i) {
+    const std::string& piece = pieces[i];
     std::string candidate = path + "/" + piece;
     if (found_all && !exists(candidate)) {
       std::string actual;
@@ -534,6 +554,7 @@ bool map_windows_name_stat(std::string_view windows_name, std::string* local, st
       }
     }
     path = std::move(candidate);
+    if (found_all && i + 2 == pieces.size()) names.remember(folder_key, path);
   }
   if (found_all) names.remember(key, path);
   *local = std::move(path);
