@@ -38,6 +38,21 @@ namespace {
 // its last read read that record; otherwise it is taken now, whatever the
 // handle read before, and when another request holds it the request first
 // does what before_lock_wait says, then waits (lock_wait_ms at most: "51").
+// Takes `name` for the request, waiting for another's hold as lock_target
+// tells; `held_by` says what holds it in the failure's detail.
+Status take_lock(OpenFile& of, LockKey& name, const char* held_by, std::string* error) {
+  bool unchanged = false;
+  if (locks().try_lock(name, of.owner, 0, &unchanged)) return status::kOk;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, config().lock_wait_ms));
+  if (!before_lock_wait(of, name)) return fail(error, status::kLocked, kWaitsForThis);
+  const std::function<bool()> still = lock_still_waits(of, name);
+  const bool taken = locks().wait_lock(name, of.owner, 0, deadline, &unchanged, &still);
+  end_wait(of.owner);
+  if (!taken && of.scope && of.scope->circle) return fail(error, status::kLocked, kWaitsForThis);
+  if (!taken) return fail(error, status::kLocked, held_by);
+  return status::kOk;
+}
+
 Status lock_target(const FileSpec& spec, OpenFile& of, const char* area, std::string* error) {
   const KeySpec& prime = spec.keys[0];
   const char* key = area + prime.offset;
@@ -47,16 +62,8 @@ Status lock_target(const FileSpec& spec, OpenFile& of, const char* area, std::st
   release_lock(of);
   LockKey& name = of.lock;
   make_lock_key(&name, of.local, key, prime.length);
-  bool unchanged = false;
-  if (!locks().try_lock(name, of.owner, 0, &unchanged)) {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, config().lock_wait_ms));
-    if (!before_lock_wait(of, name)) return fail(error, status::kLocked, kWaitsForThis);
-    const std::function<bool()> still = lock_still_waits(of, name);
-    const bool taken = locks().wait_lock(name, of.owner, 0, deadline, &unchanged, &still);
-    end_wait(of.owner);
-    if (!taken && of.scope && of.scope->circle) return fail(error, status::kLocked, kWaitsForThis);
-    if (!taken) return fail(error, status::kLocked, "the record is locked by another request");
-  }
+  const Status taken = take_lock(of, name, "the record is locked by another request", error);
+  if (!taken.ok()) return taken;
   of.holds_lock = true;
   return status::kOk;
 }
@@ -91,16 +98,8 @@ Status lock_unique_values(const FileSpec& spec, OpenFile& of, const char* area, 
     file += '\x01';
     file += std::to_string(k);
     make_lock_key(&name, file, area + ks.offset, ks.length);
-    bool unchanged = false;
-    if (!locks().try_lock(name, of.owner, 0, &unchanged)) {
-      const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, config().lock_wait_ms));
-      if (!before_lock_wait(of, name)) return fail(error, status::kLocked, kWaitsForThis);
-      const std::function<bool()> still = lock_still_waits(of, name);
-      const bool taken = locks().wait_lock(name, of.owner, 0, deadline, &unchanged, &still);
-      end_wait(of.owner);
-      if (!taken && of.scope && of.scope->circle) return fail(error, status::kLocked, kWaitsForThis);
-      if (!taken) return fail(error, status::kLocked, "the key's value is being written by another request");
-    }
+    const Status taken = take_lock(of, name, "the key's value is being written by another request", error);
+    if (!taken.ok()) return taken;
     of.link->dirty.push_back(std::move(name));
   }
   return status::kOk;

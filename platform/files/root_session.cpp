@@ -837,22 +837,31 @@ Status FileStore::insert(const char* area) {
   img.data.assign(area, layout_.record_length);
   img.seqs.assign(layout_.keys.size(), 0);
   bool duplicated = false;
-  int64_t seq = 0;
-  for (size_t k = 1; k < layout_.keys.size(); ++k) {
-    bool taken = false;
-    st = value_taken(static_cast<int>(k), value_of(area, static_cast<int>(k)), prime, &taken);
-    if (!st.ok()) return st;
-    if (!layout_.keys[k].duplicates) {
-      if (taken) return fail(status::kDuplicate, "an alternate key without duplicates is taken");
-      continue;
-    }
-    duplicated = duplicated || taken;
-    if (seq == 0) seq = new_seq();
-    img.seqs[k] = seq;
-  }
+  st = take_alt_values(area, prime, nullptr, &img, &duplicated);
+  if (!st.ok()) return st;
   st = make_change(prime, std::move(img));
   if (!st.ok()) return st;
   return duplicated ? status::kDuplicateAlt : status::kOk;
+}
+
+Status FileStore::take_alt_values(const char* area, const std::string& prime, const Image* before, Image* img,
+                                  bool* duplicated) {
+  int64_t seq = 0;
+  for (size_t k = 1; k < layout_.keys.size(); ++k) {
+    const KeySpec& ks = layout_.keys[k];
+    if (before && std::memcmp(before->data.data() + ks.offset, area + ks.offset, ks.length) == 0) continue;
+    bool taken = false;
+    Status st = value_taken(static_cast<int>(k), value_of(area, static_cast<int>(k)), prime, &taken);
+    if (!st.ok()) return st;
+    if (!ks.duplicates) {
+      if (taken) return fail(status::kDuplicate, "an alternate key without duplicates is taken");
+      continue;
+    }
+    *duplicated = *duplicated || taken;
+    if (seq == 0) seq = new_seq();
+    img->seqs[k] = seq;
+  }
+  return status::kOk;
 }
 
 Status FileStore::update(const char* area) {
@@ -870,21 +879,8 @@ Status FileStore::update(const char* area) {
   img.seqs = cur.seqs;
   img.seqs.resize(layout_.keys.size(), 0);
   bool duplicated = false;
-  int64_t seq = 0;
-  for (size_t k = 1; k < layout_.keys.size(); ++k) {
-    const KeySpec& ks = layout_.keys[k];
-    if (std::memcmp(cur.data.data() + ks.offset, area + ks.offset, ks.length) == 0) continue;
-    bool taken = false;
-    st = value_taken(static_cast<int>(k), value_of(area, static_cast<int>(k)), prime, &taken);
-    if (!st.ok()) return st;
-    if (!ks.duplicates) {
-      if (taken) return fail(status::kDuplicate, "an alternate key without duplicates is taken");
-      continue;
-    }
-    duplicated = duplicated || taken;
-    if (seq == 0) seq = new_seq();
-    img.seqs[k] = seq;
-  }
+  st = take_alt_values(area, prime, &cur, &img, &duplicated);
+  if (!st.ok()) return st;
   if (img.data == cur.data && !session_->direct() && records_.count(prime) == 0) {
     // Rewritten as it stands: nothing to write.
     return status::kOk;

@@ -190,6 +190,12 @@ class FileStore final : public IndexedStore {
   Status store_has_prime(const std::string& prime, bool* has);
   // Whether a record other than `prime` has the value `v` of key k.
   Status value_taken(int k, const std::string& v, const std::string& prime, bool* taken);
+  // The alternate keys of the record in `area` (of prime key `prime`) that
+  // differ from those of `before` (every one when it is null): "22" when one
+  // without duplicates is taken; those with duplicates get a new sequence
+  // in img->seqs, *duplicated telling whether one of them was taken.
+  Status take_alt_values(const char* area, const std::string& prime, const Image* before, Image* img,
+                         bool* duplicated);
   int64_t new_seq();
   void put_image(const std::string& prime, Image img);
   void drop_alt(const std::string& prime, const Image& img);

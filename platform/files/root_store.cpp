@@ -350,36 +350,37 @@ bool Store::Writer::fold() {
   return folded;
 }
 
-bool Store::fold_now() {
+namespace {
+// A connection of a checkpoint's own, closed without a fold of its own.
+struct CheckpointConnection {
   sqlite3* db = nullptr;
-  std::string error;
-  if (!open_connection(&db, &error, false).ok()) {
+  bool opened = false;
+  ~CheckpointConnection() {
+    if (opened) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close(db);
-    return false;
   }
+};
+}  // namespace
+
+bool Store::fold_now() {
+  CheckpointConnection c;
+  std::string error;
+  if (!(c.opened = open_connection(&c.db, &error, false).ok())) return false;
   read_epoch_.fetch_add(1, std::memory_order_acq_rel);
-  const bool folded = truncate_checkpoint(db);
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  sqlite3_close(db);
-  return folded;
+  return truncate_checkpoint(c.db);
 }
 
 void Store::checkpoint_pass() {
-  sqlite3* db = nullptr;
+  CheckpointConnection c;
   std::string error;
-  if (!open_connection(&db, &error, false).ok()) {
-    sqlite3_close(db);
-    return;
-  }
+  if (!(c.opened = open_connection(&c.db, &error, false).ok())) return;
   int log = 0, done = 0;
-  sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
+  sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
   if (file_size(path_ + "-wal") > kRestartBytes) {
     std::lock_guard<std::mutex> held(writer_);
     read_epoch_.fetch_add(1, std::memory_order_acq_rel);
-    truncate_checkpoint(db);
+    truncate_checkpoint(c.db);
   }
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  sqlite3_close(db);
 }
 
 // ---------------------------------------------------------------- opening

@@ -178,17 +178,7 @@ std::vector<std::string> run_child(const std::string& root, const std::string& m
     ::kill(pid, SIGKILL);
     ::fcntl(fds[0], F_SETFL, 0);
   }
-  ssize_t n;
-  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  *ended = WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
-  EXPECT_TRUE(*ended || (WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL)) << "the child failed: " << wstatus;
-  std::vector<std::string> names;
-  size_t from = 0;
-  for (size_t nl; (nl = got.find('\n', from)) != std::string::npos; from = nl + 1) names.push_back(got.substr(from, nl - from));
-  return names;
+  return lines_of_child(fds[0], pid, std::move(got), ended);
 }
 
 class PowerCutCommit : public FilesTest {

@@ -219,19 +219,7 @@ std::vector<std::string> run_killed_child(const std::string& root, long at, bool
     _exit(4);
   }
   ::close(fds[1]);
-  std::string got;
-  char buf[512];
-  ssize_t n;
-  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  *ended = WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
-  EXPECT_TRUE(*ended || (WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL)) << "the child failed: " << wstatus;
-  std::vector<std::string> names;
-  size_t from = 0;
-  for (size_t nl; (nl = got.find('\n', from)) != std::string::npos; from = nl + 1) names.push_back(got.substr(from, nl - from));
-  return names;
+  return lines_of_child(fds[0], pid, "", ended);
 }
 
 class StoreKillTest : public FilesTest {

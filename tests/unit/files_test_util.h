@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -166,6 +168,24 @@ inline long long bytes_written_by_process() {
   while (io >> name >> value)
     if (name == "wchar:") return value;
   return -1;
+}
+
+// What a child process writes to `fd` (after `got`, read already) until it
+// ends, it reaped: its lines; *ended when it exited with 0 (a SIGKILL is no
+// failure, any other end is).
+inline std::vector<std::string> lines_of_child(int fd, pid_t pid, std::string got, bool* ended) {
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  *ended = WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
+  EXPECT_TRUE(*ended || (WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL)) << "the child failed: " << wstatus;
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t nl; (nl = got.find('\n', from)) != std::string::npos; from = nl + 1) lines.push_back(got.substr(from, nl - from));
+  return lines;
 }
 
 }  // namespace ips::files::testing
