@@ -864,17 +864,24 @@ Status FileStore::take_alt_values(const char* area, const std::string& prime, co
   return status::kOk;
 }
 
-Status FileStore::update(const char* area) {
+Status FileStore::changed_record(const char* area, std::string* prime, Image* cur, bool* fresh) {
   error_.clear();
   if (!has_layout()) return fail(status::kPermanent, "the file is not attached");
-  const std::string prime = value_of(area, 0);
-  Image cur;
+  *prime = value_of(area, 0);
   bool found = false;
-  Status st = current(prime, &cur, &found);
+  Status st = current(*prime, cur, &found);
   if (!st.ok()) return st;
   if (!found) return status::kNotFound;
-  Image img;
-  if (auto pit = records_.find(prime); pit != records_.end()) img.fresh = pit->second.fresh;
+  auto pit = records_.find(*prime);
+  *fresh = pit != records_.end() && pit->second.fresh;
+  return status::kOk;
+}
+
+Status FileStore::update(const char* area) {
+  std::string prime;
+  Image cur, img;
+  Status st = changed_record(area, &prime, &cur, &img.fresh);
+  if (!st.ok()) return st;
   img.data.assign(area, layout_.record_length);
   img.seqs = cur.seqs;
   img.seqs.resize(layout_.keys.size(), 0);
@@ -891,16 +898,10 @@ Status FileStore::update(const char* area) {
 }
 
 Status FileStore::remove(const char* area) {
-  error_.clear();
-  if (!has_layout()) return fail(status::kPermanent, "the file is not attached");
-  const std::string prime = value_of(area, 0);
-  Image cur;
-  bool found = false;
-  Status st = current(prime, &cur, &found);
+  std::string prime;
+  Image cur, gone;
+  Status st = changed_record(area, &prime, &cur, &gone.fresh);
   if (!st.ok()) return st;
-  if (!found) return status::kNotFound;
-  Image gone;
-  if (auto pit = records_.find(prime); pit != records_.end()) gone.fresh = pit->second.fresh;
   gone.removed = true;
   gone.data = std::move(cur.data);
   gone.seqs = std::move(cur.seqs);

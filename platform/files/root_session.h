@@ -194,6 +194,10 @@ class FileStore final : public IndexedStore {
   // differ from those of `before` (every one when it is null): "22" when one
   // without duplicates is taken; those with duplicates get a new sequence
   // in img->seqs, *duplicated telling whether one of them was taken.
+  // The record a rewrite or delete of `area` changes: its prime key, its
+  // image as the request sees it, whether the store does not hold it yet;
+  // "23" when there is none.
+  Status changed_record(const char* area, std::string* prime, Image* cur, bool* fresh);
   Status take_alt_values(const char* area, const std::string& prime, const Image* before, Image* img,
                          bool* duplicated);
   int64_t new_seq();
