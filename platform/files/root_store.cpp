@@ -375,7 +375,11 @@ void Store::checkpoint_pass() {
   std::string error;
   if (!(c.opened = open_connection(&c.db, &error, false).ok())) return;
   int log = 0, done = 0;
-  sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
+  const int rc = sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
+  // Folded whole: the reads of the host begin anew at their next record, from
+  // the store alone, so that the next commit writes the journal from its
+  // start again instead of growing it (a read begun before would keep it).
+  if (rc == SQLITE_OK && log > 0 && done == log) read_epoch_.fetch_add(1, std::memory_order_acq_rel);
   if (file_size(path_ + "-wal") > kRestartBytes) {
     std::lock_guard<std::mutex> held(writer_);
     read_epoch_.fetch_add(1, std::memory_order_acq_rel);
