@@ -522,24 +522,25 @@ bool map_windows_name_stat(std::string_view windows_name, std::string* local, st
   if (!split_name(windows_name, &pieces)) return false;
   path = root;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
-  // The folder a name lies in is remembered as a name of its own (under a
-  // key no Windows name has): a name whose file is not on disk, as every
-  // indexed file of the root's store, then costs a look at its folder and
-  // at the file, not a stat of each folder on the way.
-  std::string folder_key;
+  // Each folder on the way is remembered as a name of its own (under a key
+  // no Windows name has): a name whose file is not on disk, as every
+  // indexed file of the root's store, or whose folder is not there yet, then
+  // costs a look at the deepest folder known and at what follows it, not a
+  // stat of each folder on the way.
+  std::vector<std::string> folder_keys(pieces.size() > 0 ? pieces.size() - 1 : 0);
+  for (size_t i = 0; i < folder_keys.size(); ++i)
+    folder_keys[i] = (i == 0 ? std::string("\x01") : folder_keys[i - 1]) + pieces[i] + '/';
   size_t first = 0;
-  if (pieces.size() > 1) {
-    folder_key = "\x01";
-    for (size_t i = 0; i + 1 < pieces.size(); ++i) folder_key += pieces[i] + '/';
-    if (KnownName* folder = names.lookup(folder_key)) {
-      struct stat st;
-      if (folder->look(&st) && S_ISDIR(st.st_mode)) {
-        path = folder->local;
-        first = pieces.size() - 1;
-      } else {
-        names.forget(folder_key);
-      }
+  for (size_t i = folder_keys.size(); i-- > 0;) {
+    KnownName* folder = names.lookup(folder_keys[i]);
+    if (!folder) continue;
+    struct stat st;
+    if (folder->look(&st) && S_ISDIR(st.st_mode)) {
+      path = folder->local;
+      first = i + 1;
+      break;
     }
+    names.forget(folder_keys[i]);
   }
   bool found_all = true;
   for (size_t i = first; i < pieces.size(); ++i) {
@@ -554,7 +555,7 @@ bool map_windows_name_stat(std::string_view windows_name, std::string* local, st
       }
     }
     path = std::move(candidate);
-    if (found_all && i + 2 == pieces.size()) names.remember(folder_key, path);
+    if (found_all && i < folder_keys.size()) names.remember(folder_keys[i], path);
   }
   if (found_all) names.remember(key, path);
   *local = std::move(path);
