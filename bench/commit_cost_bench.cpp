@@ -54,17 +54,21 @@ void build(const char* name) {
 }
 
 std::atomic<int> g_next{0};
+std::atomic<uint64_t> g_change{0};
 
 // One request: each file's record rewritten, one commit, answered once on disk.
 void request(const char* const* names, int files, int n) {
   RequestScope scope;
   hold_commits(true);
   std::string a = record(n);
+  // A change of its own each time: a rewrite as the record stands writes nothing.
+  char mark[24];
+  std::snprintf(mark, sizeof mark, "%020llu", static_cast<unsigned long long>(g_change.fetch_add(1)));
   for (int i = 0; i < files; ++i) {
     RecordFile f(spec());
     if (!f.open(names[i], OpenMode::InputOutput).ok()) std::abort();
     if (!f.read(a.data()).ok()) std::abort();
-    a[100] = static_cast<char>('a' + n % 26);
+    a.replace(100, 20, mark, 20);
     if (!f.rewrite(a.data()).successful()) std::abort();
     f.close();
   }
