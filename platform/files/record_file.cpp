@@ -52,6 +52,7 @@
 #include "platform/files/record_file_parts.h"
 #include "platform/files/record_counts.h"
 #include "platform/files/record_locks.h"
+#include "platform/files/root_session.h"
 #include "platform/files/windows_name.h"
 #include "platform/files/work_files.h"
 
@@ -328,6 +329,7 @@ template <class Fetch>
 Status fetch_locked(const FileSpec& spec, OpenFile& of, bool locking, char* area, int64_t* seq, std::string* error,
                     Fetch fetch) {
   if (!locking) {
+    const store::InputRead unlocked;
     read_stamp(of);
     return fetch(area, seq);
   }

@@ -92,11 +92,25 @@ Connection* Session::conn(Status* st, std::string* error) {
   return conn_.get();
 }
 
+namespace {
+thread_local bool t_input_read = false;
+}  // namespace
+
+InputRead::InputRead() : before_(t_input_read) { t_input_read = true; }
+InputRead::~InputRead() { t_input_read = before_; }
+
 Status Session::reading(const FileEntry* file, std::string* error) {
   if (direct_txn_) return status::kOk;  // the work file's own transaction reads what it wrote
+  // A read sees each file as committed when it comes to it, except a read
+  // without a lock (InputRead) of a request that has changes pending: that
+  // one goes on from the moment of the request's reads so far, until its
+  // commit or its next wait, so that what it writes rests on one reading of
+  // the records it read without locking them, however another request
+  // commits meanwhile.
   if (snap_) {
+    const bool keep = t_input_read && !changed_.empty();
     const bool stale = store_->read_epoch() != snap_epoch_ ||
-                       (file && file->last_commit.load(std::memory_order_acquire) > snap_commits_);
+                       (!keep && file && file->last_commit.load(std::memory_order_acquire) > snap_commits_);
     if (!stale) return status::kOk;
     end_read();
   }

@@ -34,6 +34,19 @@ namespace ips::files::store {
 
 class FileStore;
 
+// While it lives, the calling thread's reads are reads without a lock (a
+// handle opened for input): see Session::reading.
+class InputRead {
+ public:
+  InputRead();
+  ~InputRead();
+  InputRead(const InputRead&) = delete;
+  InputRead& operator=(const InputRead&) = delete;
+
+ private:
+  bool before_;
+};
+
 class Session {
  public:
   // `direct`: a work file's session, its changes written at once.

@@ -1,6 +1,8 @@
 // Key order: start with every relation on prime and alternate keys,
 // duplicates in the order written, read previous, and scans that go on while
 // another handle of the request changes the file.
+#include <thread>
+
 #include "tests/unit/files_test_util.h"
 
 namespace ips::files::testing {
@@ -280,6 +282,60 @@ TEST_F(OrderTest, HandlesOfOneRequestSeeEachOtherAndOthersSeeTheCommit) {
   RecordFile check(test_spec());
   ASSERT_TRUE(check.open(kFile, OpenMode::Input).ok());
   EXPECT_EQ(scan(check), (Keys{"N1", "N2"}));
+}
+
+// A request that has changed something reads a record again without a lock
+// as it read it first, though another request committed a change to it in
+// between: what it writes rests on one reading.  With nothing changed, or
+// once it has committed, it reads what is committed.
+TEST_F(OrderTest, ARequestWithChangesPendingReadsUnlockedRecordsAsItFirstDid) {
+  {
+    RecordFile setup(test_spec());
+    ASSERT_TRUE(setup.open(kFile, OpenMode::Output).ok());
+    ASSERT_TRUE(setup.write(rec("V1", "A", "", "before").data()).successful());
+    ASSERT_TRUE(setup.write(rec("H1", "B", "", "header").data()).successful());
+    ASSERT_TRUE(setup.close().ok());
+  }
+  auto change_v1 = [&](const char* to) {
+    std::thread([&] {
+      RequestScope other;
+      RecordFile o(test_spec());
+      ASSERT_TRUE(o.open(kFile, OpenMode::InputOutput).ok());
+      std::string a = rec("V1");
+      ASSERT_TRUE(o.read(a.data()).ok());
+      ASSERT_TRUE(o.rewrite(rec("V1", "A", "", to).data()).successful());
+      o.close();
+      ASSERT_TRUE(other.commit().ok());
+    }).join();
+  };
+  RequestScope mine;
+  RecordFile in(test_spec()), io(test_spec());
+  ASSERT_TRUE(in.open(kFile, OpenMode::Input).ok());
+  ASSERT_TRUE(io.open(kFile, OpenMode::InputOutput).ok());
+  std::string a = rec("V1");
+  ASSERT_TRUE(in.read(a.data()).ok());
+  EXPECT_EQ(data_of(a), "before");
+  change_v1("first");
+  a = rec("V1");
+  ASSERT_TRUE(in.read(a.data()).ok());
+  EXPECT_EQ(data_of(a), "first") << "nothing pending: what is committed";
+  std::string h = rec("H1");
+  ASSERT_TRUE(io.read(h.data()).ok());
+  ASSERT_TRUE(io.rewrite(rec("H1", "B", "", "posted").data()).successful());
+  change_v1("second");
+  a = rec("V1");
+  ASSERT_TRUE(in.read(a.data()).ok());
+  EXPECT_EQ(data_of(a), "first") << "changes pending: as read before";
+  a = rec("V1");
+  ASSERT_TRUE(io.read(a.data()).ok());
+  EXPECT_EQ(data_of(a), "second") << "read to be changed: as it stands";
+  io.close();
+  in.close();
+  ASSERT_TRUE(mine.commit().ok());
+  ASSERT_TRUE(in.open(kFile, OpenMode::Input).ok());
+  a = rec("V1");
+  ASSERT_TRUE(in.read(a.data()).ok());
+  EXPECT_EQ(data_of(a), "second");
 }
 
 TEST_F(OrderTest, StandaloneHandleCommitsOnClose) {
