@@ -81,6 +81,8 @@ inline constexpr const char* kSchema =
 // A file's keys as ips_files keeps them ("offset:length:dup,...").
 std::string encode_keys(const std::vector<KeySpec>& keys);
 bool decode_keys(std::string_view text, std::vector<KeySpec>* keys);
+// "30", with *error saying `what` and SQLite's message of `db`.
+Status sql_failure(sqlite3* db, const std::string& what, std::string* error);
 // Whether a program's description fits a file: the same record length and keys.
 bool same_layout(const FileSpec& a, uint32_t record_length, const std::string& keys_text);
 

@@ -1,0 +1,236 @@
+// The catalogue of a store's files (root_store.h): read, looked up, and
+// changed by the making, removal and renaming of a file, each its own short
+// transaction under the process's writer.
+#include "platform/files/root_store.h"
+
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+
+#include "platform/files/file_stamps.h"
+#include "platform/files/journal_flush.h"
+
+namespace ips::files::store {
+
+namespace {
+// The statements that remove the file of number `id`: its keys, records,
+// progress records and its row.
+std::string removal(int64_t id) {
+  const std::string f = std::to_string(id);
+  return " DELETE FROM ips_keys WHERE file = " + f + "; DELETE FROM ips_records WHERE id BETWEEN " +
+         std::to_string(id << kIdShift) + " AND " + std::to_string(((id + 1) << kIdShift) - 1) +
+         "; DELETE FROM ips_progress WHERE file = " + f + "; DELETE FROM ips_files WHERE id = " + f + ";";
+}
+}  // namespace
+
+Status Store::load_catalogue(std::string* error) {
+  Status st;
+  std::unique_ptr<Connection> c;
+  {
+    // A connection of its own, not one of the pool's.
+    sqlite3* db = nullptr;
+    st = open_connection(&db, error, false);
+    if (!st.ok()) {
+      sqlite3_close(db);
+      return st;
+    }
+    c = std::make_unique<Connection>();
+    c->db = db;
+  }
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(c->db, "SELECT id, name, path, record_length, keys FROM ips_files", -1, &s, nullptr) !=
+      SQLITE_OK)
+    return sql_failure(c->db, "cannot read the files of " + path_, error);
+  std::unordered_map<std::string, std::shared_ptr<FileEntry>> now;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    const int64_t id = sqlite3_column_int64(s, 0);
+    std::string name(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+    const uint32_t length = static_cast<uint32_t>(sqlite3_column_int64(s, 3));
+    std::string keys(reinterpret_cast<const char*>(sqlite3_column_text(s, 4)));
+    auto it = catalogue_.find(name);
+    if (it != catalogue_.end() && it->second->id == id && it->second->record_length == length &&
+        it->second->keys_text == keys) {
+      now.emplace(std::move(name), it->second);
+      continue;
+    }
+    auto e = std::make_shared<FileEntry>();
+    e->id = id;
+    e->name = name;
+    e->path = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+    e->record_length = length;
+    e->keys_text = keys;
+    decode_keys(keys, &e->keys);
+    e->identity = FileIdentity{identity_.device ^ identity_.inode << 1 ^ 0x5354, static_cast<uint64_t>(id)};
+    now.emplace(std::move(name), std::move(e));
+  }
+  sqlite3_finalize(s);
+  if (rc != SQLITE_DONE) return sql_failure(c->db, "cannot read the files of " + path_, error);
+  catalogue_.swap(now);
+  return status::kOk;
+}
+
+std::shared_ptr<FileEntry> Store::find(const std::string& name) {
+  {
+    std::shared_lock<std::shared_mutex> l(catalogue_m_);
+    if (catalogue_stamp_.live() && catalogue_stamp_.now() == catalogue_word_) {
+      auto it = catalogue_.find(name);
+      return it == catalogue_.end() ? nullptr : it->second;
+    }
+  }
+  std::unique_lock<std::shared_mutex> l(catalogue_m_);
+  if (!catalogue_stamp_.live()) catalogue_stamp_ = NameStamp(path_);
+  NameStamp& word = catalogue_stamp_;
+  const uint64_t w = word.live() ? word.now() : ~uint64_t{0} - 1;
+  if (w != catalogue_word_ || !word.live()) {
+    std::string error;
+    if (load_catalogue(&error).ok()) catalogue_word_ = w;
+  }
+  auto it = catalogue_.find(name);
+  return it == catalogue_.end() ? nullptr : it->second;
+}
+
+void Store::catalogue_changed(const std::vector<std::shared_ptr<FileEntry>>& put, const std::vector<std::string>& gone) {
+  if (put.empty() && gone.empty()) return;
+  std::unique_lock<std::shared_mutex> l(catalogue_m_);
+  if (!catalogue_stamp_.live()) catalogue_stamp_ = NameStamp(path_);
+  NameStamp& word = catalogue_stamp_;
+  for (const std::string& g : gone) catalogue_.erase(g);
+  for (const auto& e : put) {
+    e->identity = FileIdentity{identity_.device ^ identity_.inode << 1 ^ 0x5354, static_cast<uint64_t>(e->id)};
+    catalogue_[e->name] = e;
+  }
+  // Every program of the system looks its catalogue up again; this one
+  // knows it already, unless another changed it in between.
+  const uint64_t before = word.live() ? word.now() : 0;
+  word.changed();
+  if (word.live() && before == catalogue_word_) catalogue_word_ = word.now();
+}
+
+Status Store::remove_file(const std::string& name, std::string* error) {
+  std::shared_ptr<FileEntry> e = find(name);
+  if (!e) return status::kOk;
+  Status st;
+  std::unique_ptr<Connection> c = checkout(&st, error);
+  if (!c) return st;
+  std::unique_lock<std::mutex> writer(writer_);
+  FileStamp stamp(e->identity);
+  stamp.before_commit();
+  const std::string sql = "BEGIN IMMEDIATE;" + removal(e->id) + " COMMIT;";
+  if (sqlite3_exec(c->db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    st = sql_failure(c->db, "cannot remove " + e->path, error);
+    sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    writer.unlock();
+    stamp.after_commit();
+    checkin(std::move(c));
+    return st;
+  }
+  writer.unlock();
+  e->last_commit.store(next_commit(), std::memory_order_release);
+  stamp.after_commit();
+  checkin(std::move(c));
+  catalogue_changed({}, {name});
+  NameStamp(e->path).changed();
+  if (flush_) note_unflushed(flush_, flush_->note_commit());
+  return status::kOk;
+}
+
+std::shared_ptr<FileEntry> Store::make_file(const std::string& name, const std::string& path, const FileSpec& spec,
+                                            std::string* error) {
+  if (std::shared_ptr<FileEntry> there = find(name)) return there;
+  Status st;
+  std::unique_ptr<Connection> c = checkout(&st, error);
+  if (!c) return nullptr;
+  std::unique_lock<std::mutex> writer(writer_);
+  sqlite3_stmt* s = nullptr;
+  const std::string keys = encode_keys(spec.keys);
+  int rc = sqlite3_exec(c->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_prepare_v2(c->db, "INSERT OR IGNORE INTO ips_files(name, path, record_length, keys) VALUES (?1, ?2, ?3, ?4)",
+                            -1, &s, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(s, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s, 3, spec.record_length);
+    sqlite3_bind_text(s, 4, keys.data(), static_cast<int>(keys.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(s) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+  }
+  sqlite3_finalize(s);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    sql_failure(c->db, "cannot make " + path, error);
+    sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    writer.unlock();
+    checkin(std::move(c));
+    return nullptr;
+  }
+  writer.unlock();
+  checkin(std::move(c));
+  if (flush_) note_unflushed(flush_, flush_->note_commit());
+  // Every program of the system looks its catalogue up again, this one too.
+  {
+    std::unique_lock<std::shared_mutex> l(catalogue_m_);
+    if (!catalogue_stamp_.live()) catalogue_stamp_ = NameStamp(path_);
+    catalogue_stamp_.changed();
+  }
+  NameStamp(path).changed();
+  return find(name);
+}
+
+Status Store::rename_file(const std::string& from, const std::string& to, const std::string& to_path,
+                          std::string* error) {
+  std::shared_ptr<FileEntry> e = find(from);
+  if (!e) return status::kMissing;
+  if (from == to) return status::kOk;
+  std::shared_ptr<FileEntry> old = find(to);
+  Status st;
+  std::unique_ptr<Connection> c = checkout(&st, error);
+  if (!c) return st;
+  std::unique_lock<std::mutex> writer(writer_);
+  FileStamp stamp(e->identity);
+  stamp.before_commit();
+  std::string sql = "BEGIN IMMEDIATE;";
+  if (old) sql += removal(old->id);
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_exec(c->db, sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(c->db, "UPDATE ips_files SET name = ?2, path = ?3 WHERE id = ?1", -1, &s, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_int64(s, 1, e->id);
+    sqlite3_bind_text(s, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 3, to_path.data(), static_cast<int>(to_path.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(s) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+  }
+  sqlite3_finalize(s);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    st = sql_failure(c->db, "cannot rename " + e->path, error);
+    sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    writer.unlock();
+    stamp.after_commit();
+    checkin(std::move(c));
+    return st;
+  }
+  writer.unlock();
+  const uint64_t n = next_commit();
+  e->last_commit.store(n, std::memory_order_release);
+  if (old) old->last_commit.store(n, std::memory_order_release);
+  stamp.after_commit();
+  checkin(std::move(c));
+  // The file under its new name is a new entry; the old name leads nowhere.
+  auto moved = std::make_shared<FileEntry>();
+  moved->id = e->id;
+  moved->name = to;
+  moved->path = to_path;
+  moved->record_length = e->record_length;
+  moved->keys_text = e->keys_text;
+  moved->keys = e->keys;
+  moved->last_commit.store(n);
+  catalogue_changed({moved}, {from});
+  NameStamp(e->path).changed();
+  NameStamp(to_path).changed();
+  if (flush_) note_unflushed(flush_, flush_->note_commit());
+  return status::kOk;
+}
+
+}  // namespace ips::files::store

@@ -1,0 +1,308 @@
+// A file's reads in a request's session (root_session.h): the store's rows
+// merged with the request's pending changes, in every key order.
+#include "platform/files/root_session.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/files/durability.h"
+#include "platform/files/file_stamps.h"
+#include "platform/files/journal_flush.h"
+#include "platform/files/record_locks.h"
+#include "platform/files/root_session_parts.h"
+
+namespace ips::files::store {
+
+using namespace session_parts;
+
+// ---------------------------------------------------------------- reads
+
+bool FileStore::read_row(sqlite3_stmt* st, int k, AltKey* pos, Image* img, bool* hide) {
+  const void* v = sqlite3_column_blob(st, 0);
+  const int vn = sqlite3_column_bytes(st, 0);
+  pos->first.assign(static_cast<const char*>(v ? v : ""), static_cast<size_t>(vn));
+  pos->second = sqlite3_column_int64(st, 1);
+  const void* d = sqlite3_column_blob(st, 2);
+  const int dn = sqlite3_column_bytes(st, 2);
+  img->removed = false;
+  img->data.assign(static_cast<const char*>(d ? d : ""), static_cast<size_t>(dn));
+  if (img->data.size() != layout_.record_length) img->data.resize(layout_.record_length, ' ');
+  unpack_seqs(sqlite3_column_blob(st, 3), sqlite3_column_bytes(st, 3), layout_.keys.size(), &img->seqs);
+  if (k == 0) {
+    *hide = hidden(pos->first);
+  } else {
+    const KeySpec& p = key_spec(0);
+    *hide = reset_ || (!records_.empty() && records_.count(img->data.substr(p.offset, p.length)) > 0);
+  }
+  return true;
+}
+
+Status FileStore::store_find_prime(const std::string& prime, Image* out, bool* found, int64_t* id) {
+  *found = false;
+  if (!entry_) return status::kOk;
+  Status st = session_->reading(entry_.get(), &error_);
+  if (!st.ok()) return st;
+  Connection* c = session_->conn(&st, &error_);
+  sqlite3_stmt* s = c->get(Connection::kFindPrime);
+  if (!s) return fail_sql("reading a record");
+  sqlite3_bind_int64(s, 1, entry_->id);
+  bind_blob(s, 2, prime);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    *found = true;
+    if (id) *id = sqlite3_column_int64(s, 0);
+    const void* d = sqlite3_column_blob(s, 1);
+    const int dn = sqlite3_column_bytes(s, 1);
+    out->removed = false;
+    out->data.assign(static_cast<const char*>(d ? d : ""), static_cast<size_t>(dn));
+    if (out->data.size() != layout_.record_length) out->data.resize(layout_.record_length, ' ');
+    unpack_seqs(sqlite3_column_blob(s, 2), sqlite3_column_bytes(s, 2), layout_.keys.size(), &out->seqs);
+  }
+  sqlite3_reset(s);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail_sql("reading a record");
+  return status::kOk;
+}
+
+void FileStore::end_walk() {
+  if (!walk_) return;
+  Status st;
+  std::string e;
+  if (Connection* c = session_->conn(&st, &e)) c->give_back_walk(walk_how_, walk_);
+  walk_ = nullptr;
+  walk_row_ = false;
+}
+
+// A walk is a seek statement left standing on the first row it has not
+// passed (walk_pos_): every row of its key beyond walk_lo_ (excluded or not)
+// that comes before walk_pos_ is none, since the statement gives the rows
+// in order.  A later seek in the same direction whose answer can only be
+// such a row is answered from there, by steps of the statement, instead of
+// a new search: a read next after a read is one step.  Rows that pending
+// changes hide are passed over.
+Status FileStore::store_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, const Image** img,
+                             bool* found) {
+  *found = false;
+  if (!entry_ || reset_) return status::kOk;
+  Status st = session_->reading(entry_.get(), &error_);
+  if (!st.ok()) return st;
+  const AltKey from(v, s);
+  const int how_i = static_cast<int>(how);
+  const bool fwd = forward(how);
+  const bool strict = how == Seek::After || how == Seek::Before;
+  bool reuse = false;
+  if (walk_ && walk_key_ == k && forward(static_cast<Seek>(walk_how_)) == fwd) {
+    // The rows the seek asks for all lie among those the walk gives.
+    if (fwd) reuse = strict || !walk_lo_excl_ ? from >= walk_lo_ : from > walk_lo_;
+    else reuse = strict || !walk_lo_excl_ ? from <= walk_lo_ : from < walk_lo_;
+  }
+  Connection* c = session_->conn(&st, &error_);
+  if (!c) return st;
+  if (!reuse) {
+    end_walk();
+    walk_ = c->take_walk(how_i);
+    if (!walk_) return fail_sql("preparing a read");
+    walk_how_ = how_i;
+    walk_key_ = k;
+    walk_lo_ = from;
+    walk_lo_excl_ = strict;
+    sqlite3_bind_int64(walk_, 1, entry_->id);
+    sqlite3_bind_int(walk_, 2, k);
+    walk_value_ = v;  // bound without a copy: kept as long as the statement runs
+    bind_blob(walk_, 3, walk_value_);
+    sqlite3_bind_int64(walk_, 4, s);
+    session_->add_walker(this);
+    walk_row_ = false;
+    walk_started_ = false;
+  }
+  for (;;) {
+    if (walk_started_ && !walk_row_) return status::kOk;  // at the key's end
+    if (walk_started_ && beyond(how, walk_pos_, from)) {
+      bool hide = false;
+      if (k == 0) {
+        hide = hidden(walk_pos_.first);
+      } else {
+        const KeySpec& p = key_spec(0);
+        hide = reset_ || (!records_.empty() && records_.count(walk_img_.data.substr(p.offset, p.length)) > 0);
+      }
+      if (!hide) {
+        *pos = walk_pos_;
+        *img = &walk_img_;
+        *found = true;
+        return status::kOk;
+      }
+    }
+    if (walk_started_) {
+      walk_lo_ = walk_pos_;  // passed
+      walk_lo_excl_ = true;
+    }
+    int rc = sqlite3_step(walk_);
+    walk_started_ = true;
+    if (rc == SQLITE_DONE) {
+      walk_row_ = false;
+      return status::kOk;
+    }
+    if (rc != SQLITE_ROW) {
+      end_walk();
+      return fail_sql("reading a record");
+    }
+    bool hide = false;
+    read_row(walk_, k, &walk_pos_, &walk_img_, &hide);
+    walk_row_ = true;
+  }
+}
+
+bool FileStore::pending_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, const Image** img) const {
+  const AltKey from(v, s);
+  if (k == 0) {
+    if (records_.empty()) return false;
+    // A prime key's pair is (value, 0).
+    if (forward(how)) {
+      auto it = records_.lower_bound(v);
+      for (; it != records_.end(); ++it) {
+        if (it->second.removed || !beyond(how, AltKey(it->first, 0), from)) continue;
+        *pos = AltKey(it->first, 0);
+        *img = &it->second;
+        return true;
+      }
+    } else {
+      auto it = records_.upper_bound(v);
+      while (it != records_.begin()) {
+        --it;
+        if (it->second.removed || !beyond(how, AltKey(it->first, 0), from)) continue;
+        *pos = AltKey(it->first, 0);
+        *img = &it->second;
+        return true;
+      }
+    }
+    return false;
+  }
+  const auto& m = alt_[static_cast<size_t>(k)];
+  if (m.empty()) return false;
+  std::map<AltKey, std::string>::const_iterator it;
+  if (forward(how)) {
+    it = how == Seek::After ? m.upper_bound(from) : m.lower_bound(from);
+    if (it == m.end()) return false;
+  } else {
+    it = how == Seek::Before ? m.lower_bound(from) : m.upper_bound(from);
+    if (it == m.begin()) return false;
+    --it;
+  }
+  *pos = it->first;
+  *img = &records_.at(it->second);
+  return true;
+}
+
+Status FileStore::merged_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, const Image** out,
+                              bool* found) {
+  AltKey dpos;
+  const Image* dimg = nullptr;
+  bool dfound = false;
+  Status st = store_seek(k, how, v, s, &dpos, &dimg, &dfound);
+  if (!st.ok()) return st;
+  AltKey ppos;
+  const Image* pimg = nullptr;
+  const bool pfound = pending_seek(k, how, v, s, &ppos, &pimg);
+  const bool take_pending = pfound && (!dfound || (forward(how) ? ppos < dpos : ppos > dpos));
+  *found = dfound || pfound;
+  if (take_pending) {
+    *pos = std::move(ppos);
+    *out = pimg;
+  } else if (dfound) {
+    *pos = std::move(dpos);
+    *out = dimg;
+  }
+  return status::kOk;
+}
+
+Status FileStore::current(const std::string& prime, Image* out, bool* found) {
+  auto it = records_.find(prime);
+  if (it != records_.end()) {
+    *found = !it->second.removed;
+    if (*found) *out = it->second;
+    return status::kOk;
+  }
+  if (reset_) {
+    *found = false;
+    return status::kOk;
+  }
+  return store_find_prime(prime, out, found);
+}
+
+Status FileStore::find(int key, const char* value, char* area, int64_t* seq) {
+  error_.clear();
+  const KeySpec& ks = key_spec(key);
+  std::string v(value, ks.length);
+  if (key == 0) {
+    *seq = 0;
+    auto it = records_.find(v);
+    if (it != records_.end()) {
+      if (it->second.removed) return status::kNotFound;
+      std::memcpy(area, it->second.data.data(), layout_.record_length);
+      return status::kOk;
+    }
+    if (reset_ || !entry_) return status::kNotFound;
+    // Straight from the store into the area.
+    Status st = session_->reading(entry_.get(), &error_);
+    if (!st.ok()) return st;
+    Connection* c = session_->conn(&st, &error_);
+    if (!c) return st;
+    sqlite3_stmt* q = c->get(Connection::kFindPrime);
+    if (!q) return fail_sql("reading a record");
+    sqlite3_bind_int64(q, 1, entry_->id);
+    bind_blob(q, 2, v);
+    int rc = sqlite3_step(q);
+    if (rc == SQLITE_ROW) {
+      const void* d = sqlite3_column_blob(q, 1);
+      const size_t n = std::min<size_t>(static_cast<size_t>(sqlite3_column_bytes(q, 1)), layout_.record_length);
+      if (n) std::memcpy(area, d, n);
+      if (n < layout_.record_length) std::memset(area + n, ' ', layout_.record_length - n);
+    }
+    sqlite3_reset(q);
+    if (rc == SQLITE_ROW) return status::kOk;
+    if (rc == SQLITE_DONE) return status::kNotFound;
+    return fail_sql("reading a record");
+  }
+  AltKey pos;
+  const Image* img = nullptr;
+  bool found = false;
+  Status st = merged_seek(key, Seek::AtOrAfter, v, kSeqLowest, &pos, &img, &found);
+  if (!st.ok()) return st;
+  if (!found || pos.first != v) return status::kNotFound;
+  std::memcpy(area, img->data.data(), layout_.record_length);
+  *seq = pos.second;
+  return status::kOk;
+}
+
+Status FileStore::seek(int key, Seek how, const char* value, int64_t seq, char* area, int64_t* seq_out) {
+  error_.clear();
+  AltKey pos;
+  const Image* img = nullptr;
+  bool found = false;
+  Status st = merged_seek(key, how, std::string(value, key_spec(key).length), seq, &pos, &img, &found);
+  if (!st.ok()) return st;
+  if (!found) return status::kNotFound;
+  std::memcpy(area, img->data.data(), layout_.record_length);
+  *seq_out = pos.second;
+  return status::kOk;
+}
+
+Status FileStore::equal_follows(int key, bool fwd, const char* value, int64_t seq, bool* found_out) {
+  error_.clear();
+  *found_out = false;
+  if (key == 0 || !key_spec(key).duplicates) return status::kOk;
+  AltKey pos;
+  const Image* img = nullptr;
+  bool found = false;
+  std::string v(value, key_spec(key).length);
+  Status st = merged_seek(key, fwd ? Seek::After : Seek::Before, v, seq, &pos, &img, &found);
+  if (!st.ok()) return st;
+  *found_out = found && pos.first == v;
+  return status::kOk;
+}
+
+}  // namespace ips::files::store
