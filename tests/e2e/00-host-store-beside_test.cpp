@@ -49,7 +49,6 @@ namespace {
 using namespace posting_data;
 
 const std::string kPayerNit = "0800111222";  // kPayer
-const std::string kCompanyFile = demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT");
 constexpr int kEntriesUsed = 40;  // receipts a header takes (of its fifty payment entries)
 constexpr uint64_t kJournalBound = 256ull << 20;
 
@@ -90,13 +89,7 @@ bool posting_done(const Response& r) { return r.status == 200 && !error_page(r.b
 // masters, an empty journal, `receipt_headers` invoices for the receipts
 // and `postings` invoices of one voucher of 50,000.00 each for the postings.
 void lay(int receipt_headers, int postings) {
-  lay_company('3', "N");
-  Record c = records_in(kCompanyFile, rec::ARCHIVO_USUARIOS).at(0);
-  c.put(u::CONTROL_FACTURA, "S");
-  write_records(kCompanyFile, rec::ARCHIVO_USUARIOS, {std::string(c.bytes())});
-  lay_control("240315");
-  lay_masters();
-  write_records(kJournal, rec::MOVIMIENTO_DIARIO, {});
+  lay_receipts_company();
   std::vector<std::string> headers;
   for (int k = 1; k <= receipt_headers; ++k) {
     Record h(rec::ARCHIVO_NUMERACION);

@@ -26,7 +26,6 @@ using namespace posting_data;
 const std::string kInvoice = "A000321";
 const std::string kVoucher = "9A000321";
 const std::string kPayerNit = "0800111222";
-const std::string kCompanyFile = demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT");
 constexpr int kRounds = 40;
 
 // The company posts under scheme 3, records its receipts in the invoices'
@@ -42,13 +41,7 @@ class PostingBesideReceipts : public DemoTest {
  protected:
   // The company, its masters and the invoice of one voucher of `cents`.
   static void lay_invoice(long long cents) {
-    lay_company('3', "N");
-    Record c = records_in(kCompanyFile, rec::ARCHIVO_USUARIOS).at(0);
-    c.put(u::CONTROL_FACTURA, "S");
-    write_records(kCompanyFile, rec::ARCHIVO_USUARIOS, {std::string(c.bytes())});
-    lay_control("240315");
-    lay_masters();
-    write_records(kJournal, rec::MOVIMIENTO_DIARIO, {});
+    lay_receipts_company();
     Record h = header(kInvoice);
     h.put(n::COSTO_NUM, "05  ");
     put_header(h);

@@ -142,6 +142,18 @@ inline void lay_masters(int payer_group = 10) {
   write_records(demo::Writer::data("PROG\\DATOS\\KQ-ARCHREST.KQ"), rec::ARCHIVO_RESTRICCION, {});
 }
 
+// The company of scheme 3 that records its receipts in the invoices'
+// headers, its control date 15 March 2024, its masters, and an empty journal.
+inline void lay_receipts_company() {
+  lay_company('3', "N");
+  Record c = records_in(demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT"), rec::ARCHIVO_USUARIOS).at(0);
+  c.put(u::CONTROL_FACTURA, "S");
+  write_records(demo::Writer::company("\\CONTROL\\KQ-ARCHUSU.DAT"), rec::ARCHIVO_USUARIOS, {std::string(c.bytes())});
+  lay_control("240315");
+  lay_masters();
+  write_records(kJournal, rec::MOVIMIENTO_DIARIO, {});
+}
+
 inline void put_header(const Record& h) { put_record(kHeaders, rec::ARCHIVO_NUMERACION, h.bytes()); }
 inline void put_voucher(const Record& v) {
   put_record(demo::Writer::company(voucher_file_relative(v.get(fs::LLAVE))), rec::FACTURA_SERVICIOS, v.bytes());
