@@ -11,6 +11,7 @@
 #include "platform/files/file_stamps.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/local_fs.h"
+#include "platform/files/windows_name.h"
 
 namespace ips::files {
 
@@ -42,6 +43,15 @@ void drop_link(OpenFile& of, FileLink* link) {
 }
 
 }  // namespace
+
+bool in_root_store(std::string_view windows_name, std::string* local) {
+  Status st;
+  std::string error;
+  const std::shared_ptr<store::Store>& root = store::Store::of_root(&st, &error);
+  if (!root || !map_windows_name_folders(windows_name, local)) return false;
+  const std::string name = store::store_name(root->root(), *local);
+  return !name.empty() && root->find(name) != nullptr;
+}
 
 Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
   Status st;

@@ -399,6 +399,10 @@ inline Status fail(std::string* error, Status st, std::string text) {
 
 inline bool writes(OpenMode m) { return m != OpenMode::Input; }
 
+// Whether `windows_name` names a file of the data root's store; if so, its
+// local path (*local), found without asking the disk of the file itself.
+bool in_root_store(std::string_view windows_name, std::string* local);
+
 // Opens the link of `of` on an indexed file (the request's link to it, or a
 // new one) and serves the program's spec.
 Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error);

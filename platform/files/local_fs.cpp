@@ -72,7 +72,9 @@ int8_t access_allowed(const std::string& path, const struct stat& st, bool writi
 
 Status probe_local(const std::string& path, bool writing, FileIdentity* id, const struct stat* known) {
   struct stat st;
-  if (known) {
+  if (known && known->st_mode == 0) {
+    return status::kMissing;  // the name's mapping found nothing there
+  } else if (known) {
     st = *known;
   } else if (::stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return status::kMissing;

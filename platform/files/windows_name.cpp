@@ -8,7 +8,8 @@
 // to an existing file (by each worker thread for itself, so that opens on
 // many threads share no lock), and the listing of each folder that had to be
 // searched (trusted until the folder changes).  A remembered name is used
-// only while its file exists; what stat told of it is used again, without
+// only while its file exists, or while the folder of a name whose file was
+// not there shows no change; what stat told of a file is used again, without
 // asking, for a second at most and while nothing was made or removed under
 // the path, by the runtime of any process of the user or by other means
 // that were noted (file_stamps.h).
@@ -93,6 +94,7 @@ int64_t coarse_now_ns() {
 // words.
 struct KnownName {
   std::string local;
+  std::string tail;  // of a name mapped by its folder alone: "/" and the file name
   NameStamp stamp;
   bool told = false;
   struct stat st {};
@@ -117,7 +119,36 @@ struct KnownName {
     *out = st;
     return true;
   }
+
+  // A name whose file was not there when it was looked up (every indexed
+  // file of the root's store, a file not made yet): its folder, as stat
+  // told of it just before the file was looked for.  Nothing is made in a
+  // folder, renamed into it or removed from it without moving its
+  // modification time, so that the file is still not there while the folder
+  // shows the same time (one taken a clock tick or more after the folder
+  // last changed: a change within the tick could leave the time as it was).
+  bool absent = false;
+  std::string folder;
+  struct stat folder_st {};
+
+  bool still_absent() const {
+    struct stat ds;
+    return outside_changes() == outside && ::stat(folder.c_str(), &ds) == 0 && ds.st_ino == folder_st.st_ino &&
+           ds.st_dev == folder_st.st_dev && ds.st_mtim.tv_sec == folder_st.st_mtim.tv_sec &&
+           ds.st_mtim.tv_nsec == folder_st.st_mtim.tv_nsec;
+  }
 };
+
+// Whether a folder's modification time is old enough that a change now
+// would move it: older than a clock tick of the file system's times (a
+// time of whole seconds may come from one that keeps no finer times).
+bool settled(const struct stat& ds) {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t age_ns = (static_cast<int64_t>(now.tv_sec) - ds.st_mtim.tv_sec) * 1'000'000'000 +
+                         (now.tv_nsec - ds.st_mtim.tv_nsec);
+  return age_ns > (ds.st_mtim.tv_nsec == 0 ? 2'000'000'000 : 50'000'000);
+}
 
 class ThreadNames {
  public:
@@ -131,12 +162,28 @@ class ThreadNames {
     return &it->second;
   }
 
-  void remember(std::string_view windows, const std::string& local) {
+  void remember(std::string_view windows, const std::string& local, std::string tail = {}) {
     check_generation();
     if (names_.size() >= kMaxNames) clear();
     KnownName k;
     k.local = local;
+    k.tail = std::move(tail);
     k.stamp = NameStamp(local);
+    names_.insert_or_assign(std::string(windows), std::move(k));
+  }
+
+  // A name whose file is not there, below folder `folder` as `folder_st`
+  // tells of it (taken before the file was looked for, `outside` with it).
+  void remember_absent(std::string_view windows, const std::string& local, const std::string& folder,
+                       const struct stat& folder_st, uint64_t outside) {
+    check_generation();
+    if (names_.size() >= kMaxNames) clear();
+    KnownName k;
+    k.local = local;
+    k.absent = true;
+    k.folder = folder;
+    k.folder_st = folder_st;
+    k.outside = outside;
     names_.insert_or_assign(std::string(windows), std::move(k));
   }
 
@@ -491,8 +538,12 @@ bool map_windows_name(std::string_view windows_name, std::string* local) {
   return map_windows_name_stat(windows_name, local, nullptr, nullptr);
 }
 
-bool map_windows_name_stat(std::string_view windows_name, std::string* local, struct stat* found,
-                           bool* have_found) {
+namespace {
+
+// The mapping.  `folder_only`: the folders alone are matched against the
+// disk, the file name keeps its spelling.
+bool map_name(std::string_view windows_name, std::string* local, struct stat* found, bool* have_found,
+              bool folder_only) {
   if (have_found) *have_found = false;
   // A name field is wide and mostly blank at its end: eight blanks at a
   // time, then the last blanks and NULs one by one.
@@ -506,10 +557,24 @@ bool map_windows_name_stat(std::string_view windows_name, std::string* local, st
   // The system would cut the name at a NUL and open another file: no name.
   if (windows_name.find('\0') != std::string_view::npos) return false;
   ThreadNames& names = thread_names();
-  if (KnownName* known = names.lookup(windows_name)) {
-    struct stat st;
-    if (known->look(&st)) {
-      if (found) *found = st;
+  // A name mapped by its folders alone is remembered as its folder (under a
+  // key of its own) and the file name as spelled.
+  std::string folder_key;
+  if (folder_only) {
+    folder_key.reserve(windows_name.size() + 1);
+    folder_key.append(1, '\x02').append(windows_name);
+    if (KnownName* known = names.lookup(folder_key)) {
+      struct stat st;
+      if (known->look(&st) && S_ISDIR(st.st_mode)) {
+        local->assign(known->local).append(known->tail);
+        return true;
+      }
+      names.forget(folder_key);
+    }
+  } else if (KnownName* known = names.lookup(windows_name)) {
+    struct stat st {};
+    if (known->absent ? known->still_absent() : known->look(&st)) {
+      if (found) *found = st;  // st_mode 0 when nothing is there
       if (have_found) *have_found = true;
       *local = known->local;
       return true;
@@ -543,23 +608,49 @@ bool map_windows_name_stat(std::string_view windows_name, std::string* local, st
     names.forget(folder_keys[i]);
   }
   bool found_all = true;
+  std::string folder;  // the file's folder, when the file alone is not there
+  struct stat folder_st {};
+  uint64_t outside = 0;
   for (size_t i = first; i < pieces.size(); ++i) {
     const std::string& piece = pieces[i];
     std::string candidate = path + "/" + piece;
+    const bool leaf = i + 1 == pieces.size();
+    if (folder_only && leaf) {
+      if (found_all && i > 0) names.remember(folder_key, path, "/" + piece);
+      *local = std::move(candidate);
+      return true;
+    }
+    if (found_all && leaf) {
+      outside = outside_changes();
+      if (::stat(path.c_str(), &folder_st) == 0 && S_ISDIR(folder_st.st_mode) && settled(folder_st)) folder = path;
+    }
     if (found_all && !exists(candidate)) {
       std::string actual;
       if (cache().find_case(path, piece, &actual)) {
         candidate = path + "/" + actual;
       } else {
         found_all = false;  // this piece and those below it keep their spelling
+        if (!leaf) folder.clear();
       }
     }
     path = std::move(candidate);
     if (found_all && i < folder_keys.size()) names.remember(folder_keys[i], path);
   }
   if (found_all) names.remember(key, path);
+  else if (!folder.empty()) names.remember_absent(key, path, folder, folder_st, outside);
   *local = std::move(path);
   return true;
+}
+
+}  // namespace
+
+bool map_windows_name_stat(std::string_view windows_name, std::string* local, struct stat* found,
+                           bool* have_found) {
+  return map_name(windows_name, local, found, have_found, false);
+}
+
+bool map_windows_name_folders(std::string_view windows_name, std::string* local) {
+  return map_name(windows_name, local, nullptr, nullptr, true);
 }
 
 void set_name_root(std::string_view root) {

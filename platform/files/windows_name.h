@@ -27,9 +27,16 @@ bool map_windows_name(std::string_view windows_name, std::string* local);
 
 // map_windows_name, and when the name was one remembered from before, what
 // stat told of its file on the way (*have_found; false: nothing was told, the
-// caller looks itself).
+// caller looks itself).  *have_found with found->st_mode 0: nothing is at the
+// path (its folder has not changed since it was found without it).
 bool map_windows_name_stat(std::string_view windows_name, std::string* local, struct stat* found,
                            bool* have_found);
+
+// map_windows_name with the folders alone matched against what exists: the
+// file name keeps its spelling, whatever is on disk under it.  For a name
+// looked for first among the files of the root's store (whose names match
+// in any case), where no file of the disk is asked for.
+bool map_windows_name_folders(std::string_view windows_name, std::string* local);
 
 // The folder the names are mapped under (the runtime's root, set by
 // configure); the mapping forgets what it remembers of the folders.  An

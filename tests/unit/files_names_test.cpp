@@ -1,10 +1,12 @@
 // Windows names to local paths: case, separators, servers and shares,
 // drives, "." and "..", names without a drive.
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -97,6 +99,62 @@ TEST_F(NamesTest, FindsAFileWhoseSpellingChangedOrThatCameLater) {
   EXPECT_TRUE(std::filesystem::exists(local("D/TEMP/new/Lines.csv")));
   ASSERT_TRUE(f.open("D:\\TEMP\\NEW\\LINES.CSV", OpenMode::Input).ok());
   EXPECT_EQ(f.local_path(), local("D/TEMP/new/Lines.csv"));
+}
+
+// A name whose file is not there is remembered with its folder as it stood:
+// in a folder that has not changed for a while (its time set back an hour
+// here), a file that another program puts there afterwards, renames or
+// removes is seen at the next lookup, without a word from that program.
+TEST_F(NamesTest, AFileNotThereInAFolderLongUnchangedIsSeenOnceAnotherProgramPutsItThere) {
+  const std::string dir = local("D/TEMP");
+  auto set_back = [&] {
+    const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
+  };
+  set_back();
+  std::string out;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(map_windows_name("D:\\TEMP\\LATER.TXT", &out));
+    EXPECT_EQ(out, local("D/TEMP/LATER.TXT"));
+  }
+  struct stat st;
+  bool told = false;
+  ASSERT_TRUE(map_windows_name_stat("D:\\TEMP\\LATER.TXT", &out, &st, &told));
+  ASSERT_TRUE(told);
+  EXPECT_EQ(st.st_mode, 0u);  // told: nothing there
+  EXPECT_EQ(probe_local(out, false, nullptr, &st), status::kMissing);
+  std::ofstream(local("D/TEMP/later.txt")) << "x";
+  ASSERT_TRUE(map_windows_name("D:\\TEMP\\LATER.TXT", &out));
+  EXPECT_EQ(out, local("D/TEMP/later.txt"));
+  // Gone again and the folder set back: remembered as not there, then put
+  // back under another spelling.
+  std::filesystem::remove(local("D/TEMP/later.txt"));
+  files::note_files_changed_outside();
+  set_back();
+  ASSERT_TRUE(map_windows_name("D:\\TEMP\\LATER.TXT", &out));
+  EXPECT_EQ(out, local("D/TEMP/LATER.TXT"));
+  std::ofstream(local("D/TEMP/Later.Txt")) << "x";
+  ASSERT_TRUE(map_windows_name("D:\\TEMP\\LATER.TXT", &out));
+  EXPECT_EQ(out, local("D/TEMP/Later.Txt"));
+}
+
+// The mapping by folders alone matches the folders and keeps the file name
+// as spelled, whatever file of the disk has it in another case; a folder
+// renamed since is followed.
+TEST_F(NamesTest, TheMappingByFoldersAloneKeepsTheFileNameAsSpelled) {
+  std::string out;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(map_windows_name_folders("d:\\web\\main-noval\\datos\\KQ-SESION.DAT", &out));
+    EXPECT_EQ(out, local("D/WEB/Main-Noval/DATOS/KQ-SESION.DAT"));
+  }
+  ASSERT_TRUE(map_windows_name_folders("D:\\WEB\\MAIN-NOVAL\\NUEVA\\Archivo.Txt", &out));
+  EXPECT_EQ(out, local("D/WEB/Main-Noval/NUEVA/Archivo.Txt"));
+  std::filesystem::rename(local("D/WEB/Main-Noval/DATOS"), local("D/WEB/Main-Noval/Datos"));
+  files::note_files_changed_outside();
+  ASSERT_TRUE(map_windows_name_folders("d:\\web\\main-noval\\datos\\KQ-SESION.DAT", &out));
+  EXPECT_EQ(out, local("D/WEB/Main-Noval/Datos/KQ-SESION.DAT"));
+  EXPECT_FALSE(map_windows_name_folders("D:\\..\\X.DAT", &out));
+  EXPECT_FALSE(map_windows_name_folders("", &out));
 }
 
 // Names a thread looks up again and again, among them many that differ only
