@@ -261,7 +261,10 @@ struct RequestState final : WaitListener {
       }
     }
     links.clear();
-    if (root) root->end_read();
+    if (root) {
+      root->end_read();
+      root->request_ended();
+    }
     work_marks.clear();
     commits_held = false;
     circle = false;

@@ -24,6 +24,12 @@ using namespace session_parts;
 
 // ================================================================ Session
 
+namespace {
+// The largest commit a request's own connection writes (Session::commit):
+// well inside its cache.
+constexpr uint64_t kOwnCommitBytes = uint64_t{1} << 20;
+}  // namespace
+
 Session::Session(std::shared_ptr<Store> store, bool direct) : store_(std::move(store)), direct_(direct) {}
 
 Session::~Session() {
@@ -183,9 +189,18 @@ Status Session::commit(std::string* error) {
   // its pages stay in its cache from commit to commit, where a request's
   // own connection would read them anew after every other's commit.  The
   // writer is held for the writes and the COMMIT alone, no sync.
+  // A request that commits again and again (batch work that keeps each of
+  // its steps) writes its small commits through its own connection: the
+  // pages it reads stay in that connection's cache from commit to commit,
+  // where after a commit through the writer's connection its next read
+  // would find the store changed and read every page anew.  Its first
+  // commit, and a large one (a load's step), go through the writer's.
+  uint64_t bytes = 0;
+  for (FileStore* f : changed_) bytes += f->pending_bytes();
+  const bool own = commits_ > 0 && bytes <= kOwnCommitBytes;
   Status st;
   Store::Writer writer(*store_, &st, error);
-  Connection* c = writer.connection();
+  Connection* c = own && writer.connection() ? conn(&st, error) : writer.connection();
   if (!c) {
     rollback();
     return st;
@@ -219,8 +234,9 @@ Status Session::commit(std::string* error) {
   // A journal past its bound is folded whole and cut back here, the writer
   // held, so that it stays bounded however steadily the writers go on and
   // whatever reads come and go (store_bounds in root_store.cpp).
-  writer.fold_if_past_bound();
+  writer.fold_if_past_bound(*c);
   writer.release();
+  ++commits_;
   const uint64_t n = store_->next_commit();
   for (FileStore* f : changed_) f->after_commit(true, n);
   changed_.clear();

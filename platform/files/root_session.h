@@ -87,6 +87,8 @@ class Session {
   void rollback();
   // A direct session's transaction, begun at its first change.
   Status begin_direct(std::string* error);
+  // At the end of a request: the next one's commits count anew.
+  void request_ended() { commits_ = 0; }
 
  private:
   Status apply(Connection& c, std::string* error);
@@ -101,6 +103,7 @@ class Session {
   uint64_t snap_epoch_ = 0;
   std::vector<FileStore*> changed_;
   std::vector<FileStore*> walkers_;
+  int commits_ = 0;  // of the request so far
 };
 
 // One file of a session: the IndexedStore of the record-file runtime.
@@ -142,6 +145,8 @@ class FileStore final : public IndexedStore {
   Status commit() override;
   void rollback() override;
   uint64_t pending_changes() const override { return changes_; }
+  // About the bytes the pending changes write.
+  uint64_t pending_bytes() const { return changes_ * (layout_.record_length + 64); }
   void checkpoint_if_due() override {}
   void set_wait_listener(WaitListener*) override {}
   FileIdentity identity() const override;

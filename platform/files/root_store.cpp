@@ -220,12 +220,13 @@ std::vector<std::string> old_layout_files(const std::string& root, size_t most) 
 // holds its read longer (an ips-data dump of a large file) leaves it to the
 // next time.  Should the thread fall behind, the commit that finds the
 // journal past kForceFrames folds it itself before it lets the writer go
-// (Writer::fold_if_past_bound), so that no journal passes some 160 MB.
+// (Writer::fold_if_past_bound), so that no journal passes 128 MB by more
+// than that one commit.
 namespace {
 
-constexpr int kPassiveFrames = 2048;                   // 16 MiB of 8 KiB pages
+constexpr int kPassiveFrames = (16 << 20) / kPageSize;  // 16 MiB of pages
 constexpr int64_t kRestartBytes = int64_t{64} << 20;  // the journal is cut back past this
-constexpr int kForceFrames = 16384;                    // 128 MiB of 8 KiB pages
+constexpr int kForceFrames = (128 << 20) / kPageSize;  // 128 MiB of pages
 constexpr int kRestartWaitMs = 2000;
 
 int64_t file_size(const std::string& path) {
@@ -328,6 +329,11 @@ Store::Writer::Writer(Store& s, Status* st, std::string* error) : store_(s) {
       release();
       return;
     }
+    // The writer's pages stay in its cache from commit to commit, and a
+    // commit's pages all fit in it: a commit of a load's step (a thousand
+    // records of 32 KB) neither spills pages to the journal before its
+    // COMMIT nor reads back those it spilled.
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     store_.writer_conn_ = std::make_unique<Connection>();
     store_.writer_conn_->db = db;
   }
@@ -335,11 +341,11 @@ Store::Writer::Writer(Store& s, Status* st, std::string* error) : store_(s) {
   c_ = store_.writer_conn_.get();
 }
 
-void Store::Writer::fold_if_past_bound() {
-  if (!held_ || !c_ || store_.work_ || store_.frames_.load(std::memory_order_relaxed) < kForceFrames) return;
+void Store::Writer::fold_if_past_bound(Connection& c) {
+  if (!held_ || store_.work_ || store_.frames_.load(std::memory_order_relaxed) < kForceFrames) return;
   store_.read_epoch_.fetch_add(1, std::memory_order_acq_rel);
-  truncate_checkpoint(c_->db);
-  sqlite3_busy_handler(c_->db, busy_wait, nullptr);  // the writer's own wait again
+  truncate_checkpoint(c.db);
+  sqlite3_busy_handler(c.db, busy_wait, nullptr);  // the connection's own wait again
 }
 
 bool Store::Writer::fold() {
@@ -371,20 +377,45 @@ bool Store::fold_now() {
 }
 
 void Store::checkpoint_pass() {
-  CheckpointConnection c;
-  std::string error;
-  if (!(c.opened = open_connection(&c.db, &error, false).ok())) return;
-  int log = 0, done = 0;
-  const int rc = sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
-  // Folded whole: the reads of the host begin anew at their next record, from
-  // the store alone, so that the next commit writes the journal from its
-  // start again instead of growing it (a read begun before would keep it).
-  if (rc == SQLITE_OK && log > 0 && done == log) read_epoch_.fetch_add(1, std::memory_order_acq_rel);
-  if (file_size(path_ + "-wal") > kRestartBytes) {
-    std::lock_guard<std::mutex> held(writer_);
-    read_epoch_.fetch_add(1, std::memory_order_acq_rel);
-    truncate_checkpoint(c.db);
+  // The thread's own connection, kept from pass to pass (closed with the
+  // store, or by close_all with the others).
+  if (!checkpoint_conn_) {
+    sqlite3* db = nullptr;
+    std::string error;
+    if (!open_connection(&db, &error, false).ok()) {
+      sqlite3_close(db);
+      return;
+    }
+    checkpoint_conn_ = std::make_unique<Connection>();
+    checkpoint_conn_->db = db;
   }
+  sqlite3* db = checkpoint_conn_->db;
+  auto passive = [&] {
+    int log = 0, done = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done);
+    // Folded whole: the reads of the host begin anew at their next record,
+    // from the store alone, so that the next commit writes the journal from
+    // its start again instead of growing it (a read begun before would keep
+    // it).
+    if (rc == SQLITE_OK && log > 0 && done == log) read_epoch_.fetch_add(1, std::memory_order_acq_rel);
+  };
+  passive();
+  if (file_size(path_ + "-wal") <= kRestartBytes) return;
+  // The cut back holds this process's writers off while it runs: what it
+  // has to copy and to sync then is only what came after the passes here,
+  // made without holding anyone off (the commits made while the first one
+  // copied, once more, and the store's file synced through a descriptor of
+  // the thread's own, which syncs what any connection wrote to it).
+  passive();
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fdatasync(fd);
+    ::close(fd);
+  }
+  std::lock_guard<std::mutex> held(writer_);
+  read_epoch_.fetch_add(1, std::memory_order_acq_rel);
+  truncate_checkpoint(db);
+  sqlite3_busy_handler(db, busy_wait, nullptr);
 }
 
 // ---------------------------------------------------------------- opening
@@ -737,6 +768,7 @@ std::vector<Store::KeptJournal> Store::close_all() {
         if (folded != SQLITE_OK && folded != SQLITE_BUSY) why = sqlite3_errmsg(s->writer_conn_->db);
       }
       if (s->writer_conn_) closing.push_back(std::move(s->writer_conn_));
+      if (s->checkpoint_conn_) closing.push_back(std::move(s->checkpoint_conn_));
       std::lock_guard<std::mutex> l(s->m_);
       for (auto& c : s->idle_) closing.push_back(std::move(c));
       s->idle_.clear();

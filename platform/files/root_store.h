@@ -200,9 +200,9 @@ class Store {
     // Lets the writer go for a fold of the journal (fold_now) and takes it
     // again: whether the fold could be made.
     bool fold();
-    // After a commit, the writer still held: the journal folded whole and
-    // cut back when it has passed its bound.
-    void fold_if_past_bound();
+    // After a commit through `c`, the writer still held: the journal folded
+    // whole and cut back when it has passed its bound.
+    void fold_if_past_bound(Connection& c);
     void release() {
       if (held_) store_.writer_.unlock();
       held_ = false;
@@ -245,6 +245,7 @@ class Store {
   std::mutex m_;
   std::mutex writer_;
   std::unique_ptr<Connection> writer_conn_;  // under writer_
+  std::unique_ptr<Connection> checkpoint_conn_;  // the checkpoint thread's
   std::vector<std::unique_ptr<Connection>> idle_;
   std::shared_mutex catalogue_m_;
   std::unordered_map<std::string, std::shared_ptr<FileEntry>> catalogue_;

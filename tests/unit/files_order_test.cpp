@@ -338,6 +338,56 @@ TEST_F(OrderTest, ARequestWithChangesPendingReadsUnlockedRecordsAsItFirstDid) {
   EXPECT_EQ(data_of(a), "second");
 }
 
+// A request that commits step after step (its later, small commits go
+// through its own connection) sees every other request's commit between its
+// steps, and each of its steps is seen by the others at once.
+TEST_F(OrderTest, ARequestThatCommitsStepAfterStepSeesTheOthersAndIsSeenByThem) {
+  {
+    RecordFile setup(test_spec());
+    ASSERT_TRUE(setup.open(kFile, OpenMode::Output).ok());
+    ASSERT_TRUE(setup.write(rec("V1", "A", "", "v0").data()).successful());
+    ASSERT_TRUE(setup.write(rec("H1", "B", "", "h0").data()).successful());
+    ASSERT_TRUE(setup.close().ok());
+  }
+  // Another request: reads `key`, then, when `to` is given, rewrites it.
+  auto other = [&](const char* key, const char* to) {
+    std::string seen;
+    std::thread([&] {
+      RequestScope scope;
+      RecordFile o(test_spec());
+      ASSERT_TRUE(o.open(kFile, OpenMode::InputOutput).ok());
+      std::string r = rec(key);
+      ASSERT_TRUE(o.read(r.data()).ok());
+      seen = data_of(r);
+      if (to) {
+        ASSERT_TRUE(o.rewrite(rec(key, key[0] == 'V' ? "A" : "B", "", to).data()).successful());
+      }
+      o.close();
+      ASSERT_TRUE(scope.commit().ok());
+    }).join();
+    return seen;
+  };
+  RequestScope mine;
+  RecordFile io(test_spec());
+  ASSERT_TRUE(io.open(kFile, OpenMode::InputOutput).ok());
+  for (int step = 1; step <= 4; ++step) {
+    SCOPED_TRACE(step);
+    const std::string h = "h" + std::to_string(step), v = "v" + std::to_string(step);
+    std::string r = rec("H1");
+    ASSERT_TRUE(io.read(r.data()).ok());
+    EXPECT_EQ(data_of(r), "h" + std::to_string(step - 1));
+    ASSERT_TRUE(io.rewrite(rec("H1", "B", "", h.c_str()).data()).successful());
+    ASSERT_TRUE(mine.commit().ok());
+    EXPECT_EQ(other("H1", nullptr), h) << "the step is seen at once";
+    EXPECT_EQ(other("V1", v.c_str()), "v" + std::to_string(step - 1));
+    r = rec("V1");
+    ASSERT_TRUE(io.read(r.data()).ok());
+    EXPECT_EQ(data_of(r), v) << "the other's commit is seen at the next step";
+  }
+  io.close();
+  ASSERT_TRUE(mine.commit().ok());
+}
+
 TEST_F(OrderTest, StandaloneHandleCommitsOnClose) {
   ASSERT_EQ(RequestScope::current(), nullptr);
   RecordFile w(test_spec()), r(test_spec());
