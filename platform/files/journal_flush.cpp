@@ -278,15 +278,6 @@ std::string wait_own_commits() {
   return wait_flushed(take_unflushed());
 }
 
-std::string flush_own_commits() {
-  std::string first;
-  for (const auto& [f, n] : t_unflushed) {
-    std::string why = f->wait(n);
-    if (first.empty()) first = std::move(why);
-  }
-  return first;
-}
-
 void when_flushed(Unflushed u, std::function<void(const std::string&)> done) {
   if (u.empty()) {
     done({});

@@ -1,28 +1,27 @@
 // Commits flushed to disk before their answer, many requests sharing one
 // flush (group commit).
 //
-// A commit to an indexed file is written to the file's journal (the -wal
-// file beside it) before the commit returns, with SQLite's
-// synchronous=NORMAL: in the system's page cache, where it survives the
-// death of the process but not a power cut.  With the durability
-// "flushed" (set_durability) each commit is counted with the file's
-// JournalFlush, and the request that made it is answered only after a
-// flush of that journal that began after the commit has ended: a flush
-// syncs everything written to the journal before it began, so the commits
-// made while one flush runs all wait for the next one and share it.  One
-// flush of a file runs at a time; a request that changed several files
-// waits for a flush of each; a request that only read waits for nothing.
+// A commit to the data root's store (or a work file's) is written to its
+// journal (the -wal file beside it) before the commit returns, with
+// SQLite's synchronous=NORMAL: in the system's page cache, where it
+// survives the death of the process but not a power cut.  With the
+// durability "flushed" (set_durability) each commit is counted with the
+// store's JournalFlush, and the request that made it is answered only
+// after a flush of that journal that began after the commit has ended: a
+// flush syncs everything written to the journal before it began, so the
+// commits made while one flush runs all wait for the next one and share
+// it.  One flush of a journal runs at a time; a request that only read
+// waits for nothing.
 //
 // Who waits: the host answers a request once its commits are flushed
 // without holding its worker thread meanwhile (FlushLeftToCaller,
 // take_unflushed, when_flushed); everywhere else (the tools, the tests
 // and benchmarks that run endpoints in their own process) the end of a
 // request (RequestScope) or the close of a handle opened without one waits
-// on its own thread.  Batch work commits as it goes every kChangesPerCommit
-// changes, as before, and waits for one flush after its last commit, which
-// syncs every commit before it (a flush at each of its commits, made by a
-// flushing thread while the work went on, slowed an import by a fifth; a
-// journal that grows past kCheckpointBytes is synced by its fold anyway).
+// on its own thread.  Batch work that commits as it goes waits for one
+// flush after its last commit, which syncs every commit before it (a flush
+// at each of its commits, made by a flushing thread while the work went
+// on, slowed an import by a fifth).
 #pragma once
 
 #include <atomic>
@@ -59,16 +58,6 @@ class JournalFlush : public std::enable_shared_from_this<JournalFlush> {
   // After a commit is written: its number, which every flush that begins
   // from now on covers.
   uint64_t note_commit() { return committed_.fetch_add(1, std::memory_order_acq_rel) + 1; }
-  // A commit that only this journal holds (not one of the commit log's
-  // entries, which hold theirs): an entry written after it must find it on
-  // disk (last_plain), or a power cut could leave the entry's rows built
-  // on a commit that is gone.
-  void note_plain(uint64_t n) {
-    uint64_t seen = last_plain_.load(std::memory_order_relaxed);
-    while (seen < n && !last_plain_.compare_exchange_weak(seen, n, std::memory_order_acq_rel)) {
-    }
-  }
-  uint64_t last_plain() const { return last_plain_.load(std::memory_order_acquire); }
   // Returns once the first flush that began after commit `n` has ended,
   // running it on this thread when no flush runs: "" when it reached the
   // disk, else what went wrong.
@@ -106,7 +95,6 @@ class JournalFlush : public std::enable_shared_from_this<JournalFlush> {
   const Sync sync_;
   const Writeback writeback_;
   std::atomic<uint64_t> committed_{0};
-  std::atomic<uint64_t> last_plain_{0};
   std::atomic<uint64_t> flushes_{0};
   mutable std::mutex m_;
   std::condition_variable ended_;
@@ -146,10 +134,6 @@ std::string wait_flushed(const Unflushed& u);
 // Waits for this thread's commits (take_unflushed, wait_flushed), unless a
 // FlushLeftToCaller of this thread lives.
 std::string wait_own_commits();
-// Waits for this thread's commits to be on disk now, leaving them noted
-// (the answer's wait then finds them flushed): before an entry of the
-// commit log, which may be built on what the request committed before.
-std::string flush_own_commits();
 // Calls done("" or what went wrong) once every flush of `u` has ended, on
 // the thread that ends the last one (at once when all have).
 void when_flushed(Unflushed u, std::function<void(const std::string&)> done);
