@@ -1,8 +1,12 @@
 // The catalogue of a store's files (root_store.h): read, looked up, and
 // changed by the making, removal and renaming of a file, each its own short
-// transaction under the process's writer.
+// transaction under the process's writer; and the files of a root in the
+// older layout (a database a file), which the store does not hold.
 #include "platform/files/root_store.h"
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -231,6 +235,54 @@ Status Store::rename_file(const std::string& from, const std::string& to, const 
   NameStamp(to_path).changed();
   if (flush_) note_unflushed(flush_, flush_->note_commit());
   return status::kOk;
+}
+
+// ---------------------------------------------------------------- the older layout
+
+bool is_old_layout_file(const std::string& path) {
+  char head[16] = {};
+  {
+    std::ifstream in(path, std::ios::binary);
+    in.read(head, sizeof head);
+    if (in.gcount() != 16 || std::memcmp(head, "SQLite format 3", 16) != 0) return false;
+  }
+  sqlite3* db = nullptr;
+  bool old = false;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT sum(name = 'records'), sum(name = 'ips_files') FROM sqlite_master WHERE type = 'table'",
+                           -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+      old = sqlite3_column_int(s, 0) > 0 && sqlite3_column_int(s, 1) == 0;
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return old;
+}
+
+std::vector<std::string> old_layout_files(const std::string& root, size_t most) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (it->is_directory(ec)) {
+      if (name == ".ips-commits") it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file(ec) || name.rfind(kStoreFile, 0) == 0) continue;
+    if (name.size() > 4 && (name.compare(name.size() - 4, 4, "-wal") == 0 || name.compare(name.size() - 4, 4, "-shm") == 0))
+      continue;
+    if (is_old_layout_file(it->path().string())) {
+      out.push_back(it->path().string());
+      if (out.size() >= most) break;
+    }
+  }
+  return out;
 }
 
 }  // namespace ips::files::store
