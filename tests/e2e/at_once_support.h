@@ -208,6 +208,19 @@ inline std::string first_difference(const std::vector<std::string>& a, const std
   return "";
 }
 
+// The same for stores of records beside figures: the records' first
+// difference, and the figures of each when they differ.
+inline std::string first_difference(const std::pair<std::vector<std::string>, std::string>& a,
+                                    const std::pair<std::vector<std::string>, std::string>& b) {
+  std::string d = first_difference(a.first, b.first);
+  if (a.first.size() != b.first.size())
+    d += "; " + std::to_string(a.first.size()) + " records against " + std::to_string(b.first.size());
+  for (size_t i = 0, shown = 0; i < std::min(a.first.size(), b.first.size()) && shown < 6; ++i)
+    if (a.first[i] != b.first[i]) d += "\n   [" + a.first[i].substr(0, 160) + "]\n   [" + b.first[i].substr(0, 160) + "]", ++shown;
+  if (a.second != b.second) d += (d.empty() ? "" : "; ") + std::string("figures ") + a.second + " against " + b.second;
+  return d;
+}
+
 // How the rounds of expect_at_once_as_one_of went: how many there were, in
 // how many the requests were in the host together, and how many ended as
 // each of the outcomes allowed, in their order.

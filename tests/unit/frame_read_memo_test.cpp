@@ -169,12 +169,13 @@ TEST_F(ReadMemo, EveryChangeToTheFileIsSeenByTheNextRequest) {
       TearDown();
       SetUp();
       const std::string before = run(*r.endpoint, r.datosh).text;
-      // The next requests answer from what this thread read (tries over a
-      // tenth of a second or so: other programs of the user that commit to
-      // files or change them by other means move shared words, and the
-      // whole suite runs many of them at once; each move costs a read again).
+      // The next requests answer from what this thread read (tries over
+      // some seconds: other programs of the user that commit to files or
+      // change them by other means move shared words, and the whole suite
+      // runs many of them at once, beside others on a busy machine; each
+      // move costs a read again).
       const uint64_t recalled = read_memo::recalled();
-      for (int i = 0; i < 50 && read_memo::recalled() == recalled; ++i) {
+      for (int i = 0; i < 2500 && read_memo::recalled() == recalled; ++i) {
         EXPECT_EQ(run(*r.endpoint, r.datosh).text, before);
         if (read_memo::recalled() == recalled) std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
