@@ -263,8 +263,16 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
     }
     for (size_t k = 1; k < layout_.keys.size(); ++k) {
       const KeySpec& ks = layout_.keys[k];
-      if (was.old.compare(ks.offset, ks.length, img.data, ks.offset, ks.length) == 0 && was.old_seqs[k] == img.seqs[k])
-        continue;
+      const bool same = was.old.compare(ks.offset, ks.length, img.data, ks.offset, ks.length) == 0;
+      // A rewrite that leaves a key with duplicates as the store holds it
+      // keeps the record's place among its duplicates, whatever place the
+      // request read it at (the record rewritten by another request since,
+      // or laid anew): a walk of that key under way elsewhere then meets it
+      // once.  A place this request gave it (written anew) stays.
+      if (same && ks.duplicates && img.seqs[k] != was.old_seqs[k] &&
+          std::find(new_seqs_.begin(), new_seqs_.end(), img.seqs[k]) == new_seqs_.end())
+        img.seqs[k] = was.old_seqs[k];
+      if (same && was.old_seqs[k] == img.seqs[k]) continue;
       if (key_row(del_key, k, was.old, was.old_seqs[k], 0) != SQLITE_DONE) return sql_fail("moving a key");
     }
   }
