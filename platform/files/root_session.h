@@ -197,6 +197,7 @@ class FileStore final : public IndexedStore {
   // that no pending change hides.  *found false at the end.
   Status store_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, const Image** img, bool* found);
   bool hidden(const std::string& prime) const { return reset_ || records_.count(prime) > 0; }
+  void take_image(sqlite3_stmt* st, int col, Image* img) const;
   bool read_row(sqlite3_stmt* st, int k, AltKey* pos, Image* img, bool* hide);
   // The pending side of a seek.
   bool pending_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, const Image** img) const;

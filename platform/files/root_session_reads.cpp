@@ -22,17 +22,23 @@ using namespace session_parts;
 
 // ---------------------------------------------------------------- reads
 
+// The record of a row of `st`: its bytes at column `col`, blank-filled to
+// the record length, and the sequences of its keys at the next column.
+void FileStore::take_image(sqlite3_stmt* st, int col, Image* img) const {
+  const void* d = sqlite3_column_blob(st, col);
+  const int dn = sqlite3_column_bytes(st, col);
+  img->removed = false;
+  img->data.assign(static_cast<const char*>(d ? d : ""), static_cast<size_t>(dn));
+  if (img->data.size() != layout_.record_length) img->data.resize(layout_.record_length, ' ');
+  unpack_seqs(sqlite3_column_blob(st, col + 1), sqlite3_column_bytes(st, col + 1), layout_.keys.size(), &img->seqs);
+}
+
 bool FileStore::read_row(sqlite3_stmt* st, int k, AltKey* pos, Image* img, bool* hide) {
   const void* v = sqlite3_column_blob(st, 0);
   const int vn = sqlite3_column_bytes(st, 0);
   pos->first.assign(static_cast<const char*>(v ? v : ""), static_cast<size_t>(vn));
   pos->second = sqlite3_column_int64(st, 1);
-  const void* d = sqlite3_column_blob(st, 2);
-  const int dn = sqlite3_column_bytes(st, 2);
-  img->removed = false;
-  img->data.assign(static_cast<const char*>(d ? d : ""), static_cast<size_t>(dn));
-  if (img->data.size() != layout_.record_length) img->data.resize(layout_.record_length, ' ');
-  unpack_seqs(sqlite3_column_blob(st, 3), sqlite3_column_bytes(st, 3), layout_.keys.size(), &img->seqs);
+  take_image(st, 2, img);
   if (k == 0) {
     *hide = hidden(pos->first);
   } else {
@@ -56,12 +62,7 @@ Status FileStore::store_find_prime(const std::string& prime, Image* out, bool* f
   if (rc == SQLITE_ROW) {
     *found = true;
     if (id) *id = sqlite3_column_int64(s, 0);
-    const void* d = sqlite3_column_blob(s, 1);
-    const int dn = sqlite3_column_bytes(s, 1);
-    out->removed = false;
-    out->data.assign(static_cast<const char*>(d ? d : ""), static_cast<size_t>(dn));
-    if (out->data.size() != layout_.record_length) out->data.resize(layout_.record_length, ' ');
-    unpack_seqs(sqlite3_column_blob(s, 2), sqlite3_column_bytes(s, 2), layout_.keys.size(), &out->seqs);
+    take_image(s, 1, out);
   }
   sqlite3_reset(s);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail_sql("reading a record");
