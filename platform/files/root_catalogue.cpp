@@ -112,6 +112,18 @@ void Store::catalogue_changed(const std::vector<std::shared_ptr<FileEntry>>& put
   if (word.live() && before == catalogue_word_) catalogue_word_ = word.now();
 }
 
+// A change of the catalogue that SQLite refused: "30" with *error saying
+// `what`, the transaction rolled back, the writer and the file's word let go.
+Status Store::refused(std::unique_ptr<Connection> c, std::unique_lock<std::mutex>& writer, FileStamp& stamp,
+                      const std::string& what, std::string* error) {
+  Status st = sql_failure(c->db, what, error);
+  sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+  writer.unlock();
+  stamp.after_commit();
+  checkin(std::move(c));
+  return st;
+}
+
 Status Store::remove_file(const std::string& name, std::string* error) {
   std::shared_ptr<FileEntry> e = find(name);
   if (!e) return status::kOk;
@@ -123,12 +135,7 @@ Status Store::remove_file(const std::string& name, std::string* error) {
   stamp.before_commit();
   const std::string sql = "BEGIN IMMEDIATE;" + removal(e->id) + " COMMIT;";
   if (sqlite3_exec(c->db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-    st = sql_failure(c->db, "cannot remove " + e->path, error);
-    sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
-    writer.unlock();
-    stamp.after_commit();
-    checkin(std::move(c));
-    return st;
+    return refused(std::move(c), writer, stamp, "cannot remove " + e->path, error);
   }
   writer.unlock();
   e->last_commit.store(next_commit(), std::memory_order_release);
@@ -208,12 +215,7 @@ Status Store::rename_file(const std::string& from, const std::string& to, const 
   sqlite3_finalize(s);
   if (rc == SQLITE_OK) rc = sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
-    st = sql_failure(c->db, "cannot rename " + e->path, error);
-    sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
-    writer.unlock();
-    stamp.after_commit();
-    checkin(std::move(c));
-    return st;
+    return refused(std::move(c), writer, stamp, "cannot rename " + e->path, error);
   }
   writer.unlock();
   const uint64_t n = next_commit();

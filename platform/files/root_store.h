@@ -238,6 +238,8 @@ class Store {
   static std::shared_ptr<Store> open_root(Status* st, std::string* error);
   Status open_connection(sqlite3** out, std::string* error, bool create);
   Status load_catalogue(std::string* error);
+  Status refused(std::unique_ptr<Connection> c, std::unique_lock<std::mutex>& writer, FileStamp& stamp,
+                 const std::string& what, std::string* error);
 
   std::string root_, path_;
   bool work_ = false;
