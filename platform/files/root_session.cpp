@@ -299,7 +299,7 @@ Status FileStore::fail_sql(const char* what) {
 Status FileStore::check_attach(const FileSpec& spec) {
   error_.clear();
   if (!has_layout()) return fail(status::kAttributes, "the file holds no layout");
-  if (layout_.record_length != spec.record_length || encode_keys(layout_.keys) != encode_keys(spec.keys))
+  if (layout_.record_length != spec.record_length || !same_keys(layout_.keys, spec.keys))
     return fail(status::kAttributes, "the file has another record length or other keys than its description");
   alt_.resize(layout_.keys.size());
   return status::kOk;

@@ -43,7 +43,9 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
     if (no_room(db)) *error += " (the disk is full)";
     return status::kPermanent;
   };
-  const std::string keys_text = encode_keys(layout_.keys);
+  // The keys as the catalogue keeps them, for a file this commit makes or
+  // lays out anew.
+  const std::string keys_text = made_ || relayout_ ? encode_keys(layout_.keys) : std::string();
   int64_t id = entry_ ? entry_->id : 0;
   std::shared_ptr<FileEntry> fresh;  // the entry the commit leaves, when it is a new one
   if (made_ || relayout_) {

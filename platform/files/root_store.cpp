@@ -42,6 +42,12 @@ std::string encode_keys(const std::vector<KeySpec>& keys) {
   return out;
 }
 
+bool same_keys(const std::vector<KeySpec>& a, const std::vector<KeySpec>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const KeySpec& x, const KeySpec& y) {
+    return x.offset == y.offset && x.length == y.length && x.duplicates == y.duplicates;
+  });
+}
+
 bool decode_keys(std::string_view text, std::vector<KeySpec>* keys) {
   keys->clear();
   while (!text.empty()) {
@@ -165,8 +171,12 @@ void Connection::give_back_walk(int how, sqlite3_stmt* s) {
 // of this process to begin anew at its next record (Store::read_epoch),
 // holds this process's writers off (the writer mutex: they would take the
 // store's writer from it at every turn) and makes a checkpoint that waits
-// until the journal is folded whole and no read needs it, then cuts it back
-// to nothing.  That wait is bounded (kRestartWaitMs): an outside reader that
+// until the journal is folded whole and no read needs it, so that the next
+// commit writes it from its start again.  Its file is kept (cut back to
+// kRestartBytes, the store's journal_size_limit, by that next commit): the
+// commits after write over pages the system holds already, where a file cut
+// back to nothing would be grown anew, a page taken at each write.  Its size
+// past kRestartBytes is then what the journal holds past it.  That wait is bounded (kRestartWaitMs): an outside reader that
 // holds its read longer (an ips-data dump of a large file) leaves it to the
 // next time.  Should the thread fall behind, the commit that finds the
 // journal past kForceFrames folds it itself before it lets the writer go
@@ -186,12 +196,14 @@ int64_t file_size(const std::string& path) {
 
 int busy_wait(void*, int count);
 
-// A checkpoint that folds the journal whole and cuts it back, on `db`, its
-// wait for the readers bounded: whether it was made.
-bool truncate_checkpoint(sqlite3* db) {
+// A checkpoint that folds the journal whole, on `db`, its wait for the
+// readers bounded: whether it was made.  The journal then begins again from
+// its start; with SQLITE_CHECKPOINT_TRUNCATE its file is cut back to nothing
+// as well (what gives a full disk its room back).
+bool whole_checkpoint(sqlite3* db, int mode) {
   sqlite3_busy_timeout(db, kRestartWaitMs);
   int log = 0, done = 0;
-  return sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &done) == SQLITE_OK;
+  return sqlite3_wal_checkpoint_v2(db, nullptr, mode, &log, &done) == SQLITE_OK;
 }
 
 }  // namespace
@@ -294,7 +306,7 @@ Store::Writer::Writer(Store& s, Status* st, std::string* error) : store_(s) {
 void Store::Writer::fold_if_past_bound(Connection& c) {
   if (!held_ || store_.work_ || store_.frames_.load(std::memory_order_relaxed) < kForceFrames) return;
   store_.read_epoch_.fetch_add(1, std::memory_order_acq_rel);
-  truncate_checkpoint(c.db);
+  whole_checkpoint(c.db, SQLITE_CHECKPOINT_RESTART);
   sqlite3_busy_handler(c.db, busy_wait, nullptr);  // the connection's own wait again
 }
 
@@ -323,7 +335,7 @@ bool Store::fold_now() {
   std::string error;
   if (!(c.opened = open_connection(&c.db, &error, false).ok())) return false;
   read_epoch_.fetch_add(1, std::memory_order_acq_rel);
-  return truncate_checkpoint(c.db);
+  return whole_checkpoint(c.db, SQLITE_CHECKPOINT_TRUNCATE);
 }
 
 void Store::checkpoint_pass() {
@@ -364,7 +376,7 @@ void Store::checkpoint_pass() {
   }
   std::lock_guard<std::mutex> held(writer_);
   read_epoch_.fetch_add(1, std::memory_order_acq_rel);
-  truncate_checkpoint(db);
+  whole_checkpoint(db, SQLITE_CHECKPOINT_RESTART);
   sqlite3_busy_handler(db, busy_wait, nullptr);
 }
 
@@ -518,7 +530,7 @@ Status Store::open_connection(sqlite3** out, std::string* error, bool create) {
   sqlite3_extended_result_codes(db, 1);
   std::string pragmas = work_ ? "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;"
                               : "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 0;"
-                                "PRAGMA journal_size_limit = 67108864;";
+                                "PRAGMA journal_size_limit = " + std::to_string(kRestartBytes) + ";";
   pragmas += "PRAGMA mmap_size = 0; PRAGMA temp_store = MEMORY; PRAGMA cache_size = -8192;";
   if (create) pragmas = "PRAGMA page_size = " + std::to_string(kPageSize) + ";" + pragmas;
   sqlite3_busy_handler(db, busy_wait, nullptr);

@@ -80,6 +80,10 @@ inline constexpr const char* kSchema =
 
 // A file's keys as ips_files keeps them ("offset:length:dup,...").
 std::string encode_keys(const std::vector<KeySpec>& keys);
+
+// Whether two lists of keys are the same keys (what encode_keys of each
+// would compare).
+bool same_keys(const std::vector<KeySpec>& a, const std::vector<KeySpec>& b);
 bool decode_keys(std::string_view text, std::vector<KeySpec>* keys);
 // "30", with *error saying `what` and SQLite's message of `db`.
 Status sql_failure(sqlite3* db, const std::string& what, std::string* error);
