@@ -231,7 +231,7 @@ Status Session::commit(std::string* error) {
     rollback();
     return st;
   }
-  // A journal past its bound is folded whole and cut back here, the writer
+  // A journal past its bound is folded whole and begun again here, the writer
   // held, so that it stays bounded however steadily the writers go on and
   // whatever reads come and go (store_bounds in root_store.cpp).
   writer.fold_if_past_bound(*c);

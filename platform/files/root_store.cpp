@@ -185,7 +185,7 @@ void Connection::give_back_walk(int how, sqlite3_stmt* s) {
 namespace {
 
 constexpr int kPassiveFrames = (16 << 20) / kPageSize;  // 16 MiB of pages
-constexpr int64_t kRestartBytes = int64_t{64} << 20;  // the journal is cut back past this
+constexpr int64_t kRestartBytes = int64_t{64} << 20;  // the journal begins again past this
 constexpr int kForceFrames = (128 << 20) / kPageSize;  // 128 MiB of pages
 constexpr int kRestartWaitMs = 2000;
 
@@ -363,7 +363,7 @@ void Store::checkpoint_pass() {
   };
   passive();
   if (file_size(path_ + "-wal") <= kRestartBytes) return;
-  // The cut back holds this process's writers off while it runs: what it
+  // The fold whole holds this process's writers off while it runs: what it
   // has to copy and to sync then is only what came after the passes here,
   // made without holding anyone off (the commits made while the first one
   // copied, once more, and the store's file synced through a descriptor of

@@ -205,7 +205,7 @@ class Store {
     // again: whether the fold could be made.
     bool fold();
     // After a commit through `c`, the writer still held: the journal folded
-    // whole and cut back when it has passed its bound.
+    // whole and begun again when it has passed its bound.
     void fold_if_past_bound(Connection& c);
     void release() {
       if (held_) store_.writer_.unlock();
