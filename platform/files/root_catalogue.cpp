@@ -30,18 +30,8 @@ std::string removal(int64_t id) {
 
 Status Store::load_catalogue(std::string* error) {
   Status st;
-  std::unique_ptr<Connection> c;
-  {
-    // A connection of its own, not one of the pool's.
-    sqlite3* db = nullptr;
-    st = open_connection(&db, error, false);
-    if (!st.ok()) {
-      sqlite3_close(db);
-      return st;
-    }
-    c = std::make_unique<Connection>();
-    c->db = db;
-  }
+  std::unique_ptr<Connection> c = new_connection(&st, error);  // not one of the pool's
+  if (!c) return st;
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(c->db, "SELECT id, name, path, record_length, keys FROM ips_files", -1, &s, nullptr) !=
       SQLITE_OK)

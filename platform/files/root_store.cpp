@@ -176,12 +176,12 @@ void Connection::give_back_walk(int how, sqlite3_stmt* s) {
 // kRestartBytes, the store's journal_size_limit, by that next commit): the
 // commits after write over pages the system holds already, where a file cut
 // back to nothing would be grown anew, a page taken at each write.  Its size
-// past kRestartBytes is then what the journal holds past it.  That wait is bounded (kRestartWaitMs): an outside reader that
-// holds its read longer (an ips-data dump of a large file) leaves it to the
-// next time.  Should the thread fall behind, the commit that finds the
-// journal past kForceFrames folds it itself before it lets the writer go
-// (Writer::fold_if_past_bound), so that no journal passes 128 MB by more
-// than that one commit.
+// past kRestartBytes is then what the journal holds past it.  That wait is
+// bounded (kRestartWaitMs): an outside reader that holds its read longer (an
+// ips-data dump of a large file) leaves it to the next time.  Should the
+// thread fall behind, the commit that finds the journal past kForceFrames
+// folds it itself before it lets the writer go (Writer::fold_if_past_bound),
+// so that no journal passes 128 MB by more than that one commit.
 namespace {
 
 constexpr int kPassiveFrames = (16 << 20) / kPageSize;  // 16 MiB of pages
@@ -284,10 +284,8 @@ Store::Writer::Writer(Store& s, Status* st, std::string* error) : store_(s) {
   store_.writer_.lock();
   held_ = true;
   if (!store_.writer_conn_) {
-    sqlite3* db = nullptr;
-    *st = store_.open_connection(&db, error, false);
-    if (!st->ok()) {
-      sqlite3_close(db);
+    store_.writer_conn_ = store_.new_connection(st, error);
+    if (!store_.writer_conn_) {
       release();
       return;
     }
@@ -295,9 +293,7 @@ Store::Writer::Writer(Store& s, Status* st, std::string* error) : store_(s) {
     // commit's pages all fit in it: a commit of a load's step (a thousand
     // records of 32 KB) neither spills pages to the journal before its
     // COMMIT nor reads back those it spilled.
-    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
-    store_.writer_conn_ = std::make_unique<Connection>();
-    store_.writer_conn_->db = db;
+    sqlite3_exec(store_.writer_conn_->db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
   }
   *st = status::kOk;
   c_ = store_.writer_conn_.get();
@@ -342,14 +338,9 @@ void Store::checkpoint_pass() {
   // The thread's own connection, kept from pass to pass (closed with the
   // store, or by close_all with the others).
   if (!checkpoint_conn_) {
-    sqlite3* db = nullptr;
+    Status st;
     std::string error;
-    if (!open_connection(&db, &error, false).ok()) {
-      sqlite3_close(db);
-      return;
-    }
-    checkpoint_conn_ = std::make_unique<Connection>();
-    checkpoint_conn_->db = db;
+    if (!(checkpoint_conn_ = new_connection(&st, &error))) return;
   }
   sqlite3* db = checkpoint_conn_->db;
   auto passive = [&] {
@@ -757,6 +748,10 @@ std::unique_ptr<Connection> Store::checkout(Status* st, std::string* error) {
       return c;
     }
   }
+  return new_connection(st, error);
+}
+
+std::unique_ptr<Connection> Store::new_connection(Status* st, std::string* error) {
   sqlite3* db = nullptr;
   *st = open_connection(&db, error, false);
   if (!st->ok()) {

@@ -241,6 +241,9 @@ class Store {
   Store() = default;
   static std::shared_ptr<Store> open_root(Status* st, std::string* error);
   Status open_connection(sqlite3** out, std::string* error, bool create);
+  // A connection to the store of its own, none of the pool's (null when it
+  // could not be opened, *st and *error saying why).
+  std::unique_ptr<Connection> new_connection(Status* st, std::string* error);
   Status load_catalogue(std::string* error);
   Status refused(std::unique_ptr<Connection> c, std::unique_lock<std::mutex>& writer, FileStamp& stamp,
                  const std::string& what, std::string* error);

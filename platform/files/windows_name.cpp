@@ -163,28 +163,24 @@ class ThreadNames {
   }
 
   void remember(std::string_view windows, const std::string& local, std::string tail = {}) {
-    check_generation();
-    if (names_.size() >= kMaxNames) clear();
     KnownName k;
     k.local = local;
     k.tail = std::move(tail);
     k.stamp = NameStamp(local);
-    names_.insert_or_assign(std::string(windows), std::move(k));
+    keep(windows, std::move(k));
   }
 
   // A name whose file is not there, below folder `folder` as `folder_st`
   // tells of it (taken before the file was looked for, `outside` with it).
   void remember_absent(std::string_view windows, const std::string& local, const std::string& folder,
                        const struct stat& folder_st, uint64_t outside) {
-    check_generation();
-    if (names_.size() >= kMaxNames) clear();
     KnownName k;
     k.local = local;
     k.absent = true;
     k.folder = folder;
     k.folder_st = folder_st;
     k.outside = outside;
-    names_.insert_or_assign(std::string(windows), std::move(k));
+    keep(windows, std::move(k));
   }
 
   void forget(std::string_view windows) {
@@ -206,6 +202,11 @@ class ThreadNames {
       clear();
       generation_ = g;
     }
+  }
+  void keep(std::string_view windows, KnownName k) {
+    check_generation();
+    if (names_.size() >= kMaxNames) clear();
+    names_.insert_or_assign(std::string(windows), std::move(k));
   }
   void clear() {
     names_.clear();
