@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files/root_lock.h"
+#include "platform/files/root_store.h"
 
 namespace ips::files {
 namespace fs = std::filesystem;
@@ -119,7 +120,9 @@ bool backup_root(const std::string& root, const std::string& dest, BackupReport*
         ends_with(name, "-journal"))
       continue;  // the engine's side files: the copy of the file takes in what they hold
     std::string why;
-    if (is_indexed(p)) {
+    // The root's store is known by its name: no descriptor of it is opened
+    // outside SQLite (closing one would let go of this process's locks).
+    if (name == store::kStoreFile || is_indexed(p)) {
       if (copy_indexed(p, target, &why)) ++report->indexed;
       else report->failed.push_back(rel.string() + ": " + why);
     } else {

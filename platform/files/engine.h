@@ -124,7 +124,6 @@ class IndexedStore {
   virtual uint64_t pending_changes() const = 0;
   // Nothing to do after a commit (kept for the record-file runtime's calls).
   virtual void checkpoint_if_due() {}
-  virtual void start_writeback() {}
   // The record-lock stamp that what a read returns now is current as of
   // (record_locks.h): taken before the read the next find or seek reads in.
   virtual uint64_t read_stamp() = 0;

@@ -21,11 +21,12 @@
 // - A journal is cut short (journal_size_limit) only past its last frame in
 //   use after it started over, and emptied or removed only by the last
 //   connection's close after a fold of everything into the synced file.
-//   So the journal file a commit went to is either still there under the
-//   journal's name (the flush syncs it) or was removed after everything in
-//   it was synced into the file (the flush finds no journal and has nothing
-//   to do).  A journal made anew since the flusher last synced one gets its
-//   folder synced with it, so that its name survives the cut too.
+//   The program's hold on its store (journal_syncer.h) is a connection open
+//   from the store's opening to its close: no other connection is ever the
+//   last meanwhile, so the journal a commit went to is the file the hold
+//   syncs, through SQLite's own handle of it, and the name still leads to
+//   it after the sync (else the flush fails).  SQLite syncs a journal's
+//   folder with the first sync of a journal it made, for its name.
 // What is not covered: a change of a file made by something else than
 // these stores (a copy over it, an SQL tool), and sequential files, which
 // are written as they stand.
@@ -40,9 +41,7 @@
 #include <cstring>
 #include <deque>
 #include <thread>
-#include <unordered_map>
 
-#include "platform/files/journal_syncer.h"
 
 namespace ips::files {
 namespace {
@@ -119,8 +118,7 @@ Flushers& flushers() {
 
 }  // namespace
 
-JournalFlush::JournalFlush(std::string name, Sync sync, Writeback writeback)
-    : name_(std::move(name)), sync_(std::move(sync)), writeback_(std::move(writeback)) {}
+JournalFlush::JournalFlush(std::string name, Sync sync) : name_(std::move(name)), sync_(std::move(sync)) {}
 
 std::string JournalFlush::outcome(uint64_t n) const {
   for (const Failed& f : failed_)
@@ -220,24 +218,6 @@ void JournalFlush::when(uint64_t n, std::function<void(const std::string&)> done
   if (hand) flushers().take(shared_from_this());
 }
 
-
-std::shared_ptr<JournalFlush> journal_flush_of(const std::string& path) {
-  static std::mutex* m = new std::mutex;
-  static auto* files = new std::unordered_map<std::string, std::weak_ptr<JournalFlush>>;
-  std::lock_guard<std::mutex> l(*m);
-  std::weak_ptr<JournalFlush>& slot = (*files)[path];
-  std::shared_ptr<JournalFlush> f = slot.lock();
-  if (!f) {
-    if (files->size() > 4096) {
-      for (auto it = files->begin(); it != files->end();) it = it->second.expired() ? files->erase(it) : std::next(it);
-    }
-    auto syncer = std::make_shared<JournalSyncer>(path);
-    f = std::make_shared<JournalFlush>(path, [syncer] { return syncer->sync(); },
-                                       [syncer] { syncer->start_writeback(); });
-    (*files)[path] = f;
-  }
-  return f;
-}
 
 namespace {
 

@@ -42,22 +42,22 @@ namespace ips::files {
 // it stops at once without answering what waits for the sync.
 inline constexpr int kSyncFailedExit = 6;
 
-// The flushes of one file's journal.  Shared by the connections to the file
-// (journal_flush_of) and by the requests that wait for them.
+// The flushes of one store's journal.  Shared by the store (Store::flush)
+// and by the requests that wait for them.
 class JournalFlush : public std::enable_shared_from_this<JournalFlush> {
  public:
   // Syncs the journal: 0, or the system's error number.
   using Sync = std::function<int()>;
-  // Starts writing the journal to disk without waiting for it.
-  using Writeback = std::function<void()>;
   // `name`: the file, for messages.
-  JournalFlush(std::string name, Sync sync, Writeback writeback = {});
+  JournalFlush(std::string name, Sync sync);
   JournalFlush(const JournalFlush&) = delete;
   JournalFlush& operator=(const JournalFlush&) = delete;
 
   // After a commit is written: its number, which every flush that begins
   // from now on covers.
   uint64_t note_commit() { return committed_.fetch_add(1, std::memory_order_acq_rel) + 1; }
+  // The number of the last commit counted so far (0: none).
+  uint64_t last_commit() const { return committed_.load(std::memory_order_acquire); }
   // Returns once the first flush that began after commit `n` has ended,
   // running it on this thread when no flush runs: "" when it reached the
   // disk, else what went wrong.
@@ -65,12 +65,6 @@ class JournalFlush : public std::enable_shared_from_this<JournalFlush> {
   // Calls done("" or what went wrong) once that flush has ended: at once
   // when it has, else on the thread that ends it (a flushing thread).
   void when(uint64_t n, std::function<void(const std::string&)> done);
-
-  // Batch work's commits as it goes start their way to the disk here, so
-  // that the flush after its last commit finds most of them written.
-  void start_writeback() {
-    if (writeback_) writeback_();
-  }
 
   const std::string& name() const { return name_; }
   uint64_t flushes() const { return flushes_.load(std::memory_order_relaxed); }
@@ -93,7 +87,6 @@ class JournalFlush : public std::enable_shared_from_this<JournalFlush> {
 
   const std::string name_;
   const Sync sync_;
-  const Writeback writeback_;
   std::atomic<uint64_t> committed_{0};
   std::atomic<uint64_t> flushes_{0};
   mutable std::mutex m_;
@@ -110,10 +103,6 @@ class JournalFlush : public std::enable_shared_from_this<JournalFlush> {
   };
   std::vector<Failed> failed_;
 };
-
-// The flushes of the journal of the indexed file at `path` (by its local
-// name: the journal is the file beside it that this name names).
-std::shared_ptr<JournalFlush> journal_flush_of(const std::string& path);
 
 // ---- a thread's commits that wait for their flush
 

@@ -1,94 +1,72 @@
 #include "platform/files/journal_syncer.h"
 
-#include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-
-#include "platform/files/durability.h"
-#include "platform/files/local_fs.h"
-#include "platform/files/unsynced_store.h"
 
 namespace ips::files {
 
-namespace {
-
-sqlite3_vfs* layer() {
-  if (unsynced_in_memory()) return sqlite3_vfs_find(unsynced_store_vfs());
-  return sqlite3_vfs_find(nullptr);
+std::unique_ptr<JournalSyncer> JournalSyncer::hold(Open open, const std::string& path, bool fold,
+                                                   std::string* error) {
+  std::unique_ptr<JournalSyncer> s(new JournalSyncer);
+  s->open_ = std::move(open);
+  s->path_ = path;
+  s->name_ = path + "-wal";
+  s->fold_ = fold;
+  std::lock_guard<std::mutex> l(s->m_);
+  *error = s->take();
+  if (!error->empty()) return nullptr;
+  return s;
 }
 
-}  // namespace
-
-JournalSyncer::JournalSyncer(std::string path) : journal_(std::move(path)) {
-  journal_ += "-wal";
-  journal_.push_back('\0');  // SQLite's names end in two NULs (one more for its parameters)
+std::string JournalSyncer::take() {
+  std::string error;
+  db_ = open_(&error);
+  if (!db_) return error;
+  if (!fold_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  auto failed = [&](std::string why) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    journal_ = nullptr;
+    return why;
+  };
+  // A read opens the connection's journal and takes the store's read lock,
+  // which the connection then keeps until its close.
+  if (sqlite3_exec(db_, "SELECT count(*) FROM ips_meta", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return failed("cannot read the store " + path_ + ": " + sqlite3_errmsg(db_));
+  sqlite3_file* journal = nullptr;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) != SQLITE_OK || !journal ||
+      !journal->pMethods)
+    return failed("the store " + path_ + " has no journal open after a read");
+  // Nobody removes the journal while the lock is held (only the last
+  // connection's close does), so the name leads now to the file opened.
+  struct stat st;
+  if (::stat(name_.c_str(), &st) != 0) return failed("the store's journal " + name_ + " is not there after a read");
+  journal_ = journal;
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
+  return {};
 }
 
-JournalSyncer::~JournalSyncer() { close(); }
+JournalSyncer::~JournalSyncer() { let_go(fold_); }
 
-void JournalSyncer::close() {
-  if (!file_) return;
-  if (file_->pMethods) file_->pMethods->xClose(file_);
-  std::free(file_);
-  file_ = nullptr;
-}
-
-void JournalSyncer::start_writeback() {
-  const int fd = ::open(journal_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-  ::close(fd);
+void JournalSyncer::let_go(bool fold) {
+  std::lock_guard<std::mutex> l(m_);
+  if (!db_) return;
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, fold ? 0 : 1, nullptr);
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+  journal_ = nullptr;
 }
 
 int JournalSyncer::sync() {
-  sqlite3_vfs* below = layer();
-  if (!below) return EIO;
-  const char* name = journal_.c_str();
-  bool opened = false;
-  for (int attempt = 0;; ++attempt) {
-    struct stat st;
-    if (::stat(name, &st) != 0) {
-      close();
-      return errno == ENOENT ? 0 : errno;
-    }
-    if (file_ && st.st_dev == device_ && st.st_ino == inode_) break;
-    close();
-    file_ = static_cast<sqlite3_file*>(std::calloc(1, static_cast<size_t>(below->szOsFile)));
-    if (!file_) return ENOMEM;
-    int out = 0;
-    if (below->xOpen(below, name, file_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_WAL, &out) != SQLITE_OK) {
-      const int err = errno;
-      close();
-      if (err == ENOENT) return 0;  // removed between the look and the open: nothing to flush
-      return err ? err : EIO;
-    }
-    struct stat now;
-    if (::stat(name, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
-      device_ = st.st_dev;
-      inode_ = st.st_ino;
-      opened = true;
-      break;
-    }
-    if (attempt >= 8) {
-      close();
-      return EAGAIN;
-    }
-  }
-  if (file_->pMethods->xSync(file_, SQLITE_SYNC_NORMAL) != SQLITE_OK) {
-    const int err = errno;
-    return err ? err : EIO;
-  }
-  if (opened) {
-    const int err = sync_parent_folder(std::string(name));
-    if (err != 0) {
-      close();
-      return err;
-    }
-  }
+  std::lock_guard<std::mutex> l(m_);
+  if (!journal_ && !take().empty()) return EIO;
+  errno = 0;
+  if (journal_->pMethods->xSync(journal_, SQLITE_SYNC_NORMAL) != SQLITE_OK) return errno ? errno : EIO;
+  struct stat st;
+  if (::stat(name_.c_str(), &st) != 0) return errno == ENOENT ? ENOENT : errno;
+  if (st.st_dev != device_ || st.st_ino != inode_) return ESTALE;
   return 0;
 }
 

@@ -111,6 +111,8 @@ Status open_error(int err) {
 // ---------------------------------------------------------------- config
 
 void configure(const RuntimeConfig& c) {
+  // The root left has every commit counted on disk before it may go.
+  if (c.root != runtime_config().root) store::Store::flush_root();
   runtime_config() = c;
   set_name_root(c.root);
 }

@@ -7,12 +7,30 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace ips::files {
 namespace {
 
 std::string lock_path(const std::string& root) { return root + "/" + RootLock::kFileName; }
+
+// A root as held_here compares it: without its trailing separators.
+std::string plain_root(std::string root) {
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root;
+}
+
+// The roots this process's locks hold.
+struct Held {
+  std::mutex m;
+  std::multiset<std::string> roots;
+};
+Held& held() {
+  static Held* h = new Held;  // as long as the process: a lock may outlive main's statics
+  return *h;
+}
 
 // "1234 ips-host\n" -> "ips-host, pid 1234".  The owner writes it a moment
 // after it took the lock: wait a little for it.
@@ -38,7 +56,18 @@ std::string owner_of(int fd) {
 }  // namespace
 
 RootLock::~RootLock() {
-  if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+  if (fd_ < 0) return;
+  {
+    std::lock_guard<std::mutex> l(held().m);
+    auto it = held().roots.find(root_);
+    if (it != held().roots.end()) held().roots.erase(it);
+  }
+  ::close(fd_);  // closing lets go of the lock
+}
+
+bool RootLock::held_here(const std::string& root) {
+  std::lock_guard<std::mutex> l(held().m);
+  return held().roots.count(plain_root(root)) > 0;
 }
 
 bool RootLock::take(const std::string& root, const std::string& program, std::string* holder, std::string* error) {
@@ -66,8 +95,15 @@ bool RootLock::take(const std::string& root, const std::string& program, std::st
     ::close(fd);
     return false;
   }
-  if (fd_ >= 0) ::close(fd_);
+  std::lock_guard<std::mutex> l(held().m);
+  if (fd_ >= 0) {
+    auto it = held().roots.find(root_);
+    if (it != held().roots.end()) held().roots.erase(it);
+    ::close(fd_);
+  }
   fd_ = fd;
+  root_ = plain_root(root);
+  held().roots.insert(root_);
   return true;
 }
 

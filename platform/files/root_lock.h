@@ -25,10 +25,17 @@ class RootLock {
   // Who holds the root now: "ips-host, pid 1234", or "" when nobody does.
   static std::string holder(const std::string& root);
 
+  // Whether a RootLock of this process holds `root` now.  A program that
+  // does not (ips-data beside a host) leaves the root's store and its
+  // journal to the owner: its connections never fold the journal in or
+  // remove it at their close.
+  static bool held_here(const std::string& root);
+
   static constexpr const char* kFileName = ".ips-lock";
 
  private:
   int fd_ = -1;
+  std::string root_;  // the root held, as held_here compares it
 };
 
 }  // namespace ips::files

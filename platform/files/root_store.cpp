@@ -24,6 +24,7 @@
 #include "platform/files/journal_flush.h"
 #include "platform/files/journal_syncer.h"
 #include "platform/files/local_fs.h"
+#include "platform/files/root_lock.h"
 #include "platform/files/unsynced_store.h"
 #include "platform/files/wal_writes.h"
 
@@ -189,6 +190,7 @@ constexpr int64_t kRestartBytes = int64_t{64} << 20;  // the journal begins agai
 constexpr int kForceFrames = (128 << 20) / kPageSize;  // 128 MiB of pages
 constexpr int kRestartWaitMs = 2000;
 
+// The file's size, by its name (a look that opens no descriptor of it).
 int64_t file_size(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
@@ -357,14 +359,14 @@ void Store::checkpoint_pass() {
   // The fold whole holds this process's writers off while it runs: what it
   // has to copy and to sync then is only what came after the passes here,
   // made without holding anyone off (the commits made while the first one
-  // copied, once more, and the store's file synced through a descriptor of
-  // the thread's own, which syncs what any connection wrote to it).
+  // copied, once more, and the store's file synced through SQLite's own
+  // handle of it on the thread's connection, which syncs what any
+  // connection wrote to it).  No descriptor of the store's file is opened
+  // here: closing one would let go of the process's locks on it.
   passive();
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fdatasync(fd);
-    ::close(fd);
-  }
+  sqlite3_file* main = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &main) == SQLITE_OK && main && main->pMethods)
+    main->pMethods->xSync(main, SQLITE_SYNC_NORMAL);
   std::lock_guard<std::mutex> held(writer_);
   read_epoch_.fetch_add(1, std::memory_order_acq_rel);
   whole_checkpoint(db, SQLITE_CHECKPOINT_RESTART);
@@ -502,33 +504,48 @@ std::shared_ptr<Store> root_store_now() {
   return r.store;
 }
 
-Status Store::open_connection(sqlite3** out, std::string* error, bool create) {
+namespace {
+
+// A connection of the store at `path` set up as every connection of a store
+// is (open_connection adds what the store itself needs).
+Status open_db(const std::string& path, bool work, bool owner, bool create, sqlite3** out, std::string* error) {
   configure_sqlite();
   // The store's connections write its journal through the gathering layer
   // (wal_writes.h), over the test store of unsynced writes when the tests
   // ask for it; a work file's own store, whose journal is in memory, through
   // SQLite's own files.
-  const char* vfs = work_ ? nullptr : gathering_vfs();
+  const char* vfs = work ? nullptr : gathering_vfs();
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path_.c_str(), &db, flags, vfs);
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags, vfs);
   *out = db;
   if (rc != SQLITE_OK) {
     Status st = rc == SQLITE_CANTOPEN ? status::kMissing : status::kPermanent;
-    *error = "cannot open the store " + path_ + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+    *error = "cannot open the store " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
     return st;
   }
   sqlite3_extended_result_codes(db, 1);
-  std::string pragmas = work_ ? "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;"
-                              : "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 0;"
-                                "PRAGMA journal_size_limit = " + std::to_string(kRestartBytes) + ";";
+  // A program that does not own the root (ips-data beside a host) leaves
+  // the journal to the owner: its connections' close never folds it in or
+  // removes it (close_all says when it may after all).
+  if (!work && !owner) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  std::string pragmas = work ? "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;"
+                             : "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 0;"
+                               "PRAGMA journal_size_limit = " + std::to_string(kRestartBytes) + ";";
   pragmas += "PRAGMA mmap_size = 0; PRAGMA temp_store = MEMORY; PRAGMA cache_size = -8192;";
   if (create) pragmas = "PRAGMA page_size = " + std::to_string(kPageSize) + ";" + pragmas;
   sqlite3_busy_handler(db, busy_wait, nullptr);
   if (sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-    return sql_failure(db, "cannot set up the store " + path_, error);
-  if (!work_) sqlite3_wal_hook(db, on_wal, this);
+    return sql_failure(db, "cannot set up the store " + path, error);
   return status::kOk;
+}
+
+}  // namespace
+
+Status Store::open_connection(sqlite3** out, std::string* error, bool create) {
+  Status st = open_db(path_, work_, owner_, create, out, error);
+  if (st.ok() && !work_) sqlite3_wal_hook(*out, on_wal, this);
+  return st;
 }
 
 namespace {
@@ -586,6 +603,7 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
       *st = status::kOk;
       return r.store;
     }
+    r.store->replaced_.store(true, std::memory_order_release);
     r.store.reset();
     r.generation.fetch_add(1, std::memory_order_acq_rel);
   }
@@ -598,6 +616,7 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
   s->root_ = root;
   while (s->root_.size() > 1 && s->root_.back() == '/') s->root_.pop_back();
   s->path_ = s->root_ + "/" + kStoreFile;
+  s->owner_ = RootLock::held_here(s->root_);
   struct stat sb;
   const bool fresh = ::stat(s->path_.c_str(), &sb) != 0;
   if (fresh) {
@@ -626,12 +645,23 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
   auto c = std::make_unique<Connection>();
   c->db = db;
   s->idle_.push_back(std::move(c));
-  if (durability() == Durability::kFlushed) {
-    auto syncer = std::make_shared<JournalSyncer>(s->path_);
-    s->syncer_ = syncer;
-    s->flush_ = std::make_shared<JournalFlush>(s->path_, [syncer] { return syncer->sync(); },
-                                               [syncer] { syncer->start_writeback(); });
+  // The program's hold on its store, from here to close_all, and the
+  // journal's syncs of the flushes (journal_syncer.h).
+  std::shared_ptr<JournalSyncer> syncer = JournalSyncer::hold(
+      [path = s->path_, owner = s->owner_](std::string* why) -> sqlite3* {
+        sqlite3* held = nullptr;
+        if (open_db(path, false, owner, false, &held, why).ok()) return held;
+        sqlite3_close(held);
+        return nullptr;
+      },
+      s->path_, s->owner_, error);
+  if (!syncer) {
+    *st = status::kPermanent;
+    return nullptr;
   }
+  s->syncer_ = syncer;
+  if (durability() == Durability::kFlushed)
+    s->flush_ = std::make_shared<JournalFlush>(s->path_, [syncer] { return syncer->sync(); });
   r.root = root;
   r.store = s;
   r.outside = outside_changes();
@@ -692,7 +722,26 @@ std::shared_ptr<Store> Store::work_file(const std::string& path, bool fresh, Sta
   return s;
 }
 
-Store::~Store() = default;
+Store::~Store() {
+  if (!replaced_.load(std::memory_order_acquire)) return;
+  auto leave = [](const std::unique_ptr<Connection>& c) {
+    if (c && c->db) sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  };
+  for (const auto& c : idle_) leave(c);
+  leave(writer_conn_);
+  leave(checkpoint_conn_);
+  if (syncer_) syncer_->let_go(false);
+}
+
+void Store::flush_root() {
+  std::shared_ptr<Store> s;
+  {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> l(r.m);
+    s = r.store;
+  }
+  if (s && s->flush_ && s->root_ == config().root) s->flush_->wait(s->flush_->last_commit());
+}
 
 std::vector<Store::KeptJournal> Store::close_all() {
   std::vector<KeptJournal> left;
@@ -706,6 +755,16 @@ std::vector<Store::KeptJournal> Store::close_all() {
     r.generation.fetch_add(1, std::memory_order_acq_rel);
   }
   if (s) {
+    // Every commit counted is flushed before the hold lets go (a flush
+    // that fails stops the process, as at any other time).
+    if (s->flush_) s->flush_->wait(s->flush_->last_commit());
+    // The journal is folded in and removed at the close only by the owner
+    // of the root, or by a program that finds nobody owning it: a program
+    // beside a host leaves it to the host.  (A host that starts meanwhile
+    // is kept safe by SQLite's own locks: the last connection's close
+    // folds and removes the journal only while no connection has the
+    // store open, and the host's first read waits for that close.)
+    const bool fold = s->owner_ || (!s->work_ && RootLock::holder(s->root_).empty());
     std::vector<std::unique_ptr<Connection>> closing;
     // The journal folded in whole first, the readers of other programs
     // waited for a moment: what this fold cannot do for them (one still
@@ -714,7 +773,7 @@ std::vector<Store::KeptJournal> Store::close_all() {
     std::string why;
     {
       std::lock_guard<std::mutex> w(s->writer_);
-      if (s->writer_conn_ && !s->work_) {
+      if (s->writer_conn_ && !s->work_ && fold) {
         sqlite3_busy_timeout(s->writer_conn_->db, kRestartWaitMs);
         int log = 0, done = 0;
         folded = sqlite3_wal_checkpoint_v2(s->writer_conn_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &log, &done);
@@ -726,8 +785,12 @@ std::vector<Store::KeptJournal> Store::close_all() {
       for (auto& c : s->idle_) closing.push_back(std::move(c));
       s->idle_.clear();
     }
-    closing.clear();  // the last connection folds the journal in and removes it
-    if (s->syncer_) s->syncer_->let_go();  // no descriptor of it stays open
+    for (auto& c : closing)
+      if (c && c->db && !s->work_) sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, fold ? 0 : 1, nullptr);
+    closing.clear();
+    // The hold's connection last: as the last connection of the store it
+    // folds the journal in and removes it, when it may.
+    if (s->syncer_) s->syncer_->let_go(fold);
     struct stat sb;
     if (::stat((s->path_ + "-wal").c_str(), &sb) == 0) {
       if (!why.empty()) left.push_back({s->path_, "folding its journal in failed: " + why, true});

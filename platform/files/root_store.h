@@ -155,7 +155,9 @@ class Store {
   // removed) or, with `fresh` false, opened as it stands.
   static std::shared_ptr<Store> work_file(const std::string& path, bool fresh, Status* st, std::string* error);
   // Every store of this process closed (connections, the checkpoint thread):
-  // the root's last connection folds the journal into the store.  The root
+  // the root's last connection (the hold's, journal_syncer.h) folds the
+  // journal into the store, when this process owns the root or nobody
+  // does: a program beside a host leaves the journal to it.  The root
   // store opens again at its next use.  The paths whose journal is left,
   // with why, and whether folding it in failed (a journal that another
   // program's connection keeps is no failure: the store is whole with it).
@@ -164,6 +166,10 @@ class Store {
     bool failed = false;
   };
   static std::vector<KeptJournal> close_all();
+  // Every commit of the root store counted so far flushed to disk, before
+  // the runtime is configured on another root (or none) and the store's
+  // folder may go.  A flush that fails stops the process, as at any time.
+  static void flush_root();
 
   ~Store();
   const std::string& path() const { return path_; }
@@ -250,6 +256,12 @@ class Store {
 
   std::string root_, path_;
   bool work_ = false;
+  // This process owns the root (RootLock::held_here at the opening).
+  bool owner_ = false;
+  // Its file was replaced under it (a root copied over the served one):
+  // its connections close without folding the journal in, whose name
+  // leads now to the journal of the store that took its place.
+  std::atomic<bool> replaced_{false};
   FileIdentity identity_;
   std::mutex m_;
   std::mutex writer_;

@@ -43,7 +43,6 @@ std::atomic<uint64_t> g_asked{0};
 std::atomic<uint64_t> g_written{0};
 std::atomic<uint64_t> g_at_barrier{0};
 std::atomic<uint64_t> g_synced{0};
-std::atomic<uint64_t> g_spared{0};
 
 sqlite3_vfs* g_real = nullptr;  // SQLite's Unix layer, set once at registration
 
@@ -66,10 +65,6 @@ struct JournalFile {
   size_t used;
   uint64_t pieces;  // writes gathered in the buffer
   sqlite3_int64 commit_page;  // where the page of a gathered commit frame goes (0: none)
-  // The journal file was empty when opened and has had nothing but its
-  // header written since (see j_sync).
-  bool fresh;
-  bool header_written;
 };
 
 constexpr size_t align8(size_t n) { return (n + 7) & ~static_cast<size_t>(7); }
@@ -129,12 +124,6 @@ int j_read(sqlite3_file* f, void* out, int amount, sqlite3_int64 offset) {
 int j_write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
   JournalFile* j = journal_of(f);
   const size_t n = static_cast<size_t>(amount);
-  if (j->fresh) {
-    if (offset == 0 && n == static_cast<size_t>(kJournalHeader) && !j->header_written)
-      j->header_written = true;
-    else
-      j->fresh = false;
-  }
   bool follows = j->used > 0 && offset == j->start + static_cast<sqlite3_int64>(j->used);
   if (j->commit_page != 0 && offset == j->commit_page) {
     j->commit_page = 0;
@@ -174,23 +163,11 @@ int j_truncate(sqlite3_file* f, sqlite3_int64 size) {
   return j->real->pMethods->xTruncate(j->real, size);
 }
 
-// SQLite syncs a journal's header before the first frame that follows it,
-// so that after a power loss frames of the journal's earlier use, still in
-// the file past the new header, are never taken for new ones.  A journal
-// file that was empty when it was opened has no earlier frames: that first
-// sync orders nothing and is spared (the journal still reaches the disk,
-// with its folder's entry, at the first checkpoint's sync, before any of
-// its pages is copied into the file).  Every other sync is made.
+// Every sync SQLite asks for is made, after what is gathered.
 int j_sync(sqlite3_file* f, int flags) {
   JournalFile* j = journal_of(f);
   int rc = flush(j);
   if (rc != SQLITE_OK) return rc;
-  const bool spare = j->fresh && j->header_written;
-  j->fresh = false;
-  if (spare) {
-    g_spared.fetch_add(1, std::memory_order_relaxed);
-    return SQLITE_OK;
-  }
   g_synced.fetch_add(1, std::memory_order_relaxed);
   return j->real->pMethods->xSync(j->real, flags);
 }
@@ -356,8 +333,6 @@ int v_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int*
   j->real = real;
   j->db = nullptr;
   f->pMethods = &kJournalMethods;
-  sqlite3_int64 size = -1;
-  j->fresh = real->pMethods->xFileSize(real, &size) == SQLITE_OK && size == 0;
   // Gathering needs the main file to empty it before each publication:
   // without a main file of this layer, the writes go straight through.
   sqlite3_file* main = name ? sqlite3_database_file_object(name) : nullptr;
@@ -400,8 +375,7 @@ sqlite3_vfs* layer_below_gathering() {
 
 GatherCounts gather_counts() {
   return {g_asked.load(std::memory_order_relaxed), g_written.load(std::memory_order_relaxed),
-          g_at_barrier.load(std::memory_order_relaxed), g_synced.load(std::memory_order_relaxed),
-          g_spared.load(std::memory_order_relaxed)};
+          g_at_barrier.load(std::memory_order_relaxed), g_synced.load(std::memory_order_relaxed)};
 }
 
 }  // namespace ips::files

@@ -44,14 +44,12 @@ sqlite3_vfs* layer_below_gathering();
 // asked for that were gathered, the system calls that wrote them, and how
 // many of those waited until the barrier before a commit's publication
 // (none should: a commit's writes go out with its last frame); the journal
-// syncs made, and those spared (the first header sync of a journal that was
-// empty when opened, see j_sync).
+// syncs made (every one SQLite asks for).
 struct GatherCounts {
   uint64_t asked = 0;
   uint64_t written = 0;
   uint64_t at_barrier = 0;
   uint64_t synced = 0;
-  uint64_t spared = 0;
 };
 GatherCounts gather_counts();
 

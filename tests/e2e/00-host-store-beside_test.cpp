@@ -17,9 +17,19 @@
 //   is killed and starts again on the root, every receipt answered done is
 //   there, and the times to listen after the kill and after a clean stop
 //   are printed side by side.
+// - Thirty-two clerks post cash receipts until the store's journal has
+//   passed 64 MB and been folded in whole; then dumps, loads and backups
+//   run beside them, and the host is killed: every receipt and load
+//   answered done is there once after its start, the store passes the
+//   integrity check, and from the host's start to the kill the host holds
+//   SQLite's read lock on the store (looked at from another process all
+//   along: the passive folds, the fold whole, the tools beside).
+// - The host holds that lock from its start to its stop, a request still in
+//   its module while it stops.
 // The tests hold their order by what happened (rounds counted, requests
 // answered), never by how long anything took.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -32,6 +42,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <set>
 #include <string>
 #include <thread>
@@ -514,6 +525,219 @@ TEST_F(StoreBesideTheHost, TenThousandReceiptsKeepTheJournalBoundedAndTheStartAf
   std::printf("the host listened %.0f ms after its start following the kill (journal %.1f MB), %.0f ms after a "
               "clean stop, on the same root\n",
               after_kill, at_kill / 1048576.0, clean);
+}
+
+// Thirty-two clerks post cash receipts on invoices of their own while
+// another process looks at the store's read lock and its journal's size:
+// the journal grows past a passive fold (16 MB), past 64 MB, and is folded
+// in whole and begun again (its file back at 64 MB).  Then, the clerks going
+// on, rounds of a dump of the journal, a load into it and a backup of the
+// root: each answers done and sees every receipt answered before it began.
+// Then the host is killed and starts again: every receipt and load answered
+// done is there once, whole, and the store passes SQLite's integrity check.
+// The lock is the host's at every look from its start to the kill.
+TEST_F(StoreBesideTheHost, PastItsBoundTheJournalStaysTheHostsBesideToolsThirtyTwoClerksAndAKill) {
+  constexpr int kClerks = 32, kHeadersPerClerk = 50, kRounds = 3, kLoadLines = 25;
+  constexpr int kRoom = kHeadersPerClerk * kEntriesUsed;  // receipts a clerk has invoices for
+  constexpr uint64_t kPassive = 16ull << 20, kWhole = 64ull << 20;
+  lay(kClerks * kHeadersPerClerk, 0);
+  const std::string root = host().root();
+  const std::string wal = root + "/" + files::store::kStoreFile + "-wal";
+  const std::string journal_name = store_parts::name_of(kJournal), headers_name = store_parts::name_of(kHeaders);
+  const std::string work = make_temp_folder("store-past-bound");
+  // This process holds no connection of the store while the lock is looked
+  // at: the look tells one holder, which must be the host (started on the
+  // root as laid, whose store the fixture's copy put in place of the one
+  // the host had opened).
+  files::close_all();
+  host().restart();
+  const pid_t served_by = host().pid();
+  ASSERT_EQ(store_lock_holder(root), served_by);
+
+  // The clerks: receipt k of clerk id is numbered id * 10000 + k + 1; each
+  // counts those answered done, in order.
+  std::atomic<bool> stop_clerks{false}, killing{false};
+  std::vector<std::atomic<int>> answered(kClerks);
+  std::vector<std::string> refused(kClerks);
+  std::vector<std::thread> clerks;
+  for (int id = 0; id < kClerks; ++id)
+    clerks.emplace_back([&, id] {
+      HttpConnection c(host().port());
+      for (int k = 0; k < kRoom && !stop_clerks.load(); ++k) {
+        const Response r = post_receipt(c, id * 10000 + k + 1, receipt_invoice(id * kHeadersPerClerk + k / kEntriesUsed + 1));
+        if (!receipt_done(r)) {
+          // A request the kill cut short has no answer: no refusal.
+          if (!(r.status == 0 && killing.load()))
+            refused[id] = "receipt " + std::to_string(id * 10000 + k + 1) + ": " + answer_seen(r);
+          break;
+        }
+        answered[id].store(k + 1);
+      }
+    });
+  auto answered_now = [&] {
+    std::vector<int> n(kClerks);
+    for (int id = 0; id < kClerks; ++id) n[id] = answered[id].load();
+    return n;
+  };
+  // What a reading holds of the receipts answered before it began: "" when
+  // every one is there.
+  auto missing_of = [&](const std::vector<std::string>& journal, const std::vector<int>& before) {
+    std::set<std::string> vouchers;
+    for (const std::string& l : journal) vouchers.insert(voucher_of(l));
+    int missing = 0;
+    for (int id = 0; id < kClerks; ++id)
+      for (int k = 0; k < before[id]; ++k) missing += !vouchers.count("CJ" + digits(id * 10000 + k + 1, 6));
+    return missing ? std::to_string(missing) + " receipts answered before it began missing; " : std::string();
+  };
+
+  // The looks: the lock's holder and the journal's size, until the fold
+  // whole has been seen (or every clerk has run out of invoices).
+  std::vector<std::string> faults;
+  uint64_t largest = 0;
+  bool past_passive = false, past_whole = false, folded_whole = false;
+  int looks = 0;
+  auto look = [&](const std::string& when) {
+    ++looks;
+    const pid_t holder = store_lock_holder(root);
+    if (holder != served_by)
+      faults.push_back(when + ": the store's read lock held by " + std::to_string(holder) + ", not the host");
+  };
+  for (;;) {
+    const uint64_t size = size_of(wal);
+    largest = std::max(largest, size);
+    past_passive = past_passive || size >= kPassive;
+    if (size > kWhole) past_whole = true;
+    else if (past_whole && size > 0) folded_whole = true;
+    look(folded_whole ? "after the fold whole" : past_whole ? "past 64 MB" : past_passive ? "past 16 MB" : "growing");
+    if (folded_whole) break;
+    int running = 0;
+    for (int id = 0; id < kClerks; ++id) running += answered[id].load() < kRoom && refused[id].empty();
+    if (running == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(folded_whole) << "the journal reached " << largest / 1048576.0 << " MB without a fold whole seen";
+
+  // The tool's rounds beside the clerks.
+  std::map<int, int> loads_reported;
+  const std::string quoted_journal = "'" + kJournal + "'";
+  for (int round = 1; round <= kRounds; ++round) {
+    const std::string at = "round " + std::to_string(round) + ": ";
+    std::vector<int> before = answered_now();
+    const ToolRun dump = run_tool(root, "dump " + quoted_journal + " MOVIMIENTO-DIARIO", work, "dump");
+    if (dump.code != 0) {
+      faults.push_back(at + "dump answered " + std::to_string(dump.code) + ": " + dump.err);
+    } else {
+      std::string bad;
+      const std::vector<std::string> lines = dumped_records(dump.out, rec::MOVIMIENTO_DIARIO.length, &bad);
+      const std::string torn = torn_in(lines, nullptr, {}, kLoadLines);
+      if (!bad.empty() || !torn.empty()) faults.push_back(at + "dump: " + bad + torn);
+      const std::string missing = missing_of(lines, before);
+      if (!missing.empty()) faults.push_back(at + "dump: " + missing);
+    }
+    look(at + "after the dump");
+
+    const ToolRun load =
+        run_tool(root, "load " + quoted_journal + " MOVIMIENTO-DIARIO", work, "load", load_input(round, kLoadLines));
+    int reported = -1;
+    std::sscanf(load.err.c_str(), "ips-data: %d records loaded", &reported);
+    if (load.code != 0 || reported != kLoadLines)
+      faults.push_back(at + "load answered " + std::to_string(load.code) + ": " + load.err);
+    else
+      loads_reported[round] = reported;
+    look(at + "after the load");
+
+    before = answered_now();
+    const std::string copy = work + "/copy-" + std::to_string(round);
+    const ToolRun backup = run_tool(root, "backup '" + copy + "'", work, "backup");
+    look(at + "after the backup");
+    if (backup.code != 0) {
+      faults.push_back(at + "backup answered " + std::to_string(backup.code) + ": " + backup.err);
+    } else {
+      const std::string sound = integrity_of(copy);
+      if (sound != "ok") faults.push_back(at + "the backup's store: " + sound);
+      const StoredRows j = stored_rows_named(copy, journal_name), h = stored_rows_named(copy, headers_name);
+      if (!j.found || !h.found || !j.error.empty() || !h.error.empty()) {
+        faults.push_back(at + "the backup's journal or headers unread: " + j.error + " " + h.error);
+      } else {
+        const std::string torn = torn_in(j.records, &h.records, {}, kLoadLines);
+        const std::string missing = missing_of(j.records, before);
+        if (!torn.empty() || !missing.empty()) faults.push_back(at + "backup: " + torn + missing);
+      }
+      std::error_code ec;
+      std::filesystem::remove_all(copy, ec);
+    }
+  }
+  const std::vector<int> at_kill = answered_now();
+  look("at the kill");
+  killing = true;
+  EXPECT_EQ(host().kill(), 128 + 9);
+  stop_clerks = true;
+  for (auto& t : clerks) t.join();
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+  for (int id = 0; id < kClerks; ++id) EXPECT_EQ(refused[id], "") << "clerk " << id;
+
+  host().restart();
+  ASSERT_TRUE(host().running());
+  EXPECT_EQ(store_lock_holder(root), host().pid()) << "after the start";
+  std::vector<int> answered_done = answered_now();  // those answered as the kill came in count too
+  const StoredRows j = stored_rows_named(root, journal_name), h = stored_rows_named(root, headers_name);
+  ASSERT_TRUE(j.found && h.found && j.error.empty() && h.error.empty()) << j.error << h.error;
+  EXPECT_EQ(torn_in(j.records, &h.records, {}, kLoadLines), "");
+  EXPECT_EQ(missing_of(j.records, answered_done), "") << "after the kill";
+  const std::map<std::string, int> entries = entries_of(h.records);
+  int receipts = 0, not_once = 0;
+  for (int id = 0; id < kClerks; ++id)
+    for (int k = 0; k < answered_done[id]; ++k, ++receipts) {
+      const auto e = entries.find("CJ" + digits(id * 10000 + k + 1, 6) + "002");
+      not_once += e == entries.end() || e->second != 1;
+    }
+  EXPECT_EQ(not_once, 0) << "receipts answered done whose header entry is not there once";
+  for (const auto& [round, count] : loads_reported) {
+    int there = 0;
+    for (const std::string& l : j.records) there += l.compare(34, 8, "LD" + digits(round, 6)) == 0;
+    EXPECT_EQ(there, count) << "load of round " << round;
+  }
+  EXPECT_EQ(integrity_of(root), "ok");
+  std::printf("%d receipts answered done (%d at the kill's moment), the journal at most %.1f MB, %d looks at the "
+              "store's lock\n",
+              receipts, static_cast<int>(std::accumulate(at_kill.begin(), at_kill.end(), 0)), largest / 1048576.0,
+              looks);
+  files::close_all();
+  EXPECT_EQ(host().stop(), 0) << own_words(host().log());
+  host().restart();
+  std::error_code ec;
+  std::filesystem::remove_all(work, ec);
+}
+
+// The host holds SQLite's read lock on its store from its start to its
+// stop: just started, before any request; and while it stops, a request
+// still in its module (holding a file's turn until the test lets it go).
+TEST_F(StoreBesideTheHost, TheHostHoldsTheStoresReadLockFromItsStartToItsStop) {
+  const std::string root = host().root();
+  files::close_all();
+  host().restart();
+  EXPECT_EQ(store_lock_holder(root), host().pid()) << "just started";
+
+  const std::string release = host().folder() + "/release-held";
+  std::error_code ec;
+  std::filesystem::remove(release, ec);
+  Response held;
+  std::thread request([&] {
+    held = host().post("form-echo", {{"fields", "h"}, {"h", "1"}, {"hold", "C:\\ZELTRIO\\PLANOS\\HELD.TXT"},
+                                     {"sleep-ms", "600000"}, {"until", release}});
+  });
+  ASSERT_TRUE(host().wait_for_log("form-echo: holding", 1)) << host().log();
+  const pid_t serving = host().pid();
+  ASSERT_EQ(::kill(serving, SIGTERM), 0);
+  ASSERT_TRUE(host().wait_for_log("SIGTERM, stopping", 1)) << host().log();
+  EXPECT_EQ(store_lock_holder(root), serving) << "while the host stops";
+  { std::ofstream made(release); }
+  request.join();
+  EXPECT_EQ(held.status, 200) << held.error;
+  EXPECT_EQ(host().stop(), 0) << own_words(host().log());
+  EXPECT_EQ(store_lock_holder(root), 0) << "after the stop";
+  EXPECT_FALSE(std::filesystem::exists(root + "/" + files::store::kStoreFile + "-wal")) << "a stopped root is plain files";
+  host().restart();
 }
 
 }  // namespace

@@ -6,10 +6,18 @@
 // the saves that waited for the flush; started again on the root, it serves
 // the store SQLite's recovery leaves, and each save that got no answer is
 // either whole there or absent, and sent again it is done once.
+// The store's journal removed or renamed under the host: the flush syncs the
+// file SQLite writes, finds that the journal's name no longer leads to it,
+// and the host stops the same way, answering no save done over a commit
+// that the next start would not find.
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <unistd.h>
 
 #include <string>
 
+#include "platform/files/record_file.h"
+#include "platform/files/root_store.h"
 #include "records/archivo-cups.h"
 #include "tests/e2e/demo_support.h"
 
@@ -63,6 +71,65 @@ TEST_F(SyncFailure, TheHostStopsAnsweringNoneOfTheSavesItCouldNotSync) {
   ASSERT_EQ(again.status, 200) << again.error;
   EXPECT_EQ(error_page(again.body).datosrecibidos, before ? "99|00" : "00|REGISTRO GRABADO") << again.body;
   EXPECT_EQ(stored("960002"), 1);
+}
+
+class JournalGoneUnderTheHost : public DemoTest {};
+
+// What is done to the journal's name under the host, and whether it is put
+// back before the next start.
+struct Gone {
+  const char* what;
+  bool renamed;
+  const char* first;   // the code saved before, and the one saved after
+  const char* second;
+};
+
+TEST_F(JournalGoneUnderTheHost, NoSaveIsAnsweredDoneOverAJournalThatIsNotUnderItsName) {
+  for (const Gone& g : {Gone{"removed", false, "960011", "960012"}, Gone{"renamed", true, "960021", "960022"}}) {
+    SCOPED_TRACE(g.what);
+    const std::string wal = host().root() + "/" + files::store::kStoreFile + "-wal";
+    Response first = call("procedure-save", save(g.first));
+    ASSERT_EQ(first.status, 200) << first.error;
+    ASSERT_EQ(error_page(first.body).datosrecibidos, "00|REGISTRO GRABADO") << first.body;
+    files::close_all();  // this process's connections of the store, before its journal is touched
+    const std::string aside = wal + ".aside";
+    ASSERT_EQ(g.renamed ? ::rename(wal.c_str(), aside.c_str()) : ::unlink(wal.c_str()), 0) << wal;
+    // A save is refused (a connection opened anew finds no journal that
+    // agrees with the store's index of it) or its flush fails and the host
+    // stops without answering it; none is answered done.
+    bool unanswered = false;
+    for (int i = 0; i < 3 && !unanswered; ++i) {
+      Response second = call("procedure-save", save(g.second));
+      if (second.status == 0) {
+        unanswered = true;
+        break;
+      }
+      EXPECT_NE(error_page(second.body).datosrecibidos, "00|REGISTRO GRABADO")
+          << "a save was answered done over a journal " << g.what << ": " << second.body;
+    }
+    const int exit = host().stop();
+    if (unanswered) {
+      EXPECT_EQ(exit, 6) << host().log();
+      EXPECT_NE(host().log().find("could not be synced to disk"), std::string::npos) << host().log();
+    }
+    if (g.renamed) {
+      // Put back, the journal holds the first save; the second is whole or
+      // absent, and sent again it is done once.
+      ASSERT_EQ(::rename(aside.c_str(), wal.c_str()), 0);
+      host().restart();
+      use_root(host().root());
+      EXPECT_EQ(stored(g.first), 1);
+      const int before = stored(g.second);
+      EXPECT_LE(before, 1);
+      Response again = call("procedure-save", save(g.second));
+      ASSERT_EQ(again.status, 200) << again.error;
+      EXPECT_EQ(error_page(again.body).datosrecibidos, before ? "99|00" : "00|REGISTRO GRABADO") << again.body;
+      EXPECT_EQ(stored(g.second), 1);
+    } else {
+      host().restart();
+    }
+    files::close_all();
+  }
 }
 
 }  // namespace

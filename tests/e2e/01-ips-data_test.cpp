@@ -1,6 +1,8 @@
 // The ips-data tool: create, load and dump record files.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/files/root_lock.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/store_support.h"
 #include "tests/e2e/file_text_support.h"
@@ -115,6 +118,55 @@ TEST_F(IpsData, LoadLeavesNoJournal) {
   EXPECT_FALSE(std::filesystem::exists(file + "-wal"));
   EXPECT_FALSE(std::filesystem::exists(file + "-shm"));
   EXPECT_TRUE(ips::test::in_store(dir_ + "/data-root", "SRV/DATOS/PROG/DATOS/KQ-ARCHCIUD.DAT"));
+}
+
+// Beside the owner of the root (here this process holds the root's lock,
+// as a host does, and a journal of commits not yet folded in lies beside the
+// store), the tool's dump, load and backup leave the journal as they found
+// it, the same file under its name, never folded in nor removed at their
+// close; alone on the root, its close folds the journal in and removes it.
+TEST_F(IpsData, BesideTheRootsOwnerTheToolNeverFoldsOrRemovesTheJournal) {
+  ASSERT_EQ(run(std::string("load ") + kCities + " ARCHIVO-CIUDAD", "11001   BOGOTA\n").code, 0);
+  const std::string root = dir_ + "/data-root", store = root + "/.ips-store", wal = store + "-wal";
+  // A commit left in the journal: a connection that keeps it at its close.
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; INSERT INTO ips_meta VALUES ('left', 'in the journal')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  struct stat before;
+  ASSERT_EQ(::stat(wal.c_str(), &before), 0);
+  ASSERT_GT(before.st_size, 0);
+  {
+    ips::files::RootLock owner;
+    std::string holder, error;
+    ASSERT_TRUE(owner.take(root, "the test", &holder, &error)) << error;
+    const std::string loaded = "05001   MEDELLIN\n";
+    for (const std::string& args : {std::string("dump ") + kCities + " ARCHIVO-CIUDAD",
+                                    std::string("load ") + kCities + " ARCHIVO-CIUDAD",
+                                    std::string("backup '") + dir_ + "/copy'"}) {
+      SCOPED_TRACE(args);
+      const ToolRun r = run(args, args.rfind("load", 0) == 0 ? loaded : "");
+      EXPECT_EQ(r.code, 0) << r.err;
+      struct stat after;
+      ASSERT_EQ(::stat(wal.c_str(), &after), 0) << "the journal is gone";
+      EXPECT_EQ(after.st_ino, before.st_ino) << "another file under the journal's name";
+      EXPECT_GE(after.st_size, before.st_size);
+    }
+  }
+  // Alone on the root: the tool's close leaves plain files.
+  const ToolRun dump = run(std::string("dump ") + kCities + " ARCHIVO-CIUDAD");
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  EXPECT_EQ(dump.out.size(), 2u * 1049u);
+  EXPECT_FALSE(std::filesystem::exists(wal));
+  EXPECT_FALSE(std::filesystem::exists(store + "-shm"));
+  ips::test::store_parts::Db db(root, false);
+  EXPECT_EQ(db.column("SELECT value FROM ips_meta WHERE name = 'left'"), std::vector<std::string>{"in the journal"});
 }
 
 // A backup named as a user types it in the folder where backups go, with or

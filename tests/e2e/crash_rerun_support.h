@@ -79,6 +79,11 @@ inline std::unique_ptr<Host> seeded_host(const CrashTool& tool, uint64_t crash_a
     copy_demo(host->root());
     use_root(host->root());
     tool.seed();
+    // The host serves the root as laid from its start: the store it had
+    // opened is not the one the copy put in its place, and the journal of
+    // the one laid is folded in at the host's stop, by the host.
+    files::close_all();
+    host->restart();
     return host;
   }
   // On the store of unsynced writes the root is laid beside no host: the

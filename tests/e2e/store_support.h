@@ -15,7 +15,10 @@
 // by `files::remove_file` (demo_support.h's remove_file).
 #pragma once
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -404,6 +407,45 @@ inline void allow_writes(const std::vector<std::string>& triggers) {
   if (triggers.empty()) return;
   store_parts::Db db(store_parts::root_in_use(), true);
   for (const std::string& t : triggers) EXPECT_EQ(db.exec("DROP TRIGGER IF EXISTS " + t), "");
+}
+
+// The process that holds SQLite's read lock (its SHARED lock) on the store
+// of `root`: its pid, 0 when nobody holds it, -1 when it could not be told.
+// Looked at from a child process of its own, so that the descriptor it
+// opens and closes to ask is no descriptor of this process's (whose close
+// would let go of this process's own locks on the store).
+inline pid_t store_lock_holder(const std::string& root) {
+  // SQLite's Unix locks: the SHARED lock is a read lock on the 510 bytes
+  // past the pending byte (at 1 GiB) and the reserved byte.
+  constexpr off_t kPendingByte = 0x40000000, kSharedFirst = kPendingByte + 2, kSharedSize = 510;
+  const std::string path = root + "/" + files::store::kStoreFile;
+  int out[2];
+  if (::pipe(out) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    ::close(out[0]);
+    pid_t holder = -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      struct flock fl = {};
+      fl.l_type = F_WRLCK;
+      fl.l_whence = SEEK_SET;
+      fl.l_start = kSharedFirst;
+      fl.l_len = kSharedSize;
+      if (::fcntl(fd, F_GETLK, &fl) == 0) holder = fl.l_type == F_UNLCK ? 0 : fl.l_pid;
+    }
+    const ssize_t put = ::write(out[1], &holder, sizeof holder);
+    ::_exit(put == sizeof holder ? 0 : 1);
+  }
+  ::close(out[1]);
+  pid_t holder = -1;
+  if (::read(out[0], &holder, sizeof holder) != sizeof holder) holder = -1;
+  ::close(out[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return holder;
 }
 
 }  // namespace ips::test
