@@ -58,6 +58,8 @@ bool copy_indexed(const fs::path& from, const fs::path& to, std::string* why) {
   while ((rc = sqlite3_backup_step(b, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
   sqlite3_backup_finish(b);
   if (rc != SQLITE_DONE) return done(false, std::string("copying: ") + sqlite3_errstr(rc));
+  // The copy names its files below the root, from a store laid before too.
+  if (!store::name_files_below_root(dst, why)) return done(false, *why);
   return done(true, "");
 }
 

@@ -178,7 +178,8 @@ bool copy_file(sqlite3* out, const std::string& root, const std::string& path, i
     const std::string text = store::encode_keys(keys);
     sqlite3_bind_int64(s.s, 1, id);
     sqlite3_bind_text(s.s, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(s.s, 3, path.c_str(), -1, SQLITE_TRANSIENT);
+    const std::string below = store::stored_path(name, path);  // the store names no folder of the machine
+    sqlite3_bind_text(s.s, 3, below.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_int64(s.s, 4, record_length);
     sqlite3_bind_text(s.s, 5, text.c_str(), -1, SQLITE_TRANSIENT);
     if (s.step_reset() != SQLITE_DONE) {

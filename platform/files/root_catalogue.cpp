@@ -26,7 +26,43 @@ std::string removal(int64_t id) {
          std::to_string(id << kIdShift) + " AND " + std::to_string(((id + 1) << kIdShift) - 1) +
          "; DELETE FROM ips_progress WHERE file = " + f + "; DELETE FROM ips_files WHERE id = " + f + ";";
 }
+
+std::string folded(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
 }  // namespace
+
+std::string stored_path(const std::string& name, const std::string& local_path) {
+  if (local_path.size() < name.size()) return name;
+  return local_path.substr(local_path.size() - name.size());
+}
+
+std::string spelled_below_root(const std::string& name, const std::string& stored) {
+  if (stored.size() < name.size()) return name;
+  std::string tail = stored.substr(stored.size() - name.size());
+  return folded(tail) == name ? tail : name;
+}
+
+bool name_files_below_root(sqlite3* db, std::string* error) {
+  bool catalogue = false;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ips_files'", -1, &s,
+                         nullptr) == SQLITE_OK)
+    catalogue = sqlite3_step(s) == SQLITE_ROW;
+  sqlite3_finalize(s);
+  // The tail of the name's length, as stored_path takes it, where it folds
+  // to the name.
+  if (catalogue && sqlite3_exec(db,
+                                "UPDATE ips_files SET path = substr(path, -length(name)) WHERE substr(path, 1, 1) = '/' "
+                                "AND length(path) >= length(name) AND upper(substr(path, -length(name))) = name",
+                                nullptr, nullptr, nullptr) != SQLITE_OK) {
+    *error = std::string("naming its files below the root: ") + sqlite3_errmsg(db);
+    return false;
+  }
+  return true;
+}
 
 Status Store::load_catalogue(std::string* error) {
   Status st;
@@ -52,7 +88,10 @@ Status Store::load_catalogue(std::string* error) {
     auto e = std::make_shared<FileEntry>();
     e->id = id;
     e->name = name;
-    e->path = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+    const unsigned char* stored = sqlite3_column_text(s, 2);
+    // The local path: below this root, wherever the store was laid (a work
+    // file's store is at the file's own path).
+    e->path = work_ ? path_ : root_ + "/" + spelled_below_root(e->name, stored ? reinterpret_cast<const char*>(stored) : "");
     e->record_length = length;
     e->keys_text = keys;
     decode_keys(keys, &e->keys);
@@ -146,13 +185,14 @@ std::shared_ptr<FileEntry> Store::make_file(const std::string& name, const std::
   std::unique_lock<std::mutex> writer(writer_);
   sqlite3_stmt* s = nullptr;
   const std::string keys = encode_keys(spec.keys);
+  const std::string below = stored_path(name, path);
   int rc = sqlite3_exec(c->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK)
     rc = sqlite3_prepare_v2(c->db, "INSERT OR IGNORE INTO ips_files(name, path, record_length, keys) VALUES (?1, ?2, ?3, ?4)",
                             -1, &s, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_bind_text(s, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(s, 2, path.data(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, below.data(), static_cast<int>(below.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(s, 3, spec.record_length);
     sqlite3_bind_text(s, 4, keys.data(), static_cast<int>(keys.size()), SQLITE_TRANSIENT);
     rc = sqlite3_step(s) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
@@ -180,11 +220,18 @@ std::shared_ptr<FileEntry> Store::make_file(const std::string& name, const std::
 }
 
 Status Store::rename_file(const std::string& from, const std::string& to, const std::string& to_path,
-                          std::string* error) {
+                          std::string* error, bool replace) {
   std::shared_ptr<FileEntry> e = find(from);
   if (!e) return status::kMissing;
   if (from == to) return status::kOk;
   std::shared_ptr<FileEntry> old = find(to);
+  // Without `replace`, a file made under `to` since it was looked for makes
+  // the renaming fail on the names' uniqueness.
+  if (old && !replace) {
+    *error = "a file " + old->path + " is there already";
+    return status::kDuplicate;
+  }
+  const std::string below = stored_path(to, to_path);
   Status st;
   std::unique_ptr<Connection> c = checkout(&st, error);
   if (!c) return st;
@@ -199,7 +246,7 @@ Status Store::rename_file(const std::string& from, const std::string& to, const 
   if (rc == SQLITE_OK) {
     sqlite3_bind_int64(s, 1, e->id);
     sqlite3_bind_text(s, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(s, 3, to_path.data(), static_cast<int>(to_path.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 3, below.data(), static_cast<int>(below.size()), SQLITE_TRANSIENT);
     rc = sqlite3_step(s) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
   }
   sqlite3_finalize(s);
@@ -226,6 +273,46 @@ Status Store::rename_file(const std::string& from, const std::string& to, const 
   NameStamp(e->path).changed();
   NameStamp(to_path).changed();
   if (flush_) note_unflushed(flush_, flush_->note_commit());
+  return status::kOk;
+}
+
+Status Store::list_files(const std::string& prefix, std::vector<ListedFile>* out, std::string* error) {
+  out->clear();
+  Status st;
+  std::unique_ptr<Connection> c = checkout(&st, error);
+  if (!c) return st;
+  sqlite3_stmt* s = nullptr;
+  auto failed = [&](const std::string& what) {
+    Status f = sql_failure(c->db, what + path_, error);
+    sqlite3_finalize(s);
+    checkin(std::move(c));  // the read rolled back
+    out->clear();
+    return f;
+  };
+  if (sqlite3_exec(c->db, "BEGIN DEFERRED", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return failed("cannot read the files of ");
+  // A file's records are one range of ids.
+  const std::string shift = std::to_string(kIdShift);
+  const std::string sql = "SELECT f.name, f.path, f.record_length, (SELECT count(*) FROM ips_records r WHERE r.id "
+                          "BETWEEN f.id << " + shift + " AND ((f.id + 1) << " + shift + ") - 1) FROM ips_files f "
+                          "WHERE substr(f.name, 1, length(?1)) = ?1 ORDER BY f.name";
+  if (sqlite3_prepare_v2(c->db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return failed("cannot read the files of ");
+  sqlite3_bind_text(s, 1, prefix.data(), static_cast<int>(prefix.size()), SQLITE_TRANSIENT);
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    ListedFile f;
+    f.name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    const unsigned char* stored = sqlite3_column_text(s, 1);
+    f.spelled = spelled_below_root(f.name, stored ? reinterpret_cast<const char*>(stored) : "");
+    f.record_length = static_cast<uint32_t>(sqlite3_column_int64(s, 2));
+    f.records = sqlite3_column_int64(s, 3);
+    out->push_back(std::move(f));
+  }
+  if (rc != SQLITE_DONE) return failed("cannot read the files of ");
+  sqlite3_finalize(s);
+  s = nullptr;
+  sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
+  checkin(std::move(c));
   return status::kOk;
 }
 

@@ -73,7 +73,7 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
                              &s, nullptr) != SQLITE_OK)
         return sql_fail("making the file");
       bind_text(s, 1, name_);
-      bind_text(s, 2, path_);
+      bind_text(s, 2, stored_path(name_, path_));  // below the root: the store names no folder of the machine
       sqlite3_bind_int64(s, 3, layout_.record_length);
       bind_text(s, 4, keys_text);
       int rc = sqlite3_step(s);
@@ -111,6 +111,21 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
       fresh->keys_text = keys_text;
       fresh->keys = layout_.keys;
     }
+  }
+  // A file removed since this request opened it (by another request, or by
+  // another program beside the host: ips-data remove) takes none of its
+  // changes: they would lie in the store under no file, answered as saved.
+  if (!made_ && !relayout_ && entry_) {
+    sqlite3_stmt* s = c.get(Connection::kFileNextSeq);
+    if (!s) return sql_fail("looking the file up");
+    sqlite3_bind_int64(s, 1, id);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc == SQLITE_DONE) {
+      *error = path_ + ": the file was removed meanwhile";
+      return status::kPermanent;
+    }
+    if (rc != SQLITE_ROW) return sql_fail("looking the file up");
   }
   if (reset_ && id != 0) {
     const std::string f = std::to_string(id);

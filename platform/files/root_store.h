@@ -8,8 +8,11 @@
 //
 //   ips_files     one row a file: its id, its name below the root folded to
 //                 capitals (Windows names are matched case-insensitively),
-//                 the path as first spelled, its record length and keys,
-//                 and the next write sequence of its keys with duplicates
+//                 its path below the root as first spelled (stored_path:
+//                 the store names no folder of the machine, so that a root
+//                 moved, copied or backed up elsewhere holds the same rows),
+//                 its record length and keys, and the next write sequence
+//                 of its keys with duplicates
 //   ips_records   one row a record: the record's bytes and the sequences of
 //                 its keys with duplicates; the row id is the file's id
 //                 shifted left kIdShift bits and a number within the file,
@@ -93,6 +96,30 @@ bool same_layout(const FileSpec& a, uint32_t record_length, const std::string& k
 // The name of a file in ips_files: its local path below `root`, "/" between
 // the pieces, folded to capitals.  "" when the path is not below the root.
 std::string store_name(const std::string& root, const std::string& local_path);
+
+// What ips_files keeps as the path of the file `name` (its store_name) at
+// `local_path`: the path's part below the root as spelled, its last
+// name.size() characters.
+std::string stored_path(const std::string& name, const std::string& local_path);
+// The part below the root as spelled of the file `name` whose ips_files row
+// keeps `stored`: the row's path itself, or, as a store laid before kept the
+// whole local path of the machine it was laid on, that path's tail of
+// name.size() characters; `name` itself when neither folds to it.
+std::string spelled_below_root(const std::string& name, const std::string& stored);
+
+// Makes the catalogue of the store open on `db` (a copy of one: a backup's)
+// keep each file's path below the root, where a store laid before kept the
+// whole local path of the machine it was laid on; a database without the
+// catalogue is left as it is.  False, with *error, when SQLite refuses.
+bool name_files_below_root(sqlite3* db, std::string* error);
+
+// One indexed file of a store, as a listing tells it.
+struct ListedFile {
+  std::string name;       // folded (store_name)
+  std::string spelled;    // its path below the root as first spelled
+  uint32_t record_length = 0;
+  int64_t records = 0;
+};
 
 // One indexed file of a store as committed.  Shared by the sessions that use
 // it; a file emptied with another layout, or removed and made anew, is a new
@@ -192,9 +219,14 @@ class Store {
   // transaction of its own: "00" (also when there is none), or "30".
   Status remove_file(const std::string& name, std::string* error);
   // Gives the file `from` the name `to` (its local path `to_path`), a file
-  // under that name removed, in one transaction: "00", "35" (no file
-  // `from`), or "30".
-  Status rename_file(const std::string& from, const std::string& to, const std::string& to_path, std::string* error);
+  // under that name removed (with `replace` false: refused, "22"), in one
+  // transaction: "00", "35" (no file `from`), or "30".
+  Status rename_file(const std::string& from, const std::string& to, const std::string& to_path, std::string* error,
+                     bool replace = true);
+  // The files whose names begin with `prefix` (a folded name: "" for all),
+  // by name, with their records counted, as one state of the store (a read
+  // transaction of its own): "00", or "30" with *error.
+  Status list_files(const std::string& prefix, std::vector<ListedFile>* out, std::string* error);
   // After a commit that made, emptied under another layout or removed files.
   void catalogue_changed(const std::vector<std::shared_ptr<FileEntry>>& put, const std::vector<std::string>& gone);
 

@@ -111,12 +111,12 @@ inline void indexed_files(const std::string& root, const std::string& path, cons
   }
   sqlite3_finalize(s);
   for (const File& f : files) {
-    // The name as first spelled: the path's tail below its root (the store
-    // may have been laid under another root and copied).
+    // The name as first spelled: the path's tail below its root (the path
+    // below the root, or the whole path where a store laid before kept it).
     std::string rel = own_name;
     if (rel.empty()) {
       rel = f.name;
-      if (f.path.size() > f.name.size()) {
+      if (f.path.size() >= f.name.size()) {
         const std::string tail = f.path.substr(f.path.size() - f.name.size());
         std::string up = tail;
         for (char& ch : up)

@@ -228,12 +228,12 @@ inline std::vector<std::string> files_in_folder(const std::string& local_folder)
       if (name.find('/', below.size()) != std::string::npos) continue;
       const size_t aside = std::strlen(kAside);
       if (name.size() > aside && name.compare(name.size() - aside, aside, kAside) == 0) continue;
-      // As first spelled: the path's tail (the store may have been laid
-      // under another root and copied).
+      // As first spelled: the path's tail (the path below the root, or the
+      // whole path where a store laid before kept it).
       const size_t n = name.size() - below.size();
       const std::string& path = paths[i];
       std::string spelled = name.substr(below.size());
-      if (path.size() > n && folded(path.substr(path.size() - n)) == spelled)
+      if (path.size() >= n && folded(path.substr(path.size() - n)) == spelled)
         spelled = path.substr(path.size() - n);
       out.push_back(spelled);
     }

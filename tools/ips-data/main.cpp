@@ -1,10 +1,11 @@
-// ips-data: create, load and dump record files under a data root, copy a
-// root while it is served, lay out a demo root, and bring a root of the
-// older layout into the root's store.  Usage and exit
-// statuses: kUsage below.
+// ips-data: create, load and dump record files under a data root, list,
+// remove and rename its indexed files, copy a root while it is served, lay
+// out a demo root, and bring a root of the older layout into the root's
+// store.  Usage and exit statuses: kUsage below.
 //
 // NAME is a Windows full name ("\\DEMO\DATOS\PROG\DATOS\KQ-ARCHCIUD.DAT").
 #include <getopt.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "platform/files/root_store.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/status_meaning.h"
+#include "platform/files/windows_name.h"
 #include "tools/ips-data/demo.h"
 
 namespace {
@@ -44,6 +46,10 @@ constexpr const char* kUsage =
     "usage: ips-data --root DIR create NAME LAYOUT [--replace]   an empty file of LAYOUT\n"
     "       ips-data --root DIR load NAME LAYOUT     records from standard input, one a line\n"
     "       ips-data --root DIR dump NAME [LAYOUT]   every record and a newline, in prime-key order\n"
+    "       ips-data --root DIR list [FOLDER]        the indexed files (below FOLDER): name, record\n"
+    "                                                length and records, a tab between, one a line\n"
+    "       ips-data --root DIR remove NAME          an indexed file removed, its records with it\n"
+    "       ips-data --root DIR rename NAME NEW      an indexed file given the name NEW\n"
     "       ips-data --root DIR backup DEST          a copy of the whole root, also while it is served\n"
     "       ips-data --root DIR demo [--replace]     the demo data root; prints the session key\n"
     "       ips-data --root DIR convert              a root of the older layout (a database a file)\n"
@@ -60,6 +66,13 @@ constexpr const char* kUsage =
     "stop it, then convert.  It builds the store beside (.ips-store.converting),\n"
     "renames it into place and then removes the older files; run it again after\n"
     "a crash: before the rename it starts over, after it it finishes the removals.\n"
+    "list prints each file by a name the other commands take.  remove and rename\n"
+    "work on indexed files only; rename refuses a NEW that names a file already.\n"
+    "Beside a host that serves the root, load, create (without --replace),\n"
+    "remove and rename write the root's store as the host's requests do, each\n"
+    "change one transaction, and the host's next requests see it; a request\n"
+    "of the host that changed the removed file fails at its commit.  create\n"
+    "--replace, demo and convert refuse a served root (exit status 3).\n"
     "\n"
     "Exit status: 0 done; 1 done in part or not at all (the messages say what);\n"
     "2 the command line is wrong; 3 a host serves the data root.\n";
@@ -209,6 +222,118 @@ int convert(const std::string& root) {
              : kNotDone;
 }
 
+// The root's store, for a command on its indexed files; null (and the
+// message said) when the root holds none: a root mistyped is not made.
+std::shared_ptr<ips::files::store::Store> root_store(const std::string& root) {
+  struct stat sb;
+  if (::stat((root + "/" + ips::files::store::kStoreFile).c_str(), &sb) != 0) {
+    std::fprintf(stderr, "ips-data: %s holds no store of indexed files (%s)\n", root.c_str(),
+                 ips::files::store::kStoreFile);
+    return nullptr;
+  }
+  Status st;
+  std::string error;
+  std::shared_ptr<ips::files::store::Store> s = ips::files::store::Store::of_root(&st, &error);
+  if (!s) std::fprintf(stderr, "ips-data: %s\n", error.c_str());
+  return s;
+}
+
+// The name of an indexed file in the store (store_name) of the Windows name
+// `windows_name`, or "" (the message said) when it names none below the root.
+std::string name_in_store(const ips::files::store::Store& s, const std::string& windows_name, std::string* local) {
+  std::string name;
+  if (ips::files::map_windows_name_folders(windows_name, local)) name = ips::files::store::store_name(s.root(), *local);
+  if (name.empty()) std::fprintf(stderr, "ips-data: %s names no file below the data root\n", windows_name.c_str());
+  return name;
+}
+
+// A Windows name that leads to the file at `below` below the root (its path
+// there, "/" between the pieces): a drive's ("D/A/B" is "D:\A\B") or a
+// share's ("SRV/DATOS/A" is "\\SRV\DATOS\A").
+std::string windows_name_of(const std::string& below) {
+  std::string name = below;
+  for (char& c : name)
+    if (c == '/') c = '\\';
+  const size_t first = name.find('\\');
+  if (first == std::string::npos) return name;  // at the top of the root: no name leads there
+  const char d = name[0];
+  if (first == 1 && ((d >= 'A' && d <= 'Z') || (d >= 'a' && d <= 'z'))) return name.substr(0, 1) + ":" + name.substr(1);
+  return "\\\\" + name;
+}
+
+int list(const std::string& root, const std::vector<std::string>& args) {
+  std::shared_ptr<ips::files::store::Store> s = root_store(root);
+  if (!s) return kNotDone;
+  std::string prefix;
+  if (!args.empty()) {
+    std::string local;
+    prefix = name_in_store(*s, args[0], &local);
+    if (prefix.empty()) return kNotDone;
+    prefix += '/';
+  }
+  std::vector<ips::files::store::ListedFile> files;
+  std::string error;
+  if (Status st = s->list_files(prefix, &files, &error); !st.ok()) {
+    std::fprintf(stderr, "ips-data: %s\n", error.c_str());
+    return kNotDone;
+  }
+  for (const auto& f : files)
+    std::printf("%s\t%u\t%lld\n", windows_name_of(f.spelled).c_str(), f.record_length,
+                static_cast<long long>(f.records));
+  return kDone;
+}
+
+int remove_indexed(const std::string& root, const std::string& windows_name) {
+  std::shared_ptr<ips::files::store::Store> s = root_store(root);
+  if (!s) return kNotDone;
+  std::string local;
+  const std::string name = name_in_store(*s, windows_name, &local);
+  if (name.empty()) return kNotDone;
+  if (!s->find(name)) {
+    std::fprintf(stderr, "ips-data: %s: no such indexed file\n", windows_name.c_str());
+    return kNotDone;
+  }
+  std::string error;
+  if (Status st = s->remove_file(name, &error); !st.ok()) {
+    std::fprintf(stderr, "ips-data: remove %s: file status %s: %s\n", windows_name.c_str(),
+                 ips::files::explained(st).c_str(), error.c_str());
+    return kNotDone;
+  }
+  std::fprintf(stderr, "ips-data: %s removed\n", windows_name.c_str());
+  return kDone;
+}
+
+int rename_indexed(const std::string& root, const std::string& from, const std::string& to) {
+  std::shared_ptr<ips::files::store::Store> s = root_store(root);
+  if (!s) return kNotDone;
+  std::string from_local, to_local;
+  const std::string from_name = name_in_store(*s, from, &from_local);
+  if (from_name.empty()) return kNotDone;
+  const std::string to_name = name_in_store(*s, to, &to_local);
+  if (to_name.empty()) return kNotDone;
+  if (!s->find(from_name)) {
+    std::fprintf(stderr, "ips-data: %s: no such indexed file\n", from.c_str());
+    return kNotDone;
+  }
+  // Never over a file: neither one of the store (whatever the spelling of
+  // its name) nor one of the disk, which the name would then hide.
+  if (to_name != from_name && (s->find(to_name) || ips::files::file_exists(to))) {
+    std::fprintf(stderr, "ips-data: %s exists already; remove it first\n", to.c_str());
+    return kNotDone;
+  }
+  // The new name's folders are made on the disk, as for any file, so that
+  // the mapping of names finds them.
+  if (Status made = ips::files::make_parent_folders(to_local); !made.ok()) return fail("rename", from, made);
+  std::string error;
+  if (Status st = s->rename_file(from_name, to_name, to_local, &error, /*replace=*/false); !st.ok()) {
+    std::fprintf(stderr, "ips-data: rename %s: file status %s: %s\n", from.c_str(), ips::files::explained(st).c_str(),
+                 error.c_str());
+    return kNotDone;
+  }
+  std::fprintf(stderr, "ips-data: %s renamed %s\n", from.c_str(), to.c_str());
+  return kDone;
+}
+
 // What each command takes after its name: the least and the most words, and
 // how to say it when some are missing.
 struct Command {
@@ -221,6 +346,9 @@ constexpr Command kCommands[] = {
     {"create", 2, 2, true, "a file name and a layout"},
     {"load", 2, 2, true, "a file name and a layout"},
     {"dump", 1, 2, true, "a file name (and its layout)"},
+    {"list", 0, 1, true, "a folder name, or nothing"},
+    {"remove", 1, 1, true, "a file name"},
+    {"rename", 2, 2, true, "a file name and its new name"},
     {"backup", 1, 1, true, "the folder to copy into"},
     {"demo", 0, 0, true, "nothing more"},
     {"convert", 0, 0, true, "nothing more"},
@@ -244,6 +372,9 @@ int run(const std::string& root, const std::string& cmd, const std::vector<std::
   }
   if (cmd == "backup") return backup(root, args[0]);
   if (cmd == "convert") return convert(root);
+  if (cmd == "list") return list(root, args);
+  if (cmd == "remove") return remove_indexed(root, args[0]);
+  if (cmd == "rename") return rename_indexed(root, args[0], args[1]);
   if (cmd == "create" || cmd == "load") {
     const Layout* l = layout_or_complain(args[1]);
     if (!l) return kBadUsage;

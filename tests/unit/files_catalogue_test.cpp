@@ -1,0 +1,173 @@
+// The catalogue of the root's store (ips_files) names each file by its path
+// below the root: every way a file comes into it (made by an open for
+// output, by an open for update of a missing optional file, by a renaming)
+// writes no folder of the machine; a store laid before, which kept each
+// file's whole path of the machine it was laid on, is read as its part
+// below the root wherever the root is now; the listing tells each file with
+// its records; and a request's commit to a file removed since it opened it
+// fails whole and leaves no rows under no file.
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/files/file_rename.h"
+#include "platform/files/root_store.h"
+#include "tests/unit/files_test_util.h"
+
+namespace ips::files::testing {
+namespace {
+
+// The rows of one column of the root's store, read by a connection of the
+// test's own (the store's connections all closed, or beside them).
+std::vector<std::string> stored(const std::string& root, const std::string& sql) {
+  std::vector<std::string> out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((root + "/" + store::kStoreFile).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
+      int rc;
+      while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(s, 0);
+        out.emplace_back(t ? reinterpret_cast<const char*>(t) : "NULL");
+      }
+      if (rc != SQLITE_DONE) out.push_back(std::string("failed: ") + sqlite3_errmsg(db));
+    } else {
+      out.push_back(std::string("failed: ") + sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+Status write_file(const char* name, OpenMode mode, const std::vector<std::string>& primes) {
+  RequestScope scope;
+  FileSpec spec = test_spec();
+  spec.optional = mode == OpenMode::InputOutput;
+  RecordFile f(spec);
+  Status st = f.open(name, mode);
+  for (const std::string& p : primes)
+    if (st.successful()) st = f.write(rec(p, "X", "", "laid").data());
+  f.close();
+  Status done = scope.commit();
+  return st.successful() ? done : st;
+}
+
+std::vector<std::string> primes_of(const char* name) {
+  RequestScope scope;
+  RecordFile f(test_spec());
+  if (!f.open(name, OpenMode::Input).ok()) return {"cannot open"};
+  std::vector<std::string> out = scan(f);
+  f.close();
+  return out;
+}
+
+class CatalogueTest : public FilesTest {};
+
+TEST_F(CatalogueTest, EveryFileIsNamedByItsPathBelowTheRootAsSpelled) {
+  ASSERT_TRUE(write_file("D:\\Datos\\Made.dat", OpenMode::Output, {"A", "B"}).ok());
+  ASSERT_TRUE(write_file("\\\\Srv\\Share\\Optional.Dat", OpenMode::InputOutput, {"C"}).ok());
+  ASSERT_TRUE(write_file("D:\\Datos\\Before.dat", OpenMode::Output, {"D"}).ok());
+  ASSERT_TRUE(rename_file("D:\\Datos\\Before.dat", "D:\\Otros\\After.Dat").ok());
+  close_all();
+  EXPECT_EQ(stored(root_, "SELECT name || ' ' || path FROM ips_files ORDER BY name"),
+            (std::vector<std::string>{"D/DATOS/MADE.DAT D/Datos/Made.dat", "D/OTROS/AFTER.DAT D/Otros/After.Dat",
+                                      "SRV/SHARE/OPTIONAL.DAT Srv/Share/Optional.Dat"}));
+  // The listing: by name, its records counted, within a folder or all.
+  Status st;
+  std::string error;
+  const std::shared_ptr<store::Store>& s = store::Store::of_root(&st, &error);
+  ASSERT_TRUE(s) << error;
+  std::vector<store::ListedFile> listed;
+  ASSERT_TRUE(s->list_files("", &listed, &error).ok()) << error;
+  std::vector<std::string> told;
+  for (const auto& f : listed)
+    told.push_back(f.spelled + " " + std::to_string(f.record_length) + " " + std::to_string(f.records));
+  EXPECT_EQ(told, (std::vector<std::string>{"D/Datos/Made.dat 40 2", "D/Otros/After.Dat 40 1",
+                                            "Srv/Share/Optional.Dat 40 1"}));
+  ASSERT_TRUE(s->list_files("D/DATOS/", &listed, &error).ok()) << error;
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].name, "D/DATOS/MADE.DAT");
+}
+
+// A store laid before kept the whole path of the machine it was laid on,
+// another root of another machine: the files are found, read and written,
+// their entries' local paths are below this root, the listing spells them
+// as first spelled, and what is written from now on is below the root.
+TEST_F(CatalogueTest, AStoreThatKeptWholePathsOfAnotherMachineIsReadBelowTheRoot) {
+  ASSERT_TRUE(write_file("D:\\Datos\\Kept.dat", OpenMode::Output, {"A"}).ok());
+  ASSERT_TRUE(write_file("D:\\Datos\\Gone.dat", OpenMode::Output, {"B"}).ok());
+  close_all();
+  EXPECT_EQ(stored(root_, "UPDATE ips_files SET path = '/srv/elsewhere/root/' || path"), std::vector<std::string>{});
+  ASSERT_EQ(stored(root_, "SELECT path FROM ips_files ORDER BY name"),
+            (std::vector<std::string>{"/srv/elsewhere/root/D/Datos/Gone.dat", "/srv/elsewhere/root/D/Datos/Kept.dat"}));
+
+  Status st;
+  std::string error;
+  {
+    const std::shared_ptr<store::Store>& s = store::Store::of_root(&st, &error);
+    ASSERT_TRUE(s) << error;
+    std::shared_ptr<store::FileEntry> e = s->find("D/DATOS/KEPT.DAT");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->path, root_ + "/D/Datos/Kept.dat");
+    std::vector<store::ListedFile> listed;
+    ASSERT_TRUE(s->list_files("", &listed, &error).ok()) << error;
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[1].spelled, "D/Datos/Kept.dat");
+  }
+  EXPECT_EQ(primes_of("d:\\datos\\kept.dat"), std::vector<std::string>{"A"});
+  ASSERT_TRUE(write_file("D:\\Datos\\Kept.dat", OpenMode::InputOutput, {"C"}).ok());
+  EXPECT_EQ(primes_of("D:\\Datos\\Kept.dat"), (std::vector<std::string>{"A", "C"}));
+  ASSERT_TRUE(rename_file("D:\\Datos\\Gone.dat", "D:\\Datos\\Renamed.dat").ok());
+  EXPECT_EQ(primes_of("D:\\Datos\\Renamed.dat"), std::vector<std::string>{"B"});
+  ASSERT_TRUE(remove_file("D:\\Datos\\Renamed.dat").ok());
+  EXPECT_FALSE(file_exists("D:\\Datos\\Renamed.dat"));
+  close_all();
+  // The row written since is below the root; the one kept stays as it was.
+  EXPECT_EQ(stored(root_, "SELECT path FROM ips_files ORDER BY name"),
+            std::vector<std::string>{"/srv/elsewhere/root/D/Datos/Kept.dat"});
+  ASSERT_TRUE(write_file("D:\\Datos\\Gone.dat", OpenMode::Output, {"B"}).ok());
+  close_all();
+  EXPECT_EQ(stored(root_, "SELECT path FROM ips_files ORDER BY name"),
+            (std::vector<std::string>{"D/Datos/Gone.dat", "/srv/elsewhere/root/D/Datos/Kept.dat"}));
+}
+
+// A request holds changes to two files; another program removes one of them
+// (ips-data remove beside the host): the request's commit fails whole,
+// nothing of it lands in the other file, and no record or key is left in
+// the store under the removed file's number.
+TEST_F(CatalogueTest, ACommitToAFileRemovedSinceItsOpenFailsWholeAndLeavesNoRows) {
+  ASSERT_TRUE(write_file("D:\\Datos\\One.dat", OpenMode::Output, {"A"}).ok());
+  ASSERT_TRUE(write_file("D:\\Datos\\Two.dat", OpenMode::Output, {"A"}).ok());
+  Status st;
+  std::string error;
+  const std::shared_ptr<store::Store> s = store::Store::of_root(&st, &error);
+  ASSERT_TRUE(s) << error;
+  const int64_t id = s->find("D/DATOS/ONE.DAT")->id;
+  {
+    RequestScope scope;
+    RecordFile one(test_spec()), two(test_spec());
+    ASSERT_TRUE(one.open("D:\\Datos\\One.dat", OpenMode::InputOutput).ok());
+    ASSERT_TRUE(two.open("D:\\Datos\\Two.dat", OpenMode::InputOutput).ok());
+    ASSERT_TRUE(one.write(rec("B", "X", "", "pending").data()).successful());
+    ASSERT_TRUE(two.write(rec("B", "X", "", "pending").data()).successful());
+    ASSERT_TRUE(s->remove_file("D/DATOS/ONE.DAT", &error).ok()) << error;
+    EXPECT_EQ(scope.commit().str(), "30");
+    EXPECT_NE(scope.failed_why().find("the file was removed meanwhile"), std::string::npos) << scope.failed_why();
+    one.close();
+    two.close();
+  }
+  EXPECT_EQ(primes_of("D:\\Datos\\Two.dat"), std::vector<std::string>{"A"});
+  EXPECT_FALSE(file_exists("D:\\Datos\\One.dat"));
+  const std::string lo = std::to_string(id << store::kIdShift), hi = std::to_string(((id + 1) << store::kIdShift) - 1);
+  EXPECT_EQ(stored(root_, "SELECT count(*) FROM ips_records WHERE id BETWEEN " + lo + " AND " + hi),
+            std::vector<std::string>{"0"});
+  EXPECT_EQ(stored(root_, "SELECT count(*) FROM ips_keys WHERE file = " + std::to_string(id)),
+            std::vector<std::string>{"0"});
+}
+
+}  // namespace
+}  // namespace ips::files::testing
