@@ -18,7 +18,9 @@
 #include "platform/files/crash_point.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/local_fs.h"
+#include "platform/files/older_file_read.h"
 #include "platform/files/root_store.h"
+#include "platform/files/store_access.h"
 
 namespace ips::files {
 namespace {
@@ -127,17 +129,12 @@ struct Copied {
 bool copy_file(sqlite3* out, const std::string& root, const std::string& path, int64_t id, Copied* copied,
                std::string* error) {
   const std::string rel = relative(root, path);
-  sqlite3* in = nullptr;
-  struct Closer {
-    sqlite3*& db;
-    ~Closer() { sqlite3_close(db); }
-  } closer{in};
-  if (sqlite3_open_v2(path.c_str(), &in, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    *error = rel + ": cannot be opened: " + (in ? sqlite3_errmsg(in) : "out of memory");
+  OlderFileRead read(path);  // leaves nothing beside the file
+  sqlite3* in = read.db();
+  if (!in) {
+    *error = rel + ": cannot be opened: " + read.error();
     return false;
   }
-  sqlite3_db_config(in, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  sqlite3_busy_timeout(in, 5000);
   // The layout.
   uint32_t record_length = 0;
   std::string keys_text;
@@ -309,38 +306,13 @@ void fold_journal(const std::string& store_path) {
   sqlite3_close(db);
 }
 
-}  // namespace
-
-bool finish_conversion(const std::string& root_in, std::vector<std::string>* said, std::string* error) {
-  std::string root = root_in;
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
-  const std::string store_path = root + "/" + store::kStoreFile;
-  struct stat st;
-  if (::stat(store_path.c_str(), &st) != 0) return true;
-  sqlite3* db = nullptr;
-  struct Closer {
-    sqlite3*& db;
-    ~Closer() { sqlite3_close(db); }
-  } closer{db};
-  // Looked at in a read that folds nothing in (the store's own checkpoints
-  // do that), and written only when there is something left to remove.
-  std::string list;
-  for (const int flags : {SQLITE_OPEN_READONLY, SQLITE_OPEN_READWRITE}) {
-    sqlite3_close(db);
-    db = nullptr;
-    if (sqlite3_open_v2(store_path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-      *error = "cannot open the store " + store_path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
-      return false;
-    }
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db, 5000);
-    Stmt s;
-    if (!has_table(db, "ips_meta") || !s.prepare(db, std::string("SELECT value FROM ips_meta WHERE name = '") + kLeftToRemove + "'"))
-      return true;
-    if (sqlite3_step(s.s) != SQLITE_ROW) return true;
-    const unsigned char* v = sqlite3_column_text(s.s, 0);
-    list = v ? reinterpret_cast<const char*>(v) : "";
-  }
+// Removes the older files `list` names (their paths below the root, one a
+// line) with their journals, and the commit log, syncs their folders, and
+// then notes in the store that they are gone.  The store is opened to be
+// written only once they are: on a full disk their room is what its
+// journal takes.
+bool remove_converted(const std::string& root, const std::string& store_path, const std::string& list,
+                      std::vector<std::string>* said, std::string* error) {
   std::set<std::string> folders = {root};
   size_t removed = 0;
   std::istringstream lines(list);
@@ -370,6 +342,17 @@ bool finish_conversion(const std::string& root_in, std::vector<std::string>* sai
       return false;
     }
   count_change_for_crash();  // the older files gone, the list of them still kept
+  sqlite3* db = nullptr;
+  struct Closer {
+    sqlite3*& db;
+    ~Closer() { sqlite3_close(db); }
+  } closer{db};
+  if (sqlite3_open_v2(store_path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    *error = "cannot open the store " + store_path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+    return false;
+  }
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_busy_timeout(db, 5000);
   if (!exec(db, std::string("DELETE FROM ips_meta WHERE name = '") + kLeftToRemove + "'", "cannot note the removals done",
             error))
     return false;
@@ -378,14 +361,71 @@ bool finish_conversion(const std::string& root_in, std::vector<std::string>* sai
   return true;
 }
 
+}  // namespace
+
+bool finish_conversion(const std::string& root_in, std::vector<std::string>* said, std::string* error) {
+  std::string root = root_in;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  const std::string store_path = root + "/" + store::kStoreFile;
+  struct stat st;
+  if (::stat(store_path.c_str(), &st) != 0) return true;
+  // Looked at in a read that folds nothing in (the store's own checkpoints
+  // do that); a read that fails says so (the removals are left for the
+  // next conversion or start), it is not taken for nothing to remove.
+  std::string list;
+  {
+    sqlite3* db = nullptr;
+    struct Closer {
+      sqlite3*& db;
+      ~Closer() { sqlite3_close(db); }
+    } closer{db};
+    auto failed = [&](const char* what) {
+      *error = std::string("cannot ") + what + " the store " + store_path + ": " +
+               (db ? sqlite3_errmsg(db) : "out of memory");
+      return false;
+    };
+    if (sqlite3_open_v2(store_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return failed("open");
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    Stmt meta;
+    if (!meta.prepare(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'ips_meta'") ||
+        sqlite3_step(meta.s) != SQLITE_ROW)
+      return failed("read");
+    if (sqlite3_column_int(meta.s, 0) == 0) return true;
+    Stmt s;
+    if (!s.prepare(db, std::string("SELECT value FROM ips_meta WHERE name = '") + kLeftToRemove + "'")) return failed("read");
+    const int rc = sqlite3_step(s.s);
+    if (rc == SQLITE_DONE) return true;
+    if (rc != SQLITE_ROW) return failed("read");
+    const unsigned char* v = sqlite3_column_text(s.s, 0);
+    list = v ? reinterpret_cast<const char*>(v) : "";
+  }
+  return remove_converted(root, store_path, list, said, error);
+}
+
 ConvertOutcome convert_root(const std::string& root_in, std::vector<std::string>* said, std::string* error) {
   std::string root = root_in;
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   const std::string store_path = root + "/" + store::kStoreFile;
   const std::string building = root + "/" + kConvertingFile;
   struct stat st;
+  // The store and its journal are the root's owner's, the user the host
+  // runs as: a store of another user's opens read only in the host.  Run as
+  // root, the conversion gives the store it builds to that user; run as
+  // another user, it would make the store that user's.
+  if (::geteuid() != 0 && ::stat(root.c_str(), &st) == 0 && st.st_uid != ::geteuid()) {
+    const std::string owner = user_name(st.st_uid);
+    *error = "the data root " + root + " is owned by " + owner + ", and this conversion runs as " +
+             user_name(::geteuid()) + ", whose store " + owner + " could not write: run it as " + owner + " or as root";
+    return ConvertOutcome::kRefused;
+  }
   if (::stat(store_path.c_str(), &st) == 0) {
-    // Converted already, perhaps with the removals cut short.
+    // Converted already, perhaps with the removals cut short.  A store an
+    // earlier conversion run as root left root's is given to the root's
+    // owner, with its journal and shared index where they are.
+    for (const char* tail : {"", "-wal", "-shm"})
+      if (::lstat((store_path + tail).c_str(), &st) == 0 && !give_to_root_owner(root, store_path + tail, error))
+        return ConvertOutcome::kFailed;
     bool left = false;
     {
       sqlite3* db = nullptr;
@@ -439,6 +479,9 @@ ConvertOutcome convert_root(const std::string& root_in, std::vector<std::string>
     remove_beside(building);
     return o;
   };
+  // Given to the root's owner before it has a journal: SQLite gives the
+  // journals it makes the owner of their database.
+  if (!give_to_root_owner(root, building, error)) return give_up(ConvertOutcome::kFailed);
   std::string list;
   for (const std::string& p : old) list += relative(root, p) + "\n";
   if (!exec(db,
@@ -466,16 +509,7 @@ ConvertOutcome convert_root(const std::string& root_in, std::vector<std::string>
   Copied copied;
   int64_t id = 0;
   for (const std::string& p : old) {
-    // A read of a file of the write-ahead journal makes the journal and its
-    // index beside it: those this conversion made go again, so that the
-    // root stays as it was until the store takes its place.
-    struct stat beside;
-    const bool had_journal = ::stat((p + "-wal").c_str(), &beside) == 0;
-    const bool had_index = ::stat((p + "-shm").c_str(), &beside) == 0;
-    const bool copied_whole = copy_file(db, root, p, ++id, &copied, error);
-    if (!had_journal && ::stat((p + "-wal").c_str(), &beside) == 0 && beside.st_size == 0) ::unlink((p + "-wal").c_str());
-    if (!had_index) ::unlink((p + "-shm").c_str());
-    if (!copied_whole) return give_up(ConvertOutcome::kRefused);
+    if (!copy_file(db, root, p, ++id, &copied, error)) return give_up(ConvertOutcome::kRefused);
     count_change_for_crash();  // a file copied into the store being built
   }
   if (!exec(db, "COMMIT", "cannot commit the store", error)) return give_up(ConvertOutcome::kFailed);
@@ -508,7 +542,7 @@ ConvertOutcome convert_root(const std::string& root_in, std::vector<std::string>
                   " progress records) into the root's store " + store_path);
   for (const std::string& p : old) said->push_back("  " + relative(root, p));
   count_change_for_crash();  // converted; the older files still to remove
-  const bool finished = finish_conversion(root, said, error);
+  const bool finished = remove_converted(root, store_path, list, said, error);
   fold_journal(store_path);
   if (!finished) {
     *error += " (the root is converted; run the conversion again to finish the removals)";

@@ -4,9 +4,7 @@
 // older layout (a database a file), which the store does not hold.
 #include "platform/files/root_store.h"
 
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -14,6 +12,7 @@
 
 #include "platform/files/file_stamps.h"
 #include "platform/files/journal_flush.h"
+#include "platform/files/older_file_read.h"
 
 namespace ips::files::store {
 
@@ -319,17 +318,10 @@ Status Store::list_files(const std::string& prefix, std::vector<ListedFile>* out
 // ---------------------------------------------------------------- the older layout
 
 bool is_old_layout_file(const std::string& path) {
-  char head[16] = {};
-  {
-    std::ifstream in(path, std::ios::binary);
-    in.read(head, sizeof head);
-    if (in.gcount() != 16 || std::memcmp(head, "SQLite format 3", 16) != 0) return false;
-  }
-  sqlite3* db = nullptr;
+  OlderFileRead read(path);  // leaves nothing beside the file; none for a file no database
+  sqlite3* db = read.db();
   bool old = false;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db, 2000);
+  if (db) {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db,
                            "SELECT sum(name = 'records'), sum(name = 'ips_files') FROM sqlite_master WHERE type = 'table'",
@@ -338,7 +330,6 @@ bool is_old_layout_file(const std::string& path) {
       old = sqlite3_column_int(s, 0) > 0 && sqlite3_column_int(s, 1) == 0;
     sqlite3_finalize(s);
   }
-  sqlite3_close(db);
   return old;
 }
 

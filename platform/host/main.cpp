@@ -31,6 +31,7 @@
 #include "platform/files/convert.h"
 #include "platform/files/root_store.h"
 #include "platform/files/root_lock.h"
+#include "platform/files/store_access.h"
 #include "platform/host/describe.h"
 #include "platform/host/modules.h"
 #include "platform/host/server.h"
@@ -50,7 +51,7 @@ enum Exit {
   kBadStart = 2,      // the command line or the settings are wrong
   kRootInUse = 3,     // another program holds the data root
   kCannotListen = 4,  // the address cannot be listened on
-  kRootNotServed = 5,  // the root's store cannot be opened, or the root is of the older layout
+  kRootNotServed = 5,  // the root's store cannot be opened or written, or the root is of the older layout
 };
 
 constexpr const char* kUsage =
@@ -80,7 +81,8 @@ constexpr const char* kUsage =
     "Exit status: 0 stopped cleanly; 1 stopped, but requests were cut off at\n"
     "stop-wait-ms or a data file kept its journal; 2 the command line or the\n"
     "settings are wrong; 3 another program holds the data root; 4 the address\n"
-    "cannot be listened on.\n";
+    "cannot be listened on; 5 the root's store cannot be opened or written, or\n"
+    "the root is of the older layout.\n";
 
 std::string exe_folder() {
   char buf[PATH_MAX];
@@ -328,12 +330,14 @@ int main(int argc, char** argv) {
 
   // The root's store opened before the first request: SQLite brings it to
   // its last commit after a crash or a power cut (its journal read once).  A
-  // root of the older layout, a database a file, is not served.  A
-  // conversion cut short after its store took its place has its older files
-  // removed first (convert.h).
+  // root of the older layout, a database a file, is not served, nor a store
+  // this host's user cannot write (SQLite would open it read only and refuse
+  // every save).  A conversion cut short after its store took its place has
+  // its older files removed first (convert.h).
   {
     ips::files::Status opened;
     std::string why;
+    if (!ips::files::check_store_writable(root, &why).ok()) return fail(kRootNotServed, why);
     std::vector<std::string> said;
     if (!ips::files::finish_conversion(root, &said, &why)) log_line("the root's conversion: " + why);
     for (const std::string& line : said) log_line("the root's conversion: " + line);

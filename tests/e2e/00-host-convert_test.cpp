@@ -5,9 +5,19 @@
 // killed after it leaves the removals to the host's start; the converted
 // root holds every record in every key order, duplicates in the order of
 // their sequences, and every progress record, and the host serves it.  A
-// root whose commit log holds a commit to complete is refused.
+// root whose commit log holds a commit to complete is refused.  A
+// conversion refused on a really full disk leaves the root as it was, with
+// nothing beside its files; a root converted by root is its owner's, and a
+// host run as the owner serves it; a host refuses a store its user cannot
+// write.
+#include <fcntl.h>
+#include <pwd.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +26,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -378,6 +390,322 @@ TEST_F(ConvertTest, AWholeConversionSaysWhatItDidAndAServedRootOrACommitToComple
   for (const auto& [path, bytes] : laid) EXPECT_FALSE(fs::exists(root_ + "/" + path)) << path;
   host_->restart();
   EXPECT_TRUE(host_->running());
+}
+
+// ---------------------------------------- a full disk
+
+// A tmpfs of its own, mounted at a temp folder, and a ballast file
+// (.test-ballast) taking all of its room but what a test leaves.
+// Unmounted at its end.
+class SmallTmpfs {
+ public:
+  SmallTmpfs() : folder_(make_temp_folder("ips-convert-disk")) {}
+  ~SmallTmpfs() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+  // False, with *why, when the machine does not let the test mount one.
+  bool mount(uint64_t bytes, std::string* why) {
+    if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, ("size=" + std::to_string(bytes)).c_str()) != 0) {
+      *why = std::string("mounting a tmpfs: ") + std::strerror(errno);
+      return false;
+    }
+    mounted_ = true;
+    return true;
+  }
+  const std::string& folder() const { return folder_; }
+  // The ballast made anew to leave `room` bytes free (to a page).
+  bool leave_room(uint64_t room) {
+    ::unlink(ballast().c_str());
+    const uint64_t free = free_bytes();
+    if (free <= room) return true;
+    const int fd = ::open(ballast().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(free - room));
+    ::close(fd);
+    return err == 0 && free_bytes() <= room + 4096;
+  }
+
+ private:
+  uint64_t free_bytes() const {
+    struct statvfs v {};
+    return ::statvfs(folder_.c_str(), &v) == 0 ? static_cast<uint64_t>(v.f_bavail) * v.f_frsize : 0;
+  }
+  std::string ballast() const { return folder_ + "/.test-ballast"; }
+  std::string folder_;
+  bool mounted_ = false;
+};
+
+// Every file below the root with its bytes, the ballast aside; a shared
+// index of a journal (-shm) without them, which every reader writes in.
+std::map<std::string, std::string> every_file(const std::string& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file() || e.path().filename() == ".test-ballast") continue;
+    const std::string path = e.path().string();
+    out[path.substr(root.size() + 1)] = path.ends_with("-shm") ? "" : file_bytes(path);
+  }
+  return out;
+}
+
+// The paths that `now` holds anew, has changed or has lost against `was`.
+std::vector<std::string> differences(const std::map<std::string, std::string>& was,
+                                     const std::map<std::string, std::string>& now) {
+  std::vector<std::string> out;
+  for (const auto& [path, bytes] : now)
+    if (!was.count(path)) out.push_back(path + " is new");
+    else if (was.at(path) != bytes) out.push_back(path + " changed");
+  for (const auto& [path, bytes] : was)
+    if (!now.count(path)) out.push_back(path + " is gone");
+  return out;
+}
+
+// A conversion on a really full disk, given a page more room each time:
+// while it is refused, every file of the root stands as it was with
+// nothing beside it (the reads of the older files make no journal or
+// shared index there), until it has the room it takes and converts the
+// root whole.
+TEST_F(ConvertTest, ARefusedConversionOnAFullDiskLeavesTheOlderFilesAsTheyWereAndNothingBeside) {
+  SmallTmpfs disk;
+  std::string why;
+  if (!disk.mount(4 << 20, &why)) GTEST_SKIP() << "no tmpfs can be mounted here (" << why << ")";
+  const std::string root = disk.folder();
+  for (const OldFile& f : old_files()) {
+    lay_old(root, f);
+    if (HasFatalFailure()) return;
+  }
+  {
+    files::RootLock lock;  // the lock file a host or a tool leaves
+    std::string holder, error;
+    ASSERT_TRUE(lock.take(root, "ips-host", &holder, &error)) << error;
+  }
+  auto laid = every_file(root);
+  laid.erase(files::RootLock::kFileName);
+  ASSERT_TRUE(laid.count("DEMO/DATOS/EMPRESA/CONTROL/KQ-TWO.DAT-wal"));
+  ASSERT_FALSE(laid.count("DEMO/DATOS/EMPRESA/CONTROL/KQ-ONE.DAT-wal"));
+  int refused = 0;
+  bool converted = false;
+  for (uint64_t room = 0; room <= (1 << 20) && !converted; room += 4096) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    ASSERT_TRUE(disk.leave_room(room));
+    const ToolRun r = run(convert_of(root));
+    auto now = every_file(root);
+    now.erase(files::RootLock::kFileName);
+    if (r.code == 0) {
+      converted = true;
+      EXPECT_NE(r.out.find("converted 3 files of the older layout (42 records, 3 progress records)"), std::string::npos)
+          << r.out;
+      for (const auto& [path, bytes] : laid) {
+        EXPECT_FALSE(now.count(path)) << path << "\n" << r.out << r.err;
+      }
+      continue;
+    }
+    ++refused;
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("full"), std::string::npos) << r.err;
+    EXPECT_EQ(differences(laid, now), std::vector<std::string>{}) << r.err;
+  }
+  EXPECT_GT(refused, 0) << "no room was too little";
+  EXPECT_TRUE(converted) << "never converted";
+}
+
+// ---------------------------------------- the root's owner
+
+// The user a root is given to, as the service's root is to its user:
+// uid and gid 65534 ("nobody" where the system names it).  None when the
+// tests do not run as root (*why).
+struct OtherUser {
+  uid_t uid = 65534;
+  gid_t gid = 65534;
+  std::string name;  // as the system names it, or "uid 65534"
+};
+std::optional<OtherUser> other_user(std::string* why) {
+  if (::geteuid() != 0) {
+    *why = "the tests do not run as root: no other user to give a root to";
+    return std::nullopt;
+  }
+  OtherUser u;
+  const passwd* pw = ::getpwuid(u.uid);
+  u.name = pw ? pw->pw_name : "uid " + std::to_string(u.uid);
+  return u;
+}
+
+void give_tree(const std::string& root, uid_t uid, gid_t gid) {
+  ASSERT_EQ(::lchown(root.c_str(), uid, gid), 0) << root;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    ASSERT_EQ(::lchown(e.path().c_str(), uid, gid), 0) << e.path();
+}
+
+// The paths below `root` that `uid` and `gid` do not own.
+std::vector<std::string> not_owned_by(const std::string& root, uid_t uid, gid_t gid) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    struct stat st;
+    if (::lstat(e.path().c_str(), &st) == 0 && (st.st_uid != uid || st.st_gid != gid))
+      out.push_back(e.path().string().substr(root.size() + 1));
+  }
+  return out;
+}
+
+// The host's folder open to every user (the root's owner reaches the root).
+void open_folder(const Host& host) {
+  fs::permissions(host.folder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+}
+
+// The stopped root's store laid out again as the older build kept it, a
+// database a file, and removed.
+void as_older_layout(const std::string& root) {
+  const std::string store = root + "/" + files::store::kStoreFile;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  std::vector<OldFile> out;
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT id, name, path, record_length, keys FROM ips_files", -1, &s, nullptr), SQLITE_OK);
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    const int64_t id = sqlite3_column_int64(s, 0);
+    const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    const std::string path = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+    OldFile f{path.substr(path.size() - name.size()), static_cast<uint32_t>(sqlite3_column_int(s, 3)), {}, {}, {}, false};
+    EXPECT_TRUE(files::store::decode_keys(reinterpret_cast<const char*>(sqlite3_column_text(s, 4)), &f.keys));
+    sqlite3_stmt* r = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT data, seqs FROM ips_records WHERE id BETWEEN ?1 AND ?2", -1, &r, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_int64(r, 1, id << files::store::kIdShift);
+    sqlite3_bind_int64(r, 2, ((id + 1) << files::store::kIdShift) - 1);
+    while (sqlite3_step(r) == SQLITE_ROW) {
+      OldRecord rec{std::string(static_cast<const char*>(sqlite3_column_blob(r, 0)), sqlite3_column_bytes(r, 0)),
+                    std::vector<int64_t>(f.keys.size(), 0)};
+      if (sqlite3_column_bytes(r, 1) == static_cast<int>(f.keys.size() * sizeof(int64_t)))
+        std::memcpy(rec.seqs.data(), sqlite3_column_blob(r, 1), f.keys.size() * sizeof(int64_t));
+      f.records.push_back(std::move(rec));
+    }
+    sqlite3_finalize(r);
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT name, line FROM ips_progress WHERE file = ?1", -1, &r, nullptr), SQLITE_OK);
+    sqlite3_bind_int64(r, 1, id);
+    while (sqlite3_step(r) == SQLITE_ROW)
+      f.progress[reinterpret_cast<const char*>(sqlite3_column_text(r, 0))] =
+          reinterpret_cast<const char*>(sqlite3_column_text(r, 1));
+    sqlite3_finalize(r);
+    out.push_back(std::move(f));
+  }
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  ASSERT_FALSE(out.empty());
+  for (const char* tail : {"", "-wal", "-shm"}) fs::remove(store + tail);
+  for (const OldFile& f : out) {
+    lay_old(root, f);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// The demo root in the older layout, owned by another user as the
+// service's root is, converted by root as the upgrade is done: the store,
+// its journal and every file the conversion made are that user's, and a
+// host run as that user serves the root and saves.
+TEST(ConvertOwner, ARootConvertedAsRootIsServedByItsOwner) {
+  std::string why;
+  const auto user = other_user(&why);
+  if (!user) GTEST_SKIP() << why;
+  Host host;
+  ASSERT_EQ(host.stop(), 0);
+  copy_demo(host.root());
+  fs::remove(host.root() + "/" + files::RootLock::kFileName);  // the conversion makes it
+  as_older_layout(host.root());
+  if (::testing::Test::HasFatalFailure()) return;
+  give_tree(host.root(), user->uid, user->gid);
+  if (::testing::Test::HasFatalFailure()) return;
+  open_folder(host);
+
+  const ToolRun converted = run(convert_of(host.root()));
+  ASSERT_EQ(converted.code, 0) << converted.out << converted.err;
+  ASSERT_TRUE(fs::exists(host.root() + "/" + files::store::kStoreFile));
+  EXPECT_TRUE(fs::exists(host.root() + "/" + files::RootLock::kFileName));
+  EXPECT_EQ(not_owned_by(host.root(), user->uid, user->gid), std::vector<std::string>{});
+
+  host.set_user(user->uid, user->gid);
+  host.restart();
+  const ErrorPage saved = error_page(
+      host.post("service-group-save",
+                {{"datosh", datosh({kSession, kCompany, "01", "7", "81", "AMBULANCIA", "80", "200", "28150501"})}})
+          .body);
+  EXPECT_EQ(saved.statuscode, "00") << saved.datosrecibidos << host.log();
+  EXPECT_EQ(host.post("city-code-lookup", {{"datosh", datosh({kSession, kCompany, "01", "11001", "0000"})}}).body,
+            "00|BOGOTA              |S");
+  EXPECT_EQ(host.stop(), 0) << host.log();
+  EXPECT_EQ(not_owned_by(host.root(), user->uid, user->gid), std::vector<std::string>{});
+
+  // A store an earlier conversion run as root left root's, with its
+  // journal: a conversion run as root again gives them to the owner.
+  for (const char* tail : {"", "-wal"}) {
+    const std::string path = host.root() + "/" + files::store::kStoreFile + tail;
+    if (tail[0]) std::ofstream(path, std::ios::binary).flush();  // an empty journal, as SQLite leaves one
+    ASSERT_EQ(::lchown(path.c_str(), 0, 0), 0) << path;
+  }
+  const ToolRun again = run(convert_of(host.root()));
+  EXPECT_EQ(again.code, 0) << again.out << again.err;
+  EXPECT_NE(again.out.find("nothing to convert"), std::string::npos) << again.out;
+  EXPECT_EQ(not_owned_by(host.root(), user->uid, user->gid), std::vector<std::string>{});
+  host.restart();
+  EXPECT_EQ(error_page(host.post("service-group-save", {{"datosh", datosh({kSession, kCompany, "01", "7", "82",
+                                                                             "LABORATORIO", "80", "200", "28150501"})}})
+                           .body)
+                .statuscode,
+            "00")
+      << host.log();
+}
+
+// A store its owner's host cannot write, each way it can be so: the host
+// refuses to start (status 5), its log naming the file, its owner and mode,
+// and the host's user.
+TEST(ConvertOwner, AStoreTheHostsUserCannotWriteIsRefusedAtTheStart) {
+  std::string why;
+  const auto user = other_user(&why);
+  if (!user) GTEST_SKIP() << why;
+  const std::string store = files::store::kStoreFile;
+  const struct Case {
+    const char* what;
+    std::string file;   // below the root, left root's ("": the root's folder)
+    std::string named;  // what the refusal names
+  } cases[] = {
+      {"the store root's", store, "the store "},
+      {"its journal root's", store + "-wal", "the store's journal "},
+      {"the root's folder root's, the journal to be made", "", "the data root's folder "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Host host;
+    ASSERT_EQ(host.stop(), 0);
+    copy_demo(host.root());
+    if (c.file == store + "-wal") {
+      // A journal a program run as root left beside the store.
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open((host.root() + "/" + store).c_str(), &db), SQLITE_OK);
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      exec(db, "PRAGMA journal_mode = WAL; INSERT INTO ips_meta VALUES ('left by root', '1')");
+      sqlite3_close(db);
+    }
+    give_tree(host.root(), user->uid, user->gid);
+    if (::testing::Test::HasFatalFailure()) return;
+    const std::string left = host.root() + (c.file.empty() ? "" : "/" + c.file);
+    ASSERT_EQ(::lchown(left.c_str(), 0, 0), 0) << left;
+    if (c.file.empty()) {
+      ASSERT_FALSE(fs::exists(host.root() + "/" + store + "-wal")) << "no journal to make";
+    }
+    open_folder(host);
+    host.set_user(user->uid, user->gid);
+    std::string refusal;  // the fixture's word, with the host's log
+    try {
+      host.restart();
+    } catch (const std::runtime_error& e) {
+      refusal = e.what();
+    }
+    ASSERT_FALSE(refusal.empty()) << "the host started:\n" << host.log();
+    EXPECT_NE(refusal.find("ips-host exited with 5"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find(c.named + left + " (owned by root:root, mode "), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("this process runs as " + user->name), std::string::npos) << refusal;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -388,6 +389,7 @@ void Host::launch() {
   if (log_fd < 0) throw std::runtime_error("cannot create " + log_path_);
   pid_t parent = ::getpid();
   const rlimit size_limit = {options.file_size_limit, options.file_size_limit};
+  const int64_t uid = options.uid, gid = options.gid;
   pid_t pid = ::fork();
   if (pid < 0) {
     ::close(log_fd);
@@ -402,6 +404,8 @@ void Host::launch() {
     ::dup2(log_fd, 1);
     ::dup2(log_fd, 2);
     if (size_limit.rlim_cur > 0 && ::setrlimit(RLIMIT_FSIZE, &size_limit) != 0) ::_exit(126);
+    if (gid >= 0 && (::setgroups(0, nullptr) != 0 || ::setgid(static_cast<gid_t>(gid)) != 0)) ::_exit(125);
+    if (uid >= 0 && ::setuid(static_cast<uid_t>(uid)) != 0) ::_exit(125);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }

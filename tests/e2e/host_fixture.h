@@ -99,6 +99,10 @@ struct HostOptions {
   std::vector<std::pair<std::string, std::string>> env = {};       // added to the host's environment
   std::vector<std::string> args = {};                              // added to its command line
   uint64_t file_size_limit = 0;  // the host's RLIMIT_FSIZE in bytes, as a full disk (0: none)
+  // The user and group the host runs as, no other groups (-1: the test's
+  // own), for a test run by root that serves a root as its owner does; the
+  // test lets that user reach the host's folder.
+  int64_t uid = -1, gid = -1;
 };
 
 // A running ips-host in a temp folder of its own (the folder holds the data
@@ -145,6 +149,11 @@ class Host {
   // The file-size limit of the next restart (HostOptions.file_size_limit;
   // 0: none), as a disk that fills or is given room again.
   void set_file_size_limit(uint64_t bytes) { options_.file_size_limit = bytes; }
+  // The user and group of the next restart (HostOptions.uid and gid).
+  void set_user(int64_t uid, int64_t gid) {
+    options_.uid = uid;
+    options_.gid = gid;
+  }
   // Its request clock is the fixed one of the setting test-clock (by its
   // settings or its environment, for its next start), not the machine's.
   bool on_fixed_clock() const;

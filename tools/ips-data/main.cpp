@@ -24,6 +24,7 @@
 #include "platform/files/root_store.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/status_meaning.h"
+#include "platform/files/store_access.h"
 #include "platform/files/windows_name.h"
 #include "tools/ips-data/demo.h"
 
@@ -66,6 +67,8 @@ constexpr const char* kUsage =
     "stop it, then convert.  It builds the store beside (.ips-store.converting),\n"
     "renames it into place and then removes the older files; run it again after\n"
     "a crash: before the rename it starts over, after it it finishes the removals.\n"
+    "Run it as the root's owner (the host's user) or as root: run as root it\n"
+    "gives the store, its journal and the lock file to the root's owner.\n"
     "list prints each file by a name the other commands take.  remove and rename\n"
     "work on indexed files only; rename refuses a NEW that names a file already.\n"
     "Beside a host that serves the root, load, create (without --replace),\n"
@@ -96,7 +99,14 @@ int fail(const char* what, const std::string& name, Status s) {
 // Takes the data root for a command that must not run under a host.
 bool take_root(ips::files::RootLock* lock, const std::string& root, int* rc) {
   std::string holder, error;
-  if (lock->take(root, "ips-data", &holder, &error)) return true;
+  if (lock->take(root, "ips-data", &holder, &error)) {
+    // Run as root, the lock file it made is given to the root's owner, the
+    // host's user, who takes it at the host's start.
+    if (ips::files::give_to_root_owner(root, root + "/" + ips::files::RootLock::kFileName, &error)) return true;
+    std::fprintf(stderr, "ips-data: %s\n", error.c_str());
+    *rc = kNotDone;
+    return false;
+  }
   std::fprintf(stderr, "ips-data: %s%s\n", error.c_str(), holder.empty() ? "" : "; stop it first");
   *rc = holder.empty() ? kNotDone : kRootInUse;
   return false;
