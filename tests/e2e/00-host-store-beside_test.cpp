@@ -220,6 +220,30 @@ ToolRun run_tool(const std::string& root, const std::string& args, const std::st
   return r;
 }
 
+// A backup of `root` into `copy`, taken with the tool, then the copy's
+// journal and headers read: "" and the rows, or what went wrong (the tool's
+// answer, the copy's integrity, rows it could not read).
+struct CopyRows {
+  std::string fault;
+  StoredRows journal, headers;
+};
+CopyRows backup_and_read(const std::string& root, const std::string& copy, const std::string& work,
+                         const std::string& journal_name, const std::string& headers_name) {
+  CopyRows c;
+  const ToolRun backup = run_tool(root, "backup '" + copy + "'", work, "backup");
+  if (backup.code != 0) {
+    c.fault = "backup answered " + std::to_string(backup.code) + ": " + backup.err;
+    return c;
+  }
+  const std::string sound = integrity_of(copy);
+  if (sound != "ok") c.fault = "the backup's store: " + sound + "; ";
+  c.journal = stored_rows_named(copy, journal_name);
+  c.headers = stored_rows_named(copy, headers_name);
+  if (!c.journal.found || !c.headers.found || !c.journal.error.empty() || !c.headers.error.empty())
+    c.fault += "the backup's journal or headers unread: " + c.journal.error + " " + c.headers.error;
+  return c;
+}
+
 // A dump's output as its lines, each of a whole record of `length` bytes;
 // the lines not of that length are told in *bad.
 std::vector<std::string> dumped_records(const std::string& out, size_t length, std::string* bad) {
@@ -370,30 +394,24 @@ TEST_F(StoreBesideTheHost, DumpsLoadsAndBackupsBesideSixteenClerksSeeAndLeaveEve
       loads_reported[round] = reported;
 
     const std::string copy = work + "/copy-" + std::to_string(round);
-    const ToolRun backup = run_tool(root, "backup '" + copy + "'", work, "backup");
-    if (backup.code != 0) {
-      faults.push_back(at + "backup answered " + std::to_string(backup.code) + ": " + backup.err);
+    const CopyRows backup = backup_and_read(root, copy, work, journal_name, headers_name);
+    if (!backup.fault.empty()) {
+      faults.push_back(at + backup.fault);
     } else {
-      const std::string sound = integrity_of(copy);
-      if (sound != "ok") faults.push_back(at + "the backup's store: " + sound);
-      const StoredRows j = stored_rows_named(copy, journal_name), h = stored_rows_named(copy, headers_name);
-      if (!j.found || !h.found || !j.error.empty() || !h.error.empty()) {
-        faults.push_back(at + "the backup's journal or headers unread: " + j.error + " " + h.error);
-      } else {
-        const std::string torn = torn_in(j.records, &h.records, posted, kLoadLines);
-        if (!torn.empty()) faults.push_back(at + "backup: " + torn);
-        int loads_in_copy = 0;
-        for (const std::string& l : j.records) loads_in_copy += l.compare(34, 2, "LD") == 0;
-        if (loads_in_copy != round * kLoadLines)
-          faults.push_back(at + "the backup holds " + std::to_string(loads_in_copy) + " loaded lines");
-        // The copy's journal dumped: its records, whole, as the copy holds them.
-        const ToolRun copied = run_tool(copy, "dump " + quoted_journal + " MOVIMIENTO-DIARIO", work, "copied");
-        std::string bad;
-        const std::vector<std::string> lines = dumped_records(copied.out, rec::MOVIMIENTO_DIARIO.length, &bad);
-        if (copied.code != 0 || !bad.empty() || lines != j.records)
-          faults.push_back(at + "the copy's dump: " + std::to_string(lines.size()) + " records of " +
-                           std::to_string(j.records.size()) + " " + bad + copied.err);
-      }
+      const std::vector<std::string>& journal = backup.journal.records;
+      const std::string torn = torn_in(journal, &backup.headers.records, posted, kLoadLines);
+      if (!torn.empty()) faults.push_back(at + "backup: " + torn);
+      int loads_in_copy = 0;
+      for (const std::string& l : journal) loads_in_copy += l.compare(34, 2, "LD") == 0;
+      if (loads_in_copy != round * kLoadLines)
+        faults.push_back(at + "the backup holds " + std::to_string(loads_in_copy) + " loaded lines");
+      // The copy's journal dumped: its records, whole, as the copy holds them.
+      const ToolRun copied = run_tool(copy, "dump " + quoted_journal + " MOVIMIENTO-DIARIO", work, "copied");
+      std::string bad;
+      const std::vector<std::string> lines = dumped_records(copied.out, rec::MOVIMIENTO_DIARIO.length, &bad);
+      if (copied.code != 0 || !bad.empty() || lines != journal)
+        faults.push_back(at + "the copy's dump: " + std::to_string(lines.size()) + " records of " +
+                         std::to_string(journal.size()) + " " + bad + copied.err);
       ++backups;
       std::error_code ec;
       std::filesystem::remove_all(copy, ec);
@@ -648,21 +666,14 @@ TEST_F(StoreBesideTheHost, PastItsBoundTheJournalStaysTheHostsBesideToolsThirtyT
 
     before = answered_now();
     const std::string copy = work + "/copy-" + std::to_string(round);
-    const ToolRun backup = run_tool(root, "backup '" + copy + "'", work, "backup");
+    const CopyRows backup = backup_and_read(root, copy, work, journal_name, headers_name);
     look(at + "after the backup");
-    if (backup.code != 0) {
-      faults.push_back(at + "backup answered " + std::to_string(backup.code) + ": " + backup.err);
+    if (!backup.fault.empty()) {
+      faults.push_back(at + backup.fault);
     } else {
-      const std::string sound = integrity_of(copy);
-      if (sound != "ok") faults.push_back(at + "the backup's store: " + sound);
-      const StoredRows j = stored_rows_named(copy, journal_name), h = stored_rows_named(copy, headers_name);
-      if (!j.found || !h.found || !j.error.empty() || !h.error.empty()) {
-        faults.push_back(at + "the backup's journal or headers unread: " + j.error + " " + h.error);
-      } else {
-        const std::string torn = torn_in(j.records, &h.records, {}, kLoadLines);
-        const std::string missing = missing_of(j.records, before);
-        if (!torn.empty() || !missing.empty()) faults.push_back(at + "backup: " + torn + missing);
-      }
+      const std::string torn = torn_in(backup.journal.records, &backup.headers.records, {}, kLoadLines);
+      const std::string missing = missing_of(backup.journal.records, before);
+      if (!torn.empty() || !missing.empty()) faults.push_back(at + "backup: " + torn + missing);
       std::error_code ec;
       std::filesystem::remove_all(copy, ec);
     }
