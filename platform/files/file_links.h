@@ -360,11 +360,18 @@ inline void release_lock(OpenFile& of) {
   of.holds_lock = false;
 }
 
+// What a wait for a record lock noted (waits.h): the holder it noted it
+// waits for, and holds_ended() as it read it before.
+struct NotedWait {
+  const void* holder = nullptr;
+  uint64_t ended = 0;
+};
+
 // Before a wait for the record lock `name` that another holds: what
 // RequestState::before_wait does before a wait for a writer.  False: the
 // holder waits for this request, which does not wait then.  A wait that
-// went on ends with end_wait(of.owner).
-inline bool before_lock_wait(OpenFile& of, const LockKey& name) {
+// went on ends with end_wait(of.owner); *noted tells what it noted.
+inline bool before_lock_wait(OpenFile& of, const LockKey& name, NotedWait* noted) {
   if (!of.scope) {
     if (of.link) of.link->commit();
     return true;
@@ -374,20 +381,26 @@ inline bool before_lock_wait(OpenFile& of, const LockKey& name) {
     return true;
   }
   of.scope->end_reads();
-  return of.scope->may_wait_for(locks().holder(name));
+  noted->ended = holds_ended();
+  noted->holder = locks().holder(name);
+  return of.scope->may_wait_for(noted->holder);
 }
 
 // While a wait for the lock `name` sleeps: the lock may have passed to
 // another holder, which may wait for this request; false then (waits.h).
-// A holder already noted is not noted again at each wake: a circle that it
-// closes later is found by its own wait, which walks to this one.
-inline std::function<bool()> lock_still_waits(OpenFile& of, const LockKey& name) {
-  return [&of, &name, noted = static_cast<const void*>(nullptr)]() mutable {
+// The holder noted (`noted`, from before_lock_wait) is not noted again at
+// each wake: a circle that it closes later is found by its own wait, which
+// walks to this one.  It is noted again when the waits noted for an owner
+// were ended since (holds_ended): this wait's may be among them while the
+// lock is still held under that name.
+inline std::function<bool()> lock_still_waits(OpenFile& of, const LockKey& name, NotedWait noted) {
+  return [&of, &name, noted]() mutable {
     if (!of.scope || !of.scope->commits_held) return true;
+    const uint64_t ended = holds_ended();
     const void* holder = locks().holder(name);
-    if (!holder || holder == noted) return true;
+    if (!holder || (holder == noted.holder && ended == noted.ended)) return true;
     if (!of.scope->may_wait_for(holder)) return false;
-    noted = holder;
+    noted = {holder, ended};
     return true;
   };
 }

@@ -363,8 +363,9 @@ Status fetch_locked(const FileSpec& spec, OpenFile& of, bool locking, char* area
         deadline = Clock::now() + std::chrono::milliseconds(std::max(0, config().lock_wait_ms));
         have_deadline = true;
       }
-      if (!before_lock_wait(of, name)) return fail(error, status::kLocked, kWaitsForThis);
-      const std::function<bool()> still = lock_still_waits(of, name);
+      NotedWait noted;
+      if (!before_lock_wait(of, name, &noted)) return fail(error, status::kLocked, kWaitsForThis);
+      const std::function<bool()> still = lock_still_waits(of, name, noted);
       const bool taken = locks().wait_lock(name, of.owner, since, deadline, &unchanged, &still);
       end_wait(of.owner);
       if (!taken && of.scope && of.scope->circle) return fail(error, status::kLocked, kWaitsForThis);

@@ -44,8 +44,9 @@ Status take_lock(OpenFile& of, LockKey& name, const char* held_by, std::string* 
   bool unchanged = false;
   if (locks().try_lock(name, of.owner, 0, &unchanged)) return status::kOk;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, config().lock_wait_ms));
-  if (!before_lock_wait(of, name)) return fail(error, status::kLocked, kWaitsForThis);
-  const std::function<bool()> still = lock_still_waits(of, name);
+  NotedWait noted;
+  if (!before_lock_wait(of, name, &noted)) return fail(error, status::kLocked, kWaitsForThis);
+  const std::function<bool()> still = lock_still_waits(of, name, noted);
   const bool taken = locks().wait_lock(name, of.owner, 0, deadline, &unchanged, &still);
   end_wait(of.owner);
   if (!taken && of.scope && of.scope->circle) return fail(error, status::kLocked, kWaitsForThis);

@@ -31,6 +31,7 @@ struct Waits {
   // How many waits `waiting` holds, written under m: a request that ends
   // while it holds none (nearly every request) has no wait to forget.
   std::atomic<size_t> noted{0};
+  std::atomic<uint64_t> holds_ended{0};  // moved under m, by an end_holds that ended waits for its owner
   WriterShard& shard(const FileIdentity& id) { return shards[IdentityHash{}(id) % kWriterShards]; }
 };
 
@@ -87,9 +88,13 @@ void end_holds(const void* owner) {
   if (w.noted.load() == 0) return;
   std::lock_guard<std::mutex> l(w.m);
   w.waiting.erase(owner);
+  const size_t before = w.waiting.size();
   for (auto it = w.waiting.begin(); it != w.waiting.end();) it = it->second == owner ? w.waiting.erase(it) : std::next(it);
+  if (w.waiting.size() != before) w.holds_ended.fetch_add(1);
   w.noted.store(w.waiting.size());
 }
+
+uint64_t holds_ended() { return waits().holds_ended.load(); }
 
 void end_wait(const void* owner) {
   if (!owner) return;

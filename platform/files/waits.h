@@ -29,5 +29,11 @@ void end_wait(const void* owner);
 // take back): its own wait ends, and so do the waits noted for it, so that
 // the next request of its thread, which has its name, is not taken for it.
 void end_holds(const void* owner);
+// How many times end_holds has ended waits noted for an owner.  A wait that
+// goes on may still wait for that name: the request committed a step and
+// keeps a read's lock, or the next request of its thread took the lock
+// waited for.  So a sleeping wait notes its holder again when this count
+// moved since it noted it, even when the holder's name is the same.
+uint64_t holds_ended();
 
 }  // namespace ips::files

@@ -256,33 +256,41 @@ TEST_F(ServiceTransfer, RefusesATransferIntoTheInvoiceItScans) {
 // each.  Each holds the lot's entry from its first number to its end, so
 // the last waits for the eleven others: the host's record-lock wait is
 // made long enough that a busy machine does not end it.  A transfer's scan
-// reads the first voucher past its invoice for update, so the invoices
-// moved lie apart, a voucher of an invoice no transfer moves between them:
-// two neighbours moved at once would each wait for the other.
+// reads the first voucher past its invoice for update.  With the invoices
+// moved apart (a voucher of an invoice no transfer moves between them) that
+// voucher is no other transfer's; with neighbouring invoices moved it is the
+// next transfer's own, and the transfer that holds the lot's entry may wait
+// for it while its transfer waits for the entry: a circle of waits, refused
+// at once (that transfer is taken back and runs again), never waited out,
+// which would take the suite's long lock wait and answer "KQ-2".
 TEST_F(ServiceTransfer, ConcurrentTransfersIntoOneLotTakeDistinctNumbers) {
   constexpr int kTransfers = 12;
-  std::vector<Record> vouchers;
-  for (int i = 0; i < 2 * kTransfers; ++i)
-    vouchers.push_back(voucher("0140001" + digits(i, 2), "Q0001" + digits(i, 2), "20240305"));
-  lay_class_files(vouchers);
-  lot_entry("84", 500);
-  std::vector<Posting> postings;
-  for (int i = 0; i < kTransfers; ++i) {
-    Ask a;
-    a.from = "Q0001" + digits(2 * i, 2);
-    postings.push_back({kId, transfer_fields(a)});
+  for (const int apart : {2, 1}) {
+    SCOPED_TRACE(apart == 2 ? "invoices apart" : "neighbouring invoices");
+    write_records(kSingle, rec::FACTURA_SERVICIOS, {});
+    std::vector<Record> vouchers;
+    for (int i = 0; i < apart * kTransfers; ++i)
+      vouchers.push_back(voucher("0140001" + digits(i, 2), "Q0001" + digits(i, 2), "20240305"));
+    lay_class_files(vouchers);
+    lot_entry("84", 500);
+    std::vector<Posting> postings;
+    for (int i = 0; i < kTransfers; ++i) {
+      Ask a;
+      a.from = "Q0001" + digits(apart * i, 2);
+      postings.push_back({kId, transfer_fields(a)});
+    }
+    for (const Response& r : post_each_at_once(host(), postings)) expect_done(r);
+    auto dest = single_file();
+    EXPECT_EQ(dest.size(), size_t{kTransfers});
+    std::set<std::string> origins;
+    for (auto& [key, r] : dest) {
+      EXPECT_GT(key, "014000500");
+      EXPECT_LE(key, "014000512");
+      origins.insert(r.str(fs::REFACTURA));
+    }
+    EXPECT_EQ(origins.size(), size_t{kTransfers});
+    EXPECT_EQ(lot_entries("84").at(0).str(mv::CONSECUTIVO), "000512");
   }
-  for (const Response& r : post_each_at_once(host(), postings)) expect_done(r);
-  auto dest = single_file();
-  EXPECT_EQ(dest.size(), size_t{kTransfers});
-  std::set<std::string> origins;
-  for (auto& [key, r] : dest) {
-    EXPECT_GT(key, "014000500");
-    EXPECT_LE(key, "014000512");
-    origins.insert(r.str(fs::REFACTURA));
-  }
-  EXPECT_EQ(origins.size(), size_t{kTransfers});
-  EXPECT_EQ(lot_entries("84").at(0).str(mv::CONSECUTIVO), "000512");
 }
 
 TEST_F(ServiceTransfer, AVoucherOfAClassWithoutALotIsPassedOver) {

@@ -767,5 +767,79 @@ TEST_F(RecordLockTest, HeldCommitsWaitForTheRequestsOwnCommit) {
   }
 }
 
+// A wait noted for a request ends when the request holds nothing any more
+// (its commit), so that the next request of its thread, which has its name,
+// is not taken for it; yet a wait that goes on after such an end still
+// waits for that name (the request committed a step and keeps its read's
+// lock, or the next request of its thread took the lock), and a circle it
+// then closes is refused at once as any other.  Request R holds K001, X
+// holds K002 and sleeps in its wait for K001; R commits a step, keeping
+// K001, and reads K002: one of the two is refused for the circle, and the
+// other gets its record once the refused one has let go.  A circle missed
+// would leave both waiting the whole (long) lock_wait_ms, then refused as
+// records locked by another request.
+TEST_F(RecordLockTest, ACircleThroughARequestThatCommittedAStepIsRefusedAtOnce) {
+  constexpr const char* kMain = "D:\\DATA\\M.DAT";
+  RuntimeConfig conf = config();
+  conf.lock_wait_ms = 60000;  // a circle missed waits this long, then answers "51" of another kind
+  configure(conf);
+  {
+    RecordFile f(test_spec());
+    ASSERT_TRUE(f.open(kMain, OpenMode::Output).ok());
+    ASSERT_TRUE(f.write(rec("K001", "K", "", "0").data()).ok());
+    ASSERT_TRUE(f.write(rec("K002", "L", "", "0").data()).ok());
+    ASSERT_TRUE(f.close().ok());
+  }
+  LockKey k001;
+  std::latch both_hold(2);
+  std::atomic<bool> gave_up{false};
+  struct Outcome {
+    Status st;
+    std::string detail;
+  } r_read, x_read;
+  // Each request reads its own record for update, then the other's.
+  auto request = [&](const char* own, const char* other, bool steps, Outcome* out) {
+    RequestScope scope;
+    hold_commits(true);
+    RecordFile f(test_spec());
+    std::string area = rec(own);
+    if (!f.open(kMain, OpenMode::InputOutput).ok() || !f.read(area.data()).ok()) {
+      gave_up = true;
+      both_hold.count_down();
+      return;
+    }
+    both_hold.arrive_and_wait();
+    if (steps) {
+      // X asleep in its wait for K001, however long the machine takes to
+      // bring it there; then R's step is committed, its read's lock kept.
+      make_lock_key(&k001, f.local_path(), rec("K001").data(), 8);
+      while (locks().sleeping_waits(k001) == 0 && !gave_up) std::this_thread::yield();
+      if (!scope.commit().ok()) return;
+    }
+    // Through a handle of its own: a handle's read gives up the lock of
+    // the handle's last read.
+    RecordFile g(test_spec());
+    if (!g.open(kMain, OpenMode::InputOutput).ok()) {
+      gave_up = true;
+      return;
+    }
+    area = rec(other);
+    out->st = g.read(area.data());
+    out->detail = g.error_detail();
+  };
+  std::thread r(request, "K001", "K002", true, &r_read);
+  std::thread x(request, "K002", "K001", false, &x_read);
+  r.join();
+  x.join();
+  ASSERT_FALSE(gave_up);
+  const std::string circle = "the record is locked by a request that waits for this one";
+  const bool r_refused = r_read.st.str() == "51";
+  const Outcome& refused = r_refused ? r_read : x_read;
+  const Outcome& served = r_refused ? x_read : r_read;
+  EXPECT_EQ(refused.st.str(), "51");
+  EXPECT_EQ(refused.detail, circle);
+  EXPECT_EQ(served.st.str(), "00") << served.detail;
+}
+
 }  // namespace
 }  // namespace ips::files::testing
