@@ -28,6 +28,39 @@ namespace {
 // The largest commit a request's own connection writes (Session::commit):
 // well inside its cache.
 constexpr uint64_t kOwnCommitBytes = uint64_t{1} << 20;
+
+// The cache of every connection of the store, the writer's among them (the
+// store's connections are opened with it, Store::open_connection), and the
+// most a commit grows the writer's to.  SQLite goes over every page a
+// connection's cache holds at each of its commits, so that a cache kept
+// large would cost every small commit after a large one; a large commit (a
+// load's step of long records) has the writer's cache grown to hold its
+// pages while it writes, so that it neither spills them to the journal
+// before its COMMIT nor reads back those it spilled, and given back after.
+constexpr int64_t kCacheKiB = 8192;
+constexpr int64_t kMostCacheKiB = 65536;
+
+class GrownCache {
+ public:
+  GrownCache(sqlite3* db, uint64_t bytes) : db_(bytes / 1024 > static_cast<uint64_t>(kCacheKiB) ? db : nullptr) {
+    if (db_) set(std::min<int64_t>(kMostCacheKiB, static_cast<int64_t>(bytes / 1024) * 5 / 4));
+  }
+  ~GrownCache() { give_back(); }
+  // Before the writer is let go: no other commit's connection then.
+  void give_back() {
+    if (db_) set(kCacheKiB);
+    db_ = nullptr;
+  }
+  GrownCache(const GrownCache&) = delete;
+  GrownCache& operator=(const GrownCache&) = delete;
+
+ private:
+  void set(int64_t kib) {
+    const std::string pragma = "PRAGMA cache_size = -" + std::to_string(kib);
+    sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr);
+  }
+  sqlite3* db_;
+};
 }  // namespace
 
 Session::Session(std::shared_ptr<Store> store, bool direct) : store_(std::move(store)), direct_(direct) {}
@@ -205,6 +238,7 @@ Status Session::commit(std::string* error) {
     rollback();
     return st;
   }
+  GrownCache cache(c == writer.connection() ? c->db : nullptr, bytes);
   for (FileStamp& s : stamps) s.before_commit();
   // A commit refused for room (a full disk, a store that may not grow)
   // folds the journal into the store and cuts it back, which gives back
@@ -226,6 +260,7 @@ Status Session::commit(std::string* error) {
     if (!sqlite3_get_autocommit(c->db)) sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
     for (FileStore* f : changed_) f->undo_apply();
     if (full && attempt == 0 && writer.fold()) continue;
+    cache.give_back();
     writer.release();
     for (FileStamp& s : stamps) s.after_commit();
     rollback();
@@ -235,6 +270,7 @@ Status Session::commit(std::string* error) {
   // held, so that it stays bounded however steadily the writers go on and
   // whatever reads come and go (store_bounds in root_store.cpp).
   writer.fold_if_past_bound(*c);
+  cache.give_back();
   writer.release();
   ++commits_;
   const uint64_t n = store_->next_commit();

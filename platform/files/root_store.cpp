@@ -289,11 +289,8 @@ Store::Writer::Writer(Store& s, Status* st, std::string* error) : store_(s) {
       release();
       return;
     }
-    // The writer's pages stay in its cache from commit to commit, and a
-    // commit's pages all fit in it: a commit of a load's step (a thousand
-    // records of 32 KB) neither spills pages to the journal before its
-    // COMMIT nor reads back those it spilled.
-    sqlite3_exec(store_.writer_conn_->db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    // Its cache is the connections' own; a large commit grows it while it
+    // writes (Session::commit).
   }
   *st = status::kOk;
   c_ = store_.writer_conn_.get();
