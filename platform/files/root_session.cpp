@@ -394,6 +394,7 @@ Status FileStore::reset(const FileSpec& spec) {
   layout_.record_length = spec.record_length;
   layout_.keys = spec.keys;
   records_.clear();
+  hiding_ = 0;
   alt_.assign(layout_.keys.size(), {});
   progress_.clear();
   ++changes_;
@@ -404,7 +405,7 @@ Status FileStore::reset(const FileSpec& spec) {
 
 // ---------------------------------------------------------------- changes
 
-Status FileStore::value_taken(int k, const std::string& v, const std::string& prime, bool* taken) {
+Status FileStore::value_taken(int k, const std::string& v, const std::string& prime, bool stored, bool* taken) {
   *taken = false;
   // The pending records first: a record of the request with that value.
   const auto& m = alt_[static_cast<size_t>(k)];
@@ -414,12 +415,27 @@ Status FileStore::value_taken(int k, const std::string& v, const std::string& pr
       return status::kOk;
     }
   if (!entry_ || reset_) return status::kOk;
-  // Then the store's, by the prime keys of its records of that value: one
-  // that no pending change hides, other than `prime`, takes it.
   Status st = session_->reading(entry_.get(), &error_);
   if (!st.ok()) return st;
   Connection* c = session_->conn(&st, &error_);
   if (!c) return st;
+  // A record the store does not hold, no pending change hiding one of the
+  // store's: any record of the store with the value takes it, which its key
+  // alone tells, without a read of the record.
+  if (!stored && hiding_ == 0) {
+    sqlite3_stmt* s = c->get(Connection::kHasValue);
+    if (!s) return fail_sql("reading a key");
+    sqlite3_bind_int64(s, 1, entry_->id);
+    sqlite3_bind_int(s, 2, k);
+    bind_blob(s, 3, v);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail_sql("reading a key");
+    *taken = rc == SQLITE_ROW;
+    return status::kOk;
+  }
+  // Then the store's, by the prime keys of its records of that value: one
+  // that no pending change hides, other than `prime`, takes it.
   sqlite3_stmt* s = c->get(Connection::kValuePrimes);
   if (!s) return fail_sql("reading a key");
   const KeySpec& p = key_spec(0);
@@ -525,7 +541,9 @@ Status FileStore::make_change(const std::string& prime, Image img) {
   if (!prime.empty() || !img.data.empty()) {
     auto it = records_.find(prime);
     if (it != records_.end() && !it->second.removed) drop_alt(prime, it->second);
+    if (it != records_.end() && !it->second.fresh) --hiding_;
     if (!img.removed) add_alt(prime, img);
+    if (!img.fresh) ++hiding_;
     records_[prime] = std::move(img);
   }
   if (!session_->direct()) return status::kOk;
@@ -564,7 +582,7 @@ Status FileStore::insert(const char* area) {
   if (found) return fail(status::kDuplicate, "a record with that key exists");
   Image img;
   img.fresh = fresh;
-  img.data.assign(area, layout_.record_length);
+  assign_record(&img.data, area, layout_.record_length, keys_end(layout_));
   img.seqs.assign(layout_.keys.size(), 0);
   bool duplicated = false;
   st = take_alt_values(area, prime, nullptr, &img, &duplicated);
@@ -581,7 +599,7 @@ Status FileStore::take_alt_values(const char* area, const std::string& prime, co
     const KeySpec& ks = layout_.keys[k];
     if (before && std::memcmp(before->data.data() + ks.offset, area + ks.offset, ks.length) == 0) continue;
     bool taken = false;
-    Status st = value_taken(static_cast<int>(k), value_of(area, static_cast<int>(k)), prime, &taken);
+    Status st = value_taken(static_cast<int>(k), value_of(area, static_cast<int>(k)), prime, !img->fresh, &taken);
     if (!st.ok()) return st;
     if (!ks.duplicates) {
       if (taken) return fail(status::kDuplicate, "an alternate key without duplicates is taken");
@@ -612,7 +630,7 @@ Status FileStore::update(const char* area) {
   Image cur, img;
   Status st = changed_record(area, &prime, &cur, &img.fresh);
   if (!st.ok()) return st;
-  img.data.assign(area, layout_.record_length);
+  assign_record(&img.data, area, layout_.record_length, keys_end(layout_));
   img.seqs = cur.seqs;
   img.seqs.resize(layout_.keys.size(), 0);
   bool duplicated = false;

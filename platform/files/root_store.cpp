@@ -117,6 +117,7 @@ const char* sql_of(Connection::Stmt s) {
     case Connection::kValuePrimes:
       return "SELECT substr(r.data, ?4, ?5) FROM ips_keys k JOIN ips_records r ON r.id = k.id "
              "WHERE k.file = ?1 AND k.k = ?2 AND k.v = ?3 ORDER BY k.s LIMIT 8";
+    case Connection::kHasValue: return "SELECT 1 FROM ips_keys WHERE file = ?1 AND k = ?2 AND v = ?3 LIMIT 1";
     case Connection::kCount: break;
   }
   return "";
