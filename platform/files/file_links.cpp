@@ -199,6 +199,8 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
 Status FileLink::commit() {
   if (scope) return scope->commit_changes();
   Status st = status::kOk;
+  // Until its locks are given up (release_dirty), as RequestState's.
+  const CommitUnderWay under_way(store && store->in_transaction() ? owner : nullptr);
   if (store && store->in_transaction()) {
     st = store->commit();
     if (!st.ok() && failed.ok()) {
@@ -212,6 +214,11 @@ Status FileLink::commit() {
 
 Status RequestState::commit_changes() {
   Status result = status::kOk;
+  // Another request that waits for a record this one holds waits on
+  // through the commit, however long the store's writer keeps it.
+  bool any = root && root->pending();
+  for (auto& l : links) any = any || (l->session && l->session->pending());
+  const CommitUnderWay under_way(any ? this : nullptr);
   // A work file is the request's scratch: committed on its own, first.
   for (auto& l : links) {
     FileLink& link = *l;

@@ -132,9 +132,18 @@ class LockTable {
         taken = true;
         break;
       }
-      if (Clock::now() >= deadline) break;
+      // Past the deadline the wait goes on only while the holder commits:
+      // its commit waits for nothing but the store's writer, and ends its
+      // hold.
+      const Clock::time_point now = Clock::now();
+      Clock::time_point until = deadline;
+      if (now >= deadline) {
+        auto it = s.held.find(name);
+        if (it == s.held.end() || !commits(it->second.owner)) break;
+        until = now + kRecheck;
+      }
       if (still_waits) {
-        s.cv.wait_until(l, std::min(deadline, Clock::now() + kRecheck));
+        s.cv.wait_until(l, std::min(until, now + kRecheck));
         if (s.take(name, owner)) {
           taken = true;
           break;
@@ -144,11 +153,33 @@ class LockTable {
         l.lock();
         if (!go_on) break;
       } else {
-        s.cv.wait_until(l, deadline);
+        s.cv.wait_until(l, until);
       }
     }
     --s.waiters;
     return taken;
+  }
+
+  // The commit of `owner` is under way, from before it waits for the store's
+  // writer until after it has given up the locks of the records it changed
+  // (CommitUnderWay): a wait for one of its locks is not refused at its
+  // deadline meanwhile, since the wait then is for another request's commit,
+  // not for the holder's work.
+  void begin_commit(const void* owner) {
+    CommitShard& c = commit_shard(owner);
+    std::lock_guard<AdaptiveMutex> l(c.m);
+    c.owners.push_back(owner);
+  }
+  void end_commit(const void* owner) {
+    CommitShard& c = commit_shard(owner);
+    std::lock_guard<AdaptiveMutex> l(c.m);
+    auto it = std::find(c.owners.begin(), c.owners.end(), owner);
+    if (it != c.owners.end()) c.owners.erase(it);
+  }
+  bool commits(const void* owner) {
+    CommitShard& c = commit_shard(owner);
+    std::lock_guard<AdaptiveMutex> l(c.m);
+    return std::find(c.owners.begin(), c.owners.end(), owner) != c.owners.end();
   }
 
   // How many waits sleep in the part of the table that holds the lock `name`
@@ -255,12 +286,40 @@ class LockTable {
   Shard& shard_of(size_t h) { return shards_[h % kShards]; }
   static size_t bucket_of(size_t h) { return (h / kShards) % kBuckets; }
 
+  // The owners whose commit is under way, by owner.
+  static constexpr size_t kCommitShards = 16;
+  struct alignas(64) CommitShard {
+    AdaptiveMutex m;
+    std::vector<const void*> owners;
+  };
+  CommitShard& commit_shard(const void* owner) {
+    return commits_[(reinterpret_cast<uintptr_t>(owner) >> 4) % kCommitShards];
+  }
+
   Shard shards_[kShards];
+  CommitShard commits_[kCommitShards];
   std::atomic<uint64_t> clock_{0};
 };
 
 // The process's lock table.
 LockTable& locks();
+
+// While it lives, the commit of `owner` is under way (LockTable::begin_commit);
+// made before the commit, ended after its locks are given up.
+class CommitUnderWay {
+ public:
+  explicit CommitUnderWay(const void* owner) : owner_(owner) {
+    if (owner_) locks().begin_commit(owner_);
+  }
+  ~CommitUnderWay() {
+    if (owner_) locks().end_commit(owner_);
+  }
+  CommitUnderWay(const CommitUnderWay&) = delete;
+  CommitUnderWay& operator=(const CommitUnderWay&) = delete;
+
+ private:
+  const void* owner_;
+};
 
 
 }  // namespace ips::files

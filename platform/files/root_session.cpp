@@ -28,6 +28,39 @@ namespace {
 // The largest commit a request's own connection writes (Session::commit):
 // well inside its cache.
 constexpr uint64_t kOwnCommitBytes = uint64_t{1} << 20;
+
+// The cache of every connection of the store, the writer's among them (the
+// store's connections are opened with it, Store::open_connection), and the
+// most a commit grows the writer's to.  SQLite goes over every page a
+// connection's cache holds at each of its commits, so that a cache kept
+// large would cost every small commit after a large one; a large commit (a
+// load's step of long records) has the writer's cache grown to hold its
+// pages while it writes, so that it neither spills them to the journal
+// before its COMMIT nor reads back those it spilled, and given back after.
+constexpr int64_t kCacheKiB = 8192;
+constexpr int64_t kMostCacheKiB = 65536;
+
+class GrownCache {
+ public:
+  GrownCache(sqlite3* db, uint64_t bytes) : db_(bytes / 1024 > static_cast<uint64_t>(kCacheKiB) ? db : nullptr) {
+    if (db_) set(std::min<int64_t>(kMostCacheKiB, static_cast<int64_t>(bytes / 1024) * 5 / 4));
+  }
+  ~GrownCache() { give_back(); }
+  // Before the writer is let go: no other commit's connection then.
+  void give_back() {
+    if (db_) set(kCacheKiB);
+    db_ = nullptr;
+  }
+  GrownCache(const GrownCache&) = delete;
+  GrownCache& operator=(const GrownCache&) = delete;
+
+ private:
+  void set(int64_t kib) {
+    const std::string pragma = "PRAGMA cache_size = -" + std::to_string(kib);
+    sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr);
+  }
+  sqlite3* db_;
+};
 }  // namespace
 
 Session::Session(std::shared_ptr<Store> store, bool direct) : store_(std::move(store)), direct_(direct) {}
@@ -205,6 +238,7 @@ Status Session::commit(std::string* error) {
     rollback();
     return st;
   }
+  GrownCache cache(c == writer.connection() ? c->db : nullptr, bytes);
   for (FileStamp& s : stamps) s.before_commit();
   // A commit refused for room (a full disk, a store that may not grow)
   // folds the journal into the store and cuts it back, which gives back
@@ -226,6 +260,7 @@ Status Session::commit(std::string* error) {
     if (!sqlite3_get_autocommit(c->db)) sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
     for (FileStore* f : changed_) f->undo_apply();
     if (full && attempt == 0 && writer.fold()) continue;
+    cache.give_back();
     writer.release();
     for (FileStamp& s : stamps) s.after_commit();
     rollback();
@@ -235,6 +270,7 @@ Status Session::commit(std::string* error) {
   // held, so that it stays bounded however steadily the writers go on and
   // whatever reads come and go (store_bounds in root_store.cpp).
   writer.fold_if_past_bound(*c);
+  cache.give_back();
   writer.release();
   ++commits_;
   const uint64_t n = store_->next_commit();
@@ -358,6 +394,7 @@ Status FileStore::reset(const FileSpec& spec) {
   layout_.record_length = spec.record_length;
   layout_.keys = spec.keys;
   records_.clear();
+  hiding_ = 0;
   alt_.assign(layout_.keys.size(), {});
   progress_.clear();
   ++changes_;
@@ -368,7 +405,7 @@ Status FileStore::reset(const FileSpec& spec) {
 
 // ---------------------------------------------------------------- changes
 
-Status FileStore::value_taken(int k, const std::string& v, const std::string& prime, bool* taken) {
+Status FileStore::value_taken(int k, const std::string& v, const std::string& prime, bool stored, bool* taken) {
   *taken = false;
   // The pending records first: a record of the request with that value.
   const auto& m = alt_[static_cast<size_t>(k)];
@@ -378,12 +415,27 @@ Status FileStore::value_taken(int k, const std::string& v, const std::string& pr
       return status::kOk;
     }
   if (!entry_ || reset_) return status::kOk;
-  // Then the store's, by the prime keys of its records of that value: one
-  // that no pending change hides, other than `prime`, takes it.
   Status st = session_->reading(entry_.get(), &error_);
   if (!st.ok()) return st;
   Connection* c = session_->conn(&st, &error_);
   if (!c) return st;
+  // A record the store does not hold, no pending change hiding one of the
+  // store's: any record of the store with the value takes it, which its key
+  // alone tells, without a read of the record.
+  if (!stored && hiding_ == 0) {
+    sqlite3_stmt* s = c->get(Connection::kHasValue);
+    if (!s) return fail_sql("reading a key");
+    sqlite3_bind_int64(s, 1, entry_->id);
+    sqlite3_bind_int(s, 2, k);
+    bind_blob(s, 3, v);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail_sql("reading a key");
+    *taken = rc == SQLITE_ROW;
+    return status::kOk;
+  }
+  // Then the store's, by the prime keys of its records of that value: one
+  // that no pending change hides, other than `prime`, takes it.
   sqlite3_stmt* s = c->get(Connection::kValuePrimes);
   if (!s) return fail_sql("reading a key");
   const KeySpec& p = key_spec(0);
@@ -489,7 +541,9 @@ Status FileStore::make_change(const std::string& prime, Image img) {
   if (!prime.empty() || !img.data.empty()) {
     auto it = records_.find(prime);
     if (it != records_.end() && !it->second.removed) drop_alt(prime, it->second);
+    if (it != records_.end() && !it->second.fresh) --hiding_;
     if (!img.removed) add_alt(prime, img);
+    if (!img.fresh) ++hiding_;
     records_[prime] = std::move(img);
   }
   if (!session_->direct()) return status::kOk;
@@ -528,7 +582,7 @@ Status FileStore::insert(const char* area) {
   if (found) return fail(status::kDuplicate, "a record with that key exists");
   Image img;
   img.fresh = fresh;
-  img.data.assign(area, layout_.record_length);
+  assign_record(&img.data, area, layout_.record_length, keys_end(layout_));
   img.seqs.assign(layout_.keys.size(), 0);
   bool duplicated = false;
   st = take_alt_values(area, prime, nullptr, &img, &duplicated);
@@ -545,7 +599,7 @@ Status FileStore::take_alt_values(const char* area, const std::string& prime, co
     const KeySpec& ks = layout_.keys[k];
     if (before && std::memcmp(before->data.data() + ks.offset, area + ks.offset, ks.length) == 0) continue;
     bool taken = false;
-    Status st = value_taken(static_cast<int>(k), value_of(area, static_cast<int>(k)), prime, &taken);
+    Status st = value_taken(static_cast<int>(k), value_of(area, static_cast<int>(k)), prime, !img->fresh, &taken);
     if (!st.ok()) return st;
     if (!ks.duplicates) {
       if (taken) return fail(status::kDuplicate, "an alternate key without duplicates is taken");
@@ -576,7 +630,7 @@ Status FileStore::update(const char* area) {
   Image cur, img;
   Status st = changed_record(area, &prime, &cur, &img.fresh);
   if (!st.ok()) return st;
-  img.data.assign(area, layout_.record_length);
+  assign_record(&img.data, area, layout_.record_length, keys_end(layout_));
   img.seqs = cur.seqs;
   img.seqs.resize(layout_.keys.size(), 0);
   bool duplicated = false;

@@ -176,7 +176,7 @@ class FileStore final : public IndexedStore {
   struct Image {
     bool removed = false;
     bool fresh = false;  // a record the store did not hold when it was written (its key locked since)
-    std::string data;
+    std::string data;    // without the blanks that end it past its last key (assign_record)
     std::vector<int64_t> seqs;  // per key; 0 for keys without duplicates
   };
   using AltKey = std::pair<std::string, int64_t>;  // (value, sequence)
@@ -207,8 +207,10 @@ class FileStore final : public IndexedStore {
   // Whether the store holds a record of prime key `prime` that no pending
   // change hides.
   Status store_has_prime(const std::string& prime, bool* has);
-  // Whether a record other than `prime` has the value `v` of key k.
-  Status value_taken(int k, const std::string& v, const std::string& prime, bool* taken);
+  // Whether a record other than `prime` has the value `v` of key k;
+  // `stored`: whether the store may hold `prime` (false: a record the
+  // request writes anew, its key locked).
+  Status value_taken(int k, const std::string& v, const std::string& prime, bool stored, bool* taken);
   // The alternate keys of the record in `area` (of prime key `prime`) that
   // differ from those of `before` (every one when it is null): "22" when one
   // without duplicates is taken; those with duplicates get a new sequence
@@ -235,6 +237,7 @@ class FileStore final : public IndexedStore {
   bool held_ = false;      // a held read (the session's read) covers the file
   uint64_t changes_ = 0;
   std::map<std::string, Image> records_;           // pending, by prime key
+  size_t hiding_ = 0;  // of records_, those that hide a record of the store (not fresh)
   std::vector<std::map<AltKey, std::string>> alt_;  // pending, per key k >= 1: (value, seq) -> prime
   std::map<std::string, std::pair<bool, std::string>> progress_;  // name -> (removed, line)
   std::vector<int64_t> new_seqs_;  // the sequences given in the request, in order

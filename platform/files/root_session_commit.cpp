@@ -188,6 +188,7 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
     *out = next_id++;
     return true;
   };
+  const size_t keep = keys_end(layout_);
   sqlite3_stmt* find = c.get(Connection::kRecordId);
   sqlite3_stmt* ins_rec = c.get(Connection::kInsertRecord);
   sqlite3_stmt* upd_rec = c.get(Connection::kUpdateRecord);
@@ -241,7 +242,7 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
   // the commit leaves.
   struct Stored {
     int64_t rid = 0;
-    std::string old;
+    std::string old;  // the record's bytes up to its last key
     std::vector<int64_t> old_seqs;
   };
   std::vector<Stored> stored(records_.size());
@@ -262,14 +263,15 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
       if (rc == SQLITE_ROW) {
         was.rid = sqlite3_column_int64(find, 0);
         const void* d = sqlite3_column_blob(find, 1);
-        was.old.assign(static_cast<const char*>(d ? d : ""), static_cast<size_t>(sqlite3_column_bytes(find, 1)));
+        was.old.assign(static_cast<const char*>(d ? d : ""),
+                       std::min(keep, static_cast<size_t>(sqlite3_column_bytes(find, 1))));
         unpack_seqs(sqlite3_column_blob(find, 2), sqlite3_column_bytes(find, 2), layout_.keys.size(), &was.old_seqs);
       }
       sqlite3_reset(find);
       if (rc != SQLITE_ROW && rc != SQLITE_DONE) return sql_fail("reading a record");
     }
     if (was.rid == 0) continue;
-    if (was.old.size() < layout_.record_length) was.old.resize(layout_.record_length, ' ');
+    if (was.old.size() < keep) was.old.resize(keep, ' ');
     if (was.old_seqs.size() < layout_.keys.size()) was.old_seqs.resize(layout_.keys.size(), 0);
     if (img.removed) {
       for (size_t k = 0; k < layout_.keys.size(); ++k)
@@ -418,6 +420,7 @@ void FileStore::after_commit(bool ok, uint64_t number) {
   relayout_ = false;
   changes_ = 0;
   records_.clear();
+  hiding_ = 0;
   for (auto& m : alt_) m.clear();
   alt_.resize(layout_.keys.size());
   progress_.clear();

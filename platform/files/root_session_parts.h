@@ -57,6 +57,35 @@ inline bool no_room(sqlite3* db) {
   return e == ENOSPC || e == EFBIG || e == EDQUOT;
 }
 
+// Where the last key of a layout ends: the bytes of a record that its keys
+// and the store's statements look at.
+inline size_t keys_end(const FileSpec& layout) {
+  size_t end = 0;
+  for (const KeySpec& k : layout.keys) end = std::max<size_t>(end, size_t{k.offset} + k.length);
+  return end;
+}
+
+// A record as the session keeps it, in memory and in the store's row: its
+// bytes without the blanks that end it past its last key (never shorter
+// than that), which a read gives back (fill_area).  A record of a long
+// layout that fills few of its bytes then takes a part of a page of the
+// store, of a commit's journal and of a request's pending changes.  One
+// record has one such form, so that two of them compare as the records do.
+// `data`, of `n` bytes, in that form (`keep`: keys_end of its layout).
+inline void assign_record(std::string* out, const char* data, size_t n, size_t keep) {
+  size_t m = n;
+  while (m > keep && data[m - 1] == ' ') --m;
+  out->assign(data, m);
+  if (out->size() < keep) out->resize(keep, ' ');
+}
+
+// The record of `data` (assign_record's form) in the area of `length` bytes.
+inline void fill_area(char* area, const std::string& data, size_t length) {
+  const size_t n = std::min(data.size(), length);
+  if (n) std::memcpy(area, data.data(), n);
+  if (n < length) std::memset(area + n, ' ', length - n);
+}
+
 inline bool any_duplicates(const FileSpec& l) {
   for (const KeySpec& k : l.keys)
     if (k.duplicates) return true;

@@ -22,14 +22,15 @@ using namespace session_parts;
 
 // ---------------------------------------------------------------- reads
 
-// The record of a row of `st`: its bytes at column `col`, blank-filled to
-// the record length, and the sequences of its keys at the next column.
+// The record of a row of `st`: its bytes at column `col` in the form the
+// session keeps (assign_record), and the sequences of its keys at the next
+// column.
 void FileStore::take_image(sqlite3_stmt* st, int col, Image* img) const {
   const void* d = sqlite3_column_blob(st, col);
   const int dn = sqlite3_column_bytes(st, col);
   img->removed = false;
-  img->data.assign(static_cast<const char*>(d ? d : ""), static_cast<size_t>(dn));
-  if (img->data.size() != layout_.record_length) img->data.resize(layout_.record_length, ' ');
+  assign_record(&img->data, static_cast<const char*>(d ? d : ""),
+                std::min(static_cast<size_t>(dn), static_cast<size_t>(layout_.record_length)), keys_end(layout_));
   unpack_seqs(sqlite3_column_blob(st, col + 1), sqlite3_column_bytes(st, col + 1), layout_.keys.size(), &img->seqs);
 }
 
@@ -243,7 +244,7 @@ Status FileStore::find(int key, const char* value, char* area, int64_t* seq) {
     auto it = records_.find(v);
     if (it != records_.end()) {
       if (it->second.removed) return status::kNotFound;
-      std::memcpy(area, it->second.data.data(), layout_.record_length);
+      fill_area(area, it->second.data, layout_.record_length);
       return status::kOk;
     }
     if (reset_ || !entry_) return status::kNotFound;
@@ -274,7 +275,7 @@ Status FileStore::find(int key, const char* value, char* area, int64_t* seq) {
   Status st = merged_seek(key, Seek::AtOrAfter, v, kSeqLowest, &pos, &img, &found);
   if (!st.ok()) return st;
   if (!found || pos.first != v) return status::kNotFound;
-  std::memcpy(area, img->data.data(), layout_.record_length);
+  fill_area(area, img->data, layout_.record_length);
   *seq = pos.second;
   return status::kOk;
 }
@@ -287,7 +288,7 @@ Status FileStore::seek(int key, Seek how, const char* value, int64_t seq, char* 
   Status st = merged_seek(key, how, std::string(value, key_spec(key).length), seq, &pos, &img, &found);
   if (!st.ok()) return st;
   if (!found) return status::kNotFound;
-  std::memcpy(area, img->data.data(), layout_.record_length);
+  fill_area(area, img->data, layout_.record_length);
   *seq_out = pos.second;
   return status::kOk;
 }

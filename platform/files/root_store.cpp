@@ -118,6 +118,7 @@ const char* sql_of(Connection::Stmt s) {
     case Connection::kValuePrimes:
       return "SELECT substr(r.data, ?4, ?5) FROM ips_keys k JOIN ips_records r ON r.id = k.id "
              "WHERE k.file = ?1 AND k.k = ?2 AND k.v = ?3 ORDER BY k.s LIMIT 8";
+    case Connection::kHasValue: return "SELECT 1 FROM ips_keys WHERE file = ?1 AND k = ?2 AND v = ?3 LIMIT 1";
     case Connection::kCount: break;
   }
   return "";
@@ -291,11 +292,8 @@ Store::Writer::Writer(Store& s, Status* st, std::string* error) : store_(s) {
       release();
       return;
     }
-    // The writer's pages stay in its cache from commit to commit, and a
-    // commit's pages all fit in it: a commit of a load's step (a thousand
-    // records of 32 KB) neither spills pages to the journal before its
-    // COMMIT nor reads back those it spilled.
-    sqlite3_exec(store_.writer_conn_->db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    // Its cache is the connections' own; a large commit grows it while it
+    // writes (Session::commit).
   }
   *st = status::kOk;
   c_ = store_.writer_conn_.get();

@@ -13,10 +13,12 @@
 //                 moved, copied or backed up elsewhere holds the same rows),
 //                 its record length and keys, and the next write sequence
 //                 of its keys with duplicates
-//   ips_records   one row a record: the record's bytes and the sequences of
-//                 its keys with duplicates; the row id is the file's id
-//                 shifted left kIdShift bits and a number within the file,
-//                 so that a file's records are one range of ids
+//   ips_records   one row a record: the record's bytes (the blanks that end
+//                 it past its last key left off, a read gives them back) and
+//                 the sequences of its keys with duplicates; the row id is
+//                 the file's id shifted left kIdShift bits and a number
+//                 within the file, so that a file's records are one range of
+//                 ids
 //   ips_keys      one row a key of a record: (file, key number, value,
 //                 sequence) -> record id; the prime key and the keys without
 //                 duplicates have sequence 0, so that the table's own primary
@@ -157,6 +159,7 @@ struct Connection {
     kFileNextSeq, kSetNextSeq,
     kHasPrime,    // (file, v) -> 1 when the prime key is on file
     kValuePrimes,  // (file, k, v, offset, length) -> the prime keys of records with that value of key k
+    kHasValue,     // (file, k, v) -> 1 when a record has that value of key k
     kCount
   };
   sqlite3* db = nullptr;

@@ -28,20 +28,21 @@ uint64_t demo_store_size() {
   return ec ? 0 : size;
 }
 
-// A host whose files may not grow past 512 KiB more than the demo root's
+// A host whose files may not grow past 16 KiB more than the demo root's
 // store: the store's journal reaches that after some dozens of saves and is
 // folded in each time; the store itself reaches it after some two hundred
-// saves of the service-group file's 2 KB records.
+// saves of the service-group file's records (2 KB, their rows some tens of
+// bytes: the blanks past their last key are left off).
 class FullDisk : public DemoTest {
  public:
-  static void SetUpTestSuite() { start_demo({.file_size_limit = demo_store_size() + (512 << 10)}); }
+  static void SetUpTestSuite() { start_demo({.file_size_limit = demo_store_size() + (16 << 10)}); }
 };
 
 TEST_F(FullDisk, SavesPastTheLimitAnswerAFailureAndTheHostKeepsServing) {
   std::vector<std::string> saved;
   ErrorPage failed;
-  for (int i = 0; i < 36 * 10 && !failed.parsed; ++i) {
-    const std::string code = std::string(1, "QRSTUVWXYZ"[i / 36]) + "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[i % 36];
+  for (int i = 0; i < 36 * 20 && !failed.parsed; ++i) {
+    const std::string code = std::string(1, "GHIJKLMNOPQRSTUVWXYZ"[i / 36]) + "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[i % 36];
     ErrorPage p = error_page(
         call("service-group-save", datosh({kSession, kCompany, "01", "7", code, "GRUPO LLENO", "1", "001", "1"})).body);
     ASSERT_TRUE(p.parsed);

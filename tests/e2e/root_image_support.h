@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -127,8 +128,14 @@ inline void indexed_files(const std::string& root, const std::string& path, cons
     (void)root;
     std::vector<std::string>& rows = (*out)[rel];
     rows.push_back("layout: " + f.layout);
+    const size_t first = rows.size();
     each("SELECT r.data FROM ips_keys k JOIN ips_records r ON r.id = k.id WHERE k.file = ?1 AND k.k = 0 ORDER BY k.v",
          f.id, "", &rows);
+    // A record as a program reads it: the blanks its row leaves off past
+    // its last key given back.
+    const size_t length = std::strtoul(f.layout.c_str(), nullptr, 10);
+    for (size_t i = first; i < rows.size(); ++i)
+      if (rows[i].size() < length && rows[i].compare(0, 7, "cannot ") != 0) rows[i].resize(length, ' ');
     each("SELECT name, line FROM ips_progress WHERE file = ?1 ORDER BY name", f.id, "ips_progress: ", &rows);
   }
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);

@@ -313,6 +313,9 @@ inline StoredRows stored_rows_named(const std::string& root, const std::string& 
       while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         const void* p = sqlite3_column_blob(s, 0);
         out.records.emplace_back(static_cast<const char*>(p ? p : ""), static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        // As a program reads it: the blanks the row leaves off past its
+        // last key given back.
+        if (out.records.back().size() < out.record_length) out.records.back().resize(out.record_length, ' ');
       }
       if (rc != SQLITE_DONE) out.error = sqlite3_errmsg(d);
     } else {

@@ -231,6 +231,88 @@ TEST_F(RecordLockTest, RewriteAndDeleteWaitForTheLockOfTheRecordTheyChange) {
   }
 }
 
+// A request whose commit waits for the store's writer (another request's
+// long commit, a load beside) holds the records it changed meanwhile; a
+// request that waits for one of them waits on past lock_wait_ms until that
+// commit has ended, then reads the record as committed.  A holder that only
+// works (does not commit) is still waited for lock_wait_ms at most.
+TEST_F(RecordLockTest, AWaitForARecordWhoseHolderCommitsOutlastsItsDeadline) {
+  constexpr const char* kMain = "D:\\DATA\\M.DAT";
+  RuntimeConfig conf = config();
+  conf.lock_wait_ms = 0;
+  configure(conf);
+  std::string local;
+  {
+    RecordFile f(test_spec());
+    ASSERT_TRUE(f.open(kMain, OpenMode::Output).ok());
+    ASSERT_TRUE(f.write(rec("K001", "K", "", "0").data()).ok());
+    local = f.local_path();
+    ASSERT_TRUE(f.close().ok());
+  }
+  LockKey k001;
+  make_lock_key(&k001, local, rec("K001").data(), 8);
+  Status st;
+  std::string why;
+  const std::shared_ptr<store::Store>& root = store::Store::of_root(&st, &why);
+  ASSERT_TRUE(root) << why;
+  std::unique_lock<std::mutex> writer(root->writer());  // a long commit of another request
+  Status a_status, b_status;
+  std::string b_saw;
+  std::atomic<bool> b_done{false};
+  std::thread a([&] {
+    RequestScope scope;
+    RecordFile f(test_spec());
+    std::string area = rec("K001");
+    if (!f.open(kMain, OpenMode::InputOutput).ok() || !f.read(area.data()).ok()) return;
+    area.replace(18, 22, fit("A", 22));
+    if (!(a_status = f.rewrite(area.data())).ok()) return;
+    a_status = f.close();  // commits: waits for the writer, K001 locked
+  });
+  // A in its commit, K001 still its.
+  for (;;) {
+    const void* holder = locks().holder(k001);
+    if (holder && locks().commits(holder)) break;
+    std::this_thread::yield();
+  }
+  std::thread b([&] {
+    RequestScope scope;
+    RecordFile f(test_spec());
+    std::string area = rec("K001");
+    if (!f.open(kMain, OpenMode::InputOutput).ok()) return;
+    b_status = f.read(area.data());
+    b_saw = data_of(area);
+    b_done = true;
+  });
+  // B asleep in its wait, its deadline (now) long past (or answered already).
+  while (locks().sleeping_waits(k001) == 0 && !b_done) std::this_thread::yield();
+  writer.unlock();
+  a.join();
+  b.join();
+  EXPECT_EQ(a_status.str(), "00");
+  EXPECT_EQ(b_status.str(), "00");
+  EXPECT_EQ(b_saw, "A");
+  // A holder at work: refused at the deadline.
+  std::latch a_holds(1), b_answered(1);
+  std::thread c([&] {
+    RequestScope scope;
+    RecordFile f(test_spec());
+    std::string area = rec("K001");
+    if (!f.open(kMain, OpenMode::InputOutput).ok() || !f.read(area.data()).ok()) return a_holds.count_down();
+    a_holds.count_down();
+    b_answered.wait();
+  });
+  a_holds.wait();
+  {
+    RequestScope scope;
+    RecordFile f(test_spec());
+    std::string area = rec("K001");
+    ASSERT_TRUE(f.open(kMain, OpenMode::InputOutput).ok());
+    EXPECT_EQ(f.read(area.data()).str(), "51");
+  }
+  b_answered.count_down();
+  c.join();
+}
+
 // The lock a rewrite by key takes is the request's: another handle of the
 // same request that holds the record does not make it wait, and the record
 // stays locked for other requests until the change is committed.
