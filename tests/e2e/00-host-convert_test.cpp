@@ -577,6 +577,9 @@ void as_older_layout(const std::string& root) {
     while (sqlite3_step(r) == SQLITE_ROW) {
       OldRecord rec{std::string(static_cast<const char*>(sqlite3_column_blob(r, 0)), sqlite3_column_bytes(r, 0)),
                     std::vector<int64_t>(f.keys.size(), 0)};
+      // The store leaves off the blanks that end a record past its last
+      // key; a file of the older layout holds every record whole.
+      if (rec.bytes.size() < f.record_length) rec.bytes.resize(f.record_length, ' ');
       if (sqlite3_column_bytes(r, 1) == static_cast<int>(f.keys.size() * sizeof(int64_t)))
         std::memcpy(rec.seqs.data(), sqlite3_column_blob(r, 1), f.keys.size() * sizeof(int64_t));
       f.records.push_back(std::move(rec));
