@@ -10,13 +10,14 @@
 namespace ips::files {
 
 bool view_now(std::string_view windows_name, FileView* out, const FileView* earlier) {
-  struct stat st;
-  bool have = false;
-  if (!map_windows_name_stat(windows_name, &out->local, &st, &have)) return false;
-  // A file of the root's store: its entry there, and the entry's stamp.
+  // A file of the root's store: its entry there, and the entry's stamp.  It
+  // is found as an open finds it (record_file.cpp), by its name in the
+  // store whatever the disk holds under it: the name's folders mapped alone,
+  // and no look at the disk for the file itself.
   Status opened;
   std::string why;
-  if (const std::shared_ptr<store::Store>& root = store::Store::of_root(&opened, &why)) {
+  if (const std::shared_ptr<store::Store>& root = store::Store::of_root(&opened, &why);
+      root && map_windows_name_folders(windows_name, &out->local)) {
     if (std::shared_ptr<store::FileEntry> e = root->find(store::store_name(root->root(), out->local))) {
       out->device = e->identity.device;
       out->inode = e->identity.inode;
@@ -30,6 +31,9 @@ bool view_now(std::string_view windows_name, FileView* out, const FileView* earl
       return true;
     }
   }
+  struct stat st;
+  bool have = false;
+  if (!map_windows_name_stat(windows_name, &out->local, &st, &have)) return false;
   if (!have && ::stat(out->local.c_str(), &st) != 0) return false;
   if (!S_ISREG(st.st_mode)) return false;
   out->device = static_cast<uint64_t>(st.st_dev);

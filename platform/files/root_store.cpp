@@ -389,18 +389,19 @@ Registry& registry() {
   return *r;
 }
 
-// SQLite's process-wide settings, made once before its first use.  Each
-// connection is used by one thread at a time (a request's session, or the
-// pool between requests), so SQLite keeps no mutex of its own per
-// connection; and it keeps no count of the memory it uses, a count that
-// every allocation of every connection would otherwise update under one
-// mutex.  When SQLite was started already (by a test that opened a
-// database itself, say) these settings are refused and its defaults stay,
-// which is slower and as correct.  SQLite's mutexes are glibc's adaptive
-// ones, which spin a little before they sleep: what SQLite guards with them
-// is short (the shared-memory locks of the store's WAL index, taken by every
-// read and every commit), and under load a thread that sleeps on such a
-// mutex costs the system more than the wait.
+// SQLite's process-wide settings (sqlite_settings_taken), made once before
+// its first use.  Each connection is used by one thread at a time (a
+// request's session, or the pool between requests), so SQLite keeps no mutex
+// of its own per connection; and it keeps no count of the memory it uses, a
+// count that every allocation of every connection would otherwise update
+// under one mutex of the whole process.  SQLite takes them only before it
+// starts, and any call of a program may start it (an open of a database, a
+// file layer registered): so they are made when this library is loaded, before
+// the program's main, whatever the program opens first.  SQLite's mutexes
+// are glibc's adaptive ones, which spin a little before they sleep: what
+// SQLite guards with them is short (the shared-memory locks of the store's
+// WAL index, taken by every read and every commit), and under load a thread
+// that sleeps on such a mutex costs the system more than the wait.
 constexpr int kStaticMutexes = 12;  // SQLITE_MUTEX_STATIC_MAIN .. STATIC_VFS3
 
 }  // namespace
@@ -451,16 +452,18 @@ int mutex_notheld(sqlite3_mutex*) { return 1; }
 const sqlite3_mutex_methods kMutexMethods = {mutex_init, mutex_end,  mutex_alloc,   mutex_free, mutex_enter,
                                              mutex_try,  mutex_leave, mutex_held, mutex_notheld};
 
-void configure_sqlite() {
-  static const bool done = [] {
-    sqlite3_config(SQLITE_CONFIG_MUTEX, &kMutexMethods);
-    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
-    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    sqlite3_initialize();
-    return true;
+bool configure_sqlite() {
+  static const bool taken = [] {
+    bool ok = sqlite3_config(SQLITE_CONFIG_MUTEX, &kMutexMethods) == SQLITE_OK;
+    ok = sqlite3_config(SQLITE_CONFIG_MULTITHREAD) == SQLITE_OK && ok;
+    ok = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK && ok;
+    return sqlite3_initialize() == SQLITE_OK && ok;
   }();
-  (void)done;
+  return taken;
 }
+
+// At the library's load (a static of this file is made before main).
+[[maybe_unused]] const bool g_configured_at_load = configure_sqlite();
 
 // A writer waits for another's commit (a short transaction of the store's)
 // up to busy_wait_ms, sleeping a little longer each time.
@@ -495,6 +498,8 @@ Status sql_failure(sqlite3* db, const std::string& what, std::string* error) {
   *error = what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
   return status::kPermanent;
 }
+
+bool sqlite_settings_taken() { return configure_sqlite(); }
 
 std::shared_ptr<Store> root_store_now() {
   Registry& r = registry();

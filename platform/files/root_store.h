@@ -123,6 +123,13 @@ struct ListedFile {
   int64_t records = 0;
 };
 
+// Whether SQLite runs with this system's process-wide settings (its memory
+// uncounted, no mutex of a connection's own, adaptive mutexes: root_store.cpp),
+// made as the program loads this library.  False only if SQLite was started
+// before (by a library loaded earlier); its defaults are then as correct, and
+// slower under many threads.
+bool sqlite_settings_taken();
+
 // One indexed file of a store as committed.  Shared by the sessions that use
 // it; a file emptied with another layout, or removed and made anew, is a new
 // entry (the old one stays with whoever still holds it).
