@@ -278,6 +278,19 @@ std::string load_input(int number, int lines) {
   return in;
 }
 
+// Round `round`'s `lines` lines loaded with the tool into the file `name`
+// of `root` (load_input): "" when it answered done with every line loaded,
+// else what it answered.
+std::string load_round(const std::string& root, const std::string& name, const std::string& work, int round,
+                       int lines) {
+  const ToolRun load =
+      run_tool(root, "load '" + name + "' MOVIMIENTO-DIARIO", work, "load", load_input(round, lines));
+  int reported = -1;
+  std::sscanf(load.err.c_str(), "ips-data: %d records loaded", &reported);
+  if (load.code == 0 && reported == lines) return "";
+  return "load answered " + std::to_string(load.code) + ": " + load.err;
+}
+
 // A host's log without its access lines.
 std::string own_words(const std::string& log) {
   std::string out;
@@ -384,14 +397,9 @@ TEST_F(StoreBesideTheHost, DumpsLoadsAndBackupsBesideSixteenClerksSeeAndLeaveEve
       largest_dump = std::max(largest_dump, lines.size());
     }
 
-    const ToolRun load =
-        run_tool(root, "load " + quoted_journal + " MOVIMIENTO-DIARIO", work, "load", load_input(round, kLoadLines));
-    int reported = -1;
-    std::sscanf(load.err.c_str(), "ips-data: %d records loaded", &reported);
-    if (load.code != 0 || reported != kLoadLines)
-      faults.push_back(at + "load answered " + std::to_string(load.code) + ": " + load.err);
-    else
-      loads_reported[round] = reported;
+    const std::string load = load_round(root, kJournal, work, round, kLoadLines);
+    if (!load.empty()) faults.push_back(at + load);
+    else loads_reported[round] = kLoadLines;
 
     const std::string copy = work + "/copy-" + std::to_string(round);
     const CopyRows backup = backup_and_read(root, copy, work, journal_name, headers_name);
@@ -654,14 +662,9 @@ TEST_F(StoreBesideTheHost, PastItsBoundTheJournalStaysTheHostsBesideToolsThirtyT
     }
     look(at + "after the dump");
 
-    const ToolRun load =
-        run_tool(root, "load " + quoted_journal + " MOVIMIENTO-DIARIO", work, "load", load_input(round, kLoadLines));
-    int reported = -1;
-    std::sscanf(load.err.c_str(), "ips-data: %d records loaded", &reported);
-    if (load.code != 0 || reported != kLoadLines)
-      faults.push_back(at + "load answered " + std::to_string(load.code) + ": " + load.err);
-    else
-      loads_reported[round] = reported;
+    const std::string load = load_round(root, kJournal, work, round, kLoadLines);
+    if (!load.empty()) faults.push_back(at + load);
+    else loads_reported[round] = kLoadLines;
     look(at + "after the load");
 
     before = answered_now();
