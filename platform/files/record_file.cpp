@@ -1,6 +1,6 @@
 // The record-file runtime: handles, their opens and reads, requests, record
 // locks and the pool of indexed-file connections (the writes are in
-// record_file_writes.cpp).
+// record_file_writes.cpp, a request's scope in request_scope.cpp).
 //
 // Within a request (RequestScope) every handle on one indexed file uses one
 // connection (a FileLink), so the handles see each other's writes at once.
@@ -60,11 +60,6 @@ namespace ips::files {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-thread_local RequestScope* tl_scope = nullptr;
-// The state of the thread's last request, kept empty (no link, no open
-// handle) for its next request.
-thread_local std::unique_ptr<RequestState> tl_spare_state;
 
 // The record buffers of the handles a thread closed, kept blank for the
 // handles it opens next, so that a handle's buffer of a few kilobytes is not
@@ -690,63 +685,6 @@ Status RecordFile::read_line(char* area, uint32_t* line_length) {
   return counted_read(read_line_sequential(spec_, *open_, area, line_length, &error_), spec_.record_length);
 }
 
-// ---------------------------------------------------------------- RequestScope
-
-RequestScope::RequestScope()
-    : state_(tl_spare_state ? std::move(tl_spare_state) : std::make_unique<RequestState>()), previous_(tl_scope) {
-  tl_scope = this;
-}
-
-RequestScope::~RequestScope() {
-  finish();
-  tl_scope = previous_;
-  if (!tl_spare_state && state_->links.empty() && state_->open.empty()) {
-    state_->last_closes = 0;
-    tl_spare_state = std::move(state_);
-  }
-}
-
-RequestScope* RequestScope::current() { return tl_scope; }
-
-const std::string& RequestScope::failed_path() const { return state_->failed_path; }
-const std::string& RequestScope::failed_why() const { return state_->failed_why; }
-
-Status RequestScope::commit() {
-  // A step committed on purpose stays: the request no longer runs again whole.
-  if (state_->commits_held) state_->outside_writes = true;
-  Status st = state_->commit_all();
-  if (!wait_own_commits().empty() && st.ok()) st = status::kPermanent;
-  return st;
-}
-
-void hold_commits(bool held) {
-  if (RequestScope* scope = RequestScope::current()) scope->state()->commits_held = held;
-}
-
-bool commits_held() {
-  RequestScope* scope = RequestScope::current();
-  return scope && scope->state()->commits_held;
-}
-
-bool refused_for_circle() {
-  RequestScope* scope = RequestScope::current();
-  return scope && scope->state()->circle && !scope->state()->outside_writes;
-}
-
-bool take_back_held_writes() {
-  RequestScope* scope = RequestScope::current();
-  if (!scope || !scope->state()->commits_held) return false;
-  scope->state()->take_back();
-  return true;
-}
-
-Status RequestScope::finish() {
-  while (!state_->open.empty()) state_->open.back()->close();
-  Status st = state_->release();
-  if (!wait_own_commits().empty() && st.ok()) st = status::kPermanent;
-  return st;
-}
-
 // ---------------------------------------------------------------- helpers
 
 const RecordCounts& thread_record_counts() { return parts::t_counts; }
@@ -768,14 +706,6 @@ void take_as_work_file(std::string_view windows_name) {
   if (!scope || !map_windows_name(windows_name, &local)) return;
   std::vector<std::string>& marks = scope->state()->work_marks;
   if (std::find(marks.begin(), marks.end(), local) == marks.end()) marks.push_back(std::move(local));
-}
-
-std::vector<KeptJournal> close_all() {
-  // The thread's kept session goes first: its connection is one of the store's.
-  if (!RequestScope::current()) tl_spare_state.reset();
-  std::vector<KeptJournal> left;
-  for (auto& k : store::Store::close_all()) left.push_back(KeptJournal{k.path, k.cause, k.failed});
-  return left;
 }
 
 Status remove_file(std::string_view windows_name) {
