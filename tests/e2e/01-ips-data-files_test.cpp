@@ -274,7 +274,8 @@ TEST(MovedRoot, AStoreThatKeptWholePathsIsServedAndBackedUpBelowTheRoot) {
   const std::string before = tool("--root " + q(host.root()) + " list").out;
   {
     store_parts::Db db(host.root(), true);
-    ASSERT_EQ(db.exec("UPDATE ips_files SET path = '/srv/otra-maquina/raiz/' || path"), "");
+    // The root of the machine it was laid on: a folder beside this root's.
+    ASSERT_EQ(db.exec("UPDATE ips_files SET path = '" + host.root() + "-otra-maquina/raiz/' || path"), "");
   }
   ASSERT_NE(absolute_paths(host.root()), std::vector<std::string>{});
   host.restart();

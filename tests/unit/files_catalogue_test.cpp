@@ -101,9 +101,11 @@ TEST_F(CatalogueTest, AStoreThatKeptWholePathsOfAnotherMachineIsReadBelowTheRoot
   ASSERT_TRUE(write_file("D:\\Datos\\Kept.dat", OpenMode::Output, {"A"}).ok());
   ASSERT_TRUE(write_file("D:\\Datos\\Gone.dat", OpenMode::Output, {"B"}).ok());
   close_all();
-  EXPECT_EQ(stored(root_, "UPDATE ips_files SET path = '/srv/elsewhere/root/' || path"), std::vector<std::string>{});
+  // The other machine's root: a folder beside this root's, by another name.
+  const std::string elsewhere = root_ + "-elsewhere/root/";
+  EXPECT_EQ(stored(root_, "UPDATE ips_files SET path = '" + elsewhere + "' || path"), std::vector<std::string>{});
   ASSERT_EQ(stored(root_, "SELECT path FROM ips_files ORDER BY name"),
-            (std::vector<std::string>{"/srv/elsewhere/root/D/Datos/Gone.dat", "/srv/elsewhere/root/D/Datos/Kept.dat"}));
+            (std::vector<std::string>{elsewhere + "D/Datos/Gone.dat", elsewhere + "D/Datos/Kept.dat"}));
 
   Status st;
   std::string error;
@@ -128,11 +130,11 @@ TEST_F(CatalogueTest, AStoreThatKeptWholePathsOfAnotherMachineIsReadBelowTheRoot
   close_all();
   // The row written since is below the root; the one kept stays as it was.
   EXPECT_EQ(stored(root_, "SELECT path FROM ips_files ORDER BY name"),
-            std::vector<std::string>{"/srv/elsewhere/root/D/Datos/Kept.dat"});
+            std::vector<std::string>{elsewhere + "D/Datos/Kept.dat"});
   ASSERT_TRUE(write_file("D:\\Datos\\Gone.dat", OpenMode::Output, {"B"}).ok());
   close_all();
   EXPECT_EQ(stored(root_, "SELECT path FROM ips_files ORDER BY name"),
-            (std::vector<std::string>{"D/Datos/Gone.dat", "/srv/elsewhere/root/D/Datos/Kept.dat"}));
+            (std::vector<std::string>{"D/Datos/Gone.dat", elsewhere + "D/Datos/Kept.dat"}));
 }
 
 // A request holds changes to two files; another program removes one of them
