@@ -117,6 +117,18 @@ wrk_clerks() {
     exec wrk -t"$1" -c"$1" -d"$2" --timeout 60s -s "$here/receipts.lua" "http://127.0.0.1:$port/cash-receipt-posting" >"$4"
 }
 field() { sed -n "s/.*$1: \([0-9.]*\).*/\1/p" "$2" | head -1; }
+# clerk_figures PART: the clerks' figures of the wrk run in $work/w (their
+# longest wait, refusals, those that end "51", answers) kept as PART's of
+# the round and build, and their first refusal told.
+clerk_figures() {
+  local part=$1
+  out[$round,$i,${part}_max]=$(field max-ms "$work/w")
+  out[$round,$i,${part}_refused]=$(field refused "$work/w")
+  out[$round,$i,${part}_51]=$(field status51 "$work/w")
+  out[$round,$i,${part}_answers]=$(field answers "$work/w")
+  grep -q '^first refusal' "$work/w" && sed -n "s/^first refusal: /$part, first refusal: /p" "$work/w" >&2
+  return 0
+}
 
 declare -A out
 raise_body="datosh=$(urlencode "$session|EMPRESA|01|01|**|0500|0000")"
@@ -158,11 +170,7 @@ for ((round = 1; round <= rounds; round++)); do
       got=$(grep -c '"ESTADO"' "$work/raise" || true)
       ((got >= entries)) || { echo "the raise answered: $(head -c 300 "$work/raise")" >&2; exit 1; }
       out[$round,$i,raise_s]=$t
-      out[$round,$i,raise_max]=$(field max-ms "$work/w")
-      out[$round,$i,raise_refused]=$(field refused "$work/w")
-      out[$round,$i,raise_51]=$(field status51 "$work/w")
-      out[$round,$i,raise_answers]=$(field answers "$work/w")
-      grep -q '^first refusal' "$work/w" && sed -n 's/^first refusal: /raise, first refusal: /p' "$work/w" >&2
+      clerk_figures raise
     fi
     if [[ $skip != *,load,* ]]; then
       tariff_lines 02 "$load_records" >"$work/load-lines"
@@ -178,11 +186,7 @@ for ((round = 1; round <= rounds; round++)); do
       wait "$wrk_pid" || true
       rm -f "$work/load-lines"
       out[$round,$i,load_s]=$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.2f", b - a}')
-      out[$round,$i,load_max]=$(field max-ms "$work/w")
-      out[$round,$i,load_refused]=$(field refused "$work/w")
-      out[$round,$i,load_51]=$(field status51 "$work/w")
-      out[$round,$i,load_answers]=$(field answers "$work/w")
-      grep -q '^first refusal' "$work/w" && sed -n 's/^first refusal: /load, first refusal: /p' "$work/w" >&2
+      clerk_figures load
     fi
     if [[ $skip != *,memory,* ]]; then
       body="datosh=$(urlencode "$session|EMPRESA|01|03|**|0500|0000")"

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/files/close_fold.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/root_store.h"
 
@@ -43,7 +44,7 @@ bool copy_indexed(const fs::path& from, const fs::path& to, std::string* why) {
     return done(false, std::string("opening it: ") + sqlite3_errmsg(src));
   // Another connection like the host's own: it folds nothing in at its
   // close, maps nothing, and reads one snapshot.
-  sqlite3_db_config(src, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  fold_at_close(src, false);
   sqlite3_exec(src, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
   sqlite3_busy_timeout(src, 10000);
   if (sqlite3_open_v2(to.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)

@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/files/close_fold.h"
 #include "platform/files/crash_point.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/local_fs.h"
@@ -351,7 +352,7 @@ bool remove_converted(const std::string& root, const std::string& store_path, co
     *error = "cannot open the store " + store_path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
     return false;
   }
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  fold_at_close(db, false);
   sqlite3_busy_timeout(db, 5000);
   if (!exec(db, std::string("DELETE FROM ips_meta WHERE name = '") + kLeftToRemove + "'", "cannot note the removals done",
             error))
@@ -385,7 +386,7 @@ bool finish_conversion(const std::string& root_in, std::vector<std::string>* sai
       return false;
     };
     if (sqlite3_open_v2(store_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return failed("open");
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    fold_at_close(db, false);
     sqlite3_busy_timeout(db, 5000);
     Stmt meta;
     if (!meta.prepare(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'ips_meta'") ||

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/files/close_fold.h"
+
 namespace ips::files {
 
 std::unique_ptr<JournalSyncer> JournalSyncer::hold(Open open, const std::string& path, bool fold,
@@ -23,7 +25,7 @@ std::string JournalSyncer::take() {
   std::string error;
   db_ = open_(&error);
   if (!db_) return error;
-  if (!fold_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  fold_at_close(db_, fold_);
   auto failed = [&](std::string why) {
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -53,7 +55,7 @@ JournalSyncer::~JournalSyncer() { let_go(fold_); }
 void JournalSyncer::let_go(bool fold) {
   std::lock_guard<std::mutex> l(m_);
   if (!db_) return;
-  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, fold ? 0 : 1, nullptr);
+  fold_at_close(db_, fold);
   sqlite3_close_v2(db_);
   db_ = nullptr;
   journal_ = nullptr;

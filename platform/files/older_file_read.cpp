@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/files/close_fold.h"
+
 namespace ips::files {
 namespace {
 
@@ -60,7 +62,7 @@ OlderFileRead::OlderFileRead(const std::string& path) : path_(path) {
     return;
   }
   // Its close folds nothing into the file.
-  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  fold_at_close(db_, false);
   sqlite3_busy_timeout(db_, 5000);
 }
 

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/common/log.h"
+#include "platform/files/close_fold.h"
 #include "platform/files/durability.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/journal_flush.h"
@@ -319,7 +320,7 @@ struct CheckpointConnection {
   sqlite3* db = nullptr;
   bool opened = false;
   ~CheckpointConnection() {
-    if (opened) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (opened) fold_at_close(db, false);
     sqlite3_close(db);
   }
 };
@@ -452,7 +453,7 @@ Status open_db(const std::string& path, bool work, bool owner, bool create, sqli
   // A program that does not own the root (ips-data beside a host) leaves
   // the journal to the owner: its connections' close never folds it in or
   // removes it (close_all says when it may after all).
-  if (!work && !owner) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  if (!work && !owner) fold_at_close(db, false);
   std::string pragmas = work ? "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = OFF;"
                              : "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 0;"
                                "PRAGMA journal_size_limit = " + std::to_string(kRestartBytes) + ";";
@@ -649,7 +650,7 @@ std::shared_ptr<Store> Store::work_file(const std::string& path, bool fresh, Sta
 Store::~Store() {
   if (!replaced_.load(std::memory_order_acquire)) return;
   auto leave = [](const std::unique_ptr<Connection>& c) {
-    if (c && c->db) sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (c && c->db) fold_at_close(c->db, false);
   };
   for (const auto& c : idle_) leave(c);
   leave(writer_conn_);
@@ -710,7 +711,7 @@ std::vector<Store::KeptJournal> Store::close_all() {
       s->idle_.clear();
     }
     for (auto& c : closing)
-      if (c && c->db && !s->work_) sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, fold ? 0 : 1, nullptr);
+      if (c && c->db && !s->work_) fold_at_close(c->db, fold);
     closing.clear();
     // The hold's connection last: as the last connection of the store it
     // folds the journal in and removes it, when it may.
