@@ -35,6 +35,8 @@ struct FileIdentity;  // engine.h
 
 class FileStamp {
  public:
+  // No file's word: every commit shows under way, nothing read is kept.
+  FileStamp() = default;
   explicit FileStamp(const FileIdentity& id);
 
   // The word as it stands now.

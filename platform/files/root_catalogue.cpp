@@ -148,6 +148,7 @@ Status Store::refused(std::unique_ptr<Connection> c, std::unique_lock<std::mutex
   sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
   writer.unlock();
   stamp.after_commit();
+  stamp_.after_commit();
   checkin(std::move(c));
   return st;
 }
@@ -161,6 +162,7 @@ Status Store::remove_file(const std::string& name, std::string* error) {
   std::unique_lock<std::mutex> writer(writer_);
   FileStamp stamp(e->identity);
   stamp.before_commit();
+  stamp_.before_commit();
   const std::string sql = "BEGIN IMMEDIATE;" + removal(e->id) + " COMMIT;";
   if (sqlite3_exec(c->db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     return refused(std::move(c), writer, stamp, "cannot remove " + e->path, error);
@@ -168,6 +170,7 @@ Status Store::remove_file(const std::string& name, std::string* error) {
   writer.unlock();
   e->last_commit.store(next_commit(), std::memory_order_release);
   stamp.after_commit();
+  stamp_.after_commit();
   checkin(std::move(c));
   catalogue_changed({}, {name});
   NameStamp(e->path).changed();
@@ -237,6 +240,7 @@ Status Store::rename_file(const std::string& from, const std::string& to, const 
   std::unique_lock<std::mutex> writer(writer_);
   FileStamp stamp(e->identity);
   stamp.before_commit();
+  stamp_.before_commit();
   std::string sql = "BEGIN IMMEDIATE;";
   if (old) sql += removal(old->id);
   sqlite3_stmt* s = nullptr;
@@ -258,6 +262,7 @@ Status Store::rename_file(const std::string& from, const std::string& to, const 
   e->last_commit.store(n, std::memory_order_release);
   if (old) old->last_commit.store(n, std::memory_order_release);
   stamp.after_commit();
+  stamp_.after_commit();
   checkin(std::move(c));
   // The file under its new name is a new entry; the old name leads nowhere.
   auto moved = std::make_shared<FileEntry>();

@@ -110,15 +110,45 @@ Status Session::reading(const FileEntry* file, std::string* error) {
   snap_stamp_ = locks().stamp();
   snap_commits_ = store_->commits();
   snap_epoch_ = store_->read_epoch();
+  // SQLite takes the read's snapshot at its first page, after this word.
+  snap_store_word_ = store_->stamp().now();
+  kept_in_read_ = 0;
+  // SQLite's transaction is begun at the read's first statement (sql): a
+  // read answered from what the connection kept runs none.
+  sql_begun_ = false;
+  snap_ = true;
+  return status::kOk;
+}
+
+Connection* Session::sql(Status* st, std::string* error) {
+  Connection* c = conn(st, error);
+  if (!c || !snap_ || sql_begun_ || direct_txn_) return c;
   sqlite3_stmt* b = c->get(Connection::kBegin);
   int rc = b ? sqlite3_step(b) : SQLITE_ERROR;
   if (b) sqlite3_reset(b);
   if (rc != SQLITE_DONE) {
     *error = std::string("starting a read: ") + sqlite3_errmsg(c->db);
-    return status::kPermanent;
+    *st = status::kPermanent;
+    return nullptr;
   }
-  snap_ = true;
-  return status::kOk;
+  sql_begun_ = true;
+  *st = status::kOk;
+  return c;
+}
+
+bool Session::may_use_kept() const {
+  return !direct_ && !store_->work() && !(t_input_read && !changed_.empty());
+}
+
+bool Session::may_keep() {
+  if (!snap_ || direct_ || store_->work() || kept_in_read_ >= kMostKeptInRead) return false;
+  // Read after the file's word: no commit to the store began since the
+  // read's transaction was begun, so what it found is what the store holds
+  // under the word taken before.
+  const uint64_t w = store_->stamp().now();
+  if (w != snap_store_word_ || !FileStamp::quiet(w)) return false;
+  ++kept_in_read_;
+  return true;
 }
 
 uint64_t Session::read_stamp() { return snap_ ? snap_stamp_ : locks().stamp(); }
@@ -147,7 +177,21 @@ void Session::drop_walker(FileStore* f) {
 }
 
 void Session::note_changed(FileStore* f) {
-  if (std::find(changed_.begin(), changed_.end(), f) == changed_.end()) changed_.push_back(f);
+  if (std::find(changed_.begin(), changed_.end(), f) != changed_.end()) return;
+  // From the first change on, the request's reads without a lock go on
+  // from the moment of its reads so far (reading): a read that has read
+  // nothing of SQLite yet (all of it answered from what the connection
+  // kept) takes its snapshot now.
+  if (changed_.empty() && snap_ && !sql_begun_ && !direct_) {
+    Status st;
+    std::string e;
+    Connection* c = sql(&st, &e);
+    sqlite3_stmt* s = c ? c->get(Connection::kSnapshot) : nullptr;
+    const int rc = s ? sqlite3_step(s) : SQLITE_ERROR;
+    if (s) sqlite3_reset(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) end_read();  // the next read begins anew
+  }
+  changed_.push_back(f);
 }
 
 void Session::forget(FileStore* f) {
@@ -216,6 +260,9 @@ Status Session::commit(std::string* error) {
   stamps.reserve(changed_.size());
   for (FileStore* f : changed_)
     if (f->entry()) stamps.emplace_back(f->entry()->identity);
+  // The store's own word, which tells a read whether its snapshot is still
+  // the store as it stands (kept_reads.h).
+  stamps.push_back(store_->stamp());
   // The requests of this process take the store's writer in turn, queued
   // on a mutex (a program beside, through SQLite's own lock and its busy
   // wait), and write through the one connection that only commits write:
@@ -417,7 +464,7 @@ Status FileStore::value_taken(int k, const std::string& v, const std::string& pr
   if (!entry_ || reset_) return status::kOk;
   Status st = session_->reading(entry_.get(), &error_);
   if (!st.ok()) return st;
-  Connection* c = session_->conn(&st, &error_);
+  Connection* c = session_->sql(&st, &error_);
   if (!c) return st;
   // A record the store does not hold, no pending change hiding one of the
   // store's: any record of the store with the value takes it, which its key
@@ -480,7 +527,7 @@ Status FileStore::store_has_prime(const std::string& prime, bool* has) {
   if (!entry_ || reset_) return status::kOk;
   Status st = session_->reading(entry_.get(), &error_);
   if (!st.ok()) return st;
-  Connection* c = session_->conn(&st, &error_);
+  Connection* c = session_->sql(&st, &error_);
   if (!c) return st;
   sqlite3_stmt* s = c->get(Connection::kHasPrime);
   if (!s) return fail_sql("reading a key");
@@ -680,7 +727,7 @@ Status FileStore::get_progress(std::string_view name, std::string* line) {
   if (!entry_ || reset_) return status::kNotFound;
   Status st = session_->reading(entry_.get(), &error_);
   if (!st.ok()) return st;
-  Connection* c = session_->conn(&st, &error_);
+  Connection* c = session_->sql(&st, &error_);
   sqlite3_stmt* s = c->get(Connection::kGetProgress);
   if (!s) return fail_sql("reading a progress record");
   sqlite3_bind_int64(s, 1, entry_->id);

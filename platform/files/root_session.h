@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,9 @@ class Session {
   bool direct() const { return direct_; }
   // The connection, made at first use: null with *st and *error when it cannot be.
   Connection* conn(Status* st, std::string* error);
+  // The connection for a statement of the running read (reading): its
+  // SQLite transaction begun.
+  Connection* sql(Status* st, std::string* error);
 
   // ---- reads
   // Before a read of `file`: a read transaction running that has seen every
@@ -71,6 +75,18 @@ class Session {
   uint64_t read_stamp();
   bool in_read() const { return snap_; }
   void end_read();
+  // Whether a read may be answered from what the connection kept
+  // (kept_reads.h): all but one that goes on from the moment of the
+  // request's reads so far (an input read with changes pending), and a
+  // work file's.
+  bool may_use_kept() const;
+  // Whether what the running read found in the store after its file's word
+  // was taken may be kept under that word: no commit to the store began
+  // since the read's transaction was begun, and the read has kept fewer
+  // than kMostKeptInRead answers (a walk over a whole file keeps its first
+  // rows only).
+  bool may_keep();
+  static constexpr int kMostKeptInRead = 512;
   // Called when a read is ended: every walk left standing goes.
   void add_walker(FileStore* f);
   void drop_walker(FileStore* f);
@@ -98,9 +114,12 @@ class Session {
   bool direct_txn_ = false;
   std::unique_ptr<Connection> conn_;
   bool snap_ = false;
+  bool sql_begun_ = false;  // the running read's SQLite transaction is begun
   uint64_t snap_stamp_ = 0;
   uint64_t snap_commits_ = 0;
   uint64_t snap_epoch_ = 0;
+  uint64_t snap_store_word_ = 0;  // the store's word before the read began
+  int kept_in_read_ = 0;
   std::vector<FileStore*> changed_;
   std::vector<FileStore*> walkers_;
   int commits_ = 0;  // of the request so far
@@ -172,13 +191,7 @@ class FileStore final : public IndexedStore {
   const std::string& name() const { return name_; }
 
  private:
-  // A record as the request sees it: its bytes and the sequence of each key.
-  struct Image {
-    bool removed = false;
-    bool fresh = false;  // a record the store did not hold when it was written (its key locked since)
-    std::string data;    // without the blanks that end it past its last key (assign_record)
-    std::vector<int64_t> seqs;  // per key; 0 for keys without duplicates
-  };
+  using Image = RecordImage;  // a record as the request sees it
   using AltKey = std::pair<std::string, int64_t>;  // (value, sequence)
 
   bool has_layout() const { return layout_.record_length != 0; }
@@ -197,6 +210,14 @@ class FileStore final : public IndexedStore {
   // that no pending change hides.  *found false at the end.
   Status store_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, const Image** img, bool* found);
   bool hidden(const std::string& prime) const { return reset_ || records_.count(prime) > 0; }
+  // Whether a pending change hides the store's record `img` found at `pos` of key k.
+  bool hides(int k, const AltKey& pos, const Image& img) const;
+  // The answer the connection kept for the read `q` (KeptReads::query),
+  // or null; *word: the file's word now, what the store's answer is kept
+  // under (one that shows a commit under way when none may be).
+  const KeptReads::Answer* kept_answer(Connection& c, std::string_view q, uint64_t* word);
+  void keep_answer(Connection& c, std::string_view q, uint64_t word, bool found, const AltKey* pos,
+                   const Image* img);
   void take_image(sqlite3_stmt* st, int col, Image* img) const;
   bool read_row(sqlite3_stmt* st, int k, AltKey* pos, Image* img, bool* hide);
   // The pending side of a seek.
@@ -229,6 +250,8 @@ class FileStore final : public IndexedStore {
 
   Session* session_;
   std::shared_ptr<FileEntry> entry_;
+  FileStamp word_;                  // entry_'s change stamp ...
+  const FileEntry* word_of_ = nullptr;  // ... when made for this entry
   std::string name_, path_;
   FileSpec layout_;        // the file's layout as the request sees it
   bool made_ = false;      // the request makes the file (it was missing)

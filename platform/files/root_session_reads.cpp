@@ -49,12 +49,59 @@ bool FileStore::read_row(sqlite3_stmt* st, int k, AltKey* pos, Image* img, bool*
   return true;
 }
 
+bool FileStore::hides(int k, const AltKey& pos, const Image& img) const {
+  if (k == 0) return hidden(pos.first);
+  if (reset_) return true;
+  if (records_.empty()) return false;
+  const KeySpec& p = key_spec(0);
+  return records_.count(img.data.substr(p.offset, p.length)) > 0;
+}
+
+// ---------------------------------------------------------------- kept reads
+
+namespace {
+// What a kept read is (KeptReads::query): a read by prime key, or a seek.
+constexpr char kPrimeRead = 'F';
+char seek_read(Seek how) { return static_cast<char>('0' + static_cast<int>(how)); }
+Seek strict(Seek how) { return forward(how) ? Seek::After : Seek::Before; }
+}  // namespace
+
+const KeptReads::Answer* FileStore::kept_answer(Connection& c, std::string_view q, uint64_t* word) {
+  if (word_of_ != entry_.get()) {
+    word_ = FileStamp(entry_->identity);
+    word_of_ = entry_.get();
+  }
+  *word = word_.now();
+  if (!FileStamp::quiet(*word) || !session_->may_use_kept()) {
+    *word = ~uint64_t{0};  // shows a commit under way: nothing is kept under it
+    return nullptr;
+  }
+  return c.kept.get(q, *word);
+}
+
+void FileStore::keep_answer(Connection& c, std::string_view q, uint64_t word, bool found, const AltKey* pos,
+                            const Image* img) {
+  if (!FileStamp::quiet(word) || !session_->may_keep()) return;
+  c.kept.put(q, word, found, pos, img);
+}
+
 Status FileStore::store_find_prime(const std::string& prime, Image* out, bool* found, int64_t* id) {
   *found = false;
   if (!entry_) return status::kOk;
   Status st = session_->reading(entry_.get(), &error_);
   if (!st.ok()) return st;
   Connection* c = session_->conn(&st, &error_);
+  if (!c) return st;
+  uint64_t word = ~uint64_t{0};
+  if (!id) {
+    const KeptReads::Answer* a = kept_answer(*c, c->kept.query(kPrimeRead, 0, entry_->id, 0, prime), &word);
+    if (a) {
+      *found = a->found;
+      if (a->found) *out = a->img;
+      return status::kOk;
+    }
+  }
+  if (!session_->sql(&st, &error_)) return st;
   sqlite3_stmt* s = c->get(Connection::kFindPrime);
   if (!s) return fail_sql("reading a record");
   sqlite3_bind_int64(s, 1, entry_->id);
@@ -67,6 +114,10 @@ Status FileStore::store_find_prime(const std::string& prime, Image* out, bool* f
   }
   sqlite3_reset(s);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail_sql("reading a record");
+  if (!id) {
+    const AltKey at(prime, 0);
+    keep_answer(*c, c->kept.query(kPrimeRead, 0, entry_->id, 0, prime), word, *found, &at, out);
+  }
   return status::kOk;
 }
 
@@ -92,6 +143,31 @@ Status FileStore::store_seek(int k, Seek how, const std::string& v, int64_t s, A
   if (!entry_ || reset_) return status::kOk;
   Status st = session_->reading(entry_.get(), &error_);
   if (!st.ok()) return st;
+  Connection* c = session_->conn(&st, &error_);
+  if (!c) return st;
+  // What the connection kept answers first, past the records that pending
+  // changes hide; the walk does not move meanwhile (what it has passed
+  // stays passed).
+  uint64_t word = ~uint64_t{0};
+  {
+    Seek qhow = how;
+    std::string_view qv = v;
+    int64_t qs = s;
+    for (;;) {
+      const KeptReads::Answer* a = kept_answer(*c, c->kept.query(seek_read(qhow), k, entry_->id, qs, qv), &word);
+      if (!a) break;
+      if (!a->found) return status::kOk;
+      if (!hides(k, a->pos, a->img)) {
+        *pos = a->pos;
+        *img = &a->img;
+        *found = true;
+        return status::kOk;
+      }
+      qhow = strict(how);
+      qv = a->pos.first;
+      qs = a->pos.second;
+    }
+  }
   const AltKey from(v, s);
   const int how_i = static_cast<int>(how);
   const bool fwd = forward(how);
@@ -102,8 +178,10 @@ Status FileStore::store_seek(int k, Seek how, const std::string& v, int64_t s, A
     if (fwd) reuse = strict || !walk_lo_excl_ ? from >= walk_lo_ : from > walk_lo_;
     else reuse = strict || !walk_lo_excl_ ? from <= walk_lo_ : from < walk_lo_;
   }
-  Connection* c = session_->conn(&st, &error_);
-  if (!c) return st;
+  // The store's answer to this very seek, the first row beyond `from`
+  // whether a pending change hides it or not, is kept.
+  bool keep = FileStamp::quiet(word);
+  if (!session_->sql(&st, &error_)) return st;
   if (!reuse) {
     end_walk();
     walk_ = c->take_walk(how_i);
@@ -122,16 +200,14 @@ Status FileStore::store_seek(int k, Seek how, const std::string& v, int64_t s, A
     walk_started_ = false;
   }
   for (;;) {
-    if (walk_started_ && !walk_row_) return status::kOk;  // at the key's end
+    if (walk_started_ && !walk_row_) {  // at the key's end
+      if (keep) keep_answer(*c, c->kept.query(seek_read(how), k, entry_->id, s, v), word, false, nullptr, nullptr);
+      return status::kOk;
+    }
     if (walk_started_ && beyond(how, walk_pos_, from)) {
-      bool hide = false;
-      if (k == 0) {
-        hide = hidden(walk_pos_.first);
-      } else {
-        const KeySpec& p = key_spec(0);
-        hide = reset_ || (!records_.empty() && records_.count(walk_img_.data.substr(p.offset, p.length)) > 0);
-      }
-      if (!hide) {
+      if (keep) keep_answer(*c, c->kept.query(seek_read(how), k, entry_->id, s, v), word, true, &walk_pos_, &walk_img_);
+      keep = false;
+      if (!hides(k, walk_pos_, walk_img_)) {
         *pos = walk_pos_;
         *img = &walk_img_;
         *found = true;
@@ -146,6 +222,7 @@ Status FileStore::store_seek(int k, Seek how, const std::string& v, int64_t s, A
     walk_started_ = true;
     if (rc == SQLITE_DONE) {
       walk_row_ = false;
+      if (keep) keep_answer(*c, c->kept.query(seek_read(how), k, entry_->id, s, v), word, false, nullptr, nullptr);
       return status::kOk;
     }
     if (rc != SQLITE_ROW) {
@@ -248,11 +325,18 @@ Status FileStore::find(int key, const char* value, char* area, int64_t* seq) {
       return status::kOk;
     }
     if (reset_ || !entry_) return status::kNotFound;
-    // Straight from the store into the area.
+    // Straight from the store (or what the connection kept of it) into the area.
     Status st = session_->reading(entry_.get(), &error_);
     if (!st.ok()) return st;
     Connection* c = session_->conn(&st, &error_);
     if (!c) return st;
+    uint64_t word = ~uint64_t{0};
+    if (const KeptReads::Answer* a = kept_answer(*c, c->kept.query(kPrimeRead, 0, entry_->id, 0, v), &word)) {
+      if (!a->found) return status::kNotFound;
+      fill_area(area, a->img.data, layout_.record_length);
+      return status::kOk;
+    }
+    if (!session_->sql(&st, &error_)) return st;
     sqlite3_stmt* q = c->get(Connection::kFindPrime);
     if (!q) return fail_sql("reading a record");
     sqlite3_bind_int64(q, 1, entry_->id);
@@ -264,9 +348,18 @@ Status FileStore::find(int key, const char* value, char* area, int64_t* seq) {
       if (n) std::memcpy(area, d, n);
       if (n < layout_.record_length) std::memset(area + n, ' ', layout_.record_length - n);
     }
+    if (rc == SQLITE_ROW && FileStamp::quiet(word)) {
+      Image img;
+      take_image(q, 1, &img);
+      const AltKey at(v, 0);
+      keep_answer(*c, c->kept.query(kPrimeRead, 0, entry_->id, 0, v), word, true, &at, &img);
+    }
     sqlite3_reset(q);
     if (rc == SQLITE_ROW) return status::kOk;
-    if (rc == SQLITE_DONE) return status::kNotFound;
+    if (rc == SQLITE_DONE) {
+      keep_answer(*c, c->kept.query(kPrimeRead, 0, entry_->id, 0, v), word, false, nullptr, nullptr);
+      return status::kNotFound;
+    }
     return fail_sql("reading a record");
   }
   AltKey pos;

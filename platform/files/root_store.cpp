@@ -119,6 +119,7 @@ const char* sql_of(Connection::Stmt s) {
       return "SELECT substr(r.data, ?4, ?5) FROM ips_keys k JOIN ips_records r ON r.id = k.id "
              "WHERE k.file = ?1 AND k.k = ?2 AND k.v = ?3 ORDER BY k.s LIMIT 8";
     case Connection::kHasValue: return "SELECT 1 FROM ips_keys WHERE file = ?1 AND k = ?2 AND v = ?3 LIMIT 1";
+    case Connection::kSnapshot: return "SELECT 1 FROM ips_meta LIMIT 1";
     case Connection::kCount: break;
   }
   return "";
@@ -500,6 +501,10 @@ Status make_tables(sqlite3* db, const std::string& path, std::string* error) {
   return status::kOk;
 }
 
+// The store's own word, apart from its files' words (they are made of the
+// store's identity and their ids).
+FileStamp store_stamp(const FileIdentity& store) { return FileStamp(FileIdentity{store.device ^ 0x49505353544f5245ull, 0}); }
+
 FileIdentity identity_of_path(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return {};
@@ -567,6 +572,7 @@ std::shared_ptr<Store> Store::open_root(Status* st, std::string* error) {
   }
   if (fresh) sync_parent_folder(s->path_);
   s->identity_ = identity_of_path(s->path_);
+  s->stamp_ = store_stamp(s->identity_);
   auto c = std::make_unique<Connection>();
   c->db = db;
   s->idle_.push_back(std::move(c));
@@ -640,6 +646,7 @@ std::shared_ptr<Store> Store::work_file(const std::string& path, bool fresh, Sta
     return nullptr;
   }
   s->identity_ = identity_of_path(path);
+  s->stamp_ = store_stamp(s->identity_);
   auto c = std::make_unique<Connection>();
   c->db = db;
   s->idle_.push_back(std::move(c));

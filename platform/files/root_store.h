@@ -53,6 +53,7 @@
 #include "platform/files/engine.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/file_types.h"
+#include "platform/files/kept_reads.h"
 
 namespace ips::files {
 class JournalFlush;
@@ -167,12 +168,15 @@ struct Connection {
     kHasPrime,    // (file, v) -> 1 when the prime key is on file
     kValuePrimes,  // (file, k, v, offset, length) -> the prime keys of records with that value of key k
     kHasValue,     // (file, k, v) -> 1 when a record has that value of key k
+    kSnapshot,     // a read of one page: the read transaction's snapshot taken
     kCount
   };
   sqlite3* db = nullptr;
   sqlite3_stmt* stmts[kCount] = {};
   // Spare statements of the seeks, for walks left standing on a record.
   std::vector<sqlite3_stmt*> spare_walks[4];
+  // What its reads found, kept from request to request (kept_reads.h).
+  KeptReads kept;
   ~Connection();
   // The statement (prepared at its first use), or nullptr with the error in db.
   sqlite3_stmt* get(Stmt s);
@@ -276,6 +280,9 @@ class Store {
   // file's, or the durability "process").
   const std::shared_ptr<JournalFlush>& flush() const { return flush_; }
   FileIdentity identity() const { return identity_; }
+  // The store's own change stamp: moved by every commit to any of its
+  // files, of this program or another, with the files' own words.
+  FileStamp& stamp() { return stamp_; }
   // After a commit whose journal now holds `frames` pages.
   void committed(int frames);
 
@@ -305,6 +312,7 @@ class Store {
   // leads now to the journal of the store that took its place.
   std::atomic<bool> replaced_{false};
   FileIdentity identity_;
+  FileStamp stamp_;
   std::mutex m_;
   std::mutex writer_;
   std::unique_ptr<Connection> writer_conn_;  // under writer_

@@ -147,6 +147,74 @@ TEST_F(KeptReadsTest, AReadThatFindsNothingLeavesTheAreaAsItWas) {
   }
 }
 
+// A read that goes on in a transaction begun before another's commit finds
+// the record as it was; what it found is not kept for the requests after
+// it, which read the change: a change by another process (the read's
+// transaction is not begun anew for it), and one by another thread while
+// the read is of an input handle of a request with changes pending (it goes
+// on from the moment of its reads so far).
+struct OlderReadCase {
+  const char* name;
+  bool other_process;
+};
+
+class OlderReadTest : public KeptReadsTest, public ::testing::WithParamInterface<OlderReadCase> {};
+
+TEST_P(OlderReadTest, ItsFindingsAreNotKeptForTheNextRequest) {
+  const OlderReadCase& c = GetParam();
+  EXPECT_EQ(read_in_request("A"), "one");
+  EXPECT_EQ(read_in_request("A"), "one");
+  {
+    RequestScope scope;
+    RecordFile in(test_spec()), other(test_spec());
+    ASSERT_TRUE(in.open(kName, OpenMode::Input).ok());
+    std::string area = rec("B");
+    ASSERT_TRUE(in.read(area.data()).ok());  // the read's transaction begins
+    if (!c.other_process) {
+      ASSERT_TRUE(other.open("D:\\DATA\\PENDING.DAT", OpenMode::Output).ok());
+      ASSERT_TRUE(other.write(rec("P", "G9", "", "pending").data()).ok());
+    }
+    if (c.other_process) {
+      pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        RuntimeConfig cfg = config();
+        configure(cfg);
+        rewrite_data("A", "changed");
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+      }
+      int wstatus = 0;
+      ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+      ASSERT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "the child's change failed";
+    } else {
+      std::thread([] { rewrite_data("A", "changed"); }).join();
+    }
+    area = rec("A");
+    ASSERT_TRUE(in.read(area.data()).ok());
+    EXPECT_EQ(data_of(area), "one") << "the read goes on in its transaction";
+    area = rec("");
+    ASSERT_TRUE(in.start(area.data(), 0, Relation::GreaterEqual, 8).ok());
+    ASSERT_TRUE(in.read_next(area.data()).ok());
+    ASSERT_TRUE(in.read_next(area.data()).ok());  // a walk over A, to B
+    if (!c.other_process) other.close();
+  }
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(read_in_request("A"), "changed") << "round " << round;
+    RequestScope scope;
+    RecordFile f(test_spec());
+    ASSERT_TRUE(f.open(kName, OpenMode::Input).ok());
+    std::string area = rec("A");
+    ASSERT_TRUE(f.start(area.data(), 0, Relation::GreaterEqual, 8).ok());
+    ASSERT_TRUE(f.read_next(area.data()).ok());
+    EXPECT_EQ(data_of(area), "changed") << "a start and read next, round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, OlderReadTest,
+                         ::testing::Values(OlderReadCase{"AnotherProcess", true},
+                                           OlderReadCase{"AnotherThreadBesidePendingChanges", false}),
+                         [](const ::testing::TestParamInfo<OlderReadCase>& i) { return std::string(i.param.name); });
+
 TEST(FileStamps, ACommitMovesTheWordAndShowsWhileUnderWay) {
   FileStamp s(FileIdentity{77, 4242});
   const uint64_t before = s.now();
