@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 #include "platform/files/engine.h"
+#include "platform/files/file_types.h"
 
 namespace ips::files {
 namespace {
@@ -17,27 +19,70 @@ constexpr size_t kWords = 1 << 16;  // the words of files and names
 constexpr size_t kOutside = kWords;  // past them: the word of outside changes
 constexpr size_t kTableWords = kWords + 8;
 
+// The user whose table a process maps: its own, or, for the machine's
+// superuser working on a data root that another user owns (an operator's
+// `ips-data` run as root beside the host of the service's user), the
+// root's owner's, so that its commits move the very words the host's kept
+// reads go by.  *decided false while the superuser has no data root
+// configured yet: its own user's until then.
+uid_t table_user(bool* decided) {
+  *decided = true;
+  const uid_t me = ::getuid();
+  if (::geteuid() != 0) return me;
+  const std::string& root = config().root;
+  struct stat st;
+  if (root.empty()) {
+    *decided = false;
+    return me;
+  }
+  return ::stat(root.c_str(), &st) == 0 ? st.st_uid : me;
+}
+
+uint64_t* map_table(uid_t user) {
+  const std::string name = "/ips-file-stamps-" + std::to_string(user);
+  int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  // Made by the superuser for another user: that user's, as if that user
+  // had made it (a table already there keeps its owner).
+  if (::geteuid() == 0 && user != 0) (void)::fchown(fd, user, static_cast<gid_t>(-1));
+  const off_t size = static_cast<off_t>(kTableWords * sizeof(uint64_t));
+  struct stat st;
+  // Growing it is harmless when another process did it already: the new
+  // bytes of a shared-memory object are zeros, its words keep theirs.
+  if (::fstat(fd, &st) != 0 || (st.st_size < size && ::ftruncate(fd, size) != 0)) {
+    ::close(fd);
+    return nullptr;
+  }
+  void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  ::close(fd);
+  return p == MAP_FAILED ? nullptr : static_cast<uint64_t*>(p);
+}
+
 // The table, mapped once per process; nullptr when the machine gives no
 // shared memory.  The table's name carries the user, so that two users'
 // processes never share (nor block) one table.
 uint64_t* table() {
-  static uint64_t* words = [] {
-    const std::string name = "/ips-file-stamps-" + std::to_string(::getuid());
-    int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return static_cast<uint64_t*>(nullptr);
-    const off_t size = static_cast<off_t>(kTableWords * sizeof(uint64_t));
-    struct stat st;
-    // Growing it is harmless when another process did it already: the new
-    // bytes of a shared-memory object are zeros, its words keep theirs.
-    if (::fstat(fd, &st) != 0 || (st.st_size < size && ::ftruncate(fd, size) != 0)) {
-      ::close(fd);
-      return static_cast<uint64_t*>(nullptr);
-    }
-    void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    ::close(fd);
-    return p == MAP_FAILED ? static_cast<uint64_t*>(nullptr) : static_cast<uint64_t*>(p);
-  }();
-  return words;
+  static std::atomic<uint64_t*> words{nullptr};
+  static std::atomic<bool> done{false};
+  if (done.load(std::memory_order_acquire)) return words.load(std::memory_order_acquire);
+  static std::mutex m;
+  static uid_t mapped_user = 0;
+  static uint64_t* mapped = nullptr;
+  static bool tried = false;
+  std::lock_guard<std::mutex> l(m);
+  if (done.load(std::memory_order_relaxed)) return words.load(std::memory_order_relaxed);
+  bool decided = false;
+  const uid_t user = table_user(&decided);
+  if (!tried || user != mapped_user) {
+    mapped = map_table(user);
+    mapped_user = user;
+    tried = true;
+  }
+  if (decided) {
+    words.store(mapped, std::memory_order_release);
+    done.store(true, std::memory_order_release);
+  }
+  return mapped;
 }
 
 uint64_t* word_of(const FileIdentity& id) {

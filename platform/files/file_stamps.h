@@ -6,9 +6,12 @@
 // in its high 48 bits, the commits that began or ended on its files and, in
 // its low 16 bits, the commits under way.  The table goes by the file, not by
 // its path: a data root copied, moved or laid anew needs nothing of it.  One
-// user's programs cannot move another's words; two users' programs never
-// write one data root at once (the root is owned by one program at a time).
-// The table must not be removed while programs of its user run.
+// user's programs cannot move another's words; the only programs that write
+// one data root beside each other are its owner's and the machine's
+// superuser's, and the superuser working on a data root of another user (an
+// operator's `ips-data` run as root beside the service's host) uses that
+// user's table, so that its commits move the words the host goes by.  The
+// table must not be removed while programs of its user run.
 //
 // A commit takes the word from before it to after it in two steps; a reader
 // that takes the word, then reads the file, may keep what it read for as

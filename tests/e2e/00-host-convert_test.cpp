@@ -659,6 +659,50 @@ TEST(ConvertOwner, ARootConvertedAsRootIsServedByItsOwner) {
       << host.log();
 }
 
+// A root served by its owner's host, changed beside it by an operator's
+// ips-data run as root: a city loaded, and then the file removed.  The
+// host's next requests see each change, the answers it gave before and
+// kept (a city not found, one found) among them.
+TEST(ConvertOwner, ChangesMadeAsRootBesideTheOwnersHostAreSeenByItsNextRequests) {
+  std::string why;
+  const auto user = other_user(&why);
+  if (!user) GTEST_SKIP() << why;
+  Host host;
+  ASSERT_EQ(host.stop(), 0);
+  copy_demo(host.root());
+  give_tree(host.root(), user->uid, user->gid);
+  if (::testing::Test::HasFatalFailure()) return;
+  open_folder(host);
+  host.set_user(user->uid, user->gid);
+  host.set_settings({{"threads", "1"}});  // every request on the thread, and the connection, that kept the answers
+  host.restart();
+  auto city = [&](const char* code) {
+    return host.post("city-code-lookup", {{"datosh", datosh({kSession, kCompany, "01", code, "0000"})}}).body;
+  };
+  const std::string bogota = city("11001"), missing = city("08001");
+  ASSERT_EQ(bogota, "00|BOGOTA              |S");
+  ASSERT_NE(missing.substr(0, 3), "00|") << missing;
+  for (int round = 0; round < 3; ++round) {  // answered again, from what the host kept
+    EXPECT_EQ(city("11001"), bogota);
+    EXPECT_EQ(city("08001"), missing);
+  }
+  const std::string name = "'\\\\DEMO\\DATOS\\PROG\\DATOS\\KQ-ARCHCIUD.DAT'";
+  const std::string dir = make_temp_folder("ips-root-beside");
+  std::ofstream(dir + "/cities", std::ios::binary) << "08001   BARRANQUILLA\n";
+  const int loaded = std::system((data_program() + " --root " + host.root() + " load " + name + " ARCHIVO-CIUDAD < " +
+                                  dir + "/cities > " + dir + "/out 2>&1")
+                                     .c_str());
+  ASSERT_EQ(loaded, 0) << file_bytes(dir + "/out");
+  EXPECT_EQ(city("08001").substr(0, 16), "00|BARRANQUILLA ") << "a city loaded beside the host";
+  EXPECT_EQ(city("11001"), bogota);
+  const ToolRun removed = run(data_program() + " --root " + host.root() + " remove " + name);
+  ASSERT_EQ(removed.code, 0) << removed.out << removed.err;
+  EXPECT_NE(city("11001"), bogota) << "the file removed beside the host";
+  EXPECT_EQ(host.stop(), 0) << host.log();
+  EXPECT_EQ(not_owned_by(host.root(), user->uid, user->gid), std::vector<std::string>{});
+  fs::remove_all(dir);
+}
+
 // A store its owner's host cannot write, each way it can be so: the host
 // refuses to start (status 5), its log naming the file, its owner and mode,
 // and the host's user.
