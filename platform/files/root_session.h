@@ -5,7 +5,10 @@
 // Reads: a session reads in one read transaction, from its first read until
 // a commit, a wait, end_read or a commit of another request to a file it
 // reads (then the next read begins anew): every read sees what is committed,
-// and the request's own changes over it.
+// and the request's own changes over it.  A read the connection has answered
+// before, under the file's unmoved change stamp, is answered from what it
+// kept (kept_reads.h), and SQLite's transaction is begun only at the read's
+// first statement (at the latest at the request's first change).
 //
 // Changes: each file's pending changes (FileStore) hold, by prime key, the
 // record as the request leaves it or its removal, and for each alternate

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "platform/files/engine.h"
@@ -62,6 +63,22 @@ void rewrite_data(const std::string& prime, const std::string& data) {
   ASSERT_TRUE(g.close().ok());
 }
 
+// Makes `change` in a child process, which starts with connections of its
+// own, and waits for it to succeed.
+void in_another_process(const std::function<void()>& change) {
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    RuntimeConfig c = config();
+    configure(c);
+    change();
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int wstatus = 0;
+  ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+  ASSERT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "the child's change failed";
+}
+
 TEST_F(KeptReadsTest, AChangeOnAnotherThreadIsReadByTheNextRequest) {
   EXPECT_EQ(read_in_request("A"), "one");
   EXPECT_EQ(read_in_request("A"), "one");  // now from what the connection kept
@@ -74,26 +91,18 @@ TEST_F(KeptReadsTest, AChangeByAnotherProcessIsReadByTheNextRequest) {
   EXPECT_EQ(read_in_request("A"), "one");
   EXPECT_EQ(read_in_request("Z"), "23");
   EXPECT_EQ(first_along_alternate(), "A/one");
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    // The child starts with connections of its own.
-    RuntimeConfig c = config();
-    configure(c);
-    bool ok = true;
-    {
-      RequestScope scope;
-      RecordFile g(test_spec());
-      std::string area = rec("A");
-      ok = g.open(kName, OpenMode::InputOutput).ok() && g.read(area.data()).ok();
-      area.replace(18, 22, fit("by the child", 22));
-      ok = ok && g.rewrite(area.data()).ok() && g.write(rec("Z", "G0", "", "new").data()).ok() && g.close().ok();
-    }
-    _exit(ok ? 0 : 1);
-  }
-  int wstatus = 0;
-  ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
-  ASSERT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "the child's change failed";
+  in_another_process([] {
+    RequestScope scope;
+    RecordFile g(test_spec());
+    std::string area = rec("A");
+    ASSERT_TRUE(g.open(kName, OpenMode::InputOutput).ok());
+    ASSERT_TRUE(g.read(area.data()).ok());
+    area.replace(18, 22, fit("by the child", 22));
+    ASSERT_TRUE(g.rewrite(area.data()).ok());
+    ASSERT_TRUE(g.write(rec("Z", "G0", "", "new").data()).ok());
+    ASSERT_TRUE(g.close().ok());
+  });
+  if (HasFatalFailure()) return;
   EXPECT_EQ(read_in_request("A"), "by the child");
   EXPECT_EQ(read_in_request("Z"), "new") << "a record that was not there before";
   EXPECT_EQ(first_along_alternate(), "Z/new") << "a start and read next";
@@ -175,17 +184,8 @@ TEST_P(OlderReadTest, ItsFindingsAreNotKeptForTheNextRequest) {
       ASSERT_TRUE(other.write(rec("P", "G9", "", "pending").data()).ok());
     }
     if (c.other_process) {
-      pid_t pid = fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
-        RuntimeConfig cfg = config();
-        configure(cfg);
-        rewrite_data("A", "changed");
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-      }
-      int wstatus = 0;
-      ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
-      ASSERT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "the child's change failed";
+      in_another_process([] { rewrite_data("A", "changed"); });
+      if (HasFatalFailure()) return;
     } else {
       std::thread([] { rewrite_data("A", "changed"); }).join();
     }
@@ -384,17 +384,8 @@ TEST_P(WalkKeptTest, EveryPassReadsTheFileAsItStands) {
     ASSERT_TRUE(g.close().ok());
   };
   if (c.other_process) {
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      RuntimeConfig cfg = config();
-      configure(cfg);
-      change();
-      _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int wstatus = 0;
-    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
-    ASSERT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "the child's change failed";
+    in_another_process(change);
+    if (HasFatalFailure()) return;
   } else {
     std::thread(change).join();
   }
