@@ -4,11 +4,13 @@
 // older layout (a database a file), which the store does not hold.
 #include "platform/files/root_store.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <unordered_map>
 
 #include "platform/files/file_stamps.h"
 #include "platform/files/journal_flush.h"
@@ -103,12 +105,58 @@ Status Store::load_catalogue(std::string* error) {
   return status::kOk;
 }
 
+namespace {
+
+// What Store::find answered on this thread, for one store at a time (the
+// root's): each name asked and its entry (null: no file of that name), as
+// the catalogue stood at its version and word then.  While both stay, the
+// answers are the catalogue's own, found without its lock, whose shared
+// word the threads of a busy host would otherwise pass between them at
+// every open.
+struct CatalogueMemo {
+  uint64_t serial = 0, version = 0, word = 0;
+  NameStamp stamp;
+  std::unordered_map<std::string, std::shared_ptr<FileEntry>> answers;
+};
+constexpr size_t kMemoNames = 4096;
+
+CatalogueMemo& catalogue_memo() {
+  thread_local CatalogueMemo memo;
+  return memo;
+}
+
+}  // namespace
+
+uint64_t Store::next_serial() {
+  static std::atomic<uint64_t> serials{0};
+  return serials.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 std::shared_ptr<FileEntry> Store::find(const std::string& name) {
+  CatalogueMemo* memo = work_ ? nullptr : &catalogue_memo();
+  if (memo && memo->serial == serial_ && memo->version == catalogue_version_.load(std::memory_order_acquire) &&
+      memo->stamp.now() == memo->word) {
+    auto it = memo->answers.find(name);
+    if (it != memo->answers.end()) return it->second;
+  }
   {
     std::shared_lock<std::shared_mutex> l(catalogue_m_);
     if (catalogue_stamp_.live() && catalogue_stamp_.now() == catalogue_word_) {
       auto it = catalogue_.find(name);
-      return it == catalogue_.end() ? nullptr : it->second;
+      std::shared_ptr<FileEntry> e = it == catalogue_.end() ? nullptr : it->second;
+      if (memo) {
+        const uint64_t v = catalogue_version_.load(std::memory_order_relaxed);
+        if (memo->serial != serial_ || memo->version != v || memo->word != catalogue_word_ ||
+            memo->answers.size() >= kMemoNames) {
+          memo->answers.clear();
+          memo->serial = serial_;
+          memo->version = v;
+          memo->word = catalogue_word_;
+          memo->stamp = catalogue_stamp_;
+        }
+        memo->answers.emplace(name, e);
+      }
+      return e;
     }
   }
   std::unique_lock<std::shared_mutex> l(catalogue_m_);
@@ -118,6 +166,7 @@ std::shared_ptr<FileEntry> Store::find(const std::string& name) {
   if (w != catalogue_word_ || !word.live()) {
     std::string error;
     if (load_catalogue(&error).ok()) catalogue_word_ = w;
+    catalogue_version_.fetch_add(1, std::memory_order_release);
   }
   auto it = catalogue_.find(name);
   return it == catalogue_.end() ? nullptr : it->second;
@@ -138,6 +187,7 @@ void Store::catalogue_changed(const std::vector<std::shared_ptr<FileEntry>>& put
   const uint64_t before = word.live() ? word.now() : 0;
   word.changed();
   if (word.live() && before == catalogue_word_) catalogue_word_ = word.now();
+  catalogue_version_.fetch_add(1, std::memory_order_release);
 }
 
 // A change of the catalogue that SQLite refused: "30" with *error saying

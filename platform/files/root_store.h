@@ -212,6 +212,8 @@ class Store {
   const std::string& path() const { return path_; }
   const std::string& root() const { return root_; }
   bool work() const { return work_; }
+  // This store among every store the process opens (none has 0).
+  uint64_t serial() const { return serial_; }
 
   // A connection for a session (one of the idle ones when there is one).
   std::unique_ptr<Connection> checkout(Status* st, std::string* error);
@@ -314,6 +316,13 @@ class Store {
   std::unordered_map<std::string, std::shared_ptr<FileEntry>> catalogue_;
   uint64_t catalogue_word_ = ~uint64_t{0};
   NameStamp catalogue_stamp_;  // moved by every program of the system that makes or removes a file
+  // Moved (under catalogue_m_) each time catalogue_ or catalogue_word_
+  // changes: a thread's memo of what find answered (root_catalogue.cpp)
+  // holds while it and the catalogue's word stay as they were.
+  std::atomic<uint64_t> catalogue_version_{0};
+  // This store among every store the process opens, for those memos.
+  const uint64_t serial_ = next_serial();
+  static uint64_t next_serial();
   std::atomic<uint64_t> commits_{0};
   std::atomic<uint64_t> read_epoch_{0};
   std::atomic<int> frames_{0};
