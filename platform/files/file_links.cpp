@@ -49,9 +49,8 @@ bool in_root_store(std::string_view windows_name, std::string* local, OpenFile* 
   std::string error;
   const std::shared_ptr<store::Store>& root = store::Store::of_root(&st, &error);
   if (!root || !map_windows_name_folders(windows_name, local)) return false;
-  std::string name = store::store_name(root->root(), *local);
-  if (name.empty()) return false;
-  std::shared_ptr<store::FileEntry> entry = root->find(name);
+  std::string name;
+  std::shared_ptr<store::FileEntry> entry = root->find_at(*local, &name);
   if (!entry) return false;
   if (of) {
     of->stored_name = std::move(name);

@@ -18,7 +18,7 @@ bool view_now(std::string_view windows_name, FileView* out, const FileView* earl
   std::string why;
   if (const std::shared_ptr<store::Store>& root = store::Store::of_root(&opened, &why);
       root && map_windows_name_folders(windows_name, &out->local)) {
-    if (std::shared_ptr<store::FileEntry> e = root->find(store::store_name(root->root(), out->local))) {
+    if (std::shared_ptr<store::FileEntry> e = root->find_at(out->local)) {
       out->device = e->identity.device;
       out->inode = e->identity.inode;
       out->changed_s = out->changed_ns = 0;

@@ -108,15 +108,20 @@ Status Store::load_catalogue(std::string* error) {
 namespace {
 
 // What Store::find answered on this thread, for one store at a time (the
-// root's): each name asked and its entry (null: no file of that name), as
-// the catalogue stood at its version and word then.  While both stay, the
-// answers are the catalogue's own, found without its lock, whose shared
-// word the threads of a busy host would otherwise pass between them at
-// every open.
+// root's): each name asked and its entry (null: no file of that name), and
+// each local path asked with its name, as the catalogue stood at its version
+// and word then.  While both stay, the answers are the catalogue's own,
+// found without its lock, whose shared word the threads of a busy host
+// would otherwise pass between them at every open.
 struct CatalogueMemo {
   uint64_t serial = 0, version = 0, word = 0;
   NameStamp stamp;
   std::unordered_map<std::string, std::shared_ptr<FileEntry>> answers;
+  struct AtPath {
+    std::string name;
+    std::shared_ptr<FileEntry> entry;
+  };
+  std::unordered_map<std::string, AtPath> at_paths;
 };
 constexpr size_t kMemoNames = 4096;
 
@@ -132,10 +137,32 @@ uint64_t Store::next_serial() {
   return serials.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-std::shared_ptr<FileEntry> Store::find(const std::string& name) {
+std::shared_ptr<FileEntry> Store::find(const std::string& name) { return find_named(name, nullptr); }
+
+std::shared_ptr<FileEntry> Store::find_at(const std::string& local, std::string* name) {
   CatalogueMemo* memo = work_ ? nullptr : &catalogue_memo();
   if (memo && memo->serial == serial_ && memo->version == catalogue_version_.load(std::memory_order_acquire) &&
       memo->stamp.now() == memo->word) {
+    auto it = memo->at_paths.find(local);
+    if (it != memo->at_paths.end()) {
+      if (name) *name = it->second.name;
+      return it->second.entry;
+    }
+  }
+  std::string folded = store_name(root_, local);
+  if (folded.empty()) {
+    if (name) name->clear();
+    return nullptr;
+  }
+  std::shared_ptr<FileEntry> e = find_named(folded, &local);
+  if (name) *name = std::move(folded);
+  return e;
+}
+
+std::shared_ptr<FileEntry> Store::find_named(const std::string& name, const std::string* local) {
+  CatalogueMemo* memo = work_ ? nullptr : &catalogue_memo();
+  if (!local && memo && memo->serial == serial_ &&
+      memo->version == catalogue_version_.load(std::memory_order_acquire) && memo->stamp.now() == memo->word) {
     auto it = memo->answers.find(name);
     if (it != memo->answers.end()) return it->second;
   }
@@ -147,14 +174,16 @@ std::shared_ptr<FileEntry> Store::find(const std::string& name) {
       if (memo) {
         const uint64_t v = catalogue_version_.load(std::memory_order_relaxed);
         if (memo->serial != serial_ || memo->version != v || memo->word != catalogue_word_ ||
-            memo->answers.size() >= kMemoNames) {
+            memo->answers.size() >= kMemoNames || memo->at_paths.size() >= kMemoNames) {
           memo->answers.clear();
+          memo->at_paths.clear();
           memo->serial = serial_;
           memo->version = v;
           memo->word = catalogue_word_;
           memo->stamp = catalogue_stamp_;
         }
         memo->answers.emplace(name, e);
+        if (local) memo->at_paths.emplace(*local, CatalogueMemo::AtPath{name, e});
       }
       return e;
     }

@@ -132,8 +132,11 @@ bool sqlite_settings_taken();
 
 // One indexed file of a store as committed.  Shared by the sessions that use
 // it; a file emptied with another layout, or removed and made anew, is a new
-// entry (the old one stays with whoever still holds it).
-struct FileEntry {
+// entry (the old one stays with whoever still holds it).  Its fields begin a
+// cache line of their own, apart from the counts of its holders that every
+// open and close moves on some thread: the reads of the file on the others
+// read them undisturbed.
+struct alignas(64) FileEntry {
   int64_t id = 0;
   std::string name;   // folded (store_name)
   std::string path;   // the local path
@@ -222,6 +225,9 @@ class Store {
   // The committed file of that name (store_name), or nullptr.  Looks the
   // catalogue up again when another program changed it since.
   std::shared_ptr<FileEntry> find(const std::string& name);
+  // The same for the file at the local path `local` (below the root), and
+  // with `name` its store_name ("" when the path is not below the root).
+  std::shared_ptr<FileEntry> find_at(const std::string& local, std::string* name = nullptr);
   // Makes the file of that name empty with `spec`'s layout, in a
   // transaction of its own, unless it is there: its entry, or null with
   // *error.
@@ -295,6 +301,8 @@ class Store {
   // could not be opened, *st and *error saying why).
   std::unique_ptr<Connection> new_connection(Status* st, std::string* error);
   Status load_catalogue(std::string* error);
+  // find, the answer remembered by the thread under `local` too when given.
+  std::shared_ptr<FileEntry> find_named(const std::string& name, const std::string* local);
   Status refused(std::unique_ptr<Connection> c, std::unique_lock<std::mutex>& writer, FileStamp& stamp,
                  const std::string& what, std::string* error);
 

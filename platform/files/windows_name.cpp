@@ -570,6 +570,7 @@ bool map_name(std::string_view windows_name, std::string* local, struct stat* fo
     if (KnownName* known = names.lookup(folder_key)) {
       struct stat st;
       if (known->look(&st) && S_ISDIR(st.st_mode)) {
+        local->reserve(known->local.size() + known->tail.size());
         local->assign(known->local).append(known->tail);
         return true;
       }
