@@ -159,6 +159,25 @@ std::shared_ptr<FileEntry> Store::find_at(const std::string& local, std::string*
   return e;
 }
 
+bool Store::identity_at(const std::string& local, FileIdentity* identity) {
+  // Read in the memo's own entry where it answers: no count of the entry's
+  // holders is moved for a look.
+  CatalogueMemo* memo = work_ ? nullptr : &catalogue_memo();
+  if (memo && memo->serial == serial_ && memo->version == catalogue_version_.load(std::memory_order_acquire) &&
+      memo->stamp.now() == memo->word) {
+    auto it = memo->at_paths.find(local);
+    if (it != memo->at_paths.end()) {
+      if (!it->second.entry) return false;
+      *identity = it->second.entry->identity;
+      return true;
+    }
+  }
+  std::shared_ptr<FileEntry> e = find_at(local);
+  if (!e) return false;
+  *identity = e->identity;
+  return true;
+}
+
 std::shared_ptr<FileEntry> Store::find_named(const std::string& name, const std::string* local) {
   CatalogueMemo* memo = work_ ? nullptr : &catalogue_memo();
   if (!local && memo && memo->serial == serial_ &&

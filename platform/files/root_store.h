@@ -228,6 +228,8 @@ class Store {
   // The same for the file at the local path `local` (below the root), and
   // with `name` its store_name ("" when the path is not below the root).
   std::shared_ptr<FileEntry> find_at(const std::string& local, std::string* name = nullptr);
+  // Whether a committed file is at `local`, and its identity.
+  bool identity_at(const std::string& local, FileIdentity* identity);
   // Makes the file of that name empty with `spec`'s layout, in a
   // transaction of its own, unless it is there: its entry, or null with
   // *error.
