@@ -90,7 +90,9 @@ struct RequestState final : WaitListener {
   // The session on the root's store: "30" (or "39", a root of the older
   // layout) with *error when the store cannot be had.
   store::Session* root_session(Status* st, std::string* error) {
-    std::shared_ptr<store::Store> s = store::Store::of_root(st, error);
+    // The thread's own reference to the store: no count of the store's
+    // holders, which every thread shares, is moved for an open.
+    const std::shared_ptr<store::Store>& s = store::Store::of_root(st, error);
     if (!s) return nullptr;
     if (root && root->store_ptr() != s) {
       // The root was configured anew (a test, a tool): the old session goes
@@ -99,7 +101,7 @@ struct RequestState final : WaitListener {
         if (!l->session && l->store) return root.get();
       root.reset();
     }
-    if (!root) root = std::make_unique<store::Session>(std::move(s), /*direct=*/false);
+    if (!root) root = std::make_unique<store::Session>(s, /*direct=*/false);
     return root.get();
   }
 
