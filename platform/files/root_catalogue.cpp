@@ -125,6 +125,16 @@ struct CatalogueMemo {
 };
 constexpr size_t kMemoNames = 4096;
 
+// A reference of the thread's own to the entry `e`: its copies (a file's
+// store in each request of the thread) move a count of holders that this
+// thread alone touches, where those of `e` would move one that every
+// thread opening the file shares.  It holds `e` while a copy of it lives.
+std::shared_ptr<FileEntry> thread_reference(std::shared_ptr<FileEntry> e) {
+  if (!e) return e;
+  FileEntry* entry = e.get();
+  return std::shared_ptr<FileEntry>(entry, [held = std::move(e)](FileEntry*) mutable { held.reset(); });
+}
+
 CatalogueMemo& catalogue_memo() {
   thread_local CatalogueMemo memo;
   return memo;
@@ -201,8 +211,10 @@ std::shared_ptr<FileEntry> Store::find_named(const std::string& name, const std:
           memo->word = catalogue_word_;
           memo->stamp = catalogue_stamp_;
         }
-        memo->answers.emplace(name, e);
-        if (local) memo->at_paths.emplace(*local, CatalogueMemo::AtPath{name, e});
+        auto [it, fresh] = memo->answers.try_emplace(name);
+        if (fresh || it->second.get() != e.get()) it->second = thread_reference(std::move(e));
+        if (local) memo->at_paths.insert_or_assign(*local, CatalogueMemo::AtPath{name, it->second});
+        return it->second;
       }
       return e;
     }
