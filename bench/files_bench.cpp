@@ -144,6 +144,20 @@ void BM_RequestOpenReadClose(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// One request that opens a file of the root's store and closes it, on one
+// thread and on eight at once (each its own requests): what an open and a
+// close cost beside the read, and what the threads of a busy host pass
+// between them for it.
+void BM_RequestOpenClose(benchmark::State& state) {
+  for (auto _ : state) {
+    RequestScope scope;
+    RecordFile f(spec());
+    if (!f.open(kBig, OpenMode::Input).ok()) std::abort();
+    if (!f.close().ok()) std::abort();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // One request that updates one record: read for update, rewrite, close
 // (which commits).
 void BM_RequestReadRewriteClose(benchmark::State& state) {
@@ -170,6 +184,7 @@ BENCHMARK(BM_ReadNext);
 BENCHMARK(BM_ReadNextAlternate);
 BENCHMARK(BM_WriteBatched)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RequestOpenReadClose);
+BENCHMARK(BM_RequestOpenClose)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_RequestReadRewriteClose)->UseRealTime();
 
 }  // namespace

@@ -44,13 +44,20 @@ void drop_link(OpenFile& of, FileLink* link) {
 
 }  // namespace
 
-bool in_root_store(std::string_view windows_name, std::string* local) {
+bool in_root_store(std::string_view windows_name, std::string* local, OpenFile* of) {
   Status st;
   std::string error;
   const std::shared_ptr<store::Store>& root = store::Store::of_root(&st, &error);
   if (!root || !map_windows_name_folders(windows_name, local)) return false;
-  const std::string name = store::store_name(root->root(), *local);
-  return !name.empty() && root->find(name) != nullptr;
+  std::string name;
+  std::shared_ptr<store::FileEntry> entry = root->find_at(*local, &name);
+  if (!entry) return false;
+  if (of) {
+    of->stored_name = std::move(name);
+    of->stored_entry = std::move(entry);
+    of->stored_in = root->serial();
+  }
+  return true;
 }
 
 Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
@@ -59,7 +66,11 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
   bool fresh = false;
   const std::shared_ptr<store::Store>& root = store::Store::of_root(&st, error);
   if (!root) return st;
-  const std::string name = store::store_name(root->root(), of.local);
+  // What the open found in the store already, when it is this store.
+  const bool found = of.stored_entry && of.stored_in == root->serial();
+  const std::string name = found ? std::move(of.stored_name) : store::store_name(root->root(), of.local);
+  std::shared_ptr<store::FileEntry> found_entry = found ? std::move(of.stored_entry) : nullptr;
+  of.stored_entry.reset();
   if (name.empty()) return fail(error, status::kMissing, "the name does not lead to a file below the data root");
 
   // The request's link to the file, while it still stands for the file the
@@ -107,7 +118,7 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
       made->store = std::make_unique<store::FileStore>(made->session.get(), nullptr, name, of.local);
       missing = true;
     } else {
-      std::shared_ptr<store::FileEntry> entry = root->find(name);
+      std::shared_ptr<store::FileEntry> entry = found_entry ? std::move(found_entry) : root->find(name);
       if (!entry) {
         switch (on_disk(of.local, of.have_seen ? &of.seen : nullptr)) {
           case OnDisk::kWorkStore: {

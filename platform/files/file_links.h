@@ -90,7 +90,9 @@ struct RequestState final : WaitListener {
   // The session on the root's store: "30" (or "39", a root of the older
   // layout) with *error when the store cannot be had.
   store::Session* root_session(Status* st, std::string* error) {
-    std::shared_ptr<store::Store> s = store::Store::of_root(st, error);
+    // The thread's own reference to the store: no count of the store's
+    // holders, which every thread shares, is moved for an open.
+    const std::shared_ptr<store::Store>& s = store::Store::of_root(st, error);
     if (!s) return nullptr;
     if (root && root->store_ptr() != s) {
       // The root was configured anew (a test, a tool): the old session goes
@@ -99,7 +101,7 @@ struct RequestState final : WaitListener {
         if (!l->session && l->store) return root.get();
       root.reset();
     }
-    if (!root) root = std::make_unique<store::Session>(std::move(s), /*direct=*/false);
+    if (!root) root = std::make_unique<store::Session>(s, /*direct=*/false);
     return root.get();
   }
 
@@ -304,6 +306,11 @@ struct OpenFile {
   std::string scratch, scratch2, probe;
   struct stat seen {};     // what stat told of `local` while its name was mapped
   bool have_seen = false;
+  // What in_root_store found of a file of the root's store: its name there,
+  // its entry and the store's serial, for open_indexed not to look again.
+  std::string stored_name;
+  std::shared_ptr<store::FileEntry> stored_entry;
+  uint64_t stored_in = 0;
 
   // Sequential files.  A record-sequential file opened for input is read
   // through a descriptor of its own, its bytes read ahead into `ahead` (no
@@ -416,8 +423,10 @@ inline Status fail(std::string* error, Status st, std::string text) {
 inline bool writes(OpenMode m) { return m != OpenMode::Input; }
 
 // Whether `windows_name` names a file of the data root's store; if so, its
-// local path (*local), found without asking the disk of the file itself.
-bool in_root_store(std::string_view windows_name, std::string* local);
+// local path (*local), found without asking the disk of the file itself,
+// and with `of` its name in the store and its entry there (what
+// open_indexed then takes as found).
+bool in_root_store(std::string_view windows_name, std::string* local, OpenFile* of = nullptr);
 
 // Opens the link of `of` on an indexed file (the request's link to it, or a
 // new one) and serves the program's spec.

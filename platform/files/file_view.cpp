@@ -18,12 +18,12 @@ bool view_now(std::string_view windows_name, FileView* out, const FileView* earl
   std::string why;
   if (const std::shared_ptr<store::Store>& root = store::Store::of_root(&opened, &why);
       root && map_windows_name_folders(windows_name, &out->local)) {
-    if (std::shared_ptr<store::FileEntry> e = root->find(store::store_name(root->root(), out->local))) {
-      out->device = e->identity.device;
-      out->inode = e->identity.inode;
+    if (FileIdentity identity; root->identity_at(out->local, &identity)) {
+      out->device = identity.device;
+      out->inode = identity.inode;
       out->changed_s = out->changed_ns = 0;
       out->mode = out->owner = out->group = 0;
-      out->stamp = FileStamp(e->identity).now();
+      out->stamp = FileStamp(identity).now();
       if (!FileStamp::quiet(out->stamp)) return false;
       out->name_word = earlier && earlier->local == out->local ? earlier->name_word : NameStamp(out->local);
       out->name_stamp = out->name_word.now();

@@ -215,7 +215,7 @@ Status RecordFile::open_handle(std::string_view windows_name, OpenMode mode, boo
   // disk holds under it (an open for output may make a work file instead,
   // which goes by the path as the disk spells it).
   const bool stored = spec_.org == Organization::Indexed && mode != OpenMode::Output &&
-                      in_root_store(windows_name, &of->local);
+                      in_root_store(windows_name, &of->local, of.get());
   if (!stored && !map_windows_name_stat(windows_name, &of->local, &of->seen, &of->have_seen))
     return fail(&error_, status::kMissing, "the name does not lead to a file below the data root");
   RequestScope* scope = RequestScope::current();

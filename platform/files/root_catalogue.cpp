@@ -4,11 +4,13 @@
 // older layout (a database a file), which the store does not hold.
 #include "platform/files/root_store.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <unordered_map>
 
 #include "platform/files/file_stamps.h"
 #include "platform/files/journal_flush.h"
@@ -103,12 +105,118 @@ Status Store::load_catalogue(std::string* error) {
   return status::kOk;
 }
 
-std::shared_ptr<FileEntry> Store::find(const std::string& name) {
+namespace {
+
+// What Store::find answered on this thread, for one store at a time (the
+// root's): each name asked and its entry (null: no file of that name), and
+// each local path asked with its name, as the catalogue stood at its version
+// and word then.  While both stay, the answers are the catalogue's own,
+// found without its lock, whose shared word the threads of a busy host
+// would otherwise pass between them at every open.
+struct CatalogueMemo {
+  uint64_t serial = 0, version = 0, word = 0;
+  NameStamp stamp;
+  std::unordered_map<std::string, std::shared_ptr<FileEntry>> answers;
+  struct AtPath {
+    std::string name;
+    std::shared_ptr<FileEntry> entry;
+  };
+  std::unordered_map<std::string, AtPath> at_paths;
+};
+constexpr size_t kMemoNames = 4096;
+
+// A reference of the thread's own to the entry `e`: its copies (a file's
+// store in each request of the thread) move a count of holders that this
+// thread alone touches, where those of `e` would move one that every
+// thread opening the file shares.  It holds `e` while a copy of it lives.
+std::shared_ptr<FileEntry> thread_reference(std::shared_ptr<FileEntry> e) {
+  if (!e) return e;
+  FileEntry* entry = e.get();
+  return std::shared_ptr<FileEntry>(entry, [held = std::move(e)](FileEntry*) mutable { held.reset(); });
+}
+
+CatalogueMemo& catalogue_memo() {
+  thread_local CatalogueMemo memo;
+  return memo;
+}
+
+}  // namespace
+
+uint64_t Store::next_serial() {
+  static std::atomic<uint64_t> serials{0};
+  return serials.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+std::shared_ptr<FileEntry> Store::find(const std::string& name) { return find_named(name, nullptr); }
+
+std::shared_ptr<FileEntry> Store::find_at(const std::string& local, std::string* name) {
+  CatalogueMemo* memo = work_ ? nullptr : &catalogue_memo();
+  if (memo && memo->serial == serial_ && memo->version == catalogue_version_.load(std::memory_order_acquire) &&
+      memo->stamp.now() == memo->word) {
+    auto it = memo->at_paths.find(local);
+    if (it != memo->at_paths.end()) {
+      if (name) *name = it->second.name;
+      return it->second.entry;
+    }
+  }
+  std::string folded = store_name(root_, local);
+  if (folded.empty()) {
+    if (name) name->clear();
+    return nullptr;
+  }
+  std::shared_ptr<FileEntry> e = find_named(folded, &local);
+  if (name) *name = std::move(folded);
+  return e;
+}
+
+bool Store::identity_at(const std::string& local, FileIdentity* identity) {
+  // Read in the memo's own entry where it answers: no count of the entry's
+  // holders is moved for a look.
+  CatalogueMemo* memo = work_ ? nullptr : &catalogue_memo();
+  if (memo && memo->serial == serial_ && memo->version == catalogue_version_.load(std::memory_order_acquire) &&
+      memo->stamp.now() == memo->word) {
+    auto it = memo->at_paths.find(local);
+    if (it != memo->at_paths.end()) {
+      if (!it->second.entry) return false;
+      *identity = it->second.entry->identity;
+      return true;
+    }
+  }
+  std::shared_ptr<FileEntry> e = find_at(local);
+  if (!e) return false;
+  *identity = e->identity;
+  return true;
+}
+
+std::shared_ptr<FileEntry> Store::find_named(const std::string& name, const std::string* local) {
+  CatalogueMemo* memo = work_ ? nullptr : &catalogue_memo();
+  if (!local && memo && memo->serial == serial_ &&
+      memo->version == catalogue_version_.load(std::memory_order_acquire) && memo->stamp.now() == memo->word) {
+    auto it = memo->answers.find(name);
+    if (it != memo->answers.end()) return it->second;
+  }
   {
     std::shared_lock<std::shared_mutex> l(catalogue_m_);
     if (catalogue_stamp_.live() && catalogue_stamp_.now() == catalogue_word_) {
       auto it = catalogue_.find(name);
-      return it == catalogue_.end() ? nullptr : it->second;
+      std::shared_ptr<FileEntry> e = it == catalogue_.end() ? nullptr : it->second;
+      if (memo) {
+        const uint64_t v = catalogue_version_.load(std::memory_order_relaxed);
+        if (memo->serial != serial_ || memo->version != v || memo->word != catalogue_word_ ||
+            memo->answers.size() >= kMemoNames || memo->at_paths.size() >= kMemoNames) {
+          memo->answers.clear();
+          memo->at_paths.clear();
+          memo->serial = serial_;
+          memo->version = v;
+          memo->word = catalogue_word_;
+          memo->stamp = catalogue_stamp_;
+        }
+        auto [it, fresh] = memo->answers.try_emplace(name);
+        if (fresh || it->second.get() != e.get()) it->second = thread_reference(std::move(e));
+        if (local) memo->at_paths.insert_or_assign(*local, CatalogueMemo::AtPath{name, it->second});
+        return it->second;
+      }
+      return e;
     }
   }
   std::unique_lock<std::shared_mutex> l(catalogue_m_);
@@ -118,6 +226,7 @@ std::shared_ptr<FileEntry> Store::find(const std::string& name) {
   if (w != catalogue_word_ || !word.live()) {
     std::string error;
     if (load_catalogue(&error).ok()) catalogue_word_ = w;
+    catalogue_version_.fetch_add(1, std::memory_order_release);
   }
   auto it = catalogue_.find(name);
   return it == catalogue_.end() ? nullptr : it->second;
@@ -138,6 +247,7 @@ void Store::catalogue_changed(const std::vector<std::shared_ptr<FileEntry>>& put
   const uint64_t before = word.live() ? word.now() : 0;
   word.changed();
   if (word.live() && before == catalogue_word_) catalogue_word_ = word.now();
+  catalogue_version_.fetch_add(1, std::memory_order_release);
 }
 
 // A change of the catalogue that SQLite refused: "30" with *error saying

@@ -67,8 +67,8 @@ bool same_layout(const FileSpec& a, uint32_t record_length, const std::string& k
 }
 
 std::string store_name(const std::string& root, const std::string& local_path) {
-  std::string r = root;
-  while (r.size() > 1 && r.back() == '/') r.pop_back();
+  std::string_view r = root;
+  while (r.size() > 1 && r.back() == '/') r.remove_suffix(1);
   if (local_path.size() <= r.size() + 1 || local_path.compare(0, r.size(), r) != 0 || local_path[r.size()] != '/')
     return {};
   std::string name = local_path.substr(r.size() + 1);

@@ -133,8 +133,11 @@ bool sqlite_settings_taken();
 
 // One indexed file of a store as committed.  Shared by the sessions that use
 // it; a file emptied with another layout, or removed and made anew, is a new
-// entry (the old one stays with whoever still holds it).
-struct FileEntry {
+// entry (the old one stays with whoever still holds it).  Its fields begin a
+// cache line of their own, apart from the counts of its holders that every
+// open and close moves on some thread: the reads of the file on the others
+// read them undisturbed.
+struct alignas(64) FileEntry {
   int64_t id = 0;
   std::string name;   // folded (store_name)
   std::string path;   // the local path
@@ -216,6 +219,8 @@ class Store {
   const std::string& path() const { return path_; }
   const std::string& root() const { return root_; }
   bool work() const { return work_; }
+  // This store among every store the process opens (none has 0).
+  uint64_t serial() const { return serial_; }
 
   // A connection for a session (one of the idle ones when there is one).
   std::unique_ptr<Connection> checkout(Status* st, std::string* error);
@@ -224,6 +229,11 @@ class Store {
   // The committed file of that name (store_name), or nullptr.  Looks the
   // catalogue up again when another program changed it since.
   std::shared_ptr<FileEntry> find(const std::string& name);
+  // The same for the file at the local path `local` (below the root), and
+  // with `name` its store_name ("" when the path is not below the root).
+  std::shared_ptr<FileEntry> find_at(const std::string& local, std::string* name = nullptr);
+  // Whether a committed file is at `local`, and its identity.
+  bool identity_at(const std::string& local, FileIdentity* identity);
   // Makes the file of that name empty with `spec`'s layout, in a
   // transaction of its own, unless it is there: its entry, or null with
   // *error.
@@ -300,6 +310,8 @@ class Store {
   // could not be opened, *st and *error saying why).
   std::unique_ptr<Connection> new_connection(Status* st, std::string* error);
   Status load_catalogue(std::string* error);
+  // find, the answer remembered by the thread under `local` too when given.
+  std::shared_ptr<FileEntry> find_named(const std::string& name, const std::string* local);
   Status refused(std::unique_ptr<Connection> c, std::unique_lock<std::mutex>& writer, FileStamp& stamp,
                  const std::string& what, std::string* error);
 
@@ -322,6 +334,13 @@ class Store {
   std::unordered_map<std::string, std::shared_ptr<FileEntry>> catalogue_;
   uint64_t catalogue_word_ = ~uint64_t{0};
   NameStamp catalogue_stamp_;  // moved by every program of the system that makes or removes a file
+  // Moved (under catalogue_m_) each time catalogue_ or catalogue_word_
+  // changes: a thread's memo of what find answered (root_catalogue.cpp)
+  // holds while it and the catalogue's word stay as they were.
+  std::atomic<uint64_t> catalogue_version_{0};
+  // This store among every store the process opens, for those memos.
+  const uint64_t serial_ = next_serial();
+  static uint64_t next_serial();
   std::atomic<uint64_t> commits_{0};
   std::atomic<uint64_t> read_epoch_{0};
   std::atomic<int> frames_{0};

@@ -560,13 +560,17 @@ bool map_name(std::string_view windows_name, std::string* local, struct stat* fo
   ThreadNames& names = thread_names();
   // A name mapped by its folders alone is remembered as its folder (under a
   // key of its own) and the file name as spelled.
-  std::string folder_key;
+  // (The key is built in the thread's own room: an open looks its name up
+  // this way each time.)
+  thread_local std::string tl_folder_key;
+  std::string& folder_key = tl_folder_key;
+  folder_key.clear();
   if (folder_only) {
-    folder_key.reserve(windows_name.size() + 1);
     folder_key.append(1, '\x02').append(windows_name);
     if (KnownName* known = names.lookup(folder_key)) {
       struct stat st;
       if (known->look(&st) && S_ISDIR(st.st_mode)) {
+        local->reserve(known->local.size() + known->tail.size());
         local->assign(known->local).append(known->tail);
         return true;
       }

@@ -8,10 +8,14 @@
 // fails whole and leaves no rows under no file.
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/files/file_rename.h"
+#include "platform/files/file_stamps.h"
 #include "platform/files/root_store.h"
 #include "tests/unit/files_test_util.h"
 
@@ -169,6 +173,79 @@ TEST_F(CatalogueTest, ACommitToAFileRemovedSinceItsOpenFailsWholeAndLeavesNoRows
             std::vector<std::string>{"0"});
   EXPECT_EQ(stored(root_, "SELECT count(*) FROM ips_keys WHERE file = " + std::to_string(id)),
             std::vector<std::string>{"0"});
+}
+
+// Another program changes the catalogue as the runtime of any program of
+// the system does: its own connection writes ips_files, then it moves the
+// catalogue's word.
+void change_beside(const std::string& root, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((root + "/" + store::kStoreFile).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_busy_timeout(db, 5000);
+  char* why = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &why), SQLITE_OK) << (why ? why : "");
+  sqlite3_free(why);
+  sqlite3_close(db);
+  NameStamp(root + "/" + store::kStoreFile).changed();
+}
+
+// What an open for input of the file answers on the calling thread.
+std::string opened(const char* name) {
+  RequestScope scope;
+  RecordFile f(test_spec());
+  Status st = f.open(name, OpenMode::Input);
+  if (st.successful()) f.close();
+  return std::string(st.str());
+}
+
+// A thread remembers what the catalogue answered its opens, a file that is
+// not there as well as one that is.  A file made, removed or renamed since,
+// on another thread of the process or by another program, is what the
+// thread's next open finds.
+TEST_F(CatalogueTest, AThreadsNextOpenSeesEveryFileMadeRemovedOrRenamedSinceOnAnotherThreadOrBesideIt) {
+  const std::string keys = store::encode_keys(test_spec().keys);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& root)> change;  // run on another thread
+    std::vector<std::pair<const char*, const char*>> after;  // name -> the open's status
+  };
+  const std::vector<Case> cases = {
+      {"removed on another thread",
+       [](const std::string&) { EXPECT_TRUE(remove_file("D:\\Datos\\A.dat").ok()); },
+       {{"D:\\Datos\\A.dat", "35"}, {"D:\\Datos\\B.dat", "00"}}},
+      {"made on another thread",
+       [](const std::string&) { EXPECT_TRUE(write_file("D:\\Datos\\New.dat", OpenMode::Output, {"N"}).ok()); },
+       {{"D:\\Datos\\New.dat", "00"}, {"D:\\Datos\\A.dat", "00"}}},
+      {"renamed on another thread",
+       [](const std::string&) { EXPECT_TRUE(rename_file("D:\\Datos\\A.dat", "D:\\Datos\\New.dat").ok()); },
+       {{"D:\\Datos\\A.dat", "35"}, {"D:\\Datos\\New.dat", "00"}}},
+      {"removed by another program",
+       [](const std::string& root) { change_beside(root, "DELETE FROM ips_files WHERE name = 'D/DATOS/B.DAT'"); },
+       {{"D:\\Datos\\B.dat", "35"}, {"D:\\Datos\\A.dat", "00"}}},
+      {"made by another program",
+       [&keys](const std::string& root) {
+         change_beside(root, "INSERT INTO ips_files(name, path, record_length, keys) VALUES "
+                             "('D/DATOS/NEW.DAT', 'D/Datos/New.dat', 40, '" + keys + "')");
+       },
+       {{"D:\\Datos\\New.dat", "00"}, {"D:\\Datos\\B.dat", "00"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"D:\\Datos\\A.dat", "D:\\Datos\\B.dat", "D:\\Datos\\New.dat"})
+      remove_file(name);
+    ASSERT_TRUE(write_file("D:\\Datos\\A.dat", OpenMode::Output, {"A"}).ok());
+    ASSERT_TRUE(write_file("D:\\Datos\\B.dat", OpenMode::Output, {"B"}).ok());
+    // What this thread's opens answered before the change, remembered.
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(opened("D:\\Datos\\A.dat"), "00");
+      ASSERT_EQ(opened("D:\\Datos\\B.dat"), "00");
+      ASSERT_EQ(opened("D:\\Datos\\New.dat"), "35");
+    }
+    std::thread other([&] { c.change(root_); });
+    other.join();
+    for (const auto& [name, status] : c.after) EXPECT_EQ(opened(name), status) << name;
+  }
 }
 
 }  // namespace
