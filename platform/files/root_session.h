@@ -100,7 +100,9 @@ class Session {
   bool pending() const { return !changed_.empty() || direct_txn_; }
   // Writes every pending change in one transaction and commits it; "30"
   // with *error when it cannot (nothing of it is then written, and the
-  // changes are dropped as by rollback).
+  // changes are dropped as by rollback).  The transaction may hold the
+  // commits of other requests that waited for the writer at the same time
+  // as well (Store::CommitTurns): each lands or fails as it would alone.
   Status commit(std::string* error);
   // Drops every pending change.
   void rollback();
@@ -110,7 +112,30 @@ class Session {
   void request_ended() { commits_ = 0; }
 
  private:
+  // Begins the write transaction on `c` and writes the pending changes in it.
   Status apply(Connection& c, std::string* error);
+  // The pending changes written in the transaction running on `c`.
+  Status apply_files(Connection& c, std::string* error);
+  // The pending changes written and committed through `c`, the writer held:
+  // a commit refused for room is made once more after a fold of the
+  // journal.  On a failure nothing of them is written and what their writes
+  // noted is undone.
+  Status write(Connection& c, Store::Writer& writer, std::string* error);
+  // Whether the commit may share a transaction with other requests' commits:
+  // it makes, empties and lays out no file, and it is small.
+  bool shares_commit(uint64_t bytes) const;
+  // The commit written in turn with those of the other requests waiting
+  // for the writer (Store::CommitTurns).
+  Status commit_in_turn(std::vector<FileStamp>& stamps, uint64_t bytes, std::string* error);
+  // Takes the writer and writes the commits waiting (`own` among them, or
+  // after them when one transaction cannot take them all): whether others
+  // wait still.
+  bool write_turns(CommitTicket* own);
+  // The commits of `batch` written through `c`, the writer held: in one
+  // transaction, or else each alone.
+  static void write_batch(Connection& c, Store::Writer& writer, const std::vector<CommitTicket*>& batch);
+  // After the commit's transaction committed, the writer let go.
+  Status committed(std::vector<FileStamp>& stamps);
 
   std::shared_ptr<Store> store_;
   bool direct_ = false;
@@ -182,6 +207,8 @@ class FileStore final : public IndexedStore {
   // transaction); *put and *gone get the catalogue's changes.
   Status apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* put, std::vector<std::string>* gone,
                std::string* error);
+  // Whether the commit makes, empties or lays out the file anew.
+  bool remakes() const { return made_ || reset_ || relayout_; }
   // The file's pending changes dropped (the file is about to be removed).
   void discard() {
     session_->forget(this);

@@ -187,6 +187,9 @@ struct Connection {
   void give_back_walk(int how, sqlite3_stmt* s);
 };
 
+// A request's commit waiting for the store's writer (root_session.cpp).
+struct CommitTicket;
+
 // One store: the root's, or a work file's.
 class Store {
  public:
@@ -280,6 +283,16 @@ class Store {
     bool held_ = false;
   };
   std::mutex& writer() { return writer_; }
+  // The commits of this process's requests waiting for the writer: one of
+  // them at a time takes it and writes every one waiting then in one
+  // transaction of the store, its own among them, and tells each how its
+  // commit ended (Session::commit).
+  struct CommitTurns {
+    std::mutex m;
+    std::vector<CommitTicket*> waiting;  // in the order they came
+    bool writing = false;  // one of them writes, or is told to
+  };
+  CommitTurns& commit_turns() { return turns_; }
   // Commits made to the store in this process, numbered.
   uint64_t next_commit() { return commits_.fetch_add(1, std::memory_order_acq_rel) + 1; }
   uint64_t commits() const { return commits_.load(std::memory_order_acquire); }
@@ -328,6 +341,7 @@ class Store {
   std::mutex m_;
   std::mutex writer_;
   std::unique_ptr<Connection> writer_conn_;  // under writer_
+  CommitTurns turns_;
   std::unique_ptr<Connection> checkpoint_conn_;  // the checkpoint thread's
   std::vector<std::unique_ptr<Connection>> idle_;
   std::shared_mutex catalogue_m_;
