@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cerrno>
@@ -26,10 +25,6 @@ using namespace session_parts;
 // ================================================================ Session
 
 namespace {
-// The largest commit a request's own connection writes (Session::commit):
-// well inside its cache.
-constexpr uint64_t kOwnCommitBytes = uint64_t{1} << 20;
-
 // The cache of every connection of the store, the writer's among them (the
 // store's connections are opened with it, Store::open_connection), and the
 // most a commit grows the writer's to.  SQLite goes over every page a
@@ -339,175 +334,6 @@ Status Session::committed(std::vector<FileStamp>& stamps) {
   for (FileStamp& s : stamps) s.after_commit();
   if (const std::shared_ptr<JournalFlush>& flush = store_->flush()) note_unflushed(flush, flush->note_commit());
   return status::kOk;
-}
-
-// ---------------------------------------------------------------- commits in turn
-
-// Commits of several requests in one transaction: the requests that wait
-// for the writer while one commits would each take it in turn, and each
-// pay for a transaction of its own (its begin, the journal's frames of the
-// pages it shares with the others, the commit's own work), and for the
-// writer's passing from thread to thread.  Instead the first of them that
-// finds no one writing takes the writer and writes every commit waiting
-// then, its own among them, one after the other in one transaction, as if
-// each had been committed alone in that order: each sees what those before
-// it wrote.  When one of them cannot be written, or the transaction cannot
-// be committed, nothing of it is, and each is then written alone, in the
-// same order, as it would have been without the others: each ends as it
-// would have alone, and a refused one leaves nothing.  Each request waits
-// until its commit has ended, then goes on in its own thread (its files'
-// state after the commit, its flush noted).
-struct CommitTicket {
-  Session* session = nullptr;
-  std::vector<FileStamp>* stamps = nullptr;
-  uint64_t bytes = 0;
-  Status st;
-  std::string error;
-  bool ended = false;  // its commit has ended, st and error tell how
-  bool lead = false;   // it is to take the writer and write those waiting
-  std::condition_variable wake;  // under CommitTurns::m: ended or lead became true
-};
-
-namespace {
-// The most bytes of pending changes one transaction of commits in turn
-// takes (a commit larger than this goes alone).
-constexpr uint64_t kTurnBytes = kOwnCommitBytes;
-}  // namespace
-
-bool Session::shares_commit(uint64_t bytes) const {
-  if (store_->work() || bytes > kTurnBytes) return false;
-  for (const FileStore* f : changed_)
-    if (f->remakes()) return false;
-  return true;
-}
-
-Status Session::commit_in_turn(std::vector<FileStamp>& stamps, uint64_t bytes, std::string* error) {
-  Store::CommitTurns& turns = store_->commit_turns();
-  CommitTicket ticket;
-  ticket.session = this;
-  ticket.stamps = &stamps;
-  ticket.bytes = bytes;
-  {
-    std::unique_lock<std::mutex> l(turns.m);
-    turns.waiting.push_back(&ticket);
-    if (!turns.writing) {
-      turns.writing = true;
-      ticket.lead = true;
-    }
-    for (;;) {
-      ticket.wake.wait(l, [&] { return ticket.ended || ticket.lead; });
-      if (ticket.ended) break;
-      ticket.lead = false;
-      l.unlock();
-      // Its turns go on until its own commit has ended (one that did not
-      // fit in a transaction with those before it waits for the next); the
-      // turn then passes to the first still waiting, so that no request's
-      // end, and the going of its record locks, waits for others' commits.
-      while (write_turns(&ticket) && !ticket.ended) {
-      }
-      l.lock();
-      if (!turns.waiting.empty()) {
-        CommitTicket* next = turns.waiting.front();
-        next->lead = true;
-        if (next != &ticket) next->wake.notify_one();
-      } else {
-        turns.writing = false;
-      }
-    }
-  }
-  if (!ticket.st.ok()) {
-    *error = ticket.error;
-    for (FileStamp& s : stamps) s.after_commit();
-    rollback();
-    return ticket.st;
-  }
-  return committed(stamps);
-}
-
-void Session::write_batch(Connection& c, Store::Writer& writer, const std::vector<CommitTicket*>& batch) {
-  // What a write throws (memory) comes before the COMMIT of its
-  // transaction: that transaction is undone, and a commit written alone
-  // ends refused, nothing of it written; none is left waiting.
-  auto undo = [&](const std::vector<CommitTicket*>& of) {
-    if (!sqlite3_get_autocommit(c.db)) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
-    for (auto t = of.rbegin(); t != of.rend(); ++t)
-      for (auto f = (*t)->session->changed_.rbegin(); f != (*t)->session->changed_.rend(); ++f) (*f)->undo_apply();
-  };
-  if (batch.size() > 1) {
-    // One transaction for them all.
-    bool together = false;
-    try {
-      together = batch.front()->session->apply(c, &batch.front()->error).ok();
-      for (size_t b = 1; together && b < batch.size(); ++b)
-        together = batch[b]->session->apply_files(c, &batch[b]->error).ok();
-      if (together) {
-        sqlite3_stmt* done = c.get(Connection::kCommit);
-        const int rc = done ? sqlite3_step(done) : SQLITE_ERROR;
-        if (done) sqlite3_reset(done);
-        together = rc == SQLITE_DONE;
-      }
-    } catch (...) {
-      together = false;
-    }
-    if (together) {
-      for (CommitTicket* t : batch) t->st = status::kOk;
-      return;
-    }
-    undo(batch);
-  }
-  // Each alone, in the order they came.
-  for (CommitTicket* t : batch) {
-    t->error.clear();
-    try {
-      t->st = t->session->write(c, writer, &t->error);
-    } catch (...) {
-      undo({t});
-      t->st = status::kPermanent;
-      t->error = "committing: the changes could not be written";
-    }
-  }
-}
-
-bool Session::write_turns(CommitTicket* own) {
-  Store::CommitTurns& turns = store_->commit_turns();
-  Status st;
-  std::string why;
-  Store::Writer writer(*store_, &st, &why);
-  // Those waiting once the writer is held, as many as one transaction takes.
-  std::vector<CommitTicket*> batch;
-  {
-    std::lock_guard<std::mutex> l(turns.m);
-    uint64_t bytes = 0;
-    size_t n = 0;
-    while (n < turns.waiting.size() && (n == 0 || bytes + turns.waiting[n]->bytes <= kTurnBytes))
-      bytes += turns.waiting[n++]->bytes;
-    batch.assign(turns.waiting.begin(), turns.waiting.begin() + static_cast<std::ptrdiff_t>(n));
-    turns.waiting.erase(turns.waiting.begin(), turns.waiting.begin() + static_cast<std::ptrdiff_t>(n));
-  }
-  // The stamps of each commit of the batch show it under way from here, as
-  // they would under the writer alone; each request ends them once its
-  // commit has ended, whatever the end (commit_in_turn).
-  for (CommitTicket* t : batch)
-    for (FileStamp& s : *t->stamps) s.before_commit();
-  Connection* c = writer.connection();
-  if (!c) {
-    for (CommitTicket* t : batch) {
-      t->st = st;
-      t->error = why;
-    }
-  } else {
-    write_batch(*c, writer, batch);
-    writer.fold_if_past_bound(*c);
-  }
-  writer.release();
-  // Each told while turns.m is held, so that none goes on (and its ticket
-  // goes) before the last word here.
-  std::lock_guard<std::mutex> l(turns.m);
-  for (CommitTicket* t : batch) {
-    t->ended = true;
-    if (t != own) t->wake.notify_one();
-  }
-  return !turns.waiting.empty();
 }
 
 Status Session::apply(Connection& c, std::string* error) {

@@ -21,6 +21,11 @@ namespace ips::files::store::session_parts {
 
 using AltKey = std::pair<std::string, int64_t>;
 
+// The largest commit a request's own connection writes (Session::commit):
+// well inside its cache; also the most that one transaction of commits in
+// turn takes (root_session_turns.cpp).
+inline constexpr uint64_t kOwnCommitBytes = uint64_t{1} << 20;
+
 inline bool forward(Seek how) { return how == Seek::After || how == Seek::AtOrAfter; }
 
 // Whether the pair p answers a seek `how` from `from`.
