@@ -140,6 +140,24 @@ CatalogueMemo& catalogue_memo() {
   return memo;
 }
 
+// The thread's memo while it holds for the store `serial` at the
+// catalogue's `version`, its word unmoved; else null (and for a work
+// file's store, which keeps no memo).
+CatalogueMemo* holding_memo(bool work, uint64_t serial, const std::atomic<uint64_t>& version) {
+  if (work) return nullptr;
+  CatalogueMemo& m = catalogue_memo();
+  return m.serial == serial && m.version == version.load(std::memory_order_acquire) && m.stamp.now() == m.word
+             ? &m
+             : nullptr;
+}
+
+// What the holding memo `m` (or null) remembers of the local path `local`, or null.
+const CatalogueMemo::AtPath* remembered_at(CatalogueMemo* m, const std::string& local) {
+  if (!m) return nullptr;
+  auto it = m->at_paths.find(local);
+  return it == m->at_paths.end() ? nullptr : &it->second;
+}
+
 }  // namespace
 
 uint64_t Store::next_serial() {
@@ -150,14 +168,9 @@ uint64_t Store::next_serial() {
 std::shared_ptr<FileEntry> Store::find(const std::string& name) { return find_named(name, nullptr); }
 
 std::shared_ptr<FileEntry> Store::find_at(const std::string& local, std::string* name) {
-  CatalogueMemo* memo = work_ ? nullptr : &catalogue_memo();
-  if (memo && memo->serial == serial_ && memo->version == catalogue_version_.load(std::memory_order_acquire) &&
-      memo->stamp.now() == memo->word) {
-    auto it = memo->at_paths.find(local);
-    if (it != memo->at_paths.end()) {
-      if (name) *name = it->second.name;
-      return it->second.entry;
-    }
+  if (const CatalogueMemo::AtPath* at = remembered_at(holding_memo(work_, serial_, catalogue_version_), local)) {
+    if (name) *name = at->name;
+    return at->entry;
   }
   std::string folded = store_name(root_, local);
   if (folded.empty()) {
@@ -172,15 +185,10 @@ std::shared_ptr<FileEntry> Store::find_at(const std::string& local, std::string*
 bool Store::identity_at(const std::string& local, FileIdentity* identity) {
   // Read in the memo's own entry where it answers: no count of the entry's
   // holders is moved for a look.
-  CatalogueMemo* memo = work_ ? nullptr : &catalogue_memo();
-  if (memo && memo->serial == serial_ && memo->version == catalogue_version_.load(std::memory_order_acquire) &&
-      memo->stamp.now() == memo->word) {
-    auto it = memo->at_paths.find(local);
-    if (it != memo->at_paths.end()) {
-      if (!it->second.entry) return false;
-      *identity = it->second.entry->identity;
-      return true;
-    }
+  if (const CatalogueMemo::AtPath* at = remembered_at(holding_memo(work_, serial_, catalogue_version_), local)) {
+    if (!at->entry) return false;
+    *identity = at->entry->identity;
+    return true;
   }
   std::shared_ptr<FileEntry> e = find_at(local);
   if (!e) return false;
@@ -189,12 +197,11 @@ bool Store::identity_at(const std::string& local, FileIdentity* identity) {
 }
 
 std::shared_ptr<FileEntry> Store::find_named(const std::string& name, const std::string* local) {
-  CatalogueMemo* memo = work_ ? nullptr : &catalogue_memo();
-  if (!local && memo && memo->serial == serial_ &&
-      memo->version == catalogue_version_.load(std::memory_order_acquire) && memo->stamp.now() == memo->word) {
-    auto it = memo->answers.find(name);
-    if (it != memo->answers.end()) return it->second;
+  if (CatalogueMemo* held = local ? nullptr : holding_memo(work_, serial_, catalogue_version_)) {
+    auto it = held->answers.find(name);
+    if (it != held->answers.end()) return it->second;
   }
+  CatalogueMemo* memo = work_ ? nullptr : &catalogue_memo();
   {
     std::shared_lock<std::shared_mutex> l(catalogue_m_);
     if (catalogue_stamp_.live() && catalogue_stamp_.now() == catalogue_word_) {

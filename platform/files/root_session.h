@@ -246,10 +246,12 @@ class FileStore final : public IndexedStore {
   // or null; *word: the file's word now, what the store's answer is kept
   // under (one that shows a commit under way when none may be).
   const KeptReads::Answer* kept_answer(Connection& c, std::string_view q, uint64_t* word);
+  std::string_view prime_read(Connection& c, std::string_view prime) const;
+  std::string_view seek_read(Connection& c, Seek how, int k, int64_t s, std::string_view v) const;
   void keep_answer(Connection& c, std::string_view q, uint64_t word, bool found, const AltKey* pos,
                    const Image* img);
   void take_image(sqlite3_stmt* st, int col, Image* img) const;
-  bool read_row(sqlite3_stmt* st, int k, AltKey* pos, Image* img, bool* hide);
+  void read_row(sqlite3_stmt* st, AltKey* pos, Image* img) const;
   // The pending side of a seek.
   bool pending_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, const Image** img) const;
   // The record of prime key `prime` as the request sees it.

@@ -34,19 +34,12 @@ void FileStore::take_image(sqlite3_stmt* st, int col, Image* img) const {
   unpack_seqs(sqlite3_column_blob(st, col + 1), sqlite3_column_bytes(st, col + 1), layout_.keys.size(), &img->seqs);
 }
 
-bool FileStore::read_row(sqlite3_stmt* st, int k, AltKey* pos, Image* img, bool* hide) {
+void FileStore::read_row(sqlite3_stmt* st, AltKey* pos, Image* img) const {
   const void* v = sqlite3_column_blob(st, 0);
   const int vn = sqlite3_column_bytes(st, 0);
   pos->first.assign(static_cast<const char*>(v ? v : ""), static_cast<size_t>(vn));
   pos->second = sqlite3_column_int64(st, 1);
   take_image(st, 2, img);
-  if (k == 0) {
-    *hide = hidden(pos->first);
-  } else {
-    const KeySpec& p = key_spec(0);
-    *hide = reset_ || (!records_.empty() && records_.count(img->data.substr(p.offset, p.length)) > 0);
-  }
-  return true;
 }
 
 bool FileStore::hides(int k, const AltKey& pos, const Image& img) const {
@@ -60,11 +53,17 @@ bool FileStore::hides(int k, const AltKey& pos, const Image& img) const {
 // ---------------------------------------------------------------- kept reads
 
 namespace {
-// What a kept read is (KeptReads::query): a read by prime key, or a seek.
-constexpr char kPrimeRead = 'F';
-char seek_read(Seek how) { return static_cast<char>('0' + static_cast<int>(how)); }
 Seek strict(Seek how) { return forward(how) ? Seek::After : Seek::Before; }
 }  // namespace
+
+// The names of this file's reads in what the connection keeps
+// (KeptReads::query): a read by prime key, and a seek of key k.
+std::string_view FileStore::prime_read(Connection& c, std::string_view prime) const {
+  return c.kept.query('F', 0, entry_->id, 0, prime);
+}
+std::string_view FileStore::seek_read(Connection& c, Seek how, int k, int64_t s, std::string_view v) const {
+  return c.kept.query(static_cast<char>('0' + static_cast<int>(how)), k, entry_->id, s, v);
+}
 
 const KeptReads::Answer* FileStore::kept_answer(Connection& c, std::string_view q, uint64_t* word) {
   if (word_of_ != entry_.get()) {
@@ -94,7 +93,7 @@ Status FileStore::store_find_prime(const std::string& prime, Image* out, bool* f
   if (!c) return st;
   uint64_t word = ~uint64_t{0};
   if (!id) {
-    const KeptReads::Answer* a = kept_answer(*c, c->kept.query(kPrimeRead, 0, entry_->id, 0, prime), &word);
+    const KeptReads::Answer* a = kept_answer(*c, prime_read(*c, prime), &word);
     if (a) {
       *found = a->found;
       if (a->found) *out = a->img;
@@ -116,7 +115,7 @@ Status FileStore::store_find_prime(const std::string& prime, Image* out, bool* f
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail_sql("reading a record");
   if (!id) {
     const AltKey at(prime, 0);
-    keep_answer(*c, c->kept.query(kPrimeRead, 0, entry_->id, 0, prime), word, *found, &at, out);
+    keep_answer(*c, prime_read(*c, prime), word, *found, &at, out);
   }
   return status::kOk;
 }
@@ -154,7 +153,7 @@ Status FileStore::store_seek(int k, Seek how, const std::string& v, int64_t s, A
     std::string_view qv = v;
     int64_t qs = s;
     for (;;) {
-      const KeptReads::Answer* a = kept_answer(*c, c->kept.query(seek_read(qhow), k, entry_->id, qs, qv), &word);
+      const KeptReads::Answer* a = kept_answer(*c, seek_read(*c, qhow, k, qs, qv), &word);
       if (!a) break;
       if (!a->found) return status::kOk;
       if (!hides(k, a->pos, a->img)) {
@@ -201,11 +200,11 @@ Status FileStore::store_seek(int k, Seek how, const std::string& v, int64_t s, A
   }
   for (;;) {
     if (walk_started_ && !walk_row_) {  // at the key's end
-      if (keep) keep_answer(*c, c->kept.query(seek_read(how), k, entry_->id, s, v), word, false, nullptr, nullptr);
+      if (keep) keep_answer(*c, seek_read(*c, how, k, s, v), word, false, nullptr, nullptr);
       return status::kOk;
     }
     if (walk_started_ && beyond(how, walk_pos_, from)) {
-      if (keep) keep_answer(*c, c->kept.query(seek_read(how), k, entry_->id, s, v), word, true, &walk_pos_, &walk_img_);
+      if (keep) keep_answer(*c, seek_read(*c, how, k, s, v), word, true, &walk_pos_, &walk_img_);
       keep = false;
       if (!hides(k, walk_pos_, walk_img_)) {
         *pos = walk_pos_;
@@ -222,15 +221,14 @@ Status FileStore::store_seek(int k, Seek how, const std::string& v, int64_t s, A
     walk_started_ = true;
     if (rc == SQLITE_DONE) {
       walk_row_ = false;
-      if (keep) keep_answer(*c, c->kept.query(seek_read(how), k, entry_->id, s, v), word, false, nullptr, nullptr);
+      if (keep) keep_answer(*c, seek_read(*c, how, k, s, v), word, false, nullptr, nullptr);
       return status::kOk;
     }
     if (rc != SQLITE_ROW) {
       end_walk();
       return fail_sql("reading a record");
     }
-    bool hide = false;
-    read_row(walk_, k, &walk_pos_, &walk_img_, &hide);
+    read_row(walk_, &walk_pos_, &walk_img_);
     walk_row_ = true;
   }
 }
@@ -331,7 +329,7 @@ Status FileStore::find(int key, const char* value, char* area, int64_t* seq) {
     Connection* c = session_->conn(&st, &error_);
     if (!c) return st;
     uint64_t word = ~uint64_t{0};
-    if (const KeptReads::Answer* a = kept_answer(*c, c->kept.query(kPrimeRead, 0, entry_->id, 0, v), &word)) {
+    if (const KeptReads::Answer* a = kept_answer(*c, prime_read(*c, v), &word)) {
       if (!a->found) return status::kNotFound;
       fill_area(area, a->img.data, layout_.record_length);
       return status::kOk;
@@ -352,12 +350,12 @@ Status FileStore::find(int key, const char* value, char* area, int64_t* seq) {
       Image img;
       take_image(q, 1, &img);
       const AltKey at(v, 0);
-      keep_answer(*c, c->kept.query(kPrimeRead, 0, entry_->id, 0, v), word, true, &at, &img);
+      keep_answer(*c, prime_read(*c, v), word, true, &at, &img);
     }
     sqlite3_reset(q);
     if (rc == SQLITE_ROW) return status::kOk;
     if (rc == SQLITE_DONE) {
-      keep_answer(*c, c->kept.query(kPrimeRead, 0, entry_->id, 0, v), word, false, nullptr, nullptr);
+      keep_answer(*c, prime_read(*c, v), word, false, nullptr, nullptr);
       return status::kNotFound;
     }
     return fail_sql("reading a record");

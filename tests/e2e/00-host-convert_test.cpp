@@ -548,6 +548,23 @@ std::vector<std::string> not_owned_by(const std::string& root, uid_t uid, gid_t 
   return out;
 }
 
+// The tests of a root given to another user: skipped where there is none.
+class ConvertOwner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    user_ = other_user(&why);
+    if (!user_) GTEST_SKIP() << why;
+  }
+  std::optional<OtherUser> user_;
+};
+
+// The host stopped and its root laid anew as the demo.
+void demo_stopped(Host& host) {
+  ASSERT_EQ(host.stop(), 0);
+  copy_demo(host.root());
+}
+
 // The host's folder open to every user (the root's owner reaches the root).
 void open_folder(const Host& host) {
   fs::permissions(host.folder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -607,13 +624,11 @@ void as_older_layout(const std::string& root) {
 // service's root is, converted by root as the upgrade is done: the store,
 // its journal and every file the conversion made are that user's, and a
 // host run as that user serves the root and saves.
-TEST(ConvertOwner, ARootConvertedAsRootIsServedByItsOwner) {
-  std::string why;
-  const auto user = other_user(&why);
-  if (!user) GTEST_SKIP() << why;
+TEST_F(ConvertOwner, ARootConvertedAsRootIsServedByItsOwner) {
+  const auto& user = user_;
   Host host;
-  ASSERT_EQ(host.stop(), 0);
-  copy_demo(host.root());
+  demo_stopped(host);
+  if (::testing::Test::HasFatalFailure()) return;
   fs::remove(host.root() + "/" + files::RootLock::kFileName);  // the conversion makes it
   as_older_layout(host.root());
   if (::testing::Test::HasFatalFailure()) return;
@@ -663,13 +678,11 @@ TEST(ConvertOwner, ARootConvertedAsRootIsServedByItsOwner) {
 // ips-data run as root: a city loaded, and then the file removed.  The
 // host's next requests see each change, the answers it gave before and
 // kept (a city not found, one found) among them.
-TEST(ConvertOwner, ChangesMadeAsRootBesideTheOwnersHostAreSeenByItsNextRequests) {
-  std::string why;
-  const auto user = other_user(&why);
-  if (!user) GTEST_SKIP() << why;
+TEST_F(ConvertOwner, ChangesMadeAsRootBesideTheOwnersHostAreSeenByItsNextRequests) {
+  const auto& user = user_;
   Host host;
-  ASSERT_EQ(host.stop(), 0);
-  copy_demo(host.root());
+  demo_stopped(host);
+  if (::testing::Test::HasFatalFailure()) return;
   give_tree(host.root(), user->uid, user->gid);
   if (::testing::Test::HasFatalFailure()) return;
   open_folder(host);
@@ -706,10 +719,8 @@ TEST(ConvertOwner, ChangesMadeAsRootBesideTheOwnersHostAreSeenByItsNextRequests)
 // A store its owner's host cannot write, each way it can be so: the host
 // refuses to start (status 5), its log naming the file, its owner and mode,
 // and the host's user.
-TEST(ConvertOwner, AStoreTheHostsUserCannotWriteIsRefusedAtTheStart) {
-  std::string why;
-  const auto user = other_user(&why);
-  if (!user) GTEST_SKIP() << why;
+TEST_F(ConvertOwner, AStoreTheHostsUserCannotWriteIsRefusedAtTheStart) {
+  const auto& user = user_;
   const std::string store = files::store::kStoreFile;
   const struct Case {
     const char* what;
@@ -723,8 +734,8 @@ TEST(ConvertOwner, AStoreTheHostsUserCannotWriteIsRefusedAtTheStart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Host host;
-    ASSERT_EQ(host.stop(), 0);
-    copy_demo(host.root());
+    demo_stopped(host);
+    if (::testing::Test::HasFatalFailure()) return;
     if (c.file == store + "-wal") {
       // A journal a program run as root left beside the store.
       sqlite3* db = nullptr;

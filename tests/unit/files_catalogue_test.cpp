@@ -106,7 +106,7 @@ TEST_F(CatalogueTest, AStoreThatKeptWholePathsOfAnotherMachineIsReadBelowTheRoot
   ASSERT_TRUE(write_file("D:\\Datos\\Gone.dat", OpenMode::Output, {"B"}).ok());
   close_all();
   // The other machine's root: a folder beside this root's, by another name.
-  const std::string elsewhere = root_ + "-elsewhere/root/";
+  const std::string elsewhere = root_ + "-elsewhere/data/";
   EXPECT_EQ(stored(root_, "UPDATE ips_files SET path = '" + elsewhere + "' || path"), std::vector<std::string>{});
   ASSERT_EQ(stored(root_, "SELECT path FROM ips_files ORDER BY name"),
             (std::vector<std::string>{elsewhere + "D/Datos/Gone.dat", elsewhere + "D/Datos/Kept.dat"}));
