@@ -561,7 +561,7 @@ class ConvertOwner : public ::testing::Test {
 
 // The host stopped and its root laid anew as the demo.
 void demo_stopped(Host& host) {
-  ASSERT_EQ(host.stop(), 0);
+  ASSERT_EQ(host.stop(), 0) << host.log();
   copy_demo(host.root());
 }
 
