@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <string>
 
@@ -39,23 +40,9 @@ uid_t table_user(bool* decided) {
 }
 
 uint64_t* map_table(uid_t user) {
-  const std::string name = "/ips-file-stamps-" + std::to_string(user);
-  int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return nullptr;
   // Made by the superuser for another user: that user's, as if that user
   // had made it (a table already there keeps its owner).
-  if (::geteuid() == 0 && user != 0) (void)::fchown(fd, user, static_cast<gid_t>(-1));
-  const off_t size = static_cast<off_t>(kTableWords * sizeof(uint64_t));
-  struct stat st;
-  // Growing it is harmless when another process did it already: the new
-  // bytes of a shared-memory object are zeros, its words keep theirs.
-  if (::fstat(fd, &st) != 0 || (st.st_size < size && ::ftruncate(fd, size) != 0)) {
-    ::close(fd);
-    return nullptr;
-  }
-  void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  ::close(fd);
-  return p == MAP_FAILED ? nullptr : static_cast<uint64_t*>(p);
+  return map_stamp_table("/ips-file-stamps-" + std::to_string(user), ::geteuid() == 0 && user != 0 ? user : 0);
 }
 
 // The table, mapped once per process; nullptr when the machine gives no
@@ -106,6 +93,53 @@ uint64_t* word_of_name(std::string_view path) {
 }
 
 }  // namespace
+
+// Every process that maps a table holds a read lock on its first byte for
+// as long as it runs: the descriptor stays open, and the lock goes with the
+// process however it ends.  A process whose write lock is granted there is
+// the table's only one: no commit is under way anywhere, and what a word
+// shows under way was left by a process that died inside a commit.  Such a
+// word is moved past every value it held, showing none under way, before
+// any other process uses the table (they wait for the read lock meanwhile):
+// an answer kept under an earlier value is never taken for current, and
+// what is read from then on may be kept again.  A word left so beside a
+// running program stays until the programs of its user have all ended.
+uint64_t* map_stamp_table(const std::string& name, uid_t owner) {
+  int fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  if (owner != 0) (void)::fchown(fd, owner, static_cast<gid_t>(-1));
+  const off_t size = static_cast<off_t>(kTableWords * sizeof(uint64_t));
+  struct stat st;
+  // Growing it is harmless when another process did it already: the new
+  // bytes of a shared-memory object are zeros, its words keep theirs.
+  if (::fstat(fd, &st) != 0 || (st.st_size < size && ::ftruncate(fd, size) != 0)) {
+    ::close(fd);
+    return nullptr;
+  }
+  void* p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (p == MAP_FAILED) {
+    ::close(fd);
+    return nullptr;
+  }
+  auto* words = static_cast<uint64_t*>(p);
+  struct flock only{};
+  only.l_type = F_WRLCK;
+  only.l_whence = SEEK_SET;
+  only.l_start = 0;
+  only.l_len = 1;
+  if (::fcntl(fd, F_OFD_SETLK, &only) == 0) {
+    for (size_t i = 0; i < kWords; ++i) {
+      std::atomic_ref<uint64_t> w(words[i]);
+      const uint64_t v = w.load(std::memory_order_relaxed);
+      if (!FileStamp::quiet(v)) w.store(((v >> 16) + 1) << 16, std::memory_order_relaxed);
+    }
+  }
+  struct flock shared = only;
+  shared.l_type = F_RDLCK;
+  while (::fcntl(fd, F_OFD_SETLKW, &shared) != 0 && errno == EINTR) {
+  }
+  return words;  // fd stays open: it holds the lock
+}
 
 NameStamp::NameStamp(std::string_view local_path) : word_(word_of_name(local_path)) {}
 

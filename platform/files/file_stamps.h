@@ -18,7 +18,8 @@
 // long as the word stays the same and showed no commit under way: any commit
 // to the file after the word was taken has moved it.  A process that dies
 // inside a commit leaves its word showing a commit under way, so nothing
-// read under that word is ever kept again (until the machine restarts).
+// read under that word is kept again until the programs of its user have
+// all ended: the next one to start clears it (map_stamp_table).
 // Without shared memory every word shows a commit under way: nothing is kept.
 //
 // The same table keeps, for the names of files, a word per local path that
@@ -29,7 +30,10 @@
 // stay and for a second at most (windows_name.cpp).
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace ips::files {
@@ -82,5 +86,12 @@ uint64_t outside_changes();
 // runtime (copied, moved, their permissions changed): every process of the
 // user looks at its files' names anew.
 void note_files_changed_outside();
+
+// Maps the table of the shared-memory object `name` (made when missing,
+// then given to `owner` unless 0) for the life of the process: its words,
+// or nullptr.  The first process to map it while no other has it mapped
+// clears what the words show under way.  table() maps the user's through
+// this; tests map tables of their own.
+uint64_t* map_stamp_table(const std::string& name, uid_t owner);
 
 }  // namespace ips::files

@@ -585,7 +585,7 @@ ssize_t take_ahead(OpenFile& of, char* to, size_t length) {
     of.ahead.resize(have);
   }
   const size_t n = std::min(have, length);
-  std::memcpy(to, of.ahead.data() + of.ahead_at, n);
+  copy_block(to, of.ahead.data() + of.ahead_at, n);
   of.ahead_at += n;
   return static_cast<ssize_t>(n);
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/block_copy.h"
 #include "platform/files/crash_point.h"
 #include "platform/files/engine.h"
 #include "platform/files/file_links.h"
@@ -288,7 +289,7 @@ Status RecordFile::erase(const char* area) {
     // The record read, whatever the area holds now.
     prepare_buffers(spec_, of);
     prepare_second_buffer(spec_, of);
-    std::memcpy(of.scratch2.data(), area, spec_.record_length);
+    copy_block(of.scratch2.data(), area, spec_.record_length);
     std::memcpy(of.scratch2.data() + spec_.keys[0].offset, of.read_prime.data(), spec_.keys[0].length);
     target = of.scratch2.data();
   }

@@ -343,7 +343,7 @@ Status FileStore::find(int key, const char* value, char* area, int64_t* seq) {
     if (rc == SQLITE_ROW) {
       const void* d = sqlite3_column_blob(q, 1);
       const size_t n = std::min<size_t>(static_cast<size_t>(sqlite3_column_bytes(q, 1)), layout_.record_length);
-      if (n) std::memcpy(area, d, n);
+      if (n) copy_block(area, static_cast<const char*>(d), n);
       if (n < layout_.record_length) std::memset(area + n, ' ', layout_.record_length - n);
     }
     if (rc == SQLITE_ROW && FileStamp::quiet(word)) {
