@@ -308,6 +308,8 @@ class FileStore final : public IndexedStore {
   AltKey walk_pos_;   // the row the statement stands on
   Image walk_img_;
   bool walk_row_ = false;  // it stands on a row (false: at its end)
+  std::string seek_value_;  // seek's value and the place it found, their rooms reused
+  AltKey seek_pos_;
   // What the commit's writes leave, for after_commit: the file's entry when
   // it is a new one, and the next sequence the store holds.
   std::shared_ptr<FileEntry> pending_entry_;

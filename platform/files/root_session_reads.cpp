@@ -234,9 +234,9 @@ Status FileStore::store_seek(int k, Seek how, const std::string& v, int64_t s, A
 }
 
 bool FileStore::pending_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, const Image** img) const {
+  if (records_.empty()) return false;  // nothing pending, under any key
   const AltKey from(v, s);
   if (k == 0) {
-    if (records_.empty()) return false;
     // A prime key's pair is (value, 0).
     if (forward(how)) {
       auto it = records_.lower_bound(v);
@@ -276,21 +276,21 @@ bool FileStore::pending_seek(int k, Seek how, const std::string& v, int64_t s, A
 
 Status FileStore::merged_seek(int k, Seek how, const std::string& v, int64_t s, AltKey* pos, const Image** out,
                               bool* found) {
-  AltKey dpos;
+  // The store's answer goes straight into *pos (whose room a caller may
+  // reuse from read to read); `v` is never *pos's own value.
   const Image* dimg = nullptr;
   bool dfound = false;
-  Status st = store_seek(k, how, v, s, &dpos, &dimg, &dfound);
+  Status st = store_seek(k, how, v, s, pos, &dimg, &dfound);
   if (!st.ok()) return st;
   AltKey ppos;
   const Image* pimg = nullptr;
   const bool pfound = pending_seek(k, how, v, s, &ppos, &pimg);
-  const bool take_pending = pfound && (!dfound || (forward(how) ? ppos < dpos : ppos > dpos));
+  const bool take_pending = pfound && (!dfound || (forward(how) ? ppos < *pos : ppos > *pos));
   *found = dfound || pfound;
   if (take_pending) {
     *pos = std::move(ppos);
     *out = pimg;
   } else if (dfound) {
-    *pos = std::move(dpos);
     *out = dimg;
   }
   return status::kOk;
@@ -373,14 +373,16 @@ Status FileStore::find(int key, const char* value, char* area, int64_t* seq) {
 
 Status FileStore::seek(int key, Seek how, const char* value, int64_t seq, char* area, int64_t* seq_out) {
   error_.clear();
-  AltKey pos;
+  // The value and the place in rooms of the file's own, reused from row to
+  // row of a walk.
+  seek_value_.assign(value, key_spec(key).length);
   const Image* img = nullptr;
   bool found = false;
-  Status st = merged_seek(key, how, std::string(value, key_spec(key).length), seq, &pos, &img, &found);
+  Status st = merged_seek(key, how, seek_value_, seq, &seek_pos_, &img, &found);
   if (!st.ok()) return st;
   if (!found) return status::kNotFound;
   fill_area(area, img->data, layout_.record_length);
-  *seq_out = pos.second;
+  *seq_out = seek_pos_.second;
   return status::kOk;
 }
 
