@@ -119,10 +119,7 @@ Status Session::reading(const FileEntry* file, std::string* error) {
 Connection* Session::sql(Status* st, std::string* error) {
   Connection* c = conn(st, error);
   if (!c || !snap_ || sql_begun_ || direct_txn_) return c;
-  sqlite3_stmt* b = c->get(Connection::kBegin);
-  int rc = b ? sqlite3_step(b) : SQLITE_ERROR;
-  if (b) sqlite3_reset(b);
-  if (rc != SQLITE_DONE) {
+  if (c->run(Connection::kBegin) != SQLITE_DONE) {
     *error = std::string("starting a read: ") + sqlite3_errmsg(c->db);
     *st = status::kPermanent;
     return nullptr;
@@ -155,12 +152,8 @@ void Session::end_read() {
   if (!snap_) return;
   snap_ = false;
   if (conn_ && !direct_txn_ && !sqlite3_get_autocommit(conn_->db)) {
-    sqlite3_stmt* c = conn_->get(Connection::kCommit);
-    if (c) {
-      sqlite3_step(c);
-      sqlite3_reset(c);
-    }
-    if (!sqlite3_get_autocommit(conn_->db)) sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    conn_->run(Connection::kCommit);
+    conn_->roll_back();
   }
 }
 
@@ -182,9 +175,7 @@ void Session::note_changed(FileStore* f) {
     Status st;
     std::string e;
     Connection* c = sql(&st, &e);
-    sqlite3_stmt* s = c ? c->get(Connection::kSnapshot) : nullptr;
-    const int rc = s ? sqlite3_step(s) : SQLITE_ERROR;
-    if (s) sqlite3_reset(s);
+    const int rc = c ? c->run(Connection::kSnapshot) : SQLITE_ERROR;
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) end_read();  // the next read begins anew
   }
   changed_.push_back(f);
@@ -308,10 +299,7 @@ Status Session::write(Connection& c, Store::Writer& writer, std::string* error) 
   for (int attempt = 0;; ++attempt) {
     Status st = apply(c, error);
     if (st.ok()) {
-      sqlite3_stmt* done = c.get(Connection::kCommit);
-      int rc = done ? sqlite3_step(done) : SQLITE_ERROR;
-      if (done) sqlite3_reset(done);
-      if (rc != SQLITE_DONE) {
+      if (c.run(Connection::kCommit) != SQLITE_DONE) {
         *error = std::string("committing: ") + sqlite3_errmsg(c.db);
         if (no_room(c.db)) *error += " (the disk is full)";
         st = status::kPermanent;
@@ -319,7 +307,7 @@ Status Session::write(Connection& c, Store::Writer& writer, std::string* error) 
     }
     if (st.ok()) return st;
     const bool full = error->find("(the disk is full)") != std::string::npos;
-    if (!sqlite3_get_autocommit(c.db)) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    c.roll_back();
     for (FileStore* f : changed_) f->undo_apply();
     if (full && attempt == 0 && writer.fold()) continue;
     return st;
@@ -337,10 +325,7 @@ Status Session::committed(std::vector<FileStamp>& stamps) {
 }
 
 Status Session::apply(Connection& c, std::string* error) {
-  sqlite3_stmt* b = c.get(Connection::kBeginWrite);
-  int rc = b ? sqlite3_step(b) : SQLITE_ERROR;
-  if (b) sqlite3_reset(b);
-  if (rc != SQLITE_DONE) {
+  if (c.run(Connection::kBeginWrite) != SQLITE_DONE) {
     *error = std::string("beginning the commit: ") + sqlite3_errmsg(c.db);
     return status::kPermanent;
   }

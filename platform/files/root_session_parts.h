@@ -86,7 +86,7 @@ inline void assign_record(std::string* out, const char* data, size_t n, size_t k
 }
 
 // The record of `data` (assign_record's form) in the area of `length` bytes.
-inline void fill_area(char* area, const std::string& data, size_t length) {
+inline void fill_area(char* area, std::string_view data, size_t length) {
   const size_t n = std::min(data.size(), length);
   if (n) copy_block(area, data.data(), n);
   if (n < length) std::memset(area + n, ' ', length - n);

@@ -341,10 +341,9 @@ Status FileStore::find(int key, const char* value, char* area, int64_t* seq) {
     bind_blob(q, 2, v);
     int rc = sqlite3_step(q);
     if (rc == SQLITE_ROW) {
-      const void* d = sqlite3_column_blob(q, 1);
-      const size_t n = std::min<size_t>(static_cast<size_t>(sqlite3_column_bytes(q, 1)), layout_.record_length);
-      if (n) copy_block(area, static_cast<const char*>(d), n);
-      if (n < layout_.record_length) std::memset(area + n, ' ', layout_.record_length - n);
+      const char* d = static_cast<const char*>(sqlite3_column_blob(q, 1));
+      const auto n = static_cast<size_t>(sqlite3_column_bytes(q, 1));
+      fill_area(area, std::string_view(d ? d : "", n), layout_.record_length);
     }
     if (rc == SQLITE_ROW && FileStamp::quiet(word)) {
       Image img;

@@ -101,7 +101,7 @@ void Session::write_batch(Connection& c, Store::Writer& writer, const std::vecto
   // transaction: that transaction is undone, and a commit written alone
   // ends refused, nothing of it written; none is left waiting.
   auto undo = [&](const std::vector<CommitTicket*>& of) {
-    if (!sqlite3_get_autocommit(c.db)) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    c.roll_back();
     for (auto t = of.rbegin(); t != of.rend(); ++t)
       for (auto f = (*t)->session->changed_.rbegin(); f != (*t)->session->changed_.rend(); ++f) (*f)->undo_apply();
   };
@@ -112,12 +112,7 @@ void Session::write_batch(Connection& c, Store::Writer& writer, const std::vecto
       together = batch.front()->session->apply(c, &batch.front()->error).ok();
       for (size_t b = 1; together && b < batch.size(); ++b)
         together = batch[b]->session->apply_files(c, &batch[b]->error).ok();
-      if (together) {
-        sqlite3_stmt* done = c.get(Connection::kCommit);
-        const int rc = done ? sqlite3_step(done) : SQLITE_ERROR;
-        if (done) sqlite3_reset(done);
-        together = rc == SQLITE_DONE;
-      }
+      together = together && c.run(Connection::kCommit) == SQLITE_DONE;
     } catch (...) {
       together = false;
     }

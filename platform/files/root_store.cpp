@@ -143,6 +143,18 @@ sqlite3_stmt* Connection::get(Stmt s) {
   return st;
 }
 
+int Connection::run(Stmt s) {
+  sqlite3_stmt* st = get(s);
+  if (!st) return SQLITE_ERROR;
+  const int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  return rc;
+}
+
+void Connection::roll_back() {
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 sqlite3_stmt* Connection::take_walk(int how) {
   auto& spare = spare_walks[how];
   if (!spare.empty()) {

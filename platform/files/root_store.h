@@ -183,6 +183,11 @@ struct Connection {
   ~Connection();
   // The statement (prepared at its first use), or nullptr with the error in db.
   sqlite3_stmt* get(Stmt s);
+  // The statement `s`, which binds nothing, run once: SQLite's answer
+  // (SQLITE_ERROR when it cannot be prepared).
+  int run(Stmt s);
+  // The transaction open on it, if any, rolled back.
+  void roll_back();
   sqlite3_stmt* take_walk(int how);  // a seek statement of its own
   void give_back_walk(int how, sqlite3_stmt* s);
 };
