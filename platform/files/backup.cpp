@@ -30,7 +30,11 @@ bool runtime_file(const std::string& name) {
   static constexpr const char* kTails[] = {"-wal", "-shm", "-journal"};
   for (const char* tail : kTails)
     if (name.ends_with(tail)) return true;
-  if (name == RootLock::kFileName) return true;
+  // The root's lock file, and the change stamps of its store, which every
+  // program that opens the store maps.
+  static constexpr const char* kNames[] = {RootLock::kFileName, ".ips-stamps"};
+  for (const char* kept : kNames)
+    if (name == kept) return true;
   // Beside the root's store: whatever else is kept under a name beginning
   // with its own (a store being converted, the change stamps, ...).
   return name != store::kStoreFile && name.starts_with(store::kStoreFile);

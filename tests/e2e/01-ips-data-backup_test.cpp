@@ -14,7 +14,9 @@
 //   removes what the cut run left beside and makes it whole.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -224,10 +226,13 @@ TEST_F(Backup, OnAFullDiskItFailsSayingSoAndLeavesNothingAtDestNorBeside) {
 }
 
 // With room, the same root is copied whole, the large plain file byte for
-// byte.
+// byte, and without what a running root keeps beside its files.
 TEST_F(Backup, WithRoomTheCopyIsWholeAndNothingIsLeftBeside) {
   lay_plain("DEMO/GRANDE.TXT", 6 << 20);
   const auto held = held_by(root_);
+  const std::vector<std::string> beside = {".ips-stamps", ".ips-store.converting", ".ips-lock",
+                                           "DEMO/DATOS/KQ-UNO.DAT-journal", "DEMO/DATOS/KQ-UNO.DAT-wal"};
+  for (const std::string& rel : beside) std::ofstream(root_ + "/" + rel) << "beside";
   for (bool empty_folder : {false, true}) {
     SCOPED_TRACE(empty_folder ? "into an empty folder" : "into a new folder");
     const std::string dest = base_ + (empty_folder ? "/vacia" : "/nueva");
@@ -235,10 +240,23 @@ TEST_F(Backup, WithRoomTheCopyIsWholeAndNothingIsLeftBeside) {
       fs::create_directory(dest);
       fs::permissions(dest, fs::perms(0750));
     }
+    // The folder of another backup into the same DEST, still running (this
+    // process, holding it locked): left alone.
+    const std::string running =
+        base_ + "/." + fs::path(dest).filename().string() + ".partial-" + std::to_string(::getpid());
+    fs::create_directory(running);
+    std::ofstream(running + "/.ips-store") << "being copied";
+    const int held_open = ::open(running.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held_open, LOCK_EX), 0);
     const ToolRun r = backup(dest);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("indexed and"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("removed"), std::string::npos) << r.err;
+    EXPECT_EQ(file_bytes(running + "/.ips-store"), "being copied");
+    ::close(held_open);
+    fs::remove_all(running);
     EXPECT_EQ(unlike(held, dest), "");
+    for (const std::string& rel : beside) EXPECT_FALSE(fs::exists(dest + "/" + rel)) << rel;
     for (const std::string& name : names_below(base_)) EXPECT_EQ(name.find(".partial-"), std::string::npos) << name;
     // The empty folder's mode is the copy's.
     if (empty_folder) {
