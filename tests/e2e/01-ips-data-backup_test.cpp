@@ -5,8 +5,11 @@
 //   than the store, or with room for the store but not for a large plain
 //   file, the backup fails saying there was no room left at DEST, and
 //   nothing is left there nor beside it; an empty folder given as DEST
-//   stays empty;
+//   stays empty, and the empty top of a mounted file system is refused;
 // - a file it cannot read fails the backup the same way;
+// - with room, the copy holds what the root holds, without what a running
+//   root keeps beside its files, and leaves alone the folder of another
+//   backup into the same DEST that is still running;
 // - cut short at each of its steps, on the store that loses every write not
 //   yet synced (what a power cut leaves), DEST is missing (or the empty
 //   folder it was) until the copy is whole, and from then on a whole copy
@@ -223,6 +226,24 @@ TEST_F(Backup, OnAFullDiskItFailsSayingSoAndLeavesNothingAtDestNorBeside) {
                                                          : std::vector<std::string>{})
         << r.err;
   }
+}
+
+// The empty top of a mounted file system cannot be replaced by a rename
+// from beside it: refused, saying what to do, and left empty.
+TEST_F(Backup, TheTopOfAMountedFileSystemIsRefusedAsDest) {
+  SmallDisk disk;
+  std::string why;
+  if (!disk.mount(16 << 20, &why)) GTEST_SKIP() << "no tmpfs can be mounted here (" << why << ")";
+  const ToolRun r = backup(disk.folder());
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find(disk.folder() + " is where a file system is mounted: name a new folder inside it"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(names_below(disk.folder()), std::vector<std::string>{});
+  for (const std::string& name : names_below(fs::path(disk.folder()).parent_path().string()))
+    EXPECT_EQ(name.find(".partial-"), std::string::npos) << name;
+  const ToolRun inside = backup(disk.folder() + "/copia");
+  EXPECT_EQ(inside.code, 0) << inside.err;
 }
 
 // With room, the same root is copied whole, the large plain file byte for
