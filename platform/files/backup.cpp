@@ -1,9 +1,13 @@
 #include "platform/files/backup.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -11,17 +15,49 @@
 #include <vector>
 
 #include "platform/files/close_fold.h"
+#include "platform/files/crash_point.h"
+#include "platform/files/durability.h"
+#include "platform/files/local_fs.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/root_store.h"
+#include "platform/files/unsynced_store.h"
 
 namespace ips::files {
 namespace fs = std::filesystem;
+
+bool runtime_file(const std::string& name) {
+  // Beside a file: SQLite's journals and shared index.
+  static constexpr const char* kTails[] = {"-wal", "-shm", "-journal"};
+  for (const char* tail : kTails)
+    if (name.ends_with(tail)) return true;
+  // The root's lock file, and the change stamps of its store, which every
+  // program that opens the store maps.
+  static constexpr const char* kNames[] = {RootLock::kFileName, ".ips-stamps"};
+  for (const char* kept : kNames)
+    if (name == kept) return true;
+  // Beside the root's store: whatever else is kept under a name beginning
+  // with its own (a store being converted, the change stamps, ...).
+  return name != store::kStoreFile && name.starts_with(store::kStoreFile);
+}
+
 namespace {
 
-bool ends_with(const std::string& s, const char* tail) {
-  size_t n = std::strlen(tail);
-  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
-}
+bool no_room(int err) { return err == ENOSPC || err == EDQUOT; }
+
+// What a file's copy went through: done, or why not, and whether the
+// destination had no room for it.
+struct Copied {
+  bool ok = true;
+  std::string why;
+  bool full = false;
+
+  bool failed(const std::string& what, int err) {
+    ok = false;
+    why = what + ": " + std::strerror(err);
+    full = no_room(err);
+    return false;
+  }
+};
 
 // An indexed file is an SQLite database: its first 16 bytes say so.
 bool is_indexed(const fs::path& p) {
@@ -31,48 +67,191 @@ bool is_indexed(const fs::path& p) {
   return in.gcount() == 16 && std::memcmp(head, "SQLite format 3", 16) == 0;
 }
 
-bool copy_indexed(const fs::path& from, const fs::path& to, std::string* why) {
+Copied copy_indexed(const fs::path& from, const fs::path& to) {
   sqlite3* src = nullptr;
   sqlite3* dst = nullptr;
-  auto done = [&](bool ok, const std::string& what) {
-    if (!ok) *why = what;
+  Copied c;
+  auto done = [&](bool ok, const std::string& what, int rc) {
+    if (!ok) {
+      c.ok = false;
+      c.why = what;
+      const int err = dst ? sqlite3_system_errno(dst) : 0;
+      c.full = (rc & 0xff) == SQLITE_FULL || no_room(err);
+    }
     if (src) sqlite3_close_v2(src);
     if (dst) sqlite3_close_v2(dst);
-    return ok;
+    return c;
   };
-  if (sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-    return done(false, std::string("opening it: ") + sqlite3_errmsg(src));
+  if (int rc = sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READWRITE, nullptr); rc != SQLITE_OK)
+    return done(false, std::string("opening it: ") + sqlite3_errmsg(src), SQLITE_OK);
   // Another connection like the host's own: it folds nothing in at its
   // close, maps nothing, and reads one snapshot.
   fold_at_close(src, false);
   sqlite3_exec(src, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
   sqlite3_busy_timeout(src, 10000);
-  if (sqlite3_open_v2(to.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-    return done(false, std::string("making the copy: ") + sqlite3_errmsg(dst));
+  // The copy lies on the tests' store of unsynced writes when the process
+  // runs on it, so that a kill loses what a power cut would.
+  const char* vfs = unsynced_in_memory() ? unsynced_store_vfs() : nullptr;
+  if (int rc = sqlite3_open_v2(to.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs); rc != SQLITE_OK)
+    return done(false, std::string("making the copy: ") + sqlite3_errmsg(dst), rc);
   // The copy's commit syncs its journal and the file before it ends.
   sqlite3_exec(dst, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
   sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
-  if (!b) return done(false, std::string("starting the copy: ") + sqlite3_errmsg(dst));
+  if (!b) return done(false, std::string("starting the copy: ") + sqlite3_errmsg(dst), sqlite3_errcode(dst));
   int rc;
   // All pages in one step: the copy reads one snapshot of the file; writers
   // of a WAL file go on meanwhile.
   while ((rc = sqlite3_backup_step(b, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
   sqlite3_backup_finish(b);
-  if (rc != SQLITE_DONE) return done(false, std::string("copying: ") + sqlite3_errstr(rc));
+  if (rc != SQLITE_DONE) return done(false, std::string("copying: ") + sqlite3_errstr(rc), rc);
   // The copy names its files below the root, from a store laid before too.
-  if (!store::name_files_below_root(dst, why)) return done(false, *why);
-  return done(true, "");
+  std::string why;
+  if (!store::name_files_below_root(dst, &why)) return done(false, why, sqlite3_extended_errcode(dst));
+  // Its last close folds what the naming left in a journal into the file.
+  const int closed = sqlite3_close(dst);
+  dst = nullptr;
+  if (closed != SQLITE_OK) return done(false, std::string("closing the copy: ") + sqlite3_errstr(closed), closed);
+  return done(true, "", SQLITE_OK);
 }
 
-// Flushes a copied file, or a folder with the names made in it, to disk:
-// "" or why not.
-std::string flush_to_disk(const fs::path& p, bool folder) {
-  const int fd = ::open(p.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  std::string why;
-  if (::fsync(fd) != 0 && !(folder && errno == EINVAL)) why = std::strerror(errno);
-  ::close(fd);
-  return why;
+bool write_all(int fd, const char* data, size_t n, Copied* c) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, data, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) return c->failed("writing the copy", errno);
+    data += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// A sequential file copied as it stands, synced to disk before it counts
+// as copied.  On the tests' store of unsynced writes its bytes are written
+// only at the sync, so that a kill before it leaves what a power cut would.
+Copied copy_plain(const fs::path& from, const fs::path& to) {
+  Copied c;
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    c.failed("reading it", errno);
+    return c;
+  }
+  struct stat st {};
+  ::fstat(in, &st);
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  if (out < 0) {
+    c.failed("making the copy", errno);
+    ::close(in);
+    return c;
+  }
+  const bool held_back = unsynced_in_memory();
+  std::string kept;
+  std::vector<char> buf(1 << 20);
+  for (;;) {
+    const ssize_t n = ::read(in, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      c.failed("reading it", errno);
+      break;
+    }
+    if (n == 0) break;
+    if (held_back) kept.append(buf.data(), static_cast<size_t>(n));
+    else if (!write_all(out, buf.data(), static_cast<size_t>(n), &c)) break;
+  }
+  if (c.ok && held_back) write_all(out, kept.data(), kept.size(), &c);
+  if (c.ok && ::fchmod(out, st.st_mode & 07777) != 0) c.failed("giving the copy the file's mode", errno);
+  if (c.ok && ::fsync(out) != 0) c.failed("flushing the copy to disk", errno);
+  if (::close(out) != 0 && c.ok) c.failed("closing the copy", errno);
+  ::close(in);
+  return c;
+}
+
+// The folders from `folder` up that do not exist yet, made, each one's
+// name synced in its parent: "" or why not (*full: for want of room).
+std::string make_folders(const fs::path& folder, bool* full) {
+  std::vector<fs::path> missing;
+  for (fs::path p = folder; !p.empty() && p != p.root_path(); p = p.parent_path()) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return p.string() + " is not a folder";
+      break;
+    }
+    missing.push_back(p);
+  }
+  std::reverse(missing.begin(), missing.end());
+  for (const fs::path& p : missing) {
+    if (::mkdir(p.c_str(), 0777) != 0 && errno != EEXIST) {
+      *full = no_room(errno);
+      return "cannot make " + p.string() + ": " + std::strerror(errno);
+    }
+    if (int err = sync_parent_folder(p.string()); err != 0)
+      return "cannot flush " + p.parent_path().string() + " to disk: " + std::strerror(err);
+  }
+  return "";
+}
+
+// The folder a run builds its copy in, held locked (flock) for the run, so
+// that another run tells a folder whose run is over from one still being
+// filled.  Closed, and so let go, at the end of the run.
+class Building {
+ public:
+  ~Building() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // "" or why not (*full: for want of room).
+  std::string make(const fs::path& path, bool* full) {
+    path_ = path;
+    if (::mkdir(path.c_str(), 0777) != 0) {
+      *full = no_room(errno);
+      return "cannot make " + path.string() + ": " + std::strerror(errno);
+    }
+    made_ = true;
+    fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) return "cannot lock " + path.string() + ": " + std::strerror(errno);
+    return "";
+  }
+  // Removes what the run made, unless it became the finished copy.
+  void remove() {
+    if (!made_) return;
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+    made_ = false;
+  }
+  void renamed() { made_ = false; }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+  int fd_ = -1;
+  bool made_ = false;
+};
+
+constexpr const char* kBuildingTail = ".partial-";
+
+// The folders beside that earlier runs into the same destination left,
+// each run over (its lock let go, its process gone), removed.
+void remove_unfinished(const fs::path& to, BackupReport* report) {
+  const std::string prefix = "." + to.filename().string() + kBuildingTail;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(to.parent_path(), ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix) || name.size() == prefix.size()) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; }) ||
+        digits.size() > 9)
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    const bool gone = pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
+    if (!gone) continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      std::error_code re;
+      fs::remove_all(it->path(), re);
+      if (!re) report->removed.push_back(it->path().string());
+    }
+    ::close(fd);
+  }
 }
 
 }  // namespace
@@ -92,67 +271,132 @@ bool backup_root(const std::string& root, const std::string& dest, BackupReport*
     *error = "cannot use " + dest + ": " + ec.message();
     return false;
   }
+  if (!to.has_filename()) to = to.parent_path();
   auto [a, b] = std::mismatch(from.begin(), from.end(), to.begin(), to.end());
   if (a == from.end()) {
     *error = "the copy " + dest + " cannot lie inside the data root";
     return false;
   }
-  if (fs::exists(to) && !(fs::is_directory(to) && fs::is_empty(to))) {
-    *error = dest + " exists already: the copy goes into a new folder";
-    return false;
+  const fs::path parent = to.parent_path();
+  // An empty folder at the name is replaced by the finished copy (a rename
+  // goes over an empty folder in one step), keeping its mode; the top of a
+  // mounted file system cannot be, and the copy goes into a folder in it.
+  struct stat given {};
+  const bool replace_empty = ::lstat(to.c_str(), &given) == 0;
+  if (replace_empty) {
+    if (!S_ISDIR(given.st_mode) || !fs::is_empty(to, ec)) {
+      *error = dest + " exists already: the copy goes into a new folder";
+      return false;
+    }
+    struct stat above {};
+    if (::stat(parent.c_str(), &above) == 0 && above.st_dev != given.st_dev) {
+      *error = dest + " is where a file system is mounted: name a new folder inside it for the copy";
+      return false;
+    }
   }
-  fs::create_directories(to, ec);
-  if (ec) {
-    *error = "cannot make " + dest + ": " + ec.message();
+  bool full = false;
+  auto refused = [&](const std::string& why) {
+    *error = full ? "no room left at " + dest + " (" + why + ")" : why;
     return false;
+  };
+  if (std::string why = make_folders(parent, &full); !why.empty()) return refused(why);
+  remove_unfinished(to, report);
+
+  Building building;
+  const fs::path made = parent / ("." + to.filename().string() + kBuildingTail + std::to_string(::getpid()));
+  if (std::string why = building.make(made, &full); !why.empty()) {
+    building.remove();
+    return refused(why);
   }
+  count_change_for_crash();
+  // What failed, and removes what the run made.
+  auto failed = [&](const std::string& why) {
+    building.remove();
+    refused(why);
+    *error += replace_empty ? "; " + dest + " is left as it was" : "; nothing was made at " + dest;
+    return false;
+  };
+
+  std::string no_room_for;  // the file that found no room, and why
+  std::vector<fs::path> folders{made};
   for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     const fs::path& p = it->path();
-    fs::path rel = fs::relative(p, from);
-    fs::path target = to / rel;
-    std::string name = p.filename().string();
+    const fs::path rel = fs::relative(p, from);
+    const fs::path target = made / rel;
+    const std::string name = p.filename().string();
     std::error_code fe;
     if (it->is_directory(fe)) {
-      fs::create_directories(target, fe);
-      if (fe) report->failed.push_back(rel.string() + ": " + fe.message());
+      if (::mkdir(target.c_str(), 0777) != 0) {
+        const int err = errno;
+        if (no_room(err)) {
+          no_room_for = rel.string() + ": " + std::strerror(err);
+          break;
+        }
+        report->failed.push_back(rel.string() + ": " + std::strerror(err));
+        it.disable_recursion_pending();
+      } else {
+        folders.push_back(target);
+      }
       continue;
     }
     if (!it->is_regular_file(fe)) continue;
-    if (name == RootLock::kFileName || ends_with(name, "-wal") || ends_with(name, "-shm") ||
-        ends_with(name, "-journal"))
-      continue;  // the engine's side files: the copy of the file takes in what they hold
-    std::string why;
+    if (runtime_file(name)) continue;
     // The root's store is known by its name: no descriptor of it is opened
     // outside SQLite (closing one would let go of this process's locks).
-    if (name == store::kStoreFile || is_indexed(p)) {
-      if (copy_indexed(p, target, &why)) ++report->indexed;
-      else report->failed.push_back(rel.string() + ": " + why);
-    } else {
-      fs::copy_file(p, target, fs::copy_options::overwrite_existing, fe);
-      std::string unflushed = fe ? "" : flush_to_disk(target, false);
-      if (fe) report->failed.push_back(rel.string() + ": " + fe.message());
-      else if (!unflushed.empty()) report->failed.push_back(rel.string() + ": flushing the copy to disk: " + unflushed);
-      else ++report->plain;
+    const bool indexed = name == store::kStoreFile || is_indexed(p);
+    const Copied c = indexed ? copy_indexed(p, target) : copy_plain(p, target);
+    if (!c.ok) {
+      // Past a file that found no room, the next would find none either.
+      if (c.full) {
+        no_room_for = rel.string() + ": " + c.why;
+        break;
+      }
+      report->failed.push_back(rel.string() + ": " + c.why);
+      continue;
     }
+    ++(indexed ? report->indexed : report->plain);
+    count_change_for_crash();
   }
-  if (ec) {
-    *error = "cannot read the data root: " + ec.message();
+  if (!no_room_for.empty()) {
+    full = true;
+    return failed(no_room_for);
+  }
+  if (ec) return failed("cannot read the data root: " + ec.message());
+  if (!report->failed.empty())
+    return failed(std::to_string(report->failed.size()) + (report->failed.size() == 1 ? " file" : " files") +
+                  " could not be copied");
+
+  // Every folder of the copy synced, with the names made in it (each file
+  // synced its own bytes as it was copied), before the copy takes its
+  // name: the rename is the last change of the run, and what it makes
+  // visible is whole on disk.
+  for (const fs::path& f : folders) {
+    if (int err = sync_folder(f.string()); err != 0) {
+      full = no_room(err);
+      return failed("flushing " + fs::relative(f, parent).string() + " to disk: " + std::strerror(err));
+    }
+    count_change_for_crash();
+  }
+  if (replace_empty && ::chmod(made.c_str(), given.st_mode & 07777) != 0)
+    return failed("giving the copy the mode of " + dest + ": " + std::strerror(errno));
+  if (::rename(made.c_str(), to.c_str()) != 0) {
+    const int err = errno;
+    if (err == ENOTEMPTY || err == EEXIST || err == ENOTDIR)
+      return failed(dest + " was made meanwhile by another program");
+    full = no_room(err);
+    return failed("naming the copy " + dest + ": " + std::strerror(err));
+  }
+  building.renamed();
+  count_change_for_crash();
+  // The copy's name made lasting: until the parent is synced, a power cut
+  // may leave it where it was built.
+  if (int err = sync_folder(parent.string()); err != 0) {
+    *error = "the copy is at " + dest + ", but flushing its name in " + parent.string() +
+             " to disk failed: " + std::strerror(err);
     return false;
   }
-  // The copy's names: every folder of it (the indexed copies synced their
-  // own bytes as they committed), and the copy's own name in its parent.
-  std::vector<fs::path> folders{to};
-  for (auto it = fs::recursive_directory_iterator(to, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    std::error_code fe;
-    if (it->is_directory(fe)) folders.push_back(it->path());
-  }
-  folders.push_back(to.parent_path());
-  for (const fs::path& f : folders) {
-    std::string why = flush_to_disk(f, true);
-    if (!why.empty()) report->failed.push_back(fs::relative(f, to).string() + ": flushing the folder to disk: " + why);
-  }
+  count_change_for_crash();
   return true;
 }
 

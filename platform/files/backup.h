@@ -4,6 +4,15 @@
 // committed when the copy began, each whole, across every file; a work
 // file's own store is copied the same way, and sequential files as they
 // stand, one after the other.
+//
+// Nothing lies at the copy's name until the copy is whole.  It is built
+// beside, in the folder ".NAME.partial-PID" of the destination's parent
+// (the same file system), every file and folder of it synced to disk; then
+// that folder is renamed to the destination, and the parent synced after.
+// So a destination that exists is a finished backup, whatever stopped a
+// run (a full disk, a crash, a power cut).  A run that fails removes what it
+// made; a run cut short leaves only its folder beside, which the next backup
+// into the same destination removes.
 #pragma once
 
 #include <string>
@@ -12,14 +21,24 @@
 namespace ips::files {
 
 struct BackupReport {
-  long indexed = 0;                  // indexed files copied
-  long plain = 0;                    // other files copied
-  std::vector<std::string> failed;   // "path: why", one per file not copied
+  long indexed = 0;                   // indexed files copied
+  long plain = 0;                     // other files copied
+  std::vector<std::string> failed;    // "path: why", one per file not copied
+  std::vector<std::string> removed;   // unfinished copies of earlier runs, removed
 };
 
 // Copies the local folder `root` into `dest`, which must not exist yet (or
-// be an empty folder) and must not lie inside `root`.  Returns false with
-// *error set when it cannot begin; files that fail are listed in the report.
+// be an empty folder, which the finished copy replaces) and must not lie
+// inside `root`.  True when `dest` holds the whole copy.  False, with
+// *error set and the files that failed in the report, when it does not:
+// then nothing was made at `dest` (an empty folder given stays as it was).
+// A destination that had no room is told as "no room left at DEST (...)".
 bool backup_root(const std::string& root, const std::string& dest, BackupReport* report, std::string* error);
+
+// Whether a file of a root, by its name, is one that the engine, the host
+// or the tools keep beside the root's files while they run (the store's
+// journal and shared index, the lock file, ...): a copy leaves it out, the
+// copy of each file taking in what such files hold.
+bool runtime_file(const std::string& name);
 
 }  // namespace ips::files

@@ -19,12 +19,14 @@
 #include "platform/files/backup.h"
 #include "platform/files/convert.h"
 #include "platform/files/crash_point.h"
+#include "platform/files/durability.h"
 #include "platform/files/local_fs.h"
 #include "platform/files/record_file.h"
 #include "platform/files/root_store.h"
 #include "platform/files/root_lock.h"
 #include "platform/files/status_meaning.h"
 #include "platform/files/store_access.h"
+#include "platform/files/unsynced_store.h"
 #include "platform/files/windows_name.h"
 #include "tools/ips-data/demo.h"
 
@@ -69,6 +71,10 @@ constexpr const char* kUsage =
     "a crash: before the rename it starts over, after it it finishes the removals.\n"
     "Run it as the root's owner (the host's user) or as root: run as root it\n"
     "gives the store, its journal and the lock file to the root's owner.\n"
+    "backup builds the copy beside DEST (.DEST.partial-PID in DEST's folder)\n"
+    "and gives it the name DEST once it is whole on disk: a DEST that exists is\n"
+    "a finished backup.  DEST must not exist, or be an empty folder, which the\n"
+    "copy replaces; a backup that fails removes what it made.\n"
     "list prints each file by a name the other commands take.  remove and rename\n"
     "work on indexed files only; rename refuses a NEW that names a file already.\n"
     "Beside a host that serves the root, load, create (without --replace),\n"
@@ -201,16 +207,28 @@ int dump(const std::string& name, const Layout* given) {
 }
 
 int backup(const std::string& root, const std::string& dest) {
+  // The tests cut a backup short at a chosen step (test-crash-after-changes),
+  // on the store of unsynced writes (test-unsynced-writes) each of its
+  // copy's syncs a step too (test-crash-at-syncs).
+  if (ips::settings::test_settings_allowed()) {
+    if (ips::settings::get_int("test-unsynced-writes", 0) == 1)
+      ips::files::set_durability(ips::files::durability(), true);
+    ips::files::count_syncs_for_crash(ips::settings::get_int("test-crash-at-syncs", 0) == 1);
+    ips::files::crash_after_changes(static_cast<uint64_t>(ips::settings::get_int("test-crash-after-changes", 0)));
+  }
   ips::files::BackupReport report;
   std::string error;
-  if (!ips::files::backup_root(root, dest, &report, &error)) {
-    std::fprintf(stderr, "ips-data: %s\n", error.c_str());
+  const bool made = ips::files::backup_root(root, dest, &report, &error);
+  for (const std::string& f : report.removed)
+    std::fprintf(stderr, "ips-data: removed %s, the unfinished copy of a backup that did not end\n", f.c_str());
+  for (const std::string& f : report.failed) std::fprintf(stderr, "ips-data: not copied: %s\n", f.c_str());
+  if (!made) {
+    std::fprintf(stderr, "ips-data: backup: %s\n", error.c_str());
     return kNotDone;
   }
-  for (const std::string& f : report.failed) std::fprintf(stderr, "ips-data: not copied: %s\n", f.c_str());
   std::fprintf(stderr, "ips-data: %ld indexed and %ld other files copied into %s\n", report.indexed, report.plain,
                dest.c_str());
-  return report.failed.empty() ? kDone : kNotDone;
+  return kDone;
 }
 
 // Brings a root of the older layout into the root's store, never under a host.
