@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/files/crash_point.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/older_file_read.h"
@@ -290,6 +291,7 @@ Status Store::remove_file(const std::string& name, std::string* error, bool* rem
   if (removed) *removed = false;
   std::shared_ptr<FileEntry> e = find(name);
   if (!e) return status::kOk;
+  pause_before_change();
   Status st;
   std::unique_ptr<Connection> c = checkout(&st, error);
   if (!c) return st;
@@ -382,6 +384,7 @@ Status Store::rename_file(const std::string& from, const std::string& to, const 
     return status::kDuplicate;
   }
   const std::string below = stored_path(to, to_path);
+  pause_before_change();
   Status st;
   std::unique_ptr<Connection> c = checkout(&st, error);
   if (!c) return st;

@@ -150,9 +150,10 @@ bool refused_name(const char* command, const std::string& name, bool stored = fa
 }
 
 // Where a test runs another command inside this one: after the command's
-// checks and before its transaction (a dump's: before its first read), the
-// FIFO that test-pause-fifo names is opened, which waits for the test to
-// open it too, and read to its end, which waits for the test to close it.
+// checks and before its transaction (a dump's: before its first read; a
+// removal's or a renaming's: once the store looked the file up), the FIFO
+// that test-pause-fifo names is opened, which waits for the test to open it
+// too, and read to its end, which waits for the test to close it.
 void test_pause() {
   if (!ips::settings::test_settings_allowed()) return;
   const std::string fifo = ips::settings::get("test-pause-fifo", "");
@@ -450,7 +451,7 @@ int remove_indexed(const std::string& root, const std::string& windows_name) {
     std::fprintf(stderr, "ips-data: %s: no such indexed file\n", shown(windows_name).c_str());
     return kNotDone;
   }
-  test_pause();
+  ips::files::set_pause_before_change(test_pause);
   std::string error;
   bool removed = false;
   if (Status st = s->remove_file(name, &error, &removed); !st.ok()) {
@@ -486,7 +487,7 @@ int rename_indexed(const std::string& root, const std::string& from, const std::
     std::fprintf(stderr, "ips-data: %s exists already; remove it first\n", shown(to).c_str());
     return kNotDone;
   }
-  test_pause();
+  ips::files::set_pause_before_change(test_pause);
   // The new name's folders are made on the disk, as for any file, so that
   // the mapping of names finds them.
   if (Status made = ips::files::make_parent_folders(to_local); !made.ok()) return fail("rename", from, made);
