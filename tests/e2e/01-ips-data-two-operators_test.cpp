@@ -76,12 +76,17 @@ class Operators : public ::testing::Test {
     return ended(tag, std::system(command(tag, args, input).c_str()));
   }
 
-  // Starts the command and returns once it waits at its pause (false when
-  // it ended before it got there: its run is in held_end_).
-  bool hold(const std::string& args, const std::string& input = "") {
+  // Starts the command and returns once it waits at its pause number `at`,
+  // the earlier ones passed (false when it ended before it got there: its
+  // run is in held_end_).  Each pause has a FIFO of its own.
+  bool hold(const std::string& args, const std::string& input = "", int at = 1) {
     const std::string fifo = dir_ + "/pause";
-    ::unlink(fifo.c_str());
-    if (::mkfifo(fifo.c_str(), 0600) != 0) return false;
+    std::vector<std::string> fifos;
+    for (int n = 1; n <= at; ++n) {
+      fifos.push_back(n == 1 ? fifo : fifo + "." + std::to_string(n));
+      ::unlink(fifos.back().c_str());
+      if (::mkfifo(fifos.back().c_str(), 0600) != 0) return false;
+    }
     const std::string line = command("held", args, input, "IPS_TEST_SETTINGS=1 IPS_TEST_PAUSE_FIFO=" + q(fifo) + " ");
     held_pid_ = ::fork();
     if (held_pid_ == 0) {
@@ -89,20 +94,25 @@ class Operators : public ::testing::Test {
       ::_exit(127);
     }
     if (held_pid_ < 0) return false;
-    // The command opens the FIFO for reading at its pause: an open for
-    // writing that finds no reader yet is refused at once (ENXIO).
-    for (;;) {
-      held_fd_ = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (held_fd_ >= 0) return true;
-      if (errno != ENXIO) return false;
-      int st = 0;
-      if (::waitpid(held_pid_, &st, WNOHANG) == held_pid_) {
-        held_pid_ = -1;
-        held_end_ = ended("held", st);
-        return false;
+    for (const std::string& f : fifos) {
+      if (held_fd_ >= 0) ::close(held_fd_);  // the pause before it passed
+      held_fd_ = -1;
+      // The command opens the FIFO for reading at its pause: an open for
+      // writing that finds no reader yet is refused at once (ENXIO).
+      while (held_fd_ < 0) {
+        held_fd_ = ::open(f.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (held_fd_ >= 0) break;
+        if (errno != ENXIO) return false;
+        int st = 0;
+        if (::waitpid(held_pid_, &st, WNOHANG) == held_pid_) {
+          held_pid_ = -1;
+          held_end_ = ended("held", st);
+          return false;
+        }
+        ::usleep(1000);
       }
-      ::usleep(1000);
     }
+    return true;
   }
   // Lets the held command go on, and its run once it ended.
   ToolRun release() {
@@ -141,6 +151,7 @@ struct Pair {
   std::string listed;  // what `list` prints after both
   std::string dumped;  // what `dump NAME` prints after both, for a name or ""
   std::string dump_of;
+  int pause = 1;  // the pause of the held command the other runs at
 };
 
 std::string line_of(const std::string& name, int records) { return name + "\t1048\t" + std::to_string(records) + "\n"; }
@@ -182,6 +193,8 @@ TEST_F(Operators, OneOfTwoCommandsOnAFileWinsWholeAndTheOtherIsToldWhy) {
        kFile + ": no such file (removed meanwhile)", 0, kFile + " removed", base, "", ""},
       {"dump inside a remove", true, "remove " + q(kFile), "", "dump " + q(kFile), "", 0, kFile + " removed", 0, "",
        base, "", ""},
+      {"remove amid a dump's reads", true, "dump " + q(kFile), "", "remove " + q(kFile), "", 0, "", 0,
+       kFile + " removed", base, "", "", 2},
   };
   for (const Pair& p : pairs) {
     SCOPED_TRACE(p.what);
@@ -191,7 +204,7 @@ TEST_F(Operators, OneOfTwoCommandsOnAFileWinsWholeAndTheOtherIsToldWhy) {
       ASSERT_EQ(run("load " + q(kFile) + " ARCHIVO-CIUDAD", sixty).code, 0);
     }
 
-    const bool held = hold(p.held, p.input);
+    const bool held = hold(p.held, p.input, p.pause);
     ASSERT_TRUE(held) << "ended before its pause: " << held_end_.err;
     const ToolRun other = run(p.other, p.other_input);
     const ToolRun first = release();

@@ -65,6 +65,12 @@ TEST_F(NamesTest, MapsNamesToPathsBelowTheRoot) {
       {"\\\\SRV1", nullptr},
       {"", nullptr},
       {"    ", nullptr},
+      // Windows takes no control character in a name.
+      {"D:\\TEMP\\A\nB.TXT", nullptr},
+      {"D:\\TEMP\\A\tB.TXT", nullptr},
+      {"D:\\TEMP\\A.TXT\r", nullptr},
+      {"D:\\TE\x1fMP\\A.TXT", nullptr},
+      {"\\\\SRV\tX\\SHARE\\A.TXT", nullptr},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.windows);
@@ -78,6 +84,36 @@ TEST_F(NamesTest, MapsNamesToPathsBelowTheRoot) {
     ASSERT_TRUE(ok);
     EXPECT_EQ(out, local(c.expect));
   }
+}
+
+// The one check of a name given to make, open, remove or rename a file:
+// what the mapping refuses, and a folder's name; for a folder's own name,
+// what the mapping refuses alone.
+TEST_F(NamesTest, TheCheckOfANameSaysWhyItNamesNoFile) {
+  const struct {
+    const char* name;
+    const char* file;    // why not a file's name ("" when it is one)
+    const char* folder;  // why not a folder's
+  } cases[] = {
+      {"D:\\TEMP\\X.TXT", "", ""},
+      {"d:\\web\\main-noval\\datos\\kq-sesion.dat  ", "", ""},
+      {"D:\\TEMP\\", "the name is a folder's (it ends in \\)", ""},
+      {"D:\\TEMP", "the name is a folder's", ""},
+      {"d:\\web\\MAIN-NOVAL", "the name is a folder's", ""},
+      {"D:\\TEMP\\A\nB.TXT", "the name holds a newline", "the name holds a newline"},
+      {"D:\\TEMP\\A\tB.TXT", "the name holds a tab", "the name holds a tab"},
+      {"D:\\TEMP\\A\rB.TXT", "the name holds a carriage return", "the name holds a carriage return"},
+      {"D:\\TEMP\\A\x7f.TXT", "the name holds a control character", "the name holds a control character"},
+      {"D:\\..\\X.TXT", "the name leads to no file below the data root",
+       "the name leads to no file below the data root"},
+      {"   ", "the name is empty", "the name is empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.name)));
+    EXPECT_EQ(refused_file_name(c.name), c.file);
+    EXPECT_EQ(refused_folder_name(c.name), c.folder);
+  }
+  EXPECT_EQ(refused_file_name(std::string("D:\\TEMP\\A\0B", 11)), "the name holds a NUL");
 }
 
 TEST_F(NamesTest, FindsAFileWhoseSpellingChangedOrThatCameLater) {

@@ -79,6 +79,10 @@ constexpr const char* kUsage =
     "copy replaces; a backup that fails removes what it made.\n"
     "list prints each file by a name the other commands take.  remove and rename\n"
     "work on indexed files only; rename refuses a NEW that names a file already.\n"
+    "Every command refuses a NAME (and a NEW) that holds a control character\n"
+    "(a newline, a tab) or names a folder, and changes nothing then.  Of two\n"
+    "commands on one file at once one wins whole, the other is refused and\n"
+    "says why (the file was removed, renamed or made meanwhile).\n"
     "Beside a host that serves the root, load, create (without --replace),\n"
     "remove and rename write the root's store as the host's requests do, each\n"
     "change one transaction, and the host's next requests see it; a request\n"
@@ -150,14 +154,18 @@ bool refused_name(const char* command, const std::string& name, bool stored = fa
 }
 
 // Where a test runs another command inside this one: after the command's
-// checks and before its transaction (a dump's: before its first read; a
-// removal's or a renaming's: once the store looked the file up), the FIFO
-// that test-pause-fifo names is opened, which waits for the test to open it
-// too, and read to its end, which waits for the test to close it.
+// checks and before its transaction (a dump's: before its first read, and
+// after its first record; a removal's or a renaming's: once the store looked
+// the file up), the FIFO that test-pause-fifo names is opened, which waits
+// for the test to open it too, and read to its end, which waits for the test
+// to close it.  The second pause of a run waits on that name and ".2", the
+// third on ".3" (none where the test made no such FIFO).
 void test_pause() {
   if (!ips::settings::test_settings_allowed()) return;
-  const std::string fifo = ips::settings::get("test-pause-fifo", "");
+  std::string fifo = ips::settings::get("test-pause-fifo", "");
   if (fifo.empty()) return;
+  static int pauses = 0;  // of this run
+  if (++pauses > 1) fifo += "." + std::to_string(pauses);
   const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
   char buf[64];
@@ -255,8 +263,8 @@ int load(const std::string& name, const Layout& l) {
     if (number <= static_cast<long>(ips::files::kChangesPerCommit))
       std::fprintf(stderr, "ips-data: nothing of the load was kept in %s\n", shown(name).c_str());
     else
-      std::fprintf(stderr, "ips-data: %s keeps the records the load committed before (%llu at a time)\n",
-                   shown(name).c_str(), static_cast<unsigned long long>(ips::files::kChangesPerCommit));
+      std::fprintf(stderr, "ips-data: the load committed its records %llu at a time: ips-data list tells what %s holds\n",
+                   static_cast<unsigned long long>(ips::files::kChangesPerCommit), shown(name).c_str());
     return kNotDone;
   }
   std::fprintf(stderr, "ips-data: %ld records loaded into %s\n", loaded, shown(name).c_str());
@@ -316,7 +324,7 @@ int dump(const std::string& name, const Layout* given) {
     if (!r.ok() && r != ips::files::status::kDuplicateAlt) return fail("read", name, r);
     std::fwrite(rec.data(), 1, rec.size(), stdout);
     std::fputc('\n', stdout);
-    ++printed;
+    if (++printed == 1) test_pause();
   }
   f.close();
   // A file's records go with it, in one transaction: a read that found
