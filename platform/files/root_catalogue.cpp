@@ -392,10 +392,15 @@ Status Store::rename_file(const std::string& from, const std::string& to, const 
   FileStamp stamp(e->identity);
   stamp.before_commit();
   stamp_.before_commit();
-  std::string sql = "BEGIN IMMEDIATE;";
-  if (old) sql += removal(old->id);
   sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_exec(c->db, sql.c_str(), nullptr, nullptr, nullptr);
+  int rc = sqlite3_exec(c->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  // The file replaced, while it is still the one under `to`: one renamed
+  // away meanwhile keeps its records.
+  if (rc == SQLITE_OK && old) {
+    const int there = still_named(c->db, old->id, to);
+    if (there < 0) rc = SQLITE_ERROR;
+    if (there > 0) rc = sqlite3_exec(c->db, removal(old->id).c_str(), nullptr, nullptr, nullptr);
+  }
   // The file is renamed as the transaction finds it, under the name `from`
   // (another program may have removed or renamed it since the catalogue
   // was read), and onto a name no file has then (the names are unique).

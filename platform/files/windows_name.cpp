@@ -672,16 +672,16 @@ bool map_windows_name_folders(std::string_view windows_name, std::string* local)
 namespace {
 // Why the name (its padding cut) may not be mapped at all, "" when it may.
 std::string refused_name(std::string_view windows_name) {
-  if (windows_name.empty()) return "the name is empty";
-  if (windows_name.find('\0') != std::string_view::npos) return "the name holds a NUL";
+  if (windows_name.empty()) return "it is empty";
+  if (windows_name.find('\0') != std::string_view::npos) return "it holds a NUL";
   if (const char c = control_character(windows_name)) {
-    if (c == '\n') return "the name holds a newline";
-    if (c == '\r') return "the name holds a carriage return";
-    if (c == '\t') return "the name holds a tab";
-    return "the name holds a control character";
+    if (c == '\n') return "it holds a newline";
+    if (c == '\r') return "it holds a carriage return";
+    if (c == '\t') return "it holds a tab";
+    return "it holds a control character";
   }
   std::vector<std::string> pieces;
-  if (!split_name(windows_name, &pieces)) return "the name leads to no file below the data root";
+  if (!split_name(windows_name, &pieces)) return "it names no file below the data root";
   return "";
 }
 
@@ -696,11 +696,11 @@ std::string refused_file_name(std::string_view windows_name) {
   windows_name = unpadded(windows_name);
   std::string why = refused_name(windows_name);
   if (!why.empty()) return why;
-  if (is_sep(windows_name.back())) return "the name is a folder's (it ends in \\)";
+  if (is_sep(windows_name.back())) return "it is a folder's name (it ends in \\)";
   std::string local;
-  if (!map_windows_name(windows_name, &local)) return "the name leads to no file below the data root";
+  if (!map_windows_name(windows_name, &local)) return "it names no file below the data root";
   struct stat st;
-  if (::stat(local.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "the name is a folder's";
+  if (::stat(local.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "it is a folder's name";
   return "";
 }
 

@@ -250,14 +250,14 @@ TEST_F(Operators, EveryCommandRefusesWhatCreateRefusesAndChangesNothing) {
   struct Bad {
     std::string name, why;
   } bad[] = {
-      {"\\\\SERVIDOR\\DATOS\\PROG\\DATOS\\KQ\nX.DAT", "the name holds a newline"},
-      {"\\\\SERVIDOR\\DATOS\\PROG\\DATOS\\KQ\tX.DAT", "the name holds a tab"},
-      {"\\\\SERVIDOR\\DATOS\\PROG\\DATOS\\KQ\rX.DAT", "the name holds a carriage return"},
-      {"\\\\SERVIDOR\\DATOS\\PROG\\DATOS\\KQ\x01X.DAT", "the name holds a control character"},
-      {folder, "the name is a folder's (it ends in \\)"},
-      {folder.substr(0, folder.size() - 1), "the name is a folder's"},
-      {"\\\\servidor\\datos\\prog", "the name is a folder's"},
-      {"\\\\SERVIDOR\\..\\..\\X.DAT", "the name leads to no file below the data root"},
+      {"\\\\SERVIDOR\\DATOS\\PROG\\DATOS\\KQ\nX.DAT", "it holds a newline"},
+      {"\\\\SERVIDOR\\DATOS\\PROG\\DATOS\\KQ\tX.DAT", "it holds a tab"},
+      {"\\\\SERVIDOR\\DATOS\\PROG\\DATOS\\KQ\rX.DAT", "it holds a carriage return"},
+      {"\\\\SERVIDOR\\DATOS\\PROG\\DATOS\\KQ\x01X.DAT", "it holds a control character"},
+      {folder, "it is a folder's name (it ends in \\)"},
+      {folder.substr(0, folder.size() - 1), "it is a folder's name"},
+      {"\\\\servidor\\datos\\prog", "it is a folder's name"},
+      {"\\\\SERVIDOR\\..\\..\\X.DAT", "it names no file below the data root"},
   };
   const std::string before = run("list").out;
   ASSERT_EQ(before, line_of(kFile, 3));
@@ -306,6 +306,37 @@ TEST_F(Operators, EveryCommandRefusesWhatCreateRefusesAndChangesNothing) {
     EXPECT_EQ(disk(), laid) << b.name;
   }
   EXPECT_EQ(run("list " + q(folder)).out, before);
+}
+
+// A file that an earlier build let `rename` name as a folder is still
+// dumped, renamed and removed under that name; nothing is made under it.
+TEST_F(Operators, AFileNamedAsAFolderByAnEarlierBuildIsDumpedRenamedAndRemoved) {
+  ASSERT_EQ(run("load " + q(kFile) + " ARCHIVO-CIUDAD", cities(3)).code, 0);
+  ASSERT_EQ(run("load " + q(kNew) + " ARCHIVO-CIUDAD", cities(2)).code, 0);
+  {
+    store_parts::Db db(root(), true);
+    ASSERT_EQ(db.exec("UPDATE ips_files SET name = 'SERVIDOR/DATOS/PROG/DATOS', path = 'SERVIDOR/DATOS/PROG/DATOS' "
+                      "WHERE name = 'SERVIDOR/DATOS/PROG/DATOS/KQ-ARCHCIUD.DAT'"),
+              "");
+  }
+  const std::string folder = "\\\\SERVIDOR\\DATOS\\PROG\\DATOS";
+  EXPECT_EQ(run("dump " + q(folder)).out.size(), 3u * 1049);
+  EXPECT_EQ(run("create " + q(folder) + " ARCHIVO-CIUDAD").code, 1);
+  EXPECT_EQ(run("load " + q(folder) + " ARCHIVO-CIUDAD", cities(1, 30000)).code, 1);
+  EXPECT_EQ(run("rename " + q(kNew) + " " + q(folder)).code, 1);
+  const ToolRun back = run("rename " + q(folder) + " " + q(kFile));
+  EXPECT_EQ(back.code, 0) << back.err;
+  ASSERT_EQ(run("rename " + q(kFile) + " " + q(kOtherNew)).code, 0);
+  {
+    store_parts::Db db(root(), true);
+    ASSERT_EQ(db.exec("UPDATE ips_files SET name = 'SERVIDOR/DATOS/PROG/DATOS', path = 'SERVIDOR/DATOS/PROG/DATOS' "
+                      "WHERE name = 'SERVIDOR/DATOS/PROG/DATOS/KQ-OTRO.DAT'"),
+              "");
+  }
+  const ToolRun removed = run("remove " + q(folder));
+  EXPECT_EQ(removed.code, 0) << removed.err;
+  EXPECT_EQ(run("list").out, line_of(kNew, 2));
+  EXPECT_TRUE(std::filesystem::is_directory(root() + "/SERVIDOR/DATOS/PROG/DATOS"));
 }
 
 }  // namespace

@@ -97,23 +97,23 @@ TEST_F(NamesTest, TheCheckOfANameSaysWhyItNamesNoFile) {
   } cases[] = {
       {"D:\\TEMP\\X.TXT", "", ""},
       {"d:\\web\\main-noval\\datos\\kq-sesion.dat  ", "", ""},
-      {"D:\\TEMP\\", "the name is a folder's (it ends in \\)", ""},
-      {"D:\\TEMP", "the name is a folder's", ""},
-      {"d:\\web\\MAIN-NOVAL", "the name is a folder's", ""},
-      {"D:\\TEMP\\A\nB.TXT", "the name holds a newline", "the name holds a newline"},
-      {"D:\\TEMP\\A\tB.TXT", "the name holds a tab", "the name holds a tab"},
-      {"D:\\TEMP\\A\rB.TXT", "the name holds a carriage return", "the name holds a carriage return"},
-      {"D:\\TEMP\\A\x7f.TXT", "the name holds a control character", "the name holds a control character"},
-      {"D:\\..\\X.TXT", "the name leads to no file below the data root",
-       "the name leads to no file below the data root"},
-      {"   ", "the name is empty", "the name is empty"},
+      {"D:\\TEMP\\", "it is a folder's name (it ends in \\)", ""},
+      {"D:\\TEMP", "it is a folder's name", ""},
+      {"d:\\web\\MAIN-NOVAL", "it is a folder's name", ""},
+      {"D:\\TEMP\\A\nB.TXT", "it holds a newline", "it holds a newline"},
+      {"D:\\TEMP\\A\tB.TXT", "it holds a tab", "it holds a tab"},
+      {"D:\\TEMP\\A\rB.TXT", "it holds a carriage return", "it holds a carriage return"},
+      {"D:\\TEMP\\A\x7f.TXT", "it holds a control character", "it holds a control character"},
+      {"D:\\..\\X.TXT", "it names no file below the data root",
+       "it names no file below the data root"},
+      {"   ", "it is empty", "it is empty"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(c.name)));
     EXPECT_EQ(refused_file_name(c.name), c.file);
     EXPECT_EQ(refused_folder_name(c.name), c.folder);
   }
-  EXPECT_EQ(refused_file_name(std::string("D:\\TEMP\\A\0B", 11)), "the name holds a NUL");
+  EXPECT_EQ(refused_file_name(std::string("D:\\TEMP\\A\0B", 11)), "it holds a NUL");
 }
 
 TEST_F(NamesTest, FindsAFileWhoseSpellingChangedOrThatCameLater) {
