@@ -15,7 +15,14 @@ std::atomic<uint64_t> g_changes{0};
 std::atomic<bool> g_commit_failure{false};
 std::mutex g_commit_failure_m;
 std::string g_commit_failure_path;
+std::atomic<void (*)()> g_pause{nullptr};
 }  // namespace
+
+void set_pause_before_change(void (*wait)()) { g_pause.store(wait, std::memory_order_release); }
+
+void pause_before_change() {
+  if (void (*wait)() = g_pause.load(std::memory_order_acquire)) wait();
+}
 
 void crash_after_changes(uint64_t count) {
   g_changes = 0;

@@ -27,4 +27,12 @@ void count_change_for_crash();
 void fail_next_commit_of(const std::string& local_path);
 bool take_commit_failure(const std::string& local_path);
 
+// For the tests of two programs on one file at once: `wait` runs where a
+// removal or a renaming of a stored file has looked the file up and has
+// not yet begun its transaction (Store::remove_file, Store::rename_file),
+// so that a test makes another program's change fall in between.  None
+// (the default): nothing runs there.
+void set_pause_before_change(void (*wait)());
+void pause_before_change();
+
 }  // namespace ips::files

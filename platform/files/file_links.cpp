@@ -133,6 +133,7 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
           case OnDisk::kOther:
             if (of.mode != OpenMode::Output)
               return fail(error, status::kAttributes, "the file there is not an indexed file");
+            if (of.only_new) return fail(error, status::kNameTaken, "a file of that name exists");
             if (::unlink(of.local.c_str()) != 0 && errno != ENOENT)
               return fail(error, status::kNoPermission, std::string("cannot replace the file: ") + std::strerror(errno));
             NameStamp(of.local).changed();
@@ -164,6 +165,10 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
   }
   auto* fs = static_cast<store::FileStore*>(link->store.get());
   missing = !fs->exists();
+  if (of.only_new && !missing) {
+    if (fresh && link->handles == 0) drop_link(of, link);
+    return fail(error, status::kNameTaken, "a file of that name exists");
+  }
 
   // A missing optional file is made by update and extend.
   const bool made_optional =
@@ -192,7 +197,10 @@ Status open_indexed(const FileSpec& spec, OpenFile& of, std::string* error) {
       st = of.scope ? link->store->attach_held(spec) : link->store->attach(spec);
       break;
     case OpenMode::Extend: st = link->store->attach_or_create(spec); break;
-    case OpenMode::Output: st = link->store->reset(spec); break;
+    case OpenMode::Output:
+      st = link->store->reset(spec);
+      if (st.ok() && of.only_new) fs->make_only_new();
+      break;
   }
   if (!st.ok()) {
     *error = link->store->error();

@@ -204,6 +204,10 @@ Status RecordFile::open_new(std::string_view windows_name) {
   return open_handle(windows_name, OpenMode::Output, true);
 }
 
+Status RecordFile::create_new(std::string_view windows_name) {
+  return open_handle(windows_name, OpenMode::Output, true);
+}
+
 Status RecordFile::open_handle(std::string_view windows_name, OpenMode mode, bool only_new) {
   error_.clear();
   if (open_) return fail(&error_, status::kAlreadyOpen, "the file is open already");

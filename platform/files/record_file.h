@@ -62,6 +62,11 @@ class RecordFile {
   // file are one step of the file system, so of the requests of every
   // process that ask for one name at once exactly one gets it.
   Status open_new(std::string_view windows_name);
+  // open_new for a file of any organization: an indexed file of the root's
+  // store is made at the commit of what is written through the open, and
+  // refused there ("36", nothing of it lands) when another request or
+  // program made a file of that name meanwhile.
+  Status create_new(std::string_view windows_name);
   Status close();
 
   // Indexed files.  A read along an alternate key with duplicates (by key,

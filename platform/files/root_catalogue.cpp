@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/files/crash_point.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/journal_flush.h"
 #include "platform/files/older_file_read.h"
@@ -270,9 +271,27 @@ Status Store::refused(std::unique_ptr<Connection> c, std::unique_lock<std::mutex
   return st;
 }
 
-Status Store::remove_file(const std::string& name, std::string* error) {
+namespace {
+// Whether the file of number `id` still has the name `name` in the
+// transaction open on `db` (another program may have removed or renamed it
+// since the catalogue was read): 1, 0, or -1 when SQLite failed.
+int still_named(sqlite3* db, int64_t id, const std::string& name) {
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM ips_files WHERE id = ?1 AND name = ?2", -1, &s, nullptr) != SQLITE_OK)
+    return -1;
+  sqlite3_bind_int64(s, 1, id);
+  sqlite3_bind_text(s, 2, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(s);
+  sqlite3_finalize(s);
+  return rc == SQLITE_ROW ? 1 : rc == SQLITE_DONE ? 0 : -1;
+}
+}  // namespace
+
+Status Store::remove_file(const std::string& name, std::string* error, bool* removed) {
+  if (removed) *removed = false;
   std::shared_ptr<FileEntry> e = find(name);
   if (!e) return status::kOk;
+  pause_before_change();
   Status st;
   std::unique_ptr<Connection> c = checkout(&st, error);
   if (!c) return st;
@@ -280,10 +299,24 @@ Status Store::remove_file(const std::string& name, std::string* error) {
   FileStamp stamp(e->identity);
   stamp.before_commit();
   stamp_.before_commit();
-  const std::string sql = "BEGIN IMMEDIATE;" + removal(e->id) + " COMMIT;";
-  if (sqlite3_exec(c->db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+  // The file is removed as the transaction finds it: one removed or renamed
+  // since the catalogue was read is not there to remove.
+  int named = sqlite3_exec(c->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK
+                  ? still_named(c->db, e->id, name)
+                  : -1;
+  if (named == 0) {
+    sqlite3_exec(c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    writer.unlock();
+    stamp.after_commit();
+    stamp_.after_commit();
+    checkin(std::move(c));
+    return status::kOk;
+  }
+  const std::string sql = removal(e->id) + " COMMIT;";
+  if (named < 0 || sqlite3_exec(c->db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     return refused(std::move(c), writer, stamp, "cannot remove " + e->path, error);
   }
+  if (removed) *removed = true;
   writer.unlock();
   e->last_commit.store(next_commit(), std::memory_order_release);
   stamp.after_commit();
@@ -351,6 +384,7 @@ Status Store::rename_file(const std::string& from, const std::string& to, const 
     return status::kDuplicate;
   }
   const std::string below = stored_path(to, to_path);
+  pause_before_change();
   Status st;
   std::unique_ptr<Connection> c = checkout(&st, error);
   if (!c) return st;
@@ -358,21 +392,39 @@ Status Store::rename_file(const std::string& from, const std::string& to, const 
   FileStamp stamp(e->identity);
   stamp.before_commit();
   stamp_.before_commit();
-  std::string sql = "BEGIN IMMEDIATE;";
-  if (old) sql += removal(old->id);
   sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_exec(c->db, sql.c_str(), nullptr, nullptr, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(c->db, "UPDATE ips_files SET name = ?2, path = ?3 WHERE id = ?1", -1, &s, nullptr);
+  int rc = sqlite3_exec(c->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  // The file replaced, while it is still the one under `to`: one renamed
+  // away meanwhile keeps its records.
+  if (rc == SQLITE_OK && old) {
+    const int there = still_named(c->db, old->id, to);
+    if (there < 0) rc = SQLITE_ERROR;
+    if (there > 0) rc = sqlite3_exec(c->db, removal(old->id).c_str(), nullptr, nullptr, nullptr);
+  }
+  // The file is renamed as the transaction finds it, under the name `from`
+  // (another program may have removed or renamed it since the catalogue
+  // was read), and onto a name no file has then (the names are unique).
+  bool gone = false, taken = false;
+  if (rc == SQLITE_OK)
+    rc = sqlite3_prepare_v2(c->db, "UPDATE ips_files SET name = ?2, path = ?3 WHERE id = ?1 AND name = ?4", -1, &s,
+                            nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_bind_int64(s, 1, e->id);
     sqlite3_bind_text(s, 2, to.data(), static_cast<int>(to.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 3, below.data(), static_cast<int>(below.size()), SQLITE_TRANSIENT);
-    rc = sqlite3_step(s) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+    sqlite3_bind_text(s, 4, from.data(), static_cast<int>(from.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(s);
+    taken = rc != SQLITE_DONE && sqlite3_extended_errcode(c->db) == SQLITE_CONSTRAINT_UNIQUE;
+    gone = rc == SQLITE_DONE && sqlite3_changes(c->db) == 0;
+    rc = rc == SQLITE_DONE && !gone ? SQLITE_OK : SQLITE_ERROR;
   }
   sqlite3_finalize(s);
   if (rc == SQLITE_OK) rc = sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
-    return refused(std::move(c), writer, stamp, "cannot rename " + e->path, error);
+    Status failed = refused(std::move(c), writer, stamp, "cannot rename " + e->path, error);
+    if (gone) *error = e->path + ": the file was removed or renamed meanwhile";
+    if (taken) *error = to_path + ": the name was taken meanwhile";
+    return gone ? status::kMissing : taken ? status::kDuplicate : failed;
   }
   writer.unlock();
   const uint64_t n = next_commit();

@@ -167,6 +167,10 @@ class FileStore final : public IndexedStore {
   // or made by it.
   bool exists() const { return entry_ || made_; }
   bool made_here() const { return made_; }
+  // The file the request makes (reset of a missing file) must still be
+  // missing at the commit: one made meanwhile under its name, by another
+  // request or program, refuses the commit ("36") instead of being emptied.
+  void make_only_new() { only_new_ = made_; }
 
   Status attach(const FileSpec& spec) override;
   Status attach_held(const FileSpec& spec) override;
@@ -289,6 +293,7 @@ class FileStore final : public IndexedStore {
   bool made_ = false;      // the request makes the file (it was missing)
   bool reset_ = false;     // the request empties it: no record of the store is seen
   bool relayout_ = false;  // ... under another layout
+  bool only_new_ = false;  // ... and one made meanwhile refuses the commit (make_only_new)
   bool held_ = false;      // a held read (the session's read) covers the file
   uint64_t changes_ = 0;
   std::map<std::string, Image> records_;           // pending, by prime key

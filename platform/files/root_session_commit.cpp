@@ -64,6 +64,10 @@ Status FileStore::apply(Connection& c, std::vector<std::shared_ptr<FileEntry>>* 
       found_keys = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
     }
     sqlite3_finalize(s);
+    if (found_id != 0 && only_new_) {
+      *error = path_ + ": a file of that name was made meanwhile";
+      return status::kNameTaken;
+    }
     if (found_id != 0 && !reset_ && (found_len != layout_.record_length || found_keys != keys_text)) {
       *error = path_ + ": the file was made meanwhile with another layout";
       return status::kAttributes;
@@ -418,6 +422,7 @@ void FileStore::after_commit(bool ok, uint64_t number) {
   made_ = false;
   reset_ = false;
   relayout_ = false;
+  only_new_ = false;
   changes_ = 0;
   records_.clear();
   hiding_ = 0;

@@ -248,11 +248,15 @@ class Store {
   std::shared_ptr<FileEntry> make_file(const std::string& name, const std::string& path, const FileSpec& spec,
                                        std::string* error);
   // Removes the file of that name, its records and progress records, in a
-  // transaction of its own: "00" (also when there is none), or "30".
-  Status remove_file(const std::string& name, std::string* error);
+  // transaction of its own: "00" (also when there is none, or when the
+  // transaction finds it removed or renamed since it was looked up), or
+  // "30".  *removed (when given): whether this call removed it.
+  Status remove_file(const std::string& name, std::string* error, bool* removed = nullptr);
   // Gives the file `from` the name `to` (its local path `to_path`), a file
   // under that name removed (with `replace` false: refused, "22"), in one
-  // transaction: "00", "35" (no file `from`), or "30".
+  // transaction: "00", "35" (no file `from`, also when the transaction
+  // finds it removed or renamed since it was looked up), "22" (without
+  // `replace`, a file made or renamed under `to` meanwhile), or "30".
   Status rename_file(const std::string& from, const std::string& to, const std::string& to_path, std::string* error,
                      bool replace = true);
   // The files whose names begin with `prefix` (a folded name: "" for all),

@@ -484,12 +484,23 @@ bool exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+// The first control character of a name (a newline, a tab, ...), or 0:
+// Windows takes none in a file's name, and a listing of names one a line,
+// fields between tabs, would break on it.
+char control_character(std::string_view name) {
+  for (char c : name)
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\0') || c == '\x7f') return c;
+  return 0;
+}
+
 // Splits a Windows name into the pieces below the root: the drive (or the
 // server and the share) and the folders and file name under it, with "."
 // dropped and ".." applied.  False when ".." climbs above the drive or
 // share, when the server or share is "." or "..", when a piece is longer
-// than a file name may be, or when there is nothing to name.
+// than a file name may be, when the name holds a control character, or
+// when there is nothing to name.
 bool split_name(std::string_view name, std::vector<std::string>* pieces) {
+  if (control_character(name)) return false;
   size_t i = 0, n = name.size();
   size_t base = 0;  // pieces that ".." may not remove
   auto next_piece = [&](std::string* out) {
@@ -657,6 +668,43 @@ bool map_windows_name_stat(std::string_view windows_name, std::string* local, st
 bool map_windows_name_folders(std::string_view windows_name, std::string* local) {
   return map_name(windows_name, local, nullptr, nullptr, true);
 }
+
+namespace {
+// Why the name (its padding cut) may not be mapped at all, "" when it may.
+std::string refused_name(std::string_view windows_name) {
+  if (windows_name.empty()) return "it is empty";
+  if (windows_name.find('\0') != std::string_view::npos) return "it holds a NUL";
+  if (const char c = control_character(windows_name)) {
+    if (c == '\n') return "it holds a newline";
+    if (c == '\r') return "it holds a carriage return";
+    if (c == '\t') return "it holds a tab";
+    return "it holds a control character";
+  }
+  std::vector<std::string> pieces;
+  if (!split_name(windows_name, &pieces)) return "it names no file below the data root";
+  return "";
+}
+
+std::string_view unpadded(std::string_view windows_name) {
+  while (!windows_name.empty() && (windows_name.back() == ' ' || windows_name.back() == '\0'))
+    windows_name.remove_suffix(1);
+  return windows_name;
+}
+}  // namespace
+
+std::string refused_file_name(std::string_view windows_name) {
+  windows_name = unpadded(windows_name);
+  std::string why = refused_name(windows_name);
+  if (!why.empty()) return why;
+  if (is_sep(windows_name.back())) return "it is a folder's name (it ends in \\)";
+  std::string local;
+  if (!map_windows_name(windows_name, &local)) return "it names no file below the data root";
+  struct stat st;
+  if (::stat(local.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "it is a folder's name";
+  return "";
+}
+
+std::string refused_folder_name(std::string_view windows_name) { return refused_name(unpadded(windows_name)); }
 
 void set_name_root(std::string_view root) {
   name_root().assign(root);

@@ -20,10 +20,20 @@ namespace ips::files {
 // climbs one folder.  Each folder and the file name are matched against what
 // exists case-insensitively; a piece that does not exist keeps its spelling.
 // Trailing blanks and NULs are padding.  Returns false (and leaves *local
-// alone) when the name is empty, holds a NUL before its end, names "." or
+// alone) when the name is empty, holds a NUL before its end or another
+// control character (a newline, a tab: Windows refuses them), names "." or
 // ".." as its server or share, climbs with ".." above its drive or share, or
 // has a piece longer than a file name may be.
 bool map_windows_name(std::string_view windows_name, std::string* local);
+
+// Why the Windows name may not be the name of a file, "" when it may: the
+// one check of a name given to make, open, load, dump, remove or rename a
+// file.  It refuses what map_windows_name refuses (a control character
+// such as a newline or a tab among them: Windows takes none in a name), a
+// name ending in "\\" and a name that leads to a folder of the disk.
+std::string refused_file_name(std::string_view windows_name);
+// The same for the name of a folder: what map_windows_name refuses.
+std::string refused_folder_name(std::string_view windows_name);
 
 // map_windows_name, and when the name was one remembered from before, what
 // stat told of its file on the way (*have_found; false: nothing was told, the

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/crash_point.h"
 #include "platform/files/file_rename.h"
 #include "platform/files/file_stamps.h"
 #include "platform/files/root_store.h"
@@ -245,6 +246,84 @@ TEST_F(CatalogueTest, AThreadsNextOpenSeesEveryFileMadeRemovedOrRenamedSinceOnAn
     std::thread other([&] { c.change(root_); });
     other.join();
     for (const auto& [name, status] : c.after) EXPECT_EQ(opened(name), status) << name;
+  }
+}
+
+// What runs where a removal or a renaming has looked its file up and not
+// yet begun its transaction (once).
+std::function<void()> g_between;
+void between() {
+  std::function<void()> f = std::move(g_between);
+  g_between = nullptr;
+  if (f) f();
+}
+
+// A removal or a renaming acts on its file as its own transaction finds it:
+// another program that removed or renamed the file, or took the new name,
+// after the look-up and before the transaction, leaves it refused or
+// without effect, and no file of the other's loses a record.
+TEST_F(CatalogueTest, ARemovalOrARenamingActsOnTheFileAsItsTransactionFindsIt) {
+  Status st;
+  std::string why;
+  const std::shared_ptr<store::Store>& root = store::Store::of_root(&st, &why);
+  ASSERT_TRUE(root) << why;
+  const std::string keys = store::encode_keys(test_spec().keys);
+  const std::string a = "D/DATOS/A.DAT", b = "D/DATOS/B.DAT", fresh = "D/DATOS/NEW.DAT";
+  struct Case {
+    const char* what;
+    const char* beside;  // what another program does in between
+    std::function<Status(store::Store&, bool* removed)> change;
+    const char* status;
+    bool removed;
+    std::vector<std::string> files;  // name: records, after both
+  };
+  auto rename_to = [&](const std::string& to, bool replace) {
+    return [&, to, replace](store::Store& s, bool*) {
+      std::string e;
+      return s.rename_file(a, to, root_ + "/D/Datos/" + to.substr(to.rfind('/') + 1), &e, replace);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"a removal of a file renamed meanwhile", "UPDATE ips_files SET name = 'D/DATOS/C.DAT' WHERE name = 'D/DATOS/A.DAT'",
+       [&](store::Store& s, bool* removed) {
+         std::string e;
+         return s.remove_file(a, &e, removed);
+       },
+       "00", false, {"D/DATOS/B.DAT: 1", "D/DATOS/C.DAT: 2"}},
+      {"a removal of a file removed meanwhile", "DELETE FROM ips_files WHERE name = 'D/DATOS/A.DAT'",
+       [&](store::Store& s, bool* removed) {
+         std::string e;
+         return s.remove_file(a, &e, removed);
+       },
+       "00", false, {"D/DATOS/B.DAT: 1"}},
+      {"a renaming of a file renamed meanwhile", "UPDATE ips_files SET name = 'D/DATOS/C.DAT' WHERE name = 'D/DATOS/A.DAT'",
+       rename_to(fresh, false), "35", false, {"D/DATOS/B.DAT: 1", "D/DATOS/C.DAT: 2"}},
+      {"a renaming onto a name taken meanwhile",
+       "INSERT INTO ips_files(name, path, record_length, keys) VALUES ('D/DATOS/NEW.DAT', 'D/Datos/New.dat', 40, '",
+       rename_to(fresh, false), "22", false, {"D/DATOS/A.DAT: 2", "D/DATOS/B.DAT: 1", "D/DATOS/NEW.DAT: 0"}},
+      {"a renaming over a file renamed away meanwhile",
+       "UPDATE ips_files SET name = 'D/DATOS/C.DAT' WHERE name = 'D/DATOS/B.DAT'", rename_to(b, true), "00", false,
+       {"D/DATOS/B.DAT: 2", "D/DATOS/C.DAT: 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"D:\\Datos\\A.dat", "D:\\Datos\\B.dat", "D:\\Datos\\C.dat", "D:\\Datos\\New.dat"})
+      remove_file(name);
+    ASSERT_TRUE(write_file("D:\\Datos\\A.dat", OpenMode::Output, {"A1", "A2"}).ok());
+    ASSERT_TRUE(write_file("D:\\Datos\\B.dat", OpenMode::Output, {"B1"}).ok());
+    ASSERT_TRUE(root->find(a));
+    std::string sql = c.beside;
+    if (sql.rfind("INSERT", 0) == 0) sql += keys + "')";
+    g_between = [&] { change_beside(root_, sql); };
+    set_pause_before_change(between);
+    bool removed = false;
+    const Status got = c.change(*root, &removed);
+    set_pause_before_change(nullptr);
+    EXPECT_EQ(got.str(), c.status);
+    EXPECT_EQ(removed, c.removed);
+    EXPECT_EQ(stored(root_, "SELECT f.name || ': ' || (SELECT count(*) FROM ips_records r WHERE r.id >> " +
+                                std::to_string(store::kIdShift) + " = f.id) FROM ips_files f ORDER BY f.name"),
+              c.files);
   }
 }
 

@@ -65,6 +65,12 @@ TEST_F(NamesTest, MapsNamesToPathsBelowTheRoot) {
       {"\\\\SRV1", nullptr},
       {"", nullptr},
       {"    ", nullptr},
+      // Windows takes no control character in a name.
+      {"D:\\TEMP\\A\nB.TXT", nullptr},
+      {"D:\\TEMP\\A\tB.TXT", nullptr},
+      {"D:\\TEMP\\A.TXT\r", nullptr},
+      {"D:\\TE\x1fMP\\A.TXT", nullptr},
+      {"\\\\SRV\tX\\SHARE\\A.TXT", nullptr},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.windows);
@@ -78,6 +84,36 @@ TEST_F(NamesTest, MapsNamesToPathsBelowTheRoot) {
     ASSERT_TRUE(ok);
     EXPECT_EQ(out, local(c.expect));
   }
+}
+
+// The one check of a name given to make, open, remove or rename a file:
+// what the mapping refuses, and a folder's name; for a folder's own name,
+// what the mapping refuses alone.
+TEST_F(NamesTest, TheCheckOfANameSaysWhyItNamesNoFile) {
+  const struct {
+    const char* name;
+    const char* file;    // why not a file's name ("" when it is one)
+    const char* folder;  // why not a folder's
+  } cases[] = {
+      {"D:\\TEMP\\X.TXT", "", ""},
+      {"d:\\web\\main-noval\\datos\\kq-sesion.dat  ", "", ""},
+      {"D:\\TEMP\\", "it is a folder's name (it ends in \\)", ""},
+      {"D:\\TEMP", "it is a folder's name", ""},
+      {"d:\\web\\MAIN-NOVAL", "it is a folder's name", ""},
+      {"D:\\TEMP\\A\nB.TXT", "it holds a newline", "it holds a newline"},
+      {"D:\\TEMP\\A\tB.TXT", "it holds a tab", "it holds a tab"},
+      {"D:\\TEMP\\A\rB.TXT", "it holds a carriage return", "it holds a carriage return"},
+      {"D:\\TEMP\\A\x7f.TXT", "it holds a control character", "it holds a control character"},
+      {"D:\\..\\X.TXT", "it names no file below the data root",
+       "it names no file below the data root"},
+      {"   ", "it is empty", "it is empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.name)));
+    EXPECT_EQ(refused_file_name(c.name), c.file);
+    EXPECT_EQ(refused_folder_name(c.name), c.folder);
+  }
+  EXPECT_EQ(refused_file_name(std::string("D:\\TEMP\\A\0B", 11)), "it holds a NUL");
 }
 
 TEST_F(NamesTest, FindsAFileWhoseSpellingChangedOrThatCameLater) {

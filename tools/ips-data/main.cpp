@@ -4,8 +4,10 @@
 // store.  Usage and exit statuses: kUsage below.
 //
 // NAME is a Windows full name ("\\DEMO\DATOS\PROG\DATOS\KQ-ARCHCIUD.DAT").
+#include <fcntl.h>
 #include <getopt.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -77,6 +79,10 @@ constexpr const char* kUsage =
     "copy replaces; a backup that fails removes what it made.\n"
     "list prints each file by a name the other commands take.  remove and rename\n"
     "work on indexed files only; rename refuses a NEW that names a file already.\n"
+    "Every command refuses a NAME (and a NEW) that holds a control character\n"
+    "(a newline, a tab) or names a folder, and changes nothing then.  Of two\n"
+    "commands on one file at once one wins whole, the other is refused and\n"
+    "says why (the file was removed, renamed or made meanwhile).\n"
     "Beside a host that serves the root, load, create (without --replace),\n"
     "remove and rename write the root's store as the host's requests do, each\n"
     "change one transaction, and the host's next requests see it; a request\n"
@@ -97,9 +103,75 @@ const Layout* layout_or_complain(const std::string& name) {
   return l;
 }
 
+// A name as a message shows it: a control character in it as C writes it
+// ("\n", "\t"), so that the message stays one line.
+std::string shown(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\r') out += "\\r";
+    else if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 int fail(const char* what, const std::string& name, Status s) {
-  std::fprintf(stderr, "ips-data: %s %s: file status %s\n", what, name.c_str(), ips::files::explained(s).c_str());
+  std::fprintf(stderr, "ips-data: %s %s: file status %s\n", what, shown(name).c_str(), ips::files::explained(s).c_str());
   return kNotDone;
+}
+
+// A failure of the runtime on the file `name` (local path `local`), with
+// what it told: its words, the local path it begins with left off, and the
+// status; the status's meaning alone when it told nothing.
+int fail(const char* what, const std::string& name, const std::string& local, Status s, std::string detail) {
+  if (!local.empty() && detail.compare(0, local.size() + 2, local + ": ") == 0) detail.erase(0, local.size() + 2);
+  if (detail.empty()) return fail(what, name, s);
+  std::fprintf(stderr, "ips-data: %s %s: %s (file status %s)\n", what, shown(name).c_str(), detail.c_str(),
+               std::string(s.str()).c_str());
+  return kNotDone;
+}
+
+std::shared_ptr<ips::files::store::FileEntry> stored_entry(const std::string& windows_name);
+
+// Whether `name` is refused as a file's name by the one check of names (the
+// message said).  With `stored`, a file of the root's store that has the
+// name is taken under it whatever the disk holds there, so that one named
+// as a folder by an earlier build is dumped, renamed or removed.
+bool refused_name(const char* command, const std::string& name, bool stored = false) {
+  const std::string why = ips::files::refused_file_name(name);
+  if (why.empty()) return false;
+  if (stored && ips::files::refused_folder_name(name).empty() && stored_entry(name)) return false;
+  std::fprintf(stderr, "ips-data: %s %s: not a file's name: %s; nothing was changed\n", command, shown(name).c_str(),
+               why.c_str());
+  return true;
+}
+
+// Where a test runs another command inside this one: after the command's
+// checks and before its transaction (a dump's: before its first read, and
+// after its first record; a removal's or a renaming's: once the store looked
+// the file up), the FIFO that test-pause-fifo names is opened, which waits
+// for the test to open it too, and read to its end, which waits for the test
+// to close it.  The second pause of a run waits on that name and ".2", the
+// third on ".3" (none where the test made no such FIFO).
+void test_pause() {
+  if (!ips::settings::test_settings_allowed()) return;
+  std::string fifo = ips::settings::get("test-pause-fifo", "");
+  if (fifo.empty()) return;
+  static int pauses = 0;  // of this run
+  if (++pauses > 1) fifo += "." + std::to_string(pauses);
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  char buf[64];
+  while (::read(fd, buf, sizeof buf) > 0) {
+  }
+  ::close(fd);
 }
 
 // Takes the data root for a command that must not run under a host.
@@ -119,28 +191,44 @@ bool take_root(ips::files::RootLock* lock, const std::string& root, int* rc) {
 }
 
 int create(const std::string& root, const std::string& name, const Layout& l, bool replace) {
+  if (refused_name("create", name)) return kNotDone;
   ips::files::RootLock lock;
-  if (ips::files::file_exists(name)) {
-    if (!replace) {
-      std::fprintf(stderr, "ips-data: %s exists already; give --replace to empty it\n", name.c_str());
-      return kNotDone;
-    }
+  const bool there = ips::files::file_exists(name);
+  auto exists_already = [&](const char* when) {
+    std::fprintf(stderr, "ips-data: %s exists already%s; give --replace to empty it\n", shown(name).c_str(), when);
+    return kNotDone;
+  };
+  if (there && !replace) return exists_already("");
+  if (there) {
     int rc = kDone;
     if (!take_root(&lock, root, &rc)) return rc;
   }
+  // Made only where no file is, at the open and at the commit: a file
+  // another command made meanwhile under the name is left as it is.
   RecordFile f(l.spec());
-  Status s = f.open(name, OpenMode::Output);
+  Status s = there ? f.open(name, OpenMode::Output) : f.create_new(name);
+  if (s == ips::files::status::kNameTaken) return exists_already(" (made meanwhile)");
   if (!s.ok()) return fail("create", name, s);
+  const std::string local = f.local_path();
+  test_pause();
   s = f.close();
-  if (!s.ok()) return fail("close", name, s);
+  if (s == ips::files::status::kNameTaken) return exists_already(" (made meanwhile: nothing was created)");
+  if (!s.ok()) return fail("create", name, local, s, f.error_detail());
   return kDone;
 }
 
 int load(const std::string& name, const Layout& l) {
+  if (refused_name("load", name)) return kNotDone;
   RecordFile f(l.spec());
-  Status s = f.open(name, l.org == ips::Organization::Indexed ? OpenMode::InputOutput : OpenMode::Extend);
-  if (s == ips::files::status::kMissing) s = f.open(name, OpenMode::Output);
+  // Into the file that is there, or one made: made only where no file is,
+  // at the open and at the commit (a file another command made meanwhile
+  // refuses the load, which would empty it).
+  const OpenMode into = l.org == ips::Organization::Indexed ? OpenMode::InputOutput : OpenMode::Extend;
+  Status s = f.open(name, into);
+  if (s == ips::files::status::kMissing) s = f.create_new(name);
+  if (s == ips::files::status::kNameTaken) s = f.open(name, into);
   if (!s.ok()) return fail("open", name, s);
+  const std::string local = f.local_path();
   std::string line;
   long number = 0, loaded = 0;
   int rc = kDone;
@@ -153,7 +241,7 @@ int load(const std::string& name, const Layout& l) {
                    ? f.write_line(rec.data(), static_cast<uint32_t>(std::min(line.size(), rec.size())))
                    : f.write(rec.data());
     if (w == ips::files::status::kDuplicate) {
-      std::fprintf(stderr, "ips-data: line %ld: key already in %s\n", number, name.c_str());
+      std::fprintf(stderr, "ips-data: line %ld: key already in %s\n", number, shown(name).c_str());
       rc = kNotDone;
     } else if (!w.ok() && w != ips::files::status::kDuplicateAlt) {
       std::fprintf(stderr, "ips-data: line %ld: file status %s\n", number, ips::files::explained(w).c_str());
@@ -162,18 +250,49 @@ int load(const std::string& name, const Layout& l) {
       ++loaded;
     }
   }
+  test_pause();
   s = f.close();
-  if (!s.ok()) return fail("close", name, s);
-  std::fprintf(stderr, "ips-data: %ld records loaded into %s\n", loaded, name.c_str());
+  if (s == ips::files::status::kNameTaken) {
+    std::fprintf(stderr, "ips-data: load %s: nothing loaded: a file of that name was made meanwhile; load again "
+                 "to load into it\n", shown(name).c_str());
+    return kNotDone;
+  }
+  if (!s.ok()) {
+    fail("load", name, local, s, f.error_detail());
+    // A large load commits as it goes, a thousand records at a time.
+    if (number <= static_cast<long>(ips::files::kChangesPerCommit))
+      std::fprintf(stderr, "ips-data: nothing of the load was kept in %s\n", shown(name).c_str());
+    else
+      std::fprintf(stderr, "ips-data: the load committed its records %llu at a time: ips-data list tells what %s holds\n",
+                   static_cast<unsigned long long>(ips::files::kChangesPerCommit), shown(name).c_str());
+    return kNotDone;
+  }
+  std::fprintf(stderr, "ips-data: %ld records loaded into %s\n", loaded, shown(name).c_str());
   return rc;
 }
 
+// The entry of the root store's file `windows_name`, or null (none, or no store).
+std::shared_ptr<ips::files::store::FileEntry> stored_entry(const std::string& windows_name) {
+  Status st;
+  std::string error, local;
+  const std::shared_ptr<ips::files::store::Store>& s = ips::files::store::Store::of_root(&st, &error);
+  if (!s || !ips::files::map_windows_name_folders(windows_name, &local)) return nullptr;
+  return s->find_at(local);
+}
+
 int dump(const std::string& name, const Layout* given) {
+  if (refused_name("dump", name, /*stored=*/true)) return kNotDone;
   const Layout* l = given;
-  if (!ips::files::file_exists(name)) {
-    std::fprintf(stderr, "ips-data: %s: no such file\n", name.c_str());
+  auto gone = [&](const char* how) {
+    std::fprintf(stderr, "ips-data: %s: no such file%s\n", shown(name).c_str(), how);
     return kNotDone;
-  }
+  };
+  if (!ips::files::file_exists(name)) return gone("");
+  // The file is read as a request reads it: every read in one read of the
+  // store, from the first on, so that what is printed is the file at one
+  // moment.
+  ips::files::RequestScope scope;
+  const std::shared_ptr<ips::files::store::FileEntry> first = stored_entry(name);
   if (!l) {
     // Find the layout by the file's stored attributes: try every known one.
     for (const Layout* cand : ips::all_layouts()) {
@@ -185,15 +304,19 @@ int dump(const std::string& name, const Layout* given) {
         break;
       }
     }
+    if (!l && !ips::files::file_exists(name)) return gone(" (removed meanwhile)");
     if (!l) {
-      std::fprintf(stderr, "ips-data: %s: no known layout fits the file; give its layout\n", name.c_str());
+      std::fprintf(stderr, "ips-data: %s: no known layout fits the file; give its layout\n", shown(name).c_str());
       return kNotDone;
     }
   }
   RecordFile f(l->spec());
   Status s = f.open(name, OpenMode::Input);
+  if (s == ips::files::status::kMissing) return gone(" (removed meanwhile)");
   if (!s.ok()) return fail("open", name, s);
+  test_pause();
   std::string rec(l->length, ' ');
+  long printed = 0;
   while (true) {
     uint32_t len = 0;
     Status r = l->org == ips::Organization::LineSequential ? f.read_line(rec.data(), &len) : f.read_next(rec.data());
@@ -201,8 +324,17 @@ int dump(const std::string& name, const Layout* given) {
     if (!r.ok() && r != ips::files::status::kDuplicateAlt) return fail("read", name, r);
     std::fwrite(rec.data(), 1, rec.size(), stdout);
     std::fputc('\n', stdout);
+    if (++printed == 1) test_pause();
   }
   f.close();
+  // A file's records go with it, in one transaction: a read that found
+  // some found the file.  One that found none found an empty file only if
+  // the file is the same one still (a removed file's number is never
+  // given again); otherwise the read came after its removal.
+  if (printed == 0 && first) {
+    const std::shared_ptr<ips::files::store::FileEntry> now = stored_entry(name);
+    if (!now || now->id != first->id) return gone(" (removed meanwhile)");
+  }
   return kDone;
 }
 
@@ -271,7 +403,8 @@ std::shared_ptr<ips::files::store::Store> root_store(const std::string& root) {
 std::string name_in_store(const ips::files::store::Store& s, const std::string& windows_name, std::string* local) {
   std::string name;
   if (ips::files::map_windows_name_folders(windows_name, local)) name = ips::files::store::store_name(s.root(), *local);
-  if (name.empty()) std::fprintf(stderr, "ips-data: %s names no file below the data root\n", windows_name.c_str());
+  if (name.empty())
+    std::fprintf(stderr, "ips-data: %s names no file below the data root\n", shown(windows_name).c_str());
   return name;
 }
 
@@ -294,6 +427,10 @@ int list(const std::string& root, const std::vector<std::string>& args) {
   if (!s) return kNotDone;
   std::string prefix;
   if (!args.empty()) {
+    if (const std::string why = ips::files::refused_folder_name(args[0]); !why.empty()) {
+      std::fprintf(stderr, "ips-data: list %s: not a folder's name: %s\n", shown(args[0]).c_str(), why.c_str());
+      return kNotDone;
+    }
     std::string local;
     prefix = name_in_store(*s, args[0], &local);
     if (prefix.empty()) return kNotDone;
@@ -314,51 +451,74 @@ int list(const std::string& root, const std::vector<std::string>& args) {
 int remove_indexed(const std::string& root, const std::string& windows_name) {
   std::shared_ptr<ips::files::store::Store> s = root_store(root);
   if (!s) return kNotDone;
+  if (refused_name("remove", windows_name, /*stored=*/true)) return kNotDone;
   std::string local;
   const std::string name = name_in_store(*s, windows_name, &local);
   if (name.empty()) return kNotDone;
   if (!s->find(name)) {
-    std::fprintf(stderr, "ips-data: %s: no such indexed file\n", windows_name.c_str());
+    std::fprintf(stderr, "ips-data: %s: no such indexed file\n", shown(windows_name).c_str());
     return kNotDone;
   }
+  ips::files::set_pause_before_change(test_pause);
   std::string error;
-  if (Status st = s->remove_file(name, &error); !st.ok()) {
-    std::fprintf(stderr, "ips-data: remove %s: file status %s: %s\n", windows_name.c_str(),
+  bool removed = false;
+  if (Status st = s->remove_file(name, &error, &removed); !st.ok()) {
+    std::fprintf(stderr, "ips-data: remove %s: file status %s: %s\n", shown(windows_name).c_str(),
                  ips::files::explained(st).c_str(), error.c_str());
     return kNotDone;
   }
-  std::fprintf(stderr, "ips-data: %s removed\n", windows_name.c_str());
+  if (!removed) {
+    std::fprintf(stderr, "ips-data: remove %s: the file was removed or renamed meanwhile; nothing was changed\n",
+                 shown(windows_name).c_str());
+    return kNotDone;
+  }
+  std::fprintf(stderr, "ips-data: %s removed\n", shown(windows_name).c_str());
   return kDone;
 }
 
 int rename_indexed(const std::string& root, const std::string& from, const std::string& to) {
   std::shared_ptr<ips::files::store::Store> s = root_store(root);
   if (!s) return kNotDone;
+  if (refused_name("rename", from, /*stored=*/true) || refused_name("rename", to)) return kNotDone;
   std::string from_local, to_local;
   const std::string from_name = name_in_store(*s, from, &from_local);
   if (from_name.empty()) return kNotDone;
   const std::string to_name = name_in_store(*s, to, &to_local);
   if (to_name.empty()) return kNotDone;
   if (!s->find(from_name)) {
-    std::fprintf(stderr, "ips-data: %s: no such indexed file\n", from.c_str());
+    std::fprintf(stderr, "ips-data: %s: no such indexed file\n", shown(from).c_str());
     return kNotDone;
   }
   // Never over a file: neither one of the store (whatever the spelling of
   // its name) nor one of the disk, which the name would then hide.
   if (to_name != from_name && (s->find(to_name) || ips::files::file_exists(to))) {
-    std::fprintf(stderr, "ips-data: %s exists already; remove it first\n", to.c_str());
+    std::fprintf(stderr, "ips-data: %s exists already; remove it first\n", shown(to).c_str());
     return kNotDone;
   }
+  ips::files::set_pause_before_change(test_pause);
   // The new name's folders are made on the disk, as for any file, so that
   // the mapping of names finds them.
   if (Status made = ips::files::make_parent_folders(to_local); !made.ok()) return fail("rename", from, made);
   std::string error;
-  if (Status st = s->rename_file(from_name, to_name, to_local, &error, /*replace=*/false); !st.ok()) {
-    std::fprintf(stderr, "ips-data: rename %s: file status %s: %s\n", from.c_str(), ips::files::explained(st).c_str(),
-                 error.c_str());
+  // The transaction finds the file under its name and the new name free,
+  // or refuses.
+  const Status st = s->rename_file(from_name, to_name, to_local, &error, /*replace=*/false);
+  if (st == ips::files::status::kMissing) {
+    std::fprintf(stderr, "ips-data: rename %s: the file was removed or renamed meanwhile; nothing was changed\n",
+                 shown(from).c_str());
     return kNotDone;
   }
-  std::fprintf(stderr, "ips-data: %s renamed %s\n", from.c_str(), to.c_str());
+  if (st == ips::files::status::kDuplicate) {
+    std::fprintf(stderr, "ips-data: rename %s: %s: the name was taken meanwhile; nothing was changed\n",
+                 shown(from).c_str(), shown(to).c_str());
+    return kNotDone;
+  }
+  if (!st.ok()) {
+    std::fprintf(stderr, "ips-data: rename %s: file status %s: %s\n", shown(from).c_str(),
+                 ips::files::explained(st).c_str(), error.c_str());
+    return kNotDone;
+  }
+  std::fprintf(stderr, "ips-data: %s renamed %s\n", shown(from).c_str(), shown(to).c_str());
   return kDone;
 }
 
