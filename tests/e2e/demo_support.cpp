@@ -89,6 +89,11 @@ void use_root(const std::string& root) {
   files::configure(c);
 }
 
+DemoHost::DemoHost(const std::string& clock) : host_({.settings = {{"test-clock", clock}}}) {
+  copy_demo(host_.root());
+  use_root(host_.root());
+}
+
 std::string datosh(std::initializer_list<std::string_view> items) {
   std::string out;
   bool first = true;
