@@ -1,5 +1,5 @@
 // patient-csv-import: takes over into the patient master the patients named
-// in the previous day's invoice-detail CSV of the outside invoicing system.
+// in the day's invoice-detail CSV of the outside invoicing system.
 // A patient not on file is created with the line's identification, names,
 // birth date, sex and city; one on file gets the line's four names.  For the
 // lines of class "FVC" the patient's identification and name also go into
@@ -18,8 +18,8 @@
 // module also holds the routine PLAN-PACESE, which no module calls.
 #include <string>
 
+#include "endpoints/03-patient-master-maintenance-and-import/patient-csv-import.h"
 #include "frame/csv.h"
-#include "vocabulary/dates.h"
 #include "frame/endpoint.h"
 #include "frame/list.h"
 #include "frame/same_work.h"
@@ -192,12 +192,12 @@ void update_header(File& numeracion, const Line& l) {
   numeracion.rewrite_must();
 }
 
-// The import file: "DetalleFE" and the previous calendar day of the request
-// date, in the folder "FACT-ESE\" of the flat-file folder.
+// The import file: "DetalleFE", the date of patient_import::file_date and
+// ".csv", in the folder "FACT-ESE\" of the flat-file folder.
 NameField import_name(const Request& req) {
   std::string folder = Request::flat_file_folder();
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
-  std::string full = folder + d::kFolder + d::kPrefix + dates::previous_day(req.date()) + ".csv";
+  std::string full = folder + d::kFolder + d::kPrefix + patient_import::file_date(req.date()) + ".csv";
   return NameField(std::max<size_t>(50, full.size()), full);
 }
 
@@ -247,7 +247,7 @@ const Endpoint kBillDetailImport{"bill-detail-import", {kCompanyDir, kPathPiece}
                                  {&rec::ARCHIVO_TERCEROS, &rec::PLANO_DETALLE_FE, &rec::ARCHIVO_PACIENTES,
                                   &rec::ARCHIVO_NUMERACION},
                                  {answers::kList},
-                                 "Imports patients and the invoice headers they name from the previous day's detail CSV"};
+                                 "Imports patients and the invoice headers they name from the day's detail CSV"};
 }  // namespace
 
 IPS_MODULE(kBillDetailImport)

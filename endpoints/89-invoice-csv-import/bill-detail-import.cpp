@@ -1,6 +1,7 @@
 // bill-detail-import: loads the outside invoicing system's day file of
-// invoice detail lines ("DetalleFE" and the previous day, ".csv", in the
-// folder "FACT-ESE\" of the flat-file folder).  A validating pass checks
+// invoice detail lines ("DetalleFE", the date and ".csv", in the folder
+// "FACT-ESE\" of the flat-file folder; the date is today's on the 1st and
+// the 2nd of a month, the day before from the 3rd on).  A validating pass checks
 // every line and lists the failing ones; only when none failed does the
 // loading pass store each line as a new service voucher of its invoice,
 // numbered in the accounting series of its service class.  Both passes keep
@@ -148,7 +149,7 @@ struct Import {
 
 void work(Request& req) {
   Import imp(req);
-  imp.file_date = detail_import::file_date(req);
+  imp.file_date = detail_import::bill_detail_file_date(req.date());
   detail_import::Run run(req, {.file = detail_import::file_in_planos(d::kPrefix + imp.file_date + ".csv"),
                                .progress_in = &imp.files.servicios});
   imp.files.open();
@@ -167,7 +168,7 @@ const Endpoint kBillDetailImport{
      &rec::MAESTRO_ARTICULOS, &rec::ARCHIVO_CUPS, &rec::ARCHIVO_NUMERACION, &rec::ARCHIVO_PACIENTES,
      &rec::PLANO_CAR_DETALLE, &rec::ARCHIVO_CARGADO, &rec::ARCHIVO_LOTES, &rec::MOVIMIENTO_DIARIO},
     {answers::kList},
-    "Imports the previous day's invoice-detail CSV of the outside system as service vouchers"};
+    "Imports the day's invoice-detail CSV of the outside system as service vouchers"};
 }  // namespace
 
 IPS_MODULE(kBillDetailImport)

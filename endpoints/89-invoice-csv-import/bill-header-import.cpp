@@ -38,6 +38,7 @@
 #include "records/archivo-pacientes.h"
 #include "records/archivo-terceros.h"
 #include "records/invoice-header-csv.h"
+#include "vocabulary/dates.h"
 #ifdef IPS_HEADER_AUTO
 #include "records/archivo-ciudad.h"
 #include "records/archivo-colegios.h"
@@ -62,6 +63,11 @@ constexpr bool kAuto = true;
 #else
 constexpr bool kAuto = false;
 #endif
+
+// The date in the name of bill-header-import-auto's day file: the calendar
+// day before today ("20210205" reads the file of "20210204"; the 1st of a
+// month the last day of the month before, "20210301" that of "20210228").
+std::string header_file_date(std::string_view today) { return dates::previous_day(today); }
 
 // The list entry: 163 characters, `last` after the closing brace.
 std::string entry(std::string_view nro, std::string_view nit, std::string_view fecha, std::string_view error,
@@ -229,7 +235,7 @@ struct Import {
 
 void work(Request& req) {
   Import imp(req);
-  NameField name = kAuto ? detail_import::file_in_planos("EncabezadoFE" + detail_import::file_date(req) + ".csv")
+  NameField name = kAuto ? detail_import::file_in_planos("EncabezadoFE" + header_file_date(req.date()) + ".csv")
                          : detail_import::file_in_planos("Encabezado.csv");
   File plano(req, rec::PLANO_CAR_ENCABEZADO, name);
   // The day's file is loaded once; the second installation's fixed file is

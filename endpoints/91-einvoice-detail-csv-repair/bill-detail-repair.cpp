@@ -4,10 +4,11 @@
 // header-patient-name.h), and every line is echoed in the list
 // "SALUD-PLANO".  Running a repair again rewrites the same values.
 //
-//   bill-detail-dated-repair (IPS_REPAIR_DATED): the previous day's file
-//     "DetalleFE" and the date, ".csv"; the lines of document type "FV"
-//     repair the header "E" and the invoice number; other lines are passed
-//     over.
+//   bill-detail-dated-repair (IPS_REPAIR_DATED): the day's file "DetalleFE",
+//     the date and ".csv" (the date as bill-detail-import takes it: today's
+//     on the 1st and the 2nd of a month, the day before from the 3rd on);
+//     the lines of document type "FV" repair the header "E" and the invoice
+//     number; other lines are passed over.
 //   bill-detail-csv-repair: the fixed file "DetalleFE.csv"; every line is
 //     answered; the lines "FVC" repair the header "A" and the invoice number
 //     while its mark at 1422 is blank; invoice dates are written day first,
@@ -141,7 +142,8 @@ struct Repair {
 
 void work(Request& req) {
   Repair repair(req);
-  const std::string name = kDated ? d::kPrefix + detail_import::file_date(req) + ".csv" : "DetalleFE.csv";
+  const std::string name =
+      kDated ? d::kPrefix + detail_import::bill_detail_file_date(req.date()) + ".csv" : "DetalleFE.csv";
   detail_import::Run run(
       req, {.file = detail_import::file_in_planos(name), .parse = d::kRepairWidths, .load_pass = false, .marker = false});
   repair.numeracion.open_io();
@@ -166,7 +168,7 @@ void work(Request& req) {
 #if defined(IPS_REPAIR_YEAR_FIRST)
 constexpr std::string_view kBuildSummary = "Repairs invoice headers from the fixed \"DetalleFE.csv\" (dates year first)";
 #elif defined(IPS_REPAIR_DATED)
-constexpr std::string_view kBuildSummary = "Repairs invoice headers from the previous day's \"DetalleFE\" file: patient identification and name";
+constexpr std::string_view kBuildSummary = "Repairs invoice headers from the day's \"DetalleFE\" file: patient identification and name";
 #else
 constexpr std::string_view kBuildSummary = "Repairs invoice headers from the fixed \"DetalleFE.csv\" (dates day first)";
 #endif

@@ -1,8 +1,5 @@
 #include "endpoints/shared/detail-import.h"
 
-
-#include "vocabulary/dates.h"
-
 namespace ips::detail_import {
 
 namespace d = rec::detalle_fe;
@@ -13,8 +10,6 @@ NameField file_in_planos(std::string_view file_name) {
   std::string full = folder + d::kFolder + std::string(file_name);
   return NameField(std::max<size_t>(60, full.size()), full);
 }
-
-std::string file_date(const Request& req) { return dates::previous_day(req.date()); }
 
 void ListEntry::value(const char* key, std::string_view v, size_t width) {
   text_ += (text_.empty() ? "{\"" : "\",\"") + std::string(key) + (text_.empty() ? "\": \"" : "\":\"") + fit(v, width);

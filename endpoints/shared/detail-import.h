@@ -22,15 +22,25 @@
 #include "frame/frame.h"
 #include "frame/load_marker.h"
 #include "records/invoice-detail-csv.h"
+#include "vocabulary/dates.h"
+#include "vocabulary/fixed.h"
 
 namespace ips::detail_import {
 
 // "FACT-ESE\" and `file_name` in the flat-file folder, in a 60-character
 // name field (wider when the folder setting is longer).
 NameField file_in_planos(std::string_view file_name);
-// The file date of the day's file: the calendar day before the request date
-// on every day ("20210301" reads the file of "20210228").
-std::string file_date(const Request& req);
+// The date in the name of the day's file of the bill-detail import and of
+// its dated repair, from today's date (YYYYMMDD): on the 1st and the 2nd of
+// a month today's date; from the 3rd on the day less one, the month and the
+// year kept.  So the 2nd and the 3rd read the same file, and no request
+// reads a file of the month before: "20211001" reads "20211001",
+// "20211002" and "20211003" read "20211002", "20210930" reads "20210929".
+inline std::string bill_detail_file_date(std::string_view today) {
+  const int day = dates::day(today);
+  if (day <= 2) return std::string(today);
+  return dates::year_text(today) + dates::month_text(today) + digits(day - 1, 2);
+}
 
 // An entry of the list "SALUD-PLANO": the members one after another, each
 // value fitted to its width.

@@ -317,8 +317,8 @@ TEST(HostOperations, AccessLogShowsClientAndAnswerStatus) {
 // The README's examples of calling an endpoint, run on the demo root: each
 // answers what the README shows (a line ending in "..." shows the start of
 // the answer's line, a line "..." stands for the rest).  The host runs on
-// the clock the demo was laid on, whose day before names the day file the
-// import reads.
+// the clock the demo was laid on, which names the day file the import
+// reads.
 TEST(HostOperations, ReadmeExamplesAnswerAsShown) {
   Host host({.settings = {{"test-clock", kDemoClock}}});
   copy_demo(host.root());

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
+#include "platform/common/settings.h"
 #include "platform/files/root_lock.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/store_support.h"
@@ -245,6 +247,32 @@ TEST_F(IpsData, DemoRefusesARootThatHoldsItsFilesUnlessReplaceIsGiven) {
   ToolRun replaced = run("demo --replace");
   EXPECT_EQ(replaced.code, 0) << replaced.err;
   EXPECT_NE(run("dump " + cities).out.find("BOGOTA"), std::string::npos);
+}
+
+// The demo lays the invoice-detail CSV under the name each of its imports
+// reads on the day it is laid: on the 2nd of a month the patient import's
+// file of the 1st and the bill-detail import's of the 2nd, one file on the
+// other days.
+TEST_F(IpsData, DemoLaysTheDetailFileEachImportReadsOnItsDay) {
+  struct Case {
+    const char* clock;
+    std::set<std::string> files;
+  };
+  for (const Case& c : {Case{"20211001080000", {"DetalleFE20211001.csv"}},
+                        Case{"20211002080000", {"DetalleFE20211001.csv", "DetalleFE20211002.csv"}},
+                        Case{"20211003080000", {"DetalleFE20211002.csv"}},
+                        Case{"20211031080000", {"DetalleFE20211030.csv"}}}) {
+    const std::string root = dir_ + "/root-" + c.clock;
+    ToolRun demo = shell(std::string(ips::settings::kTestSwitch) + "=1 " + ips::settings::env_name_of("test-clock") +
+                         "=" + c.clock + " " + ips::test::data_program() + " --root '" + root + "' demo");
+    ASSERT_EQ(demo.code, 0) << demo.err;
+    std::set<std::string> laid;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("DetalleFE", 0) == 0) laid.insert(name);
+    }
+    EXPECT_EQ(laid, c.files) << c.clock;
+  }
 }
 
 }  // namespace

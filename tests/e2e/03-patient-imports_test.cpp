@@ -13,6 +13,7 @@
 #include "records/archivo-sesion.h"
 #include "records/archivo-usunet.h"
 #include "tests/e2e/at_once_support.h"
+#include "tests/e2e/day_import_support.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 #include "tests/e2e/refused_write_support.h"
@@ -156,22 +157,23 @@ TEST_F(PatientCsvImport, CreatesPatientsFromThePreviousDaysFile) {
   EXPECT_EQ(b.get(pa::CIUDAD), "05001");  // department 5 and municipality 1 as numbers
 }
 
-// The day before the first of March of a leap year: the file of 29 February,
-// not the one the day-of-month subtraction would name.  (The other month,
-// year and leap-day crossings are the date vocabulary's own tests.)
-class PatientCsvImportOnTheFirstOfMarch : public PatientCsvImport {
- public:
-  static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", "20200301080000"}}}); }
-};
-
-TEST_F(PatientCsvImportOnTheFirstOfMarch, ReadsTheFileOfTheDayBefore) {
-  write_flat(detail_file("20200301"), {person("2000000001", "1990-01-01", "MAL", "", "DIA", "LEIDO")});
-  write_flat(detail_file("20200229"), {person("2000000002", "1990-01-01", "BUEN", "", "DIA", "LEIDO")});
-  json l = list(import());
-  ASSERT_EQ(l.size(), 2u);
-  EXPECT_EQ(l[0]["ID_PACIENTE"], "000002000000002");
-  EXPECT_EQ(patients().count("000002000000001"), 0u);
-  EXPECT_EQ(patients().count("000002000000002"), 1u);
+// The day's file around the turn of a month, each day on a host of its own:
+// the day less one within the month, the 1st staying the 1st, never a file
+// of the month or the year before.
+TEST(PatientCsvImportDays, EachDayReadsTheFileOfItsRule) {
+  struct Day {
+    const char* today;
+    const char* reads;
+  };
+  for (Day c : {Day{"20211001", "20211001"}, Day{"20211002", "20211001"}, Day{"20211003", "20211002"},
+                Day{"20210930", "20210929"}, Day{"20270101", "20270101"}, Day{"20270102", "20270101"}}) {
+    Response r = day_import::post_on_day("patient-csv-import", c.today, c.reads,
+                                         {person("2000000001", "1990-01-01", "ANA", "", "DIAZ", "ROA")});
+    json l = json::parse(r.body, nullptr, false);
+    ASSERT_FALSE(l.is_discarded()) << c.today << ": " << r.body.substr(0, 300);
+    ASSERT_EQ(l["SALUD-PLANO"].size(), 2u) << c.today << ": " << l.dump();
+    EXPECT_EQ(l["SALUD-PLANO"][0]["ID_PACIENTE"], "000002000000001") << c.today;
+  }
 }
 
 TEST_F(PatientCsvImport, AnEmptyFileAnswersTheClosingElementAlone) {

@@ -398,17 +398,6 @@ TEST_F(BillDetailImport, TheDateWarningStaysOnEveryLaterEntry) {
   EXPECT_EQ(l[1]["MSJ2"], fit("FECHA NO ES IGUAL QUE LA", 25));
 }
 
-class BillDetailImportOnTheFirstOfMarch : public BillDetailImport {
- public:
-  static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", "20200301080000"}}}); }
-};
-
-TEST_F(BillDetailImportOnTheFirstOfMarch, ReadsTheFileOfTheDayBefore) {
-  write_flat(day_file("20200229"), {});
-  json l = list(import());
-  EXPECT_EQ(l.size(), 1u);  // an empty file: the closing entry alone
-}
-
 class BillDetailImportWithCodePairs : public BillDetailImport {
  public:
   static void SetUpTestSuite() {
@@ -431,14 +420,24 @@ TEST_F(BillDetailImport, AMissingWebConfigurationIsCreatedAndAnswered) {
   EXPECT_EQ(records_of("D:\\WEB\\MAIN-NOVAL\\DATOS\\KQ-ARCHUSU.DAT", rec::ARCHIVO_USUNET).size(), 1u);
 }
 
-class BillDetailImportOnTheSecond : public BillDetailImport {
- public:
-  static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", "20211002080000"}}}); }
-};
-
-TEST_F(BillDetailImportOnTheSecond, ReadsTheFileOfTheFirst) {
-  remove_file(day_file("20211002"));
-  expect_error(import(), "35  ", day_file("20211001"), "bill-detail-import");
+// The day's file around the turn of a month, each day on a host of its own:
+// today's on the 1st and the 2nd, the day before from the 3rd on, never a
+// file of the month or the year before.
+TEST(BillDetailImportDays, EachDayReadsTheFileOfItsRule) {
+  struct Day {
+    const char* today;
+    const char* reads;
+  };
+  for (Day c : {Day{"20210901", "20210901"}, Day{"20210902", "20210902"}, Day{"20210903", "20210902"},
+                Day{"20210910", "20210909"}, Day{"20210930", "20210929"}, Day{"20211001", "20211001"},
+                Day{"20270101", "20270101"}}) {
+    Response r = day_import::post_on_day("bill-detail-import", c.today, c.reads, {detail_line({})},
+                                         day_import::seed_detail_masters);
+    json j = json::parse(r.body, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << c.today << ": " << r.body.substr(0, 300);
+    ASSERT_EQ(j["SALUD-PLANO"].size(), 2u) << c.today << ": " << j.dump().substr(0, 300);
+    EXPECT_EQ(j["SALUD-PLANO"][0]["NROFACT"], "000101") << c.today;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "records/archivo-numeracion.h"
 #include "tests/e2e/crash_rerun_support.h"
+#include "tests/e2e/day_import_support.h"
 #include "tests/e2e/demo_support.h"
 #include "tests/e2e/file_text_support.h"
 
@@ -215,14 +216,24 @@ TEST_F(DetailRepair, AMissingFileAndAnUnusedFileMissing) {
   EXPECT_EQ(list("bill-detail-csv-repair-two").size(), 1u);
 }
 
-class DetailRepairOnTheSecond : public DetailRepair {
- public:
-  static void SetUpTestSuite() { start_demo({.settings = {{"test-clock", "20210602080000"}}}); }
-};
-
-TEST_F(DetailRepairOnTheSecond, ReadsTheFileOfTheFirst) {
-  write_flat(kFolder + "DetalleFE20210601.csv", {detail({})});
-  EXPECT_EQ(list("bill-detail-dated-repair").size(), 2u);
+// The dated build's file around the turn of a month, each day on a host of
+// its own: today's on the 1st and the 2nd, the day before from the 3rd on,
+// never a file of the month or the year before.
+TEST(DetailRepairDays, TheDatedBuildReadsTheFileOfItsRule) {
+  struct Day {
+    const char* today;
+    const char* reads;
+  };
+  for (Day c : {Day{"20210601", "20210601"}, Day{"20210602", "20210602"}, Day{"20210603", "20210602"},
+                Day{"20210610", "20210609"}, Day{"20210331", "20210330"}, Day{"20270101", "20270101"}}) {
+    Response r = day_import::post_on_day("bill-detail-dated-repair", c.today, c.reads, {detail({})}, [] {
+      write_records(kHeaders, rec::ARCHIVO_NUMERACION, {std::string(header("E000101").bytes())});
+    });
+    json j = json::parse(r.body, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << c.today << ": " << r.body.substr(0, 300);
+    ASSERT_EQ(j["SALUD-PLANO"].size(), 2u) << c.today << ": " << j.dump().substr(0, 300);
+    EXPECT_EQ(j["SALUD-PLANO"][0]["NROFACT"], "000101") << c.today;
+  }
 }
 
 // Each header repaired is committed: the repair killed at its third header

@@ -1,8 +1,10 @@
 // The outside billing system's day files that the header and detail imports
-// read (the lines of invoice NC/FV headers and of invoice detail), and the
-// files on the demo root that each import looks its lines up in.
+// read (the lines of invoice NC/FV headers and of invoice detail), the files
+// on the demo root that each import looks its lines up in, and which day's
+// file a dated detail import opens.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,6 +17,9 @@
 #include "records/archivo-terceros.h"
 #include "records/factura-servicios.h"
 #include "tests/e2e/demo_support.h"
+#include "tests/e2e/file_text_support.h"
+#include "vocabulary/dates.h"
+#include "vocabulary/fixed.h"
 
 namespace ips::test::day_import {
 
@@ -102,6 +107,38 @@ inline void seed_detail_masters() {
   a.initialize();
   a.put(rec::tarifas::COD, "01");
   put_record(company_file("\\CONTROL\\KQ-ARCHTAR.DAT"), rec::ARCHIVO_TARIFAS, a.bytes());
+}
+
+// ------------------------------------------------------------ the day's file
+
+// The invoice-detail file of a day (YYYYMMDD) in the folder FACT-ESE.
+inline std::string dated_detail_file(std::string_view date) {
+  return "C:\\ZELTRIO\\PLANOS\\FACT-ESE\\DetalleFE" + std::string(date) + ".csv";
+}
+
+// Which day's file the dated detail import `module` opens on the day
+// `today` (YYYYMMDD), on a host of its own over a fresh copy of the demo
+// that `seed` completes.  With today's file and the calendar day before's
+// laid, both holding `lines`, but for the file of the day `reads`, the
+// import answers "35" and that file's name: the one name it opens.  Then
+// that file is laid, holding `lines`, and the import's answer returned.
+inline Response post_on_day(const std::string& module, const std::string& today, const std::string& reads,
+                            const std::vector<std::string>& lines, const std::function<void()>& seed = {}) {
+  SCOPED_TRACE(module + " on " + today);
+  DemoHost host(today + "080000");
+  if (seed) seed();
+  for (const std::string& day : {today, dates::previous_day(today)})
+    if (day != reads) write_flat(dated_detail_file(day), lines);
+  remove_file(dated_detail_file(reads));
+  const Fields request = {{"datosh", datosh({kCompany, "\\CONTROL\\"})}};
+  const Response missing = host->post(module, request);
+  ErrorPage e = error_page(missing.body);
+  EXPECT_TRUE(e.parsed) << missing.body.substr(0, 300);
+  EXPECT_EQ(std::string(rtrim(e.statuscode)), "35");
+  EXPECT_EQ(std::string(rtrim(e.datosrecibidos)), "C:/ZELTRIO/PLANOS/FACT-ESE/DetalleFE" + reads + ".csv");
+  EXPECT_EQ(e.programa_id, "bill-detail-import");
+  write_flat(dated_detail_file(reads), lines);
+  return host->post(module, request);
 }
 
 }  // namespace ips::test::day_import

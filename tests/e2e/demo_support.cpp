@@ -10,6 +10,7 @@
 
 #include "platform/common/settings.h"
 #include "platform/files/file_stamps.h"
+#include "platform/files/file_types.h"
 #include "platform/files/record_file.h"
 #include "platform/files/root_lock.h"
 
@@ -64,6 +65,10 @@ DemoTemplate& demo_template() {
 void copy_demo(const std::string& root) {
   namespace fs = std::filesystem;
   const std::string& from = demo_template().root();
+  // This process's own commits on the root are flushed and its store there
+  // closed before the root is replaced: the flush of a journal gone stops
+  // the process.
+  if (files::config().root == root) files::close_all();
   // The old root goes away whole and the copy gets new files: connections
   // the host keeps to the old files see that their file was made anew.
   std::string old = root + ".old";
@@ -82,6 +87,11 @@ void use_root(const std::string& root) {
   files::RuntimeConfig c;
   c.root = root;
   files::configure(c);
+}
+
+DemoHost::DemoHost(const std::string& clock) : host_({.settings = {{"test-clock", clock}}}) {
+  copy_demo(host_.root());
+  use_root(host_.root());
 }
 
 std::string datosh(std::initializer_list<std::string_view> items) {

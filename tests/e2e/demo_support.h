@@ -17,7 +17,7 @@ inline const std::string kSession = demo::kSessionKey;
 inline const std::string kCompany = demo::kCompany;
 
 // The clock the tests lay the demo on.  The demo dates a few records by the
-// clock (the day file of the day before, a triage of the day): laid on the
+// clock (the imports' day files, a triage of the day): laid on the
 // machine's clock, a test that lays it just before midnight and asks a host
 // just after finds them a day off.  A host that reads them as the demo
 // meant runs on this clock too.
@@ -32,6 +32,19 @@ void copy_demo(const std::string& root);
 // Points this test process's record-file runtime at `root`, to seed or read
 // records beside the running host.
 void use_root(const std::string& root);
+// A host of the test's own on a fresh copy of the demo, on the request clock
+// `clock` (YYYYMMDDHHMMSS), with this process's record-file runtime on its
+// root: for a table whose cases each need a day of their own.
+class DemoHost {
+ public:
+  explicit DemoHost(const std::string& clock);
+  DemoHost(const DemoHost&) = delete;
+  DemoHost& operator=(const DemoHost&) = delete;
+  Host* operator->() { return &host_; }
+
+ private:
+  Host host_;
+};
 
 // "a|b|c"
 std::string datosh(std::initializer_list<std::string_view> items);

@@ -29,6 +29,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/common/settings.h"
+#include "platform/files/file_types.h"
+#include "platform/files/record_file.h"
 
 extern char** environ;
 
@@ -478,6 +480,11 @@ void Host::restart() {
 Host::~Host() {
   stop();
   record_loads();
+  // This process's own commits on a root in the folder (the records a test
+  // seeded or read there) are flushed and its store closed before the
+  // folder goes: the flush of a journal gone stops the process.
+  const std::string& runtime_root = files::config().root;
+  if (runtime_root == root_ || runtime_root.rfind(folder_ + "/", 0) == 0) files::close_all();
   if (!std::getenv("IPS_E2E_KEEP")) {
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);

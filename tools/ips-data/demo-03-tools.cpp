@@ -3,10 +3,13 @@
 // key with blanks and one with a double quote in its name (the key and name
 // repair), two invoice headers, correspondence notes, and the flat files the
 // imports read: "ACTUALIZARPACI.csv", "EDADES.csv" and the invoice-detail
-// CSV of the day before the demo is laid out.
+// CSV that the imports of the day the demo is laid on read.
+#include <set>
 #include <string>
 #include <vector>
 
+#include "endpoints/03-patient-master-maintenance-and-import/patient-csv-import.h"
+#include "endpoints/shared/detail-import.h"
 #include "vocabulary/dates.h"
 #include "frame/frame.h"
 #include "platform/files/record_file.h"
@@ -115,14 +118,20 @@ void tools(Writer& w) {
   if (!planos.empty() && planos.back() != '\\') planos += '\\';
   lines(w, planos + "ACTUALIZARPACI.csv", {"000000031000001,eps002", "000000099999999,EPS001", "000000031000004"});
   lines(w, planos + "EDADES.csv", {"000000031000001", "000000031000002", "000000031000005", "000000099999999"});
-  std::string yesterday = dates::previous_day(dates::now14().substr(0, 8));
-  lines(w, planos + rec::detalle_fe::kFolder + rec::detalle_fe::kPrefix + yesterday + ".csv",
-        {detail("FVC", "000101", "CC", "1033444555", "1992-03-10", "11", "001", "camila", "", "HERRERA", "PRADO",
-                "F"),
-         detail("FV", "000103", "CC", "VEN 31000004", "1975-11-11", "11", "001", "OSCAR", "IVAN", "VARGAS", "LEON",
-                "M"),
-         detail("FVC", "000102", "TI", "1044555666", "2009-08-01", "05", "001", "MATEO", "", "RIOS", "CANO", "M"),
-         "1,FE,FVC,000104,20210426,001,CC,LINEA CORTA"});
+  // The invoice-detail CSV under the name each of its imports reads on the
+  // day the demo is laid: patient-csv-import by its rule, bill-detail-import
+  // and its dated repair by theirs.  The names differ on the 2nd of a month
+  // only (the file of the 1st and the file of the 2nd).
+  const std::string today = dates::now14().substr(0, 8);
+  const std::set<std::string> days = {patient_import::file_date(today), detail_import::bill_detail_file_date(today)};
+  for (const std::string& day : days)
+    lines(w, planos + rec::detalle_fe::kFolder + rec::detalle_fe::kPrefix + day + ".csv",
+          {detail("FVC", "000101", "CC", "1033444555", "1992-03-10", "11", "001", "camila", "", "HERRERA", "PRADO",
+                  "F"),
+           detail("FV", "000103", "CC", "VEN 31000004", "1975-11-11", "11", "001", "OSCAR", "IVAN", "VARGAS",
+                  "LEON", "M"),
+           detail("FVC", "000102", "TI", "1044555666", "2009-08-01", "05", "001", "MATEO", "", "RIOS", "CANO", "M"),
+           "1,FE,FVC,000104,20210426,001,CC,LINEA CORTA"});
 }
 
 }  // namespace
