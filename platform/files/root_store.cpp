@@ -6,15 +6,20 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <set>
 #include <shared_mutex>
+#include <sstream>
 #include <thread>
 
 #include "platform/common/log.h"
@@ -242,6 +247,40 @@ std::string size_text(int64_t bytes) {
 }
 std::string pages_text(int64_t pages) { return size_text(pages * kPageSize); }
 
+// The processes but this one that hold a read of the store at `path`, as
+// "process N, NAME" each: those /proc/locks shows holding one of SQLite's
+// read marks (bytes 123 to 127 of its shared index, `path`-shm), looked at
+// by the file's device and inode, no descriptor of it opened.  "" when
+// none is seen.
+std::string readers_seen(const std::string& path) {
+  struct stat shm;
+  if (::stat((path + "-shm").c_str(), &shm) != 0) return {};
+  std::ifstream locks("/proc/locks");
+  std::set<long> pids;
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("->") != std::string::npos) continue;  // a lock waited for
+    std::istringstream in(line);
+    std::string number, kind, advisory, type, device, start, end;
+    long pid = 0;
+    if (!(in >> number >> kind >> advisory >> type >> pid >> device >> start >> end)) continue;
+    unsigned major_of = 0, minor_of = 0;
+    unsigned long long inode = 0;
+    if (kind != "POSIX" || type != "READ" || pid <= 0 || pid == ::getpid() ||
+        std::sscanf(device.c_str(), "%x:%x:%llu", &major_of, &minor_of, &inode) != 3 || inode != shm.st_ino ||
+        major_of != major(shm.st_dev) || minor_of != minor(shm.st_dev))
+      continue;
+    const long long first = std::atoll(start.c_str()), last = end == "EOF" ? LLONG_MAX : std::atoll(end.c_str());
+    if (first <= 127 && last >= 123) pids.insert(pid);
+  }
+  std::string out;
+  for (long pid : pids) {
+    std::string name;
+    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), name);
+    out += (out.empty() ? "" : "; ") + ("process " + std::to_string(pid)) + (name.empty() ? "" : ", " + name);
+  }
+  return out;
+}
+
 int busy_wait(void*, int count);
 
 // A checkpoint that folds the journal whole, on `db`, its wait for the
@@ -391,10 +430,12 @@ bool Store::still_held(int log, int done) {
   if (!hold_.held || log < hold_.log || done != hold_.done) return false;
   if (!hold_.told) {
     hold_.told = true;
+    const std::string who = readers_seen(path_);
     log::line("the store's journal holds " + pages_text(log) + ", past its bound of " + size_text(restart_bytes()) +
-              ", and cannot be folded in whole and begun again: a read of another program (an ips-data dump, an "
-              "SQLite tool) holds the state of the store it began on; the requests go on, and the journal grows "
-              "until that read ends");
+              ", and cannot be folded in whole and begun again: a read of another program (" +
+              (who.empty() ? std::string("an ips-data dump, an SQLite tool") : who) +
+              ") holds the state of the store it began on; the requests go on, and the journal grows until that "
+              "read ends");
   }
   if (!hold_.told_past_force && log >= force_frames()) {
     hold_.told_past_force = true;

@@ -855,6 +855,14 @@ std::string journal_lines(const std::string& log) {
   return out;
 }
 
+// The last line of a host's log that holds `what`.
+std::string told_line(const std::string& log, const std::string& what) {
+  std::string out;
+  for (const std::string& l : lines_of(log))
+    if (l.find(what) != std::string::npos) out = l;
+  return out;
+}
+
 size_t times_in(const std::string& log, const std::string& what) {
   size_t n = 0;
   for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
@@ -865,8 +873,8 @@ size_t times_in(const std::string& log, const std::string& what) {
 // transaction of its own on the root's store (SQLite's own, begun on the
 // journal the first receipts wrote): every receipt is answered done, the
 // journal grows past its bound and past twice it, and the host's log says
-// a read of another program holds it, once for each bound; the read still
-// finds the store as it began.  Once the read ends, the host folds the
+// a read of another program holds it, naming this process, once for each
+// bound; the read still finds the store as it began.  Once the read ends, the host folds the
 // journal in whole without another request (its log says so), the next
 // receipt cuts its file back to the bound, and every receipt answered done
 // is in the store, whole.
@@ -906,6 +914,9 @@ TEST_F(ReadHeldBesideTheHost, ClerksGoOnBesideAHeldReadAndTheJournalIsFoldedOnce
   EXPECT_GT(size_of(wal), 4 * kHeldBound) << "the journal grows past its bounds while the read holds it";
   EXPECT_TRUE(host().wait_for_log(kHeldTold, held_before + 1)) << own_words(host().log());
   EXPECT_TRUE(host().wait_for_log(kPastTwiceTold, twice_before + 1)) << own_words(host().log());
+  EXPECT_NE(told_line(host().log(), kHeldTold).find("(process " + std::to_string(::getpid()) + ", "),
+            std::string::npos)
+      << "the log names the reader: " << told_line(host().log(), kHeldTold);
   EXPECT_EQ(count_records(), seen) << "the held read finds the store as it began";
   EXPECT_EQ(times_in(host().log(), kHeldTold), held_before + 1) << "told once for the hold";
   EXPECT_EQ(times_in(host().log(), kPastTwiceTold), twice_before + 1) << "told once past twice the bound";
@@ -932,7 +943,7 @@ TEST_F(ReadHeldBesideTheHost, ClerksGoOnBesideAHeldReadAndTheJournalIsFoldedOnce
 // its output a pipe this process leaves unread, so that the dump waits
 // with its read of the store held: thirty-two clerks post cash receipts
 // meanwhile, every one answered done, the journal past twice its bound and
-// the hold told; then the pipe is read, the dump ends whole (every line a
+// the hold told, the dump named; then the pipe is read, the dump ends whole (every line a
 // whole record, every receipt answered before it began there, whole), and
 // the host folds the journal in once it has ended.
 TEST_F(ReadHeldBesideTheHost, ClerksGoOnBesideADumpReadSlowly) {
@@ -980,6 +991,9 @@ TEST_F(ReadHeldBesideTheHost, ClerksGoOnBesideADumpReadSlowly) {
   EXPECT_GT(size_of(wal), 4 * kHeldBound);
   EXPECT_TRUE(host().wait_for_log(kHeldTold, held_before + 1)) << own_words(host().log());
   EXPECT_TRUE(host().wait_for_log(kPastTwiceTold, twice_before + 1)) << own_words(host().log());
+  EXPECT_NE(told_line(host().log(), kHeldTold).find("(process " + std::to_string(dump) + ", ips-data)"),
+            std::string::npos)
+      << "the log names the dump: " << told_line(host().log(), kHeldTold);
 
   char buf[65536];
   for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) != 0;) {
