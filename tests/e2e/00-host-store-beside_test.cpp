@@ -30,7 +30,8 @@
 //   that holds on (this process's own SQLite transaction; an `ips-data dump`
 //   whose output is read slowly), the journal's bound lowered: every receipt
 //   is answered done, the journal grows past its bounds and the log says
-//   why, once a bound; once the read ends the journal is folded in whole.
+//   why, once a bound; once the read ends the journal is folded in whole;
+//   a kill with the journal past its bounds loses no receipt answered done.
 // The tests hold their order by what happened (rounds counted, requests
 // answered), never by how long anything took.
 #include <fcntl.h>
@@ -1022,6 +1023,42 @@ TEST_F(ReadHeldBesideTheHost, ClerksGoOnBesideADumpReadSlowly) {
   EXPECT_EQ(integrity_of(root), "ok");
   std::error_code ec;
   std::filesystem::remove_all(work, ec);
+}
+
+
+// Thirty-two clerks post cash receipts beside a read this process holds
+// until the journal is past twice its bound; then the host is killed, the
+// read ends, and the host starts again on the root: every receipt answered
+// done is there, whole, the store passes SQLite's integrity check, and the
+// host answers the next receipt.
+TEST_F(ReadHeldBesideTheHost, AKillWithTheJournalPastItsBoundsLosesNothing) {
+  constexpr int kClerks = 32, kHeadersEach = 10;
+  lay(kClerks * kHeadersEach, 0);
+  files::close_all();
+  const std::string root = host().root();
+  const std::string wal = root + "/" + files::store::kStoreFile + "-wal";
+  ReceiptClerks clerks(kClerks, kHeadersEach);
+  clerks.post_until(host().port(), [&] { return size_of(wal) >= kHeldBound / 2; });
+  ASSERT_EQ(clerks.refusals(), "");
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((root + "/" + files::store::kStoreFile).c_str(), &reader, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM ips_records", nullptr, nullptr, nullptr), SQLITE_OK);
+  clerks.post_until(host().port(), [&] { return size_of(wal) > 4 * kHeldBound; });
+  EXPECT_EQ(clerks.refusals(), "");
+  const uint64_t at_kill = size_of(wal);
+  EXPECT_GT(at_kill, 4 * kHeldBound);
+
+  EXPECT_EQ(host().kill(), 128 + 9);
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+  host().restart();
+  ASSERT_TRUE(host().running());
+  EXPECT_EQ(clerks.missing_in(root), "") << "after the kill, the journal at " << at_kill << " bytes";
+  EXPECT_EQ(integrity_of(root), "ok");
+  HttpConnection c(host().port());
+  const Response r = post_receipt(c, 99999, receipt_invoice(kClerks * kHeadersEach));
+  EXPECT_TRUE(receipt_done(r)) << answer_seen(r);
 }
 
 }  // namespace
