@@ -18,10 +18,21 @@
 #   memory: the raise of a tariff of 10,000 entries alone: the host's peak
 #         resident memory (VmHWM) and anonymous memory (RssAnon, sampled
 #         every 10 ms) over what it held before.
+#   reader: --held-clerks clerks (32) posting cash receipts, each on
+#         invoices of its own, while another program holds a read of the
+#         store begun a second after the clerks and held --hold seconds (20):
+#         with --held-by shell a transaction of the sqlite3 shell, with
+#         --held-by dump an `ips-data dump` of the tariffs (some 11,000
+#         entries and more) whose output waits unread, the clerks going on until
+#         the journal is back within its bound and a second more: the
+#         clerks' longest wait, their answers and refusals, the journal's
+#         size as the read ends and the time it takes to be back.
 #
 # usage: bench/clerk-waits-side-by-side.sh [--duration 10s] [--rounds 2] [--entries 32000]
-#                                          [--load-records 100000] [--clerks 16]
-#                                          [--skip receipts,raise,load,memory] BUILD [BUILD ...]
+#                                          [--load-records 100000] [--clerks 16] [--held-clerks 32]
+#                                          [--hold 20] [--held-by shell|dump]
+#                                          [--skip receipts,raise,load,memory,reader]
+#                                          BUILD [BUILD ...]
 # Each BUILD is a build folder with ips-host, ips-data and modules/ (the
 # modules cash-receipt-posting, procedure-save and tariff-increase-apply).
 set -euo pipefail
@@ -31,6 +42,9 @@ rounds=2
 entries=32000
 load_records=100000
 clerks=16
+held_clerks=32
+hold=20
+held_by=shell
 invoices=64
 skip=,
 while [[ $# -gt 0 && $1 == --* ]]; do
@@ -40,16 +54,21 @@ while [[ $# -gt 0 && $1 == --* ]]; do
     --entries) entries=$2; shift 2 ;;
     --load-records) load_records=$2; shift 2 ;;
     --clerks) clerks=$2; shift 2 ;;
+    --held-clerks) held_clerks=$2; shift 2 ;;
+    --hold) hold=$2; shift 2 ;;
+    --held-by) held_by=$2; shift 2 ;;
     --skip) skip=",$2,"; shift 2 ;;
-    *) sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    *) sed -n '2,37p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
-[[ $# -gt 0 ]] || { sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+[[ $# -gt 0 ]] || { sed -n '2,37p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/.." && pwd)
 builds=()
 for b in "$@"; do builds+=("$(cd "$b" && pwd)"); done
 command -v wrk >/dev/null || { echo "wrk is not installed (make bench installs it)" >&2; exit 2; }
+[[ $skip == *,reader,* || $held_by == dump ]] || command -v sqlite3 >/dev/null ||
+  { echo "the sqlite3 shell is not installed (make bench installs it), or --skip reader" >&2; exit 2; }
 session=000000000012345ABCDEFGHIJKLMN
 control='\\DEMO\DATOS\EMPRESA\CONTROL\'
 
@@ -206,6 +225,33 @@ for ((round = 1; round <= rounds; round++)); do
       out[$round,$i,mem_hwm]=$(((peak - before) / 1024))
       out[$round,$i,mem_anon]=$(((peak_anon - before_anon) / 1024))
     fi
+    if [[ $skip != *,reader,* ]]; then
+      next_lot
+      wrk_clerks "$held_clerks" 600s 1 "$work/w" &
+      wrk_pid=$!
+      sleep 1
+      if [[ $held_by == dump ]]; then
+        "$b/ips-data" --root "$root" dump "${control}KQ-TABLA.DAT" ARCHIVO-TABLAS 2>/dev/null |
+          { sleep "$hold"; stat -c %s "$root/.ips-store-wal" >"$work/held-wal"; cat >/dev/null; }
+      else
+        { echo "BEGIN; SELECT count(*) FROM ips_records;"; sleep "$hold"; stat -c %s "$root/.ips-store-wal" >"$work/held-wal"; echo "COMMIT;"; } |
+          sqlite3 -readonly "$root/.ips-store" >/dev/null
+      fi
+      # The clerks go on until the journal is back within its 64 MB (a
+      # minute at most), and a second more.
+      t0=$(date +%s.%N)
+      for _ in $(seq 600); do
+        (($(stat -c %s "$root/.ips-store-wal") <= 64 << 20)) && break
+        sleep 0.1
+      done
+      t1=$(date +%s.%N)
+      sleep 1
+      kill -INT "$wrk_pid" 2>/dev/null || true
+      wait "$wrk_pid" || true
+      out[$round,$i,held_wal]=$(($(cat "$work/held-wal") / 1048576))
+      out[$round,$i,back_s]=$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.1f", b - a}')
+      clerk_figures held
+    fi
     stop_host
   done
 done
@@ -251,6 +297,13 @@ if [[ $skip != *,load,* ]]; then
   row "  answers" load_answers
   row "  refused" load_refused
   row "  \"51\"" load_51
+fi
+if [[ $skip != *,reader,* ]]; then
+  row "$held_clerks clerks beside a read ($held_by) held ${hold} s: longest wait, ms" held_max
+  row "  answers" held_answers
+  row "  refused" held_refused
+  row "  journal as the read ends, MB" held_wal
+  row "  journal back within 64 MB after it, s" back_s
 fi
 if [[ $skip != *,memory,* ]]; then
   row "raise of 10,000 entries: peak resident MB+" mem_hwm

@@ -7,7 +7,7 @@
 set -euo pipefail
 serve=(build-essential cmake pkg-config ninja-build lld libsqlite3-dev libmicrohttpd-dev curl)
 test=(libgtest-dev libgmock-dev nlohmann-json3-dev faketime)
-bench=(libbenchmark-dev wrk gnucobol3)
+bench=(libbenchmark-dev wrk gnucobol3 sqlite3)
 [ $# -eq 0 ] && set -- serve test bench
 packages=("${serve[@]}")
 for want in "$@"; do

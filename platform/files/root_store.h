@@ -321,8 +321,12 @@ class Store {
   // Folds the journal into the store whole and cuts it back, waiting a
   // moment for the reads that need it: whether it could.
   bool fold_now();
-  // The checkpoint thread's part (root_store.cpp).
-  void checkpoint_pass();
+  // The checkpoint thread's part (root_store.cpp): whether it is to look
+  // again soon (a read of another program holds the journal).
+  bool checkpoint_pass();
+  // Whether a read of another program keeps the journal from beginning
+  // again (root_store.cpp): the journal grows past its bounds until it ends.
+  bool journal_held() const { return journal_held_.load(std::memory_order_acquire); }
 
  private:
   Store() = default;
@@ -367,10 +371,38 @@ class Store {
   std::atomic<uint64_t> commits_{0};
   std::atomic<uint64_t> read_epoch_{0};
   std::atomic<int> frames_{0};
+  // A read that kept the last fold whole from ending (root_store.cpp): the
+  // journal's pages and those folded then, and what the log has told.
+  struct JournalHold {
+    bool held = false;
+    int log = 0, done = 0;  // the journal's pages, and those folded, when it was found held
+    int wait_ms = 0;        // how long the next fold whole waits for the reads
+    bool told = false, told_past_force = false;
+  };
+  // A fold whole found held at these figures (noted, told at the next look).
+  void note_held(int log, int done);
+  // Whether the read noted still holds the journal, by a passive fold's
+  // figures: told once, and once more past twice the bound.
+  bool still_held(int log, int done);
+  // The journal of `log` pages folded whole, or begun again: a hold noted
+  // ends, told.
+  void end_hold(int log);
+  std::mutex hold_m_;
+  JournalHold hold_;  // under hold_m_
+  std::atomic<bool> journal_held_{false};  // hold_.held
+  // The last commit found the journal past twice its bound already (the
+  // thread fell behind): it folds it itself.
+  std::atomic<bool> behind_{false};
   std::shared_ptr<JournalFlush> flush_;
   std::shared_ptr<JournalSyncer> syncer_;
   friend class Checkpoints;
 };
+
+// The size past which the root store's journal is folded whole and begun
+// again (64 MB; the passive folds come at each quarter of it, and a commit
+// that finds the journal past twice it folds it itself).  For tests only
+// (the setting test-journal-bound-kb), before the store opens; 0: 64 MB.
+void set_journal_bound(int64_t bytes);
 
 // Whether `path` is an SQLite database of the older layout (a file a
 // database), which the host does not serve.

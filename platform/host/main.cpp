@@ -308,6 +308,7 @@ int main(int argc, char** argv) {
   ips::files::crash_after_changes(static_cast<uint64_t>(number_setting("test-crash-after-changes")));
   ips::files::count_syncs_for_crash(number_setting("test-crash-at-syncs") == 1);
   ips::files::fail_flush_at(static_cast<uint64_t>(number_setting("test-fail-journal-sync")));
+  ips::files::store::set_journal_bound(static_cast<int64_t>(number_setting("test-journal-bound-kb")) * 1024);
 
   // The stop signals are taken by this thread alone; the server's threads,
   // started below, inherit the mask.

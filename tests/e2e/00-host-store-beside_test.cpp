@@ -26,20 +26,32 @@
 //   along: the passive folds, the fold whole, the tools beside).
 // - The host holds that lock from its start to its stop, a request still in
 //   its module while it stops.
+// - Thirty-two clerks post cash receipts beside a read of another program
+//   that holds on (this process's own SQLite transaction; an `ips-data dump`
+//   whose output is read slowly), the journal's bound lowered: every receipt
+//   is answered done, the journal grows past its bounds and the log says
+//   why, once a bound; once the read ends the journal is folded in whole;
+//   a kill with the journal past its bounds loses no receipt answered done.
 // The tests hold their order by what happened (rounds counted, requests
 // answered), never by how long anything took.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <numeric>
@@ -752,6 +764,301 @@ TEST_F(StoreBesideTheHost, TheHostHoldsTheStoresReadLockFromItsStartToItsStop) {
   EXPECT_EQ(store_lock_holder(root), 0) << "after the stop";
   EXPECT_FALSE(std::filesystem::exists(root + "/" + files::store::kStoreFile + "-wal")) << "a stopped root is plain files";
   host().restart();
+}
+
+
+// ------------------------------------------------------------ a read held beside the clerks
+
+// A host whose store's journal is bounded at 256 KB (folded whole past it,
+// folded by a commit past twice it), so that the clerks take it past both
+// bounds in a few hundred receipts.
+class ReadHeldBesideTheHost : public DemoTest {
+ public:
+  static void SetUpTestSuite() {
+    start_demo({.settings = {{"test-clock", "20240320100000"}, {"test-journal-bound-kb", "256"}}});
+  }
+};
+
+constexpr uint64_t kHeldBound = 256 << 10;
+const std::string kHeldTold = "and cannot be folded in whole and begun again: a read of another program";
+const std::string kPastTwiceTold = "past twice its bound (512 KB): the read of another program still holds it";
+const std::string kFoldedTold = "is folded in whole and begun again: the read of another program that held it has ended";
+
+// Clerks posting cash receipts, each on a connection and invoices of its
+// own (headers_each headers a clerk), round after round.
+struct ReceiptClerks {
+  ReceiptClerks(int n, int headers_each) : count(n), headers(headers_each), answered(n), refused(n), sent(n) {}
+  int count, headers;
+  std::vector<std::vector<int>> answered;  // the numbers answered done, in order
+  std::vector<std::string> refused;        // the first refusal of each
+  std::vector<int> sent;
+
+  // Every clerk posts until `enough` (asked after each answer) says so,
+  // one of them is refused, or it has run out of invoices.
+  void post_until(uint16_t port, const std::function<bool()>& enough) {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> clerks;
+    for (int id = 0; id < count; ++id)
+      clerks.emplace_back([&, id] {
+        HttpConnection c(port);
+        while (!stop.load() && sent[id] < headers * kEntriesUsed) {
+          const int k = sent[id]++, number = id * 10000 + k + 1;
+          const Response r = post_receipt(c, number, receipt_invoice(id * headers + k / kEntriesUsed + 1));
+          if (!receipt_done(r)) {
+            refused[id] = "receipt " + std::to_string(number) + ": " + answer_seen(r);
+            stop = true;
+          } else {
+            answered[id].push_back(number);
+          }
+          if (enough()) stop = true;
+        }
+      });
+    for (auto& t : clerks) t.join();
+  }
+  std::string refusals() const {
+    std::string out;
+    for (int id = 0; id < count; ++id)
+      if (!refused[id].empty()) out += "clerk " + std::to_string(id) + ": " + refused[id] + "\n";
+    return out;
+  }
+  size_t done() const {
+    size_t n = 0;
+    for (const auto& a : answered) n += a.size();
+    return n;
+  }
+  // Those answered done that the store of `root` does not hold whole (the
+  // two lines and the header's entry), "" when none; each receipt whole.
+  std::string missing_in(const std::string& root, int load_lines = 0) const {
+    const StoredRows j = stored_rows_named(root, store_parts::name_of(kJournal));
+    const StoredRows h = stored_rows_named(root, store_parts::name_of(kHeaders));
+    if (!j.found || !h.found || !j.error.empty() || !h.error.empty()) return "unread: " + j.error + h.error;
+    std::string out = torn_in(j.records, &h.records, {}, load_lines);
+    std::set<std::string> vouchers;
+    for (const std::string& l : j.records) vouchers.insert(voucher_of(l));
+    const std::map<std::string, int> entries = entries_of(h.records);
+    size_t missing = 0;
+    for (const auto& a : answered)
+      for (int number : a) {
+        const std::string v = "CJ" + digits(number, 6);
+        const auto e = entries.find(v + "002");
+        missing += !vouchers.count(v) || e == entries.end() || e->second != 1;
+      }
+    if (missing) out += std::to_string(missing) + " receipts answered done and not there whole";
+    return out;
+  }
+};
+
+// The lines of a host's log about the store's journal.
+std::string journal_lines(const std::string& log) {
+  std::string out;
+  for (const std::string& l : lines_of(log))
+    if (l.find("the store's journal") != std::string::npos) out += l + "\n";
+  return out;
+}
+
+// The last line of a host's log that holds `what`.
+std::string told_line(const std::string& log, const std::string& what) {
+  std::string out;
+  for (const std::string& l : lines_of(log))
+    if (l.find(what) != std::string::npos) out = l;
+  return out;
+}
+
+size_t times_in(const std::string& log, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Thirty-two clerks post cash receipts while this process holds a read
+// transaction of its own on the root's store (SQLite's own, begun on the
+// journal the first receipts wrote): every receipt is answered done, the
+// journal grows past its bound and past twice it, and the host's log says
+// a read of another program holds it, naming this process, once for each
+// bound; the read still finds the store as it began.  Once the read ends, the host folds the
+// journal in whole without another request (its log says so), the next
+// receipt cuts its file back to the bound, and every receipt answered done
+// is in the store, whole.
+TEST_F(ReadHeldBesideTheHost, ClerksGoOnBesideAHeldReadAndTheJournalIsFoldedOnceItEnds) {
+  constexpr int kClerks = 32, kHeadersEach = 10;
+  lay(kClerks * kHeadersEach, 0);
+  files::close_all();
+  const std::string root = host().root();
+  const std::string wal = root + "/" + files::store::kStoreFile + "-wal";
+  const size_t held_before = times_in(host().log(), kHeldTold), folded_before = times_in(host().log(), kFoldedTold);
+  const size_t twice_before = times_in(host().log(), kPastTwiceTold);
+
+  ReceiptClerks clerks(kClerks, kHeadersEach);
+  clerks.post_until(host().port(), [&] { return size_of(wal) >= kHeldBound / 2; });
+  ASSERT_EQ(clerks.refusals(), "");
+
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((root + "/" + files::store::kStoreFile).c_str(), &reader, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  auto count_records = [&] {
+    sqlite3_stmt* s = nullptr;
+    int64_t n = -1;
+    if (sqlite3_prepare_v2(reader, "SELECT count(*) FROM ips_records", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+      n = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    return n;
+  };
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+  const int64_t seen = count_records();  // the read's snapshot taken
+  ASSERT_GT(seen, 0);
+  const size_t before_read = clerks.done();
+
+  clerks.post_until(host().port(), [&] { return size_of(wal) > 4 * kHeldBound; });
+  EXPECT_EQ(clerks.refusals(), "");
+  EXPECT_GT(clerks.done(), before_read);
+  EXPECT_GT(size_of(wal), 4 * kHeldBound) << "the journal grows past its bounds while the read holds it";
+  EXPECT_TRUE(host().wait_for_log(kHeldTold, held_before + 1)) << own_words(host().log());
+  EXPECT_TRUE(host().wait_for_log(kPastTwiceTold, twice_before + 1)) << own_words(host().log());
+  EXPECT_NE(told_line(host().log(), kHeldTold).find("(process " + std::to_string(::getpid()) + ", "),
+            std::string::npos)
+      << "the log names the reader: " << told_line(host().log(), kHeldTold);
+  EXPECT_EQ(count_records(), seen) << "the held read finds the store as it began";
+  EXPECT_EQ(times_in(host().log(), kHeldTold), held_before + 1) << "told once for the hold";
+  EXPECT_EQ(times_in(host().log(), kPastTwiceTold), twice_before + 1) << "told once past twice the bound";
+
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+  EXPECT_TRUE(host().wait_for_log(kFoldedTold, folded_before + 1)) << own_words(host().log());
+
+  // One more receipt writes the journal from its start, its file cut back.
+  {
+    HttpConnection c(host().port());
+    const Response r = post_receipt(c, 99999, receipt_invoice(kClerks * kHeadersEach));
+    EXPECT_TRUE(receipt_done(r)) << answer_seen(r);
+  }
+  EXPECT_LE(size_of(wal), kHeldBound) << "the journal begun again after the fold";
+  EXPECT_EQ(clerks.missing_in(root), "");
+  EXPECT_EQ(integrity_of(root), "ok");
+  std::printf("%zu receipts answered done, %zu of them beside the held read; the host's log on the journal:\n%s",
+              clerks.done(), clerks.done() - before_read, journal_lines(host().log()).c_str());
+}
+
+
+// `ips-data dump` of the journal (5,000 loaded lines and the receipts),
+// its output a pipe this process leaves unread, so that the dump waits
+// with its read of the store held: thirty-two clerks post cash receipts
+// meanwhile, every one answered done, the journal past twice its bound and
+// the hold told, the dump named; then the pipe is read, the dump ends whole (every line a
+// whole record, every receipt answered before it began there, whole), and
+// the host folds the journal in once it has ended.
+TEST_F(ReadHeldBesideTheHost, ClerksGoOnBesideADumpReadSlowly) {
+  constexpr int kClerks = 32, kHeadersEach = 10, kLoads = 10, kLoadLines = 500;
+  lay(kClerks * kHeadersEach, 0);
+  files::close_all();
+  const std::string root = host().root();
+  const std::string wal = root + "/" + files::store::kStoreFile + "-wal";
+  const std::string work = make_temp_folder("read-held-dump");
+  for (int round = 1; round <= kLoads; ++round) ASSERT_EQ(load_round(root, kJournal, work, round, kLoadLines), "");
+  const size_t held_before = times_in(host().log(), kHeldTold), folded_before = times_in(host().log(), kFoldedTold);
+  const size_t twice_before = times_in(host().log(), kPastTwiceTold);
+
+  ReceiptClerks clerks(kClerks, kHeadersEach);
+  clerks.post_until(host().port(), [&] { return size_of(wal) >= kHeldBound / 2; });
+  ASSERT_EQ(clerks.refusals(), "");
+  std::vector<std::vector<int>> before = clerks.answered;
+
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const std::string err = work + "/dump.err";
+  const std::string program = data_program(), name = kJournal;
+  std::vector<const char*> argv = {program.c_str(), "--root", root.c_str(), "dump", name.c_str(), "MOVIMIENTO-DIARIO",
+                                   nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t dump = -1;
+  const int spawned =
+      posix_spawn(&dump, program.c_str(), &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  ASSERT_EQ(spawned, 0);
+  // Its first bytes: the dump reads the store; the pipe then fills and the
+  // dump waits, its read held.
+  std::string dumped(4096, '\0');
+  const ssize_t first = ::read(out[0], dumped.data(), dumped.size());
+  ASSERT_GT(first, 0);
+  dumped.resize(static_cast<size_t>(first));
+
+  clerks.post_until(host().port(), [&] { return size_of(wal) > 4 * kHeldBound; });
+  EXPECT_EQ(clerks.refusals(), "");
+  EXPECT_GT(size_of(wal), 4 * kHeldBound);
+  EXPECT_TRUE(host().wait_for_log(kHeldTold, held_before + 1)) << own_words(host().log());
+  EXPECT_TRUE(host().wait_for_log(kPastTwiceTold, twice_before + 1)) << own_words(host().log());
+  EXPECT_NE(told_line(host().log(), kHeldTold).find("(process " + std::to_string(dump) + ", ips-data)"),
+            std::string::npos)
+      << "the log names the dump: " << told_line(host().log(), kHeldTold);
+
+  char buf[65536];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    ASSERT_GT(n, 0) << std::strerror(errno);
+    dumped.append(buf, static_cast<size_t>(n));
+  }
+  ::close(out[0]);
+  int wstatus = 0;
+  ASSERT_EQ(::waitpid(dump, &wstatus, 0), dump);
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << wstatus << ": " << file_bytes(err);
+  std::string bad;
+  const std::vector<std::string> lines = dumped_records(dumped, rec::MOVIMIENTO_DIARIO.length, &bad);
+  EXPECT_EQ(bad, "");
+  EXPECT_EQ(torn_in(lines, nullptr, {}, kLoadLines), "");
+  std::set<std::string> vouchers;
+  for (const std::string& l : lines) vouchers.insert(voucher_of(l));
+  size_t missing = 0;
+  for (const auto& a : before)
+    for (int number : a) missing += !vouchers.count("CJ" + digits(number, 6));
+  EXPECT_EQ(missing, 0u) << "receipts answered before the dump began and not in it";
+  EXPECT_GE(lines.size(), static_cast<size_t>(kLoads * kLoadLines));
+
+  EXPECT_TRUE(host().wait_for_log(kFoldedTold, folded_before + 1)) << own_words(host().log());
+  EXPECT_EQ(clerks.missing_in(root, kLoadLines), "");
+  EXPECT_EQ(integrity_of(root), "ok");
+  std::error_code ec;
+  std::filesystem::remove_all(work, ec);
+}
+
+
+// Thirty-two clerks post cash receipts beside a read this process holds
+// until the journal is past twice its bound; then the host is killed, the
+// read ends, and the host starts again on the root: every receipt answered
+// done is there, whole, the store passes SQLite's integrity check, and the
+// host answers the next receipt.
+TEST_F(ReadHeldBesideTheHost, AKillWithTheJournalPastItsBoundsLosesNothing) {
+  constexpr int kClerks = 32, kHeadersEach = 10;
+  lay(kClerks * kHeadersEach, 0);
+  files::close_all();
+  const std::string root = host().root();
+  const std::string wal = root + "/" + files::store::kStoreFile + "-wal";
+  ReceiptClerks clerks(kClerks, kHeadersEach);
+  clerks.post_until(host().port(), [&] { return size_of(wal) >= kHeldBound / 2; });
+  ASSERT_EQ(clerks.refusals(), "");
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((root + "/" + files::store::kStoreFile).c_str(), &reader, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM ips_records", nullptr, nullptr, nullptr), SQLITE_OK);
+  clerks.post_until(host().port(), [&] { return size_of(wal) > 4 * kHeldBound; });
+  EXPECT_EQ(clerks.refusals(), "");
+  const uint64_t at_kill = size_of(wal);
+  EXPECT_GT(at_kill, 4 * kHeldBound);
+
+  EXPECT_EQ(host().kill(), 128 + 9);
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+  host().restart();
+  ASSERT_TRUE(host().running());
+  EXPECT_EQ(clerks.missing_in(root), "") << "after the kill, the journal at " << at_kill << " bytes";
+  EXPECT_EQ(integrity_of(root), "ok");
+  HttpConnection c(host().port());
+  const Response r = post_receipt(c, 99999, receipt_invoice(kClerks * kHeadersEach));
+  EXPECT_TRUE(receipt_done(r)) << answer_seen(r);
 }
 
 }  // namespace
